@@ -1,0 +1,551 @@
+#include "platform/db/db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace db {
+
+Error::Error(const QString& message) : std::runtime_error(message.toUtf8().toStdString()) {}
+
+int ResultSet::fieldIndex(const QString& name) const {
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+// ---------------------------------------------------------------- numbers
+
+bool isNumber(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    t.remove(QLatin1Char(','));
+    t.toDouble(&ok);
+    return ok;
+}
+
+double toNumber(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return 0.0;
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    double v = t.toDouble(&ok);
+    if (!ok) throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return v;
+}
+
+// ---------------------------------------------------------------- SqlConnection
+
+SqlConnection::SqlConnection(QString connectionName) : m_name(std::move(connectionName)) {}
+
+SqlConnection::~SqlConnection() {
+    close();
+    if (QSqlDatabase::contains(m_name)) QSqlDatabase::removeDatabase(m_name);
+}
+
+bool SqlConnection::connected() const {
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+void SqlConnection::close() {
+    if (!QSqlDatabase::contains(m_name)) return;
+    {
+        QSqlDatabase d = QSqlDatabase::database(m_name, false);
+        if (d.isOpen()) d.close();
+    }
+    m_depth = 0;
+}
+
+void SqlConnection::open(const QString& filePath) { openImpl(filePath, false); }
+void SqlConnection::openOrCreate(const QString& filePath) { openImpl(filePath, true); }
+
+void SqlConnection::openImpl(const QString& filePath, bool create) {
+    close();
+    QFileInfo fi(filePath);
+    if (!create && !fi.isFile())
+        throw Error(QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(fi.absoluteFilePath())));
+    QSqlDatabase d = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                    : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    d.setDatabaseName(fi.absoluteFilePath());
+    // Open read-write without creating: SQLite would otherwise make an empty
+    // file for a missing path.
+    d.setConnectOptions(create ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000")
+                               : QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000;QSQLITE_OPEN_READWRITE_NOCREATE"));
+    if (!d.open())
+        throw Error(QStringLiteral("Cannot open database '%1': %2").arg(fi.absoluteFilePath(), d.lastError().text()));
+    m_path = fi.absoluteFilePath();
+    try {
+        // Reading the schema fails at once for a file that is not a database.
+        QSqlQuery q(d);
+        if (!q.exec(QStringLiteral("select count(*) from sqlite_master")))
+            throw Error(q.lastError().text());
+        q.finish();
+        for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF",
+                              "PRAGMA busy_timeout=8000"}) {
+            QSqlQuery pq(d);
+            if (!pq.exec(QString::fromLatin1(p))) throw Error(pq.lastError().text());
+        }
+    } catch (const Error& e) {
+        d.close();
+        m_path.clear();
+        throw Error(QStringLiteral("Unrecognized database format '%1'. %2").arg(fi.absoluteFilePath(), e.message()));
+    }
+}
+
+static void bindAll(QSqlQuery& q, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i) {
+        QVariant v = params[i];
+        // Booleans are stored as 0/1 like the original yes/no columns.
+        if (v.typeId() == QMetaType::Bool) v = v.toBool() ? 1 : 0;
+        q.bindValue(i, v);
+    }
+}
+
+ResultSet SqlConnection::select(const QString& sql, const QVariantList& params) {
+    if (!connected()) throw Error(QStringLiteral("Operation is not allowed when the connection is closed."));
+    QSqlDatabase d = QSqlDatabase::database(m_name, false);
+    QSqlQuery q(d);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    bindAll(q, params);
+    if (!q.exec()) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    ResultSet rs;
+    QSqlRecord rec = q.record();
+    const int n = rec.count();
+    rs.fields.reserve(n);
+    for (int i = 0; i < n; ++i) rs.fields << rec.fieldName(i);
+    while (q.next()) {
+        Row r(n);
+        for (int i = 0; i < n; ++i) r[i] = q.value(i);
+        rs.rows.push_back(std::move(r));
+    }
+    if (q.lastError().isValid()) throw Error(q.lastError().text());
+    return rs;
+}
+
+int SqlConnection::exec(const QString& sql, const QVariantList& params) {
+    if (!connected()) throw Error(QStringLiteral("Operation is not allowed when the connection is closed."));
+    QSqlDatabase d = QSqlDatabase::database(m_name, false);
+    QSqlQuery q(d);
+    if (!q.prepare(sql)) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    bindAll(q, params);
+    if (!q.exec()) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    m_lastId = q.lastInsertId();
+    return q.numRowsAffected();
+}
+
+void SqlConnection::begin() {
+    if (m_depth == 0)
+        exec(QStringLiteral("BEGIN IMMEDIATE"), {});
+    else
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth), {});
+    ++m_depth;
+}
+
+void SqlConnection::commit() {
+    if (m_depth <= 0) return;
+    --m_depth;
+    if (m_depth == 0)
+        exec(QStringLiteral("COMMIT"), {});
+    else
+        exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth), {});
+}
+
+void SqlConnection::rollback() {
+    if (m_depth <= 0) return;
+    --m_depth;
+    if (m_depth == 0) {
+        exec(QStringLiteral("ROLLBACK"), {});
+    } else {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(m_depth), {});
+        exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth), {});
+    }
+}
+
+bool SqlConnection::tableExists(const QString& table) {
+    auto rs = select(QStringLiteral("select 1 from sqlite_master where type='table' and name=? collate nocase"),
+                     {table});
+    return !rs.rows.isEmpty();
+}
+
+QStringList SqlConnection::columns(const QString& table) {
+    QStringList out;
+    if (!tableExists(table)) return out;
+    // Table name checked above against the catalogue of the file itself.
+    auto rs = select(QStringLiteral("select name from pragma_table_info(?)"), {table});
+    for (const auto& r : rs.rows) out << r[0].toString();
+    return out;
+}
+
+void SqlConnection::backupTo(const QString& targetFile) {
+    if (QFileInfo::exists(targetFile)) QFile::remove(targetFile);
+    exec(QStringLiteral("VACUUM INTO ?"), {targetFile});
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(SqlConnection* conn) : m_conn(conn) { m_conn->begin(); }
+
+Transaction::~Transaction() {
+    if (m_open) {
+        try {
+            m_conn->rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit() {
+    if (!m_open) return;
+    m_conn->commit();
+    m_open = false;
+}
+
+void Transaction::rollback() {
+    if (!m_open) return;
+    m_open = false;
+    m_conn->rollback();
+}
+
+// ---------------------------------------------------------------- Field
+
+QVariant Field::value() const {
+    if (!m_q || m_index < 0) return {};
+    if (m_q->m_state == Query::State::Edit || m_q->m_state == Query::State::Insert)
+        return m_q->m_editRow.value(m_index);
+    if (m_q->m_pos < 0 || m_q->m_pos >= m_q->m_rs.rows.size()) return {};
+    return m_q->m_rs.rows[m_q->m_pos].value(m_index);
+}
+
+bool Field::isNull() const {
+    QVariant v = value();
+    return !v.isValid() || v.isNull();
+}
+
+QString Field::name() const { return m_q && m_index >= 0 ? m_q->m_rs.fields[m_index] : QString(); }
+
+QString Field::asString() const {
+    QVariant v = value();
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.typeId() == QMetaType::Double) {
+        double d = v.toDouble();
+        if (std::floor(d) == d && std::fabs(d) < 1e15) return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+
+double Field::asFloat() const {
+    QVariant v = value();
+    if (!v.isValid() || v.isNull()) return 0.0;
+    bool ok = false;
+    double d = v.toDouble(&ok);
+    if (ok) return d;
+    QString t = v.toString().trimmed();
+    t.remove(QLatin1Char(','));
+    d = t.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+qint64 Field::asInteger() const {
+    QVariant v = value();
+    if (!v.isValid() || v.isNull()) return 0;
+    bool ok = false;
+    qint64 i = v.toLongLong(&ok);
+    if (ok) return i;
+    double d = asFloat();
+    return static_cast<qint64>(std::llround(d));
+}
+
+bool Field::asBoolean() const {
+    QVariant v = value();
+    if (!v.isValid() || v.isNull()) return false;
+    QString t = v.toString().trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+    bool ok = false;
+    double d = t.toDouble(&ok);
+    return ok && d != 0.0;
+}
+
+// ---------------------------------------------------------------- Query
+
+Query::Query(Connection* conn, const QString& name, QObject* parent) : QObject(parent), m_conn(conn), m_name(name) {
+    setObjectName(name);
+}
+
+void Query::setSql(const QString& sql, const QVariantList& params) {
+    close();
+    m_sql = sql;
+    m_params = params;
+}
+
+void Query::open(const QString& sql, const QVariantList& params) {
+    setSql(sql, params);
+    open();
+}
+
+void Query::open() {
+    if (!m_conn) throw Error(QStringLiteral("Query %1 has no connection").arg(m_name));
+    if (m_sql.isEmpty() && !m_initialSql.isEmpty()) m_sql = m_initialSql;
+    m_rs = m_conn->select(m_sql, m_params);
+    m_pos = m_rs.rows.isEmpty() ? -1 : 0;
+    m_state = State::Browse;
+    emit opened();
+    emit cursorMoved(m_pos);
+}
+
+int Query::execSql() {
+    if (!m_conn) throw Error(QStringLiteral("Query %1 has no connection").arg(m_name));
+    close();
+    return m_conn->exec(m_sql, m_params);
+}
+
+void Query::close() {
+    if (m_state == State::Inactive && m_rs.rows.isEmpty() && m_rs.fields.isEmpty()) return;
+    m_rs = {};
+    m_pos = -1;
+    m_state = State::Inactive;
+    m_editRow.clear();
+    emit closed();
+}
+
+void Query::refresh() {
+    int pos = m_pos;
+    open();
+    if (!m_rs.rows.isEmpty()) moveTo(qBound(0, pos, m_rs.rows.size() - 1));
+}
+
+void Query::setResult(const ResultSet& rs) {
+    m_rs = rs;
+    m_pos = m_rs.rows.isEmpty() ? -1 : 0;
+    m_state = State::Browse;
+    emit opened();
+    emit cursorMoved(m_pos);
+}
+
+// Cursor: eof is set by moving past the last row (or when empty), as a
+// "while not eof do ... next" walk expects.
+static constexpr int kPastEnd = -2;
+
+void Query::first() {
+    m_pos = m_rs.rows.isEmpty() ? -1 : 0;
+    emit cursorMoved(m_pos);
+}
+void Query::last() {
+    m_pos = m_rs.rows.isEmpty() ? -1 : m_rs.rows.size() - 1;
+    emit cursorMoved(m_pos);
+}
+void Query::next() {
+    if (m_rs.rows.isEmpty()) return;
+    if (m_pos >= 0 && m_pos < m_rs.rows.size() - 1)
+        ++m_pos;
+    else
+        m_pos = kPastEnd;
+    emit cursorMoved(m_pos);
+}
+void Query::prior() {
+    if (m_rs.rows.isEmpty()) return;
+    if (m_pos == kPastEnd)
+        m_pos = m_rs.rows.size() - 1;
+    else if (m_pos > 0)
+        --m_pos;
+    emit cursorMoved(m_pos);
+}
+bool Query::eof() const { return m_rs.rows.isEmpty() || m_pos == kPastEnd; }
+bool Query::bof() const { return m_rs.rows.isEmpty() || m_pos == 0; }
+
+void Query::moveTo(int row) {
+    if (row < 0 || row >= m_rs.rows.size()) return;
+    m_pos = row;
+    emit cursorMoved(m_pos);
+}
+
+static bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || !a.isValid()) return b.isNull() || !b.isValid() || b.toString().isEmpty();
+    bool ok1 = false, ok2 = false;
+    double da = a.toDouble(&ok1), dbv = b.toDouble(&ok2);
+    if (ok1 && ok2 && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString) return da == dbv;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
+
+bool Query::locate(const QString& field, const QVariant& value) { return locate(QStringList{field}, {value}); }
+
+bool Query::locate(const QStringList& fields, const QVariantList& values) {
+    QVector<int> idx;
+    for (const auto& f : fields) {
+        int i = m_rs.fieldIndex(f);
+        if (i < 0) throw Error(QStringLiteral("Field '%1' not found").arg(f));
+        idx << i;
+    }
+    for (int r = 0; r < m_rs.rows.size(); ++r) {
+        bool all = true;
+        for (int k = 0; k < idx.size() && all; ++k) all = sameValue(m_rs.rows[r][idx[k]], values.value(k));
+        if (all) {
+            moveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+Field Query::field(const QString& name) const {
+    int i = m_rs.fieldIndex(name);
+    if (i < 0) throw Error(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
+    return Field(this, i);
+}
+
+QVariant Query::value(int row, int col) const {
+    if (row < 0 || row >= m_rs.rows.size() || col < 0 || col >= m_rs.fields.size()) return {};
+    return m_rs.rows[row][col];
+}
+
+QVariant Query::value(int row, const QString& f) const { return value(row, m_rs.fieldIndex(f)); }
+
+void Query::setUpdateTable(const QString& table, const QString& keyField) {
+    m_table = table;
+    m_key = keyField;
+}
+
+QString Query::updateTable() const {
+    if (!m_table.isEmpty()) return m_table;
+    static const QRegularExpression re(QStringLiteral(R"(\bfrom\s+\[?([A-Za-z_][A-Za-z0-9_]*)\]?)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    auto m = re.match(m_sql);
+    if (!m.hasMatch()) throw Error(QStringLiteral("%1: cannot tell which table to update").arg(m_name));
+    return m.captured(1);
+}
+
+void Query::append() {
+    if (m_state == State::Inactive) throw Error(QStringLiteral("%1: Dataset not in edit or insert mode").arg(m_name));
+    if (m_state != State::Browse) post();
+    m_editRow = Row(m_rs.fields.size());
+    m_dirty = QVector<bool>(m_rs.fields.size(), false);
+    m_state = State::Insert;
+}
+
+void Query::edit() {
+    if (m_state == State::Inactive || m_pos < 0)
+        throw Error(QStringLiteral("%1: Dataset not in edit or insert mode").arg(m_name));
+    if (m_state == State::Edit) return;
+    m_editRow = m_rs.rows[m_pos];
+    m_dirty = QVector<bool>(m_rs.fields.size(), false);
+    m_state = State::Edit;
+}
+
+void Query::setField(const QString& name, const QVariant& value) {
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw Error(QStringLiteral("%1: Dataset not in edit or insert mode").arg(m_name));
+    int i = m_rs.fieldIndex(name);
+    if (i < 0) throw Error(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
+    m_editRow[i] = value;
+    m_dirty[i] = true;
+}
+
+static bool validIdentifier(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(s).hasMatch();
+}
+
+void Query::post() {
+    if (m_state != State::Edit && m_state != State::Insert) return;
+    const QString table = updateTable();
+    if (!validIdentifier(table) || !validIdentifier(m_key)) throw Error(QStringLiteral("bad table name"));
+    QStringList cols;
+    QVariantList vals;
+    for (int i = 0; i < m_rs.fields.size(); ++i) {
+        if (!m_dirty[i]) continue;
+        if (!validIdentifier(m_rs.fields[i])) continue;
+        cols << m_rs.fields[i];
+        vals << m_editRow[i];
+    }
+    const int keyIdx = m_rs.fieldIndex(m_key);
+    if (m_state == State::Insert) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("insert into %1 default values").arg(table);
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+            sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(','), marks.join(','));
+        }
+        m_conn->exec(sql, vals);
+        if (keyIdx >= 0 && !m_dirty[keyIdx]) m_editRow[keyIdx] = m_conn->lastInsertId();
+        m_rs.rows.push_back(m_editRow);
+        m_pos = m_rs.rows.size() - 1;
+    } else {
+        if (keyIdx < 0) throw Error(QStringLiteral("%1: no key field '%2' to update by").arg(m_name, m_key));
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const auto& c : cols) sets << c + QStringLiteral("=?");
+            vals << m_rs.rows[m_pos][keyIdx];
+            m_conn->exec(QStringLiteral("update %1 set %2 where %3=?").arg(table, sets.join(','), m_key), vals);
+        }
+        m_rs.rows[m_pos] = m_editRow;
+    }
+    m_state = State::Browse;
+    m_editRow.clear();
+    emit rowsChanged();
+    emit cursorMoved(m_pos);
+}
+
+void Query::cancel() {
+    if (m_state == State::Edit || m_state == State::Insert) {
+        m_state = State::Browse;
+        m_editRow.clear();
+    }
+}
+
+void Query::remove() {
+    if (m_state == State::Inactive || m_pos < 0) throw Error(QStringLiteral("%1: no current record").arg(m_name));
+    cancel();
+    const QString table = updateTable();
+    const int keyIdx = m_rs.fieldIndex(m_key);
+    if (!validIdentifier(table) || !validIdentifier(m_key) || keyIdx < 0)
+        throw Error(QStringLiteral("%1: cannot delete without a key").arg(m_name));
+    m_conn->exec(QStringLiteral("delete from %1 where %2=?").arg(table, m_key), {m_rs.rows[m_pos][keyIdx]});
+    m_rs.rows.removeAt(m_pos);
+    if (m_rs.rows.isEmpty())
+        m_pos = -1;
+    else if (m_pos >= m_rs.rows.size())
+        m_pos = m_rs.rows.size() - 1;
+    emit rowsChanged();
+    emit cursorMoved(m_pos);
+}
+
+// ---------------------------------------------------------------- QueryModel
+
+QueryModel::QueryModel(Query* q, QObject* parent) : QAbstractTableModel(parent), m_q(q) {
+    auto reset = [this] {
+        beginResetModel();
+        endResetModel();
+    };
+    connect(q, &Query::opened, this, reset);
+    connect(q, &Query::closed, this, reset);
+    connect(q, &Query::rowsChanged, this, reset);
+}
+
+int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_q->recordCount(); }
+int QueryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_q->fieldCount(); }
+
+QVariant QueryModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return m_q->value(index.row(), index.column());
+    return {};
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (o == Qt::Horizontal) return m_q->fieldNames().value(section);
+    return section + 1;
+}
+
+}  // namespace db

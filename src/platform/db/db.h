@@ -1,0 +1,243 @@
+// The dataset layer: connections, queries with bound values, static result
+// sets with a cursor, editing through a query, and transactions.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <stdexcept>
+
+namespace db {
+
+// Every failure of the engine or of this layer. The message carries the
+// engine's text and, for connection failures, the file name.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+using Row = QVector<QVariant>;
+
+// A fully read result: field names (looked up without regard to case) and rows.
+struct ResultSet {
+    QStringList fields;
+    QVector<Row> rows;
+    int fieldIndex(const QString& name) const;  // -1 when absent
+};
+
+// Source of result sets and executor of statements. SQLite files and
+// workbooks both stand behind this.
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual QString name() const = 0;
+    virtual bool connected() const = 0;
+    virtual void close() = 0;
+    virtual ResultSet select(const QString& sql, const QVariantList& params) = 0;
+    // Returns the number of rows affected.
+    virtual int exec(const QString& sql, const QVariantList& params) = 0;
+    virtual QVariant lastInsertId() const { return {}; }
+};
+
+// A connection to one SQLite file under the pragmas every connection uses
+// (WAL journal, synchronous FULL, busy timeout).
+class SqlConnection : public Connection {
+public:
+    explicit SqlConnection(QString connectionName);
+    ~SqlConnection() override;
+
+    // Opens an existing database file. A missing file or one that is not a
+    // database throws an Error whose message names the file.
+    void open(const QString& filePath);
+    // Creates the file when it is missing (used by the schema tools and tests).
+    void openOrCreate(const QString& filePath);
+    QString filePath() const { return m_path; }
+
+    QString name() const override { return m_name; }
+    bool connected() const override;
+    void close() override;
+    ResultSet select(const QString& sql, const QVariantList& params) override;
+    int exec(const QString& sql, const QVariantList& params) override;
+    QVariant lastInsertId() const override { return m_lastId; }
+
+    // Transaction nesting depth (0 = none). Used by Transaction.
+    int depth() const { return m_depth; }
+    void begin();
+    void commit();
+    void rollback();
+
+    bool tableExists(const QString& table);
+    QStringList columns(const QString& table);  // in declared order
+
+    // Online copy of the live database to a new plain file (VACUUM INTO).
+    void backupTo(const QString& targetFile);
+
+private:
+    void openImpl(const QString& filePath, bool create);
+    QString m_name;
+    QString m_path;
+    QVariant m_lastId;
+    int m_depth = 0;
+};
+
+// RAII transaction. Commits only through commit(); a scope left by an
+// exception or without commit() rolls back. Nested transactions on the same
+// connection become savepoints, so a routine that wants "all or nothing" can
+// open one whether or not its caller already did.
+class Transaction {
+public:
+    explicit Transaction(SqlConnection* conn);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    SqlConnection* m_conn;
+    bool m_open = true;
+};
+
+class Query;
+
+// Value of one field of the current row, read the ways the forms read them.
+class Field {
+public:
+    Field() = default;
+    Field(const Query* q, int index) : m_q(q), m_index(index) {}
+    bool exists() const { return m_index >= 0; }
+    QVariant value() const;
+    bool isNull() const;
+    QString asString() const;     // null -> ""
+    double asFloat() const;       // null or not a number -> 0
+    qint64 asInteger() const;     // null or not a number -> 0
+    bool asBoolean() const;       // 1/-1/true/"1"/"True" -> true
+    QString name() const;
+
+private:
+    const Query* m_q = nullptr;
+    int m_index = -1;
+};
+
+// Stand-in for the query objects of the original data module: statement
+// text, bound values, a static result set and a cursor; rows can be appended,
+// edited, posted and deleted where the statement reads one table.
+class Query : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit Query(Connection* conn = nullptr, const QString& name = {}, QObject* parent = nullptr);
+
+    Connection* connection() const { return m_conn; }
+    void setConnection(Connection* conn) { m_conn = conn; }
+    QString name() const { return m_name; }
+
+    // Statement and values. setSql closes the query first.
+    void setSql(const QString& sql, const QVariantList& params = {});
+    QString sql() const { return m_sql; }
+    QVariantList params() const { return m_params; }
+    void setParams(const QVariantList& params) { m_params = params; }
+    // The statement a query was created with; restore() sets it back.
+    void setInitialSql(const QString& sql) { m_initialSql = sql; }
+    QString initialSql() const { return m_initialSql; }
+
+    void open();                         // runs the statement, cursor on first row
+    void open(const QString& sql, const QVariantList& params = {});
+    int execSql();                       // statement without result; returns rows affected
+    void close();
+    void refresh();                      // re-run, keep the cursor position where possible
+    bool active() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    // Cursor.
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const { return m_rs.rows.isEmpty(); }
+    int recordCount() const { return m_rs.rows.size(); }
+    int recNo() const { return m_pos; }  // 0-based; -1 when empty
+    void moveTo(int row);
+    // Moves to the first row whose field equals value (text comparison
+    // without case for strings); false and cursor unchanged when none.
+    bool locate(const QString& field, const QVariant& value);
+    bool locate(const QStringList& fields, const QVariantList& values);
+
+    // Fields.
+    Field field(const QString& name) const;
+    Field operator[](const QString& name) const { return field(name); }
+    Field fieldAt(int index) const { return Field(this, index); }
+    int fieldCount() const { return m_rs.fields.size(); }
+    QStringList fieldNames() const { return m_rs.fields; }
+    bool hasField(const QString& name) const { return m_rs.fieldIndex(name) >= 0; }
+    QVariant value(int row, int col) const;
+    QVariant value(int row, const QString& field) const;
+    const ResultSet& result() const { return m_rs; }
+
+    // Editing through the query. The table is taken from the statement
+    // ("select ... from <table> ...") unless set; rows are keyed by "id".
+    void setUpdateTable(const QString& table, const QString& keyField = QStringLiteral("id"));
+    void append();
+    void edit();
+    void setField(const QString& name, const QVariant& value);
+    void post();
+    void cancel();
+    void remove();  // deletes the current row from its table
+
+    // Fills the query with a result made elsewhere (workbooks, merged lists).
+    void setResult(const ResultSet& rs);
+
+signals:
+    void opened();
+    void closed();
+    void rowsChanged();        // rows added, removed or edited
+    void cursorMoved(int row);
+
+private:
+    friend class Field;
+    QString updateTable() const;
+    Connection* m_conn = nullptr;
+    QString m_name;
+    QString m_sql;
+    QString m_initialSql;
+    QVariantList m_params;
+    ResultSet m_rs;
+    int m_pos = -1;
+    State m_state = State::Inactive;
+    Row m_editRow;
+    QVector<bool> m_dirty;
+    QString m_table;
+    QString m_key = QStringLiteral("id");
+};
+
+// Item model over a query for grids. Columns are the query's fields unless
+// restricted; it follows the query when it is reopened or edited.
+class QueryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit QueryModel(Query* q, QObject* parent = nullptr);
+    Query* query() const { return m_q; }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+private:
+    Query* m_q;
+};
+
+// Number parsing the way the forms read numbers out of text: blanks are
+// ignored, an empty text is 0; throws Error for text that is no number.
+double toNumber(const QString& text);
+// True when the text reads as a number.
+bool isNumber(const QString& text);
+
+}  // namespace db

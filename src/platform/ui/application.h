@@ -1,0 +1,28 @@
+// The application object: routes every exception that no handler caught to
+// one handler (the data module installs the system's), instead of letting it
+// tear the event loop down.
+#pragma once
+
+#include <QApplication>
+#include <exception>
+#include <functional>
+
+namespace ui {
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    using ExceptionHandler = std::function<void(QObject* sender, const std::exception& e)>;
+    static void setExceptionHandler(ExceptionHandler h);
+    // Calls the installed handler (or prints the message when there is none).
+    static void handleException(QObject* sender, const std::exception& e);
+};
+
+// Runs f and hands any exception to the application's handler; for code
+// that runs outside the event loop (start-up steps).
+void guarded(const std::function<void()>& f);
+
+}  // namespace ui
