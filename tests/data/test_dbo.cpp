@@ -1,0 +1,128 @@
+// The query helpers of the data module and the application's exception handler.
+#include "data/datamodule.h"
+#include "data/dbo.h"
+#include "platform/excel/excelconn.h"
+#include "platform/os/paths.h"
+#include "support/harness.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using testing_support::DbFixture;
+
+namespace {
+
+class Dbo : public DbFixture {
+protected:
+    void SetUp() override {
+        DbFixture::SetUp();
+        DropTableIfExists("jxc_probe");
+        ExecSQL("create table jxc_probe (id INTEGER PRIMARY KEY AUTOINCREMENT, p_sn TEXT, p_note TEXT)");
+    }
+};
+
+TEST_F(Dbo, ExecScalarGivesEmptyTextForNoRowAndForNull) {
+    EXPECT_EQ(ExecScalar("select p_sn from jxc_probe where p_sn=?", {"none"}), "");
+    ExecSQL("insert into jxc_probe (p_sn, p_note) values (?, null)", {"100001"});
+    EXPECT_EQ(ExecScalar("select p_note from jxc_probe where p_sn=?", {"100001"}), "");
+    EXPECT_EQ(ExecScalar("select p_sn from jxc_probe"), "100001");
+    EXPECT_EQ(ExecScalar("select count(*) from jxc_probe"), "1");
+    EXPECT_FALSE(F_DataModule->QueryTmp()->active());  // closed after use
+}
+
+TEST_F(Dbo, DropTableIfExistsIsSilentForMissingTablesAndDropsExisting) {
+    EXPECT_NO_THROW(DropTableIfExists("jxc_not_there"));
+    EXPECT_NO_THROW(DropTableIfExists("bad name; drop table jxc_probe"));
+    EXPECT_TRUE(MainDb()->tableExists("jxc_probe"));
+    DropTableIfExists("jxc_probe");
+    EXPECT_FALSE(MainDb()->tableExists("jxc_probe"));
+}
+
+TEST_F(Dbo, OpenSelectLeavesQuerySelectOpenForTheCaller) {
+    ExecSQL("insert into jxc_probe (p_sn) values (?)", {"a"});
+    ExecSQL("insert into jxc_probe (p_sn) values (?)", {"b"});
+    db::Query* q = OpenSelect("select p_sn from jxc_probe order by p_sn");
+    EXPECT_EQ(q, F_DataModule->QuerySelect());
+    EXPECT_TRUE(q->active());
+    int n = 0;
+    // ExecScalar inside the walk uses another query and leaves it alone.
+    for (; !q->eof(); q->next()) {
+        EXPECT_EQ(ExecScalar("select count(*) from jxc_probe"), "2");
+        ++n;
+    }
+    EXPECT_EQ(n, 2);
+    db::Query* l = OpenQuery(F_DataModule->Q_Log(), "select * from jxc_probe where p_sn=?", {"b"});
+    EXPECT_EQ(l->recordCount(), 1);
+}
+
+TEST_F(Dbo, SharedQueriesAreCreatedOnceWithTheirInitialStatements) {
+    db::Query* a = F_DataModule->Q_Khxx();
+    EXPECT_EQ(a, F_DataModule->query("Q_Khxx"));
+    EXPECT_TRUE(a->initialSql().startsWith("select a.*,b.kt_name as ktname"));
+    EXPECT_EQ(F_DataModule->Q_Excel()->connection(), F_DataModule->XLSConn());
+    EXPECT_EQ(F_DataModule->QueryTmpZT()->connection(), F_DataModule->ADOConnZT());
+    EXPECT_TRUE(F_DataModule->isKnownQuery("Q_Xssp"));
+    EXPECT_FALSE(F_DataModule->isKnownQuery("Q_Nope"));
+}
+
+TEST_F(Dbo, ConnectExcelChoosesTheProviderByTheLowerCasedExtension) {
+    struct Case {
+        const char* file;
+        bool jet;
+    } cases[] = {{"/tmp/a.xls", true}, {"/tmp/A.XLS", true}, {"/tmp/a.xlsx", false},
+                 {"/tmp/a.xlsm", false}, {"/tmp/noext", false}};
+    for (const auto& c : cases) {
+        ConnectExcel(c.file);
+        const QString cs = F_DataModule->XLSConn()->connectionString();
+        EXPECT_EQ(cs.contains("Jet.OLEDB.4.0"), c.jet) << c.file;
+        EXPECT_EQ(cs.contains("ACE.OLEDB.12.0"), !c.jet) << c.file;
+        EXPECT_FALSE(F_DataModule->XLSConn()->connected());  // first use connects
+        CloseExcel(c.file);
+    }
+}
+
+TEST_F(Dbo, ExceptionHandlerShowsLowerCasedTextOrEndsOnTheDatabaseFile) {
+    struct Case {
+        const char* what;
+        const char* shown;
+        bool ends;
+    } cases[] = {
+        {"Syntax Error in FROM clause", "syntax error in from clause", false},
+        {"Could not find file 'C:\\APP\\DATA\\JXC.MDB'.", "数据库格式不可识别！\r\n\r\n系统将退出！", true},
+    };
+    for (const auto& c : cases) {
+        msgs->clear();
+        TF_DataModule dm(nullptr, false);
+        dm.ApplicationEvents1Exception(nullptr, std::runtime_error(c.what));
+        ASSERT_EQ(msgs->shown().size(), 1);
+        EXPECT_EQ(msgs->shown()[0].text, QString::fromUtf8(c.shown));
+        EXPECT_EQ(msgs->shown()[0].title, "系统提示");
+        EXPECT_EQ(msgs->shown()[0].flags & 0x0F, ui::MB_OK);
+        EXPECT_EQ(dm.terminateRequested(), c.ends);
+    }
+    F_DataModule = m_dm;  // the local modules above took the global over
+}
+
+TEST_F(Dbo, MissingOrDamagedMainDatabaseEndsWithTheFormatBox) {
+    for (bool damage : {false, true}) {
+        msgs->clear();
+        const QString file = dataPath("jxc.mdb");
+        delete m_dm;
+        m_dm = nullptr;
+        QFile::remove(file);
+        QFile::remove(file + "-wal");
+        QFile::remove(file + "-shm");
+        if (damage) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(2048, '\x01'));
+        }
+        TF_DataModule dm(nullptr, true);
+        EXPECT_TRUE(dm.terminateRequested());
+        EXPECT_TRUE(msgs->saw("数据库格式不可识别"));
+        EXPECT_EQ(QFile::exists(file), damage);  // a missing file is not created
+        m_dm = nullptr;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// The dataset layer: statements with bound values, the cursor, editing
+// through a query, transactions, the item model, and opening files.
+#include "platform/db/db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DbLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.filePath("t.db");
+        conn.openOrCreate(path);
+        conn.exec("create table jxc_t (id INTEGER PRIMARY KEY AUTOINCREMENT, t_sn TEXT COLLATE NOCASE, "
+                  "t_name TEXT COLLATE NOCASE, t_sl NUMERIC, t_flag INTEGER DEFAULT 0)", {});
+        for (int i = 1; i <= 3; ++i)
+            conn.exec("insert into jxc_t (t_sn,t_name,t_sl) values (?,?,?)",
+                      {QString::number(100000 + i), QStringLiteral("品名%1").arg(i), i * 1.5});
+    }
+    QTemporaryDir dir;
+    QString path;
+    db::SqlConnection conn{"test_conn"};
+};
+
+TEST_F(DbLayer, CursorWalksRowsAndReadsFieldsByNameInAnyCase) {
+    db::Query q(&conn, "q");
+    q.open("select * from jxc_t order by id");
+    ASSERT_EQ(q.recordCount(), 3);
+    QStringList seen;
+    for (q.first(); !q.eof(); q.next()) seen << q.field("T_SN").asString();
+    EXPECT_EQ(seen, QStringList({"100001", "100002", "100003"}));
+    q.last();
+    EXPECT_DOUBLE_EQ(q["t_sl"].asFloat(), 4.5);
+    q.prior();
+    EXPECT_EQ(q["t_name"].asString(), QStringLiteral("品名2"));
+    EXPECT_THROW(q.field("nope"), db::Error);
+}
+
+TEST_F(DbLayer, EmptyResultIsEofAndBofAndNullsReadAsEmpty) {
+    db::Query q(&conn, "q");
+    q.open("select * from jxc_t where 1>2");
+    EXPECT_TRUE(q.eof());
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.recordCount(), 0);
+    EXPECT_EQ(q["t_sn"].asString(), "");
+    conn.exec("insert into jxc_t (t_sn) values (null)", {});
+    q.open("select t_sn, t_sl from jxc_t where t_sn is null");
+    EXPECT_TRUE(q["t_sn"].isNull());
+    EXPECT_EQ(q["t_sn"].asString(), "");
+    EXPECT_EQ(q["t_sl"].asFloat(), 0.0);
+    EXPECT_EQ(q["t_sl"].asInteger(), 0);
+}
+
+TEST_F(DbLayer, ValuesAreBoundNeverSpliced) {
+    db::Query q(&conn, "q");
+    const QString hostile = "x' or '1'='1";
+    q.open("select count(*) from jxc_t where t_name=?", {hostile});
+    EXPECT_EQ(q.fieldAt(0).asInteger(), 0);
+    conn.exec("insert into jxc_t (t_sn,t_name) values (?,?)", {"100009", hostile});
+    q.open("select t_name from jxc_t where t_sn=?", {"100009"});
+    EXPECT_EQ(q["t_name"].asString(), hostile);
+}
+
+TEST_F(DbLayer, LocateIgnoresCaseAndKeepsCursorWhenMissing) {
+    db::Query q(&conn, "q");
+    conn.exec("insert into jxc_t (t_sn,t_name) values ('A1','Aspirin')", {});
+    q.open("select * from jxc_t order by id");
+    EXPECT_TRUE(q.locate("t_name", "ASPIRIN"));
+    EXPECT_EQ(q["t_sn"].asString(), "A1");
+    int at = q.recNo();
+    EXPECT_FALSE(q.locate("t_name", "nothing"));
+    EXPECT_EQ(q.recNo(), at);
+    EXPECT_TRUE(q.locate(QStringList{"t_sn", "t_sl"}, {"100002", 3.0}));
+    EXPECT_EQ(q["t_name"].asString(), QStringLiteral("品名2"));
+}
+
+TEST_F(DbLayer, AppendEditPostAndRemoveWriteThroughToTheTable) {
+    db::Query q(&conn, "q");
+    q.open("select * from jxc_t where 1>2");
+    q.append();
+    q.setField("t_sn", "200001");
+    q.setField("t_sl", 7);
+    q.post();
+    EXPECT_GT(q["id"].asInteger(), 0);
+    EXPECT_EQ(q.recordCount(), 1);
+
+    db::Query r(&conn, "r");
+    r.open("select * from jxc_t where t_sn=?", {"200001"});
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(r["t_sl"].asFloat(), 7.0);
+    EXPECT_EQ(r["t_flag"].asInteger(), 0);  // default of a flag column
+
+    r.edit();
+    r.setField("t_name", "改名");
+    EXPECT_EQ(r["t_name"].asString(), "改名");  // edit buffer is visible
+    r.post();
+    EXPECT_EQ(conn.select("select t_name from jxc_t where t_sn='200001'", {}).rows[0][0].toString(), "改名");
+
+    r.edit();
+    r.setField("t_name", "discarded");
+    r.cancel();
+    EXPECT_EQ(r["t_name"].asString(), "改名");
+
+    r.remove();
+    EXPECT_EQ(r.recordCount(), 0);
+    EXPECT_TRUE(conn.select("select * from jxc_t where t_sn='200001'", {}).rows.isEmpty());
+    EXPECT_THROW(r.setField("t_name", "x"), db::Error);  // not in edit mode
+}
+
+TEST_F(DbLayer, TransactionRollsBackUnlessCommittedAndNestsAsSavepoints) {
+    auto count = [&] { return conn.select("select count(*) from jxc_t", {}).rows[0][0].toInt(); };
+    {
+        db::Transaction t(&conn);
+        conn.exec("delete from jxc_t", {});
+    }
+    EXPECT_EQ(count(), 3);
+    try {
+        db::Transaction t(&conn);
+        conn.exec("insert into jxc_t (t_sn) values ('x')", {});
+        conn.exec("insert into no_such_table values (1)", {});
+        t.commit();
+    } catch (const db::Error&) {
+    }
+    EXPECT_EQ(count(), 3);
+    {
+        db::Transaction outer(&conn);
+        conn.exec("insert into jxc_t (t_sn) values ('kept')", {});
+        {
+            db::Transaction inner(&conn);
+            conn.exec("insert into jxc_t (t_sn) values ('dropped')", {});
+        }  // inner rolled back alone
+        outer.commit();
+    }
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(conn.depth(), 0);
+}
+
+TEST_F(DbLayer, ModelFollowsTheQuery) {
+    db::Query q(&conn, "q");
+    db::QueryModel m(&q);
+    EXPECT_EQ(m.rowCount(), 0);
+    q.open("select t_sn, t_name from jxc_t order by id");
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.columnCount(), 2);
+    EXPECT_EQ(m.data(m.index(1, 0)).toString(), "100002");
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), "t_name");
+    q.close();
+    EXPECT_EQ(m.rowCount(), 0);
+}
+
+TEST(DbOpen, MissingOrForeignFilesAreRefusedWithTheFileName) {
+    QTemporaryDir dir;
+    db::SqlConnection c("open_test");
+    const QString missing = dir.filePath("data/jxc.mdb");
+    try {
+        c.open(missing);
+        FAIL() << "opened a missing file";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains("jxc.mdb"));
+    }
+    EXPECT_FALSE(QFile::exists(missing));  // never created by opening
+
+    const QString junk = dir.filePath("jxc.mdb");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'Z'));
+    f.close();
+    try {
+        c.open(junk);
+        FAIL() << "opened a file that is no database";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().toLower().contains("jxc.mdb"));
+    }
+    EXPECT_FALSE(c.connected());
+}
+
+TEST(DbNumbers, TextToNumber) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {{"", false, 0}, {" 12.5 ", true, 12.5}, {"1,234.5", true, 1234.5}, {"-3", true, -3},
+                 {"abc", false, 0}, {"1e3", true, 1000}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(db::isNumber(c.text), c.ok) << c.text;
+        if (c.ok) EXPECT_DOUBLE_EQ(db::toNumber(c.text), c.value) << c.text;
+    }
+    EXPECT_DOUBLE_EQ(db::toNumber(""), 0.0);
+    EXPECT_THROW(db::toNumber("12a"), db::Error);
+}
+
+}  // namespace

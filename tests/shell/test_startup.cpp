@@ -1,0 +1,50 @@
+// The start-up road: one instance per program, the splash's three ticks, the
+// fixed text forms of dates and times.
+#include "platform/os/clock.h"
+#include "platform/os/instance.h"
+#include "shell/loading.h"
+#include "shell/para.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(Startup, SecondInstanceOfAProgramFindsTheGuardHeldButTheOtherProgramRuns) {
+    QTemporaryDir dir;
+    os::InstanceGuard first("StockaraInstance", dir.path());
+    ASSERT_FALSE(first.alreadyRunning());
+    os::InstanceGuard second("StockaraInstance", dir.path());
+    EXPECT_TRUE(second.alreadyRunning());
+    os::InstanceGuard terminal("TillaraInstance", dir.path());
+    EXPECT_FALSE(terminal.alreadyRunning());
+}
+
+TEST(Startup, SplashAdvancesOneStepPerTickAndClosesOnTheFourth) {
+    TF_Loading splash;
+    splash.Timer1Timer();  // a tick before activation changes nothing
+    EXPECT_EQ(splash.state(), 0);
+    EXPECT_EQ(splash.lMsg->text(), "");
+    splash.FormActivate();
+    EXPECT_EQ(splash.state(), 1);
+    EXPECT_EQ(splash.lMsg->text(), "正在装载系统......");
+    EXPECT_EQ(splash.Timer1->interval(), 1000);
+    EXPECT_FALSE(BrandWord.isEmpty());
+    EXPECT_TRUE(splash.windowTitle().startsWith(BrandWord));
+    splash.Timer1Timer();
+    EXPECT_EQ(splash.lMsg->text(), "正在设置环境参数......");
+    splash.Timer1Timer();
+    EXPECT_EQ(splash.lMsg->text(), "系统即将启动......");
+    EXPECT_EQ(splash.state(), 3);
+    splash.Timer1Timer();
+    EXPECT_EQ(splash.result(), QDialog::Accepted);
+}
+
+TEST(Startup, DateAndTimeTextsHaveTheFixedForms) {
+    os::Clock::setFixed(QDateTime(QDate(2026, 3, 7), QTime(8, 5, 9)));
+    EXPECT_EQ(os::Clock::todayText(), "2026-03-07");
+    EXPECT_EQ(os::Clock::nowText(), "2026-03-07 08:05:09");
+    EXPECT_EQ(os::Clock::timeText(), "08:05:09");
+    os::Clock::advance(86400);
+    EXPECT_EQ(os::Clock::todayText(), "2026-03-08");
+    os::Clock::release();
+}
