@@ -1,0 +1,129 @@
+#include "common/sqlident.h"
+
+#include "common/svcdb.h"
+#include "data/schema.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+bool plainIdentifier(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(s).hasMatch();
+}
+
+// What the live database holds, learnt per connection and table. A miss is
+// asked again once, so tables and columns added since are found.
+struct LiveSchema {
+    QHash<QString, QStringList> columns;  // lower-case table -> columns
+};
+QHash<db::SqlConnection*, LiveSchema>& cache() {
+    static QHash<db::SqlConnection*, LiveSchema> c;
+    return c;
+}
+
+db::SqlConnection* connOr(db::SqlConnection* c) { return c ? c : svc::mainConn(); }
+
+bool liveTable(db::SqlConnection* c, const QString& table, bool refresh) {
+    LiveSchema& s = cache()[c];
+    const QString key = table.toLower();
+    if (!refresh && s.columns.contains(key)) return true;
+    if (!c->tableExists(table)) return false;
+    s.columns.insert(key, c->columns(table));
+    return true;
+}
+
+bool liveColumn(db::SqlConnection* c, const QString& table, const QString& column) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!liveTable(c, table, attempt > 0)) return false;
+        const QStringList& cols = cache()[c].columns[table.toLower()];
+        if (cols.contains(column, Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
+[[noreturn]] void bad(const QString& what, const QString& name) {
+    throw db::Error(QStringLiteral("Unknown ") + what + QStringLiteral(": ") + name);
+}
+
+}  // namespace
+
+QString CheckTableName(const QString& table, db::SqlConnection* conn) {
+    const QString t = table.trimmed();
+    if (!plainIdentifier(t)) bad(QStringLiteral("table"), table);
+    if (schema::IsCataloguedTable(t)) return t;
+    if (liveTable(connOr(conn), t, false)) return t;
+    bad(QStringLiteral("table"), table);
+}
+
+QString CheckColumnName(const QString& table, const QString& column, db::SqlConnection* conn) {
+    const QString t = CheckTableName(table, conn);
+    const QString c = column.trimmed();
+    if (!plainIdentifier(c)) bad(QStringLiteral("column"), column);
+    if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) return c;
+    if (schema::IsCataloguedTable(t) && schema::IsCataloguedColumn(t, c)) return c;
+    if (liveColumn(connOr(conn), t, c)) return c;
+    bad(QStringLiteral("column"), t + QLatin1Char('.') + column);
+}
+
+QString CheckOrderBy(const QString& table, const QString& order, db::SqlConnection* conn) {
+    const QString o = order.trimmed();
+    if (o.isEmpty()) return {};
+    QStringList out;
+    for (const QString& partRaw : o.split(QLatin1Char(','))) {
+        const QStringList words = partRaw.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.size() > 2) bad(QStringLiteral("order"), order);
+        QString item = CheckColumnName(table, words[0], conn);
+        if (words.size() == 2) {
+            const QString dir = words[1].toLower();
+            if (dir != QLatin1String("asc") && dir != QLatin1String("desc")) bad(QStringLiteral("order"), order);
+            item += QLatin1Char(' ') + dir;
+        }
+        out << item;
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+QString BuildWhere(const QString& table, const SqlWhere& where, QVariantList& params, db::SqlConnection* conn) {
+    if (where.isEmpty()) return {};
+    QStringList parts;
+    for (const SqlCondition& c : where) {
+        const QString col = CheckColumnName(table, c.column, conn);
+        const QString op = c.op.trimmed().toLower();
+        static const QStringList compare{QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
+                                         QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">="),
+                                         QStringLiteral("like"), QStringLiteral("not like")};
+        if (compare.contains(op)) {
+            parts << col + QLatin1Char(' ') + op + QStringLiteral(" ?");
+            params << c.value;
+        } else if (op == QLatin1String("contains")) {
+            parts << QStringLiteral("instr(") + col + QStringLiteral(", ?) > 0");
+            params << c.value;
+        } else if (op == QLatin1String("in") || op == QLatin1String("not in")) {
+            const QVariantList values = c.value.toList();
+            if (values.isEmpty()) {
+                parts << (op == QLatin1String("in") ? QStringLiteral("1 = 0") : QStringLiteral("1 = 1"));
+                continue;
+            }
+            QStringList marks;
+            for (const QVariant& v : values) {
+                marks << QStringLiteral("?");
+                params << v;
+            }
+            parts << col + QLatin1Char(' ') + op + QStringLiteral(" (") + marks.join(QStringLiteral(", ")) +
+                         QLatin1Char(')');
+        } else if (op == QLatin1String("is null") || op == QLatin1String("is not null")) {
+            parts << col + QLatin1Char(' ') + op;
+        } else if (op == QLatin1String("blank")) {
+            parts << QStringLiteral("coalesce(") + col + QStringLiteral(", '') = ''");
+        } else if (op == QLatin1String("not blank")) {
+            parts << QStringLiteral("coalesce(") + col + QStringLiteral(", '') <> ''");
+        } else {
+            bad(QStringLiteral("operator"), c.op);
+        }
+    }
+    return QStringLiteral("where ") + parts.join(QStringLiteral(" and "));
+}
+
+void ForgetSchemaCache() { cache().clear(); }
