@@ -1,14 +1,5 @@
-// The product's brand texts, set once when the splash is shown and read by
-// captions, the about box and the help hub.
+// The brand texts live with the data layer, which seeds them into a new
+// database; the shell keeps reaching them under this name.
 #pragma once
 
-#include <QString>
-
-extern QString HomePage;      // home-page address
-extern QString ContactPhone;  // contact telephone
-extern QString CompanyName;   // maker's full company name
-extern QString CompanyShort;  // maker's short name
-extern QString BrandWord;     // one-word brand
-extern QString VersionLabel;  // version label
-
-void InitBrandConstants();
+#include "data/para.h"

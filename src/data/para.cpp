@@ -1,4 +1,4 @@
-#include "shell/para.h"
+#include "data/para.h"
 
 QString HomePage;
 QString ContactPhone;
@@ -14,4 +14,8 @@ void InitBrandConstants() {
     CompanyShort = QStringLiteral("青禾软件");
     BrandWord = QStringLiteral("青禾");
     VersionLabel = QStringLiteral("V1.0");
+}
+
+void EnsureBrandConstants() {
+    if (BrandWord.isEmpty()) InitBrandConstants();
 }

@@ -1,0 +1,193 @@
+#include "data/schema.h"
+
+#include "data/dbo.h"
+#include "platform/db/db.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace schema {
+
+namespace {
+
+const QHash<QString, const TableDef*>& tableIndex() {
+    static const QHash<QString, const TableDef*> idx = [] {
+        QHash<QString, const TableDef*> h;
+        for (int i = 0; i < kTableCount; ++i) h.insert(QString::fromLatin1(kTables[i].name).toLower(), &kTables[i]);
+        return h;
+    }();
+    return idx;
+}
+
+QString quoted(const QString& ident) { return QLatin1Char('"') + ident + QLatin1Char('"'); }
+
+// Columns the code looks rows up by, beyond the generic ones (document
+// numbers and goods codes, which every table that has them gets).
+struct IndexDef {
+    const char* table;
+    QStringList columns;
+};
+
+const QVector<IndexDef>& extraIndexes() {
+    static const QVector<IndexDef> v = {
+        {"jxc_goods", {"g_sptm"}},
+        {"jxc_goods", {"gc_sn"}},
+        {"jxc_goodsclass", {"gc_sn"}},
+        {"jxc_goodsdw", {"g_sptm"}},
+        {"jxc_goodstm", {"g_sptm"}},
+        {"jxc_khxx", {"kh_sn"}},
+        {"jxc_ghsxx", {"ghs_sn"}},
+        {"jxc_ckxx", {"ck_sn"}},
+        {"jxc_user", {"u_sn"}},
+        {"jxc_admin", {"a_name"}},
+        {"jxc_admin", {"a_sn"}},
+        {"jxc_hyxx", {"hy_sn"}},
+        {"jxc_hyxx", {"hy_bh"}},
+        {"jxc_hzzl", {"hz_sn"}},
+        // Stock per goods and warehouse, per batch, and the stock ledger.
+        {"jxc_kcsp", {"g_sn", "ck_sn"}},
+        {"jxc_tkc", {"g_sn", "ck_sn", "t_ph", "t_yxq"}},
+        {"jxc_goodslist", {"g_sn", "ck_sn", "gl_kdrq"}},
+        {"jxc_goodslist", {"gl_kdrq"}},
+        {"jxc_kcjs", {"js_rq", "ck_sn"}},
+        // Account ledgers by partner or account and date.
+        {"jxc_ysyfk", {"k_type", "k_ghskh", "k_rq"}},
+        {"jxc_ysyfk_dj", {"k_type", "k_ghskh"}},
+        {"jxc_fpdjb", {"fp_type", "fp_ghskh", "fp_rq"}},
+        {"jxc_xjyh", {"xj_kmmc", "xj_rq"}},
+        // Document dates the lists and statistics filter on.
+        {"jxc_jhd", {"j_jhrq"}},
+        {"jxc_lsxsd", {"ls_xsrq"}},
+        {"jxc_posxsd", {"pos_xsrq"}},
+        {"jxc_hyxf", {"hy_sn"}},
+        // Per-operator staging rows.
+        {"jxc_tempspxf2", {"a_name"}},
+        {"jxc_tempspxf", {"a_name"}},
+        {"jxc_jxchz", {"a_name"}},
+    };
+    return v;
+}
+
+const QStringList kKept = {
+    "jxc_skin",   "jxc_goodsclass", "jxc_goods", "jxc_color",    "jxc_dw",     "jxc_ggxh",   "jxc_ckxx",
+    "jxc_kcsp",   "jxc_ghsxx",      "jxc_import", "jxc_ghstype", "jxc_zone",   "jxc_khxx",   "jxc_khtype",
+    "jxc_user",   "jxc_admin",      "jxc_company", "jxc_hyfl",   "jxc_hyxx",   "jxc_hyjbxx", "jxc_posprint",
+    "jxc_gnb",    "jxc_posfont",    "jxc_backup", "jxc_role",    "jxc_mryt",   "jxc_xtcs",
+};
+
+}  // namespace
+
+QStringList TableDef::columnNames(bool withId) const {
+    QStringList l;
+    if (withId) l << QStringLiteral("id");
+    for (int i = 0; i < columnCount; ++i) l << QString::fromLatin1(columns[i].name);
+    return l;
+}
+
+const ColumnDef* TableDef::column(const QString& name) const {
+    static const ColumnDef idCol{"id", "Counter"};
+    if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) return &idCol;
+    for (int i = 0; i < columnCount; ++i)
+        if (name.compare(QLatin1String(columns[i].name), Qt::CaseInsensitive) == 0) return &columns[i];
+    return nullptr;
+}
+
+const TableDef* FindTable(const QString& table) { return tableIndex().value(table.toLower(), nullptr); }
+
+bool IsCataloguedTable(const QString& table) { return FindTable(table) != nullptr; }
+
+bool IsCataloguedColumn(const QString& table, const QString& column) {
+    const TableDef* t = FindTable(table);
+    return t && t->column(column);
+}
+
+QStringList AllTableNames() {
+    QStringList l;
+    for (int i = 0; i < kTableCount; ++i) l << QString::fromLatin1(kTables[i].name);
+    return l;
+}
+
+const QStringList& KeptByClearBusinessData() { return kKept; }
+
+QString SqliteType(const QString& declared) {
+    const QString d = declared.trimmed().toLower();
+    if (d == QLatin1String("counter")) return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    if (d.startsWith(QLatin1String("varchar")) || d.startsWith(QLatin1String("nvarchar")) || d == QLatin1String("text"))
+        return QStringLiteral("TEXT COLLATE NOCASE");
+    if (d.startsWith(QLatin1String("numeric"))) return QStringLiteral("NUMERIC");
+    if (d == QLatin1String("int") || d == QLatin1String("integer")) return QStringLiteral("INTEGER");
+    if (d == QLatin1String("bit")) return QStringLiteral("INTEGER DEFAULT 0");
+    throw db::Error(QStringLiteral("Unknown column type '%1'").arg(declared));
+}
+
+QString CreateTableSql(const TableDef& t) {
+    QStringList parts;
+    parts << QStringLiteral("\"id\" ") + SqliteType(QStringLiteral("Counter"));
+    for (int i = 0; i < t.columnCount; ++i)
+        parts << quoted(QString::fromLatin1(t.columns[i].name)) + QLatin1Char(' ') +
+                     SqliteType(QString::fromLatin1(t.columns[i].type));
+    return QStringLiteral("create table ") + quoted(t.tableName()) + QStringLiteral(" (") +
+           parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QStringList CreateIndexSql(const TableDef& t) {
+    QVector<QStringList> groups;
+    const QString name = t.tableName();
+    for (const auto& ix : extraIndexes())
+        if (name == QLatin1String(ix.table)) groups << ix.columns;
+    // Document numbers and goods codes wherever a table has them, unless an
+    // index above already starts with the column.
+    for (const char* generic : {"gl_djh", "j_sn", "g_sn"}) {
+        const QString c = QString::fromLatin1(generic);
+        if (!t.column(c)) continue;
+        bool covered = false;
+        for (const auto& g : groups) covered = covered || g.first() == c;
+        if (!covered) groups << QStringList{c};
+    }
+    QStringList out;
+    int n = 0;
+    for (const auto& g : groups) {
+        QStringList cols;
+        for (const auto& c : g) {
+            if (!t.column(c)) throw db::Error(QStringLiteral("Index column %1.%2 not in the catalogue").arg(name, c));
+            cols << quoted(c);
+        }
+        out << QStringLiteral("create index %1 on %2 (%3)")
+                   .arg(quoted(QStringLiteral("ix_%1_%2").arg(name).arg(++n)), quoted(name), cols.join(QLatin1Char(',')));
+    }
+    return out;
+}
+
+void CreateTable(const QString& table) {
+    const TableDef* t = FindTable(table);
+    if (!t) throw db::Error(QStringLiteral("Table '%1' is not in the schema catalogue").arg(table));
+    db::Transaction tr(MainDb());
+    DropTableIfExists(t->tableName());
+    ExecSQL(CreateTableSql(*t));
+    for (const auto& sql : CreateIndexSql(*t)) ExecSQL(sql);
+    WriteSeedRows(t->tableName());
+    tr.commit();
+}
+
+void InsertRow(const QString& table, const QVector<Value>& values) {
+    const TableDef* t = FindTable(table);
+    if (!t) throw db::Error(QStringLiteral("Table '%1' is not in the schema catalogue").arg(table));
+    QStringList cols, marks;
+    QVariantList params;
+    for (const auto& v : values) {
+        const QString c = QString::fromLatin1(v.column);
+        if (!t->column(c)) throw db::Error(QStringLiteral("Column %1.%2 is not in the schema catalogue").arg(table, c));
+        cols << quoted(c);
+        marks << QStringLiteral("?");
+        // An empty text is stored as '' (a null QString would bind as NULL);
+        // an invalid QVariant stands for NULL.
+        QVariant val = v.value;
+        if (val.typeId() == QMetaType::QString && val.toString().isNull()) val = QStringLiteral("");
+        params << val;
+    }
+    ExecSQL(QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(quoted(t->tableName()), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            params);
+}
+
+}  // namespace schema
