@@ -1,0 +1,720 @@
+#include "platform/report/report.h"
+
+#include "platform/os/clock.h"
+#include "platform/os/paths.h"
+#include "platform/report/textlayout.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace report {
+
+// ------------------------------------------------------------ values and formats
+
+QString plainNumber(double v) {
+    if (!std::isfinite(v)) return QString();
+    if (v == 0) return QStringLiteral("0");
+    QString s = QString::number(v, 'f', 10);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+namespace {
+
+QString variantText(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plainNumber(v.toDouble());
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+bool readNumber(const QString& text, double* out) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    double d = t.toDouble(&ok);
+    if (ok && std::isfinite(d)) {
+        *out = d;
+        return true;
+    }
+    return false;
+}
+
+// Rounds half away from zero at `decimals` places (the system's rule, with the
+// small nudge that keeps 2.675 from becoming 2.67).
+double roundAway(double v, int decimals) {
+    const double p = std::pow(10.0, decimals);
+    const double nudged = v + (v >= 0 ? 1e-9 : -1e-9);
+    return std::trunc(nudged * p + (nudged >= 0 ? 0.5 : -0.5)) / p;
+}
+
+QString groupThousands(const QString& digits) {
+    QString out;
+    int n = digits.size();
+    for (int i = 0; i < n; ++i) {
+        out += digits[i];
+        int left = n - i - 1;
+        if (left > 0 && left % 3 == 0) out += QLatin1Char(',');
+    }
+    return out;
+}
+
+QString fixed(double v, int decimals, bool grouping) {
+    const double r = roundAway(v, decimals);
+    QString s = QString::number(std::fabs(r), 'f', decimals);
+    if (grouping) {
+        int dot = s.indexOf(QLatin1Char('.'));
+        QString ip = dot < 0 ? s : s.left(dot);
+        QString fp = dot < 0 ? QString() : s.mid(dot);
+        s = groupThousands(ip) + fp;
+    }
+    const bool neg = r < 0 && s.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    return neg ? QLatin1Char('-') + s : s;
+}
+
+QDateTime readDateTime(const QString& text) {
+    const QString t = text.trimmed();
+    static const char* const fmts[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd H:mm:ss", "yyyy-MM-ddTHH:mm:ss",
+                                       "yyyy-MM-dd HH:mm", "yyyy/MM/dd HH:mm:ss"};
+    for (const char* f : fmts) {
+        QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
+        if (dt.isValid()) return dt;
+    }
+    static const char* const dfmts[] = {"yyyy-MM-dd", "yyyy-M-d", "yyyy/MM/dd", "yyyy/M/d"};
+    for (const char* f : dfmts) {
+        QDate d = QDate::fromString(t, QLatin1String(f));
+        if (d.isValid()) return QDateTime(d, QTime(0, 0));
+    }
+    return {};
+}
+
+}  // namespace
+
+QString formatValue(const QString& value, const QString& format) {
+    if (format.isEmpty() || value.trimmed().isEmpty()) return value;
+    double d = 0;
+    if (format.startsWith(QLatin1Char('%'))) {
+        static const QRegularExpression re(QStringLiteral("^%(-?)(\\d*)(?:\\.(\\d+))?([fdnmsFDNMS])$"));
+        const auto m = re.match(format);
+        if (!m.hasMatch()) return value;
+        const QChar conv = m.captured(4).at(0).toLower();
+        if (conv == QLatin1Char('s')) return value;
+        if (!readNumber(value, &d)) return value;
+        int prec = m.captured(3).isEmpty() ? 2 : m.captured(3).toInt();
+        if (conv == QLatin1Char('d')) return fixed(d, 0, false);
+        return fixed(d, prec, conv == QLatin1Char('n') || conv == QLatin1Char('m'));
+    }
+    static const QRegularExpression numPattern(QStringLiteral("^([^#0,.;]*)([#0,]*)(?:\\.([#0]+))?([^#0,.;]*)(;.*)?$"));
+    const auto m = numPattern.match(format);
+    if (m.hasMatch() && !m.captured(2).isEmpty() && m.captured(2).contains(QRegularExpression(QStringLiteral("[#0]|,")))) {
+        if (!readNumber(value, &d)) return value;
+        const QString prefix = m.captured(1), suffix = m.captured(4);
+        const int decimals = m.captured(3).size();
+        const bool grouping = m.captured(2).contains(QLatin1Char(','));
+        QString body = fixed(d, decimals, grouping);
+        // Optional decimals ("#") drop trailing zeros.
+        const QString dec = m.captured(3);
+        if (!dec.isEmpty() && dec.contains(QLatin1Char('#')) && body.contains(QLatin1Char('.'))) {
+            const int required = dec.indexOf(QLatin1Char('#')) < 0 ? dec.size() : dec.indexOf(QLatin1Char('#'));
+            int dot = body.indexOf(QLatin1Char('.'));
+            while (body.size() - dot - 1 > required && body.endsWith(QLatin1Char('0'))) body.chop(1);
+            if (body.endsWith(QLatin1Char('.'))) body.chop(1);
+        }
+        if (body.startsWith(QLatin1Char('-'))) return QLatin1Char('-') + prefix + body.mid(1) + suffix;
+        return prefix + body + suffix;
+    }
+    const QDateTime dt = readDateTime(value);
+    if (!dt.isValid()) return value;
+    return dt.toString(format);
+}
+
+// ------------------------------------------------------------ prepared pages
+
+QStringList Page::texts() const {
+    QStringList l;
+    for (const Item& it : items)
+        if (it.kind == ObjectType::Text) l << it.text;
+    return l;
+}
+
+const Item* Page::find(const QString& name, int nth) const {
+    for (const Item& it : items)
+        if (it.name.compare(name, Qt::CaseInsensitive) == 0 && nth-- == 0) return &it;
+    return nullptr;
+}
+
+QVector<const Item*> Page::findAll(const QString& name) const {
+    QVector<const Item*> l;
+    for (const Item& it : items)
+        if (it.name.compare(name, Qt::CaseInsensitive) == 0) l << &it;
+    return l;
+}
+
+QStringList Prepared::texts() const {
+    QStringList l;
+    for (const Page& p : pages) l += p.texts();
+    return l;
+}
+
+bool Prepared::containsText(const QString& fragment) const {
+    for (const QString& t : texts())
+        if (t.contains(fragment)) return true;
+    return false;
+}
+
+// ------------------------------------------------------------ layout
+
+namespace {
+
+const QString kTotalPagesMark = QStringLiteral("\uE000TP\uE001");
+const double kPadX = 0.6;   // text inset, millimetres
+const double kPadY = 0.3;
+
+struct DataState {
+    db::Query* q = nullptr;
+    int rows = 0;
+    int cur = 0;
+};
+
+struct BandShape {
+    double height = 0;
+    QVector<Item> items;  // positions relative to the band's top
+};
+
+class Layouter {
+public:
+    Layouter(const Template& t, const QVector<QPair<QString, QString>>& vars, const QHash<QString, int>& varIndex,
+             const QVector<QPair<QString, QPointer<db::Query>>>& datasets)
+        : m_t(t), m_vars(vars), m_varIndex(varIndex) {
+        for (const auto& d : datasets) {
+            DataState s;
+            s.q = d.second.data();
+            s.rows = (s.q && s.q->active()) ? s.q->recordCount() : 0;
+            m_ds.insert(d.first.toLower(), s);
+        }
+        m_pageW = t.page.pageWidth();
+        m_pageH = t.page.pageHeight();
+        m_roll = t.page.roll();
+        m_top = t.page.top;
+        m_left = t.page.left;
+        m_bottom = m_roll ? std::numeric_limits<double>::max() / 4 : m_pageH - t.page.bottom;
+    }
+
+    Prepared run() {
+        QVector<const Band*> titles, summaries, body;
+        for (const Band& b : m_t.bands) {
+            switch (b.type) {
+            case BandType::ReportTitle: titles << &b; break;
+            case BandType::PageHeader: m_pageHeaders << &b; break;
+            case BandType::PageFooter: m_pageFooters << &b; break;
+            case BandType::ReportSummary: summaries << &b; break;
+            default: body << &b; break;
+            }
+        }
+        m_titles = titles;
+        m_summaries = summaries;
+        startPage(true);
+        for (int i = 0; i < body.size(); ++i) {
+            const Band* b = body[i];
+            if (b->type == BandType::Header && i + 1 < body.size() && body[i + 1]->type == BandType::MasterData) {
+                QVector<const Band*> footers;
+                int j = i + 2;
+                while (j < body.size() && body[j]->type == BandType::Footer) footers << body[j++];
+                runData(b, body[i + 1], footers);
+                i = j - 1;
+            } else if (b->type == BandType::MasterData) {
+                QVector<const Band*> footers;
+                int j = i + 1;
+                while (j < body.size() && body[j]->type == BandType::Footer) footers << body[j++];
+                runData(nullptr, b, footers);
+                i = j - 1;
+            } else {
+                place(*b, false);
+            }
+        }
+        m_inSummary = true;
+        for (const Band* s : summaries) place(*s, false);
+        endPage();
+        // Page totals are known now.
+        const QString total = QString::number(m_out.pages.size());
+        for (Page& p : m_out.pages)
+            for (Item& it : p.items)
+                if (it.text.contains(kTotalPagesMark)) it.text.replace(kTotalPagesMark, total);
+        return m_out;
+    }
+
+private:
+    const Template& m_t;
+    const QVector<QPair<QString, QString>>& m_vars;
+    const QHash<QString, int>& m_varIndex;
+    QHash<QString, DataState> m_ds;
+    Prepared m_out;
+    QVector<const Band*> m_titles, m_summaries, m_pageHeaders, m_pageFooters;
+    double m_pageW = 0, m_pageH = 0, m_top = 0, m_left = 0, m_bottom = 0;
+    bool m_roll = false;
+    double m_y = 0;
+    double m_bodyStart = 0;
+    int m_pageNo = 0;
+    bool m_pageOpen = false;
+    const Band* m_activeHeader = nullptr;
+    const Band* m_activeData = nullptr;
+    int m_rowsOnPage = 0;
+    int m_line = 0;
+    bool m_inSummary = false;
+    QHash<QString, QVector<int>> m_pageRows;  // dataset -> rows printed on the page
+
+    Page& page() { return m_out.pages.last(); }
+
+    double footerHeight() const {
+        double h = 0;
+        for (const Band* b : m_pageFooters)
+            if (m_pageNo > 1 || b->printOnFirstPage) h += b->height;
+        return h;
+    }
+    double limit() const { return m_roll ? m_bottom : m_bottom - footerHeight(); }
+
+    void startPage(bool first) {
+        Page p;
+        p.size = QSizeF(m_pageW, m_roll ? 0 : m_pageH);
+        m_out.pages.append(p);
+        ++m_pageNo;
+        m_pageOpen = true;
+        m_y = m_top;
+        m_pageRows.clear();
+        m_rowsOnPage = 0;
+        if (first)
+            for (const Band* b : m_titles) put(*b, build(*b, false));
+        for (const Band* b : m_pageHeaders)
+            if (!first || b->printOnFirstPage) put(*b, build(*b, false));
+        if (!first && m_activeHeader && m_activeHeader->reprint) put(*m_activeHeader, build(*m_activeHeader, false));
+        m_bodyStart = m_y;
+    }
+
+    void endPage() {
+        if (!m_pageOpen) return;
+        double fy = m_roll ? m_y : m_bottom - footerHeight();
+        if (!m_roll && fy < m_y) fy = m_y;
+        for (const Band* b : m_pageFooters) {
+            if (m_pageNo == 1 && !b->printOnFirstPage) continue;
+            BandShape s = build(*b, false);
+            for (Item it : s.items) {
+                it.rect.translate(m_left, fy);
+                page().items.append(it);
+            }
+            fy += s.height;
+        }
+        if (m_roll) page().size.setHeight(fy + m_t.page.bottom);
+        m_pageOpen = false;
+    }
+
+    void newPage() {
+        endPage();
+        startPage(false);
+    }
+
+    void put(const Band&, const BandShape& s) {
+        for (Item it : s.items) {
+            it.rect.translate(m_left, m_y);
+            page().items.append(it);
+        }
+        m_y += s.height;
+    }
+
+    // Places a band, breaking the page first when it does not fit.
+    void place(const Band& b, bool blank) {
+        BandShape s = build(b, blank);
+        if (!m_roll && m_y + s.height > limit() + 0.001 && m_y > m_bodyStart + 0.001) {
+            newPage();
+            s = build(b, blank);
+        }
+        put(b, s);
+    }
+
+    bool fits(double h) const { return m_roll || m_y + h <= limit() + 0.001; }
+
+    int rowsPerPage(const Band& b) {
+        QString v = b.rowsPerPage.trimmed();
+        if (v.isEmpty()) return 0;
+        if (v.startsWith(QLatin1Char('['))) v = expand(v, QString(), b, false).trimmed();
+        bool ok = false;
+        int n = v.toInt(&ok);
+        return ok && n > 0 ? n : 0;
+    }
+
+    void runData(const Band* header, const Band* data, const QVector<const Band*>& footers) {
+        DataState* st = state(data->dataset);
+        const int rows = st ? st->rows : 0;
+        const int rpp = rowsPerPage(*data);
+        m_activeData = data;
+        if (header) {
+            BandShape hs = build(*header, false);
+            double need = hs.height + (rows > 0 ? data->height : 0);
+            if (!fits(need) && m_y > m_bodyStart + 0.001) newPage();
+            put(*header, hs);
+            m_activeHeader = header;
+        }
+        m_rowsOnPage = 0;
+        for (int r = 0; r < rows; ++r) {
+            st->cur = r;
+            m_line = r + 1;
+            if (rpp > 0 && m_rowsOnPage >= rpp) newPage();
+            BandShape s = build(*data, false);
+            if (!fits(s.height) && m_y > m_bodyStart + 0.001) {
+                newPage();
+                s = build(*data, false);
+            }
+            put(*data, s);
+            ++m_rowsOnPage;
+            m_pageRows[data->dataset.toLower()].append(r);
+        }
+        if (data->fillPage && !m_roll) {
+            double reserve = 0;
+            for (const Band* f : footers) reserve += f->height;
+            for (const Band* s : m_summaries) reserve += s->height;
+            int n;
+            if (rpp > 0) {
+                n = rpp - m_rowsOnPage;
+            } else {
+                n = int(std::floor((limit() - m_y - reserve + 0.001) / std::max(0.5, data->height)));
+            }
+            m_line = 0;
+            for (int i = 0; i < n && fits(data->height); ++i) {
+                put(*data, build(*data, true));
+                ++m_rowsOnPage;
+            }
+        }
+        m_line = 0;
+        m_activeHeader = nullptr;
+        for (const Band* f : footers) place(*f, false);
+        m_activeData = nullptr;
+    }
+
+    DataState* state(const QString& name) {
+        auto it = m_ds.find(name.toLower());
+        return it == m_ds.end() ? nullptr : &it.value();
+    }
+
+    // ---- expressions
+
+    QString fieldValue(const QString& dsName, const QString& field) {
+        DataState* st = state(dsName);
+        if (!st || !st->q || st->rows == 0) return QString();
+        const int col = st->q->result().fieldIndex(field);
+        if (col < 0) return QString();
+        int row = std::clamp(st->cur, 0, st->rows - 1);
+        return variantText(st->q->value(row, col));
+    }
+
+    QString aggregate(const QString& fn, const QString& dsName, const QString& field, const Band& band) {
+        DataState* st = state(dsName);
+        if (!st || !st->q) return fn == QLatin1String("COUNT") || fn == QLatin1String("SUM") ? QStringLiteral("0") : QString();
+        QVector<int> rows;
+        if (band.type == BandType::PageFooter || band.type == BandType::PageHeader) {
+            rows = m_pageRows.value(dsName.toLower());
+        } else {
+            rows.reserve(st->rows);
+            for (int i = 0; i < st->rows; ++i) rows << i;
+        }
+        if (fn == QLatin1String("COUNT")) return QString::number(rows.size());
+        const int col = field.isEmpty() ? -1 : st->q->result().fieldIndex(field);
+        double sum = 0, mn = 0, mx = 0;
+        int n = 0;
+        for (int r : rows) {
+            double d = 0;
+            if (col < 0 || !readNumber(variantText(st->q->value(r, col)), &d)) continue;
+            if (n == 0) mn = mx = d;
+            mn = std::min(mn, d);
+            mx = std::max(mx, d);
+            sum += d;
+            ++n;
+        }
+        if (fn == QLatin1String("SUM")) return plainNumber(roundAway(sum, 8));
+        if (n == 0) return QString();
+        if (fn == QLatin1String("MIN")) return plainNumber(mn);
+        if (fn == QLatin1String("MAX")) return plainNumber(mx);
+        return plainNumber(roundAway(sum / n, 8));  // AVG
+    }
+
+    QString evaluate(const QString& exprIn, const Band& band) {
+        const QString expr = exprIn.trimmed();
+        if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0 || expr.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0)
+            return QString::number(m_pageNo);
+        if (expr.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0 || expr.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0)
+            return kTotalPagesMark;
+        if (expr.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0 || expr.compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0)
+            return m_line > 0 ? QString::number(m_line) : QString();
+        static const QRegularExpression fieldRe(QStringLiteral("^<?\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\.\\s*\"([^\"]*)\"\\s*>?$"));
+        auto fm = fieldRe.match(expr);
+        if (fm.hasMatch()) return fieldValue(fm.captured(1), fm.captured(2));
+        static const QRegularExpression aggRe(
+            QStringLiteral("^(SUM|COUNT|MIN|MAX|AVG)\\s*\\(\\s*<\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\.\\s*\"([^\"]*)\"\\s*>\\s*(?:,[^)]*)?\\)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        auto am = aggRe.match(expr);
+        if (am.hasMatch()) return aggregate(am.captured(1).toUpper(), am.captured(2), am.captured(3), band);
+        static const QRegularExpression countRe(QStringLiteral("^COUNT\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*(?:,[^)]*)?\\)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        auto cm = countRe.match(expr);
+        if (cm.hasMatch()) {
+            for (const Band& b : m_t.bands)
+                if (b.name.compare(cm.captured(1), Qt::CaseInsensitive) == 0) return aggregate(QStringLiteral("COUNT"), b.dataset, {}, band);
+            return aggregate(QStringLiteral("COUNT"), cm.captured(1), {}, band);
+        }
+        QString name = expr;
+        if (name.startsWith(QLatin1Char('<')) && name.endsWith(QLatin1Char('>'))) name = name.mid(1, name.size() - 2).trimmed();
+        auto vi = m_varIndex.constFind(name.toLower());
+        if (vi != m_varIndex.constEnd()) return m_vars[*vi].second;
+        if (name.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) return os::Clock::todayText();
+        if (name.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0) return os::Clock::timeText();
+        return QString();  // unknown variable or expression: prints empty
+    }
+
+    // Replaces each [expression] of the text by its value. Values are
+    // inserted as they are; they are never scanned again.
+    QString expand(const QString& text, const QString& format, const Band& band, bool blank) {
+        if (blank) return QString();
+        QString out;
+        out.reserve(text.size());
+        const int n = text.size();
+        for (int i = 0; i < n; ++i) {
+            const QChar c = text[i];
+            if (c == QLatin1Char('[')) {
+                if (i + 1 < n && text[i + 1] == QLatin1Char('[')) {
+                    out += QLatin1Char('[');
+                    ++i;
+                    continue;
+                }
+                // The closing bracket, skipping quoted field names.
+                int j = i + 1;
+                bool quoted = false;
+                for (; j < n; ++j) {
+                    if (text[j] == QLatin1Char('"')) quoted = !quoted;
+                    else if (!quoted && text[j] == QLatin1Char(']')) break;
+                }
+                if (j >= n) {
+                    out += text.mid(i);
+                    break;
+                }
+                out += formatValue(evaluate(text.mid(i + 1, j - i - 1), band), format);
+                i = j;
+            } else if (c == QLatin1Char(']') && i + 1 < n && text[i + 1] == QLatin1Char(']')) {
+                out += QLatin1Char(']');
+                ++i;
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
+    FontSpec resolved(const FontSpec& f) const {
+        FontSpec r = f;
+        if (r.family.isEmpty()) r.family = m_t.font.family;
+        if (r.size <= 0) r.size = m_t.font.size > 0 ? m_t.font.size : 9;
+        return r;
+    }
+
+    // Builds a band's items for the current row (or a blank row) and its height.
+    BandShape build(const Band& b, bool blank) {
+        BandShape s;
+        s.height = b.height;
+        QVector<double> needed(b.objects.size(), 0);
+        for (int i = 0; i < b.objects.size(); ++i) {
+            const Object& o = b.objects[i];
+            Item it;
+            it.kind = o.type;
+            it.name = o.name;
+            it.band = b.name;
+            it.rect = QRectF(o.x, o.y, o.w, o.h);
+            it.font = resolved(o.font);
+            it.hAlign = o.hAlign;
+            it.vAlign = o.vAlign;
+            it.wrap = o.wrap;
+            it.frame = o.frame;
+            it.frameWidth = o.frameWidth;
+            it.color = QColor(o.color);
+            if (!it.color.isValid()) it.color = Qt::black;
+            if (!o.fill.isEmpty()) it.fill = QColor(o.fill);
+            it.symbology = o.symbology;
+            it.showText = o.showText;
+            it.keepAspect = o.keepAspect;
+            switch (o.type) {
+            case ObjectType::Text:
+                it.text = expand(o.text, o.format, b, blank);
+                if (b.stretch && o.wrap && !it.text.isEmpty()) {
+                    // One line never grows the band, however tall the font's line spacing.
+                    const double th = textHeightMm(it.text, it.font, o.w - 2 * kPadX);
+                    const double one = textHeightMm(QStringLiteral("国"), it.font, 1000);
+                    if (th > one * 1.01) needed[i] = o.y + std::max(o.h, th + 2 * kPadY);
+                }
+                break;
+            case ObjectType::Barcode:
+                it.text = expand(o.text, QString(), b, blank);
+                break;
+            case ObjectType::Picture: {
+                QString f = expand(o.text, QString(), b, blank);
+                if (!f.isEmpty() && QFileInfo(f).isRelative()) f = os::programPath(f);
+                it.text = f;
+                break;
+            }
+            default:
+                break;
+            }
+            s.items.append(it);
+        }
+        if (b.stretch) {
+            double h = b.height;
+            for (double n : needed) h = std::max(h, n);
+            if (h > b.height + 0.001) {
+                const double delta = h - b.height;
+                for (int i = 0; i < b.objects.size(); ++i) {
+                    const Object& o = b.objects[i];
+                    QRectF& r = s.items[i].rect;
+                    if (o.y + o.h >= b.height - 0.01) r.setHeight(r.height() + delta);
+                    else if (needed[i] > o.y + o.h) r.setHeight(needed[i] - o.y);
+                }
+                s.height = h;
+            }
+        }
+        return s;
+    }
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ report
+
+Report::Report(QObject* parent) : QObject(parent) {}
+Report::~Report() = default;
+
+void Report::loadFromFile(const QString& path) {
+    Template t = Template::load(path);
+    setTemplate(t);
+    m_file = path;
+}
+
+void Report::loadFromText(const QByteArray& text, const QString& sourceName) {
+    setTemplate(Template::fromJson(text, sourceName));
+    m_file.clear();
+}
+
+void Report::loadOrNew(const QString& path, const QString& title) {
+    if (QFileInfo::exists(path)) {
+        loadFromFile(path);
+        return;
+    }
+    setTemplate(Template::blank(title));
+    m_file = path;
+}
+
+void Report::setTemplate(const Template& t) {
+    m_tmpl = t;
+    m_vars = t.variables;
+    rebuildIndex();
+    m_prepared = Prepared{};
+}
+
+void Report::saveToFile(const QString& path) {
+    const QString p = path.isEmpty() ? m_file : path;
+    if (p.isEmpty()) throw Error(QStringLiteral("报表模板没有文件名"));
+    m_tmpl.save(p);
+    m_file = p;
+}
+
+void Report::rebuildIndex() {
+    m_varIndex.clear();
+    for (int i = 0; i < m_vars.size(); ++i) m_varIndex.insert(m_vars[i].first.toLower(), i);
+}
+
+void Report::setVariable(const QString& name, const QString& value) {
+    const QString key = name.trimmed();
+    if (key.isEmpty()) return;
+    auto it = m_varIndex.constFind(key.toLower());
+    if (it != m_varIndex.constEnd()) {
+        m_vars[*it].second = value;
+        return;
+    }
+    m_vars.append({key, value});
+    m_varIndex.insert(key.toLower(), m_vars.size() - 1);
+}
+
+void Report::setVariable(const QString& name, const QVariant& value) { setVariable(name, variantText(value)); }
+
+QString Report::variable(const QString& name) const {
+    auto it = m_varIndex.constFind(name.trimmed().toLower());
+    return it == m_varIndex.constEnd() ? QString() : m_vars[*it].second;
+}
+
+bool Report::hasVariable(const QString& name) const { return m_varIndex.contains(name.trimmed().toLower()); }
+
+void Report::removeVariable(const QString& name) {
+    auto it = m_varIndex.constFind(name.trimmed().toLower());
+    if (it == m_varIndex.constEnd()) return;
+    m_vars.removeAt(*it);
+    rebuildIndex();
+}
+
+void Report::clearVariables() {
+    m_vars.clear();
+    m_varIndex.clear();
+}
+
+QStringList Report::variableNames() const {
+    QStringList l;
+    for (const auto& v : m_vars) l << v.first;
+    return l;
+}
+
+void Report::setDataset(const QString& name, db::Query* q) {
+    for (auto& d : m_datasets)
+        if (d.first.compare(name, Qt::CaseInsensitive) == 0) {
+            d.second = q;
+            return;
+        }
+    m_datasets.append({name, QPointer<db::Query>(q)});
+}
+
+void Report::clearDatasets() { m_datasets.clear(); }
+
+db::Query* Report::dataset(const QString& name) const {
+    for (const auto& d : m_datasets)
+        if (d.first.compare(name, Qt::CaseInsensitive) == 0) return d.second.data();
+    return nullptr;
+}
+
+QStringList Report::datasetNames() const {
+    QStringList l;
+    for (const auto& d : m_datasets) l << d.first;
+    return l;
+}
+
+Prepared Report::prepare() const {
+    Layouter lay(m_tmpl, m_vars, m_varIndex, m_datasets);
+    m_prepared = lay.run();
+    return m_prepared;
+}
+
+QImage Report::renderPage(int page, double dpi) {
+    if (m_prepared.pages.isEmpty()) prepare();
+    if (page < 0 || page >= m_prepared.pages.size()) return {};
+    return renderPageImage(m_prepared.pages[page], dpi);
+}
+
+bool Report::exportPdf(const QString& path, QString* error) { return writePdf(prepare(), path, error); }
+
+}  // namespace report

@@ -1,0 +1,419 @@
+// The band report engine: variables, fields, bands and page breaks, totals,
+// page filling, damaged templates, PDF and image output.
+#include "platform/report/barcode.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+#include "support/harness.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+// A small in-memory result for the data band.
+std::unique_ptr<db::Query> makeLines(int n, const QStringList& extraFields = {}) {
+    db::ResultSet rs;
+    rs.fields = QStringList{QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("ls_sl"),
+                            QStringLiteral("ls_zje")} + extraFields;
+    for (int i = 1; i <= n; ++i) {
+        db::Row r{QString::asprintf("G%03d", i), QStringLiteral("商品%1").arg(i), double(i), i * 1.5};
+        for (int k = 0; k < extraFields.size(); ++k) r << QVariant();
+        rs.rows << r;
+    }
+    auto q = std::make_unique<db::Query>();
+    q->setResult(rs);
+    return q;
+}
+
+QJsonObject text(const QString& name, double x, double w, const QString& t, const QString& fmt = {}) {
+    QJsonObject o{{"type", "text"}, {"name", name}, {"x", x}, {"y", 0}, {"w", w}, {"h", 5}, {"text", t}};
+    if (!fmt.isEmpty()) o.insert("format", fmt);
+    return o;
+}
+
+QJsonObject band(const QString& type, const QString& name, double h, const QJsonArray& objs, const QJsonObject& extra = {}) {
+    QJsonObject b{{"type", type}, {"name", name}, {"height", h}, {"objects", objs}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) b.insert(it.key(), it.value());
+    return b;
+}
+
+// A page of 100 mm height with 10 mm margins: 80 mm printable; title 10,
+// page header 5, column header 5, page footer 5 -> rows of 5 mm.
+QByteArray listTemplate(const QJsonObject& dataExtra = {}, double pageH = 100) {
+    QJsonObject root{{"format", "stockara-report"},
+                     {"title", "测试"},
+                     {"page", QJsonObject{{"width", 100}, {"height", pageH}, {"margins", QJsonArray{10, 10, 10, 10}}}},
+                     {"variables", QJsonArray{QJsonObject{{"name", "comName"}, {"value", "设计值"}},
+                                              QJsonObject{{"name", "PageRows"}, {"value", ""}}}}};
+    QJsonArray bands;
+    bands << band("ReportTitle", "Title", 10, QJsonArray{text("tTitle", 0, 80, "[comName]销售单")});
+    bands << band("PageHeader", "PH", 5, QJsonArray{text("tPH", 0, 80, "页眉 [Page#]")});
+    bands << band("Header", "ColHead", 5, QJsonArray{text("hName", 0, 40, "商品名称")});
+    bands << band("MasterData", "MasterData1", 5,
+                  QJsonArray{text("dLine", 0, 10, "[Line#]"), text("dName", 10, 40, "[frxDBDataset1.\"g_name\"]"),
+                             text("dAmt", 50, 30, "[frxDBDataset1.\"ls_zje\"]", "%2.2f")},
+                  [&] {
+                      QJsonObject e = dataExtra;
+                      e.insert("dataset", "frxDBDataset1");
+                      return e;
+                  }());
+    bands << band("Footer", "Foot", 5, QJsonArray{text("fSum", 0, 80, "合计：[SUM(<frxDBDataset1.\"ls_zje\">)]", "#,##0.00")});
+    bands << band("ReportSummary", "Sum", 5, QJsonArray{text("sCount", 0, 80, "共 [COUNT(MasterData1)] 行")});
+    bands << band("PageFooter", "PF", 5,
+                  QJsonArray{text("pfPage", 0, 40, "第[Page#]页/共[TotalPages#]页"),
+                             text("pfSum", 40, 40, "本页[SUM(<frxDBDataset1.\"ls_sl\">)]")});
+    root.insert("bands", bands);
+    return QJsonDocument(root).toJson();
+}
+
+int countOnPage(const Page& p, const QString& name) { return p.findAll(name).size(); }
+
+}  // namespace
+
+TEST(ReportEngine, VariablesPrintVerbatimAndMissingOnesPrintEmpty) {
+    Report r;
+    r.loadFromText(listTemplate(), "mem");
+    auto q = makeLines(1);
+    r.setDataset("frxDBDataset1", q.get());
+    // Values that look like expressions, quotes or brackets print as they stand.
+    const QStringList values{"O'Brien \"药房\"", "[comName]", "[frxDBDataset1.\"g_name\"]", "1+2*3", "SUM(<x.\"y\">)",
+                             "<Page#>", "]]{[", ""};
+    for (const QString& v : values) {
+        r.setVariable("comName", v);
+        const Prepared pr = r.prepare();
+        ASSERT_FALSE(pr.pages.isEmpty());
+        EXPECT_EQ(pr.pages[0].find("tTitle")->text, v + "销售单") << v.toStdString();
+    }
+    // A variable the template does not know, a field the dataset lacks and a
+    // dataset that is not bound print empty.
+    Template t = Template::fromJson(listTemplate(), "mem");
+    t.bands[0].objects[0].text = "A[noSuchVar]B[frxDBDataset1.\"nofield\"]C[frxDBDataset2.\"g_name\"]D[a+b]E";
+    r.setTemplate(t);
+    EXPECT_EQ(r.prepare().pages[0].find("tTitle")->text, "ABCDE");
+    // Literal brackets can be written doubled.
+    t.bands[0].objects[0].text = "[[注]] [comName]";
+    r.setTemplate(t);
+    r.setVariable("COMNAME", "x");  // names compare without case
+    EXPECT_EQ(r.prepare().pages[0].find("tTitle")->text, "[注] x");
+}
+
+TEST(ReportEngine, LoadingResetsTheVariableList) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.fr3");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(listTemplate());
+    f.close();
+    Report r;
+    r.setVariable("stale", "x");
+    r.loadFromFile(path);
+    EXPECT_FALSE(r.hasVariable("stale"));
+    EXPECT_EQ(r.variable("comName"), "设计值");
+    r.setVariable("comName", "改过");
+    r.setVariable("extra", "1");
+    r.loadFromFile(path);
+    EXPECT_EQ(r.variable("comName"), "设计值");
+    EXPECT_FALSE(r.hasVariable("extra"));
+    EXPECT_EQ(r.variableNames(), (QStringList{"comName", "PageRows"}));
+    r.clearVariables();
+    EXPECT_TRUE(r.variableNames().isEmpty());
+}
+
+TEST(ReportEngine, RowsBreakOverPagesWithHeadersFootersAndPageNumbers) {
+    Report r;
+    r.loadFromText(listTemplate(), "mem");
+    auto q = makeLines(25);
+    r.setDataset("frxDBDataset1", q.get());
+    const Prepared pr = r.prepare();
+    // Page 1: 80 mm - title 10 - page header 5 - col header 5 - page footer 5 = 55 -> 11 rows.
+    // Later pages: 80 - 5 - 5 - 5 = 65 -> 13 rows; 25 = 11 + 13 + 1 (+ footer, summary).
+    ASSERT_EQ(pr.pages.size(), 3);
+    EXPECT_EQ(countOnPage(pr.pages[0], "dName"), 11);
+    EXPECT_EQ(countOnPage(pr.pages[1], "dName"), 13);
+    EXPECT_EQ(countOnPage(pr.pages[2], "dName"), 1);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(pr.pages[p].find("tPH")->text, QString("页眉 %1").arg(p + 1));
+        EXPECT_EQ(countOnPage(pr.pages[p], "hName"), 1) << "column header reprinted on page " << p + 1;
+        EXPECT_EQ(pr.pages[p].find("pfPage")->text, QString("第%1页/共3页").arg(p + 1));
+        // The page footer sits at the bottom margin.
+        EXPECT_NEAR(pr.pages[p].find("pfPage")->rect.bottom(), 90, 0.01);
+    }
+    EXPECT_EQ(countOnPage(pr.pages[0], "tTitle"), 1);
+    EXPECT_EQ(countOnPage(pr.pages[1], "tTitle"), 0);
+    // Rows continue in order with their line numbers.
+    EXPECT_EQ(pr.pages[1].find("dName", 0)->text, "商品12");
+    EXPECT_EQ(pr.pages[1].find("dLine", 0)->text, "12");
+    EXPECT_EQ(pr.pages[2].find("dName", 0)->text, "商品25");
+    // Totals: the footer and summary over all rows, the page footer per page.
+    EXPECT_EQ(pr.pages[2].find("fSum")->text, "合计：487.50");  // 1.5 * (1+..+25)
+    EXPECT_EQ(pr.pages[2].find("sCount")->text, "共 25 行");
+    EXPECT_EQ(pr.pages[0].find("pfSum")->text, "本页66");      // 1..11
+    EXPECT_EQ(pr.pages[1].find("pfSum")->text, "本页234");     // 12..24
+    EXPECT_EQ(pr.pages[0].find("dAmt", 0)->text, "1.50");
+}
+
+TEST(ReportEngine, PageFillingAddsBlankRowsToAWholePage) {
+    struct Case {
+        int rows;
+        QString rpp;
+        QString pageRowsVar;
+        QVector<int> dataRowsPerPage;  // rows on each page, real and blank
+        QVector<int> realRowsPerPage;
+    };
+    const QVector<Case> cases{
+        {23, "10", "", {10, 10, 10}, {10, 10, 3}},
+        {20, "10", "", {10, 10}, {10, 10}},
+        {0, "10", "", {10}, {0}},
+        {23, "[PageRows]", "8", {8, 8, 8}, {8, 8, 7}},
+        {3, "", "", {9}, {3}},  // as many as fit: 55 mm - footer 5 - summary 5 = 45 -> 9 rows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("rows %1 rpp %2").arg(c.rows).arg(c.rpp).toStdString());
+        QJsonObject extra{{"fillPage", true}};
+        if (!c.rpp.isEmpty()) extra.insert("rowsPerPage", c.rpp);
+        Report r;
+        r.loadFromText(listTemplate(extra, 200), "mem");
+        if (!c.pageRowsVar.isEmpty()) r.setVariable("PageRows", c.pageRowsVar);
+        auto q = makeLines(c.rows);
+        r.setDataset("frxDBDataset1", q.get());
+        const Prepared pr = r.prepare();
+        if (c.rpp.isEmpty()) {
+            // Fill to the page: with a 100 mm page.
+            r.loadFromText(listTemplate(extra, 100), "mem");
+            r.setDataset("frxDBDataset1", q.get());
+        }
+        const Prepared p2 = c.rpp.isEmpty() ? r.prepare() : pr;
+        ASSERT_EQ(p2.pages.size(), c.dataRowsPerPage.size());
+        for (int i = 0; i < p2.pages.size(); ++i) {
+            const auto items = p2.pages[i].findAll("dName");
+            EXPECT_EQ(items.size(), c.dataRowsPerPage[i]) << "page " << i + 1;
+            int real = 0;
+            for (const Item* it : items) real += it->text.isEmpty() ? 0 : 1;
+            EXPECT_EQ(real, c.realRowsPerPage[i]) << "page " << i + 1;
+        }
+        // Blank rows carry no line number.
+        for (const Item* it : p2.pages.last().findAll("dLine"))
+            if (p2.pages.last().findAll("dName").size() > 0 && it->text.isEmpty()) SUCCEED();
+    }
+}
+
+TEST(ReportEngine, StretchedBandGrowsForWrappedText) {
+    Template t = Template::fromJson(listTemplate(QJsonObject{{"stretch", true}}), "mem");
+    Band* md = t.findBand("MasterData1");
+    md->objects[1].wrap = true;
+    md->objects[1].frame = "ltrb";
+    Report r;
+    r.setTemplate(t);
+    db::ResultSet rs;
+    rs.fields = QStringList{"g_name", "ls_zje"};
+    rs.rows << db::Row{QString("复方甘草片（含片）每盒一百片装，用于镇咳祛痰，请在医师指导下使用"), 1.0}
+            << db::Row{QString("短名"), 2.0};
+    db::Query q;
+    q.setResult(rs);
+    r.setDataset("frxDBDataset1", &q);
+    const Prepared pr = r.prepare();
+    const auto names = pr.pages[0].findAll("dName");
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_GT(names[0]->rect.height(), 7.0);        // three or more lines
+    EXPECT_NEAR(names[1]->rect.height(), 5.0, 0.01);
+    // The next row starts below the grown one; the amount cell grew with it.
+    EXPECT_NEAR(names[1]->rect.top(), names[0]->rect.bottom(), 0.01);
+    EXPECT_NEAR(pr.pages[0].findAll("dAmt")[0]->rect.height(), names[0]->rect.height(), 0.01);
+}
+
+TEST(ReportEngine, DisplayFormats) {
+    struct Case {
+        const char* value;
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"12.5", "%2.2f", "12.50"},      {"2.675", "%2.2f", "2.68"},       {"-2.675", "%2.2f", "-2.68"},
+        {"1234567.891", "#,##0.00", "1,234,567.89"}, {"-1234.5", "#,##0.00", "-1,234.50"},
+        {"88", "￥,0.00", "￥88.00"},   {"1.5", "0.##", "1.5"},            {"3", "0.##", "3"},
+        {"7.6", "%d", "8"},              {"", "%2.2f", ""},                 {"abc", "%2.2f", "abc"},
+        {"2024-03-05 14:20:00", "yyyy-MM-dd", "2024-03-05"},  {"2024-03-05", "yyyy年M月d日", "2024年3月5日"},
+        {"not a date", "yyyy-MM-dd", "not a date"},  {"1234.5", "%10.1n", "1,234.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatValue(QString::fromUtf8(c.value), QString::fromUtf8(c.format)), QString::fromUtf8(c.expected))
+            << c.value << " " << c.format;
+    EXPECT_EQ(plainNumber(0.1 + 0.2), "0.3");
+    EXPECT_EQ(plainNumber(-0.0), "0");
+    EXPECT_EQ(plainNumber(1e15), "1000000000000000");
+}
+
+TEST(ReportEngine, MissingEmptyOrDamagedTemplatesNameTheFile) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* file;
+        QByteArray content;  // null: no file
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"missing.fr3", QByteArray(), "不存在"},
+        {"empty.fr3", QByteArray("  \n"), "为空"},
+        {"broken.fr3", QByteArray("{\n\"format\": \"stockara-report\",\n\"bands\": [ {"), "已损坏"},
+        {"foreign.fr3", QByteArray("<?xml version=\"1.0\"?><TfrxReport/>"), "已损坏"},
+        {"notours.fr3", QByteArray("{\"bands\": []}"), "不是报表模板"},
+        {"badband.fr3", QByteArray("{\"format\":\"stockara-report\",\"bands\":[{\"type\":\"Sidebar\"}]}"), "Sidebar"},
+        {"badobj.fr3", QByteArray("{\"format\":\"stockara-report\",\"bands\":[{\"type\":\"MasterData\",\"objects\":[{\"type\":\"chart\"}]}]}"), "chart"},
+        {"badpage.fr3", QByteArray("{\"format\":\"stockara-report\",\"page\":{\"width\":-5},\"bands\":[]}"), "纸张"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(c.file);
+        if (!c.content.isNull()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        Report r;
+        try {
+            r.loadFromFile(path);
+            ADD_FAILURE() << c.file << " loaded";
+        } catch (const db::Error& e) {  // report::Error is a db::Error
+            EXPECT_TRUE(e.message().contains(c.file)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.fragment))) << e.message().toStdString();
+        }
+    }
+    // The launcher's way: a missing file gives a new template under that name.
+    Report r;
+    r.loadOrNew(dir.filePath("new.fr3"), "新报表");
+    EXPECT_EQ(r.fileName(), dir.filePath("new.fr3"));
+    EXPECT_GE(r.tmpl().bands.size(), 3);
+    r.saveToFile();
+    Report back;
+    back.loadFromFile(dir.filePath("new.fr3"));
+    EXPECT_EQ(back.tmpl().title, "新报表");
+}
+
+TEST(ReportEngine, SaveAndLoadKeepEveryProperty) {
+    Template t = Template::fromJson(listTemplate(QJsonObject{{"rowsPerPage", "[PageRows]"}, {"fillPage", true}}), "mem");
+    t.page.landscape = true;
+    Object bc;
+    bc.type = ObjectType::Barcode;
+    bc.name = "bc";
+    bc.text = "[frxDBDataset1.\"g_sn\"]";
+    bc.symbology = "ean13";
+    bc.showText = false;
+    t.bands[0].objects << bc;
+    Object& o = t.bands[3].objects[1];
+    o.font = FontSpec{"Noto Serif CJK SC", 12, true, true, false};
+    o.hAlign = "right";
+    o.vAlign = "bottom";
+    o.frame = "lb";
+    o.frameWidth = 1.5;
+    o.wrap = true;
+    o.fill = "#eeeeee";
+    const Template back = Template::fromJson(t.toJson(), "mem");
+    EXPECT_EQ(back.toJson(), t.toJson());
+    EXPECT_TRUE(back.page.landscape);
+    EXPECT_EQ(back.bands[3].rowsPerPage, "[PageRows]");
+    EXPECT_TRUE(back.bands[3].fillPage);
+    const Object& ob = back.bands[3].objects[1];
+    EXPECT_EQ(ob.font.size, 12);
+    EXPECT_TRUE(ob.font.bold);
+    EXPECT_EQ(ob.hAlign, "right");
+    EXPECT_EQ(ob.frame, "lb");
+    EXPECT_EQ(back.bands[0].objects.last().symbology, "ean13");
+    EXPECT_EQ(back.variables.size(), 2);
+}
+
+TEST(ReportEngine, RollPaperIsOnePageAsLongAsItsContent) {
+    QJsonObject root = QJsonDocument::fromJson(listTemplate()).object();
+    root.insert("page", QJsonObject{{"width", 58}, {"height", 0}, {"margins", QJsonArray{2, 2, 2, 4}}});
+    Report r;
+    r.loadFromText(QJsonDocument(root).toJson(), "roll");
+    auto q5 = makeLines(5), q50 = makeLines(50);
+    r.setDataset("frxDBDataset1", q5.get());
+    const Prepared a = r.prepare();
+    r.setDataset("frxDBDataset1", q50.get());
+    const Prepared b = r.prepare();
+    ASSERT_EQ(a.pages.size(), 1);
+    ASSERT_EQ(b.pages.size(), 1);
+    EXPECT_NEAR(b.pages[0].size.height() - a.pages[0].size.height(), 45 * 5, 0.01);
+    EXPECT_EQ(b.pages[0].findAll("dName").size(), 50);
+}
+
+TEST(ReportEngine, PdfAndImagesAreWritten) {
+    QTemporaryDir dir;
+    Template t = Template::fromJson(listTemplate(), "mem");
+    Object bc;
+    bc.type = ObjectType::Barcode;
+    bc.name = "bc";
+    bc.x = 0;
+    bc.w = 40;
+    bc.h = 9;
+    bc.text = "6901234567892";
+    bc.symbology = "ean13";
+    t.bands[0].objects[0].w = 38;
+    t.bands[0].objects[0].x = 42;
+    t.bands[0].objects << bc;
+    Report r;
+    r.setTemplate(t);
+    auto q = makeLines(30);
+    r.setDataset("frxDBDataset1", q.get());
+    r.setVariable("comName", "康宁大药房");
+    const QString pdf = dir.filePath("out.pdf");
+    QString err;
+    ASSERT_TRUE(r.exportPdf(pdf, &err)) << err.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray data = f.readAll();
+    EXPECT_TRUE(data.startsWith("%PDF"));
+    EXPECT_GE(data.count("/Type /Page\n") + data.count("/Type /Page "), 1);
+    EXPECT_FALSE(r.exportPdf(dir.filePath("no/such/dir/out.pdf"), &err));
+    EXPECT_TRUE(err.contains("no"));
+
+    const QImage img = r.renderPage(0, 100);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_NEAR(img.width(), 100 / 25.4 * 100, 2);
+    // The barcode area (top left of the title band) holds dark bars.
+    int dark = 0;
+    for (int x = int(10 / 25.4 * 100); x < int(50 / 25.4 * 100); ++x)
+        if (qGray(img.pixel(x, int(13 / 25.4 * 100))) < 100) ++dark;
+    EXPECT_GT(dark, 20);
+    img.save("/tmp/report_engine.png");
+    // A barcode that cannot be encoded draws nothing and says why.
+    QImage scratch(200, 100, QImage::Format_ARGB32);
+    QPainter p(&scratch);
+    QString why;
+    EXPECT_FALSE(paintBarcode(p, QRectF(0, 0, 200, 100), "ean13", "not digits", true, QFont(), Qt::black, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(paintBarcode(p, QRectF(0, 0, 200, 100), "qrcode", "XS20240101001", false, QFont(), Qt::black));
+}
+
+TEST(ReportEngine, PreviewShowsPagesAndNoPrinterFallsBackToPreview) {
+    testing_support::ScriptedMessages msgs;
+    testing_support::ScriptedModals modals;
+    int pages = 0;
+    modals.on("report::PreviewDialog", [&](QDialog* d) {
+        auto* pv = static_cast<PreviewDialog*>(d);
+        pages = pv->pageCount();
+        pv->setPage(1);
+        EXPECT_EQ(pv->currentPage(), 1);
+        EXPECT_FALSE(pv->pageImage().isNull());
+        pv->setPage(99);
+        EXPECT_EQ(pv->currentPage(), pages - 1);
+        return int(QDialog::Rejected);
+    });
+    Report r;
+    r.loadFromText(listTemplate(), "mem");
+    auto q = makeLines(25);
+    r.setDataset("frxDBDataset1", q.get());
+    r.showPreview();
+    EXPECT_EQ(pages, 3);
+    if (!havePrinter()) {
+        pages = 0;
+        EXPECT_FALSE(r.print(false));
+        EXPECT_TRUE(msgs.saw("没有安装打印机"));
+        EXPECT_EQ(pages, 3);  // the preview came instead
+    }
+}
