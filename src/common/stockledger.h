@@ -1,0 +1,107 @@
+// The stock ledger jxc_goodslist and the figures derived from it: the running
+// quantity, value and moving-average cost of every row, the current cost of
+// the stock rows, the batch quantities of jxc_tkc, the month totals of
+// jxc_kcjs, the cost-price look-ups and the checks document forms run before
+// they audit.
+//
+// None of these routines opens a transaction of its own: they are the steps
+// of the audit and un-audit routines (posting.h, unaudit.h), which run each
+// document in one. Database errors are thrown as db::Error.
+#pragma once
+
+#include <QString>
+
+// Rounds half away from zero to `decimals` places after adding 0.000000001
+// (the system's one rounding rule).
+double RoundToDecimals(double x, int decimals);
+
+// ------------------------------------------------------------- movement kinds
+// gl_sl of a "change" kind is the change of stock (+ in, - out); of an "issue"
+// kind the quantity issued (+ out, - back in). Other kinds move nothing.
+bool IsChangeKind(const QString& kind);
+bool IsIssueKind(const QString& kind);
+// Whether a row of this kind and signed quantity recomputes the average.
+bool IsRecostingRow(const QString& kind, double qty);
+// Whether a walk started from a row of this kind ends by storing the final
+// average as the stock row's kc_cbj (unless the fixed-cost setting is on).
+bool KindUpdatesStockCost(const QString& kind);
+
+// ------------------------------------------------------------ the ledger walk
+// Re-walks the ledger of the start row's goods and warehouse from the start
+// row's date on, rewriting gl_sqsl, gl_sqje, gl_kc, gl_pjjj and gl_kczje of
+// every walked row, then (unless cs_cs009 is on and for the cost-moving start
+// kinds) kc_cbj of the stock row. Mode "1" leaves the start row out of the
+// walk (it is about to be deleted); any other mode walks it. A start row that
+// does not exist changes nothing. Reads only the rows of that goods and
+// warehouse through the (g_sn, ck_sn, gl_kdrq) index.
+void RecalcStockLedger(const QString& rowId, const QString& mode);
+void RecalcStockLedger(qint64 rowId, bool excludeRow);
+
+// The walk itself for one goods item in one warehouse from a date: opening
+// figures from the latest row dated before `fromDate`, every row dated on or
+// after it rewritten. `excludeRowId` (> 0) is left out. With
+// `valueFromPriceTimesQty` the value an incoming row brings into the average
+// is gl_sl x gl_dj instead of gl_je (the repair tool's reading). Returns the
+// final average (the opening average when no row was walked).
+struct LedgerWalkResult {
+    double average = 0;
+    double quantity = 0;
+    double value = 0;
+    int rowsWalked = 0;
+    int rowsWritten = 0;
+};
+LedgerWalkResult WalkStockLedger(const QString& goods, const QString& warehouse, const QString& fromDate,
+                                 qint64 excludeRowId = 0, bool valueFromPriceTimesQty = false);
+
+// The repair tool's re-walk of one goods item in one warehouse from a date:
+// the walk with gl_sl x gl_dj as incoming value, then, unless cs_cs009 is on,
+// kc_cbj of the stock row := final average and the goods' g_pjjj := its
+// average over all warehouses (left alone when their book quantity totals 0).
+LedgerWalkResult RebuildStockLedger(const QString& goods, const QString& warehouse, const QString& fromDate);
+
+// Average cost of a goods item over all warehouses: |sum(kc_cbj x kc_zsl) /
+// sum(kc_zsl)| rounded to the price decimals, or -1 when sum(kc_zsl) is 0.
+double GoodsAverageCost(const QString& goods);
+
+// ---------------------------------------------------------------- batch stock
+// Moves t_sl of the batch rows with that goods, warehouse, expiry, batch
+// number and production date (an empty value is a value); inserts a row with
+// +qty (Increase) or -qty (Decrease) when there is none. A quantity of exactly
+// 0 (text "0") does nothing. A negative quantity moves the other way.
+void IncreaseBatchStock(const QString& goods, const QString& warehouse, double qty, const QString& expiry,
+                        const QString& batchNo, const QString& prodDate);
+void DecreaseBatchStock(const QString& goods, const QString& warehouse, double qty, const QString& expiry,
+                        const QString& batchNo, const QString& prodDate);
+void IncreaseBatchStock(const QString& goods, const QString& warehouse, const QString& qty, const QString& expiry,
+                        const QString& batchNo, const QString& prodDate);
+void DecreaseBatchStock(const QString& goods, const QString& warehouse, const QString& qty, const QString& expiry,
+                        const QString& batchNo, const QString& prodDate);
+// t_sl of the batch row as text; "0" when there is none.
+QString GetBatchStockQty(const QString& batchNo, const QString& expiry, const QString& prodDate,
+                         const QString& goods, const QString& warehouse);
+
+// --------------------------------------------------------------- month totals
+// Gives every warehouse its "00000000" stock row and its jxc_kcjs row of the
+// month; when some month row was missing, rewrites js_sl / js_zje of every
+// warehouse from its stock rows.
+void RefreshDailyStockTotals(const QString& month);
+// Rewrites js_sl / js_zje of the warehouse's existing row of the month.
+void RefreshWarehouseDailyStock(const QString& warehouse, const QString& month);
+
+// ----------------------------------------------------------------- cost prices
+double GetCostPrice(const QString& goods, const QString& warehouse);
+double GetCostPriceAt(const QString& goods, const QString& warehouse, const QString& date);
+double GetCostPriceBefore(const QString& goods, const QString& warehouse, const QString& date,
+                          const QString& rowId);
+
+// ---------------------------------------------------------------------- checks
+// For document kinds "CJ", "CT", "XS", "XT", "DB", "JH": sums the document's
+// lines per goods and batch (goods "00000000" left out) and names the first
+// goods, by code, whose sum exceeds the quantity the batch really holds in
+// the warehouse (a missing batch holds 0). The message ends with a question
+// when cs_kc is on, with a refusal otherwise. "" when every batch suffices or
+// for any other kind.
+QString CheckBatchStock(const QString& docNo, const QString& warehouse, const QString& kind);
+// Sums the sale's lines per goods in base units and names the first goods
+// whose per-sale limit g_xzsl (> 0) is below the sum; "" when none.
+QString CheckMaxSaleQty(const QString& docNo);

@@ -1,0 +1,543 @@
+#include "common/unaudit.h"
+
+#include "common/context.h"
+#include "common/formats.h"
+#include "common/members_post.h"
+#include "common/posting.h"
+#include "common/posting_internal.h"
+#include "common/posting_sql.h"
+#include "platform/ui/msgbox.h"
+
+#include <QDateTime>
+
+using namespace posting;
+
+namespace {
+
+enum class Kind { CJ, CT, XS, XT, DB, PD, CF, KB, BS, BY, JH, HH };
+
+struct KindDef {
+    Kind kind;
+    const char* code;
+    const char* header;    // header table
+    const char* number;    // number column
+    const char* status;    // status, checker and check-date columns
+    const char* checker;
+    const char* chkrq;
+    const char* rightKey;
+    int rightPos;
+    const char* noRight;   // message without the right
+    const char* logText;
+    // party documents only
+    const char* date;
+    const char* party;
+    const char* partyType;
+    const char* settled;
+};
+
+const KindDef kDefs[] = {
+    {Kind::CJ, "CJ", "jxc_jhd", "j_sn", "j_status", "j_checker", "j_chkrq", "cggl", 10,
+     "您没有取消审核采购进货单的权限！", "取消审核采购进货单", "j_jhrq", "ghs_sn", "ghs", "j_hkje"},
+    {Kind::CT, "CT", "jxc_thd", "gl_djh", "th_status", "th_checker", "th_chkrq", "cggl", 11,
+     "您没有取消审核采购退货单的权限！", "取消审核采购退货单", "th_thrq", "ghs_sn", "ghs", "th_hkje"},
+    {Kind::XS, "XS", "jxc_lsxsd", "gl_djh", "ls_status", "ls_checker", "ls_chkrq", "xsgl", 11,
+     "您没有取消审核商品销售单的权限！", "取消审核商品销售单", "ls_xsrq", "kh_sn", "kh", "ls_hkje"},
+    {Kind::XT, "XT", "jxc_xsthd", "gl_djh", "th_status", "th_checker", "th_chkrq", "xsgl", 12,
+     "您没有取消审核顾客退货单的权限！", "取消审核商品退货单", "th_xsrq", "kh_sn", "kh", "th_hkje"},
+    {Kind::DB, "DB", "jxc_kcdbd", "gl_djh", "db_status", "db_checker", "db_chkrq", "kcgl", 12,
+     "您没有取消审核库存调拨单的权限！", "取消审核库存调拨单", "db_dbrq", nullptr, nullptr, nullptr},
+    {Kind::PD, "PD", "jxc_kcpd", "gl_djh", "pd_status", "pd_checker", "pd_chkrq", "kcgl", 13,
+     "您没有取消审核库存盘点单的权限！", "取消审核库存盘点单：", "pd_rq", nullptr, nullptr, nullptr},
+    {Kind::CF, "CF", "jxc_cfd", "gl_djh", "cf_status", "cf_checker", "cf_chkrq", "kcgl", 15,
+     "您没有取消审核商品拆分单的权限！", "取消审核商品拆分单", "cf_cfrq", nullptr, nullptr, nullptr},
+    {Kind::KB, "KB", "jxc_kbd", "gl_djh", "kb_status", "kb_checker", "kb_chkrq", "kcgl", 15,
+     "您没有取消审核商品捆绑单的权限！", "取消审核商品捆绑单", "kb_kbrq", nullptr, nullptr, nullptr},
+    {Kind::BS, "BS", "jxc_bsd", "gl_djh", "bs_status", "bs_checker", "bs_chkrq", "kcgl", 14,
+     "您没有取消审核商品报损单的权限！", "取消审核商品报损单", "bs_bsrq", nullptr, nullptr, nullptr},
+    {Kind::BY, "BY", "jxc_byd", "gl_djh", "by_status", "by_checker", "by_chkrq", "kcgl", 14,
+     "您没有取消审核商品报溢单的权限！", "取消审核商品报溢单", "by_byrq", nullptr, nullptr, nullptr},
+    {Kind::JH, "JH", "jxc_khjh", "gl_djh", "jh_status", "jh_checker", "jh_chkrq", "rcgl", 4,
+     "您没有取消审核客户借货单的权限！", "取消审核客户借货单", "jh_rq", nullptr, nullptr, nullptr},
+    {Kind::HH, "HH", "jxc_khjh", "gl_djh", "jh_status", "jh_checker", "jh_chkrq", "rcgl", 4,
+     "您没有取消审核客户还货单的权限！", "取消审核客户还货单", "jh_rq", nullptr, nullptr, nullptr},
+};
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+bool isPartyDoc(Kind k) { return k == Kind::CJ || k == Kind::CT || k == Kind::XS || k == Kind::XT; }
+
+void refuse(const QString& text) { ui::Warn(text); }
+
+// ------------------------------------------------------------- line effects
+
+void walkAndDelete(qint64 rowId) {
+    RecalcStockLedger(rowId, true);
+    Exec(QStringLiteral("delete from jxc_goodslist where id=?"), {rowId});
+}
+
+void moveMonth(const QString& wh, const QString& rowDate, double dQty, double dValue) {
+    Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
+                        "where ck_sn=? and js_rq=?"),
+         {dQty, dValue, wh, rowDate.left(7)});
+}
+
+void setGoodsCost(const QString& goods, double rowPrice) {
+    const double avg = GoodsAverageCost(goods);
+    Exec(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=?"), {avg == -1 ? rowPrice : avg, goods});
+    Exec(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=? and g_pjjj<0"), {rowPrice, goods});
+}
+
+void goodsQty(const QString& goods, double d) {
+    Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?"), {d, goods});
+}
+
+// The last purchase price and supplier of a goods item follow its latest
+// remaining purchase receipt.
+void restoreLastPurchase(const QString& goods) {
+    const Rows r = Sel(QStringLiteral("select gl_dj, ghs_sn from jxc_goodslist where g_sn=? and gl_flag='cj' "
+                                      "order by gl_kdrq desc, id desc limit 1"),
+                       {goods});
+    if (!r.empty())
+        Exec(QStringLiteral("update jxc_goods set g_scjj=?, ghs_sn=? where g_sn=?"),
+             {r.v(0, "gl_dj"), r.v(0, "ghs_sn"), goods});
+}
+
+struct Header {
+    Rows row;
+    QString date, wh, party, checker, account;
+};
+
+void reverseLines(const KindDef& def, const QString& no, const Header& h) {
+    const QString hdrWh = h.wh;
+    switch (def.kind) {
+    case Kind::CJ: {
+        const Rows r = Sel(QStringLiteral("select a.id, a.g_sn, a.gl_sl, a.gl_dj, a.t_yxq, a.t_ph, a.t_scrq, "
+                                          "l.jh_rksl, l.jh_zsl from jxc_goodslist a join jxc_jhsp l on l.id2=a.id2 "
+                                          "and l.g_sn=a.g_sn and l.j_sn=a.gl_djh where a.gl_djh=? "
+                                          "and a.g_sn<>'00000000' order by a.id"),
+                           {no});
+        for (int n = 0; n < r.size(); ++n) {
+            const QString g = r.s(n, "g_sn");
+            const double q = r.d(n, "gl_sl");
+            const double rec = r.d(n, "jh_rksl") == 0 ? 0.0 : r.d(n, "jh_zsl");
+            MoveStockRow(g, hdrWh, -rec, -q, 0, r.d(n, "gl_dj"));
+            walkAndDelete(r.i(n, "id"));
+            Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)-1 where g_sn=?"),
+                 {rec, g});
+            setGoodsCost(g, r.d(n, "gl_dj"));
+            restoreLastPurchase(g);
+            if (rec != 0) DecreaseBatchStock(g, hdrWh, rec, r.s(n, "t_yxq"), r.s(n, "t_ph"), r.s(n, "t_scrq"));
+        }
+        break;
+    }
+    case Kind::CT: {
+        const Rows r = Sel(QStringLiteral("select id, g_sn, gl_sl, gl_dj, coalesce(id2,0) id2, t_yxq, t_ph, t_scrq "
+                                          "from jxc_goodslist where gl_djh=? and g_sn<>'00000000' order by id"),
+                           {no});
+        for (int n = 0; n < r.size(); ++n) {
+            const QString g = r.s(n, "g_sn");
+            const double q = r.d(n, "gl_sl");
+            const qint64 link = r.i(n, "id2");
+            if (link != 0) {
+                Exec(QStringLiteral("update jxc_jhsp set jh_qxsl=0 where id2=?"), {link});
+                MoveStockRow(g, hdrWh, q, 0, 0, r.d(n, "gl_dj"));
+                goodsQty(g, q);
+            }
+            MoveStockRow(g, hdrWh, -q, -q, 0, r.d(n, "gl_dj"));
+            walkAndDelete(r.i(n, "id"));
+            Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)+1 where g_sn=?"),
+                 {q, g});
+            setGoodsCost(g, r.d(n, "gl_dj"));
+            if (link == 0) DecreaseBatchStock(g, hdrWh, q, r.s(n, "t_yxq"), r.s(n, "t_ph"), r.s(n, "t_scrq"));
+        }
+        break;
+    }
+    case Kind::XS: {
+        const Rows r = Sel(QStringLiteral("select a.id, a.g_sn, a.gl_sl, a.gl_cbj, a.t_yxq, a.t_ph, a.t_scrq, "
+                                          "l.ls_cksl, l.ls_zsl from jxc_goodslist a join jxc_lsxssp l "
+                                          "on l.id2=a.id2 and l.gl_djh=a.gl_djh where a.gl_djh=? "
+                                          "and a.g_sn<>'00000000' order by a.id"),
+                           {no});
+        for (int n = 0; n < r.size(); ++n) {
+            const QString g = r.s(n, "g_sn");
+            const double q = r.d(n, "gl_sl");
+            const double iss = r.d(n, "ls_cksl") == 0 ? 0.0 : r.d(n, "ls_zsl");
+            Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_xspl=coalesce(g_xspl,0)-1 where g_sn=?"),
+                 {iss, g});
+            MoveStockRow(g, hdrWh, iss, q, -q, r.d(n, "gl_cbj"));
+            walkAndDelete(r.i(n, "id"));
+            if (iss != 0) IncreaseBatchStock(g, hdrWh, iss, r.s(n, "t_yxq"), r.s(n, "t_ph"), r.s(n, "t_scrq"));
+        }
+        break;
+    }
+    case Kind::XT: {
+        const Rows r = Sel(QStringLiteral("select id, g_sn, gl_sl, gl_cbj, coalesce(id2,0) id2, t_yxq, t_ph, t_scrq "
+                                          "from jxc_goodslist where gl_djh=? and g_sn<>'00000000' order by id"),
+                           {no});
+        for (int n = 0; n < r.size(); ++n) {
+            const QString g = r.s(n, "g_sn");
+            const double q = r.d(n, "gl_sl");
+            const qint64 link = r.i(n, "id2");
+            if (link != 0) {
+                Exec(QStringLiteral("update jxc_lsxssp set ls_qxsl=0 where id2=?"), {link});
+                MoveStockRow(g, hdrWh, -q, 0, 0, r.d(n, "gl_cbj"));
+                goodsQty(g, -q);
+            }
+            Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_xspl=coalesce(g_xspl,0)-1 where g_sn=?"),
+                 {q, g});
+            MoveStockRow(g, hdrWh, q, q, -q, r.d(n, "gl_cbj"));
+            walkAndDelete(r.i(n, "id"));
+            if (link == 0) IncreaseBatchStock(g, hdrWh, q, r.s(n, "t_yxq"), r.s(n, "t_ph"), r.s(n, "t_scrq"));
+        }
+        break;
+    }
+    default: {
+        // Stock documents: every ledger row of the number, in its own warehouse.
+        const Rows r = Sel(QStringLiteral("select id, g_sn, ck_sn, gl_kdrq, gl_sl, gl_dj, gl_zje, gl_fdmc, "
+                                          "coalesce(id2,0) id2, t_yxq, t_ph, t_scrq from jxc_goodslist "
+                                          "where gl_djh=? and g_sn<>'00000000' order by id"),
+                           {no});
+        for (int n = 0; n < r.size(); ++n) {
+            const QString g = r.s(n, "g_sn");
+            const QString wh = r.s(n, "ck_sn");
+            const double q = r.d(n, "gl_sl");
+            const double z = r.d(n, "gl_zje");
+            const double price = r.d(n, "gl_dj");
+            const qint64 id = r.i(n, "id");
+            const QString date = r.s(n, "gl_kdrq");
+            const QString yxq = r.s(n, "t_yxq"), ph = r.s(n, "t_ph"), scrq = r.s(n, "t_scrq");
+            switch (def.kind) {
+            case Kind::DB:
+                MoveStockRow(g, wh, -q, -q, 0, price);
+                walkAndDelete(id);
+                moveMonth(wh, date, -q, -z);
+                DecreaseBatchStock(g, wh, q, yxq, ph, scrq);
+                break;
+            case Kind::PD:
+                MoveStockRow(g, wh, -q, -q, 0, price);
+                goodsQty(g, -q);
+                moveMonth(wh, date, -q, -z);
+                walkAndDelete(id);
+                DecreaseBatchStock(g, wh, q, yxq, ph, scrq);
+                break;
+            case Kind::CF:
+                walkAndDelete(id);
+                MoveStockRow(g, wh, -q, -q, 0, price);
+                goodsQty(g, -q);
+                if (q > 0) setGoodsCost(g, price);
+                moveMonth(wh, date, -q, -z);
+                DecreaseBatchStock(g, wh, q, yxq, ph, scrq);
+                break;
+            case Kind::KB:
+                walkAndDelete(id);
+                MoveStockRow(g, wh, -q, -q, 0, price);
+                goodsQty(g, -q);
+                setGoodsCost(g, price);
+                moveMonth(wh, date, -q, -z);
+                DecreaseBatchStock(g, wh, q, yxq, ph, scrq);
+                break;
+            case Kind::BS:
+            case Kind::BY:
+                MoveStockRow(g, wh, -q, -q, 0, price);
+                goodsQty(g, -q);
+                moveMonth(wh, date, -q, -z);
+                walkAndDelete(id);
+                DecreaseBatchStock(g, wh, q, yxq, ph, scrq);
+                break;
+            case Kind::JH:
+                MoveStockRow(g, wh, q, q, 0, price);
+                goodsQty(g, q);
+                moveMonth(wh, date, q, z);
+                walkAndDelete(id);
+                IncreaseBatchStock(g, wh, q, yxq, ph, scrq);
+                break;
+            case Kind::HH: {
+                MoveStockRow(g, wh, -q, -q, 0, price);
+                goodsQty(g, -q);
+                moveMonth(wh, date, -q, -z);
+                walkAndDelete(id);
+                DecreaseBatchStock(g, wh, q, yxq, ph, scrq);
+                const QString how = r.s(n, "gl_fdmc");
+                const QString col = how == QLatin1String("hh")   ? QStringLiteral("jh_hhsl")
+                                    : how == QLatin1String("xs") ? QStringLiteral("jh_xssl")
+                                                                 : QString();
+                if (!col.isEmpty()) {
+                    Exec(QStringLiteral("update jxc_khjhsp set %1=coalesce(%1,0)-? where id=?").arg(col),
+                         {q, r.i(n, "id2")});
+                    Exec(QStringLiteral("update jxc_khjhsp set %1=0 where id=? and %1<0").arg(col), {r.i(n, "id2")});
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        break;
+    }
+    }
+    // Whatever is left under the number (the pseudo-goods rows) goes too.
+    Exec(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {no});
+}
+
+// A return made from a source document loses its link; the source is open
+// again when one of its lines is.
+void cutReturnLink(const KindDef& def, const QString& no) {
+    const bool purchase = def.kind == Kind::CT;
+    const QString lines = purchase ? QStringLiteral("jxc_thsp") : QStringLiteral("jxc_xsthsp");
+    const qint64 last = Num(Scalar(QStringLiteral("select coalesce(id2,0) from %1 where gl_djh=? order by id desc limit 1")
+                                       .arg(lines),
+                                   {no}));
+    if (last == 0) return;
+    Exec(QStringLiteral("update %1 set id2=0 where gl_djh=?").arg(lines), {no});
+    Exec(QStringLiteral("update %1 set th_note='' where gl_djh=?").arg(QLatin1String(def.header)), {no});
+    if (purchase) {
+        const QString src = ScalarText(QStringLiteral("select j_sn from jxc_jhsp where id2=? order by id limit 1"), {last});
+        if (!src.isEmpty() &&
+            Scalar(QStringLiteral("select 1 from jxc_jhsp where j_sn=? and coalesce(jh_sl,0)>coalesce(jh_rksl,0)+"
+                                  "coalesce(jh_qxsl,0) limit 1"),
+                   {src})
+                .isValid())
+            Exec(QStringLiteral("update jxc_jhd set j_crk=0 where j_sn=?"), {src});
+    } else {
+        const QString src =
+            ScalarText(QStringLiteral("select gl_djh from jxc_lsxssp where id2=? order by id limit 1"), {last});
+        if (!src.isEmpty() &&
+            Scalar(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and coalesce(ls_sl,0)>coalesce(ls_cksl,0)+"
+                                  "coalesce(ls_qxsl,0) limit 1"),
+                   {src})
+                .isValid())
+            Exec(QStringLiteral("update jxc_lsxsd set ls_crk=0 where gl_djh=?"), {src});
+    }
+}
+
+// Party, invoice and cash rows of a party document, and the receipt and
+// payment documents made against it together with their own rows.
+void deleteMoneyRows(const KindDef& def, const QString& no, const Header& h) {
+    const QString type = L(def.partyType);
+    QString fromDate = h.date;
+    QStringList accounts;  // of the linked documents; the document's own is recomputed later
+
+    const Rows linked = Sel(QStringLiteral("select gl_djh, k_rq, k_fkfs from jxc_ysyfk_dj where gl_djh2=? and gl_djh<>?"),
+                            {no, no});
+    for (int n = 0; n < linked.size(); ++n) {
+        const QString m = linked.s(n, "gl_djh");
+        if (m.isEmpty()) continue;
+        if (!linked.s(n, "k_rq").isEmpty() && linked.s(n, "k_rq") < fromDate) fromDate = linked.s(n, "k_rq");
+        const QString acc = linked.s(n, "k_fkfs");
+        if (!acc.isEmpty() && acc != h.account && !accounts.contains(acc)) accounts << acc;
+        Exec(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {m, m});
+        Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {m});
+        Exec(QStringLiteral("delete from jxc_goodslist where gl_djh2=? and g_sn='00000000'"), {m});
+    }
+    Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {no});
+    Exec(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {no, no});
+    RecalcArApBalances(h.party, type, fromDate);
+    Exec(QStringLiteral("delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?"), {no, no});
+    Exec(QStringLiteral("delete from jxc_fpdjb where gl_djh=?"), {no});
+    RecalcInvoiceBalances(h.party, type, fromDate);
+    for (const QString& acc : accounts) RecalcAccountBalances(acc, fromDate);
+}
+
+bool runUnaudit(const KindDef& def, const QString& no) {
+    const QString N = no;
+    if (!HasPermission(L(def.rightKey), def.rightPos)) {
+        refuse(L(def.noRight));
+        return false;
+    }
+    if (def.kind == Kind::PD && FormParamA != QLatin1String("kcpd") &&
+        !ui::Ask(QStringLiteral("您的操作将取消当前的单据，确认吗？")))
+        return false;
+
+    if (def.kind == Kind::CJ &&
+        Scalar(QStringLiteral("select 1 from jxc_rksp where j_sn=? limit 1"), {N}).isValid()) {
+        refuse(QStringLiteral("该单据") + N + QStringLiteral("已有入库信息，不能取消审核！") + QStringLiteral("\r\n\r\n") +
+               QStringLiteral("请在商品入库单中删除该单据的所有信息，") + QStringLiteral("\r\n\r\n") +
+               QStringLiteral("然后再取消审核！"));
+        return false;
+    }
+    if (def.kind == Kind::XS &&
+        Scalar(QStringLiteral("select 1 from jxc_cksp where gl_djh2=? limit 1"), {N}).isValid()) {
+        refuse(QStringLiteral("该单据") + N + QStringLiteral("已有出库信息，不能取消审核！") + QStringLiteral("\r\n\r\n") +
+               QStringLiteral("请在商品出库单中删除该单据的所有信息，") + QStringLiteral("\r\n\r\n") +
+               QStringLiteral("然后再取消审核！"));
+        return false;
+    }
+
+    // The audited header; only it is un-audited.
+    Header h;
+    h.row = Sel(QStringLiteral("select * from %1 where %2=? and %3=1 order by id limit 1")
+                    .arg(L(def.header), L(def.number), L(def.status)),
+                {N});
+    if (h.row.empty()) {
+        refuse(QStringLiteral("单据：") + N + QStringLiteral("，不是已审核的单据，不能取消审核！"));
+        return false;
+    }
+    if (def.kind == Kind::HH || def.kind == Kind::JH) {
+        const QString flag = h.row.s(0, "jh_flag").toLower();
+        if (!flag.isEmpty() && flag != (def.kind == Kind::HH ? QLatin1String("hh") : QLatin1String("jh"))) {
+            refuse(QStringLiteral("单据：") + N + QStringLiteral("，不是已审核的单据，不能取消审核！"));
+            return false;
+        }
+    }
+    h.date = h.row.s(0, def.date);
+    if (isPartyDoc(def.kind)) {
+        h.wh = h.row.s(0, "ck_sn");
+        h.party = h.row.s(0, def.party);
+        h.checker = h.row.s(0, def.checker);
+        if (CurrentRoleCode != kAdminRoleCode && h.checker != CurrentOperatorName &&
+            !OperatorHasPermission(L(def.rightKey), def.rightPos, h.checker)) {
+            refuse(QStringLiteral("单据：") + N + QStringLiteral("，的审核人：") + h.checker +
+                   QStringLiteral("\r\n\r\n") + QStringLiteral("不允许其他人取消审核！"));
+            return false;
+        }
+    }
+    if (def.kind != Kind::PD) {
+        const QString hook = CheckUnauditAllowed(N);
+        if (hook != QLatin1String("ok")) {
+            refuse(hook);
+            return false;
+        }
+        if (FormParamA != QLatin1String("kcpd") &&
+            !ui::Ask(QStringLiteral("您的操作将取消当前选中的已审核单据：") + N + QStringLiteral("，确认吗？")))
+            return false;
+    }
+    if (isPartyDoc(def.kind))
+        h.account = ScalarText(QStringLiteral("select xj_kmmc from jxc_xjyh where gl_djh=? order by id limit 1"), {N});
+
+    if (def.kind == Kind::PD) {
+        const qint64 lastOwn = qint64(ScalarNum(QStringLiteral("select coalesce(max(id),0) from jxc_goodslist where gl_djh=?"), {N}));
+        const Rows later = Sel(QStringLiteral("select gl_djh from jxc_goodslist where ck_sn=? and gl_kdrq>=? and id>? "
+                                              "and g_sn in (select g_sn from jxc_kcpdsp where gl_djh=?) "
+                                              "order by id limit 1"),
+                               {h.row.s(0, "ck_sn"), h.date + QStringLiteral(" 23:59:59"), lastOwn, N});
+        if (!later.empty()) {
+            refuse(QStringLiteral("在【") + h.date + QStringLiteral("】日期之后盘点商品已发生业务，") +
+                   QStringLiteral("\r\n\r\n") + QStringLiteral("单号为：【") + later.s(0, "gl_djh") +
+                   QStringLiteral("】，") + QStringLiteral("\r\n\r\n") + QStringLiteral("该盘点单 ") + N +
+                   QStringLiteral(" 不能撤销！"));
+            return false;
+        }
+    }
+
+    if (def.kind == Kind::CJ || def.kind == Kind::XT || def.kind == Kind::DB) {
+        const QString wh = def.kind == Kind::DB ? h.row.s(0, "ck_in") : h.wh;
+        const QString msg = CheckBatchStock(N, wh, L(def.code));
+        if (!msg.isEmpty()) {
+            if (IsTrue(cs_kc)) {
+                if (!ui::Ask(msg)) return false;
+            } else {
+                refuse(msg);
+                return false;
+            }
+        }
+    }
+
+    // Every check has passed: the reversal, all or nothing.
+    const bool done = RunAtomically([&] {
+        reverseLines(def, N, h);
+        const Kind k = def.kind;
+        if (k == Kind::CT || k == Kind::XT) cutReturnLink(def, N);
+        if (k == Kind::XS && h.row.i(0, "ls_dhbz") == 1) {
+            const QString member = h.row.s(0, "hy_sn");
+            if (!member.isEmpty()) posting_steps::PostMemberSale(N, member, QStringLiteral("unXS"));
+            Exec(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {N});
+            Exec(QStringLiteral("delete from jxc_posxsd where gl_djh=?"), {N});
+        }
+        if (k == Kind::XT && h.row.i(0, "th_qk") != 0) {
+            const QString member = h.row.s(0, "hy_sn");
+            if (!member.isEmpty()) posting_steps::PostMemberSale(N, member, QStringLiteral("unXT"));
+            Exec(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {N});
+            Exec(QStringLiteral("delete from jxc_posxsd where gl_djh=?"), {N});
+        }
+
+        // Header back to unaudited (HH: the document goes).
+        if (k == Kind::HH) {
+            Exec(QStringLiteral("delete from jxc_khjhsp where gl_djh=?"), {N});
+            Exec(QStringLiteral("delete from jxc_khjh where gl_djh=? and id=?"), {N, h.row.v(0, "id")});
+        } else {
+            QString extra;
+            if (def.settled) extra += QStringLiteral(", %1=0").arg(L(def.settled));
+            if (k == Kind::XS) extra += QStringLiteral(", ls_dhbz=0");
+            if (k == Kind::XT) extra += QStringLiteral(", th_qk=0");
+            Exec(QStringLiteral("update %1 set %2=0, %3='', %4=''%5 where id=?")
+                     .arg(L(def.header), L(def.status), L(def.checker), L(def.chkrq), extra),
+                 {h.row.v(0, "id")});
+        }
+
+        // What the audit set on the lines for the missing separate step.
+        if (k == Kind::CJ && !IsTrue(cs_sprk)) Exec(QStringLiteral("update jxc_jhsp set jh_rksl=0 where j_sn=?"), {N});
+        if (k == Kind::XS && !IsTrue(cs_spck))
+            Exec(QStringLiteral("update jxc_lsxssp set ls_cksl=0 where gl_djh=?"), {N});
+
+        // Expense rows of the number.
+        if (k == Kind::CJ || k == Kind::XS || k == Kind::PD || k == Kind::CF || k == Kind::KB || k == Kind::BS ||
+            k == Kind::BY || k == Kind::HH)
+            Exec(QStringLiteral("delete from jxc_yyfy where gl_djh=?"), {N});
+
+        if (isPartyDoc(k)) {
+            deleteMoneyRows(def, N, h);
+            // The staff member's document count goes back with the document.
+            const QString countCol = (k == Kind::CJ || k == Kind::CT) ? QStringLiteral("u_cgpl") : QStringLiteral("u_xspl");
+            Exec(QStringLiteral("update jxc_user set %1=coalesce(%1,0)-1 where u_sn=?").arg(countCol),
+                 {h.row.v(0, "u_sn")});
+        }
+
+        if (k == Kind::CJ && IsTrue(cs_cs007)) {
+            const Rows ord = Sel(QStringLiteral("select c.id, l.jh_sl from jxc_cgsp c join jxc_jhsp l on c.id2=l.id3 "
+                                                "and c.g_sn=l.g_sn where l.j_sn=? order by c.id"),
+                                 {N});
+            for (int n = 0; n < ord.size(); ++n) {
+                Exec(QStringLiteral("update jxc_cgsp set jh_rksl=coalesce(jh_rksl,0)-?, jh_qxsl=0 where id=?"),
+                     {ord.d(n, "jh_sl"), ord.v(n, "id")});
+                Exec(QStringLiteral("update jxc_cgsp set jh_rksl=0 where id=? and jh_rksl<=0"), {ord.v(n, "id")});
+            }
+        }
+        if (k == Kind::XS && IsTrue(cs_cs008)) {
+            const Rows ord = Sel(QStringLiteral("select c.id, l.ls_sl from jxc_xssp c join jxc_lsxssp l on c.id2=l.id3 "
+                                                "and c.g_sn=l.g_sn where l.gl_djh=? order by c.id"),
+                                 {N});
+            for (int n = 0; n < ord.size(); ++n) {
+                Exec(QStringLiteral("update jxc_xssp set ls_cksl=coalesce(ls_cksl,0)-?, ls_dhbz=0 where id=?"),
+                     {ord.d(n, "ls_sl"), ord.v(n, "id")});
+                Exec(QStringLiteral("update jxc_xssp set ls_cksl=0 where id=? and ls_cksl<=0"), {ord.v(n, "id")});
+            }
+        }
+        if (isPartyDoc(k)) {
+            RefreshMonthTotals(h.wh, h.date);
+            if (!h.account.isEmpty()) RecalcAccountBalances(h.account, h.date);
+        }
+        if (k == Kind::CJ) posting_steps::MarkPurchasePlanLines(N, QStringLiteral("0"));
+        WriteLog(L(def.logText) + N);
+    });
+    if (!done) return false;
+    UnauditResult = QStringLiteral("ok");
+    return true;
+}
+
+bool unauditKind(Kind k, const QString& no) {
+    for (const KindDef& d : kDefs)
+        if (d.kind == k) return runUnaudit(d, no);
+    return false;
+}
+
+}  // namespace
+
+bool UnauditPurchaseReceipt(const QString& no) { return unauditKind(Kind::CJ, no); }
+bool UnauditPurchaseReturn(const QString& no) { return unauditKind(Kind::CT, no); }
+bool UnauditSale(const QString& no) { return unauditKind(Kind::XS, no); }
+bool UnauditCustomerReturn(const QString& no) { return unauditKind(Kind::XT, no); }
+bool UnauditTransfer(const QString& no) { return unauditKind(Kind::DB, no); }
+bool UnauditStocktake(const QString& no) { return unauditKind(Kind::PD, no); }
+bool UnauditSplit(const QString& no) { return unauditKind(Kind::CF, no); }
+bool UnauditBundle(const QString& no) { return unauditKind(Kind::KB, no); }
+bool UnauditLoss(const QString& no) { return unauditKind(Kind::BS, no); }
+bool UnauditOverflow(const QString& no) { return unauditKind(Kind::BY, no); }
+bool UnauditCustomerBorrow(const QString& no) { return unauditKind(Kind::JH, no); }
+bool UnauditBorrowReturn(const QString& no) { return unauditKind(Kind::HH, no); }
+
+bool UnauditDocument(const QString& no) {
+    const QString p = no.left(2).toUpper();
+    for (const KindDef& d : kDefs)
+        if (p == QLatin1String(d.code)) return runUnaudit(d, no);
+    return false;
+}
