@@ -1,0 +1,329 @@
+// Reader of ".xlsx" / ".xlsm" packages: the workbook part found through the
+// package relationships, its sheets, shared strings and cell formats, and a
+// sheet's cells streamed out of its XML part.
+#include "platform/excel/workbook.h"
+
+#include "platform/db/db.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <quazip.h>
+#include <quazipfile.h>
+
+namespace excel {
+namespace {
+
+struct Rel {
+    QString type;
+    QString target;  // part name inside the package, without leading '/'
+};
+
+// Decodes the "_xHHHH_" escapes that the format uses for control characters.
+QString unescapeXString(const QString& s) {
+    if (!s.contains(QLatin1String("_x"))) return s;
+    static const QRegularExpression re(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    int last = 0;
+    auto it = re.globalMatch(s);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += s.mid(last, m.capturedStart() - last);
+        out += QChar(static_cast<char16_t>(m.captured(1).toUShort(nullptr, 16)));
+        last = m.capturedEnd();
+    }
+    out += s.mid(last);
+    return out;
+}
+
+QString attrById(const QXmlStreamAttributes& attrs) {
+    // The relationship id attribute ("r:id") under whichever namespace the
+    // package uses (transitional or strict).
+    for (const auto& a : attrs)
+        if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty()) return a.value().toString();
+    return {};
+}
+
+class XlsxWorkbook : public Workbook {
+public:
+    explicit XlsxWorkbook(const QString& file) : Workbook(file), m_zip(file) {}
+
+    void load() {
+        if (!m_zip.open(QuaZip::mdUnzip))
+            throw db::Error(QStringLiteral("the workbook \"%1\" is damaged or not an Excel workbook (zip error %2)")
+                                .arg(m_file)
+                                .arg(m_zip.getZipError()));
+        // The package's main part.
+        QString bookPart;
+        for (const Rel& r : readRels(QStringLiteral("_rels/.rels"), QString()))
+            if (r.type.endsWith(QLatin1String("/officeDocument"))) bookPart = r.target;
+        if (bookPart.isEmpty() && hasPart(QStringLiteral("xl/workbook.xml"))) bookPart = QStringLiteral("xl/workbook.xml");
+        if (bookPart.isEmpty() || !hasPart(bookPart))
+            throw db::Error(QStringLiteral("the file \"%1\" is not an Excel workbook (no workbook part)").arg(m_file));
+
+        const QString bookDir = QFileInfo(bookPart).path() == QLatin1String(".") ? QString() : QFileInfo(bookPart).path();
+        const QString bookRelsPart =
+            (bookDir.isEmpty() ? QString() : bookDir + QLatin1Char('/')) + QStringLiteral("_rels/") +
+            QFileInfo(bookPart).fileName() + QStringLiteral(".rels");
+        QHash<QString, Rel> rels;
+        QString sharedPart, stylesPart;
+        {
+            const QVector<std::pair<QString, Rel>> list = readRelsWithIds(bookRelsPart, bookDir);
+            for (const auto& [id, r] : list) {
+                rels.insert(id, r);
+                if (r.type.endsWith(QLatin1String("/sharedStrings"))) sharedPart = r.target;
+                if (r.type.endsWith(QLatin1String("/styles"))) stylesPart = r.target;
+            }
+        }
+        readWorkbookPart(bookPart, rels);
+        if (!sharedPart.isEmpty() && hasPart(sharedPart)) readSharedStrings(sharedPart);
+        if (!stylesPart.isEmpty() && hasPart(stylesPart)) readStyles(stylesPart);
+    }
+
+    QStringList sheets() const override { return m_sheetNames; }
+
+    SheetCells readSheet(int index) override {
+        SheetCells out;
+        if (index < 0 || index >= m_sheetParts.size()) return out;
+        const QString part = m_sheetParts[index];
+        if (!hasPart(part))
+            throw db::Error(QStringLiteral("the workbook \"%1\" is damaged: the sheet \"%2\" is missing")
+                                .arg(m_file, m_sheetNames[index]));
+        QuaZipFile zf(&m_zip);
+        QXmlStreamReader xml;
+        openPart(part, zf, xml);
+        int row = -1;
+        int col = -1;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement()) continue;
+            const auto name = xml.name();
+            if (name == QLatin1String("row")) {
+                const QString r = xml.attributes().value(QLatin1String("r")).toString();
+                bool ok = false;
+                const int n = r.toInt(&ok);
+                row = ok && n >= 1 ? n - 1 : row + 1;
+                col = -1;
+            } else if (name == QLatin1String("c")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                int cr = 0, cc = 0;
+                if (parseCellRef(a.value(QLatin1String("r")).toString(), &cr, &cc)) {
+                    row = cr;
+                    col = cc;
+                } else {
+                    if (row < 0) row = 0;
+                    ++col;
+                }
+                QVariant v = readCell(xml, a);
+                if (v.isValid() && row < 1048576 && col < 16384) out.cells.push_back({row, col, v});
+            }
+        }
+        checkXml(xml, part);
+        return out;
+    }
+
+private:
+    bool hasPart(const QString& part) { return m_zip.setCurrentFile(part, QuaZip::csInsensitive); }
+
+    void openPart(const QString& part, QuaZipFile& zf, QXmlStreamReader& xml) {
+        if (!m_zip.setCurrentFile(part, QuaZip::csInsensitive) || !zf.open(QIODevice::ReadOnly))
+            throw db::Error(QStringLiteral("the workbook \"%1\" is damaged: its part \"%2\" cannot be read")
+                                .arg(m_file, part));
+        xml.setDevice(&zf);
+    }
+
+    void checkXml(const QXmlStreamReader& xml, const QString& part) {
+        if (xml.hasError())
+            throw db::Error(QStringLiteral("the workbook \"%1\" is damaged: %2 in its part \"%3\"")
+                                .arg(m_file, xml.errorString(), part));
+    }
+
+    static QString resolve(const QString& baseDir, const QString& target) {
+        if (target.startsWith(QLatin1Char('/'))) return QDir::cleanPath(target.mid(1));
+        return QDir::cleanPath(baseDir.isEmpty() ? target : baseDir + QLatin1Char('/') + target);
+    }
+
+    QVector<std::pair<QString, Rel>> readRelsWithIds(const QString& part, const QString& baseDir) {
+        QVector<std::pair<QString, Rel>> out;
+        if (!hasPart(part)) return out;
+        QuaZipFile zf(&m_zip);
+        QXmlStreamReader xml;
+        openPart(part, zf, xml);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
+                const auto a = xml.attributes();
+                if (a.value(QLatin1String("TargetMode")) == QLatin1String("External")) continue;
+                out.push_back({a.value(QLatin1String("Id")).toString(),
+                               Rel{a.value(QLatin1String("Type")).toString(),
+                                   resolve(baseDir, a.value(QLatin1String("Target")).toString())}});
+            }
+        }
+        checkXml(xml, part);
+        return out;
+    }
+
+    QVector<Rel> readRels(const QString& part, const QString& baseDir) {
+        QVector<Rel> out;
+        for (const auto& p : readRelsWithIds(part, baseDir)) out.push_back(p.second);
+        return out;
+    }
+
+    void readWorkbookPart(const QString& part, const QHash<QString, Rel>& rels) {
+        QuaZipFile zf(&m_zip);
+        QXmlStreamReader xml;
+        openPart(part, zf, xml);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement()) continue;
+            if (xml.name() == QLatin1String("workbookPr")) {
+                const auto v = xml.attributes().value(QLatin1String("date1904"));
+                m_date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+            } else if (xml.name() == QLatin1String("sheet")) {
+                const auto a = xml.attributes();
+                const Rel r = rels.value(attrById(a));
+                // Chart sheets and dialog sheets hold no cells.
+                if (!r.type.isEmpty() && !r.type.endsWith(QLatin1String("/worksheet"))) continue;
+                m_sheetNames << a.value(QLatin1String("name")).toString();
+                m_sheetParts << r.target;
+            }
+        }
+        checkXml(xml, part);
+    }
+
+    // Text of an <si> or <is> element: its <t> and the <t> of its runs, not
+    // the phonetic guides.
+    static QString readRichText(QXmlStreamReader& xml) {
+        const QString end = xml.name().toString();
+        QString text;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == end) break;
+            if (!xml.isStartElement()) continue;
+            if (xml.name() == QLatin1String("rPh") || xml.name() == QLatin1String("phoneticPr"))
+                xml.skipCurrentElement();
+            else if (xml.name() == QLatin1String("t"))
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        }
+        return unescapeXString(text);
+    }
+
+    void readSharedStrings(const QString& part) {
+        QuaZipFile zf(&m_zip);
+        QXmlStreamReader xml;
+        openPart(part, zf, xml);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("si")) m_shared << readRichText(xml);
+        }
+        checkXml(xml, part);
+    }
+
+    void readStyles(const QString& part) {
+        QuaZipFile zf(&m_zip);
+        QXmlStreamReader xml;
+        openPart(part, zf, xml);
+        QHash<int, NumberKind> custom;
+        bool inCellXfs = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) inCellXfs = false;
+            if (!xml.isStartElement()) continue;
+            const auto name = xml.name();
+            if (name == QLatin1String("numFmt")) {
+                const auto a = xml.attributes();
+                custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                              formatCodeKind(a.value(QLatin1String("formatCode")).toString()));
+            } else if (name == QLatin1String("cellXfs")) {
+                inCellXfs = true;
+            } else if (inCellXfs && name == QLatin1String("xf")) {
+                const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
+                m_xfKinds << (custom.contains(id) ? custom.value(id) : builtinFormatKind(id));
+                xml.skipCurrentElement();
+            }
+        }
+        checkXml(xml, part);
+    }
+
+    // Reads one <c> element up to its end; an invalid QVariant for an empty cell.
+    QVariant readCell(QXmlStreamReader& xml, const QXmlStreamAttributes& a) {
+        const QString t = a.value(QLatin1String("t")).toString();
+        const int s = a.value(QLatin1String("s")).toInt();
+        QString v;
+        bool haveV = false;
+        QString inlineText;
+        bool haveInline = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;
+            if (!xml.isStartElement()) continue;
+            if (xml.name() == QLatin1String("v")) {
+                v = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                haveV = true;
+            } else if (xml.name() == QLatin1String("is")) {
+                inlineText = readRichText(xml);
+                haveInline = true;
+            } else {
+                xml.skipCurrentElement();  // formula text, extensions
+            }
+        }
+        if (t == QLatin1String("inlineStr") || haveInline) {
+            if (!haveInline && haveV) inlineText = unescapeXString(v);
+            return inlineText.isEmpty() ? QVariant() : QVariant(inlineText);
+        }
+        if (!haveV) return {};
+        if (t == QLatin1String("s")) {
+            bool ok = false;
+            const int i = v.trimmed().toInt(&ok);
+            if (!ok || i < 0 || i >= m_shared.size())
+                throw db::Error(QStringLiteral("the workbook \"%1\" is damaged: a cell names shared text %2 that "
+                                               "does not exist")
+                                    .arg(m_file, v));
+            return m_shared[i].isEmpty() ? QVariant() : QVariant(m_shared[i]);
+        }
+        if (t == QLatin1String("str")) {
+            const QString text = unescapeXString(v);
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
+        if (t == QLatin1String("b")) return QVariant(v.trimmed() == QLatin1String("1") || v.trimmed() == QLatin1String("true"));
+        if (t == QLatin1String("e")) return {};  // #N/A, #DIV/0! ...
+        const NumberKind kind = s >= 0 && s < m_xfKinds.size() ? m_xfKinds[s] : NumberKind::Number;
+        if (t == QLatin1String("d")) {
+            QDateTime dt = QDateTime::fromString(v.trimmed(), Qt::ISODateWithMs);
+            if (!dt.isValid()) dt = QDateTime(QDate::fromString(v.trimmed(), Qt::ISODate), QTime(0, 0));
+            if (!dt.isValid()) return v.isEmpty() ? QVariant() : QVariant(v);
+            if (kind == NumberKind::Time) return dt.time().toString(QStringLiteral("HH:mm:ss"));
+            if (kind == NumberKind::DateTime || dt.time() != QTime(0, 0))
+                return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        bool ok = false;
+        const double d = v.trimmed().toDouble(&ok);
+        if (!ok) return v.isEmpty() ? QVariant() : QVariant(v);
+        if (kind != NumberKind::Number) {
+            const QString text = serialToText(d, kind, m_date1904);
+            if (!text.isNull()) return text;
+        }
+        return d;
+    }
+
+    QuaZip m_zip;
+    QStringList m_sheetNames;
+    QStringList m_sheetParts;
+    QStringList m_shared;
+    QVector<NumberKind> m_xfKinds;
+    bool m_date1904 = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Workbook> openXlsx(const QString& file) {
+    auto book = std::make_unique<XlsxWorkbook>(file);
+    book->load();
+    return book;
+}
+
+}  // namespace excel
