@@ -414,6 +414,7 @@ const ColumnDef c_jxc_jhsp[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"g_tmbz", "nvarchar (32)"},
 };
 const ColumnDef c_jxc_jhd[] = {
     {"j_sn", "varchar (16)"},

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
 #include <exception>
@@ -24,6 +25,8 @@ bool build(const QString& target, const std::function<void(db::SqlConnection*)>&
     if (QFileInfo::exists(target)) return true;
     const QString tmp = target + QStringLiteral(".part");
     for (const QString& f : {tmp, tmp + QStringLiteral("-wal"), tmp + QStringLiteral("-shm")}) QFile::remove(f);
+    QElapsedTimer timer;
+    timer.start();
     {
         TF_DataModule dm(nullptr, false);
         db::SqlConnection* c = dm.ADOConn();
@@ -40,7 +43,7 @@ bool build(const QString& target, const std::function<void(db::SqlConnection*)>&
         QFile::remove(tmp);
         return false;
     }
-    std::printf("mkdb: wrote %s\n", qPrintable(QDir::toNativeSeparators(target)));
+    std::printf("mkdb: wrote %s (%lld ms)\n", qPrintable(QDir::toNativeSeparators(target)), timer.elapsed());
     return true;
 }
 
