@@ -6,7 +6,7 @@ PKGS=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6serialport6-dev libqt6charts6-dev
   qt6-tools-dev qt6-tools-dev-tools libgl-dev
-  libquazip1-qt6-dev libfreexl-dev libxlsxwriter-dev libzint-dev libsodium-dev libcurl4-openssl-dev
+  libquazip1-qt6-dev libfreexl-dev libzint-dev libsodium-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth
 )
