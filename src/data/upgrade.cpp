@@ -6,6 +6,8 @@
 #include "platform/os/clock.h"
 #include "platform/ui/msgbox.h"
 
+#include <QHash>
+#include <QSet>
 #include <functional>
 
 namespace {
@@ -419,17 +421,29 @@ QString CurrentSchemaVersion() { return QString::fromLatin1(steps().back().when.
 QStringList EnsureCatalogueComplete() {
     QStringList added;
     db::Transaction t(conn());
+    // Every table's columns in one read.
+    QHash<QString, QSet<QString>> present;
+    const auto rs = conn()->select(
+        QStringLiteral("select lower(m.name),lower(p.name) from sqlite_master m join pragma_table_info(m.name) p "
+                       "where m.type='table'"),
+        {});
+    for (const auto& r : rs.rows) present[r[0].toString()].insert(r[1].toString());
     for (int i = 0; i < kTableCount; ++i) {
         const TableDef& def = kTables[i];
         const QString name = def.tableName();
-        if (!hasTable(name)) {
+        auto it = present.constFind(name.toLower());
+        if (it == present.constEnd()) {
             CreateTable(name);
             added << name;
             continue;
         }
-        for (int c = 0; c < def.columnCount; ++c)
-            if (addCol(def.name, def.columns[c].name, def.columns[c].type))
-                added << name + QLatin1Char('.') + QString::fromLatin1(def.columns[c].name);
+        for (int c = 0; c < def.columnCount; ++c) {
+            const QString col = QString::fromLatin1(def.columns[c].name);
+            if (it->contains(col.toLower())) continue;
+            ExecSQL(QStringLiteral("alter table %1 add column %2 %3")
+                        .arg(q(name), q(col), SqliteType(QString::fromLatin1(def.columns[c].type))));
+            added << name + QLatin1Char('.') + col;
+        }
     }
     t.commit();
     return added;
