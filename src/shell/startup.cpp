@@ -5,12 +5,32 @@
 #include "platform/ui/application.h"
 #include "shell/loading.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QStyleFactory>
+
+void InitApplicationLook() {
+    if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
+    const QStringList families = QFontDatabase::families();
+    for (const char* f : {"Noto Sans CJK SC", "Source Han Sans SC", "Microsoft YaHei", "WenQuanYi Micro Hei"}) {
+        const QString name = QString::fromLatin1(f);
+        if (families.contains(name)) {
+            QFont font(name);
+            font.setPointSizeF(10);
+            font.setStyleStrategy(QFont::PreferAntialias);
+            QApplication::setFont(font);
+            break;
+        }
+    }
+}
+
 int RunProgram(int argc, char** argv, const StartupOptions& opts) {
     os::InstanceGuard guard(opts.instanceName);
     if (guard.alreadyRunning()) return 0;  // a second start ends silently
 
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(true);
+    InitApplicationLook();
 
     if (opts.showSplash && qEnvironmentVariableIsEmpty("STOCKARA_NO_SPLASH")) {
         F_Loading = new TF_Loading(nullptr);
@@ -27,8 +47,16 @@ int RunProgram(int argc, char** argv, const StartupOptions& opts) {
         delete mainWindow;
         return 1;
     }
-    if (!mainWindow) return 0;
-    mainWindow->show();
+    bool started = true;
+    if (opts.startSession) {
+        ui::guarded([&] { started = opts.startSession(mainWindow); });
+    } else if (mainWindow) {
+        mainWindow->show();
+    }
+    if (!started || !mainWindow || dm->terminateRequested()) {
+        delete mainWindow;
+        return 0;
+    }
     int rc = app.exec();
     delete mainWindow;
     return rc;

@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
         F_MainForm = new TF_MainForm(nullptr);
         return static_cast<QWidget*>(F_MainForm);
     };
+    o.startSession = [](QWidget*) { return F_MainForm->StartSession(); };
     return RunProgram(argc, argv, o);
 }

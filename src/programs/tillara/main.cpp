@@ -1,13 +1,29 @@
+#include "common/context.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "shell/formregistry.h"
+#include "shell/login.h"
+#include "shell/skin.h"
 #include "shell/startup.h"
-
-#include <cstdio>
 
 int main(int argc, char** argv) {
     StartupOptions o;
     o.instanceName = QStringLiteral("TillaraInstance");
-    o.createMainWindow = []() -> QWidget* {
-        std::fprintf(stderr, "Tillara: the terminal's sales screen is not part of this build yet.\n");
-        return nullptr;
+    o.createMainWindow = []() -> QWidget* { return nullptr; };
+    o.startSession = [](QWidget*) {
+        ui::ensureForm(F_Skin)->ChangeSkin(TF_Skin::FirstStoredSkin());
+        FormParamC = QStringLiteral("PosLogin");
+        TF_Login login(nullptr);
+        const int rc = ui::showModal(&login);
+        FormParamC.clear();
+        if (rc != QDialog::Accepted || login.endsProgram()) return false;  // cancelled: the terminal ends
+        if (!shell::IsFormRegistered(QStringLiteral("TF_PosMainForm"))) {
+            ui::MessageBox(QStringLiteral("收银台界面尚未包含在本版本中，程序将退出。"), ui::kTitleSystem,
+                           ui::MB_OK | ui::MB_ICONINFORMATION);
+            return false;
+        }
+        shell::OpenForm(QStringLiteral("TF_PosMainForm"));
+        return false;
     };
     return RunProgram(argc, argv, o);
 }
