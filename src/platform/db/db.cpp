@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <climits>
 #include <cmath>
 
 namespace db {
@@ -44,10 +45,83 @@ double toNumber(const QString& text) {
 
 // ---------------------------------------------------------------- SqlConnection
 
+// A live forward-only statement on a SQLite connection. drain() reads what
+// is left into the buffer and ends the statement.
+class SqlCursor : public RowCursor {
+public:
+    SqlCursor(SqlConnection* conn, QSqlQuery&& q) : m_conn(conn), m_q(std::move(q)) {
+        QSqlRecord rec = m_q.record();
+        for (int i = 0; i < rec.count(); ++i) m_fields << rec.fieldName(i);
+        m_conn->m_cursors.push_back(this);
+    }
+    ~SqlCursor() override { detach(); }
+    QStringList fields() const override { return m_fields; }
+    bool fetch(QVector<Row>& out, int maxRows) override {
+        int n = 0;
+        while (n < maxRows && m_next < m_buffer.size()) {
+            out.push_back(std::move(m_buffer[m_next++]));
+            ++n;
+        }
+        if (m_next >= m_buffer.size() && !m_buffer.isEmpty()) {
+            m_buffer.clear();
+            m_next = 0;
+        }
+        if (m_live) n += step(out, maxRows - n);
+        return !atEnd();
+    }
+    bool atEnd() const override { return !m_live && m_next >= m_buffer.size(); }
+    void drain() {
+        if (m_live) step(m_buffer, INT_MAX);
+    }
+    void detach() {
+        if (m_live) {
+            m_q.finish();
+            m_live = false;
+        }
+        if (m_conn) {
+            m_conn->m_cursors.removeOne(this);
+            m_conn = nullptr;
+        }
+    }
+
+private:
+    int step(QVector<Row>& out, int maxRows) {
+        const int cols = m_fields.size();
+        int n = 0;
+        while (n < maxRows) {
+            if (!m_q.next()) {
+                const QSqlError err = m_q.lastError();
+                m_live = false;
+                m_q.finish();
+                if (m_conn) {
+                    m_conn->m_cursors.removeOne(this);
+                    m_conn = nullptr;
+                }
+                if (err.isValid()) throw Error(err.text());
+                break;
+            }
+            Row r(cols);
+            for (int i = 0; i < cols; ++i) r[i] = m_q.value(i);
+            out.push_back(std::move(r));
+            ++n;
+        }
+        return n;
+    }
+    SqlConnection* m_conn;
+    QSqlQuery m_q;
+    QStringList m_fields;
+    QVector<Row> m_buffer;
+    int m_next = 0;
+    bool m_live = true;
+};
+
+
 SqlConnection::SqlConnection(QString connectionName) : m_name(std::move(connectionName)) {}
 
 SqlConnection::~SqlConnection() {
     close();
+    const auto live = m_cursors;
+    for (SqlCursor* c : live) c->detach();
     if (QSqlDatabase::contains(m_name)) QSqlDatabase::removeDatabase(m_name);
 }
 
@@ -56,6 +130,12 @@ bool SqlConnection::connected() const {
 }
 
 void SqlConnection::close() {
+    try {
+        drainCursors();
+    } catch (...) {
+        const auto live = m_cursors;
+        for (SqlCursor* c : live) c->detach();
+    }
     if (!QSqlDatabase::contains(m_name)) return;
     {
         QSqlDatabase d = QSqlDatabase::database(m_name, false);
@@ -131,7 +211,50 @@ ResultSet SqlConnection::select(const QString& sql, const QVariantList& params) 
     return rs;
 }
 
+// ---------------------------------------------------------------- cursors
+
+namespace {
+// A whole result handed out in steps (connections without live statements).
+class BufferedCursor : public RowCursor {
+public:
+    explicit BufferedCursor(ResultSet rs) : m_rs(std::move(rs)) {}
+    QStringList fields() const override { return m_rs.fields; }
+    bool fetch(QVector<Row>& out, int maxRows) override {
+        const int n = qMin(maxRows, int(m_rs.rows.size()) - m_next);
+        for (int i = 0; i < n; ++i) out.push_back(std::move(m_rs.rows[m_next++]));
+        return !atEnd();
+    }
+    bool atEnd() const override { return m_next >= m_rs.rows.size(); }
+
+private:
+    ResultSet m_rs;
+    int m_next = 0;
+};
+}  // namespace
+
+std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const QVariantList& params) {
+    return std::make_unique<BufferedCursor>(select(sql, params));
+}
+
+std::unique_ptr<RowCursor> SqlConnection::openCursor(const QString& sql, const QVariantList& params) {
+    if (!connected()) throw Error(QStringLiteral("Operation is not allowed when the connection is closed."));
+    QSqlDatabase d = QSqlDatabase::database(m_name, false);
+    QSqlQuery q(d);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    bindAll(q, params);
+    if (!q.exec()) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    return std::make_unique<SqlCursor>(this, std::move(q));
+}
+
+void SqlConnection::drainCursors() {
+    // Draining a cursor may remove it from the list.
+    const auto live = m_cursors;
+    for (SqlCursor* c : live) c->drain();
+}
+
 int SqlConnection::exec(const QString& sql, const QVariantList& params) {
+    drainCursors();
     if (!connected()) throw Error(QStringLiteral("Operation is not allowed when the connection is closed."));
     QSqlDatabase d = QSqlDatabase::database(m_name, false);
     QSqlQuery q(d);
@@ -143,6 +266,7 @@ int SqlConnection::exec(const QString& sql, const QVariantList& params) {
 }
 
 void SqlConnection::begin() {
+    drainCursors();
     if (m_depth == 0)
         exec(QStringLiteral("BEGIN IMMEDIATE"), {});
     else
@@ -296,7 +420,17 @@ void Query::open(const QString& sql, const QVariantList& params) {
 void Query::open() {
     if (!m_conn) throw Error(QStringLiteral("Query %1 has no connection").arg(m_name));
     if (m_sql.isEmpty() && !m_initialSql.isEmpty()) m_sql = m_initialSql;
-    m_rs = m_conn->select(m_sql, m_params);
+    m_cursor.reset();
+    if (m_incremental) {
+        std::unique_ptr<RowCursor> c = m_conn->openCursor(m_sql, m_params);
+        ResultSet rs;
+        rs.fields = c->fields();
+        c->fetch(rs.rows, m_firstRows);
+        m_rs = std::move(rs);
+        if (!c->atEnd()) m_cursor = std::move(c);
+    } else {
+        m_rs = m_conn->select(m_sql, m_params);
+    }
     m_pos = m_rs.rows.isEmpty() ? -1 : 0;
     m_state = State::Browse;
     emit opened();
@@ -310,7 +444,8 @@ int Query::execSql() {
 }
 
 void Query::close() {
-    if (m_state == State::Inactive && m_rs.rows.isEmpty() && m_rs.fields.isEmpty()) return;
+    if (m_state == State::Inactive && m_rs.rows.isEmpty() && m_rs.fields.isEmpty() && !m_cursor) return;
+    m_cursor.reset();
     m_rs = {};
     m_pos = -1;
     m_state = State::Inactive;
@@ -325,6 +460,7 @@ void Query::refresh() {
 }
 
 void Query::setResult(const ResultSet& rs) {
+    m_cursor.reset();
     m_rs = rs;
     m_pos = m_rs.rows.isEmpty() ? -1 : 0;
     m_state = State::Browse;
@@ -341,11 +477,13 @@ void Query::first() {
     emit cursorMoved(m_pos);
 }
 void Query::last() {
+    fetchAll();
     m_pos = m_rs.rows.isEmpty() ? -1 : m_rs.rows.size() - 1;
     emit cursorMoved(m_pos);
 }
 void Query::next() {
     if (m_rs.rows.isEmpty()) return;
+    if (m_pos == m_rs.rows.size() - 1 && m_cursor) fetchStep(m_firstRows);
     if (m_pos >= 0 && m_pos < m_rs.rows.size() - 1)
         ++m_pos;
     else
@@ -364,6 +502,7 @@ bool Query::eof() const { return m_rs.rows.isEmpty() || m_pos == kPastEnd; }
 bool Query::bof() const { return m_rs.rows.isEmpty() || m_pos == 0; }
 
 void Query::moveTo(int row) {
+    if (row >= m_rs.rows.size()) fetchUpTo(row + 1);
     if (row < 0 || row >= m_rs.rows.size()) return;
     m_pos = row;
     emit cursorMoved(m_pos);
@@ -380,6 +519,7 @@ static bool sameValue(const QVariant& a, const QVariant& b) {
 bool Query::locate(const QString& field, const QVariant& value) { return locate(QStringList{field}, {value}); }
 
 bool Query::locate(const QStringList& fields, const QVariantList& values) {
+    fetchAll();
     QVector<int> idx;
     for (const auto& f : fields) {
         int i = m_rs.fieldIndex(f);
@@ -404,6 +544,7 @@ Field Query::field(const QString& name) const {
 }
 
 QVariant Query::value(int row, int col) const {
+    if (row >= m_rs.rows.size() && m_cursor) fetchUpTo(row + 1);
     if (row < 0 || row >= m_rs.rows.size() || col < 0 || col >= m_rs.fields.size()) return {};
     return m_rs.rows[row][col];
 }
@@ -426,6 +567,7 @@ QString Query::updateTable() const {
 
 void Query::append() {
     if (m_state == State::Inactive) throw Error(QStringLiteral("%1: Dataset not in edit or insert mode").arg(m_name));
+    fetchAll();
     if (m_state != State::Browse) post();
     m_editRow = Row(m_rs.fields.size());
     m_dirty = QVector<bool>(m_rs.fields.size(), false);
@@ -521,19 +663,62 @@ void Query::remove() {
     emit cursorMoved(m_pos);
 }
 
+// ---------------------------------------------------------------- incremental reading
+
+void Query::setIncremental(bool on, int firstRows) {
+    m_incremental = on;
+    m_firstRows = qMax(1, firstRows);
+    if (!on) fetchAll();
+}
+
+int Query::fetchStep(int maxRows) const {
+    if (!m_cursor || maxRows <= 0) return 0;
+    const int first = m_rs.rows.size();
+    bool more = true;
+    try {
+        more = m_cursor->fetch(m_rs.rows, maxRows);
+    } catch (...) {
+        m_cursor.reset();
+        throw;
+    }
+    if (!more) m_cursor.reset();
+    const int n = m_rs.rows.size() - first;
+    if (n > 0) emit const_cast<Query*>(this)->rowsFetched(first, first + n - 1);
+    return n;
+}
+
+void Query::fetchUpTo(int rows) const {
+    while (m_cursor && m_rs.rows.size() < rows) fetchStep(qMax(m_firstRows, rows - int(m_rs.rows.size())));
+}
+
+int Query::fetchMore(int maxRows) { return fetchStep(maxRows); }
+
+void Query::fetchAll() const {
+    while (m_cursor) fetchStep(1 << 20);
+}
+
 // ---------------------------------------------------------------- QueryModel
 
 QueryModel::QueryModel(Query* q, QObject* parent) : QAbstractTableModel(parent), m_q(q) {
     auto reset = [this] {
         beginResetModel();
+        m_rows = m_q->fetchedCount();
         endResetModel();
     };
+    m_rows = q->fetchedCount();
     connect(q, &Query::opened, this, reset);
     connect(q, &Query::closed, this, reset);
     connect(q, &Query::rowsChanged, this, reset);
+    connect(q, &Query::rowsFetched, this, [this](int first, int last) {
+        if (last < m_rows) return;
+        first = qMax(first, m_rows);
+        beginInsertRows({}, first, last);
+        m_rows = last + 1;
+        endInsertRows();
+    });
 }
 
-int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_q->recordCount(); }
+int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
 int QueryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_q->fieldCount(); }
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const {

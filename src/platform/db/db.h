@@ -30,6 +30,17 @@ struct ResultSet {
     int fieldIndex(const QString& name) const;  // -1 when absent
 };
 
+// A statement whose rows are read as they are asked for (large lists show
+// their first page before the rest is read).
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    virtual QStringList fields() const = 0;
+    // Appends up to maxRows rows to out; false once no row remains.
+    virtual bool fetch(QVector<Row>& out, int maxRows) = 0;
+    virtual bool atEnd() const = 0;
+};
+
 // Source of result sets and executor of statements. SQLite files and
 // workbooks both stand behind this.
 class Connection {
@@ -42,7 +53,12 @@ public:
     // Returns the number of rows affected.
     virtual int exec(const QString& sql, const QVariantList& params) = 0;
     virtual QVariant lastInsertId() const { return {}; }
+    // The rows of a statement read on demand. The default reads them all at
+    // once through select().
+    virtual std::unique_ptr<RowCursor> openCursor(const QString& sql, const QVariantList& params);
 };
+
+class SqlCursor;
 
 // A connection to one SQLite file under the pragmas every connection uses
 // (WAL journal, synchronous FULL, busy timeout).
@@ -64,6 +80,11 @@ public:
     ResultSet select(const QString& sql, const QVariantList& params) override;
     int exec(const QString& sql, const QVariantList& params) override;
     QVariant lastInsertId() const override { return m_lastId; }
+    // A live statement. Before any statement that may write (exec, begin,
+    // close), every live cursor of the connection reads its remaining rows
+    // into its buffer, so a cursor always yields the rows of the moment it
+    // was opened, as select() would have.
+    std::unique_ptr<RowCursor> openCursor(const QString& sql, const QVariantList& params) override;
 
     // Transaction nesting depth (0 = none). Used by Transaction.
     int depth() const { return m_depth; }
@@ -79,6 +100,9 @@ public:
 
 private:
     void openImpl(const QString& filePath, bool create);
+    void drainCursors();
+    friend class SqlCursor;
+    QVector<SqlCursor*> m_cursors;
     QString m_name;
     QString m_path;
     QVariant m_lastId;
@@ -163,7 +187,10 @@ public:
     bool eof() const;
     bool bof() const;
     bool isEmpty() const { return m_rs.rows.isEmpty(); }
-    int recordCount() const { return m_rs.rows.size(); }
+    int recordCount() const {
+        fetchAll();
+        return m_rs.rows.size();
+    }
     int recNo() const { return m_pos; }  // 0-based; -1 when empty
     void moveTo(int row);
     // Moves to the first row whose field equals value (text comparison
@@ -180,7 +207,10 @@ public:
     bool hasField(const QString& name) const { return m_rs.fieldIndex(name) >= 0; }
     QVariant value(int row, int col) const;
     QVariant value(int row, const QString& field) const;
-    const ResultSet& result() const { return m_rs; }
+    const ResultSet& result() const {
+        fetchAll();
+        return m_rs;
+    }
 
     // Editing through the query. The table is taken from the statement
     // ("select ... from <table> ...") unless set; rows are keyed by "id".
@@ -195,7 +225,19 @@ public:
     // Fills the query with a result made elsewhere (workbooks, merged lists).
     void setResult(const ResultSet& rs);
 
+    // Incremental reading: when on, open() reads only the first rows and the
+    // rest as they are needed. Everything that needs all rows (recordCount,
+    // last, locate, result, editing) reads them first, so callers see the
+    // same result as with a full read. Grids read the rest in steps.
+    void setIncremental(bool on, int firstRows = 256);
+    bool incremental() const { return m_incremental; }
+    int fetchedCount() const { return m_rs.rows.size(); }  // rows read so far
+    bool fetchComplete() const { return !m_cursor; }
+    int fetchMore(int maxRows);  // reads up to maxRows more rows; returns how many
+    void fetchAll() const;
+
 signals:
+    void rowsFetched(int first, int last);  // rows read by an incremental query
     void opened();
     void closed();
     void rowsChanged();        // rows added, removed or edited
@@ -204,12 +246,17 @@ signals:
 private:
     friend class Field;
     QString updateTable() const;
+    void fetchUpTo(int rows) const;  // reads until `rows` rows are there or none remain
+    int fetchStep(int maxRows) const;
     Connection* m_conn = nullptr;
     QString m_name;
     QString m_sql;
     QString m_initialSql;
     QVariantList m_params;
-    ResultSet m_rs;
+    mutable ResultSet m_rs;
+    mutable std::unique_ptr<RowCursor> m_cursor;  // rows not yet read (incremental)
+    bool m_incremental = false;
+    int m_firstRows = 256;
     int m_pos = -1;
     State m_state = State::Inactive;
     Row m_editRow;
@@ -232,6 +279,7 @@ public:
 
 private:
     Query* m_q;
+    int m_rows = 0;  // rows shown: those the query has read so far
 };
 
 // Number parsing the way the forms read numbers out of text: blanks are

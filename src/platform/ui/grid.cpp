@@ -1,0 +1,1146 @@
+#include "platform/ui/grid.h"
+
+#include "platform/ui/application.h"
+#include "platform/ui/grid_p.h"
+#include "platform/ui/gridformat.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+QColor cxStyleRed() { return QColor(Qt::red); }
+
+namespace {
+constexpr int kFetchChunk = 5000;  // rows read per idle step of an incremental query
+
+bool isNumberPattern(const QString& p) { return !p.isEmpty() && !isDateTimePattern(p); }
+}  // namespace
+
+// ================================================================ GridColumn
+
+GridColumn::GridColumn(DataGrid* grid, const QString& field, const QString& caption, int width)
+    : m_grid(grid), m_field(field), m_caption(caption.isEmpty() ? field : caption), m_width(width) {}
+
+void GridColumn::changed(bool layout) const { m_grid->columnChanged(this, layout); }
+
+int GridColumn::visualIndex() const { return m_grid->m_header->visualIndex(m_index); }
+
+int GridColumn::width() const {
+    if (m_visible && m_grid->m_header && m_index < m_grid->m_header->count()) {
+        const int s = m_grid->m_header->sectionSize(m_index);
+        if (s > 0) return s;
+    }
+    return m_width;
+}
+
+void GridColumn::setCaption(const QString& caption) {
+    m_caption = caption;
+    changed();
+}
+void GridColumn::setWidth(int width) {
+    m_width = qMax(8, width);
+    changed(true);
+}
+void GridColumn::setVisible(bool visible) {
+    m_visible = visible;
+    changed(true);
+}
+void GridColumn::setAlignment(Qt::Alignment a) {
+    m_align = a;
+    changed();
+}
+void GridColumn::setDisplayFormat(const QString& pattern) {
+    m_format = pattern;
+    changed();
+}
+void GridColumn::setReadOnly(bool ro) {
+    m_readOnly = ro;
+    changed();
+}
+void GridColumn::setCheckBox(bool on) {
+    m_checkBox = on;
+    changed();
+}
+void GridColumn::setTextColor(const QColor& c) {
+    m_color = c;
+    changed();
+}
+void GridColumn::setBand(int band) {
+    m_band = band;
+    changed(true);
+}
+void GridColumn::setFooterKind(Summary kind, const QString& pattern) {
+    m_footerKind = kind;
+    if (!pattern.isEmpty()) m_footerFormat = pattern;
+    m_grid->invalidateFooter();
+}
+void GridColumn::setFooterFormat(const QString& pattern) {
+    m_footerFormat = pattern;
+    m_grid->invalidateFooter();
+}
+void GridColumn::setFooterText(const QString& text) {
+    m_footerText = text;
+    m_grid->invalidateFooter();
+}
+void GridColumn::setFooterColor(const QColor& c) {
+    m_footerColor = c;
+    m_grid->invalidateFooter();
+}
+
+QVariant GridColumn::footerValue() const {
+    m_grid->computeFooter();
+    return m_grid->m_footerValues.value(m_index);
+}
+
+QString GridColumn::footerDisplayText() const {
+    if (!m_footerText.isEmpty()) return m_footerText;
+    if (m_footerKind == Summary::None) return {};
+    const QVariant v = footerValue();
+    if (!v.isValid()) return {};
+    QString pattern = m_footerFormat;
+    if (pattern.isEmpty() && m_footerKind != Summary::Count && isNumberPattern(m_format)) pattern = m_format;
+    if (pattern.isEmpty() && m_footerKind == Summary::Count) return QString::number(v.toLongLong());
+    return formatFloat(pattern, v.toDouble());
+}
+
+// ================================================================ GridModel
+
+GridModel::GridModel(DataGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid->m_columns.size(); }
+
+bool GridModel::checked(int queryRow, const GridColumn* c) const {
+    const QVariant v = m_grid->m_query->value(queryRow, c->m_fieldIndex);
+    if (!v.isValid() || v.isNull()) return false;
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    const QString t = v.toString().trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok && d != 0.0;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !m_grid->m_query) return {};
+    const GridColumn* c = m_grid->m_columns.value(index.column()).get();
+    if (!c) return {};
+    const int qr = queryRow(index.row());
+    if (qr < 0) return {};
+    const db::Query* q = m_grid->m_query;
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (c->m_checkBox || c->m_fieldIndex < 0) return {};
+        return displayText(q->value(qr, c->m_fieldIndex), c->m_format);
+    }
+    case Qt::EditRole:
+        return c->m_fieldIndex < 0 ? QVariant() : q->value(qr, c->m_fieldIndex);
+    case Qt::CheckStateRole:
+        if (!c->m_checkBox || c->m_fieldIndex < 0) return {};
+        return checked(qr, c) ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole: {
+        if (c->m_checkBox) return int(Qt::AlignCenter);
+        if (c->m_align) return int(c->m_align | Qt::AlignVCenter);
+        double d;
+        const QVariant v = c->m_fieldIndex < 0 ? QVariant() : q->value(qr, c->m_fieldIndex);
+        const bool numeric = v.typeId() != QMetaType::QString ? numericValue(v, &d) : false;
+        return int((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    case Qt::ForegroundRole: {
+        const QColor col = m_grid->cellTextColor(index.row(), c->m_field);
+        return col.isValid() ? QVariant(col) : QVariant();
+    }
+    case Qt::BackgroundRole: {
+        if (!m_grid->m_backRule) return {};
+        const QColor col = m_grid->m_backRule(*q, qr, c->m_field);
+        return col.isValid() ? QVariant(col) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!index.isValid()) return f;
+    const GridColumn* c = m_grid->m_columns.value(index.column()).get();
+    if (c && m_grid->m_editable && !c->m_readOnly && c->m_fieldIndex >= 0)
+        f |= c->m_checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid()) return false;
+    const GridColumn* c = m_grid->m_columns.value(index.column()).get();
+    if (!c || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
+    if (role == Qt::CheckStateRole) {
+        if (!c->m_checkBox) return false;
+        const bool on = value.toInt() == Qt::Checked;
+        return m_grid->setCellValue(index.row(), c->m_field, on ? 1 : 0);
+    }
+    if (role != Qt::EditRole || c->m_checkBox) return false;
+    return m_grid->setCellValue(index.row(), c->m_field, value);
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    const GridColumn* c = m_grid->m_columns.value(section).get();
+    if (!c) return {};
+    if (role == Qt::DisplayRole) return c->m_caption;
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    return {};
+}
+
+void GridModel::resetAll() {
+    beginResetModel();
+    m_rows = m_grid->m_query ? m_grid->m_query->fetchedCount() : 0;
+    m_perm.clear();
+    m_inv.clear();
+    endResetModel();
+}
+
+void GridModel::appendRows(int first, int last) {
+    if (last < m_rows) return;
+    first = qMax(first, m_rows);
+    beginInsertRows({}, first, last);
+    if (!m_perm.isEmpty()) {
+        for (int r = first; r <= last; ++r) {
+            m_perm.push_back(r);
+            m_inv.push_back(m_perm.size() - 1);
+        }
+    }
+    m_rows = last + 1;
+    endInsertRows();
+}
+
+void GridModel::columnsReset() {
+    beginResetModel();
+    endResetModel();
+}
+
+void GridModel::refreshAll() {
+    if (m_rows > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+}
+
+void GridModel::sortRows(int column, Qt::SortOrder order) {
+    const db::Query* q = m_grid->m_query;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    QVector<int> persistentRows;
+    persistentRows.reserve(persistent.size());
+    for (const QModelIndex& i : persistent) persistentRows << queryRow(i.row());
+
+    const GridColumn* c = column >= 0 ? m_grid->m_columns.value(column).get() : nullptr;
+    if (!c || !q || c->m_fieldIndex < 0 || m_rows == 0) {
+        m_perm.clear();
+        m_inv.clear();
+    } else {
+        const int n = m_rows;
+        const int fi = c->m_fieldIndex;
+        const QVector<db::Row>& rows = q->result().rows;
+        QVector<int> perm(n);
+        for (int i = 0; i < n; ++i) perm[i] = i;
+
+        // Numbers when every non-empty value reads as one; texts otherwise.
+        std::vector<double> num(n, 0.0);
+        std::vector<char> empty(n, 0);
+        bool allNumeric = true;
+        bool ascii = true;
+        for (int i = 0; i < n && allNumeric; ++i) {
+            const QVariant& v = rows[i][fi];
+            if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) {
+                empty[i] = 1;
+                continue;
+            }
+            if (!numericValue(v, &num[i])) allNumeric = false;
+        }
+        auto emptyFirst = [&](int a, int b, bool& decided) {
+            decided = empty[a] || empty[b];
+            return empty[a] && !empty[b];
+        };
+        if (allNumeric) {
+            auto less = [&](int a, int b) {
+                bool d;
+                const bool r = emptyFirst(a, b, d);
+                return d ? r : num[a] < num[b];
+            };
+            if (order == Qt::AscendingOrder)
+                std::stable_sort(perm.begin(), perm.end(), less);
+            else
+                std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return less(b, a); });
+        } else {
+            QVector<QString> text(n);
+            for (int i = 0; i < n; ++i) {
+                const QVariant& v = rows[i][fi];
+                empty[i] = 0;
+                if (!v.isValid() || v.isNull()) {
+                    empty[i] = 1;
+                    continue;
+                }
+                text[i] = plainText(v);
+                if (text[i].isEmpty()) empty[i] = 1;
+                if (ascii) {
+                    for (QChar ch : text[i])
+                        if (ch.unicode() >= 0x80) {
+                            ascii = false;
+                            break;
+                        }
+                }
+            }
+            std::function<bool(int, int)> lessText;
+            std::vector<QCollatorSortKey> keys;
+            if (ascii) {
+                lessText = [&](int a, int b) { return text[a].compare(text[b], Qt::CaseInsensitive) < 0; };
+            } else {
+                // Chinese order: by pinyin, as the shops' staff expect.
+                QCollator col(QLocale(QLocale::Chinese, QLocale::China));
+                col.setCaseSensitivity(Qt::CaseInsensitive);
+                col.setNumericMode(true);
+                keys.reserve(n);
+                for (int i = 0; i < n; ++i) keys.push_back(col.sortKey(text[i]));
+                lessText = [&](int a, int b) { return keys[a].compare(keys[b]) < 0; };
+            }
+            auto less = [&](int a, int b) {
+                bool d;
+                const bool r = emptyFirst(a, b, d);
+                return d ? r : lessText(a, b);
+            };
+            if (order == Qt::AscendingOrder)
+                std::stable_sort(perm.begin(), perm.end(), less);
+            else
+                std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return less(b, a); });
+        }
+        m_perm = std::move(perm);
+        m_inv = QVector<int>(n);
+        for (int i = 0; i < n; ++i) m_inv[m_perm[i]] = i;
+    }
+
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (int k = 0; k < persistent.size(); ++k) {
+        const int vr = viewRow(persistentRows[k]);
+        moved << (vr < 0 ? QModelIndex() : index(vr, persistent[k].column()));
+    }
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// ================================================================ GridHeader
+
+GridHeader::GridHeader(DataGrid* grid, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), m_grid(grid) {}
+
+int GridHeader::bandHeight() const { return m_grid->m_bands.isEmpty() ? 0 : fontMetrics().height() + 9; }
+
+QSize GridHeader::sizeHint() const {
+    QSize s = QHeaderView::sizeHint();
+    s.setHeight(qMax(s.height(), fontMetrics().height() + 9) + bandHeight());
+    return s;
+}
+
+void GridHeader::paintSection(QPainter* p, const QRect& rect, int logicalIndex) const {
+    const GridColumn* c = m_grid->m_columns.value(logicalIndex).get();
+    const int bh = bandHeight();
+    if (bh > 0 && c && c->m_band >= 0 && c->m_band < m_grid->m_bands.size())
+        QHeaderView::paintSection(p, rect.adjusted(0, bh, 0, 0), logicalIndex);
+    else
+        QHeaderView::paintSection(p, rect, logicalIndex);
+}
+
+void GridHeader::paintEvent(QPaintEvent* e) {
+    QHeaderView::paintEvent(e);
+    const int bh = bandHeight();
+    if (bh <= 0) return;
+    QPainter p(viewport());
+    const int n = count();
+    auto bandOf = [&](int logical) {
+        const GridColumn* c = m_grid->m_columns.value(logical).get();
+        return c && c->m_band < m_grid->m_bands.size() ? c->m_band : -1;
+    };
+    int v = 0;
+    while (v < n) {
+        const int li = logicalIndex(v);
+        const int band = bandOf(li);
+        if (isSectionHidden(li) || band < 0) {
+            ++v;
+            continue;
+        }
+        const int x0 = sectionViewportPosition(li);
+        int x1 = x0 + sectionSize(li);
+        int w = v + 1;
+        while (w < n) {
+            const int lj = logicalIndex(w);
+            if (isSectionHidden(lj)) {
+                ++w;
+                continue;
+            }
+            if (bandOf(lj) != band) break;
+            x1 = sectionViewportPosition(lj) + sectionSize(lj);
+            ++w;
+        }
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = QRect(x0, 0, x1 - x0, bh);
+        opt.section = li;
+        opt.text = m_grid->m_bands[band];
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::Middle;
+        opt.sortIndicator = QStyleOptionHeader::None;
+        opt.state |= QStyle::State_Enabled | QStyle::State_Raised;
+        if (opt.rect.intersects(e->rect())) style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+        v = w;
+    }
+}
+
+void GridHeader::mousePressEvent(QMouseEvent* e) {
+    m_pressInBand = e->position().y() < bandHeight();
+    QHeaderView::mousePressEvent(e);
+}
+
+// ================================================================ GridFooter
+
+GridFooter::GridFooter(DataGrid* grid, QHeaderView* header, QWidget* parent)
+    : QWidget(parent), m_grid(grid), m_header(header) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize GridFooter::sizeHint() const { return QSize(100, fontMetrics().height() + 8); }
+
+void GridFooter::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor back(0xEE, 0xF2, 0xF7);
+    const QColor line(0xC9, 0xD1, 0xDC);
+    p.fillRect(rect(), back);
+    p.setPen(line);
+    p.drawLine(0, 0, width(), 0);
+    p.drawLine(0, height() - 1, width(), height() - 1);
+    // Sections are placed where the header's viewport shows them.
+    const QPoint origin = m_header->viewport()->mapTo(window(), QPoint(0, 0)) - mapTo(window(), QPoint(0, 0));
+    const int left = origin.x();
+    const int right = left + m_header->viewport()->width();
+    p.setClipRect(QRect(left, 0, right - left, height()));
+    const QColor normal = palette().color(QPalette::WindowText);
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int li = m_header->logicalIndex(v);
+        if (m_header->isSectionHidden(li)) continue;
+        const int x = left + m_header->sectionViewportPosition(li);
+        const int w = m_header->sectionSize(li);
+        if (x > right || x + w < left) continue;
+        const GridColumn* c = m_grid->m_columns.value(li).get();
+        p.setPen(line);
+        p.drawLine(x + w - 1, 2, x + w - 1, height() - 3);
+        if (!c) continue;
+        const QString text = c->footerDisplayText();
+        if (text.isEmpty()) continue;
+        Qt::Alignment a = c->m_align ? (c->m_align & Qt::AlignHorizontal_Mask)
+                                     : (c->m_footerKind != Summary::None && c->m_footerText.isEmpty() ? Qt::AlignRight
+                                                                                                    : Qt::AlignLeft);
+        p.setPen(c->m_footerColor.isValid() ? c->m_footerColor : normal);
+        const QRect r(x + 4, 0, w - 9, height());
+        p.drawText(r, int(a | Qt::AlignVCenter), fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+    }
+}
+
+// ================================================================ GridTableView
+
+GridTableView::GridTableView(DataGrid* grid) : QTableView(grid), m_grid(grid) {}
+
+
+void GridTableView::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    if (m_grid->m_autoWidth) m_grid->fitAutoWidth();
+}
+
+void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (current.row() != previous.row() || !previous.isValid()) m_grid->viewCurrentChanged(current.isValid() ? current.row() : -1);
+}
+
+void GridTableView::mouseDoubleClickEvent(QMouseEvent* e) {
+    QTableView::mouseDoubleClickEvent(e);
+    const QModelIndex i = indexAt(e->position().toPoint());
+    if (i.isValid() && e->button() == Qt::LeftButton) emit m_grid->rowDoubleClicked(m_grid->queryRow(i.row()));
+}
+
+void GridTableView::keyPressEvent(QKeyEvent* e) {
+    if (state() == EditingState) {
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    const int key = e->key();
+    const QModelIndex cur = currentIndex();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        static const QMetaMethod sig = QMetaMethod::fromSignal(&DataGrid::enterPressed);
+        if (m_grid->isSignalConnected(sig)) {
+            emit m_grid->enterPressed(m_grid->currentRow());
+            e->accept();
+            return;
+        }
+        e->ignore();  // the form moves on to its next control
+        return;
+    }
+    if ((key == Qt::Key_Home || key == Qt::Key_End) && selectionBehavior() == SelectRows &&
+        !(e->modifiers() & Qt::ShiftModifier)) {
+        if (key == Qt::Key_End && m_grid->m_query) m_grid->m_query->fetchAll();
+        const int rows = model()->rowCount();
+        if (rows > 0) {
+            const int col = cur.isValid() ? cur.column() : horizontalHeader()->logicalIndex(0);
+            setCurrentIndex(model()->index(key == Qt::Key_Home ? 0 : rows - 1, col));
+        }
+        e->accept();
+        return;
+    }
+    if (key == Qt::Key_Space && cur.isValid()) {
+        const GridColumn* c = m_grid->m_columns.value(cur.column()).get();
+        if (c && c->m_checkBox && (model()->flags(cur) & Qt::ItemIsUserCheckable)) {
+            const bool on = model()->data(cur, Qt::CheckStateRole).toInt() == Qt::Checked;
+            model()->setData(cur, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            e->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+// ================================================================ GridDelegate
+
+GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant fg = index.data(Qt::ForegroundRole);
+    if (fg.isValid()) {
+        // Coloured text stays coloured on the (light) selection.
+        const QColor c = fg.value<QColor>();
+        option->palette.setColor(QPalette::HighlightedText, c);
+        option->palette.setColor(QPalette::Text, c);
+    }
+    const GridColumn* col = m_grid->m_columns.value(index.column()).get();
+    if (col && col->m_checkBox) {
+        option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        option->text.clear();
+    }
+}
+
+void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const GridColumn* col = m_grid->m_columns.value(index.column()).get();
+    if (!col || !col->m_checkBox) {
+        QStyledItemDelegate::paint(p, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* w = opt.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+    QStyleOptionViewItem box = opt;
+    const QRect ind = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
+    const QSize sz = ind.isValid() ? ind.size() : QSize(13, 13);
+    box.rect = QRect(QPoint(opt.rect.center().x() - sz.width() / 2, opt.rect.center().y() - sz.height() / 2), sz);
+    box.state = opt.state & ~QStyle::State_HasFocus;
+    box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, w);
+}
+
+bool GridDelegate::editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) {
+    const GridColumn* col = m_grid->m_columns.value(index.column()).get();
+    if (!col || !col->m_checkBox) return QStyledItemDelegate::editorEvent(e, model, option, index);
+    if (!(model->flags(index) & Qt::ItemIsUserCheckable)) return false;
+    if (e->type() == QEvent::MouseButtonDblClick) return true;
+    if (e->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() != Qt::LeftButton || !option.rect.contains(me->position().toPoint())) return false;
+        const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    return false;
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    auto* ed = new QLineEdit(parent);
+    ed->setFrame(false);
+    ed->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+    return ed;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* ed = qobject_cast<QLineEdit*>(editor)) {
+        ed->setText(plainText(index.data(Qt::EditRole)));
+        ed->selectAll();
+    }
+}
+
+// ================================================================ DataGrid
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
+    m_model = new GridModel(this);
+    m_view = new GridTableView(this);
+    m_header = new GridHeader(this, m_view);
+    m_view->setHorizontalHeader(m_header);
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new GridDelegate(this));
+    m_footer = new GridFooter(this, m_header, this);
+    m_footer->hide();
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(m_view);
+    lay->addWidget(m_footer);
+
+    // Look: compact uniform rows, alternating colours, whole-row selection
+    // in a light colour that keeps red text readable.
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setAlternatingRowColors(true);
+    m_view->setWordWrap(false);
+    m_view->setTextElideMode(Qt::ElideRight);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setCornerButtonEnabled(false);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setMinimumSectionSize(8);
+    setRowHeight(fontMetrics().height() + 7);
+    QPalette pal = m_view->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Base, QColor(0xFF, 0xFF, 0xFF));
+        pal.setColor(group, QPalette::AlternateBase, QColor(0xF3, 0xF6, 0xFA));
+        pal.setColor(group, QPalette::Highlight, QColor(0xCC, 0xE2, 0xFA));
+        pal.setColor(group, QPalette::HighlightedText, QColor(0x10, 0x18, 0x28));
+        pal.setColor(group, QPalette::Text, QColor(0x10, 0x18, 0x28));
+    }
+    m_view->setPalette(pal);
+    m_view->setStyleSheet(QStringLiteral("QTableView { gridline-color: #dfe4ea; }"));
+    m_header->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fafbfd, "
+        "stop:1 #e6ebf1); color: #1f2a37; border: 0px; border-right: 1px solid #c9d1dc; "
+        "border-bottom: 1px solid #c9d1dc; padding: 2px 4px; }"));
+    m_header->setSectionsMovable(true);
+    m_header->setSectionsClickable(true);
+    m_header->setHighlightSections(false);
+    m_header->setStretchLastSection(false);
+    m_header->setDefaultAlignment(Qt::AlignCenter);
+    m_header->setSortIndicatorShown(true);
+    m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_header->setMinimumSectionSize(16);
+    m_footer->setPalette(m_view->palette());
+
+    connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!m_fittingWidth && logical < m_columns.size() && size > 0) m_columns[logical]->m_width = size;
+        m_footer->update();
+    });
+    connect(m_header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+    connect(m_header, &QHeaderView::geometriesChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QPoint global = m_view->viewport()->mapToGlobal(pos);
+        if (m_popup)
+            m_popup->popup(global);
+        else
+            emit contextMenuRequested(global);
+    });
+
+    m_fetchTimer = new QTimer(this);
+    m_fetchTimer->setInterval(0);
+    connect(m_fetchTimer, &QTimer::timeout, this, &DataGrid::fetchStep);
+    m_cursorTimer = new QTimer(this);
+    m_cursorTimer->setSingleShot(true);
+    m_cursorTimer->setInterval(0);
+    connect(m_cursorTimer, &QTimer::timeout, this, [this] { flushCursorSync(); });
+    setFocusProxy(m_view);
+}
+
+DataGrid::~DataGrid() {
+    for (auto& c : m_queryConns) disconnect(c);
+}
+
+QTableView* DataGrid::view() const { return m_view; }
+void DataGrid::setPopupMenu(QMenu* menu) { m_popup = menu; }
+
+// ---------------------------------------------------------------- binding
+
+void DataGrid::setQuery(db::Query* q) {
+    for (auto& c : m_queryConns) disconnect(c);
+    m_queryConns.clear();
+    m_query = q;
+    if (q) {
+        if (m_incremental) q->setIncremental(true);
+        m_queryConns << connect(q, &db::Query::opened, this, &DataGrid::queryOpened);
+        m_queryConns << connect(q, &db::Query::closed, this, &DataGrid::queryOpened);
+        m_queryConns << connect(q, &db::Query::rowsChanged, this, &DataGrid::queryRowsChanged);
+        m_queryConns << connect(q, &db::Query::rowsFetched, this, &DataGrid::queryRowsFetched);
+        m_queryConns << connect(q, &db::Query::cursorMoved, this, &DataGrid::queryCursorMoved);
+        m_queryConns << connect(q, &QObject::destroyed, this, [this] {
+            m_query = nullptr;
+            m_queryConns.clear();
+            m_fetchTimer->stop();
+            m_model->resetAll();
+            invalidateFooter();
+        });
+    }
+    queryOpened();
+}
+
+void DataGrid::resolveFields() {
+    const QStringList names = m_query ? m_query->fieldNames() : QStringList();
+    for (auto& c : m_columns) {
+        c->m_fieldIndex = -1;
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(c->m_field, Qt::CaseInsensitive) == 0) {
+                c->m_fieldIndex = i;
+                break;
+            }
+    }
+}
+
+void DataGrid::queryOpened() {
+    resolveFields();
+    m_model->resetAll();
+    if (m_query && !m_query->fetchComplete()) {
+        if (!m_sortField.isEmpty())
+            m_query->fetchAll();  // a sorted grid needs every row
+        else
+            m_fetchTimer->start();
+    }
+    if (!m_sortField.isEmpty()) applySort();
+    invalidateFooter();
+    if (m_query && m_query->recNo() >= 0) queryCursorMoved(m_query->recNo());
+}
+
+void DataGrid::queryRowsChanged() {
+    if (m_query && m_query->fetchedCount() == m_model->rowCount()) {
+        m_model->refreshAll();
+    } else {
+        m_model->resetAll();
+        if (!m_sortField.isEmpty()) applySort();
+    }
+    invalidateFooter();
+}
+
+void DataGrid::queryRowsFetched(int first, int last) {
+    m_model->appendRows(first, last);
+    if (m_query && m_query->fetchComplete()) {
+        m_fetchTimer->stop();
+        if (!m_sortField.isEmpty()) applySort();
+        invalidateFooter();
+    }
+}
+
+void DataGrid::fetchStep() {
+    if (!m_query || m_query->fetchComplete()) {
+        m_fetchTimer->stop();
+        return;
+    }
+    try {
+        m_query->fetchMore(kFetchChunk);
+    } catch (const std::exception& e) {
+        m_fetchTimer->stop();
+        Application::handleException(this, e);
+    }
+    if (!m_query || m_query->fetchComplete()) {
+        m_fetchTimer->stop();
+        invalidateFooter();
+    }
+}
+
+void DataGrid::queryCursorMoved(int row) {
+    if (m_syncing || row < 0) return;
+    m_pendingCursor = row;
+    if (!m_cursorTimer->isActive()) m_cursorTimer->start();
+}
+
+void DataGrid::flushCursorSync() const {
+    if (m_pendingCursor < 0) return;
+    const int row = m_pendingCursor;
+    m_pendingCursor = -1;
+    auto* self = const_cast<DataGrid*>(this);
+    const int vr = m_model->viewRow(row);
+    if (vr < 0) return;
+    const QModelIndex cur = m_view->currentIndex();
+    if (cur.isValid() && cur.row() == vr) return;
+    int col = cur.isValid() ? cur.column() : -1;
+    if (col < 0)
+        for (int v = 0; v < m_header->count() && col < 0; ++v)
+            if (!m_header->isSectionHidden(m_header->logicalIndex(v))) col = m_header->logicalIndex(v);
+    if (col < 0) col = 0;
+    self->m_syncing = true;
+    m_view->selectionModel()->setCurrentIndex(m_model->index(vr, col),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(m_model->index(vr, col));
+    self->m_syncing = false;
+}
+
+void DataGrid::viewCurrentChanged(int viewRow) {
+    const int qr = m_model->queryRow(viewRow);
+    if (!m_syncing && m_query && qr >= 0 && m_query->recNo() != qr) {
+        m_syncing = true;
+        m_pendingCursor = -1;
+        try {
+            m_query->moveTo(qr);
+        } catch (...) {
+            m_syncing = false;
+            throw;
+        }
+        m_syncing = false;
+    }
+    emit currentRowChanged(qr);
+}
+
+// ---------------------------------------------------------------- columns
+
+GridColumn* DataGrid::addColumn(const QString& field, const QString& caption, int width) {
+    auto c = std::shared_ptr<GridColumn>(new GridColumn(this, field, caption, width));
+    c->m_index = m_columns.size();
+    const int at = m_columns.size();
+    m_model->beginInsertColumns({}, at, at);
+    m_columns.push_back(c);
+    m_model->endInsertColumns();
+    resolveFields();
+    applyColumnToView(c.get());
+    invalidateFooter();
+    return c.get();
+}
+
+GridColumn* DataGrid::column(const QString& field) const {
+    for (const auto& c : m_columns)
+        if (c->m_field.compare(field, Qt::CaseInsensitive) == 0) return c.get();
+    return nullptr;
+}
+
+QVector<GridColumn*> DataGrid::visibleColumns() const {
+    QVector<GridColumn*> out;
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int li = m_header->logicalIndex(v);
+        if (li >= 0 && li < m_columns.size() && !m_header->isSectionHidden(li)) out << m_columns[li].get();
+    }
+    return out;
+}
+
+void DataGrid::clearColumns() {
+    m_model->beginResetModel();
+    m_columns.clear();
+    m_model->endResetModel();
+    m_sortField.clear();
+    m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    invalidateFooter();
+}
+
+void DataGrid::addColumnsFromQuery() {
+    if (!m_query) return;
+    for (const QString& f : m_query->fieldNames())
+        if (!column(f)) addColumn(f, f, 90);
+}
+
+void DataGrid::moveColumn(const QString& field, int visualIndex) {
+    GridColumn* c = column(field);
+    if (!c) return;
+    m_header->moveSection(m_header->visualIndex(c->m_index), qBound(0, visualIndex, m_header->count() - 1));
+}
+
+int DataGrid::addBand(const QString& caption) {
+    m_bands << caption;
+    m_header->updateGeometry();
+    m_header->resize(m_header->width(), m_header->sizeHint().height());
+    m_view->doItemsLayout();
+    m_header->viewport()->update();
+    return m_bands.size() - 1;
+}
+
+void DataGrid::setBandCaption(int band, const QString& caption) {
+    if (band < 0 || band >= m_bands.size()) return;
+    m_bands[band] = caption;
+    m_header->viewport()->update();
+}
+
+void DataGrid::applyColumnToView(const GridColumn* c) {
+    if (c->m_index < 0 || c->m_index >= m_header->count()) return;
+    m_header->setSectionHidden(c->m_index, !c->m_visible);
+    if (c->m_visible && !m_autoWidth) {
+        m_fittingWidth = true;
+        m_header->resizeSection(c->m_index, c->m_width);
+        m_fittingWidth = false;
+    }
+    if (m_autoWidth) fitAutoWidth();
+}
+
+void DataGrid::columnChanged(const GridColumn* c, bool layout) {
+    if (layout) applyColumnToView(c);
+    if (c->m_index >= 0 && m_model->rowCount() > 0)
+        emit m_model->dataChanged(m_model->index(0, c->m_index), m_model->index(m_model->rowCount() - 1, c->m_index));
+    emit m_model->headerDataChanged(Qt::Horizontal, c->m_index, c->m_index);
+    m_header->viewport()->update();
+    invalidateFooter();
+}
+
+// ---------------------------------------------------------------- look
+
+void DataGrid::setFooterVisible(bool on) { m_footer->setVisible(on); }
+bool DataGrid::footerVisible() const { return !m_footer->isHidden(); }
+
+void DataGrid::setColumnAutoWidth(bool on) {
+    m_autoWidth = on;
+    if (on) {
+        fitAutoWidth();
+    } else {
+        // Keep the widths shown as the columns' own.
+        for (auto& c : m_columns)
+            if (c->m_visible && m_header->sectionSize(c->m_index) > 0) c->m_width = m_header->sectionSize(c->m_index);
+    }
+}
+
+void DataGrid::fitAutoWidth() {
+    const QVector<GridColumn*> cols = visibleColumns();
+    if (cols.isEmpty()) return;
+    const int avail = m_view->viewport()->width();
+    if (avail <= 0) return;
+    double total = 0;
+    for (auto* c : cols) total += c->m_width;
+    if (total <= 0) return;
+    m_fittingWidth = true;
+    int used = 0;
+    for (int i = 0; i < cols.size(); ++i) {
+        const int w = i == cols.size() - 1 ? qMax(16, avail - used) : qMax(16, int(std::floor(cols[i]->m_width * avail / total)));
+        m_header->resizeSection(cols[i]->m_index, w);
+        used += w;
+    }
+    m_fittingWidth = false;
+}
+
+void DataGrid::setRowHeight(int px) { m_view->verticalHeader()->setDefaultSectionSize(px); }
+int DataGrid::rowHeight() const { return m_view->verticalHeader()->defaultSectionSize(); }
+
+void DataGrid::setRedRowRule(RowRule rule) {
+    m_redRow = std::move(rule);
+    m_model->refreshAll();
+}
+void DataGrid::setRedCellRule(CellRule rule) {
+    m_redCell = std::move(rule);
+    m_model->refreshAll();
+}
+void DataGrid::setTextColorRule(ColorRule rule) {
+    m_colorRule = std::move(rule);
+    m_model->refreshAll();
+}
+void DataGrid::setBackgroundColorRule(ColorRule rule) {
+    m_backRule = std::move(rule);
+    m_model->refreshAll();
+}
+
+QColor DataGrid::cellTextColor(int viewRow, const QString& field) const {
+    if (!m_query) return {};
+    const int qr = m_model->queryRow(viewRow);
+    if (qr < 0) return {};
+    if (m_colorRule) {
+        const QColor c = m_colorRule(*m_query, qr, field);
+        if (c.isValid()) return c;
+    }
+    if (m_redCell && m_redCell(*m_query, qr, field)) return cxStyleRed();
+    if (m_redRow && m_redRow(*m_query, qr)) return cxStyleRed();
+    const GridColumn* c = column(field);
+    return c ? c->m_color : QColor();
+}
+
+// ---------------------------------------------------------------- rows
+
+int DataGrid::rowCount() const { return m_model->rowCount(); }
+int DataGrid::queryRow(int viewRow) const { return m_model->queryRow(viewRow); }
+int DataGrid::viewRow(int queryRow) const { return m_model->viewRow(queryRow); }
+
+int DataGrid::currentRow() const {
+    flushCursorSync();
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? m_model->queryRow(i.row()) : -1;
+}
+
+void DataGrid::setCurrentRow(int queryRow) {
+    if (m_query && queryRow >= m_model->rowCount()) m_query->fetchAll();
+    m_pendingCursor = queryRow;
+    flushCursorSync();
+    if (m_query && queryRow >= 0 && m_query->recNo() != queryRow) {
+        m_syncing = true;
+        m_query->moveTo(queryRow);
+        m_syncing = false;
+    }
+}
+
+QVector<int> DataGrid::selectedRows() const {
+    QVector<int> rows;
+    const QModelIndexList sel = m_view->selectionModel()->selectedRows();
+    for (const QModelIndex& i : sel) rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    for (int& r : rows) r = m_model->queryRow(r);
+    return rows;
+}
+
+void DataGrid::setMultiSelect(bool on) {
+    m_view->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QString DataGrid::displayText(int viewRow, const QString& field) const {
+    const GridColumn* c = column(field);
+    if (!c) return {};
+    const QModelIndex i = m_model->index(viewRow, c->m_index);
+    if (c->m_checkBox) return m_model->data(i, Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("√") : QString();
+    return m_model->data(i, Qt::DisplayRole).toString();
+}
+
+QVariant DataGrid::value(int viewRow, const QString& field) const {
+    if (!m_query) return {};
+    const int qr = m_model->queryRow(viewRow);
+    return qr < 0 ? QVariant() : m_query->value(qr, field);
+}
+
+QString DataGrid::footerText(const QString& field) const {
+    const GridColumn* c = column(field);
+    return c ? c->footerDisplayText() : QString();
+}
+
+// ---------------------------------------------------------------- sorting
+
+void DataGrid::headerClicked(int logical) {
+    if (!m_sortingEnabled || m_header->pressedInBand()) return;
+    const GridColumn* c = m_columns.value(logical).get();
+    if (!c) return;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    if (m_sortField.compare(c->m_field, Qt::CaseInsensitive) == 0 && m_sortOrder == Qt::AscendingOrder)
+        order = Qt::DescendingOrder;
+    sortBy(c->m_field, order);
+}
+
+void DataGrid::sortBy(const QString& field, Qt::SortOrder order) {
+    const GridColumn* c = field.isEmpty() ? nullptr : column(field);
+    m_sortField = c ? c->m_field : QString();
+    m_sortOrder = order;
+    applySort();
+    emit sortChanged();
+}
+
+void DataGrid::applySort() {
+    const GridColumn* c = m_sortField.isEmpty() ? nullptr : column(m_sortField);
+    if (c && m_query && !m_query->fetchComplete()) {
+        m_fetchTimer->stop();
+        m_query->fetchAll();
+    }
+    m_model->sortRows(c ? c->m_index : -1, m_sortOrder);
+    m_header->setSortIndicator(c ? c->m_index : -1, m_sortOrder);
+    const QModelIndex cur = m_view->currentIndex();
+    if (cur.isValid()) m_view->scrollTo(cur);
+}
+
+// ---------------------------------------------------------------- editing
+
+void DataGrid::setEditable(bool on) {
+    m_editable = on;
+    m_view->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                               : QAbstractItemView::NoEditTriggers);
+    m_model->refreshAll();
+}
+
+bool DataGrid::setCellValue(int viewRow, const QString& field, const QVariant& value) {
+    const GridColumn* c = column(field);
+    if (!c || !m_query || c->m_fieldIndex < 0) return false;
+    const int qr = m_model->queryRow(viewRow);
+    if (qr < 0) return false;
+    QVariant v = value;
+    const QVariant old = m_query->value(qr, c->m_fieldIndex);
+    double oldNum = 0;
+    const bool numericColumn = c->m_checkBox || c->m_editorKind.contains(QLatin1String("Currency")) ||
+                               (old.typeId() != QMetaType::QString && numericValue(old, &oldNum));
+    if (numericColumn && v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty())
+            v = 0;
+        else if (db::isNumber(t))
+            v = db::toNumber(t);
+        else
+            return false;  // a number column takes numbers only
+    }
+    if (m_editCheck && !m_editCheck(qr, c->m_field, v)) return false;
+    m_syncing = true;
+    try {
+        m_query->moveTo(qr);
+        m_query->edit();
+        m_query->setField(c->m_field, v);
+        m_query->post();
+    } catch (...) {
+        m_query->cancel();
+        m_syncing = false;
+        throw;
+    }
+    m_syncing = false;
+    emit cellEdited(qr, c->m_field);
+    return true;
+}
+
+// ---------------------------------------------------------------- footer
+
+void DataGrid::invalidateFooter() {
+    m_footerDirty = true;
+    m_footer->update();
+}
+
+void DataGrid::computeFooter() const {
+    if (!m_footerDirty) return;
+    m_footerDirty = false;
+    m_footerValues = QVector<QVariant>(m_columns.size());
+    if (!m_query || !m_query->active() || !m_query->fetchComplete()) return;
+    const int n = m_query->fetchedCount();
+    for (int k = 0; k < m_columns.size(); ++k) {
+        const GridColumn* c = m_columns[k].get();
+        if (c->m_footerKind == Summary::None) continue;
+        if (c->m_footerKind == Summary::Count) {
+            m_footerValues[k] = n;
+            continue;
+        }
+        if (c->m_fieldIndex < 0) continue;
+        double sum = 0, mn = 0, mx = 0;
+        int count = 0;
+        for (int r = 0; r < n; ++r) {
+            double d;
+            if (!numericValue(m_query->value(r, c->m_fieldIndex), &d)) continue;
+            if (count == 0) {
+                mn = mx = d;
+            } else {
+                mn = std::min(mn, d);
+                mx = std::max(mx, d);
+            }
+            sum += d;
+            ++count;
+        }
+        switch (c->m_footerKind) {
+        case Summary::Sum:
+            m_footerValues[k] = sum;
+            break;
+        case Summary::Average:
+            if (count > 0) m_footerValues[k] = sum / count;
+            break;
+        case Summary::Min:
+            if (count > 0) m_footerValues[k] = mn;
+            break;
+        case Summary::Max:
+            if (count > 0) m_footerValues[k] = mx;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace ui

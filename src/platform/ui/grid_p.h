@@ -1,0 +1,123 @@
+// Parts of the data grid: the item model over the query (with the sort
+// permutation), the table view, the banded header, the footer row and the
+// cell painter.
+#pragma once
+
+#include "platform/ui/grid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace ui {
+
+// Lines of the grid over the rows of the query. Line r shows query row
+// m_perm[r] when sorted (identity otherwise); m_inv is the inverse. Cells
+// are read from the query's result directly: O(1) per cell, nothing kept per
+// row but the permutation.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(DataGrid* grid);
+    friend class DataGrid;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+    int queryRow(int viewRow) const { return m_perm.isEmpty() ? viewRow : m_perm.value(viewRow, -1); }
+    int viewRow(int queryRow) const {
+        if (queryRow < 0 || queryRow >= m_rows) return -1;
+        return m_inv.isEmpty() ? queryRow : m_inv.value(queryRow, -1);
+    }
+    bool checked(int queryRow, const GridColumn* c) const;
+
+    // Full reset: rows = what the query has read; permutation dropped.
+    void resetAll();
+    // Rows appended by the query's incremental reading.
+    void appendRows(int first, int last);
+    // Sorts by a column (-1 = none) and tells the views.
+    void sortRows(int column, Qt::SortOrder order);
+    void columnsReset();
+    void refreshAll();  // values changed in place
+
+private:
+    DataGrid* m_grid;
+    int m_rows = 0;
+    QVector<int> m_perm;
+    QVector<int> m_inv;
+};
+
+// The caption row with an optional band row above it.
+class GridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridHeader(DataGrid* grid, QWidget* parent);
+    QSize sizeHint() const override;
+    int bandHeight() const;
+    bool pressedInBand() const { return m_pressInBand; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    DataGrid* m_grid;
+    bool m_pressInBand = false;
+};
+
+// The footer row under the lines; follows the widths, order and horizontal
+// scrolling of the header.
+class GridFooter : public QWidget {
+    Q_OBJECT
+public:
+    GridFooter(DataGrid* grid, QHeaderView* header, QWidget* parent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    DataGrid* m_grid;
+    QHeaderView* m_header;
+};
+
+class GridTableView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridTableView(DataGrid* grid);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    DataGrid* m_grid;
+};
+
+// Paints check boxes centred and keeps coloured text readable on the
+// selection.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridDelegate(DataGrid* grid);
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    DataGrid* m_grid;
+};
+
+}  // namespace ui
