@@ -1,0 +1,120 @@
+#include "platform/ui/periodpreset.h"
+
+#include "platform/os/clock.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+
+namespace ui {
+
+const QVector<PeriodPreset>& AllPeriodPresets() {
+    static const QVector<PeriodPreset> all{PeriodPreset::Today,         PeriodPreset::Yesterday,
+                                           PeriodPreset::DayBeforeYesterday, PeriodPreset::LastSevenDays,
+                                           PeriodPreset::LastMonth,     PeriodPreset::ThisMonth,
+                                           PeriodPreset::PreviousMonth, PeriodPreset::AllTime};
+    return all;
+}
+
+DateRange PeriodRange(PeriodPreset p, const QDate& today) {
+    const QDate firstOfMonth(today.year(), today.month(), 1);
+    const QDate firstOfPrevious = firstOfMonth.addMonths(-1);
+    switch (p) {
+    case PeriodPreset::Today: return {today, today};
+    case PeriodPreset::Yesterday: return {today.addDays(-1), today.addDays(-1)};
+    case PeriodPreset::DayBeforeYesterday: return {today.addDays(-2), today.addDays(-2)};
+    case PeriodPreset::LastSevenDays: return {today.addDays(-7), today};
+    case PeriodPreset::LastMonth: return {firstOfPrevious, today};
+    case PeriodPreset::ThisMonth: return {firstOfMonth, today};
+    case PeriodPreset::PreviousMonth: return {firstOfPrevious, firstOfMonth.addDays(-1)};
+    case PeriodPreset::AllTime: return {QDate(2000, 1, 1), QDate(9999, 12, 31)};
+    }
+    return {today, today};
+}
+
+DateRange PeriodRange(PeriodPreset p) { return PeriodRange(p, os::Clock::today()); }
+
+QString PeriodCaption(PeriodPreset p) {
+    switch (p) {
+    case PeriodPreset::Today: return QStringLiteral("今天(&T)");
+    case PeriodPreset::Yesterday: return QStringLiteral("昨天(&U)");
+    case PeriodPreset::DayBeforeYesterday: return QStringLiteral("前天(&V)");
+    case PeriodPreset::LastSevenDays: return QStringLiteral("最近七天(&W)");
+    case PeriodPreset::LastMonth: return QStringLiteral("最近一月(&X)");
+    case PeriodPreset::ThisMonth: return QStringLiteral("本月(&Y)");
+    case PeriodPreset::PreviousMonth: return QStringLiteral("上月(&Z)");
+    case PeriodPreset::AllTime: return QStringLiteral("所有时间(&A)");
+    }
+    return {};
+}
+
+QString PeriodObjectName(PeriodPreset p) {
+    switch (p) {
+    case PeriodPreset::Today: return QStringLiteral("btnT1");
+    case PeriodPreset::Yesterday: return QStringLiteral("btnU1");
+    case PeriodPreset::DayBeforeYesterday: return QStringLiteral("btnV1");
+    case PeriodPreset::LastSevenDays: return QStringLiteral("btnW1");
+    case PeriodPreset::LastMonth: return QStringLiteral("btnX1");
+    case PeriodPreset::ThisMonth: return QStringLiteral("btnY1");
+    case PeriodPreset::PreviousMonth: return QStringLiteral("btnZ1");
+    case PeriodPreset::AllTime: return QStringLiteral("btnAllTime");
+    }
+    return {};
+}
+
+DateRange CurrentMonthToDate() { return PeriodRange(PeriodPreset::ThisMonth); }
+
+QString PeriodFromText(const QDate& from) { return from.toString(QStringLiteral("yyyy-MM-dd")); }
+QString PeriodToText(const QDate& to) { return to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
+
+void SetupDateEdit(QDateEdit* edit) {
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    edit->setMinimumDate(QDate(1900, 1, 1));
+    edit->setMaximumDate(QDate(9999, 12, 31));
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 48);
+}
+
+QMenu* CreatePeriodMenu(QWidget* parent, const std::function<void(PeriodPreset)>& chosen) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("PopupMenu_Date"));
+    for (PeriodPreset p : AllPeriodPresets()) {
+        QAction* a = menu->addAction(PeriodCaption(p));
+        a->setObjectName(PeriodObjectName(p));
+        QObject::connect(a, &QAction::triggered, menu, [chosen, p] {
+            if (chosen) chosen(p);
+        });
+        if (p == PeriodPreset::DayBeforeYesterday || p == PeriodPreset::LastMonth) menu->addSeparator();
+    }
+    return menu;
+}
+
+PeriodPresetButton::PeriodPresetButton(QWidget* parent) : QToolButton(parent) {
+    setObjectName(QStringLiteral("btnMenu1"));
+    setText(QStringLiteral("▾"));
+    setToolTip(QStringLiteral("选择时间段"));
+    setAutoRaise(false);
+    m_menu = CreatePeriodMenu(this, [this](PeriodPreset p) { apply(p); });
+    connect(this, &QToolButton::clicked, this, &PeriodPresetButton::openPopup);
+}
+
+void PeriodPresetButton::setTarget(QDateEdit* from, QDateEdit* to, std::function<void()> search) {
+    m_target = PeriodTarget{from, to, std::move(search)};
+    m_resolver = nullptr;
+}
+
+void PeriodPresetButton::setTargetResolver(std::function<PeriodTarget()> resolver) { m_resolver = std::move(resolver); }
+
+void PeriodPresetButton::apply(PeriodPreset p) {
+    const PeriodTarget t = m_resolver ? m_resolver() : m_target;
+    const DateRange r = PeriodRange(p);
+    if (t.from) t.from->setDate(r.from);
+    if (t.to) t.to->setDate(r.to);
+    emit presetApplied(p);
+    if (t.search) t.search();
+}
+
+QPoint PeriodPresetButton::popupPosition() const { return mapToGlobal(QPoint(0, 26)); }
+
+void PeriodPresetButton::openPopup() { m_menu->popup(popupPosition()); }
+
+}  // namespace ui

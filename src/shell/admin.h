@@ -1,0 +1,83 @@
+// The operator list "操作员设置": the login accounts of both programs with
+// their role and department, searched by name or code; add, modify, delete,
+// export, and copying an operator to paste a new one like it.
+#pragma once
+
+#include "platform/ui/basedialog.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace ui {
+class DataGrid;
+}
+
+class TF_Admin : public ui::BaseDialog {
+    Q_OBJECT
+public:
+    explicit TF_Admin(QWidget* parent = nullptr);
+
+    QPushButton* btn_Add;
+    QPushButton* btn_Modi;
+    QPushButton* btn_Dele;
+    QPushButton* btn_Export;
+    QPushButton* btn_Exit;
+    QLineEdit* tkey;
+    QPushButton* btnSearch2;
+    ui::DataGrid* cxGrid;
+    QMenu* PopupMenu1;
+    QAction* btnRAdd;
+    QAction* btnRModi;
+    QAction* btnRDel;
+    QAction* btnRCopy;
+    QAction* btnRPaste;
+
+    void FormActivate();
+    void FormClose();
+    void btn_AddClick();
+    void btn_ModiClick();
+    void btn_DeleClick();
+    void btn_ExitClick();
+    void btn_ExportClick();
+    void btnSearch2Click();
+    void cxGridViewCellDblClick();
+    // Right button: paste is offered only after a copy.
+    void cxGridViewMouseUp();
+    void btnRAddClick() { btn_AddClick(); }
+    void btnRModiClick() { btn_ModiClick(); }
+    void btnRDelClick() { btn_DeleClick(); }
+    void btnRCopyClick();
+    void btnRPasteClick();
+
+    bool copyFlag() const { return m_copyFlag; }
+    QString footerText() const;
+
+    // Reopens Q_Admin under the current search key and puts the cursor on
+    // the operator with that code when given.
+    void openList(const QString& currentCode = {});
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+    void okPressed() override {}
+    void addPressed() override { btnSearch2Click(); }
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool m_denied = false;
+    QString m_key;  // the search key in force
+    // The copy buffer.
+    bool m_copyFlag = false;
+    QString m_copyName;
+    QString m_copyRole;
+    QString m_copyPwd;
+    QString m_copyZreoje;
+    QString m_copyDept;
+};
+
+extern TF_Admin* F_Admin;
+
+// Reopens the operator list when it exists (the editor calls it after saving).
+void ReopenAdminList(const QString& currentCode = {});

@@ -1,0 +1,432 @@
+#include "shell/admin_add.h"
+
+#include "common/codes.h"
+#include "common/context.h"
+#include "common/lookups.h"
+#include "data/datamodule.h"
+#include "data/dbo.h"
+#include "platform/ui/msgbox.h"
+#include "shell/admin.h"
+#include "shell/adminutil.h"
+#include "shell/formregistry.h"
+#include "shell/password.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TF_Admin_Add* F_Admin_Add = nullptr;
+
+namespace {
+
+const QString kBuiltinOperator = QStringLiteral("100001");
+
+QDoubleSpinBox* currencyEdit(QWidget* parent, const QString& name) {
+    auto* e = new QDoubleSpinBox(parent);
+    e->setObjectName(name);
+    e->setDecimals(2);
+    e->setRange(0, 999.99);  // at most six characters
+    e->setPrefix(QStringLiteral("￥"));
+    e->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return e;
+}
+
+QLineEdit* lineEdit(QWidget* parent, const QString& name, int maxLen) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLen);
+    return e;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ warehouses
+
+QStringList SplitCommaList(const QString& list) {
+    QStringList out = list.split(QLatin1Char(','));
+    while (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+    return out;
+}
+
+QString JoinCommaList(const QStringList& items) {
+    QString s;
+    for (const QString& i : items) s += i + QLatin1Char(',');
+    return s;
+}
+
+QStringList OperatorWarehouses(const QString& operatorCode) {
+    QStringList codes;
+    const db::ResultSet rs =
+        MainDb()->select(QStringLiteral("select ck_sn, ck_asn from jxc_ckxx order by id"), {});
+    for (const auto& row : rs.rows)
+        if (SplitCommaList(row.value(1).toString()).contains(operatorCode)) codes << row.value(0).toString();
+    return codes;
+}
+
+void AssignOperatorWarehouses(const QString& operatorCode, const QString& operatorName,
+                              const QStringList& warehouseCodes) {
+    db::Transaction t(MainDb());
+    const db::ResultSet rs =
+        MainDb()->select(QStringLiteral("select id, ck_sn, ck_aname, ck_asn from jxc_ckxx order by id"), {});
+    for (const auto& row : rs.rows) {
+        QStringList names = SplitCommaList(row.value(2).toString());
+        QStringList codes = SplitCommaList(row.value(3).toString());
+        const bool want = warehouseCodes.contains(row.value(1).toString());
+        const int at = int(codes.indexOf(operatorCode));
+        if (want && at < 0) {
+            names << operatorName;
+            codes << operatorCode;
+        } else if (!want && at >= 0) {
+            // Names and codes are kept in the same order; fall back to the
+            // name when the lists have drifted apart.
+            if (at < names.size() && names.at(at) == operatorName)
+                names.removeAt(at);
+            else
+                names.removeOne(operatorName);
+            codes.removeAt(at);
+        } else {
+            continue;
+        }
+        MainDb()->exec(QStringLiteral("update jxc_ckxx set ck_aname=?, ck_asn=? where id=?"),
+                       {JoinCommaList(names), JoinCommaList(codes), row.value(0)});
+    }
+    t.commit();
+}
+
+void RenameOperatorInWarehouses(const QString& oldName, const QString& newName) {
+    if (oldName == newName) return;
+    db::Transaction t(MainDb());
+    const db::ResultSet rs = MainDb()->select(QStringLiteral("select id, ck_aname from jxc_ckxx order by id"), {});
+    for (const auto& row : rs.rows) {
+        QStringList names = SplitCommaList(row.value(1).toString());
+        bool changed = false;
+        for (QString& n : names)
+            if (n == oldName) {
+                n = newName;
+                changed = true;
+            }
+        if (changed)
+            MainDb()->exec(QStringLiteral("update jxc_ckxx set ck_aname=? where id=?"),
+                           {JoinCommaList(names), row.value(0)});
+    }
+    t.commit();
+}
+
+// ------------------------------------------------------------------ the form
+
+TF_Admin_Add::TF_Admin_Add(QWidget* parent) : ui::BaseDialog(parent) {
+    setObjectName(QStringLiteral("F_Admin_Add"));
+    setWindowTitle(QStringLiteral("增加操作员"));
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(14, 14, 14, 12);
+    lay->setSpacing(10);
+
+    auto* box = new QGroupBox(QStringLiteral("操作员信息"), this);
+    auto* g = new QGridLayout(box);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(8);
+
+    tname = lineEdit(box, QStringLiteral("tname"), 16);
+    comRole = new QComboBox(box);
+    comRole->setObjectName(QStringLiteral("comRole"));
+    tpwd = lineEdit(box, QStringLiteral("tpwd"), 16);
+    tpwd->setEchoMode(QLineEdit::Password);
+    tpwd1 = lineEdit(box, QStringLiteral("tpwd1"), 16);
+    tpwd1->setEchoMode(QLineEdit::Password);
+    tzreoje = currencyEdit(box, QStringLiteral("tzreoje"));
+    comSex = new QComboBox(box);
+    comSex->setObjectName(QStringLiteral("comSex"));
+    comSex->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    tduty = lineEdit(box, QStringLiteral("tduty"), 32);
+    ttele = lineEdit(box, QStringLiteral("ttele"), 32);
+    comDept = new QComboBox(box);
+    comDept->setObjectName(QStringLiteral("comDept"));
+    btnDept = new QPushButton(QStringLiteral("…"), box);
+    btnDept->setObjectName(QStringLiteral("btnDept"));
+    btnDept->setToolTip(QStringLiteral("科室设置"));
+    btnDept->setFixedWidth(32);
+    btnDept->setAutoDefault(false);
+    tghf = currencyEdit(box, QStringLiteral("tghf"));
+    tnote = lineEdit(box, QStringLiteral("tnote"), 100);
+
+    auto label = [box](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, box);
+        l->setBuddy(buddy);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    g->addWidget(label(QStringLiteral("用户名称："), tname), 0, 0);
+    g->addWidget(tname, 0, 1);
+    g->addWidget(label(QStringLiteral("所属角色："), comRole), 1, 0);
+    g->addWidget(comRole, 1, 1);
+    g->addWidget(label(QStringLiteral("用户密码："), tpwd), 2, 0);
+    g->addWidget(tpwd, 2, 1);
+    g->addWidget(label(QStringLiteral("再次输入密码："), tpwd1), 3, 0);
+    g->addWidget(tpwd1, 3, 1);
+    g->addWidget(label(QStringLiteral("抹零金额："), tzreoje), 4, 0);
+    g->addWidget(tzreoje, 4, 1);
+
+    g->setColumnMinimumWidth(2, 18);
+    g->addWidget(label(QStringLiteral("人员性别："), comSex), 0, 3);
+    g->addWidget(comSex, 0, 4);
+    g->addWidget(label(QStringLiteral("所任职务："), tduty), 1, 3);
+    g->addWidget(tduty, 1, 4);
+    g->addWidget(label(QStringLiteral("联系电话："), ttele), 2, 3);
+    g->addWidget(ttele, 2, 4);
+    auto* deptRow = new QHBoxLayout;
+    deptRow->setSpacing(4);
+    deptRow->addWidget(comDept, 1);
+    deptRow->addWidget(btnDept);
+    g->addWidget(label(QStringLiteral("科室名称："), comDept), 3, 3);
+    g->addLayout(deptRow, 3, 4);
+    g->addWidget(label(QStringLiteral("挂号费："), tghf), 4, 3);
+    g->addWidget(tghf, 4, 4);
+
+    g->addWidget(label(QStringLiteral("备        注："), tnote), 5, 0);
+    g->addWidget(tnote, 5, 1, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(4, 1);
+    lay->addWidget(box);
+
+    auto* flags = new QHBoxLayout;
+    chkFlag = new QCheckBox(QStringLiteral("该操作员是医生"), this);
+    chkFlag->setObjectName(QStringLiteral("chkFlag"));
+    chkPos = new QCheckBox(QStringLiteral("POS柜长"), this);
+    chkPos->setObjectName(QStringLiteral("chkPos"));
+    chkJy = new QCheckBox(QStringLiteral("停用"), this);
+    chkJy->setObjectName(QStringLiteral("chkJy"));
+    flags->addSpacing(6);
+    flags->addWidget(chkFlag);
+    flags->addSpacing(18);
+    flags->addWidget(chkPos);
+    flags->addSpacing(18);
+    flags->addWidget(chkJy);
+    flags->addStretch();
+    lay->addLayout(flags);
+
+    auto* ckBox = new QGroupBox(QStringLiteral("所属仓库"), this);
+    auto* ckLay = new QVBoxLayout(ckBox);
+    lstCk = new QListWidget(ckBox);
+    lstCk->setObjectName(QStringLiteral("lstCk"));
+    lstCk->setFlow(QListView::LeftToRight);
+    lstCk->setWrapping(true);
+    lstCk->setResizeMode(QListView::Adjust);
+    lstCk->setSpacing(4);
+    lstCk->setFixedHeight(72);
+    ckLay->addWidget(lstCk);
+    lay->addWidget(ckBox);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = shell::MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), 96);
+    btnCancel = shell::MakeButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"), 96);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    lay->addLayout(buttons);
+
+    resize(620, sizeHint().height());
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { saveValue(); });
+    connect(btnCancel, &QPushButton::clicked, this, &TF_Admin_Add::btnCancelClick);
+    connect(btnDept, &QPushButton::clicked, this, &TF_Admin_Add::btnDeptClick);
+}
+
+void TF_Admin_Add::showEvent(QShowEvent* e) {
+    ui::BaseDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
+}
+
+bool TF_Admin_Add::isModi() const { return CallerTag == QLatin1String("admin_modi"); }
+
+void TF_Admin_Add::fillDepartments(const QString& keepCode) {
+    FillCodedCombo(comDept, QStringLiteral("jxc_dept"), QStringLiteral("de_name"), QStringLiteral("de_sn"),
+                   QStringLiteral("id"));
+    const int at = keepCode.isEmpty() ? -1 : FindComboItemByCode(comDept, keepCode);
+    comDept->setCurrentIndex(at >= 0 ? at : (comDept->count() ? 0 : -1));
+}
+
+void TF_Admin_Add::fillWarehouses() {
+    lstCk->clear();
+    const db::ResultSet rs =
+        MainDb()->select(QStringLiteral("select ck_sn, ck_name from jxc_ckxx order by id"), {});
+    for (const auto& row : rs.rows) {
+        auto* it = new QListWidgetItem(row.value(1).toString(), lstCk);
+        it->setData(Qt::UserRole, row.value(0).toString());
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Unchecked);
+    }
+}
+
+void TF_Admin_Add::setCheckedWarehouses(const QStringList& codes) {
+    for (int i = 0; i < lstCk->count(); ++i) {
+        QListWidgetItem* it = lstCk->item(i);
+        it->setCheckState(codes.contains(it->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+QStringList TF_Admin_Add::checkedWarehouses() const {
+    QStringList codes;
+    for (int i = 0; i < lstCk->count(); ++i)
+        if (lstCk->item(i)->checkState() == Qt::Checked) codes << lstCk->item(i)->data(Qt::UserRole).toString();
+    return codes;
+}
+
+void TF_Admin_Add::FormActivate() {
+    FillCodedCombo(comRole, QStringLiteral("jxc_role"), QStringLiteral("r_name"), QStringLiteral("r_sn"),
+                   QStringLiteral("id"));
+    fillDepartments({});
+    fillWarehouses();
+    m_id.clear();
+    m_code.clear();
+    m_oldName.clear();
+    tpwd->clear();
+    tpwd1->clear();
+
+    if (!isModi()) {
+        setWindowTitle(QStringLiteral("增加操作员"));
+        tname->clear();
+        tduty->clear();
+        ttele->clear();
+        tnote->clear();
+        comRole->setCurrentIndex(comRole->count() ? 0 : -1);
+        comSex->setCurrentIndex(0);
+        tzreoje->setValue(0);
+        tghf->setValue(0);
+        chkFlag->setChecked(false);
+        chkPos->setChecked(false);
+        chkJy->setChecked(false);
+        chkJy->setEnabled(false);  // a new operator cannot start disabled
+        comRole->setEnabled(true);
+        // A new operator starts in the default warehouse.
+        setCheckedWarehouses(
+            {ExecScalar(QStringLiteral("select ck_sn from jxc_ckxx where ck_default=1 order by id limit 1"))});
+    } else {
+        setWindowTitle(QStringLiteral("修改操作员"));
+        db::Query* list = F_DataModule->Q_Admin();
+        m_id = list->field(QStringLiteral("id")).asString();
+        db::Query* q = OpenSelect(QStringLiteral("select * from jxc_admin where id=?"), {m_id});
+        m_code = q->field(QStringLiteral("a_sn")).asString();
+        m_oldName = q->field(QStringLiteral("a_name")).asString();
+        tname->setText(m_oldName);
+        const int role = FindComboItemByCode(comRole, q->field(QStringLiteral("r_sn")).asString());
+        comRole->setCurrentIndex(role);
+        tzreoje->setValue(q->field(QStringLiteral("a_zreoje")).asFloat());
+        fillDepartments(q->field(QStringLiteral("de_sn")).asString());
+        const int sex = comSex->findText(q->field(QStringLiteral("a_sex")).asString());
+        comSex->setCurrentIndex(sex >= 0 ? sex : 0);
+        tduty->setText(q->field(QStringLiteral("a_duty")).asString());
+        ttele->setText(q->field(QStringLiteral("a_tele")).asString());
+        tnote->setText(q->field(QStringLiteral("a_note")).asString());
+        tghf->setValue(q->field(QStringLiteral("a_ghf")).asFloat());
+        chkFlag->setChecked(q->field(QStringLiteral("a_flag")).asBoolean());
+        chkPos->setChecked(q->field(QStringLiteral("a_pos")).asBoolean());
+        chkJy->setChecked(q->field(QStringLiteral("a_jy")).asBoolean() ||
+                          q->field(QStringLiteral("a_jyt")).asInteger() == 1);
+        q->close();
+        // The built-in operator keeps its role and is never disabled.
+        const bool builtin = m_code == kBuiltinOperator;
+        comRole->setEnabled(!builtin);
+        chkJy->setEnabled(!builtin);
+        setCheckedWarehouses(OperatorWarehouses(m_code));
+    }
+    tname->setFocus();
+}
+
+bool TF_Admin_Add::saveValue() {
+    if (!HasPermission(QStringLiteral("qtcz"), 6)) {
+        shell::ShowNoRight(QStringLiteral("操作员设置！"));
+        return false;
+    }
+    const QString trimmed = tname->text().trimmed();
+    if (trimmed.isEmpty()) {
+        ui::Info(QStringLiteral("用户名称必须填写！"));
+        tname->setFocus();
+        return false;
+    }
+    if (tpwd->text().trimmed() != tpwd1->text().trimmed()) {
+        ui::Info(QStringLiteral("两次密码输入不一致！"));
+        tpwd->setFocus();
+        return false;
+    }
+    const QString name = SanitizeName(trimmed);
+    const QString roleCode = comRole->currentIndex() >= 0 ? GetComboItemCode(comRole, comRole->currentIndex()) : QString();
+    const QString deptCode = comDept->currentIndex() >= 0 ? GetComboItemCode(comDept, comDept->currentIndex()) : QString();
+    const QString duty = SanitizeName(tduty->text().trimmed());
+    const QString tele = SanitizeName(ttele->text().trimmed());
+    const QString note = SanitizeName(tnote->text().trimmed());
+    const int disabled = chkJy->isChecked() ? 1 : 0;
+
+    if (!isModi()) {
+        if (!ExecScalar(QStringLiteral("select id from jxc_admin where a_name=?"), {name}).isEmpty()) {
+            ui::Info(QStringLiteral("用户名称不能重复！"));
+            tname->setFocus();
+            return false;
+        }
+        const QString pwd = shell::StoredPasswordForm(tpwd->text());
+        db::Transaction t(MainDb());
+        const QString code = NextCode(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"));
+        ExecSQL(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_pwd, a_zreoje, a_sex, a_duty, a_tele,"
+                               " a_note, de_sn, a_ghf, a_flag, a_pos, a_jy, a_jyt, a_sjgz, a_gzsj, a_dbsj)"
+                               " values (?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,'','','')"),
+                {code, name, roleCode, pwd, tzreoje->value(), comSex->currentText(), duty, tele, note, deptCode,
+                 tghf->value(), chkFlag->isChecked() ? 1 : 0, chkPos->isChecked() ? 1 : 0});
+        AssignOperatorWarehouses(code, name, checkedWarehouses());
+        t.commit();
+        ReopenAdminList(code);
+    } else {
+        if (m_id.isEmpty()) return false;
+        if (!ExecScalar(QStringLiteral("select id from jxc_admin where a_name=? and id<>?"), {name, m_id}).isEmpty()) {
+            ui::Info(QStringLiteral("用户名称不能重复！"));
+            tname->setFocus();
+            return false;
+        }
+        const bool builtin = m_code == kBuiltinOperator;
+        db::Transaction t(MainDb());
+        QString sql = QStringLiteral(
+            "update jxc_admin set a_name=?, a_zreoje=?, a_sex=?, a_duty=?, a_tele=?, a_note=?, de_sn=?, a_ghf=?,"
+            " a_flag=?, a_pos=?");
+        QVariantList params{name,       tzreoje->value(), comSex->currentText(), duty, tele, note, deptCode,
+                            tghf->value(), chkFlag->isChecked() ? 1 : 0, chkPos->isChecked() ? 1 : 0};
+        if (!builtin) {
+            sql += QStringLiteral(", r_sn=?, a_jy=?, a_jyt=?");
+            params << roleCode << disabled << disabled;
+        }
+        // An empty password field keeps the stored password.
+        if (!tpwd->text().trimmed().isEmpty()) {
+            sql += QStringLiteral(", a_pwd=?");
+            params << shell::StoredPasswordForm(tpwd->text());
+        }
+        sql += QStringLiteral(" where id=?");
+        params << m_id;
+        ExecSQL(sql, params);
+        if (name != m_oldName) RenameOperatorInWarehouses(m_oldName, name);
+        AssignOperatorWarehouses(m_code, name, checkedWarehouses());
+        t.commit();
+        ReopenAdminList(m_code);
+    }
+    tpwd->clear();
+    tpwd1->clear();
+    accept();
+    return true;
+}
+
+void TF_Admin_Add::btnCancelClick() {
+    tpwd->clear();
+    tpwd1->clear();
+    reject();
+}
+
+void TF_Admin_Add::btnDeptClick() {
+    const QString keep = comDept->currentIndex() >= 0 ? GetComboItemCode(comDept, comDept->currentIndex()) : QString();
+    LookupCallerTag = QStringLiteral("admin_add");
+    comDept->setCurrentIndex(-1);
+    shell::OpenForm(QStringLiteral("TF_Dept"), QStringLiteral("科室设置"));
+    LookupCallerTag.clear();
+    // The department list may have changed while it was open.
+    fillDepartments(keep);
+}
