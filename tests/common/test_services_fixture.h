@@ -9,6 +9,10 @@
 #include "support/harness.h"
 
 #include <QDateTime>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class ServicesTest : public testing_support::DbFixture {
 protected:
