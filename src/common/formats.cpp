@@ -2,6 +2,7 @@
 
 #include "common/svcdb.h"
 #include "platform/os/clock.h"
+#include "platform/ui/gridformat.h"
 
 #include <cmath>
 
@@ -47,78 +48,8 @@ int AmountDecimals() {
 
 // ---------------------------------------------------------------- FormatFloat
 
-namespace {
-
-bool isPlaceholder(QChar c) {
-    return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') || c == QLatin1Char('.');
-}
-
-QString formatSection(const QString& sec, double value) {
-    // Literal text before the first and after the last placeholder.
-    int first = -1, last = -1;
-    for (int i = 0; i < sec.size(); ++i)
-        if (isPlaceholder(sec[i])) {
-            if (first < 0) first = i;
-            last = i;
-        }
-    if (first < 0) return sec;
-    const QString prefix = sec.left(first);
-    const QString suffix = sec.mid(last + 1);
-    const QString body = sec.mid(first, last - first + 1);
-
-    const int point = body.indexOf(QLatin1Char('.'));
-    const QString intPart = point < 0 ? body : body.left(point);
-    const QString fracPart = point < 0 ? QString() : body.mid(point + 1);
-    const bool grouping = intPart.contains(QLatin1Char(','));
-    const int minInt = int(intPart.count(QLatin1Char('0')));
-    const int maxFrac = int(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
-    int minFrac = 0;
-    for (int i = 0; i < fracPart.size(); ++i)
-        if (fracPart[i] == QLatin1Char('0')) minFrac = i + 1;
-
-    const double scale = std::pow(10.0, maxFrac);
-    const double r = std::round(std::fabs(value) * scale + 1e-7) / scale;
-    QString digits = QString::number(r, 'f', maxFrac);
-    QString ip = digits, fp;
-    if (maxFrac > 0) {
-        ip = digits.section(QLatin1Char('.'), 0, 0);
-        fp = digits.section(QLatin1Char('.'), 1, 1);
-    }
-    while (fp.size() > minFrac && fp.endsWith(QLatin1Char('0'))) fp.chop(1);
-    // Integer digits: no leading zeros beyond what the pattern asks for.
-    while (ip.size() > 1 && ip.startsWith(QLatin1Char('0'))) ip.remove(0, 1);
-    if (ip == QLatin1String("0") && minInt == 0) ip.clear();
-    while (ip.size() < minInt) ip.prepend(QLatin1Char('0'));
-    if (grouping && ip.size() > 3) {
-        QString g;
-        int n = 0;
-        for (int i = ip.size() - 1; i >= 0; --i) {
-            g.prepend(ip[i]);
-            if (++n % 3 == 0 && i > 0) g.prepend(QLatin1Char(','));
-        }
-        ip = g;
-    }
-    return prefix + ip + (fp.isEmpty() ? QString() : QStringLiteral(".") + fp) + suffix;
-}
-
-}  // namespace
-
-QString FormatFloat(const QString& pattern, double value) {
-    const QStringList sections = pattern.split(QLatin1Char(';'));
-    // Decimals of the positive section decide what counts as zero.
-    const QString pos = sections.value(0);
-    int decimals = 0;
-    if (const int p = pos.indexOf(QLatin1Char('.')); p >= 0)
-        for (int i = p + 1; i < pos.size() && (pos[i] == QLatin1Char('0') || pos[i] == QLatin1Char('#')); ++i)
-            ++decimals;
-    const double scale = std::pow(10.0, decimals);
-    const bool negative = std::round(std::fabs(value) * scale + 1e-7) != 0 && value < 0;
-    if (negative) {
-        if (sections.size() > 1 && !sections[1].isEmpty()) return formatSection(sections[1], value);
-        return QStringLiteral("-") + formatSection(pos, value);
-    }
-    return formatSection(pos, value);
-}
+// One pattern language for the whole system: the grid's.
+QString FormatFloat(const QString& pattern, double value) { return ui::formatFloat(pattern, value); }
 
 // ------------------------------------------------------------ audit hooks
 

@@ -24,12 +24,9 @@ QString QtyDisplayFormat();     // QtyDecimals
 // Amount decimals as an integer (cs_jews; -1 when it is not 0..6).
 int AmountDecimals();
 
-// Formats a number by such a pattern: "0" a digit always shown, "#" a digit
-// shown when significant, "," anywhere before the point groups thousands,
-// "." the decimal point, every other character literal. A second section
-// after ";" is used for negative values (which are then written without
-// their own sign); the value is rounded half away from zero to the pattern's
-// decimals.
+// Formats a number by such a pattern (the grid's pattern language, see
+// platform/ui/gridformat.h: "0", "#", ",", ".", literals; a second section
+// for negative values, a third for zero).
 QString FormatFloat(const QString& pattern, double value);
 
 // --------------------------------------------------- applying the formats
