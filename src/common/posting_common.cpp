@@ -27,7 +27,7 @@ void InsertCashRow(const QString& date, const QString& docNo, const QString& kin
 void PostFreight(const QString& docNo, const QString& date, const QString& payer, double freight, double packing,
                  const QVariant& handlerCode, const QVariant& handlerName, const QVariant& partyCode,
                  const QVariant& partyName, const QString& account, const QString& docWord) {
-    if (payer != QLatin1String("我方付运费")) return;
+    if (payer != QStringLiteral("我方付运费")) return;
     struct Fee {
         double amount;
         QString kind;

@@ -89,6 +89,7 @@ LedgerWalkResult WalkStockLedger(const QString& goods, const QString& warehouse,
         else if (issueKinds().contains(kind)) Q = Qb - s;
 
         if (IsRecostingRow(kind, s)) {
+            r.recosted = true;
             double qb = Qb, ss = s, jj = j, ab = Ab;
             if ((s > 0 && Qb < 0) || (s < 0 && Qb > 0)) {
                 qb = std::fabs(qb);
@@ -133,7 +134,7 @@ void RecalcStockLedger(qint64 rowId, bool excludeRow) {
     const QString goods = start.s(0, "g_sn");
     const QString wh = start.s(0, "ck_sn");
     const LedgerWalkResult r = WalkStockLedger(goods, wh, start.s(0, "gl_kdrq"), excludeRow ? rowId : 0, false);
-    if (!IsTrue(cs_cs009) && KindUpdatesStockCost(start.s(0, "gl_flag")))
+    if (!IsTrue(cs_cs009) && (KindUpdatesStockCost(start.s(0, "gl_flag")) || r.recosted))
         Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?"), {r.average, goods, wh});
 }
 
@@ -169,9 +170,13 @@ namespace {
 const QString kBatchKey = QStringLiteral(
     "g_sn=? and ck_sn=? and coalesce(t_yxq,'')=? and coalesce(t_ph,'')=? and coalesce(t_scrq,'')=?");
 
-void moveBatch(const QString& goods, const QString& wh, double delta, const QString& expiry, const QString& batch,
-               const QString& prod) {
+// Batch key values compare as text; a missing value is the empty text.
+QString key(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
+
+void moveBatch(const QString& goods, const QString& wh, double delta, const QString& expiryIn, const QString& batchIn,
+               const QString& prodIn) {
     if (delta == 0) return;
+    const QString expiry = key(expiryIn), batch = key(batchIn), prod = key(prodIn);
     const int n = Exec(QStringLiteral("update jxc_tkc set t_sl=coalesce(t_sl,0)+? where ") + kBatchKey,
                        {delta, goods, wh, expiry, batch, prod});
     if (n == 0)
@@ -214,7 +219,7 @@ QString GetBatchStockQty(const QString& batchNo, const QString& expiry, const QS
                          const QString& goods, const QString& warehouse) {
     const QVariant v = Scalar(QStringLiteral("select t_sl from jxc_tkc where ") + kBatchKey +
                                   QStringLiteral(" order by id limit 1"),
-                              {goods, warehouse, expiry, batchNo, prodDate});
+                              {goods, warehouse, key(expiry), key(batchNo), key(prodDate)});
     if (!v.isValid() || v.isNull()) return QStringLiteral("0");
     return NumText(Num(v));
 }

@@ -29,8 +29,10 @@ bool KindUpdatesStockCost(const QString& kind);
 // ------------------------------------------------------------ the ledger walk
 // Re-walks the ledger of the start row's goods and warehouse from the start
 // row's date on, rewriting gl_sqsl, gl_sqje, gl_kc, gl_pjjj and gl_kczje of
-// every walked row, then (unless cs_cs009 is on and for the cost-moving start
-// kinds) kc_cbj of the stock row. Mode "1" leaves the start row out of the
+// every walked row, then (unless cs_cs009 is on) kc_cbj of the stock row when
+// the start row is of a cost-moving kind or the walk passed a row that
+// recomputed the average (a movement dated before a receipt changes the
+// receipt's average, whatever the movement's own kind). Mode "1" leaves the start row out of the
 // walk (it is about to be deleted); any other mode walks it. A start row that
 // does not exist changes nothing. Reads only the rows of that goods and
 // warehouse through the (g_sn, ck_sn, gl_kdrq) index.
@@ -49,6 +51,7 @@ struct LedgerWalkResult {
     double value = 0;
     int rowsWalked = 0;
     int rowsWritten = 0;
+    bool recosted = false;  // some walked row recomputed the average
 };
 LedgerWalkResult WalkStockLedger(const QString& goods, const QString& warehouse, const QString& fromDate,
                                  qint64 excludeRowId = 0, bool valueFromPriceTimesQty = false);

@@ -279,6 +279,27 @@ void reverseLines(const KindDef& def, const QString& no, const Header& h) {
     Exec(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {no});
 }
 
+// Stock and batch rows the audit created and the reversal has brought back to
+// nothing (no quantity, no movement left) go, so the tables are as before.
+void dropEmptyRows(const Rows& keys) {
+    for (int n = 0; n < keys.size(); ++n) {
+        const QVariant g = keys.v(n, "g_sn"), w = keys.v(n, "ck_sn");
+        const bool moved = Scalar(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and ck_sn=? limit 1"), {g, w})
+                               .isValid();
+        if (!moved)
+            Exec(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=? and coalesce(kc_sl,0)=0 and "
+                                "coalesce(kc_zsl,0)=0 and coalesce(kc_xssl,0)=0"),
+                 {g, w});
+        const QVariantList b{g, w, keys.s(n, "yxq"), keys.s(n, "ph"), keys.s(n, "scrq")};
+        const QString key = QStringLiteral("g_sn=? and ck_sn=? and coalesce(t_yxq,'')=? and coalesce(t_ph,'')=? and "
+                                           "coalesce(t_scrq,'')=?");
+        if (!Scalar(QStringLiteral("select 1 from jxc_goodslist where ") + key + QStringLiteral(" limit 1"), b).isValid())
+            Exec(QStringLiteral("delete from jxc_tkc where ") + key +
+                     QStringLiteral(" and coalesce(t_sl,0)=0 and coalesce(t_jhrq,'')='' and t_dj is null"),
+                 b);
+    }
+}
+
 // A return made from a source document loses its link; the source is open
 // again when one of its lines is.
 void cutReturnLink(const KindDef& def, const QString& no) {
@@ -434,7 +455,12 @@ bool runUnaudit(const KindDef& def, const QString& no) {
 
     // Every check has passed: the reversal, all or nothing.
     const bool done = RunAtomically([&] {
+        const Rows touched = Sel(QStringLiteral("select distinct g_sn, ck_sn, coalesce(t_yxq,'') yxq, coalesce(t_ph,'') ph, "
+                                                "coalesce(t_scrq,'') scrq from jxc_goodslist where gl_djh=? "
+                                                "and g_sn<>'00000000'"),
+                                 {N});
         reverseLines(def, N, h);
+        dropEmptyRows(touched);
         const Kind k = def.kind;
         if (k == Kind::CT || k == Kind::XT) cutReturnLink(def, N);
         if (k == Kind::XS && h.row.i(0, "ls_dhbz") == 1) {
