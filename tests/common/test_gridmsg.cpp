@@ -1,5 +1,6 @@
 // The grid layout workflow: hint dialog, saving and restoring per layout name.
 #include "common/context.h"
+#include "common/formats.h"
 #include "common/gridmsg.h"
 #include "platform/os/paths.h"
 #include "platform/ui/grid.h"
@@ -32,7 +33,7 @@ struct GridLayoutTest : ::testing::Test {
     }
     void TearDown() override {
         os::setProgramDir(oldProgramDir);
-        GridLayoutConfirmed.clear();
+        ClearOperatorContext();
     }
     void fill(ui::DataGrid& g) {
         g.addColumn("g_sn", QString::fromUtf8("商品编号"), 80);
@@ -137,4 +138,25 @@ TEST_F(GridLayoutTest, SaveCreatesTheFolderAndReplacesTheFile) {
     other.column("g_sj")->setVisible(false);
     LoadGridLayout("xjyh", &other);
     EXPECT_TRUE(other.column("g_sj")->visible());
+}
+
+TEST_F(GridLayoutTest, SettingsFormatsApplyToGridColumnsAndFooters) {
+    ui::DataGrid grid;
+    fill(grid);
+    db::ResultSet rs;
+    rs.fields = {"g_sn", "g_name", "g_sj"};
+    rs.rows = {{"1", "a", 1234.5}, {"2", "b", -0.5}};
+    q.setResult(rs);
+    PriceDecimals = 2;
+    QtyDecimals = 3;
+    cs_hbfh = QString::fromUtf8("￥");
+    ApplyPriceFormatToColumn(grid.column("g_sj"));
+    EXPECT_EQ(grid.column("g_sj")->editorKind(), "TcxCurrencyEditProperties");
+    EXPECT_EQ(grid.displayText(0, "g_sj"), QString::fromUtf8("￥1,234.50"));
+    EXPECT_EQ(grid.displayText(1, "g_sj"), QString::fromUtf8("-￥0.50"));
+    grid.column("g_sj")->setFooterKind(ui::Summary::Sum);
+    ApplyQtyFormatToFooter(grid.column("g_sj"));
+    EXPECT_EQ(grid.footerText("g_sj"), "1234.000");
+    ApplyQtyFormatToColumn(grid.column("g_sj"));
+    EXPECT_EQ(grid.displayText(1, "g_sj"), "-.500");
 }

@@ -668,6 +668,10 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
 
 DataGrid::~DataGrid() {
     for (auto& c : m_queryConns) disconnect(c);
+    // The view and the footer read the columns while they close: they go
+    // before the columns do.
+    delete m_footer;
+    delete m_view;
 }
 
 QTableView* DataGrid::view() const { return m_view; }
