@@ -595,7 +595,7 @@ def ticket(file, title, width, head_lines, cols, data_rows, foot_lines, title_ex
     objs = [text("tTitle", 0, 0, w, 7, title_expr or title, size=fs + 3, bold=True, align="center", wrap=True)]
     y = 7.5
     for i, t in enumerate(head_lines):
-        objs.append(text("tHead%d" % i, 0, y, w, 4.5, t, size=fs, wrap=True))
+        objs.append(text("tHead%d" % i, 0, y, w, 4.5, t, size=fs, wrap=True, align="center" if i == 0 else "left"))
         y += 4.5
     objs.append(line("tRule", 0, y + 0.6, w, 0, 0.6))
     y += 1.2

@@ -24,6 +24,7 @@ public:
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
     const QImage& pageImage() const { return m_image; }
+    const Prepared& prepared() const { return m_pr; }
 
     QPushButton* btnFirst = nullptr;
     QPushButton* btnPrior = nullptr;

@@ -1,0 +1,39 @@
+// The printed lines of a document: the statement whose rows the template's
+// line band prints, with the print order, the merging of a sale's batches and
+// the filling of a listing with empty rows up to whole pages; and the reprint
+// of a terminal ticket from the back office.
+#pragma once
+
+#include "platform/db/db.h"
+#include "platform/report/report.h"
+
+#include <QString>
+#include <QVariantList>
+
+// The statement and the values bound into it (the document number, the
+// operator's name, a payment time, the company name).
+struct PrintLinesQuery {
+    QString sql;
+    QVariantList params;
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// Line codes: XS, XT, CJ, CT, CD, XD, DB, BS, BY, CF, KB, PD, khjh, GH, MZCF,
+// MZBL, MZSF, MZCZ, MZCZTK, MZSFTK, MZXS. A code outside these gives an empty
+// statement. Every call writes one row to the operation log. Page filling
+// (XS with cs_cs005, CJ with cs_cs006) writes the filler rows into
+// jxc_tempspxf under the current operator's name.
+PrintLinesQuery BuildPrintLinesSql(const QString& docNo, const QString& code);
+
+// Opens the lines on the data module's print query Q_GoodsPrin and returns
+// it (an unknown code leaves it closed).
+db::Query* OpenPrintLines(const QString& docNo, const QString& code);
+
+// Binds Q_GoodsPrin to the report as frxDBDataset1 (and, for the list forms
+// with a second data band, as frxDBDataset2).
+void BindPrintDataset(report::Report& report, bool alsoSecond = false);
+
+// Reprints a terminal ticket (sale "XS..." or return "XT...") in the back
+// office on report/posxsd.fr3 and shows the preview. A missing or damaged
+// template is reported to the user and nothing is shown.
+void PrintPosReceipt(report::Report& report, const QString& docNo);
