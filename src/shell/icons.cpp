@@ -270,7 +270,17 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         b.moveTo(12, 54);
         b.cubicTo(12, 36, 52, 36, 52, 54);
         p.drawPath(b);
-    } else if (g == QLatin1String("gear") || g == QLatin1String("tools")) {
+    } else if (g == QLatin1String("tools")) {
+        QPen thick = pen;
+        thick.setWidthF(8);
+        p.setPen(thick);
+        line(14, 50, 32, 32);
+        p.setPen(pen);
+        QPen ring = pen;
+        ring.setWidthF(6);
+        p.setPen(ring);
+        p.drawArc(QRectF(30, 12, 22, 22), 85 * 16, 280 * 16);
+    } else if (g == QLatin1String("gear")) {
         p.drawEllipse(QPointF(32, 32), 8, 8);
         QPainterPath r;
         const int teeth = 8;

@@ -24,6 +24,7 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
@@ -158,7 +159,7 @@ const QHash<QString, MenuItem>& menuTable() {
         put({"btn_Menu5_Right4", "btn_Menu8_Right4"}, statements);
 
         // page 6, basic data and other operations
-        put({"btn_Menu6_Btn3"}, form("操作员设置", "person", "TF_Admin", "qtcz", {6}, "操作员设置！"));
+        put({"btn_Menu6_Btn3"}, form("操作员设置", "lock", "TF_Admin", "qtcz", {6}, "操作员设置！"));
         put({"btn_Menu6_Btn4"}, form("系统设置", "gear", "TF_Xtcs", "qtcz", {12}, "系统设置！"));
         put({"btn_Menu6_Btn8", "btn_Kcgl"}, members);
         put({"btn_Menu6_Btn9"}, form("系统维护", "tools", "TF_Xtwh", "", {}, ""));
@@ -318,6 +319,12 @@ QPixmap arrowPixmap(const QColor& c, qreal dpr) {
     return pm;
 }
 
+// A link in a quiet colour that reads on light and dark bars alike.
+QString linkHtml(const QString& url, const QString& text) {
+    return QStringLiteral("<a href=\"%1\" style=\"color:#7d8fa1; text-decoration:none;\">%2</a>")
+        .arg(url.toHtmlEscaped(), text.toHtmlEscaped());
+}
+
 }  // namespace
 
 const TF_MainForm::MenuItem* TF_MainForm::Item(const QString& buttonName) {
@@ -331,7 +338,7 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("F_MainForm"));
     EnsureBrandConstants();
     setWindowTitle(BrandWord + TF_Loading::productTitle() + QStringLiteral(" ") + VersionLabel);
-    setMinimumSize(960, 640);
+    setMinimumSize(1000, 660);
     resize(1280, 800);
 
     auto* central = new QWidget(this);
@@ -457,7 +464,7 @@ void TF_MainForm::buildTopBar(QWidget* host, QHBoxLayout* lay) {
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumWidth(72);
+        b->setMinimumWidth(64);
         connect(b, &QToolButton::clicked, this, [this, name] { ButtonClick(name); });
         m_buttons.insert(name, b);
         lay->addWidget(b);
@@ -465,7 +472,8 @@ void TF_MainForm::buildTopBar(QWidget* host, QHBoxLayout* lay) {
     lay->addSpacing(10);
     userChip = new QLabel(host);
     userChip->setObjectName(QStringLiteral("userChip"));
-    lay->addWidget(userChip);
+    userChip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    lay->addWidget(userChip, 0, Qt::AlignVCenter);
 }
 
 QWidget* TF_MainForm::buildNavBar() {
@@ -785,6 +793,7 @@ void TF_MainForm::ButtonClick(const QString& name) {
 
 bool TF_MainForm::StartSession() {
     if (!FormShow()) return false;
+    if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
     showMaximized();
     FormActivate();
     return true;
@@ -797,9 +806,8 @@ bool TF_MainForm::FormShow() {
     }
     EnsureBrandConstants();
     setWindowTitle(BrandWord + TF_Loading::productTitle() + QStringLiteral(" ") + VersionLabel);
-    const QString link = QStringLiteral("<a href=\"%1\">%1</a>").arg(HomePage.toHtmlEscaped());
-    homeUrl->setText(link);
-    homeUrl_Left->setText(QStringLiteral("<a href=\"%1\">访问主页</a>").arg(HomePage.toHtmlEscaped()));
+    homeUrl->setText(linkHtml(HomePage, HomePage));
+    homeUrl_Left->setText(linkHtml(HomePage, QStringLiteral("访问主页")));
 
     ui::guarded([] { ui::ensureForm(F_Skin)->ChangeSkin(TF_Skin::FirstStoredSkin()); });
 
@@ -841,8 +849,8 @@ void TF_MainForm::FormActivate() {
     menuClick(1);
     setBtnPosition();
     LoadSystemSettings();
-    const QString link = QStringLiteral("<a href=\"%1\">%1</a>").arg(HomePage.toHtmlEscaped());
-    homeUrl->setText(link);
+    homeUrl->setText(linkHtml(HomePage, HomePage));
+    homeUrl_Left->setText(linkHtml(HomePage, QStringLiteral("访问主页")));
     RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档  ") + HomePage + QStringLiteral("  用心服务每一家药店"));
     FormParamB.clear();
     ReturnSourceDocNo.clear();
@@ -922,6 +930,7 @@ void TF_MainForm::FormKeyDown(int key) {
     switch (key) {
         case Qt::Key_F2:
             ui::showModal(ui::ensureForm(F_Xtsd));
+            FormActivate();
             break;
         case Qt::Key_F1:
             QDesktopServices::openUrl(QUrl::fromLocalFile(os::programPath(QStringLiteral("readme.htm"))));

@@ -14,6 +14,9 @@
 
 TF_Skin* F_Skin = nullptr;
 
+// The arrow pictures the style sheets refer to (":/shell/images/...").
+static void initSkinResources() { Q_INIT_RESOURCE(shell); }
+
 namespace {
 QString g_current;
 }
@@ -72,6 +75,8 @@ void TF_Skin::showEvent(QShowEvent* e) {
 }
 
 void TF_Skin::ChangeSkin(const QString& skinName) {
+    static const bool resources = (initSkinResources(), true);
+    Q_UNUSED(resources);
     const QString name = EffectiveSkinName(skinName);
     QFile f(os::programPath(QStringLiteral("skinfiles/") + name + QStringLiteral(".qss")));
     if (!f.open(QIODevice::ReadOnly))
