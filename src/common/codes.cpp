@@ -51,8 +51,11 @@ QString likePrefix(const QString& prefix) {
 QString maxNumberBeginningWith(const QString& table, const QString& column, const QString& begin) {
     const QString t = CheckTableName(table);
     const QString c = CheckColumnName(t, column);
-    return svc::scalar(QStringLiteral("select max(%1) from %2 where %1 like ? escape '\\'").arg(c, t),
-                       {likePrefix(begin)});
+    // The largest by walking the number column's index backwards from the end
+    // of the prefix's range (the column's own collation, as max() would use).
+    return svc::scalar(
+        QStringLiteral("select %1 from %2 where %1 like ? escape '\\' order by %1 desc limit 1").arg(c, t),
+        {likePrefix(begin)});
 }
 
 // The extra tables scanned always for a prefix.

@@ -30,7 +30,9 @@ extern QString c_jc;
 
 // ---------------------------------------------------------------- settings
 // Every column of jxc_xtcs that the loader reads, as text under its own name
-// (booleans arrive as "True"/"False", numbers as their text).
+// (booleans arrive as "True"/"False", numbers as their text). The secrets
+// cs_key and sms_pwd hold their stored (encrypted) form; the code that sends
+// them decrypts them at that moment (common/secrets.h).
 #define XTCS_TEXT(n) extern QString n;
 #define XTCS_DECIMALS()
 #include "common/settings_cs.inc"
