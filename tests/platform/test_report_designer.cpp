@@ -32,6 +32,7 @@ TEST(ReportDesigner, EditsAddsDeletesAndSavesToTheSameFile) {
         EXPECT_TRUE(dd->modified());
         EXPECT_FALSE(dd->designImage().isNull());
         dd->designImage().save("/tmp/report_designer.png");
+        dd->grab().save("/tmp/report_designer_dialog.png");
         EXPECT_TRUE(dd->save());
         EXPECT_FALSE(dd->modified());
         return int(QDialog::Accepted);
