@@ -253,14 +253,15 @@ QString freshNumber(const ConflictTables& t, const QString& kind, const QString&
 
 }  // namespace
 
-void ResolveDocNoConflict(const QString& docNo, const QString& kind) {
+QString ResolveDocNoConflict(const QString& docNo, const QString& kind) {
     ConflictTables t;
-    if (!conflictTables(kind, t)) return;
+    if (!conflictTables(kind, t)) return docNo;
     db::Transaction tx(svc::mainConn());
 
     const int headers =
         svc::scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(t.header, t.number), {docNo}).toInt();
-    if (headers <= 1) return;
+    if (headers <= 1) return docNo;
+    QString mine = docNo;
 
     auto renumberHeader = [&](const QString& id, const QString& date) {
         const QString fresh = freshNumber(t, kind, date);
@@ -306,6 +307,7 @@ void ResolveDocNoConflict(const QString& docNo, const QString& kind) {
             continue;
         }
         const QString fresh = renumberHeader(rid, headerDate(rid));
+        if (op.compare(CurrentOperatorName, Qt::CaseInsensitive) == 0) mine = fresh;
         svc::exec(QStringLiteral("update %1 set %2 = ? where %2 = ? and coalesce(a_name, '') = ?").arg(t.lines, t.number),
                   {fresh, docNo, op});
         // Further headers of this operator with the old number get numbers of their own.
@@ -320,6 +322,7 @@ void ResolveDocNoConflict(const QString& docNo, const QString& kind) {
         }
     }
     tx.commit();
+    return mine;
 }
 
 // ------------------------------------------------------------------ probes

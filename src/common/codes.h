@@ -48,7 +48,10 @@ bool IsDocNoUsedByOther(const QString& table, const QString& numberColumn, const
 // "XT"): an audited document keeps it, or else the first operator by name;
 // every other unaudited header with the number gets a fresh number for its own
 // date, with its operator's lines. No document is deleted. One transaction.
-void ResolveDocNoConflict(const QString& docNo, const QString& kind);
+// Returns the number the current operator's unaudited document carries
+// afterwards (docNo when it kept it or has none), so an audit that follows
+// reads the right header.
+QString ResolveDocNoConflict(const QString& docNo, const QString& kind);
 
 // True when the first row that the condition selects has a non-empty value
 // in the column.

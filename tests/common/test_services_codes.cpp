@@ -221,7 +221,8 @@ TEST_F(Codes, ConflictTwoUnauditedOperators) {
     const QString no = QStringLiteral("XS25030510001");
     addSale(no, QStringLiteral("wang"), 0, QStringLiteral("2025-03-04 10:00:00"), 2);
     addSale(no, QStringLiteral("li"), 0, QStringLiteral("2025-03-05"), 3);
-    ResolveDocNoConflict(no, QStringLiteral("XS"));
+    CurrentOperatorName = QStringLiteral("wang");
+    EXPECT_EQ(ResolveDocNoConflict(no, QStringLiteral("XS")), QStringLiteral("XS25030410001"));
     EXPECT_EQ(headerNumbers(QStringLiteral("li")), QStringList{no});
     EXPECT_EQ(lineNumbers(QStringLiteral("li")), QStringList{no});
     // wang's sale is dated 2025-03-04: renumbered for that date, lines with it.
