@@ -1,0 +1,239 @@
+// The posting engine on a shop-sized database: 100,000 goods, 1,000,000
+// stock-ledger rows (ten movements a goods item over 2024), a stock row and a
+// batch per goods. Measures auditing a 100-line sale, un-auditing it, and
+// re-walking one goods item's ledger from its oldest row. Every connection
+// runs with synchronous=FULL, so each audit pays its real commit.
+//
+// The database is generated once into the temporary folder and reused; each
+// run works on a fresh copy.
+#include "common/comm.h"
+#include "common/posting.h"
+#include "common/unaudit.h"
+#include "data/datamodule.h"
+#include "data/dbo.h"
+#include "data/dcomm.h"
+#include "data/para.h"
+#include "platform/db/db.h"
+#include "platform/os/clock.h"
+#include "platform/ui/msgbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+const int kGoods = 100000;
+const int kRowsPerGoods = 10;
+const int kLines = 100;
+
+QString templateFile() { return QDir::temp().filePath(QStringLiteral("stockara_bench_posting_v1.mdb")); }
+QString workFile() { return QDir::temp().filePath(QStringLiteral("stockara_bench_posting_work.mdb")); }
+
+void fill(db::SqlConnection* c, int n, const QString& head, const QString& tail) {
+    c->exec(QStringLiteral("with recursive cnt(x) as (select 1 union all select x + 1 from cnt where x < %1) ").arg(n) +
+                head + QLatin1Char(' ') + tail + QStringLiteral(" from cnt"),
+            {});
+}
+
+void generate(const QString& path) {
+    QFile::remove(path);
+    InitBrandConstants();
+    TF_DataModule* previous = F_DataModule;
+    {
+        TF_DataModule dm(nullptr, false);
+        dm.ADOConn()->openOrCreate(path);
+        ResetSystemTables();
+        db::SqlConnection* c = dm.ADOConn();
+        db::Transaction tx(c);
+        // Goods x costs 5 + (x % 50) / 10.
+        fill(c, kGoods,
+             QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_pjjj, g_jj, g_gdcbj, g_kc, g_cgpl, "
+                            "g_xspl, g_xzsl, g_zhxs)"),
+             QStringLiteral("select printf('%08d', 10000000 + x), 'goods ' || x, 'G', '盒', 5 + (x % 50) / 10.0, 5, 0, "
+                            "55, 1, 9, 0, 1"));
+        // Row k of goods g: k = 0 a receipt of 100, then nine sales of 5, one a
+        // month through 2024; the running figures are those a walk writes.
+        c->exec(QStringLiteral(
+                    "with recursive cnt(x) as (select 1 union all select x + 1 from cnt where x < %1) "
+                    "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_zje, "
+                    "gl_sqsl, gl_sqje, gl_kc, gl_pjjj, gl_kczje, t_ph, t_yxq, t_scrq) "
+                    "select case when k = 0 then 'cj' else 'xs' end, 'D' || x, "
+                    "date('2024-01-05', '+' || (k * 31) || ' days'), printf('%08d', 10000000 + g), '100001', "
+                    "case when k = 0 then 100 else 5 end, p, case when k = 0 then 100 * p else 0 end, "
+                    "case when k = 0 then 100 * p else 0 end, case when k = 0 then 0 else 105 - 5 * k end, "
+                    "case when k = 0 then 0 else (105 - 5 * k) * p end, 100 - 5 * k, p, (100 - 5 * k) * p, "
+                    "'B1', '2026-12-31', '' from (select x, (x - 1) / 10 + 1 g, (x - 1) % 10 k, "
+                    "5 + (((x - 1) / 10 + 1) % 50) / 10.0 p from cnt)")
+                    .arg(kGoods * kRowsPerGoods),
+                {});
+        c->exec(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) "
+                               "select g_sn, '100001', 55, 55, g_pjjj, 45 from jxc_goods"),
+                {});
+        c->exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_jhrq, t_sl) "
+                               "select g_sn, '100001', 'B1', '2026-12-31', '', '', 55 from jxc_goods"),
+                {});
+        tx.commit();
+        c->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {});
+        c->close();
+    }
+    F_DataModule = previous;
+}
+
+struct Env {
+    TF_DataModule* dm = nullptr;
+    Env() {
+        if (!QFile::exists(templateFile())) generate(templateFile());
+        QFile::remove(workFile());
+        QFile::remove(workFile() + QStringLiteral("-wal"));
+        QFile::remove(workFile() + QStringLiteral("-shm"));
+        QFile::copy(templateFile(), workFile());
+        TF_DataModule* previous = F_DataModule;
+        dm = new TF_DataModule(nullptr, false);
+        dm->ADOConn()->open(workFile());
+        F_DataModule = previous;
+    }
+};
+
+Env& env() {
+    static Env e;
+    return e;
+}
+
+// Makes the posting engine's data module current for one benchmark.
+class Use {
+public:
+    Use() : m_prev(F_DataModule), m_formA(FormParamA) {
+        F_DataModule = env().dm;
+        os::Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(15, 0)));
+        CurrentOperatorName = QStringLiteral("admin");
+        CurrentOperatorCode = QStringLiteral("100001");
+        CurrentRoleCode = QStringLiteral("100001");
+        PriceDecimals = 2;
+        QtyDecimals = 2;
+        cs_jews = QStringLiteral("2");
+        cs_kc = QStringLiteral("True");
+        cs_spck = QStringLiteral("False");
+        cs_cgyh = QStringLiteral("0");
+        FormParamA = QStringLiteral("kcpd");  // no confirmation questions
+        ui::setMessageHandler([](const ui::MessageRecord& r) {
+            std::fprintf(stderr, "message: %s\n", r.text.toUtf8().constData());
+            return int(ui::IDYES);
+        });
+    }
+    ~Use() {
+        ui::setMessageHandler({});
+        FormParamA = m_formA;
+        F_DataModule = m_prev;
+        os::Clock::release();
+    }
+
+private:
+    TF_DataModule* m_prev;
+    QString m_formA;
+};
+
+int g_serial = 20000;
+
+// A 100-line sale of goods spread over the catalogue (a different set each
+// time, so every audit starts from the same ledger shape), saved unaudited.
+QString saveSale() {
+    const int n = ++g_serial;
+    const QString no = QStringLiteral("XS250305%1").arg(n);
+    db::SqlConnection* c = MainDb();
+    c->exec(QStringLiteral("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, "
+                           "a_name, ls_jsfs, ls_kmmc, ls_status, ls_checker, ls_chkrq, ls_dhbz, ls_hkje, hy_sn) "
+                           "values (?, '100001', '100001', '2025-03-05 15:00:00', 1000, 1000, '100001', '', 'admin', 0, "
+                           "'现金', 1, 'admin', '2025-03-05', 0, 0, '')"),
+            {no});
+    const int base = (n * 7) % 1000 + 1;
+    c->exec(QStringLiteral("with recursive cnt(x) as (select 0 union all select x + 1 from cnt where x < %1) "
+                           "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zsl, g_zhxs, ls_je, ls_zje, ls_tax, "
+                           "ls_taxdj, ls_taxje, ls_dzl, ls_cbj, ls_zcb, ls_lsj, ls_cksl, ls_qxsl, t_zp, g_tmbz, t_ph, "
+                           "t_yxq, t_scrq, a_name, id3) select ?, printf('%08d', 10000000 + ? + x * 997), 10, 1, 1, 1, "
+                           "10, 10, 0, 10, 0, 1, 5, 5, 0, 0, 0, '', '', 'B1', '2026-12-31', '', 'admin', 0 from cnt")
+                .arg(kLines - 1),
+            {no, base});
+    c->exec(QStringLiteral("update jxc_lsxssp set id2=id where gl_djh=?"), {no});
+    return no;
+}
+
+void BM_AuditSale100Lines(benchmark::State& state) {
+    Use use;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString no = saveSale();
+        state.ResumeTiming();
+        if (!AuditSale(no)) state.SkipWithError("audit failed");
+    }
+}
+BENCHMARK(BM_AuditSale100Lines)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_UnauditSale100Lines(benchmark::State& state) {
+    Use use;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString no = saveSale();
+        if (!AuditSale(no)) state.SkipWithError("audit failed");
+        state.ResumeTiming();
+        if (!UnauditSale(no)) state.SkipWithError("un-audit failed");
+    }
+}
+BENCHMARK(BM_UnauditSale100Lines)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// A receipt amount on a goods item's oldest row changes: the walk from there
+// rewrites every later row of that goods item and nothing else.
+void BM_RecalcStockLedgerFromOldestRow(benchmark::State& state) {
+    Use use;
+    int g = 0;
+    int written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g = (g + 4999) % kGoods;
+        const QString goods = QString::asprintf("%08d", 10000000 + g + 1);
+        const qint64 id = MainDb()
+                              ->select(QStringLiteral("select id from jxc_goodslist where g_sn=? and ck_sn='100001' "
+                                                      "order by gl_kdrq, id limit 1"),
+                                       {goods})
+                              .rows.value(0)
+                              .value(0)
+                              .toLongLong();
+        MainDb()->exec(QStringLiteral("update jxc_goodslist set gl_je=gl_je+1 where id=?"), {id});
+        state.ResumeTiming();
+        db::Transaction t(MainDb());
+        const auto start = MainDb()->select(QStringLiteral("select g_sn, ck_sn, gl_kdrq from jxc_goodslist where id=?"), {id});
+        const LedgerWalkResult r = WalkStockLedger(start.rows[0][0].toString(), start.rows[0][1].toString(),
+                                                   start.rows[0][2].toString());
+        t.commit();
+        written += r.rowsWritten;
+    }
+    state.counters["rows_written_per_walk"] = double(written) / double(state.iterations());
+}
+BENCHMARK(BM_RecalcStockLedgerFromOldestRow)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The public entry point, including the stock row's cost.
+void BM_RecalcStockLedgerEntry(benchmark::State& state) {
+    Use use;
+    int g = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g = (g + 7919) % kGoods;
+        const QString goods = QString::asprintf("%08d", 10000000 + g + 1);
+        const qint64 id = MainDb()
+                              ->select(QStringLiteral("select id from jxc_goodslist where g_sn=? and ck_sn='100001' "
+                                                      "order by gl_kdrq, id limit 1"),
+                                       {goods})
+                              .rows.value(0)
+                              .value(0)
+                              .toLongLong();
+        MainDb()->exec(QStringLiteral("update jxc_goodslist set gl_je=gl_je+1 where id=?"), {id});
+        state.ResumeTiming();
+        db::Transaction t(MainDb());
+        RecalcStockLedger(QString::number(id), QStringLiteral("0"));
+        t.commit();
+    }
+}
+BENCHMARK(BM_RecalcStockLedgerEntry)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
