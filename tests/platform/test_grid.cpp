@@ -199,6 +199,40 @@ TEST_F(GridFixture, KeysAndDoubleClickSignalTheQueryRow) {
     EXPECT_EQ(dbl.first().at(0).toInt(), 0) << "line 3 is query row 0 (0003)";
 }
 
+TEST_F(GridFixture, FiltersNarrowLinesFootersAndTheCursor) {
+    grid.column("g_sn")->setFooterKind(ui::Summary::Count, QString::fromUtf8("记录数：0"));
+    grid.column("g_kc")->setFooterKind(ui::Summary::Sum, "0");
+    q.moveTo(3);  // 0002, 维生素C片
+    EXPECT_EQ(grid.currentRow(), 3);
+
+    // Substring over several fields without regard to case.
+    grid.setContainsFilter({"g_name", "g_sn"}, QString::fromUtf8("  胶囊 "));
+    EXPECT_EQ(columnTexts("g_sn"), QStringList({"0001"}));
+    EXPECT_EQ(grid.footerText("g_sn"), QString::fromUtf8("记录数：1"));
+    EXPECT_EQ(grid.footerText("g_kc"), "2");
+    EXPECT_EQ(grid.currentRow(), 1) << "the current record was filtered out: first line";
+    EXPECT_EQ(q.recNo(), 1);
+    grid.setContainsFilter({"g_name", "g_sn"}, "c");
+    EXPECT_EQ(columnTexts("g_sn"), QStringList({"0002"})) << "维生素C片, case ignored";
+    grid.setContainsFilter({"g_sn"}, "001");
+    EXPECT_EQ(columnTexts("g_sn"), QStringList({"0001", "0010"}));
+
+    // A form's own rule applies together with it, and with the sort.
+    grid.setFilter([](const db::Query& q, int row) { return q.value(row, "g_jy").toInt() == 0; });
+    EXPECT_EQ(columnTexts("g_sn"), QStringList({"0010"}));
+    grid.setContainsFilter({}, QString());
+    grid.sortBy("g_sn", Qt::DescendingOrder);
+    EXPECT_EQ(columnTexts("g_sn"), QStringList({"0010", "0003", "0002"}));
+    EXPECT_EQ(grid.viewRow(1), -1) << "query row 1 (disabled) is not shown";
+
+    // The filter stays over a new result; clearing it shows every row.
+    q.setResult(goods());
+    EXPECT_EQ(grid.rowCount(), 3);
+    grid.clearFilter();
+    EXPECT_EQ(columnTexts("g_sn"), QStringList({"0010", "0003", "0002", "0001"}));
+    EXPECT_EQ(grid.footerText("g_sn"), QString::fromUtf8("记录数：4"));
+}
+
 TEST_F(GridFixture, RedRowsAndCells) {
     // Stock below the minimum: the whole row is red.
     grid.setRedRowRule([](const db::Query& q, int row) {
@@ -311,6 +345,22 @@ TEST_F(GridFixture, BandedHeaderIsTallerAndExportsItsBandRow) {
     EXPECT_DOUBLE_EQ(at(6, 3).toDouble(), 112.0);
 }
 
+TEST_F(GridFixture, ClickOnABandCaptionDoesNotSort) {
+    const int band = grid.addBand(QString::fromUtf8("商品信息"));
+    grid.column("g_sn")->setBand(band);
+    grid.column("g_name")->setBand(band);
+    grid.show();
+    QHeaderView* h = grid.view()->horizontalHeader();
+    const int top = 4;
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 10, top));
+    EXPECT_EQ(grid.sortField(), "");
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 10, h->height() - 4));
+    EXPECT_EQ(grid.sortField(), "g_sn");
+    // A column outside every band has its caption over the whole height.
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 10, top));
+    EXPECT_EQ(grid.sortField(), "g_sj");
+}
+
 // ---------------------------------------------------------------- a database behind the grid
 
 namespace {
@@ -409,6 +459,14 @@ TEST_F(DbGridFixture, LargeResultsAreReadInSteps) {
     conn->exec("insert into jxc_goods(g_sn) values('new')", {});
     EXPECT_EQ(q.recordCount(), 3000);
     EXPECT_EQ(q.value(2999, "g_name").toString(), QString::fromUtf8("药品2999"));
+
+    // A filtered grid reads every row to choose its lines.
+    grid.setContainsFilter({"g_sn"}, "0299");  // 00299 and 02990 .. 02999
+    q.open("select * from jxc_goods order by id");
+    EXPECT_EQ(grid.rowCount(), 11);
+    EXPECT_EQ(grid.displayText(1, "g_sn"), "02990");
+    grid.clearFilter();
+    EXPECT_EQ(grid.rowCount(), 3001);
 
     // A plain cursor walk sees every row.
     q.open("select * from jxc_goods order by id");

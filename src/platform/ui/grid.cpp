@@ -119,7 +119,10 @@ QString GridColumn::footerDisplayText() const {
 
 GridModel::GridModel(DataGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
-int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+int GridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return m_mapped ? m_perm.size() : m_rows;
+}
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid->m_columns.size(); }
 
 bool GridModel::checked(int queryRow, const GridColumn* c) const {
@@ -206,135 +209,158 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
 void GridModel::resetAll() {
     beginResetModel();
     m_rows = m_grid->m_query ? m_grid->m_query->fetchedCount() : 0;
+    m_mapped = false;
     m_perm.clear();
     m_inv.clear();
     endResetModel();
 }
 
 void GridModel::appendRows(int first, int last) {
-    if (last < m_rows) return;
+    if (m_mapped || last < m_rows) {
+        noteRows(last + 1);
+        return;
+    }
     first = qMax(first, m_rows);
     beginInsertRows({}, first, last);
-    if (!m_perm.isEmpty()) {
-        for (int r = first; r <= last; ++r) {
-            m_perm.push_back(r);
-            m_inv.push_back(m_perm.size() - 1);
-        }
-    }
     m_rows = last + 1;
     endInsertRows();
 }
 
-void GridModel::columnsReset() {
-    beginResetModel();
-    endResetModel();
-}
-
 void GridModel::refreshAll() {
-    if (m_rows > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+    const int lines = rowCount();
+    if (lines > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(lines - 1, columnCount() - 1));
 }
 
-void GridModel::sortRows(int column, Qt::SortOrder order) {
+bool GridModel::remap(int sortColumn, Qt::SortOrder order) {
     const db::Query* q = m_grid->m_query;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList persistent = persistentIndexList();
-    QVector<int> persistentRows;
-    persistentRows.reserve(persistent.size());
-    for (const QModelIndex& i : persistent) persistentRows << queryRow(i.row());
+    const bool filtering = q && m_grid->hasFilter();
+    const bool sorting = q && sortColumn >= 0;
+    QVector<int> lines;
+    if (filtering || sorting) {
+        lines.reserve(m_rows);
+        for (int r = 0; r < m_rows; ++r)
+            if (!filtering || m_grid->keeps(r)) lines.push_back(r);
+        if (sorting) sortLines(lines, sortColumn, order);
+    }
+    const bool mapped = filtering || sorting;
 
-    const GridColumn* c = column >= 0 ? m_grid->m_columns.value(column).get() : nullptr;
-    if (!c || !q || c->m_fieldIndex < 0 || m_rows == 0) {
-        m_perm.clear();
+    // Same lines in another order: move the selection along.
+    bool sameLines = (mapped ? lines.size() : m_rows) == rowCount();
+    if (sameLines && mapped && m_mapped) {
+        for (int r : lines)
+            if (m_inv.value(r, -1) < 0) {
+                sameLines = false;
+                break;
+            }
+    }
+    if (sameLines) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList persistent = persistentIndexList();
+        QVector<int> persistentRows;
+        persistentRows.reserve(persistent.size());
+        for (const QModelIndex& i : persistent) persistentRows << queryRow(i.row());
+        m_mapped = mapped;
+        m_perm = std::move(lines);
         m_inv.clear();
-    } else {
-        const int n = m_rows;
-        const int fi = c->m_fieldIndex;
-        const QVector<db::Row>& rows = q->result().rows;
-        QVector<int> perm(n);
-        for (int i = 0; i < n; ++i) perm[i] = i;
-
-        // Numbers when every non-empty value reads as one; texts otherwise.
-        std::vector<double> num(n, 0.0);
-        std::vector<char> empty(n, 0);
-        bool allNumeric = true;
-        bool ascii = true;
-        for (int i = 0; i < n && allNumeric; ++i) {
-            const QVariant& v = rows[i][fi];
-            if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) {
-                empty[i] = 1;
-                continue;
-            }
-            if (!numericValue(v, &num[i])) allNumeric = false;
+        if (m_mapped) {
+            m_inv = QVector<int>(m_rows, -1);
+            for (int i = 0; i < m_perm.size(); ++i) m_inv[m_perm[i]] = i;
         }
-        auto emptyFirst = [&](int a, int b, bool& decided) {
-            decided = empty[a] || empty[b];
-            return empty[a] && !empty[b];
+        QModelIndexList moved;
+        moved.reserve(persistent.size());
+        for (int k = 0; k < persistent.size(); ++k) {
+            const int vr = viewRow(persistentRows[k]);
+            moved << (vr < 0 ? QModelIndex() : index(vr, persistent[k].column()));
+        }
+        changePersistentIndexList(persistent, moved);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        return false;
+    }
+    beginResetModel();
+    m_mapped = mapped;
+    m_perm = std::move(lines);
+    m_inv.clear();
+    if (m_mapped) {
+        m_inv = QVector<int>(m_rows, -1);
+        for (int i = 0; i < m_perm.size(); ++i) m_inv[m_perm[i]] = i;
+    }
+    endResetModel();
+    return true;
+}
+
+void GridModel::sortLines(QVector<int>& lines, int column, Qt::SortOrder order) const {
+    const db::Query* q = m_grid->m_query;
+    const GridColumn* c = m_grid->m_columns.value(column).get();
+    if (!c || !q || c->m_fieldIndex < 0 || lines.isEmpty()) return;
+    const int n = m_rows;
+    const int fi = c->m_fieldIndex;
+    const QVector<db::Row>& rows = q->result().rows;
+
+    // Numbers when every non-empty value reads as one; texts otherwise.
+    // Keys are indexed by query row.
+    std::vector<double> num(n, 0.0);
+    std::vector<char> empty(n, 0);
+    bool allNumeric = true;
+    for (int i : lines) {
+        const QVariant& v = rows[i][fi];
+        if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) {
+            empty[i] = 1;
+            continue;
+        }
+        if (!numericValue(v, &num[i])) {
+            allNumeric = false;
+            break;
+        }
+    }
+    auto sortBy = [&](auto lessKey) {
+        auto less = [&](int a, int b) {
+            if (empty[a] || empty[b]) return empty[a] && !empty[b];
+            return lessKey(a, b);
         };
-        if (allNumeric) {
-            auto less = [&](int a, int b) {
-                bool d;
-                const bool r = emptyFirst(a, b, d);
-                return d ? r : num[a] < num[b];
-            };
-            if (order == Qt::AscendingOrder)
-                std::stable_sort(perm.begin(), perm.end(), less);
-            else
-                std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return less(b, a); });
-        } else {
-            QVector<QString> text(n);
-            for (int i = 0; i < n; ++i) {
-                const QVariant& v = rows[i][fi];
-                empty[i] = 0;
-                if (!v.isValid() || v.isNull()) {
-                    empty[i] = 1;
-                    continue;
-                }
-                text[i] = plainText(v);
-                if (text[i].isEmpty()) empty[i] = 1;
-                if (ascii) {
-                    for (QChar ch : text[i])
-                        if (ch.unicode() >= 0x80) {
-                            ascii = false;
-                            break;
-                        }
-                }
-            }
-            std::function<bool(int, int)> lessText;
-            std::vector<QCollatorSortKey> keys;
-            if (ascii) {
-                lessText = [&](int a, int b) { return text[a].compare(text[b], Qt::CaseInsensitive) < 0; };
-            } else {
-                // Chinese order: by pinyin, as the shops' staff expect.
-                QCollator col(QLocale(QLocale::Chinese, QLocale::China));
-                col.setCaseSensitivity(Qt::CaseInsensitive);
-                col.setNumericMode(true);
-                keys.reserve(n);
-                for (int i = 0; i < n; ++i) keys.push_back(col.sortKey(text[i]));
-                lessText = [&](int a, int b) { return keys[a].compare(keys[b]) < 0; };
-            }
-            auto less = [&](int a, int b) {
-                bool d;
-                const bool r = emptyFirst(a, b, d);
-                return d ? r : lessText(a, b);
-            };
-            if (order == Qt::AscendingOrder)
-                std::stable_sort(perm.begin(), perm.end(), less);
-            else
-                std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return less(b, a); });
+        if (order == Qt::AscendingOrder)
+            std::stable_sort(lines.begin(), lines.end(), less);
+        else
+            std::stable_sort(lines.begin(), lines.end(), [&](int a, int b) { return less(b, a); });
+    };
+    if (allNumeric) {
+        sortBy([&](int a, int b) { return num[a] < num[b]; });
+        return;
+    }
+    std::vector<QString> text(n);
+    bool ascii = true;
+    for (int i : lines) {
+        const QVariant& v = rows[i][fi];
+        empty[i] = 0;
+        if (!v.isValid() || v.isNull()) {
+            empty[i] = 1;
+            continue;
         }
-        m_perm = std::move(perm);
-        m_inv = QVector<int>(n);
-        for (int i = 0; i < n; ++i) m_inv[m_perm[i]] = i;
+        text[i] = plainText(v);
+        if (text[i].isEmpty()) empty[i] = 1;
+        if (ascii) {
+            for (QChar ch : text[i])
+                if (ch.unicode() >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+        }
     }
-
-    QModelIndexList moved;
-    moved.reserve(persistent.size());
-    for (int k = 0; k < persistent.size(); ++k) {
-        const int vr = viewRow(persistentRows[k]);
-        moved << (vr < 0 ? QModelIndex() : index(vr, persistent[k].column()));
+    if (ascii) {
+        sortBy([&](int a, int b) { return text[a].compare(text[b], Qt::CaseInsensitive) < 0; });
+        return;
     }
-    changePersistentIndexList(persistent, moved);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Chinese order: by pinyin, as the shops' staff expect.
+    QCollator col(QLocale(QLocale::Chinese, QLocale::China));
+    col.setCaseSensitivity(Qt::CaseInsensitive);
+    col.setNumericMode(true);
+    std::vector<QCollatorSortKey> keys;
+    std::vector<int> keyOf(n, -1);
+    keys.reserve(lines.size());
+    for (int i : lines) {
+        keyOf[i] = int(keys.size());
+        keys.push_back(col.sortKey(text[i]));
+    }
+    sortBy([&](int a, int b) { return keys[keyOf[a]].compare(keys[keyOf[b]]) < 0; });
 }
 
 // ================================================================ GridHeader
@@ -404,7 +430,10 @@ void GridHeader::paintEvent(QPaintEvent* e) {
 }
 
 void GridHeader::mousePressEvent(QMouseEvent* e) {
-    m_pressInBand = e->position().y() < bandHeight();
+    // A press on a band caption sorts nothing; columns outside bands have
+    // their caption over the whole height.
+    const GridColumn* c = m_grid->m_columns.value(logicalIndexAt(e->position().toPoint())).get();
+    m_pressInBand = e->position().y() < bandHeight() && c && c->m_band >= 0 && c->m_band < m_grid->m_bands.size();
     QHeaderView::mousePressEvent(e);
 }
 
@@ -703,36 +732,36 @@ void DataGrid::setQuery(db::Query* q) {
 
 void DataGrid::resolveFields() {
     const QStringList names = m_query ? m_query->fieldNames() : QStringList();
-    for (auto& c : m_columns) {
-        c->m_fieldIndex = -1;
+    auto indexOf = [&](const QString& field) {
         for (int i = 0; i < names.size(); ++i)
-            if (names[i].compare(c->m_field, Qt::CaseInsensitive) == 0) {
-                c->m_fieldIndex = i;
-                break;
-            }
+            if (names[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    for (auto& c : m_columns) c->m_fieldIndex = indexOf(c->m_field);
+    m_containsIdx.clear();
+    for (const QString& f : m_containsFields) {
+        const int i = indexOf(f);
+        if (i >= 0) m_containsIdx << i;
     }
 }
+
+bool DataGrid::needsAllRows() const { return !m_sortField.isEmpty() || hasFilter(); }
 
 void DataGrid::queryOpened() {
     resolveFields();
     m_model->resetAll();
-    if (m_query && !m_query->fetchComplete()) {
-        if (!m_sortField.isEmpty())
-            m_query->fetchAll();  // a sorted grid needs every row
-        else
-            m_fetchTimer->start();
-    }
-    if (!m_sortField.isEmpty()) applySort();
+    if (m_query && !m_query->fetchComplete() && !needsAllRows()) m_fetchTimer->start();
+    if (needsAllRows()) applyView();  // a sorted or filtered grid needs every row
     invalidateFooter();
     if (m_query && m_query->recNo() >= 0) queryCursorMoved(m_query->recNo());
 }
 
 void DataGrid::queryRowsChanged() {
-    if (m_query && m_query->fetchedCount() == m_model->rowCount()) {
+    if (m_query && m_query->fetchedCount() == m_model->m_rows) {
         m_model->refreshAll();
     } else {
         m_model->resetAll();
-        if (!m_sortField.isEmpty()) applySort();
+        if (needsAllRows()) applyView();
     }
     invalidateFooter();
 }
@@ -741,7 +770,7 @@ void DataGrid::queryRowsFetched(int first, int last) {
     m_model->appendRows(first, last);
     if (m_query && m_query->fetchComplete()) {
         m_fetchTimer->stop();
-        if (!m_sortField.isEmpty()) applySort();
+        if (needsAllRows() && !m_applying) applyView();
         invalidateFooter();
     }
 }
@@ -973,7 +1002,7 @@ int DataGrid::currentRow() const {
 }
 
 void DataGrid::setCurrentRow(int queryRow) {
-    if (m_query && queryRow >= m_model->rowCount()) m_query->fetchAll();
+    if (m_query && queryRow >= m_model->m_rows) m_query->fetchAll();
     m_pendingCursor = queryRow;
     flushCursorSync();
     if (m_query && queryRow >= 0 && m_query->recNo() != queryRow) {
@@ -1031,20 +1060,84 @@ void DataGrid::sortBy(const QString& field, Qt::SortOrder order) {
     const GridColumn* c = field.isEmpty() ? nullptr : column(field);
     m_sortField = c ? c->m_field : QString();
     m_sortOrder = order;
-    applySort();
+    applyView();
     emit sortChanged();
 }
 
-void DataGrid::applySort() {
-    const GridColumn* c = m_sortField.isEmpty() ? nullptr : column(m_sortField);
-    if (c && m_query && !m_query->fetchComplete()) {
+void DataGrid::applyView() {
+    if (m_applying) return;
+    m_applying = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_applying};
+    if (needsAllRows() && m_query && !m_query->fetchComplete()) {
         m_fetchTimer->stop();
         m_query->fetchAll();
     }
-    m_model->sortRows(c ? c->m_index : -1, m_sortOrder);
+    const GridColumn* c = m_sortField.isEmpty() ? nullptr : column(m_sortField);
+    const int current = currentRow();
+    const bool wasReset = m_model->remap(c ? c->m_index : -1, m_sortOrder);
     m_header->setSortIndicator(c ? c->m_index : -1, m_sortOrder);
-    const QModelIndex cur = m_view->currentIndex();
-    if (cur.isValid()) m_view->scrollTo(cur);
+    if (wasReset) {
+        // The same record stays current when it is still shown, else the
+        // first line; the query's cursor follows.
+        int line = m_model->viewRow(current);
+        if (line < 0 && m_model->rowCount() > 0) line = 0;
+        if (line >= 0) {
+            const int qr = m_model->queryRow(line);
+            m_pendingCursor = qr;
+            flushCursorSync();
+            if (m_query && m_query->recNo() != qr) {
+                m_syncing = true;
+                m_query->moveTo(qr);
+                m_syncing = false;
+            }
+        }
+    } else {
+        const QModelIndex cur = m_view->currentIndex();
+        if (cur.isValid()) m_view->scrollTo(cur);
+    }
+    invalidateFooter();
+}
+
+// ---------------------------------------------------------------- filter
+
+void DataGrid::setFilter(RowFilter filter) {
+    m_filter = std::move(filter);
+    applyView();
+}
+
+void DataGrid::setContainsFilter(const QStringList& fields, const QString& text) {
+    m_containsFields = fields;
+    m_containsText = text.trimmed();
+    resolveFields();
+    applyView();
+}
+
+void DataGrid::clearFilter() {
+    m_filter = {};
+    m_containsFields.clear();
+    m_containsText.clear();
+    m_containsIdx.clear();
+    applyView();
+}
+
+bool DataGrid::hasFilter() const { return bool(m_filter) || !m_containsText.isEmpty(); }
+
+bool DataGrid::keeps(int row) const {
+    if (!m_query) return false;
+    if (m_filter && !m_filter(*m_query, row)) return false;
+    if (m_containsText.isEmpty()) return true;
+    for (int idx : m_containsIdx) {
+        const QVariant v = m_query->value(row, idx);
+        if (v.typeId() == QMetaType::QString) {
+            if (v.toString().contains(m_containsText, Qt::CaseInsensitive)) return true;
+        } else if (plainText(v).contains(m_containsText, Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- editing
@@ -1105,7 +1198,8 @@ void DataGrid::computeFooter() const {
     m_footerDirty = false;
     m_footerValues = QVector<QVariant>(m_columns.size());
     if (!m_query || !m_query->active() || !m_query->fetchComplete()) return;
-    const int n = m_query->fetchedCount();
+    // Over the lines shown: a filter narrows the totals too.
+    const int n = m_model->rowCount();
     for (int k = 0; k < m_columns.size(); ++k) {
         const GridColumn* c = m_columns[k].get();
         if (c->m_footerKind == Summary::None) continue;
@@ -1116,9 +1210,9 @@ void DataGrid::computeFooter() const {
         if (c->m_fieldIndex < 0) continue;
         double sum = 0, mn = 0, mx = 0;
         int count = 0;
-        for (int r = 0; r < n; ++r) {
+        for (int line = 0; line < n; ++line) {
             double d;
-            if (!numericValue(m_query->value(r, c->m_fieldIndex), &d)) continue;
+            if (!numericValue(m_query->value(m_model->queryRow(line), c->m_fieldIndex), &d)) continue;
             if (count == 0) {
                 mn = mx = d;
             } else {

@@ -177,7 +177,7 @@ public:
     QColor cellTextColor(int viewRow, const QString& field) const;
 
     // ------------------------------------------------------------ rows
-    int rowCount() const;  // lines the grid shows (rows read so far)
+    int rowCount() const;  // lines the grid shows (rows read so far, as filtered)
     int queryRow(int viewRow) const;
     int viewRow(int queryRow) const;
     // The query row of the current line; -1 when there is none.
@@ -199,6 +199,17 @@ public:
     void clearSort() { sortBy(QString()); }
     QString sortField() const { return m_sortField; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // ------------------------------------------------------------ filter
+    // The lines shown are the rows the filter keeps (the query is not run
+    // again); footers sum the lines shown. Both filters apply together.
+    using RowFilter = std::function<bool(const db::Query& q, int row)>;
+    void setFilter(RowFilter filter);  // empty: every row
+    // Keeps the rows where any of the fields (of the query, shown or not)
+    // contains the text, without regard to case; an empty text keeps all.
+    void setContainsFilter(const QStringList& fields, const QString& text);
+    void clearFilter();  // both filters
+    bool hasFilter() const;
 
     // ------------------------------------------------------------ editing
     void setEditable(bool on);
@@ -259,7 +270,9 @@ private:
     void queryCursorMoved(int row);
     void viewCurrentChanged(int viewRow);
     void fetchStep();
-    void applySort();
+    void applyView();
+    bool needsAllRows() const;
+    bool keeps(int row) const;
     void headerClicked(int logical);
     void invalidateFooter();
     void computeFooter() const;
@@ -284,6 +297,10 @@ private:
     ColorRule m_colorRule;
     ColorRule m_backRule;
     EditCheck m_editCheck;
+    RowFilter m_filter;
+    QStringList m_containsFields;
+    QString m_containsText;
+    QVector<int> m_containsIdx;
 
     QString m_sortField;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
@@ -292,6 +309,7 @@ private:
     bool m_autoWidth = false;
     bool m_incremental = true;
     bool m_syncing = false;
+    bool m_applying = false;
     bool m_fittingWidth = false;
     mutable int m_pendingCursor = -1;  // query row to show as current (deferred)
     mutable bool m_footerDirty = true;

@@ -12,10 +12,11 @@
 
 namespace ui {
 
-// Lines of the grid over the rows of the query. Line r shows query row
-// m_perm[r] when sorted (identity otherwise); m_inv is the inverse. Cells
-// are read from the query's result directly: O(1) per cell, nothing kept per
-// row but the permutation.
+// Lines of the grid over the rows of the query. Without a filter or a sort
+// line r shows query row r; with one, line r shows query row m_perm[r] and
+// m_inv maps a query row to its line (-1 when filtered out). Cells are read
+// from the query's result directly: O(1) per cell, nothing kept per row but
+// the map.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -28,25 +29,34 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
 
-    int queryRow(int viewRow) const { return m_perm.isEmpty() ? viewRow : m_perm.value(viewRow, -1); }
+    int queryRow(int line) const {
+        if (!m_mapped) return line >= 0 && line < m_rows ? line : -1;
+        return m_perm.value(line, -1);
+    }
     int viewRow(int queryRow) const {
         if (queryRow < 0 || queryRow >= m_rows) return -1;
-        return m_inv.isEmpty() ? queryRow : m_inv.value(queryRow, -1);
+        return m_mapped ? m_inv.value(queryRow, -1) : queryRow;
     }
+    bool mapped() const { return m_mapped; }
     bool checked(int queryRow, const GridColumn* c) const;
 
-    // Full reset: rows = what the query has read; permutation dropped.
+    // Full reset: the rows the query has read, one line each, unmapped.
     void resetAll();
-    // Rows appended by the query's incremental reading.
+    // Rows appended by the query's incremental reading (unmapped lines).
     void appendRows(int first, int last);
-    // Sorts by a column (-1 = none) and tells the views.
-    void sortRows(int column, Qt::SortOrder order);
-    void columnsReset();
+    // Rows read while mapped: known, shown at the next remap.
+    void noteRows(int rows) { m_rows = qMax(m_rows, rows); }
+    // Lines from the grid's filter and sort (column -1 = none). A change of
+    // order alone keeps the selection; a change of the lines resets.
+    // Returns true when the model was reset.
+    bool remap(int sortColumn, Qt::SortOrder order);
     void refreshAll();  // values changed in place
 
 private:
+    void sortLines(QVector<int>& lines, int column, Qt::SortOrder order) const;
     DataGrid* m_grid;
     int m_rows = 0;
+    bool m_mapped = false;
     QVector<int> m_perm;
     QVector<int> m_inv;
 };

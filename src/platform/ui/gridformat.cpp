@@ -346,11 +346,17 @@ bool numericValue(const QVariant& v, double* out) {
         *out = v.toBool() ? 1.0 : 0.0;
         return true;
     case QMetaType::QString: {
-        QString t = v.toString().trimmed();
+        const QStringView t = QStringView(*static_cast<const QString*>(v.constData())).trimmed();
         if (t.isEmpty()) return false;
-        t.remove(QLatin1Char(','));
         bool ok = false;
-        const double d = t.toDouble(&ok);
+        double d = 0;
+        if (t.contains(QLatin1Char(','))) {
+            QString plain = t.toString();
+            plain.remove(QLatin1Char(','));
+            d = plain.toDouble(&ok);
+        } else {
+            d = t.toDouble(&ok);
+        }
         if (ok) *out = d;
         return ok;
     }
