@@ -468,6 +468,22 @@ TEST_F(DbGridFixture, LargeResultsAreReadInSteps) {
     grid.clearFilter();
     EXPECT_EQ(grid.rowCount(), 3001);
 
+    // A list sorted by the database: the grid records the sort and keeps
+    // the statement's order.
+    QStringList asked;
+    grid.setSortHandler([&](const QString& field, Qt::SortOrder order) {
+        asked << field + (order == Qt::DescendingOrder ? " desc" : "");
+        q.open("select * from jxc_goods order by " + QString(field == "g_sj" ? "g_sj" : "id") +
+               (order == Qt::DescendingOrder ? " desc" : ""));
+    });
+    grid.sortBy("g_sj", Qt::DescendingOrder);
+    EXPECT_EQ(asked, QStringList({"g_sj desc"}));
+    EXPECT_LT(grid.rowCount(), 3001) << "not read whole to sort";
+    EXPECT_EQ(grid.view()->horizontalHeader()->sortIndicatorSection(), 1);
+    EXPECT_EQ(grid.displayText(0, "g_sn"), "02999");
+    grid.setSortHandler({});
+    grid.clearSort();
+
     // A plain cursor walk sees every row.
     q.open("select * from jxc_goods order by id");
     int n = 0;

@@ -745,7 +745,7 @@ void DataGrid::resolveFields() {
     }
 }
 
-bool DataGrid::needsAllRows() const { return !m_sortField.isEmpty() || hasFilter(); }
+bool DataGrid::needsAllRows() const { return memorySort() || hasFilter(); }
 
 void DataGrid::queryOpened() {
     resolveFields();
@@ -1060,6 +1060,7 @@ void DataGrid::sortBy(const QString& field, Qt::SortOrder order) {
     const GridColumn* c = field.isEmpty() ? nullptr : column(field);
     m_sortField = c ? c->m_field : QString();
     m_sortOrder = order;
+    if (m_sortHandler) m_sortHandler(m_sortField, m_sortOrder);
     applyView();
     emit sortChanged();
 }
@@ -1077,7 +1078,7 @@ void DataGrid::applyView() {
     }
     const GridColumn* c = m_sortField.isEmpty() ? nullptr : column(m_sortField);
     const int current = currentRow();
-    const bool wasReset = m_model->remap(c ? c->m_index : -1, m_sortOrder);
+    const bool wasReset = m_model->remap(c && memorySort() ? c->m_index : -1, m_sortOrder);
     m_header->setSortIndicator(c ? c->m_index : -1, m_sortOrder);
     if (wasReset) {
         // The same record stays current when it is still shown, else the

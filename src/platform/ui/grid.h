@@ -198,6 +198,11 @@ public:
     void sortBy(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
     void clearSort() { sortBy(QString()); }
     QString sortField() const { return m_sortField; }
+    // Lists too large to sort in memory sort in the database: with a handler,
+    // a click on a caption (and sortBy) only records the sort, shows its
+    // indicator and calls the handler, which runs a new statement.
+    using SortHandler = std::function<void(const QString& field, Qt::SortOrder order)>;
+    void setSortHandler(SortHandler handler) { m_sortHandler = std::move(handler); }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
     // ------------------------------------------------------------ filter
@@ -272,6 +277,7 @@ private:
     void fetchStep();
     void applyView();
     bool needsAllRows() const;
+    bool memorySort() const { return !m_sortField.isEmpty() && !m_sortHandler; }
     bool keeps(int row) const;
     void headerClicked(int logical);
     void invalidateFooter();
@@ -298,6 +304,7 @@ private:
     ColorRule m_backRule;
     EditCheck m_editCheck;
     RowFilter m_filter;
+    SortHandler m_sortHandler;
     QStringList m_containsFields;
     QString m_containsText;
     QVector<int> m_containsIdx;
