@@ -11,6 +11,7 @@
 #include "shell/admin_add.h"
 #include "shell/adminutil.h"
 #include "shell/formregistry.h"
+#include "shell/rolecatalogue.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -145,7 +146,7 @@ void TF_Admin::keyPressEvent(QKeyEvent* e) {
 }
 
 void TF_Admin::FormActivate() {
-    m_denied = !HasPermission(QStringLiteral("qtcz"), 6);
+    m_denied = !shell::HasRight(shell::kRightOperators);
     if (m_denied) {
         shell::ShowNoRight(QStringLiteral("操作员设置！"));
         QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);

@@ -9,6 +9,7 @@
 #include "shell/admin.h"
 #include "shell/adminutil.h"
 #include "shell/formregistry.h"
+#include "shell/rolecatalogue.h"
 #include "shell/password.h"
 
 #include <QGridLayout>
@@ -338,7 +339,7 @@ void TF_Admin_Add::FormActivate() {
 }
 
 bool TF_Admin_Add::saveValue() {
-    if (!HasPermission(QStringLiteral("qtcz"), 6)) {
+    if (!shell::HasRight(shell::kRightOperators)) {
         shell::ShowNoRight(QStringLiteral("操作员设置！"));
         return false;
     }

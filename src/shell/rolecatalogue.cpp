@@ -1,5 +1,7 @@
 #include "shell/rolecatalogue.h"
 
+#include "common/context.h"
+
 namespace shell {
 
 namespace {
@@ -78,6 +80,8 @@ int PermissionPosition(const QString& moduleKey, const QString& caption) {
     if (!m) return 0;
     return int(m->items.indexOf(caption)) + 1;
 }
+
+bool HasRight(const RightRef& r) { return HasPermission(r.key(), r.position); }
 
 QString FullRights(const QString& moduleKey) {
     const PermissionModule* m = FindPermissionModule(moduleKey);

@@ -28,6 +28,23 @@ int PermissionPosition(const QString& moduleKey, const QString& caption);
 QString FullRights(const QString& moduleKey);
 QString NoRights(const QString& moduleKey);
 
+// The rights the administration tools ask for, named once so every opener
+// of a tool asks for the same item. Account sets are guarded by "帐套管理"
+// (qtcz 20) wherever they are opened from.
+struct RightRef {
+    const char* module;
+    int position;
+    QString key() const { return QString::fromLatin1(module); }
+};
+inline constexpr RightRef kRightOperators{"qtcz", 6};    // 操作员设置
+inline constexpr RightRef kRightSettings{"qtcz", 12};    // 系统设置
+inline constexpr RightRef kRightBackup{"qtcz", 13};      // 备份/恢复数据库
+inline constexpr RightRef kRightViewLog{"qtcz", 14};     // 查看日志
+inline constexpr RightRef kRightClearLog{"qtcz", 15};    // 清除日志
+inline constexpr RightRef kRightAccountSets{"qtcz", 20}; // 帐套管理
+// HasPermission for a named right.
+bool HasRight(const RightRef& r);
+
 // The built-in administrator role: cannot be modified or deleted.
 inline const QString kBuiltinRoleCode = QStringLiteral("100001");
 

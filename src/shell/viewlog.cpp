@@ -8,6 +8,7 @@
 #include "platform/ui/msgbox.h"
 #include "shell/adminutil.h"
 #include "shell/formregistry.h"
+#include "shell/rolecatalogue.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -110,13 +111,13 @@ void TF_ViewLog::keyPressEvent(QKeyEvent* e) {
 }
 
 void TF_ViewLog::FormActivate() {
-    m_denied = !HasPermission(QStringLiteral("qtcz"), 14);
+    m_denied = !shell::HasRight(shell::kRightViewLog);
     if (m_denied) {
         dispMsg(QStringLiteral("查看日志！"));
         QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
         return;
     }
-    btn_Dele->setVisible(HasPermission(QStringLiteral("qtcz"), 15));
+    btn_Dele->setVisible(shell::HasRight(shell::kRightClearLog));
     const ui::DateRange r = ui::CurrentMonthToDate();
     tdate11->setDate(r.from);
     tdate12->setDate(r.to);
@@ -151,7 +152,7 @@ void TF_ViewLog::btnMenu1Click() { btnMenu1->openPopup(); }
 void TF_ViewLog::dispMsg(const QString& text) { shell::ShowNoRight(text); }
 
 void TF_ViewLog::btn_DeleClick() {
-    if (!HasPermission(QStringLiteral("qtcz"), 15)) {
+    if (!shell::HasRight(shell::kRightClearLog)) {
         dispMsg(QStringLiteral("清除日志！"));
         return;
     }

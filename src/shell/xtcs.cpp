@@ -9,6 +9,7 @@
 #include "platform/ui/msgbox.h"
 #include "shell/adminutil.h"
 #include "shell/formregistry.h"
+#include "shell/rolecatalogue.h"
 #include "shell/xtcs_secret.h"
 
 #include <QDesktopServices>
@@ -75,7 +76,7 @@ QDoubleSpinBox* dspin(QWidget* parent, const char* name, double min, double max)
     s->setRange(min, max);
     s->setButtonSymbols(QAbstractSpinBox::NoButtons);
     s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    s->setFixedWidth(80);
+    s->setFixedWidth(72);
     return s;
 }
 
@@ -326,7 +327,7 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : ui::BaseDialog(parent) {
     add(e, "e_fj3", chkFj3, Kind::Bit);
     add(e, "e_fj4", chkFj4, Kind::Bit);
 
-    resize(1000, 700);
+    resize(1060, 700);
 }
 
 void TF_Xtcs::buildCompanyPage() {
@@ -351,7 +352,8 @@ void TF_Xtcs::buildCompanyPage() {
     f->addRow(QStringLiteral("联系电话："), ttele);
     f->addRow(QStringLiteral("联系人："), tlxr);
     f->addRow(QStringLiteral("联系地址："), taddress);
-    box->setMaximumWidth(620);
+    box->setFixedWidth(600);
+    outer->addSpacing(12);
     outer->addWidget(box, 0, Qt::AlignHCenter | Qt::AlignTop);
     outer->addStretch();
 }
@@ -380,6 +382,8 @@ void TF_Xtcs::buildSystemPage() {
     comDjrq = combo(gDoc, "comDjrq", {QStringLiteral("系统日期"), QStringLiteral("上单日期")});
     comDjsh = combo(gDoc, "comDjsh", {QStringLiteral("收货方支付"), QStringLiteral("发货方支付")});
     comXsjgts = combo(gDoc, "comXsjgts", {QStringLiteral("平摊法"), QStringLiteral("优惠商品")});
+    for (QComboBox* c : {comCgdj, comXsdj, comDbdj, comCgje, comXsje, comActivatets, comDjrq, comDjsh})
+        c->setMinimumWidth(130);
     tXshbfh = edit(gDoc, "tXshbfh", 3);
     tXshbfh->setFixedWidth(48);
     fDoc->addRow(QStringLiteral("采购进货、采购退货的单价显示为："), comCgdj);
@@ -490,10 +494,10 @@ void TF_Xtcs::buildSystemPage() {
     tTax = dspin(gFeat, "tTax", 0, 100);
     chkJhzk = chk(gFeat, "chkJhzk", QStringLiteral("启用商品折扣功能"));
     tzdzk = dspin(gFeat, "tzdzk", -99, 99);
-    const QList<QCheckBox*> feats{chkXjyh, chkBarunique, chkZerocost, chkKp,   chkSms,   chkSprk,  chkSpck,
-                                  chkLsj,  chkHt,        chkKddy,     chkCgdd, chkXsdd,  chkHuojia, chkDjpfj,
-                                  chkPz,   chkFzdw};
+    const QList<QCheckBox*> feats{chkXjyh, chkBarunique, chkZerocost, chkKp,   chkSms,  chkSprk,   chkSpck, chkLsj,
+                                  chkHt,   chkKddy,      chkCgdd,     chkXsdd, chkHuojia, chkDjpfj, chkPz};
     for (int i = 0; i < feats.size(); ++i) fFeat->addWidget(feats[i], i % 8, i / 8);
+    fFeat->addWidget(chkFzdw, 8, 0);
     fFeat->addWidget(chkFzdwsl, 8, 1);
     auto* tax = new QHBoxLayout;
     tax->addSpacing(22);
@@ -513,9 +517,6 @@ void TF_Xtcs::buildSystemPage() {
     zk->addStretch();
     fFeat->addWidget(chkJhzk, 9, 1);
     fFeat->addLayout(zk, 10, 1);
-    // Keep the sub-unit quantity with its feature.
-    fFeat->removeWidget(chkFzdw);
-    fFeat->addWidget(chkFzdw, 8, 0);
 
     auto* left = new QVBoxLayout;
     left->setSpacing(10);
@@ -709,7 +710,7 @@ void TF_Xtcs::showEvent(QShowEvent* e) {
 }
 
 void TF_Xtcs::FormActivate() {
-    if (!HasPermission(QStringLiteral("qtcz"), 12)) {
+    if (!shell::HasRight(shell::kRightSettings)) {
         shell::ShowNoRight(QStringLiteral("系统设置！"));
         QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
         return;
@@ -839,7 +840,7 @@ bool TF_Xtcs::checkOpenLines(bool sprkWasOn, bool spckWasOn, bool repair) {
 }
 
 bool TF_Xtcs::saveValue() {
-    if (!HasPermission(QStringLiteral("qtcz"), 12)) {
+    if (!shell::HasRight(shell::kRightSettings)) {
         shell::ShowNoRight(QStringLiteral("系统设置！"));
         return false;
     }
@@ -971,7 +972,7 @@ void TF_Xtcs::btnCancelClick() { reject(); }
 // ------------------------------------------------------------------ defaults
 
 void TF_Xtcs::btnDefaultClick() {
-    if (!HasPermission(QStringLiteral("qtcz"), 12)) {
+    if (!shell::HasRight(shell::kRightSettings)) {
         shell::ShowNoRight(QStringLiteral("系统设置！"));
         return;
     }

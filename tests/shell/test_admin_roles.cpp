@@ -42,6 +42,15 @@ TEST(RoleCatalogue, NineModulesWithTheirItemsInPositionOrder) {
                   {"cggl", "采购进货允许增加新商品", 18}, {"zsgl", "商品库存", 8}, {"rcgl", "报价管理", 14}};
     for (const P& p : probes)
         EXPECT_EQ(shell::PermissionPosition(QString::fromUtf8(p.key), QString::fromUtf8(p.caption)), p.pos) << p.caption;
+    // The named rights point at their items; account sets are item 20 everywhere.
+    struct R {
+        shell::RightRef r;
+        const char* caption;
+    } named[] = {{shell::kRightOperators, "操作员设置"}, {shell::kRightSettings, "系统设置"},
+                 {shell::kRightBackup, "备份/恢复数据库"}, {shell::kRightViewLog, "查看日志"},
+                 {shell::kRightClearLog, "清除日志"}, {shell::kRightAccountSets, "帐套管理"}};
+    for (const R& n : named)
+        EXPECT_EQ(shell::PermissionPosition(n.r.key(), QString::fromUtf8(n.caption)), n.r.position) << n.caption;
 }
 
 TEST(RoleCheckTree, BitsRoundTripAndShortStringsTickOnlyWhatTheyCover) {

@@ -90,7 +90,7 @@ QMenu* CreatePeriodMenu(QWidget* parent, const std::function<void(PeriodPreset)>
 
 PeriodPresetButton::PeriodPresetButton(QWidget* parent) : QToolButton(parent) {
     setObjectName(QStringLiteral("btnMenu1"));
-    setText(QStringLiteral("▾"));
+    setText(QStringLiteral("时间段 ▾"));
     setToolTip(QStringLiteral("选择时间段"));
     setAutoRaise(false);
     m_menu = CreatePeriodMenu(this, [this](PeriodPreset p) { apply(p); });
