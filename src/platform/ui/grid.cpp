@@ -1079,7 +1079,10 @@ void DataGrid::applyView() {
     const GridColumn* c = m_sortField.isEmpty() ? nullptr : column(m_sortField);
     const int current = currentRow();
     const bool wasReset = m_model->remap(c && memorySort() ? c->m_index : -1, m_sortOrder);
-    m_header->setSortIndicator(c ? c->m_index : -1, m_sortOrder);
+    // The header draws "ascending" as a downward arrow; the arrow here points
+    // up for ascending, as the shops' other programs show it.
+    m_header->setSortIndicator(c ? c->m_index : -1,
+                               m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     if (wasReset) {
         // The same record stays current when it is still shown, else the
         // first line; the query's cursor follows.
