@@ -228,7 +228,7 @@ void TF_Admin::btn_DeleClick() {
         ExecSQL(QStringLiteral("delete from jxc_admin where a_sn=?"), {code});
         // Codes are issued again from the highest one: a later operator must
         // not inherit the deleted one's warehouses.
-        AssignOperatorWarehouses(code, name, QStringList());
+        shell::AssignOperatorWarehouses(code, name, QStringList());
         t.commit();
     }
     openList();

@@ -47,6 +47,8 @@ QLineEdit* lineEdit(QWidget* parent, const QString& name, int maxLen) {
 
 // ------------------------------------------------------------------ warehouses
 
+namespace shell {
+
 QStringList SplitCommaList(const QString& list) {
     QStringList out = list.split(QLatin1Char(','));
     while (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
@@ -116,6 +118,12 @@ void RenameOperatorInWarehouses(const QString& oldName, const QString& newName) 
     }
     t.commit();
 }
+
+}  // namespace shell
+
+using shell::AssignOperatorWarehouses;
+using shell::OperatorWarehouses;
+using shell::RenameOperatorInWarehouses;
 
 // ------------------------------------------------------------------ the form
 

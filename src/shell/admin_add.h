@@ -66,6 +66,8 @@ private:
 
 extern TF_Admin_Add* F_Admin_Add;
 
+namespace shell {
+
 // Warehouse assignments of jxc_ckxx: ck_aname holds operator names and
 // ck_asn their codes, each followed by a comma.
 // The codes of the warehouses whose ck_asn lists the operator's code.
@@ -80,3 +82,5 @@ void RenameOperatorInWarehouses(const QString& oldName, const QString& newName);
 // Splits a comma-terminated list into its elements / joins them back.
 QStringList SplitCommaList(const QString& list);
 QString JoinCommaList(const QStringList& items);
+
+}  // namespace shell
