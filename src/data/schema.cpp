@@ -137,7 +137,7 @@ QStringList CreateIndexSql(const TableDef& t) {
         if (name == QLatin1String(ix.table)) groups << ix.columns;
     // Document numbers and goods codes wherever a table has them, unless an
     // index above already starts with the column.
-    for (const char* generic : {"gl_djh", "j_sn", "g_sn"}) {
+    for (const char* generic : {"gl_djh", "gl_djh2", "j_sn", "g_sn"}) {
         const QString c = QString::fromLatin1(generic);
         if (!t.column(c)) continue;
         bool covered = false;
@@ -145,15 +145,17 @@ QStringList CreateIndexSql(const TableDef& t) {
         if (!covered) groups << QStringList{c};
     }
     QStringList out;
-    int n = 0;
     for (const auto& g : groups) {
         QStringList cols;
         for (const auto& c : g) {
             if (!t.column(c)) throw db::Error(QStringLiteral("Index column %1.%2 not in the catalogue").arg(name, c));
             cols << quoted(c);
         }
-        out << QStringLiteral("create index %1 on %2 (%3)")
-                   .arg(quoted(QStringLiteral("ix_%1_%2").arg(name).arg(++n)), quoted(name), cols.join(QLatin1Char(',')));
+        // Named after its columns, so a later pass can add what an older
+        // database lacks without touching what it has.
+        out << QStringLiteral("create index if not exists %1 on %2 (%3)")
+                   .arg(quoted(QStringLiteral("ix_%1_%2").arg(name, g.join(QLatin1Char('_')))), quoted(name),
+                        cols.join(QLatin1Char(',')));
     }
     return out;
 }

@@ -306,7 +306,7 @@ const ColumnDef c_jxc_admin[] = {
     {"r_sn", "varchar (8)"},
     {"a_zreoje", "numeric(28,6)"},
     {"a_pos", "bit"},
-    {"a_pwd", "varchar (32)"},
+    {"a_pwd", "varchar (128)"},
     {"a_jy", "bit"},
     {"a_jyt", "int"},
     {"a_dbsn", "varchar (8)"},

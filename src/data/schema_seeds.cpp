@@ -245,7 +245,7 @@ void seedSupplier() {
 
 const QHash<QString, std::function<void()>>& seeders() {
     static const QHash<QString, std::function<void()>> h = {
-        {"jxc_skin", [] { ins("jxc_skin", {{"skin_name", "iMaginary"}, {"a_name", "admin"}}); }},
+        {"jxc_skin", [] { ins("jxc_skin", {{"skin_name", "Harbor"}, {"a_name", "admin"}}); }},
         {"jxc_goodsclass",
          [] {
              ins("jxc_goodsclass",

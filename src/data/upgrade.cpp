@@ -444,6 +444,7 @@ QStringList EnsureCatalogueComplete() {
                         .arg(q(name), q(col), SqliteType(QString::fromLatin1(def.columns[c].type))));
             added << name + QLatin1Char('.') + col;
         }
+        for (const auto& sql : CreateIndexSql(def)) ExecSQL(sql);
     }
     t.commit();
     return added;

@@ -132,7 +132,7 @@ TEST_F(LoginTest, TerminalModeSkipsLogSettingsAndUpgrade) {
     EXPECT_EQ(scalar("select count(*) from jxc_log"), "0");
     EXPECT_TRUE(AccountSetTitle.isEmpty());  // no settings load
     EXPECT_FALSE(MainDb()->tableExists(QStringLiteral("jxc_bqjl")));
-    EXPECT_EQ(scalar("select skin_name from jxc_skin where a_name='admin'"), "iMaginary");  // seed row kept
+    EXPECT_EQ(scalar("select skin_name from jxc_skin where a_name='admin'"), "Harbor");  // seed row kept
 }
 
 TEST_F(LoginTest, CancelEndsTheProgramExceptInTheOperatorSwitch) {

@@ -42,12 +42,12 @@ TEST_F(SkinTest, EachOperatorKeepsHisOwnChoiceAndPreviewsAreNotStored) {
     // the administrator's row is untouched, and his login brings his skin back
     logInAs("admin");
     dlg->setAdminSkin();
-    EXPECT_EQ(stored("admin"), "iMaginary");
+    EXPECT_EQ(stored("admin"), "Harbor");
     EXPECT_EQ(applied(), TF_Skin::DefaultSkinName());  // an older database's name gives the default
     logInAs("clerk");
     dlg->setAdminSkin();
     EXPECT_EQ(applied(), "Orchid");
-    EXPECT_EQ(TF_Skin::FirstStoredSkin(), "iMaginary");
+    EXPECT_EQ(TF_Skin::FirstStoredSkin(), "Harbor");
 }
 
 TEST_F(SkinTest, MissingSkinFileIsAnErrorAndKeepsThePreviousSkin) {
