@@ -5,7 +5,10 @@
 #include "shell/loading.h"
 #include "shell/para.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,4 +50,38 @@ TEST(Startup, DateAndTimeTextsHaveTheFixedForms) {
     os::Clock::advance(86400);
     EXPECT_EQ(os::Clock::todayText(), "2026-03-08");
     os::Clock::release();
+}
+
+// The real program started twice: the second start leaves no window, prints
+// nothing and ends at once, while the first keeps running.
+TEST(Startup, SecondStartOfTheProgramEndsSilently) {
+    const QString exe = QCoreApplication::applicationDirPath() + "/Stockara";
+    if (!QFile::exists(exe)) GTEST_SKIP() << "Stockara is not built beside the tests";
+    QTemporaryDir locks;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("STOCKARA_NO_SPLASH", "1");
+    env.insert("STOCKARA_LOCK_DIR", locks.path());
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(exe, {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    // Wait until the first instance holds its guard.
+    const QString lock = locks.filePath("StockaraInstance.lock");
+    for (int i = 0; i < 100 && !QFile::exists(lock); ++i) QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(lock));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(exe, {});
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(second.readAllStandardError().isEmpty());
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished(5000);
 }

@@ -1,13 +1,15 @@
 #include "platform/os/instance.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace os {
 
 InstanceGuard::InstanceGuard(const QString& name, const QString& lockDir) {
+    // The user's runtime folder when the session has one, else the temporary
+    // folder; STOCKARA_LOCK_DIR points elsewhere (tests run programs side by side).
     QString dir = lockDir;
-    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) dir = qEnvironmentVariable("STOCKARA_LOCK_DIR");
+    if (dir.isEmpty()) dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (dir.isEmpty()) dir = QDir::tempPath();
     QDir().mkpath(dir);
     m_lock = std::make_unique<QLockFile>(QDir(dir).filePath(name + QStringLiteral(".lock")));
