@@ -5,6 +5,65 @@
 
 namespace posting {
 
+namespace {
+QString L(const char* s) { return QString::fromLatin1(s); }
+}  // namespace
+
+const SideTables& TablesOf(Side side) {
+    static const SideTables purchase{"ghs",      "jxc_ghsxx", "ghs_sn", "ghs_name", "g_cgpl",  "jxc_jhsp",
+                                     "j_sn",     "jh_sl",     "jh_rksl", "jh_qxsl", "jxc_jhd", "j_sn",
+                                     "j_crk",    "jxc_cgsp",  "jh_qxsl"};
+    static const SideTables sales{"kh",        "jxc_khxx", "kh_sn",   "kh_name", "g_xspl",    "jxc_lsxssp",
+                                  "gl_djh",    "ls_sl",    "ls_cksl", "ls_qxsl", "jxc_lsxsd", "gl_djh",
+                                  "ls_crk",    "jxc_xssp", "ls_dhbz"};
+    return side == Side::Purchase ? purchase : sales;
+}
+
+// ---------------------------------------------------------- header and party
+
+Rows ReadTradeHeader(Side side, const QString& table, const QString& key, const QString& status,
+                     const QString& docNo, const QString& what) {
+    const SideTables& t = TablesOf(side);
+    const Rows h = Sel(QStringLiteral("select h.*, (select u_name from jxc_user where u_sn=h.u_sn limit 1) uname, "
+                                      "(select %1 from %2 where %3=h.%3 limit 1) pname, "
+                                      "(select ck_name from jxc_ckxx where ck_sn=h.ck_sn limit 1) ckname "
+                                      "from %4 h where h.%5=? order by coalesce(h.%6,0) desc, h.id limit 1")
+                           .arg(L(t.partyName), L(t.partyTable), L(t.partyKey), table, key, status),
+                       {docNo});
+    if (h.empty()) throw db::Error(what + docNo + QStringLiteral("不存在！"));
+    return h;
+}
+
+void InsertPartyRow(const QString& type, const QVariant& party, const QVariant& handler, const QVariant& account,
+                    double paid, double balance, double due, const QString& kind, const QString& kindText,
+                    const QVariant& note, const QString& date, const QString& docNo) {
+    Exec(QStringLiteral("insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_ljje, k_yfje, "
+                        "k_type, k_djlx, k_djtxt, k_note, k_flag, k_rq, gl_djh) "
+                        "values (?,?,?,?,?,0,0,?,?,?,?,?,?,1,?,?)"),
+         {party, CurrentOperatorName, handler, account, paid, balance, due, type, kind, kindText, note, date, docNo});
+}
+
+void PostPartyEntry(Side side, const PartyEntry& e) {
+    const QString type = L(TablesOf(side).partyType);
+    const QString party = Text(e.party);
+    const double bookedDue = e.settledInFull ? e.paid : e.due;
+    const double before = Num(GetArApBalanceBefore(party, type, QStringLiteral("0"), e.date));
+    InsertPartyRow(type, party, e.handler, e.account, e.paid, before + (e.settledInFull ? 0.0 : e.due - e.paid),
+                   bookedDue, e.kind, e.kindText, e.note, e.date, e.docNo);
+    RecalcArApBalances(party, type, e.date);
+    if (!IsTrue(cs_kp)) return;
+    const double fb = Num(GetInvoiceBalanceBefore(party, type, QStringLiteral("0"), e.date));
+    Exec(QStringLiteral("insert into jxc_fpdjb (fp_ghskh, a_name, u_sn, fp_sfje, fp_qcje, fp_ljje, fp_yfje, "
+                        "fp_kpje, fp_no, fp_type, fp_djlx, fp_djtxt, fp_note, fp_flag, fp_rq, gl_djh, fp_check, "
+                        "fp_checker, fp_chkrq) values (?,?,?,?,0,?,?,?,?,?,?,?,?,1,?,?,1,?,?)"),
+         {party, CurrentOperatorName, e.handler, e.paid, fb + (e.settledInFull ? 0.0 : bookedDue - e.invoiced),
+          bookedDue, e.invoiced, e.invoiceNo, type, e.kind, e.kindText, e.note, e.date, e.docNo, CurrentOperatorName,
+          e.invoiceCheckDate});
+    RecalcInvoiceBalances(party, type, e.date);
+}
+
+// --------------------------------------------------------------- goods rows
+
 void MoveStockRow(const QString& goods, const QString& warehouse, double dQty, double dBook, double dSold,
                   double newCost) {
     const int n = Exec(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+?, "
@@ -14,6 +73,103 @@ void MoveStockRow(const QString& goods, const QString& warehouse, double dQty, d
         Exec(QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) values (?,?,?,?,?,?)"),
              {dQty, newCost, dSold, goods, warehouse, dBook});
 }
+
+void MoveGoodsStock(const QString& goods, double dQty) {
+    Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?"), {dQty, goods});
+}
+
+void MoveGoodsStock(const QString& goods, double dQty, Side side, int dCount) {
+    Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, %1=coalesce(%1,0)+? where g_sn=?")
+             .arg(L(TablesOf(side).goodsCount)),
+         {dQty, dCount, goods});
+}
+
+void SetGoodsAverage(const QString& goods, double rowPrice) {
+    const double avg = GoodsAverageCost(goods);
+    Exec(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=?"), {avg == -1 ? rowPrice : avg, goods});
+    Exec(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=? and g_pjjj<0"), {rowPrice, goods});
+}
+
+void DropLedgerRow(qint64 rowId) {
+    RecalcStockLedger(rowId, true);
+    Exec(QStringLiteral("delete from jxc_goodslist where id=?"), {rowId});
+}
+
+void MoveRowBatch(const Rows& r, int n, const QString& goods, const QString& warehouse, double delta) {
+    IncreaseBatchStock(goods, warehouse, delta, r.s(n, "t_yxq"), r.s(n, "t_ph"), r.s(n, "t_scrq"));
+}
+
+namespace {
+void walk(Pass pass, qint64 rowId) {
+    if (pass == Pass::Post) RecalcStockLedger(rowId, false);
+    else DropLedgerRow(rowId);
+}
+}  // namespace
+
+void PassPurchaseRow(Pass pass, qint64 rowId, const QString& goods, const QString& warehouse, double received,
+                     double qty, double price, int countChange) {
+    const double s = pass == Pass::Post ? 1.0 : -1.0;
+    MoveStockRow(goods, warehouse, s * received, s * qty, 0, price);
+    walk(pass, rowId);
+    MoveGoodsStock(goods, s * received, Side::Purchase, countChange);
+    SetGoodsAverage(goods, price);
+}
+
+void PassSaleRow(Pass pass, qint64 rowId, const QString& goods, const QString& warehouse, double issued, double qty,
+                 double cost) {
+    const double s = pass == Pass::Post ? 1.0 : -1.0;
+    MoveStockRow(goods, warehouse, -s * issued, -s * qty, s * qty, cost);
+    MoveGoodsStock(goods, -s * issued, Side::Sales, pass == Pass::Post ? 1 : -1);
+    walk(pass, rowId);
+}
+
+// ------------------------------------------------------- orders and sources
+
+void AddOrderProgress(Side side, const QString& docNo) {
+    const SideTables& t = TablesOf(side);
+    const Rows ord = Sel(QStringLiteral("select c.id, c.id2, l.%1 q from %2 c join %3 l on c.id2=l.id3 and c.g_sn=l.g_sn "
+                                        "where l.%4=? order by c.id")
+                             .arg(L(t.qty), L(t.orderLines), L(t.lines), L(t.linesKey)),
+                         {docNo});
+    for (int n = 0; n < ord.size(); ++n) {
+        Exec(QStringLiteral("update %1 set %2=coalesce(%2,0)+? where id=?").arg(L(t.orderLines), L(t.done)),
+             {ord.d(n, "q"), ord.v(n, "id")});
+        Exec(QStringLiteral("update %1 set %2=1 where id=? and coalesce(%3,0)>=coalesce(%4,0)")
+                 .arg(L(t.orderLines), L(t.orderClosed), L(t.done), L(t.qty)),
+             {ord.v(n, "id2")});
+    }
+}
+
+void TakeBackOrderProgress(Side side, const QString& docNo) {
+    const SideTables& t = TablesOf(side);
+    const Rows ord = Sel(QStringLiteral("select c.id, l.%1 q from %2 c join %3 l on c.id2=l.id3 and c.g_sn=l.g_sn "
+                                        "where l.%4=? order by c.id")
+                             .arg(L(t.qty), L(t.orderLines), L(t.lines), L(t.linesKey)),
+                         {docNo});
+    for (int n = 0; n < ord.size(); ++n) {
+        Exec(QStringLiteral("update %1 set %2=coalesce(%2,0)-?, %3=0 where id=?")
+                 .arg(L(t.orderLines), L(t.done), L(t.orderClosed)),
+             {ord.d(n, "q"), ord.v(n, "id")});
+        Exec(QStringLiteral("update %1 set %2=0 where id=? and %2<=0").arg(L(t.orderLines), L(t.done)),
+             {ord.v(n, "id")});
+    }
+}
+
+void ReopenSourceDocument(Side side, qint64 lineId2) {
+    const SideTables& t = TablesOf(side);
+    const QString src = ScalarText(
+        QStringLiteral("select %1 from %2 where id2=? order by id limit 1").arg(L(t.linesKey), L(t.lines)), {lineId2});
+    if (src.isEmpty()) return;
+    const bool open = Scalar(QStringLiteral("select 1 from %1 where %2=? and coalesce(%3,0)>coalesce(%4,0)+"
+                                            "coalesce(%5,0) limit 1")
+                                 .arg(L(t.lines), L(t.linesKey), L(t.qty), L(t.done), L(t.cancelled)),
+                             {src})
+                          .isValid();
+    if (open)
+        Exec(QStringLiteral("update %1 set %2=0 where %3=?").arg(L(t.header), L(t.headerDone), L(t.headerKey)), {src});
+}
+
+// ------------------------------------------------------------ money rows
 
 void InsertCashRow(const QString& date, const QString& docNo, const QString& kind, double amount,
                    const QVariant& handlerName, const QVariant& partyName, const QVariant& partyCode,
@@ -52,6 +208,10 @@ void RefreshMonthTotals(const QString& warehouse, const QString& date) {
     const QString month = date.left(7);
     RefreshDailyStockTotals(month);
     RefreshWarehouseDailyStock(warehouse, month);
+}
+
+void LogGoodsCount(const QString& what, const QString& docNo, int count) {
+    WriteLog(what + docNo + QStringLiteral("，共") + QString::number(count) + QStringLiteral("种商品"));
 }
 
 }  // namespace posting

@@ -10,41 +10,6 @@ using namespace posting;
 
 namespace {
 
-Rows readHeader(const QString& table, const QString& statusCol, const QString& no, const QString& what) {
-    const Rows h = Sel(QStringLiteral("select h.*, (select u_name from jxc_user where u_sn=h.u_sn limit 1) uname, "
-                                      "(select kh_name from jxc_khxx where kh_sn=h.kh_sn limit 1) pname, "
-                                      "(select ck_name from jxc_ckxx where ck_sn=h.ck_sn limit 1) ckname "
-                                      "from %1 h where h.gl_djh=? order by coalesce(h.%2,0) desc, h.id limit 1")
-                           .arg(table, statusCol),
-                       {no});
-    if (h.empty()) throw db::Error(what + no + QStringLiteral("不存在！"));
-    return h;
-}
-
-void postReceivable(const QString& no, const QString& date, const QString& invoiceCheckDate, const QVariant& customer,
-                    const QVariant& handler, const QVariant& account, double due, double paid, bool settledInFull,
-                    const QString& kind, const QString& kindText, const QVariant& note, double invoiced,
-                    const QVariant& invoiceNo) {
-    const QString kh = Text(customer);
-    const double bookedDue = settledInFull ? paid : due;
-    const double before = Num(GetArApBalanceBefore(kh, QStringLiteral("kh"), QStringLiteral("0"), date));
-    Exec(QStringLiteral("insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_ljje, k_yfje, "
-                        "k_type, k_djlx, k_djtxt, k_note, k_flag, k_rq, gl_djh) "
-                        "values (?,?,?,?,?,0,0,?,?,'kh',?,?,?,1,?,?)"),
-         {kh, CurrentOperatorName, handler, account, paid, before + (settledInFull ? 0.0 : due - paid), bookedDue, kind,
-          kindText, note, date, no});
-    RecalcArApBalances(kh, QStringLiteral("kh"), date);
-    if (IsTrue(cs_kp)) {
-        const double fb = Num(GetInvoiceBalanceBefore(kh, QStringLiteral("kh"), QStringLiteral("0"), date));
-        Exec(QStringLiteral("insert into jxc_fpdjb (fp_ghskh, a_name, u_sn, fp_sfje, fp_qcje, fp_ljje, fp_yfje, "
-                            "fp_kpje, fp_no, fp_type, fp_djlx, fp_djtxt, fp_note, fp_flag, fp_rq, gl_djh, fp_check, "
-                            "fp_checker, fp_chkrq) values (?,?,?,?,0,?,?,?,?,'kh',?,?,?,1,?,?,1,?,?)"),
-             {kh, CurrentOperatorName, handler, paid, fb + (settledInFull ? 0.0 : bookedDue - invoiced), bookedDue,
-              invoiced, invoiceNo, kind, kindText, note, date, no, CurrentOperatorName, invoiceCheckDate});
-        RecalcInvoiceBalances(kh, QStringLiteral("kh"), date);
-    }
-}
-
 // Line factor to the base unit (a missing or zero factor counts as 1).
 const QString kFactor = QStringLiteral("(case when coalesce(l.g_zhxs,0)=0 then 1 else l.g_zhxs end)");
 
@@ -54,7 +19,8 @@ const QString kFactor = QStringLiteral("(case when coalesce(l.g_zhxs,0)=0 then 1
 
 void posting_steps::AuditSale(const QString& no) {
     const QString today = Today();
-    const Rows h = readHeader(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_status"), no, QStringLiteral("销售单"));
+    const Rows h = ReadTradeHeader(Side::Sales, QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"),
+                                   QStringLiteral("ls_status"), no, QStringLiteral("销售单"));
     const QString date = h.s(0, "ls_xsrq");
     const QString wh = h.s(0, "ck_sn");
     const QString account = h.s(0, "ls_kmmc");
@@ -64,9 +30,12 @@ void posting_steps::AuditSale(const QString& no) {
     InsertCashRow(date, no, QStringLiteral("商品销售"), paid, h.v(0, "uname"), h.v(0, "pname"), h.v(0, "kh_sn"),
                   h.v(0, "ckname"), account, h.v(0, "ls_note"));
     RecalcAccountBalances(account, date);
-    postReceivable(no, date, date.left(10), h.v(0, "kh_sn"), h.v(0, "u_sn"), account, h.d(0, "ls_yfje"), paid,
-                   h.s(0, "ls_jsfs") == QLatin1String("0"), QStringLiteral("XS"), QStringLiteral("商品销售单"),
-                   h.v(0, "ls_note"), h.d(0, "ls_fpje"), h.v(0, "ls_fpno"));
+    PostPartyEntry(Side::Sales, {.docNo = no, .date = date, .invoiceCheckDate = date.left(10),
+                                 .party = h.v(0, "kh_sn"), .handler = h.v(0, "u_sn"), .account = account,
+                                 .note = h.v(0, "ls_note"), .invoiceNo = h.v(0, "ls_fpno"), .due = h.d(0, "ls_yfje"),
+                                 .paid = paid, .invoiced = h.d(0, "ls_fpje"),
+                                 .settledInFull = h.s(0, "ls_jsfs") == QLatin1String("0"),
+                                 .kind = QStringLiteral("XS"), .kindText = QStringLiteral("商品销售单")});
     PostFreight(no, date, h.s(0, "ls_yffs"), h.d(0, "ls_yf"), h.d(0, "ls_bzf"), h.v(0, "u_sn"), h.v(0, "uname"),
                 h.v(0, "kh_sn"), h.v(0, "pname"), account, QStringLiteral("销售单"));
 
@@ -104,35 +73,21 @@ void posting_steps::AuditSale(const QString& no) {
         const QString goods = rows.s(n, "g_sn");
         const double sl = rows.d(n, "gl_sl");
         const double issued = rows.d(n, "ls_cksl") == 0 ? 0.0 : rows.d(n, "ls_zsl");
-        MoveStockRow(goods, wh, -issued, -sl, sl, rows.d(n, "gl_cbj"));
-        Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?"),
-             {issued, goods});
-        RecalcStockLedger(rows.i(n, "id"), false);
-        if (issued > 0) DecreaseBatchStock(goods, wh, sl, rows.s(n, "t_yxq"), rows.s(n, "t_ph"), rows.s(n, "t_scrq"));
+        PassSaleRow(Pass::Post, rows.i(n, "id"), goods, wh, issued, sl, rows.d(n, "gl_cbj"));
+        if (issued > 0) MoveRowBatch(rows, n, goods, wh, -sl);
     }
     RefreshMonthTotals(wh, date);
 
-    if (IsTrue(cs_cs008)) {
-        const Rows ord = Sel(QStringLiteral("select c.id, c.id2, l.ls_sl from jxc_xssp c join jxc_lsxssp l "
-                                            "on c.id2=l.id3 and c.g_sn=l.g_sn where l.gl_djh=? order by c.id"),
-                             {no});
-        for (int n = 0; n < ord.size(); ++n) {
-            Exec(QStringLiteral("update jxc_xssp set ls_cksl=coalesce(ls_cksl,0)+? where id=?"),
-                 {ord.d(n, "ls_sl"), ord.v(n, "id")});
-            Exec(QStringLiteral("update jxc_xssp set ls_dhbz=1 where id=? and coalesce(ls_cksl,0)>=coalesce(ls_sl,0)"),
-                 {ord.v(n, "id2")});
-        }
-    }
-    WriteLog(QStringLiteral("审核销售单") + no + QStringLiteral("，共") + QString::number(rows.size()) +
-             QStringLiteral("种商品"));
+    if (IsTrue(cs_cs008)) AddOrderProgress(Side::Sales, no);
+    LogGoodsCount(QStringLiteral("审核销售单"), no, rows.size());
 }
 
 // ------------------------------------------------------------- customer return
 
 void posting_steps::AuditCustomerReturn(const QString& no) {
     const QString today = Today();
-    const Rows h =
-        readHeader(QStringLiteral("jxc_xsthd"), QStringLiteral("th_status"), no, QStringLiteral("顾客退货单"));
+    const Rows h = ReadTradeHeader(Side::Sales, QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"),
+                                   QStringLiteral("th_status"), no, QStringLiteral("顾客退货单"));
     const QString date = h.s(0, "th_xsrq");
     const QString wh = h.s(0, "ck_sn");
     const QString account = h.s(0, "th_kmmc");
@@ -141,9 +96,11 @@ void posting_steps::AuditCustomerReturn(const QString& no) {
     InsertCashRow(date, no, QStringLiteral("顾客退货"), h.d(0, "th_sfje"), h.v(0, "uname"), h.v(0, "pname"),
                   h.v(0, "kh_sn"), h.v(0, "ckname"), account, h.v(0, "th_note"));
     RecalcAccountBalances(account, date);
-    postReceivable(no, date, date, h.v(0, "kh_sn"), h.v(0, "u_sn"), account, h.d(0, "th_yfje"), h.d(0, "th_sfje"),
-                   false, QStringLiteral("XT"), QStringLiteral("顾客退货单"), h.v(0, "th_note"), h.d(0, "th_fpje"),
-                   h.v(0, "th_fpno"));
+    PostPartyEntry(Side::Sales, {.docNo = no, .date = date, .invoiceCheckDate = date, .party = h.v(0, "kh_sn"),
+                                 .handler = h.v(0, "u_sn"), .account = account, .note = h.v(0, "th_note"),
+                                 .invoiceNo = h.v(0, "th_fpno"), .due = h.d(0, "th_yfje"), .paid = h.d(0, "th_sfje"),
+                                 .invoiced = h.d(0, "th_fpje"), .settledInFull = false, .kind = QStringLiteral("XT"),
+                                 .kindText = QStringLiteral("顾客退货单")});
 
     Exec(QStringLiteral(
              "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, "
@@ -168,28 +125,20 @@ void posting_steps::AuditCustomerReturn(const QString& no) {
     for (int n = 0; n < rows.size(); ++n) {
         const QString goods = rows.s(n, "g_sn");
         const double sl = rows.d(n, "gl_sl");
-        MoveStockRow(goods, wh, -sl, -sl, sl, rows.d(n, "gl_cbj"));
-        Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?"),
-             {sl, goods});
-        RecalcStockLedger(rows.i(n, "id"), false);
-        DecreaseBatchStock(goods, wh, sl, rows.s(n, "t_yxq"), rows.s(n, "t_ph"), rows.s(n, "t_scrq"));
+        // gl_sl of a return is negative: the goods come back in.
+        PassSaleRow(Pass::Post, rows.i(n, "id"), goods, wh, sl, sl, rows.d(n, "gl_cbj"));
+        MoveRowBatch(rows, n, goods, wh, -sl);
     }
-    WriteLog(QStringLiteral("审核顾客退货单") + no + QStringLiteral("，共") + QString::number(rows.size()) +
-             QStringLiteral("种商品"));
+    LogGoodsCount(QStringLiteral("审核顾客退货单"), no, rows.size());
     RefreshMonthTotals(wh, date);
 }
 
 void posting_steps::SpreadSalesDifference(const QString& no, double target, double lineTotal) {
-    SpreadSpec s;
-    s.header = QStringLiteral("jxc_lsxsd");
-    s.headerKey = QStringLiteral("gl_djh");
-    s.headerDue = QStringLiteral("ls_yfje");
-    s.headerPaid = QStringLiteral("ls_sfje");
-    s.lines = QStringLiteral("jxc_lsxssp");
-    s.lineKey = QStringLiteral("gl_djh");
-    s.prefix = QStringLiteral("ls_");
-    s.purchase = false;
-    SpreadDifference(s, no, target, lineTotal);
+    SpreadDifference({.header = QStringLiteral("jxc_lsxsd"), .headerKey = QStringLiteral("gl_djh"),
+                      .headerDue = QStringLiteral("ls_yfje"), .headerPaid = QStringLiteral("ls_sfje"),
+                      .lines = QStringLiteral("jxc_lsxssp"), .lineKey = QStringLiteral("gl_djh"),
+                      .prefix = QStringLiteral("ls_"), .purchase = false},
+                     no, target, lineTotal);
 }
 
 bool AuditSale(const QString& no) { return RunAtomically([&] { posting_steps::AuditSale(no); }); }
