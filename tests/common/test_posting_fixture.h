@@ -12,7 +12,7 @@
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
-#include "support/harness.h"
+#include "support/fixtures.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -39,15 +39,10 @@ struct Line {
     QString unit = {};
 };
 
-class PostingTest : public testing_support::DbFixture {
+class PostingTest : public testing_support::OperatorFixture {
 protected:
     void SetUp() override {
-        testing_support::DbFixture::SetUp();
-        ClearOperatorContext();
-        ForgetSchemaCache();
-        CurrentOperatorName = QStringLiteral("admin");
-        CurrentOperatorCode = QStringLiteral("100001");
-        CurrentRoleCode = QStringLiteral("100001");
+        testing_support::OperatorFixture::SetUp();
         PriceDecimals = 2;
         QtyDecimals = 2;
         cs_jews = QStringLiteral("2");
@@ -61,9 +56,8 @@ protected:
         cs_cs007 = QStringLiteral("False");
         cs_cs008 = QStringLiteral("False");
         cs_cgyh = QStringLiteral("0");
-        os::Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(9, 30, 0)));
 
-        exec("insert into jxc_ckxx (ck_sn, ck_name, ck_default) values (?, ?, 0)", {W2, QStringLiteral("二号仓库")});
+        testing_support::addWarehouse(W2, QStringLiteral("二号仓库"), {{"ck_default", 0}});
         addGoods(G1, QStringLiteral("阿莫西林胶囊"), 5);
         addGoods(G2, QStringLiteral("维生素C片"), 3);
         exec("update jxc_khxx set kh_lwje=0");
@@ -71,27 +65,24 @@ protected:
         exec("update jxc_user set u_xspl=0, u_cgpl=0");
         for (const QString& m : {QStringLiteral("2025-03"), QStringLiteral("2025-02")}) RefreshDailyStockTotals(m);
     }
-    void TearDown() override {
-        os::Clock::release();
-        ClearOperatorContext();
-        testing_support::DbFixture::TearDown();
-    }
 
     // ------------------------------------------------------------ small SQL
-    static int exec(const char* sql, const QVariantList& p = {}) { return MainDb()->exec(QString::fromUtf8(sql), p); }
-    static int exec(const QString& sql, const QVariantList& p = {}) { return MainDb()->exec(sql, p); }
+    static int exec(const char* sql, const QVariantList& p = {}) { return testing_support::exec(QString::fromUtf8(sql), p); }
+    static int exec(const QString& sql, const QVariantList& p = {}) { return testing_support::exec(sql, p); }
     static QVariant val(const QString& sql, const QVariantList& p = {}) { return posting::Scalar(sql, p); }
     static double num(const QString& sql, const QVariantList& p = {}) { return posting::ScalarNum(sql, p); }
     static QString text(const QString& sql, const QVariantList& p = {}) { return posting::ScalarText(sql, p); }
     static int count(const QString& table, const QString& where = QStringLiteral("1=1"), const QVariantList& p = {}) {
-        return int(num(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + where, p));
+        return testing_support::countRows(table, where, p);
     }
 
+    // A goods item of one base unit with its moving average cost.
     static void addGoods(const QString& code, const QString& name, double avg) {
-        exec("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_pjjj, g_jj, g_gdcbj, g_kc, "
-             "g_cgpl, g_xspl, g_xzsl, g_zhxs, g_scjj, ghs_sn) values (?,?,?,?,?,?,?,?,0,0,0,0,0,1,0,'')",
-             {code, name, QStringLiteral("JM"), QStringLiteral("盒"), QStringLiteral("10粒"), QStringLiteral("国药准字"),
-              avg, avg});
+        testing_support::addGoods(
+            code, name,
+            {{"g_jm", QStringLiteral("JM")}, {"dw_name", QStringLiteral("盒")}, {"gg_name", QStringLiteral("10粒")},
+             {"color_name", QStringLiteral("国药准字")}, {"g_pjjj", avg}, {"g_jj", avg}, {"g_gdcbj", 0}, {"g_kc", 0},
+             {"g_cgpl", 0}, {"g_xspl", 0}, {"g_xzsl", 0}, {"g_zhxs", 1}, {"g_scjj", 0}, {"ghs_sn", QStringLiteral("")}});
     }
 
     // Stock figures.

@@ -23,15 +23,10 @@ namespace {
 
 const QString kCustomerName = QStringLiteral("城南诊所 'A' [khName] \"1\"");
 
-class PrintTest : public testing_support::DbFixture {
+class PrintTest : public ServicesTest {
 protected:
     void SetUp() override {
-        testing_support::DbFixture::SetUp();
-        ClearOperatorContext();
-        ForgetSchemaCache();
-        CurrentOperatorName = QStringLiteral("admin");
-        CurrentOperatorCode = QStringLiteral("100001");
-        CurrentRoleCode = QStringLiteral("100001");
+        ServicesTest::SetUp();
         c_name = QStringLiteral("康宁大药房");
         c_tele = QStringLiteral("0571-88886666");
         c_lxr = QStringLiteral("王经理");
@@ -39,7 +34,6 @@ protected:
         cs_jews = QStringLiteral("2");
         cs_dysx = QStringLiteral("0");
         MayViewSalePrice = MayViewCostPrice = true;
-        os::Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(9, 30, 0)));
         // The shipped templates.
         const QDir src(QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../report")));
         for (const QString& f : src.entryList({QStringLiteral("*.fr3")}, QDir::Files))
@@ -49,12 +43,8 @@ protected:
     void TearDown() override {
         if (F_DataModule) F_DataModule->Q_GoodsPrin()->close();
         ui::releaseForm(F_PrinSele);
-        os::Clock::release();
-        ClearOperatorContext();
-        testing_support::DbFixture::TearDown();
+        ServicesTest::TearDown();
     }
-    static int exec(const QString& sql, const QVariantList& p = {}) { return MainDb()->exec(sql, p); }
-    static QString scalar(const QString& sql, const QVariantList& p = {}) { return ExecScalar(sql, p); }
 
     void seed() {
         const QString goods = QStringLiteral("insert into jxc_goods (g_sn, g_name, gg_name, dw_name, gc_sn, g_sccs, g_sj, g_lsj, "

@@ -6,7 +6,7 @@
 #include <QSet>
 
 using namespace schema_test;
-using testing_support::DbFixture;
+using namespace testing_support;
 
 namespace {
 
@@ -364,10 +364,10 @@ TEST_F(SchemaTest, KeptTablesOfClearBusinessData) {
 
 // A database in use: master data, stock, documents, ledgers and changed settings.
 void fillBusiness() {
-    ExecSQL("insert into jxc_goods (g_sn,g_name,g_kc,ghs_sn,g_lsj) values ('10000001','阿莫西林',25,'100002',12.5)");
-    ExecSQL("insert into jxc_ghsxx (ghs_sn,ghs_name) values ('100002','华东医药')");
-    ExecSQL("insert into jxc_khxx (kh_sn,kh_name) values ('100002','张先生')");
-    ExecSQL("insert into jxc_ckxx (ck_sn,ck_name) values ('100002','二号仓')");
+    addGoods("10000001", "阿莫西林", {{"g_kc", 25}, {"ghs_sn", "100002"}, {"g_lsj", 12.5}});
+    addSupplier("100002", "华东医药");
+    addCustomer("100002", "张先生");
+    addWarehouse("100002", "二号仓");
     ExecSQL("insert into jxc_hyxx (hy_sn,hy_name,hy_jf,hy_zhje) values ('100002','李女士',120,50)");
     ExecSQL("insert into jxc_admin (a_sn,a_name,r_sn) values ('100002','clerk','100002')");
     ExecSQL("insert into jxc_user (u_sn,u_name) values ('100002','王五')");

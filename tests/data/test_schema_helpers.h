@@ -4,25 +4,20 @@
 #include "data/dbo.h"
 #include "data/schema.h"
 #include "platform/db/db.h"
+#include "support/fixtures.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace schema_test {
 
-inline db::ResultSet rows(const QString& sql, const QVariantList& params = {}) { return MainDb()->select(sql, params); }
+using testing_support::countRows;
+using testing_support::rows;
+using testing_support::scalar;
 
 // Row count of a catalogued table (the name is checked first).
 inline int count(const QString& table, const QString& where = {}, const QVariantList& params = {}) {
-    if (!schema::IsCataloguedTable(table)) throw db::Error(QStringLiteral("not catalogued: ") + table);
-    QString sql = QStringLiteral("select count(*) from ") + table;
-    if (!where.isEmpty()) sql += QStringLiteral(" where ") + where;
-    return rows(sql, params).rows.value(0).value(0).toInt();
-}
-
-inline QString scalar(const QString& sql, const QVariantList& params = {}) {
-    auto rs = rows(sql, params);
-    return rs.rows.isEmpty() ? QString() : rs.rows[0][0].toString();
+    return countRows(table, where, params);
 }
 
 inline QStringList userTables() {

@@ -6,8 +6,7 @@
 #include <QSet>
 
 using namespace schema_test;
-using testing_support::DbFixture;
-using testing_support::FixedClock;
+using namespace testing_support;
 
 namespace {
 
@@ -74,8 +73,8 @@ TEST_F(UpgradeTest, NewDatabaseRunsEveryStepAndChangesOnlyScratchTables) {
 TEST_F(UpgradeTest, OldDatabaseIsBroughtToTheCurrentSchemaWithoutLosingRows) {
     FixedClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
     ExecSQL("insert into jxc_goodsclass (gc_sn,gc_name,gc_pid,gc_cid,gc_key) values ('1001','西药',1,3,3)");
-    ExecSQL("insert into jxc_goods (g_sn,g_name,dw_name,g_lsj) values ('10010001','阿莫西林','盒',12.5)");
-    ExecSQL("insert into jxc_ghsxx (ghs_sn,ghs_name) values ('100002','华东医药')");
+    addGoods("10010001", "阿莫西林", {{"dw_name", "盒"}, {"g_lsj", 12.5}});
+    addSupplier("100002", "华东医药");
     ExecSQL("insert into jxc_admin (a_sn,a_name,r_sn) values ('100002','clerk','100002')");
     ExecSQL("insert into jxc_htgl (ht_sn,ht_name) values ('100001','采购合同')");
     ExecSQL("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_sl) values ('10010001','100001','B1',5)");

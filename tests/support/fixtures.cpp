@@ -1,0 +1,78 @@
+#include "support/fixtures.h"
+
+#include "common/context.h"
+#include "common/sqlident.h"
+#include "data/dbo.h"
+#include "data/schema.h"
+#include "platform/os/clock.h"
+
+namespace testing_support {
+
+// ------------------------------------------------------------ statements
+
+int exec(const QString& sql, const QVariantList& params) { return MainDb()->exec(sql, params); }
+
+db::ResultSet rows(const QString& sql, const QVariantList& params) { return MainDb()->select(sql, params); }
+
+QString scalar(const QString& sql, const QVariantList& params) {
+    const db::ResultSet rs = rows(sql, params);
+    if (rs.rows.isEmpty() || rs.rows.front().isEmpty() || rs.rows.front().front().isNull()) return {};
+    return rs.rows.front().front().toString();
+}
+
+int countRows(const QString& table, const QString& where, const QVariantList& params) {
+    if (!schema::IsCataloguedTable(table)) throw db::Error(QStringLiteral("not catalogued: ") + table);
+    QString sql = QStringLiteral("select count(*) from ") + table;
+    if (!where.isEmpty()) sql += QStringLiteral(" where ") + where;
+    return rows(sql, params).rows.value(0).value(0).toInt();
+}
+
+// ------------------------------------------------------------ rows
+
+namespace {
+void addNamed(const char* table, const char* codeColumn, const char* nameColumn, const QString& code,
+              const QString& name, const Fields& more) {
+    Fields f{{codeColumn, code}, {nameColumn, name}};
+    f += more;
+    schema::InsertRow(QString::fromLatin1(table), f);
+}
+}  // namespace
+
+void addGoods(const QString& code, const QString& name, const Fields& more) {
+    addNamed("jxc_goods", "g_sn", "g_name", code, name, more);
+}
+void addWarehouse(const QString& code, const QString& name, const Fields& more) {
+    addNamed("jxc_ckxx", "ck_sn", "ck_name", code, name, more);
+}
+void addCustomer(const QString& code, const QString& name, const Fields& more) {
+    addNamed("jxc_khxx", "kh_sn", "kh_name", code, name, more);
+}
+void addSupplier(const QString& code, const QString& name, const Fields& more) {
+    addNamed("jxc_ghsxx", "ghs_sn", "ghs_name", code, name, more);
+}
+
+// ------------------------------------------------------------ operator context
+
+QDateTime fixtureNow() { return QDateTime(QDate(2025, 3, 5), QTime(9, 30, 0)); }
+
+void loginAdministrator() {
+    ClearOperatorContext();
+    ForgetSchemaCache();
+    CurrentOperatorName = QStringLiteral("admin");
+    CurrentOperatorCode = QStringLiteral("100001");
+    CurrentRoleCode = QStringLiteral("100001");
+}
+
+void OperatorFixture::SetUp() {
+    DbFixture::SetUp();
+    loginAdministrator();
+    os::Clock::setFixed(fixtureNow());
+}
+
+void OperatorFixture::TearDown() {
+    os::Clock::release();
+    ClearOperatorContext();
+    DbFixture::TearDown();
+}
+
+}  // namespace testing_support
