@@ -3,18 +3,13 @@
 // export, and copying an operator to paste a new one like it.
 #pragma once
 
-#include "platform/ui/basedialog.h"
+#include "common/listform.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 
-namespace ui {
-class DataGrid;
-}
-
-class TF_Admin : public ui::BaseDialog {
+class TF_Admin : public ListFormBase {
     Q_OBJECT
 public:
     explicit TF_Admin(QWidget* parent = nullptr);
@@ -34,17 +29,14 @@ public:
     QAction* btnRCopy;
     QAction* btnRPaste;
 
-    void FormActivate();
-    void FormClose();
     void btn_AddClick();
     void btn_ModiClick();
     void btn_DeleClick();
-    void btn_ExitClick();
-    void btn_ExportClick();
+    void btn_ExportClick() { exportList(QStringLiteral("操作员")); }
     void btnSearch2Click();
-    void cxGridViewCellDblClick();
+    void cxGridViewCellDblClick() { btn_ModiClick(); }
     // Right button: paste is offered only after a copy.
-    void cxGridViewMouseUp();
+    void cxGridViewMouseUp() { btnRPaste->setEnabled(m_copyFlag); }
     void btnRAddClick() { btn_AddClick(); }
     void btnRModiClick() { btn_ModiClick(); }
     void btnRDelClick() { btn_DeleClick(); }
@@ -52,21 +44,16 @@ public:
     void btnRPasteClick();
 
     bool copyFlag() const { return m_copyFlag; }
-    QString footerText() const;
 
     // Reopens Q_Admin under the current search key and puts the cursor on
     // the operator with that code when given.
-    void openList(const QString& currentCode = {});
+    void openList(const QString& currentCode = {}) { reopen(currentCode); }
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void done(int r) override;
-    void okPressed() override {}
-    void addPressed() override { btnSearch2Click(); }
-    void keyPressEvent(QKeyEvent* e) override;
+    void onActivate() override;
+    void reopenList() override;
 
 private:
-    bool m_denied = false;
     QString m_key;  // the search key in force
     // The copy buffer.
     bool m_copyFlag = false;

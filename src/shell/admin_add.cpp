@@ -7,7 +7,6 @@
 #include "data/dbo.h"
 #include "platform/ui/msgbox.h"
 #include "shell/admin.h"
-#include "shell/adminutil.h"
 #include "shell/formregistry.h"
 #include "shell/rolecatalogue.h"
 #include "shell/password.h"
@@ -15,8 +14,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 TF_Admin_Add* F_Admin_Add = nullptr;
@@ -33,13 +30,6 @@ QDoubleSpinBox* currencyEdit(QWidget* parent, const QString& name) {
     e->setPrefix(QStringLiteral("￥"));
     e->setButtonSymbols(QAbstractSpinBox::NoButtons);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
-}
-
-QLineEdit* lineEdit(QWidget* parent, const QString& name, int maxLen) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setMaxLength(maxLen);
     return e;
 }
 
@@ -127,32 +117,27 @@ using shell::RenameOperatorInWarehouses;
 
 // ------------------------------------------------------------------ the form
 
-TF_Admin_Add::TF_Admin_Add(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("F_Admin_Add"));
-    setWindowTitle(QStringLiteral("增加操作员"));
-
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(14, 14, 14, 12);
-    lay->setSpacing(10);
-
+TF_Admin_Add::TF_Admin_Add(QWidget* parent)
+    : EditFormBase(parent, QStringLiteral("F_Admin_Add"), QStringLiteral("增加操作员"), QStringLiteral("修改操作员"),
+                   QStringLiteral("admin_modi"), QMargins(14, 14, 14, 12)) {
     auto* box = new QGroupBox(QStringLiteral("操作员信息"), this);
     auto* g = new QGridLayout(box);
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(8);
 
-    tname = lineEdit(box, QStringLiteral("tname"), 16);
+    tname = forms::MakeLineEdit(box, QStringLiteral("tname"), 16);
     comRole = new QComboBox(box);
     comRole->setObjectName(QStringLiteral("comRole"));
-    tpwd = lineEdit(box, QStringLiteral("tpwd"), 16);
+    tpwd = forms::MakeLineEdit(box, QStringLiteral("tpwd"), 16);
     tpwd->setEchoMode(QLineEdit::Password);
-    tpwd1 = lineEdit(box, QStringLiteral("tpwd1"), 16);
+    tpwd1 = forms::MakeLineEdit(box, QStringLiteral("tpwd1"), 16);
     tpwd1->setEchoMode(QLineEdit::Password);
     tzreoje = currencyEdit(box, QStringLiteral("tzreoje"));
     comSex = new QComboBox(box);
     comSex->setObjectName(QStringLiteral("comSex"));
     comSex->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    tduty = lineEdit(box, QStringLiteral("tduty"), 32);
-    ttele = lineEdit(box, QStringLiteral("ttele"), 32);
+    tduty = forms::MakeLineEdit(box, QStringLiteral("tduty"), 32);
+    ttele = forms::MakeLineEdit(box, QStringLiteral("ttele"), 32);
     comDept = new QComboBox(box);
     comDept->setObjectName(QStringLiteral("comDept"));
     btnDept = new QPushButton(QStringLiteral("…"), box);
@@ -161,46 +146,27 @@ TF_Admin_Add::TF_Admin_Add(QWidget* parent) : ui::BaseDialog(parent) {
     btnDept->setFixedWidth(32);
     btnDept->setAutoDefault(false);
     tghf = currencyEdit(box, QStringLiteral("tghf"));
-    tnote = lineEdit(box, QStringLiteral("tnote"), 100);
+    tnote = forms::MakeLineEdit(box, QStringLiteral("tnote"), 100);
 
-    auto label = [box](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, box);
-        l->setBuddy(buddy);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    g->addWidget(label(QStringLiteral("用户名称："), tname), 0, 0);
-    g->addWidget(tname, 0, 1);
-    g->addWidget(label(QStringLiteral("所属角色："), comRole), 1, 0);
-    g->addWidget(comRole, 1, 1);
-    g->addWidget(label(QStringLiteral("用户密码："), tpwd), 2, 0);
-    g->addWidget(tpwd, 2, 1);
-    g->addWidget(label(QStringLiteral("再次输入密码："), tpwd1), 3, 0);
-    g->addWidget(tpwd1, 3, 1);
-    g->addWidget(label(QStringLiteral("抹零金额："), tzreoje), 4, 0);
-    g->addWidget(tzreoje, 4, 1);
-
+    addField(g, 0, 0, QStringLiteral("用户名称："), tname);
+    addField(g, 1, 0, QStringLiteral("所属角色："), comRole);
+    addField(g, 2, 0, QStringLiteral("用户密码："), tpwd);
+    addField(g, 3, 0, QStringLiteral("再次输入密码："), tpwd1);
+    addField(g, 4, 0, QStringLiteral("抹零金额："), tzreoje);
     g->setColumnMinimumWidth(2, 18);
-    g->addWidget(label(QStringLiteral("人员性别："), comSex), 0, 3);
-    g->addWidget(comSex, 0, 4);
-    g->addWidget(label(QStringLiteral("所任职务："), tduty), 1, 3);
-    g->addWidget(tduty, 1, 4);
-    g->addWidget(label(QStringLiteral("联系电话："), ttele), 2, 3);
-    g->addWidget(ttele, 2, 4);
+    addField(g, 0, 3, QStringLiteral("人员性别："), comSex);
+    addField(g, 1, 3, QStringLiteral("所任职务："), tduty);
+    addField(g, 2, 3, QStringLiteral("联系电话："), ttele);
     auto* deptRow = new QHBoxLayout;
     deptRow->setSpacing(4);
     deptRow->addWidget(comDept, 1);
     deptRow->addWidget(btnDept);
-    g->addWidget(label(QStringLiteral("科室名称："), comDept), 3, 3);
-    g->addLayout(deptRow, 3, 4);
-    g->addWidget(label(QStringLiteral("挂号费："), tghf), 4, 3);
-    g->addWidget(tghf, 4, 4);
-
-    g->addWidget(label(QStringLiteral("备        注："), tnote), 5, 0);
-    g->addWidget(tnote, 5, 1, 1, 4);
+    addField(g, 3, 3, QStringLiteral("科室名称："), comDept, deptRow);
+    addField(g, 4, 3, QStringLiteral("挂号费："), tghf);
+    addField(g, 5, 0, QStringLiteral("备        注："), tnote, nullptr, 4);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(4, 1);
-    lay->addWidget(box);
+    rootLayout()->addWidget(box);
 
     auto* flags = new QHBoxLayout;
     chkFlag = new QCheckBox(QStringLiteral("该操作员是医生"), this);
@@ -216,7 +182,7 @@ TF_Admin_Add::TF_Admin_Add(QWidget* parent) : ui::BaseDialog(parent) {
     flags->addSpacing(18);
     flags->addWidget(chkJy);
     flags->addStretch();
-    lay->addLayout(flags);
+    rootLayout()->addLayout(flags);
 
     auto* ckBox = new QGroupBox(QStringLiteral("所属仓库"), this);
     auto* ckLay = new QVBoxLayout(ckBox);
@@ -228,29 +194,13 @@ TF_Admin_Add::TF_Admin_Add(QWidget* parent) : ui::BaseDialog(parent) {
     lstCk->setSpacing(4);
     lstCk->setFixedHeight(72);
     ckLay->addWidget(lstCk);
-    lay->addWidget(ckBox);
+    rootLayout()->addWidget(ckBox);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = shell::MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), 96);
-    btnCancel = shell::MakeButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"), 96);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    lay->addLayout(buttons);
-
+    addOkCancelRow();
     resize(620, sizeHint().height());
 
-    connect(btnOK, &QPushButton::clicked, this, [this] { saveValue(); });
-    connect(btnCancel, &QPushButton::clicked, this, &TF_Admin_Add::btnCancelClick);
     connect(btnDept, &QPushButton::clicked, this, &TF_Admin_Add::btnDeptClick);
 }
-
-void TF_Admin_Add::showEvent(QShowEvent* e) {
-    ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
-}
-
-bool TF_Admin_Add::isModi() const { return CallerTag == QLatin1String("admin_modi"); }
 
 void TF_Admin_Add::fillDepartments(const QString& keepCode) {
     FillCodedCombo(comDept, QStringLiteral("jxc_dept"), QStringLiteral("de_name"), QStringLiteral("de_sn"),
@@ -285,7 +235,7 @@ QStringList TF_Admin_Add::checkedWarehouses() const {
     return codes;
 }
 
-void TF_Admin_Add::FormActivate() {
+void TF_Admin_Add::onActivate() {
     FillCodedCombo(comRole, QStringLiteral("jxc_role"), QStringLiteral("r_name"), QStringLiteral("r_sn"),
                    QStringLiteral("id"));
     fillDepartments({});
@@ -297,7 +247,6 @@ void TF_Admin_Add::FormActivate() {
     tpwd1->clear();
 
     if (!isModi()) {
-        setWindowTitle(QStringLiteral("增加操作员"));
         tname->clear();
         tduty->clear();
         ttele->clear();
@@ -315,7 +264,6 @@ void TF_Admin_Add::FormActivate() {
         setCheckedWarehouses(
             {ExecScalar(QStringLiteral("select ck_sn from jxc_ckxx where ck_default=1 order by id limit 1"))});
     } else {
-        setWindowTitle(QStringLiteral("修改操作员"));
         db::Query* list = F_DataModule->Q_Admin();
         m_id = list->field(QStringLiteral("id")).asString();
         db::Query* q = OpenSelect(QStringLiteral("select * from jxc_admin where id=?"), {m_id});
@@ -347,22 +295,11 @@ void TF_Admin_Add::FormActivate() {
 }
 
 bool TF_Admin_Add::saveValue() {
-    if (!shell::HasRight(shell::kRightOperators)) {
-        shell::ShowNoRight(QStringLiteral("操作员设置！"));
+    if (!requireRight(shell::HasRight(shell::kRightOperators), QStringLiteral("操作员设置！")) ||
+        !requireText(tname, QStringLiteral("用户名称必须填写！")) ||
+        !check(tpwd->text().trimmed() == tpwd1->text().trimmed(), tpwd, QStringLiteral("两次密码输入不一致！")))
         return false;
-    }
-    const QString trimmed = tname->text().trimmed();
-    if (trimmed.isEmpty()) {
-        ui::Info(QStringLiteral("用户名称必须填写！"));
-        tname->setFocus();
-        return false;
-    }
-    if (tpwd->text().trimmed() != tpwd1->text().trimmed()) {
-        ui::Info(QStringLiteral("两次密码输入不一致！"));
-        tpwd->setFocus();
-        return false;
-    }
-    const QString name = SanitizeName(trimmed);
+    const QString name = SanitizeName(tname->text().trimmed());
     const QString roleCode = comRole->currentIndex() >= 0 ? GetComboItemCode(comRole, comRole->currentIndex()) : QString();
     const QString deptCode = comDept->currentIndex() >= 0 ? GetComboItemCode(comDept, comDept->currentIndex()) : QString();
     const QString duty = SanitizeName(tduty->text().trimmed());
@@ -371,11 +308,9 @@ bool TF_Admin_Add::saveValue() {
     const int disabled = chkJy->isChecked() ? 1 : 0;
 
     if (!isModi()) {
-        if (!ExecScalar(QStringLiteral("select id from jxc_admin where a_name=?"), {name}).isEmpty()) {
-            ui::Info(QStringLiteral("用户名称不能重复！"));
-            tname->setFocus();
+        if (!requireNone(QStringLiteral("select id from jxc_admin where a_name=?"), {name}, tname,
+                         QStringLiteral("用户名称不能重复！")))
             return false;
-        }
         const QString pwd = shell::StoredPasswordForm(tpwd->text());
         db::Transaction t(MainDb());
         const QString code = NextCode(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"));
@@ -389,11 +324,9 @@ bool TF_Admin_Add::saveValue() {
         ReopenAdminList(code);
     } else {
         if (m_id.isEmpty()) return false;
-        if (!ExecScalar(QStringLiteral("select id from jxc_admin where a_name=? and id<>?"), {name, m_id}).isEmpty()) {
-            ui::Info(QStringLiteral("用户名称不能重复！"));
-            tname->setFocus();
+        if (!requireNone(QStringLiteral("select id from jxc_admin where a_name=? and id<>?"), {name, m_id}, tname,
+                         QStringLiteral("用户名称不能重复！")))
             return false;
-        }
         const bool builtin = m_code == kBuiltinOperator;
         db::Transaction t(MainDb());
         QString sql = QStringLiteral(

@@ -5,7 +5,7 @@
 // current row of Q_Admin).
 #pragma once
 
-#include "platform/ui/basedialog.h"
+#include "common/editform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QStringList>
 
-class TF_Admin_Add : public ui::BaseDialog {
+class TF_Admin_Add : public EditFormBase {
     Q_OBJECT
 public:
     explicit TF_Admin_Add(QWidget* parent = nullptr);
@@ -36,10 +36,7 @@ public:
     QCheckBox* chkPos;
     QCheckBox* chkJy;
     QListWidget* lstCk;  // warehouses, ticked where the operator works
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
 
-    void FormActivate();
     void btnOKClick() { saveValue(); }
     void btnCancelClick();
     void btnDeptClick();
@@ -51,12 +48,11 @@ public:
     QStringList checkedWarehouses() const;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void onActivate() override;
     void okPressed() override { saveValue(); }
     void cancelPressed() override { btnCancelClick(); }
 
 private:
-    bool isModi() const;
     void fillDepartments(const QString& keepCode);
     void fillWarehouses();
     QString m_id;       // id of the row edited

@@ -3,15 +3,9 @@
 // "100001" can be neither changed nor deleted, nor can a role in use.
 #pragma once
 
-#include "platform/ui/basedialog.h"
+#include "common/listform.h"
 
-#include <QPushButton>
-
-namespace ui {
-class DataGrid;
-}
-
-class TF_Role : public ui::BaseDialog {
+class TF_Role : public ListFormBase {
     Q_OBJECT
 public:
     explicit TF_Role(QWidget* parent = nullptr);
@@ -22,24 +16,13 @@ public:
     QPushButton* btn_Exit;
     ui::DataGrid* cxGrid;
 
-    void FormActivate();
-    void FormClose();
     void btn_AddClick();
     void btn_ModiClick();
     void btn_DeleClick();
-    void btn_ExitClick();
-    void cxGridViewCellDblClick();
-    // The footer under the code column: "记录数：" and the count.
-    QString footerText() const;
+    void cxGridViewCellDblClick() { btn_ModiClick(); }
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void done(int r) override;
-    void okPressed() override {}
-    void addPressed() override { btn_AddClick(); }
-
-private:
-    bool m_denied = false;
+    void reopenList() override;
 };
 
 extern TF_Role* F_Role;

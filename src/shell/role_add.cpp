@@ -5,38 +5,31 @@
 #include "common/lookups.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
-#include "platform/ui/msgbox.h"
-#include "shell/adminutil.h"
 #include "shell/rolecatalogue.h"
 #include "shell/rolechecktree.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 TF_Role_Add* F_Role_Add = nullptr;
 
 namespace {
 db::Query* roleQuery() { return F_DataModule->Q_Role(); }
+const QString kNameTaken = QStringLiteral("角色名称已经存在，请重新输入！");
 }  // namespace
 
-TF_Role_Add::TF_Role_Add(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("F_Role_Add"));
-    setWindowTitle(QStringLiteral("增加角色"));
+TF_Role_Add::TF_Role_Add(QWidget* parent)
+    : EditFormBase(parent, QStringLiteral("F_Role_Add"), QStringLiteral("增加角色"), QStringLiteral("修改角色"),
+                   QStringLiteral("modi")) {
     resize(440, 620);
-
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(12, 12, 12, 12);
-    lay->setSpacing(10);
+    QVBoxLayout* lay = rootLayout();
 
     GroupBox1 = new QGroupBox(QStringLiteral("角色信息"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* g1 = new QHBoxLayout(GroupBox1);
     auto* l1 = new QLabel(QStringLiteral("角色名称："), GroupBox1);
-    tname = new QLineEdit(GroupBox1);
-    tname->setObjectName(QStringLiteral("tname"));
-    tname->setMaxLength(32);
+    tname = forms::MakeLineEdit(GroupBox1, QStringLiteral("tname"), 32);
     l1->setBuddy(tname);
     g1->addWidget(l1);
     g1->addWidget(tname, 1);
@@ -53,26 +46,10 @@ TF_Role_Add::TF_Role_Add(QWidget* parent) : ui::BaseDialog(parent) {
     g2->addWidget(chkSele);
     lay->addWidget(GroupBox2, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = shell::MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), 96);
-    btnCancel = shell::MakeButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"), 96);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    lay->addLayout(buttons);
-
-    connect(btnOK, &QPushButton::clicked, this, &TF_Role_Add::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TF_Role_Add::btnCancelClick);
+    addOkCancelRow();
     // A click of the user (not a change made in code) ticks or unticks everything.
     connect(chkSele, &QCheckBox::clicked, this, [this](bool) { chkSeleClick(); });
 }
-
-void TF_Role_Add::showEvent(QShowEvent* e) {
-    ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
-}
-
-bool TF_Role_Add::isModi() const { return CallerTag == QLatin1String("modi"); }
 
 void TF_Role_Add::setChkTree() {
     chkTree->clearTree();
@@ -87,8 +64,7 @@ void TF_Role_Add::setChkTree() {
     chkTree->scrollToTop();
 }
 
-void TF_Role_Add::FormActivate() {
-    setWindowTitle(isModi() ? QStringLiteral("修改角色") : QStringLiteral("增加角色"));
+void TF_Role_Add::onActivate() {
     tname->clear();
     chkSele->setChecked(false);
     setChkTree();
@@ -110,27 +86,16 @@ QStringList TF_Role_Add::rightsStrings() const {
 
 void TF_Role_Add::btnOKClick() {
     // Roles are kept by the administrator role only.
-    if (CurrentRoleCode != shell::kBuiltinRoleCode) {
-        shell::ShowNoRight(QStringLiteral("角色管理！"));
+    if (!requireRight(CurrentRoleCode == shell::kBuiltinRoleCode, QStringLiteral("角色管理！")) ||
+        !requireText(tname, QStringLiteral("角色名称必须填写！")))
         return;
-    }
-    const QString trimmed = tname->text().trimmed();
-    if (trimmed.isEmpty()) {
-        ui::Info(QStringLiteral("角色名称必须填写！"));
-        tname->setFocus();
-        return;
-    }
     const QStringList rights = rightsStrings();
-    const QString name = SanitizeName(trimmed);
+    const QString name = SanitizeName(tname->text().trimmed());
     const auto& modules = shell::PermissionModules();
     db::Query* q = roleQuery();
 
     if (!isModi()) {
-        if (!ExecScalar(QStringLiteral("select id from jxc_role where r_name=?"), {name}).isEmpty()) {
-            ui::Info(QStringLiteral("角色名称已经存在，请重新输入！"));
-            tname->setFocus();
-            return;
-        }
+        if (!requireNone(QStringLiteral("select id from jxc_role where r_name=?"), {name}, tname, kNameTaken)) return;
         if (!q->active()) OpenQuery(q, QStringLiteral("select * from jxc_role order by id"));
         const QString code = NextCode(QStringLiteral("jxc_role"), QStringLiteral("r_sn"));
         q->append();
@@ -141,16 +106,11 @@ void TF_Role_Add::btnOKClick() {
     } else {
         if (!q->active() || q->isEmpty()) return;
         // The built-in role is never rewritten (its strings are longer than the tree).
-        if (q->field(QStringLiteral("r_sn")).asString() == shell::kBuiltinRoleCode) {
-            ui::Info(QStringLiteral("系统管理员不能修改！"));
+        if (!check(q->field(QStringLiteral("r_sn")).asString() != shell::kBuiltinRoleCode, nullptr,
+                   QStringLiteral("系统管理员不能修改！")) ||
+            !requireNone(QStringLiteral("select id from jxc_role where r_name=? and id<>?"),
+                         {name, q->field(QStringLiteral("id")).asString()}, tname, kNameTaken))
             return;
-        }
-        const QString id = q->field(QStringLiteral("id")).asString();
-        if (!ExecScalar(QStringLiteral("select id from jxc_role where r_name=? and id<>?"), {name, id}).isEmpty()) {
-            ui::Info(QStringLiteral("角色名称已经存在，请重新输入！"));
-            tname->setFocus();
-            return;
-        }
         q->edit();
         q->setField(QStringLiteral("r_name"), name);
         for (int g = 0; g < modules.size(); ++g) q->setField(modules[g].key, rights.value(g));
@@ -158,5 +118,3 @@ void TF_Role_Add::btnOKClick() {
     }
     accept();
 }
-
-void TF_Role_Add::btnCancelClick() { reject(); }

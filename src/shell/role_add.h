@@ -3,19 +3,18 @@
 // Q_Role, "modi" edits Q_Role's current row.
 #pragma once
 
-#include "platform/ui/basedialog.h"
+#include "common/editform.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStringList>
 
 namespace shell {
 class CheckTree;
 }
 
-class TF_Role_Add : public ui::BaseDialog {
+class TF_Role_Add : public EditFormBase {
     Q_OBJECT
 public:
     explicit TF_Role_Add(QWidget* parent = nullptr);
@@ -25,25 +24,18 @@ public:
     QGroupBox* GroupBox2;
     shell::CheckTree* chkTree;
     QCheckBox* chkSele;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
 
-    void FormActivate();
     void setChkTree();
     void chkSeleClick();
     void btnOKClick();
-    void btnCancelClick();
+    void btnCancelClick() { reject(); }
 
     // The nine rights strings the tree holds now, in module order.
     QStringList rightsStrings() const;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void onActivate() override;
     void okPressed() override { btnOKClick(); }
-    void cancelPressed() override { btnCancelClick(); }
-
-private:
-    bool isModi() const;
 };
 
 extern TF_Role_Add* F_Role_Add;

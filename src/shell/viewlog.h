@@ -3,18 +3,12 @@
 // presets of the shared popup; clearing the whole log under its own right.
 #pragma once
 
-#include "platform/ui/basedialog.h"
-#include "platform/ui/periodpreset.h"
+#include "common/listform.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QPushButton>
 
-namespace ui {
-class DataGrid;
-}
-
-class TF_ViewLog : public ui::BaseDialog {
+class TF_ViewLog : public ListFormBase {
     Q_OBJECT
 public:
     explicit TF_ViewLog(QWidget* parent = nullptr);
@@ -28,10 +22,8 @@ public:
     QPushButton* btn_Exit;
     ui::DataGrid* cxGrid;
 
-    void FormActivate();
-    void FormClose();
-    void btnSearch1Click();
-    void btnMenu1Click();
+    void btnSearch1Click() { reopen(); }
+    void btnMenu1Click() { btnMenu1->openPopup(); }
     void btnT1Click() { btnMenu1->apply(ui::PeriodPreset::Today); }
     void btnU1Click() { btnMenu1->apply(ui::PeriodPreset::Yesterday); }
     void btnV1Click() { btnMenu1->apply(ui::PeriodPreset::DayBeforeYesterday); }
@@ -41,19 +33,11 @@ public:
     void btnZ1Click() { btnMenu1->apply(ui::PeriodPreset::PreviousMonth); }
     void btnAllTimeClick() { btnMenu1->apply(ui::PeriodPreset::AllTime); }
     void btn_DeleClick();
-    void btn_ExitClick();
-    void dispMsg(const QString& text);
-    // The footer under the date column: "记录数：" and the count.
-    QString footerText() const;
+    void dispMsg(const QString& text) { forms::ShowNoRight(text); }
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void done(int r) override;
-    void okPressed() override {}
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    bool m_denied = false;
+    void onActivate() override;
+    void reopenList() override;
 };
 
 extern TF_ViewLog* F_ViewLog;

@@ -1,4 +1,4 @@
-#include "shell/adminutil.h"
+#include "common/listform_tools.h"
 
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-namespace shell {
+namespace forms {
 
 bool SearchKeyValidator::isRefused(QChar c) {
     static const QString refused = QStringLiteral("!\"%&',=?[\\]^@");
@@ -49,6 +49,13 @@ QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QStrin
     return b;
 }
 
+QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLength) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    e->setMaxLength(maxLength);
+    return e;
+}
+
 void ShowNoRight(const QString& what) { ui::Info(QStringLiteral("您没有权限进行") + what); }
 
-}  // namespace shell
+}  // namespace forms

@@ -1,0 +1,41 @@
+// Small pieces every form of the system builds with: the push buttons of
+// toolbars and button rows, the search field that refuses the characters a
+// search key may not hold, the save-file prompt of grid exports (opened
+// through the modal service, so tests answer it) and the "no right" notice.
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+#include <QValidator>
+
+class QLineEdit;
+class QWidget;
+
+namespace forms {
+
+// Refuses, as they are typed or pasted, the characters ! " % & ' , = ? [ \ ] ^ @.
+class SearchKeyValidator : public QValidator {
+public:
+    explicit SearchKeyValidator(QObject* parent = nullptr) : QValidator(parent) {}
+    State validate(QString& input, int& pos) const override;
+    static bool isRefused(QChar c);
+};
+// Puts the validator on a search field.
+void RefuseSearchKeyChars(QLineEdit* edit);
+
+// Asks for the name of a file to write (a QFileDialog shown through
+// ui::showModal); "" when cancelled. The suffix is added when missing.
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                        const QString& suggestedName, const QString& suffix);
+
+// A push button with its object name (the control's name) and caption; it
+// never becomes the default button, so Enter keeps its meaning in the form.
+QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& caption, int minWidth = 84);
+
+// A line edit with its object name and the longest text it takes.
+QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLength);
+
+// "您没有权限进行" + what, titled "系统提示" with the information icon.
+void ShowNoRight(const QString& what);
+
+}  // namespace forms
