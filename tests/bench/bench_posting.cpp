@@ -11,13 +11,11 @@
 #include "common/unaudit.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
-#include "data/dcomm.h"
-#include "data/para.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 #include "platform/ui/msgbox.h"
+#include "benchdb.h"
 
-#include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -28,71 +26,49 @@ const int kGoods = 100000;
 const int kRowsPerGoods = 10;
 const int kLines = 100;
 
-QString templateFile() { return QDir::temp().filePath(QStringLiteral("stockara_bench_posting_v1.mdb")); }
-QString workFile() { return QDir::temp().filePath(QStringLiteral("stockara_bench_posting_work.mdb")); }
+QString templateFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_posting_v1.mdb")); }
+QString workFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_posting_work.mdb")); }
 
-void fill(db::SqlConnection* c, int n, const QString& head, const QString& tail) {
-    c->exec(QStringLiteral("with recursive cnt(x) as (select 1 union all select x + 1 from cnt where x < %1) ").arg(n) +
-                head + QLatin1Char(' ') + tail + QStringLiteral(" from cnt"),
+void populate(db::SqlConnection* c) {
+    // Goods x costs 5 + (x % 50) / 10.
+    bench::fill(c, kGoods,
+                QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_pjjj, g_jj, g_gdcbj, g_kc, g_cgpl, "
+                               "g_xspl, g_xzsl, g_zhxs)"),
+                QStringLiteral("select printf('%08d', 10000000 + x), 'goods ' || x, 'G', '盒', 5 + (x % 50) / 10.0, 5, 0, "
+                               "55, 1, 9, 0, 1"));
+    // Row k of goods g: k = 0 a receipt of 100, then nine sales of 5, one a
+    // month through 2024; the running figures are those a walk writes.
+    c->exec(QStringLiteral(
+                "with recursive cnt(x) as (select 1 union all select x + 1 from cnt where x < %1) "
+                "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_zje, "
+                "gl_sqsl, gl_sqje, gl_kc, gl_pjjj, gl_kczje, t_ph, t_yxq, t_scrq) "
+                "select case when k = 0 then 'cj' else 'xs' end, 'D' || x, "
+                "date('2024-01-05', '+' || (k * 31) || ' days'), printf('%08d', 10000000 + g), '100001', "
+                "case when k = 0 then 100 else 5 end, p, case when k = 0 then 100 * p else 0 end, "
+                "case when k = 0 then 100 * p else 0 end, case when k = 0 then 0 else 105 - 5 * k end, "
+                "case when k = 0 then 0 else (105 - 5 * k) * p end, 100 - 5 * k, p, (100 - 5 * k) * p, "
+                "'B1', '2026-12-31', '' from (select x, (x - 1) / 10 + 1 g, (x - 1) % 10 k, "
+                "5 + (((x - 1) / 10 + 1) % 50) / 10.0 p from cnt)")
+                .arg(kGoods * kRowsPerGoods),
             {});
-}
-
-void generate(const QString& path) {
-    QFile::remove(path);
-    InitBrandConstants();
-    TF_DataModule* previous = F_DataModule;
-    {
-        TF_DataModule dm(nullptr, false);
-        dm.ADOConn()->openOrCreate(path);
-        ResetSystemTables();
-        db::SqlConnection* c = dm.ADOConn();
-        db::Transaction tx(c);
-        // Goods x costs 5 + (x % 50) / 10.
-        fill(c, kGoods,
-             QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_pjjj, g_jj, g_gdcbj, g_kc, g_cgpl, "
-                            "g_xspl, g_xzsl, g_zhxs)"),
-             QStringLiteral("select printf('%08d', 10000000 + x), 'goods ' || x, 'G', '盒', 5 + (x % 50) / 10.0, 5, 0, "
-                            "55, 1, 9, 0, 1"));
-        // Row k of goods g: k = 0 a receipt of 100, then nine sales of 5, one a
-        // month through 2024; the running figures are those a walk writes.
-        c->exec(QStringLiteral(
-                    "with recursive cnt(x) as (select 1 union all select x + 1 from cnt where x < %1) "
-                    "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_zje, "
-                    "gl_sqsl, gl_sqje, gl_kc, gl_pjjj, gl_kczje, t_ph, t_yxq, t_scrq) "
-                    "select case when k = 0 then 'cj' else 'xs' end, 'D' || x, "
-                    "date('2024-01-05', '+' || (k * 31) || ' days'), printf('%08d', 10000000 + g), '100001', "
-                    "case when k = 0 then 100 else 5 end, p, case when k = 0 then 100 * p else 0 end, "
-                    "case when k = 0 then 100 * p else 0 end, case when k = 0 then 0 else 105 - 5 * k end, "
-                    "case when k = 0 then 0 else (105 - 5 * k) * p end, 100 - 5 * k, p, (100 - 5 * k) * p, "
-                    "'B1', '2026-12-31', '' from (select x, (x - 1) / 10 + 1 g, (x - 1) % 10 k, "
-                    "5 + (((x - 1) / 10 + 1) % 50) / 10.0 p from cnt)")
-                    .arg(kGoods * kRowsPerGoods),
-                {});
-        c->exec(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) "
-                               "select g_sn, '100001', 55, 55, g_pjjj, 45 from jxc_goods"),
-                {});
-        c->exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_jhrq, t_sl) "
-                               "select g_sn, '100001', 'B1', '2026-12-31', '', '', 55 from jxc_goods"),
-                {});
-        tx.commit();
-        c->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {});
-        c->close();
-    }
-    F_DataModule = previous;
+    c->exec(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) "
+                           "select g_sn, '100001', 55, 55, g_pjjj, 45 from jxc_goods"),
+            {});
+    c->exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_jhrq, t_sl) "
+                           "select g_sn, '100001', 'B1', '2026-12-31', '', '', 55 from jxc_goods"),
+            {});
 }
 
 struct Env {
     TF_DataModule* dm = nullptr;
     Env() {
-        if (!QFile::exists(templateFile())) generate(templateFile());
+        if (!QFile::exists(templateFile()))
+            bench::generateDatabase(templateFile(), populate, {QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
         QFile::remove(workFile());
         QFile::remove(workFile() + QStringLiteral("-wal"));
         QFile::remove(workFile() + QStringLiteral("-shm"));
         QFile::copy(templateFile(), workFile());
-        TF_DataModule* previous = F_DataModule;
-        dm = new TF_DataModule(nullptr, false);
-        dm->ADOConn()->open(workFile());
-        F_DataModule = previous;
+        dm = bench::openDatabase(workFile(), false);
     }
 };
 
@@ -106,10 +82,7 @@ class Use {
 public:
     Use() : m_prev(F_DataModule), m_formA(FormParamA) {
         F_DataModule = env().dm;
-        os::Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(15, 0)));
-        CurrentOperatorName = QStringLiteral("admin");
-        CurrentOperatorCode = QStringLiteral("100001");
-        CurrentRoleCode = QStringLiteral("100001");
+        bench::useAdministrator();
         PriceDecimals = 2;
         QtyDecimals = 2;
         cs_jews = QStringLiteral("2");
@@ -182,6 +155,21 @@ void BM_UnauditSale100Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_UnauditSale100Lines)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The oldest ledger row of goods item g (0-based) in the main warehouse, its
+// receipt amount raised by 1: where a walk has the most rows to rewrite.
+qint64 raiseOldestReceipt(int g) {
+    const QString goods = QString::asprintf("%08d", 10000000 + g + 1);
+    const qint64 id = MainDb()
+                          ->select(QStringLiteral("select id from jxc_goodslist where g_sn=? and ck_sn='100001' "
+                                                  "order by gl_kdrq, id limit 1"),
+                                   {goods})
+                          .rows.value(0)
+                          .value(0)
+                          .toLongLong();
+    MainDb()->exec(QStringLiteral("update jxc_goodslist set gl_je=gl_je+1 where id=?"), {id});
+    return id;
+}
+
 // A receipt amount on a goods item's oldest row changes: the walk from there
 // rewrites every later row of that goods item and nothing else.
 void BM_RecalcStockLedgerFromOldestRow(benchmark::State& state) {
@@ -191,15 +179,7 @@ void BM_RecalcStockLedgerFromOldestRow(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         g = (g + 4999) % kGoods;
-        const QString goods = QString::asprintf("%08d", 10000000 + g + 1);
-        const qint64 id = MainDb()
-                              ->select(QStringLiteral("select id from jxc_goodslist where g_sn=? and ck_sn='100001' "
-                                                      "order by gl_kdrq, id limit 1"),
-                                       {goods})
-                              .rows.value(0)
-                              .value(0)
-                              .toLongLong();
-        MainDb()->exec(QStringLiteral("update jxc_goodslist set gl_je=gl_je+1 where id=?"), {id});
+        const qint64 id = raiseOldestReceipt(g);
         state.ResumeTiming();
         db::Transaction t(MainDb());
         const auto start = MainDb()->select(QStringLiteral("select g_sn, ck_sn, gl_kdrq from jxc_goodslist where id=?"), {id});
@@ -219,15 +199,7 @@ void BM_RecalcStockLedgerEntry(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         g = (g + 7919) % kGoods;
-        const QString goods = QString::asprintf("%08d", 10000000 + g + 1);
-        const qint64 id = MainDb()
-                              ->select(QStringLiteral("select id from jxc_goodslist where g_sn=? and ck_sn='100001' "
-                                                      "order by gl_kdrq, id limit 1"),
-                                       {goods})
-                              .rows.value(0)
-                              .value(0)
-                              .toLongLong();
-        MainDb()->exec(QStringLiteral("update jxc_goodslist set gl_je=gl_je+1 where id=?"), {id});
+        const qint64 id = raiseOldestReceipt(g);
         state.ResumeTiming();
         db::Transaction t(MainDb());
         RecalcStockLedger(QString::number(id), QStringLiteral("0"));

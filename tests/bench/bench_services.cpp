@@ -7,12 +7,10 @@
 #include "common/comm.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
-#include "data/dcomm.h"
-#include "data/para.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
+#include "benchdb.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -27,24 +25,11 @@ const int kSalesPerDay = 2000;
 const int kBusySales = 3000;
 const int kLedgerRows = 1000000;
 
-QString benchFile() { return QDir::temp().filePath(QStringLiteral("stockara_bench_services_v2.mdb")); }
+QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_services_v2.mdb")); }
 
-// Inserts `n` rows by a recursive counter x = 1..n.
-void fill(db::SqlConnection* c, int n, const QString& insertHead, const QString& selectTail) {
-    c->exec(QStringLiteral("with recursive cnt(x) as (select 1 union all select x + 1 from cnt where x < %1) ")
-                    .arg(n) +
-                insertHead + QLatin1Char(' ') + selectTail + QStringLiteral(" from cnt"),
-            {});
-}
+using bench::fill;
 
-void generate(const QString& path) {
-    QFile::remove(path);
-    InitBrandConstants();
-    TF_DataModule dm(nullptr, false);
-    dm.ADOConn()->openOrCreate(path);
-    ResetSystemTables();
-    db::SqlConnection* c = dm.ADOConn();
-    db::Transaction tx(c);
+void populate(db::SqlConnection* c) {
     fill(c, kGoods,
          QStringLiteral("insert into jxc_goods (g_sn, g_name, dw_name, g_sj, g_sj1, g_sj2, g_sj3, g_sj4, g_sj5, g_jy)"),
          QStringLiteral("select printf('%08d', 10000000 + x), 'goods ' || x, '盒', 10 + (x % 97) * 0.37, 9, 8.5, 8, "
@@ -80,23 +65,15 @@ void generate(const QString& path) {
          QStringLiteral("select case x % 3 when 0 then 'cj' else 'xs' end, 'XS' || x, "
                         "date('2025-03-05', '-' || (x % 365) || ' days'), printf('%08d', 10000000 + x % 100000 + 1), "
                         "case x % 2 when 0 then '100001' else '100002' end, 1, 3.5, 3.5, 10, 3.5"));
-    tx.commit();
-    c->exec(QStringLiteral("analyze"), {});
-    c->close();
-    F_DataModule = nullptr;
 }
 
 struct Env {
     TF_DataModule* dm = nullptr;
     Env() {
         const QString path = benchFile();
-        if (!QFile::exists(path)) generate(path);
-        dm = new TF_DataModule(nullptr, false);
-        dm->ADOConn()->open(path);
-        os::Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(15, 0)));
-        CurrentOperatorName = QStringLiteral("admin");
-        CurrentOperatorCode = QStringLiteral("100001");
-        CurrentRoleCode = QStringLiteral("100001");
+        if (!QFile::exists(path)) bench::generateDatabase(path, populate, {QStringLiteral("analyze")});
+        dm = bench::openDatabase(path, true);
+        bench::useAdministrator();
         LoadSystemSettings();
         cs_xsdj = QStringLiteral("1");       // last price: the longest road
         cs_cs013 = QStringLiteral("True");   // customer-type prices

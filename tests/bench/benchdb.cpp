@@ -1,0 +1,59 @@
+#include "benchdb.h"
+
+#include "common/comm.h"
+#include "data/datamodule.h"
+#include "data/dcomm.h"
+#include "data/para.h"
+#include "platform/db/db.h"
+#include "platform/os/clock.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace bench {
+
+QString tempDatabase(const QString& fileName) { return QDir::temp().filePath(fileName); }
+
+void fill(db::SqlConnection* c, int n, const QString& insertHead, const QString& selectTail) {
+    c->exec(QStringLiteral("with recursive cnt(x) as (select 1 union all select x + 1 from cnt where x < %1) ").arg(n) +
+                insertHead + QLatin1Char(' ') + selectTail + QStringLiteral(" from cnt"),
+            {});
+}
+
+void generateDatabase(const QString& path, const std::function<void(db::SqlConnection*)>& populate,
+                      const QStringList& afterwards) {
+    QFile::remove(path);
+    InitBrandConstants();
+    TF_DataModule* previous = F_DataModule;
+    {
+        TF_DataModule dm(nullptr, false);
+        dm.ADOConn()->openOrCreate(path);
+        ResetSystemTables();
+        db::SqlConnection* c = dm.ADOConn();
+        {
+            db::Transaction tx(c);
+            populate(c);
+            tx.commit();
+        }
+        for (const QString& sql : afterwards) c->exec(sql, {});
+        c->close();
+    }
+    F_DataModule = previous;
+}
+
+TF_DataModule* openDatabase(const QString& path, bool makeCurrent) {
+    TF_DataModule* previous = F_DataModule;
+    auto* dm = new TF_DataModule(nullptr, false);
+    dm->ADOConn()->open(path);
+    if (!makeCurrent) F_DataModule = previous;
+    return dm;
+}
+
+void useAdministrator() {
+    os::Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(15, 0)));
+    CurrentOperatorName = QStringLiteral("admin");
+    CurrentOperatorCode = QStringLiteral("100001");
+    CurrentRoleCode = QStringLiteral("100001");
+}
+
+}  // namespace bench

@@ -1,0 +1,39 @@
+// The generated databases of the benchmarks: made once with the schema
+// routines into the temporary folder and reused by later runs, filled with
+// set-based statements over a recursive counter.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TF_DataModule;
+namespace db {
+class SqlConnection;
+}
+
+namespace bench {
+
+// A file of that name in the temporary folder.
+QString tempDatabase(const QString& fileName);
+
+// Inserts `n` rows by a recursive counter x = 1..n: `insertHead` is the
+// insert with its column list, `selectTail` the select list over x.
+void fill(db::SqlConnection* c, int n, const QString& insertHead, const QString& selectTail);
+
+// Makes a new database at `path` (any old file is replaced): every table
+// with its seed rows, then `populate` inside one transaction, then the
+// `afterwards` statements (checkpoint, analyze ...) outside it. The current
+// data module is left as it was.
+void generateDatabase(const QString& path, const std::function<void(db::SqlConnection*)>& populate,
+                      const QStringList& afterwards);
+
+// A data module open on an existing file; the current one only when
+// `makeCurrent`, otherwise the current data module stays as it was.
+TF_DataModule* openDatabase(const QString& path, bool makeCurrent);
+
+// The built-in administrator logged in and the clock fixed at
+// 2025-03-05 15:00, the busy afternoon the databases are made around.
+void useAdministrator();
+
+}  // namespace bench
