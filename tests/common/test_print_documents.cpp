@@ -259,7 +259,7 @@ TEST_F(PrintTest, PurchaseReceiptAndReturn) {
 }
 
 TEST_F(PrintTest, TransferKeepsTemplateVariablesAndSumsAtSalePrice) {
-    exec("insert into jxc_ckxx (ck_sn, ck_name) values ('100002','门店仓')");
+    testing_support::addWarehouse("100002", "门店仓");
     exec("insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, u_sn, db_note, a_name) "
          "values ('DB001','100001','100002','2025-03-05','100001','补货','admin')");
     exec("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_zje, t_ph) values ('DB001','20000001',3,18,54,'B1')");
