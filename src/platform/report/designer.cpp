@@ -653,23 +653,12 @@ void DesignerDialog::redraw() {
         pg.items.append(area);
         for (int j = 0; j < b.objects.size(); ++j) {
             const Object& o = b.objects[j];
-            Item it;
-            it.kind = o.type;
-            it.name = o.name;
+            Item it = objectItem(o);
             it.rect = QRectF(ps.left + o.x, y + o.y, o.w, o.h);
             it.text = o.text;
             it.font = o.font;
             if (it.font.family.isEmpty()) it.font.family = m_t.font.family;
             if (it.font.size <= 0) it.font.size = m_t.font.size;
-            it.hAlign = o.hAlign;
-            it.vAlign = o.vAlign;
-            it.wrap = o.wrap;
-            it.frame = o.frame;
-            it.frameWidth = o.frameWidth;
-            it.color = QColor(o.color);
-            if (!o.fill.isEmpty()) it.fill = QColor(o.fill);
-            it.symbology = o.symbology;
-            it.showText = o.showText;
             if (o.type == ObjectType::Barcode && o.text.contains(QLatin1Char('['))) {
                 it.kind = ObjectType::Text;  // data known only when printed
                 it.text = QStringLiteral("条码 ") + o.text;

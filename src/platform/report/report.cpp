@@ -25,6 +25,22 @@ QString plainNumber(double v) {
     return s;
 }
 
+Item objectItem(const Object& o) {
+    Item it;
+    it.kind = o.type;
+    it.name = o.name;
+    it.hAlign = o.hAlign;
+    it.vAlign = o.vAlign;
+    it.wrap = o.wrap;
+    it.frame = o.frame;
+    it.frameWidth = o.frameWidth;
+    it.color = QColor(o.color);
+    if (!o.fill.isEmpty()) it.fill = QColor(o.fill);
+    it.symbology = o.symbology;
+    it.showText = o.showText;
+    return it;
+}
+
 namespace {
 
 QString variantText(const QVariant& v) {
@@ -536,22 +552,11 @@ private:
         QVector<double> needed(b.objects.size(), 0);
         for (int i = 0; i < b.objects.size(); ++i) {
             const Object& o = b.objects[i];
-            Item it;
-            it.kind = o.type;
-            it.name = o.name;
+            Item it = objectItem(o);
             it.band = b.name;
             it.rect = QRectF(o.x, o.y, o.w, o.h);
             it.font = resolved(o.font);
-            it.hAlign = o.hAlign;
-            it.vAlign = o.vAlign;
-            it.wrap = o.wrap;
-            it.frame = o.frame;
-            it.frameWidth = o.frameWidth;
-            it.color = QColor(o.color);
             if (!it.color.isValid()) it.color = Qt::black;
-            if (!o.fill.isEmpty()) it.fill = QColor(o.fill);
-            it.symbology = o.symbology;
-            it.showText = o.showText;
             it.keepAspect = o.keepAspect;
             switch (o.type) {
             case ObjectType::Text:

@@ -68,6 +68,10 @@ struct Prepared {
 QString formatValue(const QString& value, const QString& format);
 // A number as plain text: no exponent, no trailing zeros.
 QString plainNumber(double v);
+// An item with the object's own look: kind, name, alignment, wrapping,
+// frame, colours and barcode settings. Band, place, font and text are the
+// caller's to set.
+Item objectItem(const Object& o);
 
 class Report : public QObject {
     Q_OBJECT
