@@ -231,16 +231,9 @@ double cellNumber(const QVariant& value, bool* ok) {
     bool good = true;
     double result = 0.0;
     if (value.isValid() && !value.isNull()) {
-        switch (value.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
+        if (isNumberValue(value)) {
             result = value.toDouble();
-            break;
-        case QMetaType::QString: {
+        } else if (value.typeId() == QMetaType::QString) {
             // Full-width digits and signs ("１２．５") fold to plain ones.
             QString t = value.toString().normalized(QString::NormalizationForm_KC).trimmed();
             t.remove(QLatin1Char(','));
@@ -252,11 +245,8 @@ double cellNumber(const QVariant& value, bool* ok) {
                     result = 0.0;
                 }
             }
-            break;
-        }
-        default:
+        } else {
             good = false;
-            break;
         }
     }
     if (ok) *ok = good;

@@ -121,6 +121,22 @@ QString serialToText(double serial, NumberKind kind, bool date1904) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+bool isNumberValue(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString columnLetters(int col) {
     QString s;
     ++col;

@@ -70,6 +70,10 @@ NumberKind formatCodeKind(const QString& code);
 // "yyyy-MM-dd HH:mm:ss"; an invalid serial gives a null QString.
 QString serialToText(double serial, NumberKind kind, bool date1904 = false);
 
+// True when the value is held as a number: an integer of any width, a float
+// or a double (text that looks like a number is not).
+bool isNumberValue(const QVariant& v);
+
 // "A" for 0, "AA" for 26 ...
 QString columnLetters(int col);
 // Parses "C5" to row 4, column 2; false when it is no cell reference.

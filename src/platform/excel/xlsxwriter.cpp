@@ -48,27 +48,11 @@ int textWidth(const QString& s) {
     return w;
 }
 
-bool isNumeric(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString approxText(const QVariant& v, const QString& fmt) {
     if (!v.isValid() || v.isNull()) return {};
     if (v.typeId() == QMetaType::QDate) return QStringLiteral("0000-00-00");
     if (v.typeId() == QMetaType::QDateTime) return QStringLiteral("0000-00-00 00:00:00");
-    if (isNumeric(v)) {
+    if (isNumberValue(v)) {
         const double d = v.toDouble();
         const int dot = fmt.lastIndexOf(QLatin1Char('.'));
         const int decimals = dot >= 0 ? int(fmt.size() - dot - 1) : (d == std::floor(d) ? 0 : 2);
@@ -390,7 +374,7 @@ private:
             }
         };
         if (!v.isValid() || v.isNull()) return blank();
-        if (isNumeric(v)) {
+        if (isNumberValue(v)) {
             const double d = v.toDouble();
             if (!std::isfinite(d)) return blank();
             start(pick(numFmt), nullptr);
