@@ -24,26 +24,23 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         line(x, y, x - dx * s - dy * s, y - dy * s + dx * s);
         line(x, y, x - dx * s + dy * s, y - dy * s - dx * s);
     };
-    auto docBody = [&](qreal x, qreal y, qreal w, qreal h) {
+    // A path of straight segments through the points, closed or open.
+    auto poly = [&](std::initializer_list<QPointF> points, bool closed = false) {
         QPainterPath path;
-        path.moveTo(x, y);
-        path.lineTo(x + w - 10, y);
-        path.lineTo(x + w, y + 10);
-        path.lineTo(x + w, y + h);
-        path.lineTo(x, y + h);
-        path.closeSubpath();
+        for (const QPointF& pt : points) {
+            if (path.elementCount() == 0) path.moveTo(pt);
+            else path.lineTo(pt);
+        }
+        if (closed) path.closeSubpath();
         p.drawPath(path);
+    };
+    auto docBody = [&](qreal x, qreal y, qreal w, qreal h) {
+        poly({{x, y}, {x + w - 10, y}, {x + w, y + 10}, {x + w, y + h}, {x, y + h}}, true);
     };
 
     if (g == QLatin1String("cart")) {
         line(8, 14, 16, 14);
-        QPainterPath b;
-        b.moveTo(16, 14);
-        b.lineTo(22, 40);
-        b.lineTo(50, 40);
-        b.lineTo(55, 22);
-        b.lineTo(19, 22);
-        p.drawPath(b);
+        poly({{16, 14}, {22, 40}, {50, 40}, {55, 22}, {19, 22}});
         fill(true);
         p.drawEllipse(QPointF(25, 50), 3.5, 3.5);
         p.drawEllipse(QPointF(46, 50), 3.5, 3.5);
@@ -56,23 +53,8 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         p.drawPath(a);
         arrowHead(12, 26, -1, 0);
     } else if (g == QLatin1String("inbox")) {
-        QPainterPath t;
-        t.moveTo(10, 36);
-        t.lineTo(16, 16);
-        t.lineTo(48, 16);
-        t.lineTo(54, 36);
-        t.lineTo(54, 52);
-        t.lineTo(10, 52);
-        t.closeSubpath();
-        p.drawPath(t);
-        QPainterPath m;
-        m.moveTo(10, 36);
-        m.lineTo(23, 36);
-        m.lineTo(26, 42);
-        m.lineTo(38, 42);
-        m.lineTo(41, 36);
-        m.lineTo(54, 36);
-        p.drawPath(m);
+        poly({{10, 36}, {16, 16}, {48, 16}, {54, 36}, {54, 52}, {10, 52}}, true);
+        poly({{10, 36}, {23, 36}, {26, 42}, {38, 42}, {41, 36}, {54, 36}});
         line(32, 6, 32, 28);
         arrowHead(32, 29, 0, 1);
     } else if (g == QLatin1String("plan") || g == QLatin1String("order")) {
@@ -85,11 +67,7 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
             line(21, 37, 43, 37);
             line(21, 46, 35, 46);
         } else {
-            QPainterPath ck;
-            ck.moveTo(21, 35);
-            ck.lineTo(29, 43);
-            ck.lineTo(43, 27);
-            p.drawPath(ck);
+            poly({{21, 35}, {29, 43}, {43, 27}});
         }
     } else if (g == QLatin1String("ledger")) {
         p.drawRoundedRect(QRectF(14, 8, 36, 48), 4, 4);
@@ -103,11 +81,7 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         p.setPen(thick);
         line(38, 38, 52, 52);
     } else if (g == QLatin1String("warehouse")) {
-        QPainterPath h;
-        h.moveTo(8, 26);
-        h.lineTo(32, 10);
-        h.lineTo(56, 26);
-        p.drawPath(h);
+        poly({{8, 26}, {32, 10}, {56, 26}});
         line(14, 24, 14, 54);
         line(50, 24, 50, 54);
         line(10, 54, 54, 54);
@@ -115,14 +89,7 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         line(22, 41, 42, 41);
         line(22, 48, 42, 48);
     } else if (g == QLatin1String("sale") || g == QLatin1String("price")) {
-        QPainterPath t;
-        t.moveTo(10, 30);
-        t.lineTo(30, 10);
-        t.lineTo(52, 10);
-        t.lineTo(52, 32);
-        t.lineTo(32, 52);
-        t.closeSubpath();
-        p.drawPath(t);
+        poly({{10, 30}, {30, 10}, {52, 10}, {52, 32}, {32, 52}}, true);
         fill(true);
         p.drawEllipse(QPointF(42, 20), 3.5, 3.5);
         fill(false);
@@ -132,13 +99,7 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         }
     } else if (g == QLatin1String("truck")) {
         p.drawRect(QRectF(6, 18, 32, 24));
-        QPainterPath c;
-        c.moveTo(38, 24);
-        c.lineTo(50, 24);
-        c.lineTo(57, 33);
-        c.lineTo(57, 42);
-        c.lineTo(38, 42);
-        p.drawPath(c);
+        poly({{38, 24}, {50, 24}, {57, 33}, {57, 42}, {38, 42}});
         fill(true);
         p.drawEllipse(QPointF(17, 48), 5, 5);
         p.drawEllipse(QPointF(47, 48), 5, 5);
@@ -159,14 +120,8 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         }
     } else if (g == QLatin1String("split")) {
         line(8, 32, 26, 32);
-        QPainterPath a;
-        a.moveTo(26, 32);
-        a.lineTo(50, 14);
-        QPainterPath b;
-        b.moveTo(26, 32);
-        b.lineTo(50, 50);
-        p.drawPath(a);
-        p.drawPath(b);
+        poly({{26, 32}, {50, 14}});
+        poly({{26, 32}, {50, 50}});
         arrowHead(52, 13, 0.8, -0.6);
         arrowHead(52, 51, 0.8, 0.6);
     } else if (g == QLatin1String("loss")) {
@@ -178,11 +133,7 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         p.drawRoundedRect(QRectF(12, 10, 40, 46), 4, 4);
         for (int i = 0; i < 3; ++i) {
             const qreal y = 22 + i * 11;
-            QPainterPath ck;
-            ck.moveTo(18, y);
-            ck.lineTo(21, y + 3);
-            ck.lineTo(26, y - 3);
-            p.drawPath(ck);
+            poly({{18, y}, {21, y + 3}, {26, y - 3}});
             line(31, y, 45, y);
         }
     } else if (g == QLatin1String("alarm")) {
@@ -213,12 +164,7 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         p.drawRect(QRectF(8, 34, 14, 20));
         p.drawRect(QRectF(42, 40, 14, 14));
         fill(false);
-        QPainterPath s;
-        s.moveTo(32, 6);
-        s.lineTo(35, 12);
-        s.lineTo(29, 12);
-        s.closeSubpath();
-        p.drawPath(s);
+        poly({{32, 6}, {35, 12}, {29, 12}}, true);
     } else if (g == QLatin1String("pie")) {
         p.drawEllipse(QPointF(30, 34), 20, 20);
         fill(true);
@@ -235,12 +181,7 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         line(24, 32, 40, 32);
         line(24, 40, 40, 40);
     } else if (g == QLatin1String("bank")) {
-        QPainterPath r;
-        r.moveTo(8, 24);
-        r.lineTo(32, 10);
-        r.lineTo(56, 24);
-        r.closeSubpath();
-        p.drawPath(r);
+        poly({{8, 24}, {32, 10}, {56, 24}}, true);
         for (qreal x : {16.0, 27.0, 37.0, 48.0}) line(x, 30, x, 46);
         line(8, 52, 56, 52);
     } else if (g == QLatin1String("asset")) {
@@ -321,21 +262,10 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         fill(true);
         p.drawEllipse(QPointF(32, 47), 2.5, 2.5);
     } else if (g == QLatin1String("note")) {
-        QPainterPath n;
-        n.moveTo(10, 10);
-        n.lineTo(54, 10);
-        n.lineTo(54, 40);
-        n.lineTo(40, 54);
-        n.lineTo(10, 54);
-        n.closeSubpath();
-        p.drawPath(n);
+        poly({{10, 10}, {54, 10}, {54, 40}, {40, 54}, {10, 54}}, true);
         line(18, 22, 46, 22);
         line(18, 31, 40, 31);
-        QPainterPath f;
-        f.moveTo(54, 40);
-        f.lineTo(40, 40);
-        f.lineTo(40, 54);
-        p.drawPath(f);
+        poly({{54, 40}, {40, 40}, {40, 54}});
     } else if (g == QLatin1String("skin")) {
         QPainterPath pal;
         pal.moveTo(32, 8);
@@ -371,18 +301,7 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         line(42, 25, 50, 25);
         line(42, 34, 48, 34);
     } else if (g == QLatin1String("invoice")) {
-        QPainterPath r;
-        r.moveTo(14, 8);
-        r.lineTo(50, 8);
-        r.lineTo(50, 56);
-        r.lineTo(44, 52);
-        r.lineTo(38, 56);
-        r.lineTo(32, 52);
-        r.lineTo(26, 56);
-        r.lineTo(20, 52);
-        r.lineTo(14, 56);
-        r.closeSubpath();
-        p.drawPath(r);
+        poly({{14, 8}, {50, 8}, {50, 56}, {44, 52}, {38, 56}, {32, 52}, {26, 56}, {20, 52}, {14, 56}}, true);
         line(22, 22, 42, 22);
         line(22, 31, 42, 31);
         line(22, 40, 34, 40);
@@ -406,11 +325,7 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         QPainterPath b;
         b.addRoundedRect(QRectF(8, 10, 48, 34), 8, 8);
         p.drawPath(b);
-        QPainterPath t;
-        t.moveTo(20, 44);
-        t.lineTo(16, 56);
-        t.lineTo(30, 44);
-        p.drawPath(t);
+        poly({{20, 44}, {16, 56}, {30, 44}});
         line(18, 24, 46, 24);
         line(18, 32, 38, 32);
     } else if (g == QLatin1String("lend")) {
@@ -434,11 +349,7 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
         s.cubicTo(20, 50, 12, 36, 12, 14);
         s.closeSubpath();
         p.drawPath(s);
-        QPainterPath ck;
-        ck.moveTo(22, 32);
-        ck.lineTo(29, 39);
-        ck.lineTo(42, 25);
-        p.drawPath(ck);
+        poly({{22, 32}, {29, 39}, {42, 25}});
     } else if (g == QLatin1String("pos")) {
         p.drawRoundedRect(QRectF(10, 10, 44, 28), 4, 4);
         line(32, 38, 32, 46);
@@ -467,37 +378,38 @@ void drawGlyph(QPainter& p, const QString& g, const QColor& c) {
     }
 }
 
+// A transparent pixmap of `size` x `size` at the pixel ratio, painted by
+// `paint` in the 64 x 64 box of the glyphs.
+template <class Paint>
+QPixmap drawnPixmap(int size, qreal dpr, Paint paint) {
+    QPixmap pm(QSize(size, size) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+    paint(p);
+    return pm;
+}
 }  // namespace
 
 QPixmap GlyphPixmap(const QString& glyph, const QColor& color, int size, qreal dpr) {
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
-    drawGlyph(p, glyph, color);
-    return pm;
+    return drawnPixmap(size, dpr, [&](QPainter& p) { drawGlyph(p, glyph, color); });
 }
 
 QPixmap TilePixmap(const QString& glyph, const QColor& base, int size, qreal dpr) {
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
-    QLinearGradient g(0, 0, 64, 64);
-    g.setColorAt(0, base.lighter(118));
-    g.setColorAt(1, base.darker(108));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(1, 1, 62, 62), 15, 15);
-    p.translate(32, 32);
-    p.scale(0.62, 0.62);
-    p.translate(-32, -32);
-    drawGlyph(p, glyph, Qt::white);
-    return pm;
+    return drawnPixmap(size, dpr, [&](QPainter& p) {
+        QLinearGradient g(0, 0, 64, 64);
+        g.setColorAt(0, base.lighter(118));
+        g.setColorAt(1, base.darker(108));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(1, 1, 62, 62), 15, 15);
+        p.translate(32, 32);
+        p.scale(0.62, 0.62);
+        p.translate(-32, -32);
+        drawGlyph(p, glyph, Qt::white);
+    });
 }
 
 namespace {
