@@ -677,46 +677,42 @@ void TF_MainForm::menuClick(int page) {
     auto showOnly = [this](int p, const QString& caption) {
         for (const QString& c : m_flowCaptions.value(p)) show_(c, c == caption);
     };
+    // Pages 1 and 2 draw one of four flows, chosen by two settings: the
+    // centre picture and which of the page's flow buttons stand on it.
+    struct Flow {
+        const char* center;
+        QStringList buttons;
+    };
+    auto showFlow = [&](int p, const Flow (&flows)[4], bool first, bool second) {
+        const Flow& chosen = flows[(first ? 1 : 0) + (second ? 2 : 0)];
+        showOnly(p, QString::fromLatin1(chosen.center));
+        QStringList all;
+        for (const Flow& f : flows)
+            for (const QString& b : f.buttons)
+                if (!all.contains(b)) all << b;
+        for (const QString& b : all) show_(b, chosen.buttons.contains(b));
+    };
     switch (page) {
         case 1: {
-            const bool rk = on(cs_sprk), plan = on(cs_cs007);
-            QStringList shown;
-            if (!rk && !plan) {
-                showOnly(1, QStringLiteral("img_Menu1_Center"));
-                shown = {QStringLiteral("btn_Menu1_Btn1")};
-            } else if (rk && !plan) {
-                showOnly(1, QStringLiteral("img_Menu1_Center1"));
-                shown = {QStringLiteral("btn_Menu1_Btn1"), QStringLiteral("btn_Menu1_Btn6")};
-            } else if (!rk && plan) {
-                showOnly(1, QStringLiteral("img_Menu1_Center1"));
-                shown = {QStringLiteral("btn_Menu1_Btn7"), QStringLiteral("btn_Menu1_Btn8")};
-            } else {
-                showOnly(1, QStringLiteral("img_Menu1_Center2"));
-                shown = {QStringLiteral("btn_Menu1_Btn8"), QStringLiteral("btn_Menu1_Btn9"), QStringLiteral("btn_Menu1_BtnA")};
-            }
-            for (const char* n : {"btn_Menu1_Btn1", "btn_Menu1_Btn6", "btn_Menu1_Btn7", "btn_Menu1_Btn8",
-                                  "btn_Menu1_Btn9", "btn_Menu1_BtnA"})
-                show_(QString::fromLatin1(n), shown.contains(QString::fromLatin1(n)));
+            // By stock-in orders (cs_sprk) and purchase plans (cs_cs007).
+            static const Flow flows[4] = {
+                {"img_Menu1_Center", {"btn_Menu1_Btn1"}},
+                {"img_Menu1_Center1", {"btn_Menu1_Btn1", "btn_Menu1_Btn6"}},
+                {"img_Menu1_Center1", {"btn_Menu1_Btn7", "btn_Menu1_Btn8"}},
+                {"img_Menu1_Center2", {"btn_Menu1_Btn8", "btn_Menu1_Btn9", "btn_Menu1_BtnA"}},
+            };
+            showFlow(1, flows, on(cs_sprk), on(cs_cs007));
             break;
         }
         case 2: {
-            const bool ck = on(cs_spck), order = on(cs_cs008);
-            QStringList shown;
-            if (!ck && !order) {
-                showOnly(2, QStringLiteral("img_Menu2_Center"));
-                shown = {QStringLiteral("btn_Menu2_Btn1")};
-            } else if (ck && !order) {
-                showOnly(2, QStringLiteral("img_Menu2_Center1"));
-                shown = {QStringLiteral("btn_Menu2_Btn1"), QStringLiteral("btn_Menu2_Btn3")};
-            } else if (!ck && order) {
-                showOnly(2, QStringLiteral("img_Menu2_Center1"));
-                shown = {QStringLiteral("btn_Menu2_Btn8"), QStringLiteral("btn_Menu2_BtnB")};
-            } else {
-                showOnly(2, QStringLiteral("img_Menu2_Center2"));
-                shown = {QStringLiteral("btn_Menu2_BtnB")};
-            }
-            for (const char* n : {"btn_Menu2_Btn1", "btn_Menu2_Btn3", "btn_Menu2_Btn8", "btn_Menu2_BtnB"})
-                show_(QString::fromLatin1(n), shown.contains(QString::fromLatin1(n)));
+            // By stock-out orders (cs_spck) and sales orders (cs_cs008).
+            static const Flow flows[4] = {
+                {"img_Menu2_Center", {"btn_Menu2_Btn1"}},
+                {"img_Menu2_Center1", {"btn_Menu2_Btn1", "btn_Menu2_Btn3"}},
+                {"img_Menu2_Center1", {"btn_Menu2_Btn8", "btn_Menu2_BtnB"}},
+                {"img_Menu2_Center2", {"btn_Menu2_BtnB"}},
+            };
+            showFlow(2, flows, on(cs_spck), on(cs_cs008));
             const bool waybill = on(cs_kddy);
             show_(QStringLiteral("btn_Menu2_Btn2"), waybill);
             show_(QStringLiteral("btn_Menu2_Btn7"), !waybill);
