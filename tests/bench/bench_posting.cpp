@@ -14,6 +14,7 @@
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 #include "platform/ui/msgbox.h"
+#include "../support/posting_settings.h"
 #include "benchdb.h"
 
 #include <QFile>
@@ -83,12 +84,7 @@ public:
     Use() : m_prev(F_DataModule), m_formA(FormParamA) {
         F_DataModule = env().dm;
         bench::useAdministrator();
-        PriceDecimals = 2;
-        QtyDecimals = 2;
-        cs_jews = QStringLiteral("2");
-        cs_kc = QStringLiteral("True");
-        cs_spck = QStringLiteral("False");
-        cs_cgyh = QStringLiteral("0");
+        testing_support::usePostingSettings();
         FormParamA = QStringLiteral("kcpd");  // no confirmation questions
         ui::setMessageHandler([](const ui::MessageRecord& r) {
             std::fprintf(stderr, "message: %s\n", r.text.toUtf8().constData());

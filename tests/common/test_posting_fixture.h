@@ -13,6 +13,7 @@
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 #include "support/fixtures.h"
+#include "support/posting_settings.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -43,19 +44,14 @@ class PostingTest : public testing_support::OperatorFixture {
 protected:
     void SetUp() override {
         testing_support::OperatorFixture::SetUp();
-        PriceDecimals = 2;
-        QtyDecimals = 2;
-        cs_jews = QStringLiteral("2");
+        testing_support::usePostingSettings();
         cs_zjews = QStringLiteral("False");
-        cs_kc = QStringLiteral("True");
         cs_kp = QStringLiteral("True");
         cs_sprk = QStringLiteral("False");
-        cs_spck = QStringLiteral("False");
         cs_xsjgts = QStringLiteral("0");
         cs_cs009 = QStringLiteral("False");
         cs_cs007 = QStringLiteral("False");
         cs_cs008 = QStringLiteral("False");
-        cs_cgyh = QStringLiteral("0");
 
         testing_support::addWarehouse(W2, QStringLiteral("二号仓库"), {{"ck_default", 0}});
         addGoods(G1, QStringLiteral("阿莫西林胶囊"), 5);
@@ -103,11 +99,16 @@ protected:
     }
 
     // ------------------------------------------------------------ documents
+    // What the lines come to at their prices.
+    static double amount(const QVector<Line>& lines) {
+        double due = 0;
+        for (const Line& l : lines) due += l.qty * l.price;
+        return due;
+    }
     // A purchase receipt saved unaudited the way the receipt form saves it.
     static void saveReceipt(const QString& no, const QString& date, const QString& wh, const QVector<Line>& lines,
                             double paid, const QString& jsfs = QStringLiteral("0")) {
-        double due = 0;
-        for (const Line& l : lines) due += l.qty * l.price;
+        const double due = amount(lines);
         exec("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, a_name, j_sn2, j_yhje, "
              "j_hkje, j_status, j_checker, j_chkrq, j_jsfs, j_kmmc, j_fpje, j_fpno, j_yf, j_bzf, j_yffs) "
              "values (?,?,?,?,?,?,?,'',?,'',0,0,0,'','',?,?,?,?,0,0,'')",
@@ -124,8 +125,7 @@ protected:
     }
     static void savePurchaseReturn(const QString& no, const QString& date, const QString& wh, const QVector<Line>& lines,
                                    double refunded) {
-        double due = 0;
-        for (const Line& l : lines) due += l.qty * l.price;
+        const double due = amount(lines);
         exec("insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, th_status, "
              "th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje, a_name, th_qk) "
              "values (?,?,?,?,?,?,0,?,'',0,'','','1',?,'',0,'admin',0)",
@@ -138,8 +138,7 @@ protected:
     // A sale saved unaudited the way the sales form saves it.
     static void saveSale(const QString& no, const QString& date, const QString& wh, const QVector<Line>& lines,
                          double received, const QString& jsfs = QStringLiteral("0"), double cost = 5) {
-        double due = 0;
-        for (const Line& l : lines) due += l.qty * l.price;
+        const double due = amount(lines);
         exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, gl_djh2, "
              "ls_yhje, ls_hkje, ls_status, ls_checker, ls_chkrq, ls_jsfs, ls_kmmc, ls_fpje, ls_fpno, ls_yf, ls_bzf, "
              "ls_yffs, ls_dhbz, hy_sn) values (?,?,?,?,?,?,?,'','admin','',0,0,0,'','',?,?,0,'',0,0,'',0,'')",
@@ -156,8 +155,7 @@ protected:
     }
     static void saveCustomerReturn(const QString& no, const QString& date, const QString& wh, const QVector<Line>& lines,
                                    double refunded, double cost = 5) {
-        double due = 0;
-        for (const Line& l : lines) due += l.qty * l.price;
+        const double due = amount(lines);
         exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, a_name, "
              "th_qk, th_status, th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje, hy_sn) "
              "values (?,?,?,?,?,?,0,?,'','admin',0,0,'','','1',?,'',0,'')",
