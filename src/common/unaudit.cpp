@@ -70,25 +70,10 @@ void refuse(const QString& text) { ui::Warn(text); }
 
 // ------------------------------------------------------------- line effects
 
-void walkAndDelete(qint64 rowId) {
-    RecalcStockLedger(rowId, true);
-    Exec(QStringLiteral("delete from jxc_goodslist where id=?"), {rowId});
-}
-
 void moveMonth(const QString& wh, const QString& rowDate, double dQty, double dValue) {
     Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
                         "where ck_sn=? and js_rq=?"),
          {dQty, dValue, wh, rowDate.left(7)});
-}
-
-void setGoodsCost(const QString& goods, double rowPrice) {
-    const double avg = GoodsAverageCost(goods);
-    Exec(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=?"), {avg == -1 ? rowPrice : avg, goods});
-    Exec(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=? and g_pjjj<0"), {rowPrice, goods});
-}
-
-void goodsQty(const QString& goods, double d) {
-    Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?"), {d, goods});
 }
 
 // The last purchase price and supplier of a goods item follow its latest
@@ -107,8 +92,58 @@ struct Header {
     QString date, wh, party, checker, account;
 };
 
+// How a stock document's ledger row is taken back. `sign` turns gl_sl into
+// the change of stock the reversal makes: -1 for rows of a "change" kind
+// (gl_sl is the change the document made), +1 for the customer borrow, whose
+// rows hold the quantity issued.
+struct StockUndo {
+    int sign = -1;
+    bool goodsQty = true;   // g_kc follows
+    bool walkFirst = false; // the ledger is walked (and the row deleted) before the stock row moves
+    enum Cost { NoCost, CostAlways, CostWhenIn } cost = NoCost;  // the goods' average is set again
+};
+
+StockUndo stockUndo(Kind k) {
+    StockUndo u;
+    switch (k) {
+    case Kind::DB: u.goodsQty = false; break;
+    case Kind::CF: u.walkFirst = true; u.cost = StockUndo::CostWhenIn; break;
+    case Kind::KB: u.walkFirst = true; u.cost = StockUndo::CostAlways; break;
+    case Kind::JH: u.sign = 1; break;
+    default: break;  // PD, BS, BY, HH
+    }
+    return u;
+}
+
+// A return line made from a source line (id2 <> 0) gives the source line back
+// (its cancelled quantity 0) and leaves the stock quantity (kc_sl, g_kc) and
+// the batch where they are: only the book figures and the ledger go back.
+void reverseReturn(Side side, const QString& no, const QString& wh) {
+    const bool purchase = side == Side::Purchase;
+    const SideTables& t = TablesOf(side);
+    const Rows r = Sel(QStringLiteral("select id, g_sn, gl_sl, %1 price, coalesce(id2,0) id2, t_yxq, t_ph, t_scrq "
+                                      "from jxc_goodslist where gl_djh=? and g_sn<>'00000000' order by id")
+                           .arg(purchase ? QStringLiteral("gl_dj") : QStringLiteral("gl_cbj")),
+                       {no});
+    for (int n = 0; n < r.size(); ++n) {
+        const QString g = r.s(n, "g_sn");
+        const double q = r.d(n, "gl_sl");
+        const double price = r.d(n, "price");
+        const qint64 link = r.i(n, "id2");
+        // The stock quantity the take-back below moves: out of a purchase, into sales.
+        const double stockBack = purchase ? -q : q;
+        if (link != 0) {
+            Exec(QStringLiteral("update %1 set %2=0 where id2=?").arg(L(t.lines), L(t.cancelled)), {link});
+            MoveStockRow(g, wh, -stockBack, 0, 0, price);
+            MoveGoodsStock(g, -stockBack);
+        }
+        if (purchase) PassPurchaseRow(Pass::TakeBack, r.i(n, "id"), g, wh, q, q, price, +1);
+        else PassSaleRow(Pass::TakeBack, r.i(n, "id"), g, wh, q, q, price);
+        if (link == 0) MoveRowBatch(r, n, g, wh, stockBack);
+    }
+}
+
 void reverseLines(const KindDef& def, const QString& no, const Header& h) {
-    const QString hdrWh = h.wh;
     switch (def.kind) {
     case Kind::CJ: {
         const Rows r = Sel(QStringLiteral("select a.id, a.g_sn, a.gl_sl, a.gl_dj, a.t_yxq, a.t_ph, a.t_scrq, "
@@ -118,37 +153,10 @@ void reverseLines(const KindDef& def, const QString& no, const Header& h) {
                            {no});
         for (int n = 0; n < r.size(); ++n) {
             const QString g = r.s(n, "g_sn");
-            const double q = r.d(n, "gl_sl");
             const double rec = r.d(n, "jh_rksl") == 0 ? 0.0 : r.d(n, "jh_zsl");
-            MoveStockRow(g, hdrWh, -rec, -q, 0, r.d(n, "gl_dj"));
-            walkAndDelete(r.i(n, "id"));
-            Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)-1 where g_sn=?"),
-                 {rec, g});
-            setGoodsCost(g, r.d(n, "gl_dj"));
+            PassPurchaseRow(Pass::TakeBack, r.i(n, "id"), g, h.wh, rec, r.d(n, "gl_sl"), r.d(n, "gl_dj"), -1);
             restoreLastPurchase(g);
-            if (rec != 0) DecreaseBatchStock(g, hdrWh, rec, r.s(n, "t_yxq"), r.s(n, "t_ph"), r.s(n, "t_scrq"));
-        }
-        break;
-    }
-    case Kind::CT: {
-        const Rows r = Sel(QStringLiteral("select id, g_sn, gl_sl, gl_dj, coalesce(id2,0) id2, t_yxq, t_ph, t_scrq "
-                                          "from jxc_goodslist where gl_djh=? and g_sn<>'00000000' order by id"),
-                           {no});
-        for (int n = 0; n < r.size(); ++n) {
-            const QString g = r.s(n, "g_sn");
-            const double q = r.d(n, "gl_sl");
-            const qint64 link = r.i(n, "id2");
-            if (link != 0) {
-                Exec(QStringLiteral("update jxc_jhsp set jh_qxsl=0 where id2=?"), {link});
-                MoveStockRow(g, hdrWh, q, 0, 0, r.d(n, "gl_dj"));
-                goodsQty(g, q);
-            }
-            MoveStockRow(g, hdrWh, -q, -q, 0, r.d(n, "gl_dj"));
-            walkAndDelete(r.i(n, "id"));
-            Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)+1 where g_sn=?"),
-                 {q, g});
-            setGoodsCost(g, r.d(n, "gl_dj"));
-            if (link == 0) DecreaseBatchStock(g, hdrWh, q, r.s(n, "t_yxq"), r.s(n, "t_ph"), r.s(n, "t_scrq"));
+            MoveRowBatch(r, n, g, h.wh, -rec);
         }
         break;
     }
@@ -160,39 +168,21 @@ void reverseLines(const KindDef& def, const QString& no, const Header& h) {
                            {no});
         for (int n = 0; n < r.size(); ++n) {
             const QString g = r.s(n, "g_sn");
-            const double q = r.d(n, "gl_sl");
             const double iss = r.d(n, "ls_cksl") == 0 ? 0.0 : r.d(n, "ls_zsl");
-            Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_xspl=coalesce(g_xspl,0)-1 where g_sn=?"),
-                 {iss, g});
-            MoveStockRow(g, hdrWh, iss, q, -q, r.d(n, "gl_cbj"));
-            walkAndDelete(r.i(n, "id"));
-            if (iss != 0) IncreaseBatchStock(g, hdrWh, iss, r.s(n, "t_yxq"), r.s(n, "t_ph"), r.s(n, "t_scrq"));
+            PassSaleRow(Pass::TakeBack, r.i(n, "id"), g, h.wh, iss, r.d(n, "gl_sl"), r.d(n, "gl_cbj"));
+            MoveRowBatch(r, n, g, h.wh, iss);
         }
         break;
     }
-    case Kind::XT: {
-        const Rows r = Sel(QStringLiteral("select id, g_sn, gl_sl, gl_cbj, coalesce(id2,0) id2, t_yxq, t_ph, t_scrq "
-                                          "from jxc_goodslist where gl_djh=? and g_sn<>'00000000' order by id"),
-                           {no});
-        for (int n = 0; n < r.size(); ++n) {
-            const QString g = r.s(n, "g_sn");
-            const double q = r.d(n, "gl_sl");
-            const qint64 link = r.i(n, "id2");
-            if (link != 0) {
-                Exec(QStringLiteral("update jxc_lsxssp set ls_qxsl=0 where id2=?"), {link});
-                MoveStockRow(g, hdrWh, -q, 0, 0, r.d(n, "gl_cbj"));
-                goodsQty(g, -q);
-            }
-            Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_xspl=coalesce(g_xspl,0)-1 where g_sn=?"),
-                 {q, g});
-            MoveStockRow(g, hdrWh, q, q, -q, r.d(n, "gl_cbj"));
-            walkAndDelete(r.i(n, "id"));
-            if (link == 0) IncreaseBatchStock(g, hdrWh, q, r.s(n, "t_yxq"), r.s(n, "t_ph"), r.s(n, "t_scrq"));
-        }
+    case Kind::CT:
+        reverseReturn(Side::Purchase, no, h.wh);
         break;
-    }
+    case Kind::XT:
+        reverseReturn(Side::Sales, no, h.wh);
+        break;
     default: {
         // Stock documents: every ledger row of the number, in its own warehouse.
+        const StockUndo u = stockUndo(def.kind);
         const Rows r = Sel(QStringLiteral("select id, g_sn, ck_sn, gl_kdrq, gl_sl, gl_dj, gl_zje, gl_fdmc, "
                                           "coalesce(id2,0) id2, t_yxq, t_ph, t_scrq from jxc_goodslist "
                                           "where gl_djh=? and g_sn<>'00000000' order by id"),
@@ -201,75 +191,26 @@ void reverseLines(const KindDef& def, const QString& no, const Header& h) {
             const QString g = r.s(n, "g_sn");
             const QString wh = r.s(n, "ck_sn");
             const double q = r.d(n, "gl_sl");
-            const double z = r.d(n, "gl_zje");
             const double price = r.d(n, "gl_dj");
             const qint64 id = r.i(n, "id");
-            const QString date = r.s(n, "gl_kdrq");
-            const QString yxq = r.s(n, "t_yxq"), ph = r.s(n, "t_ph"), scrq = r.s(n, "t_scrq");
-            switch (def.kind) {
-            case Kind::DB:
-                MoveStockRow(g, wh, -q, -q, 0, price);
-                walkAndDelete(id);
-                moveMonth(wh, date, -q, -z);
-                DecreaseBatchStock(g, wh, q, yxq, ph, scrq);
-                break;
-            case Kind::PD:
-                MoveStockRow(g, wh, -q, -q, 0, price);
-                goodsQty(g, -q);
-                moveMonth(wh, date, -q, -z);
-                walkAndDelete(id);
-                DecreaseBatchStock(g, wh, q, yxq, ph, scrq);
-                break;
-            case Kind::CF:
-                walkAndDelete(id);
-                MoveStockRow(g, wh, -q, -q, 0, price);
-                goodsQty(g, -q);
-                if (q > 0) setGoodsCost(g, price);
-                moveMonth(wh, date, -q, -z);
-                DecreaseBatchStock(g, wh, q, yxq, ph, scrq);
-                break;
-            case Kind::KB:
-                walkAndDelete(id);
-                MoveStockRow(g, wh, -q, -q, 0, price);
-                goodsQty(g, -q);
-                setGoodsCost(g, price);
-                moveMonth(wh, date, -q, -z);
-                DecreaseBatchStock(g, wh, q, yxq, ph, scrq);
-                break;
-            case Kind::BS:
-            case Kind::BY:
-                MoveStockRow(g, wh, -q, -q, 0, price);
-                goodsQty(g, -q);
-                moveMonth(wh, date, -q, -z);
-                walkAndDelete(id);
-                DecreaseBatchStock(g, wh, q, yxq, ph, scrq);
-                break;
-            case Kind::JH:
-                MoveStockRow(g, wh, q, q, 0, price);
-                goodsQty(g, q);
-                moveMonth(wh, date, q, z);
-                walkAndDelete(id);
-                IncreaseBatchStock(g, wh, q, yxq, ph, scrq);
-                break;
-            case Kind::HH: {
-                MoveStockRow(g, wh, -q, -q, 0, price);
-                goodsQty(g, -q);
-                moveMonth(wh, date, -q, -z);
-                walkAndDelete(id);
-                DecreaseBatchStock(g, wh, q, yxq, ph, scrq);
-                const QString how = r.s(n, "gl_fdmc");
-                const QString col = how == QLatin1String("hh")   ? QStringLiteral("jh_hhsl")
-                                    : how == QLatin1String("xs") ? QStringLiteral("jh_xssl")
-                                                                 : QString();
-                if (!col.isEmpty()) {
-                    Exec(QStringLiteral("update jxc_khjhsp set %1=coalesce(%1,0)-? where id=?").arg(col),
-                         {q, r.i(n, "id2")});
-                    Exec(QStringLiteral("update jxc_khjhsp set %1=0 where id=? and %1<0").arg(col), {r.i(n, "id2")});
-                }
-                break;
-            }
-            default:
-                break;
+            const double d = u.sign * q;
+            if (u.walkFirst) DropLedgerRow(id);
+            MoveStockRow(g, wh, d, d, 0, price);
+            if (u.goodsQty) MoveGoodsStock(g, d);
+            if (u.cost == StockUndo::CostAlways || (u.cost == StockUndo::CostWhenIn && q > 0))
+                SetGoodsAverage(g, price);
+            moveMonth(wh, r.s(n, "gl_kdrq"), d, u.sign * r.d(n, "gl_zje"));
+            if (!u.walkFirst) DropLedgerRow(id);
+            MoveRowBatch(r, n, g, wh, d);
+            if (def.kind != Kind::HH) continue;
+            // A return of borrowed goods lowers what the borrow line shows as returned or sold.
+            const QString how = r.s(n, "gl_fdmc");
+            const QString col = how == QLatin1String("hh")   ? QStringLiteral("jh_hhsl")
+                                : how == QLatin1String("xs") ? QStringLiteral("jh_xssl")
+                                                             : QString();
+            if (!col.isEmpty()) {
+                Exec(QStringLiteral("update jxc_khjhsp set %1=coalesce(%1,0)-? where id=?").arg(col), {q, r.i(n, "id2")});
+                Exec(QStringLiteral("update jxc_khjhsp set %1=0 where id=? and %1<0").arg(col), {r.i(n, "id2")});
             }
         }
         break;
@@ -303,32 +244,14 @@ void dropEmptyRows(const Rows& keys) {
 // A return made from a source document loses its link; the source is open
 // again when one of its lines is.
 void cutReturnLink(const KindDef& def, const QString& no) {
-    const bool purchase = def.kind == Kind::CT;
-    const QString lines = purchase ? QStringLiteral("jxc_thsp") : QStringLiteral("jxc_xsthsp");
+    const QString lines = def.kind == Kind::CT ? QStringLiteral("jxc_thsp") : QStringLiteral("jxc_xsthsp");
     const qint64 last = Num(Scalar(QStringLiteral("select coalesce(id2,0) from %1 where gl_djh=? order by id desc limit 1")
                                        .arg(lines),
                                    {no}));
     if (last == 0) return;
     Exec(QStringLiteral("update %1 set id2=0 where gl_djh=?").arg(lines), {no});
     Exec(QStringLiteral("update %1 set th_note='' where gl_djh=?").arg(QLatin1String(def.header)), {no});
-    if (purchase) {
-        const QString src = ScalarText(QStringLiteral("select j_sn from jxc_jhsp where id2=? order by id limit 1"), {last});
-        if (!src.isEmpty() &&
-            Scalar(QStringLiteral("select 1 from jxc_jhsp where j_sn=? and coalesce(jh_sl,0)>coalesce(jh_rksl,0)+"
-                                  "coalesce(jh_qxsl,0) limit 1"),
-                   {src})
-                .isValid())
-            Exec(QStringLiteral("update jxc_jhd set j_crk=0 where j_sn=?"), {src});
-    } else {
-        const QString src =
-            ScalarText(QStringLiteral("select gl_djh from jxc_lsxssp where id2=? order by id limit 1"), {last});
-        if (!src.isEmpty() &&
-            Scalar(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and coalesce(ls_sl,0)>coalesce(ls_cksl,0)+"
-                                  "coalesce(ls_qxsl,0) limit 1"),
-                   {src})
-                .isValid())
-            Exec(QStringLiteral("update jxc_lsxsd set ls_crk=0 where gl_djh=?"), {src});
-    }
+    ReopenSourceDocument(def.kind == Kind::CT ? Side::Purchase : Side::Sales, last);
 }
 
 // Party, invoice and cash rows of a party document, and the receipt and
@@ -369,19 +292,19 @@ bool runUnaudit(const KindDef& def, const QString& no) {
         !ui::Ask(QStringLiteral("您的操作将取消当前的单据，确认吗？")))
         return false;
 
-    if (def.kind == Kind::CJ &&
-        Scalar(QStringLiteral("select 1 from jxc_rksp where j_sn=? limit 1"), {N}).isValid()) {
-        refuse(QStringLiteral("该单据") + N + QStringLiteral("已有入库信息，不能取消审核！") + QStringLiteral("\r\n\r\n") +
-               QStringLiteral("请在商品入库单中删除该单据的所有信息，") + QStringLiteral("\r\n\r\n") +
-               QStringLiteral("然后再取消审核！"));
-        return false;
-    }
-    if (def.kind == Kind::XS &&
-        Scalar(QStringLiteral("select 1 from jxc_cksp where gl_djh2=? limit 1"), {N}).isValid()) {
-        refuse(QStringLiteral("该单据") + N + QStringLiteral("已有出库信息，不能取消审核！") + QStringLiteral("\r\n\r\n") +
-               QStringLiteral("请在商品出库单中删除该单据的所有信息，") + QStringLiteral("\r\n\r\n") +
-               QStringLiteral("然后再取消审核！"));
-        return false;
+    // A receipt with goods received, or a sale with goods issued, by the separate step.
+    if (def.kind == Kind::CJ || def.kind == Kind::XS) {
+        const bool cj = def.kind == Kind::CJ;
+        const QString sql = cj ? QStringLiteral("select 1 from jxc_rksp where j_sn=? limit 1")
+                               : QStringLiteral("select 1 from jxc_cksp where gl_djh2=? limit 1");
+        if (Scalar(sql, {N}).isValid()) {
+            const QString step = cj ? QStringLiteral("入库") : QStringLiteral("出库");
+            refuse(QStringLiteral("该单据") + N + QStringLiteral("已有") + step + QStringLiteral("信息，不能取消审核！") +
+                   QStringLiteral("\r\n\r\n") + QStringLiteral("请在商品") + step +
+                   QStringLiteral("单中删除该单据的所有信息，") + QStringLiteral("\r\n\r\n") +
+                   QStringLiteral("然后再取消审核！"));
+            return false;
+        }
     }
 
     // The audited header; only it is un-audited.
@@ -463,15 +386,11 @@ bool runUnaudit(const KindDef& def, const QString& no) {
         dropEmptyRows(touched);
         const Kind k = def.kind;
         if (k == Kind::CT || k == Kind::XT) cutReturnLink(def, N);
-        if (k == Kind::XS && h.row.i(0, "ls_dhbz") == 1) {
+        // A sale or return rung up at the till: the member's points go back and the ticket goes.
+        if ((k == Kind::XS && h.row.i(0, "ls_dhbz") == 1) || (k == Kind::XT && h.row.i(0, "th_qk") != 0)) {
             const QString member = h.row.s(0, "hy_sn");
-            if (!member.isEmpty()) posting_steps::PostMemberSale(N, member, QStringLiteral("unXS"));
-            Exec(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {N});
-            Exec(QStringLiteral("delete from jxc_posxsd where gl_djh=?"), {N});
-        }
-        if (k == Kind::XT && h.row.i(0, "th_qk") != 0) {
-            const QString member = h.row.s(0, "hy_sn");
-            if (!member.isEmpty()) posting_steps::PostMemberSale(N, member, QStringLiteral("unXT"));
+            if (!member.isEmpty())
+                posting_steps::PostMemberSale(N, member, k == Kind::XS ? QStringLiteral("unXS") : QStringLiteral("unXT"));
             Exec(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {N});
             Exec(QStringLiteral("delete from jxc_posxsd where gl_djh=?"), {N});
         }
@@ -508,26 +427,8 @@ bool runUnaudit(const KindDef& def, const QString& no) {
                  {h.row.v(0, "u_sn")});
         }
 
-        if (k == Kind::CJ && IsTrue(cs_cs007)) {
-            const Rows ord = Sel(QStringLiteral("select c.id, l.jh_sl from jxc_cgsp c join jxc_jhsp l on c.id2=l.id3 "
-                                                "and c.g_sn=l.g_sn where l.j_sn=? order by c.id"),
-                                 {N});
-            for (int n = 0; n < ord.size(); ++n) {
-                Exec(QStringLiteral("update jxc_cgsp set jh_rksl=coalesce(jh_rksl,0)-?, jh_qxsl=0 where id=?"),
-                     {ord.d(n, "jh_sl"), ord.v(n, "id")});
-                Exec(QStringLiteral("update jxc_cgsp set jh_rksl=0 where id=? and jh_rksl<=0"), {ord.v(n, "id")});
-            }
-        }
-        if (k == Kind::XS && IsTrue(cs_cs008)) {
-            const Rows ord = Sel(QStringLiteral("select c.id, l.ls_sl from jxc_xssp c join jxc_lsxssp l on c.id2=l.id3 "
-                                                "and c.g_sn=l.g_sn where l.gl_djh=? order by c.id"),
-                                 {N});
-            for (int n = 0; n < ord.size(); ++n) {
-                Exec(QStringLiteral("update jxc_xssp set ls_cksl=coalesce(ls_cksl,0)-?, ls_dhbz=0 where id=?"),
-                     {ord.d(n, "ls_sl"), ord.v(n, "id")});
-                Exec(QStringLiteral("update jxc_xssp set ls_cksl=0 where id=? and ls_cksl<=0"), {ord.v(n, "id")});
-            }
-        }
+        if (k == Kind::CJ && IsTrue(cs_cs007)) TakeBackOrderProgress(Side::Purchase, N);
+        if (k == Kind::XS && IsTrue(cs_cs008)) TakeBackOrderProgress(Side::Sales, N);
         if (isPartyDoc(k)) {
             RefreshMonthTotals(h.wh, h.date);
             if (!h.account.isEmpty()) RecalcAccountBalances(h.account, h.date);
