@@ -109,14 +109,10 @@ void posting_steps::PostClinicSale(const QString& no) {
         const QString g = old.s(n, "g_sn");
         const QString w = old.s(n, "ck_sn");
         const double s = old.d(n, "gl_sl");
-        MoveStockRow(g, w, s, s, -s, old.d(n, "gl_cbj"));
-        Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_xspl=coalesce(g_xspl,0)-1 where g_sn=?"),
-             {s, g});
-        RecalcStockLedger(old.i(n, "id"), true);
-        Exec(QStringLiteral("delete from jxc_goodslist where id=?"), {old.v(n, "id")});
-        IncreaseBatchStock(g, w, s, old.s(n, "t_yxq"), old.s(n, "t_ph"), old.s(n, "t_scrq"));
+        PassSaleRow(Pass::TakeBack, old.i(n, "id"), g, w, s, s, old.d(n, "gl_cbj"));
+        MoveRowBatch(old, n, g, w, s);
     }
-    if (!old.empty()) WriteLog(no + QStringLiteral("，共") + QString::number(old.size()) + QStringLiteral("种商品"));
+    if (!old.empty()) LogGoodsCount(QString(), no, old.size());
     Exec(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {no});
     Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {no});
     Exec(QStringLiteral("delete from jxc_ysyfk where gl_djh=?"), {no});
@@ -144,12 +140,10 @@ void posting_steps::PostClinicSale(const QString& no) {
 
     InsertCashRow(date, no, docText, total, staffName, customerName, customer, whName, account, noteText);
     RecalcAccountBalances(account, from);
-    Exec(QStringLiteral("insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_ljje, k_yfje, "
-                        "k_type, k_djlx, k_djtxt, k_note, k_flag, k_rq, gl_djh) "
-                        "values (?,?,?,?,?,0,0,?,?,'kh','XS',?,?,1,?,?)"),
-         {customer, CurrentOperatorName, staff, account, total,
-          Num(GetArApBalanceBefore(customer, QStringLiteral("kh"), QStringLiteral("0"), date)), total, docText, noteText,
-          date, no});
+    // Paid in full: the balance before the sale is the balance after it.
+    InsertPartyRow(QStringLiteral("kh"), customer, staff, account, total,
+                   Num(GetArApBalanceBefore(customer, QStringLiteral("kh"), QStringLiteral("0"), date)), total,
+                   QStringLiteral("XS"), docText, noteText, date, no);
     RecalcArApBalances(customer, QStringLiteral("kh"), from);
 
     Exec(QStringLiteral(
@@ -170,13 +164,10 @@ void posting_steps::PostClinicSale(const QString& no) {
     for (int n = 0; n < rows.size(); ++n) {
         const QString g = rows.s(n, "g_sn");
         const double s = rows.d(n, "gl_sl");
-        MoveStockRow(g, wh, -s, -s, s, rows.d(n, "gl_cbj"));
-        Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?"),
-             {s, g});
-        RecalcStockLedger(rows.i(n, "id"), false);
-        DecreaseBatchStock(g, wh, s, rows.s(n, "t_yxq"), rows.s(n, "t_ph"), rows.s(n, "t_scrq"));
+        PassSaleRow(Pass::Post, rows.i(n, "id"), g, wh, s, s, rows.d(n, "gl_cbj"));
+        MoveRowBatch(rows, n, g, wh, -s);
     }
-    WriteLog(docText + no + QStringLiteral("，共") + QString::number(rows.size()) + QStringLiteral("种商品"));
+    LogGoodsCount(docText, no, rows.size());
     RefreshMonthTotals(wh, date);
 }
 
