@@ -125,33 +125,25 @@ void PassSaleRow(Pass pass, qint64 rowId, const QString& goods, const QString& w
 
 // ------------------------------------------------------- orders and sources
 
-void AddOrderProgress(Side side, const QString& docNo) {
+void PassOrderProgress(Pass pass, Side side, const QString& docNo) {
     const SideTables& t = TablesOf(side);
+    const QString orders = L(t.orderLines), done = L(t.done), closed = L(t.orderClosed);
     const Rows ord = Sel(QStringLiteral("select c.id, c.id2, l.%1 q from %2 c join %3 l on c.id2=l.id3 and c.g_sn=l.g_sn "
                                         "where l.%4=? order by c.id")
-                             .arg(L(t.qty), L(t.orderLines), L(t.lines), L(t.linesKey)),
+                             .arg(L(t.qty), orders, L(t.lines), L(t.linesKey)),
                          {docNo});
     for (int n = 0; n < ord.size(); ++n) {
-        Exec(QStringLiteral("update %1 set %2=coalesce(%2,0)+? where id=?").arg(L(t.orderLines), L(t.done)),
-             {ord.d(n, "q"), ord.v(n, "id")});
-        Exec(QStringLiteral("update %1 set %2=1 where id=? and coalesce(%3,0)>=coalesce(%4,0)")
-                 .arg(L(t.orderLines), L(t.orderClosed), L(t.done), L(t.qty)),
-             {ord.v(n, "id2")});
-    }
-}
-
-void TakeBackOrderProgress(Side side, const QString& docNo) {
-    const SideTables& t = TablesOf(side);
-    const Rows ord = Sel(QStringLiteral("select c.id, l.%1 q from %2 c join %3 l on c.id2=l.id3 and c.g_sn=l.g_sn "
-                                        "where l.%4=? order by c.id")
-                             .arg(L(t.qty), L(t.orderLines), L(t.lines), L(t.linesKey)),
-                         {docNo});
-    for (int n = 0; n < ord.size(); ++n) {
-        Exec(QStringLiteral("update %1 set %2=coalesce(%2,0)-?, %3=0 where id=?")
-                 .arg(L(t.orderLines), L(t.done), L(t.orderClosed)),
-             {ord.d(n, "q"), ord.v(n, "id")});
-        Exec(QStringLiteral("update %1 set %2=0 where id=? and %2<=0").arg(L(t.orderLines), L(t.done)),
-             {ord.v(n, "id")});
+        if (pass == Pass::Post) {
+            Exec(QStringLiteral("update %1 set %2=coalesce(%2,0)+? where id=?").arg(orders, done),
+                 {ord.d(n, "q"), ord.v(n, "id")});
+            Exec(QStringLiteral("update %1 set %2=1 where id=? and coalesce(%3,0)>=coalesce(%4,0)")
+                     .arg(orders, closed, done, L(t.qty)),
+                 {ord.v(n, "id2")});
+        } else {
+            Exec(QStringLiteral("update %1 set %2=coalesce(%2,0)-?, %3=0 where id=?").arg(orders, done, closed),
+                 {ord.d(n, "q"), ord.v(n, "id")});
+            Exec(QStringLiteral("update %1 set %2=0 where id=? and %2<=0").arg(orders, done), {ord.v(n, "id")});
+        }
     }
 }
 

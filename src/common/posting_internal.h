@@ -81,6 +81,10 @@ void SetGoodsAverage(const QString& goods, double rowPrice);
 // Re-walks the ledger without the row, then deletes it.
 void DropLedgerRow(qint64 rowId);
 
+// The batch identity as a condition: g_sn, ck_sn, then expiry, batch number
+// and production date compared as text (a missing value is the empty text).
+QString BatchKeyWhere();
+
 // Moves t_sl of the batch named by row `n` of `r` (t_yxq, t_ph, t_scrq) by
 // `delta`: + in, - out; 0 does nothing.
 void MoveRowBatch(const Rows& r, int n, const QString& goods, const QString& warehouse, double delta);
@@ -104,12 +108,11 @@ void PassSaleRow(Pass pass, qint64 rowId, const QString& goods, const QString& w
                  double cost);
 
 // ------------------------------------------------------- orders and sources
-// The order lines the document's lines came from: at audit their done
-// quantity grows by the line quantity and the order line named by its id2
-// closes when complete; un-auditing lowers it again (not below 0) and opens
-// the order line.
-void AddOrderProgress(Side side, const QString& docNo);
-void TakeBackOrderProgress(Side side, const QString& docNo);
+// The order lines the document's lines came from. Post: their done quantity
+// grows by the line quantity and the order line named by its id2 closes when
+// complete. TakeBack: the done quantity falls again (not below 0) and the
+// order line opens.
+void PassOrderProgress(Pass pass, Side side, const QString& docNo);
 
 // The source document (receipt or sale) whose line carries `lineId2` is
 // marked not completely processed when one of its lines is open again.

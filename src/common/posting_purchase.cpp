@@ -77,7 +77,7 @@ void posting_steps::AuditPurchaseReceipt(const QString& no) {
     RefreshMonthTotals(wh, date);
     IncEmployeePurchaseCount(h.s(0, "u_sn"));
 
-    if (IsTrue(cs_cs007)) AddOrderProgress(Side::Purchase, no);
+    if (IsTrue(cs_cs007)) PassOrderProgress(Pass::Post, Side::Purchase, no);
     LogGoodsCount(QStringLiteral("审核采购进货单"), no, rows.size());
 }
 

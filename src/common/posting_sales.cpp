@@ -78,7 +78,7 @@ void posting_steps::AuditSale(const QString& no) {
     }
     RefreshMonthTotals(wh, date);
 
-    if (IsTrue(cs_cs008)) AddOrderProgress(Side::Sales, no);
+    if (IsTrue(cs_cs008)) PassOrderProgress(Pass::Post, Side::Sales, no);
     LogGoodsCount(QStringLiteral("审核销售单"), no, rows.size());
 }
 

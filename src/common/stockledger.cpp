@@ -1,6 +1,7 @@
 #include "common/stockledger.h"
 
 #include "common/context.h"
+#include "common/posting_internal.h"
 #include "common/posting_sql.h"
 
 #include <QSet>
@@ -166,9 +167,12 @@ LedgerWalkResult RebuildStockLedger(const QString& goods, const QString& warehou
 
 // ---------------------------------------------------------------- batch stock
 
+QString posting::BatchKeyWhere() {
+    return QStringLiteral("g_sn=? and ck_sn=? and coalesce(t_yxq,'')=? and coalesce(t_ph,'')=? and coalesce(t_scrq,'')=?");
+}
+
 namespace {
-const QString kBatchKey = QStringLiteral(
-    "g_sn=? and ck_sn=? and coalesce(t_yxq,'')=? and coalesce(t_ph,'')=? and coalesce(t_scrq,'')=?");
+const QString kBatchKey = BatchKeyWhere();
 
 // Batch key values compare as text; a missing value is the empty text.
 QString key(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }

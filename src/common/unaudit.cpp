@@ -232,8 +232,7 @@ void dropEmptyRows(const Rows& keys) {
                                 "coalesce(kc_zsl,0)=0 and coalesce(kc_xssl,0)=0"),
                  {g, w});
         const QVariantList b{g, w, keys.s(n, "yxq"), keys.s(n, "ph"), keys.s(n, "scrq")};
-        const QString key = QStringLiteral("g_sn=? and ck_sn=? and coalesce(t_yxq,'')=? and coalesce(t_ph,'')=? and "
-                                           "coalesce(t_scrq,'')=?");
+        const QString key = BatchKeyWhere();
         if (!Scalar(QStringLiteral("select 1 from jxc_goodslist where ") + key + QStringLiteral(" limit 1"), b).isValid())
             Exec(QStringLiteral("delete from jxc_tkc where ") + key +
                      QStringLiteral(" and coalesce(t_sl,0)=0 and coalesce(t_jhrq,'')='' and t_dj is null"),
@@ -427,8 +426,8 @@ bool runUnaudit(const KindDef& def, const QString& no) {
                  {h.row.v(0, "u_sn")});
         }
 
-        if (k == Kind::CJ && IsTrue(cs_cs007)) TakeBackOrderProgress(Side::Purchase, N);
-        if (k == Kind::XS && IsTrue(cs_cs008)) TakeBackOrderProgress(Side::Sales, N);
+        if (k == Kind::CJ && IsTrue(cs_cs007)) PassOrderProgress(Pass::TakeBack, Side::Purchase, N);
+        if (k == Kind::XS && IsTrue(cs_cs008)) PassOrderProgress(Pass::TakeBack, Side::Sales, N);
         if (isPartyDoc(k)) {
             RefreshMonthTotals(h.wh, h.date);
             if (!h.account.isEmpty()) RecalcAccountBalances(h.account, h.date);
