@@ -38,6 +38,16 @@ QString levelOf(double points) {
                       {points, points});
 }
 
+// A released gift instalment: a jxc_hyxf row of `amount` under the number
+// `docNo`, dated and released today, marked -mode.
+void insertRelease(const QString& docNo, const QString& member, const QString& today, double amount,
+                   const QString& note, const QString& state, int mode) {
+    Exec(QStringLiteral("insert into jxc_hyxf (gl_djh, hy_sn, xf_rq, xf_je, xf_yhje, xf_djq, xf_czk, xf_xj, xf_xyk, "
+                        "xf_wxje, xf_zfbje, xf_zlje, a_name, xf_note, xf_zt, xf_zsrq, hs_zsfs, hs_myje, hs_zsje) "
+                        "values (?,?,?,?,0,0,0,0,0,0,0,0,?,?,?,?,?,0,0)"),
+         {docNo, member, today, amount, CurrentOperatorName, note, state, today, -mode});
+}
+
 // Purchase-triggered instalments (mode 2 monthly, mode 4 daily).
 void releaseOnPurchase(const QString& ticket, const QString& member, bool monthly) {
     const QDate today = os::Clock::today();
@@ -56,13 +66,10 @@ void releaseOnPurchase(const QString& ticket, const QString& member, bool monthl
     double sum = 0;
     for (int n : due) {
         const double amount = s.d(n, "hs_myje");
-        Exec(QStringLiteral("insert into jxc_hyxf (gl_djh, hy_sn, xf_rq, xf_je, xf_yhje, xf_djq, xf_czk, xf_xj, xf_xyk, "
-                            "xf_wxje, xf_zfbje, xf_zlje, a_name, xf_note, xf_zt, xf_zsrq, hs_zsfs, hs_myje, hs_zsje) "
-                            "values (?,?,?,?,0,0,0,0,0,0,0,0,?,?,?,?,?,0,0)"),
-             {ticket, member, todayText, amount, CurrentOperatorName,
-              s.s(n, "gl_djh") + (monthly ? QStringLiteral("该单据充值按月消费赠送，本次消费赠送：1个月")
-                                          : QStringLiteral("该单据充值按天消费赠送，本次消费赠送：1天")),
-              ticket + (monthly ? QStringLiteral("本月消费到账") : QStringLiteral("今天消费到账")), todayText, -mode});
+        insertRelease(ticket, member, todayText, amount,
+                      s.s(n, "gl_djh") + (monthly ? QStringLiteral("该单据充值按月消费赠送，本次消费赠送：1个月")
+                                                  : QStringLiteral("该单据充值按天消费赠送，本次消费赠送：1天")),
+                      ticket + (monthly ? QStringLiteral("本月消费到账") : QStringLiteral("今天消费到账")), mode);
         Exec(QStringLiteral("update jxc_hyxf set xf_zsrq=?, hs_zsje=coalesce(hs_zsje,0)-? where id=?"),
              {todayText, amount, s.v(n, "id")});
         sum += amount;
@@ -300,16 +307,13 @@ void ReleaseMemberGiftInstalments() {
                     const int k = int(qMin<double>(behind, std::floor(zsje / myje + 1e-9)));
                     if (k < 1) continue;
                     const double amount = k * myje;
-                    Exec(QStringLiteral("insert into jxc_hyxf (gl_djh, hy_sn, xf_rq, xf_je, xf_yhje, xf_djq, xf_czk, "
-                                        "xf_xj, xf_xyk, xf_wxje, xf_zfbje, xf_zlje, a_name, xf_note, xf_zt, xf_zsrq, "
-                                        "hs_zsfs, hs_myje, hs_zsje) values (?,?,?,?,0,0,0,0,0,0,0,0,?,?,?,?,?,0,0)"),
-                         {x, it.key(), todayText, amount, CurrentOperatorName,
-                          all.s(n, "gl_djh") +
-                              (monthly ? QStringLiteral("该单据充值按月赠送，本次赠送：") + QString::number(k) +
-                                             QStringLiteral("个月")
-                                       : QStringLiteral("该单据充值按天赠送，本次赠送：") + QString::number(k) +
-                                             QStringLiteral("天")),
-                          monthly ? QStringLiteral("按月到账") : QStringLiteral("按天到账"), todayText, -mode});
+                    insertRelease(x, it.key(), todayText, amount,
+                                  all.s(n, "gl_djh") +
+                                      (monthly ? QStringLiteral("该单据充值按月赠送，本次赠送：") + QString::number(k) +
+                                                     QStringLiteral("个月")
+                                               : QStringLiteral("该单据充值按天赠送，本次赠送：") + QString::number(k) +
+                                                     QStringLiteral("天")),
+                                  monthly ? QStringLiteral("按月到账") : QStringLiteral("按天到账"), mode);
                     Exec(QStringLiteral("update jxc_hyxf set xf_zsrq=?, hs_zsje=coalesce(hs_zsje,0)-? where id=?"),
                          {todayText, amount, all.v(n, "id")});
                     credit += amount;
