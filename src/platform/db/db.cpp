@@ -189,14 +189,21 @@ static void bindAll(QSqlQuery& q, const QVariantList& params) {
     }
 }
 
-ResultSet SqlConnection::select(const QString& sql, const QVariantList& params) {
-    if (!connected()) throw Error(QStringLiteral("Operation is not allowed when the connection is closed."));
-    QSqlDatabase d = QSqlDatabase::database(m_name, false);
-    QSqlQuery q(d);
-    q.setForwardOnly(true);
+// Prepares, binds and runs a statement on the named connection; a failure
+// throws with the engine's text and the statement.
+static QSqlQuery runStatement(bool connected, const QString& name, const QString& sql, const QVariantList& params,
+                              bool forwardOnly) {
+    if (!connected) throw Error(QStringLiteral("Operation is not allowed when the connection is closed."));
+    QSqlQuery q(QSqlDatabase::database(name, false));
+    q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql)) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
     bindAll(q, params);
     if (!q.exec()) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    return q;
+}
+
+ResultSet SqlConnection::select(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = runStatement(connected(), m_name, sql, params, true);
     ResultSet rs;
     QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -237,13 +244,7 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const QVar
 }
 
 std::unique_ptr<RowCursor> SqlConnection::openCursor(const QString& sql, const QVariantList& params) {
-    if (!connected()) throw Error(QStringLiteral("Operation is not allowed when the connection is closed."));
-    QSqlDatabase d = QSqlDatabase::database(m_name, false);
-    QSqlQuery q(d);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
-    bindAll(q, params);
-    if (!q.exec()) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    QSqlQuery q = runStatement(connected(), m_name, sql, params, true);
     return std::make_unique<SqlCursor>(this, std::move(q));
 }
 
@@ -255,12 +256,7 @@ void SqlConnection::drainCursors() {
 
 int SqlConnection::exec(const QString& sql, const QVariantList& params) {
     drainCursors();
-    if (!connected()) throw Error(QStringLiteral("Operation is not allowed when the connection is closed."));
-    QSqlDatabase d = QSqlDatabase::database(m_name, false);
-    QSqlQuery q(d);
-    if (!q.prepare(sql)) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
-    bindAll(q, params);
-    if (!q.exec()) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    QSqlQuery q = runStatement(connected(), m_name, sql, params, false);
     m_lastId = q.lastInsertId();
     return q.numRowsAffected();
 }
