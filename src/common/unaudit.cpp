@@ -254,8 +254,10 @@ void cutReturnLink(const KindDef& def, const QString& no) {
 }
 
 // Party, invoice and cash rows of a party document, and the receipt and
-// payment documents made against it together with their own rows.
-void deleteMoneyRows(const KindDef& def, const QString& no, const Header& h) {
+// payment documents made against it together with their own rows. Returns
+// the date the balances are recomputed from: the document's, or the earliest
+// linked document's when that one is older.
+QString deleteMoneyRows(const KindDef& def, const QString& no, const Header& h) {
     const QString type = L(def.partyType);
     QString fromDate = h.date;
     QStringList accounts;  // of the linked documents; the document's own is recomputed later
@@ -279,6 +281,7 @@ void deleteMoneyRows(const KindDef& def, const QString& no, const Header& h) {
     Exec(QStringLiteral("delete from jxc_fpdjb where gl_djh=?"), {no});
     RecalcInvoiceBalances(h.party, type, fromDate);
     for (const QString& acc : accounts) RecalcAccountBalances(acc, fromDate);
+    return fromDate;
 }
 
 bool runUnaudit(const KindDef& def, const QString& no) {
@@ -384,6 +387,7 @@ bool runUnaudit(const KindDef& def, const QString& no) {
         reverseLines(def, N, h);
         dropEmptyRows(touched);
         const Kind k = def.kind;
+        QString moneyFrom = h.date;  // set by the deletion of the money rows
         if (k == Kind::CT || k == Kind::XT) cutReturnLink(def, N);
         // A sale or return rung up at the till: the member's points go back and the ticket goes.
         if ((k == Kind::XS && h.row.i(0, "ls_dhbz") == 1) || (k == Kind::XT && h.row.i(0, "th_qk") != 0)) {
@@ -419,7 +423,7 @@ bool runUnaudit(const KindDef& def, const QString& no) {
             Exec(QStringLiteral("delete from jxc_yyfy where gl_djh=?"), {N});
 
         if (isPartyDoc(k)) {
-            deleteMoneyRows(def, N, h);
+            moneyFrom = deleteMoneyRows(def, N, h);
             // The staff member's document count goes back with the document.
             const QString countCol = (k == Kind::CJ || k == Kind::CT) ? QStringLiteral("u_cgpl") : QStringLiteral("u_xspl");
             Exec(QStringLiteral("update jxc_user set %1=coalesce(%1,0)-1 where u_sn=?").arg(countCol),
@@ -430,7 +434,8 @@ bool runUnaudit(const KindDef& def, const QString& no) {
         if (k == Kind::XS && IsTrue(cs_cs008)) PassOrderProgress(Pass::TakeBack, Side::Sales, N);
         if (isPartyDoc(k)) {
             RefreshMonthTotals(h.wh, h.date);
-            if (!h.account.isEmpty()) RecalcAccountBalances(h.account, h.date);
+            // From the earliest date a deleted cash row of the account had.
+            if (!h.account.isEmpty()) RecalcAccountBalances(h.account, moneyFrom);
         }
         if (k == Kind::CJ) posting_steps::MarkPurchasePlanLines(N, QStringLiteral("0"));
         WriteLog(L(def.logText) + N);

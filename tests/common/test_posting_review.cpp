@@ -1,0 +1,103 @@
+// Scenarios around the posting engine that mix what a pharmacy's day mixes:
+// lines in packs next to lines in base units, two lines of one goods item in
+// one document, back-dated documents, and receipts made against a sale that
+// is later un-audited. Figures are worked by hand in the comments (2 price
+// and 2 quantity decimals, the fixture's settings).
+#include "test_posting_fixture.h"
+
+using namespace posting_test;
+
+namespace {
+
+class PostingReviewTest : public PostingTest {
+protected:
+    void SetUp() override {
+        PostingTest::SetUp();
+        openStock();
+        msgs->defaultQuestionAnswer = ui::IDYES;
+    }
+};
+
+// After the opening stock G1 in W1 holds 150 at 5.50 (100 x 5 + 50 x 6.5 =
+// 825). A receipt with a line of 2 packs of 10 at 50.00 a pack and a line of
+// 10 singles at 6.00, both batch B1:
+//   row 1: gl_sl 20, gl_dj 50 / (20 / 2) = 5.00, gl_je 100:
+//          Q 170, P = (825 + 100) / 170 = 5.441.. -> 5.44, A = 5.44 x 170 = 924.80
+//   row 2: gl_sl 10, gl_je 60: Q 180, P = (924.80 + 60) / 180 = 5.471.. -> 5.47,
+//          A = 5.47 x 180 = 984.60
+// Stock 180 at 5.47, batch B1 100 + 30 = 130. A sale of 1 pack of 10 and 5
+// singles, both B1, then takes 15 out: stock 165, batch 115, sold 15.
+// Un-auditing both, newest first, gives every table back.
+TEST_F(PostingReviewTest, PacksAndTwoLinesOfOneGoodsPostAndTakeBackExactly) {
+    const QString cj = QStringLiteral("CJ25030510001"), xs = QStringLiteral("XS25030510001");
+    saveReceipt(cj, QStringLiteral("2025-03-05"), W1,
+                {{G1, 2, 50, QStringLiteral("B1"), QStringLiteral("2026-01-01"), 10, QStringLiteral("件")},
+                 {G1, 10, 6, QStringLiteral("B1"), QStringLiteral("2026-01-01")}},
+                160);
+    const auto beforeCj = snapshot();
+    ASSERT_TRUE(audit(QStringLiteral("CJ"), cj));
+    EXPECT_NEAR(kcSl(G1, W1), 180, 1e-9);
+    EXPECT_NEAR(kcCbj(G1, W1), 5.47, 1e-9);
+    EXPECT_NEAR(batchQty(G1, W1, QStringLiteral("B1")), 130, 1e-9);
+    EXPECT_NEAR(goodsField(G1, QStringLiteral("g_pjjj")), 5.47, 1e-9);
+    EXPECT_NEAR(num("select gl_kczje from jxc_goodslist where gl_djh=? order by id desc limit 1", {cj}), 984.60, 1e-9);
+    expectInvariants();
+
+    saveSale(xs, QStringLiteral("2025-03-05"), W1,
+             {{G1, 1, 80, QStringLiteral("B1"), QStringLiteral("2026-01-01"), 10, QStringLiteral("件")},
+              {G1, 5, 9, QStringLiteral("B1"), QStringLiteral("2026-01-01")}},
+             125);
+    const auto beforeXs = snapshot();
+    ASSERT_TRUE(audit(QStringLiteral("XS"), xs));
+    EXPECT_NEAR(kcSl(G1, W1), 165, 1e-9);
+    EXPECT_NEAR(kcZsl(G1, W1), 165, 1e-9);
+    EXPECT_NEAR(num("select kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?", {G1, W1}), 15, 1e-9);
+    EXPECT_NEAR(batchQty(G1, W1, QStringLiteral("B1")), 115, 1e-9);
+    EXPECT_NEAR(kcCbj(G1, W1), 5.47, 1e-9);  // a sale keeps the average
+    expectInvariants();
+
+    ASSERT_TRUE(UnauditSale(xs)) << msgs->last().toStdString();
+    expectSame(beforeXs, snapshot());
+    expectInvariants();
+    ASSERT_TRUE(UnauditPurchaseReceipt(cj)) << msgs->last().toStdString();
+    // The unaudited sale is deleted the way its form deletes it.
+    exec("delete from jxc_lsxssp where gl_djh=?", {xs});
+    exec("delete from jxc_lsxsd where gl_djh=?", {xs});
+    {
+        SCOPED_TRACE("receipt un-audited");
+        expectSame(beforeCj, snapshot());
+    }
+    expectInvariants();
+}
+
+// A receipt from the customer made against a sale but dated two days before
+// it (the cashier back-dated it), with the shop's cash movement of 03-04 in
+// between, all in the cash account:
+//   03-01 receipts   -925, -120          balance -1045
+//   03-03 receipt SK  +40                balance -1005
+//   03-04 receipt CJ  -10 (1 x 10.00)    balance -1015
+//   03-05 sale XS      0 (on account)    balance -1015
+// Un-auditing the sale takes the SK receipt with it: the 03-04 row must go
+// back to -1055 (every running balance is the sum of the movements up to it).
+TEST_F(PostingReviewTest, UnauditedSaleTakesBackItsEarlierReceiptFromTheCashBalances) {
+    const QString xs = QStringLiteral("XS25030510001");
+    saveSale(xs, QStringLiteral("2025-03-05"), W1, {{G1, 4, 10, QStringLiteral("B1"), QStringLiteral("2026-01-01")}}, 0,
+             QStringLiteral("1"));
+    ASSERT_TRUE(audit(QStringLiteral("XS"), xs));
+    saveReceipt(QStringLiteral("CJ25030410001"), QStringLiteral("2025-03-04"), W1, {{G2, 1, 10}}, 10);
+    ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030410001")));
+    exec("insert into jxc_ysyfk_dj (gl_djh, k_ghskh, k_type, k_rq, k_fkfs, k_yfje, k_sfje, k_yhje, k_qcje, k_mlje, "
+         "k_flag, k_djlx, k_djtxt, gl_djh2, k_note, u_sn, a_name, k_check) values ('SK25030310001', ?, 'kh', "
+         "'2025-03-03', '现金', 0, 40, 0, 0, 0, 1, 'SK', '收款单', ?, '', ?, 'admin', 0)",
+         {KH, xs, STAFF});
+    ASSERT_TRUE(AuditCustomerReceipt(QStringLiteral("SK25030310001")));
+    EXPECT_NEAR(num("select xj_ljje from jxc_xjyh where gl_djh='CJ25030410001'"), -1015, 1e-9);
+    expectInvariants();
+
+    ASSERT_TRUE(UnauditSale(xs)) << msgs->last().toStdString();
+    EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh='SK25030310001'")), 0);
+    EXPECT_NEAR(num("select xj_ljje from jxc_xjyh where gl_djh='CJ25030410001'"), -1055, 1e-9);
+    expectInvariants();
+}
+
+}  // namespace
