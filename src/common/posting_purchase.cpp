@@ -16,6 +16,10 @@ const QString kLedgerColumns = QStringLiteral(
     "gl_sqje, gl_lsj, t_yxq, t_ph, t_scrq, gl_pjjj, gl_checker, gl_chkrq, gl_bz, gl_note, gl_tax, gl_taxdj, "
     "gl_taxje, gl_je");
 
+// The divisions below multiply by 1.0 first: whole values are stored as
+// integers, and a whole pack price over a whole factor must not be cut to an
+// integer (55 / 10 is 5.5).
+
 }  // namespace
 
 // ------------------------------------------------------------ purchase receipt
@@ -50,9 +54,9 @@ void posting_steps::AuditPurchaseReceipt(const QString& no) {
              QStringLiteral(", id2, gl_djh2, gl_qxsl) select 'cj', ?, ?, l.g_sn, g.g_name, g.g_jm, g.dw_name, "
                             "g.gg_name, g.color_name, "
                             "case when coalesce(l.jh_sl,0)=coalesce(l.jh_zsl,0) then l.jh_dj "
-                            "else l.jh_dj/(l.jh_zsl/l.jh_sl) end, l.jh_zsl, l.jh_zje, 0, l.jh_dzl, ?, l.a_name, ?, ?, "
+                            "else l.jh_dj*1.0/(l.jh_zsl*1.0/l.jh_sl) end, l.jh_zsl, l.jh_zje, 0, l.jh_dzl, ?, l.a_name, ?, ?, "
                             "?, ?, l.jh_sl, '', 0, 0, 0, 0, 0, 0, l.t_yxq, l.t_ph, l.t_scrq, g.g_pjjj, ?, ?, l.jh_bz, ?, "
-                            "l.jh_tax, case when l.jh_zsl>0 then l.jh_zje/l.jh_zsl else 0 end, l.jh_taxje, l.jh_je, "
+                            "l.jh_tax, case when l.jh_zsl>0 then l.jh_zje*1.0/l.jh_zsl else 0 end, l.jh_taxje, l.jh_je, "
                             "l.id2, ?, l.jh_qxsl from jxc_jhsp l left join jxc_goods g on g.g_sn=l.g_sn "
                             "where l.j_sn=? order by l.id"),
          {no, date, h.v(0, "uname"), wh, h.v(0, "ckname"), h.v(0, "ghs_sn"), h.v(0, "pname"), CurrentOperatorName,
@@ -106,9 +110,9 @@ void posting_steps::AuditPurchaseReturn(const QString& no) {
     Exec(QStringLiteral("insert into jxc_goodslist (") + kLedgerColumns +
              QStringLiteral(") select 'ct', ?, ?, l.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, "
                             "case when coalesce(l.th_sl,0)=coalesce(l.th_zsl,0) then l.th_dj "
-                            "else l.th_dj/(l.th_zsl/l.th_sl) end, -l.th_zsl, -l.th_zje, 0, l.th_dzl, ?, l.a_name, ?, ?, "
+                            "else l.th_dj*1.0/(l.th_zsl*1.0/l.th_sl) end, -l.th_zsl, -l.th_zje, 0, l.th_dzl, ?, l.a_name, ?, ?, "
                             "?, ?, -l.th_sl, '', 0, 0, 0, 0, 0, 0, l.t_yxq, l.t_ph, l.t_scrq, g.g_pjjj, ?, ?, l.th_bz, ?, "
-                            "l.th_tax, case when l.th_zsl>0 then l.th_zje/l.th_zsl else 0 end, -l.th_taxje, -l.th_je "
+                            "l.th_tax, case when l.th_zsl>0 then l.th_zje*1.0/l.th_zsl else 0 end, -l.th_taxje, -l.th_je "
                             "from jxc_thsp l left join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=? order by l.id"),
          {no, date, h.v(0, "uname"), wh, h.v(0, "ckname"), h.v(0, "ghs_sn"), h.v(0, "pname"), CurrentOperatorName,
           today, h.v(0, "th_note"), no});

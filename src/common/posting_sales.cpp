@@ -10,8 +10,10 @@ using namespace posting;
 
 namespace {
 
-// Line factor to the base unit (a missing or zero factor counts as 1).
-const QString kFactor = QStringLiteral("(case when coalesce(l.g_zhxs,0)=0 then 1 else l.g_zhxs end)");
+// Line factor to the base unit (a missing or zero factor counts as 1), as a
+// real number: whole values are stored as integers, and a whole pack price
+// over a whole factor must not be cut to an integer (75 / 10 is 7.5).
+const QString kFactor = QStringLiteral("(case when coalesce(l.g_zhxs,0)=0 then 1.0 else l.g_zhxs*1.0 end)");
 
 }  // namespace
 

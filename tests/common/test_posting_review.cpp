@@ -100,4 +100,52 @@ TEST_F(PostingReviewTest, UnauditedSaleTakesBackItsEarlierReceiptFromTheCashBala
     expectInvariants();
 }
 
+// Prices per base unit keep their fractions whatever the stored values look
+// like: a whole pack price (55.00 for a pack of 10) is kept by the database
+// as a whole number, and the unit price must still come out as 5.50, not 5.
+// Receipt into W2: 3 packs of 10 at 55.00 (165.00):
+//   gl_dj = 55 / (30 / 3) = 5.50, gl_taxdj = 165 / 30 = 5.50, last price 5.50.
+// Sale from W2: 1 pack at 75.00 with a pack cost of 55.00:
+//   gl_dj = gl_taxdj = 75 / 10 = 7.50, gl_cbj = 55 / 10 = 5.50.
+// Purchase return from W2: 1 pack at 55.00: gl_dj = 55 / (10 / 1) = 5.50.
+// Customer return into W2: 1 pack at 75.00, pack cost 55.00:
+//   gl_dj = 7.50, gl_cbj = 5.50.
+TEST_F(PostingReviewTest, UnitPricesOfPacksKeepTheirFractions) {
+    const Line pack{G1, 1, 55, QStringLiteral("P1"), QStringLiteral("2026-01-01"), 10, QStringLiteral("件")};
+    Line three = pack;
+    three.qty = 3;
+    saveReceipt(QStringLiteral("CJ25030510001"), QStringLiteral("2025-03-05"), W2, {three}, 165);
+    ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030510001")));
+    const auto row = [&](const QString& no, const char* col) {
+        return num(QStringLiteral("select ") + QString::fromLatin1(col) + QStringLiteral(" from jxc_goodslist where gl_djh=?"),
+                   {no});
+    };
+    EXPECT_NEAR(row(QStringLiteral("CJ25030510001"), "gl_dj"), 5.5, 1e-9);
+    EXPECT_NEAR(row(QStringLiteral("CJ25030510001"), "gl_taxdj"), 5.5, 1e-9);
+    EXPECT_NEAR(goodsField(G1, QStringLiteral("g_scjj")), 5.5, 1e-9);
+    EXPECT_NEAR(kcCbj(G1, W2), 5.5, 1e-9);
+
+    Line sold = pack;
+    sold.price = 75;
+    saveSale(QStringLiteral("XS25030510001"), QStringLiteral("2025-03-05"), W2, {sold}, 75, QStringLiteral("0"), 5.5);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030510001")));
+    EXPECT_NEAR(row(QStringLiteral("XS25030510001"), "gl_dj"), 7.5, 1e-9);
+    EXPECT_NEAR(row(QStringLiteral("XS25030510001"), "gl_taxdj"), 7.5, 1e-9);
+    EXPECT_NEAR(row(QStringLiteral("XS25030510001"), "gl_cbj"), 5.5, 1e-9);
+
+    savePurchaseReturn(QStringLiteral("CT25030510001"), QStringLiteral("2025-03-05"), W2, {pack}, 55);
+    ASSERT_TRUE(audit(QStringLiteral("CT"), QStringLiteral("CT25030510001")));
+    EXPECT_NEAR(row(QStringLiteral("CT25030510001"), "gl_dj"), 5.5, 1e-9);
+
+    saveCustomerReturn(QStringLiteral("XT25030510001"), QStringLiteral("2025-03-05"), W2,
+                       {{G1, 1, 75, QStringLiteral("P1"), QStringLiteral("2026-01-01")}}, 75, 55);
+    exec("update jxc_xsthsp set g_zhxs=10, th_zsl=10 where gl_djh='XT25030510001'");
+    ASSERT_TRUE(audit(QStringLiteral("XT"), QStringLiteral("XT25030510001")));
+    EXPECT_NEAR(row(QStringLiteral("XT25030510001"), "gl_dj"), 7.5, 1e-9);
+    EXPECT_NEAR(row(QStringLiteral("XT25030510001"), "gl_cbj"), 5.5, 1e-9);
+    // 30 in, 10 sold, 10 returned to the supplier, 10 back from the customer.
+    EXPECT_NEAR(kcSl(G1, W2), 20, 1e-9);
+    expectInvariants();
+}
+
 }  // namespace
