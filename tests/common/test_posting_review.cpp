@@ -148,4 +148,55 @@ TEST_F(PostingReviewTest, UnitPricesOfPacksKeepTheirFractions) {
     expectInvariants();
 }
 
+// A month of mixed business in G1 / W1 (opening 150 at 5.50: B1 100, B2 50),
+// posted out of date order and then taken back in another order. After each
+// step the invariants hold; once everything is un-audited the stock, batch,
+// ledger, goods, month and money tables are as they were.
+//   1 XS 03-02: 10 packs of B1 and 5 packs of B2 (150)    Q 0
+//   2 CJ 03-03: 3 packs of 10 at 55.00, B3                 Q 30, P 165 / 30 = 5.50
+//   3 XS 03-04: 35 singles of B3 (batch B3 goes to -5)     Q -5
+//   4 CJ 03-02 (after the sale of that day): 10 at 6.00 B1 Q 10, P 6.00; then the
+//     03-03 receipt: Q 40, P = (60 + 165) / 40 = 5.625 -> 5.63; the 03-04 sale: Q 5
+//   5 CT 03-05: 5 of B1 at 6.00                            Q 0, zero-stock rule P 6.00
+TEST_F(PostingReviewTest, OutOfOrderMonthThroughZeroStockAndBack) {
+    const QStringList kept{"jxc_kcsp", "jxc_tkc", "jxc_goodslist", "jxc_goods", "jxc_kcjs", "jxc_xjyh", "jxc_ysyfk",
+                           "jxc_fpdjb", "jxc_khxx", "jxc_ghsxx"};
+    const auto figures = [&] {
+        auto all = snapshot();
+        for (auto it = all.begin(); it != all.end();)
+            it = kept.contains(it.key()) ? std::next(it) : all.erase(it);
+        return all;
+    };
+    const auto start = figures();
+    const QString d1 = QStringLiteral("2026-01-01"), d2 = QStringLiteral("2026-06-01"), d3 = QStringLiteral("2027-03-01");
+    saveSale(QStringLiteral("XS25030210001"), QStringLiteral("2025-03-02"), W1,
+             {{G1, 10, 70, QStringLiteral("B1"), d1, 10}, {G1, 5, 70, QStringLiteral("B2"), d2, 10}}, 1050);
+    saveReceipt(QStringLiteral("CJ25030310001"), QStringLiteral("2025-03-03"), W1,
+                {{G1, 3, 55, QStringLiteral("B3"), d3, 10}}, 165);
+    saveSale(QStringLiteral("XS25030410001"), QStringLiteral("2025-03-04"), W1, {{G1, 35, 8, QStringLiteral("B3"), d3}},
+             280);
+    saveReceipt(QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), W1, {{G1, 10, 6, QStringLiteral("B1"), d1}},
+                60);
+    savePurchaseReturn(QStringLiteral("CT25030510001"), QStringLiteral("2025-03-05"), W1,
+                       {{G1, 5, 6, QStringLiteral("B1"), d1}}, 30);
+    const QStringList order{"XS25030210001", "CJ25030310001", "XS25030410001", "CJ25030210001", "CT25030510001"};
+    for (const QString& no : order) {
+        ASSERT_TRUE(audit(no.left(2), no)) << no.toStdString() << " " << msgs->last().toStdString();
+        SCOPED_TRACE(no.toStdString());
+        expectInvariants();
+    }
+    EXPECT_NEAR(num("select gl_pjjj from jxc_goodslist where gl_djh='CJ25030310001'"), 5.63, 1e-9);
+    EXPECT_NEAR(num("select gl_kc from jxc_goodslist where gl_djh='XS25030410001'"), 5, 1e-9);
+    EXPECT_NEAR(kcSl(G1, W1), 0, 1e-9);
+    EXPECT_NEAR(kcCbj(G1, W1), 6, 1e-9);
+    EXPECT_NEAR(batchQty(G1, W1, QStringLiteral("B3")), -5, 1e-9);
+
+    for (const QString& no : {order[3], order[1], order[4], order[0], order[2]}) {
+        ASSERT_TRUE(UnauditDocument(no)) << no.toStdString() << " " << msgs->last().toStdString();
+        SCOPED_TRACE("un-audit " + no.toStdString());
+        expectInvariants();
+    }
+    expectSame(start, figures());
+}
+
 }  // namespace
