@@ -140,10 +140,20 @@ QString NextGoodsCode(const QString& classCode) {
         QStringLiteral("select max(g_sn) from jxc_goods where g_sn like ? escape '\\' and length(g_sn) = 8 "
                        "and g_sn not glob '*[^0-9]*'"),
         {likePrefix(classCode)});
-    if (!max.isEmpty() && allDigits(max)) return QString::number(max.toLongLong() + 1);
-    QString base = classCode;
-    if (base.size() < 9) base = base.leftJustified(9, QLatin1Char('0'));
-    return base.left(7) + QLatin1Char('1');
+    QString code;
+    if (!max.isEmpty() && allDigits(max)) {
+        code = QString::number(max.toLongLong() + 1);
+    } else {
+        QString base = classCode;
+        if (base.size() < 9) base = base.leftJustified(9, QLatin1Char('0'));
+        code = base.left(7) + QLatin1Char('1');
+    }
+    // A full 7-digit class runs into the next class's codes, and a longer
+    // class code starts over at its first 7 characters: step past codes that
+    // some goods already carries.
+    while (allDigits(code) && ValueExists(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), code))
+        code = QString::number(code.toLongLong() + 1);
+    return code;
 }
 
 void InitGoodsClassRecord(db::Query* q) {
@@ -189,6 +199,10 @@ QString NextDocNoForDate(const QString& table, const QString& numberColumn, cons
         qint64 serial = max.mid(8, 5).toLongLong(&ok);
         if (!ok) throw db::Error(QStringLiteral("\"") + max.mid(8, 5) + QStringLiteral("\" is not a valid integer value"));
         if (serial < 10000) serial = 10000;
+        // A sixth digit would sort below the five-digit serials, so the
+        // maximum would stop advancing and the same number come again.
+        if (serial >= 99999)
+            throw db::Error(QStringLiteral("No document number is left for \"") + begin + QStringLiteral("\""));
         return begin + QString::number(serial + 1);
     }
     return begin + QStringLiteral("10001");

@@ -272,11 +272,13 @@ void SqlConnection::begin() {
 
 void SqlConnection::commit() {
     if (m_depth <= 0) return;
-    --m_depth;
-    if (m_depth == 0)
+    // The level is given up only once the engine has accepted the commit; a
+    // refused commit stays open for the owner's rollback.
+    if (m_depth == 1)
         exec(QStringLiteral("COMMIT"), {});
     else
-        exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth), {});
+        exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth - 1), {});
+    --m_depth;
 }
 
 void SqlConnection::rollback() {
