@@ -199,4 +199,23 @@ TEST_F(PostingReviewTest, OutOfOrderMonthThroughZeroStockAndBack) {
     expectSame(start, figures());
 }
 
+// An un-audit that fails part-way (here the last deletion of the money rows)
+// leaves every table as the audit left it and does not report success.
+TEST_F(PostingReviewTest, FailedUnauditLeavesTheAuditInPlace) {
+    const QString xs = QStringLiteral("XS25030510001");
+    saveSale(xs, QStringLiteral("2025-03-05"), W1,
+             {{G1, 1, 80, QStringLiteral("B1"), QStringLiteral("2026-01-01"), 10},
+              {G1, 2, 9, QStringLiteral("B2"), QStringLiteral("2026-06-01")}},
+             50, QStringLiteral("1"), 5.5);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), xs));
+    exec("create trigger review_fail before delete on jxc_fpdjb begin select raise(abort, 'disk full'); end");
+    const auto before = snapshot();
+    UnauditResult = QStringLiteral("unchanged");
+    EXPECT_FALSE(UnauditSale(xs));
+    EXPECT_EQ(UnauditResult, QStringLiteral("unchanged"));
+    expectSame(before, snapshot());
+    exec("drop trigger review_fail");
+    expectInvariants();
+}
+
 }  // namespace
