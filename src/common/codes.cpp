@@ -113,8 +113,11 @@ QString classCodeForParent(const QString& parentKey) {
     if (parentKey == QLatin1String("1")) {
         const QString max = svc::scalar(QStringLiteral(
             "select max(gc_sn) from jxc_goodsclass where length(gc_sn) = 4 and gc_sn not glob '*[^0-9]*'"));
-        if (max.isEmpty()) return QStringLiteral("1000");
-        return QString::number(max.toLongLong() + 1);
+        QString code = max.isEmpty() ? QStringLiteral("1000") : QString::number(max.toLongLong() + 1);
+        // After "9999" a 5-digit code is no longer among the 4-digit maximum.
+        while (ValueExists(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_sn"), code))
+            code = QString::number(code.toLongLong() + 1);
+        return code;
     }
     const QString parent =
         svc::scalar(QStringLiteral("select gc_sn from jxc_goodsclass where gc_key = ? order by id limit 1"),
@@ -124,7 +127,13 @@ QString classCodeForParent(const QString& parentKey) {
                        "and substr(gc_sn, ? + 1) not glob '*[^0-9]*'"),
         {parent.size(), parent, parent.size() + 3, parent.size()});
     if (max.isEmpty()) return parent + QStringLiteral("100");
-    return max.left(max.size() - 3) + QString::number(max.right(3).toInt() + 1);
+    // After the serial 999 the serial has 4 digits and is no longer among
+    // the 3-digit maximum: step past serials already held.
+    int serial = max.right(3).toInt() + 1;
+    QString code = parent + QString::number(serial);
+    while (ValueExists(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_sn"), code))
+        code = parent + QString::number(++serial);
+    return code;
 }
 
 }  // namespace

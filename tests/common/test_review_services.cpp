@@ -89,3 +89,43 @@ TEST_F(ReviewServices, FailedCommitDoesNotLeaveTheTransactionOpen) {
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from rv_parent")), QStringLiteral("1"));
 }
+
+// After the serial 999 a child code gets a 4-digit serial ("10001000"),
+// which the 3-digit maximum no longer sees; the same holds for a top-level
+// code after "9999". The next class must not get the same code again.
+TEST_F(ReviewServices, GoodsClassCodeIsNeverOneAlreadyStored) {
+    // Seed: root key 1, class key 2 with code "1000".
+    exec(QStringLiteral("insert into jxc_goodsclass (gc_name, gc_pid, gc_key, gc_sn) values ('a', 2, 3, '1000999')"));
+    exec(QStringLiteral("insert into jxc_goodsclass (gc_name, gc_pid, gc_key, gc_sn) values ('b', 1, 4, '9999')"));
+    int key = 10;
+    for (const char* parent : {"2", "1"}) {
+        QStringList issued;
+        for (int i = 0; i < 3; ++i, ++key) {
+            exec(QStringLiteral("insert into jxc_goodsclass (gc_name, gc_pid, gc_key) values ('n', ?, ?)"),
+                 {QString::fromLatin1(parent), key});
+            const QString code = NextGoodsClassCode(QString::number(key));
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from jxc_goodsclass where gc_sn = ?"), {code}),
+                      QStringLiteral("0"))
+                << parent << " " << code.toStdString();
+            exec(QStringLiteral("update jxc_goodsclass set gc_sn = ? where gc_key = ?"), {code, key});
+            issued << code;
+        }
+        if (QLatin1String(parent) == QLatin1String("2")) EXPECT_EQ(issued.value(0), QStringLiteral("10001000"));
+        else EXPECT_EQ(issued.value(0), QStringLiteral("10000"));
+    }
+}
+
+// With warehouse binding on, an operator without a code is bound to no
+// warehouse: an empty code is found "inside" every list of codes.
+TEST_F(ReviewServices, OperatorWithoutCodeIsBoundToNoWarehouse) {
+    exec(QStringLiteral("insert into jxc_role (r_sn, r_name, qtcz) values ('100077', 'r', '111111111111111111111')"));
+    exec(QStringLiteral("update jxc_ckxx set ck_asn = '100001,'"));
+    cs_cgyh = QStringLiteral("1");
+    CurrentRoleCode = QStringLiteral("100077");
+    CurrentOperatorCode = QStringLiteral("100001");
+    EXPECT_TRUE(HasPermission(QStringLiteral("qtcz"), 3));
+    CurrentOperatorCode = QStringLiteral("100002");
+    EXPECT_FALSE(HasPermission(QStringLiteral("qtcz"), 3));
+    CurrentOperatorCode.clear();
+    EXPECT_FALSE(HasPermission(QStringLiteral("qtcz"), 3));
+}
