@@ -362,7 +362,9 @@ QString CheckBatchStock(const QString& docNo, const QString& warehouse, const QS
         const double have = ScalarNum(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where ") + kBatchKey,
                                       {sums.v(n, "g_sn"), warehouse, sums.s(n, "yxq"), sums.s(n, "ph"),
                                        sums.s(n, "scrq")});
-        if (have >= need) continue;
+        // Sums of fractional quantities carry binary noise (0.1 + 0.2 is a
+        // hair above 0.3): a shortfall far below any quantity decimal is none.
+        if (have + 1e-9 >= need) continue;
         const QString prefix = kind == QLatin1String("JH") ? QStringLiteral("该单据对应的生产日期中至少一种商品库存不足，")
                                                            : QStringLiteral("该单据对应的批号、有效期中至少一种商品库存不足，");
         const QString verb = QString::fromUtf8(def->verb);
