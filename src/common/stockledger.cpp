@@ -383,7 +383,7 @@ QString CheckMaxSaleQty(const QString& docNo) {
                        {docNo});
     for (int n = 0; n < r.size(); ++n) {
         const double limit = r.d(n, "g_xzsl");
-        if (limit > 0 && limit < r.d(n, "q"))
+        if (limit > 0 && limit + 1e-9 < r.d(n, "q"))  // the same tolerance as the batch check
             return QStringLiteral("其中的药品“") + r.s(n, "g_name") + QStringLiteral(" 每次最多销售数量为") +
                    NumText(limit) + QStringLiteral("”，") + QStringLiteral("\r\n\r\n") +
                    QStringLiteral("不能超过这个数量！");

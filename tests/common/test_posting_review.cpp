@@ -218,8 +218,8 @@ TEST_F(PostingReviewTest, FailedUnauditLeavesTheAuditInPlace) {
     expectInvariants();
 }
 
-// Fractional quantities: a batch holding 0.3 covers two lines of 0.1 and 0.2
-// of it (the sum of the lines is 0.30000000000000004 in binary floating
+// Fractional quantities: a batch holding 0.3 (and a per-sale limit of 0.3)
+// covers two lines of 0.1 and 0.2 of it (the sum of the lines is 0.30000000000000004 in binary floating
 // point, which must not read as more than the batch holds).
 TEST_F(PostingReviewTest, BatchCheckOfFractionalLinesThatExactlyEmptyTheBatch) {
     exec("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_jhrq, t_sl) values (?, ?, 'L1', '2026-01-01', '', '', 0.3)",
@@ -229,9 +229,13 @@ TEST_F(PostingReviewTest, BatchCheckOfFractionalLinesThatExactlyEmptyTheBatch) {
               {G2, 0.2, 40, QStringLiteral("L1"), QStringLiteral("2026-01-01")}},
              12);
     EXPECT_EQ(CheckBatchStock(QStringLiteral("XS25030510001"), W1, QStringLiteral("XS")), QString());
-    // 0.31 really is more than the batch holds.
+    // The per-sale limit reads the same sum.
+    exec("update jxc_goods set g_xzsl=0.3 where g_sn=?", {G2});
+    EXPECT_EQ(CheckMaxSaleQty(QStringLiteral("XS25030510001")), QString());
+    // 0.31 really is more than the batch holds and than the limit.
     exec("update jxc_lsxssp set ls_zsl=0.21 where gl_djh='XS25030510001' and ls_zsl=0.2");
     EXPECT_FALSE(CheckBatchStock(QStringLiteral("XS25030510001"), W1, QStringLiteral("XS")).isEmpty());
+    EXPECT_FALSE(CheckMaxSaleQty(QStringLiteral("XS25030510001")).isEmpty());
 }
 
 }  // namespace
