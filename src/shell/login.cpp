@@ -201,6 +201,16 @@ void TF_Login::btnOKClick() {
         return;
     }
 
+    // A clear text of an earlier version that has just matched is replaced by
+    // its hash form, so it does not stay readable in the database.
+    if (!stored.isEmpty() && !shell::IsPasswordHash(stored)) {
+        try {
+            shell::SetOperatorPassword(realName, tpwd->text());
+        } catch (const std::exception&) {
+            // a read-only or busy database: it is replaced at a later login
+        }
+    }
+
     btnOK->setEnabled(false);  // a second press cannot start the sequence twice
     const Mode mode = CurrentMode();
     try {
