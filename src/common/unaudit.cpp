@@ -228,14 +228,15 @@ void dropEmptyRows(const Rows& keys) {
         const bool moved = Scalar(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and ck_sn=? limit 1"), {g, w})
                                .isValid();
         if (!moved)
-            Exec(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=? and coalesce(kc_sl,0)=0 and "
-                                "coalesce(kc_zsl,0)=0 and coalesce(kc_xssl,0)=0"),
+            // Nothing is a hair of binary noise too (0.1 + 0.2 - 0.1 - 0.2 is not 0).
+            Exec(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=? and abs(coalesce(kc_sl,0))<1e-9 and "
+                                "abs(coalesce(kc_zsl,0))<1e-9 and abs(coalesce(kc_xssl,0))<1e-9"),
                  {g, w});
         const QVariantList b{g, w, keys.s(n, "yxq"), keys.s(n, "ph"), keys.s(n, "scrq")};
         const QString key = BatchKeyWhere();
         if (!Scalar(QStringLiteral("select 1 from jxc_goodslist where ") + key + QStringLiteral(" limit 1"), b).isValid())
             Exec(QStringLiteral("delete from jxc_tkc where ") + key +
-                     QStringLiteral(" and coalesce(t_sl,0)=0 and coalesce(t_jhrq,'')='' and t_dj is null"),
+                     QStringLiteral(" and abs(coalesce(t_sl,0))<1e-9 and coalesce(t_jhrq,'')='' and t_dj is null"),
                  b);
     }
 }

@@ -238,4 +238,22 @@ TEST_F(PostingReviewTest, BatchCheckOfFractionalLinesThatExactlyEmptyTheBatch) {
     EXPECT_FALSE(CheckMaxSaleQty(QStringLiteral("XS25030510001")).isEmpty());
 }
 
+// A receipt of 0.1 and 0.2 of one batch into a warehouse that never held the
+// goods, audited and un-audited: the stock and batch rows it made go again
+// (0.1 + 0.2 - 0.1 - 0.2 leaves a binary hair, not stock).
+TEST_F(PostingReviewTest, FractionalReceiptTakenBackLeavesNoStockRows) {
+    const QString cj = QStringLiteral("CJ25030510001");
+    saveReceipt(cj, QStringLiteral("2025-03-05"), W2,
+                {{G1, 0.1, 50, QStringLiteral("F1"), QStringLiteral("2026-01-01")},
+                 {G1, 0.2, 50, QStringLiteral("F1"), QStringLiteral("2026-01-01")}},
+                15);
+    const auto before = snapshot();
+    ASSERT_TRUE(audit(QStringLiteral("CJ"), cj));
+    EXPECT_NEAR(kcSl(G1, W2), 0.3, 1e-9);
+    ASSERT_TRUE(UnauditPurchaseReceipt(cj)) << msgs->last().toStdString();
+    EXPECT_EQ(count(QStringLiteral("jxc_kcsp"), QStringLiteral("g_sn=? and ck_sn=?"), {G1, W2}), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_tkc"), QStringLiteral("g_sn=? and ck_sn=?"), {G1, W2}), 0);
+    expectSame(before, snapshot());
+}
+
 }  // namespace
