@@ -47,14 +47,18 @@ QString likePrefix(const QString& prefix) {
     return p + QLatin1Char('%');
 }
 
-// Text maximum of the numbers of a column that begin with `begin`.
+// Text maximum of the numbers of a column that begin with `begin` and are
+// longer than 12 characters.
 QString maxNumberBeginningWith(const QString& table, const QString& column, const QString& begin) {
     const QString t = CheckTableName(table);
     const QString c = CheckColumnName(t, column);
     // The largest by walking the number column's index backwards from the end
     // of the prefix's range (the column's own collation, as max() would use).
+    // Only numbers long enough to hold a serial take part: a shorter one
+    // (typed by hand) can sort above them all and would restart the serial.
     return svc::scalar(
-        QStringLiteral("select %1 from %2 where %1 like ? escape '\\' order by %1 desc limit 1").arg(c, t),
+        QStringLiteral("select %1 from %2 where %1 like ? escape '\\' and length(%1) > 12 order by %1 desc limit 1")
+            .arg(c, t),
         {likePrefix(begin)});
 }
 

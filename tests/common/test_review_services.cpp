@@ -129,3 +129,20 @@ TEST_F(ReviewServices, OperatorWithoutCodeIsBoundToNoWarehouse) {
     CurrentOperatorCode.clear();
     EXPECT_FALSE(HasPermission(QStringLiteral("qtcz"), 3));
 }
+
+// A short number of the day (a hand-typed one, say) can sort above every
+// full number in text order; it must not send the serial back to 10001.
+TEST_F(ReviewServices, ShortNumberOfTheDayDoesNotRestartTheSerial) {
+    exec(QStringLiteral("delete from jxc_lsxsd"));
+    for (const char* n : {"XS25030510004", "XS2503059", "XS250305A"})
+        exec(QStringLiteral("insert into jxc_lsxsd (gl_djh, a_name) values (?, 'a')"), {QString::fromLatin1(n)});
+    EXPECT_EQ(NextDocNoForDate(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"),
+                               QStringLiteral("2025-03-05")),
+              QStringLiteral("XS25030510005"));
+    // Terminal lines count the same way.
+    exec(QStringLiteral("insert into jxc_posxssp (gl_djh) values ('XS25030510009')"));
+    exec(QStringLiteral("insert into jxc_posxssp (gl_djh) values ('XS25030599')"));
+    EXPECT_EQ(NextDocNoForDate(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"),
+                               QStringLiteral("2025-03-05")),
+              QStringLiteral("XS25030510010"));
+}
