@@ -308,17 +308,20 @@ QString ResolveDocNoConflict(const QString& docNo, const QString& kind) {
         {docNo});
     bool taken = !audited.rows.isEmpty();
     const QString auditedOwner = taken ? svc::text(audited.rows.front().value(0)) : QString();
-    if (taken) {
-        const db::ResultSet dup = svc::select(
+    // Every unaudited header of one operator still holding the number gets a
+    // number of its own.
+    auto renumberRemaining = [&](const QString& owner) {
+        const db::ResultSet rest = svc::select(
             QStringLiteral("select id from %1 where %2 = ? and coalesce(%3, 0) <> 1 and coalesce(a_name, '') = ? "
                            "order by id")
                 .arg(t.header, t.number, t.status),
-            {docNo, auditedOwner});
-        for (const db::Row& r : dup.rows) {
+            {docNo, owner});
+        for (const db::Row& r : rest.rows) {
             const QString id = svc::text(r.value(0));
             renumberHeader(id, headerDate(id));
         }
-    }
+    };
+    if (taken) renumberRemaining(auditedOwner);
 
     // The other operators' unaudited headers, grouped by operator in name order.
     const db::ResultSet groups = svc::select(
@@ -338,15 +341,7 @@ QString ResolveDocNoConflict(const QString& docNo, const QString& kind) {
         svc::exec(QStringLiteral("update %1 set %2 = ? where %2 = ? and coalesce(a_name, '') = ?").arg(t.lines, t.number),
                   {fresh, docNo, op});
         // Further headers of this operator with the old number get numbers of their own.
-        const db::ResultSet more = svc::select(
-            QStringLiteral("select id from %1 where %2 = ? and coalesce(%3, 0) <> 1 and coalesce(a_name, '') = ? "
-                           "order by id")
-                .arg(t.header, t.number, t.status),
-            {docNo, op});
-        for (const db::Row& r : more.rows) {
-            const QString id = svc::text(r.value(0));
-            renumberHeader(id, headerDate(id));
-        }
+        renumberRemaining(op);
     }
     tx.commit();
     return mine;
