@@ -1,9 +1,9 @@
 #include "common/svcdb.h"
 
 #include "data/datamodule.h"
+#include "common/stockledger.h"
 #include "data/dbo.h"
 
-#include <cmath>
 
 namespace svc {
 
@@ -29,19 +29,8 @@ int exec(const QString& sql, const QVariantList& params, db::SqlConnection* c) {
 }
 
 QString text(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return v.toString();
-    }
+    if (v.isValid() && !v.isNull() && v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return db::valueText(v);
 }
 
 QString field(const db::ResultSet& rs, int row, const QString& name) {
@@ -50,17 +39,9 @@ QString field(const db::ResultSet& rs, int row, const QString& name) {
     return text(rs.rows[row].value(i));
 }
 
-double roundAway(double v, int decimals) {
-    if (decimals < 0) decimals = 0;
-    if (decimals > 10) decimals = 10;
-    const double f = std::pow(10.0, decimals);
-    const double x = v + 0.000000001;
-    return std::round(x * f) / f;  // std::round rounds half away from zero
-}
-
 QString shortNumber(double v, int decimals) {
     if (decimals < 0) decimals = 0;
-    QString s = QString::number(roundAway(v, decimals), 'f', decimals);
+    QString s = QString::number(RoundToDecimals(v, decimals), 'f', decimals);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0'))) s.chop(1);
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);

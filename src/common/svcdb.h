@@ -26,9 +26,8 @@ QString text(const QVariant& v);
 // Value of a named field of a row of a result ("" when absent).
 QString field(const db::ResultSet& rs, int row, const QString& name);
 
-// Rounds half away from zero after adding 0.000000001 (the system's rule).
-double roundAway(double v, int decimals);
-// Shortest decimal text of a value with at most `decimals` decimals.
+// Shortest decimal text of a value with at most `decimals` decimals, rounded
+// by the system's rule (RoundToDecimals).
 QString shortNumber(double v, int decimals);
 
 }  // namespace svc

@@ -112,23 +112,13 @@ bool bitValue(const QString& v) {
 
 double numberValue(const QString& v) { return db::isNumber(v) ? db::toNumber(v) : 0.0; }
 
-QString valueText(const QVariant& v) {
-    if (v.isNull()) return QString();
-    if (v.typeId() == QMetaType::Double) {
-        const double d = v.toDouble();
-        if (d == double(qint64(d))) return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    return v.toString();
-}
-
 // The first row of a settings table as column -> text (empty when no row).
 QHash<QString, QString> firstRow(const QString& table, QString* id = nullptr) {
     QHash<QString, QString> out;
     // The table names come from this file only.
     const db::ResultSet rs = MainDb()->select(QStringLiteral("select * from ") + table + QStringLiteral(" order by id limit 1"), {});
     if (rs.rows.isEmpty()) return out;
-    for (int i = 0; i < rs.fields.size(); ++i) out.insert(rs.fields[i].toLower(), valueText(rs.rows[0].value(i)));
+    for (int i = 0; i < rs.fields.size(); ++i) out.insert(rs.fields[i].toLower(), db::valueText(rs.rows[0].value(i)));
     if (id) *id = out.value(QStringLiteral("id"));
     return out;
 }

@@ -354,16 +354,17 @@ bool Field::isNull() const {
 
 QString Field::name() const { return m_q && m_index >= 0 ? m_q->m_rs.fields[m_index] : QString(); }
 
-QString Field::asString() const {
-    QVariant v = value();
+QString valueText(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
-    if (v.typeId() == QMetaType::Double) {
-        double d = v.toDouble();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
         if (std::floor(d) == d && std::fabs(d) < 1e15) return QString::number(static_cast<qint64>(d));
         return QString::number(d, 'g', 15);
     }
     return v.toString();
 }
+
+QString Field::asString() const { return valueText(value()); }
 
 double Field::asFloat() const {
     QVariant v = value();

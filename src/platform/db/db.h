@@ -282,6 +282,10 @@ private:
     int m_rows = 0;  // rows shown: those the query has read so far
 };
 
+// A value as the forms read it as text: null -> "", whole numbers without a
+// decimal part, other numbers in their shortest form (15 digits).
+QString valueText(const QVariant& v);
+
 // Number parsing the way the forms read numbers out of text: blanks are
 // ignored, an empty text is 0; throws Error for text that is no number.
 double toNumber(const QString& text);

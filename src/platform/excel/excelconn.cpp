@@ -15,13 +15,8 @@ constexpr int kMaxColumns = 255;
 
 QString valueText(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
-    if (v.typeId() == QMetaType::Double) {
-        const double d = v.toDouble();
-        if (std::floor(d) == d && std::fabs(d) < 1e15) return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
-    }
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    return v.toString();
+    return db::valueText(v);
 }
 
 struct Statement {

@@ -1,5 +1,7 @@
 #include "platform/ui/gridformat.h"
 
+#include "platform/db/db.h"
+
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
@@ -393,11 +395,7 @@ bool dateTimeValue(const QVariant& v, QDateTime* out) {
 
 QString plainText(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        const double d = v.toDouble();
-        if (std::floor(d) == d && std::fabs(d) < 1e15) return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
-    }
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return db::valueText(v);
     if (v.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
