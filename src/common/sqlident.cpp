@@ -8,10 +8,6 @@
 
 namespace {
 
-bool plainIdentifier(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(s).hasMatch();
-}
 
 // What the live database holds, learnt per connection and table. A miss is
 // asked again once, so tables and columns added since are found.
@@ -51,7 +47,7 @@ bool liveColumn(db::SqlConnection* c, const QString& table, const QString& colum
 
 QString CheckTableName(const QString& table, db::SqlConnection* conn) {
     const QString t = table.trimmed();
-    if (!plainIdentifier(t)) bad(QStringLiteral("table"), table);
+    if (!db::isIdentifier(t)) bad(QStringLiteral("table"), table);
     if (schema::IsCataloguedTable(t)) return t;
     if (liveTable(connOr(conn), t, false)) return t;
     bad(QStringLiteral("table"), table);
@@ -60,7 +56,7 @@ QString CheckTableName(const QString& table, db::SqlConnection* conn) {
 QString CheckColumnName(const QString& table, const QString& column, db::SqlConnection* conn) {
     const QString t = CheckTableName(table, conn);
     const QString c = column.trimmed();
-    if (!plainIdentifier(c)) bad(QStringLiteral("column"), column);
+    if (!db::isIdentifier(c)) bad(QStringLiteral("column"), column);
     if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) return c;
     if (schema::IsCataloguedTable(t) && schema::IsCataloguedColumn(t, c)) return c;
     if (liveColumn(connOr(conn), t, c)) return c;

@@ -3,7 +3,6 @@
 #include "data/datamodule.h"
 #include "platform/os/paths.h"
 
-#include <QRegularExpression>
 
 static TF_DataModule* dm() {
     if (!F_DataModule) throw db::Error(QStringLiteral("The data module is not created"));
@@ -52,8 +51,7 @@ void DropTableIfExists(const QString& table) {
     try {
         db::Query* q = dm()->QueryTmp();
         // The probe runs through the engine so a bad name is simply "missing".
-        static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        if (!ident.match(table).hasMatch()) return;
+        if (!db::isIdentifier(table)) return;
         SetSQL(q, QStringLiteral("select * from ") + table + QStringLiteral(" where 1>2"));
         q->open();
         q->close();

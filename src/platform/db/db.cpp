@@ -591,7 +591,7 @@ void Query::setField(const QString& name, const QVariant& value) {
     m_dirty[i] = true;
 }
 
-static bool validIdentifier(const QString& s) {
+bool isIdentifier(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(s).hasMatch();
 }
@@ -599,12 +599,12 @@ static bool validIdentifier(const QString& s) {
 void Query::post() {
     if (m_state != State::Edit && m_state != State::Insert) return;
     const QString table = updateTable();
-    if (!validIdentifier(table) || !validIdentifier(m_key)) throw Error(QStringLiteral("bad table name"));
+    if (!isIdentifier(table) || !isIdentifier(m_key)) throw Error(QStringLiteral("bad table name"));
     QStringList cols;
     QVariantList vals;
     for (int i = 0; i < m_rs.fields.size(); ++i) {
         if (!m_dirty[i]) continue;
-        if (!validIdentifier(m_rs.fields[i])) continue;
+        if (!isIdentifier(m_rs.fields[i])) continue;
         cols << m_rs.fields[i];
         vals << m_editRow[i];
     }
@@ -650,7 +650,7 @@ void Query::remove() {
     cancel();
     const QString table = updateTable();
     const int keyIdx = m_rs.fieldIndex(m_key);
-    if (!validIdentifier(table) || !validIdentifier(m_key) || keyIdx < 0)
+    if (!isIdentifier(table) || !isIdentifier(m_key) || keyIdx < 0)
         throw Error(QStringLiteral("%1: cannot delete without a key").arg(m_name));
     m_conn->exec(QStringLiteral("delete from %1 where %2=?").arg(table, m_key), {m_rs.rows[m_pos][keyIdx]});
     m_rs.rows.removeAt(m_pos);

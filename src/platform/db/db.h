@@ -282,6 +282,10 @@ private:
     int m_rows = 0;  // rows shown: those the query has read so far
 };
 
+// True for a plain SQL name (letters, digits, '_', not starting with a
+// digit): the only form of table and column names put into statement text.
+bool isIdentifier(const QString& name);
+
 // A value as the forms read it as text: null -> "", whole numbers without a
 // decimal part, other numbers in their shortest form (15 digits).
 QString valueText(const QVariant& v);
