@@ -4,10 +4,8 @@
 #include "data/schema.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace {
-
 
 // What the live database holds, learnt per connection and table. A miss is
 // asked again once, so tables and columns added since are found.

@@ -747,10 +747,13 @@ void TF_MainForm::dispMsg(const QString& what) {
                    ui::MB_OK | ui::MB_ICONINFORMATION);
 }
 
-void TF_MainForm::openSkin() {
-    ui::showModal(ui::ensureForm(F_Skin));
+int TF_MainForm::showModalAndActivate(QDialog* dlg) {
+    const int rc = ui::showModal(dlg);
     FormActivate();
+    return rc;
 }
+
+void TF_MainForm::openSkin() { showModalAndActivate(ui::ensureForm(F_Skin)); }
 
 void TF_MainForm::ButtonClick(const QString& name) {
     const MenuItem* m = Item(name);
@@ -925,8 +928,7 @@ void TF_MainForm::closeEvent(QCloseEvent* e) {
 void TF_MainForm::FormKeyDown(int key) {
     switch (key) {
         case Qt::Key_F2:
-            ui::showModal(ui::ensureForm(F_Xtsd));
-            FormActivate();
+            showModalAndActivate(ui::ensureForm(F_Xtsd));
             break;
         case Qt::Key_F1:
             QDesktopServices::openUrl(QUrl::fromLocalFile(os::programPath(QStringLiteral("readme.htm"))));
@@ -951,6 +953,5 @@ void TF_MainForm::btn_HbglClick() {
     ui::showModal(ui::ensureForm(F_Login));
     CallerTag.clear();
     setStatusPanes();
-    LoadSystemSettings();
-    FormActivate();
+    FormActivate();  // loads the settings again for the operator now logged in
 }

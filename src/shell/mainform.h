@@ -93,6 +93,9 @@ private:
     void refreshCaption(const QString& shortName);
     void tickClock();
     void openSkin();
+    // A dialog opened from the window, then the window's activation, as
+    // when a modal dialog closes and the window becomes active again.
+    int showModalAndActivate(QDialog* dlg);
     QToolButton* btn(const QString& name) const { return m_buttons.value(name); }
     void show_(const QString& name, bool on);
 
