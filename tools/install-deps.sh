@@ -9,6 +9,8 @@ PKGS=(
   libquazip1-qt6-dev libfreexl-dev libzint-dev libsodium-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth
+  python3-aiosmtpd  # local SMTP server the mail tests start
+  openssl  # makes the mail tests' self-signed certificate
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -147,6 +147,10 @@ void openPartnerQuery(db::Query* q, const QString& sql, const QVariantList& para
 
 }  // namespace
 
+QString PartnerWarehouseCondition(const QString& column, QVariantList& params) {
+    return partnersRestricted() ? warehouseScope(column, params) : QString();
+}
+
 // ------------------------------------------------------------ combo items
 
 void AddComboItem(QComboBox* combo, const QString& text, const QString& code) {

@@ -61,6 +61,11 @@ void FillWarehouseCombo(QComboBox* combo, const QString& table, const QString& n
 // The condition that keeps the warehouses whose ck_asn holds the current
 // operator's code (what lists pass under cs_cgyh).
 SqlWhere OperatorWarehouseWhere();
+// With cs_shtc on and a role other than the administrator's, staff,
+// suppliers and customers are restricted to those bound to all warehouses
+// ("-1") or to a warehouse whose ck_asn holds the operator's code: the
+// condition on `column` (its value appended to params); "" otherwise.
+QString PartnerWarehouseCondition(const QString& column, QVariantList& params);
 // "按实付款结算" (code "1"), then for "cg" "余款记入应付帐", for "xs"
 // "余款记入应收帐" (code "2").
 void FillSettlementCombo(QComboBox* combo, const QString& kind);

@@ -1,0 +1,44 @@
+// The installation settings file "install.ini" in the program folder, beside
+// "secret.key": what belongs to one installation rather than to a database
+// (several account sets share it). Today it holds the mail section:
+//
+//   [mail]
+//   shared_address=   the shared sender account of mailbox kind 2
+//   shared_server=    its SMTP server ("host" or "host:port")
+//   shared_password=  its authorization password, stored encrypted; a clear
+//                     text put here by an installer is encrypted at first use
+//   allow_plain_smtp=0  1 allows sending over a link without TLS when the
+//                     server offers none (meant for a local relay)
+//   ca_file=          certificates to trust instead of the system's (a
+//                     relay with its own certificate authority)
+//
+// A missing file or key reads as empty (plain SMTP not allowed). The
+// settings form never shows the shared account.
+#pragma once
+
+#include <QString>
+
+namespace install {
+
+// Path of the file in the current program folder.
+QString settingsFilePath();
+
+struct SharedMailAccount {
+    QString address;
+    QString server;
+    QString password;  // in clear; never logged or shown
+    bool configured() const { return !address.isEmpty() && !server.isEmpty() && !password.isEmpty(); }
+};
+
+// The shared sender account. A stored password that does not decrypt under
+// this installation's key reads as empty (the account is then not configured).
+SharedMailAccount sharedMailAccount();
+// Stores the shared account, the password encrypted.
+void setSharedMailAccount(const QString& address, const QString& server, const QString& password);
+
+bool allowPlainSmtp();
+void setAllowPlainSmtp(bool on);
+QString mailCaFile();
+void setMailCaFile(const QString& path);
+
+}  // namespace install
