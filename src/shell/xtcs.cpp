@@ -10,6 +10,7 @@
 #include "shell/adminutil.h"
 #include "shell/formregistry.h"
 #include "shell/rolecatalogue.h"
+#include "shell/sendmail.h"
 #include "shell/xtcs_secret.h"
 
 #include <QDesktopServices>
@@ -24,11 +25,6 @@ TF_Xtcs* F_Xtcs = nullptr;
 SHELL_REGISTER_FORM(TF_Xtcs, F_Xtcs);
 
 namespace {
-
-TestMailSender& testMailSender() {
-    static TestMailSender s;
-    return s;
-}
 
 const QString kTitleOnlyAdmin = QStringLiteral("邮件自动发送    只有系统管理员可以使用");
 
@@ -172,9 +168,6 @@ QString openLineText(bool receipt, const QPair<QString, QString>& line) {
 }
 
 }  // namespace
-
-void SetTestMailSender(TestMailSender sender) { testMailSender() = std::move(sender); }
-bool HasTestMailSender() { return static_cast<bool>(testMailSender()); }
 
 // ------------------------------------------------------------------ building
 
@@ -995,20 +988,15 @@ void TF_Xtcs::btnEmailClick() {
     const int kind = comLx->currentIndex();
     if (kind <= 0) return;
     if (!checkMailbox()) return;
-    if (!HasTestMailSender()) {
-        ui::Info(QStringLiteral("邮件发送功能尚未配置，不能发送测试邮件！"));
-        return;
-    }
-    TestMailRequest r;
-    r.kind = kind;
-    r.address = temail->text().trimmed();
-    if (kind == 1) {
-        r.smtp = tsmtp->text().trimmed();
-        r.password = tsqpwd->secretText();
-    }
+    QString password = kind == 1 ? tsqpwd->secretText() : QString();
+    const QString server = kind == 1 ? tsmtp->text().trimmed() : QString();
     CallerTag.clear();
-    if (testMailSender()(r)) CallerTag = QStringLiteral("ok");
-    r.password.fill(QChar(0));
-    ui::Info(CallerTag == QLatin1String("ok") ? QStringLiteral("邮件发送成功！") : QStringLiteral("邮件发送失败！"));
+    QString why;
+    ui::ensureForm(F_SendMail)->testmail(kind, temail->text().trimmed(), server, password, &why);
+    password.fill(QChar(0));
+    if (CallerTag == QLatin1String("ok"))
+        ui::Info(QStringLiteral("邮件发送成功！"));
+    else
+        ui::Info(QStringLiteral("邮件发送失败！") + (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why));
     CallerTag.clear();
 }

@@ -26,20 +26,6 @@ namespace shell {
 class SecretEdit;
 }
 
-// What the test-mail button hands to the mail sender.
-struct TestMailRequest {
-    int kind = 0;      // e_lx: 1 own mailbox, 2 the installation's shared sender account
-    QString smtp;      // own mailbox's server
-    QString password;  // own mailbox's authorization password, in clear (never logged)
-    QString address;   // the mail address (recipient; sender for kind 1)
-};
-// The sender the daily e-mail report installs (TF_SendMail.testmail); true
-// when the mail went out. Until one is installed the form reports that
-// sending mail is not configured.
-using TestMailSender = std::function<bool(const TestMailRequest&)>;
-void SetTestMailSender(TestMailSender sender);
-bool HasTestMailSender();
-
 class TF_Xtcs : public ui::BaseDialog {
     Q_OBJECT
 public:

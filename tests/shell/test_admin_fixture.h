@@ -7,6 +7,7 @@
 #include "shell/admin_add.h"
 #include "shell/role.h"
 #include "shell/role_add.h"
+#include "shell/sendmail.h"
 #include "shell/viewlog.h"
 #include "shell/xtcs.h"
 #include "shell_fixture.h"
@@ -29,7 +30,7 @@ protected:
         ui::releaseForm(F_Admin);
         ui::releaseForm(F_ViewLog);
         ui::releaseForm(F_Xtcs);
-        SetTestMailSender({});
+        ui::releaseForm(F_SendMail);
         ShellTest::TearDown();
     }
 

@@ -1,7 +1,9 @@
 // The settings form: saving in place, the save rules and checks, restoring
 // the defaults, the test mail, and the secrets it keeps encrypted.
 #include "common/secrets.h"
+#include "shell/installsettings.h"
 #include "shell/xtcs_secret.h"
+#include "support/smtpserver.h"
 #include "test_admin_fixture.h"
 
 #include <QFile>
@@ -332,46 +334,46 @@ TEST_F(SettingsTest, ClearTextSecretsOfEarlierVersionsAreReadAndEncryptedAtTheNe
     EXPECT_FALSE(ok);
 }
 
-TEST_F(SettingsTest, TestMailChecksTheAddressAndReportsTheOutcome) {
+TEST_F(SettingsTest, TestMailChecksTheAddressAndSendsWithTheMailboxAsEntered) {
+    testing_support::SmtpTestServer server;
+    ASSERT_TRUE(server.start({testing_support::SmtpTestServer::Tls::StartTls, QStringLiteral("shop@163.com"),
+                              QStringLiteral("Typed#2"), {}}))
+        << server.error().toStdString();
+    install::setMailCaFile(server.certificateFile());
     TF_Xtcs* f = open();
     f->btnEmailClick();  // kind 0: nothing
     EXPECT_TRUE(msgs->shown().isEmpty());
     fillMailbox(f, QStringLiteral("Typed#2"));
+    f->tsmtp->setText(server.hostPort());
     f->temail->setText(QStringLiteral("bad"));
     f->btnEmailClick();
     EXPECT_EQ(msgs->last(), "邮箱地址不对，请重新输入！");
     f->temail->setText(QStringLiteral("shop@163.com"));
     f->btnEmailClick();
-    EXPECT_TRUE(msgs->last().contains(QStringLiteral("尚未配置")));
-
-    TestMailRequest seen;
-    bool answer = true;
-    SetTestMailSender([&](const TestMailRequest& r) {
-        seen = r;
-        return answer;
-    });
-    f->btnEmailClick();
     EXPECT_EQ(msgs->last(), "邮件发送成功！");
-    EXPECT_EQ(seen.kind, 1);
-    EXPECT_EQ(seen.smtp, "smtp.163.com");
-    EXPECT_EQ(seen.password, "Typed#2");
-    EXPECT_EQ(seen.address, "shop@163.com");
     EXPECT_TRUE(CallerTag.isEmpty());
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(server.received()[0].meta.value("login").toString(), "shop@163.com");
+    EXPECT_EQ(server.received()[0].meta.value("subject").toString(), "测试邮件");
     // A stored password is sent decrypted, not as its stored form.
     ASSERT_TRUE(f->saveValue());
     f = open();
-    answer = false;
     f->btnEmailClick();
-    EXPECT_EQ(msgs->last(), "邮件发送失败！");
-    EXPECT_EQ(seen.password, "Typed#2");
-    // The shared account needs only the address.
+    EXPECT_EQ(msgs->last(), "邮件发送成功！");
+    EXPECT_EQ(server.received().size(), 2);
+    // A refused login says so.
+    f->tsqpwd->setText(QStringLiteral("Wrong#3"));
+    f->btnEmailClick();
+    EXPECT_TRUE(msgs->last().startsWith(QStringLiteral("邮件发送失败！"))) << msgs->last().toStdString();
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("拒绝登录"))) << msgs->last().toStdString();
+    EXPECT_FALSE(msgs->last().contains(QStringLiteral("Wrong#3")));
+    // The shared account needs only the address; none is set up here.
     f->comLx->setCurrentIndex(2);
     EXPECT_TRUE(f->tsmtp->isHidden());
     EXPECT_TRUE(f->tsqpwd->isHidden());
-    answer = true;
     f->btnEmailClick();
-    EXPECT_EQ(seen.kind, 2);
-    EXPECT_TRUE(seen.password.isEmpty());
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("公共邮箱尚未配置"))) << msgs->last().toStdString();
+    EXPECT_EQ(server.received().size(), 2);
 }
 
 TEST_F(SettingsTest, LinkedTicksPresetsAndWhatOtherOperatorsSee) {

@@ -5,6 +5,8 @@
 #include "platform/excel/excelconn.h"
 #include "shell/installsettings.h"
 #include "shell/mailreport.h"
+#include "shell/sendmail.h"
+#include "shell/shellhooks.h"
 #include "shell_fixture.h"
 #include "support/smtpserver.h"
 
@@ -342,4 +344,19 @@ TEST_F(MailReportTest, TestMailWithTheMailboxAsEntered) {
     EXPECT_TRUE(CallerTag.isEmpty());
     o = mailreport::SendTestMail(2, kShop, QString(), QString());
     EXPECT_TRUE(o.message.contains(QStringLiteral("公共邮箱尚未配置")));
+}
+
+TEST_F(MailReportTest, TheMainWindowsTimerSendsAndTellsAFailureOnce) {
+    ASSERT_TRUE(static_cast<bool>(shell::mainFormHooks().sendMailReport));
+    mailbox(1, QStringLiteral("127.0.0.1:1"), kPwd);
+    for (int i = 0; i < 2; ++i) {
+        MailReportDue = QStringLiteral("1");
+        shell::mainFormHooks().sendMailReport();
+        EXPECT_EQ(MailReportDue, "0");
+    }
+    // The same reason is told once per run; the day stays due.
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("无法连接"))) << msgs->last().toStdString();
+    EXPECT_EQ(scalar("select e_date from jxc_email"), "");
+    ui::releaseForm(F_SendMail);
 }

@@ -1,0 +1,49 @@
+#include "shell/sendmail.h"
+
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "shell/mailreport.h"
+#include "shell/shellhooks.h"
+
+#include <QApplication>
+#include <QCursor>
+
+TF_SendMail* F_SendMail = nullptr;
+
+namespace {
+
+// The main window's e-mail timer runs the report.
+const bool kHooked = [] {
+    shell::mainFormHooks().sendMailReport = [] { ui::ensureForm(F_SendMail)->sendmail(); };
+    return true;
+}();
+
+// The program is busy while the workbooks are made and the mail goes out.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+TF_SendMail::TF_SendMail(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("F_SendMail")); }
+
+void TF_SendMail::sendmail() {
+    mailreport::Outcome o;
+    {
+        BusyCursor busy;
+        o = mailreport::SendDailyReport();
+    }
+    if (o.kind != mailreport::Outcome::Failed || m_told.contains(o.message)) return;
+    m_told << o.message;
+    ui::Info(QStringLiteral("前一天的数据报表邮件没有发出：") + QStringLiteral("\n\n") + o.message + QStringLiteral("\n\n") +
+             QStringLiteral("系统会在以后再次发送。"));
+}
+
+bool TF_SendMail::testmail(int kind, const QString& address, const QString& server, const QString& password,
+                           QString* why) {
+    BusyCursor busy;
+    const mailreport::Outcome o = mailreport::SendTestMail(kind, address, server, password);
+    if (why) *why = o.message;
+    return o.kind == mailreport::Outcome::Sent;
+}
