@@ -35,7 +35,7 @@ protected:
         cs_dysx = QStringLiteral("0");
         MayViewSalePrice = MayViewCostPrice = true;
         // The shipped templates.
-        const QDir src(QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../report")));
+        const QDir src(QStringLiteral(STOCKARA_SOURCE_DIR "/report"));
         for (const QString& f : src.entryList({QStringLiteral("*.fr3")}, QDir::Files))
             QFile::copy(src.absoluteFilePath(f), os::programPath(QStringLiteral("report/") + f));
         seed();

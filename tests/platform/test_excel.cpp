@@ -19,7 +19,7 @@ using excel::ExcelConnection;
 
 namespace {
 
-QString fixture(const QString& name) { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/fixtures/" + name; }
+QString fixture(const QString& name) { return QStringLiteral(STOCKARA_SOURCE_DIR "/tests/platform/fixtures/") + name; }
 
 // Writes a zip package part by part.
 void writeZip(const QString& path, const QVector<std::pair<QString, QByteArray>>& parts) {

@@ -12,7 +12,7 @@ using namespace report;
 namespace {
 
 QString shippedReportDir() {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../report"));
+    return QStringLiteral(STOCKARA_SOURCE_DIR "/report");
 }
 
 // A sample value for a column by the naming habits of the schema.
