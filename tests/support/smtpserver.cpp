@@ -38,7 +38,7 @@ bool SmtpTestServer::start(const Options& o) {
         m_error = QStringLiteral("no temporary folder");
         return false;
     }
-    QStringList args{QStringLiteral(STOCKARA_TESTS_DIR "/support/smtpserver.py"), QStringLiteral("--outdir"),
+    QStringList args{QStringLiteral(STOCKARA_SOURCE_DIR "/tests/support/smtpserver.py"), QStringLiteral("--outdir"),
                      m_dir->filePath(QStringLiteral("mail"))};
     QDir().mkpath(m_dir->filePath(QStringLiteral("mail")));
     if (o.tls != Tls::None) {
