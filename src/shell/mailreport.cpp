@@ -138,52 +138,44 @@ SqlStatement ComputeSalesmanPerformance(const QString& d1, const QString& d2, co
     // Receivable (a), received (b) and the rate of a commission-on-sales row.
     const QString row101 = QStringLiteral(
         "select ?, u.u_sn, max(u.u_name), ?, '101', %1, %2, 0, 0, 0, (%2) * max(u.u_tc) * 0.01, 0, max(u.u_tc) ");
-    const QString k = QStringLiteral("sum(coalesce(k.k_yfje, 0))");
-    const QString kPaid = QStringLiteral("sum(coalesce(k.k_sfje, 0))");
-    const QVariantList head{op, kSalesCommission};
-    auto params = [&](std::initializer_list<QVariant> more) {
-        QVariantList p = head;
-        for (const QVariant& v : more) p << v;
-        return p;
+    const QString due = QStringLiteral("sum(coalesce(k.k_yfje, 0))");
+    const QString paid = QStringLiteral("sum(coalesce(k.k_sfje, 0))");
+    // One kind of temporary row per staff member on sales commission, from
+    // `fromWhere`, which takes the period's first and last day.
+    auto insert101 = [&](const QString& receivable, const QString& received, const QString& fromWhere) {
+        execInsert(kInsertHz + row101.arg(receivable, received) + fromWhere + QStringLiteral(" and ") + onSales +
+                       QStringLiteral(" group by u.u_sn"),
+                   {op, kSalesCommission, d1, d2});
     };
 
     db::Transaction t(MainDb());
     MainDb()->exec(QStringLiteral("delete from jxc_jxchz where a_name = ?"), {op});
     // a, b: customer movements of audited sales and returns in a known warehouse.
     for (const auto& [table, status] : {std::pair{QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_status")},
-                                        std::pair{QStringLiteral("jxc_xsthd"), QStringLiteral("th_status")}}) {
-        execInsert(kInsertHz + row101.arg(k, kPaid) +
-                       QStringLiteral("from jxc_ysyfk k join %1 d on d.gl_djh = k.gl_djh join jxc_user u on u.u_sn = k.u_sn "
-                                      "where k.k_type = 'kh' and k.k_rq >= ? and k.k_rq <= ? and d.%2 = 1 and d.")
-                           .arg(table, status) +
-                       knownWarehouse + QStringLiteral(" and ") + onSales + QStringLiteral(" group by u.u_sn"),
-                   params({d1, d2}));
-    }
+                                        std::pair{QStringLiteral("jxc_xsthd"), QStringLiteral("th_status")}})
+        insert101(due, paid,
+                  QStringLiteral("from jxc_ysyfk k join %1 d on d.gl_djh = k.gl_djh join jxc_user u on u.u_sn = k.u_sn "
+                                 "where k.k_type = 'kh' and k.k_rq >= ? and k.k_rq <= ? and d.%2 = 1 and d.")
+                          .arg(table, status) +
+                      knownWarehouse);
     // c: receivable and receipt entries of customers.
-    execInsert(kInsertHz + row101.arg(k, kPaid) +
-                   QStringLiteral("from jxc_ysyfk k join jxc_user u on u.u_sn = k.u_sn "
-                                  "where k.k_type = 'kh' and k.k_djlx in ('YS', 'SK') and k.k_rq >= ? and k.k_rq <= ? "
-                                  "and ") +
-                   onSales + QStringLiteral(" group by u.u_sn"),
-               params({d1, d2}));
+    insert101(due, paid,
+              QStringLiteral("from jxc_ysyfk k join jxc_user u on u.u_sn = k.u_sn "
+                             "where k.k_type = 'kh' and k.k_djlx in ('YS', 'SK') and k.k_rq >= ? and k.k_rq <= ?"));
     // d: less the lines of goods with a commission of their own (gifts left out) ...
     const QString lessSales = QStringLiteral("-sum(coalesce(s.ls_zje, 0))");
-    execInsert(kInsertHz + row101.arg(lessSales, lessSales) +
-                   QStringLiteral("from jxc_lsxssp s join jxc_lsxsd d on d.gl_djh = s.gl_djh "
-                                  "join jxc_goods g on g.g_sn = s.g_sn join jxc_user u on u.u_sn = d.u_sn "
-                                  "where d.ls_status = 1 and d.ls_xsrq >= ? and d.ls_xsrq <= ? "
-                                  "and coalesce(g.g_tclb, 0) <> 0 and coalesce(s.t_zp, '') <> '赠品' and ") +
-                   onSales + QStringLiteral(" group by u.u_sn"),
-               params({d1, d2}));
+    insert101(lessSales, lessSales,
+              QStringLiteral("from jxc_lsxssp s join jxc_lsxsd d on d.gl_djh = s.gl_djh "
+                             "join jxc_goods g on g.g_sn = s.g_sn join jxc_user u on u.u_sn = d.u_sn "
+                             "where d.ls_status = 1 and d.ls_xsrq >= ? and d.ls_xsrq <= ? "
+                             "and coalesce(g.g_tclb, 0) <> 0 and coalesce(s.t_zp, '') <> '赠品'"));
     // e: ... and plus those of returns.
     const QString plusReturns = QStringLiteral("sum(coalesce(s.th_zje, 0))");
-    execInsert(kInsertHz + row101.arg(plusReturns, plusReturns) +
-                   QStringLiteral("from jxc_xsthsp s join jxc_xsthd d on d.gl_djh = s.gl_djh "
-                                  "join jxc_goods g on g.g_sn = s.g_sn join jxc_user u on u.u_sn = d.u_sn "
-                                  "where d.th_status = 1 and d.th_xsrq >= ? and d.th_xsrq <= ? "
-                                  "and coalesce(g.g_tclb, 0) <> 0 and ") +
-                   onSales + QStringLiteral(" group by u.u_sn"),
-               params({d1, d2}));
+    insert101(plusReturns, plusReturns,
+              QStringLiteral("from jxc_xsthsp s join jxc_xsthd d on d.gl_djh = s.gl_djh "
+                             "join jxc_goods g on g.g_sn = s.g_sn join jxc_user u on u.u_sn = d.u_sn "
+                             "where d.th_status = 1 and d.th_xsrq >= ? and d.th_xsrq <= ? "
+                             "and coalesce(g.g_tclb, 0) <> 0"));
     // 1001 and 1002 over the temporary rows.
     execInsert(kInsertHz + QStringLiteral(
                                "select ?, g_sn, max(hz_txt1), ?, '1001', sum(hz_kc), sum(hz_kczje), 0, 0, 0, "
