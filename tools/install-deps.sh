@@ -11,6 +11,7 @@ PKGS=(
   fonts-noto-cjk xvfb xauth
   python3-aiosmtpd  # local SMTP server the mail tests start
   openssl  # makes the mail tests' self-signed certificate
+  qt6-translations-l10n  # Qt's own Chinese texts (file dialogs, standard buttons)
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -12,13 +12,26 @@ QHash<QString, FormFactory>& registry() {
     static QHash<QString, FormFactory> r;
     return r;
 }
+QHash<QString, FormRelease>& releases() {
+    static QHash<QString, FormRelease> r;
+    return r;
+}
 }  // namespace
 
-void RegisterForm(const QString& key, FormFactory factory) { registry().insert(key, std::move(factory)); }
+void RegisterForm(const QString& key, FormFactory factory, FormRelease release) {
+    registry().insert(key, std::move(factory));
+    if (release) releases().insert(key, std::move(release));
+    else releases().remove(key);
+}
 
 FormFactory RegisteredFactory(const QString& key) { return registry().value(key); }
 
-void UnregisterForm(const QString& key) { registry().remove(key); }
+FormRelease RegisteredRelease(const QString& key) { return releases().value(key); }
+
+void UnregisterForm(const QString& key) {
+    registry().remove(key);
+    releases().remove(key);
+}
 
 bool IsFormRegistered(const QString& key) { return registry().contains(key); }
 
@@ -32,6 +45,11 @@ QDialog* FormInstance(const QString& key) {
     auto it = registry().constFind(key);
     if (it == registry().constEnd() || !*it) return nullptr;
     return (*it)();
+}
+
+void ReleaseForm(const QString& key) {
+    auto it = releases().constFind(key);
+    if (it != releases().constEnd() && *it) (*it)();
 }
 
 QString FormNotBuiltText(const QString& caption) {

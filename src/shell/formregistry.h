@@ -15,17 +15,23 @@ namespace shell {
 
 // Returns the form's create-once instance (typically ui::ensureForm(F_Xxx)).
 using FormFactory = std::function<QDialog*()>;
+// Frees that instance and clears its global (typically ui::releaseForm(F_Xxx)).
+using FormRelease = std::function<void()>;
 
-void RegisterForm(const QString& key, FormFactory factory);
+void RegisterForm(const QString& key, FormFactory factory, FormRelease release = {});
 // The factory registered under the key (empty when none); lets a caller put
 // back what it replaced.
 FormFactory RegisteredFactory(const QString& key);
+FormRelease RegisteredRelease(const QString& key);
 void UnregisterForm(const QString& key);
 bool IsFormRegistered(const QString& key);
 QStringList RegisteredForms();
 // The form's instance, created on first use; nullptr when no library
 // registered the key.
 QDialog* FormInstance(const QString& key);
+// Frees the form's instance when it has one and its registration says how
+// (end of program, tests); the next FormInstance makes a new one.
+void ReleaseForm(const QString& key);
 
 // Opens the form modally through ui::showModal after `prepare` has set its
 // fields. When the form is not built into this program, tells the user so in
@@ -38,12 +44,14 @@ QString FormNotBuiltText(const QString& caption);
 
 // Static registration: `static shell::FormRegistrar reg("TF_Spxs", [] { return ui::ensureForm(F_Spxs); });`
 struct FormRegistrar {
-    FormRegistrar(const QString& key, FormFactory factory) { RegisterForm(key, std::move(factory)); }
+    FormRegistrar(const QString& key, FormFactory factory, FormRelease release = {}) {
+        RegisterForm(key, std::move(factory), std::move(release));
+    }
 };
 
 }  // namespace shell
 
 // Registers a create-once form class under its class name.
-#define SHELL_REGISTER_FORM(Class, Global)                                              \
-    static const ::shell::FormRegistrar shellFormRegistrar_##Class(QStringLiteral(#Class), \
-                                                                   [] { return ::ui::ensureForm(Global); })
+#define SHELL_REGISTER_FORM(Class, Global)                                                       \
+    static const ::shell::FormRegistrar shellFormRegistrar_##Class(                              \
+        QStringLiteral(#Class), [] { return ::ui::ensureForm(Global); }, [] { ::ui::releaseForm(Global); })

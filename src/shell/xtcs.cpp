@@ -17,6 +17,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -85,9 +86,44 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLen) {
 
 QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
 
+// A page of the page control whose content scrolls when the screen is too
+// small for it; returns the widget that holds the content.
+QWidget* scrollingPage(QTabWidget* pages, const char* name, const QString& caption, QWidget** page) {
+    auto* p = new QWidget;
+    p->setObjectName(QString::fromLatin1(name));
+    pages->addTab(p, caption);
+    auto* lay = new QVBoxLayout(p);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(p);
+    scroll->setObjectName(QString::fromLatin1(name) + QStringLiteral("Scroll"));
+    scroll->setProperty("role", QStringLiteral("formPage"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget;
+    body->setObjectName(QString::fromLatin1(name) + QStringLiteral("Body"));
+    scroll->setWidget(body);
+    lay->addWidget(scroll);
+    *page = p;
+    return body;
+}
+
+// Label, field and unit on one line, enabled and disabled together.
+QWidget* fieldRow(QWidget* parent, std::initializer_list<QWidget*> ws, int indent = 0) {
+    auto* host = new QWidget(parent);
+    auto* h = new QHBoxLayout(host);
+    h->setContentsMargins(indent, 0, 0, 0);
+    h->setSpacing(4);
+    for (QWidget* w : ws) {
+        w->setParent(host);
+        h->addWidget(w);
+    }
+    h->addStretch();
+    return host;
+}
+
 QLabel* redNote(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: #c62828;"));
+    l->setProperty("role", QStringLiteral("warning"));  // red in every skin
     l->setWordWrap(true);
     return l;
 }
@@ -205,6 +241,8 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : ui::BaseDialog(parent) {
     connect(comLx, &QComboBox::currentIndexChanged, this, [this] { comLxPropertiesChange(); });
     connect(btnMenu, &QToolButton::clicked, this, &TF_Xtcs::btnMenuClick);
     connect(lyxsqmm, &QLabel::linkActivated, this, [this] { lyxsqmmClick(); });
+    for (const auto& sw : m_switches)
+        connect(sw.first, &QCheckBox::toggled, this, [this] { followSwitches(); });
 
     const QString x = QStringLiteral("jxc_xtcs");
     auto add = [this](const QString& t, const char* col, QWidget* w, Kind k) {
@@ -310,16 +348,19 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : ui::BaseDialog(parent) {
     add(e, "e_fj3", chkFj3, Kind::Bit);
     add(e, "e_fj4", chkFj4, Kind::Bit);
 
-    resize(1060, 700);
+    resize(ui::kSmallScreenClient);
+}
+
+void TF_Xtcs::followSwitches() {
+    for (const auto& sw : m_switches)
+        for (QWidget* w : sw.second) w->setEnabled(sw.first->isChecked());
 }
 
 void TF_Xtcs::buildCompanyPage() {
-    tsCompany = new QWidget;
-    tsCompany->setObjectName(QStringLiteral("tsCompany"));
-    PageControl1->addTab(tsCompany, QStringLiteral("公司信息"));
-    auto* outer = new QVBoxLayout(tsCompany);
+    QWidget* w = scrollingPage(PageControl1, "tsCompany", QStringLiteral("公司信息"), &tsCompany);
+    auto* outer = new QVBoxLayout(w);
     outer->setContentsMargins(24, 24, 24, 24);
-    auto* box = new QGroupBox(QStringLiteral("公司信息"), tsCompany);
+    auto* box = new QGroupBox(QStringLiteral("公司信息"), w);
     auto* f = new QFormLayout(box);
     f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     f->setHorizontalSpacing(10);
@@ -335,21 +376,19 @@ void TF_Xtcs::buildCompanyPage() {
     f->addRow(QStringLiteral("联系电话："), ttele);
     f->addRow(QStringLiteral("联系人："), tlxr);
     f->addRow(QStringLiteral("联系地址："), taddress);
-    box->setFixedWidth(600);
+    box->setMinimumWidth(560);
+    box->setMaximumWidth(640);
     outer->addSpacing(12);
     outer->addWidget(box, 0, Qt::AlignHCenter | Qt::AlignTop);
     outer->addStretch();
 }
 
 void TF_Xtcs::buildSystemPage() {
-    tsSystem = new QWidget;
-    tsSystem->setObjectName(QStringLiteral("tsSystem"));
-    PageControl1->addTab(tsSystem, QStringLiteral("系统参数"));
-    auto* grid = new QGridLayout(tsSystem);
-    grid->setContentsMargins(10, 10, 10, 10);
-    grid->setHorizontalSpacing(12);
+    QWidget* w = scrollingPage(PageControl1, "tsSystem", QStringLiteral("系统参数"), &tsSystem);
+    auto* grid = new QGridLayout(w);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(10);
-    QWidget* w = tsSystem;
 
     // Documents and prices.
     auto* gDoc = new QGroupBox(QStringLiteral("单据与价格"), w);
@@ -366,7 +405,7 @@ void TF_Xtcs::buildSystemPage() {
     comDjsh = combo(gDoc, "comDjsh", {QStringLiteral("收货方支付"), QStringLiteral("发货方支付")});
     comXsjgts = combo(gDoc, "comXsjgts", {QStringLiteral("平摊法"), QStringLiteral("优惠商品")});
     for (QComboBox* c : {comCgdj, comXsdj, comDbdj, comCgje, comXsje, comActivatets, comDjrq, comDjsh})
-        c->setMinimumWidth(130);
+        c->setMinimumWidth(100);
     tXshbfh = edit(gDoc, "tXshbfh", 3);
     tXshbfh->setFixedWidth(48);
     fDoc->addRow(QStringLiteral("采购进货、采购退货的单价显示为："), comCgdj);
@@ -389,9 +428,10 @@ void TF_Xtcs::buildSystemPage() {
     tXsws = spin(gDec, "tXsws", 9);
     chkZjews = chk(gDec, "chkZjews", QStringLiteral("合计金额保留"));
     tzjews = spin(gDec, "tzjews", 9);
+    QLabel* zjewsUnit = label(gDec, QStringLiteral("位小数，单价位数不变"));
     fDec->addLayout(row({label(gDec, QStringLiteral("系统数量小数位数：")), tCbjs}));
     fDec->addLayout(row({label(gDec, QStringLiteral("系统金额小数位数：")), tXsws}));
-    fDec->addLayout(row({chkZjews, tzjews, label(gDec, QStringLiteral("位小数，单价位数不变"))}));
+    fDec->addLayout(row({chkZjews, tzjews, zjewsUnit}));
 
     // Printing.
     auto* gPrint = new QGroupBox(QStringLiteral("打印"), w);
@@ -413,8 +453,10 @@ void TF_Xtcs::buildSystemPage() {
     fPrint->addWidget(chkEmployts);
     fPrint->addWidget(chkXsdgs);
     fPrint->addWidget(chkCgdgs);
-    fPrint->addLayout(row({chkXsdhs, txsdhs, label(gPrint, QStringLiteral("行打印"))}));
-    fPrint->addLayout(row({chkCgdhs, tcgdhs, label(gPrint, QStringLiteral("行打印"))}));
+    QLabel* xsdhsUnit = label(gPrint, QStringLiteral("行打印"));
+    QLabel* cgdhsUnit = label(gPrint, QStringLiteral("行打印"));
+    fPrint->addLayout(row({chkXsdhs, txsdhs, xsdhsUnit}));
+    fPrint->addLayout(row({chkCgdhs, tcgdhs, cgdhsUnit}));
     fPrint->addWidget(chkDjzddycg);
     fPrint->addWidget(chkDjzddy);
     fPrint->addWidget(chkBcqdy);
@@ -423,7 +465,7 @@ void TF_Xtcs::buildSystemPage() {
     auto* gRule = new QGroupBox(QStringLiteral("业务规则"), w);
     auto* fRule = new QGridLayout(gRule);
     fRule->setVerticalSpacing(5);
-    fRule->setHorizontalSpacing(16);
+    fRule->setHorizontalSpacing(12);
     chkXgdj = chk(gRule, "chkXgdj", QStringLiteral("销售时允许修改销售单价"));
     chkXscbj = chk(gRule, "chkXscbj", QStringLiteral("销售时允许修改销售成本价"));
     chkKc = chk(gRule, "chkKc", QStringLiteral("库存为零时允许采购退货、销售"));
@@ -455,7 +497,7 @@ void TF_Xtcs::buildSystemPage() {
     auto* gFeat = new QGroupBox(QStringLiteral("功能启用"), w);
     auto* fFeat = new QGridLayout(gFeat);
     fFeat->setVerticalSpacing(5);
-    fFeat->setHorizontalSpacing(16);
+    fFeat->setHorizontalSpacing(12);
     chkXjyh = chk(gFeat, "chkXjyh", QStringLiteral("启用现金银行功能"));
     chkBarunique = chk(gFeat, "chkBarunique", QStringLiteral("启用单据付款功能"));
     chkZerocost = chk(gFeat, "chkZerocost", QStringLiteral("启用单据收款功能"));
@@ -482,24 +524,27 @@ void TF_Xtcs::buildSystemPage() {
     for (int i = 0; i < feats.size(); ++i) fFeat->addWidget(feats[i], i % 8, i / 8);
     fFeat->addWidget(chkFzdw, 8, 0);
     fFeat->addWidget(chkFzdwsl, 8, 1);
-    auto* tax = new QHBoxLayout;
-    tax->addSpacing(22);
-    tax->addWidget(label(gFeat, QStringLiteral("默认税率：")));
-    tax->addWidget(tTax);
-    tax->addWidget(label(gFeat, QStringLiteral("%")));
-    tax->addStretch();
+    QWidget* taxRow =
+        fieldRow(gFeat, {label(gFeat, QStringLiteral("默认税率：")), tTax, label(gFeat, QStringLiteral("%"))}, 22);
     fFeat->addWidget(chkHs, 9, 0);
-    fFeat->addLayout(tax, 10, 0);
-    auto* zk = new QHBoxLayout;
-    zk->addSpacing(22);
-    zk->addWidget(label(gFeat, QStringLiteral("最低销售折扣：")));
-    zk->addWidget(tzdzk);
+    fFeat->addWidget(taxRow, 10, 0);
     auto* hint = label(gFeat, QStringLiteral("1为不打折,0.8为打8折"));
-    hint->setStyleSheet(QStringLiteral("color: #666;"));
-    zk->addWidget(hint);
-    zk->addStretch();
+    hint->setProperty("role", QStringLiteral("hint"));
+    QWidget* zkRow = fieldRow(gFeat, {label(gFeat, QStringLiteral("最低销售折扣：")), tzdzk}, 22);
+    // The hint under the field keeps the column narrow.
+    auto* zkHint = fieldRow(gFeat, {hint}, 22);
     fFeat->addWidget(chkJhzk, 9, 1);
-    fFeat->addLayout(zk, 10, 1);
+    fFeat->addWidget(zkRow, 10, 1);
+    fFeat->addWidget(zkHint, 11, 1);
+
+    // A value typed while its switch is off would be dropped at save, so the
+    // field is only open while its switch is on.
+    m_switches = {{chkHs, {taxRow}},
+                  {chkJhzk, {zkRow, zkHint}},
+                  {chkZjews, {tzjews, zjewsUnit}},
+                  {chkXsdhs, {txsdhs, xsdhsUnit}},
+                  {chkCgdhs, {tcgdhs, cgdhsUnit}},
+                  {chkFzdw, {chkFzdwsl}}};
 
     auto* left = new QVBoxLayout;
     left->setSpacing(10);
@@ -518,14 +563,11 @@ void TF_Xtcs::buildSystemPage() {
 }
 
 void TF_Xtcs::buildPosPage() {
-    tsPos = new QWidget;
-    tsPos->setObjectName(QStringLiteral("tsPos"));
-    PageControl1->addTab(tsPos, QStringLiteral("POS参数"));
-    auto* grid = new QGridLayout(tsPos);
-    grid->setContentsMargins(10, 10, 10, 10);
-    grid->setHorizontalSpacing(12);
+    QWidget* w = scrollingPage(PageControl1, "tsPos", QStringLiteral("POS参数"), &tsPos);
+    auto* grid = new QGridLayout(w);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(10);
-    QWidget* w = tsPos;
 
     // Terminal.
     auto* gPos = new QGroupBox(QStringLiteral("POS前端参数"), w);
@@ -689,7 +731,17 @@ void TF_Xtcs::buildPosPage() {
 
 void TF_Xtcs::showEvent(QShowEvent* e) {
     ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
+    if (e->spontaneous()) return;
+    if (!m_sized) {
+        // As large as the pages want, as far as the screen allows.
+        m_sized = true;
+        QSize pages;
+        for (QWidget* page : {tsCompany, tsSystem, tsPos})
+            if (auto* scroll = page->findChild<QScrollArea*>()) pages = pages.expandedTo(scroll->widget()->sizeHint());
+        const QSize chrome = size() - tsSystem->size();
+        ui::fitToScreen(this, pages + chrome);
+    }
+    FormActivate();
 }
 
 void TF_Xtcs::FormActivate() {
@@ -738,6 +790,7 @@ void TF_Xtcs::FormActivate() {
     m_sprkLoaded = chkSprk->isChecked();
     m_spckLoaded = chkSpck->isChecked();
     comLxPropertiesChange();
+    followSwitches();
     m_loading = false;
 }
 

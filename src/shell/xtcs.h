@@ -110,6 +110,10 @@ private:
     void buildPosPage();
     bool checkMailbox();
     bool checkOpenLines(bool sprkWasOn, bool spckWasOn, bool repair);
+    // Opens each switch's fields while it is ticked.
+    void followSwitches();
+    QVector<QPair<QCheckBox*, QVector<QWidget*>>> m_switches;
+    bool m_sized = false;
     // Which control keeps which column, and how (see xtcs.cpp).
     struct Binding {
         QString table;

@@ -124,6 +124,37 @@ TEST_F(SettingsTest, DependentValuesAreSavedOnlyWhileTheirSwitchIsOn) {
     EXPECT_EQ(poscs("pos_jzqz"), "2");
 }
 
+// A value typed while its switch is off would be dropped at save: the field
+// is open only while the switch is on, from loading on.
+TEST_F(SettingsTest, FieldsOfASwitchAreOpenOnlyWhileItIsOn) {
+    struct Case {
+        const char* column;
+        std::function<std::pair<QCheckBox*, QWidget*>(TF_Xtcs*)> controls;  // switch, field
+    };
+    const Case cases[] = {
+        {"cs_hs", [](TF_Xtcs* f) { return std::pair<QCheckBox*, QWidget*>(f->chkHs, f->tTax); }},
+        {"cs_jhzk", [](TF_Xtcs* f) { return std::pair<QCheckBox*, QWidget*>(f->chkJhzk, f->tzdzk); }},
+        {"cs_zjews", [](TF_Xtcs* f) { return std::pair<QCheckBox*, QWidget*>(f->chkZjews, f->tzjews); }},
+        {"cs_cs015", [](TF_Xtcs* f) { return std::pair<QCheckBox*, QWidget*>(f->chkXsdhs, f->txsdhs); }},
+        {"cs_cs019", [](TF_Xtcs* f) { return std::pair<QCheckBox*, QWidget*>(f->chkCgdhs, f->tcgdhs); }},
+        {"cs_fzdw", [](TF_Xtcs* f) { return std::pair<QCheckBox*, QWidget*>(f->chkFzdw, f->chkFzdwsl); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        for (int stored : {0, 1}) {
+            exec(QStringLiteral("update jxc_xtcs set %1=?").arg(QString::fromLatin1(c.column)), {stored});
+            TF_Xtcs* f = open();
+            const auto [sw, field] = c.controls(f);
+            EXPECT_EQ(sw->isChecked(), stored == 1);
+            EXPECT_EQ(field->isEnabled(), stored == 1);
+            sw->setChecked(!sw->isChecked());
+            EXPECT_EQ(field->isEnabled(), stored == 0);
+            sw->setChecked(!sw->isChecked());
+            EXPECT_EQ(field->isEnabled(), stored == 1);
+        }
+    }
+}
+
 TEST_F(SettingsTest, DailyReportIsConfiguredOnlyWhenComplete) {
     struct Case {
         int kind;

@@ -21,11 +21,12 @@ public:
 
 class RegisteredProbe {
 public:
-    explicit RegisteredProbe(const QString& key) : m_key(key), m_previous(shell::RegisteredFactory(key)) {
+    explicit RegisteredProbe(const QString& key)
+        : m_key(key), m_previous(shell::RegisteredFactory(key)), m_previousRelease(shell::RegisteredRelease(key)) {
         shell::RegisterForm(key, [this] { return &m_form; });
     }
     ~RegisteredProbe() {
-        if (m_previous) shell::RegisterForm(m_key, m_previous);
+        if (m_previous) shell::RegisterForm(m_key, m_previous, m_previousRelease);
         else shell::UnregisterForm(m_key);
     }
     ProbeForm m_form;
@@ -33,6 +34,7 @@ public:
 private:
     QString m_key;
     shell::FormFactory m_previous;
+    shell::FormRelease m_previousRelease;
 };
 
 // Answers the login dialog: chooses the operator, types the password, OK.

@@ -5,8 +5,22 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QAbstractItemView>
+#include <QScreen>
 
 namespace ui {
+
+void fitToScreen(QWidget* w, const QSize& wanted) {
+    const QScreen* screen = w->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    // The frame is known only once the window manager has decorated the
+    // window; until then assume a title bar and thin borders.
+    const QSize frame = (w->frameGeometry().size() - w->geometry().size()).expandedTo(QSize(16, 40));
+    const QSize size = wanted.boundedTo(area.size() - frame).expandedTo(w->minimumSizeHint());
+    w->resize(size);
+    const QSize outer = w->size() + frame;
+    w->move(area.x() + qMax(0, (area.width() - outer.width()) / 2), area.y() + qMax(0, (area.height() - outer.height()) / 2));
+}
 
 BaseDialog::BaseDialog(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

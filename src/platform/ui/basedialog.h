@@ -3,8 +3,19 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 
 namespace ui {
+
+// What a form may take of a 1024x768 screen, the smallest the shops use:
+// the width less the window frame, the height less a task bar, the title bar
+// and the frame. Every form opens within it there, its buttons in sight.
+inline constexpr QSize kSmallScreenClient(1008, 680);
+
+// Resizes a top-level window to `wanted` as far as its screen's work area
+// allows (less the window frame), never below its minimum size, and centres
+// it there. For forms whose long pages scroll: large screens show them whole.
+void fitToScreen(QWidget* w, const QSize& wanted);
 
 class BaseDialog : public QDialog {
     Q_OBJECT
