@@ -7,7 +7,10 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyleFactory>
+#include <QTranslator>
 
 void InitApplicationLook() {
     if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
@@ -24,6 +27,20 @@ void InitApplicationLook() {
     }
 }
 
+bool InstallQtTranslations() {
+    static QTranslator* installed = nullptr;
+    if (installed) return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    installed = t;
+    return true;
+}
+
 int RunProgram(int argc, char** argv, const StartupOptions& opts) {
     os::InstanceGuard guard(opts.instanceName);
     if (guard.alreadyRunning()) return 0;  // a second start ends silently
@@ -31,6 +48,7 @@ int RunProgram(int argc, char** argv, const StartupOptions& opts) {
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(true);
     InitApplicationLook();
+    InstallQtTranslations();
 
     if (opts.showSplash && qEnvironmentVariableIsEmpty("STOCKARA_NO_SPLASH")) {
         F_Loading = new TF_Loading(nullptr);

@@ -19,3 +19,6 @@ struct StartupOptions {
 int RunProgram(int argc, char** argv, const StartupOptions& opts);
 // The application font and look every program starts with.
 void InitApplicationLook();
+// Qt's own Chinese texts (file dialogs, standard buttons, context menus of
+// edits), from the translations the system's Qt ships; false when missing.
+bool InstallQtTranslations();

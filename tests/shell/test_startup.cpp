@@ -4,6 +4,7 @@
 #include "platform/os/instance.h"
 #include "shell/loading.h"
 #include "shell/para.h"
+#include "shell/startup.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -84,4 +85,11 @@ TEST(Startup, SecondStartOfTheProgramEndsSilently) {
 
     first.kill();
     first.waitForFinished(5000);
+}
+
+TEST(Startup, QtsOwnTextsSpeakChinese) {
+    // The file dialogs of export and import, the standard buttons.
+    ASSERT_TRUE(InstallQtTranslations()) << "Qt's translations are missing: run tools/install-deps.sh";
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
