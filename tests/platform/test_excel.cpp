@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
+#include <zlib.h>
 
 using excel::ExcelConnection;
 
@@ -21,13 +24,17 @@ namespace {
 
 QString fixture(const QString& name) { return QStringLiteral(STOCKARA_SOURCE_DIR "/tests/platform/fixtures/") + name; }
 
-// Writes a zip package part by part.
-void writeZip(const QString& path, const QVector<std::pair<QString, QByteArray>>& parts) {
+// Writes a zip package part by part; the parts named in `stored` are kept
+// uncompressed.
+void writeZip(const QString& path, const QVector<std::pair<QString, QByteArray>>& parts,
+              const QStringList& stored = {}) {
     QuaZip zip(path);
     ASSERT_TRUE(zip.open(QuaZip::mdCreate));
     for (const auto& [name, data] : parts) {
         QuaZipFile f(&zip);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
+        const bool store = stored.contains(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, store ? 0 : Z_DEFLATED,
+                           store ? 0 : Z_DEFAULT_COMPRESSION));
         f.write(data);
         f.close();
     }
@@ -545,4 +552,256 @@ TEST(ExcelFormats, DateFormatsAndSerials) {
     EXPECT_EQ(excel::columnLetters(701), "ZZ");
     EXPECT_FALSE(excel::parseCellRef("12", &row, &col));
     EXPECT_FALSE(excel::parseCellRef("A0", &row, &col));
+}
+
+// ---------------------------------------------------------------- damaged input
+
+namespace {
+
+// Where the data of a zip entry starts in the package's bytes (from its
+// local header).
+qsizetype entryData(const QByteArray& zip, const QByteArray& name) {
+    for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 4)) {
+        auto u16 = [&](qsizetype o) { return int(uchar(zip[o])) | int(uchar(zip[o + 1])) << 8; };
+        const int nameLen = u16(at + 26), extraLen = u16(at + 28);
+        if (zip.mid(at + 30, nameLen) == name) return at + 30 + nameLen + extraLen;
+    }
+    return -1;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The reading's error, or "" when it gave no error.
+QString readError(const QString& file, const QString& sheet) {
+    try {
+        ExcelConnection conn;
+        conn.setFile(file);
+        conn.sheetNames();
+        readAll(conn, sheet);
+    } catch (const db::Error& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// Peak resident memory of this process so far, in bytes.
+qint64 peakMemory() {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// A helper program standing in for the workbook reader.
+QString fakeReader(const QTemporaryDir& dir, const char* name, const QByteArray& script) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n" + script + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// Restores the reader and its limits when a test ends.
+struct ReaderGuard {
+    excel::ReaderLimits limits = excel::readerLimits();
+    ~ReaderGuard() {
+        excel::setReaderProgram({});
+        excel::setReaderLimits(limits);
+    }
+};
+
+}  // namespace
+
+// Damaged zip data is never read as cells: a part whose checksum fails, and
+// compressed data that no longer unpacks (which used to make the reader
+// spin for ever), both end the reading with a message.
+TEST(ExcelDamaged, ZipErrorsAndChecksumMismatchesStopTheReading) {
+    ReaderGuard guard;
+    excel::setReaderLimits({20000, qint64(4) << 30});  // a loop shows as a time-out, not as a hung test
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        const char* part;
+        bool stored;
+        int offset;        // from the start of the part's data; -1: in its middle
+        QByteArray from;   // replaced in the part's data when set, else bytes overwritten
+        QByteArray to;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        // "12" read as "13": the data unpacks, the checksum tells.
+        {"checksum.xlsx", "xl/worksheets/sheet1.xml", true, 0, "<v>12</v>", "<v>13</v>", "checksum"},
+        {"checksum-strings.xlsx", "xl/sharedStrings.xml", true, 0, "<t>数量</t>", "<t>数里</t>", "checksum"},
+        {"sheet-deflate.xlsx", "xl/worksheets/sheet1.xml", false, -1, {}, QByteArray(24, '\xff'), "damaged"},
+        {"rels-deflate.xlsx", "xl/_rels/workbook.xml.rels", false, -1, {}, QByteArray(24, '\xff'), "damaged"},
+        {"strings-deflate.xlsx", "xl/sharedStrings.xml", false, 8, {}, QByteArray(12, '\x00'), "damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        writeZip(path, handMadePackage(), c.stored ? QStringList{c.part} : QStringList{});
+        QByteArray bytes = fileBytes(path);
+        const qsizetype at = entryData(bytes, c.part);
+        ASSERT_GT(at, 0);
+        if (!c.from.isEmpty()) {
+            const qsizetype hit = bytes.indexOf(c.from, at);
+            ASSERT_GT(hit, 0);
+            bytes.replace(hit, c.from.size(), c.to);
+        } else {
+            const qsizetype next = bytes.indexOf("PK", at + 1);
+            const qsizetype where = c.offset >= 0 ? at + c.offset : at + (next - at) / 2 - c.to.size() / 2;
+            bytes.replace(where, c.to.size(), c.to);
+        }
+        writeBytes(path, bytes);
+        const QString error = readError(path, "入库$");
+        EXPECT_TRUE(error.contains(c.fragment)) << error.toStdString();
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    }
+}
+
+// A sheet's memory follows the cells it holds: a few cells far apart do
+// not fill the space between them, cells past the column window do not
+// stretch the rows, and references outside a sheet are refused.
+TEST(ExcelDamaged, FarCellsCostMemoryForTheCellsPresentAndBadReferencesAreRefused) {
+    QTemporaryDir dir;
+    auto sheetPackage = [](const QByteArray& sheetData) {
+        auto parts = handMadePackage();
+        for (auto& [name, data] : parts)
+            if (name == "xl/worksheets/sheet1.xml")
+                data = R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+                       sheetData + "</sheetData></worksheet>";
+        return parts;
+    };
+
+    // 255 captions, then one cell in the last row a sheet can have.
+    QByteArray wide = "<row r=\"1\">";
+    for (int c = 0; c < 255; ++c)
+        wide += "<c r=\"" + excel::columnLetters(c).toLatin1() + "1\" t=\"inlineStr\"><is><t>h" +
+                QByteArray::number(c) + "</t></is></c>";
+    wide += "</row><row r=\"1048576\"><c r=\"IU1048576\"><v>7</v></c></row>";
+    writeZip(dir.filePath("wide.xlsx"), sheetPackage(wide));
+    const qint64 before = peakMemory();
+    {
+        ExcelConnection conn;
+        conn.setFile(dir.filePath("wide.xlsx"));
+        const db::ResultSet rs = readAll(conn, "入库$");
+        EXPECT_EQ(rs.fields.size(), 255);
+        ASSERT_EQ(rs.rows.size(), 1048575);
+        EXPECT_EQ(rs.rows.last()[254].toDouble(), 7.0);
+        EXPECT_EQ(rs.rows[500000].size(), 255);
+        EXPECT_TRUE(rs.rows[500000][254].isNull());
+        const db::ResultSet picked = conn.select("select [h254],[h0] from [入库$]", {});
+        EXPECT_EQ(picked.rows.last()[0].toDouble(), 7.0);
+        EXPECT_EQ(conn.cellAddress(1048574, 0), "IU1048576");
+    }
+    // A full grid of nulls would take 4 GB; shared blank rows take a few dozen MB.
+    EXPECT_LT(peakMemory() - before, qint64(300) << 20);
+
+    // A1 and XFD1048576: the far cell lies outside the 255 columns read.
+    writeZip(dir.filePath("far.xlsx"),
+             sheetPackage(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>编码</t></is></c></row>)"
+                          R"(<row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)"));
+    {
+        ExcelConnection conn;
+        conn.setFile(dir.filePath("far.xlsx"));
+        const db::ResultSet rs = readAll(conn, "入库$");
+        EXPECT_EQ(rs.fields, QStringList({"编码"}));
+        EXPECT_TRUE(rs.rows.isEmpty());
+    }
+
+    const std::pair<const char*, QByteArray> refused[] = {
+        {"cell-row.xlsx", R"(<row r="1"><c r="A1048577"><v>1</v></c></row>)"},
+        {"cell-col.xlsx", R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)"},
+        {"cell-text.xlsx", R"(<row r="1"><c r="1A"><v>1</v></c></row>)"},
+        {"row-far.xlsx", R"(<row r="4294967297"><c><v>1</v></c></row>)"},
+        {"row-zero.xlsx", R"(<row r="0"><c><v>1</v></c></row>)"},
+    };
+    for (const auto& [name, data] : refused) {
+        SCOPED_TRACE(name);
+        writeZip(dir.filePath(name), sheetPackage(data));
+        const QString error = readError(dir.filePath(name), "入库$");
+        EXPECT_TRUE(error.contains("outside what a sheet can hold")) << error.toStdString();
+    }
+}
+
+// A damaged old workbook that the library opens without complaint but
+// cannot give sheets for is an error, not an empty book.
+TEST(ExcelDamaged, DamagedOldWorkbookGivesAnErrorNotAnEmptyBook) {
+    QTemporaryDir dir;
+    QByteArray bytes = fileBytes(fixture("sample.xls"));
+    ASSERT_GT(bytes.size(), 600);
+    bytes[512] = char(uchar(bytes[512]) ^ 0xFF);  // the first byte of the workbook stream
+    const QString path = dir.filePath("damaged.xls");
+    writeBytes(path, bytes);
+    ExcelConnection conn;
+    conn.setFile(path);
+    try {
+        const QStringList sheets = conn.sheetNames();
+        ADD_FAILURE() << "read as " << sheets.size() << " sheets";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("cannot be read")) << e.message().toStdString();
+    }
+}
+
+// The reader runs in a process of its own under a time and memory limit: a
+// parser that crashes or hangs fails that reading with a message, and the
+// next reading works.
+TEST(ExcelDamaged, AFaultInTheReaderProcessFailsTheReadingWithAMessage) {
+    ReaderGuard guard;
+    QTemporaryDir dir;
+    const QString book = dir.filePath("good.xlsx");
+    writeZip(book, handMadePackage());
+    auto errorWith = [&](const QString& reader) {
+        excel::setReaderProgram(reader);
+        QString error = readError(book, "入库$");
+        excel::setReaderProgram({});
+        return error;
+    };
+
+    QString error = errorWith(fakeReader(dir, "crash", "kill -SEGV $$"));
+    EXPECT_TRUE(error.contains("stopped on a fault")) << error.toStdString();
+    EXPECT_TRUE(error.contains(book)) << error.toStdString();
+
+    excel::setReaderLimits({1500, qint64(4) << 30});
+    QElapsedTimer timer;
+    timer.start();
+    error = errorWith(fakeReader(dir, "hang", "exec sleep 60"));
+    EXPECT_TRUE(error.contains("longer than 1.5 seconds")) << error.toStdString();
+    EXPECT_LT(timer.elapsed(), 15000);
+
+    // The limits reach the reader: address space, no core files.
+    excel::setReaderLimits({20000, qint64(3) << 30});
+    const QString limits = dir.filePath("limits.txt");
+    error = errorWith(fakeReader(dir, "limits", "cat /proc/self/limits > '" + limits.toUtf8() + "'; exit 5"));
+    EXPECT_TRUE(error.contains("without an answer (exit code 5)")) << error.toStdString();
+    const QString text = QString::fromUtf8(fileBytes(limits));
+    EXPECT_TRUE(text.contains(QRegularExpression("Max address space\\s+3221225472\\s+3221225472"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Max core file size\\s+0\\s+0"))) << text.toStdString();
+
+    error = errorWith(dir.filePath("no-such-reader"));
+    EXPECT_TRUE(error.contains("cannot be started")) << error.toStdString();
+
+    // The real reader under a limit too small for it fails with a message.
+    excel::setReaderLimits({20000, qint64(8) << 20});
+    error = readError(book, "入库$");
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.contains(book)) << error.toStdString();
+
+    // And with the usual limits the same workbook reads.
+    excel::setReaderLimits(guard.limits);
+    EXPECT_EQ(readError(book, "入库$"), "");
 }

@@ -14,8 +14,6 @@
 
 namespace db {
 
-Error::Error(const QString& message) : std::runtime_error(message.toUtf8().toStdString()) {}
-
 int ResultSet::fieldIndex(const QString& name) const {
     for (int i = 0; i < fields.size(); ++i)
         if (fields[i].compare(name, Qt::CaseInsensitive) == 0) return i;

@@ -17,7 +17,7 @@ namespace db {
 // engine's text and, for connection failures, the file name.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message);
+    explicit Error(const QString& message) : std::runtime_error(message.toUtf8().toStdString()) {}
     QString message() const { return QString::fromUtf8(what()); }
 };
 

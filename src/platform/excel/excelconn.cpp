@@ -146,33 +146,41 @@ db::ResultSet ExcelConnection::select(const QString& sql, const QVariantList& pa
         m_headerRow = 0;
         m_sheetColumns = {0};
     } else {
-        int minRow = INT_MAX, minCol = INT_MAX, maxRow = -1, maxCol = -1;
+        // The used range: from the first row and column that hold a cell;
+        // at most kMaxColumns columns are read, and only cells within them
+        // extend the range downwards.
+        int minRow = INT_MAX, minCol = INT_MAX;
         for (const Cell& c : sheet.cells) {
             minRow = std::min(minRow, c.row);
             minCol = std::min(minCol, c.col);
+        }
+        int maxRow = minRow, maxCol = minCol;
+        for (const Cell& c : sheet.cells) {
+            if (c.col - minCol >= kMaxColumns) continue;
             maxRow = std::max(maxRow, c.row);
             maxCol = std::max(maxCol, c.col);
         }
-        maxCol = std::min(maxCol, minCol + kMaxColumns - 1);
         const int ncols = maxCol - minCol + 1;
         m_headerRow = minRow;
         m_sheetColumns.clear();
         for (int i = 0; i < ncols; ++i) m_sheetColumns << minCol + i;
 
         QVector<QVariant> header(ncols);
-        if (!st.headerOnly) rs.rows.resize(maxRow - minRow);
+        if (!st.headerOnly) {
+            // Rows without cells all share one row of nulls, so a sheet whose
+            // few cells lie far apart costs memory for its cells, not for
+            // the area between them.
+            const db::Row blank(ncols);
+            rs.rows.fill(blank, maxRow - minRow);
+        }
         for (const Cell& c : sheet.cells) {
             if (c.col > maxCol) continue;
             if (c.row == minRow) {
                 header[c.col - minCol] = c.value;
             } else if (!st.headerOnly) {
-                db::Row& row = rs.rows[c.row - minRow - 1];
-                if (row.isEmpty()) row.resize(ncols);
-                row[c.col - minCol] = c.value;
+                rs.rows[c.row - minRow - 1][c.col - minCol] = c.value;
             }
         }
-        for (db::Row& row : rs.rows)
-            if (row.isEmpty()) row.resize(ncols);
 
         QSet<QString> used;
         for (int i = 0; i < ncols; ++i) {
@@ -202,10 +210,15 @@ db::ResultSet ExcelConnection::select(const QString& sql, const QVariantList& pa
     db::ResultSet out;
     for (int i : pick) out.fields << rs.fields[i];
     out.rows.reserve(rs.rows.size());
+    const db::Row blank(pick.size());
     for (const db::Row& row : rs.rows) {
         db::Row r(pick.size());
-        for (int k = 0; k < pick.size(); ++k) r[k] = row[pick[k]];
-        out.rows << r;
+        bool empty = true;
+        for (int k = 0; k < pick.size(); ++k) {
+            r[k] = row[pick[k]];
+            empty = empty && r[k].isNull();
+        }
+        out.rows << (empty ? blank : r);  // blank rows stay shared
     }
     QVector<int> cols;
     for (int i : pick) cols << m_sheetColumns[i];

@@ -10,7 +10,7 @@
 
 namespace excel {
 
-std::unique_ptr<Workbook> openWorkbook(const QString& file) {
+std::unique_ptr<Workbook> openWorkbookInProcess(const QString& file) {
     if (file.trimmed().isEmpty()) throw db::Error(QStringLiteral("no workbook file was given"));
     QFileInfo fi(file);
     if (!fi.exists())

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 namespace excel {
@@ -25,14 +26,24 @@ struct SheetCells {
     QVector<Cell> cells;
 };
 
+// Receives each non-empty cell of a sheet as it is read.
+using CellSink = std::function<void(int row, int col, const QVariant& value)>;
+
 class Workbook {
 public:
     virtual ~Workbook() = default;
     QString file() const { return m_file; }
     // Names as the workbook gives them (no '$').
     virtual QStringList sheets() const = 0;
-    // Throws db::Error when the sheet's part cannot be read.
-    virtual SheetCells readSheet(int index) = 0;
+    // Hands every non-empty cell of a sheet to the sink; throws db::Error
+    // when the sheet's part cannot be read. Nothing for an unknown index.
+    virtual void readCells(int index, const CellSink& sink) = 0;
+    // The cells of a sheet, collected.
+    SheetCells readSheet(int index) {
+        SheetCells out;
+        readCells(index, [&out](int row, int col, const QVariant& value) { out.cells.push_back({row, col, value}); });
+        return out;
+    }
     // readSheet() kept for the last sheet asked for: the import forms read
     // the header first and then the rows of the same sheet.
     const SheetCells& cells(int index) {
@@ -55,7 +66,32 @@ private:
 // Opens a workbook; the reader is picked by the file's leading bytes (a zip
 // package or an old compound document). Throws db::Error naming the file
 // when it is missing, unreadable, damaged or not a workbook.
+//
+// Workbooks come from outside, so they are parsed in a helper process of
+// our own (readerProgram()) under a time and memory limit: a file that
+// makes a parser loop, exhaust memory or crash fails its reading with a
+// message, and the program goes on. The sheet names are read at opening,
+// each sheet's cells when it is asked for.
 std::unique_ptr<Workbook> openWorkbook(const QString& file);
+// The same reading done in this process (the helper itself, benchmarks).
+std::unique_ptr<Workbook> openWorkbookInProcess(const QString& file);
+
+// Limits of one reading in the helper process.
+struct ReaderLimits {
+    int timeoutMs = 120000;                   // wall time of one reading
+    qint64 memoryBytes = qint64(4) << 30;     // address space of the helper
+};
+void setReaderLimits(const ReaderLimits& limits);
+ReaderLimits readerLimits();
+// The helper program: "xlsread" in the folder of the running program
+// unless set.
+void setReaderProgram(const QString& path);
+QString readerProgram();
+
+// The helper's main routine: "xlsread <file> [<sheet index>]" writes the
+// sheet names (and that sheet's cells) or the reading's error to standard
+// output. Returns the process's exit code.
+int runReaderProcess(int argc, char** argv);
 
 std::unique_ptr<Workbook> openXlsx(const QString& file);  // throws db::Error
 std::unique_ptr<Workbook> openXls(const QString& file);   // throws db::Error

@@ -18,6 +18,8 @@ QString freexlReason(int rc) {
     case FREEXL_UNSUPPORTED_CHARSET:
     case FREEXL_INVALID_CHARACTER: return QStringLiteral("its text uses an unknown character set");
     case FREEXL_CRAFTED_FILE: return QStringLiteral("its structure is corrupt");
+    case FREEXL_NULL_HANDLE:
+    case FREEXL_INVALID_HANDLE: return QStringLiteral("it is damaged (no workbook could be made of it)");
     default: return QStringLiteral("it is damaged (reader code %1)").arg(rc);
     }
 }
@@ -29,33 +31,44 @@ public:
         if (m_handle) freexl_close(m_handle);
     }
 
+    // Every call of the library is checked: a damaged file that it opens
+    // but cannot describe is an error, never an empty workbook.
     void load() {
         const QByteArray path = QFile::encodeName(m_file);
-        const int rc = freexl_open(path.constData(), &m_handle);
+        int rc = freexl_open(path.constData(), &m_handle);
         if (rc != FREEXL_OK) fail(rc);
+        if (!m_handle) fail(FREEXL_NULL_HANDLE);
         unsigned int info = 0;
-        if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+        rc = freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info);
+        if (rc != FREEXL_OK) fail(rc);
+        if (info == FREEXL_BIFF_OBFUSCATED)
             throw db::Error(QStringLiteral("the workbook \"%1\" is protected by a password").arg(m_file));
         unsigned int count = 0;
-        if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) count = 0;
-        for (unsigned int i = 0; i < count && i < 0xFFFF; ++i) {
+        rc = freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count);
+        if (rc != FREEXL_OK) fail(rc);
+        // An old workbook holds at least one sheet and at most what a sheet
+        // index can address.
+        if (count == 0 || count > 0xFFFF) fail(FREEXL_CRAFTED_FILE);
+        for (unsigned int i = 0; i < count; ++i) {
             const char* name = nullptr;
-            if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &name) != FREEXL_OK) break;
+            rc = freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &name);
+            if (rc != FREEXL_OK) fail(rc);
             m_sheets << QString::fromUtf8(name ? name : "");
         }
     }
 
     QStringList sheets() const override { return m_sheets; }
 
-    SheetCells readSheet(int index) override {
-        SheetCells out;
-        if (index < 0 || index >= m_sheets.size()) return out;
+    void readCells(int index, const CellSink& sink) override {
+        if (index < 0 || index >= m_sheets.size()) return;
         int rc = freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index));
         if (rc != FREEXL_OK) fail(rc);
         unsigned int rows = 0;
         unsigned short cols = 0;
         rc = freexl_worksheet_dimensions(m_handle, &rows, &cols);
         if (rc != FREEXL_OK) fail(rc);
+        // The most an old workbook's sheet can hold; a sheet claiming more is damaged.
+        if (rows > 65536 || cols > 256) fail(FREEXL_CRAFTED_FILE);
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
@@ -76,10 +89,9 @@ public:
                 }
                 default: break;
                 }
-                if (value.isValid()) out.cells.push_back({static_cast<int>(r), static_cast<int>(c), value});
+                if (value.isValid()) sink(static_cast<int>(r), static_cast<int>(c), value);
             }
         }
-        return out;
     }
 
 private:

@@ -13,9 +13,27 @@
 #include <QXmlStreamReader>
 #include <quazip.h>
 #include <quazipfile.h>
+#include <quazipfileinfo.h>
+#include <unzip.h>
 
 namespace excel {
 namespace {
+
+// The largest part (sheet, shared strings, styles) the reader unpacks. A
+// part that claims or unpacks to more is refused instead of filling memory.
+constexpr qint64 kMaxPartBytes = qint64(512) << 20;
+
+// The largest sheet a workbook may hold (the format's own limits).
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxCols = 16384;
+
+// Reads the next token; false once the document has ended or failed. A
+// reader that fails stays failed, so every loop over it ends.
+bool readOn(QXmlStreamReader& xml) {
+    if (xml.atEnd() || xml.hasError()) return false;
+    xml.readNext();
+    return !xml.hasError();
+}
 
 struct Rel {
     QString type;
@@ -52,7 +70,7 @@ public:
     explicit XlsxWorkbook(const QString& file) : Workbook(file), m_zip(file) {}
 
     void load() {
-        if (!m_zip.open(QuaZip::mdUnzip))
+        if (!m_zip.open(QuaZip::mdUnzip) || m_zip.getZipError() != UNZ_OK)
             throw db::Error(QStringLiteral("the workbook \"%1\" is damaged or not an Excel workbook (zip error %2)")
                                 .arg(m_file)
                                 .arg(m_zip.getZipError()));
@@ -85,55 +103,98 @@ public:
 
     QStringList sheets() const override { return m_sheetNames; }
 
-    SheetCells readSheet(int index) override {
-        SheetCells out;
-        if (index < 0 || index >= m_sheetParts.size()) return out;
+    void readCells(int index, const CellSink& sink) override {
+        if (index < 0 || index >= m_sheetParts.size()) return;
         const QString part = m_sheetParts[index];
         if (!hasPart(part))
             throw db::Error(QStringLiteral("the workbook \"%1\" is damaged: the sheet \"%2\" is missing")
                                 .arg(m_file, m_sheetNames[index]));
-        QuaZipFile zf(&m_zip);
         QXmlStreamReader xml;
-        openPart(part, zf, xml);
+        openPart(part, xml);
         int row = -1;
         int col = -1;
-        while (!xml.atEnd()) {
-            xml.readNext();
+        while (readOn(xml)) {
             if (!xml.isStartElement()) continue;
             const auto name = xml.name();
             if (name == QLatin1String("row")) {
-                const QString r = xml.attributes().value(QLatin1String("r")).toString();
-                bool ok = false;
-                const int n = r.toInt(&ok);
-                row = ok && n >= 1 ? n - 1 : row + 1;
+                const auto r = xml.attributes().value(QLatin1String("r"));
+                if (r.isEmpty()) {
+                    ++row;
+                } else {
+                    bool ok = false;
+                    const int n = r.toInt(&ok);
+                    if (!ok || n < 1 || n > kMaxRows) badReference(part, r.toString());
+                    row = n - 1;
+                }
+                if (row >= kMaxRows) badReference(part, QString::number(row + 1));
                 col = -1;
             } else if (name == QLatin1String("c")) {
                 const QXmlStreamAttributes a = xml.attributes();
-                int cr = 0, cc = 0;
-                if (parseCellRef(a.value(QLatin1String("r")).toString(), &cr, &cc)) {
-                    row = cr;
-                    col = cc;
-                } else {
+                const auto ref = a.value(QLatin1String("r"));
+                if (ref.isEmpty()) {
                     if (row < 0) row = 0;
-                    ++col;
+                    if (++col >= kMaxCols) badReference(part, columnLetters(col) + QString::number(row + 1));
+                } else if (!parseCellRef(ref.toString(), &row, &col)) {
+                    badReference(part, ref.toString());
                 }
                 QVariant v = readCell(xml, a);
-                if (v.isValid() && row < 1048576 && col < 16384) out.cells.push_back({row, col, v});
+                if (v.isValid()) sink(row, col, v);
             }
         }
         checkXml(xml, part);
-        return out;
     }
 
 private:
     bool hasPart(const QString& part) { return m_zip.setCurrentFile(part, QuaZip::csInsensitive); }
 
-    void openPart(const QString& part, QuaZipFile& zf, QXmlStreamReader& xml) {
-        if (!m_zip.setCurrentFile(part, QuaZip::csInsensitive) || !zf.open(QIODevice::ReadOnly))
-            throw db::Error(QStringLiteral("the workbook \"%1\" is damaged: its part \"%2\" cannot be read")
-                                .arg(m_file, part));
-        xml.setDevice(&zf);
+    [[noreturn]] void damaged(const QString& part, const QString& what) const {
+        throw db::Error(QStringLiteral("the workbook \"%1\" is damaged: its part \"%2\" %3").arg(m_file, part, what));
     }
+
+    [[noreturn]] void badReference(const QString& part, const QString& ref) const {
+        damaged(part, QStringLiteral("names the cell or row \"%1\", outside what a sheet can hold").arg(ref));
+    }
+
+    // Unpacks a whole part and checks it: every zip error, a checksum that
+    // does not match and a size other than the one the package states stop
+    // the reading, so damaged data is never taken for cells.
+    QByteArray readPart(const QString& part) {
+        if (!m_zip.setCurrentFile(part, QuaZip::csInsensitive)) damaged(part, QStringLiteral("cannot be found"));
+        QuaZipFileInfo64 info;
+        if (!m_zip.getCurrentFileInfo(&info)) damaged(part, QStringLiteral("cannot be read (zip error %1)").arg(m_zip.getZipError()));
+        if (info.uncompressedSize > quint64(kMaxPartBytes))
+            damaged(part, QStringLiteral("claims %1 bytes, more than a workbook part may hold").arg(info.uncompressedSize));
+        QuaZipFile zf(&m_zip);
+        if (!zf.open(QIODevice::ReadOnly))
+            damaged(part, QStringLiteral("cannot be read (zip error %1)").arg(zf.getZipError()));
+        QByteArray data;
+        data.reserve(qsizetype(info.uncompressedSize));
+        char buf[65536];
+        for (;;) {
+            const qint64 n = zf.read(buf, sizeof buf);
+            if (n < 0 || zf.getZipError() != UNZ_OK) {
+                const int err = zf.getZipError();
+                zf.close();
+                damaged(part, QStringLiteral("cannot be unpacked (zip error %1)").arg(err));
+            }
+            if (n == 0) break;
+            if (data.size() + n > kMaxPartBytes) {
+                zf.close();
+                damaged(part, QStringLiteral("unpacks to more than a workbook part may hold"));
+            }
+            data.append(buf, qsizetype(n));
+        }
+        zf.close();
+        if (zf.getZipError() == UNZ_CRCERROR) damaged(part, QStringLiteral("fails its checksum"));
+        if (zf.getZipError() != UNZ_OK)
+            damaged(part, QStringLiteral("cannot be unpacked (zip error %1)").arg(zf.getZipError()));
+        if (quint64(data.size()) != info.uncompressedSize)
+            damaged(part, QStringLiteral("unpacks to %1 bytes where the package states %2").arg(data.size()).arg(info.uncompressedSize));
+        return data;
+    }
+
+    // Sets the reader on the part's checked bytes.
+    void openPart(const QString& part, QXmlStreamReader& xml) { xml.addData(readPart(part)); }
 
     void checkXml(const QXmlStreamReader& xml, const QString& part) {
         if (xml.hasError())
@@ -149,11 +210,9 @@ private:
     QVector<std::pair<QString, Rel>> readRelsWithIds(const QString& part, const QString& baseDir) {
         QVector<std::pair<QString, Rel>> out;
         if (!hasPart(part)) return out;
-        QuaZipFile zf(&m_zip);
         QXmlStreamReader xml;
-        openPart(part, zf, xml);
-        while (!xml.atEnd()) {
-            xml.readNext();
+        openPart(part, xml);
+        while (readOn(xml)) {
             if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
                 const auto a = xml.attributes();
                 if (a.value(QLatin1String("TargetMode")) == QLatin1String("External")) continue;
@@ -173,11 +232,9 @@ private:
     }
 
     void readWorkbookPart(const QString& part, const QHash<QString, Rel>& rels) {
-        QuaZipFile zf(&m_zip);
         QXmlStreamReader xml;
-        openPart(part, zf, xml);
-        while (!xml.atEnd()) {
-            xml.readNext();
+        openPart(part, xml);
+        while (readOn(xml)) {
             if (!xml.isStartElement()) continue;
             if (xml.name() == QLatin1String("workbookPr")) {
                 const auto v = xml.attributes().value(QLatin1String("date1904"));
@@ -199,8 +256,7 @@ private:
     static QString readRichText(QXmlStreamReader& xml) {
         const QString end = xml.name().toString();
         QString text;
-        while (!xml.atEnd()) {
-            xml.readNext();
+        while (readOn(xml)) {
             if (xml.isEndElement() && xml.name() == end) break;
             if (!xml.isStartElement()) continue;
             if (xml.name() == QLatin1String("rPh") || xml.name() == QLatin1String("phoneticPr"))
@@ -212,24 +268,20 @@ private:
     }
 
     void readSharedStrings(const QString& part) {
-        QuaZipFile zf(&m_zip);
         QXmlStreamReader xml;
-        openPart(part, zf, xml);
-        while (!xml.atEnd()) {
-            xml.readNext();
+        openPart(part, xml);
+        while (readOn(xml)) {
             if (xml.isStartElement() && xml.name() == QLatin1String("si")) m_shared << readRichText(xml);
         }
         checkXml(xml, part);
     }
 
     void readStyles(const QString& part) {
-        QuaZipFile zf(&m_zip);
         QXmlStreamReader xml;
-        openPart(part, zf, xml);
+        openPart(part, xml);
         QHash<int, NumberKind> custom;
         bool inCellXfs = false;
-        while (!xml.atEnd()) {
-            xml.readNext();
+        while (readOn(xml)) {
             if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) inCellXfs = false;
             if (!xml.isStartElement()) continue;
             const auto name = xml.name();
@@ -256,8 +308,7 @@ private:
         bool haveV = false;
         QString inlineText;
         bool haveInline = false;
-        while (!xml.atEnd()) {
-            xml.readNext();
+        while (readOn(xml)) {
             if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;
             if (!xml.isStartElement()) continue;
             if (xml.name() == QLatin1String("v")) {
