@@ -1,18 +1,43 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the programs and the tests need.
-# Packages already present are skipped; run as root or with sudo available.
+# Installs the Debian 12 packages that configure, the build, the tests and the
+# programs need. Packages already present are skipped; run as root or with sudo.
+#   tools/install-deps.sh          install what is missing
+#   tools/install-deps.sh --list   print the list, one package a line
+# This is the project's one list: tools/check-deps.sh reads it from here and
+# fails CI when the build used a package the list does not bring.
+# One package (or a small group) a line, with what it is for. Name real
+# packages, not virtual names, so that the "already installed" test below works.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6serialport6-dev libqt6charts6-dev
-  qt6-tools-dev qt6-tools-dev-tools libgl-dev
-  libquazip1-qt6-dev libfreexl-dev libzint-dev libsodium-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth
-  python3-aiosmtpd  # local SMTP server the mail tests start
-  openssl  # makes the mail tests' self-signed certificate
-  qt6-translations-l10n  # Qt's own Chinese texts (file dialogs, standard buttons)
+  build-essential               # C and C++ compiler, make, libc headers
+  cmake                         # build system
+  ninja-build                   # build tool
+  pkg-config                    # finds freexl, libsodium and libcurl
+  qt6-base-dev                  # Qt Core, Gui, Widgets, Sql, PrintSupport, Network, Test
+  qt6-base-dev-tools            # moc, uic, rcc
+  libqt6sql6-sqlite             # QtSql's SQLite driver, loaded at run time
+  qt6-serialport-dev            # Qt SerialPort (till devices)
+  qt6-charts-dev                # Qt Charts (statistics)
+  libqt6opengl6-dev             # Qt OpenGL: Qt Charts' CMake files need it, qt6-charts-dev does not pull it in
+  qt6-tools-dev qt6-tools-dev-tools  # Qt tools (Designer, UI tools, translations)
+  libgl-dev                     # OpenGL headers and libraries Qt Gui's CMake files ask for
+  libquazip1-qt6-dev            # zip archives (workbooks, backups)
+  libfreexl-dev                 # reading .xls workbooks
+  libzint-dev                   # barcodes
+  libsodium-dev                 # password hashing
+  libcurl4-openssl-dev          # mail over SMTP
+  libgtest-dev libgmock-dev     # tests
+  libbenchmark-dev              # benchmarks (-DSTOCKARA_BENCH=ON)
+  fonts-noto-cjk                # Chinese text in the programs and reports
+  xvfb xauth                    # running the programs without a display
+  python3-aiosmtpd              # local SMTP server the mail tests start
+  openssl                       # makes the mail tests' self-signed certificate
+  qt6-translations-l10n         # Qt's own Chinese texts (file dialogs, standard buttons)
 )
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${PKGS[@]}"
+  exit 0
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
