@@ -127,13 +127,16 @@ if [ -d "$build/ld-debug" ]; then
   awk -F'\t' -v b="$build/" 'index($1, b) != 1 { n = $1; sub(/.*\//, "", n); print $1 "\tloaded by " n }' \
     "$tmp/runtime.tsv" >>"$elves"
 fi
-while IFS=$'\t' read -r f who; do
-  { ldd "$f" 2>/dev/null || true; } |
-    awk -v who="$who" '
-      $2 == "=>" && $3 == "not" { print "NOTFOUND:" $1 "\t" who; next }
-      $2 == "=>" && $3 ~ /^\// { print $3 "\t" who; next }
-      $1 ~ /^\// { print $1 "\t" who }'
-done <"$elves" >>"$used"
+# One ldd for all of them: it prints "FILE:" before each file's libraries.
+cut -f1 "$elves" | { xargs -r -d '\n' ldd -- 2>/dev/null || true; } |
+  awk -F'\t' -v elves="$elves" '
+    BEGIN { while ((getline l < elves) > 0) { split(l, e, "\t"); who[e[1] ":"] = e[2] } }
+    /^[^\t]/ { w = ($0 in who) ? who[$0] : ""; next }
+    w == "" { next }
+    { split($2, t, " ") }
+    t[2] == "=>" && t[3] == "not" { print "NOTFOUND:" t[1] "\t" w; next }
+    t[2] == "=>" && t[3] ~ /^\// { print t[3] "\t" w; next }
+    t[1] ~ /^\// { print t[1] "\t" w }' >>"$used"
 
 # --- to packages -----------------------------------------------------------
 # One line per distinct path (the first use found is kept), then the lexical
