@@ -501,6 +501,28 @@ def lists():
              lf("成绩", "u_cj", 7, "right"), lf("评定人", "u_pdr", 9), lf("备注", "u_note", 14)])
 
 
+def reminder_lists():
+    """The lists of today's events and of the reminder list."""
+    goods = [lf("商品编号", "g_sn", 13), lf("商品名称", "g_name", 28), lf("单位", "dw_name", 7, "center"),
+             lf("规格型号", "gg_name", 14)]
+    listing("spsjtxjl.fr3", "商品事件提醒记录", "frxDBDataset1",
+            [lambda: seq(), lf("提醒时间", "tx_sj", 16), lf("提醒对象", "txdx", 12), lf("提醒内容", "tx_note", 16)] + goods +
+            [lf("颜色", "color_name", 12)], subtitle="提醒日期：[date1] 至 [date2]")
+    listing("kcbjsp.fr3", "库存报警商品", "frxDBDataset1",
+            [lambda: seq()] + goods + [lf("颜色", "color_name", 12), lf("生产厂商", "g_sccs", 22),
+                                       lq("最低库存", "g_zdkc", 10, total=False), lq("当前库存", "kc", 10, total=False)],
+            subtitle="当前仓库：[ckName]")
+    listing("spgqcx.fr3", "商品过期查询", "frxDBDataset1",
+            [lambda: seq()] + goods + [lf("生产厂商", "g_sccs", 22), lf("所在仓库", "ck_name", 12), lq("库存数量", "t_sl", 10),
+                                       lf("进货日期", "t_jhrq", 12, "center", DATE), lf("有效期至", "t_yxq", 12, "center"),
+                                       lf("生产批号", "t_ph", 14)],
+            subtitle="[title]")
+    listing("sjtxb.fr3", "事件提醒表", "frxDBDataset1",
+            [lambda: seq(), lf("提醒时间", "tx_sj", 16), lf("提醒方式", "tx_fstxt", 10), lf("提醒对象", "tx_dx", 12),
+             lf("提醒内容", "tx_note", 18), lf("提前天数", "tx_ts", 9, "right"), lf("状态", "zt", 9, "center"),
+             lf("操作员", "a_name", 10)], subtitle="登记日期：[date1] 至 [date2]")
+
+
 # --------------------------------------------------------------------------- vouchers
 
 VOUCHER_PAGE = {"width": 241, "height": 93, "orientation": "portrait", "margins": [10, 6, 10, 5]}
@@ -805,6 +827,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     documents()
     lists()
+    reminder_lists()
     vouchers()
     tickets()
     price_label()

@@ -60,8 +60,10 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         form = new TF_MainForm(nullptr);
+        savedHooks = shell::mainFormHooks();
     }
     void TearDown() override {
+        shell::mainFormHooks() = savedHooks;  // the hooks the libraries installed
         delete form;
         ui::releaseForm(F_Login);
         ui::releaseForm(F_Xtsd);
@@ -75,6 +77,7 @@ protected:
         return w && !w->isHidden();
     }
     TF_MainForm* form = nullptr;
+    shell::MainFormHooks savedHooks;
 };
 
 TEST_F(MainFormTest, StartupLoginCancelledEndsAndSucceededFillsTheStatusBar) {
