@@ -10,7 +10,9 @@ clinic forms on A5. Run from the repository root:
     python3 tools/gen_templates.py [output-folder]
 """
 import json
+import math
 import os
+import re
 import sys
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "report")
@@ -24,6 +26,17 @@ MONEY = "#,##0.00"
 DATE = "yyyy-MM-dd"
 
 
+# The full height of one line of the font (ascent and descent) per point of
+# size, in millimetres, and the text's inset at top and bottom (the engine's).
+LINE_MM_PER_PT = 0.35278 * 1.4535
+PAD_Y = 0.3
+
+
+def lh(size, lines=1):
+    """Height of a text box holding `lines` lines of a `size`-point font."""
+    return math.ceil((lines * size * LINE_MM_PER_PT + 2 * PAD_Y) * 10 - 1e-6) / 10
+
+
 def F(name):
     """A field of the line dataset (the document's dataset unless given)."""
     return '[%s."%s"]' % (DS[0], name)
@@ -31,8 +44,15 @@ def F(name):
 
 DS = ["frxDBDataset1"]
 
+# How a text object breaks into lines: None (one line, set smaller when it
+# does not fit), "anywhere" (names, notes: between words and characters, and
+# inside a word wider than the box), "words" (specifications: only where the
+# text allows a break, never inside a word).
+ANY = "anywhere"
+WORDS = "words"
 
-def text(name, x, y, w, h, t, size=0, bold=False, align="left", valign="center", frame="", fmt="", wrap=False,
+
+def text(name, x, y, w, h, t, size=0, bold=False, align="left", valign="center", frame="", fmt="", wrap=None,
          fill="", family="", frameWidth=None):
     o = {"type": "text", "name": name, "x": round(x, 2), "y": round(y, 2), "w": round(w, 2), "h": round(h, 2), "text": t}
     font = {}
@@ -54,8 +74,12 @@ def text(name, x, y, w, h, t, size=0, bold=False, align="left", valign="center",
         o["frameWidth"] = frameWidth
     if fmt:
         o["format"] = fmt
+    if wrap is True:
+        wrap = ANY
     if wrap:
         o["wrap"] = True
+        if wrap == WORDS:
+            o["keepWords"] = True
     if fill:
         o["fill"] = fill
     return o
@@ -92,7 +116,6 @@ def template(title, page, bands, variables, font_size=9):
 
 def collect_vars(obj, found):
     """Names of the plain variables a template's texts use."""
-    import re
     for b in obj["bands"]:
         for o in b["objects"]:
             for m in re.finditer(r"\[([A-Za-z_][A-Za-z0-9_]*)\]", o.get("text", "")):
@@ -105,7 +128,21 @@ def collect_vars(obj, found):
     return found
 
 
+def check_heights(file, t):
+    """Every text box holds at least one line of its font's full height."""
+    base = t["font"]["size"]
+    for b in t["bands"]:
+        for o in b["objects"]:
+            if o["type"] != "text":
+                continue
+            size = o.get("font", {}).get("size", base)
+            if o["h"] + 1e-6 < lh(size):
+                raise SystemExit("%s: %s.%s is %.2f mm high, a %g pt line needs %.1f mm"
+                                 % (file, b["name"], o["name"], o["h"], size, lh(size)))
+
+
 def save(file, t):
+    check_heights(file, t)
     declared = collect_vars(t, [])
     t["variables"] = [{"name": v, "value": ""} for v in declared]
     with open(os.path.join(OUT, file), "w", encoding="utf-8") as f:
@@ -116,29 +153,46 @@ def save(file, t):
 # --------------------------------------------------------------------------- columns
 
 class Col:
-    def __init__(self, caption, expr, weight, align="left", fmt="", total=None, wrap=False):
+    def __init__(self, caption, expr, weight, align="left", fmt="", total=None, wrap=None):
         self.caption, self.expr, self.weight, self.align, self.fmt, self.total, self.wrap = \
             caption, expr, weight, align, fmt, total, wrap
+
+
+# Columns whose texts wrap: names, makers and notes anywhere, specifications
+# only where the text allows. Codes, batch numbers, numbers and dates stay on
+# one line and are set smaller when the column is too narrow.
+WRAP_ANY = {"g_name", "gname", "g_sccs", "g_tym", "kh_name", "ghs_name", "dnote", "k_djtxt",
+            "u_zy", "u_pxzt", "u_pxfs", "u_pxbx", "u_khjg", "ys_jl", "hz_address", "kh_address"}
+WRAP_WORDS = {"gg_name"}
+
+
+def field_wrap(field):
+    if field in WRAP_WORDS:
+        return WORDS
+    if field in WRAP_ANY or field.endswith("_note") or field.endswith("_bz"):
+        return ANY
+    return None
 
 
 def seq():
     return Col("序号", "[Line#]", 5, "center")
 
 
-def fld(caption, field, weight, align="left", fmt="", total=False, wrap=False):
-    return Col(caption, F(field), weight, align, fmt, field if total else None, wrap)
+def fld(caption, field, weight, align="left", fmt="", total=False, wrap="auto"):
+    return Col(caption, F(field), weight, align, fmt, field if total else None,
+               field_wrap(field) if wrap == "auto" else wrap)
 
 
 def qty(caption, field, weight=9, total=True):
-    return fld(caption, field, weight, "right", QTY, total)
+    return fld(caption, field, weight, "right", QTY, total, None)
 
 
 def money(caption, field, weight=12, total=True):
-    return fld(caption, field, weight, "right", MONEY, total)
+    return fld(caption, field, weight, "right", MONEY, total, None)
 
 
 def price(caption, field, weight=10):
-    return fld(caption, field, weight, "right", PRICE)
+    return fld(caption, field, weight, "right", PRICE, False, None)
 
 
 def layout_cols(cols, width):
@@ -151,13 +205,12 @@ def layout_cols(cols, width):
     return xs
 
 
-def column_bands(cols, width, row_h=6.0, head_h=6.5, size=9, fill_page=True, rows_var="PageRows", stretch=True,
+def column_bands(cols, width, row_h=6.0, head_h=6.0, size=9, fill_page=True, rows_var="PageRows", stretch=True,
                  total_label="合  计", footer_extra=None):
     xs = layout_cols(cols, width)
     head = [text("h%d" % i, x, 0, w, head_h, c.caption, bold=True, align="center", frame="ltrb", fill=GREY, size=size)
             for i, (c, (x, w)) in enumerate(zip(cols, xs))]
-    data = [text("d%d" % i, x, 0, w, row_h, c.expr, align=c.align, frame="ltrb", fmt=c.fmt, size=size,
-                 wrap=c.wrap or c.align == "left")
+    data = [text("d%d" % i, x, 0, w, row_h, c.expr, align=c.align, frame="ltrb", fmt=c.fmt, size=size, wrap=c.wrap)
             for i, (c, (x, w)) in enumerate(zip(cols, xs))]
     md = {"dataset": DS[0]}
     if fill_page:
@@ -186,20 +239,21 @@ def column_bands(cols, width, row_h=6.0, head_h=6.5, size=9, fill_page=True, row
                 o["y"] = round(o["y"] + row_h, 2)
             foot += objs
             fh += h
-        bands.append(band("Footer", "Footer1", fh, foot))
+        bands.append(band("Footer", "Footer1", fh, foot, stretch=True))
     elif footer_extra:
         objs, h = footer_extra(width, row_h)
-        bands.append(band("Footer", "Footer1", h, objs))
+        bands.append(band("Footer", "Footer1", h, objs, stretch=True))
     return bands
 
 
 # --------------------------------------------------------------------------- documents
 
-DOC_PAGE = {"width": 241, "height": 140, "orientation": "portrait", "margins": [8, 6, 8, 6]}
+DOC_PAGE = {"width": 241, "height": 140, "orientation": "portrait", "margins": [8, 5, 8, 5]}
 DOC_W = 241 - 16
+ROW9 = lh(9)
 
 
-def header_grid(fields, y0, width, per_row=3, h=5.2):
+def header_grid(fields, y0, width, per_row=3, h=ROW9):
     objs = []
     cw = width / per_row
     for i, (label, expr) in enumerate(fields):
@@ -207,20 +261,24 @@ def header_grid(fields, y0, width, per_row=3, h=5.2):
         span = 1
         if isinstance(label, tuple):
             label, span = label
-        objs.append(text("hdr%d" % i, c * cw, y0 + r * h, cw * span, h, "%s：%s" % (label, expr), wrap=False))
+        objs.append(text("hdr%d" % i, c * cw, y0 + r * h, cw * span, h, "%s：%s" % (label, expr)))
     rows = (len(fields) + per_row - 1) // per_row
     return objs, rows * h
 
 
 def words_row(words, amounts):
     """Footer rows: the amount in Chinese capitals beside the first figures,
-    further figures on a row of their own."""
+    further figures on a row of their own. Every figure there is an amount."""
     parts = amounts if isinstance(amounts, list) else ([amounts] if amounts else [])
-    def make(width, h):
-        objs = [text("fWords", 0, 0, width * 0.6, h, "金额大写：%s" % words, frame="ltrb", bold=True)]
-        objs.append(text("fAmounts", width * 0.6, 0, width * 0.4, h, parts[0] if parts else "", frame="ltrb", align="right"))
+    h = ROW9
+
+    def make(width, _row_h):
+        objs = [text("fWords", 0, 0, width * 0.6, h, "金额大写：%s" % words, frame="ltrb", bold=True, wrap=ANY)]
+        objs.append(text("fAmounts", width * 0.6, 0, width * 0.4, h, parts[0] if parts else "", frame="ltrb",
+                         align="right", fmt=MONEY, wrap=ANY))
         if len(parts) > 1:
-            objs.append(text("fAmounts2", 0, h, width, h, "　".join(parts[1:]), frame="ltrb", align="right"))
+            objs.append(text("fAmounts2", 0, h, width, h, "　".join(parts[1:]), frame="ltrb", align="right", fmt=MONEY,
+                             wrap=ANY))
             return objs, 2 * h
         return objs, h
     return make
@@ -228,41 +286,58 @@ def words_row(words, amounts):
 
 def document(file, title, party, number_field, header, cols, words=None, amounts="", signs=None, note="[Note]",
              title_expr=None, heading=None):
-    """A business document: company, title, header fields, lines with totals,
-    amount in words, signatures; lines fill the page with empty rows."""
+    """A business document: company, title, number and header fields on the
+    first page, a running header with the title, number and party on the
+    pages after it, lines with totals, the amount in words, signatures; with
+    page filling every page holds the set number of rows."""
     DS[0] = "frxDBDataset1"
     w = DOC_W
-    objs = [text("tCompany", 0, 0, w, 7, "[comName]", size=15, bold=True, align="center"),
-            text("tTitle", 0, 7, w, 6.5, title_expr or title, size=13, bold=True, align="center"),
-            line("tRule1", w / 2 - 28, 13.6, 56, 0, 0.8), line("tRule2", w / 2 - 28, 14.3, 56, 0, 0.4),
-            text("tNo", w - 62, 8.5, 62, 5, "单号：" + F(number_field), align="right", size=9)]
+    number = "单号：" + F(number_field)
+    t_expr = title_expr or title
+    h_company, h_title = lh(14), lh(13)
+    objs = [text("tCompany", 0, 0, w, h_company, "[comName]", size=14, bold=True, align="center"),
+            text("tTitle", w * 0.3, h_company, w * 0.4, h_title, t_expr, size=13, bold=True, align="center"),
+            text("tNo", w * 0.7, h_company, w * 0.3, h_title, number, align="right", valign="bottom")]
+    y = h_company + h_title
+    objs += [line("tRule1", w / 2 - 28, y + 0.2, 56, 0, 0.8), line("tRule2", w / 2 - 28, y + 0.9, 56, 0, 0.4)]
+    y += 1.4
     fields = list(header)
-    grid, gh = header_grid(fields, 15.5, w)
+    grid, gh = header_grid(fields, y, w)
     objs += grid
-    h = 15.5 + gh + 0.8
+    h = y + gh + 0.6
     if heading:
         hobjs, hh = heading(w, h)
         objs += hobjs
         h += hh
-    bands = [band("ReportTitle", "ReportTitle1", h, objs)]
+    bands = [band("ReportTitle", "ReportTitle1", h, objs, stretch=True)]
+    # The running header of the pages after the first: title, party, number.
+    label, expr = header[0]
+    if isinstance(label, tuple):
+        label = label[0]
+    ph = [text("pTitle", 0, 0, w * 0.32, ROW9, "[comName] " + t_expr, bold=True),
+          text("pParty", w * 0.32, 0, w * 0.4, ROW9, "%s：%s" % (label, expr)),
+          text("pNo", w * 0.72, 0, w * 0.28, ROW9, number, align="right"),
+          line("pRule", 0, ROW9 + 0.3, w, 0, 0.4)]
+    bands.append(band("PageHeader", "PageHeader1", ROW9 + 0.8, ph, printOnFirstPage=False))
     footer = None
     if words:
         footer = words_row(words, amounts)
-    bands += column_bands(cols, w, footer_extra=footer)
+    bands += column_bands(cols, w, row_h=7.0, footer_extra=footer)
     sig = signs or [("制单人", "[aName]"), ("审核人", "[checker]"), ("经办人", "[uName]"), ("签收人", "")]
     sw = w / len(sig)
-    summary = [text("sNote", 0, 0.8, w, 5, "备注：" + note, wrap=True)]
+    summary = [text("sNote", 0, 0.6, w, ROW9, "备注：" + note, wrap=ANY)]
     for i, (label, expr) in enumerate(sig):
-        summary.append(text("sSign%d" % i, i * sw, 6.5, sw, 5, "%s：%s" % (label, expr)))
-    bands.append(band("ReportSummary", "ReportSummary1", 12, summary))
-    bands.append(band("PageFooter", "PageFooter1", 5, [
-        text("pfAddr", 0, 0, w * 0.7, 5, "地址：[comAddress]　电话：[comTele]", size=8),
-        text("pfPage", w * 0.7, 0, w * 0.3, 5, "第 [Page#] 页　共 [TotalPages#] 页", size=8, align="right")]))
+        summary.append(text("sSign%d" % i, i * sw, 0.6 + ROW9, sw, ROW9, "%s：%s" % (label, expr)))
+    bands.append(band("ReportSummary", "ReportSummary1", 0.6 + 2 * ROW9, summary, stretch=True))
+    pf = lh(8)
+    bands.append(band("PageFooter", "PageFooter1", pf, [
+        text("pfAddr", 0, 0, w * 0.7, pf, "地址：[comAddress]　电话：[comTele]", size=8),
+        text("pfPage", w * 0.7, 0, w * 0.3, pf, "第 [Page#] 页　共 [TotalPages#] 页", size=8, align="right")]))
     save(file, template(title, DOC_PAGE, bands, []))
 
 
 def goods_cols(code="g_sn"):
-    return [seq(), fld("商品编号", code, 13), fld("商品名称", "g_name", 30, wrap=True), fld("规格", "gg_name", 14),
+    return [seq(), fld("商品编号", code, 13), fld("商品名称", "g_name", 30), fld("规格", "gg_name", 14),
             fld("单位", "dw_name", 7, "center")]
 
 
@@ -276,7 +351,7 @@ SUPPLIER = [("供货单位", "[ghsName]"), ("开单日期", "[jhDate]"), ("仓�
 
 def documents():
     batch = [fld("批号", "t_ph", 11), fld("有效期", "t_yxq", 11, "center", DATE)]
-    maker = [fld("生产厂家", "g_sccs", 20, wrap=True)]
+    maker = [fld("生产厂家", "g_sccs", 20)]
     # Sales documents.
     sale_amounts = ["应收：[xxyf]　实收：[xxsf]", "优惠：[xxyh]　上次欠款：[khqk]　累计欠款：[ljqkje]"]
     base = goods_cols() + maker + batch
@@ -344,15 +419,16 @@ def documents():
     def parent_heading(kind):
         def make(w, y):
             t = "%s商品：[gName]（[gSn]）　规格：[ggName]　单位：[dwName]　批号：[tPh]　有效期：[tYxq]　数量：[cfSl]" % kind
-            objs = [text("hParent", 0, y, w * 0.75, 5.2, t, bold=True),
-                    text("hParentCost", w * 0.75, y, w * 0.25, 5.2, "成本：[cfCbj]　总额：[cfZje]", align="right")]
-            return objs, 5.6
+            objs = [text("hParent", 0, y, w * 0.72, ROW9, t, bold=True, wrap=ANY),
+                    text("hParentCost", w * 0.72, y, w * 0.28, ROW9, "成本：[cfCbj]　总额：[cfZje]", align="right",
+                         fmt=MONEY)]
+            return objs, ROW9 + 0.4
         return make
 
     def parent_heading_noprice(kind):
         def make(w, y):
             t = "%s商品：[gName]（[gSn]）　规格：[ggName]　单位：[dwName]　批号：[tPh]　有效期：[tYxq]　数量：[cfSl]" % kind
-            return [text("hParent", 0, y, w, 5.2, t, bold=True)], 5.6
+            return [text("hParent", 0, y, w, ROW9, t, bold=True, wrap=ANY)], ROW9 + 0.4
         return make
 
     stock_head = [("仓库", "[ckName]"), ("日期", "[jhDate]"), ("经办人", "[uName]")]
@@ -390,20 +466,28 @@ LIST_PAGE = {"width": 210, "height": 297, "orientation": "landscape", "margins":
 LIST_W = 297 - 20
 
 
-def listing(file, title, dataset, cols, subtitle="统计日期：[date1] 至 [date2]", title_expr=None, extra_header=None):
+def listing(file, title, dataset, cols, subtitle="统计日期：[date1] 至 [date2]", title_expr=None, extra_header=None,
+            extra_fmt=""):
     DS[0] = dataset
     cols = [c() if callable(c) else c for c in cols]
     w = LIST_W
-    objs = [text("tCompany", 0, 0, w, 6, "[comName]", size=11, align="center"),
-            text("tTitle", 0, 6, w, 8, title_expr or title, size=15, bold=True, align="center"),
-            text("tSub", 0, 15, w * 0.6, 5, subtitle + ("　" + extra_header if extra_header else "")),
-            text("tPrinted", w * 0.6, 15, w * 0.4, 5, "打印日期：[Date] [Time]", align="right")]
-    bands = [band("ReportTitle", "ReportTitle1", 21, objs)]
+    hc, ht, hs = lh(11), lh(15), lh(9)
+    objs = [text("tCompany", 0, 0, w, hc, "[comName]", size=11, align="center"),
+            text("tTitle", 0, hc, w, ht, title_expr or title, size=15, bold=True, align="center")]
+    y = hc + ht + 0.5
+    if extra_header:
+        objs += [text("tSub", 0, y, w * 0.3, hs, subtitle),
+                 text("tSub2", w * 0.3, y, w * 0.4, hs, extra_header, fmt=extra_fmt)]
+    else:
+        objs.append(text("tSub", 0, y, w * 0.6, hs, subtitle))
+    objs.append(text("tPrinted", w * 0.7, y, w * 0.3, hs, "打印日期：[Date] [Time]", align="right"))
+    bands = [band("ReportTitle", "ReportTitle1", y + hs + 0.5, objs)]
     bands += column_bands(cols, w, row_h=6, size=8.5, fill_page=False, rows_var=None)
-    bands.append(band("ReportSummary", "ReportSummary1", 7, [
-        text("sCount", 0, 1, w / 2, 5, "记录数：[COUNT(MasterData1)]")]))
-    bands.append(band("PageFooter", "PageFooter1", 5, [
-        text("pfPage", 0, 0, w, 5, "第 [Page#] 页　共 [TotalPages#] 页", size=8, align="center")]))
+    bands.append(band("ReportSummary", "ReportSummary1", hs + 1, [
+        text("sCount", 0, 1, w / 2, hs, "记录数：[COUNT(MasterData1)]")]))
+    pf = lh(8)
+    bands.append(band("PageFooter", "PageFooter1", pf, [
+        text("pfPage", 0, 0, w, pf, "第 [Page#] 页　共 [TotalPages#] 页", size=8, align="center")]))
     save(file, template(title, LIST_PAGE, bands, []))
 
 
@@ -411,11 +495,12 @@ def F_(name):
     return lambda: F(name)
 
 
-def lf(caption, field, weight, align="left", fmt="", total=False, wrap=False):
+def lf(caption, field, weight, align="left", fmt="", total=False, wrap="auto"):
     # Column whose dataset is resolved when the listing is built.
     class Lazy:
         def __call__(self):
-            return Col(caption, F(field), weight, align, fmt, field if total else None, wrap or align == "left")
+            return Col(caption, F(field), weight, align, fmt, field if total else None,
+                       field_wrap(field) if wrap == "auto" else wrap)
     return Lazy()
 
 
@@ -454,7 +539,7 @@ def lists():
                 [lambda: seq(), lf("日期", "k_rq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("摘要", "k_djtxt", 24),
                  lm("应收/应付", "k_yfje"), lm("已收/已付", "k_sfje"), lm("余额", "k_ljje", total=False),
                  lf("经办人", "u_name", 10), lf("备注", "k_note", 22)],
-                title_expr="[bTitle]", extra_header="累计欠款：[sLjjeAll]")
+                title_expr="[bTitle]", extra_header="累计欠款：[sLjjeAll]", extra_fmt=MONEY)
     listing("khdzmxb.fr3", "客户对账明细表", "khdzmxb",
             [lambda: seq(), lf("日期", "ls_xsrq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("商品编号", "g_sn", 12),
              lf("商品名称", "g_name", 26), lf("规格", "gg_name", 12), lf("单位", "dw_name", 7), lq("数量", "ls_sl"),
@@ -462,7 +547,7 @@ def lists():
             title_expr="[khName] [title] 对账明细表", extra_header="联系人：[khLxr]　电话：[khTele]　地址：[khAddress]")
     for file, title, ds in [("fpcgmxb.fr3", "进货发票明细表", "fpcgmxb"), ("fpxsmxb.fr3", "销售发票明细表", "fpxsmxb")]:
         listing(file, title, ds,
-                [lambda: seq(), lf("日期", "fp_rq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("往来单位", "dw_name", 26),
+                [lambda: seq(), lf("日期", "fp_rq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("往来单位", "dw_name", 26, wrap=ANY),
                  lf("发票号", "fp_no", 14), lm("开票金额", "fp_je"), lm("收票金额", "fp_sfje"), lm("余额", "fp_ljje", total=False),
                  lf("经办人", "u_name", 10), lf("备注", "fp_note", 20)])
     listing("jthmxb.fr3", "进退货明细表", "jthmxb",
@@ -542,49 +627,57 @@ def digit_boxes(x0, y0, w, h):
 
 def cash_voucher(file, title):
     w = VOUCHER_W
-    objs = [text("tTitle", 0, 0, w, 8, "[bTitle]", size=15, bold=True, align="center"),
-            line("tRule", w / 2 - 30, 8.5, 60, 0, 0.8),
-            text("tDate", 0, 10, w / 2, 5, "日期：[rq]"), text("tNo", w / 2, 10, w / 2, 5, "单号：[gldjh]", align="right"),
-            text("cItemL", 0, 16, 30, 10, "项目名称", align="center", frame="ltrb", bold=True),
-            text("cItem", 30, 16, 70, 10, "[fymc]", frame="ltrb"),
-            text("cWayL", 0, 26, 30, 9, "结算方式", align="center", frame="ltrb", bold=True),
-            text("cWay", 30, 26, 70, 9, "[fkfs]", frame="ltrb"),
-            text("cWordsL", 0, 35, 30, 9, "金额(大写)", align="center", frame="ltrb", bold=True),
-            text("cWords", 30, 35, w - 30, 9, "[sf]", frame="ltrb", bold=True, size=11),
-            text("cNoteL", 0, 44, 30, 9, "备　　注", align="center", frame="ltrb", bold=True),
-            text("cNote", 30, 44, w - 30, 9, "[pnote]", frame="ltrb", wrap=True),
-            text("cAmtL", 100, 16, 20, 19, "金额", align="center", frame="ltrb", bold=True)]
-    objs += digit_boxes(120, 16, w - 120, 19)
-    objs += [text("sign1", 0, 56, w / 3, 6, "经办人：[uname]"), text("sign2", w / 3, 56, w / 3, 6, "审核："),
-             text("sign3", 2 * w / 3, 56, w / 3, 6, "制单：[aname]")]
-    save(file, template(title, VOUCHER_PAGE, [band("ReportTitle", "ReportTitle1", 64, objs)], []))
+    ht, hr = lh(15), ROW9
+    y0 = ht + 1.2 + hr + 0.6
+    objs = [text("tTitle", 0, 0, w, ht, "[bTitle]", size=15, bold=True, align="center"),
+            line("tRule", w / 2 - 30, ht + 0.4, 60, 0, 0.8),
+            text("tDate", 0, ht + 1.2, w / 2, hr, "日期：[rq]", fmt=DATE),
+            text("tNo", w / 2, ht + 1.2, w / 2, hr, "单号：[gldjh]", align="right"),
+            text("cItemL", 0, y0, 30, 10, "项目名称", align="center", frame="ltrb", bold=True),
+            text("cItem", 30, y0, 70, 10, "[fymc]", frame="ltrb", wrap=ANY),
+            text("cWayL", 0, y0 + 10, 30, 9, "结算方式", align="center", frame="ltrb", bold=True),
+            text("cWay", 30, y0 + 10, 70, 9, "[fkfs]", frame="ltrb"),
+            text("cWordsL", 0, y0 + 19, 30, 9, "金额(大写)", align="center", frame="ltrb", bold=True),
+            text("cWords", 30, y0 + 19, w - 30, 9, "[sf]", frame="ltrb", bold=True, size=11),
+            text("cNoteL", 0, y0 + 28, 30, 9, "备　　注", align="center", frame="ltrb", bold=True),
+            text("cNote", 30, y0 + 28, w - 30, 9, "[pnote]", frame="ltrb", wrap=ANY),
+            text("cAmtL", 100, y0, 20, 19, "金额", align="center", frame="ltrb", bold=True)]
+    objs += digit_boxes(120, y0, w - 120, 19)
+    ys = y0 + 38.5
+    objs += [text("sign1", 0, ys, w / 3, hr, "经办人：[uname]"), text("sign2", w / 3, ys, w / 3, hr, "审核："),
+             text("sign3", 2 * w / 3, ys, w / 3, hr, "制单：[aname]")]
+    save(file, template(title, VOUCHER_PAGE, [band("ReportTitle", "ReportTitle1", ys + hr, objs)], []))
 
 
 def arap_voucher(file, title, party, party_field, amount_label, words_label, balance_label):
     """Receivable/payable entries, receipts and payments over the dataset ysyfkd."""
     DS[0] = "ysyfkd"
     w = VOUCHER_W
-    objs = [text("tCompany", 0, 0, w, 6, "[comName]", size=12, bold=True, align="center"),
-            text("tTitle", 0, 6, w, 7, title, size=14, bold=True, align="center"),
-            line("tRule", w / 2 - 25, 13.5, 50, 0, 0.8),
-            text("tDate", 0, 15, w / 2, 5, "日期：" + F("k_rq"), fmt=DATE),
-            text("tNo", w / 2, 15, w / 2, 5, "单号：" + F("gl_djh"), align="right"),
-            text("cPartyL", 0, 21, 35, 8, party, align="center", frame="ltrb", bold=True),
-            text("cParty", 35, 21, 75, 8, F(party_field), frame="ltrb"),
-            text("cWayL", 110, 21, 35, 8, "结算方式", align="center", frame="ltrb", bold=True),
-            text("cWay", 145, 21, w - 145, 8, F("k_fkfs"), frame="ltrb"),
-            text("cAmtL", 0, 29, 35, 8, amount_label, align="center", frame="ltrb", bold=True),
-            text("cAmt", 35, 29, 75, 8, F("k_sfje" if "收款" in title or "付款" in title else "k_yfje"), frame="ltrb",
-                 fmt=MONEY, bold=True),
-            text("cBalL", 110, 29, 35, 8, balance_label, align="center", frame="ltrb", bold=True),
-            text("cBal", 145, 29, w - 145, 8, "[ysyfje]", frame="ltrb", fmt=MONEY),
-            text("cWordsL", 0, 37, 35, 8, words_label, align="center", frame="ltrb", bold=True),
-            text("cWords", 35, 37, w - 35, 8, "[yf]", frame="ltrb", bold=True),
-            text("cNoteL", 0, 45, 35, 8, "备　　注", align="center", frame="ltrb", bold=True),
-            text("cNote", 35, 45, w - 35, 8, F("k_note"), frame="ltrb", wrap=True),
-            text("sign1", 0, 55, w / 3, 6, "经办人：" + F("u_name")), text("sign2", w / 3, 55, w / 3, 6, "审核："),
-            text("sign3", 2 * w / 3, 55, w / 3, 6, "制单：" + F("a_name"))]
-    bands = [band("ReportTitle", "ReportTitle1", 62, objs)]
+    hc, ht, hr = lh(12), lh(14), ROW9
+    y = hc + ht
+    objs = [text("tCompany", 0, 0, w, hc, "[comName]", size=12, bold=True, align="center"),
+            text("tTitle", 0, hc, w, ht, title, size=14, bold=True, align="center"),
+            line("tRule", w / 2 - 25, y + 0.3, 50, 0, 0.8),
+            text("tDate", 0, y + 1, w / 2, hr, "日期：" + F("k_rq"), fmt=DATE),
+            text("tNo", w / 2, y + 1, w / 2, hr, "单号：" + F("gl_djh"), align="right")]
+    y += 1 + hr + 0.6
+    objs += [text("cPartyL", 0, y, 35, 8, party, align="center", frame="ltrb", bold=True),
+             text("cParty", 35, y, 75, 8, F(party_field), frame="ltrb", wrap=ANY),
+             text("cWayL", 110, y, 35, 8, "结算方式", align="center", frame="ltrb", bold=True),
+             text("cWay", 145, y, w - 145, 8, F("k_fkfs"), frame="ltrb"),
+             text("cAmtL", 0, y + 8, 35, 8, amount_label, align="center", frame="ltrb", bold=True),
+             text("cAmt", 35, y + 8, 75, 8, F("k_sfje" if "收款" in title or "付款" in title else "k_yfje"), frame="ltrb",
+                  fmt=MONEY, bold=True),
+             text("cBalL", 110, y + 8, 35, 8, balance_label, align="center", frame="ltrb", bold=True),
+             text("cBal", 145, y + 8, w - 145, 8, "[ysyfje]", frame="ltrb", fmt=MONEY),
+             text("cWordsL", 0, y + 16, 35, 8, words_label, align="center", frame="ltrb", bold=True),
+             text("cWords", 35, y + 16, w - 35, 8, "[yf]", frame="ltrb", bold=True),
+             text("cNoteL", 0, y + 24, 35, 8, "备　　注", align="center", frame="ltrb", bold=True),
+             text("cNote", 35, y + 24, w - 35, 8, F("k_note"), frame="ltrb", wrap=ANY)]
+    ys = y + 33
+    objs += [text("sign1", 0, ys, w / 3, hr, "经办人：" + F("u_name")), text("sign2", w / 3, ys, w / 3, hr, "审核："),
+             text("sign3", 2 * w / 3, ys, w / 3, hr, "制单：" + F("a_name"))]
+    bands = [band("ReportTitle", "ReportTitle1", ys + hr, objs)]
     save(file, template(title, VOUCHER_PAGE, bands, []))
     DS[0] = "frxDBDataset1"
 
@@ -602,44 +695,55 @@ def vouchers():
 
 # --------------------------------------------------------------------------- tickets
 
+# Receipt printers print 48 mm of a 58 mm roll and 72 mm of an 80 mm roll.
+PRINTABLE = {58: 48, 80: 72}
+
+
 def roll(width):
-    m = 3 if width >= 70 else 2
-    return {"width": width, "height": 0, "orientation": "portrait", "margins": [m, 3, m, 8]}, width - 2 * m
+    m = (width - PRINTABLE[width]) / 2
+    return {"width": width, "height": 0, "orientation": "portrait", "margins": [m, 3, m, 8]}, PRINTABLE[width]
+
+
+def foot_line(t):
+    """A closing line of a ticket: (text, format), or a text (no format)."""
+    return t if isinstance(t, tuple) else (t, "")
 
 
 def ticket(file, title, width, head_lines, cols, data_rows, foot_lines, title_expr=None, head_bold=None,
            dataset="frxDBDataset1", code=None, small=None):
     """Roll-paper ticket: heading, lines (name on its own line, figures below),
-    totals and closing lines."""
+    totals and closing lines. Every line wraps and pushes what follows down."""
     DS[0] = dataset
     page, w = roll(width)
     fs = small or (8 if width < 70 else 9)
-    objs = [text("tTitle", 0, 0, w, 7, title_expr or title, size=fs + 3, bold=True, align="center", wrap=True)]
-    y = 7.5
+    row = lh(fs)
+    ht = lh(fs + 3)
+    objs = [text("tTitle", 0, 0, w, ht, title_expr or title, size=fs + 3, bold=True, align="center", wrap=ANY)]
+    y = ht + 0.5
     for i, t in enumerate(head_lines):
-        objs.append(text("tHead%d" % i, 0, y, w, 4.5, t, size=fs, wrap=True, align="center" if i == 0 else "left"))
-        y += 4.5
+        objs.append(text("tHead%d" % i, 0, y, w, row, t, size=fs, wrap=ANY, align="center" if i == 0 else "left"))
+        y += row
     objs.append(line("tRule", 0, y + 0.6, w, 0, 0.6))
     y += 1.2
-    bands = [band("ReportTitle", "ReportTitle1", y, objs)]
+    bands = [band("ReportTitle", "ReportTitle1", y, objs, stretch=True)]
     if cols:
         xs = layout_cols(cols, w)
-        head = [text("h%d" % i, x, 0, cw, 4.5, c.caption, size=fs, bold=True, align=c.align if c.align != "left" else "left")
+        head = [text("h%d" % i, x, 0, cw, row, c.caption, size=fs, bold=True, align=c.align)
                 for i, (c, (x, cw)) in enumerate(zip(cols, xs))]
-        head.append(line("hRule", 0, 4.7, w, 0, 0.3))
-        bands.append(band("Header", "ColumnHeader", 5, head))
+        head.append(line("hRule", 0, row + 0.2, w, 0, 0.3))
+        bands.append(band("Header", "ColumnHeader", row + 0.5, head))
         data = []
-        yy = 0
-        for row in data_rows(w, fs):
-            data += row
+        for r in data_rows(w, fs):
+            data += r
         bands.append(band("MasterData", "MasterData1", max(o["y"] + o["h"] for o in data), data, dataset=dataset,
                           stretch=True))
     foot = [line("fRule", 0, 0.5, w, 0, 0.6)]
     y = 1.2
     for i, t in enumerate(foot_lines):
+        t, fmt = foot_line(t)
         bold = head_bold and i in head_bold
-        foot.append(text("fLine%d" % i, 0, y, w, 4.5, t, size=fs, wrap=True, bold=bool(bold)))
-        y += 4.5
+        foot.append(text("fLine%d" % i, 0, y, w, row, t, size=fs, wrap=ANY, bold=bool(bold), fmt=fmt))
+        y += row
     if code:
         foot.append(barcode("fCode", w * 0.1, y + 1, w * 0.8, 10, code, show=True))
         y += 12
@@ -647,11 +751,14 @@ def ticket(file, title, width, head_lines, cols, data_rows, foot_lines, title_ex
     save(file, template(title, page, bands, [], font_size=fs))
 
 
-def two_line_rows(name_field, figures):
+def two_line_rows(name_expr, figures):
+    """A line of a ticket: the name (wrapping, pushing the figures down), and
+    under it the price, quantity and amount."""
     def rows(w, fs):
-        first = [text("dName", 0, 0, w, 4.2, F(name_field), size=fs, wrap=True)]
+        row = lh(fs)
+        first = [text("dName", 0, 0, w, row, name_expr, size=fs, wrap=ANY)]
         xs = layout_cols([Col("", "", c[1]) for c in figures], w)
-        second = [text("dF%d" % i, x, 4.2, cw, 4.2, F(f[0]), size=fs, align="right" if i else "left", fmt=f[2])
+        second = [text("dF%d" % i, x, row, cw, row, F(f[0]), size=fs, align="right" if i else "left", fmt=f[2])
                   for i, (f, (x, cw)) in enumerate(zip(figures, xs))]
         return [first, second]
     return rows
@@ -659,100 +766,125 @@ def two_line_rows(name_field, figures):
 
 def tickets():
     DS[0] = "frxDBDataset1"
+    sale_name = F("g_name")  # the terminal's lines carry the barcode note and gift mark in g_name
     for file, width in [("posxp.fr3", 80), ("posxp58.fr3", 58)]:
         ticket(file, "POS小票", width,
-               ["[bt2]", "单号：" + '[frxDBDataset1."gl_djh"]', "时间：[jhDate]",
-                "收银员：" + '[frxDBDataset1."a_name"]' + "　导购：[uName]", "会员：[hyname] [hybh]"],
+               ["[bt2]", "单号：" + F("gl_djh"), "时间：[jhDate]",
+                "收银员：" + F("a_name") + "　导购：[uName]", "会员：[hyname] [hybh]"],
                [Col("商品/单价", "", 40), Col("数量", "", 20, "right"), Col("金额", "", 25, "right")],
-               two_line_rows("g_name", [("pos_dj", 40, PRICE), ("pos_sl", 20, QTY), ("pos_zje", 25, MONEY)]),
-               ["合计数量：[SUM(<frxDBDataset1.\"pos_sl\">)]", "应收金额：[yfje]　抹零：[mlje]", "实收金额：[sfje]　找零：[zlje]",
-                "付款方式：[zffs]", "本次积分：[bcjf]　累计积分：[zjf]　余额：[hyye]", "备注：[Note]", "[jz1]", "[jz2]"],
-               title_expr="[bt1]", head_bold=[1, 2], code='[frxDBDataset1."gl_djh"]')
+               two_line_rows(sale_name, [("pos_dj", 40, PRICE), ("pos_sl", 20, QTY), ("pos_zje", 25, MONEY)]),
+               [("合计数量：[SUM(<frxDBDataset1.\"pos_sl\">)]", QTY), ("应收金额：[yfje]　抹零：[mlje]", MONEY),
+                ("实收金额：[sfje]　找零：[zlje]", MONEY), "付款方式：[zffs]",
+                ("本次积分：[bcjf]　累计积分：[zjf]", QTY), ("会员余额：[hyye]", MONEY), "备注：[Note]", "[jz1]", "[jz2]"],
+               title_expr="[bt1]", head_bold=[1, 2], code=F("gl_djh"))
     for file, width in [("jbxp.fr3", 80), ("jbxp58.fr3", 58)]:
         ticket(file, "POS交班小票", width,
                ["收银员：[aname]", "开始时间：[stime]", "结束时间：[etime]"], None, None,
-               ["销售金额：[xsje]", "　现金：[xj]　储值卡：[czk]", "　银行卡：[yhk]　医保卡：[djq]", "　微信：[wx]　支付宝：[zfb]",
-                "　抹零：[mlje]　找零：[zlje]", "退货金额：[thje]", "会员充值：[xsje2]", "　现金：[xj2]　银行卡：[yhk2]",
-                "　微信：[wx2]　支付宝：[zfb2]　找零：[zlje2]", "入款：[rkje]　出款：[ckje]", "应交金额：[yjje]", "实交金额：[sjje]",
+               [("销售金额：[xsje]", MONEY), ("　现金：[xj]　储值卡：[czk]", MONEY), ("　银行卡：[yhk]　医保卡：[djq]", MONEY),
+                ("　微信：[wx]　支付宝：[zfb]", MONEY), ("　抹零：[mlje]　找零：[zlje]", MONEY), ("退货金额：[thje]", MONEY),
+                ("会员充值：[xsje2]", MONEY), ("　现金：[xj2]　银行卡：[yhk2]", MONEY),
+                ("　微信：[wx2]　支付宝：[zfb2]　找零：[zlje2]", MONEY), ("入款：[rkje]　出款：[ckje]", MONEY),
+                ("应交金额：[yjje]", MONEY), ("实交金额：[sjje]", MONEY),
                 "备注：[note]", "", "交班人签字：__________", "接班人签字：__________"],
                title_expr="POS交班小票", head_bold=[0, 10, 11])
     for file, width in [("possyymx.fr3", 80), ("possyymx58.fr3", 58)]:
         ticket(file, "POS收银员明细", width, ["[date1] 至 [date2]"],
                [Col("商品", "", 45), Col("数量", "", 20, "right"), Col("金额", "", 25, "right")],
-               two_line_rows("gname", [("g_sn", 45, ""), ("sl", 20, QTY), ("zje", 25, MONEY)]),
-               ["品种：[COUNT(MasterData1)]", "合计数量：[SUM(<frxDBDataset1.\"sl\">)]",
-                "合计金额：[SUM(<frxDBDataset1.\"zje\">)]", "说明：商品总金额不包括抹零金额", "打印时间：[Date] [Time]"],
+               two_line_rows(F("gname"), [("g_sn", 45, ""), ("sl", 20, QTY), ("zje", 25, MONEY)]),
+               ["品种：[COUNT(MasterData1)]", ("合计数量：[SUM(<frxDBDataset1.\"sl\">)]", QTY),
+                ("合计金额：[SUM(<frxDBDataset1.\"zje\">)]", MONEY), "说明：商品总金额不包括抹零金额", "打印时间：[Date] [Time]"],
                title_expr="[title]", head_bold=[2])
+    # The back office's reprint of a terminal ticket: what the till printed
+    # (lines with their barcode note and gift mark, amounts, what was handed
+    # over, the change and the payment kind), under the reprint's own title.
     ticket("posxsd.fr3", "POS销售退货单", 80,
-           ["[comName]", "单号：" + '[frxDBDataset1."gl_djh"]', "时间：" + '[frxDBDataset1."pos_xsrq"]',
-            "收银员：" + '[frxDBDataset1."a_name"]', "会员：[hyname] [hybh]　电话：[hymobile]"],
+           ["[comName]", "单号：" + F("gl_djh"), "时间：" + F("pos_xsrq"),
+            "收银员：" + F("a_name"), "会员：[hyname] [hybh]　电话：[hymobile]"],
            [Col("商品/单价", "", 40), Col("数量", "", 20, "right"), Col("金额", "", 25, "right")],
-           two_line_rows("g_name", [("zhdj", 40, PRICE), ("pos_sl", 20, QTY), ("pos_zje", 25, MONEY)]),
-           ["合计数量：[SUM(<frxDBDataset1.\"pos_sl\">)]", "应收：" + '[frxDBDataset1."pos_yfje"]' + "（[yf]）",
-            "实收：" + '[frxDBDataset1."pos_sfje"]' + "（[sf]）", "会员余额：[hyye]　积分：[hyjf]", "重打时间：[Date] [Time]"],
-           title_expr="[sTitle]", head_bold=[1, 2], code='[frxDBDataset1."gl_djh"]')
+           two_line_rows(F("g_name") + F("g_tmbz") + F("t_zp"),
+                         [("zhdj", 40, PRICE), ("pos_sl", 20, QTY), ("pos_zje", 25, MONEY)]),
+           [("合计数量：[SUM(<frxDBDataset1.\"pos_sl\">)]", QTY), ("应收：" + F("pos_yfje") + "（[yf]）", MONEY),
+            ("实收：" + F("pos_sfje") + "（[sf]）", MONEY), ("收款：[sfje]　找零：[zlje]", MONEY), "付款方式：[zffs]",
+            ("会员余额：[hyye]", MONEY), ("会员积分：[hyjf]", QTY), "备注：" + F("pos_note"), "重打时间：[Date] [Time]"],
+           title_expr="[sTitle]", head_bold=[1, 2], code=F("gl_djh"))
     ticket("hyxf.fr3", "会员充值单", 80,
-           ["[comName]", "单号：" + '[frxDBDataset1."gl_djh"]', "时间：" + '[frxDBDataset1."xf_rq"]',
-            "会员卡号：" + '[frxDBDataset1."hy_bh"]', "会员姓名：" + '[frxDBDataset1."hy_name"]'], None, None,
-           ["充值金额：" + '[frxDBDataset1."xf_je"]', "赠送金额：" + '[frxDBDataset1."xf_yhje"]',
-            "现金：" + '[frxDBDataset1."xf_xj"]' + "　银行卡：" + '[frxDBDataset1."xf_xyk"]',
-            "微信：" + '[frxDBDataset1."xf_wxje"]' + "　支付宝：" + '[frxDBDataset1."xf_zfbje"]',
-            "卡内余额：" + '[frxDBDataset1."hy_zhje"]', "会员积分：" + '[frxDBDataset1."hy_jf"]',
-            "操作员：" + '[frxDBDataset1."a_name"]', "", "会员签字：__________"], title_expr="会员充值单", head_bold=[0, 4])
+           ["[comName]", "单号：" + F("gl_djh"), "时间：" + F("xf_rq"),
+            "会员卡号：" + F("hy_bh"), "会员姓名：" + F("hy_name")], None, None,
+           [("充值金额：" + F("xf_je"), MONEY), ("赠送金额：" + F("xf_yhje"), MONEY),
+            ("现金：" + F("xf_xj") + "　银行卡：" + F("xf_xyk"), MONEY),
+            ("微信：" + F("xf_wxje") + "　支付宝：" + F("xf_zfbje"), MONEY),
+            ("卡内余额：" + F("hy_zhje"), MONEY), ("会员积分：" + F("hy_jf"), QTY),
+            "操作员：" + F("a_name"), "", "会员签字：__________"], title_expr="会员充值单", head_bold=[0, 4])
     # Clinic receipts on roll paper.
     ticket("mzghd.fr3", "门诊挂号单", 80,
            ["[comName]", "挂号单号：" + F("gl_djh"), "就诊序号：" + F("gh_xh"), "挂号时间：" + F("gh_rq"),
             "病历号：" + F("gh_blxh")], None, None,
            ["患者姓名：" + F("hz_name") + "　性别：" + F("hz_sex"), "联系电话：" + F("hz_tele"), "接诊医生：" + F("gh_ys"),
-            "挂号费：" + F("gh_sjfy") + " 元", "收费方式：" + F("gh_sffs"), "收费员：" + F("a_name"), "", "请妥善保管，凭此单就诊"],
+            ("挂号费：" + F("gh_sjfy") + " 元", MONEY), "收费方式：" + F("gh_sffs"), "收费员：" + F("a_name"), "",
+            "请妥善保管，凭此单就诊"],
            title_expr="门诊挂号单", head_bold=[3])
     ticket("mzghtkd.fr3", "门诊挂号退款单", 80,
            ["[comName]", "挂号单号：" + F("gl_djh"), "就诊序号：" + F("gh_xh"), "退款时间：" + F("gh_tksj")], None, None,
            ["患者姓名：" + F("hz_name") + "　性别：" + F("hz_sex"), "联系电话：" + F("hz_tele"),
-            "退款金额：" + F("gh_sjfy") + " 元", "退款方式：" + F("gh_sffs2"), "退款人：" + F("a_name2"), "", "患者签字：__________"],
+            ("退款金额：" + F("gh_sjfy") + " 元", MONEY), "退款方式：" + F("gh_sffs2"), "退款人：" + F("a_name2"), "",
+            "患者签字：__________"],
            title_expr="门诊挂号退款单", head_bold=[2])
     for file, title, amount in [("mzczd.fr3", "门诊患者充值单", "cz_je"), ("mzcztkd.fr3", "门诊患者充值退款单", "czje")]:
         ticket(file, title, 80,
                [F("comName"), "单号：" + F("gl_djh"), "时间：" + F("cz_rq")], None, None,
                ["患者姓名：" + F("hz_name") + "　性别：" + F("hz_sex"), "就诊卡号：" + F("hz_card"), "联系电话：" + F("hz_tele"),
-                ("退款金额：" if "退款" in title else "充值金额：") + F(amount) + " 元", "结算方式：" + F("cz_kmmc"),
-                "账户余额：" + F("hz_zhje") + " 元", "操作员：" + F("a_name"), "", "患者签字：__________"],
+                (("退款金额：" if "退款" in title else "充值金额：") + F(amount) + " 元", MONEY), "结算方式：" + F("cz_kmmc"),
+                ("账户余额：" + F("hz_zhje") + " 元", MONEY), "操作员：" + F("a_name"), "", "患者签字：__________"],
                title_expr=title, head_bold=[3])
     for file, title, when, who in [("mzsfd.fr3", "门诊收费单", "t_fksj", "t_fkr"), ("mzsftkd.fr3", "门诊收费退款单", "t_tksj", "t_tkr")]:
         ticket(file, title, 80,
                ["[comName]", "就诊序号：[xh]　病历号：[blxh]", "患者：[hzName]　[hzSex]　[hzAge]岁", "就诊日期：[rq]",
                 "诊断：[jbmc]"],
                [Col("项目", "", 40), Col("数量", "", 20, "right"), Col("金额", "", 25, "right")],
-               two_line_rows("gname", [("ls_dj", 40, PRICE), ("ls_sl", 20, QTY), ("ls_zje", 25, MONEY)]),
-               ["合计金额：[SUM(<frxDBDataset1.\"ls_zje\">)] 元", ("退款时间：" if "退款" in title else "收费时间：") + F(when),
+               two_line_rows(F("gname"), [("ls_dj", 40, PRICE), ("ls_sl", 20, QTY), ("ls_zje", 25, MONEY)]),
+               [("合计金额：[SUM(<frxDBDataset1.\"ls_zje\">)] 元", MONEY),
+                ("退款时间：" if "退款" in title else "收费时间：") + F(when),
                 ("退款人：" if "退款" in title else "收费员：") + F(who), "", "患者签字：__________"],
                title_expr=title, head_bold=[0])
     ticket("mzxsd.fr3", "门诊销售单", 80,
            ["[comName]", "单号：" + F("gl_djh"), "顾客：" + F("ls_xm") + "　" + F("ls_sex") + "　" + F("ls_tele")],
            [Col("商品/单价", "", 40), Col("数量", "", 20, "right"), Col("金额", "", 25, "right")],
-           two_line_rows("g_name", [("ls_dj", 40, PRICE), ("ls_sl", 20, QTY), ("ls_zje", 25, MONEY)]),
-           ["合计金额：[SUM(<frxDBDataset1.\"ls_zje\">)] 元", "电话：[comTele]", "地址：[comAddress]", "谢谢惠顾，祝您早日康复！"],
+           two_line_rows(F("g_name"), [("ls_dj", 40, PRICE), ("ls_sl", 20, QTY), ("ls_zje", 25, MONEY)]),
+           [("合计金额：[SUM(<frxDBDataset1.\"ls_zje\">)] 元", MONEY), "电话：[comTele]", "地址：[comAddress]",
+            "谢谢惠顾，祝您早日康复！"],
            title_expr="门诊销售单", head_bold=[0])
 
 
 # --------------------------------------------------------------------------- labels and clinic forms
 
 def price_label():
+    """Shelf label, one goods item per label: a long name wraps onto a second
+    line, is set smaller and, when even that does not hold it, ends with an
+    ellipsis; the price is set smaller rather than cut."""
     DS[0] = "frxDBDataset1"
     page = {"width": 80, "height": 50, "orientation": "portrait", "margins": [3, 3, 3, 3]}
     w, h = 74, 44
+    hc, hn, h8 = lh(10), lh(10, 2), lh(8)
+    y = 0.3
     objs = [rect("frame", 0, 0, w, h, 0.8),
-            text("lCompany", 0, 0.5, w, 6, F("company"), size=10, bold=True, align="center"),
-            line("lRule", 0, 7, w, 0, 0.5),
-            text("lName", 2, 7.5, w - 4, 6.5, "品名：" + F("g_name"), size=10, bold=True),
-            text("lSpec", 2, 14, 40, 5, "规格：" + F("gg_name"), size=8),
-            text("lUnit", 42, 14, 30, 5, "单位：" + F("dw_name"), size=8),
-            text("lMaker", 2, 19, w - 4, 5, "产地：" + F("g_sccs"), size=8),
-            text("lClass", 2, 24, 40, 5, "类别：" + F("gc_name"), size=8),
-            text("lPriceL", 2, 30, 16, 8, "零售价", size=9, valign="bottom"),
-            text("lPrice", 16, 28, 28, 10, "￥" + F("g_lsj"), size=18, bold=True, fmt=PRICE, valign="bottom"),
-            barcode("lCode", 44, 28, 28, 14, F("g_sptm")),
-            text("lCheck", 2, 38.5, 40, 5, "物价员：　　　　", size=7)]
+            text("lCompany", 1, y, w - 2, hc, F("company"), size=10, bold=True, align="center"),
+            line("lRule", 0, y + hc + 0.2, w, 0, 0.5)]
+    y += hc + 0.4
+    objs.append(text("lName", 2, y, w - 4, hn, "品名：" + F("g_name"), size=10, bold=True, wrap=ANY))
+    y += hn
+    objs += [text("lSpec", 2, y, 40, h8, "规格：" + F("gg_name"), size=8),
+             text("lUnit", 42, y, 30, h8, "单位：" + F("dw_name"), size=8)]
+    y += h8
+    objs.append(text("lMaker", 2, y, w - 4, h8, "产地：" + F("g_sccs"), size=8))
+    y += h8
+    objs.append(text("lClass", 2, y, 40, h8, "类别：" + F("gc_name"), size=8))
+    yp = y + h8
+    hp = lh(18)
+    objs += [text("lPriceL", 2, yp, 14, lh(9), "零售价", size=9),
+             text("lCheck", 2, yp + lh(9), 14, lh(7), "物价员：", size=7),
+             text("lPrice", 16, yp, 28, hp, "￥" + F("g_lsj"), size=18, bold=True, fmt=PRICE),
+             barcode("lCode", 44, y + 0.5, 28, h - y - 1.5, F("g_sptm"))]
+    assert yp + hp <= h, "price label content runs past the label"
     bands = [band("MasterData", "MasterData1", h, objs, dataset="frxDBDataset1", rowsPerPage="1")]
     save("goodsprice.fr3", template("商品标价签", page, bands, []))
 
@@ -765,61 +897,75 @@ def patient_block(y0, extra=()):
     fields = [("姓名", "[hzName]"), ("性别", "[hzSex]"), ("年龄", "[hzAge]岁"),
               ("电话", "[hzTele]"), ("日期", "[rq]"), ("序号", "[xh]"),
               (("地址", 3), "[hzAddress]")] + list(extra)
-    return header_grid(fields, y0, A5W, 3, 5.5)
+    return header_grid(fields, y0, A5W, 3, lh(9) + 0.2)
+
+
+def clinic_heading(w, title):
+    hc, ht = lh(13), lh(15)
+    objs = [text("tCompany", 0, 0, w, hc, "[comName]", size=13, bold=True, align="center"),
+            text("tTitle", 0, hc, w, ht, title, size=15, bold=True, align="center", family=SERIF)]
+    return objs, hc + ht + 0.8
 
 
 def prescription():
     DS[0] = "frxDBDataset1"
     w = A5W
-    objs = [text("tCompany", 0, 0, w, 7, "[comName]", size=13, bold=True, align="center"),
-            text("tTitle", 0, 7, w, 7, "处  方  笺", size=15, bold=True, align="center", family=SERIF),
-            text("tKind", w - 20, 1, 20, 6, "普通", align="center", frame="ltrb")]
-    grid, gh = patient_block(15.5, [(("临床诊断", 3), "[jbmc]　[jbbz]")])
+    objs, y0 = clinic_heading(w, "处  方  笺")
+    objs.append(text("tKind", w - 20, 1, 20, lh(9), "普通", align="center", frame="ltrb"))
+    grid, gh = patient_block(y0, [(("临床诊断", 3), "[jbmc]　[jbbz]")])
     objs += grid
-    y = 15.5 + gh + 1
-    objs += [line("tRule", 0, y, w, 0, 0.8), text("tRp", 0, y + 1, 20, 9, "Rp.", size=16, bold=True, family=SERIF)]
-    bands = [band("ReportTitle", "ReportTitle1", y + 10, objs)]
-    data = [text("dName", 6, 0, 70, 5.5, "[Line#]. " + F("g_name") + "　" + F("gg_name"), wrap=True, bold=True),
-            text("dQty", 80, 0, w - 80, 5.5, "× " + F("ls_sl") + " " + F("dw_name"), align="right"),
-            text("dUse", 12, 5.5, w - 12, 5, "用法：" + F("t_yf") + "　每次 " + F("t_dcyl") + "　" + F("t_pl"), size=8)]
-    bands.append(band("MasterData", "MasterData1", 11.5, data, dataset="frxDBDataset1", stretch=True))
+    y = y0 + gh + 1
+    hrp = lh(16)
+    objs += [line("tRule", 0, y, w, 0, 0.8), text("tRp", 0, y + 1, 20, hrp, "Rp.", size=16, bold=True, family=SERIF)]
+    bands = [band("ReportTitle", "ReportTitle1", y + 1 + hrp, objs, stretch=True)]
+    hn, hu = lh(9), lh(8)
+    data = [text("dName", 6, 0, 70, hn, "[Line#]. " + F("g_name") + "　" + F("gg_name"), wrap=ANY, bold=True),
+            text("dQty", 80, 0, w - 80, hn, "× " + F("ls_sl") + " " + F("dw_name"), align="right"),
+            text("dUse", 12, hn, w - 12, hu, "用法：" + F("t_yf") + "　每次 " + F("t_dcyl") + "　" + F("t_pl"), size=8,
+                 wrap=ANY)]
+    bands.append(band("MasterData", "MasterData1", hn + hu + 0.6, data, dataset="frxDBDataset1", stretch=True))
+    hr = lh(9)
     summary = [line("sRule", 0, 2, w, 0, 0.5),
-               text("sAdvice", 0, 3, w, 6, "医嘱：[yz]", wrap=True),
-               text("sDoctor", 0, 11, w / 2, 6, "医师：[aname]"), text("sAmount", w / 2, 11, w / 2, 6, "药费：[zje] 元", align="right"),
-               text("sCheck", 0, 17, w / 3, 6, "审核："), text("sMix", w / 3, 17, w / 3, 6, "调配："),
-               text("sGive", 2 * w / 3, 17, w / 3, 6, "核对/发药：")]
-    bands.append(band("ReportSummary", "ReportSummary1", 24, summary))
-    bands.append(band("PageFooter", "PageFooter1", 5, [
-        text("pfNote", 0, 0, w, 5, "本处方当日有效　第 [Page#] 页 共 [TotalPages#] 页", size=7, align="center")]))
+               text("sAdvice", 0, 3, w, hr, "医嘱：[yz]", wrap=ANY),
+               text("sDoctor", 0, 3 + hr + 1, w / 2, hr, "医师：[aname]"),
+               text("sAmount", w / 2, 3 + hr + 1, w / 2, hr, "药费：[zje] 元", align="right", fmt=MONEY),
+               text("sCheck", 0, 3 + 2 * hr + 2, w / 3, hr, "审核："), text("sMix", w / 3, 3 + 2 * hr + 2, w / 3, hr, "调配："),
+               text("sGive", 2 * w / 3, 3 + 2 * hr + 2, w / 3, hr, "核对/发药：")]
+    bands.append(band("ReportSummary", "ReportSummary1", 3 + 3 * hr + 3, summary, stretch=True))
+    pf = lh(7)
+    bands.append(band("PageFooter", "PageFooter1", pf, [
+        text("pfNote", 0, 0, w, pf, "本处方当日有效　第 [Page#] 页 共 [TotalPages#] 页", size=7, align="center")]))
     save("mzcfd.fr3", template("门诊处方单", A5, bands, []))
 
 
 def case_record():
     DS[0] = "frxDBDataset1"
     w = A5W
-    objs = [text("tCompany", 0, 0, w, 7, "[comName]", size=13, bold=True, align="center"),
-            text("tTitle", 0, 7, w, 7, "门 诊 病 历", size=15, bold=True, align="center", family=SERIF)]
-    grid, gh = patient_block(15.5, [("身高", "[hzSg] cm"), ("体重", "[hzTz] kg"), ("籍贯", "[hzJg]"),
-                                    ("血压", "[xy]"), ("血糖", "[xt]"), ("婚育", "[hzHf] [hzSy]")])
+    objs, y0 = clinic_heading(w, "门 诊 病 历")
+    grid, gh = patient_block(y0, [("身高", "[hzSg] cm"), ("体重", "[hzTz] kg"), ("籍贯", "[hzJg]"),
+                                  ("血压", "[xy]"), ("血糖", "[xt]"), ("婚育", "[hzHf] [hzSy]")])
     objs += grid
-    y = 15.5 + gh + 1
+    y = y0 + gh + 1
     objs.append(line("tRule", 0, y, w, 0, 0.8))
     y += 1
+    hr = lh(9) + 0.4
     for i, (label, var) in enumerate([("主诉", "zs"), ("既往史", "jws"), ("疾病类型", "jblx"), ("诊断", "jbmc"),
                                       ("具体症状", "jbbz"), ("附加说明", "fjsm")]):
-        objs.append(text("tCase%d" % i, 0, y, w, 6, "%s：[%s]" % (label, var), wrap=True))
-        y += 6
-    objs.append(text("tPlan", 0, y + 1, w, 6, "处理：", bold=True))
-    bands = [band("ReportTitle", "ReportTitle1", y + 7, objs, stretch=True)]
-    data = [text("dSection", 0, 0, 28, 5.5, F("dname"), size=8),
-            text("dName", 28, 0, w - 28, 5.5, F("gname"), wrap=True),
-            text("dUse", 28, 5.5, w - 28, 4.5, F("gyf"), size=8)]
-    bands.append(band("MasterData", "MasterData1", 10, data, dataset="frxDBDataset1", stretch=True))
-    bands.append(band("ReportSummary", "ReportSummary1", 18, [
-        line("sRule", 0, 1, w, 0, 0.5), text("sAdvice", 0, 2, w, 6, "医嘱：[yz]", wrap=True),
-        text("sDoctor", w / 2, 10, w / 2, 6, "医师签名：[aname]", align="right")]))
-    bands.append(band("PageFooter", "PageFooter1", 5, [
-        text("pfPage", 0, 0, w, 5, "第 [Page#] 页 共 [TotalPages#] 页", size=7, align="center")]))
+        objs.append(text("tCase%d" % i, 0, y, w, hr, "%s：[%s]" % (label, var), wrap=ANY))
+        y += hr
+    objs.append(text("tPlan", 0, y + 1, w, hr, "处理：", bold=True))
+    bands = [band("ReportTitle", "ReportTitle1", y + 1 + hr, objs, stretch=True)]
+    hn, hu = lh(9), lh(8)
+    data = [text("dSection", 0, 0, 28, hu, F("dname"), size=8, wrap=ANY),
+            text("dName", 28, 0, w - 28, hn, F("gname"), wrap=ANY),
+            text("dUse", 28, hn, w - 28, hu, F("gyf"), size=8, wrap=ANY)]
+    bands.append(band("MasterData", "MasterData1", hn + hu, data, dataset="frxDBDataset1", stretch=True))
+    bands.append(band("ReportSummary", "ReportSummary1", 2 + 2 * hr + 2, [
+        line("sRule", 0, 1, w, 0, 0.5), text("sAdvice", 0, 2, w, hr, "医嘱：[yz]", wrap=ANY),
+        text("sDoctor", w / 2, 2 + hr + 1, w / 2, hr, "医师签名：[aname]", align="right")], stretch=True))
+    pf = lh(7)
+    bands.append(band("PageFooter", "PageFooter1", pf, [
+        text("pfPage", 0, 0, w, pf, "第 [Page#] 页 共 [TotalPages#] 页", size=7, align="center")]))
     save("mzbld.fr3", template("门诊病历单", A5, bands, []))
 
 

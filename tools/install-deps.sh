@@ -33,6 +33,7 @@ PKGS=(
   python3-aiosmtpd              # local SMTP server the mail tests start
   openssl                       # makes the mail tests' self-signed certificate
   qt6-translations-l10n         # Qt's own Chinese texts (file dialogs, standard buttons)
+  poppler-utils                 # pdftoppm, pdfinfo: the print tests render the written PDF pages
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${PKGS[@]}"

@@ -273,6 +273,25 @@ void BindPrintDataset(report::Report& report, bool alsoSecond) {
     if (alsoSecond) report.setDataset(QStringLiteral("frxDBDataset2"), F_DataModule->Q_GoodsPrin());
 }
 
+PosPaymentTexts PosPaymentTextsOf(const QString& docNo, double paid, double change, const double tenders[6]) {
+    static const char* const kNames[6] = {"现金结账", "储值卡结账", "银行卡结账", "医保卡结账", "微信结账", "支付宝结账"};
+    PosPaymentTexts t;
+    const bool isReturn = docNo.startsWith(QLatin1String("XT"));
+    t.handedOver = report::plainNumber(isReturn ? paid : paid + change);
+    if (change > 0) t.change = report::plainNumber(change);
+    for (int i = 0; i < 6; ++i) {
+        if (!(tenders[i] > 0)) continue;
+        t.kind = t.kind.isEmpty() ? QString::fromUtf8(kNames[i]) : QStringLiteral("联合结账");
+    }
+    return t;
+}
+
+PosPaper TerminalPaper() {
+    const QString kd = ExecScalar(QStringLiteral("select pp_kd from jxc_posprint order by id"), {}).trimmed();
+    if (kd == QLatin1String("0")) return {58, 48};
+    return {80, 72};
+}
+
 void PrintPosReceipt(report::Report& report, const QString& docNo) {
     try {
         report.loadFromFile(ReportTemplatePath(QStringLiteral("posxsd.fr3")));
@@ -280,15 +299,23 @@ void PrintPosReceipt(report::Report& report, const QString& docNo) {
         ui::Warn(e.message());
         return;
     }
+    const PosPaper paper = TerminalPaper();
+    report.tmpl().setRollWidth(paper.width, paper.printable);
     QString title;
     if (docNo.startsWith(QLatin1String("XS"))) title = QStringLiteral("POS销售单");
     else if (docNo.startsWith(QLatin1String("XT"))) title = QStringLiteral("POS退货单");
     QString due, paid, member;
-    if (db::Query* q = OpenSelect(QStringLiteral("select pos_yfje, pos_sfje, hy_sn from jxc_posxsd where gl_djh=?"), {docNo})) {
+    PosPaymentTexts payment;
+    if (db::Query* q = OpenSelect(QStringLiteral("select * from jxc_posxsd where gl_djh=?"), {docNo})) {
         if (!q->isEmpty()) {
             due = q->field(QStringLiteral("pos_yfje")).asString();
             paid = q->field(QStringLiteral("pos_sfje")).asString();
             member = q->field(QStringLiteral("hy_sn")).asString();
+            double tenders[6];
+            const char* const cols[6] = {"pos_xj", "pos_czk", "pos_yhk", "pos_djq", "pos_wxje", "pos_zfbje"};
+            for (int i = 0; i < 6; ++i) tenders[i] = q->field(QLatin1String(cols[i])).asFloat();
+            payment = PosPaymentTextsOf(docNo, q->field(QStringLiteral("pos_sfje")).asFloat(),
+                                        q->field(QStringLiteral("pos_zlje")).asFloat(), tenders);
         }
         q->close();
     }
@@ -308,12 +335,16 @@ void PrintPosReceipt(report::Report& report, const QString& docNo) {
     }
     db::Query* lines = F_DataModule->Q_GoodsPrin();
     OpenQuery(lines, QStringLiteral("select s.g_sn, s.pos_dj, s.pos_dzl, s.pos_sl, s.pos_zje, s.pos_dj*s.pos_dzl as zhdj, "
-                                    "g.g_name, h.* from jxc_posxssp s inner join jxc_goods g on g.g_sn=s.g_sn "
-                                    "inner join jxc_posxsd h on h.gl_djh=s.gl_djh where s.gl_djh=? order by s.id"),
+                                    "g.g_name, s.g_tmbz, s.t_zp, h.* from jxc_posxssp s inner join jxc_goods g "
+                                    "on g.g_sn=s.g_sn inner join jxc_posxsd h on h.gl_djh=s.gl_djh where s.gl_djh=? "
+                                    "order by s.id"),
               {docNo});
     report.setVariable("sTitle", title);
     report.setVariable("yf", yf);
     report.setVariable("sf", sf);
+    report.setVariable("sfje", payment.handedOver);
+    report.setVariable("zlje", payment.change);
+    report.setVariable("zffs", payment.kind);
     SetCompanyPrintVariables(report);
     BindPrintDataset(report);
     report.showPreview();

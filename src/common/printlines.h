@@ -33,7 +33,28 @@ db::Query* OpenPrintLines(const QString& docNo, const QString& code);
 // with a second data band, as frxDBDataset2).
 void BindPrintDataset(report::Report& report, bool alsoSecond = false);
 
+// The payment lines a terminal ticket prints, from its jxc_posxsd row: the
+// amount handed over (a sale's amount paid plus the change; a return's
+// refund), the change (empty when there is none) and the payment kind (one
+// tender's name, "联合结账" for several, empty for a return).
+struct PosPaymentTexts {
+    QString handedOver;  // sfje
+    QString change;      // zlje
+    QString kind;        // zffs
+};
+PosPaymentTexts PosPaymentTextsOf(const QString& docNo, double paid, double change, const double tenders[6]);
+
+// The paper the terminal prints tickets on (jxc_posprint.pp_kd): 58 mm when
+// it reads "0", else 80 mm; and the width a receipt printer prints on it.
+struct PosPaper {
+    double width = 80;
+    double printable = 72;
+};
+PosPaper TerminalPaper();
+
 // Reprints a terminal ticket (sale "XS..." or return "XT...") in the back
-// office on report/posxsd.fr3 and shows the preview. A missing or damaged
+// office on report/posxsd.fr3 and shows the preview: the ticket's lines with
+// their barcode note and gift mark, its amounts, what was handed over, the
+// change and the payment kind, on the terminal's paper. A missing or damaged
 // template is reported to the user and nothing is shown.
 void PrintPosReceipt(report::Report& report, const QString& docNo);

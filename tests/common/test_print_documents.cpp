@@ -34,10 +34,7 @@ protected:
         cs_jews = QStringLiteral("2");
         cs_dysx = QStringLiteral("0");
         MayViewSalePrice = MayViewCostPrice = true;
-        // The shipped templates.
-        const QDir src(QStringLiteral(STOCKARA_SOURCE_DIR "/report"));
-        for (const QString& f : src.entryList({QStringLiteral("*.fr3")}, QDir::Files))
-            QFile::copy(src.absoluteFilePath(f), os::programPath(QStringLiteral("report/") + f));
+        testing_support::installShippedTemplates();
         seed();
     }
     void TearDown() override {
@@ -304,7 +301,7 @@ TEST_F(PrintTest, ClinicChargeReceipt) {
     db::Query* q = F_DataModule->Q_GoodsPrin();
     EXPECT_EQ(column(q, "gname"), (QStringList{"挂号", "雾化治疗", "阿莫西林胶囊"}));
     EXPECT_EQ(column(q, "dname"), (QStringList{"门诊挂号", "收费项目（诊疗项目或商品）", "处方开药"}));
-    EXPECT_TRUE(pr.containsText("合计金额：75 元"));
+    EXPECT_TRUE(pr.containsText("合计金额：75.00 元"));
     // Right after a payment: only what that payment covered.
     ClinicContext = "2025-03-05 09:20:00";
     q = OpenPrintLines("MZ001", "MZSF");

@@ -3,6 +3,7 @@
 #include "platform/report/barcode.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
+#include "platform/report/textlayout.h"
 #include "support/harness.h"
 
 #include <QFile>
@@ -222,7 +223,8 @@ TEST(ReportEngine, StretchedBandGrowsForWrappedText) {
     const auto names = pr.pages[0].findAll("dName");
     ASSERT_EQ(names.size(), 2);
     EXPECT_GT(names[0]->rect.height(), 7.0);        // three or more lines
-    EXPECT_NEAR(names[1]->rect.height(), 5.0, 0.01);
+    // A row of one line keeps its height when the font's full height fits it.
+    EXPECT_NEAR(names[1]->rect.height(), std::max(5.0, lineHeightMm(names[1]->font) + 2 * kTextPadY), 0.01);
     // The next row starts below the grown one; the amount cell grew with it.
     EXPECT_NEAR(names[1]->rect.top(), names[0]->rect.bottom(), 0.01);
     EXPECT_NEAR(pr.pages[0].findAll("dAmt")[0]->rect.height(), names[0]->rect.height(), 0.01);

@@ -5,8 +5,25 @@
 #include "data/dbo.h"
 #include "data/schema.h"
 #include "platform/os/clock.h"
+#include "platform/os/paths.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace testing_support {
+
+// ------------------------------------------------------------ templates
+
+int installShippedTemplates() {
+    const QDir src(QStringLiteral(STOCKARA_SOURCE_DIR "/report"));
+    int n = 0;
+    for (const QString& f : src.entryList({QStringLiteral("*.fr3")}, QDir::Files)) {
+        const QString to = os::programPath(QStringLiteral("report/") + f);
+        QFile::remove(to);
+        n += QFile::copy(src.absoluteFilePath(f), to) ? 1 : 0;
+    }
+    return n;
+}
 
 // ------------------------------------------------------------ statements
 

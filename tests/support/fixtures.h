@@ -40,6 +40,10 @@ void addWarehouse(const QString& code, const QString& name, const Fields& more =
 void addCustomer(const QString& code, const QString& name, const Fields& more = {});
 void addSupplier(const QString& code, const QString& name, const Fields& more = {});
 
+// The shipped report templates copied into the test's program folder
+// (report/, existing files replaced); returns how many were copied.
+int installShippedTemplates();
+
 // ------------------------------------------------------------ operator context
 // The moment the fixtures fix the clock at: 2025-03-05 09:30.
 QDateTime fixtureNow();

@@ -39,8 +39,7 @@ void paintPage(QPainter& p, const Page& page, double k, const QPointF& o) {
             if (it.fill.isValid()) p.fillRect(r, it.fill);
             if (!it.text.isEmpty()) {
                 p.setPen(it.color);
-                const double px = 0.6 * k, py = 0.3 * k;
-                drawTextBlock(p, r.adjusted(px, py, -px, -py), it.text, makeFont(it.font), it.hAlign, it.vAlign, it.wrap);
+                drawTextItem(p, it, k, o);
             }
             if (!it.frame.isEmpty()) {
                 p.setPen(pen(it, k));

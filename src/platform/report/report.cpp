@@ -32,6 +32,8 @@ Item objectItem(const Object& o) {
     it.hAlign = o.hAlign;
     it.vAlign = o.vAlign;
     it.wrap = o.wrap;
+    it.keepWords = o.keepWords;
+    it.format = o.format;
     it.frame = o.frame;
     it.frameWidth = o.frameWidth;
     it.color = QColor(o.color);
@@ -199,8 +201,9 @@ bool Prepared::containsText(const QString& fragment) const {
 namespace {
 
 const QString kTotalPagesMark = QStringLiteral("\uE000TP\uE001");
-const double kPadX = 0.6;   // text inset, millimetres
-const double kPadY = 0.3;
+// Rows of a band with a set number of rows per page are made shorter to fit
+// them on the page, but not below this height.
+const double kMinFixedRowMm = 3.0;
 
 struct DataState {
     db::Query* q = nullptr;
@@ -329,6 +332,7 @@ private:
         for (const Band* b : m_pageFooters) {
             if (m_pageNo == 1 && !b->printOnFirstPage) continue;
             BandShape s = build(*b, false);
+            record(*b, fy, s.height, false);
             for (Item it : s.items) {
                 it.rect.translate(m_left, fy);
                 page().items.append(it);
@@ -344,12 +348,17 @@ private:
         startPage(false);
     }
 
-    void put(const Band&, const BandShape& s) {
+    void put(const Band& b, const BandShape& s, bool blankRow = false) {
+        record(b, m_y, s.height, blankRow);
         for (Item it : s.items) {
             it.rect.translate(m_left, m_y);
             page().items.append(it);
         }
         m_y += s.height;
+    }
+
+    void record(const Band& b, double y, double h, bool blankRow) {
+        page().bands.append(PlacedBand{b.name, b.type, QRectF(m_left, y, m_pageW - m_left - m_t.page.right, h), blankRow});
     }
 
     // Places a band, breaking the page first when it does not fit.
@@ -373,6 +382,52 @@ private:
         return ok && n > 0 ? n : 0;
     }
 
+    // A data row whose every field is empty: a filler row of a listing filled
+    // up to whole pages. It prints as a blank row, without a line number.
+    static bool blankRow(const DataState* st, int row) {
+        if (!st || !st->q) return true;
+        const int n = st->q->result().fields.size();
+        for (int c = 0; c < n; ++c)
+            if (!variantText(st->q->value(row, c)).trimmed().isEmpty()) return false;
+        return true;
+    }
+
+    // The height of what follows the last row of a data band: its footers
+    // and the report's summary.
+    double tailHeight(const Band& data, const QVector<const Band*>& footers) {
+        DataState* st = state(data.dataset);
+        const int saved = st ? st->cur : 0;
+        if (st && st->rows > 0) st->cur = st->rows - 1;
+        double h = 0;
+        for (const Band* f : footers) h += build(*f, false).height;
+        for (const Band* s : m_summaries) h += build(*s, false).height;
+        if (st) st->cur = saved;
+        return h;
+    }
+
+    // The height of the rows of a data band with a set number of rows per
+    // page: its own height, or less when that many rows and, on the last page,
+    // the footers and summary would not fit, so that every full page holds the
+    // set number of rows and the totals stay on the last page of rows.
+    double fixedRowHeight(const Band* header, const Band& data, const QVector<const Band*>& footers, int rows, int rpp) {
+        if (m_roll) return data.height;
+        const double reserve = tailHeight(data, footers);
+        double next = 0;  // space for rows on a later page
+        {
+            double fh = 0;
+            for (const Band* b : m_pageFooters) fh += b->height;
+            double top = m_top;
+            for (const Band* b : m_pageHeaders) top += build(*b, false).height;
+            if (header && header->reprint) top += build(*header, false).height;
+            next = m_bottom - fh - top;
+        }
+        const double here = limit() - m_y;
+        const int pages = std::max(1, (rows + rpp - 1) / rpp);
+        const double avail = pages == 1 ? here - reserve : std::min(here, next - reserve);
+        const double h = std::min(data.height, avail / rpp);
+        return std::max(h, std::min(data.height, kMinFixedRowMm));
+    }
+
     void runData(const Band* header, const Band* data, const QVector<const Band*>& footers) {
         DataState* st = state(data->dataset);
         const int rows = st ? st->rows : 0;
@@ -386,20 +441,29 @@ private:
             m_activeHeader = header;
         }
         m_rowsOnPage = 0;
+        const double rowH = rpp > 0 ? fixedRowHeight(header, *data, footers, rows, rpp) : 0;
+        int line = 0;
         for (int r = 0; r < rows; ++r) {
             st->cur = r;
-            m_line = r + 1;
+            const bool blank = blankRow(st, r);
+            m_line = blank ? 0 : ++line;
             if (rpp > 0 && m_rowsOnPage >= rpp) newPage();
-            BandShape s = build(*data, false);
-            if (!fits(s.height) && m_y > m_bodyStart + 0.001) {
+            BandShape s = build(*data, false, rowH);
+            // The last row goes to the next page with the totals and the
+            // summary when they would not fit below it: they never stand on
+            // a page of their own.
+            const bool last = r == rows - 1 && rpp == 0;
+            const double tail = last && !m_roll ? tailHeight(*data, footers) : 0;
+            if (!fits(s.height + tail) && m_y > m_bodyStart + 0.001) {
                 newPage();
-                s = build(*data, false);
+                s = build(*data, false, rowH);
             }
-            put(*data, s);
+            put(*data, s, blank);
             ++m_rowsOnPage;
             m_pageRows[data->dataset.toLower()].append(r);
         }
         if (data->fillPage && !m_roll) {
+            const double h = rpp > 0 ? rowH : data->height;
             double reserve = 0;
             for (const Band* f : footers) reserve += f->height;
             for (const Band* s : m_summaries) reserve += s->height;
@@ -407,11 +471,11 @@ private:
             if (rpp > 0) {
                 n = rpp - m_rowsOnPage;
             } else {
-                n = int(std::floor((limit() - m_y - reserve + 0.001) / std::max(0.5, data->height)));
+                n = int(std::floor((limit() - m_y - reserve + 0.001) / std::max(0.5, h)));
             }
             m_line = 0;
-            for (int i = 0; i < n && fits(data->height); ++i) {
-                put(*data, build(*data, true));
+            for (int i = 0; i < n && fits(h); ++i) {
+                put(*data, build(*data, true, rowH), true);
                 ++m_rowsOnPage;
             }
         }
@@ -545,27 +609,43 @@ private:
         return r;
     }
 
-    // Builds a band's items for the current row (or a blank row) and its height.
-    BandShape build(const Band& b, bool blank) {
+    // Builds a band's items for the current row (or a blank row) and its
+    // height. Texts are fitted into their boxes. In a stretching band a
+    // wrapped text that needs more lines grows its box; what lies below it
+    // moves down by as much, and boxes that end on the same line (the cells of
+    // a row, frames around them, everything down to the band's bottom) grow
+    // with it, so nothing overprints and table rows stay aligned. With
+    // `fixedHeight` the band keeps that height (rows of a page with a set
+    // number of rows): objects are scaled to it and never grow.
+    BandShape build(const Band& b, bool blank, double fixedHeight = 0) {
         BandShape s;
-        s.height = b.height;
-        QVector<double> needed(b.objects.size(), 0);
-        for (int i = 0; i < b.objects.size(); ++i) {
+        const bool fixed = fixedHeight > 0;
+        const double scale = fixed && b.height > 0 ? fixedHeight / b.height : 1.0;
+        // A page footer sits at the bottom margin and keeps its height.
+        const bool grows = b.stretch && !fixed && b.type != BandType::PageFooter;
+        s.height = fixed ? fixedHeight : b.height;
+        const int n = b.objects.size();
+        QVector<QRectF> boxes(n);
+        QVector<double> need(n, 0);  // height a growing text needs, 0: none
+        for (int i = 0; i < n; ++i) {
             const Object& o = b.objects[i];
+            boxes[i] = QRectF(o.x, o.y * scale, o.w, o.h * scale);
             Item it = objectItem(o);
             it.band = b.name;
-            it.rect = QRectF(o.x, o.y, o.w, o.h);
+            it.rect = boxes[i];
             it.font = resolved(o.font);
             if (!it.color.isValid()) it.color = Qt::black;
-            it.keepAspect = o.keepAspect;
+            it.keepWords = o.keepWords;
             switch (o.type) {
             case ObjectType::Text:
                 it.text = expand(o.text, o.format, b, blank);
-                if (b.stretch && o.wrap && !it.text.isEmpty()) {
-                    // One line never grows the band, however tall the font's line spacing.
-                    const double th = textHeightMm(it.text, it.font, o.w - 2 * kPadX);
-                    const double one = textHeightMm(QStringLiteral("国"), it.font, 1000);
-                    if (th > one * 1.01) needed[i] = o.y + std::max(o.h, th + 2 * kPadY);
+                if (!it.text.isEmpty()) {
+                    const bool growing = grows && o.wrap;
+                    const FittedText f = fitText(it.text, it.font, o.w, boxes[i].height(), wrapMode(o.wrap, o.keepWords), growing);
+                    it.text = f.text;
+                    it.font.size = f.size;
+                    const double h = f.heightMm + 2 * kTextPadY;
+                    if (growing && h > boxes[i].height() + 0.001) need[i] = h;
                 }
                 break;
             case ObjectType::Barcode:
@@ -582,20 +662,40 @@ private:
             }
             s.items.append(it);
         }
-        if (b.stretch) {
-            double h = b.height;
-            for (double n : needed) h = std::max(h, n);
-            if (h > b.height + 0.001) {
-                const double delta = h - b.height;
-                for (int i = 0; i < b.objects.size(); ++i) {
-                    const Object& o = b.objects[i];
-                    QRectF& r = s.items[i].rect;
-                    if (o.y + o.h >= b.height - 0.01) r.setHeight(r.height() + delta);
-                    else if (needed[i] > o.y + o.h) r.setHeight(needed[i] - o.y);
-                }
-                s.height = h;
-            }
+        if (!grows) return s;
+        // Growth below each line of the band: every grown box pushes the
+        // lines at or below its bottom down by its growth, in top-to-bottom
+        // order so that pushes add up.
+        QVector<int> order;
+        for (int i = 0; i < n; ++i)
+            if (need[i] > 0) order << i;
+        if (order.isEmpty()) return s;
+        std::sort(order.begin(), order.end(), [&](int a, int c) { return boxes[a].bottom() < boxes[c].bottom(); });
+        QVector<QPair<double, double>> steps;  // (original line, push at and below it)
+        auto push = [&](double y) {
+            double d = 0;
+            for (const auto& st : steps)
+                if (st.first <= y + 0.01) d = std::max(d, st.second);
+            return d;
+        };
+        for (int i : order) {
+            const double top = boxes[i].top() + push(boxes[i].top());
+            const double grownBottom = top + need[i];
+            const double shift = grownBottom - boxes[i].bottom();
+            if (shift > push(boxes[i].bottom())) steps.append({boxes[i].bottom(), shift});
         }
+        for (int i = 0; i < n; ++i) {
+            QRectF& r = s.items[i].rect;
+            const double top = boxes[i].top() + push(boxes[i].top());
+            double bottom = boxes[i].bottom() + push(boxes[i].bottom());
+            if (need[i] > 0) bottom = std::max(bottom, top + need[i]);
+            // A line moves with what lies above it; only a vertical line grows.
+            if (s.items[i].kind == ObjectType::Line && (boxes[i].width() != 0 || boxes[i].height() <= 0))
+                bottom = top + boxes[i].height();
+            r.setTop(top);
+            r.setBottom(bottom);
+        }
+        s.height = b.height + push(b.height);
         return s;
     }
 };

@@ -39,6 +39,8 @@ struct Item {
     FontSpec font;      // resolved (family and size always set)
     QString hAlign, vAlign;
     bool wrap = false;
+    bool keepWords = false;
+    QString format;     // the object's display format
     QString frame;
     double frameWidth = 0.5;
     QColor color = Qt::black;
@@ -48,9 +50,19 @@ struct Item {
     bool keepAspect = true;
 };
 
+// A band as placed on a page: its area in millimetres from the page's top
+// left corner (the full width between the margins).
+struct PlacedBand {
+    QString name;
+    BandType type = BandType::MasterData;
+    QRectF rect;
+    bool blankRow = false;  // a data row without values (a filler row)
+};
+
 struct Page {
     QSizeF size;  // millimetres
     QVector<Item> items;
+    QVector<PlacedBand> bands;  // in the order they were placed
     QStringList texts() const;                      // the text items' texts, in order
     const Item* find(const QString& name, int nth = 0) const;  // nth text item of that object name
     QVector<const Item*> findAll(const QString& name) const;

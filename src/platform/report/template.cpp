@@ -92,6 +92,7 @@ Object objectFrom(const QJsonObject& o, const QString& source, const QString& wh
     if (ob.frame == QLatin1String("all")) ob.frame = QStringLiteral("ltrb");
     ob.frameWidth = num(o, "frameWidth", ob.frameWidth);
     ob.wrap = flag(o, "wrap", false);
+    ob.keepWords = flag(o, "keepWords", false);
     ob.color = str(o, "color", ob.color);
     ob.fill = str(o, "fill");
     ob.symbology = str(o, "symbology", ob.symbology);
@@ -117,6 +118,7 @@ QJsonObject objectTo(const Object& ob) {
         QJsonObject f = fontTo(ob.font, false);
         if (!f.isEmpty()) o.insert(QStringLiteral("font"), f);
         if (ob.wrap) o.insert(QStringLiteral("wrap"), true);
+        if (ob.keepWords) o.insert(QStringLiteral("keepWords"), true);
     }
     if (!ob.frame.isEmpty()) o.insert(QStringLiteral("frame"), ob.frame);
     if (ob.frameWidth != d.frameWidth) o.insert(QStringLiteral("frameWidth"), ob.frameWidth);
@@ -326,6 +328,20 @@ Template Template::blank(const QString& title) {
     pf.objects.append(pn);
     t.bands.append(pf);
     return t;
+}
+
+void Template::setRollWidth(double paperWidth, double printableWidth) {
+    if (!page.roll() || paperWidth <= 0 || printableWidth <= 0 || printableWidth > paperWidth) return;
+    const double oldContent = page.width - page.left - page.right;
+    if (oldContent <= 0) return;
+    const double k = printableWidth / oldContent;
+    for (Band& b : bands)
+        for (Object& o : b.objects) {
+            o.x *= k;
+            o.w *= k;
+        }
+    page.width = paperWidth;
+    page.left = page.right = (paperWidth - printableWidth) / 2;
 }
 
 Band* Template::findBand(const QString& name) {

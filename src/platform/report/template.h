@@ -54,6 +54,10 @@ struct Object {
     QString frame;                     // sides drawn: any of "l", "t", "r", "b"
     double frameWidth = 0.5;           // points; also the width of lines and rectangles
     bool wrap = false;
+    // With `wrap`: break lines only where the text allows (between words and
+    // Chinese characters), never inside a batch number, code or specification;
+    // a word wider than the box sets the text smaller instead.
+    bool keepWords = false;
     QString color = QStringLiteral("#000000");
     QString fill;                      // background, empty for none
     QString symbology = QStringLiteral("code128");  // barcode: code128, ean13, ean8, code39, qrcode, upca, itf14
@@ -103,6 +107,13 @@ struct Template {
     // A new empty template: A4, a title band, a page header, a data band over
     // frxDBDataset1, a summary and a page footer.
     static Template blank(const QString& title = {});
+
+    // Puts a roll-paper template on a roll of another width: the page takes
+    // `paperWidth` with the content `printableWidth` wide in its middle, and
+    // every object's x and width scale with the content width (fonts keep
+    // their sizes; texts that no longer fit wrap or are set smaller). A
+    // template of cut sheets is left as it is.
+    void setRollWidth(double paperWidth, double printableWidth);
 
     Band* findBand(const QString& name);
     int bandIndex(BandType t) const;   // first band of that type, -1 when none

@@ -3,6 +3,7 @@
 #include "platform/report/report.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -35,44 +36,27 @@ QFont makeFont(const FontSpec& f) {
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
     font.setStyleStrategy(QFont::PreferAntialias);
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+WrapMode wrapMode(bool wrap, bool keepWords) {
+    if (!wrap) return WrapMode::None;
+    return keepWords ? WrapMode::Words : WrapMode::Anywhere;
 }
 
 namespace {
 
-const double kMeasureDpi = 300;
+// Every text is laid out at this resolution; devices draw it scaled.
+const double kLayoutDpi = 1200;
+const double kLayoutPxPerMm = kLayoutDpi / 25.4;
+const double kEps = 0.01;  // millimetres
+const QString kEllipsis = QStringLiteral("…");
 
-QString prepared(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
-    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    t.replace(QLatin1Char('\r'), QChar::LineSeparator);
-    return t;
-}
-
-// Lays the text out; returns the total height in device units.
-double layoutLines(QTextLayout& layout, double width, bool wrap) {
-    QTextOption opt;
-    opt.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    layout.setTextOption(opt);
-    layout.beginLayout();
-    double y = 0;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        if (wrap) line.setLineWidth(std::max(1.0, width));
-        else line.setLineWidth(1e7);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    return y;
-}
-
-QImage& measureDevice() {
+QImage& layoutDevice() {
     static QImage img = [] {
         QImage i(8, 8, QImage::Format_ARGB32);
-        const int dpm = int(std::lround(kMeasureDpi / 0.0254));
+        const int dpm = int(std::lround(kLayoutDpi / 0.0254));
         i.setDotsPerMeterX(dpm);
         i.setDotsPerMeterY(dpm);
         return i;
@@ -80,24 +64,222 @@ QImage& measureDevice() {
     return img;
 }
 
+const QChar kBreak(0x200B);  // zero width space: a break opportunity
+
+// The text as laid out: line breaks as the layout's separators and, where
+// lines break only between words, a break allowed after a multiplication
+// sign, which joins the dimensions of a specification ("72mm×19mm×" /
+// "100片") the way a space joins words.
+QString forLayout(const QString& text, WrapMode wrap) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    t.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    if (wrap == WrapMode::Words) {
+        for (int i = t.size() - 2; i >= 0; --i)
+            if ((t[i] == QChar(0x00D7) || t[i] == QLatin1Char('*')) && !t[i + 1].isSpace()) t.insert(i + 1, kBreak);
+    }
+    return t;
+}
+
+// Lays the text out; returns the total height in layout pixels.
+double layoutLines(QTextLayout& layout, double widthPx, WrapMode wrap) {
+    QTextOption opt;
+    switch (wrap) {
+    case WrapMode::None: opt.setWrapMode(QTextOption::NoWrap); break;
+    case WrapMode::Words: opt.setWrapMode(QTextOption::WordWrap); break;
+    case WrapMode::Anywhere: opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere); break;
+    }
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    double y = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(wrap == WrapMode::None ? 1e9 : std::max(1.0, widthPx));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+QString lineText(const QTextLayout& layout, const QTextLine& line) {
+    QString s = layout.text().mid(line.textStart(), line.textLength());
+    s.remove(kBreak);
+    while (!s.isEmpty() && (s.back().isSpace() || s.back() == QChar::LineSeparator)) s.chop(1);
+    return s;
+}
+
+FontSpec sized(const FontSpec& f, double size) {
+    FontSpec r = f;
+    r.size = size;
+    return r;
+}
+
+// `text` cut at the right with an ellipsis to fit `widthMm`.
+QString elide(const QString& text, const FontSpec& font, double widthMm) {
+    QFontMetricsF fm(makeFont(font), &layoutDevice());
+    const double w = widthMm * kLayoutPxPerMm;
+    if (fm.horizontalAdvance(text) <= w) return text;
+    QString s = text;
+    while (!s.isEmpty() && fm.horizontalAdvance(s + kEllipsis) > w) s.chop(1);
+    return s + kEllipsis;
+}
+
 }  // namespace
 
+TextMeasure measureText(const QString& text, const FontSpec& font, double widthMm, WrapMode wrap) {
+    TextMeasure m;
+    if (text.isEmpty()) return m;
+    QTextLayout layout(forLayout(text, wrap), makeFont(font), &layoutDevice());
+    m.heightMm = layoutLines(layout, widthMm * kLayoutPxPerMm, wrap) / kLayoutPxPerMm;
+    double w = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        w = std::max(w, line.naturalTextWidth());
+        m.lines << lineText(layout, line);
+    }
+    m.widthMm = w / kLayoutPxPerMm;
+    return m;
+}
+
 double textHeightMm(const QString& text, const FontSpec& font, double widthMm) {
-    if (text.isEmpty()) return 0;
-    QTextLayout layout(prepared(text), makeFont(font), &measureDevice());
-    const double px = layoutLines(layout, widthMm / 25.4 * kMeasureDpi, true);
-    return px / kMeasureDpi * 25.4;
+    return measureText(text, font, widthMm, WrapMode::Anywhere).heightMm;
+}
+
+double lineHeightMm(const FontSpec& font) { return measureText(QStringLiteral("国g"), font, 1000, WrapMode::None).heightMm; }
+
+double minimumFitSize(double size) { return std::min(size, std::max(5.0, size * 0.6)); }
+
+FittedText fitText(const QString& text, const FontSpec& font, double boxW, double boxH, WrapMode wrap, bool growable) {
+    const double size = font.size > 0 ? font.size : 9;
+    FittedText out{text, size, 0, false, false};
+    if (text.isEmpty()) return out;
+    const double w = boxW - 2 * kTextPadX, h = boxH - 2 * kTextPadY;
+    auto fits = [&](const TextMeasure& m) {
+        return m.widthMm <= w + kEps && (growable || m.heightMm <= h + kEps);
+    };
+    TextMeasure m = measureText(text, sized(font, size), w, wrap);
+    out.heightMm = m.heightMm;
+    if (fits(m) || (growable && wrap == WrapMode::Anywhere)) return out;
+    // Smaller sizes, down to the minimum: the largest that fits.
+    const double lo = minimumFitSize(size);
+    TextMeasure atMin = measureText(text, sized(font, lo), w, wrap);
+    if (fits(atMin)) {
+        double good = lo, bad = size;
+        TextMeasure best = atMin;
+        for (int i = 0; i < 7 && bad - good > 0.05; ++i) {
+            const double mid = (good + bad) / 2;
+            TextMeasure mm = measureText(text, sized(font, mid), w, wrap);
+            if (fits(mm)) {
+                good = mid;
+                best = mm;
+            } else {
+                bad = mid;
+            }
+        }
+        out.size = std::floor(good * 20) / 20;
+        if (out.size < lo) out.size = lo;
+        out.heightMm = measureText(text, sized(font, out.size), w, wrap).heightMm;
+        out.shrunk = true;
+        return out;
+    }
+    // Even the smallest size does not fit: the lines that fit, the last one
+    // (or any line wider than the box) cut with an ellipsis.
+    const FontSpec small = sized(font, lo);
+    QStringList lines = atMin.lines;
+    if (lines.isEmpty()) lines << text;
+    int keep = lines.size();
+    if (!growable) {
+        const double one = lineHeightMm(small);
+        keep = std::clamp(int(std::floor((h + kEps) / std::max(0.01, one))), 1, int(lines.size()));
+    }
+    QStringList kept;
+    for (int i = 0; i < keep; ++i) {
+        QString l = lines[i];
+        if (i == keep - 1 && keep < lines.size()) {
+            QStringList rest = lines.mid(i);
+            l = rest.join(QString()) + kEllipsis;
+        }
+        kept << elide(l, small, w);
+    }
+    out.text = kept.join(QLatin1Char('\n'));
+    out.size = lo;
+    out.shrunk = lo < size;
+    out.elided = true;
+    out.heightMm = measureText(out.text, small, w, wrap).heightMm;
+    return out;
+}
+
+namespace {
+
+// The laid-out lines of a text item and where they start, in layout pixels
+// from the top left of the item's inner box.
+struct PlacedLayout {
+    explicit PlacedLayout(const Item& it)
+        : layout(forLayout(it.text, wrapMode(it.wrap, it.keepWords)), makeFont(it.font), &layoutDevice()) {}
+    QTextLayout layout;
+    QVector<QPointF> origins;
+    QRectF bounds;  // layout pixels
+};
+
+void placeLines(PlacedLayout& pl, const Item& it) {
+    const QRectF inner = it.rect.adjusted(kTextPadX, kTextPadY, -kTextPadX, -kTextPadY);
+    const double w = inner.width() * kLayoutPxPerMm, h = inner.height() * kLayoutPxPerMm;
+    const double total = layoutLines(pl.layout, w, wrapMode(it.wrap, it.keepWords));
+    double y0 = 0;
+    if (it.vAlign == QLatin1String("center")) y0 = (h - total) / 2;
+    else if (it.vAlign == QLatin1String("bottom")) y0 = h - total;
+    if (y0 < 0) y0 = 0;
+    for (int i = 0; i < pl.layout.lineCount(); ++i) {
+        const QTextLine line = pl.layout.lineAt(i);
+        const double lw = line.naturalTextWidth();
+        double x = 0;
+        if (it.hAlign == QLatin1String("center")) x = (w - lw) / 2;
+        else if (it.hAlign == QLatin1String("right")) x = w - lw;
+        const QPointF origin(x - line.x(), y0);
+        pl.origins << origin;
+        pl.bounds |= QRectF(x, y0 + line.y(), std::max(lw, 0.001), line.height());
+    }
+}
+
+}  // namespace
+
+QRectF textBounds(const Item& it) {
+    if (it.text.isEmpty()) return {};
+    PlacedLayout pl(it);
+    placeLines(pl, it);
+    const QRectF& b = pl.bounds;
+    const QPointF o = it.rect.topLeft() + QPointF(kTextPadX, kTextPadY);
+    return QRectF(o.x() + b.x() / kLayoutPxPerMm, o.y() + b.y() / kLayoutPxPerMm, b.width() / kLayoutPxPerMm,
+                  b.height() / kLayoutPxPerMm);
+}
+
+void drawTextItem(QPainter& p, const Item& it, double k, const QPointF& originPx) {
+    if (it.text.isEmpty() || it.rect.width() <= 2 * kTextPadX) return;
+    PlacedLayout pl(it);
+    placeLines(pl, it);
+    p.save();
+    p.translate(originPx.x() + (it.rect.left() + kTextPadX) * k, originPx.y() + (it.rect.top() + kTextPadY) * k);
+    p.scale(k / kLayoutPxPerMm, k / kLayoutPxPerMm);
+    // Nothing is drawn outside the item's box.
+    p.setClipRect(QRectF(-kTextPadX * kLayoutPxPerMm, -kTextPadY * kLayoutPxPerMm, it.rect.width() * kLayoutPxPerMm,
+                         it.rect.height() * kLayoutPxPerMm),
+                  Qt::IntersectClip);
+    for (int i = 0; i < pl.layout.lineCount(); ++i) pl.layout.lineAt(i).draw(&p, pl.origins[i]);
+    p.restore();
 }
 
 void drawTextBlock(QPainter& p, const QRectF& r, const QString& text, const QFont& font, const QString& hAlign,
                    const QString& vAlign, bool wrap) {
     if (text.isEmpty() || r.width() <= 0) return;
-    QTextLayout layout(prepared(text), font, p.device());
-    const double total = layoutLines(layout, r.width(), wrap);
+    QTextLayout layout(forLayout(text, WrapMode::None), font, p.device());
+    const double total = layoutLines(layout, r.width(), wrap ? WrapMode::Anywhere : WrapMode::None);
     double y0 = r.top();
     if (vAlign == QLatin1String("center")) y0 = r.top() + (r.height() - total) / 2;
     else if (vAlign == QLatin1String("bottom")) y0 = r.bottom() - total;
-    if (y0 < r.top() && vAlign != QLatin1String("top")) y0 = std::max(y0, r.top() - 0.0);
+    if (y0 < r.top()) y0 = r.top();
     p.save();
     p.setClipRect(r.adjusted(-r.width() * 0.02 - 1, -2, r.width() * 0.02 + 1, 2), Qt::IntersectClip);
     for (int i = 0; i < layout.lineCount(); ++i) {
