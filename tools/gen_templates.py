@@ -254,15 +254,22 @@ ROW9 = lh(9)
 
 
 def header_grid(fields, y0, width, per_row=3, h=ROW9):
+    """Label-value cells, `per_row` to a row; a label given as (label, span)
+    takes that many cells and starts a new row when the row has no room."""
     objs = []
     cw = width / per_row
+    r = c = 0
     for i, (label, expr) in enumerate(fields):
-        r, c = divmod(i, per_row)
         span = 1
         if isinstance(label, tuple):
             label, span = label
+        if c + span > per_row:
+            r, c = r + 1, 0
         objs.append(text("hdr%d" % i, c * cw, y0 + r * h, cw * span, h, "%s：%s" % (label, expr)))
-    rows = (len(fields) + per_row - 1) // per_row
+        c += span
+        if c >= per_row:
+            r, c = r + 1, 0
+    rows = r + (1 if c else 0)
     return objs, rows * h
 
 
@@ -739,10 +746,19 @@ def ticket(file, title, width, head_lines, cols, data_rows, foot_lines, title_ex
                           stretch=True))
     foot = [line("fRule", 0, 0.5, w, 0, 0.6)]
     y = 1.2
+    lines = []
     for i, t in enumerate(foot_lines):
         t, fmt = foot_line(t)
-        bold = head_bold and i in head_bold
-        foot.append(text("fLine%d" % i, 0, y, w, row, t, size=fs, wrap=ANY, bold=bool(bold), fmt=fmt))
+        bold = bool(head_bold and i in head_bold)
+        # On narrow paper each figure of a line of figures gets a line of its own.
+        if width < 70 and fmt and "　" in t.strip("　"):
+            indent = "　" if t.startswith("　") else ""
+            parts = t.strip("　").split("　")
+            lines += [(indent + part, fmt, bold and k == 0) for k, part in enumerate(parts)]
+        else:
+            lines.append((t, fmt, bold))
+    for i, (t, fmt, bold) in enumerate(lines):
+        foot.append(text("fLine%d" % i, 0, y, w, row, t, size=fs, wrap=ANY, bold=bold, fmt=fmt))
         y += row
     if code:
         foot.append(barcode("fCode", w * 0.1, y + 1, w * 0.8, 10, code, show=True))

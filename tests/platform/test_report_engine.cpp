@@ -419,3 +419,217 @@ TEST(ReportEngine, PreviewShowsPagesAndNoPrinterFallsBackToPreview) {
         EXPECT_EQ(pages, 3);  // the preview came instead
     }
 }
+
+TEST(ReportEngine, GrowingTextPushesWhatFollowsDown) {
+    // A ticket line: the name on top, the figures under it, a rule at the bottom.
+    QJsonObject root{{"format", "stockara-report"},
+                     {"page", QJsonObject{{"width", 58}, {"height", 0}, {"margins", QJsonArray{5, 3, 5, 3}}}},
+                     {"font", QJsonObject{{"size", 8}}}};
+    QJsonObject name = text("dName", 0, 48, "[frxDBDataset1.\"g_name\"]");
+    name.insert("wrap", true);
+    QJsonObject price = text("dPrice", 0, 24, "[frxDBDataset1.\"ls_zje\"]", "#,##0.00");
+    price.insert("y", 5);
+    QJsonObject qty = text("dQty", 24, 24, "[frxDBDataset1.\"ls_sl\"]");
+    qty.insert("y", 5);
+    const QJsonObject rule{{"type", "line"}, {"name", "dRule"}, {"x", 0}, {"y", 10}, {"w", 48}, {"h", 0}};
+    root.insert("bands", QJsonArray{band("MasterData", "MasterData1", 10, QJsonArray{name, price, qty, rule},
+                                         QJsonObject{{"stretch", true}})});
+    Report r;
+    r.loadFromText(QJsonDocument(root).toJson(), "ticket");
+    db::ResultSet rs;
+    rs.fields = QStringList{"g_name", "ls_zje", "ls_sl"};
+    rs.rows << db::Row{QString("医用外科口罩（独立包装，灭菌级，成人款，蓝色，耳挂式）"), 1098.0, 1.0}
+            << db::Row{QString("阿莫西林胶囊"), 12.8, 2.0};
+    db::Query q;
+    q.setResult(rs);
+    r.setDataset("frxDBDataset1", &q);
+    const Page p = r.prepare().pages[0];
+    const auto names = p.findAll("dName");
+    const auto prices = p.findAll("dPrice");
+    ASSERT_EQ(names.size(), 2);
+    const double grown = names[0]->rect.height();
+    EXPECT_GT(grown, 8.0);  // two lines or more
+    // The figures moved below the grown name, keeping their own height; the rule moved with them.
+    EXPECT_NEAR(prices[0]->rect.top(), names[0]->rect.bottom(), 0.01);
+    EXPECT_NEAR(prices[0]->rect.height(), 5.0, 0.01);
+    EXPECT_NEAR(p.findAll("dQty")[0]->rect.top(), prices[0]->rect.top(), 0.01);
+    const Item* rule0 = p.find("dRule");
+    EXPECT_NEAR(rule0->rect.top(), prices[0]->rect.bottom(), 0.01);
+    // The band grew by the name's growth; the next row starts below it.
+    ASSERT_EQ(p.bands.size(), 2);
+    EXPECT_NEAR(p.bands[0].rect.height(), 10 + grown - 5, 0.01);
+    EXPECT_NEAR(names[1]->rect.top(), p.bands[0].rect.bottom(), 0.01);
+    EXPECT_NEAR(p.bands[1].rect.height(), 10, 0.01);
+}
+
+TEST(ReportEngine, TextsAreFittedIntoTheirBoxes) {
+    const FontSpec f9{kDefaultFontFamily, 9};
+    struct Case {
+        const char* text;
+        double w, h;
+        WrapMode wrap;
+        bool growable;
+        bool shrunk, elided;
+        int lines;  // lines of the result
+    };
+    const Case cases[] = {
+        {"K240201-03", 30, 6, WrapMode::None, false, false, false, 1},           // fits as it is
+        {"K240201-03", 14, 6, WrapMode::None, false, true, false, 1},            // a batch number is set smaller, never split
+        {"K240201-03-HS-2024-0305-11", 12, 6, WrapMode::None, false, true, true, 1},  // too long even at the smallest size
+        {"72mm×19mm×100片", 20, 6, WrapMode::Words, true, false, false, 3},    // breaks after ×, at full size
+        {"72mm×19mm×100片", 12, 6, WrapMode::Words, true, true, false, 3},     // a dimension wider than the cell: smaller
+        {"医用外科口罩（独立包装，灭菌级）", 30, 6, WrapMode::Anywhere, true, false, false, 2},  // grows instead
+        {"医用外科口罩（独立包装，灭菌级）", 30, 7, WrapMode::Anywhere, false, true, false, 2},  // a fixed box: smaller
+        {"医用外科口罩（独立包装，灭菌级，成人款，蓝色，耳挂式，三层防护）", 20, 7, WrapMode::Anywhere, false, true, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 in %2 x %3").arg(QString::fromUtf8(c.text)).arg(c.w).arg(c.h).toStdString());
+        const FittedText t = fitText(QString::fromUtf8(c.text), f9, c.w, c.h, c.wrap, c.growable);
+        EXPECT_EQ(t.shrunk, c.shrunk);
+        EXPECT_EQ(t.elided, c.elided);
+        EXPECT_EQ(t.text.endsWith(QStringLiteral("…")), c.elided);
+        EXPECT_GE(t.size, minimumFitSize(9));
+        FontSpec set = f9;
+        set.size = t.size;
+        const TextMeasure m = measureText(t.text, set, c.w - 2 * kTextPadX, c.wrap);
+        EXPECT_EQ(m.lines.size(), c.lines) << m.lines.join("|").toStdString();
+        EXPECT_LE(m.widthMm, c.w - 2 * kTextPadX + 0.01);
+        if (!c.growable) EXPECT_LE(m.heightMm, c.h - 2 * kTextPadY + 0.01);
+        // No line ends inside "72mm", "19mm" or "100".
+        for (const QString& l : m.lines) EXPECT_FALSE(l.endsWith("7") || l.endsWith("1") || l.endsWith("10") || l.endsWith("72m"));
+    }
+    EXPECT_DOUBLE_EQ(minimumFitSize(9), 5.4);
+    EXPECT_DOUBLE_EQ(minimumFitSize(7), 5);
+    EXPECT_DOUBLE_EQ(minimumFitSize(4), 4);
+}
+
+TEST(ReportEngine, TextIsMeasuredAndDrawnAtOneResolution) {
+    // A maker's name just narrow enough for one line of its cell: prepared as
+    // one line, it is drawn as one line at every resolution.
+    const FontSpec f9{kDefaultFontFamily, 9};
+    const QString maker = QStringLiteral("华北制药集团先泰药业有限公司制药厂");
+    const double w = measureText(maker, f9, 1000, WrapMode::None).widthMm + 2 * kTextPadX + 0.02;
+    const double one = lineHeightMm(f9) + 2 * kTextPadY;
+    QJsonObject o = text("dMaker", 0, w, "[frxDBDataset1.\"g_sccs\"]");
+    o.insert("wrap", true);
+    o.insert("h", one);
+    o.insert("valign", "top");
+    QJsonObject root{{"format", "stockara-report"},
+                     {"page", QJsonObject{{"width", w + 20}, {"height", 40}, {"margins", QJsonArray{10, 10, 10, 10}}}},
+                     {"bands", QJsonArray{band("MasterData", "MasterData1", one, QJsonArray{o}, QJsonObject{{"stretch", true}})}}};
+    Report r;
+    r.loadFromText(QJsonDocument(root).toJson(), "one");
+    db::ResultSet rs;
+    rs.fields = QStringList{"g_sccs"};
+    rs.rows << db::Row{maker};
+    db::Query q;
+    q.setResult(rs);
+    r.setDataset("frxDBDataset1", &q);
+    const Page p = r.prepare().pages[0];
+    const Item* it = p.find("dMaker");
+    ASSERT_NE(it, nullptr);
+    EXPECT_NEAR(it->rect.height(), one, 0.01);  // measured as one line
+    for (double dpi : {72.0, 96.0, 100.0, 150.0, 300.0, 600.0}) {
+        const QImage img = renderPageImage(p, dpi);
+        const double k = dpi / 25.4;
+        int top = img.height(), bottom = -1, right = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 200) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(bottom, 0) << dpi;
+        // One line of ink, ending where the text ends, not cut at the cell's edge.
+        EXPECT_LT((bottom - top + 1) / k, lineHeightMm(f9)) << dpi << " dpi";
+        EXPECT_LT(right / k, 10 + w - kTextPadX + 0.3) << dpi << " dpi";
+        EXPECT_GT(right / k, 10 + w - kTextPadX - 1.5) << dpi << " dpi";
+    }
+}
+
+TEST(ReportEngine, SetRowsPerPageFillEveryPageAndKeepTheTotalsOnTheLast) {
+    struct Case {
+        int rows;
+        int rpp;
+        QVector<int> perPage;  // rows on each page, real and blank
+        double rowH;
+    };
+    // 100 mm page, 80 printable: title 10, page header 5, column header 5,
+    // page footer 5, footer 5, summary 5: 55 mm for rows on every page, 45 on
+    // a single page that also holds the totals. Where the set rows of 5 mm do
+    // not fit, rows are made shorter so that every page holds the set number.
+    const Case cases[] = {{25, 10, {10, 10, 10}, 5.0}, {7, 10, {10}, 4.5}, {30, 12, {12, 12, 12}, 55.0 / 12}, {5, 12, {12}, 3.75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("rows %1 rpp %2").arg(c.rows).arg(c.rpp).toStdString());
+        Report r;
+        r.loadFromText(listTemplate(QJsonObject{{"fillPage", true}, {"rowsPerPage", QString::number(c.rpp)}}), "mem");
+        auto q = makeLines(c.rows);
+        // The fourth row is a filler row of the line query: every field empty.
+        db::ResultSet rs = q->result();
+        if (c.rows > 4)
+            for (QVariant& v : rs.rows[3]) v = QVariant();
+        q->setResult(rs);
+        r.setDataset("frxDBDataset1", q.get());
+        const Prepared pr = r.prepare();
+        ASSERT_EQ(pr.pages.size(), c.perPage.size());
+        int numbered = 0;
+        for (int i = 0; i < pr.pages.size(); ++i) {
+            const Page& p = pr.pages[i];
+            EXPECT_EQ(p.findAll("dName").size(), c.perPage[i]) << "page " << i + 1;
+            for (const PlacedBand& b : p.bands)
+                if (b.type != BandType::PageFooter) EXPECT_LE(b.rect.bottom(), 90 - 5 + 0.01) << b.name.toStdString();
+            for (const Item* it : p.findAll("dLine"))
+                if (!it->text.isEmpty()) EXPECT_EQ(it->text, QString::number(++numbered));
+        }
+        // Filler rows carry no line number.
+        EXPECT_EQ(numbered, c.rows > 4 ? c.rows - 1 : c.rows);
+        EXPECT_TRUE(pr.pages[0].findAll("dLine")[3]->text.isEmpty() || c.rows <= 4);
+        // The totals and the summary close the last page of rows.
+        EXPECT_NE(pr.pages.last().find("fSum"), nullptr);
+        EXPECT_NE(pr.pages.last().find("sCount"), nullptr);
+        // Every row of a document has one height.
+        const double h = pr.pages[0].findAll("dName")[0]->rect.height();
+        for (const Page& p : pr.pages)
+            for (const Item* it : p.findAll("dName")) EXPECT_NEAR(it->rect.height(), h, 0.001);
+        EXPECT_NEAR(h, c.rowH, 0.001);
+    }
+}
+
+TEST(ReportEngine, TheLastRowGoesOverWithTheTotals) {
+    // Page 1 holds 11 rows; with 11 rows the footer and summary would stand
+    // alone on page 2, so the last row goes over with them.
+    Report r;
+    r.loadFromText(listTemplate(), "mem");
+    for (int n : {9, 11}) {
+        auto q = makeLines(n);
+        r.setDataset("frxDBDataset1", q.get());
+        const Prepared pr = r.prepare();
+        if (n == 9) {
+            ASSERT_EQ(pr.pages.size(), 1);
+            continue;
+        }
+        ASSERT_EQ(pr.pages.size(), 2);
+        EXPECT_EQ(pr.pages[0].findAll("dName").size(), 10);
+        EXPECT_EQ(pr.pages[1].findAll("dName").size(), 1);
+        EXPECT_NE(pr.pages[1].find("fSum"), nullptr);
+        EXPECT_NE(pr.pages[1].find("sCount"), nullptr);
+    }
+}
+
+TEST(ReportEngine, RollTemplateMovesToAnotherPaperWidth) {
+    QJsonObject root = QJsonDocument::fromJson(listTemplate()).object();
+    root.insert("page", QJsonObject{{"width", 80}, {"height", 0}, {"margins", QJsonArray{4, 3, 4, 8}}});
+    Template t = Template::fromJson(QJsonDocument(root).toJson(), "roll");
+    t.setRollWidth(58, 48);
+    EXPECT_EQ(t.page.width, 58);
+    EXPECT_EQ(t.page.left, 5);
+    EXPECT_EQ(t.page.right, 5);
+    const Object& amt = t.findBand("MasterData1")->objects[2];  // x 50, w 30 on 72 mm
+    EXPECT_NEAR(amt.x, 50 * 48.0 / 72, 1e-9);
+    EXPECT_NEAR(amt.w, 30 * 48.0 / 72, 1e-9);
+    // Cut sheets stay as they are.
+    Template a4 = Template::fromJson(listTemplate(), "a4");
+    a4.setRollWidth(58, 48);
+    EXPECT_EQ(a4.page.width, 100);
+}
