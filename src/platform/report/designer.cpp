@@ -218,6 +218,7 @@ void DesignerDialog::buildUi() {
     oFrameW->setSingleStep(0.25);
     oFrameW->setSuffix(QStringLiteral(" pt"));
     oWrap = new QCheckBox(QStringLiteral("自动换行"));
+    oKeepWords = new QCheckBox(QStringLiteral("不拆分词（批号、规格）"));
     oFill = new QLineEdit;
     oFill->setPlaceholderText(QStringLiteral("#RRGGBB，空为无"));
     oSym = combo(objW, {QStringLiteral("code128"), QStringLiteral("ean13"), QStringLiteral("ean8"), QStringLiteral("code39"),
@@ -235,7 +236,11 @@ void DesignerDialog::buildUi() {
     of->addRow(fontRow);
     of->addRow(QStringLiteral("边框"), frameRow);
     of->addRow(QStringLiteral("线宽"), oFrameW);
-    of->addRow(QString(), oWrap);
+    auto* wrapRow = new QHBoxLayout;
+    wrapRow->addWidget(oWrap);
+    wrapRow->addWidget(oKeepWords);
+    wrapRow->addStretch();
+    of->addRow(QString(), wrapRow);
     of->addRow(QStringLiteral("底色"), oFill);
     of->addRow(QStringLiteral("条码类型"), oSym);
     of->addRow(QString(), oShowText);
@@ -278,7 +283,7 @@ void DesignerDialog::buildUi() {
     for (QLineEdit* e : {pTitle, bName, bRows, oName, oFill}) connect(e, &QLineEdit::textEdited, this, changed);
     for (QDoubleSpinBox* s : {pWidth, pHeight, pLeft, pTop, pRight, pBottom, pFontSize, bHeight, oX, oY, oW, oH, oFontSize, oFrameW})
         connect(s, &QDoubleSpinBox::valueChanged, this, changed);
-    for (QCheckBox* c : {pLandscape, bFill, bStretch, bReprint, bFirst, oBold, oItalic, oUnderline, oWrap, oShowText, oL, oT, oR, oB})
+    for (QCheckBox* c : {pLandscape, bFill, bStretch, bReprint, bFirst, oBold, oItalic, oUnderline, oWrap, oKeepWords, oShowText, oL, oT, oR, oB})
         connect(c, &QCheckBox::toggled, this, changed);
     for (QComboBox* c : {bType, oAlign, oVAlign, oSym}) connect(c, &QComboBox::currentIndexChanged, this, changed);
     for (QComboBox* c : {pFont, bDataset, oFormat, oFont}) connect(c, &QComboBox::currentTextChanged, this, changed);
@@ -414,11 +419,13 @@ void DesignerDialog::loadForm() {
         oB->setChecked(o->frame.contains(QLatin1Char('b')));
         oFrameW->setValue(o->frameWidth);
         oWrap->setChecked(o->wrap);
+        oKeepWords->setChecked(o->keepWords);
         oFill->setText(o->fill);
         oSym->setCurrentText(o->symbology);
         oShowText->setChecked(o->showText);
         const bool isText = o->type == ObjectType::Text, isCode = o->type == ObjectType::Barcode;
-        for (QWidget* w : {static_cast<QWidget*>(oFormat), static_cast<QWidget*>(oWrap)}) w->setEnabled(isText);
+        for (QWidget* w : {static_cast<QWidget*>(oFormat), static_cast<QWidget*>(oWrap), static_cast<QWidget*>(oKeepWords)})
+            w->setEnabled(isText);
         for (QWidget* w : {static_cast<QWidget*>(oSym), static_cast<QWidget*>(oShowText)}) w->setEnabled(isCode);
     } else if (Band* b = band()) {
         m_stack->setCurrentIndex(1);
@@ -481,6 +488,7 @@ void DesignerDialog::formChanged() {
         o->frame = frame;
         o->frameWidth = oFrameW->value();
         o->wrap = oWrap->isChecked();
+        o->keepWords = oKeepWords->isChecked();
         o->fill = oFill->text().trimmed();
         o->symbology = oSym->currentText();
         o->showText = oShowText->isChecked();

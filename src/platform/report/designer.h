@@ -101,7 +101,8 @@ private:
     QDoubleSpinBox *oX = nullptr, *oY = nullptr, *oW = nullptr, *oH = nullptr, *oFontSize = nullptr, *oFrameW = nullptr;
     QPlainTextEdit* oText = nullptr;
     QComboBox *oFormat = nullptr, *oAlign = nullptr, *oVAlign = nullptr, *oFont = nullptr, *oSym = nullptr;
-    QCheckBox *oBold = nullptr, *oItalic = nullptr, *oUnderline = nullptr, *oWrap = nullptr, *oShowText = nullptr;
+    QCheckBox *oBold = nullptr, *oItalic = nullptr, *oUnderline = nullptr, *oWrap = nullptr, *oKeepWords = nullptr,
+              *oShowText = nullptr;
     QCheckBox *oL = nullptr, *oT = nullptr, *oR = nullptr, *oB = nullptr;
     QLineEdit* oFill = nullptr;
     // variables

@@ -307,7 +307,7 @@ Template Template::blank(const QString& title) {
     o.x = 0;
     o.y = 2;
     o.w = t.page.pageWidth() - t.page.left - t.page.right;
-    o.h = 8;
+    o.h = 9;  // a 16-point line: 8.2 mm and the insets
     o.text = title.isEmpty() ? QStringLiteral("[comName]") : title;
     o.hAlign = QStringLiteral("center");
     o.font.size = 16;
