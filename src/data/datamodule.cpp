@@ -1,6 +1,8 @@
 #include "data/datamodule.h"
 
+#include "data/dbcheck.h"
 #include "data/dbo.h"
+#include "platform/os/paths.h"
 #include "platform/ui/application.h"
 #include "platform/ui/msgbox.h"
 
@@ -56,6 +58,17 @@ TF_DataModule::TF_DataModule(QObject* parent, bool connectAtCreate)
     if (connectAtCreate) {
         try {
             DataModuleCreate();
+        } catch (const db::Error& e) {
+            // A file that is there but cannot be used: its own message, then
+            // the program ends, the file untouched.
+            const QString refusal = schema::RefusalMessage(e, os::programPath(QStringLiteral("data/jxc.mdb")));
+            if (refusal.isEmpty()) {
+                ApplicationEvents1Exception(this, e);
+            } else {
+                ui::MessageBox(refusal, ui::kTitleSystem, ui::MB_OK | ui::MB_ICONERROR);
+                m_terminate = true;
+                QCoreApplication::exit(1);
+            }
         } catch (const std::exception& e) {
             ApplicationEvents1Exception(this, e);
         }

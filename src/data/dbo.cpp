@@ -1,6 +1,7 @@
 #include "data/dbo.h"
 
 #include "data/datamodule.h"
+#include "data/dbcheck.h"
 #include "platform/os/paths.h"
 
 
@@ -64,7 +65,7 @@ void DropTableIfExists(const QString& table) {
 void ConnectMainDb(const QString& fileName) {
     auto* c = dm()->ADOConn();
     if (c->connected()) c->close();
-    c->open(os::programPath(QStringLiteral("data/") + fileName));
+    schema::OpenSystemDatabase(*c, os::programPath(QStringLiteral("data/") + fileName));
 }
 
 void ConnectAccountSetDb() {

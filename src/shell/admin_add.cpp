@@ -128,9 +128,9 @@ TF_Admin_Add::TF_Admin_Add(QWidget* parent)
     tname = forms::MakeLineEdit(box, QStringLiteral("tname"), 16);
     comRole = new QComboBox(box);
     comRole->setObjectName(QStringLiteral("comRole"));
-    tpwd = forms::MakeLineEdit(box, QStringLiteral("tpwd"), 16);
+    tpwd = forms::MakeLineEdit(box, QStringLiteral("tpwd"), shell::kPasswordMaxLength);
     tpwd->setEchoMode(QLineEdit::Password);
-    tpwd1 = forms::MakeLineEdit(box, QStringLiteral("tpwd1"), 16);
+    tpwd1 = forms::MakeLineEdit(box, QStringLiteral("tpwd1"), shell::kPasswordMaxLength);
     tpwd1->setEchoMode(QLineEdit::Password);
     tzreoje = currencyEdit(box, QStringLiteral("tzreoje"));
     comSex = new QComboBox(box);

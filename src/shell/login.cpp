@@ -115,7 +115,7 @@ TF_Login::TF_Login(QWidget* parent) : ui::BaseDialog(parent) {
     tpwd = new QLineEdit(panel);
     tpwd->setObjectName(QStringLiteral("tpwd"));
     tpwd->setEchoMode(QLineEdit::Password);
-    tpwd->setMaxLength(32);
+    tpwd->setMaxLength(shell::kPasswordMaxLength);
     form->addRow(QStringLiteral("用户名称："), comAdmin);
     form->addRow(QStringLiteral("用户密码："), tpwd);
     lay->addLayout(form);

@@ -9,6 +9,12 @@
 
 namespace shell {
 
+// The longest password any field takes: the login, the screen lock, the
+// password change and the operator editor alike, so a password set in one
+// is never cut short in another. Earlier versions stored clear texts of up
+// to 32 characters, which must still be typed in full.
+constexpr int kPasswordMaxLength = 32;
+
 // The typed password as it is compared and hashed.
 QString PasswordText(const QString& typed);
 // The value to store in a_pwd for a typed password ("" for an empty one).

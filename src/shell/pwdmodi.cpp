@@ -33,7 +33,7 @@ TF_PwdModi::TF_PwdModi(QWidget* parent) : ui::BaseDialog(parent) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setEchoMode(QLineEdit::Password);
-        e->setMaxLength(16);
+        e->setMaxLength(shell::kPasswordMaxLength);
         e->setMinimumWidth(220);
         return e;
     };

@@ -48,7 +48,7 @@ TF_Xtsd::TF_Xtsd(QWidget* parent) : ui::BaseDialog(parent) {
     tpwd = new QLineEdit(Image1);
     tpwd->setObjectName(QStringLiteral("tpwd"));
     tpwd->setEchoMode(QLineEdit::Password);
-    tpwd->setMaxLength(32);
+    tpwd->setMaxLength(shell::kPasswordMaxLength);
     btnOK = new QPushButton(QStringLiteral("解    锁(F5)"), Image1);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);

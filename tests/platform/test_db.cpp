@@ -3,6 +3,7 @@
 #include "platform/db/db.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -173,6 +174,7 @@ TEST(DbOpen, MissingOrForeignFilesAreRefusedWithTheFileName) {
         FAIL() << "opened a file that is no database";
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.message().toLower().contains("jxc.mdb"));
+        EXPECT_EQ(e.kind(), db::Error::NotADatabase);
     }
     EXPECT_FALSE(c.connected());
 }
@@ -193,3 +195,46 @@ TEST(DbNumbers, TextToNumber) {
 }
 
 }  // namespace
+
+// Every connection wipes deleted and overwritten values from the file,
+// whatever the library's build default.
+TEST_F(DbLayer, ConnectionsWipeDeletedValues) {
+    db::SqlConnection other("secure_delete_test");
+    other.open(path);
+    for (db::SqlConnection* c : {&conn, &other})
+        EXPECT_EQ(c->select("PRAGMA secure_delete", {}).rows.value(0).value(0).toInt(), 1) << c->name().toStdString();
+}
+
+// A write transaction that cannot get the lock because another program holds
+// it is tried a few times within the busy timeout, then refused in words;
+// nothing is open afterwards and the next try works once the lock is free.
+TEST_F(DbLayer, BusyWriteStartIsRetriedThenRefusedInWords) {
+    db::SqlConnection other("busy_test");
+    other.open(path);
+    other.setBusyTimeout(800);
+    db::Transaction holder(&conn);
+    conn.exec("update jxc_t set t_sl=99 where t_sn='100001'", {});
+
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        db::Transaction t(&other);
+        other.exec("update jxc_t set t_sl=1", {});
+        t.commit();
+        ADD_FAILURE() << "began while another connection held the write lock";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::Error::Busy);
+        EXPECT_EQ(e.message(), db::busyMessage());
+        EXPECT_TRUE(e.message().contains("没有做任何修改")) << e.message().toStdString();
+    }
+    EXPECT_GE(timer.elapsed(), 500);   // it waited, in attempts,
+    EXPECT_LT(timer.elapsed(), 3000);  // within about the busy timeout
+    EXPECT_EQ(other.depth(), 0);
+    EXPECT_EQ(other.select("PRAGMA busy_timeout", {}).rows.value(0).value(0).toInt(), 800);
+
+    holder.commit();
+    db::Transaction t(&other);
+    EXPECT_EQ(other.exec("update jxc_t set t_sl=2 where t_sn='100002'", {}), 1);
+    t.commit();
+    EXPECT_EQ(other.select("select t_sl from jxc_t where t_sn='100001'", {}).rows[0][0].toInt(), 99);
+}

@@ -314,3 +314,20 @@ TEST_F(OperatorTest, WithoutTheOperatorRightNothingOpensOrSaves) {
     EXPECT_FALSE(ed->saveValue());
     EXPECT_EQ(scalar("select count(*) from jxc_admin where a_name='后门'"), "0");
 }
+
+// A long password set in the editor is kept whole, so it is the one the
+// login, the screen lock and the password change take (they all allow the
+// same length).
+TEST_F(OperatorTest, ALongPasswordSetInTheEditorIsKeptWhole) {
+    const QString longPwd = QStringLiteral("Pharmacy-Counter-2025#Long-Pw.0");  // 31 characters
+    ASSERT_EQ(longPwd.size(), 31);
+    openList();
+    ASSERT_TRUE(runEditor(false, [&](TF_Admin_Add* f) {
+        f->tname->setText(QStringLiteral("长密码"));
+        f->tpwd->setText(longPwd);
+        f->tpwd1->setText(longPwd);
+        EXPECT_EQ(f->tpwd->maxLength(), shell::kPasswordMaxLength);
+    }));
+    EXPECT_TRUE(shell::CheckOperatorPasswordByName(QStringLiteral("长密码"), longPwd));
+    EXPECT_FALSE(shell::CheckOperatorPasswordByName(QStringLiteral("长密码"), longPwd.left(16)));
+}

@@ -280,3 +280,29 @@ TEST_F(LoginTest, NewPasswordFieldsRefuseTheListedCharacters) {
     int pos = 0;
     EXPECT_EQ(dlg.tnewpwd2->validator()->validate(ok, pos), QValidator::Acceptable);
 }
+
+// One length limit in every password field: a password changed to its
+// longest form is taken whole by the login and the screen lock.
+TEST_F(LoginTest, EveryPasswordFieldTakesTheSameLength) {
+    TF_Login login;
+    TF_Xtsd lock;
+    TF_PwdModi change;
+    for (QLineEdit* e : {login.tpwd, lock.tpwd, change.tOldPwd, change.tnewpwd, change.tnewpwd2})
+        EXPECT_EQ(e->maxLength(), shell::kPasswordMaxLength) << e->objectName().toStdString();
+
+    const QString longPwd = QString(shell::kPasswordMaxLength - 2, QLatin1Char('k')) + QStringLiteral("#9");
+    logInAs(QStringLiteral("legacy"));
+    change.FormActivate();
+    change.tOldPwd->setText(QStringLiteral("old123"));
+    change.tnewpwd->setText(longPwd);
+    change.tnewpwd2->setText(longPwd);
+    change.btnOKClick();
+    EXPECT_EQ(msgs->last(), "密码修改成功！");
+    EXPECT_TRUE(shell::CheckOperatorPasswordByName(QStringLiteral("legacy"), longPwd));
+
+    CurrentOperatorName.clear();
+    login.FormActivate();
+    tryLogin(login, QStringLiteral("legacy"), longPwd);
+    EXPECT_EQ(CurrentOperatorName, "legacy");
+    EXPECT_NE(msgs->last(), kWrongPwd);
+}

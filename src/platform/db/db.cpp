@@ -9,6 +9,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRandomGenerator>
+#include <QThread>
+#include <unistd.h>
 #include <climits>
 #include <cmath>
 
@@ -142,39 +145,91 @@ void SqlConnection::close() {
     m_depth = 0;
 }
 
-void SqlConnection::open(const QString& filePath) { openImpl(filePath, false); }
-void SqlConnection::openOrCreate(const QString& filePath) { openImpl(filePath, true); }
+void SqlConnection::open(const QString& filePath, const std::function<void(SqlConnection&)>& verify) {
+    openImpl(filePath, false, verify);
+}
+void SqlConnection::openOrCreate(const QString& filePath) { openImpl(filePath, true, {}); }
 
-void SqlConnection::openImpl(const QString& filePath, bool create) {
+namespace {
+
+// How long opening waits to read a file another connection holds locked.
+// A database in WAL mode blocks its readers only while another program holds
+// it exclusively, so a longer wait would not change the answer.
+constexpr int kOpenBusyMs = 2000;
+
+bool writable(const QString& path) {
+    return euidaccess(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+}  // namespace
+
+void SqlConnection::openImpl(const QString& filePath, bool create,
+                             const std::function<void(SqlConnection&)>& verify) {
     close();
     QFileInfo fi(filePath);
-    if (!create && !fi.isFile())
-        throw Error(QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(fi.absoluteFilePath())));
+    const QString path = fi.absoluteFilePath();
+    // A file that exists is checked; openOrCreate may be given an empty one.
+    if (!create || fi.size() > 0) {
+        if (!fi.isFile())
+            throw Error(QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)), Error::Missing);
+        // What SQLite would take for a new, empty database, or reject only at
+        // the first statement: decided from the file's head, before opening.
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Error(QStringLiteral("Cannot read database '%1': %2").arg(path, f.errorString()), Error::ReadOnly);
+        const QByteArray head = f.read(16);
+        f.close();
+        if (head.isEmpty())
+            throw Error(QStringLiteral("Unrecognized database format '%1': the file is empty.").arg(path),
+                        Error::NotADatabase);
+        if (head != QByteArray("SQLite format 3\0", 16))
+            throw Error(QStringLiteral("Unrecognized database format '%1': the file is not a database.").arg(path),
+                        Error::NotADatabase);
+        // The journal beside the file is written too.
+        if (!writable(path) || !writable(fi.absolutePath()))
+            throw Error(QStringLiteral("Cannot write database '%1': the file or its folder is read-only.").arg(path),
+                        Error::ReadOnly);
+    }
     QSqlDatabase d = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                     : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    d.setDatabaseName(fi.absoluteFilePath());
+    d.setDatabaseName(path);
     // Open read-write without creating: SQLite would otherwise make an empty
     // file for a missing path.
-    d.setConnectOptions(create ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000")
-                               : QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000;QSQLITE_OPEN_READWRITE_NOCREATE"));
+    const QString timeout = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kOpenBusyMs);
+    d.setConnectOptions(create ? timeout : timeout + QStringLiteral(";QSQLITE_OPEN_READWRITE_NOCREATE"));
     if (!d.open())
-        throw Error(QStringLiteral("Cannot open database '%1': %2").arg(fi.absoluteFilePath(), d.lastError().text()));
-    m_path = fi.absoluteFilePath();
+        throw Error(QStringLiteral("Cannot open database '%1': %2").arg(path, d.lastError().text()));
+    m_path = path;
     try {
-        // Reading the schema fails at once for a file that is not a database.
+        // Reading the schema fails at once for a damaged file, and after a
+        // short wait for one another program holds exclusively.
         QSqlQuery q(d);
-        if (!q.exec(QStringLiteral("select count(*) from sqlite_master")))
-            throw Error(q.lastError().text());
-        q.finish();
-        for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF",
-                              "PRAGMA busy_timeout=8000"}) {
-            QSqlQuery pq(d);
-            if (!pq.exec(QString::fromLatin1(p))) throw Error(pq.lastError().text());
+        if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+            const QSqlError err = q.lastError();
+            const int code = err.nativeErrorCode().toInt() & 0xff;
+            if (code == 5 || code == 6)  // SQLITE_BUSY, SQLITE_LOCKED
+                throw Error(QStringLiteral("Database '%1' is locked by another program: %2").arg(path, err.text()),
+                            Error::Busy);
+            throw Error(QStringLiteral("Unrecognized database format '%1'. %2").arg(path, err.text()),
+                        Error::NotADatabase);
         }
-    } catch (const Error& e) {
+        q.finish();
+        if (verify) verify(*this);
+        for (const QString& p : {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
+                                 QStringLiteral("PRAGMA foreign_keys=OFF"),
+                                 // Deleted and overwritten values (old clear-text secrets) are
+                                 // wiped from the file, whatever the library's build default.
+                                 QStringLiteral("PRAGMA secure_delete=ON"),
+                                 QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs)}) {
+            QSqlQuery pq(d);
+            if (!pq.exec(p))
+                throw Error(QStringLiteral("Unrecognized database format '%1'. %2").arg(path, pq.lastError().text()),
+                            Error::NotADatabase);
+        }
+    } catch (...) {
         d.close();
         m_path.clear();
-        throw Error(QStringLiteral("Unrecognized database format '%1'. %2").arg(fi.absoluteFilePath(), e.message()));
+        throw;
     }
 }
 
@@ -189,14 +244,34 @@ static void bindAll(QSqlQuery& q, const QVariantList& params) {
 
 // Prepares, binds and runs a statement on the named connection; a failure
 // throws with the engine's text and the statement.
+// The kind of an engine error, from SQLite's result code.
+static Error::Kind errorKind(const QSqlError& e) {
+    switch (e.nativeErrorCode().toInt() & 0xff) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return Error::Busy;
+    case 8:  // SQLITE_READONLY
+        return Error::ReadOnly;
+    case 11:  // SQLITE_CORRUPT
+    case 26:  // SQLITE_NOTADB
+        return Error::NotADatabase;
+    default:
+        return Error::Other;
+    }
+}
+
+static Error statementError(const QSqlQuery& q, const QString& sql) {
+    return Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'), errorKind(q.lastError()));
+}
+
 static QSqlQuery runStatement(bool connected, const QString& name, const QString& sql, const QVariantList& params,
                               bool forwardOnly) {
     if (!connected) throw Error(QStringLiteral("Operation is not allowed when the connection is closed."));
     QSqlQuery q(QSqlDatabase::database(name, false));
     q.setForwardOnly(forwardOnly);
-    if (!q.prepare(sql)) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    if (!q.prepare(sql)) throw statementError(q, sql);
     bindAll(q, params);
-    if (!q.exec()) throw Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    if (!q.exec()) throw statementError(q, sql);
     return q;
 }
 
@@ -259,10 +334,48 @@ int SqlConnection::exec(const QString& sql, const QVariantList& params) {
     return q.numRowsAffected();
 }
 
+QString busyMessage() {
+    return QStringLiteral("数据库正忙：另一个程序正在写入数据。\r\n\r\n本次操作没有做任何修改，请稍后再试。");
+}
+
+void SqlConnection::setBusyTimeout(int ms) {
+    m_busyTimeoutMs = qMax(0, ms);
+    if (connected()) exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs), {});
+}
+
+void SqlConnection::beginImmediate() {
+    // The engine waits for the write lock by polling, and a program that
+    // writes in quick succession can keep winning that race. The wait is
+    // split into a few attempts with a short random pause between them;
+    // when the lock is still taken the caller learns, in words, that nothing
+    // has been done. The whole wait stays within the busy timeout.
+    constexpr int kAttempts = 4;
+    const int slice = m_busyTimeoutMs / kAttempts;
+    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(slice), {});
+    auto restore = [this] { exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs), {}); };
+    for (int attempt = 1;; ++attempt) {
+        try {
+            exec(QStringLiteral("BEGIN IMMEDIATE"), {});
+            restore();
+            return;
+        } catch (const Error& e) {
+            if (e.kind() != Error::Busy) {
+                restore();
+                throw;
+            }
+            if (attempt == kAttempts) {
+                restore();
+                throw Error(busyMessage(), Error::Busy);
+            }
+        }
+        QThread::msleep(QRandomGenerator::global()->bounded(10, 60));
+    }
+}
+
 void SqlConnection::begin() {
     drainCursors();
     if (m_depth == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE"), {});
+        beginImmediate();
     else
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth), {});
     ++m_depth;

@@ -8,18 +8,37 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
 namespace db {
 
 // Every failure of the engine or of this layer. The message carries the
-// engine's text and, for connection failures, the file name.
+// engine's text and, for connection failures, the file name; the kind tells
+// the failures a caller treats apart.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toUtf8().toStdString()) {}
+    enum Kind {
+        Other,
+        Busy,          // another connection holds the lock the statement needs
+        ReadOnly,      // the file (or its folder) cannot be written
+        NotADatabase,  // empty, foreign or damaged file
+        Missing,       // no such file
+        NewerSchema,   // a database made by a newer version of the program
+    };
+    explicit Error(const QString& message, Kind kind = Other)
+        : std::runtime_error(message.toUtf8().toStdString()), m_kind(kind) {}
     QString message() const { return QString::fromUtf8(what()); }
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
 };
+
+// What a caller shows when a write transaction could not start because
+// another program held the database: nothing has been changed.
+QString busyMessage();
 
 using Row = QVector<QVariant>;
 
@@ -67,9 +86,13 @@ public:
     explicit SqlConnection(QString connectionName);
     ~SqlConnection() override;
 
-    // Opens an existing database file. A missing file or one that is not a
-    // database throws an Error whose message names the file.
-    void open(const QString& filePath);
+    // Opens an existing database file for reading and writing. Refused with
+    // an Error naming the file, and the file left untouched: a missing file
+    // (Missing), an empty, foreign or damaged one (NotADatabase), one that
+    // cannot be written (ReadOnly), one another program holds locked
+    // (Busy). `verify` runs once the file reads as a database and before
+    // anything is written to it (the journal mode); it refuses by throwing.
+    void open(const QString& filePath, const std::function<void(SqlConnection&)>& verify = {});
     // Creates the file when it is missing (used by the schema tools and tests).
     void openOrCreate(const QString& filePath);
     QString filePath() const { return m_path; }
@@ -86,8 +109,16 @@ public:
     // was opened, as select() would have.
     std::unique_ptr<RowCursor> openCursor(const QString& sql, const QVariantList& params) override;
 
+    // How long a statement waits for a lock another connection holds
+    // (8 s unless set); also the whole wait of a write transaction's start.
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return m_busyTimeoutMs; }
+
     // Transaction nesting depth (0 = none). Used by Transaction.
     int depth() const { return m_depth; }
+    // The outermost level starts a write transaction (BEGIN IMMEDIATE),
+    // tried a few times within the busy timeout; when the lock stays taken
+    // it throws a Busy error with busyMessage(). Inner levels are savepoints.
     void begin();
     void commit();
     void rollback();
@@ -99,7 +130,8 @@ public:
     void backupTo(const QString& targetFile);
 
 private:
-    void openImpl(const QString& filePath, bool create);
+    void openImpl(const QString& filePath, bool create, const std::function<void(SqlConnection&)>& verify);
+    void beginImmediate();
     void drainCursors();
     friend class SqlCursor;
     QVector<SqlCursor*> m_cursors;
@@ -107,6 +139,7 @@ private:
     QString m_path;
     QVariant m_lastId;
     int m_depth = 0;
+    int m_busyTimeoutMs = 8000;
 };
 
 // RAII transaction. Commits only through commit(); a scope left by an
