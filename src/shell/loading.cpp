@@ -13,9 +13,8 @@
 
 TF_Loading* F_Loading = nullptr;
 
-namespace {
-// The splash picture: drawn, so the program needs no image file.
-QPixmap splashPicture(const QSize& size) {
+// Drawn, so the program needs no image file.
+QPixmap TF_Loading::brandPicture(const QSize& size) {
     QPixmap pm(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -41,7 +40,6 @@ QPixmap splashPicture(const QSize& size) {
     p.drawText(QRect(34, size.height() - 34, size.width() - 64, 20), Qt::AlignLeft | Qt::AlignVCenter, CompanyName);
     return pm;
 }
-}  // namespace
 
 QString TF_Loading::productTitle() { return QStringLiteral("药店管理系统"); }
 
@@ -76,7 +74,7 @@ void TF_Loading::FormActivate() {
     // the locale's own formats are left as they are.
     InitBrandConstants();
     setWindowTitle(BrandWord + productTitle());
-    Image1->setPixmap(splashPicture(size()));
+    Image1->setPixmap(brandPicture(size()));
     Timer1->setInterval(1000);
     Timer1->start();
     lMsg->setText(QStringLiteral("正在装载系统......"));

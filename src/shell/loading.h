@@ -20,6 +20,8 @@ public:
     void Timer1Timer();
     // The product title shown after the brand word in the caption.
     static QString productTitle();
+    // The brand picture of the splash and the about box.
+    static QPixmap brandPicture(const QSize& size);
 
 protected:
     void showEvent(QShowEvent* e) override;

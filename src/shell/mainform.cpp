@@ -5,6 +5,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "platform/ui/application.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "shell/flowlayout.h"
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <limits>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -931,7 +931,7 @@ void TF_MainForm::FormKeyDown(int key) {
             showModalAndActivate(ui::ensureForm(F_Xtsd));
             break;
         case Qt::Key_F1:
-            QDesktopServices::openUrl(QUrl::fromLocalFile(os::programPath(QStringLiteral("readme.htm"))));
+            ui::OpenUrl(QUrl::fromLocalFile(os::programPath(QStringLiteral("readme.htm"))));
             break;
         case Qt::Key_Escape: close(); break;
         default: break;
@@ -946,7 +946,7 @@ bool TF_MainForm::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-void TF_MainForm::RzStatusPane_HelpClick() { QDesktopServices::openUrl(QUrl(HomePage)); }
+void TF_MainForm::RzStatusPane_HelpClick() { ui::OpenUrl(QUrl(HomePage)); }
 
 void TF_MainForm::btn_HbglClick() {
     CallerTag = QStringLiteral("hb");

@@ -41,6 +41,9 @@ inline constexpr RightRef kRightSettings{"qtcz", 12};    // 系统设置
 inline constexpr RightRef kRightBackup{"qtcz", 13};      // 备份/恢复数据库
 inline constexpr RightRef kRightViewLog{"qtcz", 14};     // 查看日志
 inline constexpr RightRef kRightClearLog{"qtcz", 15};    // 清除日志
+inline constexpr RightRef kRightOpeningStock{"qtcz", 16}; // 商品期初建账
+inline constexpr RightRef kRightBarcodes{"qtcz", 17};     // 条码打印
+inline constexpr RightRef kRightReportDesign{"qtcz", 18}; // 报表设计
 inline constexpr RightRef kRightAccountSets{"qtcz", 20}; // 帐套管理
 // HasPermission for a named right.
 bool HasRight(const RightRef& r);

@@ -6,6 +6,7 @@
 #include "data/dbo.h"
 #include "data/schema.h"
 #include "platform/os/paths.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/msgbox.h"
 #include "shell/adminutil.h"
 #include "shell/formregistry.h"
@@ -13,7 +14,6 @@
 #include "shell/sendmail.h"
 #include "shell/xtcs_secret.h"
 
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -817,7 +817,7 @@ void TF_Xtcs::btnU1Click() { tsmtp->setText(QStringLiteral("smtp.qq.com")); }
 void TF_Xtcs::btnV1Click() { tsmtp->setText(QStringLiteral("smtp.sina.com")); }
 
 void TF_Xtcs::lyxsqmmClick() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(os::programPath(QStringLiteral("readme3.htm"))));
+    ui::OpenUrl(QUrl::fromLocalFile(os::programPath(QStringLiteral("readme3.htm"))));
 }
 
 // ------------------------------------------------------------------ saving

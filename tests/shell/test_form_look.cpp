@@ -3,12 +3,25 @@
 // With STOCKARA_SHOTS set to a folder, the forms are also saved there as
 // pictures (run under Xvfb to look at them as a user would).
 #include "shell/formregistry.h"
-#include "shell/mainform.h"
-#include "shell/startup.h"
 #include "platform/ui/basedialog.h"
+#include "platform/ui/grid.h"
+#include "shell/mainform.h"
+#include "shell/rolechecktree.h"
+#include "shell/skin.h"
+#include "shell/startup.h"
 #include "test_admin_fixture.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QHash>
+#include <QImage>
+#include <QHeaderView>
+#include <QStyleOptionButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTableView>
+#include <QTest>
+#include <cmath>
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QScrollArea>
@@ -61,6 +74,66 @@ QStringList unreachableButtons(QWidget* form) {
     return out;
 }
 
+// Relative luminance and contrast ratio of two colours, as for readable text.
+double luminance(QRgb c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The ground of a picture (its most common colour) and the colour that
+// stands out most from it (the text or mark drawn on it).
+struct Ink {
+    QRgb ground = 0;
+    QRgb ink = 0;
+    double contrast() const { return ::contrast(ground, ink); }
+};
+Ink inkOf(const QImage& img) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ++counts[img.pixel(x, y) | 0xff000000u];
+    Ink r;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > best) {
+            best = it.value();
+            r.ground = it.key();
+        }
+    r.ink = r.ground;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (::contrast(it.key(), r.ground) > r.contrast()) r.ink = it.key();
+    return r;
+}
+
+QImage grabbed(QWidget* w, const QRect& part = {}) {
+    return w->grab(part.isNull() ? w->rect() : part).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The box of a check box as drawn.
+QImage checkBoxIndicator(QCheckBox* box) {
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    return grabbed(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box));
+}
+
+// The share of pixels two pictures of one size show in clearly other colours.
+double differingShare(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 0;
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > 90) ++differ;
+        }
+    return double(differ) / (a.width() * a.height());
+}
+
 }  // namespace
 
 class FormLookTest : public AdminTest {
@@ -69,6 +142,15 @@ protected:
         AdminTest::SetUp();
         m_font = QApplication::font();
         InitApplicationLook();  // the programs' style and font
+        // The shipped help pages and skins, instead of the fixture's stand-ins.
+        const QDir shipped(QCoreApplication::applicationDirPath());
+        for (const char* page : {"readme.htm", "readme3.htm"})
+            QFile::copy(shipped.filePath(QString::fromLatin1(page)), QDir(programDir()).filePath(QString::fromLatin1(page)));
+        for (const auto& skin : TF_Skin::Skins()) {
+            const QString file = QStringLiteral("skinfiles/") + skin.name + QStringLiteral(".qss");
+            QFile::remove(QDir(programDir()).filePath(file));
+            QFile::copy(shipped.filePath(file), QDir(programDir()).filePath(file));
+        }
     }
     void TearDown() override {
         for (const QString& key : shell::RegisteredForms()) shell::ReleaseForm(key);
@@ -109,5 +191,98 @@ TEST_F(FormLookTest, EveryRegisteredFormFitsASmallScreenWithItsButtonsInSight) {
         }
         form->hide();
         shell::ReleaseForm(key);
+    }
+}
+
+// Each skin styles what the forms use: the grid's header and footer (the
+// record count) in the skin's own colours and readable, ticked and unticked
+// boxes that never look alike.
+TEST_F(FormLookTest, EachSkinDrawsGridsAndCheckBoxesReadably) {
+    for (int i = 0; i < 12; ++i)
+        exec(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values (?,?,?)"),
+             {QStringLiteral("2025-03-05 09:%1:00").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("admin"),
+              QStringLiteral("保存销售单 XS250305%1").arg(10001 + i)});
+    testing_support::ScriptedModals modals;
+    TF_Skin* skins = ui::ensureForm(F_Skin);
+    for (const auto& skin : TF_Skin::Skins()) {
+        SCOPED_TRACE(skin.name.toStdString());
+        skins->ChangeSkin(skin.name);
+
+        QDialog* log = shell::FormInstance(QStringLiteral("TF_ViewLog"));
+        log->resize(860, 460);
+        log->show();
+        QCoreApplication::processEvents();
+        auto* grid = log->findChild<ui::DataGrid*>();
+        ASSERT_NE(grid, nullptr);
+        QTableView* view = log->findChild<QTableView*>();
+        QWidget* header = view->horizontalHeader();
+        QWidget* footer = log->findChild<QWidget*>(QStringLiteral("gridFooter"));
+        ASSERT_TRUE(footer && footer->isVisible());
+        const Ink rows = inkOf(grabbed(view->viewport()));
+        const Ink head = inkOf(grabbed(header));
+        const Ink foot = inkOf(grabbed(footer));
+        EXPECT_GE(head.contrast(), 4.5) << "header text on its ground";
+        EXPECT_GE(foot.contrast(), 4.5) << "record count on its ground";
+        EXPECT_LT(contrast(head.ground, rows.ground), 2.0) << "header in the grid's own colours";
+        EXPECT_LT(contrast(foot.ground, rows.ground), 2.0) << "footer in the grid's own colours";
+        saveShot(log, QStringLiteral("skin-%1-log").arg(skin.name));
+        log->hide();
+
+        auto* settings = static_cast<TF_Xtcs*>(shell::FormInstance(QStringLiteral("TF_Xtcs")));
+        settings->show();
+        settings->resize(ui::kSmallScreenClient);
+        settings->PageControl1->setCurrentWidget(settings->tsSystem);
+        settings->chkKc->setChecked(true);
+        settings->chkYsdh->setChecked(false);
+        QCoreApplication::processEvents();
+        const QImage ticked = checkBoxIndicator(settings->chkKc);
+        const QImage unticked = checkBoxIndicator(settings->chkYsdh);
+        EXPECT_GE(differingShare(ticked, unticked), 0.3) << "ticked and unticked boxes differ";
+        EXPECT_GE(inkOf(ticked).contrast(), 3.0) << "the tick stands out of its box";
+        saveShot(settings, QStringLiteral("skin-%1-settings").arg(skin.name));
+        settings->hide();
+    }
+}
+
+// Pictures of the screen as a user sees it: the main window with the hubs,
+// the about box and the settings over it, in every skin. Only with
+// STOCKARA_SHOTS set, under a real display (xvfb-run at 1024x768 and
+// 1920x1080), to be looked at.
+TEST_F(FormLookTest, ScreensAsUsersSeeThem) {
+    if (shotFolder().isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "set STOCKARA_SHOTS and run under a display";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QString size = QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
+    testing_support::ScriptedModals modals;
+    TF_MainForm main(nullptr);
+    main.setGeometry(screen->availableGeometry());
+    main.show();
+    main.FormActivate();
+    for (const auto& skin : TF_Skin::Skins()) {
+        ui::ensureForm(F_Skin)->ChangeSkin(skin.name);
+        main.menuClick(6);
+        for (const char* key : {"", "TF_Xtwh", "TF_Rjbz", "TF_About", "TF_Xtcs", "TF_ViewLog", "TF_Role"}) {
+            QDialog* form = *key ? shell::FormInstance(QString::fromLatin1(key)) : nullptr;
+            if (form) form->show();
+            for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+            QTest::qWait(150);
+            screen->grabWindow(0).save(QDir(shotFolder()).filePath(
+                QStringLiteral("screen-%1-%2-%3.png").arg(size, skin.name, *key ? QString::fromLatin1(key) : "main")));
+            if (form) form->hide();
+        }
+        // The role editor's tree of ticks, some of them taken off.
+        modals.on(QStringLiteral("TF_Role_Add"), [&](QDialog* d) {
+            auto* editor = static_cast<TF_Role_Add*>(d);
+            editor->show();
+            editor->FormActivate();
+            editor->chkTree->findItem(8, QStringLiteral("查看日志"))->setCheckState(0, Qt::Unchecked);
+            editor->chkTree->expandAll();
+            QTest::qWait(150);
+            screen->grabWindow(0).save(
+                QDir(shotFolder()).filePath(QStringLiteral("screen-%1-%2-TF_Role_Add.png").arg(size, skin.name)));
+            editor->hide();
+            return int(QDialog::Rejected);
+        });
+        static_cast<TF_Role*>(shell::FormInstance(QStringLiteral("TF_Role")))->btn_AddClick();
     }
 }

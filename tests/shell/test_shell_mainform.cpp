@@ -6,36 +6,12 @@
 #include "shell/shellhooks.h"
 #include "shell/xtsd.h"
 #include "shell_fixture.h"
+#include "shell_probe.h"
 
 #include <QThread>
 #include <QToolButton>
 
 namespace {
-
-// A stand-in form registered under a menu key for the length of a test.
-class ProbeForm : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-};
-
-class RegisteredProbe {
-public:
-    explicit RegisteredProbe(const QString& key)
-        : m_key(key), m_previous(shell::RegisteredFactory(key)), m_previousRelease(shell::RegisteredRelease(key)) {
-        shell::RegisterForm(key, [this] { return &m_form; });
-    }
-    ~RegisteredProbe() {
-        if (m_previous) shell::RegisterForm(m_key, m_previous, m_previousRelease);
-        else shell::UnregisterForm(m_key);
-    }
-    ProbeForm m_form;
-
-private:
-    QString m_key;
-    shell::FormFactory m_previous;
-    shell::FormRelease m_previousRelease;
-};
 
 // Answers the login dialog: chooses the operator, types the password, OK.
 std::function<int(QDialog*)> loginAs(const QString& name, const QString& pwd, bool cancel = false) {
@@ -173,14 +149,16 @@ TEST_F(MainFormTest, OperatorWithoutRightsStillReachesTheFreeButtons) {
         EXPECT_TRUE(msgs->last().startsWith("您没有权限进行")) << b;
         EXPECT_TRUE(modals.opened().isEmpty()) << b;
     }
-    // maintenance hub, help, notes: not built here, so the short notice; never a refusal
+    // maintenance hub, help, notes: they open (or, not built, say so); never a refusal
     for (const char* b : {"btn_Menu6_Btn9", "btn_Rjbz", "btn_Bqjl"}) {
         msgs->clear();
+        testing_support::ScriptedModals modals;
         form->ButtonClick(QString::fromLatin1(b));
-        ASSERT_EQ(msgs->shown().size(), 1) << b;
+        const bool notice = msgs->shown().size() == 1 && msgs->last().contains("尚未包含在本版本中");
+        EXPECT_TRUE(modals.opened().size() == 1 || notice) << b;
         EXPECT_FALSE(msgs->last().startsWith("您没有权限进行")) << b;
-        EXPECT_TRUE(msgs->last().contains("尚未包含在本版本中")) << b;
     }
+    for (const char* hub : {"TF_Xtwh", "TF_Rjbz"}) shell::ReleaseForm(QString::fromLatin1(hub));
     testing_support::ScriptedModals modals;
     msgs->clear();
     form->ButtonClick("btn_Menu1_Right5");
@@ -357,4 +335,3 @@ TEST(FormRegistry, UnbuiltFormsSayOneShortMessageAndOpenNothing) {
     EXPECT_TRUE(shell::IsFormRegistered("TF_PwdModi"));
 }
 
-#include "test_shell_mainform.moc"

@@ -4,6 +4,7 @@
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
+#include "platform/ui/desktop.h"
 
 #include <QDialog>
 #include <QDir>
@@ -72,6 +73,17 @@ ScriptedModals::ScriptedModals() {
 }
 
 ScriptedModals::~ScriptedModals() { ui::setModalHandler({}); }
+
+// ------------------------------------------------------------ desktop
+
+RecordedUrls::RecordedUrls() {
+    ui::setUrlHandler([this](const QUrl& url) {
+        m_opened << url;
+        return true;
+    });
+}
+
+RecordedUrls::~RecordedUrls() { ui::setUrlHandler({}); }
 
 // ------------------------------------------------------------ database
 

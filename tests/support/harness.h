@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QVector>
 #include <functional>
 #include <gtest/gtest.h>
@@ -52,6 +53,18 @@ public:
 private:
     QMap<QString, std::function<int(QDialog*)>> m_handlers;
     QStringList m_opened;
+};
+
+// Records the addresses handed to the desktop (web pages, local files)
+// instead of opening them.
+class RecordedUrls {
+public:
+    RecordedUrls();
+    ~RecordedUrls();
+    const QList<QUrl>& opened() const { return m_opened; }
+
+private:
+    QList<QUrl> m_opened;
 };
 
 // A scratch program folder (data/, Layout/, report/ ...) with a fresh copy of

@@ -447,37 +447,50 @@ GridFooter::GridFooter(DataGrid* grid, QHeaderView* header, QWidget* parent)
 QSize GridFooter::sizeHint() const { return QSize(100, fontMetrics().height() + 8); }
 
 void GridFooter::paintEvent(QPaintEvent*) {
+    // The footer wears the header's look, so whatever colours the skin gives
+    // the grid's header serve the footer (the record count) too.
     QPainter p(this);
-    const QColor back(0xEE, 0xF2, 0xF7);
-    const QColor line(0xC9, 0xD1, 0xDC);
-    p.fillRect(rect(), back);
-    p.setPen(line);
-    p.drawLine(0, 0, width(), 0);
-    p.drawLine(0, height() - 1, width(), height() - 1);
+    QStyle* style = m_header->style();
+    QStyleOptionHeader ground;
+    ground.initFrom(m_header);
+    ground.state |= QStyle::State_Enabled | QStyle::State_Raised;
+    ground.orientation = Qt::Horizontal;
+    ground.position = QStyleOptionHeader::OnlyOneSection;
+    ground.rect = rect();
+    style->drawControl(QStyle::CE_HeaderSection, &ground, &p, m_header);
     // Sections are placed where the header's viewport shows them.
     const QPoint origin = m_header->viewport()->mapTo(window(), QPoint(0, 0)) - mapTo(window(), QPoint(0, 0));
     const int left = origin.x();
     const int right = left + m_header->viewport()->width();
     p.setClipRect(QRect(left, 0, right - left, height()));
-    const QColor normal = palette().color(QPalette::WindowText);
     for (int v = 0; v < m_header->count(); ++v) {
         const int li = m_header->logicalIndex(v);
         if (m_header->isSectionHidden(li)) continue;
         const int x = left + m_header->sectionViewportPosition(li);
         const int w = m_header->sectionSize(li);
         if (x > right || x + w < left) continue;
+        QStyleOptionHeader opt = ground;
+        opt.rect = QRect(x, 0, w, height());
+        opt.section = li;
+        opt.position = QStyleOptionHeader::Middle;
+        style->drawControl(QStyle::CE_HeaderSection, &opt, &p, m_header);
         const GridColumn* c = m_grid->m_columns.value(li).get();
-        p.setPen(line);
-        p.drawLine(x + w - 1, 2, x + w - 1, height() - 3);
         if (!c) continue;
         const QString text = c->footerDisplayText();
         if (text.isEmpty()) continue;
-        Qt::Alignment a = c->m_align ? (c->m_align & Qt::AlignHorizontal_Mask)
-                                     : (c->m_footerKind != Summary::None && c->m_footerText.isEmpty() ? Qt::AlignRight
-                                                                                                    : Qt::AlignLeft);
-        p.setPen(c->m_footerColor.isValid() ? c->m_footerColor : normal);
+        const Qt::Alignment a =
+            c->m_align ? (c->m_align & Qt::AlignHorizontal_Mask)
+                       : (c->m_footerKind != Summary::None && c->m_footerText.isEmpty() ? Qt::AlignRight : Qt::AlignLeft);
         const QRect r(x + 4, 0, w - 9, height());
-        p.drawText(r, int(a | Qt::AlignVCenter), fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+        opt.rect = r;
+        opt.text = fontMetrics().elidedText(text, Qt::ElideRight, r.width());
+        opt.textAlignment = a | Qt::AlignVCenter;
+        if (c->m_footerColor.isValid()) {
+            p.setPen(c->m_footerColor);
+            p.drawText(r, int(opt.textAlignment), opt.text);
+        } else {
+            style->drawControl(QStyle::CE_HeaderLabel, &opt, &p, m_header);
+        }
     }
 }
 
@@ -621,6 +634,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     m_view->setModel(m_model);
     m_view->setItemDelegate(new GridDelegate(this));
     m_footer = new GridFooter(this, m_header, this);
+    m_footer->setObjectName(QStringLiteral("gridFooter"));
     m_footer->hide();
 
     auto* lay = new QVBoxLayout(this);
@@ -651,12 +665,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
         pal.setColor(group, QPalette::HighlightedText, QColor(0x10, 0x18, 0x28));
         pal.setColor(group, QPalette::Text, QColor(0x10, 0x18, 0x28));
     }
-    m_view->setPalette(pal);
-    m_view->setStyleSheet(QStringLiteral("QTableView { gridline-color: #dfe4ea; }"));
-    m_header->setStyleSheet(QStringLiteral(
-        "QHeaderView::section { background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fafbfd, "
-        "stop:1 #e6ebf1); color: #1f2a37; border: 0px; border-right: 1px solid #c9d1dc; "
-        "border-bottom: 1px solid #c9d1dc; padding: 2px 4px; }"));
+    m_view->setPalette(pal);  // the look without a skin; a skin's grid colours replace it
     m_header->setSectionsMovable(true);
     m_header->setSectionsClickable(true);
     m_header->setHighlightSections(false);
@@ -665,7 +674,6 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     m_header->setSortIndicatorShown(true);
     m_header->setSortIndicator(-1, Qt::AscendingOrder);
     m_header->setMinimumSectionSize(16);
-    m_footer->setPalette(m_view->palette());
 
     connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {

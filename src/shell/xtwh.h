@@ -1,0 +1,19 @@
+// The maintenance hub "系统维护": one button per administration tool, each
+// guarded by a right or by the administrator role.
+#pragma once
+
+#include "shell/hub.h"
+
+class QMenu;
+class QPushButton;
+
+class TF_Xtwh : public shell::HubFormBase {
+    Q_OBJECT
+public:
+    explicit TF_Xtwh(QWidget* parent = nullptr);
+
+    QMenu* PopupMenu_Fd;  // the branch button's items
+    QPushButton* btnExit;
+};
+
+extern TF_Xtwh* F_Xtwh;
