@@ -7,6 +7,7 @@
 #include "shell/icons.h"
 
 #include <QGridLayout>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace shell {
@@ -41,6 +42,14 @@ void HubFormBase::addButtons(QGridLayout* grid, const QVector<HubButton>& button
         grid->addWidget(t, shown / columns, shown % columns);
         ++shown;
     }
+}
+
+QPushButton* HubFormBase::makeExitButton(const QString& caption) {
+    btnExit = new QPushButton(caption, this);
+    btnExit->setObjectName(QStringLiteral("btnExit"));
+    btnExit->setAutoDefault(false);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    return btnExit;
 }
 
 QToolButton* HubFormBase::button(const QString& name) const {

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QGridLayout;
+class QPushButton;
 class QToolButton;
 
 namespace shell {
@@ -43,11 +44,15 @@ public:
     void press(const QString& name);
     QToolButton* button(const QString& name) const;
 
+    QPushButton* btnExit = nullptr;
+
 protected:
     HubFormBase(QWidget* parent, const QString& objectName, const QString& title);
     // Lays the shown buttons out in `columns` columns of tiles; hidden ones
     // are made too (tests and later versions reach them by name).
     void addButtons(QGridLayout* grid, const QVector<HubButton>& buttons, int columns);
+    // The button that closes the hub (Esc does the same).
+    QPushButton* makeExitButton(const QString& caption);
 
 private:
     QVector<HubButton> m_buttons;

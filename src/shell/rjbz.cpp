@@ -79,11 +79,7 @@ TF_Rjbz::TF_Rjbz(QWidget* parent) : HubFormBase(parent, QStringLiteral("F_Rjbz")
     addButtons(grid, buttons, 1);
     side->addLayout(grid);
     side->addStretch(1);
-    btnExit = new QPushButton(QStringLiteral("退出"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    btnExit->setAutoDefault(false);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    side->addWidget(btnExit);
+    side->addWidget(makeExitButton(QStringLiteral("退出")));
     h->addLayout(side);
     resize(900, 620);
 }

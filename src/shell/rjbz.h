@@ -5,7 +5,6 @@
 
 #include "shell/hub.h"
 
-class QPushButton;
 class QTabWidget;
 class QTextBrowser;
 class QUrl;
@@ -20,7 +19,6 @@ public:
     QWidget* TabSheet2;           // "软件帮助", hidden
     QTextBrowser* WebBrowser1;
     QTextBrowser* WebBrowser2;
-    QPushButton* btnExit;
 
     // Shows the first page with the help page readme.htm, afresh.
     void FormActivate();

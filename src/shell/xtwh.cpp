@@ -69,10 +69,6 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : HubFormBase(parent, QStringLiteral("F_Xtwh")
     v->addStretch(1);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    btnExit->setAutoDefault(false);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    row->addWidget(btnExit);
+    row->addWidget(makeExitButton(QStringLiteral("退出(Esc)")));
     v->addLayout(row);
 }

@@ -5,7 +5,6 @@
 #include "shell/hub.h"
 
 class QMenu;
-class QPushButton;
 
 class TF_Xtwh : public shell::HubFormBase {
     Q_OBJECT
@@ -13,7 +12,6 @@ public:
     explicit TF_Xtwh(QWidget* parent = nullptr);
 
     QMenu* PopupMenu_Fd;  // the branch button's items
-    QPushButton* btnExit;
 };
 
 extern TF_Xtwh* F_Xtwh;

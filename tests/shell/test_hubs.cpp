@@ -25,6 +25,18 @@ protected:
             shell::ReleaseForm(QString::fromLatin1(key));
         AdminTest::TearDown();
     }
+    // The caption of the form a hub button opens, as the form shows it
+    // (a probe stands under the form's key).
+    static QString captionOpenedBy(shell::HubFormBase* hub, const char* button) {
+        testing_support::ScriptedModals modals;
+        QString caption;
+        modals.on("ProbeForm", [&](QDialog* d) {
+            caption = d->windowTitle();
+            return int(QDialog::Rejected);
+        });
+        hub->press(QString::fromLatin1(button));
+        return caption;
+    }
     void writeProgramFile(const QString& name, const QString& text) {
         QFile f(QDir(programDir()).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -76,19 +88,13 @@ TEST_F(HubTest, MaintenanceButtonsAskForTheirRightOrTheAdministrator) {
 }
 
 TEST_F(HubTest, AdministratorOpensTheAdminToolsAndUnbuiltOnesSaySo) {
-    RegisteredProbe cleanup("TF_Sjql");
+    RegisteredProbe clearing("TF_Sjql");
     TF_Xtwh* hub = ui::ensureForm(F_Xtwh);
+    EXPECT_EQ(captionOpenedBy(hub, "btnSjql"), "软件数据清理(系统初始化)");
     {
         testing_support::ScriptedModals modals;
-        QString caption;
-        modals.on("ProbeForm", [&](QDialog* d) {
-            caption = d->windowTitle();
-            return int(QDialog::Rejected);
-        });
-        hub->press("btnSjql");
-        EXPECT_EQ(caption, "软件数据清理(系统初始化)");
         hub->press("btnRole");
-        EXPECT_EQ(modals.opened(), (QStringList{"ProbeForm", "TF_Role"}));
+        EXPECT_EQ(modals.opened(), QStringList{"TF_Role"});
     }
     UnregisteredForm notBuilt("TF_Qcjz");
     testing_support::ScriptedModals modals;
@@ -161,14 +167,7 @@ TEST_F(HubTest, HelpHubReadsLocalPagesAndHandsOutsideLinksToTheDesktop) {
     hub->press("btnJszc");
     EXPECT_EQ(urls.opened().last(), QUrl(HomePage));
     RegisteredProbe events("TF_Sjtx");
-    testing_support::ScriptedModals modals;
-    QString caption;
-    modals.on("ProbeForm", [&](QDialog* d) {
-        caption = d->windowTitle();
-        return int(QDialog::Rejected);
-    });
-    hub->press("btnSjtx");
-    EXPECT_EQ(caption, "今日事件提醒");
+    EXPECT_EQ(captionOpenedBy(hub, "btnSjtx"), "今日事件提醒");
 
     QFile::remove(QDir(programDir()).filePath("readme.htm"));
     hub->FormActivate();
