@@ -12,7 +12,7 @@ PKGS=(
   build-essential               # C and C++ compiler, make, libc headers
   cmake                         # build system
   ninja-build                   # build tool
-  pkg-config                    # finds freexl, libsodium and libcurl
+  pkg-config                    # finds freexl, libsodium, libcurl and sqlite3
   qt6-base-dev                  # Qt Core, Gui, Widgets, Sql, PrintSupport, Network, Test
   qt6-base-dev-tools            # moc, uic, rcc
   libqt6sql6-sqlite             # QtSql's SQLite driver, loaded at run time
@@ -34,6 +34,7 @@ PKGS=(
   openssl                       # makes the mail tests' self-signed certificate
   qt6-translations-l10n         # Qt's own Chinese texts (file dialogs, standard buttons)
   poppler-utils                 # pdftoppm, pdfinfo: the print tests render the written PDF pages
+  libsqlite3-dev                # the dataset layer keeps compiled statements on the engine's own handle
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${PKGS[@]}"

@@ -82,41 +82,7 @@ QString CheckOrderBy(const QString& table, const QString& order, db::SqlConnecti
 QString BuildWhere(const QString& table, const SqlWhere& where, QVariantList& params, db::SqlConnection* conn) {
     if (where.isEmpty()) return {};
     QStringList parts;
-    for (const SqlCondition& c : where) {
-        const QString col = CheckColumnName(table, c.column, conn);
-        const QString op = c.op.trimmed().toLower();
-        static const QStringList compare{QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
-                                         QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">="),
-                                         QStringLiteral("like"), QStringLiteral("not like")};
-        if (compare.contains(op)) {
-            parts << col + QLatin1Char(' ') + op + QStringLiteral(" ?");
-            params << c.value;
-        } else if (op == QLatin1String("contains")) {
-            parts << QStringLiteral("instr(") + col + QStringLiteral(", ?) > 0");
-            params << c.value;
-        } else if (op == QLatin1String("in") || op == QLatin1String("not in")) {
-            const QVariantList values = c.value.toList();
-            if (values.isEmpty()) {
-                parts << (op == QLatin1String("in") ? QStringLiteral("1 = 0") : QStringLiteral("1 = 1"));
-                continue;
-            }
-            QStringList marks;
-            for (const QVariant& v : values) {
-                marks << QStringLiteral("?");
-                params << v;
-            }
-            parts << col + QLatin1Char(' ') + op + QStringLiteral(" (") + marks.join(QStringLiteral(", ")) +
-                         QLatin1Char(')');
-        } else if (op == QLatin1String("is null") || op == QLatin1String("is not null")) {
-            parts << col + QLatin1Char(' ') + op;
-        } else if (op == QLatin1String("blank")) {
-            parts << QStringLiteral("coalesce(") + col + QStringLiteral(", '') = ''");
-        } else if (op == QLatin1String("not blank")) {
-            parts << QStringLiteral("coalesce(") + col + QStringLiteral(", '') <> ''");
-        } else {
-            bad(QStringLiteral("operator"), c.op);
-        }
-    }
+    for (const SqlCondition& c : where) parts << db::conditionSql(CheckColumnName(table, c.column, conn), c, params);
     return QStringLiteral("where ") + parts.join(QStringLiteral(" and "));
 }
 

@@ -3,6 +3,8 @@
 // columns the database really has; values are always bound, never spliced.
 #pragma once
 
+#include "platform/db/condition.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,19 +14,10 @@ namespace db {
 class SqlConnection;
 }
 
-// One comparison of a condition. `op` is one of
-//   "=", "<>", "<", "<=", ">", ">=", "like", "not like",
-//   "contains" (the column's text contains the value),
-//   "in", "not in" (value is a QStringList or QVariantList),
-//   "is null", "is not null" (value unused),
-//   "blank" (null or empty), "not blank" (neither null nor empty).
-struct SqlCondition {
-    QString column;
-    QString op = QStringLiteral("=");
-    QVariant value;
-};
-// All comparisons must hold (and).
-using SqlWhere = QVector<SqlCondition>;
+// One comparison of a condition (column, operator, value; the operators
+// are listed in platform/db/condition.h). All comparisons must hold (and).
+using SqlCondition = db::Condition;
+using SqlWhere = db::Conditions;
 
 // Checks a table name against the database of `conn` (the main database when
 // null) and returns it; throws db::Error for a name that is no table there.

@@ -1,6 +1,6 @@
 // The data grid: formats and footers, sorting, the cursor kept in step both
-// ways, colour rules, editing through the query, incremental reading,
-// layouts and export.
+// ways, colour rules, editing through the query, layouts and export (paged
+// lists: test_grid_paged.cpp).
 #include "platform/excel/workbook.h"
 #include "platform/ui/grid.h"
 
@@ -420,73 +420,4 @@ TEST_F(DbGridFixture, EditingWritesThroughTheQuery) {
     // A grid that is not editable edits nothing.
     grid.setEditable(false);
     EXPECT_FALSE(model->setData(model->index(1, 1), QString("1")));
-}
-
-TEST_F(DbGridFixture, LargeResultsAreReadInSteps) {
-    db::Query q(conn.get());
-    ui::DataGrid grid;
-    grid.addColumn("g_sn");
-    grid.addColumn("g_sj")->setFooterKind(ui::Summary::Sum, "0.0");
-    grid.setQuery(&q);
-    q.open("select * from jxc_goods order by id");
-    EXPECT_LT(grid.rowCount(), 3000) << "first page only";
-    EXPECT_GT(grid.rowCount(), 0);
-    EXPECT_EQ(grid.footerText("g_sj"), "") << "no partial sums";
-
-    // Idle steps read the rest; the footer then sums every row.
-    for (int i = 0; i < 100 && !q.fetchComplete(); ++i) QCoreApplication::processEvents();
-    EXPECT_TRUE(q.fetchComplete());
-    EXPECT_EQ(grid.rowCount(), 3000);
-    EXPECT_EQ(grid.footerText("g_sj"), "2249250.0");
-
-    // Anything that needs every row reads them at once.
-    q.open("select * from jxc_goods order by id");
-    EXPECT_EQ(q.recordCount(), 3000);
-    EXPECT_EQ(grid.rowCount(), 3000);
-    q.open("select * from jxc_goods order by id");
-    ASSERT_TRUE(q.locate("g_sn", "02999"));
-    EXPECT_EQ(grid.currentRow(), 2999);
-    q.open("select * from jxc_goods order by id");
-    grid.sortBy("g_sj", Qt::DescendingOrder);
-    EXPECT_EQ(grid.displayText(0, "g_sn"), "02999");
-
-    // A write on the connection first reads what is left of an open
-    // statement: the rows are those of the moment the query was opened.
-    grid.clearSort();
-    q.open("select * from jxc_goods order by id");
-    ASSERT_FALSE(q.fetchComplete());
-    conn->exec("update jxc_goods set g_name='changed' where id=3000", {});
-    conn->exec("insert into jxc_goods(g_sn) values('new')", {});
-    EXPECT_EQ(q.recordCount(), 3000);
-    EXPECT_EQ(q.value(2999, "g_name").toString(), QString::fromUtf8("药品2999"));
-
-    // A filtered grid reads every row to choose its lines.
-    grid.setContainsFilter({"g_sn"}, "0299");  // 00299 and 02990 .. 02999
-    q.open("select * from jxc_goods order by id");
-    EXPECT_EQ(grid.rowCount(), 11);
-    EXPECT_EQ(grid.displayText(1, "g_sn"), "02990");
-    grid.clearFilter();
-    EXPECT_EQ(grid.rowCount(), 3001);
-
-    // A list sorted by the database: the grid records the sort and keeps
-    // the statement's order.
-    QStringList asked;
-    grid.setSortHandler([&](const QString& field, Qt::SortOrder order) {
-        asked << field + (order == Qt::DescendingOrder ? " desc" : "");
-        q.open("select * from jxc_goods order by " + QString(field == "g_sj" ? "g_sj" : "id") +
-               (order == Qt::DescendingOrder ? " desc" : ""));
-    });
-    grid.sortBy("g_sj", Qt::DescendingOrder);
-    EXPECT_EQ(asked, QStringList({"g_sj desc"}));
-    EXPECT_LT(grid.rowCount(), 3001) << "not read whole to sort";
-    EXPECT_EQ(grid.view()->horizontalHeader()->sortIndicatorSection(), 1);
-    EXPECT_EQ(grid.displayText(0, "g_sn"), "02999");
-    grid.setSortHandler({});
-    grid.clearSort();
-
-    // A plain cursor walk sees every row.
-    q.open("select * from jxc_goods order by id");
-    int n = 0;
-    for (q.first(); !q.eof(); q.next()) ++n;
-    EXPECT_EQ(n, 3001);
 }

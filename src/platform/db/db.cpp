@@ -1,5 +1,8 @@
 #include "platform/db/db.h"
 
+#include "platform/db/paging.h"
+#include "platform/db/statements.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,12 +11,11 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QRandomGenerator>
 #include <QThread>
 #include <unistd.h>
-#include <climits>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -46,97 +48,19 @@ double toNumber(const QString& text) {
 
 // ---------------------------------------------------------------- SqlConnection
 
-// A live forward-only statement on a SQLite connection. drain() reads what
-// is left into the buffer and ends the statement.
-class SqlCursor : public RowCursor {
-public:
-    SqlCursor(SqlConnection* conn, QSqlQuery&& q) : m_conn(conn), m_q(std::move(q)) {
-        QSqlRecord rec = m_q.record();
-        for (int i = 0; i < rec.count(); ++i) m_fields << rec.fieldName(i);
-        m_conn->m_cursors.push_back(this);
-    }
-    ~SqlCursor() override { detach(); }
-    QStringList fields() const override { return m_fields; }
-    bool fetch(QVector<Row>& out, int maxRows) override {
-        int n = 0;
-        while (n < maxRows && m_next < m_buffer.size()) {
-            out.push_back(std::move(m_buffer[m_next++]));
-            ++n;
-        }
-        if (m_next >= m_buffer.size() && !m_buffer.isEmpty()) {
-            m_buffer.clear();
-            m_next = 0;
-        }
-        if (m_live) n += step(out, maxRows - n);
-        return !atEnd();
-    }
-    bool atEnd() const override { return !m_live && m_next >= m_buffer.size(); }
-    void drain() {
-        if (m_live) step(m_buffer, INT_MAX);
-    }
-    void detach() {
-        if (m_live) {
-            m_q.finish();
-            m_live = false;
-        }
-        if (m_conn) {
-            m_conn->m_cursors.removeOne(this);
-            m_conn = nullptr;
-        }
-    }
-
-private:
-    int step(QVector<Row>& out, int maxRows) {
-        const int cols = m_fields.size();
-        int n = 0;
-        while (n < maxRows) {
-            if (!m_q.next()) {
-                const QSqlError err = m_q.lastError();
-                m_live = false;
-                m_q.finish();
-                if (m_conn) {
-                    m_conn->m_cursors.removeOne(this);
-                    m_conn = nullptr;
-                }
-                if (err.isValid()) throw Error(err.text());
-                break;
-            }
-            Row r(cols);
-            for (int i = 0; i < cols; ++i) r[i] = m_q.value(i);
-            out.push_back(std::move(r));
-            ++n;
-        }
-        return n;
-    }
-    SqlConnection* m_conn;
-    QSqlQuery m_q;
-    QStringList m_fields;
-    QVector<Row> m_buffer;
-    int m_next = 0;
-    bool m_live = true;
-};
-
-
 SqlConnection::SqlConnection(QString connectionName) : m_name(std::move(connectionName)) {}
 
 SqlConnection::~SqlConnection() {
     close();
-    const auto live = m_cursors;
-    for (SqlCursor* c : live) c->detach();
     if (QSqlDatabase::contains(m_name)) QSqlDatabase::removeDatabase(m_name);
 }
 
-bool SqlConnection::connected() const {
-    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
-}
+bool SqlConnection::connected() const { return m_statements != nullptr; }
 
 void SqlConnection::close() {
-    try {
-        drainCursors();
-    } catch (...) {
-        const auto live = m_cursors;
-        for (SqlCursor* c : live) c->detach();
-    }
+    // Kept statements go first: the engine will not close a connection
+    // that still has some.
+    m_statements.reset();
     if (!QSqlDatabase::contains(m_name)) return;
     {
         QSqlDatabase d = QSqlDatabase::database(m_name, false);
@@ -199,6 +123,15 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
     d.setConnectOptions(create ? timeout : timeout + QStringLiteral(";QSQLITE_OPEN_READWRITE_NOCREATE"));
     if (!d.open())
         throw Error(QStringLiteral("Cannot open database '%1': %2").arg(path, d.lastError().text()));
+    // Statements run on the engine's own handle of this connection.
+    const QVariant h = d.driver()->handle();
+    sqlite3* handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData())
+                                                                            : nullptr;
+    if (!handle) {
+        d.close();
+        throw Error(QStringLiteral("Cannot open database '%1': no engine handle").arg(path));
+    }
+    m_statements = std::make_unique<StatementCache>(handle);
     m_path = path;
     try {
         // Reading the schema fails at once for a damaged file, and after a
@@ -227,111 +160,101 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
                             Error::NotADatabase);
         }
     } catch (...) {
+        m_statements.reset();
         d.close();
         m_path.clear();
         throw;
     }
 }
 
-static void bindAll(QSqlQuery& q, const QVariantList& params) {
-    for (int i = 0; i < params.size(); ++i) {
-        QVariant v = params[i];
-        // Booleans are stored as 0/1 like the original yes/no columns.
+// ---------------------------------------------------------------- statements
+
+namespace {
+[[noreturn]] void notConnected() { throw Error(QStringLiteral("Operation is not allowed when the connection is closed.")); }
+
+// Booleans are stored as 0/1 like the original yes/no columns.
+QVariantList boolsAsNumbers(const QVariantList& params) {
+    QVariantList out = params;
+    for (QVariant& v : out)
         if (v.typeId() == QMetaType::Bool) v = v.toBool() ? 1 : 0;
-        q.bindValue(i, v);
-    }
+    return out;
 }
-
-// Prepares, binds and runs a statement on the named connection; a failure
-// throws with the engine's text and the statement.
-// The kind of an engine error, from SQLite's result code.
-static Error::Kind errorKind(const QSqlError& e) {
-    switch (e.nativeErrorCode().toInt() & 0xff) {
-    case 5:  // SQLITE_BUSY
-    case 6:  // SQLITE_LOCKED
-        return Error::Busy;
-    case 8:  // SQLITE_READONLY
-        return Error::ReadOnly;
-    case 11:  // SQLITE_CORRUPT
-    case 26:  // SQLITE_NOTADB
-        return Error::NotADatabase;
-    default:
-        return Error::Other;
-    }
-}
-
-static Error statementError(const QSqlQuery& q, const QString& sql) {
-    return Error(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'), errorKind(q.lastError()));
-}
-
-static QSqlQuery runStatement(bool connected, const QString& name, const QString& sql, const QVariantList& params,
-                              bool forwardOnly) {
-    if (!connected) throw Error(QStringLiteral("Operation is not allowed when the connection is closed."));
-    QSqlQuery q(QSqlDatabase::database(name, false));
-    q.setForwardOnly(forwardOnly);
-    if (!q.prepare(sql)) throw statementError(q, sql);
-    bindAll(q, params);
-    if (!q.exec()) throw statementError(q, sql);
-    return q;
-}
+}  // namespace
 
 ResultSet SqlConnection::select(const QString& sql, const QVariantList& params) {
-    QSqlQuery q = runStatement(connected(), m_name, sql, params, true);
+    if (!m_statements) notConnected();
+    StatementCache::Lease st = m_statements->acquire(sql);
     ResultSet rs;
-    QSqlRecord rec = q.record();
-    const int n = rec.count();
-    rs.fields.reserve(n);
-    for (int i = 0; i < n; ++i) rs.fields << rec.fieldName(i);
-    while (q.next()) {
+    sqlite3_stmt* s = st.get();
+    if (!s) return rs;
+    bindValues(s, boolsAsNumbers(params), sql);
+    rs.fields = columnNames(s);
+    const int n = rs.fields.size();
+    sqlite3* db = m_statements->handle();
+    while (stepRow(db, s, sql)) {
         Row r(n);
-        for (int i = 0; i < n; ++i) r[i] = q.value(i);
+        for (int i = 0; i < n; ++i) r[i] = columnValue(s, i);
         rs.rows.push_back(std::move(r));
     }
-    if (q.lastError().isValid()) throw Error(q.lastError().text());
     return rs;
 }
 
-// ---------------------------------------------------------------- cursors
-
-namespace {
-// A whole result handed out in steps (connections without live statements).
-class BufferedCursor : public RowCursor {
-public:
-    explicit BufferedCursor(ResultSet rs) : m_rs(std::move(rs)) {}
-    QStringList fields() const override { return m_rs.fields; }
-    bool fetch(QVector<Row>& out, int maxRows) override {
-        const int n = qMin(maxRows, int(m_rs.rows.size()) - m_next);
-        for (int i = 0; i < n; ++i) out.push_back(std::move(m_rs.rows[m_next++]));
-        return !atEnd();
-    }
-    bool atEnd() const override { return m_next >= m_rs.rows.size(); }
-
-private:
-    ResultSet m_rs;
-    int m_next = 0;
-};
-}  // namespace
-
-std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const QVariantList& params) {
-    return std::make_unique<BufferedCursor>(select(sql, params));
-}
-
-std::unique_ptr<RowCursor> SqlConnection::openCursor(const QString& sql, const QVariantList& params) {
-    QSqlQuery q = runStatement(connected(), m_name, sql, params, true);
-    return std::make_unique<SqlCursor>(this, std::move(q));
-}
-
-void SqlConnection::drainCursors() {
-    // Draining a cursor may remove it from the list.
-    const auto live = m_cursors;
-    for (SqlCursor* c : live) c->drain();
-}
-
 int SqlConnection::exec(const QString& sql, const QVariantList& params) {
-    drainCursors();
-    QSqlQuery q = runStatement(connected(), m_name, sql, params, false);
-    m_lastId = q.lastInsertId();
-    return q.numRowsAffected();
+    if (!m_statements) notConnected();
+    sqlite3* db = m_statements->handle();
+    {
+        StatementCache::Lease st = m_statements->acquire(sql);
+        sqlite3_stmt* s = st.get();
+        if (!s) return 0;
+        bindValues(s, boolsAsNumbers(params), sql);
+        while (stepRow(db, s, sql)) {
+        }
+    }
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+    m_lastId = id ? QVariant(qlonglong(id)) : QVariant();
+    const int changed = sqlite3_changes(db);
+    // Kept statements are compiled again after a change of the schema.
+    if (changesSchema(sql)) m_statements->clear();
+    return changed;
+}
+
+QStringList SqlConnection::resultColumns(const QString& sql, const QVariantList&) {
+    if (!m_statements) notConnected();
+    StatementCache::Lease st = m_statements->acquire(sql);
+    return st.get() ? columnNames(st.get()) : QStringList();
+}
+
+void SqlConnection::scan(const QString& sql, const QVariantList& params, const QVector<int>& columns,
+                         const std::function<bool(const Row&)>& row) {
+    if (!m_statements) notConnected();
+    StatementCache::Lease st = m_statements->acquire(sql);
+    sqlite3_stmt* s = st.get();
+    if (!s) return;
+    bindValues(s, boolsAsNumbers(params), sql);
+    const int n = sqlite3_column_count(s);
+    Row r(columns.size());
+    sqlite3* db = m_statements->handle();
+    while (stepRow(db, s, sql)) {
+        for (int k = 0; k < columns.size(); ++k) r[k] = columns[k] >= 0 && columns[k] < n ? columnValue(s, columns[k]) : QVariant();
+        if (!row(r)) break;
+    }
+}
+
+int SqlConnection::keptStatements() const { return m_statements ? m_statements->size() : 0; }
+qint64 SqlConnection::compiledStatements() const { return m_statements ? m_statements->compiled() : 0; }
+
+QStringList Connection::resultColumns(const QString& sql, const QVariantList& params) {
+    return select(sql, params).fields;
+}
+
+void Connection::scan(const QString& sql, const QVariantList& params, const QVector<int>& columns,
+                      const std::function<bool(const Row&)>& row) {
+    const ResultSet rs = select(sql, params);
+    Row r(columns.size());
+    for (const Row& full : rs.rows) {
+        for (int k = 0; k < columns.size(); ++k) r[k] = full.value(columns[k]);
+        if (!row(r)) break;
+    }
 }
 
 QString busyMessage() {
@@ -373,7 +296,6 @@ void SqlConnection::beginImmediate() {
 }
 
 void SqlConnection::begin() {
-    drainCursors();
     if (m_depth == 0)
         beginImmediate();
     else
@@ -454,8 +376,8 @@ QVariant Field::value() const {
     if (!m_q || m_index < 0) return {};
     if (m_q->m_state == Query::State::Edit || m_q->m_state == Query::State::Insert)
         return m_q->m_editRow.value(m_index);
-    if (m_q->m_pos < 0 || m_q->m_pos >= m_q->m_rs.rows.size()) return {};
-    return m_q->m_rs.rows[m_q->m_pos].value(m_index);
+    const Row* r = m_q->rowAt(m_q->m_pos);
+    return r ? r->value(m_index) : QVariant();
 }
 
 bool Field::isNull() const {
@@ -516,8 +438,11 @@ Query::Query(Connection* conn, const QString& name, QObject* parent) : QObject(p
     setObjectName(name);
 }
 
+Query::~Query() = default;
+
 void Query::setSql(const QString& sql, const QVariantList& params) {
     close();
+    if (sql != m_sql) m_statementFields.clear();
     m_sql = sql;
     m_params = params;
 }
@@ -527,21 +452,115 @@ void Query::open(const QString& sql, const QVariantList& params) {
     open();
 }
 
+// The statement as it is run: wrapped in the order, conditions and search
+// when there are any (or when it is read in pages), with its values first.
+struct Query::Composed {
+    QString rows;  // every row, in order
+    QString from;  // " from (<statement without its order>) where ...": for counts and totals
+    QVariantList params;
+    bool wrapped = false;
+};
+
+bool Query::viewInSql() const {
+    return !m_orderField.isEmpty() || !m_conditions.isEmpty() ||
+           (!m_searchText.isEmpty() && !m_searchFields.isEmpty());
+}
+
+QStringList Query::statementFields() const {
+    if (m_statementFields.isEmpty()) m_statementFields = m_conn->resultColumns(trimStatement(m_sql), m_params);
+    return m_statementFields;
+}
+
+QString Query::checkedField(const QString& name) const {
+    const QString n = name.trimmed();
+    if (isIdentifier(n))
+        for (const QString& f : statementFields())
+            if (f.compare(n, Qt::CaseInsensitive) == 0) return f;
+    throw Error(QStringLiteral("%1: '%2' is no column of the list").arg(m_name, name));
+}
+
+Query::Composed Query::compose() const {
+    Composed c;
+    const QString base = trimStatement(m_sql);
+    const bool paging = m_pagedWanted && m_conn->speaksSql();
+    if (!viewInSql() && !paging) {
+        c.rows = base;
+        c.from = QStringLiteral(" from (\n") + withoutTrailingOrder(base) + QStringLiteral("\n)");
+        c.params = m_params;
+        return c;
+    }
+    if (!m_conn->speaksSql())
+        throw Error(QStringLiteral("%1: order and conditions need a database connection").arg(m_name));
+    QVariantList wp;
+    QStringList terms;
+    for (const Condition& k : m_conditions) terms << conditionSql(quotedName(checkedField(k.column)), k, wp);
+    if (!m_searchText.isEmpty() && !m_searchFields.isEmpty()) {
+        QStringList any;
+        for (const QString& f : m_searchFields) {
+            any << QStringLiteral("instr(lower(coalesce(%1,'')), lower(?)) > 0").arg(quotedName(checkedField(f)));
+            wp << m_searchText;
+        }
+        terms << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
+    const QString where = terms.isEmpty() ? QString() : QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
+    const QString unordered = withoutTrailingOrder(base);
+    QString order;
+    if (!m_orderField.isEmpty()) {
+        const QString dir = m_orderDesc ? QStringLiteral(" desc") : QString();
+        order = QStringLiteral(" order by ") + quotedName(checkedField(m_orderField)) + dir;
+        // The key next, so equal values come in one order on every page.
+        for (const QString& f : statementFields())
+            if (f.compare(m_key, Qt::CaseInsensitive) == 0 && f.compare(m_orderField, Qt::CaseInsensitive) != 0)
+                order += QStringLiteral(", ") + quotedName(f) + dir;
+    }
+    // A newline before the bracket, so a comment ending the statement ends there.
+    c.rows = QStringLiteral("select * from (\n") + (order.isEmpty() ? base : unordered) + QStringLiteral("\n)") + where +
+             order;
+    c.from = QStringLiteral(" from (\n") + unordered + QStringLiteral("\n)") + where;
+    c.params = m_params + wp;
+    c.wrapped = true;
+    return c;
+}
+
+void Query::run(bool recount) {
+    const int oldCount = m_pages ? m_pages->count() : -1;
+    m_pages.reset();
+    m_statementFields.clear();  // learnt again: the schema may have changed
+    const Composed c = compose();
+    if (!c.wrapped) {
+        m_rs = m_conn->select(c.rows, c.params);
+        return;
+    }
+    const QStringList fields = statementFields();  // the statement's own names, not the wrapper's
+    if (!(m_pagedWanted && m_conn->speaksSql())) {
+        m_rs = m_conn->select(c.rows, c.params);
+        m_rs.fields = fields;
+        return;
+    }
+    const QString pageSql = c.rows + QStringLiteral("\nlimit ? offset ?");
+    QVariantList first = c.params;
+    first << m_wholeUpTo + 1 << 0;
+    ResultSet rs = m_conn->select(pageSql, first);
+    rs.fields = fields;
+    if (rs.rows.size() <= m_wholeUpTo) {
+        m_rs = std::move(rs);
+        return;
+    }
+    QVector<Row> page = rs.rows.mid(0, m_pageRows);
+    rs.rows.clear();
+    m_rs = std::move(rs);
+    m_pages = std::make_unique<PageCache>(m_conn, pageSql, QStringLiteral("select count(*)") + c.from, c.params,
+                                          m_pageRows, qMax(oldCount, 0));
+    if (recount || oldCount < 0)
+        m_pages->recount();
+    m_pages->store(0, std::move(page));
+}
+
 void Query::open() {
     if (!m_conn) throw Error(QStringLiteral("Query %1 has no connection").arg(m_name));
     if (m_sql.isEmpty() && !m_initialSql.isEmpty()) m_sql = m_initialSql;
-    m_cursor.reset();
-    if (m_incremental) {
-        std::unique_ptr<RowCursor> c = m_conn->openCursor(m_sql, m_params);
-        ResultSet rs;
-        rs.fields = c->fields();
-        c->fetch(rs.rows, m_firstRows);
-        m_rs = std::move(rs);
-        if (!c->atEnd()) m_cursor = std::move(c);
-    } else {
-        m_rs = m_conn->select(m_sql, m_params);
-    }
-    m_pos = m_rs.rows.isEmpty() ? -1 : 0;
+    run(true);
+    m_pos = rowTotal() == 0 ? -1 : 0;
     m_state = State::Browse;
     emit opened();
     emit cursorMoved(m_pos);
@@ -554,8 +573,8 @@ int Query::execSql() {
 }
 
 void Query::close() {
-    if (m_state == State::Inactive && m_rs.rows.isEmpty() && m_rs.fields.isEmpty() && !m_cursor) return;
-    m_cursor.reset();
+    if (m_state == State::Inactive && m_rs.rows.isEmpty() && m_rs.fields.isEmpty() && !m_pages) return;
+    m_pages.reset();
     m_rs = {};
     m_pos = -1;
     m_state = State::Inactive;
@@ -566,11 +585,23 @@ void Query::close() {
 void Query::refresh() {
     int pos = m_pos;
     open();
-    if (!m_rs.rows.isEmpty()) moveTo(qBound(0, pos, m_rs.rows.size() - 1));
+    if (rowTotal() > 0) moveTo(qBound(0, pos, rowTotal() - 1));
+}
+
+// Order, conditions or search changed on an open query: read it again from
+// its first row.
+void Query::reread(bool recount) {
+    if (m_state == State::Inactive) return;
+    cancel();
+    run(recount);
+    m_pos = rowTotal() == 0 ? -1 : 0;
+    m_state = State::Browse;
+    emit opened();
+    emit cursorMoved(m_pos);
 }
 
 void Query::setResult(const ResultSet& rs) {
-    m_cursor.reset();
+    m_pages.reset();
     m_rs = rs;
     m_pos = m_rs.rows.isEmpty() ? -1 : 0;
     m_state = State::Browse;
@@ -578,42 +609,48 @@ void Query::setResult(const ResultSet& rs) {
     emit cursorMoved(m_pos);
 }
 
+int Query::rowTotal() const { return m_pages ? m_pages->count() : int(m_rs.rows.size()); }
+
+int Query::recordCount() const { return rowTotal(); }
+
+const Row* Query::rowAt(int row) const {
+    if (m_pages) return m_pages->row(row);
+    return row >= 0 && row < m_rs.rows.size() ? &m_rs.rows[row] : nullptr;
+}
+
 // Cursor: eof is set by moving past the last row (or when empty), as a
 // "while not eof do ... next" walk expects.
 static constexpr int kPastEnd = -2;
 
 void Query::first() {
-    m_pos = m_rs.rows.isEmpty() ? -1 : 0;
+    m_pos = rowTotal() == 0 ? -1 : 0;
     emit cursorMoved(m_pos);
 }
 void Query::last() {
-    fetchAll();
-    m_pos = m_rs.rows.isEmpty() ? -1 : m_rs.rows.size() - 1;
+    m_pos = rowTotal() - 1;
     emit cursorMoved(m_pos);
 }
 void Query::next() {
-    if (m_rs.rows.isEmpty()) return;
-    if (m_pos == m_rs.rows.size() - 1 && m_cursor) fetchStep(m_firstRows);
-    if (m_pos >= 0 && m_pos < m_rs.rows.size() - 1)
+    if (rowTotal() == 0) return;
+    if (m_pos >= 0 && m_pos < rowTotal() - 1)
         ++m_pos;
     else
         m_pos = kPastEnd;
     emit cursorMoved(m_pos);
 }
 void Query::prior() {
-    if (m_rs.rows.isEmpty()) return;
+    if (rowTotal() == 0) return;
     if (m_pos == kPastEnd)
-        m_pos = m_rs.rows.size() - 1;
+        m_pos = rowTotal() - 1;
     else if (m_pos > 0)
         --m_pos;
     emit cursorMoved(m_pos);
 }
-bool Query::eof() const { return m_rs.rows.isEmpty() || m_pos == kPastEnd; }
-bool Query::bof() const { return m_rs.rows.isEmpty() || m_pos == 0; }
+bool Query::eof() const { return rowTotal() == 0 || m_pos == kPastEnd; }
+bool Query::bof() const { return rowTotal() == 0 || m_pos == 0; }
 
 void Query::moveTo(int row) {
-    if (row >= m_rs.rows.size()) fetchUpTo(row + 1);
-    if (row < 0 || row >= m_rs.rows.size()) return;
+    if (row < 0 || row >= rowTotal()) return;
     m_pos = row;
     emit cursorMoved(m_pos);
 }
@@ -629,22 +666,41 @@ static bool sameValue(const QVariant& a, const QVariant& b) {
 bool Query::locate(const QString& field, const QVariant& value) { return locate(QStringList{field}, {value}); }
 
 bool Query::locate(const QStringList& fields, const QVariantList& values) {
-    fetchAll();
     QVector<int> idx;
     for (const auto& f : fields) {
         int i = m_rs.fieldIndex(f);
         if (i < 0) throw Error(QStringLiteral("Field '%1' not found").arg(f));
         idx << i;
     }
-    for (int r = 0; r < m_rs.rows.size(); ++r) {
-        bool all = true;
-        for (int k = 0; k < idx.size() && all; ++k) all = sameValue(m_rs.rows[r][idx[k]], values.value(k));
-        if (all) {
-            moveTo(r);
-            return true;
-        }
+    const int r = scanFor(idx, values);
+    if (r < 0) return false;
+    moveTo(r);
+    return true;
+}
+
+// The first row whose fields at `columns` equal `values`; -1 when none. A
+// paged result is searched by one query reading those fields only.
+int Query::scanFor(const QVector<int>& columns, const QVariantList& values) const {
+    auto matches = [&](const Row& r, bool compact) {
+        for (int k = 0; k < columns.size(); ++k)
+            if (!sameValue(r.value(compact ? k : columns[k]), values.value(k))) return false;
+        return true;
+    };
+    if (!m_pages) {
+        for (int r = 0; r < m_rs.rows.size(); ++r)
+            if (matches(m_rs.rows[r], false)) return r;
+        return -1;
     }
-    return false;
+    int row = 0, found = -1;
+    m_conn->scan(m_pages->pageSql(), m_pages->allRowsParams(), columns, [&](const Row& r) {
+        if (matches(r, true)) {
+            found = row;
+            return false;
+        }
+        ++row;
+        return true;
+    });
+    return found;
 }
 
 Field Query::field(const QString& name) const {
@@ -654,9 +710,9 @@ Field Query::field(const QString& name) const {
 }
 
 QVariant Query::value(int row, int col) const {
-    if (row >= m_rs.rows.size() && m_cursor) fetchUpTo(row + 1);
-    if (row < 0 || row >= m_rs.rows.size() || col < 0 || col >= m_rs.fields.size()) return {};
-    return m_rs.rows[row][col];
+    if (col < 0 || col >= m_rs.fields.size()) return {};
+    const Row* r = rowAt(row);
+    return r ? r->value(col) : QVariant();
 }
 
 QVariant Query::value(int row, const QString& f) const { return value(row, m_rs.fieldIndex(f)); }
@@ -677,7 +733,6 @@ QString Query::updateTable() const {
 
 void Query::append() {
     if (m_state == State::Inactive) throw Error(QStringLiteral("%1: Dataset not in edit or insert mode").arg(m_name));
-    fetchAll();
     if (m_state != State::Browse) post();
     m_editRow = Row(m_rs.fields.size());
     m_dirty = QVector<bool>(m_rs.fields.size(), false);
@@ -685,10 +740,10 @@ void Query::append() {
 }
 
 void Query::edit() {
-    if (m_state == State::Inactive || m_pos < 0)
-        throw Error(QStringLiteral("%1: Dataset not in edit or insert mode").arg(m_name));
+    const Row* current = m_state == State::Inactive ? nullptr : rowAt(m_pos);
+    if (!current) throw Error(QStringLiteral("%1: Dataset not in edit or insert mode").arg(m_name));
     if (m_state == State::Edit) return;
-    m_editRow = m_rs.rows[m_pos];
+    m_editRow = *current;
     m_dirty = QVector<bool>(m_rs.fields.size(), false);
     m_state = State::Edit;
 }
@@ -731,17 +786,31 @@ void Query::post() {
         }
         m_conn->exec(sql, vals);
         if (keyIdx >= 0 && !m_dirty[keyIdx]) m_editRow[keyIdx] = m_conn->lastInsertId();
-        m_rs.rows.push_back(m_editRow);
-        m_pos = m_rs.rows.size() - 1;
+        if (m_pages) {
+            // Where the new row falls is the statement's business: count
+            // again and find it by its key (the last row when it is not
+            // among the list's rows).
+            m_pages->recount();
+            const int at = keyIdx >= 0 ? scanFor({keyIdx}, {m_editRow[keyIdx]}) : -1;
+            m_pos = at >= 0 ? at : m_pages->count() - 1;
+        } else {
+            m_rs.rows.push_back(m_editRow);
+            m_pos = m_rs.rows.size() - 1;
+        }
     } else {
         if (keyIdx < 0) throw Error(QStringLiteral("%1: no key field '%2' to update by").arg(m_name, m_key));
+        const Row* current = rowAt(m_pos);
+        if (!current) throw Error(QStringLiteral("%1: no current record").arg(m_name));
         if (!cols.isEmpty()) {
             QStringList sets;
             for (const auto& c : cols) sets << c + QStringLiteral("=?");
-            vals << m_rs.rows[m_pos][keyIdx];
+            vals << current->value(keyIdx);
             m_conn->exec(QStringLiteral("update %1 set %2 where %3=?").arg(table, sets.join(','), m_key), vals);
         }
-        m_rs.rows[m_pos] = m_editRow;
+        if (m_pages)
+            m_pages->replaceRow(m_pos, m_editRow);
+        else
+            m_rs.rows[m_pos] = m_editRow;
     }
     m_state = State::Browse;
     m_editRow.clear();
@@ -757,54 +826,134 @@ void Query::cancel() {
 }
 
 void Query::remove() {
-    if (m_state == State::Inactive || m_pos < 0) throw Error(QStringLiteral("%1: no current record").arg(m_name));
+    const Row* current = m_state == State::Inactive ? nullptr : rowAt(m_pos);
+    if (!current) throw Error(QStringLiteral("%1: no current record").arg(m_name));
     cancel();
     const QString table = updateTable();
     const int keyIdx = m_rs.fieldIndex(m_key);
     if (!isIdentifier(table) || !isIdentifier(m_key) || keyIdx < 0)
         throw Error(QStringLiteral("%1: cannot delete without a key").arg(m_name));
-    m_conn->exec(QStringLiteral("delete from %1 where %2=?").arg(table, m_key), {m_rs.rows[m_pos][keyIdx]});
-    m_rs.rows.removeAt(m_pos);
-    if (m_rs.rows.isEmpty())
+    m_conn->exec(QStringLiteral("delete from %1 where %2=?").arg(table, m_key), {current->value(keyIdx)});
+    if (m_pages)
+        m_pages->recount();
+    else
+        m_rs.rows.removeAt(m_pos);
+    if (rowTotal() == 0)
         m_pos = -1;
-    else if (m_pos >= m_rs.rows.size())
-        m_pos = m_rs.rows.size() - 1;
+    else if (m_pos >= rowTotal())
+        m_pos = rowTotal() - 1;
     emit rowsChanged();
     emit cursorMoved(m_pos);
 }
 
-// ---------------------------------------------------------------- incremental reading
+// ---------------------------------------------------------------- large lists
 
-void Query::setIncremental(bool on, int firstRows) {
-    m_incremental = on;
-    m_firstRows = qMax(1, firstRows);
+void Query::setPaged(bool on, int wholeUpTo, int pageRows) {
+    m_pagedWanted = on;
+    m_wholeUpTo = qMax(0, wholeUpTo);
+    m_pageRows = qMax(1, pageRows);
     if (!on) fetchAll();
 }
 
-int Query::fetchStep(int maxRows) const {
-    if (!m_cursor || maxRows <= 0) return 0;
-    const int first = m_rs.rows.size();
-    bool more = true;
-    try {
-        more = m_cursor->fetch(m_rs.rows, maxRows);
-    } catch (...) {
-        m_cursor.reset();
-        throw;
-    }
-    if (!more) m_cursor.reset();
-    const int n = m_rs.rows.size() - first;
-    if (n > 0) emit const_cast<Query*>(this)->rowsFetched(first, first + n - 1);
-    return n;
-}
-
-void Query::fetchUpTo(int rows) const {
-    while (m_cursor && m_rs.rows.size() < rows) fetchStep(qMax(m_firstRows, rows - int(m_rs.rows.size())));
-}
-
-int Query::fetchMore(int maxRows) { return fetchStep(maxRows); }
-
 void Query::fetchAll() const {
-    while (m_cursor) fetchStep(1 << 20);
+    if (!m_pages) return;
+    ResultSet rs = m_conn->select(m_pages->pageSql(), m_pages->allRowsParams());
+    m_rs.rows = std::move(rs.rows);
+    m_pages.reset();
+}
+
+int Query::heldRows() const { return m_pages ? m_pages->heldRows() : int(m_rs.rows.size()); }
+
+void Query::setOrderBy(const QString& field, bool descending) {
+    const QString f = field.trimmed();
+    if (f.compare(m_orderField, Qt::CaseInsensitive) == 0 && descending == m_orderDesc) return;
+    if (!f.isEmpty() && m_state != State::Inactive) checkedField(f);
+    m_orderField = f;
+    m_orderDesc = descending;
+    reread(false);
+}
+
+void Query::setConditions(const Conditions& where) {
+    if (m_state != State::Inactive) {
+        // Refused before anything changes: names of the list, known operators.
+        QVariantList unused;
+        for (const Condition& c : where) conditionSql(quotedName(checkedField(c.column)), c, unused);
+    }
+    m_conditions = where;
+    reread(true);
+}
+
+void Query::setSearch(const QStringList& fields, const QString& text) {
+    if (fields == m_searchFields && text == m_searchText) return;
+    if (m_state != State::Inactive)
+        for (const QString& f : fields) checkedField(f);
+    m_searchFields = fields;
+    m_searchText = text;
+    reread(true);
+}
+
+void Query::clearView() {
+    if (!viewInSql()) return;
+    m_orderField.clear();
+    m_orderDesc = false;
+    m_conditions.clear();
+    m_searchFields.clear();
+    m_searchText.clear();
+    reread(true);
+}
+
+QVector<QVariant> Query::aggregate(const QVector<QPair<QString, Aggregate>>& figures) const {
+    QVector<QVariant> out(figures.size());
+    if (m_state == State::Inactive || figures.isEmpty()) return out;
+    if (!m_conn->speaksSql()) {
+        // Over the rows held: counted and summed here.
+        for (int k = 0; k < figures.size(); ++k) {
+            const int fi = m_rs.fieldIndex(figures[k].first);
+            double sum = 0, mn = 0, mx = 0;
+            int n = 0;
+            for (const Row& r : m_rs.rows) {
+                bool ok = false;
+                const QVariant v = r.value(fi);
+                const double d = v.isNull() ? 0 : v.toDouble(&ok);
+                if (!ok) continue;
+                mn = n == 0 ? d : qMin(mn, d);
+                mx = n == 0 ? d : qMax(mx, d);
+                sum += d;
+                ++n;
+            }
+            switch (figures[k].second) {
+            case Aggregate::Count: out[k] = int(m_rs.rows.size()); break;
+            case Aggregate::Sum: out[k] = sum; break;
+            case Aggregate::Average: if (n) out[k] = sum / n; break;
+            case Aggregate::Min: if (n) out[k] = mn; break;
+            case Aggregate::Max: if (n) out[k] = mx; break;
+            }
+        }
+        return out;
+    }
+    QStringList terms;
+    for (const auto& f : figures) {
+        if (f.second == Aggregate::Count) {
+            terms << QStringLiteral("count(*)");
+            continue;
+        }
+        const QString col = quotedName(checkedField(f.first));
+        switch (f.second) {
+        case Aggregate::Sum: terms << QStringLiteral("total(%1)").arg(col); break;
+        case Aggregate::Average: terms << QStringLiteral("avg(%1)").arg(col); break;
+        case Aggregate::Min: terms << QStringLiteral("min(%1)").arg(col); break;
+        case Aggregate::Max: terms << QStringLiteral("max(%1)").arg(col); break;
+        default: break;
+        }
+    }
+    const Composed c = compose();
+    const ResultSet rs = m_conn->select(QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + c.from, c.params);
+    if (rs.rows.isEmpty()) return out;
+    for (int k = 0; k < figures.size(); ++k) {
+        const QVariant v = rs.rows.front().value(k);
+        if (!v.isNull()) out[k] = v;
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- QueryModel
@@ -812,20 +961,13 @@ void Query::fetchAll() const {
 QueryModel::QueryModel(Query* q, QObject* parent) : QAbstractTableModel(parent), m_q(q) {
     auto reset = [this] {
         beginResetModel();
-        m_rows = m_q->fetchedCount();
+        m_rows = m_q->active() ? m_q->recordCount() : 0;
         endResetModel();
     };
-    m_rows = q->fetchedCount();
+    m_rows = q->active() ? q->recordCount() : 0;
     connect(q, &Query::opened, this, reset);
     connect(q, &Query::closed, this, reset);
     connect(q, &Query::rowsChanged, this, reset);
-    connect(q, &Query::rowsFetched, this, [this](int first, int last) {
-        if (last < m_rows) return;
-        first = qMax(first, m_rows);
-        beginInsertRows({}, first, last);
-        m_rows = last + 1;
-        endInsertRows();
-    });
 }
 
 int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }

@@ -2,6 +2,8 @@
 // sets with a cursor, editing through a query, and transactions.
 #pragma once
 
+#include "platform/db/condition.h"
+
 #include <QAbstractTableModel>
 #include <QObject>
 #include <QString>
@@ -49,17 +51,6 @@ struct ResultSet {
     int fieldIndex(const QString& name) const;  // -1 when absent
 };
 
-// A statement whose rows are read as they are asked for (large lists show
-// their first page before the rest is read).
-class RowCursor {
-public:
-    virtual ~RowCursor() = default;
-    virtual QStringList fields() const = 0;
-    // Appends up to maxRows rows to out; false once no row remains.
-    virtual bool fetch(QVector<Row>& out, int maxRows) = 0;
-    virtual bool atEnd() const = 0;
-};
-
 // Source of result sets and executor of statements. SQLite files and
 // workbooks both stand behind this.
 class Connection {
@@ -72,12 +63,18 @@ public:
     // Returns the number of rows affected.
     virtual int exec(const QString& sql, const QVariantList& params) = 0;
     virtual QVariant lastInsertId() const { return {}; }
-    // The rows of a statement read on demand. The default reads them all at
-    // once through select().
-    virtual std::unique_ptr<RowCursor> openCursor(const QString& sql, const QVariantList& params);
+    // True when a statement's text can be wrapped in further SQL (order,
+    // conditions, counts, pages), which paged reading needs.
+    virtual bool speaksSql() const { return false; }
+    // The names of a statement's result columns, without reading rows.
+    virtual QStringList resultColumns(const QString& sql, const QVariantList& params);
+    // Runs a statement and hands the values of `columns` of each row to
+    // `row` until it returns false or the rows end; no row is kept.
+    virtual void scan(const QString& sql, const QVariantList& params, const QVector<int>& columns,
+                      const std::function<bool(const Row&)>& row);
 };
 
-class SqlCursor;
+class StatementCache;
 
 // A connection to one SQLite file under the pragmas every connection uses
 // (WAL journal, synchronous FULL, busy timeout).
@@ -103,11 +100,17 @@ public:
     ResultSet select(const QString& sql, const QVariantList& params) override;
     int exec(const QString& sql, const QVariantList& params) override;
     QVariant lastInsertId() const override { return m_lastId; }
-    // A live statement. Before any statement that may write (exec, begin,
-    // close), every live cursor of the connection reads its remaining rows
-    // into its buffer, so a cursor always yields the rows of the moment it
-    // was opened, as select() would have.
-    std::unique_ptr<RowCursor> openCursor(const QString& sql, const QVariantList& params) override;
+    bool speaksSql() const override { return true; }
+    QStringList resultColumns(const QString& sql, const QVariantList& params) override;
+    void scan(const QString& sql, const QVariantList& params, const QVector<int>& columns,
+              const std::function<bool(const Row&)>& row) override;
+
+    // Statements are compiled once per connection and text and kept (up to
+    // a few hundred, the least used dropped first); a statement that
+    // changes the schema drops them all. For tests: how many are kept, how
+    // many were compiled since the connection opened.
+    int keptStatements() const;
+    qint64 compiledStatements() const;
 
     // How long a statement waits for a lock another connection holds
     // (8 s unless set); also the whole wait of a write transaction's start.
@@ -132,9 +135,7 @@ public:
 private:
     void openImpl(const QString& filePath, bool create, const std::function<void(SqlConnection&)>& verify);
     void beginImmediate();
-    void drainCursors();
-    friend class SqlCursor;
-    QVector<SqlCursor*> m_cursors;
+    std::unique_ptr<StatementCache> m_statements;  // while open
     QString m_name;
     QString m_path;
     QVariant m_lastId;
@@ -181,15 +182,36 @@ private:
     int m_index = -1;
 };
 
+class PageCache;
+
+// What a footer or a report asks of a list's rows.
+enum class Aggregate { Count, Sum, Average, Min, Max };
+
 // Stand-in for the query objects of the original data module: statement
-// text, bound values, a static result set and a cursor; rows can be appended,
+// text, bound values, a result set and a cursor; rows can be appended,
 // edited, posted and deleted where the statement reads one table.
+//
+// Lists over large tables: with paged reading on (grids switch it on), a
+// result of more rows than `wholeUpTo` is not held in memory. open() reads
+// its first page and counts its rows in SQL; rows are read a page at a time
+// as the cursor or a grid reaches them, and only the pages last used are
+// kept. Everything else works on it as on a result read whole: the cursor,
+// fields, locate (one query reading the located fields only), editing
+// (written through to the table, the list counted again after an insert or
+// a delete). result() and fetchAll() read a paged result whole.
+//
+// Order and conditions are handed to the query and applied in SQL, on the
+// names of the statement's own result columns (any other name is refused):
+// the statement is wrapped as "select * from (<statement>) where ... order
+// by ...", so the engine can use an index of the ordering column. Changing
+// them re-reads an open query.
 class Query : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
 
     explicit Query(Connection* conn = nullptr, const QString& name = {}, QObject* parent = nullptr);
+    ~Query() override;
 
     Connection* connection() const { return m_conn; }
     void setConnection(Connection* conn) { m_conn = conn; }
@@ -219,11 +241,8 @@ public:
     void prior();
     bool eof() const;
     bool bof() const;
-    bool isEmpty() const { return m_rs.rows.isEmpty(); }
-    int recordCount() const {
-        fetchAll();
-        return m_rs.rows.size();
-    }
+    bool isEmpty() const { return recordCount() == 0; }
+    int recordCount() const;
     int recNo() const { return m_pos; }  // 0-based; -1 when empty
     void moveTo(int row);
     // Moves to the first row whose field equals value (text comparison
@@ -258,19 +277,41 @@ public:
     // Fills the query with a result made elsewhere (workbooks, merged lists).
     void setResult(const ResultSet& rs);
 
-    // Incremental reading: when on, open() reads only the first rows and the
-    // rest as they are needed. Everything that needs all rows (recordCount,
-    // last, locate, result, editing) reads them first, so callers see the
-    // same result as with a full read. Grids read the rest in steps.
-    void setIncremental(bool on, int firstRows = 256);
-    bool incremental() const { return m_incremental; }
-    int fetchedCount() const { return m_rs.rows.size(); }  // rows read so far
-    bool fetchComplete() const { return !m_cursor; }
-    int fetchMore(int maxRows);  // reads up to maxRows more rows; returns how many
+    // ------------------------------------------------------------ large lists
+    // Paged reading (see above). Only on connections that speak SQL;
+    // workbooks are always read whole.
+    void setPaged(bool on, int wholeUpTo = 5000, int pageRows = 256);
+    bool pagedReading() const { return m_pagedWanted; }
+    // The open result is read in pages (larger than wholeUpTo).
+    bool paged() const { return m_pages != nullptr; }
+    // Reads a paged result whole.
     void fetchAll() const;
+    // Rows held in memory now (all of a result read whole; the kept pages
+    // of a paged one).
+    int heldRows() const;
+
+    // Order by one result column ("" = the statement's own order), with the
+    // key column after it so equal values keep one order.
+    void setOrderBy(const QString& field, bool descending = false);
+    QString orderField() const { return m_orderField; }
+    bool orderDescending() const { return m_orderDesc; }
+    // Conditions on result columns (all must hold).
+    void setConditions(const Conditions& where);
+    Conditions conditions() const { return m_conditions; }
+    // Rows where one of the fields contains the text without regard to
+    // case ("" = every row).
+    void setSearch(const QStringList& fields, const QString& text);
+    QString searchText() const { return m_searchText; }
+    QStringList searchFields() const { return m_searchFields; }
+    // Order, conditions and search all cleared (an open query is re-read).
+    void clearView();
+    // Figures over all rows of the open result, one per (field, kind), in
+    // SQL when the connection speaks it (Count counts rows; Sum, Average,
+    // Min and Max take the field's numbers). Invalid values for an empty
+    // result, except Count and Sum.
+    QVector<QVariant> aggregate(const QVector<QPair<QString, Aggregate>>& figures) const;
 
 signals:
-    void rowsFetched(int first, int last);  // rows read by an incremental query
     void opened();
     void closed();
     void rowsChanged();        // rows added, removed or edited
@@ -278,18 +319,33 @@ signals:
 
 private:
     friend class Field;
+    struct Composed;
     QString updateTable() const;
-    void fetchUpTo(int rows) const;  // reads until `rows` rows are there or none remain
-    int fetchStep(int maxRows) const;
+    const Row* rowAt(int row) const;  // null outside the result
+    int rowTotal() const;
+    void run(bool recount);
+    void reread(bool recount);
+    Composed compose() const;
+    bool viewInSql() const;
+    QString checkedField(const QString& name) const;
+    QStringList statementFields() const;
+    int scanFor(const QVector<int>& columns, const QVariantList& values) const;
     Connection* m_conn = nullptr;
     QString m_name;
     QString m_sql;
     QString m_initialSql;
     QVariantList m_params;
-    mutable ResultSet m_rs;
-    mutable std::unique_ptr<RowCursor> m_cursor;  // rows not yet read (incremental)
-    bool m_incremental = false;
-    int m_firstRows = 256;
+    mutable ResultSet m_rs;                   // rows of a result read whole; fields always
+    mutable std::unique_ptr<PageCache> m_pages;  // a paged result
+    mutable QStringList m_statementFields;    // result columns of m_sql, learnt once
+    bool m_pagedWanted = false;
+    int m_wholeUpTo = 5000;
+    int m_pageRows = 256;
+    QString m_orderField;
+    bool m_orderDesc = false;
+    Conditions m_conditions;
+    QStringList m_searchFields;
+    QString m_searchText;
     int m_pos = -1;
     State m_state = State::Inactive;
     Row m_editRow;
@@ -312,7 +368,7 @@ public:
 
 private:
     Query* m_q;
-    int m_rows = 0;  // rows shown: those the query has read so far
+    int m_rows = 0;
 };
 
 // True for a plain SQL name (letters, digits, '_', not starting with a

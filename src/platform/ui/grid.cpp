@@ -23,8 +23,6 @@ namespace ui {
 QColor cxStyleRed() { return QColor(Qt::red); }
 
 namespace {
-constexpr int kFetchChunk = 5000;  // rows read per idle step of an incremental query
-
 bool isNumberPattern(const QString& p) { return !p.isEmpty() && !isDateTimePattern(p); }
 }  // namespace
 
@@ -99,15 +97,19 @@ void GridColumn::setFooterColor(const QColor& c) {
     m_grid->invalidateFooter();
 }
 
-QVariant GridColumn::footerValue() const {
-    m_grid->computeFooter();
+QVariant GridColumn::footerValue() const { return footerValueNow(true); }
+
+QVariant GridColumn::footerValueNow(bool allowQuery) const {
+    m_grid->computeFooter(allowQuery);
     return m_grid->m_footerValues.value(m_index);
 }
 
-QString GridColumn::footerDisplayText() const {
+QString GridColumn::footerDisplayText() const { return footerDisplay(true); }
+
+QString GridColumn::footerDisplay(bool allowQuery) const {
     if (!m_footerText.isEmpty()) return m_footerText;
     if (m_footerKind == Summary::None) return {};
-    const QVariant v = footerValue();
+    const QVariant v = footerValueNow(allowQuery);
     if (!v.isValid()) return {};
     QString pattern = m_footerFormat;
     if (pattern.isEmpty() && m_footerKind != Summary::Count && isNumberPattern(m_format)) pattern = m_format;
@@ -208,22 +210,12 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
 
 void GridModel::resetAll() {
     beginResetModel();
-    m_rows = m_grid->m_query ? m_grid->m_query->fetchedCount() : 0;
+    const db::Query* q = m_grid->m_query;
+    m_rows = q && q->active() ? q->recordCount() : 0;
     m_mapped = false;
     m_perm.clear();
     m_inv.clear();
     endResetModel();
-}
-
-void GridModel::appendRows(int first, int last) {
-    if (m_mapped || last < m_rows) {
-        noteRows(last + 1);
-        return;
-    }
-    first = qMax(first, m_rows);
-    beginInsertRows({}, first, last);
-    m_rows = last + 1;
-    endInsertRows();
 }
 
 void GridModel::refreshAll() {
@@ -233,8 +225,9 @@ void GridModel::refreshAll() {
 
 bool GridModel::remap(int sortColumn, Qt::SortOrder order) {
     const db::Query* q = m_grid->m_query;
-    const bool filtering = q && m_grid->hasFilter();
-    const bool sorting = q && sortColumn >= 0;
+    const bool memory = m_grid->memoryView();
+    const bool filtering = q && memory && m_grid->hasFilter();
+    const bool sorting = q && memory && sortColumn >= 0;
     QVector<int> lines;
     if (filtering || sorting) {
         lines.reserve(m_rows);
@@ -476,7 +469,7 @@ void GridFooter::paintEvent(QPaintEvent*) {
         style->drawControl(QStyle::CE_HeaderSection, &opt, &p, m_header);
         const GridColumn* c = m_grid->m_columns.value(li).get();
         if (!c) continue;
-        const QString text = c->footerDisplayText();
+        const QString text = c->footerDisplay(false);
         if (text.isEmpty()) continue;
         const Qt::Alignment a =
             c->m_align ? (c->m_align & Qt::AlignHorizontal_Mask)
@@ -534,7 +527,6 @@ void GridTableView::keyPressEvent(QKeyEvent* e) {
     }
     if ((key == Qt::Key_Home || key == Qt::Key_End) && selectionBehavior() == SelectRows &&
         !(e->modifiers() & Qt::ShiftModifier)) {
-        if (key == Qt::Key_End && m_grid->m_query) m_grid->m_query->fetchAll();
         const int rows = model()->rowCount();
         if (rows > 0) {
             const int col = cur.isValid() ? cur.column() : horizontalHeader()->logicalIndex(0);
@@ -693,9 +685,18 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
             emit contextMenuRequested(global);
     });
 
-    m_fetchTimer = new QTimer(this);
-    m_fetchTimer->setInterval(0);
-    connect(m_fetchTimer, &QTimer::timeout, this, &DataGrid::fetchStep);
+    // Totals of a paged list come from one query, run after the first paint.
+    m_footerTimer = new QTimer(this);
+    m_footerTimer->setSingleShot(true);
+    m_footerTimer->setInterval(0);
+    connect(m_footerTimer, &QTimer::timeout, this, [this] {
+        try {
+            computeFooter(true);
+        } catch (const std::exception& e) {
+            Application::handleException(this, e);
+        }
+        m_footer->update();
+    });
     m_cursorTimer = new QTimer(this);
     m_cursorTimer->setSingleShot(true);
     m_cursorTimer->setInterval(0);
@@ -719,18 +720,20 @@ void DataGrid::setPopupMenu(QMenu* menu) { m_popup = menu; }
 void DataGrid::setQuery(db::Query* q) {
     for (auto& c : m_queryConns) disconnect(c);
     m_queryConns.clear();
+    // The sort and search this grid handed to its former query are its own.
+    if (m_query && m_query != q && m_pushedView) m_query->clearView();
+    m_pushedView = false;
     m_query = q;
     if (q) {
-        if (m_incremental) q->setIncremental(true);
+        q->setPaged(m_paged);
         m_queryConns << connect(q, &db::Query::opened, this, &DataGrid::queryOpened);
         m_queryConns << connect(q, &db::Query::closed, this, &DataGrid::queryOpened);
         m_queryConns << connect(q, &db::Query::rowsChanged, this, &DataGrid::queryRowsChanged);
-        m_queryConns << connect(q, &db::Query::rowsFetched, this, &DataGrid::queryRowsFetched);
         m_queryConns << connect(q, &db::Query::cursorMoved, this, &DataGrid::queryCursorMoved);
         m_queryConns << connect(q, &QObject::destroyed, this, [this] {
             m_query = nullptr;
             m_queryConns.clear();
-            m_fetchTimer->stop();
+            m_pushedView = false;
             m_model->resetAll();
             invalidateFooter();
         });
@@ -753,51 +756,66 @@ void DataGrid::resolveFields() {
     }
 }
 
-bool DataGrid::needsAllRows() const { return memorySort() || hasFilter(); }
+bool DataGrid::memoryView() const { return !(m_query && m_query->paged()); }
+
+bool DataGrid::needsAllRows() const { return memoryView() && (memorySort() || hasFilter()); }
+
+bool DataGrid::pushViewToQuery() {
+    db::Query* q = m_query;
+    QString order;
+    const bool desc = m_sortOrder == Qt::DescendingOrder;
+    if (!m_sortField.isEmpty() && !m_sortHandler && q->hasField(m_sortField)) order = m_sortField;
+    QStringList fields;
+    for (const QString& f : m_containsFields)
+        if (q->hasField(f)) fields << f;
+    const QString text = fields.isEmpty() ? QString() : m_containsText;
+    if (text.isEmpty()) fields.clear();
+    bool reread = false;
+    m_pushing = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_pushing};
+    if (fields != q->searchFields() || text != q->searchText()) {
+        m_pushedView = true;
+        q->setSearch(fields, text);
+        reread = true;
+    }
+    if (order.compare(q->orderField(), Qt::CaseInsensitive) != 0 || (!order.isEmpty() && desc != q->orderDescending())) {
+        m_pushedView = true;
+        q->setOrderBy(order, desc);
+        reread = true;
+    }
+    return reread;
+}
 
 void DataGrid::queryOpened() {
     resolveFields();
+    if (m_query && m_query->paged() && !m_pushing) {
+        if (m_filter) {
+            m_query->fetchAll();  // a filter of the grid's own needs every row
+        } else if (pushViewToQuery()) {
+            // Read again in the grid's order and search; the reads have
+            // brought the lines up to date.
+            queryOpened();
+            return;
+        }
+    }
     m_model->resetAll();
-    if (m_query && !m_query->fetchComplete() && !needsAllRows()) m_fetchTimer->start();
     if (needsAllRows()) applyView();  // a sorted or filtered grid needs every row
+    else showSortIndicator();
     invalidateFooter();
     if (m_query && m_query->recNo() >= 0) queryCursorMoved(m_query->recNo());
 }
 
 void DataGrid::queryRowsChanged() {
-    if (m_query && m_query->fetchedCount() == m_model->m_rows) {
+    if (m_query && m_query->active() && m_query->recordCount() == m_model->m_rows && !m_model->m_mapped) {
         m_model->refreshAll();
     } else {
         m_model->resetAll();
         if (needsAllRows()) applyView();
     }
     invalidateFooter();
-}
-
-void DataGrid::queryRowsFetched(int first, int last) {
-    m_model->appendRows(first, last);
-    if (m_query && m_query->fetchComplete()) {
-        m_fetchTimer->stop();
-        if (needsAllRows() && !m_applying) applyView();
-        invalidateFooter();
-    }
-}
-
-void DataGrid::fetchStep() {
-    if (!m_query || m_query->fetchComplete()) {
-        m_fetchTimer->stop();
-        return;
-    }
-    try {
-        m_query->fetchMore(kFetchChunk);
-    } catch (const std::exception& e) {
-        m_fetchTimer->stop();
-        Application::handleException(this, e);
-    }
-    if (!m_query || m_query->fetchComplete()) {
-        m_fetchTimer->stop();
-        invalidateFooter();
-    }
 }
 
 void DataGrid::queryCursorMoved(int row) {
@@ -1010,7 +1028,6 @@ int DataGrid::currentRow() const {
 }
 
 void DataGrid::setCurrentRow(int queryRow) {
-    if (m_query && queryRow >= m_model->m_rows) m_query->fetchAll();
     m_pendingCursor = queryRow;
     flushCursorSync();
     if (m_query && queryRow >= 0 && m_query->recNo() != queryRow) {
@@ -1073,6 +1090,14 @@ void DataGrid::sortBy(const QString& field, Qt::SortOrder order) {
     emit sortChanged();
 }
 
+void DataGrid::showSortIndicator() {
+    const GridColumn* c = m_sortField.isEmpty() ? nullptr : column(m_sortField);
+    // The header draws "ascending" as a downward arrow; the arrow here points
+    // up for ascending, as the shops' other programs show it.
+    m_header->setSortIndicator(c ? c->m_index : -1,
+                               m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
 void DataGrid::applyView() {
     if (m_applying) return;
     m_applying = true;
@@ -1080,17 +1105,26 @@ void DataGrid::applyView() {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{m_applying};
-    if (needsAllRows() && m_query && !m_query->fetchComplete()) {
-        m_fetchTimer->stop();
-        m_query->fetchAll();
+    if (m_query && m_query->paged()) {
+        if (m_filter) {
+            // A filter of the grid's own needs every row.
+            m_query->fetchAll();
+            m_model->resetAll();
+        } else {
+            // A paged list is sorted and searched by its query: the read
+            // brings the lines up to date, from the first. A search may
+            // leave a result small enough to be held whole: sorted here.
+            const bool reread = pushViewToQuery();
+            if (m_query->paged()) {
+                if (!reread) showSortIndicator();
+                return;
+            }
+        }
     }
     const GridColumn* c = m_sortField.isEmpty() ? nullptr : column(m_sortField);
     const int current = currentRow();
     const bool wasReset = m_model->remap(c && memorySort() ? c->m_index : -1, m_sortOrder);
-    // The header draws "ascending" as a downward arrow; the arrow here points
-    // up for ascending, as the shops' other programs show it.
-    m_header->setSortIndicator(c ? c->m_index : -1,
-                               m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    showSortIndicator();
     if (wasReset) {
         // The same record stays current when it is still shown, else the
         // first line; the query's cursor follows.
@@ -1202,14 +1236,43 @@ bool DataGrid::setCellValue(int viewRow, const QString& field, const QVariant& v
 
 void DataGrid::invalidateFooter() {
     m_footerDirty = true;
+    m_footerTimer->stop();
     m_footer->update();
 }
 
-void DataGrid::computeFooter() const {
+void DataGrid::computeFooter(bool allowQuery) const {
     if (!m_footerDirty) return;
+    if (m_query && m_query->active() && m_query->paged()) {
+        // The count is known; sums and the like come from one query over
+        // the list's rows, run after the paint when a paint asks.
+        QVector<QVariant> values(m_columns.size());
+        QVector<QPair<QString, db::Aggregate>> figures;
+        QVector<int> at;
+        for (int k = 0; k < m_columns.size(); ++k) {
+            const GridColumn* c = m_columns[k].get();
+            if (c->m_footerKind == Summary::Count) values[k] = m_query->recordCount();
+            if (c->m_footerKind == Summary::None || c->m_footerKind == Summary::Count || c->m_fieldIndex < 0) continue;
+            static const db::Aggregate kinds[] = {db::Aggregate::Count, db::Aggregate::Sum, db::Aggregate::Count,
+                                                  db::Aggregate::Average, db::Aggregate::Min, db::Aggregate::Max};
+            figures.push_back({m_query->fieldNames().value(c->m_fieldIndex), kinds[int(c->m_footerKind)]});
+            at << k;
+        }
+        if (!figures.isEmpty() && !allowQuery) {
+            m_footerValues = values;
+            m_footerTimer->start();
+            return;
+        }
+        m_footerDirty = false;
+        if (!figures.isEmpty()) {
+            const QVector<QVariant> v = m_query->aggregate(figures);
+            for (int i = 0; i < at.size(); ++i) values[at[i]] = v.value(i);
+        }
+        m_footerValues = values;
+        return;
+    }
     m_footerDirty = false;
     m_footerValues = QVector<QVariant>(m_columns.size());
-    if (!m_query || !m_query->active() || !m_query->fetchComplete()) return;
+    if (!m_query || !m_query->active()) return;
     // Over the lines shown: a filter narrows the totals too.
     const int n = m_model->rowCount();
     for (int k = 0; k < m_columns.size(); ++k) {

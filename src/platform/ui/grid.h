@@ -101,6 +101,9 @@ private:
     friend class GridDelegate;
     GridColumn(DataGrid* grid, const QString& field, const QString& caption, int width);
     void changed(bool layout = false) const;
+    // allowQuery false: what can be shown without asking the database.
+    QVariant footerValueNow(bool allowQuery) const;
+    QString footerDisplay(bool allowQuery) const;
     DataGrid* m_grid;
     QString m_field;
     QString m_caption;
@@ -128,12 +131,17 @@ public:
     ~DataGrid() override;
 
     // ------------------------------------------------------------ binding
-    // Binds the grid to a query (not owned). Large results are read in steps:
-    // the query is switched to incremental reading so its first page shows
-    // at once and the rest follows while the form is idle.
+    // Binds the grid to a query (not owned) and switches the query to paged
+    // reading: a large result is read a page at a time as the lines are
+    // shown, its count and footer totals come from SQL, and the grid's sort
+    // and search are handed to the query (ORDER BY and bound conditions on
+    // its result columns). A result small enough to be read whole is sorted
+    // (numbers by value, Chinese by pinyin) and filtered by the grid itself.
+    // Binding another query takes the sort and search back from this one.
     void setQuery(db::Query* q);
     db::Query* query() const { return m_query; }
-    void setIncrementalReading(bool on) { m_incremental = on; }
+    // Before setQuery: false reads every result whole (small editing grids).
+    void setPagedReading(bool on) { m_paged = on; }
 
     // ------------------------------------------------------------ columns
     GridColumn* addColumn(const QString& field, const QString& caption = {}, int width = 80);
@@ -194,7 +202,9 @@ public:
     void setSortingEnabled(bool on) { m_sortingEnabled = on; }
     bool sortingEnabled() const { return m_sortingEnabled; }
     // Sorts the lines by a field; numbers by value, texts in Chinese order
-    // (pinyin), empty values first. An empty field removes the sort.
+    // (pinyin), empty values first; a paged list in the order of the
+    // database (by the column's index where it has one). An empty field
+    // removes the sort.
     void sortBy(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
     void clearSort() { sortBy(QString()); }
     QString sortField() const { return m_sortField; }
@@ -207,11 +217,14 @@ public:
 
     // ------------------------------------------------------------ filter
     // The lines shown are the rows the filter keeps (the query is not run
-    // again); footers sum the lines shown. Both filters apply together.
+    // again); footers sum the lines shown. Both filters apply together. A
+    // filter function needs every row: a paged list is read whole for it,
+    // so large lists hand their conditions to the query instead.
     using RowFilter = std::function<bool(const db::Query& q, int row)>;
     void setFilter(RowFilter filter);  // empty: every row
     // Keeps the rows where any of the fields (of the query, shown or not)
     // contains the text, without regard to case; an empty text keeps all.
+    // A paged list is searched by its query.
     void setContainsFilter(const QStringList& fields, const QString& text);
     void clearFilter();  // both filters
     bool hasFilter() const;
@@ -271,17 +284,20 @@ private:
     void resolveFields();
     void queryOpened();
     void queryRowsChanged();
-    void queryRowsFetched(int first, int last);
     void queryCursorMoved(int row);
     void viewCurrentChanged(int viewRow);
-    void fetchStep();
     void applyView();
+    void showSortIndicator();
+    // True when the grid sorts and filters its lines itself (the result is
+    // held whole); false for a paged list, whose query does it.
+    bool memoryView() const;
+    bool pushViewToQuery();
     bool needsAllRows() const;
     bool memorySort() const { return !m_sortField.isEmpty() && !m_sortHandler; }
     bool keeps(int row) const;
     void headerClicked(int logical);
     void invalidateFooter();
-    void computeFooter() const;
+    void computeFooter(bool allowQuery) const;
     void fitAutoWidth();
     void applyColumnToView(const GridColumn* c);
     void flushCursorSync() const;
@@ -294,7 +310,7 @@ private:
     GridTableView* m_view = nullptr;
     GridHeader* m_header = nullptr;
     GridFooter* m_footer = nullptr;
-    QTimer* m_fetchTimer = nullptr;
+    QTimer* m_footerTimer = nullptr;
     QTimer* m_cursorTimer = nullptr;
     QPointer<QMenu> m_popup;
 
@@ -314,7 +330,9 @@ private:
     bool m_sortingEnabled = true;
     bool m_editable = false;
     bool m_autoWidth = false;
-    bool m_incremental = true;
+    bool m_paged = true;
+    bool m_pushing = false;     // handing the sort and search to the query
+    bool m_pushedView = false;  // the query holds this grid's sort or search
     bool m_syncing = false;
     bool m_applying = false;
     bool m_fittingWidth = false;

@@ -7,7 +7,6 @@
 namespace ui {
 
 void DataGrid::exportToXlsx(const QString& path, const QString& sheetName) const {
-    if (m_query && !m_query->fetchComplete()) m_query->fetchAll();
     const QVector<GridColumn*> cols = visibleColumns();
     excel::XlsxSheet sheet;
     sheet.name = sheetName;

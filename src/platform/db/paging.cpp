@@ -1,0 +1,142 @@
+#include "platform/db/paging.h"
+
+namespace db {
+
+namespace {
+
+bool wordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// The keyword at position i, as a whole word (case ignored).
+bool keywordAt(const QString& s, int i, QLatin1String word) {
+    if (i > 0 && wordChar(s[i - 1])) return false;
+    if (s.size() - i < int(word.size())) return false;
+    if (QStringView(s).mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0) return false;
+    const int end = i + int(word.size());
+    return end >= s.size() || !wordChar(s[end]);
+}
+
+}  // namespace
+
+QString trimStatement(const QString& sql) {
+    int end = sql.size();
+    while (end > 0 && (sql[end - 1].isSpace() || sql[end - 1] == QLatin1Char(';'))) --end;
+    return sql.left(end);
+}
+
+QString withoutTrailingOrder(const QString& sqlIn) {
+    const QString sql = trimStatement(sqlIn);
+    int depth = 0;
+    int orderAt = -1;
+    bool limitAfter = false;
+    const int n = sql.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            for (++i; i < n; ++i) {
+                if (sql[i] != close) continue;
+                if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close) {
+                    ++i;  // doubled quote
+                    continue;
+                }
+                break;
+            }
+            if (i >= n) return sql;  // unbalanced: leave it to the engine
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int close = sql.indexOf(QLatin1String("*/"), i + 2);
+            if (close < 0) return sql;
+            i = close + 1;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth < 0) return sql;
+        } else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O')) &&
+                   keywordAt(sql, i, QLatin1String("order"))) {
+            int j = i + 5;
+            while (j < n && sql[j].isSpace()) ++j;
+            if (j > i + 5 && keywordAt(sql, j, QLatin1String("by"))) {
+                orderAt = i;
+                limitAfter = false;
+            }
+        } else if (depth == 0 && orderAt >= 0 && (c == QLatin1Char('l') || c == QLatin1Char('L')) &&
+                   keywordAt(sql, i, QLatin1String("limit"))) {
+            limitAfter = true;
+        }
+    }
+    if (depth != 0 || orderAt < 0 || limitAfter) return sql;
+    return trimStatement(sql.left(orderAt));
+}
+
+QString quotedName(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// ---------------------------------------------------------------- PageCache
+
+PageCache::PageCache(Connection* conn, QString pageSql, QString countSql, QVariantList params, int pageRows, int count,
+                     int keep)
+    : m_conn(conn),
+      m_pageSql(std::move(pageSql)),
+      m_countSql(std::move(countSql)),
+      m_params(std::move(params)),
+      m_pageRows(qMax(1, pageRows)),
+      m_count(count),
+      m_keep(qMax(2, keep)) {}
+
+QVariantList PageCache::allRowsParams() const {
+    QVariantList p = m_params;
+    p << -1 << 0;
+    return p;
+}
+
+void PageCache::store(int page, QVector<Row> rows) {
+    m_pages.insert(page, std::move(rows));
+    m_recent.removeOne(page);
+    m_recent.push_back(page);
+    while (m_recent.size() > m_keep) m_pages.remove(m_recent.takeFirst());
+}
+
+const Row* PageCache::row(int i) {
+    if (i < 0 || i >= m_count) return nullptr;
+    const int page = i / m_pageRows;
+    auto it = m_pages.constFind(page);
+    if (it == m_pages.constEnd()) {
+        QVariantList p = m_params;
+        p << m_pageRows << page * m_pageRows;
+        store(page, m_conn->select(m_pageSql, p).rows);
+        it = m_pages.constFind(page);
+    } else if (m_recent.last() != page) {
+        m_recent.removeOne(page);
+        m_recent.push_back(page);
+    }
+    const int k = i - page * m_pageRows;
+    return k < it->size() ? &it->at(k) : nullptr;
+}
+
+int PageCache::heldRows() const {
+    int n = 0;
+    for (const auto& p : m_pages) n += p.size();
+    return n;
+}
+
+void PageCache::replaceRow(int i, const Row& r) {
+    auto it = m_pages.find(i / m_pageRows);
+    if (it == m_pages.end()) return;
+    const int k = i - (i / m_pageRows) * m_pageRows;
+    if (k < it->size()) (*it)[k] = r;
+}
+
+void PageCache::recount() {
+    m_pages.clear();
+    m_recent.clear();
+    const ResultSet rs = m_conn->select(m_countSql, m_params);
+    m_count = rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toInt();
+}
+
+}  // namespace db

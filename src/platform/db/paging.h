@@ -1,0 +1,58 @@
+// Pieces of the paged reading of large lists (private to the dataset
+// layer): statement texts for wrapping, and the pages of a result kept in
+// memory.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QHash>
+#include <QList>
+
+namespace db {
+
+// The statement without trailing blanks and semicolons.
+QString trimStatement(const QString& sql);
+// The statement without its ORDER BY clause when that clause is the last
+// one at the top level (outside brackets, quotes and comments) and nothing
+// but the order follows it; otherwise the statement unchanged. Counting and
+// totalling need no order, and an order inside a wrapped statement keeps the
+// engine from flattening it.
+QString withoutTrailingOrder(const QString& sql);
+// A checked result-column name as statement text.
+QString quotedName(const QString& name);
+
+// The rows of a paged result: its count and the pages last read (at most
+// `keep`), each read by the page statement, which takes the statement's
+// values and then a limit and an offset.
+class PageCache {
+public:
+    PageCache(Connection* conn, QString pageSql, QString countSql, QVariantList params, int pageRows, int count,
+              int keep = 16);
+    int count() const { return m_count; }
+    int pageRows() const { return m_pageRows; }
+    // Row i, reading its page when it is not kept; null outside the rows
+    // (also where rows went away since they were counted).
+    const Row* row(int i);
+    void store(int page, QVector<Row> rows);
+    int heldRows() const;
+    void replaceRow(int i, const Row& r);
+    // Counts again and forgets every page (after an insert or a delete).
+    void recount();
+    // The page statement with its values for all rows from the first.
+    QString pageSql() const { return m_pageSql; }
+    QVariantList allRowsParams() const;
+    Connection* connection() const { return m_conn; }
+
+private:
+    Connection* m_conn;
+    QString m_pageSql;
+    QString m_countSql;
+    QVariantList m_params;
+    int m_pageRows;
+    int m_count;
+    int m_keep;
+    QHash<int, QVector<Row>> m_pages;
+    QList<int> m_recent;  // page numbers, most recent last
+};
+
+}  // namespace db

@@ -1,0 +1,252 @@
+#include "platform/db/statements.h"
+
+#include "platform/db/db.h"
+
+#include <QDateTime>
+#include <QUuid>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+// The kind of an engine failure, from its result code.
+Error::Kind errorKind(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Error::Busy;
+    case SQLITE_READONLY:
+        return Error::ReadOnly;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Error::NotADatabase;
+    default:
+        return Error::Other;
+    }
+}
+
+[[noreturn]] void raise(sqlite3* db, int rc, const QString& sql) {
+    const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw Error(text + QStringLiteral(" [") + sql + QLatin1Char(']'), errorKind(rc));
+}
+
+bool onlyBlanks(const void* tail, const QString& sql) {
+    if (!tail) return true;
+    const auto* p = static_cast<const QChar*>(tail);
+    const QChar* end = sql.constData() + sql.size();
+    for (; p < end; ++p)
+        if (!p->isSpace() && *p != QLatin1Char(';')) return false;
+    return true;
+}
+
+// What the QtSql driver binds as NULL.
+bool isNullValue(const QVariant& v) {
+    if (v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate:
+        return !static_cast<const QDate*>(v.constData())->isValid();
+    case QMetaType::QTime:
+        return !static_cast<const QTime*>(v.constData())->isValid();
+    case QMetaType::QUuid:
+        return static_cast<const QUuid*>(v.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+int bindText(sqlite3_stmt* s, int i, const QString& t) {
+    return sqlite3_bind_text16(s, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ StatementCache
+
+StatementCache::StatementCache(sqlite3* handle, int capacity) : m_db(handle), m_capacity(qMax(8, capacity)) {}
+
+StatementCache::~StatementCache() {
+    clear();
+    for (sqlite3_stmt* s : m_orphans) sqlite3_finalize(s);
+}
+
+sqlite3_stmt* StatementCache::prepare(const QString& sql, bool persistent) {
+    sqlite3_stmt* stmt = nullptr;
+    const void* tail = nullptr;
+    const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * sizeof(QChar)),
+                                        persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        raise(m_db, rc, sql);
+    }
+    if (!onlyBlanks(tail, sql)) {
+        sqlite3_finalize(stmt);
+        throw Error(QStringLiteral("Unable to execute multiple statements at a time [") + sql + QLatin1Char(']'));
+    }
+    ++m_compiled;
+    return stmt;
+}
+
+StatementCache::Lease StatementCache::acquire(const QString& sql) {
+    auto it = m_entries.find(sql);
+    if (it != m_entries.end()) {
+        if (!it->busy) {
+            it->busy = true;
+            it->lastUse = ++m_clock;
+            return Lease(this, it->stmt, true);
+        }
+        // The same text run again while its statement is stepping.
+        return Lease(this, prepare(sql, false), false);
+    }
+    sqlite3_stmt* stmt = prepare(sql, true);
+    if (!stmt) return Lease(this, nullptr, false);  // blanks or a comment only
+    if (m_entries.size() >= m_capacity) evictOne();
+    Entry e;
+    e.stmt = stmt;
+    e.busy = true;
+    e.lastUse = ++m_clock;
+    m_entries.insert(sql, e);
+    m_textOf.insert(stmt, sql);
+    return Lease(this, stmt, true);
+}
+
+void StatementCache::evictOne() {
+    auto victim = m_entries.end();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+        if (!it->busy && (victim == m_entries.end() || it->lastUse < victim->lastUse)) victim = it;
+    if (victim == m_entries.end()) return;
+    m_textOf.remove(victim->stmt);
+    sqlite3_finalize(victim->stmt);
+    m_entries.erase(victim);
+}
+
+void StatementCache::release(sqlite3_stmt* stmt, bool cached) {
+    if (!stmt) return;
+    if (!cached) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    const int orphan = m_orphans.indexOf(stmt);
+    if (orphan >= 0) {
+        m_orphans.removeAt(orphan);
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    const auto t = m_textOf.constFind(stmt);
+    if (t != m_textOf.constEnd()) {
+        auto e = m_entries.find(*t);
+        if (e != m_entries.end()) e->busy = false;
+    }
+}
+
+void StatementCache::clear() {
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->busy) {
+            m_orphans.push_back(it->stmt);  // still stepping: finalized when released
+        } else {
+            sqlite3_finalize(it->stmt);
+        }
+    }
+    m_entries.clear();
+    m_textOf.clear();
+}
+
+StatementCache::Lease::~Lease() {
+    if (m_stmt) m_cache->release(m_stmt, m_cached);
+}
+
+// ------------------------------------------------------------ values
+
+void bindValues(sqlite3_stmt* s, const QVariantList& params, const QString& sql) {
+    const int count = sqlite3_bind_parameter_count(s);
+    if (count != params.size()) throw Error(QStringLiteral("Parameter count mismatch [") + sql + QLatin1Char(']'));
+    for (int k = 0; k < count; ++k) {
+        const QVariant& v = params[k];
+        const int i = k + 1;
+        int rc = SQLITE_OK;
+        if (isNullValue(v)) {
+            rc = sqlite3_bind_null(s, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::QByteArray: {
+                const QByteArray* b = static_cast<const QByteArray*>(v.constData());
+                rc = sqlite3_bind_blob(s, i, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::Bool:
+            case QMetaType::Int:
+                rc = sqlite3_bind_int(s, i, v.toInt());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(s, i, v.toDouble());
+                break;
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(s, i, v.toLongLong());
+                break;
+            case QMetaType::QDateTime:
+                rc = bindText(s, i, v.toDateTime().toString(Qt::ISODateWithMs));
+                break;
+            case QMetaType::QTime:
+                rc = bindText(s, i, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+                break;
+            case QMetaType::QString:
+                rc = bindText(s, i, *static_cast<const QString*>(v.constData()));
+                break;
+            default:
+                rc = bindText(s, i, v.toString());
+                break;
+            }
+        }
+        if (rc != SQLITE_OK) raise(sqlite3_db_handle(s), rc, sql);
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* s, int i) {
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
+    default: {
+        const void* t = sqlite3_column_text16(s, i);
+        return QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(s, i) / int(sizeof(QChar)));
+    }
+    }
+}
+
+QStringList columnNames(sqlite3_stmt* s) {
+    QStringList out;
+    const int n = sqlite3_column_count(s);
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(s, i))).remove(QLatin1Char('"'));
+    return out;
+}
+
+bool stepRow(sqlite3* db, sqlite3_stmt* s, const QString& sql) {
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    raise(db, rc, sql);
+}
+
+bool changesSchema(const QString& sql) {
+    const QString head = sql.trimmed().left(6).toLower();
+    return head.startsWith(QLatin1String("create")) || head.startsWith(QLatin1String("drop")) ||
+           head.startsWith(QLatin1String("alter"));
+}
+
+}  // namespace db

@@ -1,0 +1,264 @@
+// Lists read in pages: a grid over a query larger than it reads whole shows
+// the same lines, in the same order, with the same count and totals as a
+// full read of the statement sorted and searched the same way; locate,
+// editing and the refusal of names that are no column of the list.
+#include "platform/ui/grid.h"
+
+#include <QTemporaryDir>
+#include <QHeaderView>
+#include <QTableView>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+constexpr int kRows = 700;
+constexpr int kWhole = 20;  // results above this are paged
+constexpr int kPage = 9;    // small pages: many page edges, pages dropped and read again
+
+struct PagedFixture : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<db::SqlConnection> conn;
+    void SetUp() override {
+        conn = std::make_unique<db::SqlConnection>("paged_test");
+        conn->openOrCreate(dir.filePath("p.db"));
+        conn->exec("create table ledger(id INTEGER PRIMARY KEY AUTOINCREMENT, g_sn TEXT, g_name TEXT, "
+                   "gl_sl NUMERIC, gl_je NUMERIC, gl_kdrq TEXT)",
+                   {});
+        conn->exec("create index ix_ledger_gl_sl on ledger(gl_sl)", {});
+        static const char* names[] = {"阿莫西林胶囊", "板蓝根颗粒", "Vitamin C", "维生素C片", "bandage"};
+        db::Transaction t(conn.get());
+        for (int i = 1; i <= kRows; ++i) {
+            // Many equal quantities and dates, some amounts missing, codes
+            // held by several rows.
+            const QVariant amount = i % 11 == 0 ? QVariant() : QVariant(i * 1.25 - (i % 7) * 3);
+            conn->exec("insert into ledger(g_sn, g_name, gl_sl, gl_je, gl_kdrq) values(?,?,?,?,?)",
+                       {QString("%1").arg(i % 97, 5, 10, QChar('0')), QString::fromUtf8(names[i % 5]) + QString::number(i % 13),
+                        (i * 37) % 23 - 5, amount, QString("2024-%1-01").arg(i % 12 + 1, 2, 10, QChar('0'))});
+        }
+        t.commit();
+    }
+
+    // A full read of the statement, then the search and the order done
+    // here: what the paged grid must show.
+    QVector<db::Row> reference(const QString& sql, const QVariantList& params, const QStringList& searchFields,
+                               const QString& search, const QString& orderField, bool desc, QStringList* fields) {
+        db::Query q(conn.get());
+        q.open(sql, params);
+        *fields = q.fieldNames();
+        QVector<db::Row> rows = q.result().rows;
+        if (!search.isEmpty()) {
+            QVector<db::Row> kept;
+            for (const db::Row& r : rows)
+                for (const QString& f : searchFields)
+                    if (r.value(q.fieldNames().indexOf(f)).toString().contains(search, Qt::CaseInsensitive)) {
+                        kept << r;
+                        break;
+                    }
+            rows = kept;
+        }
+        if (!orderField.isEmpty()) {
+            const int k = fields->indexOf(orderField), id = fields->indexOf("id");
+            // The engine's order: nulls first, numbers by value, texts by
+            // code; equal values by the key in the same direction.
+            auto less = [&](const db::Row& a, const db::Row& b) {
+                const QVariant& x = a[k];
+                const QVariant& y = b[k];
+                if (x.isNull() != y.isNull()) return x.isNull();
+                if (!x.isNull()) {
+                    if (x.typeId() == QMetaType::QString) {
+                        if (x.toString() != y.toString()) return x.toString() < y.toString();
+                    } else if (x.toDouble() != y.toDouble()) {
+                        return x.toDouble() < y.toDouble();
+                    }
+                }
+                return id >= 0 && a[id].toLongLong() < b[id].toLongLong();
+            };
+            std::stable_sort(rows.begin(), rows.end(), [&](const db::Row& a, const db::Row& b) {
+                return desc ? less(b, a) : less(a, b);
+            });
+        }
+        return rows;
+    }
+};
+
+QString cell(const QVariant& v) { return v.isNull() ? QString("<null>") : v.toString(); }
+
+}  // namespace
+
+TEST_F(PagedFixture, PagedGridShowsTheRowsOrderCountAndTotalsOfAFullRead) {
+    struct Case {
+        const char* what;
+        QString sql;
+        QVariantList params;
+        QString order;
+        bool desc;
+        QStringList searchFields;
+        QString search;
+    };
+    const QString all = "select * from ledger order by id desc";
+    const QString some = "select id, g_sn, g_name, gl_sl, gl_je, gl_kdrq from ledger -- the list\n"
+                         "where gl_kdrq >= ? order by gl_kdrq, id;";
+    const QString grouped = "select g_sn, count(*) n, sum(gl_sl) gl_sl, min(id) id, max(gl_je) gl_je "
+                            "from ledger group by g_sn order by g_sn desc";
+    const Case cases[] = {
+        {"the statement's own order", all, {}, "", false, {}, ""},
+        {"by an indexed column with ties", all, {}, "gl_sl", false, {}, ""},
+        {"descending with missing values", all, {}, "gl_je", true, {}, ""},
+        {"by Chinese names", all, {}, "g_name", false, {}, ""},
+        {"searched", all, {}, "", false, {"g_sn", "g_name"}, "12"},
+        {"searched and sorted", all, {}, "gl_kdrq", true, {"g_name"}, QString::fromUtf8("板蓝根")},
+        {"a statement with values and a comment", some, {"2024-05-01"}, "", false, {}, ""},
+        {"the same sorted", some, {"2024-05-01"}, "gl_je", false, {}, ""},
+        {"grouped rows", grouped, {}, "", false, {}, ""},
+        {"grouped rows sorted by a total", grouped, {}, "gl_sl", true, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList fields;
+        const QVector<db::Row> ref = reference(c.sql, c.params, c.searchFields, c.search, c.order, c.desc, &fields);
+        ASSERT_GT(ref.size(), kWhole) << "the case must be paged";
+
+        db::Query q(conn.get());
+        ui::DataGrid grid;
+        grid.resize(600, 300);
+        for (const QString& f : fields) grid.addColumn(f);
+        grid.column(fields.first())->setFooterKind(ui::Summary::Count, "0");
+        grid.column("gl_sl")->setFooterKind(ui::Summary::Sum, "0.00");
+        grid.column("gl_je")->setFooterKind(ui::Summary::Max, "0.00");
+        grid.setQuery(&q);
+        q.setPaged(true, kWhole, kPage);
+        grid.setContainsFilter(c.searchFields, c.search);
+        if (!c.order.isEmpty()) grid.sortBy(c.order, c.desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+        q.open(c.sql, c.params);
+        ASSERT_TRUE(q.paged());
+
+        ASSERT_EQ(grid.rowCount(), ref.size());
+        EXPECT_EQ(q.recordCount(), ref.size());
+        EXPECT_EQ(q.fieldNames(), fields) << "the statement's own field names";
+        // Down and up again: pages are dropped and read again on the way.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int k = 0; k < ref.size(); ++k) {
+                const int line = pass == 0 ? k : int(ref.size()) - 1 - k;
+                for (int f = 0; f < fields.size(); ++f)
+                    ASSERT_EQ(cell(grid.value(line, fields[f])), cell(ref[line][f]))
+                        << "line " << line << " field " << fields[f].toStdString();
+            }
+        EXPECT_LE(q.heldRows(), 16 * kPage) << "only the pages last used are kept";
+
+        double sum = 0, max = 0;
+        bool any = false;
+        for (const db::Row& r : ref) {
+            sum += r[fields.indexOf("gl_sl")].toDouble();
+            const QVariant je = r[fields.indexOf("gl_je")];
+            if (!je.isNull()) max = any ? std::max(max, je.toDouble()) : je.toDouble(), any = true;
+        }
+        EXPECT_EQ(grid.footerText(fields.first()), QString::number(ref.size()));
+        EXPECT_EQ(grid.footerText("gl_sl"), QString::number(sum, 'f', 2));
+        EXPECT_EQ(grid.footerText("gl_je"), QString::number(max, 'f', 2));
+
+        // The cursor walk of a form sees the same rows.
+        int n = 0;
+        for (q.first(); !q.eof(); q.next()) ASSERT_EQ(cell(q.fieldAt(0).value()), cell(ref[n++][0]));
+        EXPECT_EQ(n, ref.size());
+
+        // Locating a row by its key puts the cursor and the grid on its line.
+        const int target = int(ref.size()) * 2 / 3;
+        ASSERT_TRUE(q.locate("id", ref[target][fields.indexOf("id")]));
+        EXPECT_EQ(q.recNo(), target);
+        EXPECT_EQ(grid.currentRow(), target);
+        EXPECT_FALSE(q.locate("id", -5));
+        EXPECT_EQ(q.recNo(), target) << "cursor kept when nothing is found";
+    }
+}
+
+TEST_F(PagedFixture, SortingAnOpenPagedListRereadsItAndSmallResultsStayWhole) {
+    db::Query q(conn.get());
+    ui::DataGrid grid;
+    grid.addColumn("id");
+    grid.addColumn("g_name");
+    grid.addColumn("gl_sl");
+    grid.setQuery(&q);
+    q.setPaged(true, kWhole, kPage);
+    q.open("select * from ledger order by id");
+    ASSERT_TRUE(q.paged());
+    grid.sortBy("gl_sl", Qt::DescendingOrder);
+    EXPECT_EQ(q.orderField(), "gl_sl");
+    EXPECT_TRUE(q.orderDescending());
+    EXPECT_EQ(grid.value(0, "gl_sl").toInt(), 17);
+    EXPECT_EQ(grid.view()->horizontalHeader()->sortIndicatorSection(), 2);
+
+    // A search that leaves few rows gives a result held whole, sorted by
+    // the grid (Chinese by pinyin: 阿 before 板).
+    grid.sortBy("g_name");
+    grid.setContainsFilter({"g_sn"}, "00012");
+    EXPECT_FALSE(q.paged());
+    ASSERT_EQ(grid.rowCount(), conn->select("select count(*) from ledger where g_sn='00012'", {}).rows[0][0].toInt());
+    QStringList chinese;
+    for (int line = 0; line < grid.rowCount(); ++line)
+        if (grid.displayText(line, "g_name").at(0).unicode() > 0x7f) chinese << grid.displayText(line, "g_name").left(1);
+    chinese.removeDuplicates();
+    EXPECT_EQ(chinese, QString::fromUtf8("阿 板 维").split(' '));
+
+    // Binding another query takes the sort and search back.
+    db::Query other(conn.get());
+    grid.setQuery(&other);
+    EXPECT_EQ(q.orderField(), "");
+    EXPECT_EQ(q.searchText(), "");
+    EXPECT_EQ(q.recordCount(), kRows);
+}
+
+TEST_F(PagedFixture, EditingAPagedListWritesThroughAndCountsAgain) {
+    db::Query q(conn.get());
+    ui::DataGrid grid;
+    grid.addColumn("g_sn");
+    grid.addColumn("gl_sl")->setEditorKind("TcxCurrencyEditProperties");
+    grid.setQuery(&q);
+    grid.setEditable(true);
+    q.setPaged(true, kWhole, kPage);
+    q.open("select * from ledger order by id");
+    ASSERT_TRUE(q.paged());
+
+    ASSERT_TRUE(grid.setCellValue(500, "gl_sl", "41"));
+    EXPECT_EQ(conn->select("select gl_sl from ledger where id=501", {}).rows[0][0].toInt(), 41);
+    EXPECT_EQ(grid.value(500, "gl_sl").toInt(), 41);
+
+    q.append();
+    q.setField("g_sn", "new");
+    q.post();
+    EXPECT_EQ(q.recordCount(), kRows + 1);
+    EXPECT_EQ(grid.rowCount(), kRows + 1);
+    EXPECT_EQ(q.field("g_sn").asString(), "new");
+    EXPECT_EQ(q.recNo(), kRows) << "the new row found where the statement puts it";
+
+    q.moveTo(3);
+    q.remove();
+    EXPECT_EQ(q.recordCount(), kRows);
+    EXPECT_EQ(grid.rowCount(), kRows);
+    EXPECT_EQ(q.field("id").asInteger(), 5);
+}
+
+TEST_F(PagedFixture, OnlyColumnsOfTheListCanOrderOrFilterIt) {
+    db::Query q(conn.get());
+    q.setPaged(true, kWhole, kPage);
+    q.open("select id, g_sn, gl_sl from ledger");
+    for (const QString bad : {"g_name", "gl_sl desc", "gl_sl; drop table ledger", "1", "\"gl_sl\""})
+        EXPECT_THROW(q.setOrderBy(bad), db::Error) << bad.toStdString();
+    EXPECT_THROW(q.setConditions({{"g_name", "=", "x"}}), db::Error);
+    EXPECT_THROW(q.setConditions({{"gl_sl", "or 1=1 --", 1}}), db::Error);
+    EXPECT_EQ(conn->select("select count(*) from ledger", {}).rows[0][0].toInt(), kRows);
+
+    // Values are bound: a value that looks like SQL is only a value.
+    q.setConditions({{"g_sn", "=", "x' or '1'='1"}});
+    EXPECT_EQ(q.recordCount(), 0);
+    q.setConditions({{"gl_sl", ">=", 15}, {"g_sn", "in", QVariantList{"00010", "00020"}}});
+    EXPECT_EQ(q.recordCount(), conn->select("select count(*) from ledger where gl_sl >= 15 and g_sn in "
+                                            "('00010','00020')", {}).rows[0][0].toInt());
+    const auto totals = q.aggregate({{"id", db::Aggregate::Count}, {"gl_sl", db::Aggregate::Sum}});
+    EXPECT_EQ(totals[0].toInt(), q.recordCount());
+    EXPECT_DOUBLE_EQ(totals[1].toDouble(), conn->select("select total(gl_sl) from ledger where gl_sl >= 15 and "
+                                                        "g_sn in ('00010','00020')", {}).rows[0][0].toDouble());
+}
