@@ -1,6 +1,8 @@
 // The dataset layer: statements with bound values, the cursor, editing
-// through a query, transactions, the item model, and opening files.
+// through a query, transactions, the item model, and opening files;
+// statements kept for reuse; the statement texts of paged lists.
 #include "platform/db/db.h"
+#include "platform/db/paging.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -192,6 +194,153 @@ TEST(DbNumbers, TextToNumber) {
     }
     EXPECT_DOUBLE_EQ(db::toNumber(""), 0.0);
     EXPECT_THROW(db::toNumber("12a"), db::Error);
+}
+
+TEST_F(DbLayer, StatementsAreCompiledOnceAndAgainAfterASchemaChange) {
+    const qint64 before = conn.compiledStatements();
+    for (int i = 0; i < 50; ++i) {
+        conn.select("select t_name from jxc_t where t_sn=?", {QString::number(100001 + i % 3)});
+        conn.exec("update jxc_t set t_flag=? where id=?", {i, 1 + i % 3});
+    }
+    EXPECT_EQ(conn.compiledStatements() - before, 2);
+
+    // The same text again while its statement is still stepping gets one of
+    // its own.
+    int inner = 0;
+    conn.scan("select id from jxc_t order by id", {}, {0}, [&](const db::Row& r) {
+        inner += conn.select("select id from jxc_t order by id", {}).rows.size();
+        return r[0].toInt() < 2;
+    });
+    EXPECT_EQ(inner, 6);
+
+    // A change of the schema drops what was kept: "select *" shows the new
+    // column, and a table made again with other columns is read as it is now.
+    EXPECT_GT(conn.keptStatements(), 0);
+    EXPECT_EQ(conn.select("select * from jxc_t", {}).fields.size(), 5);
+    conn.exec("alter table jxc_t add column t_note TEXT", {});
+    EXPECT_EQ(conn.keptStatements(), 0);
+    EXPECT_EQ(conn.select("select * from jxc_t", {}).fields.size(), 6);
+    conn.exec("create table jxc_u (a TEXT)", {});
+    conn.exec("insert into jxc_u values ('x')", {});
+    EXPECT_EQ(conn.select("select * from jxc_u", {}).rows[0][0].toString(), "x");
+    conn.exec("drop table jxc_u", {});
+    conn.exec("create table jxc_u (a INTEGER, b TEXT)", {});
+    conn.exec("insert into jxc_u values (7, 'y')", {});
+    const db::ResultSet rs = conn.select("select * from jxc_u", {});
+    EXPECT_EQ(rs.fields, QStringList({"a", "b"}));
+    EXPECT_EQ(rs.rows[0][1].toString(), "y");
+
+    // Closing with statements kept really closes the file.
+    conn.close();
+    EXPECT_FALSE(conn.connected());
+    EXPECT_THROW(conn.select("select 1", {}), db::Error);
+    conn.open(path);
+    EXPECT_EQ(conn.select("select count(*) from jxc_u", {}).rows[0][0].toInt(), 1);
+}
+
+TEST_F(DbLayer, ValuesAreBoundAndReadAsTheFormsExpect) {
+    struct Case {
+        const char* what;
+        QVariant bound;
+        const char* storedAs;  // typeof() of the bound value
+    } cases[] = {
+        {"null text", QString(), "null"},
+        {"empty text", QString(""), "text"},
+        {"invalid date", QDate(), "null"},
+        {"date", QDate(2025, 3, 5), "text"},
+        {"date and time", QDateTime(QDate(2025, 3, 5), QTime(15, 0, 1)), "text"},
+        {"yes/no", true, "integer"},
+        {"whole number", 7, "integer"},
+        {"large number", qlonglong(1) << 40, "integer"},
+        {"real", 2.5, "real"},
+        {"bytes", QByteArray("ab"), "blob"},
+        {"no value", QVariant(), "null"},
+    };
+    for (const Case& c : cases) {
+        const db::ResultSet rs = conn.select("select typeof(?), ?", {c.bound, c.bound});
+        EXPECT_EQ(rs.rows[0][0].toString(), c.storedAs) << c.what;
+    }
+    EXPECT_EQ(conn.select("select ?", {QDate(2025, 3, 5)}).rows[0][0].toString(), "2025-03-05");
+    EXPECT_EQ(conn.select("select ?", {QDateTime(QDate(2025, 3, 5), QTime(15, 0, 1))}).rows[0][0].toString(),
+              "2025-03-05T15:00:01.000");
+
+    // Read back: whole numbers as qlonglong, reals as double, null as a null text.
+    const db::ResultSet rs = conn.select("select 3, 2.5, 'x', null, x'6162'", {});
+    EXPECT_EQ(rs.rows[0][0].typeId(), QMetaType::LongLong);
+    EXPECT_EQ(rs.rows[0][1].typeId(), QMetaType::Double);
+    EXPECT_EQ(rs.rows[0][2].typeId(), QMetaType::QString);
+    EXPECT_EQ(rs.rows[0][3].typeId(), QMetaType::QString);
+    EXPECT_TRUE(rs.rows[0][3].isNull());
+    EXPECT_EQ(rs.rows[0][4].toByteArray(), QByteArray("ab"));
+
+    EXPECT_THROW(conn.select("select ?, ?", {1}), db::Error) << "values must match the marks";
+    EXPECT_THROW(conn.exec("delete from jxc_t; delete from jxc_t", {}), db::Error) << "one statement at a time";
+    EXPECT_EQ(conn.select("select count(*) from jxc_t", {}).rows[0][0].toInt(), 3);
+    EXPECT_EQ(conn.exec("insert into jxc_t (t_sn) values ('x');  ", {}), 1) << "a closing semicolon is fine";
+    EXPECT_EQ(conn.lastInsertId().toInt(), 4);
+}
+
+TEST_F(DbLayer, ALockHeldElsewhereIsReportedAsBusy) {
+    db::SqlConnection other("test_other");
+    other.open(path);
+    other.exec("PRAGMA busy_timeout=50", {});
+    db::Transaction held(&conn);
+    try {
+        db::Transaction t(&other);
+        FAIL() << "a second write transaction started";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.busy()) << e.message().toStdString();
+    }
+    try {
+        conn.exec("insert into nope values (1)", {});
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_FALSE(e.busy());
+        EXPECT_TRUE(e.message().contains("nope"));
+    }
+}
+
+TEST(DbPaging, TheTrailingOrderOfAStatementIsFoundAtTheTopLevelOnly) {
+    struct Case {
+        const char* sql;
+        const char* unordered;
+    } cases[] = {
+        {"select * from t order by id desc", "select * from t"},
+        {"select * from t ORDER\n  BY a, b desc;  ", "select * from t"},
+        {"select * from t", "select * from t"},
+        {"select * from t order by id limit 5", "select * from t order by id limit 5"},
+        {"select * from (select * from t order by id) x", "select * from (select * from t order by id) x"},
+        {"select * from t where a in (select b from u order by b) order by a",
+         "select * from t where a in (select b from u order by b)"},
+        {"select 'order by x' from t", "select 'order by x' from t"},
+        {"select \"order\" from t order by \"order\"", "select \"order\" from t"},
+        {"select * from t -- order by x\n", "select * from t -- order by x"},
+        {"select * from t /* order by */ where a=1", "select * from t /* order by */ where a=1"},
+        {"select row_number() over (order by a) from t", "select row_number() over (order by a) from t"},
+        {"select * from t where a='it''s' order by a", "select * from t where a='it''s'"},
+        {"select * from reorder by_x", "select * from reorder by_x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(db::withoutTrailingOrder(c.sql), QString(c.unordered)) << c.sql;
+    EXPECT_TRUE(db::isSelectStatement(" -- list\n  SELECT 1"));
+    EXPECT_TRUE(db::isSelectStatement("with x as (select 1) select * from x"));
+    EXPECT_FALSE(db::isSelectStatement("pragma table_info(t)"));
+    EXPECT_FALSE(db::isSelectStatement("selection"));
+}
+
+TEST_F(DbLayer, StatementsThatCannotBeWrappedAreReadWhole) {
+    db::Query q(&conn, "q");
+    q.setPaged(true, 0, 1);
+    q.open("pragma table_info(jxc_t)");
+    EXPECT_FALSE(q.paged());
+    EXPECT_EQ(q.recordCount(), 5);
+    EXPECT_THROW(q.setOrderBy("name"), db::Error);
+    q.setPaged(true, 0, 2);
+    q.open("select * from jxc_t order by id");
+    EXPECT_TRUE(q.paged());
+    EXPECT_EQ(q.recordCount(), 3);
+    q.setPaged(false);
+    EXPECT_FALSE(q.paged());
+    EXPECT_EQ(q.result().rows.size(), 3);
 }
 
 }  // namespace

@@ -461,6 +461,10 @@ struct Query::Composed {
     bool wrapped = false;
 };
 
+bool Query::pagingPossible() const {
+    return m_pagedWanted && m_conn->speaksSql() && isSelectStatement(m_sql);
+}
+
 bool Query::viewInSql() const {
     return !m_orderField.isEmpty() || !m_conditions.isEmpty() ||
            (!m_searchText.isEmpty() && !m_searchFields.isEmpty());
@@ -482,15 +486,15 @@ QString Query::checkedField(const QString& name) const {
 Query::Composed Query::compose() const {
     Composed c;
     const QString base = trimStatement(m_sql);
-    const bool paging = m_pagedWanted && m_conn->speaksSql();
+    const bool paging = pagingPossible();
     if (!viewInSql() && !paging) {
         c.rows = base;
         c.from = QStringLiteral(" from (\n") + withoutTrailingOrder(base) + QStringLiteral("\n)");
         c.params = m_params;
         return c;
     }
-    if (!m_conn->speaksSql())
-        throw Error(QStringLiteral("%1: order and conditions need a database connection").arg(m_name));
+    if (!m_conn->speaksSql() || !isSelectStatement(base))
+        throw Error(QStringLiteral("%1: order and conditions need a select statement on a database").arg(m_name));
     QVariantList wp;
     QStringList terms;
     for (const Condition& k : m_conditions) terms << conditionSql(quotedName(checkedField(k.column)), k, wp);
@@ -524,15 +528,15 @@ Query::Composed Query::compose() const {
 
 void Query::run(bool recount) {
     const int oldCount = m_pages ? m_pages->count() : -1;
-    m_pages.reset();
     m_statementFields.clear();  // learnt again: the schema may have changed
     const Composed c = compose();
+    m_pages.reset();
     if (!c.wrapped) {
         m_rs = m_conn->select(c.rows, c.params);
         return;
     }
     const QStringList fields = statementFields();  // the statement's own names, not the wrapper's
-    if (!(m_pagedWanted && m_conn->speaksSql())) {
+    if (!pagingPossible()) {
         m_rs = m_conn->select(c.rows, c.params);
         m_rs.fields = fields;
         return;
@@ -864,42 +868,67 @@ void Query::fetchAll() const {
 
 int Query::heldRows() const { return m_pages ? m_pages->heldRows() : int(m_rs.rows.size()); }
 
+// A change of order, conditions or search: refused as a whole when the
+// statement cannot take it (a name that is no column of the list, an unknown
+// operator, a statement that cannot be wrapped), else an open query is read
+// again.
+void Query::changeView(const std::function<void()>& assign, bool recount) {
+    const QString order = m_orderField;
+    const bool desc = m_orderDesc;
+    const Conditions where = m_conditions;
+    const QStringList fields = m_searchFields;
+    const QString text = m_searchText;
+    assign();
+    if (m_state == State::Inactive) return;
+    try {
+        compose();
+    } catch (...) {
+        m_orderField = order;
+        m_orderDesc = desc;
+        m_conditions = where;
+        m_searchFields = fields;
+        m_searchText = text;
+        throw;
+    }
+    reread(recount);
+}
+
 void Query::setOrderBy(const QString& field, bool descending) {
     const QString f = field.trimmed();
-    if (f.compare(m_orderField, Qt::CaseInsensitive) == 0 && descending == m_orderDesc) return;
-    if (!f.isEmpty() && m_state != State::Inactive) checkedField(f);
-    m_orderField = f;
-    m_orderDesc = descending;
-    reread(false);
+    if (f.compare(m_orderField, Qt::CaseInsensitive) == 0 && (f.isEmpty() || descending == m_orderDesc)) return;
+    changeView(
+        [&] {
+            m_orderField = f;
+            m_orderDesc = descending;
+        },
+        false);
 }
 
 void Query::setConditions(const Conditions& where) {
-    if (m_state != State::Inactive) {
-        // Refused before anything changes: names of the list, known operators.
-        QVariantList unused;
-        for (const Condition& c : where) conditionSql(quotedName(checkedField(c.column)), c, unused);
-    }
-    m_conditions = where;
-    reread(true);
+    changeView([&] { m_conditions = where; }, true);
 }
 
 void Query::setSearch(const QStringList& fields, const QString& text) {
     if (fields == m_searchFields && text == m_searchText) return;
-    if (m_state != State::Inactive)
-        for (const QString& f : fields) checkedField(f);
-    m_searchFields = fields;
-    m_searchText = text;
-    reread(true);
+    changeView(
+        [&] {
+            m_searchFields = fields;
+            m_searchText = text;
+        },
+        true);
 }
 
 void Query::clearView() {
     if (!viewInSql()) return;
-    m_orderField.clear();
-    m_orderDesc = false;
-    m_conditions.clear();
-    m_searchFields.clear();
-    m_searchText.clear();
-    reread(true);
+    changeView(
+        [&] {
+            m_orderField.clear();
+            m_orderDesc = false;
+            m_conditions.clear();
+            m_searchFields.clear();
+            m_searchText.clear();
+        },
+        true);
 }
 
 QVector<QVariant> Query::aggregate(const QVector<QPair<QString, Aggregate>>& figures) const {

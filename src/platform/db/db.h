@@ -325,8 +325,10 @@ private:
     int rowTotal() const;
     void run(bool recount);
     void reread(bool recount);
+    void changeView(const std::function<void()>& assign, bool recount);
     Composed compose() const;
     bool viewInSql() const;
+    bool pagingPossible() const;
     QString checkedField(const QString& name) const;
     QStringList statementFields() const;
     int scanFor(const QVector<int>& columns, const QVariantList& values) const;

@@ -75,6 +75,25 @@ QString withoutTrailingOrder(const QString& sqlIn) {
     return trimStatement(sql.left(orderAt));
 }
 
+bool isSelectStatement(const QString& sql) {
+    int i = 0;
+    const int n = sql.size();
+    while (i < n) {
+        if (sql[i].isSpace()) {
+            ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("--")) {
+            while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            const int close = sql.indexOf(QLatin1String("*/"), i + 2);
+            if (close < 0) return false;
+            i = close + 2;
+        } else {
+            break;
+        }
+    }
+    return keywordAt(sql, i, QLatin1String("select")) || keywordAt(sql, i, QLatin1String("with"));
+}
+
 QString quotedName(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 // ---------------------------------------------------------------- PageCache

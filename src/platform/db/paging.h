@@ -18,6 +18,8 @@ QString trimStatement(const QString& sql);
 // totalling need no order, and an order inside a wrapped statement keeps the
 // engine from flattening it.
 QString withoutTrailingOrder(const QString& sql);
+// True for a query statement (select or with) that can be wrapped.
+bool isSelectStatement(const QString& sql);
 // A checked result-column name as statement text.
 QString quotedName(const QString& name);
 
