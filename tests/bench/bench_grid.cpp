@@ -1,6 +1,7 @@
 // The goods list of a large shop in the data grid: opening 100,000 rows and
-// showing the first page, reading the rest, sorting, and the full read for
-// comparison.
+// showing the first page, the footer totals, sorting (in the database for a
+// paged list, in memory for one read whole), and the full read for
+// comparison. The ledger list of 2,000,000 rows: bench_ledgerlist.cpp.
 #include "platform/db/db.h"
 #include "platform/ui/grid.h"
 
@@ -85,12 +86,12 @@ void setUpGrid(ui::DataGrid& g) {
 }
 
 // Opening the list and painting its first page (the statement counts).
-void openFirstPage(benchmark::State& state, const QString& sql, bool incremental) {
+void openFirstPage(benchmark::State& state, const QString& sql, bool paged) {
     db::SqlConnection* conn = goodsDb();
     for (auto _ : state) {
         db::Query q(conn);
         ui::DataGrid g;
-        g.setIncrementalReading(incremental);
+        g.setPagedReading(paged);
         setUpGrid(g);
         g.setQuery(&q);
         q.open(sql);
@@ -120,8 +121,8 @@ void BM_GoodsListFullRead(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodsListFullRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Reading the rest in idle steps until the footer shows its totals.
-void BM_GoodsListAllRowsAndFooter(benchmark::State& state) {
+// The footer's count and total of the paged list, from SQL.
+void BM_GoodsListFooterTotals(benchmark::State& state) {
     db::SqlConnection* conn = goodsDb();
     for (auto _ : state) {
         db::Query q(conn);
@@ -129,22 +130,22 @@ void BM_GoodsListAllRowsAndFooter(benchmark::State& state) {
         setUpGrid(g);
         g.setQuery(&q);
         q.open(QStringLiteral("select * from jxc_goods order by g_sn"));
-        while (!q.fetchComplete()) QCoreApplication::processEvents();
         benchmark::DoNotOptimize(g.footerText(QStringLiteral("g_kc")));
-        state.counters["rows_shown"] = g.rowCount();
+        state.counters["rows_held"] = q.heldRows();
     }
 }
-BENCHMARK(BM_GoodsListAllRowsAndFooter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_GoodsListFooterTotals)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Sorting 100,000 lines by a click: numbers, then Chinese names (pinyin).
-void sortBench(benchmark::State& state, const QString& field) {
+// Sorting 100,000 lines by a click: the list read whole sorts in memory
+// (numbers, then Chinese names by pinyin); the paged list in the database.
+void sortBench(benchmark::State& state, const QString& field, bool paged) {
     db::SqlConnection* conn = goodsDb();
     db::Query q(conn);
     ui::DataGrid g;
+    g.setPagedReading(paged);
     setUpGrid(g);
     g.setQuery(&q);
     q.open(QStringLiteral("select * from jxc_goods order by g_sn"));
-    q.fetchAll();
     bool desc = false;
     for (auto _ : state) {
         g.sortBy(field, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -153,11 +154,15 @@ void sortBench(benchmark::State& state, const QString& field) {
         benchmark::DoNotOptimize(shot);
     }
 }
-void BM_Sort100kNumbers(benchmark::State& state) { sortBench(state, QStringLiteral("g_sj")); }
-void BM_Sort100kChineseNames(benchmark::State& state) { sortBench(state, QStringLiteral("g_name")); }
-void BM_Sort100kCodes(benchmark::State& state) { sortBench(state, QStringLiteral("g_sptm")); }
+void BM_Sort100kNumbers(benchmark::State& state) { sortBench(state, QStringLiteral("g_sj"), false); }
+void BM_Sort100kChineseNames(benchmark::State& state) { sortBench(state, QStringLiteral("g_name"), false); }
+void BM_Sort100kCodes(benchmark::State& state) { sortBench(state, QStringLiteral("g_sptm"), false); }
+void BM_Sort100kPagedIndexedCodes(benchmark::State& state) { sortBench(state, QStringLiteral("g_sn"), true); }
+void BM_Sort100kPagedNumbers(benchmark::State& state) { sortBench(state, QStringLiteral("g_sj"), true); }
 BENCHMARK(BM_Sort100kNumbers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Sort100kChineseNames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Sort100kCodes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Sort100kPagedIndexedCodes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Sort100kPagedNumbers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -1,11 +1,17 @@
 // The posting engine on a shop-sized database: 100,000 goods, 1,000,000
-// stock-ledger rows (ten movements a goods item over 2024), a stock row and a
-// batch per goods. Measures auditing a 100-line sale, un-auditing it, and
-// re-walking one goods item's ledger from its oldest row. Every connection
-// runs with synchronous=FULL, so each audit pays its real commit.
+// stock-ledger rows (ten movements a goods item over 2024), a stock row per
+// goods and warehouse (one warehouse, or five) and a batch per goods.
+// Measures auditing a 100-line sale, un-auditing it, and re-walking one
+// goods item's ledger from its oldest row. Every connection runs with
+// synchronous=FULL, so each audit pays its real commit.
 //
-// The database is generated once into the temporary folder and reused; each
-// run works on a fresh copy.
+// The audit and un-audit are set against the same writes done through
+// SQLite's C API with statements prepared once (rawposting.h), timed in the
+// same run, iteration by iteration: the counter x_raw is the engine's time
+// over the raw time.
+//
+// The databases are generated once into the temporary folder and reused;
+// each run works on a fresh copy.
 #include "common/comm.h"
 #include "common/posting.h"
 #include "common/unaudit.h"
@@ -16,10 +22,14 @@
 #include "platform/ui/msgbox.h"
 #include "../support/posting_settings.h"
 #include "benchdb.h"
+#include "rawposting.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
+#include <map>
 
 namespace {
 
@@ -27,10 +37,15 @@ const int kGoods = 100000;
 const int kRowsPerGoods = 10;
 const int kLines = 100;
 
-QString templateFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_posting_v1.mdb")); }
-QString workFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_posting_work.mdb")); }
+QString templateFile(int warehouses) {
+    return bench::tempDatabase(warehouses == 1 ? QStringLiteral("stockara_bench_posting_v1.mdb")
+                                               : QStringLiteral("stockara_bench_posting_%1wh_v1.mdb").arg(warehouses));
+}
+QString workFile(int warehouses) {
+    return bench::tempDatabase(QStringLiteral("stockara_bench_posting_work_%1wh.mdb").arg(warehouses));
+}
 
-void populate(db::SqlConnection* c) {
+void populate(db::SqlConnection* c, int warehouses) {
     // Goods x costs 5 + (x % 50) / 10.
     bench::fill(c, kGoods,
                 QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_pjjj, g_jj, g_gdcbj, g_kc, g_cgpl, "
@@ -52,8 +67,12 @@ void populate(db::SqlConnection* c) {
                 "5 + (((x - 1) / 10 + 1) % 50) / 10.0 p from cnt)")
                 .arg(kGoods * kRowsPerGoods),
             {});
+    // The other warehouses hold the same goods with stock rows only.
+    for (int w = 2; w <= warehouses; ++w)
+        c->exec(QStringLiteral("insert into jxc_ckxx (ck_sn, ck_name, ck_asn, ck_default, ck_pos) values (?, ?, '', 0, 0)"),
+                {QString::number(100000 + w), QStringLiteral("仓库%1").arg(w)});
     c->exec(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) "
-                           "select g_sn, '100001', 55, 55, g_pjjj, 45 from jxc_goods"),
+                           "select g.g_sn, c.ck_sn, 55, 55, g.g_pjjj, 45 from jxc_goods g, jxc_ckxx c order by c.ck_sn, g.id"),
             {});
     c->exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_jhrq, t_sl) "
                            "select g_sn, '100001', 'B1', '2026-12-31', '', '', 55 from jxc_goods"),
@@ -62,27 +81,33 @@ void populate(db::SqlConnection* c) {
 
 struct Env {
     TF_DataModule* dm = nullptr;
-    Env() {
-        if (!QFile::exists(templateFile()))
-            bench::generateDatabase(templateFile(), populate, {QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
-        QFile::remove(workFile());
-        QFile::remove(workFile() + QStringLiteral("-wal"));
-        QFile::remove(workFile() + QStringLiteral("-shm"));
-        QFile::copy(templateFile(), workFile());
-        dm = bench::openDatabase(workFile(), false);
+    std::unique_ptr<bench::RawPosting> raw;
+    explicit Env(int warehouses) {
+        if (!QFile::exists(templateFile(warehouses)))
+            bench::generateDatabase(templateFile(warehouses), [&](db::SqlConnection* c) { populate(c, warehouses); },
+                                    {QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
+        const QString work = workFile(warehouses);
+        QFile::remove(work);
+        QFile::remove(work + QStringLiteral("-wal"));
+        QFile::remove(work + QStringLiteral("-shm"));
+        QFile::copy(templateFile(warehouses), work);
+        dm = bench::openDatabase(work, false);
+        raw = std::make_unique<bench::RawPosting>(work);
     }
 };
 
-Env& env() {
-    static Env e;
-    return e;
+Env& env(int warehouses = 1) {
+    static std::map<int, std::unique_ptr<Env>> envs;
+    auto& e = envs[warehouses];
+    if (!e) e = std::make_unique<Env>(warehouses);
+    return *e;
 }
 
 // Makes the posting engine's data module current for one benchmark.
 class Use {
 public:
-    Use() : m_prev(F_DataModule), m_formA(FormParamA) {
-        F_DataModule = env().dm;
+    explicit Use(int warehouses = 1) : m_prev(F_DataModule), m_formA(FormParamA) {
+        F_DataModule = env(warehouses).dm;
         bench::useAdministrator();
         testing_support::usePostingSettings();
         FormParamA = QStringLiteral("kcpd");  // no confirmation questions
@@ -128,28 +153,91 @@ QString saveSale() {
     return no;
 }
 
+// Times the engine's step and the raw step of each iteration (they take
+// turns going first) and reports both and their ratio, by the clock
+// (x_raw, with the commits' waits for the disk) and by the thread's
+// processor time (x_raw_cpu, the work itself; steadier on a busy machine).
+struct Yardstick {
+    qint64 engineNs = 0, rawNs = 0, engineCpuNs = 0, rawCpuNs = 0;
+    static qint64 cpuNs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    template <class F>
+    static void time(F&& f, qint64& wall, qint64& cpu) {
+        QElapsedTimer t;
+        const qint64 c0 = cpuNs();
+        t.start();
+        f();
+        wall += t.nsecsElapsed();
+        cpu += cpuNs() - c0;
+    }
+    template <class F>
+    void engine(F&& f) {
+        time(f, engineNs, engineCpuNs);
+    }
+    template <class F>
+    void raw(benchmark::State& state, F&& f) {
+        state.PauseTiming();
+        time(f, rawNs, rawCpuNs);
+        state.ResumeTiming();
+    }
+    void report(benchmark::State& state) const {
+        const double n = double(qMax<qint64>(1, state.iterations()));
+        state.counters["engine_ms"] = engineNs / n / 1e6;
+        state.counters["raw_ms"] = rawNs / n / 1e6;
+        state.counters["x_raw"] = rawNs > 0 ? double(engineNs) / double(rawNs) : 0.0;
+        state.counters["engine_cpu_ms"] = engineCpuNs / n / 1e6;
+        state.counters["raw_cpu_ms"] = rawCpuNs / n / 1e6;
+        state.counters["x_raw_cpu"] = rawCpuNs > 0 ? double(engineCpuNs) / double(rawCpuNs) : 0.0;
+    }
+};
+
 void BM_AuditSale100Lines(benchmark::State& state) {
-    Use use;
+    const int warehouses = int(state.range(0));
+    Use use(warehouses);
+    bench::RawPosting& raw = *env(warehouses).raw;
+    Yardstick y;
+    bool rawFirst = false;
     for (auto _ : state) {
         state.PauseTiming();
         const QString no = saveSale();
+        const QString rawNo = saveSale();
         state.ResumeTiming();
-        if (!AuditSale(no)) state.SkipWithError("audit failed");
+        if (rawFirst) y.raw(state, [&] { raw.auditSale(rawNo); });
+        y.engine([&] {
+            if (!AuditSale(no)) state.SkipWithError("audit failed");
+        });
+        if (!rawFirst) y.raw(state, [&] { raw.auditSale(rawNo); });
+        rawFirst = !rawFirst;
     }
+    y.report(state);
 }
-BENCHMARK(BM_AuditSale100Lines)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_AuditSale100Lines)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_UnauditSale100Lines(benchmark::State& state) {
-    Use use;
+    const int warehouses = int(state.range(0));
+    Use use(warehouses);
+    bench::RawPosting& raw = *env(warehouses).raw;
+    Yardstick y;
+    bool rawFirst = false;
     for (auto _ : state) {
         state.PauseTiming();
         const QString no = saveSale();
-        if (!AuditSale(no)) state.SkipWithError("audit failed");
+        const QString rawNo = saveSale();
+        if (!AuditSale(no) || !AuditSale(rawNo)) state.SkipWithError("audit failed");
         state.ResumeTiming();
-        if (!UnauditSale(no)) state.SkipWithError("un-audit failed");
+        if (rawFirst) y.raw(state, [&] { raw.unauditSale(rawNo); });
+        y.engine([&] {
+            if (!UnauditSale(no)) state.SkipWithError("un-audit failed");
+        });
+        if (!rawFirst) y.raw(state, [&] { raw.unauditSale(rawNo); });
+        rawFirst = !rawFirst;
     }
+    y.report(state);
 }
-BENCHMARK(BM_UnauditSale100Lines)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_UnauditSale100Lines)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The oldest ledger row of goods item g (0-based) in the main warehouse, its
 // receipt amount raised by 1: where a walk has the most rows to rewrite.

@@ -541,23 +541,32 @@ void Query::run(bool recount) {
         m_rs.fields = fields;
         return;
     }
+    // The first page (and one row more, to know whether there are more);
+    // a result that goes beyond it is counted, and read whole when the
+    // count allows.
     const QString pageSql = c.rows + QStringLiteral("\nlimit ? offset ?");
     QVariantList first = c.params;
-    first << m_wholeUpTo + 1 << 0;
+    first << m_pageRows + 1 << 0;
     ResultSet rs = m_conn->select(pageSql, first);
     rs.fields = fields;
-    if (rs.rows.size() <= m_wholeUpTo) {
+    if (rs.rows.size() <= qMin(m_pageRows, m_wholeUpTo)) {
         m_rs = std::move(rs);
         return;
     }
-    QVector<Row> page = rs.rows.mid(0, m_pageRows);
+    auto pages = std::make_unique<PageCache>(m_conn, pageSql, QStringLiteral("select count(*)") + c.from, c.params,
+                                             m_pageRows, qMax(oldCount, 0));
+    if (recount || oldCount < 0) pages->recount();
+    if (pages->count() <= m_wholeUpTo) {
+        ResultSet all = m_conn->select(pageSql, pages->allRowsParams());
+        all.fields = fields;
+        m_rs = std::move(all);
+        return;
+    }
+    rs.rows.resize(qMin(int(rs.rows.size()), m_pageRows));
+    pages->store(0, std::move(rs.rows));
     rs.rows.clear();
     m_rs = std::move(rs);
-    m_pages = std::make_unique<PageCache>(m_conn, pageSql, QStringLiteral("select count(*)") + c.from, c.params,
-                                          m_pageRows, qMax(oldCount, 0));
-    if (recount || oldCount < 0)
-        m_pages->recount();
-    m_pages->store(0, std::move(page));
+    m_pages = std::move(pages);
 }
 
 void Query::open() {

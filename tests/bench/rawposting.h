@@ -1,0 +1,30 @@
+// The writes of a sale's audit and un-audit done straight through SQLite's
+// C API with every statement prepared once: the yardstick the posting
+// engine's figures are divided by. It makes the same changes the engine
+// makes for a sale of the benchmarks (stock rows, goods, ledger rows with
+// their running figures, batches, cash and party rows with their balances,
+// the month's totals by difference, the log) in one write transaction on a
+// connection of its own with the same pragmas.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace bench {
+
+class RawPosting {
+public:
+    explicit RawPosting(const QString& file);
+    ~RawPosting();
+    RawPosting(const RawPosting&) = delete;
+    RawPosting& operator=(const RawPosting&) = delete;
+
+    void auditSale(const QString& no);
+    void unauditSale(const QString& no);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace bench
