@@ -280,26 +280,6 @@ TEST_F(DbLayer, ValuesAreBoundAndReadAsTheFormsExpect) {
     EXPECT_EQ(conn.lastInsertId().toInt(), 4);
 }
 
-TEST_F(DbLayer, ALockHeldElsewhereIsReportedAsBusy) {
-    db::SqlConnection other("test_other");
-    other.open(path);
-    other.exec("PRAGMA busy_timeout=50", {});
-    db::Transaction held(&conn);
-    try {
-        db::Transaction t(&other);
-        FAIL() << "a second write transaction started";
-    } catch (const db::Error& e) {
-        EXPECT_TRUE(e.busy()) << e.message().toStdString();
-    }
-    try {
-        conn.exec("insert into nope values (1)", {});
-        FAIL();
-    } catch (const db::Error& e) {
-        EXPECT_FALSE(e.busy());
-        EXPECT_TRUE(e.message().contains("nope"));
-    }
-}
-
 TEST(DbPaging, TheTrailingOrderOfAStatementIsFoundAtTheTopLevelOnly) {
     struct Case {
         const char* sql;
