@@ -2,12 +2,11 @@
 
 #include "data/dbcheck.h"
 #include "data/dbo.h"
+#include "platform/os/exceptions.h"
 #include "platform/os/paths.h"
-#include "platform/ui/application.h"
-#include "platform/ui/msgbox.h"
 
-#include <QCoreApplication>
 #include <QSet>
+#include <QSqlDatabase>
 
 TF_DataModule* F_DataModule = nullptr;
 
@@ -45,32 +44,37 @@ const QSet<QString>& knownNames() {
     return names;
 }
 
+// Connection names of a data module: the system's names, with a number
+// added while another module holds them (a second module on the same file).
+QString connectionName(const char* base) {
+    const QString name = QString::fromLatin1(base);
+    if (!QSqlDatabase::contains(name)) return name;
+    for (int n = 2;; ++n)
+        if (!QSqlDatabase::contains(name + QString::number(n))) return name + QString::number(n);
+}
+
 }  // namespace
 
 TF_DataModule::TF_DataModule(QObject* parent, bool connectAtCreate)
     : QObject(parent),
-      m_conn(std::make_unique<db::SqlConnection>(QStringLiteral("ADOConn"))),
-      m_connZT(std::make_unique<db::SqlConnection>(QStringLiteral("ADOConnZT"))),
+      m_conn(std::make_unique<db::SqlConnection>(connectionName("ADOConn"))),
+      m_connZT(std::make_unique<db::SqlConnection>(connectionName("ADOConnZT"))),
       m_xls(std::make_unique<excel::ExcelConnection>()) {
     F_DataModule = this;
-    ui::Application::setExceptionHandler(
-        [this](QObject* sender, const std::exception& e) { ApplicationEvents1Exception(sender, e); });
     if (connectAtCreate) {
         try {
             DataModuleCreate();
         } catch (const db::Error& e) {
             // A file that is there but cannot be used: its own message, then
             // the program ends, the file untouched.
+            // The program's handler shows it and ends the program.
             const QString refusal = schema::RefusalMessage(e, os::programPath(QStringLiteral("data/jxc.mdb")));
-            if (refusal.isEmpty()) {
-                ApplicationEvents1Exception(this, e);
-            } else {
-                ui::MessageBox(refusal, ui::kTitleSystem, ui::MB_OK | ui::MB_ICONERROR);
-                m_terminate = true;
-                QCoreApplication::exit(1);
-            }
+            if (refusal.isEmpty())
+                os::handleException(this, e);
+            else
+                os::handleException(this, schema::DatabaseRefused(refusal));
         } catch (const std::exception& e) {
-            ApplicationEvents1Exception(this, e);
+            os::handleException(this, e);
         }
     }
 }
@@ -78,7 +82,6 @@ TF_DataModule::TF_DataModule(QObject* parent, bool connectAtCreate)
 TF_DataModule::~TF_DataModule() {
     qDeleteAll(m_queries);
     m_queries.clear();
-    ui::Application::setExceptionHandler({});
     if (F_DataModule == this) F_DataModule = nullptr;
 }
 
@@ -97,15 +100,4 @@ db::Query* TF_DataModule::query(const QString& name) {
         if (name == QLatin1String(init.query)) q->setInitialSql(QString::fromUtf8(init.sql));
     m_queries.insert(name, q);
     return q;
-}
-
-void TF_DataModule::ApplicationEvents1Exception(QObject*, const std::exception& e) {
-    const QString msg = QString::fromUtf8(e.what()).toLower();
-    if (msg.contains(QLatin1String("jxc.mdb"))) {
-        ui::MessageBox(QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！"), ui::kTitleSystem, ui::MB_OK);
-        m_terminate = true;
-        QCoreApplication::exit(1);
-    } else {
-        ui::MessageBox(msg, ui::kTitleSystem, ui::MB_OK);
-    }
 }

@@ -9,7 +9,6 @@
 #include <QColor>
 #include <QHash>
 #include <QObject>
-#include <exception>
 #include <memory>
 
 class TF_DataModule : public QObject {
@@ -33,10 +32,12 @@ public:
     // Red text style used to colour grid rows and cells.
     static QColor cxStyleRed() { return QColor(Qt::red); }
 
+    // Connects the main database; a failure goes to the program's exception
+    // handler (os::handleException).
     void DataModuleCreate();
-    // The handler of every exception no handler caught.
-    void ApplicationEvents1Exception(QObject* sender, const std::exception& e);
-    // True once the handler decided the program must end.
+    // Set by the exception handler when the program must end (the main
+    // database cannot be used); start-up reads it.
+    void requestTerminate() { m_terminate = true; }
     bool terminateRequested() const { return m_terminate; }
 
 private:

@@ -25,4 +25,12 @@ void OpenSystemDatabase(db::SqlConnection& conn, const QString& path);
 // NewerSchema); empty for any other failure.
 QString RefusalMessage(const db::Error& e, const QString& file);
 
+// The main database refused at start-up, carrying that message: the data
+// module hands it to the program's exception handler, which shows it and
+// ends the program.
+class DatabaseRefused : public db::Error {
+public:
+    explicit DatabaseRefused(const QString& message) : db::Error(message) {}
+};
+
 }  // namespace schema

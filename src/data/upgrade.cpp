@@ -4,7 +4,6 @@
 #include "data/schema.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
-#include "platform/ui/msgbox.h"
 
 #include <QHash>
 #include <QSet>
@@ -452,7 +451,7 @@ QStringList EnsureCatalogueComplete() {
 
 }  // namespace schema
 
-bool UpgradeDatabaseSchema() {
+bool UpgradeDatabaseSchema(QString* error) {
     QString at;
     try {
         const QString marker = ExecScalar(QStringLiteral("select cs_employdate from jxc_xtcs"));
@@ -475,7 +474,7 @@ bool UpgradeDatabaseSchema() {
         if (!at.isEmpty() && at != QLatin1String("-")) text += QStringLiteral("（") + at + QStringLiteral("）");
         text += QStringLiteral("：\r\n\r\n") + QString::fromUtf8(e.what()) +
                 QStringLiteral("\r\n\r\n已完成的升级步骤已保存，请重新登录再试。");
-        ui::MessageBox(text, ui::kTitleSystem, ui::MB_OK | ui::MB_ICONERROR);
+        if (error) *error = text;
         return false;
     }
 }

@@ -10,9 +10,10 @@
 #include <QStringList>
 #include <QVector>
 
-// Runs the upgrade. On an error it shows the message, rolls back the failing
-// step and returns false; the steps before it stay applied.
-bool UpgradeDatabaseSchema();
+// Runs the upgrade. On an error it rolls back the failing step and returns
+// false with the message for the user in `error`; the steps before it stay
+// applied.
+bool UpgradeDatabaseSchema(QString* error = nullptr);
 
 namespace schema {
 

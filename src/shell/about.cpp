@@ -1,9 +1,9 @@
 #include "shell/about.h"
 
 #include "platform/ui/desktop.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "shell/loading.h"
-#include "shell/para.h"
+#include "data/para.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -13,7 +13,7 @@
 #include <QUrl>
 
 TF_About* F_About = nullptr;
-SHELL_REGISTER_FORM(TF_About, F_About);
+REGISTER_FORM(TF_About, F_About);
 
 TF_About::TF_About(QWidget* parent) : ui::BaseDialog(parent) {
     setObjectName(QStringLiteral("F_About"));

@@ -1,19 +1,19 @@
 #include "shell/admin.h"
 
-#include "common/codes.h"
-#include "common/context.h"
+#include "services/codes.h"
+#include "services/context.h"
 #include "data/dbo.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
 #include "shell/admin_add.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "shell/rolecatalogue.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 TF_Admin* F_Admin = nullptr;
-SHELL_REGISTER_FORM(TF_Admin, F_Admin);
+REGISTER_FORM(TF_Admin, F_Admin);
 
 namespace {
 const QString kBuiltinOperator = QStringLiteral("100001");

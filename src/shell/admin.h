@@ -3,7 +3,7 @@
 // export, and copying an operator to paste a new one like it.
 #pragma once
 
-#include "common/listform.h"
+#include "forms/listform.h"
 
 #include <QAction>
 #include <QLineEdit>

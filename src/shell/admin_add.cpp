@@ -1,13 +1,13 @@
 #include "shell/admin_add.h"
 
-#include "common/codes.h"
-#include "common/context.h"
-#include "common/lookups.h"
+#include "services/codes.h"
+#include "services/context.h"
+#include "forms/combos.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/ui/msgbox.h"
 #include "shell/admin.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "shell/rolecatalogue.h"
 #include "shell/password.h"
 
@@ -367,7 +367,7 @@ void TF_Admin_Add::btnDeptClick() {
     const QString keep = comDept->currentIndex() >= 0 ? GetComboItemCode(comDept, comDept->currentIndex()) : QString();
     LookupCallerTag = QStringLiteral("admin_add");
     comDept->setCurrentIndex(-1);
-    shell::OpenForm(QStringLiteral("TF_Dept"), QStringLiteral("科室设置"));
+    forms::OpenForm(QStringLiteral("TF_Dept"), QStringLiteral("科室设置"));
     LookupCallerTag.clear();
     // The department list may have changed while it was open.
     fillDepartments(keep);

@@ -5,7 +5,7 @@
 // current row of Q_Admin).
 #pragma once
 
-#include "common/editform.h"
+#include "forms/editform.h"
 
 #include <QCheckBox>
 #include <QComboBox>

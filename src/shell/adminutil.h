@@ -1,9 +1,9 @@
 // The form pieces the administration forms started with, now shared by every
-// form from common/listform_tools.h; the shell names stay for the shell's
+// form from forms/listform_tools.h; the shell names stay for the shell's
 // other forms.
 #pragma once
 
-#include "common/listform_tools.h"
+#include "forms/listform_tools.h"
 
 namespace shell {
 

@@ -3,7 +3,7 @@
 #include "data/datamodule.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 TF_Bbsj* F_Bbsj = nullptr;
-SHELL_REGISTER_FORM(TF_Bbsj, F_Bbsj);
+REGISTER_FORM(TF_Bbsj, F_Bbsj);
 
 const QVector<TF_Bbsj::Entry>& TF_Bbsj::entries() {
     static const QVector<Entry> list{

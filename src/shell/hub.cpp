@@ -1,9 +1,9 @@
 #include "shell/hub.h"
 
-#include "common/context.h"
+#include "services/context.h"
 #include "platform/ui/msgbox.h"
 #include "shell/adminutil.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "shell/icons.h"
 
 #include <QGridLayout>
@@ -81,7 +81,7 @@ void HubFormBase::press(const QString& name) {
             return;
         }
         const QString caption = b.formCaption;
-        OpenForm(b.form, b.caption, [caption](QDialog* d) {
+        forms::OpenForm(b.form, b.caption, [caption](QDialog* d) {
             if (!caption.isEmpty()) d->setWindowTitle(caption);
         });
         return;

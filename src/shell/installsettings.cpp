@@ -1,6 +1,6 @@
 #include "shell/installsettings.h"
 
-#include "common/secrets.h"
+#include "services/secrets.h"
 #include "platform/os/paths.h"
 
 #include <QSettings>

@@ -1,7 +1,7 @@
 #include "shell/loading.h"
 
 #include "platform/os/clock.h"
-#include "shell/para.h"
+#include "data/para.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
 #include "shell/mailreport.h"
 
-#include "common/context.h"
-#include "common/secrets.h"
+#include "services/context.h"
+#include "services/secrets.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "platform/excel/xlsxwriter.h"

@@ -1,6 +1,6 @@
 #include "shell/mainform.h"
 
-#include "common/context.h"
+#include "services/context.h"
 #include "data/dbo.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
@@ -9,11 +9,11 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "shell/flowlayout.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "shell/icons.h"
 #include "shell/loading.h"
 #include "shell/login.h"
-#include "shell/para.h"
+#include "data/para.h"
 #include "shell/shellhooks.h"
 #include "shell/skin.h"
 #include "shell/xtsd.h"
@@ -782,7 +782,7 @@ void TF_MainForm::ButtonClick(const QString& name) {
         }
     }
     if (m->setParamB) FormParamB = QStringLiteral("0");
-    const int rc = shell::OpenForm(m->form, m->caption, [m](QDialog* d) {
+    const int rc = forms::OpenForm(m->form, m->caption, [m](QDialog* d) {
         if (!m->setCaption.isEmpty()) d->setWindowTitle(m->setCaption);
     });
     if (rc >= 0) FormActivate();
@@ -882,8 +882,8 @@ void TF_MainForm::ApplyBackupTimer(bool on, int hours) {
 void TF_MainForm::Timer1Timer() {
     Timer1->stop();
     if (!ExecScalar(QStringLiteral("select t_mryt from jxc_txdisp where t_mryt='1' limit 1")).isEmpty() &&
-        shell::IsFormRegistered(QStringLiteral("TF_Mryt")))
-        shell::OpenForm(QStringLiteral("TF_Mryt"));
+        forms::IsFormRegistered(QStringLiteral("TF_Mryt")))
+        forms::OpenForm(QStringLiteral("TF_Mryt"));
     if (auto& h = shell::mainFormHooks().startupReminders) h();
 }
 

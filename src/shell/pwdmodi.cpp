@@ -1,8 +1,8 @@
 #include "shell/pwdmodi.h"
 
-#include "common/context.h"
+#include "services/context.h"
 #include "platform/ui/msgbox.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "shell/password.h"
 
 #include <QFormLayout>
@@ -14,7 +14,7 @@
 
 TF_PwdModi* F_PwdModi = nullptr;
 
-SHELL_REGISTER_FORM(TF_PwdModi, F_PwdModi);
+REGISTER_FORM(TF_PwdModi, F_PwdModi);
 
 QString TF_PwdModi::RefusedCharacters() { return QStringLiteral("!\"%&',=?[\\]^@"); }
 

@@ -2,8 +2,8 @@
 
 #include "platform/os/paths.h"
 #include "platform/ui/desktop.h"
-#include "shell/formregistry.h"
-#include "shell/para.h"
+#include "forms/formregistry.h"
+#include "data/para.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 TF_Rjbz* F_Rjbz = nullptr;
-SHELL_REGISTER_FORM(TF_Rjbz, F_Rjbz);
+REGISTER_FORM(TF_Rjbz, F_Rjbz);
 
 namespace {
 

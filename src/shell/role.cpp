@@ -1,15 +1,15 @@
 #include "shell/role.h"
 
-#include "common/context.h"
+#include "services/context.h"
 #include "data/dbo.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "shell/role_add.h"
 #include "shell/rolecatalogue.h"
 
 TF_Role* F_Role = nullptr;
-SHELL_REGISTER_FORM(TF_Role, F_Role);
+REGISTER_FORM(TF_Role, F_Role);
 
 TF_Role::TF_Role(QWidget* parent) : ListFormBase(parent, QStringLiteral("F_Role"), QStringLiteral("角色管理"), {560, 420}) {
     addToolbar({{"btn_Add", QStringLiteral("增加"), &btn_Add, [this] { btn_AddClick(); }},

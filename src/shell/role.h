@@ -3,7 +3,7 @@
 // "100001" can be neither changed nor deleted, nor can a role in use.
 #pragma once
 
-#include "common/listform.h"
+#include "forms/listform.h"
 
 class TF_Role : public ListFormBase {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "shell/role_add.h"
 
-#include "common/codes.h"
-#include "common/context.h"
-#include "common/lookups.h"
+#include "services/codes.h"
+#include "services/context.h"
+#include "services/lookups.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "shell/rolecatalogue.h"

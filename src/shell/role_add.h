@@ -3,7 +3,7 @@
 // Q_Role, "modi" edits Q_Role's current row.
 #pragma once
 
-#include "common/editform.h"
+#include "forms/editform.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

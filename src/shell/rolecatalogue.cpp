@@ -1,6 +1,6 @@
 #include "shell/rolecatalogue.h"
 
-#include "common/context.h"
+#include "services/context.h"
 
 namespace shell {
 

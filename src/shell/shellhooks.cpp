@@ -1,12 +1,18 @@
 #include "shell/shellhooks.h"
 
-#include "common/members_post.h"
-#include "common/stockledger.h"
 #include "data/upgrade.h"
+#include "platform/ui/msgbox.h"
+#include "services/members_post.h"
+#include "services/stockledger.h"
 
 namespace shell {
 
-bool RunSchemaUpgrade() { return UpgradeDatabaseSchema(); }
+bool RunSchemaUpgrade() {
+    QString error;
+    if (UpgradeDatabaseSchema(&error)) return true;
+    ui::MessageBox(error, ui::kTitleSystem, ui::MB_OK | ui::MB_ICONERROR);
+    return false;
+}
 
 void RunGiftInstalmentRelease() {
     ReleaseMemberGiftInstalments();

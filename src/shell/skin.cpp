@@ -1,9 +1,9 @@
 #include "shell/skin.h"
 
-#include "common/context.h"
+#include "services/context.h"
 #include "data/dbo.h"
 #include "platform/os/paths.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 
 #include <QApplication>
 #include <QFile>
@@ -123,4 +123,4 @@ void TF_Skin::btnOKClick() {
     ChangeSkin(name);
     accept();
 }
-SHELL_REGISTER_FORM(TF_Skin, F_Skin);
+REGISTER_FORM(TF_Skin, F_Skin);

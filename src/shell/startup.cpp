@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "data/datamodule.h"
+#include "forms/apphandler.h"
 #include "platform/os/instance.h"
 #include "platform/ui/application.h"
 #include "shell/loading.h"
@@ -47,6 +48,7 @@ int RunProgram(int argc, char** argv, const StartupOptions& opts) {
 
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(true);
+    InstallApplicationExceptionHandler();
     InitApplicationLook();
     InstallQtTranslations();
 

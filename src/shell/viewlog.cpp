@@ -3,14 +3,14 @@
 #include "data/dbo.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "shell/rolecatalogue.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
 TF_ViewLog* F_ViewLog = nullptr;
-SHELL_REGISTER_FORM(TF_ViewLog, F_ViewLog);
+REGISTER_FORM(TF_ViewLog, F_ViewLog);
 
 TF_ViewLog::TF_ViewLog(QWidget* parent)
     : ListFormBase(parent, QStringLiteral("F_ViewLog"), QStringLiteral("查看日志"), {860, 560}) {

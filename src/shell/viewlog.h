@@ -3,7 +3,7 @@
 // presets of the shared popup; clearing the whole log under its own right.
 #pragma once
 
-#include "common/listform.h"
+#include "forms/listform.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

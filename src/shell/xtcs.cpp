@@ -1,15 +1,15 @@
 #include "shell/xtcs.h"
 
-#include "common/context.h"
-#include "common/lookups.h"
-#include "common/secrets.h"
+#include "services/context.h"
+#include "services/lookups.h"
+#include "services/secrets.h"
 #include "data/dbo.h"
 #include "data/schema.h"
 #include "platform/os/paths.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/msgbox.h"
 #include "shell/adminutil.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "shell/rolecatalogue.h"
 #include "shell/sendmail.h"
 #include "shell/xtcs_secret.h"
@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 TF_Xtcs* F_Xtcs = nullptr;
-SHELL_REGISTER_FORM(TF_Xtcs, F_Xtcs);
+REGISTER_FORM(TF_Xtcs, F_Xtcs);
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/xtcs_secret.h"
 
-#include "common/secrets.h"
+#include "services/secrets.h"
 
 #include <QFocusEvent>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "shell/xtsd.h"
 
-#include "common/context.h"
+#include "services/context.h"
 #include "platform/ui/msgbox.h"
 #include "shell/password.h"
 

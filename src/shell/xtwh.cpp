@@ -1,6 +1,6 @@
 #include "shell/xtwh.h"
 
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 TF_Xtwh* F_Xtwh = nullptr;
-SHELL_REGISTER_FORM(TF_Xtwh, F_Xtwh);
+REGISTER_FORM(TF_Xtwh, F_Xtwh);
 
 TF_Xtwh::TF_Xtwh(QWidget* parent) : HubFormBase(parent, QStringLiteral("F_Xtwh"), QStringLiteral("系统维护")) {
     using G = shell::HubButton::Guard;
@@ -20,7 +20,7 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : HubFormBase(parent, QStringLiteral("F_Xtwh")
     auto openItem = [this](const char* name, const QString& caption, const QString& form) {
         QAction* a = PopupMenu_Fd->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [form] { shell::OpenForm(form); });
+        connect(a, &QAction::triggered, this, [form] { forms::OpenForm(form); });
     };
     openItem("btnFdsz", QStringLiteral("分店名设置(&Y)"), QStringLiteral("TF_Fdsz"));
     openItem("btnFdExport", QStringLiteral("本店数据导出(&Z)"), QStringLiteral("TF_FdExport"));

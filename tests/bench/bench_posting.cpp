@@ -12,14 +12,13 @@
 //
 // The databases are generated once into the temporary folder and reused;
 // each run works on a fresh copy.
-#include "common/comm.h"
-#include "common/posting.h"
-#include "common/unaudit.h"
+#include "services/comm.h"
+#include "services/posting.h"
+#include "services/unaudit.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
-#include "platform/ui/msgbox.h"
 #include "../support/posting_settings.h"
 #include "benchdb.h"
 #include "rawposting.h"
@@ -106,27 +105,25 @@ Env& env(int warehouses = 1) {
 // Makes the posting engine's data module current for one benchmark.
 class Use {
 public:
-    explicit Use(int warehouses = 1) : m_prev(F_DataModule), m_formA(FormParamA) {
+    explicit Use(int warehouses = 1) : m_prev(F_DataModule) {
         F_DataModule = env(warehouses).dm;
         bench::useAdministrator();
         testing_support::usePostingSettings();
-        FormParamA = QStringLiteral("kcpd");  // no confirmation questions
-        ui::setMessageHandler([](const ui::MessageRecord& r) {
-            std::fprintf(stderr, "message: %s\n", r.text.toUtf8().constData());
-            return int(ui::IDYES);
-        });
     }
     ~Use() {
-        ui::setMessageHandler({});
-        FormParamA = m_formA;
         F_DataModule = m_prev;
         os::Clock::release();
     }
 
 private:
     TF_DataModule* m_prev;
-    QString m_formA;
 };
+
+// Runs an engine routine; a refusal or failure ends the benchmark with its text.
+bool run(benchmark::State& state, const Outcome& o) {
+    if (!o.ok()) state.SkipWithError(o.text().toUtf8().constData());
+    return o.ok();
+}
 
 int g_serial = 20000;
 
@@ -139,7 +136,7 @@ QString saveSale() {
     c->exec(QStringLiteral("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, "
                            "a_name, ls_jsfs, ls_kmmc, ls_status, ls_checker, ls_chkrq, ls_dhbz, ls_hkje, hy_sn) "
                            "values (?, '100001', '100001', '2025-03-05 15:00:00', 1000, 1000, '100001', '', 'admin', 0, "
-                           "'现金', 1, 'admin', '2025-03-05', 0, 0, '')"),
+                           "'现金', 0, '', '', 0, 0, '')"),
             {no});
     const int base = (n * 7) % 1000 + 1;
     c->exec(QStringLiteral("with recursive cnt(x) as (select 0 union all select x + 1 from cnt where x < %1) "
@@ -206,9 +203,7 @@ void BM_AuditSale100Lines(benchmark::State& state) {
         const QString rawNo = saveSale();
         state.ResumeTiming();
         if (rawFirst) y.raw(state, [&] { raw.auditSale(rawNo); });
-        y.engine([&] {
-            if (!AuditSale(no)) state.SkipWithError("audit failed");
-        });
+        y.engine([&] { run(state, AuditSale(no)); });
         if (!rawFirst) y.raw(state, [&] { raw.auditSale(rawNo); });
         rawFirst = !rawFirst;
     }
@@ -226,12 +221,11 @@ void BM_UnauditSale100Lines(benchmark::State& state) {
         state.PauseTiming();
         const QString no = saveSale();
         const QString rawNo = saveSale();
-        if (!AuditSale(no) || !AuditSale(rawNo)) state.SkipWithError("audit failed");
+        const bool audited = run(state, AuditSale(no)) && run(state, AuditSale(rawNo));
         state.ResumeTiming();
+        if (!audited) continue;
         if (rawFirst) y.raw(state, [&] { raw.unauditSale(rawNo); });
-        y.engine([&] {
-            if (!UnauditSale(no)) state.SkipWithError("un-audit failed");
-        });
+        y.engine([&] { run(state, UnauditSale(no)); });
         if (!rawFirst) y.raw(state, [&] { raw.unauditSale(rawNo); });
         rawFirst = !rawFirst;
     }

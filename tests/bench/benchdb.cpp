@@ -1,6 +1,6 @@
 #include "benchdb.h"
 
-#include "common/comm.h"
+#include "services/comm.h"
 #include "data/datamodule.h"
 #include "data/dcomm.h"
 #include "data/para.h"

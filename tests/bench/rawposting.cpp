@@ -1,5 +1,7 @@
 #include "rawposting.h"
 
+#include "platform/os/clock.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QVector>
@@ -161,15 +163,22 @@ void RawPosting::auditSale(const QString& noText) {
                     "h.kh_sn, coalesce(h.ls_note,''), coalesce(h.gl_djh2,''), h.ls_jsfs, "
                     "(select u_name from jxc_user where u_sn=h.u_sn limit 1), "
                     "(select kh_name from jxc_khxx where kh_sn=h.kh_sn limit 1), "
-                    "(select ck_name from jxc_ckxx where ck_sn=h.ck_sn limit 1) "
-                    "from jxc_lsxsd h where h.gl_djh=? order by coalesce(h.ls_status,0) desc, h.id limit 1");
+                    "(select ck_name from jxc_ckxx where ck_sn=h.ck_sn limit 1), h.id "
+                    "from jxc_lsxsd h where h.gl_djh=? and coalesce(h.ls_status,0)=0 order by h.id limit 1");
     h.text(no);
-    if (!h.row()) throw std::runtime_error("no sale " + noText.toStdString());
+    if (!h.row()) throw std::runtime_error("no unaudited sale " + noText.toStdString());
     const QByteArray date = h.t(0), wh = h.t(1), account = h.t(2), staff = h.t(5), party = h.t(6), note = h.t(7),
                      no2 = h.t(8), uname = h.t(10), pname = h.t(11), ckname = h.t(12);
     const double paid = h.d(3), due = h.d(4);
     const bool settled = h.t(9) == "0";
+    const qint64 headerId = h.i(13);
     h.run();
+
+    // The status flipped from the one read, as the engine does.
+    Stmt& flip = d->st("update jxc_lsxsd set ls_status=1, ls_checker='admin', ls_chkrq=? where id=? "
+                       "and coalesce(ls_status,0)=0");
+    flip.text(os::Clock::todayText().toUtf8()).integer(headerId).run();
+    if (sqlite3_changes(d->db) != 1) throw std::runtime_error("sale changed " + noText.toStdString());
 
     d->st("update jxc_user set u_xspl=coalesce(u_xspl,0)+1 where u_sn=?").text(staff).run();
 
@@ -335,7 +344,8 @@ void RawPosting::unauditSale(const QString& noText) {
             .run();
     }
     d->st("delete from jxc_goodslist where gl_djh=?").text(no).run();
-    d->st("update jxc_lsxsd set ls_status=0, ls_checker='', ls_chkrq='', ls_hkje=0, ls_dhbz=0 where id=?")
+    d->st("update jxc_lsxsd set ls_status=0, ls_checker='', ls_chkrq='', ls_hkje=0, ls_dhbz=0 where id=? "
+          "and ls_status=1")
         .integer(id)
         .run();
     d->st("update jxc_lsxssp set ls_cksl=0 where gl_djh=?").text(no).run();

@@ -50,8 +50,9 @@ TEST_F(UpgradeTest, NewDatabaseRunsEveryStepAndChangesOnlyScratchTables) {
     ExecSQL("insert into jxc_importchk (i_fieldid,a_name) values ('g_sn','admin')");
     ExecSQL("insert into jxc_tempspxf2 (g_sn,a_name) values ('1','admin')");
     const QString before = dumpAll();
-    ASSERT_TRUE(UpgradeDatabaseSchema());
-    EXPECT_TRUE(msgs->shown().isEmpty());
+    QString error;
+    ASSERT_TRUE(UpgradeDatabaseSchema(&error));
+    EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(marker(), "2021-07-15");
     EXPECT_EQ(count("jxc_fylx", "fy_lx='应付工资'"), 1);
     EXPECT_EQ(count("jxc_tempspbd"), 0);  // re-created by the steps without a probe
@@ -122,8 +123,8 @@ TEST_F(UpgradeTest, OldDatabaseIsBroughtToTheCurrentSchemaWithoutLosingRows) {
     for (const auto& t : schema::AllTableNames())
         if (MainDb()->tableExists(t)) before[t] = count(t);
 
-    ASSERT_TRUE(UpgradeDatabaseSchema()) << qPrintable(msgs->last());
-    EXPECT_TRUE(msgs->shown().isEmpty());
+    QString error;
+    ASSERT_TRUE(UpgradeDatabaseSchema(&error)) << qPrintable(error);
     EXPECT_EQ(marker(), "2021-07-15");
     expectCurrentSchema();
 
@@ -232,11 +233,10 @@ TEST_F(UpgradeTest, FailedStepIsReportedRolledBackAndRetriedAtTheNextLogin) {
     ExecSQL("drop table jxc_fylx");  // step 2020-10-14 reads it
     setMarker("2020-08-01");
 
-    EXPECT_FALSE(UpgradeDatabaseSchema());
-    ASSERT_EQ(msgs->shown().size(), 1);
-    EXPECT_TRUE(msgs->last().contains("2020-10-14"));
-    EXPECT_TRUE(msgs->last().contains("jxc_fylx"));
-    EXPECT_EQ(msgs->shown()[0].flags & 0xF0, int(ui::MB_ICONERROR));
+    QString error;
+    EXPECT_FALSE(UpgradeDatabaseSchema(&error));
+    EXPECT_TRUE(error.startsWith("数据库结构升级失败（2020-10-14）")) << qPrintable(error);
+    EXPECT_TRUE(error.contains("jxc_fylx"));
     EXPECT_EQ(MainDb()->depth(), 0);
     // The steps before the failing one stay applied; the later ones did not run.
     EXPECT_EQ(marker(), "2020-08-28");
@@ -246,9 +246,7 @@ TEST_F(UpgradeTest, FailedStepIsReportedRolledBackAndRetriedAtTheNextLogin) {
     // With the cause removed the next login completes the upgrade.
     CreateTable_jxc_fylx();
     ExecSQL("delete from jxc_fylx where fy_lx='应付工资'");
-    msgs->clear();
     EXPECT_TRUE(UpgradeDatabaseSchema());
-    EXPECT_TRUE(msgs->shown().isEmpty());
     EXPECT_EQ(marker(), "2021-07-15");
     EXPECT_EQ(count("jxc_fylx", "fy_lx='应付工资'"), 1);
     EXPECT_EQ(count("jxc_importchk"), 0);
@@ -284,7 +282,6 @@ TEST_F(UpgradeTest, DatabaseWithoutSettingsRowUpgradesEveryTime) {
     EXPECT_TRUE(UpgradeDatabaseSchema());
     EXPECT_TRUE(UpgradeDatabaseSchema());
     EXPECT_EQ(count("jxc_fylx", "fy_lx='应付工资'"), 1);
-    EXPECT_TRUE(msgs->shown().isEmpty());
 }
 
 TEST_F(UpgradeTest, CatalogueCompletionAddsWhatIsMissing) {

@@ -1,5 +1,5 @@
 // Number and date patterns of grid cells and footers.
-#include "platform/ui/gridformat.h"
+#include "platform/format/gridformat.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,7 +1,7 @@
 // The report designer: editing objects and bands of a template and saving
 // them to the template's file.
-#include "platform/report/designer.h"
-#include "support/harness.h"
+#include "platform/ui/reportdesigner.h"
+#include "support/scripted.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

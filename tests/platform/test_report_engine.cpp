@@ -1,10 +1,10 @@
 // The band report engine: variables, fields, bands and page breaks, totals,
 // page filling, damaged templates, PDF and image output.
 #include "platform/report/barcode.h"
-#include "platform/report/preview.h"
+#include "platform/ui/reportpreview.h"
 #include "platform/report/report.h"
 #include "platform/report/textlayout.h"
-#include "support/harness.h"
+#include "support/scripted.h"
 
 #include <QFile>
 #include <QJsonArray>

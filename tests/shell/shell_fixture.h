@@ -3,24 +3,24 @@
 // to make operators and roles.
 #pragma once
 
-#include "common/comm.h"
+#include "services/comm.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "shell/password.h"
 #include "shell/skin.h"
-#include "support/harness.h"
+#include "support/scripted.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 
-class ShellTest : public testing_support::DbFixture {
+class ShellTest : public testing_support::ScriptedDbFixture {
 protected:
     void SetUp() override {
-        testing_support::DbFixture::SetUp();
+        testing_support::ScriptedDbFixture::SetUp();
         ClearOperatorContext();
         ForgetSchemaCache();
         os::Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(9, 30, 0)));
@@ -36,7 +36,7 @@ protected:
         if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(QString());
         os::Clock::release();
         ClearOperatorContext();
-        testing_support::DbFixture::TearDown();
+        testing_support::ScriptedDbFixture::TearDown();
     }
 
     static QString scalar(const QString& sql, const QVariantList& p = {}) {

@@ -3,7 +3,7 @@
 // key taken out of the registry as if its form were not built.
 #pragma once
 
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 
 #include <QDialog>
 
@@ -21,8 +21,8 @@ public:
 
 private:
     QString m_key;
-    shell::FormFactory m_previous;
-    shell::FormRelease m_previousRelease;
+    forms::FormFactory m_previous;
+    forms::FormRelease m_previousRelease;
 };
 
 class UnregisteredForm {
@@ -32,6 +32,6 @@ public:
 
 private:
     QString m_key;
-    shell::FormFactory m_previous;
-    shell::FormRelease m_previousRelease;
+    forms::FormFactory m_previous;
+    forms::FormRelease m_previousRelease;
 };

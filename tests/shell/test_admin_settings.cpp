@@ -1,6 +1,6 @@
 // The settings form: saving in place, the save rules and checks, restoring
 // the defaults, the test mail, and the secrets it keeps encrypted.
-#include "common/secrets.h"
+#include "services/secrets.h"
 #include "shell/installsettings.h"
 #include "shell/xtcs_secret.h"
 #include "support/smtpserver.h"

@@ -2,20 +2,20 @@
 // in the designer, a new template when the file is missing.
 #include "data/datamodule.h"
 #include "platform/os/paths.h"
-#include "platform/report/designer.h"
+#include "platform/ui/reportdesigner.h"
 #include "shell/bbsj.h"
-#include "support/harness.h"
+#include "support/scripted.h"
 
 #include <QFile>
 #include <QPushButton>
 #include <QSet>
 #include <gtest/gtest.h>
 
-class BbsjTest : public testing_support::DbFixture {
+class BbsjTest : public testing_support::ScriptedDbFixture {
 protected:
     void TearDown() override {
         ui::releaseForm(F_Bbsj);
-        testing_support::DbFixture::TearDown();
+        testing_support::ScriptedDbFixture::TearDown();
     }
 };
 

@@ -2,7 +2,7 @@
 // fits a 1024x768 screen with its buttons in sight, on each of its pages.
 // With STOCKARA_SHOTS set to a folder, the forms are also saved there as
 // pictures (run under Xvfb to look at them as a user would).
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "platform/ui/basedialog.h"
 #include "platform/ui/grid.h"
 #include "shell/mainform.h"
@@ -153,7 +153,7 @@ protected:
         }
     }
     void TearDown() override {
-        for (const QString& key : shell::RegisteredForms()) shell::ReleaseForm(key);
+        for (const QString& key : forms::RegisteredForms()) forms::ReleaseForm(key);
         QApplication::setFont(m_font);
         AdminTest::TearDown();
     }
@@ -162,11 +162,11 @@ protected:
 
 TEST_F(FormLookTest, EveryRegisteredFormFitsASmallScreenWithItsButtonsInSight) {
     testing_support::ScriptedModals modals;  // nothing a form opens on showing stays open
-    const QStringList keys = shell::RegisteredForms();
+    const QStringList keys = forms::RegisteredForms();
     ASSERT_FALSE(keys.isEmpty());
     for (const QString& key : keys) {
         SCOPED_TRACE(key.toStdString());
-        QDialog* form = shell::FormInstance(key);
+        QDialog* form = forms::FormInstance(key);
         ASSERT_NE(form, nullptr);
         // As it opens on a 1024x768 screen: the size it asks for, as far as
         // the screen allows (the test platform's own screen is smaller).
@@ -190,7 +190,7 @@ TEST_F(FormLookTest, EveryRegisteredFormFitsASmallScreenWithItsButtonsInSight) {
             saveShot(form, key + (pages > 1 ? QStringLiteral("-%1").arg(page + 1) : QString()));
         }
         form->hide();
-        shell::ReleaseForm(key);
+        forms::ReleaseForm(key);
     }
 }
 
@@ -208,7 +208,7 @@ TEST_F(FormLookTest, EachSkinDrawsGridsAndCheckBoxesReadably) {
         SCOPED_TRACE(skin.name.toStdString());
         skins->ChangeSkin(skin.name);
 
-        QDialog* log = shell::FormInstance(QStringLiteral("TF_ViewLog"));
+        QDialog* log = forms::FormInstance(QStringLiteral("TF_ViewLog"));
         log->resize(860, 460);
         log->show();
         QCoreApplication::processEvents();
@@ -228,7 +228,7 @@ TEST_F(FormLookTest, EachSkinDrawsGridsAndCheckBoxesReadably) {
         saveShot(log, QStringLiteral("skin-%1-log").arg(skin.name));
         log->hide();
 
-        auto* settings = static_cast<TF_Xtcs*>(shell::FormInstance(QStringLiteral("TF_Xtcs")));
+        auto* settings = static_cast<TF_Xtcs*>(forms::FormInstance(QStringLiteral("TF_Xtcs")));
         settings->show();
         settings->resize(ui::kSmallScreenClient);
         settings->PageControl1->setCurrentWidget(settings->tsSystem);
@@ -262,7 +262,7 @@ TEST_F(FormLookTest, ScreensAsUsersSeeThem) {
         ui::ensureForm(F_Skin)->ChangeSkin(skin.name);
         main.menuClick(6);
         for (const char* key : {"", "TF_Xtwh", "TF_Rjbz", "TF_About", "TF_Xtcs", "TF_ViewLog", "TF_Role"}) {
-            QDialog* form = *key ? shell::FormInstance(QString::fromLatin1(key)) : nullptr;
+            QDialog* form = *key ? forms::FormInstance(QString::fromLatin1(key)) : nullptr;
             if (form) form->show();
             for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
             QTest::qWait(150);
@@ -283,6 +283,6 @@ TEST_F(FormLookTest, ScreensAsUsersSeeThem) {
             editor->hide();
             return int(QDialog::Rejected);
         });
-        static_cast<TF_Role*>(shell::FormInstance(QStringLiteral("TF_Role")))->btn_AddClick();
+        static_cast<TF_Role*>(forms::FormInstance(QStringLiteral("TF_Role")))->btn_AddClick();
     }
 }

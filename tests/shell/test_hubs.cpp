@@ -3,9 +3,9 @@
 // administration form, local help pages read in the hub and outside links
 // handed to the desktop.
 #include "shell/about.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "shell/mainform.h"
-#include "shell/para.h"
+#include "data/para.h"
 #include "shell/rjbz.h"
 #include "shell/xtwh.h"
 #include "shell_probe.h"
@@ -22,7 +22,7 @@ class HubTest : public AdminTest {
 protected:
     void TearDown() override {
         for (const char* key : {"TF_Xtwh", "TF_Rjbz", "TF_About", "TF_PwdModi", "TF_Skin", "TF_Bbsj"})
-            shell::ReleaseForm(QString::fromLatin1(key));
+            forms::ReleaseForm(QString::fromLatin1(key));
         AdminTest::TearDown();
     }
     // The caption of the form a hub button opens, as the form shows it
@@ -101,7 +101,7 @@ TEST_F(HubTest, AdministratorOpensTheAdminToolsAndUnbuiltOnesSaySo) {
     msgs->clear();
     hub->press("btnQcjz");
     EXPECT_TRUE(modals.opened().isEmpty());
-    EXPECT_EQ(msgs->last(), shell::FormNotBuiltText("期初建账"));
+    EXPECT_EQ(msgs->last(), forms::FormNotBuiltText("期初建账"));
 }
 
 // From the main window to every administration form, as a user clicks.

@@ -1,7 +1,7 @@
 // The daily e-mail report: the previous day's workbooks with their figures,
 // sending to a local SMTP server, the day stamped only when the mail went
 // out, the shared sender account of the installation, and the test mail.
-#include "common/secrets.h"
+#include "services/secrets.h"
 #include "platform/excel/excelconn.h"
 #include "shell/installsettings.h"
 #include "shell/mailreport.h"

@@ -1,6 +1,6 @@
 // The main window: start-up login, the rights guard of the menu buttons, the
 // page variants, the timers and the exit question; and the form registry.
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "shell/login.h"
 #include "shell/mainform.h"
 #include "shell/shellhooks.h"
@@ -158,7 +158,7 @@ TEST_F(MainFormTest, OperatorWithoutRightsStillReachesTheFreeButtons) {
         EXPECT_TRUE(modals.opened().size() == 1 || notice) << b;
         EXPECT_FALSE(msgs->last().startsWith("您没有权限进行")) << b;
     }
-    for (const char* hub : {"TF_Xtwh", "TF_Rjbz"}) shell::ReleaseForm(QString::fromLatin1(hub));
+    for (const char* hub : {"TF_Xtwh", "TF_Rjbz"}) forms::ReleaseForm(QString::fromLatin1(hub));
     testing_support::ScriptedModals modals;
     msgs->clear();
     form->ButtonClick("btn_Menu1_Right5");
@@ -312,26 +312,26 @@ TEST_F(MainFormTest, StartupTimerShowsTheDailyTipOnceWhenSwitchedOn) {
 TEST(FormRegistry, UnbuiltFormsSayOneShortMessageAndOpenNothing) {
     testing_support::ScriptedMessages msgs;
     testing_support::ScriptedModals modals;
-    EXPECT_FALSE(shell::IsFormRegistered("TF_NoSuchForm"));
-    EXPECT_EQ(shell::OpenForm("TF_NoSuchForm", "测试功能"), -1);
+    EXPECT_FALSE(forms::IsFormRegistered("TF_NoSuchForm"));
+    EXPECT_EQ(forms::OpenForm("TF_NoSuchForm", "测试功能"), -1);
     ASSERT_EQ(msgs.shown().size(), 1);
-    EXPECT_EQ(msgs.last(), shell::FormNotBuiltText("测试功能"));
+    EXPECT_EQ(msgs.last(), forms::FormNotBuiltText("测试功能"));
     EXPECT_TRUE(modals.opened().isEmpty());
 
     ProbeForm probe;
     int made = 0;
-    shell::RegisterForm("TF_TestProbe", [&] {
+    forms::RegisterForm("TF_TestProbe", [&] {
         ++made;
         return &probe;
     });
     bool prepared = false;
     modals.on("ProbeForm", [](QDialog*) { return int(QDialog::Accepted); });
-    EXPECT_EQ(shell::OpenForm("TF_TestProbe", {}, [&](QDialog* d) { prepared = d == &probe; }), QDialog::Accepted);
+    EXPECT_EQ(forms::OpenForm("TF_TestProbe", {}, [&](QDialog* d) { prepared = d == &probe; }), QDialog::Accepted);
     EXPECT_TRUE(prepared);
-    shell::UnregisterForm("TF_TestProbe");
-    EXPECT_FALSE(shell::IsFormRegistered("TF_TestProbe"));
+    forms::UnregisterForm("TF_TestProbe");
+    EXPECT_FALSE(forms::IsFormRegistered("TF_TestProbe"));
     // the shell's own dialogs are there for the hubs
-    EXPECT_TRUE(shell::IsFormRegistered("TF_Skin"));
-    EXPECT_TRUE(shell::IsFormRegistered("TF_PwdModi"));
+    EXPECT_TRUE(forms::IsFormRegistered("TF_Skin"));
+    EXPECT_TRUE(forms::IsFormRegistered("TF_PwdModi"));
 }
 

@@ -3,7 +3,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/instance.h"
 #include "shell/loading.h"
-#include "shell/para.h"
+#include "data/para.h"
 #include "shell/startup.h"
 
 #include <QCoreApplication>

@@ -4,86 +4,15 @@
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
-#include "platform/ui/desktop.h"
 
-#include <QDialog>
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace testing_support {
-
-// ------------------------------------------------------------ messages
-
-ScriptedMessages::ScriptedMessages() {
-    ui::setMessageHandler([this](const ui::MessageRecord& r) {
-        ui::MessageRecord rec = r;
-        int buttons = r.flags & 0x0F;
-        if (!m_answers.isEmpty()) {
-            rec.answer = m_answers.takeFirst();
-        } else if (buttons == ui::MB_OK) {
-            rec.answer = ui::IDOK;
-        } else if (buttons == ui::MB_OKCANCEL) {
-            rec.answer = defaultQuestionAnswer == ui::IDYES ? ui::IDOK : ui::IDCANCEL;
-        } else {
-            rec.answer = defaultQuestionAnswer;
-        }
-        m_shown.push_back(rec);
-        return rec.answer;
-    });
-    ui::setInputHandler([this](const QString& prompt, QString& value) {
-        ui::MessageRecord rec{prompt, QStringLiteral("input"), 0, 0};
-        m_shown.push_back(rec);
-        if (m_inputs.isEmpty()) return false;
-        auto a = m_inputs.takeFirst();
-        if (a.second) value = a.first;
-        return a.second;
-    });
-}
-
-ScriptedMessages::~ScriptedMessages() {
-    ui::setMessageHandler({});
-    ui::setInputHandler({});
-}
-
-void ScriptedMessages::answerInput(const QString& text, bool ok) { m_inputs.push_back({text, ok}); }
-
-QStringList ScriptedMessages::texts() const {
-    QStringList l;
-    for (const auto& r : m_shown) l << r.text;
-    return l;
-}
-
-bool ScriptedMessages::saw(const QString& fragment) const {
-    for (const auto& r : m_shown)
-        if (r.text.contains(fragment)) return true;
-    return false;
-}
-
-// ------------------------------------------------------------ modals
-
-ScriptedModals::ScriptedModals() {
-    ui::setModalHandler([this](QDialog* d) {
-        const QString cls = QString::fromLatin1(d->metaObject()->className());
-        m_opened << cls;
-        auto it = m_handlers.find(cls);
-        if (it != m_handlers.end()) return (*it)(d);
-        return int(QDialog::Rejected);
-    });
-}
-
-ScriptedModals::~ScriptedModals() { ui::setModalHandler({}); }
-
-// ------------------------------------------------------------ desktop
-
-RecordedUrls::RecordedUrls() {
-    ui::setUrlHandler([this](const QUrl& url) {
-        m_opened << url;
-        return true;
-    });
-}
-
-RecordedUrls::~RecordedUrls() { ui::setUrlHandler({}); }
 
 // ------------------------------------------------------------ database
 
@@ -113,7 +42,6 @@ QString templateDatabase() {
 }
 
 void DbFixture::SetUp() {
-    msgs = std::make_unique<ScriptedMessages>();
     m_dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_dir->isValid());
     QDir root(m_dir->path());
@@ -128,12 +56,67 @@ void DbFixture::SetUp() {
 void DbFixture::TearDown() {
     delete m_dm;
     m_dm = nullptr;
-    msgs.reset();
     m_dir.reset();
 }
 
 QString DbFixture::programDir() const { return m_dir->path(); }
 QString DbFixture::dataPath(const QString& file) const { return m_dir->filePath(QStringLiteral("data/") + file); }
+
+// ------------------------------------------------------------ child programs
+
+namespace {
+QHash<QString, ChildRoutine>& childRoutines() {
+    static QHash<QString, ChildRoutine> r;
+    return r;
+}
+const char* const kChildVar = "STOCKARA_TEST_CHILD";
+}  // namespace
+
+ChildRoutineRegistrar::ChildRoutineRegistrar(const QString& name, ChildRoutine routine) {
+    childRoutines().insert(name, std::move(routine));
+}
+
+bool runChildRoutine(int* exitCode) {
+    const QString name = qEnvironmentVariable(kChildVar);
+    if (name.isEmpty()) return false;
+    const ChildRoutine r = childRoutines().value(name);
+    *exitCode = r ? r(QCoreApplication::arguments().mid(1)) : 2;
+    return true;
+}
+
+struct ChildProcess::Impl {
+    QProcess p;
+};
+
+ChildProcess::ChildProcess(const QString& routine, const QStringList& args) : d(std::make_unique<Impl>()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildVar), routine);
+    d->p.setProcessEnvironment(env);
+    d->p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    d->p.start(QCoreApplication::applicationFilePath(), args);
+}
+
+ChildProcess::~ChildProcess() {
+    if (d->p.state() != QProcess::NotRunning) {
+        d->p.kill();
+        d->p.waitForFinished(5000);
+    }
+}
+
+QString ChildProcess::readLine(int ms) {
+    while (!d->p.canReadLine())
+        if (!d->p.waitForReadyRead(ms)) return {};
+    return QString::fromUtf8(d->p.readLine()).trimmed();
+}
+
+int ChildProcess::finish(int ms) {
+    if (!d->p.waitForFinished(ms)) {
+        d->p.kill();
+        d->p.waitForFinished(5000);
+        return -1;
+    }
+    return d->p.exitCode();
+}
 
 // ------------------------------------------------------------ clock
 

@@ -1,15 +1,12 @@
-// Test harness: a fresh database per test, scripted message boxes and modal
-// forms, a fixed clock.
+// Test harness without widgets: a fresh database per test and a fixed clock
+// (the scripted message boxes and modal forms of the widget tests:
+// support/scripted.h).
 #pragma once
 
-#include "platform/ui/modal.h"
-#include "platform/ui/msgbox.h"
-
 #include <QDateTime>
-#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QVector>
 #include <functional>
 #include <gtest/gtest.h>
@@ -18,54 +15,6 @@
 class TF_DataModule;
 
 namespace testing_support {
-
-// Records every message box shown while alive and answers them: first from
-// the queue of scripted answers, then with the default answer for the box's
-// buttons (OK for OK-only boxes, `defaultQuestionAnswer` for the others).
-class ScriptedMessages {
-public:
-    ScriptedMessages();
-    ~ScriptedMessages();
-    void answer(int id) { m_answers.push_back(id); }          // queue IDYES, IDNO, ...
-    void answerInput(const QString& text, bool ok = true);     // queue an input-box answer
-    int defaultQuestionAnswer = ui::IDNO;
-    const QVector<ui::MessageRecord>& shown() const { return m_shown; }
-    QStringList texts() const;
-    QString last() const { return m_shown.isEmpty() ? QString() : m_shown.back().text; }
-    bool saw(const QString& fragment) const;  // some box text contains fragment
-    void clear() { m_shown.clear(); }
-
-private:
-    QVector<int> m_answers;
-    QVector<std::pair<QString, bool>> m_inputs;
-    QVector<ui::MessageRecord> m_shown;
-};
-
-// Answers modal openings: a handler per form class name (QMetaObject class
-// name, e.g. "TF_Login"); unlisted forms are recorded and rejected.
-class ScriptedModals {
-public:
-    ScriptedModals();
-    ~ScriptedModals();
-    void on(const QString& className, std::function<int(QDialog*)> handler) { m_handlers[className] = std::move(handler); }
-    QStringList opened() const { return m_opened; }
-
-private:
-    QMap<QString, std::function<int(QDialog*)>> m_handlers;
-    QStringList m_opened;
-};
-
-// Records the addresses handed to the desktop (web pages, local files)
-// instead of opening them.
-class RecordedUrls {
-public:
-    RecordedUrls();
-    ~RecordedUrls();
-    const QList<QUrl>& opened() const { return m_opened; }
-
-private:
-    QList<QUrl> m_opened;
-};
 
 // A scratch program folder (data/, Layout/, report/ ...) with a fresh copy of
 // the template database as data/jxc.mdb, and the data module connected to it.
@@ -79,13 +28,39 @@ protected:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     TF_DataModule* m_dm = nullptr;
-    std::unique_ptr<ScriptedMessages> msgs;
 };
 
 // Path of the template database (made on first call).
 QString templateDatabase();
 // How the template is made: the schema routines register themselves here.
 void setTemplateBuilder(std::function<void(const QString& path)> builder);
+
+// A second program on the same database: a test starts its own binary again
+// as a child that runs a registered routine instead of the tests (see
+// ChildProcess). The routine gets the arguments and returns the exit code.
+using ChildRoutine = std::function<int(const QStringList& args)>;
+struct ChildRoutineRegistrar {
+    ChildRoutineRegistrar(const QString& name, ChildRoutine routine);
+};
+// In main(): runs the routine named by the environment (STOCKARA_TEST_CHILD)
+// and returns true with its exit code, or false in a normal test run.
+bool runChildRoutine(int* exitCode);
+
+// The child side of a test: started with the routine's name and arguments;
+// lines it writes to its standard output are read back by the test.
+class ChildProcess {
+public:
+    ChildProcess(const QString& routine, const QStringList& args);
+    ~ChildProcess();
+    // Waits for the next line the child writes (empty after `ms` or at its end).
+    QString readLine(int ms = 30000);
+    // Waits for the child to end; its exit code (-1 when it had to be killed).
+    int finish(int ms = 60000);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 // Fixes the clock for the life of the object.
 class FixedClock {

@@ -5,7 +5,7 @@
 // benchmark program (which has no test framework) can use it too.
 #pragma once
 
-#include "common/comm.h"
+#include "services/comm.h"
 
 namespace testing_support {
 

@@ -128,7 +128,10 @@ public:
     Prepared prepare() const;
     const Prepared& prepared() const { return m_prepared; }
 
-    // Output. Each prepares the report first.
+    // Output. Each prepares the report first. The preview, printing and the
+    // designer open windows: they are built in the platform's ui library
+    // (platform/ui/reportpreview.cpp, reportdesigner.cpp), which widget-free
+    // code does not link.
     int showPreview(QWidget* parent = nullptr);   // modal; returns the dialog result
     // Prints `copies` copies; with `showDialog` the print dialog is shown
     // first. With no printer installed the user is told and the preview is
@@ -154,7 +157,7 @@ private:
 void paintPage(QPainter& p, const Page& page, double pxPerMm, const QPointF& originPx = {});
 QImage renderPageImage(const Page& page, double dpi);
 bool writePdf(const Prepared& pr, const QString& path, QString* error = nullptr);
-// Prints through QPrinter; see Report::print.
+// Prints through QPrinter; see Report::print (platform ui library).
 bool printPrepared(const Prepared& pr, bool showDialog, int copies, const QString& printerName, QWidget* parent);
 // Whether any printer is installed.
 bool havePrinter();

@@ -1,23 +1,12 @@
 #include "platform/ui/application.h"
 
-#include <cstdio>
+#include "platform/os/exceptions.h"
 
 namespace ui {
 
-namespace {
-Application::ExceptionHandler g_handler;
-}
-
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void Application::setExceptionHandler(ExceptionHandler h) { g_handler = std::move(h); }
-
-void Application::handleException(QObject* sender, const std::exception& e) {
-    if (g_handler)
-        g_handler(sender, e);
-    else
-        std::fprintf(stderr, "%s\n", e.what());
-}
+void Application::handleException(QObject* sender, const std::exception& e) { os::handleException(sender, e); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

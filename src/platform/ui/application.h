@@ -1,6 +1,6 @@
 // The application object: routes every exception that no handler caught to
-// one handler (the data module installs the system's), instead of letting it
-// tear the event loop down.
+// the program's one handler (os::handleException; the forms layer installs
+// the system's), instead of letting it tear the event loop down.
 #pragma once
 
 #include <QApplication>
@@ -14,10 +14,7 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
-
-    using ExceptionHandler = std::function<void(QObject* sender, const std::exception& e)>;
-    static void setExceptionHandler(ExceptionHandler h);
-    // Calls the installed handler (or prints the message when there is none).
+    // Hands the exception to the program's handler (os::handleException).
     static void handleException(QObject* sender, const std::exception& e);
 };
 

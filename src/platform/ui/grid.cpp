@@ -2,7 +2,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/grid_p.h"
-#include "platform/ui/gridformat.h"
+#include "platform/format/gridformat.h"
 
 #include <QApplication>
 #include <QCollator>

@@ -2,7 +2,7 @@
 #include "platform/excel/xlsxwriter.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/grid_p.h"
-#include "platform/ui/gridformat.h"
+#include "platform/format/gridformat.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
-#include "common/context.h"
+#include "services/context.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "shell/login.h"
 #include "shell/skin.h"
 #include "shell/startup.h"
@@ -17,12 +17,12 @@ int main(int argc, char** argv) {
         const int rc = ui::showModal(&login);
         FormParamC.clear();
         if (rc != QDialog::Accepted || login.endsProgram()) return false;  // cancelled: the terminal ends
-        if (!shell::IsFormRegistered(QStringLiteral("TF_PosMainForm"))) {
+        if (!forms::IsFormRegistered(QStringLiteral("TF_PosMainForm"))) {
             ui::MessageBox(QStringLiteral("收银台界面尚未包含在本版本中，程序将退出。"), ui::kTitleSystem,
                            ui::MB_OK | ui::MB_ICONINFORMATION);
             return false;
         }
-        shell::OpenForm(QStringLiteral("TF_PosMainForm"));
+        forms::OpenForm(QStringLiteral("TF_PosMainForm"));
         return false;
     };
     return RunProgram(argc, argv, o);

@@ -1,0 +1,79 @@
+#include "forms/editform.h"
+
+#include "services/context.h"
+#include "data/dbo.h"
+#include "platform/ui/msgbox.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+EditFormBase::EditFormBase(QWidget* parent, const QString& objectName, const QString& addTitle,
+                           const QString& modiTitle, const QString& modiTag, const QMargins& margins)
+    : ui::BaseDialog(parent), m_addTitle(addTitle), m_modiTitle(modiTitle), m_modiTag(modiTag) {
+    setObjectName(objectName);
+    setWindowTitle(addTitle);
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(margins);
+    m_root->setSpacing(10);
+}
+
+bool EditFormBase::isModi() const { return CallerTag == m_modiTag; }
+
+void EditFormBase::FormActivate() {
+    setWindowTitle(isModi() ? m_modiTitle : m_addTitle);
+    onActivate();
+}
+
+void EditFormBase::showEvent(QShowEvent* e) {
+    ui::BaseDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
+}
+
+QHBoxLayout* EditFormBase::addOkCancelRow() {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    btnOK = forms::MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), 96);
+    btnCancel = forms::MakeButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"), 96);
+    row->addWidget(btnOK);
+    row->addWidget(btnCancel);
+    m_root->addLayout(row);
+    connect(btnOK, &QPushButton::clicked, this, [this] { okPressed(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
+    return row;
+}
+
+void EditFormBase::addField(QGridLayout* g, int row, int col, const QString& caption, QWidget* field, QLayout* holder,
+                            int span) {
+    auto* l = new QLabel(caption, g->parentWidget());
+    l->setBuddy(field);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(l, row, col);
+    if (holder)
+        g->addLayout(holder, row, col + 1, 1, span);
+    else
+        g->addWidget(field, row, col + 1, 1, span);
+}
+
+bool EditFormBase::check(bool ok, QWidget* focus, const QString& message) {
+    if (ok) return true;
+    ui::Info(message);
+    if (focus) focus->setFocus();
+    return false;
+}
+
+bool EditFormBase::requireText(QLineEdit* field, const QString& message) {
+    return check(!field->text().trimmed().isEmpty(), field, message);
+}
+
+bool EditFormBase::requireNone(const QString& sql, const QVariantList& params, QWidget* focus, const QString& message) {
+    return check(ExecScalar(sql, params).isEmpty(), focus, message);
+}
+
+bool EditFormBase::requireRight(bool allowed, const QString& what) {
+    if (!allowed) forms::ShowNoRight(what);
+    return allowed;
+}

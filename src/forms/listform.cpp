@@ -1,0 +1,268 @@
+#include "forms/listform.h"
+
+#include "services/context.h"
+#include "forms/gridmsg.h"
+#include "services/lookups.h"
+#include "data/datamodule.h"
+#include "platform/ui/grid.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+ListFormBase::ListFormBase(QWidget* parent, const QString& objectName, const QString& title, const QSize& size)
+    : ui::BaseDialog(parent) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    resize(size);
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(12, 12, 12, 12);
+    m_root->setSpacing(10);
+}
+
+// ------------------------------------------------------------------ building
+
+QPushButton* ListFormBase::makeTool(const Tool& t) {
+    QPushButton* b = forms::MakeButton(this, QString::fromLatin1(t.name), t.caption);
+    if (!t.icon.isNull()) b->setIcon(t.icon);
+    if (t.out) *t.out = b;
+    if (t.handler) connect(b, &QPushButton::clicked, this, [h = t.handler] { h(); });
+    return b;
+}
+
+void ListFormBase::addTools(QBoxLayout* row, std::initializer_list<Tool> tools) {
+    for (const Tool& t : tools) {
+        if (t.name)
+            row->addWidget(makeTool(t));
+        else if (t.gap < 0)
+            row->addStretch();
+        else
+            row->addSpacing(t.gap);
+    }
+}
+
+QHBoxLayout* ListFormBase::addToolbar(std::initializer_list<Tool> tools) {
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(8);
+    addTools(bar, tools);
+    m_root->addLayout(bar);
+    return bar;
+}
+
+ListFormBase::Tool ListFormBase::exitTool(QPushButton** out) {
+    return Tool{"btn_Exit", QStringLiteral("退出"), out, [this] { btn_ExitClick(); }};
+}
+
+ui::DataGrid* ListFormBase::addGrid(std::initializer_list<Column> columns, const QString& countField,
+                                    const QString& objectName) {
+    m_grid = new ui::DataGrid(this);
+    m_grid->setObjectName(objectName);
+    for (const Column& c : columns) {
+        ui::GridColumn* col = m_grid->addColumn(c.field, c.caption, c.width);
+        if (!c.format.isEmpty()) col->setDisplayFormat(c.format);
+        if (c.checkBox) col->setCheckBox(true);
+    }
+    m_countField = countField;
+    if (!countField.isEmpty()) {
+        m_grid->column(countField)->setFooterKind(ui::Summary::Count, QStringLiteral("'记录数：'0"));
+        m_grid->setFooterVisible(true);
+    }
+    m_grid->setColumnAutoWidth(true);
+    m_root->addWidget(m_grid, 1);
+    connect(m_grid, &ui::DataGrid::rowDoubleClicked, this, [this](int) {
+        if (m_rowAction) m_rowAction();
+    });
+    return m_grid;
+}
+
+void ListFormBase::setColumnsReadOnly() {
+    for (int i = 0; i < m_grid->columnCount(); ++i) m_grid->columnAt(i)->setReadOnly(true);
+}
+
+QMenu* ListFormBase::addPopupMenu(std::initializer_list<MenuItem> items, const QString& objectName) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(objectName);
+    for (const MenuItem& m : items) {
+        if (!m.name) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(m.caption);
+        a->setObjectName(QString::fromLatin1(m.name));
+        if (m.out) *m.out = a;
+        if (m.layout) {
+            // Its caption follows the hint's confirmation each time the menu opens.
+            a->setText(GridLayoutMenuCaption());
+            connect(menu, &QMenu::aboutToShow, a, [a] { a->setText(GridLayoutMenuCaption()); });
+            connect(a, &QAction::triggered, this, [this] { DefineGridLayout(m_layoutName, m_grid); });
+        } else if (m.handler) {
+            connect(a, &QAction::triggered, this, [h = m.handler] { h(); });
+        }
+    }
+    if (m_grid) m_grid->setPopupMenu(menu);
+    return menu;
+}
+
+QLineEdit* ListFormBase::makeSearchField(const QString& objectName, int maxLength, std::function<void()> search) {
+    QLineEdit* e = forms::MakeLineEdit(this, objectName, maxLength);
+    e->setClearButtonEnabled(true);
+    forms::RefuseSearchKeyChars(e);
+    if (search) connect(e, &QLineEdit::returnPressed, this, [s = std::move(search)] { s(); });
+    m_searchFields << e;
+    return e;
+}
+
+QVBoxLayout* ListFormBase::makeSearchBox(const QString& caption, QLineEdit* field, QPushButton* button) {
+    auto* box = new QVBoxLayout;
+    box->setSpacing(2);
+    box->addWidget(new QLabel(caption, this));
+    auto* row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    row->addWidget(button);
+    box->addLayout(row);
+    return box;
+}
+
+QString ListFormBase::searchText(const QLineEdit* field) { return SanitizeInput(field->text().trimmed()); }
+
+ListFormBase::Period ListFormBase::makePeriod(const QString& fromName, const QString& toName, ui::PeriodPreset start) {
+    m_period.from = new QDateEdit(this);
+    m_period.from->setObjectName(fromName);
+    ui::SetupDateEdit(m_period.from);
+    m_period.to = new QDateEdit(this);
+    m_period.to->setObjectName(toName);
+    ui::SetupDateEdit(m_period.to);
+    m_period.presets = new ui::PeriodPresetButton(this);
+    m_period.presets->setTarget(m_period.from, m_period.to, [this] { reopen(); });
+    m_periodStart = start;
+    return m_period;
+}
+
+QString ListFormBase::periodFromText() const { return m_period.from ? ui::PeriodFromText(m_period.from->date()) : QString(); }
+QString ListFormBase::periodToText() const { return m_period.to ? ui::PeriodToText(m_period.to->date()) : QString(); }
+
+// ------------------------------------------------------------------ behaviour
+
+void ListFormBase::setListQuery(const QString& queryName, const QString& keyField) {
+    m_queryName = queryName;
+    m_keyField = keyField;
+}
+
+void ListFormBase::setOpenRight(std::function<bool()> allowed, const QString& refusal) {
+    m_allowed = std::move(allowed);
+    m_refusal = refusal;
+}
+
+void ListFormBase::setRowAction(std::function<void()> action, bool onEnterToo) {
+    m_rowAction = std::move(action);
+    if (onEnterToo && m_grid)
+        connect(m_grid, &ui::DataGrid::enterPressed, this, [this](int) {
+            if (m_rowAction) m_rowAction();
+        });
+}
+
+db::Query* ListFormBase::listQuery() const {
+    return m_queryName.isEmpty() || !F_DataModule ? nullptr : F_DataModule->query(m_queryName);
+}
+
+bool ListFormBase::listHasRows() const {
+    if (m_denied) return false;
+    db::Query* q = listQuery();
+    return q && q->active() && !q->isEmpty();
+}
+
+QString ListFormBase::currentValue(const QString& field) const {
+    db::Query* q = listQuery();
+    return q && q->active() && !q->isEmpty() ? q->field(field).asString() : QString();
+}
+
+void ListFormBase::FormActivate() {
+    m_denied = m_allowed && !m_allowed();
+    if (m_denied) {
+        forms::ShowNoRight(m_refusal);
+        QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
+        return;
+    }
+    if (m_period.from) {
+        const ui::DateRange r = ui::PeriodRange(m_periodStart);
+        m_period.from->setDate(r.from);
+        m_period.to->setDate(r.to);
+    }
+    if (m_grid) {
+        m_grid->setQuery(listQuery());
+        if (!m_layoutName.isEmpty()) LoadGridLayout(m_layoutName, m_grid);
+    }
+    onActivate();
+    reopen();
+}
+
+void ListFormBase::FormClose() {
+    if (!m_queryName.isEmpty() && F_DataModule && F_DataModule->isKnownQuery(m_queryName)) listQuery()->close();
+}
+
+void ListFormBase::reopen(const QString& currentKey) {
+    if (m_denied) return;
+    reopenList();
+    if (!currentKey.isEmpty() && !m_keyField.isEmpty())
+        if (db::Query* q = listQuery()) q->locate(m_keyField, currentKey);
+}
+
+void ListFormBase::reopenKeepingCurrent() { reopen(m_keyField.isEmpty() ? QString() : currentValue(m_keyField)); }
+
+void ListFormBase::ReopenOrRefresh(ListFormBase* form, const QString& queryName, const QString& currentKey) {
+    if (form) {
+        form->reopen(currentKey);
+        return;
+    }
+    if (!F_DataModule) return;
+    db::Query* q = F_DataModule->query(queryName);
+    if (q->active()) q->refresh();
+}
+
+QString ListFormBase::footerText() const {
+    return m_grid && !m_countField.isEmpty() ? m_grid->footerText(m_countField) : QString();
+}
+
+int ListFormBase::openEditor(QDialog* editor, const QString& tag) {
+    CallerTag = tag;
+    const int r = ui::showModal(editor);
+    CallerTag.clear();
+    return r;
+}
+
+void ListFormBase::exportList(const QString& name) {
+    if (!listHasRows()) return;
+    const QString path = forms::AskSaveFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
+                                                name + QStringLiteral(".xlsx"), QStringLiteral("xlsx"));
+    if (path.isEmpty()) return;
+    m_grid->exportToXlsx(path, name);
+}
+
+void ListFormBase::showEvent(QShowEvent* e) {
+    ui::BaseDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
+}
+
+void ListFormBase::done(int r) {
+    FormClose();
+    ui::BaseDialog::done(r);
+}
+
+void ListFormBase::keyPressEvent(QKeyEvent* e) {
+    // Enter in a search field searches (through the field's returnPressed)
+    // rather than moving on.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        m_searchFields.contains(qobject_cast<QLineEdit*>(focusWidget())))
+        return;
+    ui::BaseDialog::keyPressEvent(e);
+}
+
+void ListFormBase::addPressed() {
+    if (m_f2) m_f2();
+}

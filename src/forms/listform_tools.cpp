@@ -1,0 +1,61 @@
+#include "forms/listform_tools.h"
+
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace forms {
+
+bool SearchKeyValidator::isRefused(QChar c) {
+    static const QString refused = QStringLiteral("!\"%&',=?[\\]^@");
+    return refused.contains(c);
+}
+
+QValidator::State SearchKeyValidator::validate(QString& input, int& pos) const {
+    Q_UNUSED(pos);
+    for (QChar c : input)
+        if (isRefused(c)) return Invalid;
+    return Acceptable;
+}
+
+void RefuseSearchKeyChars(QLineEdit* edit) { edit->setValidator(new SearchKeyValidator(edit)); }
+
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& suggestedName,
+                        const QString& suffix) {
+    QFileDialog dlg(parent, caption, QString(), filter);
+    dlg.setObjectName(QStringLiteral("SaveDialog1"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setDefaultSuffix(suffix);
+    if (!suggestedName.isEmpty()) dlg.selectFile(suggestedName);
+    if (ui::showModal(&dlg) != QDialog::Accepted) return QString();
+    const QStringList files = dlg.selectedFiles();
+    if (files.isEmpty() || files.first().trimmed().isEmpty()) return QString();
+    QString path = files.first();
+    if (!suffix.isEmpty() && QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+        path += QLatin1Char('.') + suffix;
+    return path;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& caption, int minWidth) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setMinimumWidth(minWidth);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLength) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+void ShowNoRight(const QString& what) { ui::Info(QStringLiteral("您没有权限进行") + what); }
+
+}  // namespace forms

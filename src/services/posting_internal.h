@@ -1,0 +1,180 @@
+// Steps shared by the audit routines of the posting engine (not for forms).
+#pragma once
+
+#include "services/posting.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace posting {
+
+class Rows;
+
+// ------------------------------------------------------------ the two sides
+// Purchase documents (receipts CJ, returns CT) deal with suppliers, sales
+// documents (sales XS, customer returns XT) with customers. The names below
+// are what differs between the two sides; the logic that uses them is the
+// same.
+enum class Side { Purchase, Sales };
+
+struct SideTables {
+    const char* partyType;   // k_type / fp_type of the party rows: "ghs" or "kh"
+    const char* partyTable;  // jxc_ghsxx or jxc_khxx
+    const char* partyKey;    // ghs_sn or kh_sn
+    const char* partyName;   // ghs_name or kh_name
+    const char* goodsCount;  // the goods' document count: g_cgpl or g_xspl
+    // Source documents a return or an order line points at: receipt or sale.
+    const char* lines;       // jxc_jhsp or jxc_lsxssp
+    const char* linesKey;    // j_sn or gl_djh
+    const char* qty;         // jh_sl or ls_sl
+    const char* done;        // received / issued: jh_rksl or ls_cksl
+    const char* cancelled;   // jh_qxsl or ls_qxsl
+    const char* header;      // jxc_jhd or jxc_lsxsd
+    const char* headerKey;   // j_sn or gl_djh
+    const char* headerDone;  // "completely processed" flag: j_crk or ls_crk
+    // Order lines the document's lines came from (id2 = line id3).
+    const char* orderLines;  // jxc_cgsp or jxc_xssp
+    const char* orderClosed; // closed / delivered flag: jh_qxsl or ls_dhbz
+};
+const SideTables& TablesOf(Side side);
+
+// ------------------------------------------------------------ status changes
+// The header table of an audited document kind and its status columns.
+struct DocTable {
+    const char* code;     // the number's prefix: "CJ", "XS", ..., "SK", "FK"
+    const char* header;   // header table
+    const char* number;   // number column
+    const char* status;   // status (0 unaudited, 1 audited), auditor and audit date
+    const char* checker;
+    const char* chkrq;
+};
+// The table of a kind code; nullptr for an unknown code.
+const DocTable* DocTableOf(const QString& code);
+
+// Inside the caller's write transaction: sets the header's status from
+// `from` to `to` with the auditor and audit date (the operator and today
+// for an audit, empty when the status goes back to 0) and the `also`
+// columns, with the expected old status in the where clause, and checks
+// that one row changed. Throws Refused (Changed) when none did: someone
+// else changed the document first.
+void FlipStatus(const DocTable& t, qint64 headerId, const QString& docNo, int from, int to,
+                const HeaderValues& also = {});
+
+// Claims a document for a status change inside the caller's write
+// transaction: re-reads the header of the number whose status is `from`
+// (the current operator's first when a number clash left two) and flips it
+// to `to`. Throws Refused (Changed) when no such header is left, or a
+// db::Error for a number no header carries. Returns the header's id.
+qint64 ClaimDocument(const DocTable& t, const QString& docNo, int from, int to, const HeaderValues& also = {});
+
+// An audit: in one write transaction the document of that kind and number
+// is claimed from status 0 to 1 (with `also`) and posted by `post`.
+Outcome AuditClaimed(const QString& code, const QString& docNo, const HeaderValues& also,
+                     void (*post)(const QString& docNo));
+
+// "单据：<no>，已被其他操作员更改，本次操作未执行！"
+QString DocumentChangedText(const QString& docNo);
+
+// ---------------------------------------------------------- header and party
+// The header of a trade document with the names the postings copy: uname
+// (handler), pname (party of the side), ckname (warehouse). When the number
+// is held twice the audited row is read. Throws "<what><no>不存在！" when
+// there is none.
+Rows ReadTradeHeader(Side side, const QString& table, const QString& key, const QString& status,
+                     const QString& docNo, const QString& what);
+
+// One row of the receivable/payable ledger jxc_ysyfk (k_flag 1, k_yhje and
+// k_qcje 0) with the running balance `balance` as given.
+void InsertPartyRow(const QString& type, const QVariant& party, const QVariant& handler, const QVariant& account,
+                    double paid, double balance, double due, const QString& kind, const QString& kindText,
+                    const QVariant& note, const QString& date, const QString& docNo);
+
+// What a trade document owes or is owed: its party row, then (when invoice
+// records are kept, cs_kp) its checked invoice row dated `invoiceCheckDate`,
+// each followed by the re-walk of the party's balances from `date`. A
+// document settled in full books the amount paid as the amount due.
+struct PartyEntry {
+    QString docNo, date, invoiceCheckDate;
+    QVariant party, handler, account, note, invoiceNo;
+    double due = 0, paid = 0, invoiced = 0;
+    bool settledInFull = false;
+    QString kind, kindText;  // k_djlx / fp_djlx ("CJ", "XS", ...) and its text
+};
+void PostPartyEntry(Side side, const PartyEntry& e);
+
+// --------------------------------------------------------------- goods rows
+// Adds to the stock row of (goods, warehouse): kc_sl += dQty, kc_zsl +=
+// dBook, kc_xssl += dSold; creates the row with those figures and kc_cbj =
+// newCost when there is none.
+void MoveStockRow(const QString& goods, const QString& warehouse, double dQty, double dBook, double dSold,
+                  double newCost);
+
+// g_kc += dQty; with a side also the goods' document count += dCount.
+void MoveGoodsStock(const QString& goods, double dQty);
+void MoveGoodsStock(const QString& goods, double dQty, Side side, int dCount);
+
+// The goods' average over all warehouses, or the row's price when the book
+// quantity totals 0 (or the average comes out negative).
+void SetGoodsAverage(const QString& goods, double rowPrice);
+
+// Re-walks the ledger without the row, then deletes it.
+void DropLedgerRow(qint64 rowId);
+
+// The batch identity as a condition: g_sn, ck_sn, then expiry, batch number
+// and production date compared as text (a missing value is the empty text).
+QString BatchKeyWhere();
+
+// Moves t_sl of the batch named by row `n` of `r` (t_yxq, t_ph, t_scrq) by
+// `delta`: + in, - out; 0 does nothing.
+void MoveRowBatch(const Rows& r, int n, const QString& goods, const QString& warehouse, double delta);
+
+// A ledger row of a trade document passes stock one way at audit and the
+// other way when the document is un-audited:
+//  Post     - the row's figures go in and the ledger is walked from the row;
+//  TakeBack - the same figures come out, the ledger is walked without the
+//             row and the row is deleted.
+enum class Pass { Post, TakeBack };
+
+// Purchase side (Post for CJ / CT): kc_sl += received, kc_zsl += qty, g_kc
+// += received, the goods' purchase count += countChange, then the goods'
+// average. TakeBack subtracts the same (pass countChange with its own sign).
+void PassPurchaseRow(Pass pass, qint64 rowId, const QString& goods, const QString& warehouse, double received,
+                     double qty, double price, int countChange);
+// Sales side (Post for XS / XT / clinic sales): kc_sl -= issued, kc_zsl -=
+// qty, kc_xssl += qty, g_kc -= issued, the goods' sales count + 1.
+// TakeBack adds back and counts - 1.
+void PassSaleRow(Pass pass, qint64 rowId, const QString& goods, const QString& warehouse, double issued, double qty,
+                 double cost);
+
+// ------------------------------------------------------- orders and sources
+// The order lines the document's lines came from. Post: their done quantity
+// grows by the line quantity and the order line named by its id2 closes when
+// complete. TakeBack: the done quantity falls again (not below 0) and the
+// order line opens.
+void PassOrderProgress(Pass pass, Side side, const QString& docNo);
+
+// The source document (receipt or sale) whose line carries `lineId2` is
+// marked not completely processed when one of its lines is open again.
+void ReopenSourceDocument(Side side, qint64 lineId2);
+
+// ------------------------------------------------------------ money rows
+// A checked cash-journal row with a provisional balance of 0.
+void InsertCashRow(const QString& date, const QString& docNo, const QString& kind, double amount,
+                   const QVariant& handlerName, const QVariant& partyName, const QVariant& partyCode,
+                   const QVariant& warehouseName, const QVariant& account, const QVariant& note);
+
+// Freight and packing paid by the shop ("我方付运费"): for each amount above
+// 0 an expense row and a cash row, then the account's balances. `docWord` is
+// "采购单" or "销售单".
+void PostFreight(const QString& docNo, const QString& date, const QString& payer, double freight, double packing,
+                 const QVariant& handlerCode, const QVariant& handlerName, const QVariant& partyCode,
+                 const QVariant& partyName, const QString& account, const QString& docWord);
+
+// The month "yyyy-MM" of a date text, refreshed for all warehouses and the
+// document's one.
+void RefreshMonthTotals(const QString& warehouse, const QString& date);
+
+// "<what><docNo>，共<count>种商品" in the log.
+void LogGoodsCount(const QString& what, const QString& docNo, int count);
+
+}  // namespace posting

@@ -1,0 +1,299 @@
+// Fixture of the posting-engine tests: a fresh database with two goods, two
+// warehouses, the seeded customer and supplier, settings set directly in the
+// operator context, the administrator logged in and the clock fixed. Helpers
+// write documents the way the forms save them, snapshot every table, and
+// check the invariants every posting must keep.
+#pragma once
+
+#include "services/comm.h"
+#include "services/posting.h"
+#include "services/posting_sql.h"
+#include "services/unaudit.h"
+#include "data/dbo.h"
+#include "platform/db/db.h"
+#include "platform/os/clock.h"
+#include "support/fixtures.h"
+#include "support/posting_settings.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QStringList>
+#include <cmath>
+
+namespace posting_test {
+
+inline const QString G1 = QStringLiteral("10000001");
+inline const QString G2 = QStringLiteral("10000002");
+inline const QString W1 = QStringLiteral("100001");
+inline const QString W2 = QStringLiteral("100002");
+inline const QString KH = QStringLiteral("100001");
+inline const QString GHS = QStringLiteral("100001");
+inline const QString STAFF = QStringLiteral("100001");
+
+struct Line {
+    QString goods;
+    double qty;
+    double price;
+    QString batch = QStringLiteral("B1");
+    QString expiry = QStringLiteral("2026-01-01");
+    double factor = 1;  // line unit to base unit
+    QString unit = {};
+};
+
+class PostingTest : public testing_support::OperatorFixture {
+protected:
+    void SetUp() override {
+        testing_support::OperatorFixture::SetUp();
+        useSettings();
+
+        testing_support::addWarehouse(W2, QStringLiteral("二号仓库"), {{"ck_default", 0}});
+        addGoods(G1, QStringLiteral("阿莫西林胶囊"), 5);
+        addGoods(G2, QStringLiteral("维生素C片"), 3);
+        exec("update jxc_khxx set kh_lwje=0");
+        exec("update jxc_ghsxx set ghs_lwje=0");
+        exec("update jxc_user set u_xspl=0, u_cgpl=0");
+        for (const QString& m : {QStringLiteral("2025-03"), QStringLiteral("2025-02")}) RefreshDailyStockTotals(m);
+    }
+
+public:
+    // The posting settings of these tests.
+    static void useSettings() {
+        testing_support::usePostingSettings();
+        cs_zjews = QStringLiteral("False");
+        cs_kp = QStringLiteral("True");
+        cs_sprk = QStringLiteral("False");
+        cs_xsjgts = QStringLiteral("0");
+        cs_cs009 = QStringLiteral("False");
+        cs_cs007 = QStringLiteral("False");
+        cs_cs008 = QStringLiteral("False");
+    }
+
+protected:
+    // ------------------------------------------------------------ small SQL
+    static int exec(const char* sql, const QVariantList& p = {}) { return testing_support::exec(QString::fromUtf8(sql), p); }
+    static int exec(const QString& sql, const QVariantList& p = {}) { return testing_support::exec(sql, p); }
+    static QVariant val(const QString& sql, const QVariantList& p = {}) { return posting::Scalar(sql, p); }
+    static double num(const QString& sql, const QVariantList& p = {}) { return posting::ScalarNum(sql, p); }
+    static QString text(const QString& sql, const QVariantList& p = {}) { return posting::ScalarText(sql, p); }
+    static int count(const QString& table, const QString& where = QStringLiteral("1=1"), const QVariantList& p = {}) {
+        return testing_support::countRows(table, where, p);
+    }
+
+    // A goods item of one base unit with its moving average cost.
+    static void addGoods(const QString& code, const QString& name, double avg) {
+        testing_support::addGoods(
+            code, name,
+            {{"g_jm", QStringLiteral("JM")}, {"dw_name", QStringLiteral("盒")}, {"gg_name", QStringLiteral("10粒")},
+             {"color_name", QStringLiteral("国药准字")}, {"g_pjjj", avg}, {"g_jj", avg}, {"g_gdcbj", 0}, {"g_kc", 0},
+             {"g_cgpl", 0}, {"g_xspl", 0}, {"g_xzsl", 0}, {"g_zhxs", 1}, {"g_scjj", 0}, {"ghs_sn", QStringLiteral("")}});
+    }
+
+    // Stock figures.
+    static double kcSl(const QString& g, const QString& w) {
+        return num("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {g, w});
+    }
+    static double kcZsl(const QString& g, const QString& w) {
+        return num("select kc_zsl from jxc_kcsp where g_sn=? and ck_sn=?", {g, w});
+    }
+    static double kcCbj(const QString& g, const QString& w) {
+        return num("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?", {g, w});
+    }
+    static double batchQty(const QString& g, const QString& w, const QString& batch) {
+        return num("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=? and t_ph=?", {g, w, batch});
+    }
+    static double goodsField(const QString& g, const QString& field) {
+        return num(QStringLiteral("select ") + field + QStringLiteral(" from jxc_goods where g_sn=?"), {g});
+    }
+
+    // ------------------------------------------------------------ documents
+    // What the lines come to at their prices.
+    static double amount(const QVector<Line>& lines) {
+        double due = 0;
+        for (const Line& l : lines) due += l.qty * l.price;
+        return due;
+    }
+    // A purchase receipt saved unaudited the way the receipt form saves it.
+    static void saveReceipt(const QString& no, const QString& date, const QString& wh, const QVector<Line>& lines,
+                            double paid, const QString& jsfs = QStringLiteral("0")) {
+        const double due = amount(lines);
+        exec("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, a_name, j_sn2, j_yhje, "
+             "j_hkje, j_status, j_checker, j_chkrq, j_jsfs, j_kmmc, j_fpje, j_fpno, j_yf, j_bzf, j_yffs) "
+             "values (?,?,?,?,?,?,?,'',?,'',0,0,0,'','',?,?,?,?,0,0,'')",
+             {no, GHS, wh, date, due, paid, STAFF, QStringLiteral("admin"), jsfs, QStringLiteral("现金"), due,
+              QStringLiteral("FP") + no});
+        for (const Line& l : lines) {
+            exec("insert into jxc_jhsp (j_sn, g_sn, jh_dj, jh_sl, jh_zsl, jh_je, jh_zje, jh_tax, jh_taxdj, jh_taxje, "
+                 "jh_dzl, jh_rksl, jh_qxsl, jh_bz, t_ph, t_yxq, t_scrq, a_name, gl_djh2, id3) "
+                 "values (?,?,?,?,?,?,?,0,?,0,1,0,0,'',?,?,'',?,'',0)",
+                 {no, l.goods, l.price, l.qty, l.qty * l.factor, l.qty * l.price, l.qty * l.price, l.price, l.batch,
+                  l.expiry, QStringLiteral("admin")});
+        }
+        exec("update jxc_jhsp set id2=id where j_sn=?", {no});
+    }
+    static void savePurchaseReturn(const QString& no, const QString& date, const QString& wh, const QVector<Line>& lines,
+                                   double refunded) {
+        const double due = amount(lines);
+        exec("insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, th_status, "
+             "th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje, a_name, th_qk) "
+             "values (?,?,?,?,?,?,0,?,'',0,'','','1',?,'',0,'admin',0)",
+             {no, GHS, wh, date, -due, -refunded, STAFF, QStringLiteral("现金")});
+        for (const Line& l : lines)
+            exec("insert into jxc_thsp (gl_djh, g_sn, th_dj, th_sl, th_zsl, th_je, th_zje, th_tax, th_taxje, th_dzl, "
+                 "th_bz, t_ph, t_yxq, t_scrq, a_name, id2) values (?,?,?,?,?,?,?,0,0,1,'',?,?,'','admin',0)",
+                 {no, l.goods, l.price, l.qty, l.qty * l.factor, l.qty * l.price, l.qty * l.price, l.batch, l.expiry});
+    }
+    // A sale saved unaudited the way the sales form saves it.
+    static void saveSale(const QString& no, const QString& date, const QString& wh, const QVector<Line>& lines,
+                         double received, const QString& jsfs = QStringLiteral("0"), double cost = 5) {
+        const double due = amount(lines);
+        exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, gl_djh2, "
+             "ls_yhje, ls_hkje, ls_status, ls_checker, ls_chkrq, ls_jsfs, ls_kmmc, ls_fpje, ls_fpno, ls_yf, ls_bzf, "
+             "ls_yffs, ls_dhbz, hy_sn) values (?,?,?,?,?,?,?,'','admin','',0,0,0,'','',?,?,0,'',0,0,'',0,'')",
+             {no, KH, wh, date, due, received, STAFF, jsfs, QStringLiteral("现金")});
+        for (const Line& l : lines) {
+            exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zsl, g_zhxs, ls_je, ls_zje, ls_tax, ls_taxdj, "
+                 "ls_taxje, ls_dzl, ls_cbj, ls_zcb, ls_lsj, ls_cksl, ls_qxsl, ls_bz, t_zp, g_tmbz, t_ph, t_yxq, "
+                 "t_scrq, a_name, dw_name, id3) values (?,?,?,?,?,?,?,?,0,?,0,1,?,?,0,0,0,'','','',?,?,'','admin',?,0)",
+                 {no, l.goods, l.price, l.qty, l.qty * l.factor, l.factor, l.qty * l.price, l.qty * l.price, l.price,
+                  cost * l.factor, cost * l.factor * l.qty, l.batch, l.expiry,
+                  l.unit.isEmpty() ? QStringLiteral("盒") : l.unit});
+        }
+        exec("update jxc_lsxssp set id2=id where gl_djh=?", {no});
+    }
+    static void saveCustomerReturn(const QString& no, const QString& date, const QString& wh, const QVector<Line>& lines,
+                                   double refunded, double cost = 5) {
+        const double due = amount(lines);
+        exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, a_name, "
+             "th_qk, th_status, th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje, hy_sn) "
+             "values (?,?,?,?,?,?,0,?,'','admin',0,0,'','','1',?,'',0,'')",
+             {no, KH, wh, date, -due, -refunded, STAFF, QStringLiteral("现金")});
+        for (const Line& l : lines)
+            exec("insert into jxc_xsthsp (gl_djh, g_sn, th_dj, th_sl, th_zsl, g_zhxs, th_je, th_zje, th_tax, th_taxdj, "
+                 "th_taxje, th_dzl, th_cbj, th_zcb, th_lsj, th_bz, t_ph, t_yxq, t_scrq, a_name, id2) "
+                 "values (?,?,?,?,?,1,?,?,0,?,0,1,?,?,0,'',?,?,'','admin',0)",
+                 {no, l.goods, l.price, l.qty, l.qty, l.qty * l.price, l.qty * l.price, l.price, cost, cost * l.qty,
+                  l.batch, l.expiry});
+    }
+
+    // An audit as the document forms call it: the engine sets the status and
+    // posts in one transaction.
+    static Outcome audit(const QString& kind, const QString& no) {
+        if (kind == QLatin1String("CJ")) return AuditPurchaseReceipt(no);
+        if (kind == QLatin1String("CT")) return AuditPurchaseReturn(no);
+        if (kind == QLatin1String("XS")) return AuditSale(no);
+        if (kind == QLatin1String("XT")) return AuditCustomerReturn(no);
+        return Outcome::failed(QStringLiteral("unknown kind ") + kind);
+    }
+
+    // Opening stock of the fixture: purchase receipts audited on 2025-03-01.
+    void openStock() {
+        saveReceipt(QStringLiteral("CJ25030110001"), QStringLiteral("2025-03-01"), W1,
+                    {{G1, 100, 5, QStringLiteral("B1"), QStringLiteral("2026-01-01")},
+                     {G1, 50, 6.5, QStringLiteral("B2"), QStringLiteral("2026-06-01")}},
+                    925);
+        ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030110001")));
+        saveReceipt(QStringLiteral("CJ25030110002"), QStringLiteral("2025-03-01"), W2,
+                    {{G2, 40, 3, QStringLiteral("C1"), QStringLiteral("2027-01-01")}}, 120);
+        ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030110002")));
+    }
+
+    // ------------------------------------------------------------ snapshots
+    // Every row of every table except the log and the engine's sequence table.
+    static QMap<QString, QStringList> snapshot() {
+        QMap<QString, QStringList> out;
+        const db::ResultSet tables = MainDb()->select(
+            QStringLiteral("select name from sqlite_master where type='table' and name like 'jxc_%' "
+                           "and name<>'jxc_log' order by name"),
+            {});
+        for (const auto& t : tables.rows) {
+            const QString name = t.first().toString();
+            const db::ResultSet rs = MainDb()->select(QStringLiteral("select * from ") + name + QStringLiteral(" order by id"), {});
+            QStringList rows;
+            for (const auto& r : rs.rows) {
+                QStringList cells;
+                for (int i = 0; i < r.size(); ++i) {
+                    const QVariant& v = r[i];
+                    if (v.isNull()) cells << QStringLiteral("<null>");
+                    else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+                             v.typeId() == QMetaType::Int)
+                        cells << QString::number(std::round(v.toDouble() * 1e6) / 1e6, 'f', 6);
+                    else cells << v.toString();
+                }
+                rows << rs.fields.join(QLatin1Char(',')) + QStringLiteral(" | ") + cells.join(QLatin1Char(','));
+            }
+            out.insert(name, rows);
+        }
+        return out;
+    }
+    static void expectSame(const QMap<QString, QStringList>& before, const QMap<QString, QStringList>& after) {
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const QStringList b = it.value();
+            const QStringList a = after.value(it.key());
+            if (a == b) continue;
+            QStringList diff;
+            for (const QString& r : b)
+                if (!a.contains(r)) diff << QStringLiteral("- ") + r;
+            for (const QString& r : a)
+                if (!b.contains(r)) diff << QStringLiteral("+ ") + r;
+            ADD_FAILURE() << it.key().toStdString() << " differs:\n" << diff.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+
+    // ------------------------------------------------------------ invariants
+    static void expectInvariants() {
+        // Stock rows against the ledger and the batches.
+        const db::ResultSet st = MainDb()->select(
+            QStringLiteral("select g_sn, ck_sn, kc_sl, kc_cbj from jxc_kcsp where g_sn<>'00000000'"), {});
+        for (const auto& r : st.rows) {
+            const QString g = r[0].toString(), w = r[1].toString();
+            const double kc = r[2].toDouble(), cbj = r[3].toDouble();
+            const db::ResultSet last = MainDb()->select(
+                QStringLiteral("select gl_kc, gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? "
+                               "order by gl_kdrq desc, id desc limit 1"),
+                {g, w});
+            const double lq = last.rows.isEmpty() ? 0 : last.rows[0][0].toDouble();
+            const double lv = last.rows.isEmpty() ? 0 : last.rows[0][1].toDouble();
+            EXPECT_NEAR(lq, kc, 1e-6) << "ledger quantity of " << g.toStdString() << "/" << w.toStdString();
+            EXPECT_NEAR(lv, RoundToDecimals(kc * cbj, 2), 1e-6) << "ledger value of " << g.toStdString();
+            EXPECT_NEAR(num("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=?", {g, w}), kc, 1e-6)
+                << "batches of " << g.toStdString() << "/" << w.toStdString();
+        }
+        // Each running balance is the sum of the movements before and at it.
+        struct Ledger {
+            const char* sql;
+        };
+        const Ledger ledgers[] = {
+            {"select k_ghskh||'/'||k_type, coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0), k_ljje "
+             "from jxc_ysyfk order by k_ghskh, k_type, k_rq, id"},
+            {"select fp_ghskh||'/'||fp_type, coalesce(fp_qcje,0)+coalesce(fp_yfje,0)-coalesce(fp_kpje,0), fp_ljje "
+             "from jxc_fpdjb where fp_check<>0 order by fp_ghskh, fp_type, fp_rq, id"},
+            {"select xj_kmmc, coalesce(xj_je,0), xj_ljje from jxc_xjyh where xj_chk='1' order by xj_kmmc, xj_rq, id"},
+        };
+        for (const Ledger& l : ledgers) {
+            const db::ResultSet rs = MainDb()->select(QString::fromUtf8(l.sql), {});
+            QString scope;
+            double sum = 0;
+            for (const auto& r : rs.rows) {
+                if (r[0].toString() != scope) {
+                    scope = r[0].toString();
+                    sum = 0;
+                }
+                sum += r[1].toDouble();
+                EXPECT_NEAR(r[2].toDouble(), sum, 1e-6) << l.sql << " at " << scope.toStdString();
+            }
+        }
+        // The parties' balances.
+        EXPECT_NEAR(num("select kh_lwje from jxc_khxx where kh_sn=?", {KH}),
+                    num("select coalesce(sum(coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0)),0) from jxc_ysyfk "
+                        "where k_ghskh=? and k_type='kh'",
+                        {KH}),
+                    1e-6);
+        EXPECT_NEAR(num("select ghs_lwje from jxc_ghsxx where ghs_sn=?", {GHS}),
+                    num("select coalesce(sum(coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0)),0) from jxc_ysyfk "
+                        "where k_ghskh=? and k_type='ghs'",
+                        {GHS}),
+                    1e-6);
+    }
+};
+
+}  // namespace posting_test

@@ -1,0 +1,81 @@
+#include "support/scripted.h"
+
+#include "platform/ui/desktop.h"
+
+#include <QDialog>
+
+namespace testing_support {
+
+// ------------------------------------------------------------ messages
+
+ScriptedMessages::ScriptedMessages() {
+    ui::setMessageHandler([this](const ui::MessageRecord& r) {
+        ui::MessageRecord rec = r;
+        int buttons = r.flags & 0x0F;
+        if (!m_answers.isEmpty()) {
+            rec.answer = m_answers.takeFirst();
+        } else if (buttons == ui::MB_OK) {
+            rec.answer = ui::IDOK;
+        } else if (buttons == ui::MB_OKCANCEL) {
+            rec.answer = defaultQuestionAnswer == ui::IDYES ? ui::IDOK : ui::IDCANCEL;
+        } else {
+            rec.answer = defaultQuestionAnswer;
+        }
+        m_shown.push_back(rec);
+        return rec.answer;
+    });
+    ui::setInputHandler([this](const QString& prompt, QString& value) {
+        ui::MessageRecord rec{prompt, QStringLiteral("input"), 0, 0};
+        m_shown.push_back(rec);
+        if (m_inputs.isEmpty()) return false;
+        auto a = m_inputs.takeFirst();
+        if (a.second) value = a.first;
+        return a.second;
+    });
+}
+
+ScriptedMessages::~ScriptedMessages() {
+    ui::setMessageHandler({});
+    ui::setInputHandler({});
+}
+
+void ScriptedMessages::answerInput(const QString& text, bool ok) { m_inputs.push_back({text, ok}); }
+
+QStringList ScriptedMessages::texts() const {
+    QStringList l;
+    for (const auto& r : m_shown) l << r.text;
+    return l;
+}
+
+bool ScriptedMessages::saw(const QString& fragment) const {
+    for (const auto& r : m_shown)
+        if (r.text.contains(fragment)) return true;
+    return false;
+}
+
+// ------------------------------------------------------------ modals
+
+ScriptedModals::ScriptedModals() {
+    ui::setModalHandler([this](QDialog* d) {
+        const QString cls = QString::fromLatin1(d->metaObject()->className());
+        m_opened << cls;
+        auto it = m_handlers.find(cls);
+        if (it != m_handlers.end()) return (*it)(d);
+        return int(QDialog::Rejected);
+    });
+}
+
+ScriptedModals::~ScriptedModals() { ui::setModalHandler({}); }
+
+// ------------------------------------------------------------ desktop
+
+RecordedUrls::RecordedUrls() {
+    ui::setUrlHandler([this](const QUrl& url) {
+        m_opened << url;
+        return true;
+    });
+}
+
+RecordedUrls::~RecordedUrls() { ui::setUrlHandler({}); }
+
+}  // namespace testing_support

@@ -1,0 +1,84 @@
+// Test harness of the widget tests: message boxes and modal forms answered
+// by a script, and the database fixtures with the message script in place.
+#pragma once
+
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+#include <QMap>
+#include <QString>
+#include <QUrl>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+namespace testing_support {
+
+// Records every message box shown while alive and answers them: first from
+// the queue of scripted answers, then with the default answer for the box's
+// buttons (OK for OK-only boxes, `defaultQuestionAnswer` for the others).
+class ScriptedMessages {
+public:
+    ScriptedMessages();
+    ~ScriptedMessages();
+    void answer(int id) { m_answers.push_back(id); }          // queue IDYES, IDNO, ...
+    void answerInput(const QString& text, bool ok = true);     // queue an input-box answer
+    int defaultQuestionAnswer = ui::IDNO;
+    const QVector<ui::MessageRecord>& shown() const { return m_shown; }
+    QStringList texts() const;
+    QString last() const { return m_shown.isEmpty() ? QString() : m_shown.back().text; }
+    bool saw(const QString& fragment) const;  // some box text contains fragment
+    void clear() { m_shown.clear(); }
+
+private:
+    QVector<int> m_answers;
+    QVector<std::pair<QString, bool>> m_inputs;
+    QVector<ui::MessageRecord> m_shown;
+};
+
+// Answers modal openings: a handler per form class name (QMetaObject class
+// name, e.g. "TF_Login"); unlisted forms are recorded and rejected.
+class ScriptedModals {
+public:
+    ScriptedModals();
+    ~ScriptedModals();
+    void on(const QString& className, std::function<int(QDialog*)> handler) { m_handlers[className] = std::move(handler); }
+    QStringList opened() const { return m_opened; }
+
+private:
+    QMap<QString, std::function<int(QDialog*)>> m_handlers;
+    QStringList m_opened;
+};
+
+// Records the addresses handed to the desktop (web pages, local files)
+// instead of opening them.
+class RecordedUrls {
+public:
+    RecordedUrls();
+    ~RecordedUrls();
+    const QList<QUrl>& opened() const { return m_opened; }
+
+private:
+    QList<QUrl> m_opened;
+};
+
+// A fixture whose message boxes are scripted from before its SetUp on.
+template <class Base>
+class Scripted : public Base {
+protected:
+    void SetUp() override {
+        msgs = std::make_unique<ScriptedMessages>();
+        Base::SetUp();
+    }
+    void TearDown() override {
+        Base::TearDown();
+        msgs.reset();
+    }
+    std::unique_ptr<ScriptedMessages> msgs;
+};
+using ScriptedDbFixture = Scripted<DbFixture>;
+using ScriptedOperatorFixture = Scripted<OperatorFixture>;
+
+}  // namespace testing_support
