@@ -59,6 +59,11 @@ void RecalcAccountBalances(const QString& account, const QString& fromDate);
 // ---------------------------------------------------------------- purchasing
 [[nodiscard]] Outcome AuditPurchaseReceipt(const QString& receiptNo, const HeaderValues& also = {});
 [[nodiscard]] Outcome AuditPurchaseReturn(const QString& returnNo, const HeaderValues& also = {});
+// The same for the header with that id (what a save returns): the header is
+// claimed by its id, and its number must be its own (SoleNumberOf), so only
+// its own lines are posted.
+[[nodiscard]] Outcome AuditPurchaseReceipt(qint64 headerId, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditPurchaseReturn(qint64 headerId, const HeaderValues& also = {});
 // Books the difference between the amount paid `target` and the amount due
 // `lineTotal` of a receipt settled in full: as a "00000000" line (cs_xsjgts
 // "1") or spread over the lines (cs_xsjgts "0"), in which case the header's
@@ -71,6 +76,9 @@ void RecalcAccountBalances(const QString& account, const QString& fromDate);
 // --------------------------------------------------------------------- sales
 [[nodiscard]] Outcome AuditSale(const QString& saleNo, const HeaderValues& also = {});
 [[nodiscard]] Outcome AuditCustomerReturn(const QString& returnNo, const HeaderValues& also = {});
+// By the header's id, as for the purchase documents.
+[[nodiscard]] Outcome AuditSale(qint64 headerId, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditCustomerReturn(qint64 headerId, const HeaderValues& also = {});
 // The sales twin of SpreadPurchaseDifference: `target` is the amount
 // received, `lineTotal` the amount due.
 [[nodiscard]] Outcome SpreadSalesDifference(const QString& saleNo, double target, double lineTotal);

@@ -1,3 +1,4 @@
+#include "services/codes.h"
 #include "services/context.h"
 #include "services/posting.h"
 #include "services/posting_internal.h"
@@ -81,6 +82,38 @@ qint64 ClaimDocument(const DocTable& t, const QString& no, int from, int to, con
     const qint64 id = h.i(0, "id");
     FlipStatus(t, id, no, from, to, also);
     return id;
+}
+
+QString SoleNumberOf(const DocTable& t, qint64 headerId) {
+    const QString header = L(t.header), number = L(t.number);
+    auto numberOf = [&] {
+        const Rows h = Sel(QStringLiteral("select %1 from %2 where id=?").arg(number, header), {headerId});
+        if (h.empty()) throw db::Error(QStringLiteral("单据不存在！"));
+        return h.s(0, t.number);
+    };
+    QString no = numberOf();
+    const QString code = L(t.code);
+    if (code == QLatin1String("CJ") || code == QLatin1String("CT") || code == QLatin1String("XS") ||
+        code == QLatin1String("XT")) {
+        ResolveDocNoConflict(no, code);
+        no = numberOf();
+    }
+    const qint64 holders =
+        qint64(ScalarNum(QStringLiteral("select count(*) from %1 where %2=?").arg(header, number), {no}));
+    if (holders != 1)
+        throw Refused(Outcome::refused(QStringLiteral("单据号：") + no + QStringLiteral("，同时被") +
+                                       QString::number(holders) + QStringLiteral("张单据使用，本次操作未执行！")));
+    return no;
+}
+
+Outcome AuditClaimedById(const QString& code, qint64 headerId, const HeaderValues& also,
+                         void (*post)(const QString& docNo)) {
+    return RunAtomically([&] {
+        const DocTable& t = *DocTableOf(code);
+        const QString no = SoleNumberOf(t, headerId);
+        FlipStatus(t, headerId, no, 0, 1, also);
+        post(no);
+    });
 }
 
 Outcome AuditClaimed(const QString& code, const QString& no, const HeaderValues& also,

@@ -72,6 +72,21 @@ qint64 ClaimDocument(const DocTable& t, const QString& docNo, int from, int to, 
 Outcome AuditClaimed(const QString& code, const QString& docNo, const HeaderValues& also,
                      void (*post)(const QString& docNo));
 
+// The number of the header with that id, inside the caller's write
+// transaction, checked to be held by that header alone: the postings read a
+// document's lines by its number, so a number two headers hold would post
+// another document's lines. For the kinds whose clashes the system repairs
+// (CJ, CT, XS, XT) the other operators' unaudited headers are renumbered
+// first (ResolveDocNoConflict). Throws db::Error for an id no header has,
+// Refused when the number stays shared.
+QString SoleNumberOf(const DocTable& t, qint64 headerId);
+
+// An audit of the header with that id: claimed from status 0 to 1 (with
+// `also`) by its id and posted by `post` under its number, in one write
+// transaction.
+Outcome AuditClaimedById(const QString& code, qint64 headerId, const HeaderValues& also,
+                         void (*post)(const QString& docNo));
+
 // "单据：<no>，已被其他操作员更改，本次操作未执行！"
 QString DocumentChangedText(const QString& docNo);
 

@@ -157,6 +157,12 @@ Outcome AuditPurchaseReceipt(const QString& no, const HeaderValues& also) {
 Outcome AuditPurchaseReturn(const QString& no, const HeaderValues& also) {
     return AuditClaimed(QStringLiteral("CT"), no, also, posting_steps::AuditPurchaseReturn);
 }
+Outcome AuditPurchaseReceipt(qint64 id, const HeaderValues& also) {
+    return AuditClaimedById(QStringLiteral("CJ"), id, also, posting_steps::AuditPurchaseReceipt);
+}
+Outcome AuditPurchaseReturn(qint64 id, const HeaderValues& also) {
+    return AuditClaimedById(QStringLiteral("CT"), id, also, posting_steps::AuditPurchaseReturn);
+}
 Outcome SpreadPurchaseDifference(const QString& no, double target, double lineTotal) {
     return RunAtomically([&] { posting_steps::SpreadPurchaseDifference(no, target, lineTotal); });
 }

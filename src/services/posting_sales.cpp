@@ -149,6 +149,12 @@ Outcome AuditSale(const QString& no, const HeaderValues& also) {
 Outcome AuditCustomerReturn(const QString& no, const HeaderValues& also) {
     return AuditClaimed(QStringLiteral("XT"), no, also, posting_steps::AuditCustomerReturn);
 }
+Outcome AuditSale(qint64 id, const HeaderValues& also) {
+    return AuditClaimedById(QStringLiteral("XS"), id, also, posting_steps::AuditSale);
+}
+Outcome AuditCustomerReturn(qint64 id, const HeaderValues& also) {
+    return AuditClaimedById(QStringLiteral("XT"), id, also, posting_steps::AuditCustomerReturn);
+}
 Outcome SpreadSalesDifference(const QString& no, double target, double lineTotal) {
     return RunAtomically([&] { posting_steps::SpreadSalesDifference(no, target, lineTotal); });
 }

@@ -493,3 +493,13 @@ Outcome UnauditDocument(const QString& no) {
     const KindDef* d = kindOfNumber(no);
     return d ? runUnaudit(*d, no) : unknownKind(no);
 }
+
+Outcome UnauditDocument(const QString& kind, qint64 headerId) {
+    const KindDef* d = kindOfNumber(kind.left(2));
+    if (!d) return unknownKind(kind);
+    return RunAtomically([&] {
+        const QString no = SoleNumberOf(tableOf(*d), headerId);
+        const Outcome o = runUnaudit(*d, no);
+        if (!o.ok()) throw Refused(o);
+    });
+}

@@ -43,3 +43,7 @@ Checks CheckUnaudit(const QString& docNo, bool confirm = true);
 // Picks the routine by the number's two-letter prefix; an unknown prefix is
 // refused.
 [[nodiscard]] Outcome UnauditDocument(const QString& docNo);
+// The un-audit of the header with that id of a kind ("CJ", "XS", ...), in
+// one write transaction: its number must be its own (SoleNumberOf), so only
+// its own postings are taken back.
+[[nodiscard]] Outcome UnauditDocument(const QString& kind, qint64 headerId);
