@@ -84,24 +84,15 @@ TEST_F(ConcurrencyTest, SecondConnectionPastTheChecksChangesNothing) {
 const testing_support::ChildRoutineRegistrar statusChangeChild(
     QStringLiteral("posting-status-change"), [](const QStringList& args) {
         if (args.size() < 4) return 2;
-        os::setProgramDir(args[0]);
-        TF_DataModule dm(nullptr, true);
-        if (!dm.ADOConn()->connected()) return 3;
-        testing_support::loginAdministrator();
-        PostingTest::useSettings();
-        os::Clock::setFixed(testing_support::fixtureNow());
-        std::printf("ready\n");
-        std::fflush(stdout);
-        QElapsedTimer t;
-        t.start();
-        while (!QFile::exists(args[3]) && t.elapsed() < 30000) QThread::msleep(1);
-        const Outcome o = args[1] == QLatin1String("audit") ? AuditSale(args[2]) : UnauditDocument(args[2]);
-        const char* kind = o.kind() == Outcome::Kind::Done      ? "done"
-                           : o.kind() == Outcome::Kind::Changed ? "changed"
-                                                                : "other";
-        std::printf("%s %s\n", kind, o.text().toUtf8().constData());
-        std::fflush(stdout);
-        return 0;
+        return runPostingChild(args[0], args[3], [&] {
+            const Outcome o = args[1] == QLatin1String("audit") ? AuditSale(args[2]) : UnauditDocument(args[2]);
+            const char* kind = o.kind() == Outcome::Kind::Done      ? "done"
+                               : o.kind() == Outcome::Kind::Changed ? "changed"
+                                                                    : "other";
+            std::printf("%s %s\n", kind, o.text().toUtf8().constData());
+            std::fflush(stdout);
+            return 0;
+        });
     });
 
 // Two programs audit, then un-audit, one sale at the same moment: one wins,

@@ -3,18 +3,11 @@
 // moved and the header written in one write transaction, and audits address
 // the header by its id, so no number is issued twice and no document posts
 // another's lines.
-#include "data/datamodule.h"
-#include "platform/os/paths.h"
 #include "services/docsave.h"
 #include "services/unaudit.h"
 #include "test_posting_fixture.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QThread>
-#include <cstdio>
 
 using namespace posting_test;
 
@@ -149,47 +142,41 @@ TEST_F(DocSaveTest, AnAuditByIdRefusesANumberTwoHeadersHold) {
 const testing_support::ChildRoutineRegistrar saveAuditChild(
     QStringLiteral("posting-save-audit"), [](const QStringList& args) {
         if (args.size() < 4) return 2;
-        os::setProgramDir(args[0]);
-        TF_DataModule dm(nullptr, true);
-        if (!dm.ADOConn()->connected()) return 3;
-        testing_support::loginAdministrator();
-        PostingTest::useSettings();
-        os::Clock::setFixed(testing_support::fixtureNow());
-        CurrentOperatorName = args[1];
-        std::printf("ready\n");
-        std::fflush(stdout);
-        QElapsedTimer t;
-        t.start();
-        while (!QFile::exists(args[3]) && t.elapsed() < 30000) QThread::msleep(1);
-        const qint64 runMs = qint64(args[2].toDouble() * 1000);
-        int sales = 0, busy = 0, other = 0;
-        t.restart();
-        while (t.elapsed() < runMs) {
-            try {
-                // The form proposes its number when it opens; the goods come a moment later.
-                const QString proposed = proposal();
-                QThread::usleep(QRandomGenerator::global()->bounded(3000));
-                const SavedDocument d = enterSale(proposed, {{G1, 1, 12}, {G2, 2, 8, QStringLiteral("C1"), QStringLiteral("2027-01-01")},
-                                                               {G1, 3, 11}});
-                const Outcome o = AuditSale(d.id);
-                if (o.ok())
-                    ++sales;
-                else if (o.text() == db::busyMessage())
-                    ++busy;
-                else
-                    ++other;
-            } catch (const db::Error& e) {
-                if (e.kind() == db::Error::Busy && e.message() == db::busyMessage())
-                    ++busy;
-                else {
-                    ++other;
-                    std::fprintf(stderr, "%s\n", e.what());
+        return runPostingChild(args[0], args[3], [&] {
+            CurrentOperatorName = args[1];
+            const qint64 runMs = qint64(args[2].toDouble() * 1000);
+            int sales = 0, busy = 0, other = 0;
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < runMs) {
+                try {
+                    // The form proposes its number when it opens; the goods come a moment later.
+                    const QString proposed = proposal();
+                    QThread::usleep(QRandomGenerator::global()->bounded(3000));
+                    const SavedDocument d =
+                        enterSale(proposed, {{G1, 1, 12},
+                                             {G2, 2, 8, QStringLiteral("C1"), QStringLiteral("2027-01-01")},
+                                             {G1, 3, 11}});
+                    const Outcome o = AuditSale(d.id);
+                    if (o.ok())
+                        ++sales;
+                    else if (o.text() == db::busyMessage())
+                        ++busy;
+                    else
+                        ++other;
+                } catch (const db::Error& e) {
+                    if (e.kind() == db::Error::Busy && e.message() == db::busyMessage()) {
+                        ++busy;
+                    } else {
+                        ++other;
+                        std::fprintf(stderr, "%s\n", e.what());
+                    }
                 }
             }
-        }
-        std::printf("done %d %d %d\n", sales, busy, other);
-        std::fflush(stdout);
-        return 0;
+            std::printf("done %d %d %d\n", sales, busy, other);
+            std::fflush(stdout);
+            return 0;
+        });
     });
 
 // Two programs save and audit sales on one file at the same time, each

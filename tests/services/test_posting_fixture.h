@@ -9,16 +9,23 @@
 #include "services/posting.h"
 #include "services/posting_sql.h"
 #include "services/unaudit.h"
+#include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
+#include "platform/os/paths.h"
 #include "support/fixtures.h"
 #include "support/posting_settings.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 #include <QMap>
 #include <QStringList>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
 namespace posting_test {
 
@@ -295,5 +302,23 @@ protected:
                     1e-6);
     }
 };
+
+// The start of a child program of the posting tests: connects to the test's
+// database in `programDir`, logs in, takes the tests' settings and clock,
+// says "ready" and waits for `goFile` to appear; then runs `body`.
+inline int runPostingChild(const QString& programDir, const QString& goFile, const std::function<int()>& body) {
+    os::setProgramDir(programDir);
+    TF_DataModule dm(nullptr, true);
+    if (!dm.ADOConn()->connected()) return 3;
+    testing_support::loginAdministrator();
+    PostingTest::useSettings();
+    os::Clock::setFixed(testing_support::fixtureNow());
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(goFile) && t.elapsed() < 30000) QThread::msleep(1);
+    return body();
+}
 
 }  // namespace posting_test
