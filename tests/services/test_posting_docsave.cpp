@@ -135,6 +135,34 @@ TEST_F(DocSaveTest, AnAuditByIdRefusesANumberTwoHeadersHold) {
     expectSame(before, snapshot());
 }
 
+// While another program holds the write lock past the wait, a save and an
+// audit answer in words that the database is busy and change nothing.
+TEST_F(DocSaveTest, ABusyDatabaseIsReportedInWordsAndNothingChanges) {
+    const SavedDocument d = enterSale(proposal(), {{G1, 2, 12}});
+    db::SqlConnection other(QStringLiteral("other_program"));
+    other.open(dataPath(QStringLiteral("jxc.mdb")));
+    db::Transaction holder(&other);
+    other.exec(QStringLiteral("update jxc_khxx set kh_lwje=kh_lwje"), {});
+    const int timeout = MainDb()->busyTimeout();
+    MainDb()->setBusyTimeout(400);
+    const auto before = snapshot();
+    const Outcome o = AuditSale(d.id);
+    EXPECT_EQ(o.kind(), Outcome::Kind::Failed);
+    EXPECT_EQ(o.text(), db::busyMessage());
+    try {
+        enterSale(proposal(), {{G1, 1, 12}});
+        ADD_FAILURE() << "saved while the database was held";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::Error::Busy);
+        EXPECT_EQ(e.message(), db::busyMessage());
+    }
+    expectSame(before, snapshot());
+    EXPECT_EQ(MainDb()->depth(), 0);
+    holder.rollback();
+    MainDb()->setBusyTimeout(timeout);
+    EXPECT_TRUE(AuditSale(d.id));
+}
+
 // The child program: one operator entering, saving and auditing sales for
 // the given seconds from the moment the go file appears, each with a number
 // proposed before its lines are entered (as a form proposes it when it
