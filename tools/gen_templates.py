@@ -905,6 +905,30 @@ def price_label():
     save("goodsprice.fr3", template("商品标价签", page, bands, []))
 
 
+def barcode_label():
+    """Barcode label of the label queue, one label per row of the print:
+    the goods name (wrapping onto a second line, then set smaller), its
+    specification and unit, the retail price and the barcode of the label
+    row (tm_code) with its digits."""
+    DS[0] = "frxDBDataset1"
+    page = {"width": 50, "height": 30, "orientation": "portrait", "margins": [1.5, 1.5, 1.5, 1.5]}
+    w, h = 47, 27
+    hn, h7 = lh(8, 2), lh(7)
+    y = 0
+    objs = [text("lName", 0, y, w, hn, F("g_name"), size=8, bold=True, wrap=ANY)]
+    y += hn
+    objs += [text("lSpec", 0, y, 30, h7, F("gg_name"), size=7),
+             text("lUnit", 30, y, w - 30, h7, F("dw_name"), size=7, align="right")]
+    y += h7
+    hp = lh(10)
+    objs.append(text("lPrice", 0, y, w, hp, "￥" + F("g_sj"), size=10, bold=True, fmt=PRICE))
+    y += hp
+    objs.append(barcode("lCode", 0, y + 0.3, w, h - y - 0.3, F("tm_code")))
+    assert y + 6 <= h, "barcode label content leaves no room for the barcode"
+    bands = [band("MasterData", "MasterData1", h, objs, dataset="frxDBDataset1", rowsPerPage="1")]
+    save("txm.fr3", template("商品条码标签", page, bands, []))
+
+
 A5 = {"width": 148, "height": 210, "orientation": "portrait", "margins": [8, 8, 8, 8]}
 A5W = 148 - 16
 
@@ -993,6 +1017,7 @@ def main():
     vouchers()
     tickets()
     price_label()
+    barcode_label()
     prescription()
     case_record()
     print("templates written to", os.path.abspath(OUT), ":", len([f for f in os.listdir(OUT) if f.endswith(".fr3")]))

@@ -64,6 +64,7 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_tempspxf2", {"a_name"}},
         {"jxc_tempspxf", {"a_name"}},
         {"jxc_jxchz", {"a_name"}},
+        {"jxc_txm", {"a_name"}},
     };
     return v;
 }

@@ -1340,6 +1340,8 @@ const ColumnDef c_jxc_tm[] = {
 };
 const ColumnDef c_jxc_txm[] = {
     {"tm_code", "varchar (64)"},
+    {"g_sn", "varchar (32)"},
+    {"a_name", "nvarchar (32)"},
 };
 const ColumnDef c_jxc_tmdy[] = {
     {"tm_width", "int"},

@@ -1,0 +1,119 @@
+// Pieces every stock tool shares: statements handed to the forms, the run of
+// a long tool goods by goods with progress and cancel, the warehouses an
+// operator may see, and the small condition builders of the stock lists.
+//
+// Nothing here opens a dialog; the tools return what they did or why they
+// refused, and the forms show it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+namespace stock {
+
+// A statement composed in code with its values bound in order. Forms open
+// it on their own query.
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+
+// How a long run reports and stops. `progress` is called with the goods done
+// and the goods in the run, only between write transactions (never while a
+// transaction is open), so a form may let its progress dialog process events
+// there. `cancel` is read right after each call; once it reads true the run
+// stops, every goods item either fully done or untouched.
+struct RunControl {
+    std::function<void(int done, int total)> progress;
+    const bool* cancel = nullptr;
+    int sliceMs = 150;  // how long one write transaction may run on
+};
+
+// What a long run ended with, beside its own figures.
+struct RunEnd {
+    int goodsTotal = 0;  // goods items the run would have worked on
+    int goodsDone = 0;   // goods items whose changes were committed
+    bool cancelled = false;
+    QString error;     // the database error that stopped the run, "" when none
+    QString refusal;   // why the run did not start, "" when it ran
+    bool ok() const { return error.isEmpty() && refusal.isEmpty() && !cancelled; }
+};
+
+namespace detail {
+// The run behind RunPerGoods: `one` works on one goods item and answers
+// normally or throws; `committed` is told after each slice landed, `dropped`
+// after one was rolled back.
+RunEnd runPerGoods(const QStringList& goods, const RunControl& control, const std::function<void(const QString&)>& one,
+                   const std::function<void()>& committed, const std::function<void()>& dropped);
+}  // namespace detail
+
+// Runs `one(goods, figures)` for every goods code in order. Each goods item
+// runs in a savepoint of its own; goods items are committed together in
+// slices of about `control.sliceMs` milliseconds, so the file's write lock is never
+// held long and a database failure or a cancel leaves every goods item done
+// or untouched. The figures a goods item adds count into `total` only once
+// its slice is committed. Figures must be default-constructible and offer +=.
+template <class Figures, class One>
+RunEnd RunPerGoods(const QStringList& goods, const RunControl& control, Figures& total, One&& one) {
+    Figures slice{};
+    return detail::runPerGoods(
+        goods, control,
+        [&](const QString& g) {
+            Figures mine{};
+            one(g, mine);
+            slice += mine;
+        },
+        [&] {
+            total += slice;
+            slice = Figures{};
+        },
+        [&] { slice = Figures{}; });
+}
+
+// ------------------------------------------------------------ warehouses
+// True when the operator sees only the warehouses bound to him (cs_cgyh "1"
+// and a role other than the administrator's).
+bool WarehousesScoped();
+// The warehouse codes the operator may see, in code order: all of them
+// without scoping.
+QStringList VisibleWarehouses();
+// "-1" (all entries) or "" stands for every warehouse the operator may see.
+bool IsAllWarehouses(const QString& code);
+// The condition on `column` for a warehouse choice: one warehouse, or with
+// "-1" the operator's warehouses when scoped, else nothing ("" is returned
+// and nothing is bound).
+QString WarehouseCondition(const QString& column, const QString& choice, QVariantList& params);
+
+// ------------------------------------------------------------ conditions
+// "(c1 like ? or c2 like ? ...)" where each column contains `text` without
+// regard to case; "" for an empty text. Wildcards in the text are matched
+// literally.
+QString ContainsAny(const QStringList& columns, const QString& text, QVariantList& params);
+// "(c1 = ? or c2 = ? ...)" (an exact match of any column); "" for an empty text.
+QString EqualsAny(const QStringList& columns, const QString& text, QVariantList& params);
+// EqualsAny when `exact`, else ContainsAny.
+QString MatchesAny(const QStringList& columns, const QString& text, bool exact, QVariantList& params);
+// `column` begins with `prefix`; "" for an empty prefix.
+QString BeginsWith(const QString& column, const QString& prefix, QVariantList& params);
+// Joins the non-empty conditions with "and"; "" when none.
+QString AllOf(const QStringList& conditions);
+
+// The comparison operators a stock search may use: "=", ">=", "<=", "<>",
+// ">", "<". Anything else is no operator.
+const QStringList& ComparisonOperators();
+bool IsComparisonOperator(const QString& op);
+
+// Rounding written into SQL: the system's rule (a hair added, then half away
+// from zero) on `expr` to `decimals` places.
+QString SqlRound(const QString& expr, int decimals);
+
+// g_kc of the goods item := the sum of its kc_sl over all warehouses, when
+// they differ; the number of goods rows changed.
+int SetGoodsStockFromRows(const QString& goods);
+
+// A quantity difference below this is none (binary noise of sums).
+inline constexpr double kQtyTolerance = 0.0000001;
+
+}  // namespace stock

@@ -1,0 +1,232 @@
+// The stock lists and tools on a shop-sized database: 100,000 goods in 2
+// warehouses, 2,000,000 stock-ledger rows (ten per goods item and warehouse
+// over a year, their running figures right), a batch per stock row. Measures
+// the current stock query as a list opens it (first page, then count and
+// footer sums), the movement ledger of one month (detail and summary), the
+// expiry query and the recalculation of every goods item.
+//
+// The database is generated once into the temporary folder and reused; the
+// recalculation breaks every running figure first (outside the timing), so
+// each run rewrites the whole ledger.
+#include "services/comm.h"
+#include "services/stocktools/recalc.h"
+#include "services/stocktools/stockmovements.h"
+#include "services/stocktools/stockqueries.h"
+#include "data/datamodule.h"
+#include "data/dbo.h"
+#include "platform/db/db.h"
+#include "benchdb.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+const int kGoods = 100000;
+const int kRowsPerPair = 10;
+const int kPairs = 2 * kGoods;
+
+QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_stock_v2.mdb")); }
+
+using bench::fill;
+
+void populate(db::SqlConnection* c) {
+    c->exec(QStringLiteral("insert into jxc_ckxx (ck_sn, ck_name, ck_asn, ck_default) values ('100002', '二号仓库', '', 0)"),
+            {});
+    fill(c, 10, QStringLiteral("insert into jxc_goodsclass (gc_sn, gc_name, gc_key, gc_pid)"),
+         QStringLiteral("select printf('%02d', x), '类别' || x, x + 1, 1"));
+    fill(c, kGoods,
+         QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_sj, g_jj, g_scjj, "
+                        "g_pjjj, g_kc, g_zdkc, g_jy, gc_sn, g_sptm, g_zhxs)"),
+         QStringLiteral("select printf('%08d', 10000000 + x), '药品' || x, 'YP' || x, '盒', '10粒', '国药准字' || x, 6, "
+                        "3.5, 3.5, 3.5, 245, case when x % 50 = 0 then 300 else 10 end, 0, printf('%02d', x % 10 + 1), "
+                        "'69' || printf('%011d', x), 1"));
+    // Row k of a pair (goods item and warehouse): k = 0 an opening row of 100,
+    // then receipts of 10 and sales of 5 taking turns (the first warehouse
+    // starts with a sale), all at 3.5; the rows 36 days apart, the pairs
+    // spread over a month, inserted in date order as a shop writes them.
+    const QString pair = QStringLiteral("((x - 1) % ") + QString::number(kPairs) + QStringLiteral(")");
+    const QString k = QStringLiteral("((x - 1) / %1)").arg(kPairs);
+    const QString odd = QStringLiteral("(%1 % 2)").arg(pair);
+    const QString isReceipt = QStringLiteral("((%1 + %2) % 2 = 0)").arg(k, odd);
+    const QString receipts = QStringLiteral("((%1 + %2) / 2)").arg(k, odd);
+    const QString after = QStringLiteral("(100 + 10 * %1 - 5 * (%2 - %1))").arg(receipts, k);
+    const QString moved =
+        QStringLiteral("(case when %1 = 0 then 100 when %2 then 10 else -5 end)").arg(k, isReceipt);
+    const QString price = QStringLiteral("(case when %1 = 0 or %2 then 3.5 else 6 end)").arg(k, isReceipt);
+    fill(c, kPairs * kRowsPerPair,
+         QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, ck_sn, ck_name, gl_sl, "
+                        "gl_dj, gl_je, gl_zje, gl_cbj, gl_zcb, gl_sqsl, gl_sqje, gl_kc, gl_pjjj, gl_kczje, ghs_name, "
+                        "a_name, gg_name)"),
+         QStringLiteral("select case when %1 = 0 then 'qc' when %5 then 'cj' else 'xs' end, "
+                        "'D' || x, date('2024-03-06', '+' || (%1 * 36 + %2 % 30) || ' days'), "
+                        "printf('%08d', 10000000 + %2 / 2 + 1), '药品' || (%2 / 2 + 1), 'YP' || (%2 / 2 + 1), "
+                        "case %2 % 2 when 0 then '100001' else '100002' end, "
+                        "case %2 % 2 when 0 then '主仓库' else '二号仓库' end, abs(%3), %6, abs(%3) * %6, abs(%3) * %6, "
+                        "3.5, abs(%3) * 3.5, %4 - %3, (%4 - %3) * 3.5, %4, 3.5, %4 * 3.5, 'p', 'admin', '10粒'")
+             .arg(k, pair, moved, after, isReceipt, price));
+    fill(c, kPairs, QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_xssl, kc_cbj)"),
+         QStringLiteral("select printf('%08d', 10000000 + (x - 1) / 2 + 1), case (x - 1) % 2 when 0 then '100001' "
+                        "else '100002' end, case (x - 1) % 2 when 0 then 115 else 130 end, "
+                        "case (x - 1) % 2 when 0 then 115 else 130 end, case (x - 1) % 2 when 0 then 25 else 20 end, 3.5"));
+    fill(c, kPairs, QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_sl, t_ph, t_yxq, t_jhrq, t_scrq)"),
+         QStringLiteral("select printf('%08d', 10000000 + (x - 1) / 2 + 1), case (x - 1) % 2 when 0 then '100001' "
+                        "else '100002' end, 115, 'P' || x, case when x % 3 = 0 then "
+                        "date('2024-01-01', '+' || (x % 1400) || ' days') else strftime('%Y-%m', date('2024-01-01', '+' "
+                        "|| (x % 1400) || ' days')) end, '2024-01-01', '2023-06-01'"));
+}
+
+struct Env {
+    TF_DataModule* dm = nullptr;
+    Env() {
+        const QString path = benchFile();
+        if (!QFile::exists(path)) {
+            QElapsedTimer t;
+            t.start();
+            bench::generateDatabase(path, populate, {QStringLiteral("analyze")});
+            std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
+        }
+        dm = bench::openDatabase(path, true);
+        bench::useAdministrator();
+        LoadSystemSettings();
+        PriceDecimals = 2;
+        QtyDecimals = 2;
+        cs_cgyh = QStringLiteral("0");
+        cs_cs009 = QStringLiteral("False");
+    }
+};
+
+Env& env() {
+    static Env e;
+    return e;
+}
+
+// What a list does when it opens a statement: its first page of rows, then
+// its record count and footer sums in SQL. The times of the two parts go to
+// the counters "page_ms" and "totals_ms" (averaged over the iterations).
+struct ListTimes {
+    double pageMs = 0, totalsMs = 0;
+    int runs = 0;
+    void report(benchmark::State& state) const {
+        if (runs == 0) return;
+        state.counters["page_ms"] = pageMs / runs;
+        state.counters["totals_ms"] = totalsMs / runs;
+    }
+};
+int openAsList(const stock::Statement& s, const QStringList& sums, ListTimes* times = nullptr) {
+    QElapsedTimer t;
+    t.start();
+    const db::ResultSet page =
+        MainDb()->select(QStringLiteral("select * from (") + s.sql + QStringLiteral(") limit 256"), s.params);
+    const double pageMs = t.nsecsElapsed() / 1e6;
+    QString figures = QStringLiteral("count(*)");
+    for (const QString& f : sums) figures += QStringLiteral(", sum(") + f + QLatin1Char(')');
+    const db::ResultSet total =
+        MainDb()->select(QStringLiteral("select ") + figures + QStringLiteral(" from (") + s.sql + QLatin1Char(')'),
+                         s.params);
+    if (times) {
+        times->pageMs += pageMs;
+        times->totalsMs += t.nsecsElapsed() / 1e6 - pageMs;
+        ++times->runs;
+    }
+    benchmark::DoNotOptimize(page.rows.size());
+    return total.rows.value(0).value(0).toInt();
+}
+
+void BM_CurrentStock_AllWarehouses(benchmark::State& state) {
+    env();
+    int rows = 0;
+    ListTimes times;
+    for (auto _ : state)
+        rows = openAsList(stock::CurrentStockStatement({}),
+                          {QStringLiteral("kcsl"), QStringLiteral("kczsl"), QStringLiteral("xssl"),
+                           QStringLiteral("xszje"), QStringLiteral("kczje")},
+                          &times);
+    times.report(state);
+    state.SetLabel(std::to_string(rows) + " goods");
+}
+BENCHMARK(BM_CurrentStock_AllWarehouses)->Unit(benchmark::kMillisecond);
+
+void BM_CurrentStock_OneWarehouse(benchmark::State& state) {
+    env();
+    stock::CurrentStockFilter f;
+    f.warehouse = QStringLiteral("100002");
+    int rows = 0;
+    ListTimes times;
+    for (auto _ : state)
+        rows = openAsList(stock::CurrentStockStatement(f),
+                          {QStringLiteral("kcsl"), QStringLiteral("kczsl"), QStringLiteral("kczje")}, &times);
+    times.report(state);
+    state.SetLabel(std::to_string(rows) + " goods");
+}
+BENCHMARK(BM_CurrentStock_OneWarehouse)->Unit(benchmark::kMillisecond);
+
+stock::MovementFilter oneMonth() {
+    stock::MovementFilter f;
+    f.from = QStringLiteral("2025-02-01");
+    f.to = QStringLiteral("2025-02-28");
+    return f;
+}
+
+void BM_Movements_MonthDetail(benchmark::State& state) {
+    env();
+    int rows = 0;
+    ListTimes times;
+    for (auto _ : state)
+        rows = openAsList(stock::MovementDetailStatement(oneMonth()),
+                          {QStringLiteral("rksl"), QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje")},
+                          &times);
+    times.report(state);
+    state.SetLabel(std::to_string(rows) + " rows");
+}
+BENCHMARK(BM_Movements_MonthDetail)->Unit(benchmark::kMillisecond);
+
+void BM_Movements_MonthSummary(benchmark::State& state) {
+    env();
+    int rows = 0;
+    ListTimes times;
+    for (auto _ : state) {
+        stock::FillMovementSummary(oneMonth(), state.range(0) != 0);
+        rows = openAsList(stock::MovementSummaryStatement(oneMonth()),
+                          {QStringLiteral("rksl"), QStringLiteral("rkzje"), QStringLiteral("cksl"),
+                           QStringLiteral("ckzje"), QStringLiteral("glkc"), QStringLiteral("glkczje")},
+                          &times);
+    }
+    times.report(state);
+    state.SetLabel(std::to_string(rows) + " goods");
+}
+BENCHMARK(BM_Movements_MonthSummary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ExpiryQuery(benchmark::State& state) {
+    env();
+    int rows = 0;
+    ListTimes times;
+    for (auto _ : state)
+        rows = openAsList(stock::ExpiryStatement(QStringLiteral("-1"), {}, 60), {QStringLiteral("t_sl")}, &times);
+    times.report(state);
+    state.SetLabel(std::to_string(rows) + " batches");
+}
+BENCHMARK(BM_ExpiryQuery)->Unit(benchmark::kMillisecond);
+
+void BM_RecalculateEveryGoods(benchmark::State& state) {
+    env();
+    stock::RecalcSummary s;
+    int reports = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MainDb()->exec(QStringLiteral("update jxc_goodslist set gl_kc = 0, gl_kczje = 0, gl_sqsl = 0"), {});
+        reports = 0;
+        state.ResumeTiming();
+        stock::RunControl control;
+        control.progress = [&](int, int) { ++reports; };
+        s = stock::RecalculateStockLedgers({QStringLiteral("2024-01-01")}, control);
+    }
+    state.SetLabel(std::to_string(s.goodsDone) + " goods, " + std::to_string(s.figures.rowsRewritten) +
+                   " rows rewritten, " + std::to_string(reports) + " progress reports" +
+                   (s.error.isEmpty() ? std::string() : ", error " + s.error.toStdString()));
+}
+BENCHMARK(BM_RecalculateEveryGoods)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

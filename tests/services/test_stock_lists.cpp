@@ -1,0 +1,407 @@
+// The stock lists and small stock tools: current stock and history, the
+// movement ledger against the ledger's own balances, the expiry query, the
+// label queue of two operators, the stock alarm and the price adjustment.
+#include "test_posting_fixture.h"
+
+#include "services/stocktools/labels.h"
+#include "services/stocktools/pricing.h"
+#include "services/stocktools/stockmovements.h"
+#include "services/stocktools/stockqueries.h"
+#include "services/printvars.h"
+#include "platform/report/report.h"
+#include "support/layoutcheck.h"
+
+using namespace posting_test;
+
+namespace {
+
+posting::Rows run(const stock::Statement& s) { return posting::Sel(s.sql, s.params); }
+
+class StockListTest : public PostingTest {
+protected:
+    // February: a receipt in each warehouse; March: a receipt, sales, a sale
+    // with a negative quantity (a return inside a sale) and a customer return.
+    void postMonths() {
+        saveReceipt(QStringLiteral("CJ25021010001"), QStringLiteral("2025-02-10"), W1,
+                    {{G1, 100, 5}, {G2, 60, 3, QStringLiteral("C1"), QStringLiteral("2027-01-01")}}, 680);
+        ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25021010001")));
+        saveReceipt(QStringLiteral("CJ25021010002"), QStringLiteral("2025-02-10"), W2, {{G2, 40, 3}}, 120);
+        ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25021010002")));
+        saveSale(QStringLiteral("XS25022010001"), QStringLiteral("2025-02-20"), W1, {{G1, 10, 9}}, 90);
+        ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25022010001")));
+        saveReceipt(QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), W1, {{G1, 20, 6.5}}, 130);
+        ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030210001")));
+        saveSale(QStringLiteral("XS25030310001"), QStringLiteral("2025-03-03"), W1, {{G1, 25, 9}, {G2, 8, 6}}, 273);
+        ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030310001")));
+        saveSale(QStringLiteral("XS25030310002"), QStringLiteral("2025-03-03"), W1, {{G1, -2, 9}}, -18);
+        ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030310002")));
+        saveCustomerReturn(QStringLiteral("XT25030410001"), QStringLiteral("2025-03-04"), W2, {{G2, 3, 6}}, 18);
+        ASSERT_TRUE(audit(QStringLiteral("XT"), QStringLiteral("XT25030410001")));
+    }
+    static stock::MovementFilter march() {
+        stock::MovementFilter f;
+        f.from = QStringLiteral("2025-03-01");
+        f.to = QStringLiteral("2025-03-31");
+        return f;
+    }
+    // The balance of the latest ledger row of a goods item in a warehouse up
+    // to a date text.
+    static double balance(const QString& g, const QString& w, const QString& upTo) {
+        return num("select coalesce((select gl_kc from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<=? "
+                   "order by gl_kdrq desc, id desc limit 1),0)",
+                   {g, w, upTo});
+    }
+};
+
+// ------------------------------------------------------------ movements
+
+TEST_F(StockListTest, MovementTotalsAgreeWithTheLedgerOverAMonth) {
+    postMonths();
+    const auto f = march();
+    stock::FillMovementSummary(f, false);
+    const auto sum = run(stock::MovementSummaryStatement(f));
+    ASSERT_EQ(sum.size(), 2);
+    for (int n = 0; n < sum.size(); ++n) {
+        const QString g = sum.s(n, "g_sn");
+        const double opening = balance(g, W1, "2025-02-28") + balance(g, W2, "2025-02-28");
+        const double closing = balance(g, W1, "2025-03-31") + balance(g, W2, "2025-03-31");
+        EXPECT_DOUBLE_EQ(sum.d(n, "gl_kc"), opening) << g.toStdString();
+        EXPECT_DOUBLE_EQ(sum.d(n, "glkc"), closing) << g.toStdString();
+        EXPECT_DOUBLE_EQ(opening + sum.d(n, "rksl") - sum.d(n, "cksl"), closing) << g.toStdString();
+        const double closingValue = num("select sum(gl_kczje) from jxc_goodslist where id in (select max(id) from "
+                                        "jxc_goodslist where g_sn=? group by ck_sn)",
+                                        {g});
+        EXPECT_NEAR(sum.d(n, "glkczje"), closingValue, 1e-9) << g.toStdString();
+    }
+    // The detail lists the same movements, row by row.
+    const auto detail = run(stock::MovementDetailStatement(f));
+    double in1 = 0, out1 = 0;
+    int returns = 0;
+    for (int n = 0; n < detail.size(); ++n) {
+        if (detail.s(n, "g_sn") == G1) {
+            in1 += detail.d(n, "rksl");
+            out1 += detail.d(n, "cksl");
+        }
+        if (detail.s(n, "dnote") == QStringLiteral("顾客退货单")) ++returns;
+        EXPECT_DOUBLE_EQ(detail.d(n, "gl_sqsl") + detail.d(n, "rksl") - detail.d(n, "cksl"), detail.d(n, "gl_kc"));
+    }
+    EXPECT_EQ(returns, 2);  // the negative sale and the customer return
+    EXPECT_DOUBLE_EQ(in1, 22);
+    EXPECT_DOUBLE_EQ(out1, 25);
+    EXPECT_EQ(stock::MovementCaption(QStringLiteral("xs"), -2), QStringLiteral("顾客退货单"));
+    EXPECT_EQ(stock::MovementCaption(QStringLiteral("qc"), 0), QString());
+}
+
+TEST_F(StockListTest, SummaryOfThePeriodOnlyAndExactKeyword) {
+    postMonths();
+    // A goods item with history but nothing in March.
+    addGoods(QStringLiteral("10000003"), QStringLiteral("阿莫西林颗粒"), 2);
+    saveReceipt(QStringLiteral("CJ25021510001"), QStringLiteral("2025-02-15"), W1, {{QStringLiteral("10000003"), 5, 2}}, 10);
+    ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25021510001")));
+    auto f = march();
+    stock::FillMovementSummary(f, false);
+    EXPECT_EQ(run(stock::MovementSummaryStatement(f)).size(), 3);
+    stock::FillMovementSummary(f, true);
+    EXPECT_EQ(run(stock::MovementSummaryStatement(f)).size(), 2);
+
+    // Opened from the stock query: that goods code only, even where names match.
+    f.keyword = G1;
+    f.exact = true;
+    stock::FillMovementSummary(f, false);
+    const auto one = run(stock::MovementSummaryStatement(f));
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one.s(0, "g_sn"), G1);
+    f.keyword = QStringLiteral("阿莫西林");
+    f.exact = false;
+    const auto detail = run(stock::MovementDetailStatement(f));
+    for (int n = 0; n < detail.size(); ++n) EXPECT_EQ(detail.s(n, "g_sn"), G1);
+}
+
+// At cost, sales and returns are valued with their cost fields.
+TEST_F(StockListTest, DetailAtCostValuesSalesAtCost) {
+    postMonths();
+    auto f = march();
+    f.atCost = true;
+    f.keyword = G1;
+    f.exact = true;
+    const auto d = run(stock::MovementDetailStatement(f));
+    bool seen = false;
+    for (int n = 0; n < d.size(); ++n) {
+        if (d.s(n, "gl_djh") != QStringLiteral("XS25030310001")) continue;
+        seen = true;
+        const auto l = posting::Sel(QStringLiteral("select gl_cbj, gl_zcb from jxc_goodslist where id=?"), {d.v(n, "id")});
+        EXPECT_DOUBLE_EQ(d.d(n, "ckdj"), l.d(0, "gl_cbj"));
+        EXPECT_DOUBLE_EQ(d.d(n, "ckje"), l.d(0, "gl_zcb"));
+    }
+    EXPECT_TRUE(seen);
+}
+
+// ------------------------------------------------------------ current stock
+
+TEST_F(StockListTest, CurrentStockAcrossWarehousesAndScoping) {
+    postMonths();
+    stock::CurrentStockFilter f;
+    auto all = run(stock::CurrentStockStatement(f));
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all.s(1, "g_sn"), G2);
+    EXPECT_DOUBLE_EQ(all.d(1, "kcsl"), kcSl(G2, W1) + kcSl(G2, W2));
+
+    // Summed book stock 0: the goods' own average shows, the value follows it.
+    exec("update jxc_kcsp set kc_zsl=0 where g_sn=?", {G2});
+    exec("update jxc_goods set g_pjjj=3.3 where g_sn=?", {G2});
+    all = run(stock::CurrentStockStatement(f));
+    EXPECT_DOUBLE_EQ(all.d(1, "cbjj"), 3.3);
+    EXPECT_NEAR(all.d(1, "kczje"), RoundToDecimals(3.3 * all.d(1, "kcsl"), 2), 1e-9);
+
+    // The search dialog's comparison from its fixed list, its number bound.
+    f.compareOp = QStringLiteral(">");
+    f.compareQty = 100;
+    EXPECT_EQ(run(stock::CurrentStockStatement(f)).size(), 0);
+    f.compareOp = QStringLiteral("<=");
+    EXPECT_EQ(run(stock::CurrentStockStatement(f)).size(), 2);
+    f.compareOp = QStringLiteral("> 0 or 1=1 --");
+    EXPECT_THROW(stock::CurrentStockStatement(f), db::Error);
+
+    // A keyword with an apostrophe and wildcards is a plain text.
+    f.compareOp.clear();
+    f.keyword = QStringLiteral("%' or '1'='1");
+    EXPECT_EQ(run(stock::CurrentStockStatement(f)).size(), 0);
+    f.keyword = QStringLiteral("维生素");
+    EXPECT_EQ(run(stock::CurrentStockStatement(f)).size(), 1);
+
+    // A scoped operator sees only the stock of the warehouses bound to him.
+    f.keyword.clear();
+    cs_cgyh = QStringLiteral("1");
+    CurrentRoleCode = QStringLiteral("100002");
+    exec("update jxc_ckxx set ck_asn=? where ck_sn=?", {CurrentOperatorCode, W2});
+    exec("update jxc_ckxx set ck_asn='' where ck_sn=?", {W1});
+    all = run(stock::CurrentStockStatement(f));
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all.s(0, "g_sn"), G2);
+    EXPECT_DOUBLE_EQ(all.d(0, "kcsl"), kcSl(G2, W2));
+}
+
+TEST_F(StockListTest, HistoryTakesTheLatestRowOfThatDay) {
+    postMonths();
+    stock::HistoryFilter h{W1, QStringLiteral("2025-03-03")};
+    const auto r = run(stock::StockHistoryStatement(h));
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_DOUBLE_EQ(r.d(0, "gl_kc"), balance(G1, W1, "2025-03-03"));
+    EXPECT_DOUBLE_EQ(r.d(0, "gl_kc"), 100 - 10 + 20 - 25 + 2);  // both sales of that day counted
+    h.date = QStringLiteral("2025-02-01");
+    EXPECT_EQ(run(stock::StockHistoryStatement(h)).size(), 0);
+}
+
+// ------------------------------------------------------------ expiry
+
+TEST_F(StockListTest, ExpiryQueryByMonthAndExactWarehouse) {
+    // Today is 2025-03-05: 60 days reach May 2025.
+    EXPECT_EQ(stock::ExpiryLimitMonth(60), QStringLiteral("2025-05"));
+    testing_support::addWarehouse(QStringLiteral("1000"), QStringLiteral("小仓"));
+    struct Batch {
+        const char* expiry;
+        double qty;
+        const char* batchNo;
+        const char* wh;
+        bool listed;
+    } batches[] = {
+        {"2025-05", 1, "P1", "100001", true},         {"2025-05-20", 1, "P2", "100001", true},
+        {"2024-12-31", 1, "P3", "100001", true},      {"2025-06-01", 1, "P4", "100001", false},
+        {"0000-00", 1, "P5", "100001", false},        {"", 1, "P6", "100001", false},
+        {"2025-04", 0, "P7", "100001", false},        {"2025-04", -2, "P8", "100001", false},
+        {"2025-04", 1, "", "100001", false},          {"2025-04", 1, "P9", "1000", true},
+    };
+    for (const Batch& b : batches)
+        exec("insert into jxc_tkc (g_sn, ck_sn, t_sl, t_ph, t_yxq) values (?, ?, ?, ?, ?)",
+             {G1, QString::fromLatin1(b.wh), b.qty, QString::fromLatin1(b.batchNo), QString::fromLatin1(b.expiry)});
+    QStringList want, got;
+    for (const Batch& b : batches)
+        if (b.listed) want << QString::fromLatin1(b.batchNo);
+    const auto all = run(stock::ExpiryStatement(QStringLiteral("-1"), {}, 60));
+    for (int n = 0; n < all.size(); ++n) got << all.s(n, "t_ph");
+    EXPECT_EQ(got, want);
+    // The warehouse "1000" is its own, not a part of "100001".
+    const auto small = run(stock::ExpiryStatement(QStringLiteral("1000"), {}, 60));
+    ASSERT_EQ(small.size(), 1);
+    EXPECT_EQ(small.s(0, "t_ph"), QStringLiteral("P9"));
+    EXPECT_EQ(run(stock::ExpiryStatement(QStringLiteral("100001"), {}, 60)).size(), 3);
+}
+
+// ------------------------------------------------------------ labels
+
+TEST_F(StockListTest, LabelsOfTwoOperatorsDoNotMix) {
+    exec("update jxc_goods set g_sptm='6900000000017' where g_sn in (?, ?)", {G1, G2});  // one barcode, two goods
+    EXPECT_EQ(stock::QueueLabels(G1, 2, false), stock::LabelAdd::Added);
+    EXPECT_EQ(stock::QueueLabels(QStringLiteral(" "), 1, false), stock::LabelAdd::NoCode);
+    EXPECT_EQ(stock::QueueLabels(QStringLiteral("99999999"), 1, false), stock::LabelAdd::NoGoods);
+    EXPECT_EQ(stock::QueueLabels(G1, 1, false), stock::LabelAdd::Exists);
+    EXPECT_DOUBLE_EQ(num("select tm_sl from jxc_tm where g_sn=?", {G1}), 2);
+
+    // The first operator prints two labels of G1.
+    int made = 0;
+    const stock::Statement first = stock::PrepareLabelPrint(&made);
+    EXPECT_EQ(made, 2);
+
+    // The second operator changes the queue and prints at the same time.
+    const QString firstOperator = CurrentOperatorName;
+    CurrentOperatorName = QStringLiteral("clerk");
+    EXPECT_EQ(stock::QueueLabels(G2, 3, false), stock::LabelAdd::Added);
+    EXPECT_EQ(stock::QueueLabels(G1, 1, true), stock::LabelAdd::Exists);
+    const stock::Statement second = stock::PrepareLabelPrint(&made);
+    EXPECT_EQ(made, 6);
+
+    const auto a = run(first);
+    ASSERT_EQ(a.size(), 2);  // not six, and no goods twice for the shared barcode
+    for (int n = 0; n < a.size(); ++n) EXPECT_EQ(a.s(n, "g_sn"), G1);
+    const auto b = run(second);
+    ASSERT_EQ(b.size(), 6);
+    EXPECT_EQ(b.s(0, "g_sn"), G1);
+    EXPECT_EQ(b.s(3, "g_sn"), G2);
+    EXPECT_EQ(b.s(5, "tm_code"), QStringLiteral("6900000000017"));
+
+    // Printing again reprints the queue; the queue stays.
+    CurrentOperatorName = firstOperator;
+    stock::PrepareLabelPrint(&made);
+    EXPECT_EQ(made, 6);
+    EXPECT_EQ(count(QStringLiteral("jxc_tm")), 2);
+    EXPECT_EQ(stock::SetLabelCount(G2, 0), QStringLiteral("数量必须大于0！"));
+    stock::RemoveQueuedLabels(G2);
+    EXPECT_EQ(count(QStringLiteral("jxc_tm")), 1);
+}
+
+// The label template prints one label per label row, names set smaller
+// rather than cut, the price formatted, the barcode of the row.
+TEST_F(StockListTest, LabelTemplatePrintsEachLabel) {
+    ASSERT_GE(testing_support::installShippedTemplates(), 1);
+    exec("update jxc_goods set g_sptm='6901234567892', g_sj=1098, g_name=? where g_sn=?",
+         {QStringLiteral("复方甘草酸苷片（薄膜衣，每片含甘草酸苷25毫克，甘氨酸25毫克，蛋氨酸25毫克）"), G1});
+    exec("update jxc_goods set g_sptm='6907654321098', g_sj=12.5 where g_sn=?", {G2});
+    stock::QueueLabels(G1, 2, false);
+    stock::QueueLabels(G2, 1, false);
+    const stock::Statement s = stock::PrepareLabelPrint();
+    db::Query rows(MainDb());
+    rows.open(s.sql, s.params);
+    report::Report r;
+    r.loadFromFile(ReportTemplatePath(QStringLiteral("txm.fr3")));
+    r.setDataset(QStringLiteral("frxDBDataset1"), &rows);
+    const report::Prepared pr = r.prepare();
+    ASSERT_EQ(pr.pages.size(), 3);
+    testing_support::LayoutExpect e;
+    e.summary = false;
+    e.plainAmounts = QStringList{QStringLiteral("1098")};
+    testing_support::checkLayout(pr, r.tmpl().page, e, QStringLiteral("txm"));
+    EXPECT_EQ(pr.pages[0].find(QStringLiteral("lPrice"))->text, QStringLiteral("￥1,098.00"));
+    EXPECT_EQ(pr.pages[2].find(QStringLiteral("lCode"))->text, QStringLiteral("6907654321098"));
+    const QString out = qEnvironmentVariable("STOCKARA_PRINT_OUT");
+    if (!out.isEmpty()) {
+        QString err;
+        EXPECT_TRUE(report::writePdf(pr, out + QStringLiteral("/txm.pdf"), &err)) << err.toStdString();
+    }
+}
+
+// ------------------------------------------------------------ alarm
+
+TEST_F(StockListTest, AlarmAndMinimumStockRight) {
+    postMonths();
+    exec("update jxc_goods set g_zdkc=0");
+    exec("update jxc_goods set g_zdkc=200, g_jy=1 where g_sn=?", {G2});
+    // Over all warehouses disabled goods are left out; in one warehouse not.
+    EXPECT_EQ(run(stock::StockAlarmStatement(QStringLiteral("-1"), {})).size(), 0);
+    const auto one = run(stock::StockAlarmStatement(W1, {}));
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one.s(0, "g_sn"), G2);
+    // A minimum of 0 lists a goods item only while its stock is negative.
+    exec("update jxc_kcsp set kc_sl=-1 where g_sn=? and ck_sn=?", {G1, W1});
+    EXPECT_EQ(run(stock::StockAlarmStatement(W1, {})).s(0, "g_sn"), G1);
+
+    const auto moves = run(stock::AlarmMovementsStatement(G1, QStringLiteral("-1"), QStringLiteral("2025-03-01"),
+                                                          QStringLiteral("2025-03-31")));
+    ASSERT_EQ(moves.size(), 3);
+    EXPECT_EQ(moves.s(0, "dnote"), QStringLiteral("进货入库"));
+    EXPECT_DOUBLE_EQ(moves.d(0, "rksl"), 20);
+    EXPECT_EQ(moves.s(1, "dnote"), QStringLiteral("销售出库"));
+
+    EXPECT_EQ(stock::SetMinimumStock(G1, 5), QString());
+    EXPECT_DOUBLE_EQ(goodsField(G1, "g_zdkc"), 5);
+    CurrentRoleCode = QStringLiteral("100002");
+    exec("insert into jxc_role (r_sn, r_name, kcgl) values ('100002', 'clerk', '1110111111111111111')");
+    EXPECT_FALSE(stock::SetMinimumStock(G1, 9).isEmpty());
+    EXPECT_DOUBLE_EQ(goodsField(G1, "g_zdkc"), 5);
+}
+
+// ------------------------------------------------------------ price adjustment
+
+TEST_F(StockListTest, PriceAdjustmentLogsChangesAndLeavesCostsAlone) {
+    exec("update jxc_goods set g_sj=12.5, g_dzll=1, g_jy=0, g_tjsp=0, g_tj=0, g_hyj=0, g_tjqx=0, g_scjj=4.4, "
+         "g_pjjj=4.8 where g_sn=?",
+         {G1});
+    stock::SellingTerms t;
+    ASSERT_TRUE(stock::LoadSellingTerms(G1, &t));
+    // Saving unchanged terms: no log row, costs untouched.
+    EXPECT_EQ(stock::SaveSellingTerms(G1, t), QString());
+    EXPECT_EQ(count(QStringLiteral("jxc_sptjb")), 0);
+    EXPECT_DOUBLE_EQ(goodsField(G1, "g_scjj"), 4.4);
+    EXPECT_DOUBLE_EQ(goodsField(G1, "g_pjjj"), 4.8);
+
+    // A special goods item proposed at the sale price, with a period.
+    t.salePrice = 13;
+    t.special = true;
+    t.specialPrice = 13;
+    t.memberPrice = 13;
+    t.period = true;
+    t.periodStart = QStringLiteral("2025-03-05 00:00:00");
+    t.periodEnd = QStringLiteral("2025-03-31 23:59:00");
+    EXPECT_EQ(stock::SaveSellingTerms(G1, t), QString());
+    EXPECT_EQ(text("select tj_nr from jxc_sptjb"),
+              QStringLiteral("\"预设售价\"由\"12.5\"调为\"13\";调为\"特价商品\";\"商品特价\"由\"0\"调为\"13\";"
+                             "\"会员价\"由\"0\"调为\"13\";调为\"有特价期限\";期限从\"2025-03-05 00:00:00\"至"
+                             "\"2025-03-31 23:59:00\"."));
+    EXPECT_EQ(text("select g_ks from jxc_goods where g_sn=?", {G1}), QStringLiteral("2025-03-05 00:00:00"));
+
+    // The purchase price changes the last purchase price, never the average.
+    t.purchasePrice = 6;
+    EXPECT_EQ(stock::SaveSellingTerms(G1, t), QString());
+    EXPECT_DOUBLE_EQ(goodsField(G1, "g_scjj"), 6);
+    EXPECT_DOUBLE_EQ(goodsField(G1, "g_pjjj"), 4.8);
+
+    // Refusals.
+    t.discount = 0;
+    EXPECT_EQ(stock::SaveSellingTerms(G1, t), QStringLiteral("商品折扣必须大于0！"));
+    t.discount = 1;
+    t.specialPrice = 0;
+    t.memberPrice = -1;
+    EXPECT_EQ(stock::SaveSellingTerms(G1, t), QStringLiteral("商品特价不能为0或负数！"));
+
+    // Leaving the special state clears the prices and the period.
+    t.special = false;
+    t.period = false;
+    EXPECT_EQ(stock::SaveSellingTerms(G1, t), QString());
+    EXPECT_EQ(text("select coalesce(g_ks,'<null>')||g_tj||g_hyj from jxc_goods where g_sn=?", {G1}),
+              QStringLiteral("<null>00"));
+    const auto log = run(stock::PriceLogStatement(QStringLiteral("2025-03-01"), QStringLiteral("2025-03-05"), G1));
+    EXPECT_EQ(log.size(), 3);
+}
+
+TEST_F(StockListTest, CustomerPricesPerClass) {
+    exec("delete from jxc_hyfl");
+    exec("insert into jxc_hyfl (hl_sn, hl_name, hl_zk) values ('1', '普通会员', 1), ('2', '金卡', 0.9), ('3', '银卡', 0.95)");
+    exec("insert into jxc_dxdz (g_sn, hl_sn, hl_dxzk) values (?, '3', 0.85)", {G1});
+    exec("update jxc_goods set g_sj=20, g_dzll=0.98, g_tjsp=1, g_tj=15, g_hyj=0 where g_sn=?", {G1});
+    const db::ResultSet r = stock::CustomerPrices(G1);
+    ASSERT_EQ(r.rows.size(), 4);
+    auto cell = [&](int row, const char* f) { return r.rows[row][r.fieldIndex(QString::fromLatin1(f))]; };
+    // Ordinary customers: the special price.
+    EXPECT_EQ(cell(0, "sp_tjsp").toString(), QStringLiteral("是"));
+    EXPECT_DOUBLE_EQ(cell(0, "sp_zzdj").toDouble(), 15);
+    // A level of discount 1 without single-item discount: the goods' own discount.
+    EXPECT_EQ(cell(1, "sp_dxdz").toString(), QStringLiteral("无"));
+    EXPECT_DOUBLE_EQ(cell(1, "sp_zzzk").toDouble(), 0.98);
+    // Member price 0: levels are priced by discount.
+    EXPECT_DOUBLE_EQ(cell(2, "sp_zzdj").toDouble(), 18);
+    // A stored single-item discount of 0.85.
+    EXPECT_EQ(cell(3, "sp_dxdz").toString(), QStringLiteral("0.85"));
+    EXPECT_DOUBLE_EQ(cell(3, "sp_zzzk").toDouble(), 0.85);
+    EXPECT_DOUBLE_EQ(cell(3, "sp_zzdj").toDouble(), 17);
+}
+
+}  // namespace
