@@ -75,3 +75,78 @@ TEST_F(BranchExportTest, AFailedExportLeavesTheLastExportDate) {
         EXPECT_EQ(scalar("select fd_dcrq from jxc_fd"), "2025-01-01");
     }
 }
+
+// ------------------------------------------------------------------ dialogs
+
+#include "shell/fdsz.h"
+
+#include <QFileDialog>
+#include <QTest>
+
+class BranchDialogsTest : public BranchExportTest {
+protected:
+    void TearDown() override {
+        ui::releaseForm(F_Fdsz);
+        ui::releaseForm(F_FdExport);
+        BranchExportTest::TearDown();
+    }
+};
+
+TEST_F(BranchDialogsTest, BranchNameNeedsBothFieldsAndRefusesSearchCharacters) {
+    TF_Fdsz* f = ui::ensureForm(F_Fdsz);
+    f->FormActivate();
+    EXPECT_EQ(f->tFdsn->text(), "100001");
+    f->tFdsn->clear();
+    f->btnOKClick();
+    EXPECT_EQ(msgs->last(), "分店编号不能为空，请重新输入！");
+    f->tFdsn->setText(QStringLiteral("200001"));
+    f->tFdname->setText(QStringLiteral("城东店"));
+    QTest::keyClicks(f->tFdname, QStringLiteral("&'="));
+    EXPECT_EQ(f->tFdname->text(), "城东店");  // typed ampersands, quotes and equals signs have no effect
+    f->btnOKClick();
+    EXPECT_EQ(msgs->last(), "保存成功！");
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("select fd_sn || fd_name from jxc_fd"), "200001城东店");
+}
+
+TEST_F(BranchDialogsTest, ExportIntoTheChosenFolder) {
+    TF_FdExport* f = ui::ensureForm(F_FdExport);
+    f->FormActivate();
+    EXPECT_TRUE(f->btnOK->isEnabled());
+    EXPECT_TRUE(f->windowTitle().startsWith(QStringLiteral("数据导出(分店编号:100001分店名称:")));
+    EXPECT_EQ(f->dtpStart->date(), QDate(2025, 3, 5));
+    EXPECT_EQ(QDir::fromNativeSeparators(f->tPath->text()), os::programDir());
+    f->tPath->setText(QStringLiteral("  "));
+    f->btnOKClick();
+    EXPECT_EQ(msgs->last(), "导出路径不能为空，请重新输入！");
+
+    QTemporaryDir dir;
+    {
+        testing_support::ScriptedModals modals;
+        modals.on("QFileDialog", [&](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "选择导出路径");
+            static_cast<QFileDialog*>(d)->selectFile(dir.path());
+            return int(QDialog::Accepted);
+        });
+        f->btnBrowseClick();
+    }
+    EXPECT_EQ(QDir::fromNativeSeparators(f->tPath->text()), dir.path());
+    f->btnOKClick();
+    EXPECT_TRUE(msgs->last().startsWith(QStringLiteral("数据导出完成！"))) << msgs->last().toStdString();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(f->ProgressBar1->value(), 100);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("系统数据库25_03_05_09_30_00.xlsx"))));
+    EXPECT_EQ(scalar("select fd_dcrq from jxc_fd"), "2025-03-05");
+
+    // The same second again: the file is there, nothing is overwritten.
+    f->FormActivate();
+    f->tPath->setText(dir.path());
+    f->btnOKClick();
+    EXPECT_TRUE(msgs->last().startsWith(QStringLiteral("数据导出失败"))) << msgs->last().toStdString();
+
+    exec("delete from jxc_fd");
+    f->FormActivate();
+    EXPECT_EQ(msgs->last(), "分店信息不存在，不能导出！");
+    EXPECT_FALSE(f->btnOK->isEnabled());
+    EXPECT_FALSE(f->btnBrowse->isEnabled());
+}
