@@ -11,14 +11,13 @@ namespace reminders {
 
 namespace {
 
-QString like(const QString& text) { return QLatin1Char('%') + text + QLatin1Char('%'); }
-
-// "(a like ? or b like ? ...)" with the pattern appended once per column.
-QString anyLike(const QStringList& columns, const QString& text, QVariantList& params) {
+// "(col contains ? or ...)": the text is found as it stands (no pattern
+// characters), without regard to case; an empty text matches every row.
+QString anyContains(const QStringList& columns, const QString& text, QVariantList& params) {
     QStringList parts;
     for (const QString& c : columns) {
-        parts << c + QStringLiteral(" like ?");
-        params << like(text);
+        parts << QStringLiteral("instr(lower(coalesce(%1, '')), lower(?)) > 0").arg(c);
+        params << text;
     }
     return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
@@ -152,7 +151,7 @@ SqlStatement GoodsRemindersSql(const QString& text, const QDate& d1, const QDate
         "t.tx_tjsj, t.tx_fs, t.tx_fstxt, t.tx_flag, t.tx_ts, t.tx_zt "
         "from jxc_tx t join jxc_goods g on g.g_sn = t.g_sn "
         "where (t.tx_dx = ? or t.tx_dx in (select a_name from jxc_admin)) and ");
-    s.sql += anyLike({QStringLiteral("g.g_sn"), QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"),
+    s.sql += anyContains({QStringLiteral("g.g_sn"), QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"),
                       QStringLiteral("t.tx_note")},
                      text, s.params);
     s.sql += QStringLiteral(
@@ -181,7 +180,7 @@ SqlStatement StockAlarmSql(const QString& warehouseCode, const QString& text) {
             "and coalesce(k.kc_sl, 0) < coalesce(g.g_zdkc, 0) and ");
         s.params << warehouseCode;
     }
-    s.sql += anyLike({QStringLiteral("g.g_sn"), QStringLiteral("g.g_name"), QStringLiteral("g.g_jm")}, text, s.params);
+    s.sql += anyContains({QStringLiteral("g.g_sn"), QStringLiteral("g.g_name"), QStringLiteral("g.g_jm")}, text, s.params);
     s.sql += QStringLiteral(" order by kc, g.g_sn");
     return s;
 }
@@ -204,7 +203,7 @@ SqlStatement ExpirySql(const QString& warehouseCode, const QString& text, const 
         s.params << warehouseCode;
     }
     s.sql += QStringLiteral("and ") +
-             anyLike({QStringLiteral("g.g_sn"), QStringLiteral("g.g_name"), QStringLiteral("g.g_jm")}, text, s.params) +
+             anyContains({QStringLiteral("g.g_sn"), QStringLiteral("g.g_name"), QStringLiteral("g.g_jm")}, text, s.params) +
              QStringLiteral(" order by t.id");
     return s;
 }
@@ -235,7 +234,7 @@ SqlStatement SupplierLicencesSql(const QString& text, const QDate& today, int da
                                               {"ghs_zlrzqk", "ghs_zlrzrq"}};
     SqlStatement s;
     s.sql = QStringLiteral("select * from jxc_ghsxx where coalesce(ghs_forbid, 0) = 0 and ");
-    s.sql += anyLike({QStringLiteral("ghs_sn"), QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")}, text, s.params);
+    s.sql += anyContains({QStringLiteral("ghs_sn"), QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")}, text, s.params);
     const QString limit = os::dateText(today.addDays(days));
     QStringList any;
     for (const auto& l : licences) {
@@ -258,7 +257,7 @@ SqlStatement ReminderListSql(const QString& text, const QDate& d1, const QDate& 
         "case when tx_zt = '1' then '已提醒' else '未提醒' end as zt, a_name, tx_fs, tx_flag, tx_tjsj, g_sn "
         "from jxc_tx where tx_tjsj >= ? and tx_tjsj <= ? and ");
     s.params << os::dateText(d1) << dayEnd(d2);
-    s.sql += anyLike({QStringLiteral("tx_sj"), QStringLiteral("tx_dx"), QStringLiteral("tx_fstxt"),
+    s.sql += anyContains({QStringLiteral("tx_sj"), QStringLiteral("tx_dx"), QStringLiteral("tx_fstxt"),
                       QStringLiteral("tx_note")},
                      text, s.params);
     s.sql += QStringLiteral(" order by id desc");
