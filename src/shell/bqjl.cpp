@@ -3,7 +3,7 @@
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@
 
 TF_Bqjl* F_Bqjl = nullptr;
 
-SHELL_REGISTER_FORM(TF_Bqjl, F_Bqjl);
+REGISTER_FORM(TF_Bqjl, F_Bqjl);
 
 namespace {
 

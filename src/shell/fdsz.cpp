@@ -1,13 +1,13 @@
 #include "shell/fdsz.h"
 
-#include "common/listform_tools.h"
+#include "forms/listform_tools.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "shell/branchexport.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,8 +20,8 @@
 TF_Fdsz* F_Fdsz = nullptr;
 TF_FdExport* F_FdExport = nullptr;
 
-SHELL_REGISTER_FORM(TF_Fdsz, F_Fdsz);
-SHELL_REGISTER_FORM(TF_FdExport, F_FdExport);
+REGISTER_FORM(TF_Fdsz, F_Fdsz);
+REGISTER_FORM(TF_FdExport, F_FdExport);
 
 // ------------------------------------------------------------ branch name
 

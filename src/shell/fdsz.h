@@ -2,7 +2,7 @@
 // export of the branch's data for the head office "数据导出".
 #pragma once
 
-#include "common/editform.h"
+#include "forms/editform.h"
 #include "platform/ui/basedialog.h"
 
 #include <QDateEdit>

@@ -3,7 +3,7 @@
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -11,7 +11,7 @@
 
 TF_Mryt* F_Mryt = nullptr;
 
-SHELL_REGISTER_FORM(TF_Mryt, F_Mryt);
+REGISTER_FORM(TF_Mryt, F_Mryt);
 
 TF_Mryt::TF_Mryt(QWidget* parent) : ui::BaseDialog(parent) {
     setObjectName(QStringLiteral("F_Mryt"));

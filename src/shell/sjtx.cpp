@@ -1,8 +1,8 @@
 #include "shell/sjtx.h"
 
-#include "common/context.h"
-#include "common/listform_tools.h"
-#include "common/lookups.h"
+#include "services/context.h"
+#include "forms/listform_tools.h"
+#include "forms/combos.h"
 #include "data/dbo.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
-#include "shell/formregistry.h"
+#include "forms/formregistry.h"
 #include "shell/shellhooks.h"
 
 #include <QButtonGroup>
@@ -28,10 +28,10 @@ TF_Sjtxgl_Modi* F_Sjtxgl_Modi = nullptr;
 TF_Sjtx* F_Sjtx = nullptr;
 TF_Sjtxgl2* F_Sjtxgl2 = nullptr;
 
-SHELL_REGISTER_FORM(TF_Sjtxgl_Add, F_Sjtxgl_Add);
-SHELL_REGISTER_FORM(TF_Sjtxgl_Modi, F_Sjtxgl_Modi);
-SHELL_REGISTER_FORM(TF_Sjtx, F_Sjtx);
-SHELL_REGISTER_FORM(TF_Sjtxgl2, F_Sjtxgl2);
+REGISTER_FORM(TF_Sjtxgl_Add, F_Sjtxgl_Add);
+REGISTER_FORM(TF_Sjtxgl_Modi, F_Sjtxgl_Modi);
+REGISTER_FORM(TF_Sjtx, F_Sjtx);
+REGISTER_FORM(TF_Sjtxgl2, F_Sjtxgl2);
 
 namespace {
 

@@ -3,8 +3,8 @@
 // check at program start that opens the window when a reminder is due.
 #pragma once
 
-#include "common/editform.h"
-#include "common/listform.h"
+#include "forms/editform.h"
+#include "forms/listform.h"
 #include "platform/db/db.h"
 #include "platform/ui/basedialog.h"
 #include "shell/reminders.h"
