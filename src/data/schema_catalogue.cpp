@@ -1217,7 +1217,7 @@ const ColumnDef c_jxc_htgl[] = {
 const ColumnDef c_jxc_ftpcs[] = {
     {"ftp_ip", "varchar (32)"},
     {"ftp_user", "varchar (32)"},
-    {"ftp_pwd", "varchar (32)"},
+    {"ftp_pwd", "varchar (128)"},
     {"ftp_port", "varchar (8)"},
     {"ftp_folder", "nvarchar (32)"},
 };

@@ -6,7 +6,6 @@
 #include "data/pycomm.h"
 #include "platform/db/db.h"
 
-#include <QFile>
 #include <stdexcept>
 
 namespace {
@@ -406,22 +405,6 @@ void OpenCustomerQuery(const QString& direction) {
     if (partnersRestricted()) sql += QStringLiteral(" and ") + warehouseScope(QStringLiteral("k.ck_sn"), params);
     sql += direction == QLatin1String("1") ? QStringLiteral(" order by k.id desc") : QStringLiteral(" order by k.id");
     openPartnerQuery(F_DataModule->Q_Khxx(), sql, params);
-}
-
-void DeleteContract(const QString& contractCode) {
-    const db::ResultSet rs = svc::select(
-        QStringLiteral("select ht_path, ht_fjname from jxc_htgl where ht_sn = ? order by id limit 1"), {contractCode});
-    svc::exec(QStringLiteral("delete from jxc_htgl where ht_sn = ?"), {contractCode});
-    if (rs.rows.isEmpty()) return;
-    const QString path = svc::text(rs.rows.front().value(0));
-    const QString file = svc::text(rs.rows.front().value(1));
-    if (path.isEmpty() || path == QStringLiteral("远程FTP服务器") || file.isEmpty()) return;
-    QFile::remove(path + file);  // a failure is not reported
-}
-
-void LinkContract(const QString& contractCode, const QString& supplierCode, const QString& docNo) {
-    svc::exec(QStringLiteral("update jxc_htgl set ghs_sn = ?, gl_djh = ? where ht_sn = ?"),
-              {supplierCode, docNo, contractCode});
 }
 
 QString GetImportFieldId(const QString& caption, const QString& importTable) {

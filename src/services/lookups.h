@@ -94,9 +94,6 @@ void OpenSupplierList();
 void OpenCustomerList();
 void OpenSupplierQuery(const QString& direction);
 void OpenCustomerQuery(const QString& direction);
-// Contract register helpers.
-void DeleteContract(const QString& contractCode);
-void LinkContract(const QString& contractCode, const QString& supplierCode, const QString& docNo);
 // i_fieldid of the jxc_import row of that table and caption; "" when none.
 QString GetImportFieldId(const QString& caption, const QString& importTable);
 // Upper-case pinyin initials (quick-search code); ASCII passes unchanged.

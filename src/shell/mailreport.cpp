@@ -7,7 +7,7 @@
 #include "platform/excel/xlsxwriter.h"
 #include "platform/net/smtp.h"
 #include "platform/os/clock.h"
-#include "shell/installsettings.h"
+#include "services/installsettings.h"
 
 #include <QDir>
 #include <QTemporaryDir>

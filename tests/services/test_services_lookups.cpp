@@ -179,17 +179,3 @@ TEST_F(Lookups, TextHelpers) {
     EXPECT_EQ(GetPinyinInitials(QStringLiteral("中国医药abc")), QStringLiteral("ZGYYABC"));
     EXPECT_EQ(GetImportFieldId(QStringLiteral("客户名称"), QStringLiteral("jxc_khxx")), QStringLiteral("kh_name"));
 }
-
-TEST_F(Lookups, Contracts) {
-    QFile f(programDir() + QStringLiteral("/a.pdf"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    exec(QStringLiteral("insert into jxc_htgl (ht_sn, ht_path, ht_fjname) values ('H1', ?, 'a.pdf')"), {programDir() + QStringLiteral("/")});
-    exec(QStringLiteral("insert into jxc_htgl (ht_sn, ht_path, ht_fjname) values ('H2', '远程FTP服务器', 'b.pdf')"));
-    LinkContract(QStringLiteral("H2"), QStringLiteral("S9"), QStringLiteral("CJ25030510001"));
-    EXPECT_EQ(scalar(QStringLiteral("select gl_djh from jxc_htgl where ht_sn = 'H2'")), QStringLiteral("CJ25030510001"));
-    DeleteContract(QStringLiteral("H1"));
-    DeleteContract(QStringLiteral("H2"));
-    EXPECT_FALSE(QFile::exists(programDir() + QStringLiteral("/a.pdf")));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from jxc_htgl")), QStringLiteral("0"));
-}

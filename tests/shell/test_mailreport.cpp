@@ -3,7 +3,7 @@
 // out, the shared sender account of the installation, and the test mail.
 #include "services/secrets.h"
 #include "platform/excel/excelconn.h"
-#include "shell/installsettings.h"
+#include "services/installsettings.h"
 #include "shell/mailreport.h"
 #include "shell/sendmail.h"
 #include "shell/shellhooks.h"

@@ -1,5 +1,6 @@
 #include "platform/net/smtp.h"
 
+#include "platform/net/curlshared.h"
 #include "platform/os/clock.h"
 
 #include <curl/curl.h>
@@ -9,25 +10,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cstring>
-#include <mutex>
 
 namespace net {
 
 namespace {
-
-void ensureCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// Overwrites a byte buffer that held a secret.
-void wipe(QByteArray& b) {
-    if (!b.isEmpty()) {
-        volatile char* p = b.data();
-        for (qsizetype i = 0; i < b.size(); ++i) p[i] = 0;
-    }
-    b.clear();
-}
 
 bool isAscii(const QString& s) {
     for (QChar c : s)
@@ -247,7 +233,7 @@ SmtpResult sendMail(const SmtpEndpoint& server, const SmtpLogin& login, const Ma
     if (!composeMessage(m, os::Clock::now(), payload, &composeError))
         return failed(SmtpFailure::Attachment, composeError);
 
-    ensureCurl();
+    detail::ensureCurl();
     CURL* curl = curl_easy_init();
     if (!curl) return failed(SmtpFailure::Other, QStringLiteral("libcurl"));
 
@@ -292,8 +278,8 @@ SmtpResult sendMail(const SmtpEndpoint& server, const SmtpLogin& login, const Ma
     // libcurl keeps its own copies of the credentials until cleanup.
     curl_easy_cleanup(curl);
     curl_slist_free_all(rcpt);
-    wipe(password);
-    wipe(user);
+    detail::wipe(password);
+    detail::wipe(user);
     if (code == CURLE_OK) {
         r.ok = true;
         return r;

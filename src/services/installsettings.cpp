@@ -1,4 +1,4 @@
-#include "shell/installsettings.h"
+#include "services/installsettings.h"
 
 #include "services/secrets.h"
 #include "platform/os/paths.h"
@@ -14,6 +14,8 @@ const QString kServer = QStringLiteral("mail/shared_server");
 const QString kPassword = QStringLiteral("mail/shared_password");
 const QString kAllowPlain = QStringLiteral("mail/allow_plain_smtp");
 const QString kCaFile = QStringLiteral("mail/ca_file");
+const QString kAllowPlainFtp = QStringLiteral("ftp/allow_plain_ftp");
+const QString kFtpCaFile = QStringLiteral("ftp/ca_file");
 
 QString text(QSettings& s, const QString& key) { return s.value(key).toString().trimmed(); }
 
@@ -66,6 +68,16 @@ void setMailCaFile(const QString& path) {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
     s.setValue(kCaFile, path);
     s.sync();
+}
+
+bool allowPlainFtp() {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    return text(s, kAllowPlainFtp) == QLatin1String("1");
+}
+
+QString ftpCaFile() {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    return text(s, kFtpCaFile);
 }
 
 }  // namespace install

@@ -12,8 +12,15 @@
 //   ca_file=          certificates to trust instead of the system's (a
 //                     relay with its own certificate authority)
 //
-// A missing file or key reads as empty (plain SMTP not allowed). The
-// settings form never shows the shared account.
+//   [ftp]
+//   allow_plain_ftp=0  1 allows contract attachments over FTP without TLS
+//                     when the server offers none (a server on the shop's
+//                     own network)
+//   ca_file=          certificates to trust for the FTP server instead of
+//                     the system's
+//
+// A missing file or key reads as empty (plain SMTP and FTP not allowed).
+// The settings form never shows the shared account.
 #pragma once
 
 #include <QString>
@@ -40,5 +47,8 @@ bool allowPlainSmtp();
 void setAllowPlainSmtp(bool on);
 QString mailCaFile();
 void setMailCaFile(const QString& path);
+
+bool allowPlainFtp();
+QString ftpCaFile();
 
 }  // namespace install
