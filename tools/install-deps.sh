@@ -25,13 +25,15 @@ PKGS=(
   libfreexl-dev                 # reading .xls workbooks
   libzint-dev                   # barcodes
   libsodium-dev                 # password hashing
-  libcurl4-openssl-dev          # mail over SMTP
+  libcurl4-openssl-dev          # mail over SMTP, contract attachments over FTPS
   libgtest-dev libgmock-dev     # tests
   libbenchmark-dev              # benchmarks (-DSTOCKARA_BENCH=ON)
   fonts-noto-cjk                # Chinese text in the programs and reports
   xvfb xauth                    # running the programs without a display
   python3-aiosmtpd              # local SMTP server the mail tests start
-  openssl                       # makes the mail tests' self-signed certificate
+  openssl                       # makes the mail and FTP tests' self-signed certificates
+  python3-pyftpdlib             # local FTP server the contract attachment tests start
+  python3-openssl               # TLS of that FTP server (explicit FTPS)
   qt6-translations-l10n         # Qt's own Chinese texts (file dialogs, standard buttons)
   poppler-utils                 # pdftoppm, pdfinfo: the print tests render the written PDF pages
   libsqlite3-dev                # the dataset layer keeps compiled statements on the engine's own handle

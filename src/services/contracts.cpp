@@ -93,11 +93,18 @@ bool IsPlainFileName(const QString& name) {
     return true;
 }
 
-QString StoredAttachmentName(const QString& sourcePath) {
-    const QString suffix = QFileInfo(sourcePath).suffix();
-    QString name = os::Clock::now().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
-    if (!suffix.isEmpty() && IsPlainFileName(suffix) && suffix.size() <= 10) name += QLatin1Char('.') + suffix;
-    return name;
+QString StoredAttachmentName(const QString& sourcePath, const QString& folder) {
+    QString suffix = QFileInfo(sourcePath).suffix();
+    if (suffix.isEmpty() || !IsPlainFileName(suffix) || suffix.size() > 10) suffix.clear();
+    else suffix.prepend(QLatin1Char('.'));
+    const QString stamp = os::Clock::now().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    // Two saves in one millisecond (or a copy left behind) must not share a file.
+    for (int n = 0;; ++n) {
+        const QString name = stamp + (n ? QLatin1Char('_') + QString::number(n) : QString()) + suffix;
+        if (!QFile::exists(folder + name) &&
+            Sel(QStringLiteral("select id from jxc_htgl where ht_fujian=? limit 1"), {name}).empty())
+            return name;
+    }
 }
 
 Outcome SaveContract(const ContractSave& cs, QString* savedCode) {
@@ -114,11 +121,10 @@ Outcome SaveContract(const ContractSave& cs, QString* savedCode) {
         sourceName = src.fileName();
         if (!src.isFile() || !src.isReadable())
             return refusal(QStringLiteral("附件文件无法读取：") + cs.sourceFile);
-        storedName = StoredAttachmentName(cs.sourceFile);
         const QString folder = AttachmentFolder(cs.type);
+        storedName = StoredAttachmentName(cs.sourceFile, folder);
         localCopy = folder + storedName;
         if (!QDir().mkpath(folder)) return refusal(QStringLiteral("无法建立附件文件夹：") + folder);
-        QFile::remove(localCopy);
         if (!QFile::copy(cs.sourceFile, localCopy))
             return refusal(QStringLiteral("附件复制失败：") + cs.sourceFile);
         readWriteOnly(localCopy);

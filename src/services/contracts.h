@@ -52,9 +52,11 @@ QString AttachmentFolder(const QString& contractType);
 // A plain file name: not empty, not "." or "..", no "/", "\" or ":", no
 // control characters.
 bool IsPlainFileName(const QString& name);
-// The stored name of an attachment saved now: "yyyyMMddhhmmsszzz" and the
-// source's extension (dropped when it is no plain name).
-QString StoredAttachmentName(const QString& sourcePath);
+// The stored name of an attachment saved now into `folder`:
+// "yyyyMMddhhmmsszzz" (with "_1", "_2" ... when that name is taken in the
+// folder or by another contract) and the source's extension (dropped when it
+// is no plain name).
+QString StoredAttachmentName(const QString& sourcePath, const QString& folder);
 
 // ------------------------------------------------------------------ saving
 struct ContractSave {

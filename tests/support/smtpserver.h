@@ -46,7 +46,6 @@ public:
     QVector<Received> received() const;
 
 private:
-    bool makeCertificate();
     std::unique_ptr<QTemporaryDir> m_dir;
     QProcess m_proc;
     int m_port = 0;
