@@ -113,6 +113,8 @@ TEST_F(PagedFixture, PagedGridShowsTheRowsOrderCountAndTotalsOfAFullRead) {
         {"searched and sorted", all, {}, "gl_kdrq", true, {"g_name"}, QString::fromUtf8("板蓝根")},
         {"a statement with values and a comment", some, {"2024-05-01"}, "", false, {}, ""},
         {"the same sorted", some, {"2024-05-01"}, "gl_je", false, {}, ""},
+        {"an order with ties", "select * from ledger order by gl_kdrq desc", {}, "", false, {}, ""},
+        {"an order the query cannot read", "select * from ledger order by abs(gl_sl), id", {}, "", false, {}, ""},
         {"grouped rows", grouped, {}, "", false, {}, ""},
         {"grouped rows sorted by a total", grouped, {}, "gl_sl", true, {}, ""},
     };

@@ -455,8 +455,9 @@ void Query::open(const QString& sql, const QVariantList& params) {
 // The statement as it is run: wrapped in the order, conditions and search
 // when there are any (or when it is read in pages), with its values first.
 struct Query::Composed {
-    QString rows;  // every row, in order
-    QString from;  // " from (<statement without its order>) where ...": for counts and totals
+    QString rows;   // every row, in order
+    QString from;   // " from (<statement without its order>) where ...": for counts and totals
+    bool hasWhere = false;  // `from` ends in conditions
     QVariantList params;
     bool wrapped = false;
 };
@@ -521,6 +522,7 @@ Query::Composed Query::compose() const {
     c.rows = QStringLiteral("select * from (\n") + (order.isEmpty() ? base : unordered) + QStringLiteral("\n)") + where +
              order;
     c.from = QStringLiteral(" from (\n") + unordered + QStringLiteral("\n)") + where;
+    c.hasWhere = !where.isEmpty();
     c.params = m_params + wp;
     c.wrapped = true;
     return c;
@@ -668,6 +670,8 @@ void Query::moveTo(int row) {
     emit cursorMoved(m_pos);
 }
 
+static constexpr int kUnknownPosition = -2;
+
 static bool sameValue(const QVariant& a, const QVariant& b) {
     if (a.isNull() || !a.isValid()) return b.isNull() || !b.isValid() || b.toString().isEmpty();
     bool ok1 = false, ok2 = false;
@@ -685,10 +689,122 @@ bool Query::locate(const QStringList& fields, const QVariantList& values) {
         if (i < 0) throw Error(QStringLiteral("Field '%1' not found").arg(f));
         idx << i;
     }
-    const int r = scanFor(idx, values);
+    int r = idx.size() == 1 && m_pages ? seek(idx[0], values.value(0)) : kUnknownPosition;
+    if (r == kUnknownPosition) r = scanFor(idx, values);
     if (r < 0) return false;
     moveTo(r);
     return true;
+}
+
+// The order of the rows as result columns, when it is known: the order set
+// on the query (then the key), else the statement's own closing ORDER BY
+// when it names result columns only. Empty when unknown.
+QVector<Query::OrderTerm> Query::knownOrder() const {
+    QVector<OrderTerm> terms;
+    const QStringList fields = statementFields();
+    auto unique = [&](const QString& name) -> QString {
+        QString found;
+        for (const QString& f : fields)
+            if (f.compare(name, Qt::CaseInsensitive) == 0) {
+                if (!found.isEmpty()) return {};
+                found = f;
+            }
+        return found;
+    };
+    if (!m_orderField.isEmpty()) {
+        terms.push_back({unique(m_orderField), m_orderDesc});
+        const QString key = unique(m_key);
+        if (!key.isEmpty() && key.compare(terms[0].field, Qt::CaseInsensitive) != 0) terms.push_back({key, m_orderDesc});
+        return terms[0].field.isEmpty() ? QVector<OrderTerm>() : terms;
+    }
+    const QString base = trimStatement(m_sql);
+    const QString head = withoutTrailingOrder(base);
+    if (head.size() == base.size()) return {};
+    QString tail = base.mid(head.size()).simplified();
+    static const QRegularExpression orderBy(QStringLiteral("^order\\s+by\\s+"), QRegularExpression::CaseInsensitiveOption);
+    tail.remove(orderBy);
+    for (const QString& part : tail.split(QLatin1Char(','))) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.size() > 2 || !isIdentifier(words[0])) return {};
+        bool desc = false;
+        if (words.size() == 2) {
+            if (words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0) desc = true;
+            else if (words[1].compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0) return {};
+        }
+        const QString field = unique(words[0]);
+        if (field.isEmpty()) return {};
+        terms.push_back({field, desc});
+    }
+    return terms;
+}
+
+// The row of a paged result whose field equals the value, found by queries:
+// the rows holding the value are looked up, each one's place counted as
+// the rows that come before it in the known order, and the first confirmed
+// among the rows of equal order values. kUnknownPosition when the order is
+// not known (the caller scans); -1 when no row holds the value.
+int Query::seek(int column, const QVariant& value) const {
+    if (value.isNull() || !value.isValid()) return kUnknownPosition;
+    const QVector<OrderTerm> terms = knownOrder();
+    if (terms.isEmpty()) return kUnknownPosition;
+    const Composed c = compose();
+    const QString field = quotedName(checkedField(m_rs.fields.value(column)));
+    QStringList cols;
+    for (const OrderTerm& t : terms) cols << quotedName(t.field);
+    const QString and_ = c.hasWhere ? QStringLiteral(" and ") : QStringLiteral(" where ");
+    QVariantList p = c.params;
+    p << value;
+    const QString equal = value.typeId() == QMetaType::QString ? QStringLiteral(" = ? collate nocase") : QStringLiteral(" = ?");
+    const ResultSet found = m_conn->select(QStringLiteral("select ") + cols.join(QLatin1Char(',')) + c.from + and_ +
+                                               field + equal + QStringLiteral(" limit 64"),
+                                           p);
+    if (found.rows.isEmpty()) return -1;
+    if (found.rows.size() == 64) return kUnknownPosition;
+    int best = -1;
+    Row bestValues;
+    for (const Row& at : found.rows) {
+        // Rows before: an earlier value in the first term that differs.
+        QStringList any;
+        QVariantList bp = c.params;
+        for (int i = 0; i < terms.size(); ++i) {
+            QStringList all;
+            for (int j = 0; j < i; ++j) {
+                all << quotedName(terms[j].field) + QStringLiteral(" is ?");
+                bp << at[j];
+            }
+            const QString t = quotedName(terms[i].field);
+            const bool null = at[i].isNull();
+            if (!terms[i].desc) {  // nulls first
+                if (null) continue;
+                all << QStringLiteral("(%1 is null or %1 < ?)").arg(t);
+            } else {  // nulls last
+                all << (null ? QStringLiteral("%1 is not null").arg(t) : QStringLiteral("%1 > ?").arg(t));
+            }
+            if (!null) bp << at[i];
+            any << QLatin1Char('(') + all.join(QStringLiteral(" and ")) + QLatin1Char(')');
+        }
+        const QString before = any.isEmpty() ? QStringLiteral("0") : any.join(QStringLiteral(" or "));
+        const ResultSet n = m_conn->select(QStringLiteral("select count(*)") + c.from + and_ + QLatin1Char('(') + before +
+                                               QLatin1Char(')'),
+                                           bp);
+        const int place = n.rows.value(0).value(0).toInt();
+        if (best < 0 || place < best) {
+            best = place;
+            bestValues = at;
+        }
+    }
+    // Among rows of equal order values the statement's own order decides:
+    // the row is confirmed on its page.
+    QVector<int> termColumns;
+    for (const OrderTerm& t : terms) termColumns << m_rs.fieldIndex(t.field);
+    for (int r = best; r < rowTotal() && r < best + 1000; ++r) {
+        const Row* row = rowAt(r);
+        if (!row) break;
+        for (int i = 0; i < termColumns.size(); ++i)
+            if (!sameValue(row->value(termColumns[i]), bestValues[i])) return kUnknownPosition;
+        if (sameValue(row->value(column), value)) return r;
+    }
+    return kUnknownPosition;
 }
 
 // The first row whose fields at `columns` equal `values`; -1 when none. A

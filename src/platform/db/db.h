@@ -332,6 +332,12 @@ private:
     QString checkedField(const QString& name) const;
     QStringList statementFields() const;
     int scanFor(const QVector<int>& columns, const QVariantList& values) const;
+    struct OrderTerm {
+        QString field;
+        bool desc = false;
+    };
+    QVector<OrderTerm> knownOrder() const;
+    int seek(int column, const QVariant& value) const;
     Connection* m_conn = nullptr;
     QString m_name;
     QString m_sql;
