@@ -30,16 +30,6 @@ QString orderClause(const QString& table, const QString& order) {
     return o.isEmpty() ? QString() : QStringLiteral(" order by ") + o;
 }
 
-db::ResultSet codedRows(const QString& table, const QString& nameColumn, const QString& codeColumn,
-                        const QString& order, const SqlWhere& where) {
-    const QString t = CheckTableName(table);
-    const QString n = CheckColumnName(t, nameColumn);
-    const QString c = CheckColumnName(t, codeColumn);
-    QVariantList params;
-    const QString w = BuildWhere(t, where, params);
-    return svc::select(QStringLiteral("select %1, %2 from %3 %4").arg(n, c, t, w) + orderClause(t, order), params);
-}
-
 // First row of a statement as (code, name); empty when none.
 QPair<QString, QString> firstPair(const QString& sql, const QVariantList& params = {}) {
     const db::ResultSet rs = svc::select(sql, params);
@@ -190,18 +180,43 @@ CodedItems SalesmanItems(const QString& customerCode, const QString& nameColumn,
 }
 
 QStringList TableColumnValues(const QString& table, const QString& column, const QString& order) {
-    const QString t = CheckTableName(table);
-    const QString c = CheckColumnName(t, column);
-    const db::ResultSet rs = svc::select(QStringLiteral("select %1 from %2").arg(c, t) + orderClause(t, order));
     QStringList out;
-    for (const db::Row& r : rs.rows) out << svc::text(r.value(0));
+    for (const CodedItem& i : TableListItems({table, column, {}, order, {}})) out << i.text;
     return out;
 }
 
 CodedItems CodedTableItems(const QString& table, const QString& nameColumn, const QString& codeColumn,
                            const QString& order, const SqlWhere& where) {
+    return TableListItems({table, nameColumn, codeColumn, order, where});
+}
+
+CodedItems TableListItems(const TableList& list, const QString& typed, int limit, const QString& code) {
+    const QString t = CheckTableName(list.table);
+    const QString n = CheckColumnName(t, list.name);
+    const QString c = list.code.isEmpty() ? QString() : CheckColumnName(t, list.code);
+    QVariantList params;
+    QString where = BuildWhere(t, list.where, params);
+    auto add = [&](const QString& term) {
+        where = where.isEmpty() ? QStringLiteral("where ") + term : where + QStringLiteral(" and ") + term;
+    };
+    if (!typed.isEmpty()) {
+        QString match = QStringLiteral("(instr(lower(coalesce(%1, '')), lower(?)) > 0").arg(n);
+        params << typed;
+        if (!c.isEmpty()) {
+            match += QStringLiteral(" or instr(coalesce(%1, ''), ?) = 1").arg(c);
+            params << typed;
+        }
+        add(match + QLatin1Char(')'));
+    }
+    if (!code.isEmpty() && !c.isEmpty()) {
+        add(c + QStringLiteral(" = ?"));
+        params << code;
+    }
+    QString sql = QStringLiteral("select %1, %2 from %3 %4").arg(n, c.isEmpty() ? QStringLiteral("''") : c, t, where) +
+                  orderClause(t, list.order) + QStringLiteral(" limit ?");
+    params << limit;
     CodedItems items;
-    addRows(items, codedRows(table, nameColumn, codeColumn, order, where));
+    addRows(items, svc::select(sql, params));
     return items;
 }
 

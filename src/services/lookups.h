@@ -42,6 +42,20 @@ QStringList TableColumnValues(const QString& table, const QString& column, const
 // (name, code) of the rows the condition selects, in the order given.
 CodedItems CodedTableItems(const QString& table, const QString& nameColumn, const QString& codeColumn,
                            const QString& order, const SqlWhere& where = {});
+// A list a combo box shows from a table: the name column, the code column
+// ("" for names alone, whose items then carry an empty code), the order and
+// the condition.
+struct TableList {
+    QString table;
+    QString name;
+    QString code;
+    QString order;
+    SqlWhere where;
+};
+// Its rows in order, at most `limit` (-1: all). With `typed`, only those
+// whose name contains it (case ignored) or whose code starts with it; with
+// `code`, only the rows of that code.
+CodedItems TableListItems(const TableList& list, const QString& typed = {}, int limit = -1, const QString& code = {});
 // The condition that keeps the warehouses whose ck_asn holds the current
 // operator's code (what lists pass under cs_cgyh).
 SqlWhere OperatorWarehouseWhere();

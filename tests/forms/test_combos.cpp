@@ -6,6 +6,8 @@
 #include "support/scripted.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -106,4 +108,52 @@ TEST_F(Lookups, StaffCombosUnderWarehouseRestriction) {
     FillSalesmanCombo(&cb, QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("所有"));
     EXPECT_EQ(codes(cb), (QStringList{QStringLiteral("100002"), QStringLiteral("100001"), QStringLiteral("-1")}));
     EXPECT_EQ(cb.currentIndex(), 0);
+}
+
+// A customer list larger than a combo loads: the first rows only, the rest
+// found in the database as the user types or when a code is asked for.
+TEST_F(Lookups, CombosOverLargeTablesSearchAsTyped) {
+    exec(QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n where x < 3000) "
+                        "insert into jxc_khxx (kh_sn, kh_name, kh_forbid) select 'C' || printf('%05d', x), "
+                        "'顾客' || x, 0 from n"));
+    QComboBox cb;
+    cb.show();
+    FillCodedComboWhereAllFirst(&cb, QStringLiteral("jxc_khxx"), QStringLiteral("kh_name"), QStringLiteral("kh_sn"),
+                                QStringLiteral("kh_sn"), {{QStringLiteral("kh_forbid"), QStringLiteral("="), 0}},
+                                QStringLiteral("所有顾客"));
+    EXPECT_LE(cb.count(), 60) << "not the whole table";
+    EXPECT_EQ(GetComboItemCode(&cb, 0), kAllEntriesCode);
+    EXPECT_EQ(GetComboItemCode(&cb, 2), QStringLiteral("C00001"));
+    EXPECT_TRUE(cb.isEditable());
+
+    // A code far down the table is found and brought in, once.
+    const int at = FindComboItemByCode(&cb, QStringLiteral("C02999"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(cb.itemText(at), QStringLiteral("顾客2999"));
+    EXPECT_EQ(FindComboItemByCode(&cb, QStringLiteral("C02999")), at);
+    EXPECT_EQ(FindComboItemByCode(&cb, QStringLiteral("C99999")), -1);
+    EXPECT_EQ(FindComboItemByCode(&cb, QStringLiteral("x' or '1'='1")), -1);
+
+    // Typing asks the database for the names holding the text.
+    cb.setFocus();
+    cb.lineEdit()->setText(QStringLiteral("顾客27"));
+    QTest::keyClicks(cb.lineEdit(), QStringLiteral("1"));
+    QTest::qWait(400);
+    QStringList names;
+    for (int i = 1; i < cb.count(); ++i) names << cb.itemText(i);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("顾客271"), QStringLiteral("顾客2710"), QStringLiteral("顾客2711"),
+                                  QStringLiteral("顾客2712"), QStringLiteral("顾客2713"), QStringLiteral("顾客2714"),
+                                  QStringLiteral("顾客2715"), QStringLiteral("顾客2716"), QStringLiteral("顾客2717"),
+                                  QStringLiteral("顾客2718"), QStringLiteral("顾客2719")}));
+    EXPECT_EQ(cb.currentText(), QStringLiteral("顾客271")) << "what was typed stays";
+    EXPECT_EQ(GetComboItemCode(&cb, 0), kAllEntriesCode) << "the all-entries item stays first";
+    EXPECT_EQ(FindComboItemByCode(&cb, QStringLiteral("C02715")), 7) << "the code index follows the new items";
+
+    // Filled again from a small table, the combo loads it whole and is a
+    // plain list again.
+    FillCodedCombo(&cb, QStringLiteral("jxc_khtype"), QStringLiteral("kt_name"), QStringLiteral("kt_sn"),
+                   QStringLiteral("kt_sn"), QString());
+    EXPECT_EQ(cb.count(), 6);
+    EXPECT_FALSE(cb.isEditable());
+    EXPECT_EQ(FindComboItemByCode(&cb, QStringLiteral("C02999")), -1);
 }
