@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -329,6 +330,12 @@ TF_Sjtx::TF_Sjtx(QWidget* parent)
     buttons->addWidget(btnExit);
     lay->addLayout(buttons);
 
+    // Each page's grid offers its export on a right click.
+    for (ui::DataGrid* g : {gridSptx, gridKcbj, gridGqtx, gridSktx, gridGhs}) {
+        auto* menu = new QMenu(g);
+        menu->addAction(QStringLiteral("导出到Excel(&E)"), this, &TF_Sjtx::btnExportClick);
+        g->setPopupMenu(menu);
+    }
     connect(PageControl1, &QTabWidget::currentChanged, this, &TF_Sjtx::pageChanged);
     resize(980, 640);
 }

@@ -1,11 +1,14 @@
 // Today's events, the reminder dialog and list, and the check at program
 // start, driven as the user drives them.
+#include "platform/excel/excelconn.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "shell/shellhooks.h"
 #include "shell/sjtx.h"
 #include "shell_fixture.h"
 
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -112,6 +115,25 @@ TEST_F(SjtxTest, OpeningSearchesThePagesAndShowsWhatWasFound) {
     const report::Prepared p = r.prepare();
     EXPECT_TRUE(p.containsText(QStringLiteral("查询还有30天过期的商品")));
     EXPECT_TRUE(p.containsText(QStringLiteral("P2504")));
+
+    // The export writes what the page's grid shows.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("过期.xlsx"));
+    {
+        testing_support::ScriptedModals modals;
+        modals.on("QFileDialog", [&](QDialog* d) {
+            static_cast<QFileDialog*>(d)->selectFile(file);
+            return int(QDialog::Accepted);
+        });
+        f->btnExportClick();
+    }
+    excel::ExcelConnection book;
+    book.setFile(file);
+    const db::ResultSet rows = book.select(QStringLiteral("select * from [商品过期提醒$]"), {});
+    EXPECT_EQ(rows.fields.value(0), "商品编号");
+    ASSERT_EQ(rows.rows.size(), 2);  // the batch and the footer
+    EXPECT_EQ(rows.rows[0].value(rows.fieldIndex(QStringLiteral("生产批号"))).toString(), "P2504");
+    EXPECT_EQ(rows.rows[1].value(0).toString(), "商品合计：1");
 
     // Closing keeps the choice about the start.
     f->chkNoShow->setChecked(true);
