@@ -244,29 +244,17 @@ QVector<ReportFile> WriteReportWorkbooks(const QString& folder, const QString& d
         writeWorkbook(f.path, title, columns, run(s));
         files << f;
     };
+    // The figures both sales summaries show after their own columns.
+    const QVector<Column> figures = {{"销售数量", "sl", ""},    {"金额", "je", kMoney},    {"税额", "taxje", kMoney},
+                                     {"总成本", "zcb", kMoney}, {"总销售额", "zje", kMoney}, {"毛利", "lr", kMoney},
+                                     {"毛利率(%)", "lrl", kMoney}};
     if (c.goodsSummary)
         write(QStringLiteral("商品销售汇总表"),
-              {{"商品编号", "g_sn", ""},
-               {"商品名称", "gname", ""},
-               {"最近供货商名称", "ghsname", ""},
-               {"销售数量", "sl", ""},
-               {"金额", "je", kMoney},
-               {"税额", "taxje", kMoney},
-               {"总成本", "zcb", kMoney},
-               {"总销售额", "zje", kMoney},
-               {"毛利", "lr", kMoney},
-               {"毛利率(%)", "lrl", kMoney}},
+              QVector<Column>{{"商品编号", "g_sn", ""}, {"商品名称", "gname", ""}, {"最近供货商名称", "ghsname", ""}} +
+                  figures,
               GoodsSalesSummarySql(d1, d2));
     if (c.classSummary)
-        write(QStringLiteral("商品销售分类统计表"),
-              {{"类别名称", "gcname", ""},
-               {"销售数量", "sl", ""},
-               {"金额", "je", kMoney},
-               {"税额", "taxje", kMoney},
-               {"总成本", "zcb", kMoney},
-               {"总销售额", "zje", kMoney},
-               {"毛利", "lr", kMoney},
-               {"毛利率(%)", "lrl", kMoney}},
+        write(QStringLiteral("商品销售分类统计表"), QVector<Column>{{"类别名称", "gcname", ""}} + figures,
               ClassSalesSummarySql(d1, d2));
     if (c.salesmen) {
         write(QStringLiteral("业务员业绩统计"),

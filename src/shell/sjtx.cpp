@@ -64,8 +64,10 @@ ui::DataGrid* makeGrid(QWidget* parent, const char* name, std::initializer_list<
     return g;
 }
 
-void countFooter(ui::DataGrid* g, const QString& field, const QString& caption) {
+// The grid shows the query, with the count of its rows under `field`.
+void bind(ui::DataGrid* g, db::Query* q, const QString& field, const QString& caption) {
     g->column(field)->setFooterKind(ui::Summary::Count, QLatin1Char('\'') + caption + QStringLiteral("'0"));
+    g->setQuery(q);
 }
 
 void openStatement(db::Query& q, const SqlStatement& s) {
@@ -94,6 +96,18 @@ QLineEdit* searchField(QWidget* parent, const char* name, std::function<void()> 
 }
 
 QString cleaned(const QLineEdit* e) { return SanitizeInput(e->text().trimmed()); }
+
+// Fills a report and previews it; a template that cannot be read is told.
+void previewReport(QWidget* parent, const std::function<bool(report::Report&)>& prepare) {
+    report::Report r;
+    try {
+        if (!prepare(r)) return;
+    } catch (const std::exception& e) {
+        ui::Info(QString::fromUtf8(e.what()));
+        return;
+    }
+    r.showPreview(parent);
+}
 
 QString companyName() { return ExecScalar(QStringLiteral("select c_name from jxc_company order by id limit 1")); }
 
@@ -346,6 +360,17 @@ TF_Sjtx::~TF_Sjtx() {
     PageControl1 = nullptr;
 }
 
+QLineEdit* TF_Sjtx::addSearch(QHBoxLayout* row, QWidget* page, const QString& caption, const char* fieldName,
+                              const char* buttonName, const QString& buttonCaption, void (TF_Sjtx::*search)()) {
+    row->addWidget(new QLabel(caption, page));
+    QLineEdit* field = searchField(page, fieldName, [this, search] { (this->*search)(); });
+    row->addWidget(field, 1);
+    QPushButton* b = forms::MakeButton(page, QString::fromLatin1(buttonName), buttonCaption);
+    connect(b, &QPushButton::clicked, this, search);
+    row->addWidget(b);
+    return field;
+}
+
 QWidget* TF_Sjtx::makeRemindersPage() {
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
@@ -365,12 +390,7 @@ QWidget* TF_Sjtx::makeRemindersPage() {
     top->addWidget(dtpSptx2);
     top->addWidget(btnSptxDate);
     top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("商品编号、名称或提醒内容："), page));
-    tSptx = searchField(page, "tSptx", [this] { searchReminders(); });
-    top->addWidget(tSptx, 1);
-    QPushButton* b = forms::MakeButton(page, QStringLiteral("btnSptxSearch"), QStringLiteral("查询(F2)"));
-    connect(b, &QPushButton::clicked, this, &TF_Sjtx::searchReminders);
-    top->addWidget(b);
+    tSptx = addSearch(top, page, QStringLiteral("商品编号、名称或提醒内容："), "tSptx", "btnSptxSearch", QStringLiteral("查询(F2)"), &TF_Sjtx::searchReminders);
     v->addLayout(top);
     gridSptx = makeGrid(page, "gridSptx",
                         {{"g_sn", "商品编号", 90},
@@ -380,8 +400,7 @@ QWidget* TF_Sjtx::makeRemindersPage() {
                          {"tx_sj", "提醒时间", 110},
                          {"txdx", "提醒对象", 90},
                          {"tx_note", "提醒内容", 120}});
-    countFooter(gridSptx, QStringLiteral("g_sn"), QStringLiteral("记录数："));
-    gridSptx->setQuery(&Q_Sjtx3);
+    bind(gridSptx, &Q_Sjtx3, QStringLiteral("g_sn"), QStringLiteral("记录数："));
     connect(gridSptx, &ui::DataGrid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     v->addWidget(gridSptx, 1);
     return page;
@@ -400,12 +419,7 @@ QWidget* TF_Sjtx::makeStockPage() {
     });
     top->addWidget(comCk1);
     top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("商品编号或名称："), page));
-    tKcbj = searchField(page, "tKcbj", [this] { searchStock(); });
-    top->addWidget(tKcbj, 1);
-    QPushButton* b = forms::MakeButton(page, QStringLiteral("btnKcbjSearch"), QStringLiteral("查询(F2)"));
-    connect(b, &QPushButton::clicked, this, &TF_Sjtx::searchStock);
-    top->addWidget(b);
+    tKcbj = addSearch(top, page, QStringLiteral("商品编号或名称："), "tKcbj", "btnKcbjSearch", QStringLiteral("查询(F2)"), &TF_Sjtx::searchStock);
     v->addLayout(top);
     gridKcbj = makeGrid(page, "gridKcbj",
                         {{"g_sn", "商品编号", 90},
@@ -414,8 +428,7 @@ QWidget* TF_Sjtx::makeStockPage() {
                          {"gg_name", "规格型号", 110},
                          {"kc", "当前库存", 80, "0.####"},
                          {"g_zdkc", "最低库存", 80, "0.####"}});
-    countFooter(gridKcbj, QStringLiteral("g_sn"), QStringLiteral("商品合计："));
-    gridKcbj->setQuery(&Q_Sjtx2);
+    bind(gridKcbj, &Q_Sjtx2, QStringLiteral("g_sn"), QStringLiteral("商品合计："));
     v->addWidget(gridKcbj, 1);
     return page;
 }
@@ -436,12 +449,7 @@ QWidget* TF_Sjtx::makeExpiryPage() {
     top->addWidget(tGqts);
     top->addWidget(new QLabel(QStringLiteral("天过期的商品"), page));
     top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("商品编号或名称："), page));
-    tGqtx = searchField(page, "tGqtx", [this] { searchExpiry(); });
-    top->addWidget(tGqtx, 1);
-    QPushButton* b = forms::MakeButton(page, QStringLiteral("btnGqtxSearch"), QStringLiteral("查询(F2)"));
-    connect(b, &QPushButton::clicked, this, &TF_Sjtx::searchExpiry);
-    top->addWidget(b);
+    tGqtx = addSearch(top, page, QStringLiteral("商品编号或名称："), "tGqtx", "btnGqtxSearch", QStringLiteral("查询(F2)"), &TF_Sjtx::searchExpiry);
     v->addLayout(top);
     gridGqtx = makeGrid(page, "gridGqtx",
                         {{"g_sn", "商品编号", 90},
@@ -453,8 +461,7 @@ QWidget* TF_Sjtx::makeExpiryPage() {
                          {"t_sl", "库存数量", 70, "0.####"},
                          {"t_yxq", "有效期至", 90},
                          {"t_ph", "生产批号", 100}});
-    countFooter(gridGqtx, QStringLiteral("g_sn"), QStringLiteral("商品合计："));
-    gridGqtx->setQuery(&Q_Spbzq);
+    bind(gridGqtx, &Q_Spbzq, QStringLiteral("g_sn"), QStringLiteral("商品合计："));
     v->addWidget(gridGqtx, 1);
     return page;
 }
@@ -485,9 +492,8 @@ QWidget* TF_Sjtx::makeReceivablesPage() {
                          {"u_name", "经办人", 70},
                          {"k_djtxt", "单据类型", 80},
                          {"k_note", "备注", 140}});
-    countFooter(gridSktx, QStringLiteral("kh_name"), QStringLiteral("记录数："));
     gridSktx->column(QStringLiteral("k_ljje"))->setFooterKind(ui::Summary::Sum, QStringLiteral("'单据合计：'#,##0.00"));
-    gridSktx->setQuery(&Q_Sjtx1);
+    bind(gridSktx, &Q_Sjtx1, QStringLiteral("kh_name"), QStringLiteral("记录数："));
     v->addWidget(gridSktx, 1);
 
     // The customer picker floats over the list under the customer field.
@@ -530,12 +536,7 @@ QWidget* TF_Sjtx::makeSuppliersPage() {
     top->addWidget(tGhsts);
     top->addWidget(new QLabel(QStringLiteral("天证件过期的供货商"), page));
     top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("供货商编号或名称："), page));
-    tGhs = searchField(page, "tGhs", [this] { searchSuppliers(); });
-    top->addWidget(tGhs, 1);
-    QPushButton* b = forms::MakeButton(page, QStringLiteral("btnGhsSearch"), QStringLiteral("查询"));
-    connect(b, &QPushButton::clicked, this, &TF_Sjtx::searchSuppliers);
-    top->addWidget(b);
+    tGhs = addSearch(top, page, QStringLiteral("供货商编号或名称："), "tGhs", "btnGhsSearch", QStringLiteral("查询"), &TF_Sjtx::searchSuppliers);
     v->addLayout(top);
     gridGhs = makeGrid(page, "gridGhs",
                        {{"ghs_name", "供货商名称", 160},     {"ghs_lxr", "联系人", 70},
@@ -547,8 +548,7 @@ QWidget* TF_Sjtx::makeSuppliersPage() {
                         {"ghs_wtrq", "委托书有效期", 100},   {"ghs_zlbzxy", "质量保证协议号", 110},
                         {"ghs_zlrq", "质量保证协议有效期", 120}, {"ghs_zlrzqk", "质量认证情况", 100},
                         {"ghs_zlrzrq", "质量认证有效期", 100}});
-    countFooter(gridGhs, QStringLiteral("ghs_name"), QStringLiteral("记录数："));
-    gridGhs->setQuery(&Q_Zmhz);
+    bind(gridGhs, &Q_Zmhz, QStringLiteral("ghs_name"), QStringLiteral("记录数："));
     v->addWidget(gridGhs, 1);
     return page;
 }
@@ -767,14 +767,7 @@ bool TF_Sjtx::prepareReport(report::Report& r) {
 }
 
 void TF_Sjtx::btnPrintClick() {
-    report::Report r;
-    try {
-        if (!prepareReport(r)) return;
-    } catch (const std::exception& e) {
-        ui::Info(QString::fromUtf8(e.what()));
-        return;
-    }
-    r.showPreview(this);
+    previewReport(this, [this](report::Report& r) { return prepareReport(r); });
 }
 
 void TF_Sjtx::openCustomerPicker() {
@@ -894,14 +887,7 @@ bool TF_Sjtxgl2::prepareReport(report::Report& r) {
 }
 
 void TF_Sjtxgl2::btnPrintClick() {
-    report::Report r;
-    try {
-        if (!prepareReport(r)) return;
-    } catch (const std::exception& e) {
-        ui::Info(QString::fromUtf8(e.what()));
-        return;
-    }
-    r.showPreview(this);
+    previewReport(this, [this](report::Report& r) { return prepareReport(r); });
 }
 
 // ======================================================== start-up check

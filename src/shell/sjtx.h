@@ -21,6 +21,7 @@
 #include <QTabWidget>
 
 class QFrame;
+class QHBoxLayout;
 
 namespace report {
 class Report;
@@ -181,6 +182,9 @@ protected:
     void addPressed() override { searchActivePage(); }
 
 private:
+    // A caption, a search field and its button, added to the page's row.
+    QLineEdit* addSearch(QHBoxLayout* row, QWidget* page, const QString& caption, const char* fieldName,
+                         const char* buttonName, const QString& buttonCaption, void (TF_Sjtx::*search)());
     QWidget* makeRemindersPage();
     QWidget* makeStockPage();
     QWidget* makeExpiryPage();
