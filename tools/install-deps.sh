@@ -36,6 +36,7 @@ PKGS=(
   python3-openssl               # TLS of that FTP server (explicit FTPS)
   qt6-translations-l10n         # Qt's own Chinese texts (file dialogs, standard buttons)
   poppler-utils                 # pdftoppm, pdfinfo: the print tests render the written PDF pages
+  qt6-multimedia-dev            # Qt Multimedia: the camera of the goods and member pictures
   libsqlite3-dev                # the dataset layer keeps compiled statements on the engine's own handle
 )
 if [ "${1:-}" = --list ]; then

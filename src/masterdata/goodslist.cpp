@@ -1,0 +1,93 @@
+#include "masterdata/goodslist.h"
+
+#include "data/dbo.h"
+#include "masterdata/goodsstore.h"
+#include "masterdata/sqlprefix.h"
+
+namespace goods {
+
+namespace {
+
+const char* const kSearchFields[] = {"g_sn", "g_name", "g_jm", "g_jc", "g_sptm", "gg_name", "color_name"};
+
+const char* const kSortable[] = {
+    "g_sn",   "g_name",  "gc_name", "dw_name", "gg_name", "color_name", "g_bzq",   "g_tym",    "g_yjlx", "gsp_name",
+    "g_zczh", "g_jc",    "g_zdkc",  "g_kc",    "dw_name2", "fzkc",      "g_zhxs",  "g_jy",     "g_iscf", "g_iszp",
+    "g_tjsp", "g_xzsl",  "g_isjk",  "g_dwpz",  "g_dzjgm", "g_sykz",     "g_jj",    "g_sj",     "g_lsj",  "g_sj1",
+    "g_sj2",  "g_sj3",   "g_sj4",   "g_sj5",   "g_gdcbj", "g_tc",       "hj_name", "g_scxkz",  "g_cztj", "g_yhlx",
+    "g_qxlx", "g_sptm",  "g_clxs",  "g_dzll",  "g_jm",    "g_sccs",     "g_bz"};
+
+// A text to look for anywhere in a column with LIKE: its own wildcards kept literal.
+QString containsPattern(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+// "(g.a like ? escape '\' or g.b like ? ...)" for the search text.
+QString searchCondition(const QString& search, QVariantList& params) {
+    QStringList terms;
+    const QString pattern = containsPattern(search);
+    for (const char* f : kSearchFields) {
+        terms << QStringLiteral("g.%1 like ? escape '\\'").arg(QLatin1String(f));
+        params << pattern;
+    }
+    return QLatin1Char('(') + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString orderExpression(const QString& field) {
+    if (field == QLatin1String("gc_name")) return QStringLiteral("c.gc_name");
+    if (field == QLatin1String("fzkc")) return QStringLiteral("g.g_kc * 1.0 / g.g_zhxs");
+    return QStringLiteral("g.") + field;
+}
+
+}  // namespace
+
+QStringList SearchFields() {
+    QStringList out;
+    for (const char* f : kSearchFields) out << QString::fromLatin1(f);
+    return out;
+}
+
+QStringList SortableFields() {
+    QStringList out;
+    for (const char* f : kSortable) out << QString::fromLatin1(f);
+    return out;
+}
+
+QString GoodsListSql(const GoodsListFilter& f, int qtyDecimals, QVariantList& params) {
+    QString sql = QStringLiteral(
+        "select g.*, c.gc_name, round(g.g_kc * 1.0 / g.g_zhxs + 0.000000001, ?) as fzkc "
+        "from jxc_goods g left join jxc_goodsclass c on c.gc_sn = g.gc_sn");
+    params << qBound(0, qtyDecimals, 6);
+    QStringList where;
+    if (!f.showDisabled) {
+        where << QStringLiteral("coalesce(g.g_jy, 0) = 0 and g.g_sn <> ?");
+        params << kDiscountGoods;
+    }
+    if (!f.classCode.isEmpty()) where << masterdata::BeginsWith(QStringLiteral("g.gc_sn"), f.classCode, params);
+    if (!f.search.isEmpty()) where << searchCondition(f.search, params);
+    if (!where.isEmpty()) sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    // Only fields of the fixed list are ordered by; anything else keeps the
+    // goods-code order.
+    const QString field = SortableFields().contains(f.orderField) ? f.orderField : QString();
+    if (field.isEmpty() || field == QLatin1String("g_sn"))
+        sql += QStringLiteral(" order by g.g_sn") + (f.descending && !field.isEmpty() ? QStringLiteral(" desc") : QString());
+    else
+        sql += QStringLiteral(" order by ") + orderExpression(field) + (f.descending ? QStringLiteral(" desc") : QString()) +
+               QStringLiteral(", g.g_sn");
+    return sql;
+}
+
+QString GoodsStockTotal(const QString& classCode, const QString& search) {
+    QVariantList params;
+    QString sql = QStringLiteral("select coalesce(sum(g.g_kc), 0) from jxc_goods g where coalesce(g.g_jy, 0) = 0");
+    if (!classCode.isEmpty()) sql += QStringLiteral(" and ") + masterdata::BeginsWith(QStringLiteral("g.gc_sn"), classCode, params);
+    if (!search.isEmpty()) sql += QStringLiteral(" and ") + searchCondition(search, params);
+    const QString v = ExecScalar(sql, params);
+    return v.isEmpty() ? QStringLiteral("0") : v;
+}
+
+}  // namespace goods
