@@ -203,12 +203,16 @@ void LinkContract(const QString& contractCode, const QString& partyCode, const Q
     Exec(QStringLiteral("update jxc_htgl set ghs_sn=?, gl_djh=? where ht_sn=?"), {partyCode, docNo, contractCode});
 }
 
-void DeleteContract(const QString& contractCode) {
+QString ContractAttachmentPath(const QString& contractCode) {
     const Rows r = Sel(QStringLiteral("select ht_type, ht_path, ht_fujian from jxc_htgl where ht_sn=? order by id limit 1"),
                        {contractCode});
+    if (r.empty()) return {};
+    return localAttachment(r.s(0, "ht_type"), r.s(0, "ht_path"), r.s(0, "ht_fujian"));
+}
+
+void DeleteContract(const QString& contractCode) {
+    const QString file = ContractAttachmentPath(contractCode);
     Exec(QStringLiteral("delete from jxc_htgl where ht_sn=?"), {contractCode});
-    if (r.empty()) return;
-    const QString file = localAttachment(r.s(0, "ht_type"), r.s(0, "ht_path"), r.s(0, "ht_fujian"));
     if (!file.isEmpty()) QFile::remove(file);
 }
 

@@ -82,6 +82,10 @@ struct ContractSave {
 void LinkContract(const QString& contractCode, const QString& partyCode, const QString& docNo);
 // Deletes the contract of a document that is deleted or abandoned unsaved.
 void DeleteContract(const QString& contractCode);
+// The local attachment file of a contract ("" when it has none or the FTP
+// server keeps it): what DeleteContract removes, for callers that delete the
+// row inside a transaction of their own and the file after its commit.
+QString ContractAttachmentPath(const QString& contractCode);
 
 // The local file of the contract's attachment, fetched from the FTP server
 // first when the server holds it. Refuses a contract without attachment, a

@@ -1,5 +1,7 @@
 #include "services/stockledger.h"
 
+#include "services/purchaseline.h"
+
 #include "services/context.h"
 #include "services/posting_internal.h"
 #include "services/posting_sql.h"
@@ -180,7 +182,7 @@ QString key(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
 void moveBatch(const QString& goods, const QString& wh, double delta, const QString& expiryIn, const QString& batchIn,
                const QString& prodIn) {
     if (delta == 0) return;
-    const QString expiry = key(expiryIn), batch = key(batchIn), prod = key(prodIn);
+    const QString expiry = key(expiryIn), batch = key(NormalizeBatchNo(batchIn)), prod = key(prodIn);
     const int n = Exec(QStringLiteral("update jxc_tkc set t_sl=coalesce(t_sl,0)+? where ") + kBatchKey,
                        {delta, goods, wh, expiry, batch, prod});
     if (n == 0)
@@ -223,7 +225,7 @@ QString GetBatchStockQty(const QString& batchNo, const QString& expiry, const QS
                          const QString& goods, const QString& warehouse) {
     const QVariant v = Scalar(QStringLiteral("select t_sl from jxc_tkc where ") + kBatchKey +
                                   QStringLiteral(" order by id limit 1"),
-                              {goods, warehouse, key(expiry), key(batchNo), key(prodDate)});
+                              {goods, warehouse, key(expiry), key(NormalizeBatchNo(batchNo)), key(prodDate)});
     if (!v.isValid() || v.isNull()) return QStringLiteral("0");
     return NumText(Num(v));
 }

@@ -1,0 +1,609 @@
+#include "services/docentry.h"
+
+#include "services/codes.h"
+#include "services/contracts.h"
+#include "services/context.h"
+#include "services/docsave.h"
+#include "services/formats.h"
+#include "services/lookups.h"
+#include "services/posting_internal.h"
+#include "services/posting_sql.h"
+#include "services/stockledger.h"
+
+#include "platform/os/clock.h"
+#include "platform/os/paths.h"
+
+#include <QFile>
+
+using namespace posting;
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+const QString kNoGoods = QStringLiteral("00000000");
+
+const EntryTables& tablesOf(const QString& kind) {
+    const EntryTables* t = EntryTablesOf(kind);
+    if (!t) throw db::Error(QStringLiteral("No document kind \"%1\" entered line by line").arg(kind));
+    return *t;
+}
+
+// The value columns of a store: the document's lines or the staging rows.
+struct Store {
+    QString table, prefix, note, number;
+    bool received = false;
+    bool receivedAlways = false;  // order lines keep the quantity whatever cs_sprk says
+};
+Store storeOf(const EntryTables& t, LineStore s) {
+    if (s == LineStore::Staging)
+        return {QStringLiteral("jxc_tempspxf2"), QStringLiteral("ts_"), QStringLiteral("ts_note"), {}, false, false};
+    return {L(t.lines), L(t.prefix), L(t.note), L(t.number), t.received, QLatin1String(t.code) == QLatin1String("CD")};
+}
+
+double receivedOf(const Store& s, double qty) { return s.receivedAlways || !IsTrue(cs_sprk) ? qty : 0.0; }
+
+// "p.dj, p.taxdj, ..." for a prefix.
+const char* const kValueSuffixes[] = {"dj", "taxdj", "tax", "dzl", "sl", "zsl", "je", "taxje", "zje"};
+
+QString valueColumns(const Store& s) {
+    QStringList c;
+    for (const char* x : kValueSuffixes) c << s.prefix + L(x);
+    return c.join(QStringLiteral(", "));
+}
+QVariantList valuesOf(const PurchaseLine& v) { return {v.dj, v.taxdj, v.tax, v.dzl, v.sl, v.zsl, v.je, v.taxje, v.zje}; }
+
+PurchaseLine lineOf(const Rows& r, int n, const Store& s) {
+    auto d = [&](const char* x) {
+        const QByteArray name = (s.prefix + L(x)).toLatin1();
+        return r.d(n, name.constData());
+    };
+    PurchaseLine v;
+    v.dj = d("dj");
+    v.taxdj = d("taxdj");
+    v.tax = d("tax");
+    v.dzl = d("dzl");
+    v.sl = d("sl");
+    v.zsl = d("zsl");
+    v.je = d("je");
+    v.taxje = d("taxje");
+    v.zje = d("zje");
+    return v;
+}
+
+// The condition that finds a line of the store by id (and, but for pending
+// lines, as the operator's).
+QString ownRow(LineStore s) {
+    return s == LineStore::Pending ? QStringLiteral("id=?") : QStringLiteral("id=? and coalesce(a_name,'')=?");
+}
+QVariantList ownRowParams(LineStore s, qint64 id) {
+    if (s == LineStore::Pending) return {id};
+    return {id, CurrentOperatorName};
+}
+
+Outcome refused(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+
+QString numberOfHeader(const EntryTables& t, qint64 headerId) {
+    if (const DocTable* d = DocTableOf(L(t.code))) return SoleNumberOf(*d, headerId);
+    const Rows h = Sel(QStringLiteral("select %1 from %2 where id=?").arg(L(t.number), L(t.header)), {headerId});
+    if (h.empty()) throw db::Error(QStringLiteral("单据不存在！"));
+    return h.s(0, t.number);
+}
+
+// The pending header's number, refused when it is no longer pending.
+QString pendingNumber(const EntryTables& t, qint64 headerId) {
+    const Rows h = Sel(QStringLiteral("select %1, coalesce(%2,0) st from %3 where id=?")
+                           .arg(L(t.number), L(t.status), L(t.header)),
+                       {headerId});
+    if (h.empty() || h.i(0, "st") != 0)
+        throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！")));
+    return numberOfHeader(t, headerId);
+}
+
+// Removes the pending document of that id inside the caller's transaction;
+// returns the attachment file of its contract ("" when none) to remove
+// after the commit.
+QString dropPendingDocument(const EntryTables& t, qint64 headerId, const QString& no) {
+    QString attachment;
+    if (t.contract) {
+        const QString contract =
+            Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t.contract), L(t.header)), {headerId}));
+        if (!contract.isEmpty()) {
+            attachment = ContractAttachmentPath(contract);
+            Exec(QStringLiteral("delete from jxc_htgl where ht_sn=?"), {contract});
+        }
+    }
+    Exec(QStringLiteral("delete from %1 where %2=?").arg(L(t.lines), L(t.number)), {no});
+    Exec(QStringLiteral("delete from %1 where id=?").arg(L(t.header)), {headerId});
+    return attachment;
+}
+
+}  // namespace
+
+const EntryTables* EntryTablesOf(const QString& code) {
+    static const EntryTables kKinds[] = {
+        {"CJ", "jxc_jhd", "jxc_jhsp", "j_sn", "j_jhrq", "j_status", "jh_", "jh_bz", true, "j_yfje", "j_sfje", "j_jsfs",
+         "ghs_sn", "ht_sn", "采购进货单"},
+        {"CD", "jxc_cgd", "jxc_cgsp", "gl_djh", "j_jhrq", "j_status", "jh_", "jh_bz", true, "j_yfje", "j_sfje",
+         "j_jsfs", "ghs_sn", "ht_sn", "采购计划单"},
+        {"CT", "jxc_thd", "jxc_thsp", "gl_djh", "th_thrq", "th_status", "th_", "th_bz", false, "th_yfje", "th_sfje",
+         "th_jsfs", "ghs_sn", nullptr, "采购退货单"},
+    };
+    for (const EntryTables& k : kKinds)
+        if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0) return &k;
+    return nullptr;
+}
+
+// ------------------------------------------------------------ numbers
+
+QString ProposeDocNo(const QString& kind, const QString& date) {
+    const EntryTables& t = tablesOf(kind);
+    return NextDocNoForDate(L(t.header), L(t.number), L(t.code), date);
+}
+
+Outcome RedateEntry(const QString& kind, const QString& oldNo, const QString& newDate, QString* newNo) {
+    QString fresh;
+    const Outcome o = RunAtomically([&] {
+        const EntryTables& t = tablesOf(kind);
+        fresh = NextDocNoForDate(L(t.header), L(t.number), L(t.code), newDate);
+        if (IsDocNoUsedByOther(L(t.lines), L(t.number), fresh)) {
+            const QString overLines = NextDocNoForDate(L(t.lines), L(t.number), L(t.code), newDate);
+            if (overLines > fresh) fresh = overLines;
+        }
+        if (fresh != oldNo)
+            Exec(QStringLiteral("update %1 set %2=? where %2=? and coalesce(a_name,'')=?").arg(L(t.lines), L(t.number)),
+                 {fresh, oldNo, CurrentOperatorName});
+    });
+    if (o.ok()) *newNo = fresh;
+    return o;
+}
+
+Outcome WriteEntryLines(const QString& kind, QString* no, const QString& date,
+                        const std::function<void(const QString&)>& write) {
+    QString settled;
+    const Outcome o = RunAtomically([&] {
+        settled = SettleDocNo(kind, *no, date);
+        write(settled);
+    });
+    if (o.ok()) *no = settled;
+    return o;
+}
+
+Outcome DiscardEntryLines(const QString& kind, const QString& no) {
+    return RunAtomically([&] {
+        const EntryTables& t = tablesOf(kind);
+        // Lines under a saved header's number are that document's, never the entry's.
+        if (!Sel(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(L(t.header), L(t.number)), {no}).empty())
+            return;
+        Exec(QStringLiteral("delete from %1 where %2=? and coalesce(a_name,'')=?").arg(L(t.lines), L(t.number)),
+             {no, CurrentOperatorName});
+    });
+}
+
+// ------------------------------------------------------------ lines
+
+LineRecord ReadLine(const QString& kind, LineStore store, qint64 id) {
+    const Store s = storeOf(tablesOf(kind), store);
+    const Rows r = Sel(QStringLiteral("select id, g_sn, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %1, %2 from %3 where %4")
+                           .arg(s.note, valueColumns(s), s.table, ownRow(store)),
+                       ownRowParams(store, id));
+    LineRecord rec;
+    if (r.empty()) return rec;
+    rec.id = r.i(0, "id");
+    rec.goods = r.s(0, "g_sn");
+    rec.unit = r.s(0, "dw_name");
+    rec.barcode = r.s(0, "g_sptm");
+    rec.batch = r.s(0, "t_ph");
+    rec.expiry = r.s(0, "t_yxq");
+    rec.production = r.s(0, "t_scrq");
+    rec.note = r.s(0, s.note.toLatin1().constData());
+    rec.v = lineOf(r, 0, s);
+    return rec;
+}
+
+namespace {
+
+// Updates the value columns (and the received quantity) of a row by id.
+void writeValues(const Store& s, LineStore store, qint64 id, const PurchaseLine& v, bool withReceived) {
+    QStringList sets;
+    for (const char* x : kValueSuffixes) sets << s.prefix + L(x) + QStringLiteral("=?");
+    QVariantList p = valuesOf(v);
+    if (withReceived && s.received) {
+        sets << s.prefix + QStringLiteral("rksl=?");
+        p << receivedOf(s, v.sl);
+    }
+    if (store == LineStore::Pending) {
+        sets << QStringLiteral("a_name=?");
+        p << CurrentOperatorName;
+    }
+    p << ownRowParams(store, id);
+    Exec(QStringLiteral("update %1 set %2 where %3").arg(s.table, sets.join(QStringLiteral(", ")), ownRow(store)), p);
+}
+
+}  // namespace
+
+Outcome EditLineField(const QString& kind, LineStore store, qint64 id, const QString& field, const QString& text,
+                      QString* entryNo, const QString& entryDate) {
+    LineField f;
+    if (!LineFieldOf(field, &f)) return Outcome::failed(QStringLiteral("No line field \"%1\"").arg(field));
+    double typed = 0;
+    if (!ParseLineNumber(text, &typed)) return refused(QStringLiteral("请输入正确的数字！"));
+    auto edit = [&] {
+        const EntryTables& t = tablesOf(kind);
+        const Store s = storeOf(t, store);
+        const LineRecord rec = ReadLine(kind, store, id);
+        if (rec.id == 0) throw Refused(Outcome::changed(QStringLiteral("该商品行已被删除，本次修改未执行！")));
+        const PurchaseLine v =
+            EditLine(rec.v, f, text, PurchaseUnitFactor(rec.goods, rec.unit), CurrentLineDecimals());
+        writeValues(s, store, id, v, f == LineField::Quantity);
+    };
+    if (store == LineStore::Entry && entryNo) return WriteEntryLines(kind, entryNo, entryDate, [&](const QString&) { edit(); });
+    return RunAtomically(edit);
+}
+
+Outcome StoreLine(const QString& kind, LineStore store, const LineRecord& rec, qint64* id, QString* entryNo,
+                  const QString& entryDate, qint64 headerId) {
+    qint64 written = rec.id;
+    auto write = [&](const QString& entryNumber) {
+        const EntryTables& t = tablesOf(kind);
+        const Store s = storeOf(t, store);
+        const QString batch = NormalizeBatchNo(rec.batch);
+        const QString note = SanitizeInput(rec.note.trimmed());
+        if (rec.id > 0) {
+            if (ReadLine(kind, store, rec.id).id == 0)
+                throw Refused(Outcome::changed(QStringLiteral("该商品行已被删除，本次修改未执行！")));
+            writeValues(s, store, rec.id, rec.v, true);
+            Exec(QStringLiteral("update %1 set dw_name=?, g_sptm=?, t_ph=?, t_yxq=?, t_scrq=?, %2=? where %3")
+                     .arg(s.table, s.note, ownRow(store)),
+                 QVariantList{rec.unit, rec.barcode, batch, rec.expiry, rec.production, note} +
+                     ownRowParams(store, rec.id));
+            return;
+        }
+        QStringList cols{QStringLiteral("g_sn"), QStringLiteral("a_name"), QStringLiteral("dw_name"),
+                         QStringLiteral("g_sptm"), QStringLiteral("t_ph"), QStringLiteral("t_yxq"),
+                         QStringLiteral("t_scrq"), s.note, valueColumns(s)};
+        QVariantList p{rec.goods, CurrentOperatorName, rec.unit, rec.barcode, batch, rec.expiry, rec.production, note};
+        p += valuesOf(rec.v);
+        if (store != LineStore::Staging) {
+            const QString no = store == LineStore::Entry ? entryNumber : pendingNumber(t, headerId);
+            cols << s.number;
+            p << no;
+            if (s.received) {
+                cols << s.prefix + QStringLiteral("rksl");
+                p << receivedOf(s, rec.v.sl);
+            }
+        }
+        QStringList marks;
+        for (int i = 0; i < p.size(); ++i) marks << QStringLiteral("?");
+        Exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(s.table, cols.join(QStringLiteral(", ")),
+                                                                  marks.join(QLatin1Char(','))),
+             p);
+        written = LastInsertId();
+    };
+    Outcome o;
+    if (store == LineStore::Entry && rec.id == 0) {
+        if (!entryNo) return Outcome::failed(QStringLiteral("A new entry line needs the entry's number"));
+        o = WriteEntryLines(kind, entryNo, entryDate, write);
+    } else {
+        o = RunAtomically([&] { write({}); });
+    }
+    if (o.ok() && id) *id = written;
+    return o;
+}
+
+Outcome DeleteEntryLine(const QString& kind, qint64 lineId) {
+    return RunAtomically([&] {
+        const EntryTables& t = tablesOf(kind);
+        Exec(QStringLiteral("delete from %1 where id=? and coalesce(a_name,'')=?").arg(L(t.lines)),
+             {lineId, CurrentOperatorName});
+    });
+}
+
+Outcome DeletePendingLine(const QString& kind, qint64 headerId, qint64 lineId, bool* documentGone) {
+    bool gone = false;
+    QString attachment, no;
+    const Outcome o = RunAtomically([&] {
+        const EntryTables& t = tablesOf(kind);
+        no = pendingNumber(t, headerId);
+        Exec(QStringLiteral("delete from %1 where id=? and %2=?").arg(L(t.lines), L(t.number)), {lineId, no});
+        if (!Sel(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(L(t.lines), L(t.number)), {no}).empty())
+            return;
+        attachment = dropPendingDocument(t, headerId, no);
+        WriteLog(QStringLiteral("因删除单据的所有商品而删除") + QString::fromUtf8(t.name) + QStringLiteral("：") + no);
+        gone = true;
+    });
+    if (o.ok() && gone) {
+        if (!attachment.isEmpty()) QFile::remove(attachment);
+        RemovePhotos(no);
+    }
+    if (documentGone) *documentGone = o.ok() && gone;
+    return o;
+}
+
+Outcome DeletePendingDocument(const QString& kind, qint64 headerId) {
+    QString attachment, no;
+    const Outcome o = RunAtomically([&] {
+        const EntryTables& t = tablesOf(kind);
+        no = pendingNumber(t, headerId);
+        attachment = dropPendingDocument(t, headerId, no);
+        WriteLog(QStringLiteral("删除") + QString::fromUtf8(t.name) + QStringLiteral("：") + no);
+    });
+    if (o.ok()) {
+        if (!attachment.isEmpty()) QFile::remove(attachment);
+        RemovePhotos(no);
+    }
+    return o;
+}
+
+// ------------------------------------------------------------ totals
+
+namespace {
+double roundedAmount(double v) {
+    const LineDecimals d = CurrentLineDecimals();
+    return d.roundAmounts ? RoundToDecimals(v, d.amount) : v;
+}
+}  // namespace
+
+double EntryDue(const QString& kind, const QString& no) {
+    const EntryTables& t = tablesOf(kind);
+    return roundedAmount(ScalarNum(QStringLiteral("select coalesce(sum(%1zje),0) from %2 where %3=? and "
+                                                  "coalesce(a_name,'')=? and coalesce(g_sn,'')<>?")
+                                       .arg(L(t.prefix), L(t.lines), L(t.number)),
+                                   {no, CurrentOperatorName, kNoGoods}));
+}
+
+Outcome UpdatePendingTotals(const QString& kind, qint64 headerId) {
+    return RunAtomically([&] {
+        const EntryTables& t = tablesOf(kind);
+        const QString no = pendingNumber(t, headerId);
+        const QString sum = QStringLiteral("select coalesce(sum(%1zje),0) from %2 where %3=?")
+                                .arg(L(t.prefix), L(t.lines), L(t.number));
+        const double due = roundedAmount(ScalarNum(sum + QStringLiteral(" and coalesce(g_sn,'')<>?"), {no, kNoGoods}));
+        const double all = roundedAmount(ScalarNum(sum, {no}));
+        const QString settlement =
+            Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t.settlement), L(t.header)), {headerId}));
+        if (settlement == QLatin1String("1") && IsTrue(cs_cgje))
+            Exec(QStringLiteral("update %1 set %2=? where id=?").arg(L(t.header), L(t.due)), {due, headerId});
+        else
+            Exec(QStringLiteral("update %1 set %2=?, %3=? where id=?").arg(L(t.header), L(t.due), L(t.paid)),
+                 {due, all, headerId});
+    });
+}
+
+// ------------------------------------------------------------ photographs
+
+QString PhotoPath(const QString& docNo, int slot) {
+    return os::programPath(QStringLiteral("picture/%1_%2.jpg").arg(docNo).arg(slot));
+}
+
+void RemovePhotos(const QString& docNo) {
+    if (docNo.isEmpty()) return;
+    for (int n = 1; n <= 3; ++n) QFile::remove(PhotoPath(docNo, n));
+}
+
+// ------------------------------------------------------------ the picker
+
+Outcome ClearStaging() {
+    return RunAtomically([] { ClearPrintScratch(); });
+}
+
+Outcome StageGoods(const QString& goodsCode, const QString& date) {
+    return RunAtomically([&] {
+        const Rows g = Sel(QStringLiteral("select dw_name, g_sptm from jxc_goods where g_sn=?"), {goodsCode});
+        if (g.empty()) throw Refused(refused(QStringLiteral("该商品不存在或已被删除！")));
+        const PurchaseLine v = OneUnitLine(DefaultPurchasePrice(goodsCode), 1, CurrentLineDecimals());
+        Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, a_name, dw_name, g_sptm, t_ph, t_yxq, t_scrq, ts_note, "
+                            "ts_dj, ts_taxdj, ts_tax, ts_dzl, ts_sl, ts_zsl, ts_je, ts_taxje, ts_zje) "
+                            "values (?,?,?,?,'','0000-00',?,'',?,?,?,?,?,?,?,?,?)"),
+             QVariantList{goodsCode, CurrentOperatorName, g.v(0, "dw_name"), g.v(0, "g_sptm"), date} + valuesOf(v));
+    });
+}
+
+bool GoodsAlreadyPicked(const QString& kind, const QString& goodsCode, const QString& no, qint64 headerId) {
+    const EntryTables& t = tablesOf(kind);
+    if (!Sel(QStringLiteral("select 1 from jxc_tempspxf2 where a_name=? and g_sn=? limit 1"),
+             {CurrentOperatorName, goodsCode})
+             .empty())
+        return true;
+    QString number = no;
+    if (headerId > 0)
+        number = Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t.number), L(t.header)), {headerId}));
+    return !Sel(QStringLiteral("select 1 from %1 where %2=? and g_sn=? limit 1").arg(L(t.lines), L(t.number)),
+                {number, goodsCode})
+                .empty();
+}
+
+Outcome CopyStagedLines(const QString& kind, QString* entryNo, const QString& entryDate, qint64 headerId) {
+    auto copy = [&](const QString& no) {
+        const EntryTables& t = tablesOf(kind);
+        const Store s = storeOf(t, LineStore::Entry);
+        const Store st = storeOf(t, LineStore::Staging);
+        Exec(QStringLiteral("delete from jxc_tempspxf2 where a_name=? and coalesce(g_sn,'')=''"), {CurrentOperatorName});
+        QStringList values;
+        for (const char* x : kValueSuffixes) values << st.prefix + L(x);
+        QString received;
+        QString receivedCol;
+        if (s.received) {
+            receivedCol = QStringLiteral(", ") + s.prefix + QStringLiteral("rksl");
+            received = s.receivedAlways || !IsTrue(cs_sprk) ? QStringLiteral(", ts_sl") : QStringLiteral(", 0");
+        }
+        Exec(QStringLiteral("insert into %1 (%2, g_sn, a_name, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %3, %4%5) "
+                            "select ?, g_sn, a_name, dw_name, g_sptm, t_ph, t_yxq, t_scrq, ts_note, %6%7 "
+                            "from jxc_tempspxf2 where a_name=? order by id")
+                 .arg(s.table, s.number, s.note, valueColumns(s), receivedCol, values.join(QStringLiteral(", ")),
+                      received),
+             {no, CurrentOperatorName});
+        ClearPrintScratch();
+    };
+    if (headerId > 0) return RunAtomically([&] { copy(pendingNumber(tablesOf(kind), headerId)); });
+    return WriteEntryLines(kind, entryNo, entryDate, copy);
+}
+
+// ------------------------------------------------------------ barcodes
+
+QString FindGoodsByBarcode(const QString& code, QString* unit, double* factor, double* price) {
+    const QString text = code.trimmed();
+    if (text.isEmpty()) return {};
+    const bool aux = IsTrue(cs_fzdw);
+    QString goods = Text(Scalar(QStringLiteral("select g_sn from jxc_goods where g_sptm=? and g_sn<>? order by id limit 1"),
+                                {text, kNoGoods}));
+    Rows unitRow;
+    if (aux) {
+        unitRow = Sel(QStringLiteral("select g_sn, dw_name, g_zhxs, g_pjjj, g_scjj, g_jj from jxc_goodsdw "
+                                     "where g_sptm=? order by id limit 1"),
+                      {text});
+        if (goods.isEmpty() && !unitRow.empty()) goods = unitRow.s(0, "g_sn");
+        if (goods.isEmpty())
+            goods = Text(Scalar(QStringLiteral("select g_sn from jxc_goodstm where g_sptm=? order by id limit 1"), {text}));
+    }
+    if (goods.isEmpty()) return {};
+    const char* column = cs_cgdj == QLatin1String("1") ? "g_scjj" : cs_cgdj == QLatin1String("2") ? "g_jj" : "g_pjjj";
+    if (aux && !unitRow.empty() && unitRow.s(0, "g_sn") == goods) {
+        if (unit) *unit = unitRow.s(0, "dw_name");
+        if (factor) *factor = unitRow.d(0, "g_zhxs") > 0 ? unitRow.d(0, "g_zhxs") : 1.0;
+        if (price) *price = RoundToDecimals(unitRow.d(0, column), PriceDecimals);
+    } else {
+        const Rows g = Sel(QStringLiteral("select dw_name, %1 from jxc_goods where g_sn=?").arg(L(column)), {goods});
+        if (unit) *unit = g.s(0, "dw_name");
+        if (factor) *factor = 1;
+        if (price) *price = RoundToDecimals(g.d(0, column), PriceDecimals);
+    }
+    return goods;
+}
+
+ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& entryDate, const QString& code,
+                       bool refuseDuplicate) {
+    ScanResult r;
+    const QString text = code.trimmed();
+    if (text.isEmpty()) return r;
+    QString unit;
+    double factor = 1, price = 0;
+    QString goods;
+    try {
+        goods = FindGoodsByBarcode(text, &unit, &factor, &price);
+    } catch (const db::Error& e) {
+        r.outcome = Outcome::failed(e.message());
+        return r;
+    }
+    if (goods.isEmpty()) {
+        r.outcome = refused(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+        return r;
+    }
+    const EntryTables& t = tablesOf(kind);
+    if (refuseDuplicate &&
+        !Sel(QStringLiteral("select 1 from %1 where %2=? and g_sn=? limit 1").arg(L(t.lines), L(t.number)),
+             {*entryNo, goods})
+             .empty()) {
+        r.outcome = refused(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+        return r;
+    }
+    r.outcome = WriteEntryLines(kind, entryNo, entryDate, [&](const QString& no) {
+        const Store s = storeOf(t, LineStore::Entry);
+        const LineDecimals d = CurrentLineDecimals();
+        if (IsTrue(cs_possk)) {
+            const qint64 id = qint64(ScalarNum(QStringLiteral("select id from %1 where %2=? and g_sn=? and "
+                                                              "coalesce(g_sptm,'')=? and coalesce(a_name,'')=? "
+                                                              "order by id limit 1")
+                                                   .arg(s.table, s.number),
+                                               {no, goods, text, CurrentOperatorName}));
+            if (id > 0) {
+                const LineRecord rec = ReadLine(kind, LineStore::Entry, id);
+                const PurchaseLine v = AddOneUnit(rec.v, factor, d);
+                QStringList sets;
+                for (const char* x : kValueSuffixes) sets << s.prefix + L(x) + QStringLiteral("=?");
+                if (s.received && !IsTrue(cs_sprk)) sets << s.prefix + QStringLiteral("rksl=coalesce(") + s.prefix +
+                                                                QStringLiteral("rksl,0)+1");
+                Exec(QStringLiteral("update %1 set %2 where id=?").arg(s.table, sets.join(QStringLiteral(", "))),
+                     valuesOf(v) << id);
+                r.lineId = id;
+                r.increased = true;
+                return;
+            }
+        }
+        QStringList cols{s.number,
+                         QStringLiteral("g_sn"),
+                         QStringLiteral("a_name"),
+                         QStringLiteral("dw_name"),
+                         QStringLiteral("g_sptm"),
+                         QStringLiteral("t_ph"),
+                         QStringLiteral("t_yxq"),
+                         QStringLiteral("t_scrq"),
+                         valueColumns(s)};
+        QVariantList p{no, goods, CurrentOperatorName, unit, text, QStringLiteral(""), QStringLiteral("0000-00"), entryDate};
+        const PurchaseLine v = OneUnitLine(price, factor, d);
+        p += valuesOf(v);
+        if (s.received) {
+            cols << s.prefix + QStringLiteral("rksl");
+            p << receivedOf(s, 1);
+        }
+        QStringList marks;
+        for (int i = 0; i < p.size(); ++i) marks << QStringLiteral("?");
+        Exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(s.table, cols.join(QStringLiteral(", ")),
+                                                                  marks.join(QLatin1Char(','))),
+             p);
+        r.lineId = LastInsertId();
+    });
+    return r;
+}
+
+// ------------------------------------------------------------ re-dating
+
+QString RedateNumber(const QString& kind, const QString& oldNo, const QString& oldDate, const QString& newDate) {
+    if (newDate == oldDate) return oldNo;
+    const EntryTables& t = tablesOf(kind);
+    const QString a = NextDocNoForDate(L(t.lines), L(t.number), L(t.code), newDate);
+    const QString b = NextDocNoForDate(L(t.header), L(t.number), L(t.code), newDate);
+    return a >= b ? a : b;
+}
+
+Outcome ChangePendingHeader(const QString& kind, qint64 headerId, const HeaderChange& c, QString* newNo) {
+    QString number, oldNumber;
+    const Outcome o = RunAtomically([&] {
+        const EntryTables& t = tablesOf(kind);
+        const QString old = pendingNumber(t, headerId);
+        oldNumber = old;
+        const QString oldDate =
+            Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t.date), L(t.header)), {headerId}));
+        number = old;
+        if (c.date != oldDate) {
+            number = RedateNumber(kind, old, oldDate, c.date);
+            // Drawn here, inside the write transaction: nobody can take it before the commit.
+        }
+        QStringList sets{L(t.number) + QStringLiteral("=?"), L(t.party) + QStringLiteral("=?"),
+                         QStringLiteral("ck_sn=?"), QStringLiteral("u_sn=?"), L(t.date) + QStringLiteral("=?")};
+        QVariantList p{number, c.party, c.warehouse, c.handler, c.date};
+        for (const auto& [column, value] : c.values) {
+            sets << CheckColumnName(L(t.header), column) + QStringLiteral("=?");
+            p << value;
+        }
+        p << headerId;
+        if (Exec(QStringLiteral("update %1 set %2 where id=? and coalesce(%3,0)=0")
+                     .arg(L(t.header), sets.join(QStringLiteral(", ")), L(t.status)),
+                 p) != 1)
+            throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！")));
+        if (number != old)
+            Exec(QStringLiteral("update %1 set %2=? where %2=?").arg(L(t.lines), L(t.number)), {number, old});
+        if (t.contract) {
+            const QString contract = Text(
+                Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t.contract), L(t.header)), {headerId}));
+            if (!contract.isEmpty()) LinkContract(contract, c.party, number);
+        }
+    });
+    if (!o.ok()) return o;
+    // The photographs are named by the number: they follow it.
+    if (number != oldNumber)
+        for (int n = 1; n <= 3; ++n)
+            if (QFile::exists(PhotoPath(oldNumber, n))) {
+                QFile::remove(PhotoPath(number, n));
+                QFile::rename(PhotoPath(oldNumber, n), PhotoPath(number, n));
+            }
+    if (newNo) *newNo = number;
+    return o;
+}
+
+QString LikeContainsPattern(const QString& text) {
+    QString e = text;
+    e.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    e.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    e.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + e + QLatin1Char('%');
+}
