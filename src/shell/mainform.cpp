@@ -152,6 +152,7 @@ const QHash<QString, MenuItem>& menuTable() {
         put({"btn_Menu5_Btn5"}, form("报价管理", "quote", "TF_Bjgl", "rcgl", {14}, "报价管理！"));
         put({"btn_Menu5_Btn6"}, form("客户借货管理", "lend", "TF_Khjhgl", "rcgl", {4}, "客户借货管理！"));
         put({"btn_Menu5_BtnA"}, form("赠品管理", "gift", "TF_Zpgl", "rcgl", {11}, "赠品管理！"));
+        put({"btn_Menu5_Btn8"}, form("商品均价修改", "money", "TF_Spjjxg", "rcgl", {6}, "商品均价修改！"));
         put({"img_Menu5_Cangku"}, form("当前库存查询", "warehouse", "TF_Kccx", "rcgl", {10}, "当前库存查询！", "当前库存查询"));
         put({"btn_Menu5_Right1", "btn_Menu8_Right1"}, expenses);
         put({"btn_Menu5_Right2", "btn_Menu8_Right2"}, cash);
@@ -267,7 +268,7 @@ const QVector<PageDef>& pageDefs() {
          L({"img_Menu5_Center"}), L({"日常业务：往来单位、合同、报价、借货与赠品"}),
          L({"img_Menu5_Cangku"}),
          L({"btn_Menu5_Btn1", "btn_Menu5_Btn4", "btn_Menu5_Btn2", "btn_Menu5_Btn3", "btn_Menu5_Btn5", "btn_Menu5_Btn6",
-            "btn_Menu5_BtnA"}),
+            "btn_Menu5_BtnA", "btn_Menu5_Btn8"}),
          L({"btn_Menu5_Right1", "btn_Menu5_Right2", "btn_Menu5_Right3", "btn_Menu5_Right4", "btn_Menu5_Right5"})},
         {6, "基础资料", "gear", QColor(0x55, 0x6e, 0x88), "基础资料", "商品、往来单位、员工、会员与系统设置",
          L({"img_Menu6_Center"}), L({"基础资料：开始业务前请先建立商品、仓库和往来单位"}), {},

@@ -86,6 +86,13 @@ TEST_F(StockListTest, MovementTotalsAgreeWithTheLedgerOverAMonth) {
         EXPECT_DOUBLE_EQ(detail.d(n, "gl_sqsl") + detail.d(n, "rksl") - detail.d(n, "cksl"), detail.d(n, "gl_kc"));
     }
     EXPECT_EQ(returns, 2);  // the negative sale and the customer return
+    // By warehouse name, goods code, date and id, whatever order the ids have.
+    for (int n = 1; n < detail.size(); ++n) {
+        const QStringList a{detail.s(n - 1, "ck_name"), detail.s(n - 1, "g_sn"), detail.s(n - 1, "gl_kdrq")};
+        const QStringList b{detail.s(n, "ck_name"), detail.s(n, "g_sn"), detail.s(n, "gl_kdrq")};
+        EXPECT_TRUE(a < b || (a == b && detail.i(n - 1, "id") < detail.i(n, "id")))
+            << n << a.join(',').toStdString() << "/" << detail.i(n - 1, "id") << " " << b.join(',').toStdString() << "/" << detail.i(n, "id");
+    }
     EXPECT_DOUBLE_EQ(in1, 22);
     EXPECT_DOUBLE_EQ(out1, 25);
     EXPECT_EQ(stock::MovementCaption(QStringLiteral("xs"), -2), QStringLiteral("顾客退货单"));
@@ -143,6 +150,13 @@ TEST_F(StockListTest, CurrentStockAcrossWarehousesAndScoping) {
     stock::CurrentStockFilter f;
     auto all = run(stock::CurrentStockStatement(f));
     ASSERT_EQ(all.size(), 2);
+    // The location choice: "所有库位" is every location, another one a prefix.
+    f.location = QStringLiteral("所有库位");
+    EXPECT_EQ(run(stock::CurrentStockStatement(f)).size(), 2);
+    exec("update jxc_goods set hj_name='A区-01' where g_sn=?", {G1});
+    f.location = QStringLiteral("A区");
+    EXPECT_EQ(run(stock::CurrentStockStatement(f)).size(), 1);
+    f.location.clear();
     EXPECT_EQ(all.s(1, "g_sn"), G2);
     EXPECT_DOUBLE_EQ(all.d(1, "kcsl"), kcSl(G2, W1) + kcSl(G2, W2));
 

@@ -27,6 +27,9 @@ bool flag(const Rows& r, const char* f) { return IsTrue(db::valueText(r.v(0, f))
 
 bool differs(double a, double b) { return std::fabs(a - b) > 1e-9; }
 
+// The goods' sales discount: one never set is none (1); a stored 0 stays.
+double discountOf(const Rows& r) { return r.v(0, "g_dzll").isNull() ? 1.0 : r.d(0, "g_dzll"); }
+
 const QString Q = QStringLiteral("\"");
 
 // Q label Q 由 Q old Q 调为 Q new Q ;
@@ -42,7 +45,7 @@ bool LoadSellingTerms(const QString& goods, SellingTerms* t) {
     if (r.empty()) return false;
     t->purchasePrice = r.d(0, "g_jj");
     t->salePrice = r.d(0, "g_sj");
-    t->discount = r.d(0, "g_dzll");
+    t->discount = discountOf(r);
     t->outOfUse = flag(r, "g_jy");
     t->special = flag(r, "g_tjsp");
     t->specialPrice = r.d(0, "g_tj");
@@ -60,7 +63,7 @@ QString PriceChangeText(const QString& goods, const SellingTerms& t) {
     QString text;
     if (differs(r.d(0, "g_jj"), t.purchasePrice)) text += changed(QStringLiteral("预设进价"), oldText("g_jj"), t.purchasePrice);
     if (differs(r.d(0, "g_sj"), t.salePrice)) text += changed(QStringLiteral("预设售价"), oldText("g_sj"), t.salePrice);
-    if (differs(r.d(0, "g_dzll"), t.discount)) text += changed(QStringLiteral("折扣率"), oldText("g_dzll"), t.discount);
+    if (differs(discountOf(r), t.discount)) text += changed(QStringLiteral("折扣率"), oldText("g_dzll"), t.discount);
     if (flag(r, "g_jy") != t.outOfUse)
         text += t.outOfUse ? QStringLiteral("由") + Q + QStringLiteral("使用") + Q + QStringLiteral("调为") + Q +
                                  QStringLiteral("停止使用") + Q + QStringLiteral(";")
@@ -112,6 +115,24 @@ QString SaveSellingTerms(const QString& goods, const SellingTerms& t) {
     }
 }
 
+Statement PriceGoodsStatement(const QString& classCode, const QString& text, bool specialOnly, bool disabledOnly) {
+    Statement s;
+    s.sql = QStringLiteral("select g.id, g.g_sn, g.g_name, (select c.gc_name from jxc_goodsclass c where c.gc_sn=g.gc_sn "
+                           "limit 1) gc_name, g.dw_name, g.g_jj, g.g_sj, g.gg_name, g.g_jc, g.g_sccs, g.g_zdkc, g.g_tjsp, "
+                           "g.g_dxdz, g.g_hyj, g.g_tj, g.g_tjqx, g.g_ks, g.g_js, g.g_jy, g.g_sptm, g.g_dzll, g.g_bz "
+                           "from jxc_goods g");
+    QStringList parts{QStringLiteral("g.g_sn<>'00000000'"),
+                      disabledOnly ? QStringLiteral("coalesce(g.g_jy,0)<>0") : QStringLiteral("coalesce(g.g_jy,0)=0")};
+    if (specialOnly) parts << QStringLiteral("coalesce(g.g_tjsp,0)<>0");
+    parts << BeginsWith(QStringLiteral("g.gc_sn"), classCode, s.params);
+    parts << ContainsAny({QStringLiteral("g.g_jm"), QStringLiteral("g.g_name"), QStringLiteral("g.g_sn"),
+                          QStringLiteral("g.gg_name"), QStringLiteral("g.g_sptm"), QStringLiteral("g.color_jm"),
+                          QStringLiteral("g.g_jc")},
+                         text.trimmed(), s.params);
+    s.sql += QStringLiteral(" where ") + AllOf(parts) + QStringLiteral(" order by g.id");
+    return s;
+}
+
 Statement PriceLogStatement(const QString& from, const QString& to, const QString& keyword) {
     Statement s;
     s.sql = QStringLiteral("select t.id, t.tj_rq, t.g_sn, g.g_name, t.tj_nr, t.a_name from jxc_sptjb t "
@@ -134,7 +155,7 @@ db::ResultSet CustomerPrices(const QString& goods) {
     const Rows g = storedTerms(goods);
     if (g.empty()) return out;
     const double price = g.d(0, "g_sj");
-    const double own = g.d(0, "g_dzll");
+    const double own = discountOf(g);
     const bool special = flag(g, "g_tjsp");
     auto singleRate = [&](const QString& level) {
         return posting::Scalar(QStringLiteral("select hl_dxzk from jxc_dxdz where g_sn=? and coalesce(hl_sn,'')=? "

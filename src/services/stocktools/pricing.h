@@ -38,6 +38,13 @@ QString PriceChangeText(const QString& goods, const SellingTerms& terms);
 // saved, else why not.
 QString SaveSellingTerms(const QString& goods, const SellingTerms& terms);
 
+// The goods of the price adjustment, by id: those in use (with
+// `disabledOnly` the stopped ones instead), of the class (gc_sn prefix),
+// whose short code, name, code, specification, barcode, approval-number
+// short code or short name contains the text, only special-price goods
+// with `specialOnly`; the goods columns with the class name gc_name.
+Statement PriceGoodsStatement(const QString& classCode, const QString& text, bool specialOnly, bool disabledOnly);
+
 // The log of price changes from `from` to the end of `to`, whose goods code,
 // name or short code contains the keyword: id, tj_rq, g_sn, g_name, tj_nr,
 // a_name; newest first.

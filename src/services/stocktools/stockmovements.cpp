@@ -149,11 +149,14 @@ QString detailColumns(const QString& figures) {
 }
 
 // The detail rows whose ids `keys` selects in order: the sort runs over the
-// ids alone and the wide columns are read for the rows a list asks for.
+// ids alone and the wide columns are read for the rows a list asks for. The
+// ids' statement ends with "limit -1" (no limit), which keeps its order from
+// being dropped as that of a plain subquery would be, and the cross join
+// keeps it the outer loop, so the rows come in its order.
 QString detailOf(const QString& figures, const QString& keys) {
     return detailColumns(figures) + QStringLiteral(" from (") + keys +
-           QStringLiteral(") x join jxc_goodslist l on l.id=x.id left join jxc_goods g on g.id=(select min(y.id) from "
-                          "jxc_goods y where y.g_sn=l.g_sn)");
+           QStringLiteral(") x cross join jxc_goodslist l on l.id=x.id left join jxc_goods g on g.id=(select min(y.id) "
+                          "from jxc_goods y where y.g_sn=l.g_sn)");
 }
 
 // The condition that a row l is one the detail lists.
@@ -177,7 +180,7 @@ Statement MovementDetailStatement(const MovementFilter& f) {
     QStringList parts{periodRows(QStringLiteral("l"), f, s.params), listedKinds()};
     parts += commonFilter(f, s.params, true);
     s.sql = detailOf(figureColumns(f.atCost), QStringLiteral("select l.id from jxc_goodslist l where ") + AllOf(parts) +
-                                                  QStringLiteral(" order by l.ck_name, l.g_sn, l.gl_kdrq, l.id"));
+                                                  QStringLiteral(" order by l.ck_name, l.g_sn, l.gl_kdrq, l.id limit -1"));
     return s;
 }
 
@@ -189,7 +192,7 @@ Statement OpeningRowsStatement(const MovementFilter& f, bool hideZero) {
     s.sql = detailOf(QStringLiteral("'期初数' dnote, coalesce(l.gl_dj,0) rkdj, coalesce(l.gl_sl,0) rksl, "
                                     "coalesce(l.gl_zje,0) rkje, 0 ckdj, 0 cksl, 0 ckje"),
                      QStringLiteral("select l.id from jxc_goodslist l where ") + AllOf(parts) +
-                         QStringLiteral(" order by l.g_sn, l.gl_kdrq, l.id"));
+                         QStringLiteral(" order by l.g_sn, l.gl_kdrq, l.id limit -1"));
     return s;
 }
 

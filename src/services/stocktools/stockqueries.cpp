@@ -55,7 +55,7 @@ Statement CurrentStockStatement(const CurrentStockFilter& f) {
     QStringList parts{QStringLiteral("g.g_sn<>'00000000'")};
     parts << BeginsWith(QStringLiteral("g.gc_sn"), f.classCode, s.params);
     const QString loc = f.location.trimmed();
-    if (loc != QLatin1String("所有库位")) parts << BeginsWith(QStringLiteral("g.hj_name"), loc, s.params);
+    if (loc != QStringLiteral("所有库位")) parts << BeginsWith(QStringLiteral("g.hj_name"), loc, s.params);
     QStringList keyColumns{QStringLiteral("g.g_sn"),   QStringLiteral("g.g_jm"),    QStringLiteral("g.g_name"),
                            QStringLiteral("g.g_sccs"), QStringLiteral("g.gg_name"), QStringLiteral("g.g_sptm"),
                            QStringLiteral("g.color_name")};
@@ -76,7 +76,9 @@ Statement CurrentStockStatement(const CurrentStockFilter& f) {
         s.params << f.compareQty;
     }
     if (!having.isEmpty()) inner += QStringLiteral(" having ") + AllOf(having);
-    inner += QStringLiteral(" order by g.g_sn");
+    // "limit -1" (no limit) keeps the order of the sums, which the goods
+    // joined after them follow.
+    inner += QStringLiteral(" order by g.g_sn limit -1");
 
     s.sql = QStringLiteral("select s.g_sn, g.g_name, (select c.gc_name from jxc_goodsclass c where c.gc_sn=g.gc_sn "
                            "limit 1) gc_name, s.kcsl, s.kczsl, s.xssl, g.g_scjj, s.cbjj, s.g_sj, "
@@ -214,6 +216,22 @@ Statement GoodsBatchesStatement(const QString& goods, const QString& warehouse) 
     s.params << goods;
     const QString scope = WarehouseCondition(QStringLiteral("t.ck_sn"), warehouse, s.params);
     s.sql += where({QStringLiteral("t.g_sn=?"), scope}) + QStringLiteral(" order by t.id desc");
+    return s;
+}
+
+// -------------------------------------------------------- cost rows
+
+Statement StockCostStatement(const QString& warehouse, const QString& keyword, bool zeroOnly) {
+    Statement s;
+    s.sql = QStringLiteral("select k.id, k.g_sn, g.g_name, g.gg_name, g.dw_name, k.ck_sn, w.ck_name, k.kc_cbj, k.kc_sl "
+                           "from jxc_kcsp k join jxc_goods g on g.id=(select min(y.id) from jxc_goods y where "
+                           "y.g_sn=k.g_sn) left join jxc_ckxx w on w.ck_sn=k.ck_sn");
+    QStringList parts{QStringLiteral("coalesce(g.g_jy,0)=0"), QStringLiteral("k.g_sn<>'00000000'")};
+    parts << ContainsAny({QStringLiteral("k.g_sn"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_name")}, keyword,
+                         s.params);
+    parts << WarehouseCondition(QStringLiteral("k.ck_sn"), warehouse, s.params);
+    if (zeroOnly) parts << QStringLiteral("coalesce(k.kc_cbj,0)=0");
+    s.sql += where(parts) + QStringLiteral(" order by k.g_sn, k.ck_sn");
     return s;
 }
 

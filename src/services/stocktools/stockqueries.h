@@ -74,6 +74,13 @@ QString SetMinimumStock(const QString& goods, double minimum);
 // first: g_sn, g_name, t_ph, t_yxq, t_jhrq, t_sl, t_scrq, ck_sn.
 Statement GoodsBatchesStatement(const QString& goods, const QString& warehouse);
 
+// -------------------------------------------------------- cost rows
+// The stock rows of goods in use with their cost, for the correction of one
+// row's cost: id, g_sn, g_name, gg_name, dw_name, ck_sn, ck_name, kc_cbj,
+// kc_sl; goods code, name or short code containing the keyword; only rows
+// of cost 0 when `zeroOnly`; by goods code.
+Statement StockCostStatement(const QString& warehouse, const QString& keyword, bool zeroOnly);
+
 // -------------------------------------------------------- expiry
 // The month "yyyy-MM" up to which batches are listed: today + days.
 QString ExpiryLimitMonth(int days);

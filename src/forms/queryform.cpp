@@ -1,0 +1,377 @@
+#include "forms/queryform.h"
+
+#include "data/dbo.h"
+#include "forms/applyformats.h"
+#include "forms/combos.h"
+#include "forms/gridmsg.h"
+#include "forms/listform_tools.h"
+#include "platform/os/clock.h"
+#include "platform/report/report.h"
+#include "services/context.h"
+#include "services/lookups.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QShowEvent>
+
+namespace forms {
+
+// ------------------------------------------------------------------ view
+
+QueryView::QueryView(ui::DataGrid* grid, QObject* parent) : QObject(parent), m_grid(grid), m_query(MainDb()) {
+    m_query.setConnection(MainDb());
+    m_grid->setQuery(&m_query);
+}
+
+void QueryView::open(const QString& keyField, const QVariant& key) {
+    m_query.setConnection(MainDb());
+    if (!m_source) return;
+    const QuerySource s = m_source();
+    m_query.close();
+    m_query.open(s.sql, s.params);
+    if (!keyField.isEmpty() && key.isValid() && m_query.locate(keyField, key)) m_grid->setCurrentRow(m_query.recNo());
+    emit opened();
+}
+
+void QueryView::close() { m_query.close(); }
+
+bool QueryView::hasRows() const { return m_query.active() && !m_query.isEmpty(); }
+
+QString QueryView::value(const QString& field) const {
+    return hasRows() && m_query.hasField(field) ? m_query.field(field).asString() : QString();
+}
+
+// ------------------------------------------------------------------ warehouses
+
+void FillWarehouseChoice(QComboBox* combo, WarehouseChoice how) {
+    combo->clear();
+    const bool scoped = cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode;
+    QString sql = QStringLiteral("select ck_name, ck_sn from jxc_ckxx");
+    QVariantList params;
+    if (scoped) {
+        sql += QStringLiteral(" where instr(coalesce(ck_asn,''), ?) > 0");
+        params << CurrentOperatorCode;
+    }
+    const bool allEntry = how == WarehouseChoice::AllFirstOfTheirs || (how == WarehouseChoice::AllFirst && !scoped);
+    if (allEntry) AddComboItem(combo, QStringLiteral("所有仓库"), kAllEntriesCode);
+    for (const db::Row& r : MainDb()->select(sql + QStringLiteral(" order by id"), params).rows)
+        AddComboItem(combo, db::valueText(r.value(0)), db::valueText(r.value(1)));
+    if (combo->count() > 0) combo->setCurrentIndex(0);
+}
+
+// ------------------------------------------------------------------ form
+
+QueryFormBase::QueryFormBase(QWidget* parent, const QString& objectName, const QString& title, const QSize& size)
+    : ui::BaseDialog(parent) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    resize(size);
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(10, 10, 10, 10);
+    m_root->setSpacing(8);
+}
+
+QPushButton* QueryFormBase::makeTool(const Tool& t, QWidget* parent) {
+    QPushButton* b = MakeButton(parent ? parent : this, QString::fromLatin1(t.name), t.caption, 72);
+    if (t.out) *t.out = b;
+    if (t.handler) connect(b, &QPushButton::clicked, this, [h = t.handler] { h(); });
+    return b;
+}
+
+QHBoxLayout* QueryFormBase::addToolbar(std::initializer_list<Tool> tools, QBoxLayout* into, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    for (const Tool& t : tools) {
+        if (t.name)
+            row->addWidget(makeTool(t, parent));
+        else
+            row->addStretch();
+    }
+    (into ? into : m_root)->addLayout(row);
+    return row;
+}
+
+QueryView* QueryFormBase::addView(QBoxLayout* into, QWidget* parent, const QString& gridName,
+                                  std::initializer_list<Column> columns, const QString& countField,
+                                  const QString& countCaption, const QStringList& bands) {
+    auto* grid = new ui::DataGrid(parent ? parent : this);
+    grid->setObjectName(gridName);
+    for (const QString& b : bands) grid->addBand(b);
+    bool footer = false;
+    for (const Column& c : columns) {
+        ui::GridColumn* col = grid->addColumn(c.field, c.caption, c.width);
+        if (c.band >= 0) col->setBand(c.band);
+        switch (c.kind) {
+        case Kind::Qty:
+            ApplyQtyFormatToColumn(col);
+            if (c.sum) ApplyQtyFormatToFooter(col);
+            break;
+        case Kind::Price:
+            ApplyPriceFormatToColumn(col);
+            break;
+        case Kind::Amount:
+            ApplyPriceFormatToColumn(col);
+            if (c.sum) ApplyAmountFormatToFooter(col);
+            break;
+        case Kind::Check:
+            col->setCheckBox(true);
+            break;
+        case Kind::Text:
+            break;
+        }
+        if (c.sum) {
+            col->setFooterKind(ui::Summary::Sum, col->footerFormat());
+            footer = true;
+        }
+        col->setReadOnly(true);
+    }
+    if (!countField.isEmpty() && grid->column(countField)) {
+        grid->column(countField)->setFooterKind(ui::Summary::Count, QLatin1Char('\'') + countCaption + QStringLiteral("'0"));
+        footer = true;
+    }
+    grid->setFooterVisible(footer);
+    auto* view = new QueryView(grid, this);
+    m_views << view;
+    if (!m_current) m_current = view;
+    if (into) into->addWidget(grid, 1);
+    return view;
+}
+
+QMenu* QueryFormBase::addPopupMenu(QueryView* view, std::initializer_list<MenuEntry> entries) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupMenu_") + view->grid()->objectName());
+    for (const MenuEntry& e : entries) {
+        if (!e.name) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(e.caption);
+        a->setObjectName(QString::fromLatin1(e.name));
+        connect(a, &QAction::triggered, this, [h = e.handler] { h(); });
+    }
+    if (!view->layoutName().isEmpty()) {
+        menu->addSeparator();
+        QAction* layout = menu->addAction(GridLayoutMenuCaption());
+        layout->setObjectName(QStringLiteral("btnLayout"));
+        connect(menu, &QMenu::aboutToShow, layout, [layout] { layout->setText(GridLayoutMenuCaption()); });
+        connect(layout, &QAction::triggered, this,
+                [view] { DefineGridLayout(view->layoutName(), view->grid()); });
+    }
+    view->grid()->setPopupMenu(menu);
+    return menu;
+}
+
+QLineEdit* QueryFormBase::makeSearchField(const QString& objectName, int maxLength, std::function<void()> search,
+                                          QWidget* parent) {
+    QLineEdit* e = MakeLineEdit(parent ? parent : this, objectName, maxLength);
+    RefuseSearchKeyChars(e);
+    if (search) connect(e, &QLineEdit::returnPressed, this, [s = std::move(search)] { s(); });
+    m_searchFields << e;
+    return e;
+}
+
+QString QueryFormBase::searchText(const QLineEdit* field) { return SanitizeInput(field->text().trimmed()); }
+
+QueryFormBase::Period QueryFormBase::makePeriod(const QString& fromName, const QString& toName,
+                                                std::function<void()> search, QWidget* parent) {
+    Period p;
+    QWidget* host = parent ? parent : this;
+    p.from = new QDateEdit(host);
+    p.from->setObjectName(fromName);
+    p.to = new QDateEdit(host);
+    p.to->setObjectName(toName);
+    ui::SetupDateEdit(p.from);
+    ui::SetupDateEdit(p.to);
+    p.presets = new ui::PeriodPresetButton(host);
+    p.presets->setTarget(p.from, p.to, std::move(search));
+    resetPeriod(p);
+    return p;
+}
+
+void QueryFormBase::resetPeriod(const Period& p, ui::PeriodPreset preset) {
+    const ui::DateRange r = ui::PeriodRange(preset);
+    p.from->setDate(r.from);
+    p.to->setDate(r.to);
+}
+
+QHBoxLayout* QueryFormBase::captioned(const QString& caption, QWidget* control) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addWidget(new QLabel(caption, control->parentWidget()));
+    row->addWidget(control, 1);
+    return row;
+}
+
+void QueryFormBase::FormActivate() {
+    for (QueryView* v : m_views)
+        if (!v->layoutName().isEmpty()) LoadGridLayout(v->layoutName(), v->grid());
+    onActivate();
+}
+
+void QueryFormBase::showEvent(QShowEvent* e) {
+    ui::BaseDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
+}
+
+void QueryFormBase::keyPressEvent(QKeyEvent* e) {
+    // Enter in a search field searches rather than moving on.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        m_searchFields.contains(qobject_cast<QLineEdit*>(focusWidget())))
+        return;
+    ui::BaseDialog::keyPressEvent(e);
+}
+
+void QueryFormBase::addPressed() {
+    if (m_f2) m_f2();
+}
+
+// ------------------------------------------------------------------ print and export
+
+namespace {
+
+// A literal text in a template (brackets doubled).
+QString literal(QString t) {
+    t.replace(QLatin1Char('['), QStringLiteral("[["));
+    t.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    return t;
+}
+
+report::Object textObject(const QString& name, double x, double w, double h, const QString& text, double size = 0,
+                          bool bold = false, const QString& align = QStringLiteral("left"), const QString& frame = {}) {
+    report::Object o;
+    o.type = report::ObjectType::Text;
+    o.name = name;
+    o.x = x;
+    o.y = 0;
+    o.w = w;
+    o.h = h;
+    o.text = text;
+    o.hAlign = align;
+    o.font.size = size;
+    o.font.bold = bold;
+    o.frame = frame;
+    return o;
+}
+
+// The report printing the grid's visible columns over frxDBDataset1: the
+// title and header lines, the captions on every page, a row per record, the
+// count and sums, the page number. Columns keep their widths in proportion;
+// wide lists turn the page.
+report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, const QStringList& headerLines,
+                              const QStringList& fields) {
+    report::Template t;
+    t.title = title;
+    QVector<ui::GridColumn*> cols;
+    if (fields.isEmpty())
+        cols = grid->visibleColumns();
+    else
+        for (const QString& f : fields)
+            if (ui::GridColumn* c = grid->column(f)) cols << c;
+    const int seqWidth = 36;  // the line number's column, in grid pixels
+    double pixels = seqWidth;
+    for (const ui::GridColumn* c : cols) pixels += qMax(c->width(), 20);
+    t.page.landscape = pixels > 760;
+    const double width = t.page.pageWidth() - t.page.left - t.page.right;
+    const double rowH = 6;
+
+    report::Band head;
+    head.type = report::BandType::ReportTitle;
+    head.name = QStringLiteral("ReportTitle1");
+    head.objects << textObject(QStringLiteral("mTitle"), 0, width, 9, literal(title), 15, true, QStringLiteral("center"));
+    double y = 10;
+    QStringList lines = headerLines;
+    lines << QStringLiteral("打印日期：") + os::Clock::nowText();
+    for (int i = 0; i < lines.size(); ++i) {
+        report::Object o = textObject(QStringLiteral("mHead%1").arg(i), (i % 2) * width / 2, width / 2, rowH - 0.5,
+                                      literal(lines[i]));
+        o.y = y + (i / 2) * rowH;
+        head.objects << o;
+    }
+    head.height = y + ((lines.size() + 1) / 2) * rowH;
+
+    report::Band caps;
+    caps.type = report::BandType::Header;
+    caps.name = QStringLiteral("Header1");
+    caps.height = rowH;
+    report::Band data;
+    data.type = report::BandType::MasterData;
+    data.name = QStringLiteral("MasterData1");
+    data.dataset = QStringLiteral("frxDBDataset1");
+    data.height = rowH;
+    data.stretch = true;
+    report::Band foot;
+    foot.type = report::BandType::Footer;
+    foot.name = QStringLiteral("Footer1");
+    foot.height = rowH;
+
+    const double seqW = width * seqWidth / pixels;
+    caps.objects << textObject(QStringLiteral("hSeq"), 0, seqW, rowH, QStringLiteral("序号"), 0, true,
+                               QStringLiteral("center"), QStringLiteral("ltrb"));
+    data.objects << textObject(QStringLiteral("dSeq"), 0, seqW, rowH, QStringLiteral("[Line#]"), 0, false,
+                               QStringLiteral("center"), QStringLiteral("ltrb"));
+    foot.objects << textObject(QStringLiteral("fSeq"), 0, seqW, rowH, QStringLiteral("合计"), 0, true,
+                               QStringLiteral("center"), QStringLiteral("ltrb"));
+    double x = seqW;
+    bool first = true;
+    for (int i = 0; i < cols.size(); ++i) {
+        const ui::GridColumn* c = cols[i];
+        const double w = width * qMax(c->width(), 20) / pixels;
+        const QString num = QString::number(i);
+        const bool number = !c->displayFormat().isEmpty() || c->footerKind() == ui::Summary::Sum;
+        const QString align = number ? QStringLiteral("right") : QStringLiteral("left");
+        caps.objects << textObject(QStringLiteral("h") + num, x, w, rowH, literal(c->caption()), 0, true,
+                                   QStringLiteral("center"), QStringLiteral("ltrb"));
+        report::Object d = textObject(QStringLiteral("d") + num, x, w, rowH,
+                                      QStringLiteral("[frxDBDataset1.\"%1\"]").arg(c->fieldName()), 0, false, align,
+                                      QStringLiteral("ltrb"));
+        d.format = c->displayFormat();
+        d.wrap = !number;
+        data.objects << d;
+        QString total;
+        if (c->footerKind() == ui::Summary::Sum) {
+            total = QStringLiteral("[SUM(<frxDBDataset1.\"%1\">)]").arg(c->fieldName());
+        } else if (first) {
+            total = QStringLiteral("记录数：[COUNT(MasterData1)]");
+        }
+        report::Object f = textObject(QStringLiteral("f") + num, x, w, rowH, total, 0, true, align, QStringLiteral("ltrb"));
+        if (c->footerKind() == ui::Summary::Sum) f.format = c->footerFormat().isEmpty() ? c->displayFormat() : c->footerFormat();
+        foot.objects << f;
+        first = false;
+        x += w;
+    }
+
+    report::Band pageFoot;
+    pageFoot.type = report::BandType::PageFooter;
+    pageFoot.name = QStringLiteral("PageFooter1");
+    pageFoot.height = rowH;
+    pageFoot.objects << textObject(QStringLiteral("mPage"), 0, width, rowH,
+                                   QStringLiteral("第 [Page#] 页 / 共 [TotalPages#] 页"), 8, false,
+                                   QStringLiteral("center"));
+    t.bands = {head, caps, data, foot, pageFoot};
+    return t;
+}
+
+}  // namespace
+
+void QueryFormBase::printView(QueryView* view, const QString& title, const QStringList& headerLines,
+                              const QStringList& fields) {
+    if (!view || !view->hasRows()) return;
+    report::Report r;
+    r.setTemplate(gridTemplate(view->grid(), title, headerLines, fields));
+    r.setDataset(QStringLiteral("frxDBDataset1"), view->query());
+    r.showPreview(this);
+}
+
+void QueryFormBase::exportView(QueryView* view, const QString& name) {
+    if (!view || !view->hasRows()) return;
+    const QString path = AskSaveFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
+                                         name + QStringLiteral(".xlsx"), QStringLiteral("xlsx"));
+    if (path.isEmpty()) return;
+    view->grid()->exportToXlsx(path, name);
+}
+
+}  // namespace forms

@@ -1,0 +1,189 @@
+// The base of the query forms: one or more views of a statement (a view is
+// the form's own query, the grid showing it and the statement it is opened
+// with), their criteria (warehouse choices under the operator's scoping, a
+// period with its presets, search fields), the toolbar rows, F2 running the
+// current view's search, and the printing and export of what a view shows.
+//
+// A query form derives from QueryFormBase, builds its criteria, toolbars and
+// views in its constructor, gives each view its statement (setSource) and
+// resets its criteria in onActivate(), run as the form is shown. A view is
+// opened with its statement as it stands (its order is the statement's);
+// the grid pages through large results and asks SQL for counts and totals.
+#pragma once
+
+#include "platform/db/db.h"
+#include "platform/ui/basedialog.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/periodpreset.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <initializer_list>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QMenu;
+
+namespace forms {
+
+// A statement and its bound values.
+struct QuerySource {
+    QString sql;
+    QVariantList params;
+};
+
+// One list of a query form.
+class QueryView : public QObject {
+    Q_OBJECT
+public:
+    QueryView(ui::DataGrid* grid, QObject* parent);
+
+    ui::DataGrid* grid() const { return m_grid; }
+    db::Query* query() { return &m_query; }
+    const db::Query* query() const { return &m_query; }
+
+    // The statement the view is opened with (asked at every open).
+    void setSource(std::function<QuerySource()> source) { m_source = std::move(source); }
+    // Runs the statement; with a field and value, the row holding it becomes
+    // current.
+    void open(const QString& keyField = {}, const QVariant& key = {});
+    void close();
+    bool hasRows() const;
+    // The text of a field of the current row ("" without one).
+    QString value(const QString& field) const;
+
+    // The grid layout's name (restored by the form on activation, saved from
+    // the menu entry the form gives the view).
+    void setLayoutName(const QString& name) { m_layoutName = name; }
+    QString layoutName() const { return m_layoutName; }
+
+signals:
+    void opened();
+
+private:
+    ui::DataGrid* m_grid;
+    db::Query m_query;
+    std::function<QuerySource()> m_source;
+    QString m_layoutName;
+};
+
+// How a warehouse choice is filled. Unscoped operators see every
+// warehouse; operators bound to warehouses (cs_cgyh "1", not the
+// administrator's role) only theirs.
+enum class WarehouseChoice {
+    AllFirst,         // "所有仓库" first; bound operators: theirs only, no all-entry
+    AllFirstOfTheirs, // "所有仓库" first, for bound operators standing for theirs
+    NoAll,            // the warehouses only
+};
+// Fills the combo box (codes behind the names, "-1" for "所有仓库") and
+// selects the first entry.
+void FillWarehouseChoice(QComboBox* combo, WarehouseChoice how);
+
+class QueryFormBase : public ui::BaseDialog {
+    Q_OBJECT
+public:
+    // A toolbar entry: its control name, caption, member and handler. An
+    // entry without a name pushes what follows to the right.
+    struct Tool {
+        const char* name = nullptr;
+        QString caption;
+        QPushButton** out = nullptr;
+        std::function<void()> handler;
+    };
+    static Tool stretch() { return Tool{}; }
+
+    // What a column shows: text, a quantity, a price or an amount (the
+    // system's display formats), a check box.
+    enum class Kind { Text, Qty, Price, Amount, Check };
+    struct Column {
+        QString field;
+        QString caption;
+        int width = 80;
+        Kind kind = Kind::Text;
+        bool sum = false;  // the footer sums the column
+        int band = -1;     // the band (addBand) it sits under
+    };
+
+    // The view F2, print and export act on.
+    QueryView* currentView() const { return m_current; }
+    void setCurrentView(QueryView* v) { m_current = v; }
+
+    // Run as the form is shown (tests call it directly): restores the grid
+    // layouts, then onActivate().
+    void FormActivate();
+
+protected:
+    QueryFormBase(QWidget* parent, const QString& objectName, const QString& title, const QSize& size);
+
+    // The form's column of rows.
+    QVBoxLayout* rootLayout() const { return m_root; }
+    QPushButton* makeTool(const Tool& t, QWidget* parent = nullptr);
+    // A row of toolbar buttons added to `into` (the form's rows when null).
+    QHBoxLayout* addToolbar(std::initializer_list<Tool> tools, QBoxLayout* into = nullptr, QWidget* parent = nullptr);
+    // A grid with its columns and its view, added to `into`; a footer
+    // counting the rows under `countField` with `countCaption` before the
+    // count, and the sums of the columns that ask for them. With bands, a
+    // column's `band` is its index in that list.
+    QueryView* addView(QBoxLayout* into, QWidget* parent, const QString& gridName, std::initializer_list<Column> columns,
+                       const QString& countField = {}, const QString& countCaption = QStringLiteral("记录数："),
+                       const QStringList& bands = {});
+    // The grid's right-click menu: the given entries (name, caption,
+    // handler; an entry without a name is a separator) and the grid-layout
+    // entry of the view.
+    struct MenuEntry {
+        const char* name = nullptr;
+        QString caption;
+        std::function<void()> handler;
+    };
+    QMenu* addPopupMenu(QueryView* view, std::initializer_list<MenuEntry> entries);
+    // A search field refusing the characters search keys may not hold;
+    // Enter runs `search`.
+    QLineEdit* makeSearchField(const QString& objectName, int maxLength, std::function<void()> search,
+                               QWidget* parent = nullptr);
+    // The trimmed, cleaned text of a search field.
+    static QString searchText(const QLineEdit* field);
+    // Two date pickers and the preset button; a preset fills them and runs
+    // `search`.
+    struct Period {
+        QDateEdit* from = nullptr;
+        QDateEdit* to = nullptr;
+        ui::PeriodPresetButton* presets = nullptr;
+    };
+    Period makePeriod(const QString& fromName, const QString& toName, std::function<void()> search,
+                      QWidget* parent = nullptr);
+    static void resetPeriod(const Period& p, ui::PeriodPreset preset = ui::PeriodPreset::ThisMonth);
+    // A caption and a control side by side.
+    static QHBoxLayout* captioned(const QString& caption, QWidget* control);
+
+    // What F2 does on the form (by default nothing).
+    void setF2Action(std::function<void()> action) { m_f2 = std::move(action); }
+
+    // Previews what the view shows under the title and the header lines: a
+    // line number, then its visible columns (or the columns of `fields`, in
+    // that order) with their captions and formats, the count and the sums
+    // of the footer.
+    void printView(QueryView* view, const QString& title, const QStringList& headerLines,
+                   const QStringList& fields = {});
+    // Asks for a workbook (`name`.xlsx) and writes what the view shows to it;
+    // nothing when the view is empty or the prompt is cancelled.
+    void exportView(QueryView* view, const QString& name);
+
+    virtual void onActivate() {}
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void okPressed() override {}
+    void addPressed() override;
+
+private:
+    QVBoxLayout* m_root = nullptr;
+    QVector<QueryView*> m_views;
+    QVector<QLineEdit*> m_searchFields;
+    QueryView* m_current = nullptr;
+    std::function<void()> m_f2;
+};
+
+}  // namespace forms
