@@ -5,44 +5,11 @@
 #include "platform/os/exceptions.h"
 #include "platform/os/paths.h"
 
-#include <QSet>
 #include <QSqlDatabase>
 
 TF_DataModule* F_DataModule = nullptr;
 
 namespace {
-
-struct InitialSql {
-    const char* query;
-    const char* sql;
-};
-
-const InitialSql kInitial[] = {
-    {"QueryXtzt", "select * from jxc_xtzt order by id "},
-    {"Q_Excel", "select * from [ddd$] where 1>2"},
-    {"ADOQueryGoodsClass", "select * from jxc_goodsclass order by gc_key"},
-    {"Q_GClass5", "select * from jxc_goodsclass order by gc_key"},
-    {"ADOQueryGoodsClass2", "select * from jxc_goodsclass where gc_pid<>0 order by gc_key"},
-    {"Q_GoodsClassXsth", "select * from jxc_goodsclass where gc_pid<>0 order by gc_key"},
-    {"Q_GClass9", "select * from jxc_goodsclass where gc_pid<>0 order by gc_key"},
-    {"Q_Zone", "select * from jxc_zone order by id"},
-    {"Q_Dw", "select * from jxc_dw order by id desc"},
-    {"Q_Hyfl", "select * from jxc_hyfl order by id"},
-    {"Q_Hyyh", "select * from jxc_hyyh order by id"},
-    {"Q_Ghsxx", "select * from jxc_ghsxx where ghs_forbid=0  order by id"},
-    {"Q_Khxx", "select a.*,b.kt_name as ktname from jxc_khxx a,jxc_khtype b where a.kt_sn=b.kt_sn order by a.id"},
-};
-
-const QSet<QString>& knownNames() {
-    static const QSet<QString> names = [] {
-        QSet<QString> s;
-#define DM_QUERY(n) s.insert(QStringLiteral(#n));
-#include "data/queries.inc"
-#undef DM_QUERY
-        return s;
-    }();
-    return names;
-}
 
 // Connection names of a data module: the system's names, with a number
 // added while another module holds them (a second module on the same file).
@@ -60,14 +27,26 @@ TF_DataModule::TF_DataModule(QObject* parent, bool connectAtCreate)
       m_conn(std::make_unique<db::SqlConnection>(connectionName("ADOConn"))),
       m_connZT(std::make_unique<db::SqlConnection>(connectionName("ADOConnZT"))),
       m_xls(std::make_unique<excel::ExcelConnection>()) {
+    auto query = [](db::Connection* c, const char* name, const char* initial = nullptr) {
+        auto q = std::make_unique<db::Query>(c, QString::fromLatin1(name));
+        if (initial) q->setInitialSql(QString::fromLatin1(initial));
+        return q;
+    };
+    m_tmp = query(m_conn.get(), "QueryTmp");
+    m_tmp2 = query(m_conn.get(), "QueryTmp2");
+    m_select = query(m_conn.get(), "QuerySelect");
+    m_xtzt = query(m_connZT.get(), "QueryXtzt", "select * from jxc_xtzt order by id ");
+    m_tmpZT = query(m_connZT.get(), "QueryTmpZT");
+    m_excel = query(m_xls.get(), "Q_Excel", "select * from [ddd$] where 1>2");
+    m_goodsPrin = query(m_conn.get(), "Q_GoodsPrin");
     F_DataModule = this;
     if (connectAtCreate) {
         try {
             DataModuleCreate();
         } catch (const db::Error& e) {
             // A file that is there but cannot be used: its own message, then
-            // the program ends, the file untouched.
-            // The program's handler shows it and ends the program.
+            // the program ends, the file untouched (the program's handler
+            // shows it and ends the program).
             const QString refusal = schema::RefusalMessage(e, os::programPath(QStringLiteral("data/jxc.mdb")));
             if (refusal.isEmpty())
                 os::handleException(this, e);
@@ -80,24 +59,7 @@ TF_DataModule::TF_DataModule(QObject* parent, bool connectAtCreate)
 }
 
 TF_DataModule::~TF_DataModule() {
-    qDeleteAll(m_queries);
-    m_queries.clear();
     if (F_DataModule == this) F_DataModule = nullptr;
 }
 
 void TF_DataModule::DataModuleCreate() { ConnectMainDb(QStringLiteral("jxc.mdb")); }
-
-bool TF_DataModule::isKnownQuery(const QString& name) const { return knownNames().contains(name); }
-
-db::Query* TF_DataModule::query(const QString& name) {
-    auto it = m_queries.find(name);
-    if (it != m_queries.end()) return *it;
-    db::Connection* c = m_conn.get();
-    if (name == QLatin1String("QueryXtzt") || name == QLatin1String("QueryTmpZT")) c = m_connZT.get();
-    if (name == QLatin1String("Q_Excel")) c = m_xls.get();
-    auto* q = new db::Query(c, name, nullptr);
-    for (const auto& init : kInitial)
-        if (name == QLatin1String(init.query)) q->setInitialSql(QString::fromUtf8(init.sql));
-    m_queries.insert(name, q);
-    return q;
-}

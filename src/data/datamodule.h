@@ -1,13 +1,13 @@
 // The shared data module: the connections to the main database, the
-// account-set registry and the open workbook, and the shared queries of all
-// forms, each created when first used.
+// account-set registry and the open workbook, and the few queries that are
+// truly shared. Forms keep their own queries (db::Query members under the
+// names their forms give them).
 #pragma once
 
 #include "platform/db/db.h"
 #include "platform/excel/excelconn.h"
 
 #include <QColor>
-#include <QHash>
 #include <QObject>
 #include <memory>
 
@@ -21,13 +21,18 @@ public:
     db::SqlConnection* ADOConnZT() const { return m_connZT.get(); }
     excel::ExcelConnection* XLSConn() const { return m_xls.get(); }
 
-    // Shared queries by name (created on first use on their connection, with
-    // their initial statement).
-#define DM_QUERY(n) db::Query* n() { return query(QStringLiteral(#n)); }
-#include "data/queries.inc"
-#undef DM_QUERY
-    db::Query* query(const QString& name);
-    bool isKnownQuery(const QString& name) const;
+    // The shared queries: the scratch statements of the query helpers
+    // (dbo.h: QueryTmp, QueryTmp2, QuerySelect), the account-set registry's
+    // (QueryXtzt, QueryTmpZT), the open workbook's (Q_Excel, "where 1>2"
+    // reads the header only) and the print dataset that the printing
+    // routines fill and the report designer binds (Q_GoodsPrin).
+    db::Query* QueryTmp() const { return m_tmp.get(); }
+    db::Query* QueryTmp2() const { return m_tmp2.get(); }
+    db::Query* QuerySelect() const { return m_select.get(); }
+    db::Query* QueryXtzt() const { return m_xtzt.get(); }
+    db::Query* QueryTmpZT() const { return m_tmpZT.get(); }
+    db::Query* Q_Excel() const { return m_excel.get(); }
+    db::Query* Q_GoodsPrin() const { return m_goodsPrin.get(); }
 
     // Red text style used to colour grid rows and cells.
     static QColor cxStyleRed() { return QColor(Qt::red); }
@@ -44,7 +49,7 @@ private:
     std::unique_ptr<db::SqlConnection> m_conn;
     std::unique_ptr<db::SqlConnection> m_connZT;
     std::unique_ptr<excel::ExcelConnection> m_xls;
-    QHash<QString, db::Query*> m_queries;
+    std::unique_ptr<db::Query> m_tmp, m_tmp2, m_select, m_xtzt, m_tmpZT, m_excel, m_goodsPrin;
     bool m_terminate = false;
 };
 

@@ -209,9 +209,9 @@ void FillEmployeeCombo(QComboBox* combo, const QString& flagColumn, const QStrin
     SetComboItems(combo, EmployeeItems(flagColumn, allCaption));
 }
 
-void FillSalesmanCombo(QComboBox* combo, const QString& nameColumn, const QString& codeColumn,
-                       const QString& allCaption) {
-    SetComboItems(combo, SalesmanItems(SelectedCustomerCode, nameColumn, codeColumn, allCaption));
+void FillSalesmanCombo(QComboBox* combo, const QString& customerCode, const QString& nameColumn,
+                       const QString& codeColumn, const QString& allCaption) {
+    SetComboItems(combo, SalesmanItems(customerCode, nameColumn, codeColumn, allCaption));
     if (combo->count() > 0) combo->setCurrentIndex(0);
 }
 

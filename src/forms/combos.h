@@ -35,10 +35,9 @@ void SetComboItems(QComboBox* combo, const CodedItems& items);
 // caption is passed.
 void FillOperatorCombo(QComboBox* combo, const QString& allCaption = {});
 void FillEmployeeCombo(QComboBox* combo, const QString& flagColumn = {}, const QString& allCaption = {});
-// The salesmen of the customer in SelectedCustomerCode first; the first
-// item is made current.
-void FillSalesmanCombo(QComboBox* combo, const QString& nameColumn, const QString& codeColumn,
-                       const QString& allCaption = {});
+// The salesmen of the customer first; the first item is made current.
+void FillSalesmanCombo(QComboBox* combo, const QString& customerCode, const QString& nameColumn,
+                       const QString& codeColumn, const QString& allCaption = {});
 // The column's values; blankFlag "1" adds an empty item, extraItem one more
 // item: blank first, then the extra one.
 void FillComboFromTable(QComboBox* combo, const QString& table, const QString& column, const QString& order,

@@ -1,7 +1,7 @@
 #include "forms/editform.h"
 
-#include "services/context.h"
 #include "data/dbo.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 
 #include <QGridLayout>
@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 EditFormBase::EditFormBase(QWidget* parent, const QString& objectName, const QString& addTitle,
-                           const QString& modiTitle, const QString& modiTag, const QMargins& margins)
-    : ui::BaseDialog(parent), m_addTitle(addTitle), m_modiTitle(modiTitle), m_modiTag(modiTag) {
+                           const QString& modiTitle, const QString& table, const QMargins& margins)
+    : ui::BaseDialog(parent), m_addTitle(addTitle), m_modiTitle(modiTitle), m_binding(table) {
     setObjectName(objectName);
     setWindowTitle(addTitle);
     m_root = new QVBoxLayout(this);
@@ -21,16 +21,41 @@ EditFormBase::EditFormBase(QWidget* parent, const QString& objectName, const QSt
     m_root->setSpacing(10);
 }
 
-bool EditFormBase::isModi() const { return CallerTag == m_modiTag; }
+void EditFormBase::setMode(Mode mode, const QVariant& key) {
+    m_mode = mode;
+    m_key = mode == Mode::Modify ? key : QVariant();
+}
+
+int EditFormBase::openEditor(Mode mode, const QVariant& key) {
+    setMode(mode, key);
+    return ui::showModal(this);
+}
 
 void EditFormBase::FormActivate() {
     setWindowTitle(isModi() ? m_modiTitle : m_addTitle);
     onActivate();
+    m_row = isModi() && !table().isEmpty() ? ReadRow(table(), m_key) : RowValues();
+    if (isModi())
+        m_binding.load(m_row);
+    else
+        m_binding.reset();
+    onLoaded();
+    m_binding.markClean();
 }
 
 void EditFormBase::showEvent(QShowEvent* e) {
     ui::BaseDialog::showEvent(e);
     if (!e->spontaneous()) FormActivate();
+}
+
+void EditFormBase::cancelPressed() {
+    if (!m_closeQuestion.isEmpty() && dirty()) {
+        if (ui::Ask(m_closeQuestion)) {
+            okPressed();
+            return;
+        }
+    }
+    reject();
 }
 
 QHBoxLayout* EditFormBase::addOkCancelRow() {
@@ -56,6 +81,25 @@ void EditFormBase::addField(QGridLayout* g, int row, int col, const QString& cap
         g->addLayout(holder, row, col + 1, 1, span);
     else
         g->addWidget(field, row, col + 1, 1, span);
+}
+
+bool EditFormBase::checkBinding() {
+    const forms::Binding::Failure f = m_binding.check(isModi() ? m_key : QVariant());
+    return check(!f, f.widget, f.message);
+}
+
+QVariant EditFormBase::storeBinding(const ColumnValues& alsoOnInsert, const ColumnValues& alsoOnUpdate) {
+    ColumnValues values = m_binding.values();
+    if (!isModi()) return InsertRowValues(table(), values + alsoOnInsert);
+    UpdateRowValues(table(), m_key, values + alsoOnUpdate);
+    return m_key;
+}
+
+void EditFormBase::finishSave(const QVariant& id) {
+    if (!isModi()) setMode(Mode::Modify, id);
+    m_binding.markClean();
+    emit saved(id);
+    accept();
 }
 
 bool EditFormBase::check(bool ok, QWidget* focus, const QString& message) {

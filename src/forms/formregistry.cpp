@@ -57,14 +57,20 @@ QString FormNotBuiltText(const QString& caption) {
     return QStringLiteral("%1尚未包含在本版本中。").arg(what);
 }
 
-int OpenForm(const QString& key, const QString& caption, const std::function<void(QDialog*)>& prepare) {
+int OpenForm(const QString& key, const QString& caption, const std::function<void(QDialog*)>& prepare,
+             const FormArgs& args, QVariant* result) {
+    if (result) *result = QVariant();
     QDialog* dlg = FormInstance(key);
     if (!dlg) {
         ui::MessageBox(FormNotBuiltText(caption), ui::kTitleSystem, ui::MB_OK | ui::MB_ICONINFORMATION);
         return -1;
     }
+    auto* withArgs = dynamic_cast<FormWithArgs*>(dlg);
+    if (withArgs) withArgs->setFormArgs(args);
     if (prepare) prepare(dlg);
-    return ui::showModal(dlg);
+    const int rc = ui::showModal(dlg);
+    if (withArgs && result) *result = withArgs->formResult();
+    return rc;
 }
 
 }  // namespace forms

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 namespace forms {
@@ -33,11 +34,30 @@ QDialog* FormInstance(const QString& key);
 // (end of program, tests); the next FormInstance makes a new one.
 void ReleaseForm(const QString& key);
 
+// What an opener hands a form of another library (instead of hand-over
+// globals): the mode it is opened in and the key of the row it works on.
+struct FormArgs {
+    QString mode;
+    QVariant key;
+};
+// A form opened with arguments, or giving a result back (a picker's chosen
+// code), implements this; OpenForm hands the arguments over before the form
+// shows and reads the result after it closed.
+class FormWithArgs {
+public:
+    virtual ~FormWithArgs() = default;
+    virtual void setFormArgs(const FormArgs& args) = 0;
+    // Invalid when nothing was chosen.
+    virtual QVariant formResult() const { return {}; }
+};
+
 // Opens the form modally through ui::showModal after `prepare` has set its
-// fields. When the form is not built into this program, tells the user so in
-// one short box and returns -1.
+// fields, with `args` when the form takes them; its result lands in
+// *result. When the form is not built into this program, tells the user so
+// in one short box and returns -1.
 int OpenForm(const QString& key, const QString& caption = {},
-             const std::function<void(QDialog*)>& prepare = {});
+             const std::function<void(QDialog*)>& prepare = {}, const FormArgs& args = {},
+             QVariant* result = nullptr);
 
 // The text of that box.
 QString FormNotBuiltText(const QString& caption);

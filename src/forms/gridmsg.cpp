@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 TF_GridMsg* F_GridMsg = nullptr;
+QString GridLayoutConfirmed;
 
 TF_GridMsg::TF_GridMsg(QWidget* parent) : ui::BaseDialog(parent) {
     setObjectName(QStringLiteral("F_GridMsg"));

@@ -44,6 +44,9 @@ protected:
 
 extern TF_GridMsg* F_GridMsg;
 
+// "1" while the layout hint is confirmed and the layout not yet saved.
+extern QString GridLayoutConfirmed;
+
 // The file a layout name is kept in: <program folder>/Layout/<name>.ini.
 // Names are the forms' fixed layout names (letters, digits, '_'); any other
 // name throws db::Error.

@@ -1,12 +1,17 @@
 #include "forms/listform.h"
 
-#include "services/context.h"
+#include "data/dbo.h"
+#include "forms/combos.h"
 #include "forms/gridmsg.h"
-#include "services/lookups.h"
-#include "data/datamodule.h"
+#include "forms/listprint.h"
+#include "platform/report/report.h"
 #include "platform/ui/grid.h"
+#include "services/context.h"
+#include "services/lookups.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,10 +19,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 ListFormBase::ListFormBase(QWidget* parent, const QString& objectName, const QString& title, const QSize& size)
-    : ui::BaseDialog(parent) {
+    : ui::BaseDialog(parent), m_list(nullptr, objectName + QStringLiteral(".list")),
+      m_detail(nullptr, objectName + QStringLiteral(".detail")) {
     setObjectName(objectName);
     setWindowTitle(title);
     resize(size);
@@ -131,7 +138,9 @@ QVBoxLayout* ListFormBase::makeSearchBox(const QString& caption, QLineEdit* fiel
 
 QString ListFormBase::searchText(const QLineEdit* field) { return SanitizeInput(field->text().trimmed()); }
 
-ListFormBase::Period ListFormBase::makePeriod(const QString& fromName, const QString& toName, ui::PeriodPreset start) {
+ListFormBase::Period ListFormBase::makePeriod(const QString& fromName, const QString& toName, ui::PeriodPreset start,
+                                              const QString& column) {
+    m_periodColumn = column;
     m_period.from = new QDateEdit(this);
     m_period.from->setObjectName(fromName);
     ui::SetupDateEdit(m_period.from);
@@ -147,11 +156,81 @@ ListFormBase::Period ListFormBase::makePeriod(const QString& fromName, const QSt
 QString ListFormBase::periodFromText() const { return m_period.from ? ui::PeriodFromText(m_period.from->date()) : QString(); }
 QString ListFormBase::periodToText() const { return m_period.to ? ui::PeriodToText(m_period.to->date()) : QString(); }
 
+ui::DataGrid* ListFormBase::addDetailGrid(std::initializer_list<Column> columns, const QString& sql,
+                                          const QString& masterField, const QString& objectName) {
+    // The list and the detail share the room in a splitter.
+    auto* split = new QSplitter(Qt::Vertical, this);
+    m_root->removeWidget(m_grid);
+    split->addWidget(m_grid);
+    m_detailGrid = new ui::DataGrid(split);
+    m_detailGrid->setObjectName(objectName);
+    for (const Column& c : columns) {
+        ui::GridColumn* col = m_detailGrid->addColumn(c.field, c.caption, c.width);
+        if (!c.format.isEmpty()) col->setDisplayFormat(c.format);
+        if (c.checkBox) col->setCheckBox(true);
+        col->setReadOnly(true);
+    }
+    m_detailGrid->setColumnAutoWidth(true);
+    split->addWidget(m_detailGrid);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    m_root->addWidget(split, 1);
+    m_detailSql = sql;
+    m_masterField = masterField;
+    connect(&m_list, &db::Query::cursorMoved, this, [this](int) { reopenDetail(); });
+    connect(&m_list, &db::Query::closed, this, [this] { m_detail.close(); });
+    return m_detailGrid;
+}
+
+void ListFormBase::reopenDetail() {
+    if (!m_detailGrid) return;
+    const QString key = currentValue(m_masterField);
+    if (m_detail.active() && m_detail.params() == QVariantList{key}) return;
+    m_detail.setConnection(MainDb());
+    OpenQuery(&m_detail, m_detailSql, {key});
+}
+
 // ------------------------------------------------------------------ behaviour
 
-void ListFormBase::setListQuery(const QString& queryName, const QString& keyField) {
-    m_queryName = queryName;
+void ListFormBase::setListSource(const QString& sql, const QVariantList& params) { m_source = {sql, params}; }
+
+void ListFormBase::setListTable(const QString& table, const QString& keyField) {
+    m_table = table;
     m_keyField = keyField;
+}
+
+void ListFormBase::addCondition(QWidget* control, const QString& column, const QString& op, const QVariant& value) {
+    m_conditions.push_back({control, column, op, value});
+}
+
+void ListFormBase::setSearch(QLineEdit* field, const QStringList& columns) {
+    m_search = field;
+    m_searchColumns = columns;
+}
+
+SqlWhere ListFormBase::panelConditions() const {
+    SqlWhere where;
+    for (const PanelCondition& c : m_conditions) {
+        QVariant v;
+        if (auto* e = qobject_cast<QLineEdit*>(c.control)) {
+            const QString t = searchText(e);
+            if (!t.isEmpty()) v = t;
+        } else if (auto* box = qobject_cast<QComboBox*>(c.control)) {
+            const int i = box->currentIndex();
+            if (i >= 0) {
+                const QString code = GetComboItemCode(box, i);
+                if (code != kAllEntriesCode) v = code.isEmpty() ? box->currentText() : code;
+            }
+        } else if (auto* chk = qobject_cast<QCheckBox*>(c.control)) {
+            if (chk->isChecked()) v = c.value.isValid() ? c.value : QVariant(1);
+        }
+        if (v.isValid()) where.push_back({c.column, c.op, v});
+    }
+    if (m_period.from && !m_periodColumn.isEmpty()) {
+        where.push_back({m_periodColumn, QStringLiteral(">="), periodFromText()});
+        where.push_back({m_periodColumn, QStringLiteral("<="), periodToText()});
+    }
+    return where;
 }
 
 void ListFormBase::setOpenRight(std::function<bool()> allowed, const QString& refusal) {
@@ -167,19 +246,13 @@ void ListFormBase::setRowAction(std::function<void()> action, bool onEnterToo) {
         });
 }
 
-db::Query* ListFormBase::listQuery() const {
-    return m_queryName.isEmpty() || !F_DataModule ? nullptr : F_DataModule->query(m_queryName);
-}
-
 bool ListFormBase::listHasRows() const {
     if (m_denied) return false;
-    db::Query* q = listQuery();
-    return q && q->active() && !q->isEmpty();
+    return m_list.active() && !m_list.isEmpty();
 }
 
 QString ListFormBase::currentValue(const QString& field) const {
-    db::Query* q = listQuery();
-    return q && q->active() && !q->isEmpty() ? q->field(field).asString() : QString();
+    return m_list.active() && !m_list.isEmpty() && m_list.recNo() >= 0 ? m_list.field(field).asString() : QString();
 }
 
 void ListFormBase::FormActivate() {
@@ -194,46 +267,59 @@ void ListFormBase::FormActivate() {
         m_period.from->setDate(r.from);
         m_period.to->setDate(r.to);
     }
+    m_list.setConnection(MainDb());
     if (m_grid) {
-        m_grid->setQuery(listQuery());
+        m_grid->setQuery(&m_list);
         if (!m_layoutName.isEmpty()) LoadGridLayout(m_layoutName, m_grid);
+    }
+    if (m_detailGrid) {
+        m_detail.setConnection(MainDb());
+        m_detailGrid->setQuery(&m_detail);
     }
     onActivate();
     reopen();
 }
 
 void ListFormBase::FormClose() {
-    if (!m_queryName.isEmpty() && F_DataModule && F_DataModule->isKnownQuery(m_queryName)) listQuery()->close();
+    m_detail.close();
+    m_list.close();
 }
 
-void ListFormBase::reopen(const QString& currentKey) {
+void ListFormBase::reopenList() {
+    const ListSource s = listSource();
+    m_list.setSql(s.sql, s.params);
+    if (!m_table.isEmpty()) m_list.setUpdateTable(m_table, m_keyField);
+    m_list.setConditions(panelConditions());
+    m_list.setSearch(m_search ? m_searchColumns : QStringList(), m_search ? searchText(m_search) : QString());
+    m_list.open();
+}
+
+void ListFormBase::reopen(const QVariant& currentKey) {
     if (m_denied) return;
+    m_list.setConnection(MainDb());
     reopenList();
-    if (!currentKey.isEmpty() && !m_keyField.isEmpty())
-        if (db::Query* q = listQuery()) q->locate(m_keyField, currentKey);
+    if (!currentKey.isNull() && currentKey.isValid() && !m_keyField.isEmpty()) m_list.locate(m_keyField, currentKey);
+    reopenDetail();
 }
 
 void ListFormBase::reopenKeepingCurrent() { reopen(m_keyField.isEmpty() ? QString() : currentValue(m_keyField)); }
-
-void ListFormBase::ReopenOrRefresh(ListFormBase* form, const QString& queryName, const QString& currentKey) {
-    if (form) {
-        form->reopen(currentKey);
-        return;
-    }
-    if (!F_DataModule) return;
-    db::Query* q = F_DataModule->query(queryName);
-    if (q->active()) q->refresh();
-}
 
 QString ListFormBase::footerText() const {
     return m_grid && !m_countField.isEmpty() ? m_grid->footerText(m_countField) : QString();
 }
 
-int ListFormBase::openEditor(QDialog* editor, const QString& tag) {
-    CallerTag = tag;
-    const int r = ui::showModal(editor);
-    CallerTag.clear();
-    return r;
+int ListFormBase::openEditor(EditFormBase* editor, EditFormBase::Mode mode) {
+    connect(editor, &EditFormBase::saved, this, &ListFormBase::editorSaved, Qt::UniqueConnection);
+    const QVariant key = mode == EditFormBase::Mode::Modify ? QVariant(currentValue(QStringLiteral("id"))) : QVariant();
+    return editor->openEditor(mode, key);
+}
+
+void ListFormBase::printList(const QString& title) {
+    if (!listHasRows()) return;
+    report::Report r;
+    r.setTemplate(ListTemplate(title, m_grid));
+    r.setDataset(QStringLiteral("frxDBDataset1"), &m_list);
+    r.showPreview(this);
 }
 
 void ListFormBase::exportList(const QString& name) {

@@ -1,32 +1,41 @@
 // The base of the list and query forms: a toolbar built from a table of
-// buttons, a grid over one shared query of the data module, the system's
-// keys (F2, Enter in the search field, double-click on a row), the layout
-// of the grid restored on activation and saved from its context menu, the
-// export of what the grid shows, an optional period with its presets, an
+// buttons, a grid over the form's own query, the system's keys (F2, Enter
+// in the search field, double-click on a row), the layout of the grid
+// restored on activation and saved from its context menu, the export and
+// the printing of what the grid shows, a panel of conditions (search
+// fields, combo boxes, a period with its presets) handed to the query as
+// bound conditions, an optional detail grid following the current row, an
 // optional right asked for on opening, and the reopening of the list after
 // an editor has saved.
 //
 // A form derives from ListFormBase, builds its controls in its constructor
-// with the helpers below, and gives the statement of its list in
-// reopenList(). Activation (FormActivate, run as the form is shown) asks
-// for the right, resets the period, binds the grid, restores its layout,
-// runs onActivate() and opens the list; closing the form closes the query.
+// with the helpers below and describes its list: its statement
+// (setListSource, or listSource() when it varies), the table its rows are
+// kept in, the controls of its condition panel. Activation (FormActivate,
+// run as the form is shown) asks for the right, resets the period, binds
+// the grid, restores its layout, runs onActivate() and opens the list;
+// closing the form closes its queries. Sorting by a column and the
+// conditions are asked of SQL, never applied to rows in memory.
 #pragma once
 
+#include "forms/editform.h"
 #include "forms/listform_tools.h"
 #include "platform/db/db.h"
+#include "services/sqlident.h"
 #include "platform/ui/basedialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/periodpreset.h"
 
 #include <QBoxLayout>
 #include <QIcon>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 #include <initializer_list>
 
 class QAction;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QMenu;
 
@@ -81,9 +90,18 @@ public:
         ui::PeriodPresetButton* presets = nullptr;
     };
 
+    // The statement of a list and its bound values.
+    struct ListSource {
+        QString sql;
+        QVariantList params;
+    };
+
     ui::DataGrid* grid() const { return m_grid; }
-    // The shared query the grid shows (null before setListQuery).
-    db::Query* listQuery() const;
+    // The form's own query the grid shows.
+    db::Query* listQuery() const { return &m_list; }
+    // The detail grid and its query (null without a detail grid).
+    ui::DataGrid* detailGrid() const { return m_detailGrid; }
+    db::Query* detailQuery() const { return m_detailGrid ? &m_detail : nullptr; }
     // True when the operator was refused on activation: the handlers then
     // do nothing while the form closes.
     bool denied() const { return m_denied; }
@@ -98,13 +116,14 @@ public:
     void FormClose();
     // Opens the list again (reopenList) unless the operator was refused,
     // then puts the cursor on the row whose key field holds `currentKey`.
-    void reopen(const QString& currentKey = {});
+    void reopen(const QVariant& currentKey = {});
     // The same, staying on the row that is current now.
     void reopenKeepingCurrent();
-    // For editors that save while their list may or may not exist: reopens
-    // the list form when it exists, else refreshes its shared query when it
-    // is open (so the data module still follows the change).
-    static void ReopenOrRefresh(ListFormBase* form, const QString& queryName, const QString& currentKey = {});
+    // The conditions the panel's controls make now.
+    SqlWhere panelConditions() const;
+    // Prints what the grid shows (its visible columns, captions, formats and
+    // the record count) under `title`, in the preview.
+    void printList(const QString& title);
 
     // The footer under the count column: "记录数：" and the count.
     QString footerText() const;
@@ -141,17 +160,33 @@ protected:
     static QString searchText(const QLineEdit* field);
     // Two date pickers and the preset button; the presets reopen the list
     // and every activation resets the pickers to `start` (by default the
-    // first of the month up to today).
+    // first of the month up to today). With a column, the period is a
+    // condition of the panel: the column's text from the first day to the
+    // end of the last.
     Period makePeriod(const QString& fromName, const QString& toName,
-                      ui::PeriodPreset start = ui::PeriodPreset::ThisMonth);
+                      ui::PeriodPreset start = ui::PeriodPreset::ThisMonth, const QString& column = {});
+    // A detail grid under the list, in a splitter: `sql` with one `?` for
+    // the master row's `masterField`, read again as the current row moves.
+    ui::DataGrid* addDetailGrid(std::initializer_list<Column> columns, const QString& sql, const QString& masterField,
+                                const QString& objectName = QStringLiteral("cxGrid2"));
     // The period's bounds as texts to compare stored dates and times with.
     QString periodFromText() const;
     QString periodToText() const;
 
     // -------------------------------------------------------------- behaviour
-    // The shared query (by its data-module name) and the field that names a
-    // row (for reopen(currentKey)).
-    void setListQuery(const QString& queryName, const QString& keyField = {});
+    // The list's statement, the table its rows are edited and deleted in,
+    // and the field that names a row (for reopen(currentKey)).
+    void setListSource(const QString& sql, const QVariantList& params = {});
+    void setListTable(const QString& table, const QString& keyField = QStringLiteral("id"));
+    // ---- the condition panel: each control adds a condition on a result
+    // column of the list while it holds a value. Line edits: their trimmed,
+    // cleaned text; combo boxes: the code behind the chosen item (the
+    // all-entries item "-1" adds none) or, without codes, its text; check
+    // boxes: while ticked, `value` (1 by default).
+    void addCondition(QWidget* control, const QString& column, const QString& op = QStringLiteral("="),
+                      const QVariant& value = {});
+    // A search field: rows where one of the columns contains its text.
+    void setSearch(QLineEdit* field, const QStringList& columns);
     // The right asked for on activation; a refusal shows "您没有权限进行" +
     // `refusal` and closes the form.
     void setOpenRight(std::function<bool()> allowed, const QString& refusal);
@@ -162,21 +197,23 @@ protected:
     void setRowAction(std::function<void()> action, bool onEnterToo = false);
     // The layout name: restored on activation, saved by the layout entry.
     void setLayoutName(const QString& name) { m_layoutName = name; }
-    // Opens an editor modally with CallerTag set to its mode for the time it
-    // is open; returns its result.
-    int openEditor(QDialog* editor, const QString& tag);
+    // Opens an editor in its mode, on the current row for Modify; a save
+    // reopens the list on the saved row. Returns the editor's result.
+    int openEditor(EditFormBase* editor, EditFormBase::Mode mode);
     template <class T>
-    int openEditor(T*& global, const QString& tag) {
-        return openEditor(static_cast<QDialog*>(ui::ensureForm(global)), tag);
+    int openEditor(T*& global, EditFormBase::Mode mode) {
+        return openEditor(static_cast<EditFormBase*>(ui::ensureForm(global)), mode);
     }
     // Asks for a workbook ("导出到Excel", `name`.xlsx) and writes what the
     // grid shows to it, on a sheet of that name; nothing when the list is
     // empty or the prompt is cancelled.
     void exportList(const QString& name);
 
-    // Hooks: the statement of the list, and the form's own resets before it
-    // is opened on activation.
-    virtual void reopenList() = 0;
+    // Hooks: the statement of the list (by default the one set), how it is
+    // opened (by default with the panel's conditions), and the form's own
+    // resets before it is opened on activation.
+    virtual ListSource listSource() const { return m_source; }
+    virtual void reopenList();
     virtual void onActivate() {}
 
     void showEvent(QShowEvent* e) override;
@@ -185,11 +222,31 @@ protected:
     void okPressed() override {}
     void addPressed() override;
 
+private slots:
+    void editorSaved(const QVariant& id) { reopen(id); }
+
 private:
+    struct PanelCondition {
+        QWidget* control;
+        QString column;
+        QString op;
+        QVariant value;
+    };
+    void reopenDetail();
     QVBoxLayout* m_root = nullptr;
     ui::DataGrid* m_grid = nullptr;
-    QString m_queryName;
-    QString m_keyField;
+    ui::DataGrid* m_detailGrid = nullptr;
+    mutable db::Query m_list;
+    mutable db::Query m_detail;
+    ListSource m_source;
+    QString m_table;
+    QString m_detailSql;
+    QString m_masterField;
+    QVector<PanelCondition> m_conditions;
+    QLineEdit* m_search = nullptr;
+    QStringList m_searchColumns;
+    QString m_periodColumn;
+    QString m_keyField = QStringLiteral("id");
     QString m_countField;
     QString m_layoutName;
     QString m_refusal;

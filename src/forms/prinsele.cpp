@@ -58,7 +58,7 @@ void TF_PrinSele::showEvent(QShowEvent* e) {
 void TF_PrinSele::FormActivate() {
     QRadioButton* options[] = {rPrin1, rPrin2, rPrin3};
     for (QRadioButton* r : options) r->setEnabled(true);
-    if (PrintDocKind == QLatin1String("spxs")) {
+    if (m_family == QLatin1String("spxs")) {
         rPrin1->setText(QStringLiteral("销售单"));
         rPrin2->setText(QStringLiteral("销售单(不含售价)"));
         rPrin3->setText(QStringLiteral("销售单(含零售价)"));
@@ -70,7 +70,7 @@ void TF_PrinSele::FormActivate() {
             rPrin1->setEnabled(false);
             rPrin3->setEnabled(false);
         }
-    } else if (PrintDocKind == QLatin1String("cgjh")) {
+    } else if (m_family == QLatin1String("cgjh")) {
         rPrin1->setText(QStringLiteral("采购进货单"));
         rPrin2->setText(QStringLiteral("采购进货单(无进价)"));
         rPrin3->setVisible(false);
@@ -82,8 +82,8 @@ void TF_PrinSele::FormActivate() {
 }
 
 void TF_PrinSele::choose(int option) {
-    if (PrintDocKind == QLatin1String("spxs")) SaleTemplateName = QLatin1String(kSaleFiles[option]);
-    else if (PrintDocKind == QLatin1String("cgjh") && option < 2) PurchaseTemplateName = QLatin1String(kPurchaseFiles[option]);
+    if (m_family == QLatin1String("spxs")) SaleTemplateName = QLatin1String(kSaleFiles[option]);
+    else if (m_family == QLatin1String("cgjh") && option < 2) PurchaseTemplateName = QLatin1String(kPurchaseFiles[option]);
 }
 
 void TF_PrinSele::rPrin1Click() { choose(0); }
@@ -93,9 +93,8 @@ void TF_PrinSele::btnOKClick() { accept(); }
 void TF_PrinSele::btnCancelClick() { reject(); }
 
 void ChoosePrintStyle(const QString& family) {
-    PrintDocKind = family;
-    ui::showModal(ui::ensureForm(F_PrinSele));
-    PrintDocKind.clear();
+    ui::ensureForm(F_PrinSele)->setFamily(family);
+    ui::showModal(F_PrinSele);
 }
 
 void PrintPosReceipt(report::Report& report, const QString& docNo) {

@@ -1,9 +1,8 @@
 // The print-style chooser: picks the template a sales document or a purchase
-// receipt is printed with. The caller puts "spxs" or "cgjh" into
-// PrintDocKind, shows the dialog modally and clears PrintDocKind afterwards;
-// the choice lands in SaleTemplateName or PurchaseTemplateName as soon as an
-// option is clicked, however the dialog is closed. Also the reprint of a
-// terminal ticket.
+// receipt is printed with. It is opened for a family, "spxs" or "cgjh"
+// (ChoosePrintStyle); the choice lands in SaleTemplateName or
+// PurchaseTemplateName as soon as an option is clicked, however the dialog
+// is closed. Also the reprint of a terminal ticket.
 #pragma once
 
 #include "platform/ui/basedialog.h"
@@ -24,6 +23,10 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
+    // The template family it chooses for ("spxs" or "cgjh").
+    void setFamily(const QString& family) { m_family = family; }
+    QString family() const { return m_family; }
+
 public slots:
     void FormActivate();
     void rPrin1Click();
@@ -37,12 +40,13 @@ protected:
 
 private:
     void choose(int option);
+    QString m_family;
 };
 
 extern TF_PrinSele* F_PrinSele;
 
 // Shows the chooser for the family ("spxs" or "cgjh") the way the document
-// forms do: sets PrintDocKind, opens the dialog, clears PrintDocKind.
+// forms do.
 void ChoosePrintStyle(const QString& family);
 
 namespace report {

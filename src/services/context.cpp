@@ -61,30 +61,10 @@ QString MailReportDue;
 QString AccountSetTitle;
 
 QString CallerTag;
-QString DocCallerTag;
-QString LookupCallerTag;
-QString SelectedGoodsCode;
-QString SelectedCustomerCode;
-QString SelectedSupplierCode;
-QString FormParamA;
 QString FormParamB;
 QString FormParamC;
-QString FormParamD;
-QString FormParamE;
-QString FormParamF;
-QString FormParamG;
-QString PrintDocKind;
-QString ImportedOrderNo;
 QString ReturnSourceDocNo;
-QString PictureDocNo;
-QString UnauditResult;
-QString ClinicContext;
-QString SupervisorName;
-QString SupervisorRoleCode;
-QString CheckoutBusy;
-bool CloseAllowed = false;
-bool ScratchFlag = false;
-QString GridLayoutConfirmed;
+QString SelectedGoodsCode;
 
 // ---------------------------------------------------------------- helpers
 namespace {
@@ -412,12 +392,5 @@ void ClearOperatorContext() {
     IsMemberDay.clear();
     MailReportDue.clear();
     AccountSetTitle.clear();
-    for (QString* s : {&CallerTag, &DocCallerTag, &LookupCallerTag, &SelectedGoodsCode, &SelectedCustomerCode,
-                       &SelectedSupplierCode, &FormParamA, &FormParamB, &FormParamC, &FormParamD, &FormParamE,
-                       &FormParamF, &FormParamG, &PrintDocKind, &ImportedOrderNo, &ReturnSourceDocNo, &PictureDocNo,
-                       &UnauditResult, &ClinicContext, &SupervisorName, &SupervisorRoleCode, &CheckoutBusy,
-                       &GridLayoutConfirmed})
-        s->clear();
-    CloseAllowed = false;
-    ScratchFlag = false;
+    for (QString* s : {&CallerTag, &FormParamB, &FormParamC, &ReturnSourceDocNo, &SelectedGoodsCode}) s->clear();
 }

@@ -2,11 +2,13 @@
 // both programs reads instead of asking the database again. The login sets
 // who is working; LoadSystemSettings copies the company data and the
 // settings tables in and derives the decimals, the report template names and
-// the cached rights. The hand-over slots carry values from one form to the
-// dialog it opens and back.
+// the cached rights. (The values forms still hand over through globals are
+// in services/handover.h.)
 //
 // Everything here lives on the user-interface thread; there are no locks.
 #pragma once
+
+#include "services/handover.h"
 
 #include <QString>
 
@@ -82,34 +84,6 @@ extern QString AccountSetTitle;  // product title; status bar and backup file pr
 // The product title the loader puts into AccountSetTitle.
 inline const QString kProductTitle = QStringLiteral("Stockara");
 
-// --------------------------------------------------------- hand-over slots
-// Values one form sets before opening another and reads back afterwards.
-extern QString CallerTag;        // mode of the dialog being opened; "ok" written back on success
-extern QString DocCallerTag;     // which document list opened a line editor or picker
-extern QString LookupCallerTag;  // which form opened a small lookup dialog
-extern QString SelectedGoodsCode;
-extern QString SelectedCustomerCode;
-extern QString SelectedSupplierCode;
-extern QString FormParamA;
-extern QString FormParamB;
-extern QString FormParamC;  // "PosLogin" runs the login in terminal mode
-extern QString FormParamD;
-extern QString FormParamE;
-extern QString FormParamF;
-extern QString FormParamG;
-extern QString PrintDocKind;  // "spxs" or "cgjh": template family of the print chooser
-extern QString ImportedOrderNo;
-extern QString ReturnSourceDocNo;
-extern QString PictureDocNo;
-extern QString UnauditResult;  // "ok" after a successful un-audit
-extern QString ClinicContext;  // active clinic form, or the payment time of a charge
-extern QString SupervisorName;       // terminal only
-extern QString SupervisorRoleCode;   // terminal only
-extern QString CheckoutBusy;         // terminal only
-extern bool CloseAllowed;
-extern bool ScratchFlag;
-extern QString GridLayoutConfirmed;  // "1" while the layout hint is confirmed and not yet saved
-
 // ------------------------------------------------------------- operations
 
 // Loads the company row, the settings tables, the derived values, the cached
@@ -139,5 +113,6 @@ bool IsTrue(const QString& text);
 // sale-price right; any other kind only the setting.
 bool MayShowPrices(const QString& setting, const QString& kind);
 
-// Resets every value of the context to empty / 0 / false (program end, tests).
+// Resets every value of the context and the hand-over slots to empty / 0 /
+// false (program end, tests).
 void ClearOperatorContext();

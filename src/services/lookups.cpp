@@ -2,7 +2,6 @@
 
 #include "services/context.h"
 #include "services/svcdb.h"
-#include "data/datamodule.h"
 #include "data/pycomm.h"
 #include "platform/db/db.h"
 
@@ -120,6 +119,7 @@ QString sanitize(const QString& text, bool name) {
 
 void openPartnerQuery(db::Query* q, const QString& sql, const QVariantList& params) {
     q->close();
+    if (!q->connection()) q->setConnection(svc::mainConn());
     q->setSql(sql, params);
     q->open();
 }
@@ -390,36 +390,32 @@ void IncEmployeeSalesCount(const QString& staffCode) {
 QString SanitizeInput(const QString& text) { return sanitize(text, false); }
 QString SanitizeName(const QString& text) { return sanitize(text, true); }
 
-void OpenSupplierList() {
-    db::Query* q = F_DataModule->Q_Ghsxx();
-    q->close();
-    if (q->sql().isEmpty()) q->setSql(q->initialSql(), {});
-    q->open();
+void OpenSupplierList(db::Query* q) {
+    openPartnerQuery(q, QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0  order by id"), {});
 }
 
-void OpenCustomerList() {
-    db::Query* q = F_DataModule->Q_Khxx();
-    q->close();
-    if (q->sql().isEmpty()) q->setSql(q->initialSql(), {});
-    q->open();
+void OpenCustomerList(db::Query* q) {
+    openPartnerQuery(q, QStringLiteral("select a.*,b.kt_name as ktname from jxc_khxx a,jxc_khtype b "
+                                       "where a.kt_sn=b.kt_sn order by a.id"),
+                     {});
 }
 
-void OpenSupplierQuery(const QString& direction) {
+void OpenSupplierQuery(db::Query* q, const QString& direction) {
     QVariantList params;
     QString sql = QStringLiteral("select * from jxc_ghsxx where coalesce(ghs_forbid, 0) = 0");
     if (partnersRestricted()) sql += QStringLiteral(" and ") + warehouseScope(QStringLiteral("ck_sn"), params);
     sql += direction == QLatin1String("1") ? QStringLiteral(" order by id desc") : QStringLiteral(" order by id");
-    openPartnerQuery(F_DataModule->Q_Ghsxx(), sql, params);
+    openPartnerQuery(q, sql, params);
 }
 
-void OpenCustomerQuery(const QString& direction) {
+void OpenCustomerQuery(db::Query* q, const QString& direction) {
     QVariantList params;
     QString sql = QStringLiteral(
         "select k.*, t.kt_name as ktname from jxc_khxx k left join jxc_khtype t on t.kt_sn = k.kt_sn "
         "where coalesce(k.kh_forbid, 0) = 0");
     if (partnersRestricted()) sql += QStringLiteral(" and ") + warehouseScope(QStringLiteral("k.ck_sn"), params);
     sql += direction == QLatin1String("1") ? QStringLiteral(" order by k.id desc") : QStringLiteral(" order by k.id");
-    openPartnerQuery(F_DataModule->Q_Khxx(), sql, params);
+    openPartnerQuery(q, sql, params);
 }
 
 QString GetImportFieldId(const QString& caption, const QString& importTable) {

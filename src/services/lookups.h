@@ -10,6 +10,10 @@
 #include <QStringList>
 #include <QVector>
 
+namespace db {
+class Query;
+}
+
 // An entry of a coded list: the name shown and the code behind it. The forms
 // put such lists into their combo boxes (forms/combos.h).
 struct CodedItem {
@@ -103,11 +107,13 @@ void IncEmployeeSalesCount(const QString& staffCode);
 // They change stored text only; no statement relies on them for safety.
 QString SanitizeInput(const QString& text);
 QString SanitizeName(const QString& text);
-// The shared partner lists of the data module.
-void OpenSupplierList();
-void OpenCustomerList();
-void OpenSupplierQuery(const QString& direction);
-void OpenCustomerQuery(const QString& direction);
+// The partner lists, opened on the caller's query: every supplier not
+// locked out, every customer with its type name (ktname); the query forms'
+// lists under the partner restriction, "1" newest first.
+void OpenSupplierList(db::Query* q);
+void OpenCustomerList(db::Query* q);
+void OpenSupplierQuery(db::Query* q, const QString& direction);
+void OpenCustomerQuery(db::Query* q, const QString& direction);
 // i_fieldid of the jxc_import row of that table and caption; "" when none.
 QString GetImportFieldId(const QString& caption, const QString& importTable);
 // Upper-case pinyin initials (quick-search code); ASCII passes unchanged.

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "services/outcome.h"
+#include "services/rowstore.h"
 #include "services/stockledger.h"
 
 #include <QPair>
@@ -30,7 +31,7 @@
 // Header columns an audit writes besides status, auditor and audit date (the
 // amounts and settlement the document forms confirm at audit). Column names
 // are checked against the catalogue; values are bound.
-using HeaderValues = QVector<QPair<QString, QVariant>>;
+using HeaderValues = ColumnValues;
 
 // ------------------------------------------------ receivable/payable, invoice, cash
 // k_ljje of the last row of the party and type dated at or before `date`

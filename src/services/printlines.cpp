@@ -102,7 +102,7 @@ PrintLinesQuery caseRecord(const QString& docNo) {
             {docNo, docNo}};
 }
 
-PrintLinesQuery charge(const QString& docNo, bool refund) {
+PrintLinesQuery charge(const QString& docNo, bool refund, const QString& paymentTime) {
     const QString key = refund ? QStringLiteral("gl_djh2") : QStringLiteral("gl_djh");
     // The tail: payment time and taker, or refund time, refunder and method.
     const QString feeTail = refund ? QStringLiteral("g.gh_tksj as t_tksj, g.a_name2 as t_tkr, g.gh_sffs2 as ls_kmmc2")
@@ -110,12 +110,12 @@ PrintLinesQuery charge(const QString& docNo, bool refund) {
     const QString itemTail = refund ? QStringLiteral("j.t_tksj, j.t_tkr, j.ls_kmmc2") : QStringLiteral("j.t_fksj, j.t_fkr");
     const QString goodsTail = refund ? QStringLiteral("s.t_tksj, s.t_tkr, s.ls_kmmc2") : QStringLiteral("s.t_fksj, s.t_fkr");
     // A charge printed right after a payment lists only what that payment covered.
-    const bool byPayment = !refund && !ClinicContext.isEmpty();
+    const bool byPayment = !refund && !paymentTime.isEmpty();
     QVariantList params;
     auto part = [&](const QString& sql, const QString& timeCol) {
         params << docNo;
         if (byPayment) {
-            params << ClinicContext;
+            params << paymentTime;
             return sql + QStringLiteral(" and ") + timeCol + QStringLiteral("=?");
         }
         return sql;
@@ -160,7 +160,7 @@ QString logNote(const QString& code) {
     return notes.value(code);
 }
 
-PrintLinesQuery build(const QString& docNo, const QString& code) {
+PrintLinesQuery build(const QString& docNo, const QString& code, const QString& paymentTime) {
     const QString fullGoods = goodsCols(kFullGoods);
     if (code == QLatin1String("XS")) {
         const int p = pageRows(cs_cs005);
@@ -238,8 +238,8 @@ PrintLinesQuery build(const QString& docNo, const QString& code) {
                                          "where s.gl_djh=? order by s.id"),
                       docNo);
     if (code == QLatin1String("MZBL")) return caseRecord(docNo);
-    if (code == QLatin1String("MZSF")) return charge(docNo, false);
-    if (code == QLatin1String("MZSFTK")) return charge(docNo, true);
+    if (code == QLatin1String("MZSF")) return charge(docNo, false, paymentTime);
+    if (code == QLatin1String("MZSFTK")) return charge(docNo, true, {});
     if (code == QLatin1String("MZCZ")) return prepayment(docNo, false);
     if (code == QLatin1String("MZCZTK")) return prepayment(docNo, true);
     if (code == QLatin1String("MZXS"))
@@ -253,14 +253,14 @@ PrintLinesQuery build(const QString& docNo, const QString& code) {
 
 }  // namespace
 
-PrintLinesQuery BuildPrintLinesSql(const QString& docNo, const QString& code) {
-    PrintLinesQuery q = build(docNo, code);
+PrintLinesQuery BuildPrintLinesSql(const QString& docNo, const QString& code, const QString& paymentTime) {
+    PrintLinesQuery q = build(docNo, code, paymentTime);
     WriteLog(logNote(code));
     return q;
 }
 
-db::Query* OpenPrintLines(const QString& docNo, const QString& code) {
-    const PrintLinesQuery q = BuildPrintLinesSql(docNo, code);
+db::Query* OpenPrintLines(const QString& docNo, const QString& code, const QString& paymentTime) {
+    const PrintLinesQuery q = BuildPrintLinesSql(docNo, code, paymentTime);
     db::Query* pq = F_DataModule->Q_GoodsPrin();
     pq->close();
     if (!q.isEmpty()) OpenQuery(pq, q.sql, q.params);

@@ -24,11 +24,13 @@ struct PrintLinesQuery {
 // statement. Every call writes one row to the operation log. Page filling
 // (XS with cs_cs005, CJ with cs_cs006) writes the filler rows into
 // jxc_tempspxf under the current operator's name.
-PrintLinesQuery BuildPrintLinesSql(const QString& docNo, const QString& code);
+// For MZSF, a payment time lists only what the payment of that moment
+// covered (the charge printed right after it).
+PrintLinesQuery BuildPrintLinesSql(const QString& docNo, const QString& code, const QString& paymentTime = {});
 
 // Opens the lines on the data module's print query Q_GoodsPrin and returns
 // it (an unknown code leaves it closed).
-db::Query* OpenPrintLines(const QString& docNo, const QString& code);
+db::Query* OpenPrintLines(const QString& docNo, const QString& code, const QString& paymentTime = {});
 
 // Binds Q_GoodsPrin to the report as frxDBDataset1 (and, for the list forms
 // with a second data band, as frxDBDataset2).

@@ -2,6 +2,7 @@
 
 #include "services/codes.h"
 #include "services/context.h"
+#include "services/rowstore.h"
 #include "data/dbo.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
@@ -18,11 +19,6 @@ REGISTER_FORM(TF_Admin, F_Admin);
 namespace {
 const QString kBuiltinOperator = QStringLiteral("100001");
 }  // namespace
-
-void ReopenAdminList(const QString& currentCode) {
-    // Without a list form the shared query still follows the change.
-    ListFormBase::ReopenOrRefresh(F_Admin, QStringLiteral("Q_Admin"), currentCode);
-}
 
 TF_Admin::TF_Admin(QWidget* parent)
     : ListFormBase(parent, QStringLiteral("F_Admin"), QStringLiteral("操作员设置"), {980, 560}) {
@@ -62,7 +58,11 @@ TF_Admin::TF_Admin(QWidget* parent)
     btnRPaste->setEnabled(false);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TF_Admin::cxGridViewMouseUp);
 
-    setListQuery(QStringLiteral("Q_Admin"), QStringLiteral("a_sn"));
+    setListSource(QStringLiteral("select a.*, d.de_name, r.r_name from jxc_admin a"
+                                 " inner join jxc_dept d on d.de_sn=a.de_sn"
+                                 " inner join jxc_role r on r.r_sn=a.r_sn order by a.id"));
+    setListTable(QStringLiteral("jxc_admin"));
+    setSearch(tkey, {QStringLiteral("a_name"), QStringLiteral("a_sn")});
     setOpenRight([] { return shell::HasRight(shell::kRightOperators); }, QStringLiteral("操作员设置！"));
     setF2Action([this] { btnSearch2Click(); });
     setRowAction([this] { cxGridViewCellDblClick(); });
@@ -73,36 +73,16 @@ void TF_Admin::onActivate() {
     btnRPaste->setEnabled(false);
 }
 
-void TF_Admin::reopenList() {
-    QString sql = QStringLiteral(
-        "select a.*, d.de_name, r.r_name from jxc_admin a"
-        " inner join jxc_dept d on d.de_sn=a.de_sn"
-        " inner join jxc_role r on r.r_sn=a.r_sn");
-    QVariantList params;
-    if (!m_key.isEmpty()) {
-        // instr keeps the key literal; lower() makes it case-insensitive.
-        sql += QStringLiteral(" where instr(lower(coalesce(a.a_name,'')), lower(?))>0"
-                              " or instr(lower(coalesce(a.a_sn,'')), lower(?))>0");
-        params << m_key << m_key;
-    }
-    sql += QStringLiteral(" order by a.id");
-    db::Query* q = listQuery();
-    q->setUpdateTable(QStringLiteral("jxc_admin"));
-    OpenQuery(q, sql, params);
-}
-
 void TF_Admin::btnSearch2Click() {
-    if (denied()) return;
-    m_key = searchText(tkey);
-    openList();
+    if (!denied()) openList();
 }
 
 void TF_Admin::btn_AddClick() {
-    if (!denied()) openEditor(F_Admin_Add, QStringLiteral("admin_add"));
+    if (!denied()) openEditor(F_Admin_Add, EditFormBase::Mode::Add);
 }
 
 void TF_Admin::btn_ModiClick() {
-    if (listHasRows()) openEditor(F_Admin_Add, QStringLiteral("admin_modi"));
+    if (listHasRows()) openEditor(F_Admin_Add, EditFormBase::Mode::Modify);
 }
 
 void TF_Admin::btn_DeleClick() {
@@ -147,9 +127,12 @@ void TF_Admin::btnRPasteClick() {
     const QString code = NextCode(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"));
     // The copy takes the department of the operator copied and starts
     // enabled, so it is listed and offered at login like its model.
-    ExecSQL(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_pwd, a_zreoje, de_sn, a_jy, a_jyt, a_flag,"
-                           " a_pos, a_ghf, a_sjgz, a_gzsj, a_dbsj) values (?,?,?,?,?,?,0,0,0,0,0,'','','')"),
-            {code, m_copyName + code, m_copyRole, m_copyPwd, db::isNumber(m_copyZreoje) ? db::toNumber(m_copyZreoje) : 0.0,
-             m_copyDept});
-    openList(code);
+    const QVariant id = InsertRowValues(
+        QStringLiteral("jxc_admin"),
+        {{QStringLiteral("a_sn"), code}, {QStringLiteral("a_name"), m_copyName + code}, {QStringLiteral("r_sn"), m_copyRole},
+         {QStringLiteral("a_pwd"), m_copyPwd}, {QStringLiteral("a_zreoje"), db::isNumber(m_copyZreoje) ? db::toNumber(m_copyZreoje) : 0.0},
+         {QStringLiteral("de_sn"), m_copyDept}, {QStringLiteral("a_jy"), 0}, {QStringLiteral("a_jyt"), 0},
+         {QStringLiteral("a_flag"), 0}, {QStringLiteral("a_pos"), 0}, {QStringLiteral("a_ghf"), 0},
+         {QStringLiteral("a_sjgz"), QStringLiteral("")}, {QStringLiteral("a_gzsj"), QStringLiteral("")}, {QStringLiteral("a_dbsj"), QStringLiteral("")}});
+    openList(id);
 }

@@ -45,16 +45,14 @@ public:
 
     bool copyFlag() const { return m_copyFlag; }
 
-    // Reopens Q_Admin under the current search key and puts the cursor on
-    // the operator with that code when given.
-    void openList(const QString& currentCode = {}) { reopen(currentCode); }
+    // Reopens the list under the search key and puts the cursor on the
+    // operator with that id when given.
+    void openList(const QVariant& currentId = {}) { reopen(currentId); }
 
 protected:
     void onActivate() override;
-    void reopenList() override;
 
 private:
-    QString m_key;  // the search key in force
     // The copy buffer.
     bool m_copyFlag = false;
     QString m_copyName;
@@ -65,6 +63,3 @@ private:
 };
 
 extern TF_Admin* F_Admin;
-
-// Reopens the operator list when it exists (the editor calls it after saving).
-void ReopenAdminList(const QString& currentCode = {});

@@ -2,8 +2,8 @@
 
 #include "services/codes.h"
 #include "services/context.h"
+#include "services/rowstore.h"
 #include "forms/combos.h"
-#include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/ui/msgbox.h"
 #include "shell/admin.h"
@@ -119,7 +119,7 @@ using shell::RenameOperatorInWarehouses;
 
 TF_Admin_Add::TF_Admin_Add(QWidget* parent)
     : EditFormBase(parent, QStringLiteral("F_Admin_Add"), QStringLiteral("增加操作员"), QStringLiteral("修改操作员"),
-                   QStringLiteral("admin_modi"), QMargins(14, 14, 14, 12)) {
+                   QStringLiteral("jxc_admin"), QMargins(14, 14, 14, 12)) {
     auto* box = new QGroupBox(QStringLiteral("操作员信息"), this);
     auto* g = new QGridLayout(box);
     g->setHorizontalSpacing(8);
@@ -200,6 +200,33 @@ TF_Admin_Add::TF_Admin_Add(QWidget* parent)
     resize(620, sizeHint().height());
 
     connect(btnDept, &QPushButton::clicked, this, &TF_Admin_Add::btnDeptClick);
+
+    // What the editor keeps, and how.
+    using forms::FieldKind;
+    auto changeable = [this] { return !isModi() || m_code != kBuiltinOperator; };  // the built-in keeps its role
+    forms::Binding& b = binding();
+    b.bind(tname, QStringLiteral("a_name"), FieldKind::Name)
+        .required(QStringLiteral("用户名称必须填写！"))
+        .unique(QStringLiteral("用户名称不能重复！"));
+    b.bind(comRole, QStringLiteral("r_sn"), FieldKind::Code).writeWhen(changeable);
+    b.track(tpwd, [this] { return tpwd->text(); })
+        .check([this] { return tpwd->text().trimmed() == tpwd1->text().trimmed(); }, QStringLiteral("两次密码输入不一致！"));
+    b.bind(tzreoje, QStringLiteral("a_zreoje"), FieldKind::Number);
+    b.bind(comSex, QStringLiteral("a_sex"), FieldKind::ComboText);
+    b.bind(tduty, QStringLiteral("a_duty"), FieldKind::Name);
+    b.bind(ttele, QStringLiteral("a_tele"), FieldKind::Name);
+    b.bind(tnote, QStringLiteral("a_note"), FieldKind::Name);
+    b.bind(comDept, QStringLiteral("de_sn"), FieldKind::Code).access(
+        [this] { return comDept->currentIndex() >= 0 ? GetComboItemCode(comDept, comDept->currentIndex()) : QString(); },
+        [this](const QVariant& code) { fillDepartments(code.toString()); });
+    b.bind(tghf, QStringLiteral("a_ghf"), FieldKind::Number);
+    b.bind(chkFlag, QStringLiteral("a_flag"), FieldKind::Bit);
+    b.bind(chkPos, QStringLiteral("a_pos"), FieldKind::Bit);
+    // Disabled in both columns; a new operator cannot start disabled.
+    auto disabling = [this, changeable] { return isModi() && changeable(); };
+    b.bind(chkJy, QStringLiteral("a_jy"), FieldKind::Bit).writeWhen(disabling);
+    b.bind(chkJy, QStringLiteral("a_jyt"), FieldKind::Bit).writeWhen(disabling);
+    b.track(lstCk, [this] { return checkedWarehouses(); });
 }
 
 void TF_Admin_Add::fillDepartments(const QString& keepCode) {
@@ -240,51 +267,24 @@ void TF_Admin_Add::onActivate() {
                    QStringLiteral("id"));
     fillDepartments({});
     fillWarehouses();
-    m_id.clear();
     m_code.clear();
     m_oldName.clear();
     tpwd->clear();
     tpwd1->clear();
+}
 
+void TF_Admin_Add::onLoaded() {
     if (!isModi()) {
-        tname->clear();
-        tduty->clear();
-        ttele->clear();
-        tnote->clear();
-        comRole->setCurrentIndex(comRole->count() ? 0 : -1);
-        comSex->setCurrentIndex(0);
-        tzreoje->setValue(0);
-        tghf->setValue(0);
-        chkFlag->setChecked(false);
-        chkPos->setChecked(false);
-        chkJy->setChecked(false);
         chkJy->setEnabled(false);  // a new operator cannot start disabled
         comRole->setEnabled(true);
         // A new operator starts in the default warehouse.
         setCheckedWarehouses(
             {ExecScalar(QStringLiteral("select ck_sn from jxc_ckxx where ck_default=1 order by id limit 1"))});
     } else {
-        db::Query* list = F_DataModule->Q_Admin();
-        m_id = list->field(QStringLiteral("id")).asString();
-        db::Query* q = OpenSelect(QStringLiteral("select * from jxc_admin where id=?"), {m_id});
-        m_code = q->field(QStringLiteral("a_sn")).asString();
-        m_oldName = q->field(QStringLiteral("a_name")).asString();
-        tname->setText(m_oldName);
-        const int role = FindComboItemByCode(comRole, q->field(QStringLiteral("r_sn")).asString());
-        comRole->setCurrentIndex(role);
-        tzreoje->setValue(q->field(QStringLiteral("a_zreoje")).asFloat());
-        fillDepartments(q->field(QStringLiteral("de_sn")).asString());
-        const int sex = comSex->findText(q->field(QStringLiteral("a_sex")).asString());
-        comSex->setCurrentIndex(sex >= 0 ? sex : 0);
-        tduty->setText(q->field(QStringLiteral("a_duty")).asString());
-        ttele->setText(q->field(QStringLiteral("a_tele")).asString());
-        tnote->setText(q->field(QStringLiteral("a_note")).asString());
-        tghf->setValue(q->field(QStringLiteral("a_ghf")).asFloat());
-        chkFlag->setChecked(q->field(QStringLiteral("a_flag")).asBoolean());
-        chkPos->setChecked(q->field(QStringLiteral("a_pos")).asBoolean());
-        chkJy->setChecked(q->field(QStringLiteral("a_jy")).asBoolean() ||
-                          q->field(QStringLiteral("a_jyt")).asInteger() == 1);
-        q->close();
+        m_code = RowText(loadedRow(), QStringLiteral("a_sn"));
+        m_oldName = RowText(loadedRow(), QStringLiteral("a_name"));
+        chkJy->setChecked(RowText(loadedRow(), QStringLiteral("a_jy")) == QLatin1String("1") ||
+                          RowText(loadedRow(), QStringLiteral("a_jyt")) == QLatin1String("1"));
         // The built-in operator keeps its role and is never disabled.
         const bool builtin = m_code == kBuiltinOperator;
         comRole->setEnabled(!builtin);
@@ -295,65 +295,34 @@ void TF_Admin_Add::onActivate() {
 }
 
 bool TF_Admin_Add::saveValue() {
-    if (!requireRight(shell::HasRight(shell::kRightOperators), QStringLiteral("操作员设置！")) ||
-        !requireText(tname, QStringLiteral("用户名称必须填写！")) ||
-        !check(tpwd->text().trimmed() == tpwd1->text().trimmed(), tpwd, QStringLiteral("两次密码输入不一致！")))
+    if (!requireRight(shell::HasRight(shell::kRightOperators), QStringLiteral("操作员设置！")) || !checkBinding())
         return false;
+    if (isModi() && key().toString().isEmpty()) return false;
     const QString name = SanitizeName(tname->text().trimmed());
-    const QString roleCode = comRole->currentIndex() >= 0 ? GetComboItemCode(comRole, comRole->currentIndex()) : QString();
-    const QString deptCode = comDept->currentIndex() >= 0 ? GetComboItemCode(comDept, comDept->currentIndex()) : QString();
-    const QString duty = SanitizeName(tduty->text().trimmed());
-    const QString tele = SanitizeName(ttele->text().trimmed());
-    const QString note = SanitizeName(tnote->text().trimmed());
-    const int disabled = chkJy->isChecked() ? 1 : 0;
-
-    if (!isModi()) {
-        if (!requireNone(QStringLiteral("select id from jxc_admin where a_name=?"), {name}, tname,
-                         QStringLiteral("用户名称不能重复！")))
-            return false;
-        const QString pwd = shell::StoredPasswordForm(tpwd->text());
+    const QString typed = tpwd->text();
+    QVariant id;
+    QString code = m_code;
+    {
         db::Transaction t(MainDb());
-        const QString code = NextCode(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"));
-        ExecSQL(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_pwd, a_zreoje, a_sex, a_duty, a_tele,"
-                               " a_note, de_sn, a_ghf, a_flag, a_pos, a_jy, a_jyt, a_sjgz, a_gzsj, a_dbsj)"
-                               " values (?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,'','','')"),
-                {code, name, roleCode, pwd, tzreoje->value(), comSex->currentText(), duty, tele, note, deptCode,
-                 tghf->value(), chkFlag->isChecked() ? 1 : 0, chkPos->isChecked() ? 1 : 0});
+        if (!isModi()) code = NextCode(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"));
+        const ColumnValues onInsert{{QStringLiteral("a_sn"), code},
+                                    {QStringLiteral("a_pwd"), shell::StoredPasswordForm(typed)},
+                                    {QStringLiteral("a_jy"), 0},
+                                    {QStringLiteral("a_jyt"), 0},
+                                    {QStringLiteral("a_sjgz"), QStringLiteral("")},
+                                    {QStringLiteral("a_gzsj"), QStringLiteral("")},
+                                    {QStringLiteral("a_dbsj"), QStringLiteral("")}};
+        // An empty password field keeps the stored password.
+        ColumnValues onUpdate;
+        if (!typed.trimmed().isEmpty()) onUpdate.push_back({QStringLiteral("a_pwd"), shell::StoredPasswordForm(typed)});
+        id = storeBinding(onInsert, onUpdate);
+        if (isModi() && name != m_oldName) RenameOperatorInWarehouses(m_oldName, name);
         AssignOperatorWarehouses(code, name, checkedWarehouses());
         t.commit();
-        ReopenAdminList(code);
-    } else {
-        if (m_id.isEmpty()) return false;
-        if (!requireNone(QStringLiteral("select id from jxc_admin where a_name=? and id<>?"), {name, m_id}, tname,
-                         QStringLiteral("用户名称不能重复！")))
-            return false;
-        const bool builtin = m_code == kBuiltinOperator;
-        db::Transaction t(MainDb());
-        QString sql = QStringLiteral(
-            "update jxc_admin set a_name=?, a_zreoje=?, a_sex=?, a_duty=?, a_tele=?, a_note=?, de_sn=?, a_ghf=?,"
-            " a_flag=?, a_pos=?");
-        QVariantList params{name,       tzreoje->value(), comSex->currentText(), duty, tele, note, deptCode,
-                            tghf->value(), chkFlag->isChecked() ? 1 : 0, chkPos->isChecked() ? 1 : 0};
-        if (!builtin) {
-            sql += QStringLiteral(", r_sn=?, a_jy=?, a_jyt=?");
-            params << roleCode << disabled << disabled;
-        }
-        // An empty password field keeps the stored password.
-        if (!tpwd->text().trimmed().isEmpty()) {
-            sql += QStringLiteral(", a_pwd=?");
-            params << shell::StoredPasswordForm(tpwd->text());
-        }
-        sql += QStringLiteral(" where id=?");
-        params << m_id;
-        ExecSQL(sql, params);
-        if (name != m_oldName) RenameOperatorInWarehouses(m_oldName, name);
-        AssignOperatorWarehouses(m_code, name, checkedWarehouses());
-        t.commit();
-        ReopenAdminList(m_code);
     }
     tpwd->clear();
     tpwd1->clear();
-    accept();
+    finishSave(id);
     return true;
 }
 
@@ -365,10 +334,8 @@ void TF_Admin_Add::btnCancelClick() {
 
 void TF_Admin_Add::btnDeptClick() {
     const QString keep = comDept->currentIndex() >= 0 ? GetComboItemCode(comDept, comDept->currentIndex()) : QString();
-    LookupCallerTag = QStringLiteral("admin_add");
     comDept->setCurrentIndex(-1);
-    forms::OpenForm(QStringLiteral("TF_Dept"), QStringLiteral("科室设置"));
-    LookupCallerTag.clear();
+    forms::OpenForm(QStringLiteral("TF_Dept"), QStringLiteral("科室设置"), {}, forms::FormArgs{QStringLiteral("admin_add")});
     // The department list may have changed while it was open.
     fillDepartments(keep);
 }

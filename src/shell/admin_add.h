@@ -1,8 +1,7 @@
 // The operator editor "增加操作员": name, role, password, rounding allowance
 // at the terminal, sex, post, telephone, note, department, registration fee,
 // doctor, terminal supervisor and disabled flags, and the warehouses the
-// operator works in. Mode from CallerTag: "admin_add" or "admin_modi" (the
-// current row of Q_Admin).
+// operator works in; a row of jxc_admin added or modified (by its id).
 #pragma once
 
 #include "forms/editform.h"
@@ -49,14 +48,14 @@ public:
 
 protected:
     void onActivate() override;
+    void onLoaded() override;
     void okPressed() override { saveValue(); }
     void cancelPressed() override { btnCancelClick(); }
 
 private:
     void fillDepartments(const QString& keepCode);
     void fillWarehouses();
-    QString m_id;       // id of the row edited
-    QString m_code;     // its a_sn
+    QString m_code;     // a_sn of the row edited
     QString m_oldName;  // its a_name as loaded
 };
 

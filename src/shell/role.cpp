@@ -20,17 +20,16 @@ TF_Role::TF_Role(QWidget* parent) : ListFormBase(parent, QStringLiteral("F_Role"
     cxGrid = addGrid({{QStringLiteral("r_sn"), QStringLiteral("角色编号"), 120},
                       {QStringLiteral("r_name"), QStringLiteral("角色名称"), 300}},
                      QStringLiteral("r_sn"));
-    setListQuery(QStringLiteral("Q_Role"));
+    setListSource(QStringLiteral("select * from jxc_role order by id"));
+    setListTable(QStringLiteral("jxc_role"));
     // Roles are kept by the administrator role only.
     setOpenRight([] { return CurrentRoleCode == shell::kBuiltinRoleCode; }, QStringLiteral("角色管理！"));
     setF2Action([this] { btn_AddClick(); });
     setRowAction([this] { cxGridViewCellDblClick(); });
 }
 
-void TF_Role::reopenList() { OpenQuery(listQuery(), QStringLiteral("select * from jxc_role order by id")); }
-
 void TF_Role::btn_AddClick() {
-    if (!denied()) openEditor(F_Role_Add, QStringLiteral("add"));
+    if (!denied()) openEditor(F_Role_Add, EditFormBase::Mode::Add);
 }
 
 void TF_Role::btn_ModiClick() {
@@ -39,7 +38,7 @@ void TF_Role::btn_ModiClick() {
         ui::Info(QStringLiteral("系统管理员不能修改！"));
         return;
     }
-    openEditor(F_Role_Add, QStringLiteral("modi"));
+    openEditor(F_Role_Add, EditFormBase::Mode::Modify);
 }
 
 void TF_Role::btn_DeleClick() {

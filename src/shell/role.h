@@ -20,9 +20,6 @@ public:
     void btn_ModiClick();
     void btn_DeleClick();
     void cxGridViewCellDblClick() { btn_ModiClick(); }
-
-protected:
-    void reopenList() override;
 };
 
 extern TF_Role* F_Role;

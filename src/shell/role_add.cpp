@@ -3,7 +3,7 @@
 #include "services/codes.h"
 #include "services/context.h"
 #include "services/lookups.h"
-#include "data/datamodule.h"
+#include "services/rowstore.h"
 #include "data/dbo.h"
 #include "shell/rolecatalogue.h"
 #include "shell/rolechecktree.h"
@@ -15,13 +15,12 @@
 TF_Role_Add* F_Role_Add = nullptr;
 
 namespace {
-db::Query* roleQuery() { return F_DataModule->Q_Role(); }
 const QString kNameTaken = QStringLiteral("角色名称已经存在，请重新输入！");
 }  // namespace
 
 TF_Role_Add::TF_Role_Add(QWidget* parent)
     : EditFormBase(parent, QStringLiteral("F_Role_Add"), QStringLiteral("增加角色"), QStringLiteral("修改角色"),
-                   QStringLiteral("modi")) {
+                   QStringLiteral("jxc_role")) {
     resize(440, 620);
     QVBoxLayout* lay = rootLayout();
 
@@ -49,30 +48,41 @@ TF_Role_Add::TF_Role_Add(QWidget* parent)
     addOkCancelRow();
     // A click of the user (not a change made in code) ticks or unticks everything.
     connect(chkSele, &QCheckBox::clicked, this, [this](bool) { chkSeleClick(); });
+
+    // The name, and one rights string per module from its group of the tree.
+    forms::Binding& b = binding();
+    b.bind(tname, QStringLiteral("r_name"), forms::FieldKind::Name)
+        .required(QStringLiteral("角色名称必须填写！"))
+        // The built-in role is never rewritten (its strings are longer than the tree).
+        .check([this] { return !isModi() || RowText(loadedRow(), QStringLiteral("r_sn")) != shell::kBuiltinRoleCode; },
+               QStringLiteral("系统管理员不能修改！"))
+        .unique(kNameTaken);
+    const auto& modules = shell::PermissionModules();
+    for (int g = 0; g < modules.size(); ++g)
+        b.bind(chkTree, modules[g].key, forms::FieldKind::Custom)
+            .access([this, g] { return chkTree->groupBits(g); },
+                    [this, g](const QVariant& bits) { chkTree->setGroupBits(g, bits.toString()); });
 }
 
 void TF_Role_Add::setChkTree() {
     chkTree->clearTree();
-    const auto& modules = shell::PermissionModules();
-    for (const auto& m : modules) chkTree->addGroup(m.caption, m.items);
-    if (isModi()) {
-        db::Query* q = roleQuery();
-        tname->setText(q->field(QStringLiteral("r_name")).asString());
-        for (int g = 0; g < modules.size(); ++g) chkTree->setGroupBits(g, q->field(modules[g].key).asString());
-    }
-    chkTree->expandAll();
-    chkTree->scrollToTop();
+    for (const auto& m : shell::PermissionModules()) chkTree->addGroup(m.caption, m.items);
 }
 
 void TF_Role_Add::onActivate() {
     tname->clear();
     chkSele->setChecked(false);
     setChkTree();
+}
+
+void TF_Role_Add::onLoaded() {
     if (!isModi()) {
         // A new role starts with every right.
         chkSele->setChecked(true);
         chkTree->setAllChecked(true);
     }
+    chkTree->expandAll();
+    chkTree->scrollToTop();
     tname->setFocus();
 }
 
@@ -86,35 +96,13 @@ QStringList TF_Role_Add::rightsStrings() const {
 
 void TF_Role_Add::btnOKClick() {
     // Roles are kept by the administrator role only.
-    if (!requireRight(CurrentRoleCode == shell::kBuiltinRoleCode, QStringLiteral("角色管理！")) ||
-        !requireText(tname, QStringLiteral("角色名称必须填写！")))
+    if (!requireRight(CurrentRoleCode == shell::kBuiltinRoleCode, QStringLiteral("角色管理！")) || !checkBinding())
         return;
-    const QStringList rights = rightsStrings();
-    const QString name = SanitizeName(tname->text().trimmed());
-    const auto& modules = shell::PermissionModules();
-    db::Query* q = roleQuery();
-
-    if (!isModi()) {
-        if (!requireNone(QStringLiteral("select id from jxc_role where r_name=?"), {name}, tname, kNameTaken)) return;
-        if (!q->active()) OpenQuery(q, QStringLiteral("select * from jxc_role order by id"));
-        const QString code = NextCode(QStringLiteral("jxc_role"), QStringLiteral("r_sn"));
-        q->append();
-        q->setField(QStringLiteral("r_sn"), code);
-        q->setField(QStringLiteral("r_name"), name);
-        for (int g = 0; g < modules.size(); ++g) q->setField(modules[g].key, rights.value(g));
-        q->post();
-    } else {
-        if (!q->active() || q->isEmpty()) return;
-        // The built-in role is never rewritten (its strings are longer than the tree).
-        if (!check(q->field(QStringLiteral("r_sn")).asString() != shell::kBuiltinRoleCode, nullptr,
-                   QStringLiteral("系统管理员不能修改！")) ||
-            !requireNone(QStringLiteral("select id from jxc_role where r_name=? and id<>?"),
-                         {name, q->field(QStringLiteral("id")).asString()}, tname, kNameTaken))
-            return;
-        q->edit();
-        q->setField(QStringLiteral("r_name"), name);
-        for (int g = 0; g < modules.size(); ++g) q->setField(modules[g].key, rights.value(g));
-        q->post();
+    QVariant id;
+    {
+        db::Transaction t(MainDb());
+        id = storeBinding({{QStringLiteral("r_sn"), NextCode(QStringLiteral("jxc_role"), QStringLiteral("r_sn"))}});
+        t.commit();
     }
-    accept();
+    finishSave(id);
 }

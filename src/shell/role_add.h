@@ -1,6 +1,5 @@
 // The role editor "增加角色": a role's name and its rights over the nine
-// modules as a check tree. Mode from CallerTag: "add" appends a role to
-// Q_Role, "modi" edits Q_Role's current row.
+// modules as a check tree; a row of jxc_role added or modified (by its id).
 #pragma once
 
 #include "forms/editform.h"
@@ -35,6 +34,7 @@ public:
 
 protected:
     void onActivate() override;
+    void onLoaded() override;
     void okPressed() override { btnOKClick(); }
 };
 

@@ -852,7 +852,7 @@ TF_Sjtxgl2::TF_Sjtxgl2(QWidget* parent)
     g->column(QStringLiteral("tx_sj"))->setFooterKind(ui::Summary::Count, QStringLiteral("'数量：'0"));
     setColumnsReadOnly();
     g->setEditable(false);
-    setListQuery(QStringLiteral("Q_Sjtx4"), QStringLiteral("id"));
+    setListTable(QStringLiteral("jxc_tx"));
     setF2Action([this] { reopen(); });
     setRowAction([this] { btnModiClick(); });
 }

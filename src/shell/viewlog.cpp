@@ -14,7 +14,8 @@ REGISTER_FORM(TF_ViewLog, F_ViewLog);
 
 TF_ViewLog::TF_ViewLog(QWidget* parent)
     : ListFormBase(parent, QStringLiteral("F_ViewLog"), QStringLiteral("查看日志"), {860, 560}) {
-    const Period period = makePeriod(QStringLiteral("tdate11"), QStringLiteral("tdate12"));
+    const Period period = makePeriod(QStringLiteral("tdate11"), QStringLiteral("tdate12"), ui::PeriodPreset::ThisMonth,
+                                     QStringLiteral("log_time"));
     tdate11 = period.from;
     tdate12 = period.to;
     btnMenu1 = period.presets;
@@ -47,7 +48,8 @@ TF_ViewLog::TF_ViewLog(QWidget* parent)
                      QStringLiteral("log_time"));
     setColumnsReadOnly();
     cxGrid->setEditable(false);
-    setListQuery(QStringLiteral("Q_Log"));
+    setListSource(QStringLiteral("select * from jxc_log order by id desc"));
+    setSearch(tname, {QStringLiteral("log_note"), QStringLiteral("a_name")});
     setOpenRight([] { return shell::HasRight(shell::kRightViewLog); }, QStringLiteral("查看日志！"));
     setF2Action([this] { btnSearch1Click(); });
 }
@@ -55,20 +57,6 @@ TF_ViewLog::TF_ViewLog(QWidget* parent)
 void TF_ViewLog::onActivate() {
     btn_Dele->setVisible(shell::HasRight(shell::kRightClearLog));
     tname->clear();
-}
-
-void TF_ViewLog::reopenList() {
-    const QString key = searchText(tname);
-    QString sql = QStringLiteral("select * from jxc_log where log_time>=? and log_time<=?");
-    QVariantList params{periodFromText(), periodToText()};
-    if (!key.isEmpty()) {
-        // instr keeps the key literal (no pattern characters).
-        sql += QStringLiteral(" and (instr(lower(coalesce(log_note,'')), lower(?))>0"
-                              " or instr(lower(coalesce(a_name,'')), lower(?))>0)");
-        params << key << key;
-    }
-    sql += QStringLiteral(" order by id desc");
-    OpenQuery(listQuery(), sql, params);
 }
 
 void TF_ViewLog::btn_DeleClick() {

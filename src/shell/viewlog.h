@@ -37,7 +37,6 @@ public:
 
 protected:
     void onActivate() override;
-    void reopenList() override;
 };
 
 extern TF_ViewLog* F_ViewLog;

@@ -2,6 +2,7 @@
 
 #include "services/context.h"
 #include "services/lookups.h"
+#include "services/rowstore.h"
 #include "services/secrets.h"
 #include "data/dbo.h"
 #include "data/schema.h"
@@ -29,17 +30,6 @@ namespace {
 
 const QString kTitleOnlyAdmin = QStringLiteral("邮件自动发送    只有系统管理员可以使用");
 
-// How a control keeps its column.
-enum class Kind {
-    Bit,       // check box: 1 / 0
-    IntCheck,  // check box of an int column: ticked only when it reads "1"
-    Combo,     // index of the chosen item
-    Int,       // whole number
-    Num,       // decimal number
-    Text,      // trimmed text
-    Prefix,    // digits kept as the text of their number ("02" -> "2")
-    Secret,    // stored encrypted
-};
 
 
 QCheckBox* chk(QWidget* parent, const char* name, const QString& caption) {
@@ -137,51 +127,7 @@ QHBoxLayout* row(std::initializer_list<QWidget*> ws) {
     return h;
 }
 
-bool bitValue(const QString& v) {
-    const QString t = v.trimmed().toLower();
-    return t == QLatin1String("1") || t == QLatin1String("-1") || t == QLatin1String("true");
-}
-
 double numberValue(const QString& v) { return db::isNumber(v) ? db::toNumber(v) : 0.0; }
-
-// The first row of a settings table as column -> text (empty when no row).
-QHash<QString, QString> firstRow(const QString& table, QString* id = nullptr) {
-    QHash<QString, QString> out;
-    // The table names come from this file only.
-    const db::ResultSet rs = MainDb()->select(QStringLiteral("select * from ") + table + QStringLiteral(" order by id limit 1"), {});
-    if (rs.rows.isEmpty()) return out;
-    for (int i = 0; i < rs.fields.size(); ++i) out.insert(rs.fields[i].toLower(), db::valueText(rs.rows[0].value(i)));
-    if (id) *id = out.value(QStringLiteral("id"));
-    return out;
-}
-
-// Updates the first row of a settings table in place (inserting one when the
-// table has none); only the columns given are written.
-void writeRow(const QString& table, const QVector<QPair<QString, QVariant>>& values) {
-    QString id;
-    firstRow(table, &id);
-    QStringList cols;
-    QVariantList params;
-    for (const auto& v : values) {
-        cols << CheckColumnName(table, v.first);
-        params << v.second;
-    }
-    if (id.isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
-        ExecSQL(QStringLiteral("insert into ") + table + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
-                    QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                params);
-    } else {
-        QStringList sets;
-        for (const auto& c : cols) sets << c + QStringLiteral("=?");
-        params << id;
-        ExecSQL(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(',')) +
-                    QStringLiteral(" where id=?"),
-                params);
-    }
-}
-
 
 // The open receipt line (purchase) or issue line (sale) with the highest id:
 // document number and goods code; empty when there is none.
@@ -244,10 +190,50 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : ui::BaseDialog(parent) {
     for (const auto& sw : m_switches)
         connect(sw.first, &QCheckBox::toggled, this, [this] { followSwitches(); });
 
-    const QString x = QStringLiteral("jxc_xtcs");
+    // Which control keeps which column of which settings table, and how.
+    using forms::FieldKind;
+    enum class Kind { Bit, IntCheck, Combo, Int, Num, Text, Prefix, Secret };
     auto add = [this](const QString& t, const char* col, QWidget* w, Kind k) {
-        m_bindings.push_back({t, QString::fromLatin1(col), w, int(k)});
+        const QString column = QString::fromLatin1(col);
+        switch (k) {
+        case Kind::Bit: m_binding.bind(w, column, FieldKind::Bit, t); break;
+        case Kind::Combo: m_binding.bind(w, column, FieldKind::Index, t); break;
+        case Kind::Int: m_binding.bind(w, column, FieldKind::Int, t); break;
+        case Kind::Num: m_binding.bind(w, column, FieldKind::Number, t); break;
+        case Kind::Text: m_binding.bind(w, column, FieldKind::Text, t); break;
+        case Kind::IntCheck: {
+            // A check box of an int column: ticked only when it reads "1".
+            auto* c = static_cast<QCheckBox*>(w);
+            m_binding.bind(w, column, FieldKind::Bit, t).access([c] { return c->isChecked() ? 1 : 0; },
+                                                               [c](const QVariant& v) {
+                                                                   c->setChecked(db::valueText(v).trimmed() ==
+                                                                                 QLatin1String("1"));
+                                                               });
+            break;
+        }
+        case Kind::Prefix: {
+            // Digits kept as the text of their number ("02" -> "2").
+            auto* e = static_cast<QLineEdit*>(w);
+            m_binding.bind(w, column, FieldKind::Custom, t)
+                .access([e] { return QString::number(int(numberValue(e->text().trimmed()))); },
+                        [e](const QVariant& v) { e->setText(db::valueText(v)); });
+            break;
+        }
+        case Kind::Secret: {
+            // Stored encrypted, never shown back.
+            auto* e = static_cast<shell::SecretEdit*>(w);
+            m_binding.bind(w, column, FieldKind::Custom, t)
+                .access([e] { return e->storedFormToSave(); }, [e](const QVariant& v) { e->setStored(db::valueText(v)); });
+            break;
+        }
+        }
     };
+    const QString c = QStringLiteral("jxc_company");
+    for (const auto& [col, w] : {std::pair{"c_name", tname}, {"c_jc", tjc}, {"c_tele", ttele}, {"c_lxr", tlxr},
+                                 {"c_address", taddress}})
+        m_binding.bind(w, QString::fromLatin1(col), FieldKind::Name, c);
+
+    const QString x = QStringLiteral("jxc_xtcs");
     add(x, "cs_cgdj", comCgdj, Kind::Combo);
     add(x, "cs_xsdj", comXsdj, Kind::Combo);
     add(x, "cs_xgdj", chkXgdj, Kind::Bit);
@@ -757,35 +743,11 @@ void TF_Xtcs::FormActivate() {
     PageControl1->setCurrentWidget(tsCompany);
     comXsjgts->setEnabled(true);
 
-    const auto company = firstRow(QStringLiteral("jxc_company"));
-    tname->setText(company.value(QStringLiteral("c_name")));
-    tjc->setText(company.value(QStringLiteral("c_jc")));
-    ttele->setText(company.value(QStringLiteral("c_tele")));
-    tlxr->setText(company.value(QStringLiteral("c_lxr")));
-    taddress->setText(company.value(QStringLiteral("c_address")));
-
-    QHash<QString, QHash<QString, QString>> rows;
-    for (const char* t : {"jxc_xtcs", "jxc_poscs", "jxc_email"})
-        rows.insert(QString::fromLatin1(t), firstRow(QString::fromLatin1(t)));
-    m_employdate = rows[QStringLiteral("jxc_xtcs")].value(QStringLiteral("cs_employdate"));
-
-    for (const Binding& b : m_bindings) {
-        const QString v = rows[b.table].value(b.column);
-        switch (Kind(b.kind)) {
-        case Kind::Bit: static_cast<QCheckBox*>(b.widget)->setChecked(bitValue(v)); break;
-        case Kind::IntCheck: static_cast<QCheckBox*>(b.widget)->setChecked(v.trimmed() == QLatin1String("1")); break;
-        case Kind::Combo: {
-            auto* c = static_cast<QComboBox*>(b.widget);
-            const int i = int(numberValue(v));
-            c->setCurrentIndex(i >= 0 && i < c->count() ? i : -1);
-            break;
-        }
-        case Kind::Int: static_cast<QSpinBox*>(b.widget)->setValue(int(numberValue(v))); break;
-        case Kind::Num: static_cast<QDoubleSpinBox*>(b.widget)->setValue(numberValue(v)); break;
-        case Kind::Text:
-        case Kind::Prefix: static_cast<QLineEdit*>(b.widget)->setText(v); break;
-        case Kind::Secret: static_cast<shell::SecretEdit*>(b.widget)->setStored(v); break;
-        }
+    for (const char* t : {"jxc_company", "jxc_xtcs", "jxc_poscs", "jxc_email"}) {
+        const QString table = QString::fromLatin1(t);
+        const RowValues row = ReadFirstRow(table);
+        m_binding.load(row, table);
+        if (table == QLatin1String("jxc_xtcs")) m_employdate = RowText(row, QStringLiteral("cs_employdate"));
     }
     m_sprkLoaded = chkSprk->isChecked();
     m_spckLoaded = chkSpck->isChecked();
@@ -929,23 +891,10 @@ bool TF_Xtcs::saveValue() {
     }
 
     // Writing: one transaction, every row updated in place.
-    QVector<QPair<QString, QVariant>> xtcs, poscs, email;
-    for (const Binding& b : m_bindings) {
-        QVariant v;
-        switch (Kind(b.kind)) {
-        case Kind::Bit:
-        case Kind::IntCheck: v = static_cast<QCheckBox*>(b.widget)->isChecked() ? 1 : 0; break;
-        case Kind::Combo: v = std::max(0, static_cast<QComboBox*>(b.widget)->currentIndex()); break;
-        case Kind::Int: v = static_cast<QSpinBox*>(b.widget)->value(); break;
-        case Kind::Num: v = static_cast<QDoubleSpinBox*>(b.widget)->value(); break;
-        case Kind::Text: v = static_cast<QLineEdit*>(b.widget)->text().trimmed(); break;
-        case Kind::Prefix: v = QString::number(int(numberValue(static_cast<QLineEdit*>(b.widget)->text().trimmed()))); break;
-        case Kind::Secret: v = static_cast<shell::SecretEdit*>(b.widget)->storedFormToSave(); break;
-        }
-        auto& target = b.table == QLatin1String("jxc_xtcs") ? xtcs : b.table == QLatin1String("jxc_poscs") ? poscs : email;
-        target.push_back({b.column, v});
-    }
-    auto set = [](QVector<QPair<QString, QVariant>>& vals, const QString& col, const QVariant& v) {
+    ColumnValues xtcs = m_binding.values(QStringLiteral("jxc_xtcs"));
+    ColumnValues poscs = m_binding.values(QStringLiteral("jxc_poscs"));
+    ColumnValues email = m_binding.values(QStringLiteral("jxc_email"));
+    auto set = [](ColumnValues& vals, const QString& col, const QVariant& v) {
         for (auto& p : vals)
             if (p.first == col) {
                 p.second = v;
@@ -975,23 +924,15 @@ bool TF_Xtcs::saveValue() {
 
     {
         db::Transaction t(MainDb());
-        QString companyId;
-        firstRow(QStringLiteral("jxc_company"), &companyId);
-        const QString cname = SanitizeName(tname->text().trimmed()).left(64);
-        const QString cjc = SanitizeName(tjc->text().trimmed()).left(16);
-        const QString ctele = SanitizeName(ttele->text().trimmed());
-        const QString clxr = SanitizeName(tlxr->text().trimmed());
-        const QString caddress = SanitizeName(taddress->text().trimmed()).left(128);
-        if (companyId.isEmpty())
-            ExecSQL(QStringLiteral("insert into jxc_company (c_sn, c_name, c_jc, c_tele, c_lxr, c_address)"
-                                   " values ('100001',?,?,?,?,?)"),
-                    {cname, cjc, ctele, clxr, caddress});
+        const QString company = QStringLiteral("jxc_company");
+        const ColumnValues companyValues = m_binding.values(company);
+        if (ReadFirstRow(company).isEmpty())
+            InsertRowValues(company, ColumnValues{{QStringLiteral("c_sn"), QStringLiteral("100001")}} + companyValues);
         else
-            ExecSQL(QStringLiteral("update jxc_company set c_name=?, c_jc=?, c_tele=?, c_lxr=?, c_address=? where id=?"),
-                    {cname, cjc, ctele, clxr, caddress, companyId});
-        writeRow(QStringLiteral("jxc_xtcs"), xtcs);
-        writeRow(QStringLiteral("jxc_poscs"), poscs);
-        writeRow(QStringLiteral("jxc_email"), email);
+            StoreFirstRow(company, companyValues);
+        StoreFirstRow(QStringLiteral("jxc_xtcs"), xtcs);
+        StoreFirstRow(QStringLiteral("jxc_poscs"), poscs);
+        StoreFirstRow(QStringLiteral("jxc_email"), email);
         t.commit();
     }
     accept();

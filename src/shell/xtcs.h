@@ -6,6 +6,7 @@
 // stored encrypted and never shown back.
 #pragma once
 
+#include "forms/binding.h"
 #include "platform/ui/basedialog.h"
 
 #include <QCheckBox>
@@ -114,14 +115,8 @@ private:
     void followSwitches();
     QVector<QPair<QCheckBox*, QVector<QWidget*>>> m_switches;
     bool m_sized = false;
-    // Which control keeps which column, and how (see xtcs.cpp).
-    struct Binding {
-        QString table;
-        QString column;
-        QWidget* widget;
-        int kind;
-    };
-    QVector<Binding> m_bindings;
+    // Which control keeps which column of which table, and how.
+    forms::Binding m_binding;
     bool m_loading = false;
     bool m_sprkLoaded = false;
     bool m_spckLoaded = false;

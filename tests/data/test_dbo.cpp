@@ -51,18 +51,19 @@ TEST_F(Dbo, OpenSelectLeavesQuerySelectOpenForTheCaller) {
         ++n;
     }
     EXPECT_EQ(n, 2);
-    db::Query* l = OpenQuery(F_DataModule->Q_Log(), "select * from jxc_probe where p_sn=?", {"b"});
+    db::Query own(MainDb());
+    db::Query* l = OpenQuery(&own, "select * from jxc_probe where p_sn=?", {"b"});
+    EXPECT_EQ(l, &own);
     EXPECT_EQ(l->recordCount(), 1);
 }
 
-TEST_F(Dbo, SharedQueriesAreCreatedOnceWithTheirInitialStatements) {
-    db::Query* a = F_DataModule->Q_Khxx();
-    EXPECT_EQ(a, F_DataModule->query("Q_Khxx"));
-    EXPECT_TRUE(a->initialSql().startsWith("select a.*,b.kt_name as ktname"));
+TEST_F(Dbo, SharedQueriesAreOnTheirConnectionsWithTheirInitialStatements) {
     EXPECT_EQ(F_DataModule->Q_Excel()->connection(), F_DataModule->XLSConn());
+    EXPECT_EQ(F_DataModule->Q_Excel()->initialSql(), "select * from [ddd$] where 1>2");
     EXPECT_EQ(F_DataModule->QueryTmpZT()->connection(), F_DataModule->ADOConnZT());
-    EXPECT_TRUE(F_DataModule->isKnownQuery("Q_Xssp"));
-    EXPECT_FALSE(F_DataModule->isKnownQuery("Q_Nope"));
+    EXPECT_EQ(F_DataModule->QueryXtzt()->connection(), F_DataModule->ADOConnZT());
+    EXPECT_TRUE(F_DataModule->QueryXtzt()->initialSql().startsWith("select * from jxc_xtzt"));
+    EXPECT_EQ(F_DataModule->Q_GoodsPrin()->connection(), F_DataModule->ADOConn());
 }
 
 TEST_F(Dbo, ConnectExcelChoosesTheProviderByTheLowerCasedExtension) {

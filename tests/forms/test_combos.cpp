@@ -104,8 +104,7 @@ TEST_F(Lookups, StaffCombosUnderWarehouseRestriction) {
 
     // The customer's own salespeople first, the all-item last, the first selected.
     exec(QStringLiteral("insert into jxc_khxx (kh_sn, kh_name, kh_usn) values ('K9', 'k9', '100002,')"));
-    SelectedCustomerCode = QStringLiteral("K9");
-    FillSalesmanCombo(&cb, QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("所有"));
+    FillSalesmanCombo(&cb, QStringLiteral("K9"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("所有"));
     EXPECT_EQ(codes(cb), (QStringList{QStringLiteral("100002"), QStringLiteral("100001"), QStringLiteral("-1")}));
     EXPECT_EQ(cb.currentIndex(), 0);
 }

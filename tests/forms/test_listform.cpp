@@ -1,6 +1,9 @@
 // The list and editor form bases: activation, refusal, keys, row actions,
-// layout menu, period presets, refresh after an editor, and the save checks
-// of the editor base, over a small form on the shared role list.
+// layout menu, period presets, refresh after an editor, the condition panel
+// and search handed to the list's own query, a detail grid, printing the
+// list, and the editor base: its mode and key, its binding (load, insert,
+// update, checks), changes and the close question; over small forms on the
+// role table.
 #include "services/context.h"
 #include "forms/editform.h"
 #include "forms/gridmsg.h"
@@ -10,6 +13,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/reportpreview.h"
 #include "support/scripted.h"
 
 #include <QAction>
@@ -33,7 +37,9 @@ public:
                 QStringLiteral("r_sn"));
         period = makePeriod(QStringLiteral("d1"), QStringLiteral("d2"), ui::PeriodPreset::Today);
         menu = addPopupMenu({{"btnRAdd", QStringLiteral("增加(&V)"), nullptr, [this] { ++adds; }}, separator(), layoutItem()});
-        setListQuery(QStringLiteral("Q_Role"), QStringLiteral("r_sn"));
+        setListSource(QStringLiteral("select * from jxc_role order by id"));
+        setListTable(QStringLiteral("jxc_role"), QStringLiteral("r_sn"));
+        setSearch(key, {QStringLiteral("r_name")});
         setOpenRight([allowed] { return allowed; }, QStringLiteral("探针！"));
         setF2Action([this] { ++adds; });
         setRowAction([this] { ++rowActions; }, true);
@@ -46,6 +52,8 @@ public:
     Period period;
     int adds = 0, searches = 0, rowActions = 0, opened = 0;
     QString lastFrom, lastTo;
+    using ListFormBase::addCondition;
+    using ListFormBase::addDetailGrid;
     using ListFormBase::exportList;
     using ListFormBase::openEditor;
 
@@ -54,8 +62,7 @@ protected:
         ++opened;
         lastFrom = periodFromText();
         lastTo = periodToText();
-        OpenQuery(listQuery(), QStringLiteral("select * from jxc_role where instr(r_name, ?)>0 order by id"),
-                  {searchText(key)});
+        ListFormBase::reopenList();
     }
 };
 
@@ -63,7 +70,7 @@ class ProbeEditor : public EditFormBase {
 public:
     ProbeEditor()
         : EditFormBase(nullptr, QStringLiteral("F_ProbeEdit"), QStringLiteral("增加探针"), QStringLiteral("修改探针"),
-                       QStringLiteral("probe_modi")) {
+                       QStringLiteral("jxc_role")) {
         name = forms::MakeLineEdit(this, QStringLiteral("tname"), 16);
         rootLayout()->addWidget(name);
         addOkCancelRow();
@@ -96,7 +103,6 @@ protected:
         ClearOperatorContext();
         testing_support::ScriptedDbFixture::TearDown();
     }
-    db::Query* roles() { return F_DataModule->Q_Role(); }
 };
 
 }  // namespace
@@ -108,15 +114,15 @@ TEST_F(ListFormTest, ActivationResetsThePeriodBindsTheGridAndOpensTheList) {
     EXPECT_EQ(f.period.from->date(), QDate(2025, 3, 5));  // the start preset: today
     EXPECT_EQ(f.lastFrom, "2025-03-05");
     EXPECT_EQ(f.lastTo, "2025-03-05 23:59:59");
-    EXPECT_EQ(f.grid()->query(), roles());
+    EXPECT_EQ(f.grid()->query(), f.listQuery());
     EXPECT_EQ(f.footerText(), "记录数：3");
     EXPECT_TRUE(f.listHasRows());
     // A preset reopens the list with its dates.
     f.period.presets->apply(ui::PeriodPreset::Yesterday);
     EXPECT_EQ(f.lastFrom, "2025-03-04");
-    // Closing the form closes the shared query.
+    // Closing the form closes its query.
     f.reject();
-    EXPECT_FALSE(roles()->active());
+    EXPECT_FALSE(f.listQuery()->active());
 }
 
 TEST_F(ListFormTest, RefusalTellsClosesAndLeavesTheHandlersIdle) {
@@ -166,33 +172,37 @@ TEST_F(ListFormTest, KeysRowActionsAndTheSearchField) {
 TEST_F(ListFormTest, ReopeningKeepsOrMovesTheCurrentRow) {
     ProbeList f;
     f.FormActivate();
-    ASSERT_TRUE(roles()->locate(QStringLiteral("r_sn"), QStringLiteral("100003")));
+    ASSERT_TRUE(f.listQuery()->locate(QStringLiteral("r_sn"), QStringLiteral("100003")));
     MainDb()->exec(QStringLiteral("insert into jxc_role (r_sn,r_name) values ('100004','店长')"), {});
     f.reopenKeepingCurrent();
     EXPECT_EQ(f.currentValue(QStringLiteral("r_sn")), "100003");
     EXPECT_EQ(f.footerText(), "记录数：4");
-    ListFormBase::ReopenOrRefresh(&f, QStringLiteral("Q_Role"), QStringLiteral("100002"));
+    f.reopen(QStringLiteral("100002"));
     EXPECT_EQ(f.currentValue(QStringLiteral("r_sn")), "100002");
-    // Without a form the open shared query is read again.
-    MainDb()->exec(QStringLiteral("delete from jxc_role where r_sn='100004'"), {});
-    ListFormBase::ReopenOrRefresh(nullptr, QStringLiteral("Q_Role"));
-    EXPECT_EQ(roles()->recordCount(), 3);
 }
 
-TEST_F(ListFormTest, EditorOpensWithItsModeAndTheTagIsClearedAfter) {
+TEST_F(ListFormTest, EditorOpensWithItsModeAndTheCurrentRowsKey) {
     ProbeList f;
     f.FormActivate();
+    ASSERT_TRUE(f.listQuery()->locate(QStringLiteral("r_sn"), QStringLiteral("100002")));
+    const QString id = f.currentValue(QStringLiteral("id"));
     testing_support::ScriptedModals modals;
-    QString seen;
+    EditFormBase::Mode seen = EditFormBase::Mode::Add;
+    QVariant key;
     // The probe has no meta-object of its own: it opens under its base's name.
-    modals.on(QStringLiteral("EditFormBase"), [&](QDialog*) {
-        seen = CallerTag;
+    modals.on(QStringLiteral("EditFormBase"), [&](QDialog* d) {
+        auto* e = static_cast<EditFormBase*>(d);
+        seen = e->mode();
+        key = e->key();
         return int(QDialog::Accepted);
     });
     ProbeEditor editor;
-    EXPECT_EQ(f.openEditor(&editor, QStringLiteral("probe_modi")), QDialog::Accepted);
-    EXPECT_EQ(seen, "probe_modi");
-    EXPECT_TRUE(CallerTag.isEmpty());
+    EXPECT_EQ(f.openEditor(&editor, EditFormBase::Mode::Modify), QDialog::Accepted);
+    EXPECT_EQ(seen, EditFormBase::Mode::Modify);
+    EXPECT_EQ(key.toString(), id);
+    EXPECT_EQ(f.openEditor(&editor, EditFormBase::Mode::Add), QDialog::Accepted);
+    EXPECT_EQ(seen, EditFormBase::Mode::Add);
+    EXPECT_FALSE(key.isValid());
 }
 
 TEST_F(ListFormTest, LayoutEntryExplainsFirstThenSavesAndActivationRestores) {
@@ -227,11 +237,10 @@ TEST_F(ListFormTest, EditorChecksTellFocusAndStopTheSave) {
     ed.show();
     EXPECT_EQ(ed.activations, 1);
     EXPECT_EQ(ed.windowTitle(), "增加探针");
-    CallerTag = QStringLiteral("probe_modi");
+    ed.setMode(EditFormBase::Mode::Modify, ExecScalar(QStringLiteral("select id from jxc_role where r_sn='100002'")));
     ed.FormActivate();
     EXPECT_TRUE(ed.isModi());
     EXPECT_EQ(ed.windowTitle(), "修改探针");
-    CallerTag.clear();
     struct Case {
         const char* role;
         const char* text;
@@ -258,4 +267,44 @@ TEST_F(ListFormTest, EditorChecksTellFocusAndStopTheSave) {
     // The cancel button and Esc close the editor.
     ed.btnCancel->click();
     EXPECT_FALSE(ed.isVisible());
+}
+
+// The panel's controls become bound conditions of the list's own query
+// (asked of SQL, not filtered in memory); the detail grid follows the
+// current row; printing the list shows its captions, rows and count.
+TEST_F(ListFormTest, ConditionPanelDetailGridAndPrinting) {
+    MainDb()->exec(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn) values ('200001','甲','100002'),"
+                                  "('200002','乙','100002'),('200003','丙','100003')"),
+                   {});
+    ProbeList f;
+    QLineEdit code;
+    f.addCondition(&code, QStringLiteral("r_sn"));
+    f.addDetailGrid({{QStringLiteral("a_name"), QStringLiteral("操作员"), 80}},
+                    QStringLiteral("select a_name from jxc_admin where r_sn=? order by id"), QStringLiteral("r_sn"));
+    f.FormActivate();
+    EXPECT_EQ(f.footerText(), "记录数：3");
+    code.setText(QStringLiteral(" 100002 "));
+    f.reopen();
+    EXPECT_EQ(f.footerText(), "记录数：1");
+    ASSERT_EQ(f.listQuery()->conditions().size(), 1);
+    EXPECT_EQ(f.listQuery()->conditions()[0].value.toString(), "100002");
+    // The operators of the current role, following the cursor.
+    EXPECT_EQ(f.detailQuery()->recordCount(), 2);
+    code.clear();
+    f.reopen(QStringLiteral("100003"));
+    EXPECT_EQ(f.detailQuery()->field(QStringLiteral("a_name")).asString(), "丙");
+    f.listQuery()->first();
+    ASSERT_EQ(f.detailQuery()->recordCount(), 1);  // the built-in role: its administrator
+    EXPECT_EQ(f.detailQuery()->field(QStringLiteral("a_name")).asString(), "admin");
+
+    testing_support::ScriptedModals modals;
+    report::Prepared shown;
+    modals.on(QStringLiteral("report::PreviewDialog"), [&](QDialog* d) {
+        shown = static_cast<report::PreviewDialog*>(d)->prepared();
+        return int(QDialog::Rejected);
+    });
+    f.printList(QStringLiteral("角色列表"));
+    ASSERT_EQ(shown.pages.size(), 1);
+    for (const char* t : {"角色列表", "编号", "名称", "收银员", "采购员", "记录数：3"})
+        EXPECT_TRUE(shown.containsText(QString::fromUtf8(t))) << t;
 }

@@ -90,7 +90,7 @@ TEST_F(PrintTest, PrintStyleChooser) {
         QString kindSeen;
         modals.on("TF_PrinSele", [&](QDialog* d) {
             auto* f = static_cast<TF_PrinSele*>(d);
-            kindSeen = PrintDocKind;
+            kindSeen = f->family();
             f->FormActivate();
             QRadioButton* opts[] = {f->rPrin1, f->rPrin2, f->rPrin3};
             for (int i = 0; i < 3; ++i)
@@ -104,7 +104,6 @@ TEST_F(PrintTest, PrintStyleChooser) {
         });
         ChoosePrintStyle(c.family);
         EXPECT_EQ(kindSeen, c.family);
-        EXPECT_TRUE(PrintDocKind.isEmpty());
         EXPECT_EQ(c.family == "spxs" ? SaleTemplateName : PurchaseTemplateName, c.expected);
     }
     EXPECT_EQ(F_PrinSele->windowTitle(), "选择打印单据样式");

@@ -299,10 +299,8 @@ TEST_F(PrintTest, ClinicChargeReceipt) {
     EXPECT_EQ(column(q, "dname"), (QStringList{"门诊挂号", "收费项目（诊疗项目或商品）", "处方开药"}));
     EXPECT_TRUE(pr.containsText("合计金额：75.00 元"));
     // Right after a payment: only what that payment covered.
-    ClinicContext = "2025-03-05 09:20:00";
-    q = OpenPrintLines("MZ001", "MZSF");
+    q = OpenPrintLines("MZ001", "MZSF", "2025-03-05 09:20:00");
     EXPECT_EQ(column(q, "gname"), (QStringList{"雾化治疗", "阿莫西林胶囊"}));
-    ClinicContext.clear();
     // The case record: items first, goods with name, spec and quantity, and usage.
     q = OpenPrintLines("MZ001", "MZBL");
     ASSERT_EQ(q->recordCount(), 2);

@@ -92,10 +92,9 @@ TEST_F(Codes, GoodsClassAndGoodsCodes) {
 }
 
 TEST_F(Codes, InitGoodsClassRecordKeepsUnicodeInitials) {
-    db::Query* q = F_DataModule->ADOQueryGoodsClass();
-    q->close();
-    q->setSql(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
-    q->open();
+    db::Query classes(MainDb());
+    db::Query* q = &classes;
+    q->open(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
     q->append();
     q->setField(QStringLiteral("gc_name"), QStringLiteral("中药𠀋ß"));
     q->setField(QStringLiteral("gc_pid"), 2);

@@ -137,17 +137,23 @@ TEST_F(Lookups, Defaults) {
 
 TEST_F(Lookups, PartnerQueriesAndCounters) {
     exec(QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_forbid, ck_sn) values ('G2', 'two', 0, '100009')"));
-    OpenSupplierQuery(QStringLiteral("1"));
-    db::Query* q = F_DataModule->Q_Ghsxx();
+    db::Query suppliers(MainDb());
+    db::Query* q = &suppliers;
+    OpenSupplierQuery(q, QStringLiteral("1"));
     ASSERT_GE(q->recordCount(), 2);
     EXPECT_EQ(q->value(0, QStringLiteral("ghs_sn")).toString(), QStringLiteral("G2"));
     CurrentRoleCode = QStringLiteral("100002");
     cs_shtc = QStringLiteral("True");
-    OpenSupplierQuery(QStringLiteral("0"));
+    OpenSupplierQuery(q, QStringLiteral("0"));
     for (int i = 0; i < q->recordCount(); ++i) EXPECT_NE(q->value(i, QStringLiteral("ghs_sn")).toString(), QStringLiteral("G2"));
-    OpenCustomerQuery(QStringLiteral("0"));
-    ASSERT_GE(F_DataModule->Q_Khxx()->recordCount(), 1);
-    EXPECT_EQ(F_DataModule->Q_Khxx()->value(0, QStringLiteral("ktname")).toString(), QStringLiteral("零售客户"));
+    db::Query customers(MainDb());
+    OpenCustomerQuery(&customers, QStringLiteral("0"));
+    ASSERT_GE(customers.recordCount(), 1);
+    EXPECT_EQ(customers.value(0, QStringLiteral("ktname")).toString(), QStringLiteral("零售客户"));
+    OpenCustomerList(&customers);
+    EXPECT_EQ(customers.value(0, QStringLiteral("ktname")).toString(), QStringLiteral("零售客户"));
+    OpenSupplierList(q);
+    EXPECT_EQ(q->value(0, QStringLiteral("ghs_sn")).toString(), QStringLiteral("100001"));
 
     IncEmployeeSalesCount(QStringLiteral("100001"));
     IncEmployeeSalesCount(QStringLiteral("100001"));

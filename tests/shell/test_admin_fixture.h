@@ -23,7 +23,6 @@ protected:
     }
     void TearDown() override {
         CallerTag.clear();
-        LookupCallerTag.clear();
         ui::releaseForm(F_Role_Add);
         ui::releaseForm(F_Role);
         ui::releaseForm(F_Admin_Add);

@@ -23,7 +23,7 @@ protected:
         return f;
     }
     void select(const QString& name) {
-        db::Query* q = F_DataModule->Q_Admin();
+        db::Query* q = F_Admin->listQuery();
         ASSERT_TRUE(q->locate(QStringLiteral("a_name"), name)) << name.toStdString();
         F_Admin->cxGrid->setCurrentRow(q->recNo());
     }
@@ -43,7 +43,6 @@ protected:
             F_Admin->btn_ModiClick();
         else
             F_Admin->btn_AddClick();
-        EXPECT_TRUE(CallerTag.isEmpty());
         return saved;
     }
     static QString field(const QString& name, const QString& col) {
@@ -94,7 +93,7 @@ TEST_F(OperatorTest, AddedOperatorKeepsEveryFieldAndAHashedPassword) {
     EXPECT_EQ(scalar("select ck_asn from jxc_ckxx where ck_sn='100002'"), "100002,");
     EXPECT_EQ(scalar("select ck_asn from jxc_ckxx where ck_sn='100001'"), "100001,");
     // The list shows the new operator, current.
-    db::Query* q = F_DataModule->Q_Admin();
+    db::Query* q = F_Admin->listQuery();
     EXPECT_EQ(q->field("a_name").asString(), "小王");
     EXPECT_EQ(q->field("r_name").asString(), "收银员");
     EXPECT_EQ(q->field("de_name").asString(), "内科");
@@ -246,7 +245,7 @@ TEST_F(OperatorTest, CopyAndPasteMakeANewOperatorLikeTheCopiedOne) {
     EXPECT_EQ(field(name, "de_sn"), "100003");
     EXPECT_EQ(field(name, "a_jyt"), "0");
     // Listed and current.
-    EXPECT_EQ(F_DataModule->Q_Admin()->field("a_name").asString(), name);
+    EXPECT_EQ(F_Admin->listQuery()->field("a_name").asString(), name);
     EXPECT_EQ(F_Admin->footerText(), "记录数：3");
 }
 
@@ -270,7 +269,7 @@ TEST_F(OperatorTest, SearchMatchesCodeOrNameAnywhereAndRefusesSpecialCharacters)
         SCOPED_TRACE(c.key);
         F_Admin->tkey->setText(QString::fromUtf8(c.key));
         F_Admin->btnSearch2Click();
-        EXPECT_EQ(column(F_DataModule->Q_Admin(), QStringLiteral("a_name")), c.names);
+        EXPECT_EQ(column(F_Admin->listQuery(), QStringLiteral("a_name")), c.names);
     }
     // Typing refuses the characters that search keys may not hold.
     F_Admin->tkey->clear();
@@ -307,8 +306,8 @@ TEST_F(OperatorTest, WithoutTheOperatorRightNothingOpensOrSaves) {
     testing_support::ScriptedModals modals;
     f->btn_AddClick();
     EXPECT_TRUE(modals.opened().isEmpty());
-    CallerTag = QStringLiteral("admin_add");
     TF_Admin_Add* ed = ui::ensureForm(F_Admin_Add);
+    ed->setMode(EditFormBase::Mode::Add);
     ed->FormActivate();
     ed->tname->setText(QStringLiteral("后门"));
     EXPECT_FALSE(ed->saveValue());

@@ -96,8 +96,8 @@ protected:
         return f;
     }
     void select(TF_Role* f, const QString& name) {
-        ASSERT_TRUE(F_DataModule->Q_Role()->locate(QStringLiteral("r_name"), name));
-        f->cxGrid->setCurrentRow(F_DataModule->Q_Role()->recNo());
+        ASSERT_TRUE(F_Role->listQuery()->locate(QStringLiteral("r_name"), name));
+        f->cxGrid->setCurrentRow(F_Role->listQuery()->recNo());
     }
 };
 
@@ -244,8 +244,8 @@ TEST_F(RoleTest, OnlyTheAdministratorRoleKeepsRoles) {
     list->btn_AddClick();
     EXPECT_TRUE(modals.opened().isEmpty());
     // The editor itself refuses too.
-    CallerTag = QStringLiteral("add");
     TF_Role_Add* ed = ui::ensureForm(F_Role_Add);
+    ed->setMode(EditFormBase::Mode::Add);
     ed->FormActivate();
     ed->tname->setText(QStringLiteral("偷偷加的"));
     ed->btnOKClick();

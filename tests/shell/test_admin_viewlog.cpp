@@ -92,7 +92,7 @@ protected:
         f->FormActivate();
         return f;
     }
-    static QStringList notes() { return column(F_DataModule->Q_Log(), QStringLiteral("log_note")); }
+    static QStringList notes() { return column(F_ViewLog->listQuery(), QStringLiteral("log_note")); }
 };
 
 TEST_F(ViewLogTest, EachPresetListsItsPeriodNewestFirst) {
@@ -189,5 +189,5 @@ TEST_F(ViewLogTest, WithoutTheViewRightTheViewerDoesNotList) {
     TF_ViewLog* f = open();
     EXPECT_EQ(msgs->last(), "您没有权限进行查看日志！");
     f->btnAllTimeClick();
-    EXPECT_FALSE(F_DataModule->Q_Log()->active());
+    EXPECT_FALSE(F_ViewLog->listQuery()->active());
 }
