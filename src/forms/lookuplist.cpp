@@ -1,0 +1,150 @@
+#include "forms/lookuplist.h"
+
+#include "data/dbo.h"
+#include "forms/binding.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "services/codes.h"
+#include "services/lookups.h"
+#include "services/rowstore.h"
+#include "services/sqlident.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+QString orderOf(const LookupSpec& s) { return s.newestFirst ? QStringLiteral("id desc") : QStringLiteral("id"); }
+
+QString listSql(const LookupSpec& s) {
+    const QString t = CheckTableName(s.table);
+    return QStringLiteral("select id, %1, %2 from %3 order by %4")
+        .arg(CheckColumnName(t, s.codeColumn), CheckColumnName(t, s.nameColumn), t, orderOf(s));
+}
+
+}  // namespace
+
+QStringList LookupNames(const LookupSpec& spec) { return TableColumnValues(spec.table, spec.nameColumn, orderOf(spec)); }
+
+void FillLookupBox(QComboBox* box, const LookupSpec& spec, const QString& select) {
+    QStringList items;
+    if (!spec.placeholder.isEmpty()) items << spec.placeholder;
+    items << LookupNames(spec);
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(items);
+    const int at = select.isEmpty() ? -1 : box->findText(select);
+    if (at >= 0)
+        box->setCurrentIndex(at);
+    else if (box->isEditable())
+        box->setCurrentText(select);
+    else
+        box->setCurrentIndex(-1);
+}
+
+// ------------------------------------------------------------------ the list
+
+LookupListForm::LookupListForm(QWidget* parent, const LookupSpec& spec)
+    : ListFormBase(parent, spec.formName, spec.title, spec.size), m_spec(spec) {
+    QHBoxLayout* bar = addToolbar({{"btnAdd", QStringLiteral("增加"), &btnAdd, [this] { btnAddClick(); }}});
+    if (spec.modify) addTools(bar, {{"btnModi", QStringLiteral("修改"), &btnModi, [this] { btnModiClick(); }}});
+    addTools(bar, {{"btnDel", QStringLiteral("删除"), &btnDel, [this] { btnDelClick(); }}});
+    if (spec.exportList)
+        addTools(bar, {{"btnExport", QStringLiteral("导出"), &btnExport, [this] { exportList(m_spec.title); }}});
+    addTools(bar, {stretch(), {"btnOK", QStringLiteral("确定"), &btnOK, [this] { btnOKClick(); }}, exitTool(&btnExit)});
+    if (!spec.searchCaption.isEmpty()) {
+        tkey = makeSearchField(QStringLiteral("tkey"), 32, {});
+        auto* box = new QVBoxLayout;
+        box->setSpacing(2);
+        box->addWidget(new QLabel(spec.searchCaption, this));
+        box->addWidget(tkey);
+        rootLayout()->addLayout(box);
+        setSearch(tkey, {spec.nameColumn, spec.codeColumn});
+        connect(tkey, &QLineEdit::textChanged, this, [this] { reopen(); });
+    }
+    addGrid({{spec.codeColumn, spec.codeCaption, 90}, {spec.nameColumn, spec.nameCaption, 200}},
+            spec.countFooter ? spec.codeColumn : QString());
+    setColumnsReadOnly();
+    setListSource(listSql(spec));
+    setListTable(spec.table);
+    setRowAction([this] { btnOKClick(); }, true);
+    setF2Action([this] { btnAddClick(); });
+}
+
+std::optional<LookupListForm::Choice> LookupListForm::choose() {
+    m_chosen.reset();
+    ui::showModal(this);
+    return m_chosen;
+}
+
+void LookupListForm::btnAddClick() {
+    if (!denied() && m_add) openEditor(static_cast<EditFormBase*>(m_add), EditFormBase::Mode::Add);
+}
+
+void LookupListForm::btnModiClick() {
+    if (listHasRows() && m_add) openEditor(static_cast<EditFormBase*>(m_add), EditFormBase::Mode::Modify);
+}
+
+void LookupListForm::btnDelClick() {
+    if (!listHasRows()) return;
+    const QString code = currentValue(m_spec.codeColumn);
+    if (!m_spec.protectedCode.isEmpty() && code == m_spec.protectedCode) {
+        ui::Info(m_spec.protectedMessage);
+        return;
+    }
+    if (!ui::Ask(m_spec.deleteQuestion)) return;
+    ExecSQL(QStringLiteral("delete from %1 where id = ?").arg(CheckTableName(m_spec.table)),
+            {currentValue(QStringLiteral("id"))});
+    reopen();
+}
+
+void LookupListForm::btnOKClick() {
+    if (listHasRows()) m_chosen = Choice{currentValue(m_spec.codeColumn), currentValue(m_spec.nameColumn)};
+    accept();
+}
+
+// ------------------------------------------------------------------ the add dialog
+
+LookupAddForm::LookupAddForm(QWidget* parent, const LookupSpec& spec)
+    : EditFormBase(parent, spec.formName + QStringLiteral("_Add"), spec.addTitle,
+                   spec.modiTitle.isEmpty() ? spec.addTitle : spec.modiTitle, spec.table),
+      m_spec(spec) {
+    auto* g = new QGridLayout;
+    tname = forms::MakeLineEdit(this, QStringLiteral("tname"), spec.nameLength);
+    tname->setMinimumWidth(220);
+    addField(g, 0, 0, spec.addCaption, tname);
+    rootLayout()->addLayout(g);
+    addOkCancelRow();
+    btnSave = btnOK;
+    btnExit = btnCancel;
+    btnSave->setText(QStringLiteral("保存(F5)"));
+    btnExit->setText(QStringLiteral("退出(Esc)"));
+
+    forms::Field& f = binding().bind(tname, spec.nameColumn, forms::FieldKind::Custom);
+    f.access([this] { return QVariant(cleaned()); }, [this](const QVariant& v) { tname->setText(v.toString()); });
+    f.required(spec.emptyMessage);
+    if (!spec.duplicateMessage.isEmpty()) f.unique(spec.duplicateMessage);
+    tname->setMaxLength(spec.nameLength);
+}
+
+QString LookupAddForm::cleaned() const {
+    const QString t = tname->text().trimmed();
+    return m_spec.cleanAsName ? SanitizeName(t) : SanitizeInput(t);
+}
+
+void LookupAddForm::onLoaded() {
+    if (!isModi()) tname->setText(m_spec.keepLastName ? m_lastName : QString());
+    tname->setFocus();
+}
+
+void LookupAddForm::okPressed() {
+    if (!checkBinding()) return;
+    m_lastName = tname->text();
+    db::Transaction t(MainDb());
+    const QVariant id = storeBinding({{m_spec.codeColumn, NextCode(m_spec.table, m_spec.codeColumn)}});
+    t.commit();
+    finishSave(id);
+}

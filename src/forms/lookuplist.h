@@ -1,0 +1,137 @@
+// The small lookup lists of the code tables (units, dosage forms, generic
+// names, storage locations, GSP drug types and the like): a grid of code and
+// name, "增加" through a one-field add dialog, optionally "修改", "删除"
+// with its question and a protected built-in entry, optionally a search
+// box, an export and a count footer, and "确定" (or a double click) that
+// hands the chosen entry back to the opener. The opener refills its own box
+// from the table (FillLookupBox) and selects what came back; the list never
+// writes into another form's controls.
+//
+// A list is a description (LookupSpec) and, for each table, a class that
+// passes it to LookupListForm, so every list keeps its own form name.
+#pragma once
+
+#include "forms/editform.h"
+#include "forms/formregistry.h"
+#include "forms/listform.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+
+struct LookupSpec {
+    QString formName;     // the list's object name, "F_Yjlx"
+    QString title;        // "药剂类型"
+    QString table;        // "jxc_yjlx"
+    QString codeColumn;   // "lx_sn"
+    QString nameColumn;   // "g_yjlx"
+    bool newestFirst = false;  // by id descending; else by id
+    QString codeCaption = QStringLiteral("编号");
+    QString nameCaption;  // "药剂类型"
+    // Put first into the opener's box when it is refilled ("增加新剂型...").
+    QString placeholder;
+
+    // The add dialog: its title, caption and longest name; a modify title
+    // when the list also modifies.
+    QString addTitle;
+    QString addCaption;
+    int nameLength = 32;
+    QString modiTitle;
+    QString emptyMessage;  // the name is required
+    // Names are cleaned before they are stored: like free text (the
+    // default) or like a name (SanitizeName).
+    bool cleanAsName = false;
+    // With a message, a name whose cleaned form another entry holds is
+    // refused (names are compared as they are stored); without, repeats are allowed.
+    QString duplicateMessage;
+    // The add dialog shows the name of its previous use instead of an empty field.
+    bool keepLastName = false;
+
+    // Deleting: the question, and a built-in code that is refused.
+    QString deleteQuestion;
+    QString protectedCode;
+    QString protectedMessage;
+
+    // What else the list offers.
+    bool modify = false;
+    bool exportList = false;
+    bool countFooter = false;
+    QString searchCaption;  // non-empty: a search box over code and name
+    QSize size = QSize(420, 460);
+};
+
+// The entries of the table in the list's order.
+QStringList LookupNames(const LookupSpec& spec);
+// Refills a box of the opener: the placeholder (when the spec has one) and
+// the names in the list's order; `select` is selected when the box holds it,
+// otherwise an editable box keeps it as its text.
+void FillLookupBox(QComboBox* box, const LookupSpec& spec, const QString& select);
+
+class LookupAddForm;
+
+class LookupListForm : public ListFormBase, public forms::FormWithArgs {
+    Q_OBJECT
+public:
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnDel = nullptr;
+    QPushButton* btnExport = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnExit = nullptr;
+    QLineEdit* tkey = nullptr;
+
+    const LookupSpec& spec() const { return m_spec; }
+    LookupAddForm* addForm() const { return m_add; }
+
+    // Opens the list modally; the entry chosen with "确定", nothing when it
+    // was left otherwise.
+    struct Choice {
+        QString code;
+        QString name;
+    };
+    std::optional<Choice> choose();
+    std::optional<Choice> chosen() const { return m_chosen; }
+
+    void btnAddClick();
+    void btnModiClick();
+    void btnDelClick();
+    void btnOKClick();
+
+    // FormWithArgs: opened through the registry; the result is the chosen name.
+    void setFormArgs(const forms::FormArgs&) override {}
+    QVariant formResult() const override { return m_chosen ? QVariant(m_chosen->name) : QVariant(); }
+
+protected:
+    LookupListForm(QWidget* parent, const LookupSpec& spec);
+    // The list's add dialog (made by the list's class, so it keeps its own
+    // class name); the list owns it.
+    void setAddForm(LookupAddForm* form) { m_add = form; }
+    void onActivate() override { m_chosen.reset(); }
+
+private:
+    LookupSpec m_spec;
+    LookupAddForm* m_add = nullptr;
+    std::optional<Choice> m_chosen;
+};
+
+// The add (and modify) dialog of a lookup list: one name field.
+class LookupAddForm : public EditFormBase {
+    Q_OBJECT
+public:
+    LookupAddForm(QWidget* parent, const LookupSpec& spec);
+    QLineEdit* tname = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnExit = nullptr;
+
+protected:
+    void onLoaded() override;
+    void okPressed() override;
+
+private:
+    QString cleaned() const;
+    LookupSpec m_spec;
+    QString m_lastName;
+};
