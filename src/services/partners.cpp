@@ -263,6 +263,72 @@ Outcome SetPartyNote(PartyKind kind, const QString& code, const QString& note) {
     });
 }
 
+// ------------------------------------------------ overviews and contact logs
+
+QString PartyLedgerBalance(PartyKind kind, const QString& code) {
+    const Rows r = Sel(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? "
+                                      "order by k_rq desc, id desc limit 1"),
+                       {s(PartyTablesOf(kind).ledgerType), code});
+    return r.empty() ? QString() : NumText(r.d(0, "k_ljje"));
+}
+
+SalesmanAmounts SalesmanAmountsOf(const QString& employeeCode) {
+    SalesmanAmounts a;
+    a.purchases = ScalarNum(QStringLiteral("select coalesce((select sum(j_yfje) from jxc_jhd where u_sn=?),0) + "
+                                           "coalesce((select sum(th_yfje) from jxc_thd where u_sn=?),0)"),
+                            {employeeCode, employeeCode});
+    a.sales = ScalarNum(QStringLiteral("select coalesce((select sum(ls_yfje) from jxc_lsxsd where u_sn=?),0) + "
+                                       "coalesce((select sum(th_yfje) from jxc_xsthd where u_sn=?),0)"),
+                        {employeeCode, employeeCode});
+    return a;
+}
+
+namespace {
+
+struct LogTables {
+    const char* table;
+    const char* date;
+    const char* note;
+    const char* owner;
+    const char* blank;
+};
+const LogTables& logOf(ContactLog l) {
+    static const LogTables supplier{"jxc_ghslx", "lx_rq", "lx_note", "ghs_sn", "联系内容必须填写！"};
+    static const LogTables customer{"jxc_khlx", "lx_rq", "lx_note", "kh_sn", "联系内容必须填写！"};
+    static const LogTables salesman{"jxc_ywyrz", "rz_rq", "rz_note", "u_sn", "日志内容必须填写！"};
+    return l == ContactLog::Supplier ? supplier : l == ContactLog::Customer ? customer : salesman;
+}
+
+}  // namespace
+
+Outcome SaveContactLogEntry(ContactLog log, const ContactLogEntry& e) {
+    const LogTables& t = logOf(log);
+    if (e.note.trimmed().isEmpty()) return refusal(s(t.blank));
+    const bool diary = log == ContactLog::Salesman;
+    if (!diary && e.employeeCode.isEmpty()) return refusal(QStringLiteral("请选择联系人！"));
+    return RunAtomically([&] {
+        const QString note = SanitizeName(e.note);
+        if (e.id == 0) {
+            if (diary)
+                Exec(QStringLiteral("insert into jxc_ywyrz (rz_rq, rz_note, u_sn) values (?,?,?)"),
+                     {e.date, note, e.ownerCode});
+            else
+                Exec(QStringLiteral("insert into %1 (lx_rq, lx_note, u_sn, %2) values (?,?,?,?)").arg(s(t.table), s(t.owner)),
+                     {e.date, note, e.employeeCode, e.ownerCode});
+            return;
+        }
+        if (diary)
+            Exec(QStringLiteral("update jxc_ywyrz set rz_rq=?, rz_note=? where id=?"), {e.date, note, e.id});
+        else
+            Exec(QStringLiteral("update %1 set lx_rq=?, lx_note=?, u_sn=? where id=?").arg(s(t.table)),
+                 {e.date, note, e.employeeCode, e.id});
+    });
+}
+
+Outcome DeleteContactLogEntry(ContactLog log, qint64 id) {
+    return RunAtomically([&] { Exec(QStringLiteral("delete from %1 where id=?").arg(s(logOf(log).table)), {id}); });
+}
+
 // ------------------------------------------------- levels, types and regions
 
 Outcome RenameCustomerLevel(const QString& levelCode, const QString& newName) {

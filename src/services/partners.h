@@ -108,6 +108,33 @@ Checks DeletePartyChecks(PartyKind kind, const QString& code);
 // Stores the remark of the overview forms (trimmed, as typed).
 [[nodiscard]] Outcome SetPartyNote(PartyKind kind, const QString& code, const QString& note);
 
+// ------------------------------------------------ overviews and contact logs
+// The running balance of the party's newest ledger row (by date, then id);
+// "" when the party has none.
+QString PartyLedgerBalance(PartyKind kind, const QString& code);
+// The net purchase and sales amounts of the documents an employee handled
+// (every document, audited or not: receipts plus returns, sales plus
+// customer returns; returns hold negative amounts).
+struct SalesmanAmounts {
+    double purchases = 0;
+    double sales = 0;
+};
+SalesmanAmounts SalesmanAmountsOf(const QString& employeeCode);
+
+// The three dated logs of the overview forms.
+enum class ContactLog { Supplier, Customer, Salesman };
+struct ContactLogEntry {
+    qint64 id = 0;         // 0 to add
+    QString date;          // "yyyy-MM-dd"
+    QString note;          // stored cleaned (SanitizeName)
+    QString employeeCode;  // who made the contact (not for the salesman diary)
+    QString ownerCode;     // the supplier, customer or employee
+};
+// Refuses a blank note ("联系内容必须填写！" / "日志内容必须填写！") and a
+// contact without an employee ("请选择联系人！").
+[[nodiscard]] Outcome SaveContactLogEntry(ContactLog log, const ContactLogEntry& e);
+[[nodiscard]] Outcome DeleteContactLogEntry(ContactLog log, qint64 id);
+
 // ------------------------------------------------- levels, types and regions
 // Renames a customer level; customers that carry the old name get the new
 // one. The name is trimmed and cleaned (SanitizeInput).

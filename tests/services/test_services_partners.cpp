@@ -319,3 +319,47 @@ TEST_F(Partners, LevelsTypesAndRegions) {
     ASSERT_TRUE(DeletePartyListEntry(PartyList::SupplierType, "100002").ok());
     EXPECT_EQ(testing_support::countRows("jxc_ghstype", "gt_sn='100002'"), 0);
 }
+
+TEST_F(Partners, OverviewFiguresAndContactLogs) {
+    EXPECT_EQ(PartyLedgerBalance(PartyKind::Supplier, "S1"), QString());
+    ledgerRow("S1", "ghs", "YF1", "2025-03-01", 100, 0);
+    ledgerRow("S1", "ghs", "FK1", "2025-03-03", 0, 40);
+    ledgerRow("S1", "ghs", "CJ1", "2025-03-02", 15, 0);  // entered last, dated in between
+    RecalcArApBalances("S1", "ghs", "2025-01-01");
+    EXPECT_EQ(PartyLedgerBalance(PartyKind::Supplier, "S1"), QStringLiteral("75"));
+
+    // Every document of the employee counts, audited or not; returns are negative.
+    exec("insert into jxc_jhd (j_sn, u_sn, j_yfje, j_status) values ('CJ1', 'U1', 100, 1), ('CJ2', 'U1', 50, 0)");
+    exec("insert into jxc_thd (gl_djh, u_sn, th_yfje) values ('CT1', 'U1', -30)");
+    exec("insert into jxc_lsxsd (gl_djh, u_sn, ls_yfje) values ('XS1', 'U1', 80), ('XS2', 'U2', 999)");
+    exec("insert into jxc_xsthd (gl_djh, u_sn, th_yfje) values ('XT1', 'U1', -5)");
+    const SalesmanAmounts a = SalesmanAmountsOf("U1");
+    EXPECT_EQ(a.purchases, 120);
+    EXPECT_EQ(a.sales, 75);
+    EXPECT_EQ(SalesmanAmountsOf("U9").sales, 0);
+
+    ContactLogEntry e;
+    e.date = QStringLiteral("2025-03-05");
+    e.note = QStringLiteral("  ");
+    e.ownerCode = QStringLiteral("S1");
+    EXPECT_EQ(SaveContactLogEntry(ContactLog::Supplier, e).text(), QStringLiteral("联系内容必须填写！"));
+    e.note = QStringLiteral("谈妥价格, 下周到货");
+    EXPECT_EQ(SaveContactLogEntry(ContactLog::Supplier, e).text(), QStringLiteral("请选择联系人！"));
+    e.employeeCode = QStringLiteral("100001");
+    ASSERT_TRUE(SaveContactLogEntry(ContactLog::Supplier, e).ok());
+    EXPECT_EQ(scalar("select lx_note||'/'||u_sn||'/'||ghs_sn from jxc_ghslx"), QStringLiteral("谈妥价格， 下周到货/100001/S1"));
+    e.id = scalar("select id from jxc_ghslx").toLongLong();
+    e.date = QStringLiteral("2025-03-06");
+    ASSERT_TRUE(SaveContactLogEntry(ContactLog::Supplier, e).ok());
+    EXPECT_EQ(scalar("select lx_rq from jxc_ghslx"), QStringLiteral("2025-03-06"));
+    ASSERT_TRUE(DeleteContactLogEntry(ContactLog::Supplier, e.id).ok());
+    EXPECT_EQ(testing_support::countRows("jxc_ghslx"), 0);
+    // The diary needs no employee besides its owner.
+    ContactLogEntry d;
+    d.date = QStringLiteral("2025-03-05");
+    d.ownerCode = QStringLiteral("U1");
+    EXPECT_EQ(SaveContactLogEntry(ContactLog::Salesman, d).text(), QStringLiteral("日志内容必须填写！"));
+    d.note = QStringLiteral("拜访客户");
+    ASSERT_TRUE(SaveContactLogEntry(ContactLog::Salesman, d).ok());
+    EXPECT_EQ(scalar("select rz_note||'/'||u_sn from jxc_ywyrz"), QStringLiteral("拜访客户/U1"));
+}

@@ -1,0 +1,122 @@
+// A picker that lives inside its form: a hidden panel with a grid over the
+// panel's own query, filtered as the user types (the query's contains-search
+// in SQL, so large tables are never read whole), shown over the form and
+// hidden again once a row is chosen.
+//
+// The typing happens in the form's own edit (attachEdit: typing opens the
+// panel; Up, Down, Page Up and Page Down move in its grid) or in a search
+// box of the panel itself (addSearchBox). While the panel is shown it takes
+// the keys of its buttons (F5 picks, Esc hides, others as added) and Enter
+// picks; a double-click on a row picks it. The form learns the choice from
+// `picked` and gives the statement, the columns and the searched fields.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QFrame>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <initializer_list>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace ui {
+class DataGrid;
+}
+
+namespace forms {
+
+class PickerPanel : public QFrame {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;
+        QString caption;
+        int width = 100;
+    };
+
+    // A panel over `host` (the form), hidden until shown.
+    PickerPanel(QWidget* host, const QString& objectName);
+    ~PickerPanel() override;
+
+    // ---- description
+    void setColumns(std::initializer_list<Column> columns);
+    // The statement the grid shows (values bound); the key and name fields
+    // of a row; the fields the typed text is searched in.
+    void setStatement(const QString& sql, const QVariantList& params = {});
+    void setKeyFields(const QString& keyField, const QString& nameField);
+    void setSearchFields(const QStringList& fields);
+    // The text typed in `edit` opens the panel and filters it.
+    void attachEdit(QLineEdit* edit);
+    // A search box on the panel itself, with its caption; F2 puts the
+    // cursor in it.
+    QLineEdit* addSearchBox(const QString& caption, const QString& objectName, int maxLength = 32);
+    // A button of the panel's row; `key` (0 for none) acts the same while
+    // the panel is shown. The "确定(F5)" and "退出(Esc)" buttons are there
+    // from the start.
+    QPushButton* addButton(const QString& objectName, const QString& caption, int key, std::function<void()> action);
+    // Size and place: under `anchor` (the attached edit by default), kept
+    // inside the form.
+    void setPanelSize(const QSize& size) { m_size = size; }
+
+    // ---- use
+    // Opens the query again (a row was added or changed elsewhere) and
+    // shows the rows matching `text`.
+    void popup(const QString& text = QString());
+    void hidePanel();
+    bool isShown() const { return isVisible(); }
+    // Reopens the statement keeping the filter (after an add or a modify),
+    // and puts the cursor on the row whose key is `key` when given.
+    void refresh(const QString& key = {});
+    // The key and name of the current row; "" when there is none.
+    QString currentKey() const;
+    QString currentName() const;
+    // Picks the current row: hides the panel and emits picked (nothing when
+    // the grid is empty).
+    void pickCurrent();
+
+    ui::DataGrid* grid() const { return m_grid; }
+    db::Query* query() const { return m_query; }
+    QLineEdit* searchBox() const { return m_search; }
+    QPushButton* okButton() const { return m_ok; }
+    QPushButton* exitButton() const { return m_exit; }
+
+signals:
+    void picked(const QString& key, const QString& name);
+    void hiddenWithoutPick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void filter(const QString& text);
+    void placeUnder(QWidget* anchor);
+    bool handleKey(int key);
+    void moveCursor(int key);
+
+    QWidget* m_host;
+    db::Query* m_query;
+    ui::DataGrid* m_grid;
+    QVBoxLayout* m_layout;
+    QHBoxLayout* m_buttons;
+    QLineEdit* m_edit = nullptr;
+    QLineEdit* m_search = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_exit = nullptr;
+    QHash<int, std::function<void()>> m_keys;
+    QString m_sql;
+    QVariantList m_params;
+    QString m_keyField;
+    QString m_nameField;
+    QStringList m_searchFields;
+    QSize m_size{640, 280};
+    bool m_opened = false;
+};
+
+}  // namespace forms
