@@ -1,0 +1,35 @@
+// The party picker of the forms that name a customer or supplier (the
+// contract dialog, the overviews, the documents to come): a picker panel
+// (forms/pickerpanel.h) over the parties that are not disabled, scoped to
+// the operator's warehouses, filtered by name, quick code, code, telephone
+// and address as the user types. F8 adds a party and F9 modifies the
+// current one in the register's own dialogs; the panel then stands on it.
+#pragma once
+
+#include "forms/pickerpanel.h"
+#include "services/partners.h"
+
+class QLineEdit;
+
+namespace masterdata {
+
+class PartyPicker : public forms::PickerPanel {
+    Q_OBJECT
+public:
+    // `edit`: the form's box whose typing opens the panel (none: the panel
+    // gets a search box of its own, captioned "查找单位(F2)：").
+    PartyPicker(QWidget* host, PartyKind kind, QLineEdit* edit = nullptr,
+                const QString& objectName = QStringLiteral("pnlParty"));
+    PartyKind kind() const { return m_kind; }
+    // Switches between customers and suppliers (the panel is hidden).
+    void setKind(PartyKind kind);
+    // Opens the register's add dialog / its modify dialog on the current row.
+    void addParty();
+    void modifyParty();
+
+private:
+    void describe();
+    PartyKind m_kind;
+};
+
+}  // namespace masterdata
