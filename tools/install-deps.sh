@@ -34,6 +34,7 @@ PKGS=(
   openssl                       # makes the mail and FTP tests' self-signed certificates
   python3-pyftpdlib             # local FTP server the contract attachment tests start
   python3-openssl               # TLS of that FTP server (explicit FTPS)
+  python3-xlwt                  # old binary workbooks (.xls) the import tests write
   qt6-translations-l10n         # Qt's own Chinese texts (file dialogs, standard buttons)
   poppler-utils                 # pdftoppm, pdfinfo: the print tests render the written PDF pages
   qt6-multimedia-dev            # Qt Multimedia: the camera of the goods and member pictures

@@ -55,14 +55,14 @@ QString openingRefusalText(PartyKind kind) {
 // Books an opening entry for a party that has just been written: every
 // earlier ledger and document row of the party goes, then the audited
 // opening document and its ledger copy are written.
-void bookOpening(PartyKind kind, const QString& code, double amount) {
+void bookOpening(PartyKind kind, const QString& code, double amount, const QString& openingNote) {
     const PartyTables& t = PartyTablesOf(kind);
     const QString type = s(t.ledgerType);
     Exec(QStringLiteral("delete from jxc_ysyfk_dj where k_type=? and k_ghskh=?"), {type, code});
     Exec(QStringLiteral("delete from jxc_ysyfk where k_type=? and k_ghskh=?"), {type, code});
     const QString today = Today();
     const QString no = NextDocNoForDate(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), s(t.openingDoc), today);
-    const QString note = s(t.word) + QStringLiteral("的") + s(t.openingText);
+    const QString note = openingNote.isEmpty() ? s(t.word) + QStringLiteral("的") + s(t.openingText) : openingNote;
     Exec(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh, k_ghskh, k_type, k_djlx, k_fkfs, k_djtxt, k_note, k_yfje, "
                         "k_ljje, k_sfje, k_yhje, k_qcje, k_flag, k_rq, a_name, u_sn, k_check, k_checker, k_chkrq) "
                         "values (?,?,?,?,?,?,?,?,?,0,0,0,1,?,?,?,1,?,?)"),
@@ -178,7 +178,7 @@ Outcome SaveParty(const PartySave& ps, QString* savedCode) {
                      .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                  params);
             EnsureZone(ps.zone);
-            if (booking) bookOpening(ps.kind, code, ps.opening);
+            if (booking) bookOpening(ps.kind, code, ps.opening, ps.openingNote);
             return;
         }
 

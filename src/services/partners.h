@@ -83,6 +83,7 @@ struct PartySave {
     // changed, and the ledger after it is recomputed.
     bool withOpening = false;
     double opening = 0;
+    QString openingNote;  // k_note of a new opening entry; "" gives the party's word and the entry's text
     int quickCodeLength = 128;  // the supplier dialog keeps the first 32 initials
 };
 // Adds or rewrites the party; on success *savedCode holds its code.

@@ -737,6 +737,18 @@ TEST(ExcelDamaged, FarCellsCostMemoryForTheCellsPresentAndBadReferencesAreRefuse
     }
 }
 
+// A sheet of more cells than one reading may hand over is refused in words.
+TEST(ExcelDamaged, TooManyCellsAreRefused) {
+    QTemporaryDir dir;
+    writeZip(dir.filePath("hand.xlsx"), handMadePackage());
+    ReaderGuard guard;
+    excel::ReaderLimits few = excel::readerLimits();
+    few.maxCells = 4;
+    excel::setReaderLimits(few);
+    const QString error = readError(dir.filePath("hand.xlsx"), "入库$");
+    EXPECT_TRUE(error.contains("more than 4 cells")) << error.toStdString();
+}
+
 // A damaged old workbook that the library opens without complaint but
 // cannot give sheets for is an error, not an empty book.
 TEST(ExcelDamaged, DamagedOldWorkbookGivesAnErrorNotAnEmptyBook) {

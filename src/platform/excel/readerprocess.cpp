@@ -27,7 +27,7 @@ namespace excel {
 namespace {
 
 constexpr quint32 kMagic = 0x584c5244;  // "XLRD"
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 enum : quint8 { kOk = 0, kFailed = 1 };
 enum : quint8 { kText = 0, kNumber = 1, kBool = 2 };
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
@@ -65,15 +65,21 @@ QByteArray sheetNames(const QStringList& sheets) {
     return out;
 }
 
-// Streams a sheet's cells into an answer as the reader hands them over.
+// Streams a sheet's cells into an answer as the reader hands them over; a
+// sheet holding more than `maxCells` cells (0: no limit) stops the reading.
 class CellWriter {
 public:
-    CellWriter() : m_stream(&m_out, QIODevice::WriteOnly) {
+    CellWriter(const QString& file, qint64 maxCells) : m_stream(&m_out, QIODevice::WriteOnly), m_file(file), m_maxCells(maxCells) {
         m_stream.setVersion(kStreamVersion);
         m_stream << kMagic << kVersion << quint8(kOk) << qint64(0);  // the count is set at the end
         m_countAt = m_out.size() - qsizetype(sizeof(qint64));
     }
     void add(int row, int col, const QVariant& value) {
+        if (m_maxCells > 0 && m_count >= m_maxCells)
+            throw db::Error(QStringLiteral("the workbook \"%1\" holds more than %2 cells in one sheet, more than one "
+                                           "reading may take")
+                                .arg(m_file)
+                                .arg(m_maxCells));
         m_stream << qint32(row) << qint32(col);
         if (value.typeId() == QMetaType::Bool)
             m_stream << quint8(kBool) << value.toBool();
@@ -93,6 +99,8 @@ public:
 private:
     QByteArray m_out;
     QDataStream m_stream;
+    QString m_file;
+    qint64 m_maxCells = 0;
     qsizetype m_countAt = 0;
     qint64 m_count = 0;
 };
@@ -123,7 +131,8 @@ public:
     void readCells(int index, const CellSink& sink) override {
         if (index < 0 || index >= m_sheets.size()) return;
         if (m_process.state() != QProcess::Running) load();  // after a failed reading
-        const QByteArray request = QByteArray::number(index) + '\n';
+        const QByteArray request =
+            QByteArray::number(index) + ' ' + QByteArray::number(readerLimits().maxCells) + '\n';
         if (m_process.write(request) != request.size()) ended();
         const QByteArray payload = answer();
         QDataStream s(payload);
@@ -304,14 +313,16 @@ int runReaderProcess(int argc, char** argv) {
     char line[64];
     while (std::fgets(line, sizeof line, stdin)) {
         bool ok = false;
-        const int index = QByteArray(line).trimmed().toInt(&ok);
+        const QList<QByteArray> parts = QByteArray(line).simplified().split(' ');
+        const int index = parts.value(0).toInt(&ok);
+        const qint64 maxCells = parts.value(1).toLongLong();
         QByteArray payload;
         try {
             if (!ok || index < 0 || index >= book->sheets().size())
                 payload = failure(QStringLiteral("the workbook \"%1\" has no sheet %2")
                                       .arg(book->file(), QString::fromLatin1(line).trimmed()));
             else {
-                CellWriter out;
+                CellWriter out(book->file(), maxCells);
                 book->readCells(index, [&out](int row, int col, const QVariant& v) { out.add(row, col, v); });
                 payload = out.finish();
             }

@@ -80,6 +80,9 @@ std::unique_ptr<Workbook> openWorkbookInProcess(const QString& file);
 struct ReaderLimits {
     int timeoutMs = 120000;                   // wall time of one reading
     qint64 memoryBytes = qint64(4) << 30;     // address space of the helper
+    // Cells one sheet may hand over (0: no limit): the program holds what
+    // it is given, so a sheet of millions of cells is refused in words.
+    qint64 maxCells = 4000000;
 };
 void setReaderLimits(const ReaderLimits& limits);
 ReaderLimits readerLimits();

@@ -1,0 +1,54 @@
+#include "support/workbooks.h"
+
+#include "platform/excel/xlsxwriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace testing_support {
+
+namespace {
+
+bool writeXls(const QString& path, const QVector<QPair<QString, SheetRows>>& sheets) {
+    QJsonArray out;
+    for (const auto& [name, rows] : sheets) {
+        QJsonArray rs;
+        for (const auto& row : rows) {
+            QJsonArray cells;
+            for (const QVariant& v : row) cells << (v.isNull() ? QJsonValue() : QJsonValue::fromVariant(v));
+            rs << cells;
+        }
+        out << QJsonObject{{"name", name}, {"rows", rs}};
+    }
+    QProcess p;
+    // Debian's interpreter, which has the packaged xlwt.
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(STOCKARA_SOURCE_DIR "/tests/support/make_xls.py")});
+    if (!p.waitForStarted()) return false;
+    p.write(QJsonDocument(QJsonObject{{"path", path}, {"sheets", out}}).toJson());
+    p.closeWriteChannel();
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace
+
+bool writeWorkbook(const QString& path, const QVector<QPair<QString, SheetRows>>& sheets) {
+    if (path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) return writeXls(path, sheets);
+    excel::XlsxWriter w(path);
+    for (const auto& [name, rows] : sheets) {
+        excel::XlsxSheet s;
+        s.name = name;
+        if (!rows.isEmpty())
+            for (const QVariant& t : rows.front()) s.columns << excel::XlsxColumn{t.toString(), {}, 10};
+        s.rows = rows.mid(1);
+        w.addSheet(s);
+    }
+    return w.save();
+}
+
+bool writeWorkbook(const QString& path, const SheetRows& rows, const QString& sheetName) {
+    return writeWorkbook(path, {{sheetName, rows}});
+}
+
+}  // namespace testing_support
