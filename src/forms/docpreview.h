@@ -1,0 +1,16 @@
+// The preview of a stored document from a list or an overview: the
+// document's template by the two letters its number begins with (the print
+// style asked first where the settings want it), its print variables and
+// its lines.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace forms {
+
+// Previews the document `docNo`; false when its kind has no template.
+bool PreviewDocument(const QString& docNo, QWidget* parent);
+
+}  // namespace forms
