@@ -6,6 +6,7 @@
 #include "forms/outcomebox.h"
 #include "masterdata/partypicker.h"
 #include "platform/os/clock.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -15,7 +16,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIntValidator>
@@ -378,7 +378,7 @@ void TF_Htgl_Chakan::openAttachment() {
     }
     // The attachment is handed to the desktop's viewer, never run.
     if (!ui::Ask(QStringLiteral("确定要打开附件“%1”吗？").arg(QFileInfo(path).fileName()))) return;
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (!ui::OpenUrl(QUrl::fromLocalFile(path)))
         ui::Info(QStringLiteral("没有可以打开该附件的程序！"));
 }
 
