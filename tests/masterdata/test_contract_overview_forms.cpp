@@ -34,17 +34,6 @@ protected:
         ScriptedOperatorFixture::TearDown();
     }
 
-    void useServer(const FtpTestServer& s, const QString& password) {
-        ASSERT_TRUE(SaveFtpSettings({QStringLiteral("127.0.0.1"), QStringLiteral("shop"), password,
-                                     QString::number(s.port()), QStringLiteral("contracts")})
-                        .ok());
-        net::FtpLogin l;
-        l.caFile = s.certificateFile();
-        l.connectTimeoutSeconds = 5;
-        l.stallSeconds = 5;
-        SetFtpLoginOverride(&l);
-    }
-
     QString source(const QString& name, const QByteArray& data) {
         const QString path = QDir(m_dir->path()).filePath(name);
         QFile f(path);
@@ -82,12 +71,12 @@ TEST_F(ContractOverviewTest, ContractAttachmentTravelsThroughTheServerAndARefuse
     list->FormActivate();
 
     // A refused login: told, nothing recorded, nothing copied.
-    useServer(server, QStringLiteral("wrong"));
+    testing_support::useFtpServer(server, QStringLiteral("wrong"));
     EXPECT_FALSE(addContract(list, source(QStringLiteral("合同.pdf"), "pdf-data")));
     EXPECT_TRUE(msgs->saw(QStringLiteral("FTP连接失败！"))) << msgs->texts().join('|').toStdString();
     EXPECT_EQ(countRows("jxc_htgl"), 0);
 
-    useServer(server, QStringLiteral("s3cret"));
+    testing_support::useFtpServer(server, QStringLiteral("s3cret"));
     ASSERT_TRUE(addContract(list, source(QStringLiteral("合同.pdf"), "pdf-data")));
     const QString code = scalar("select ht_sn from jxc_htgl");
     EXPECT_EQ(scalar("select ht_path from jxc_htgl"), kFtpLocation);

@@ -26,18 +26,6 @@ protected:
         ServicesTest::TearDown();
     }
 
-    // Points the settings at the server; the test trusts its certificate.
-    void useServer(const FtpTestServer& s, const QString& password = QStringLiteral("s3cret"), int port = 0) {
-        ASSERT_TRUE(SaveFtpSettings({QStringLiteral("127.0.0.1"), QStringLiteral("shop"), password,
-                                     QString::number(port ? port : s.port()), QStringLiteral("contracts")})
-                        .ok());
-        net::FtpLogin l;
-        l.caFile = s.certificateFile();
-        l.connectTimeoutSeconds = 5;
-        l.stallSeconds = 5;
-        SetFtpLoginOverride(&l);
-    }
-
     QString source(const QString& name, const QByteArray& data) {
         const QString path = QDir(m_dir->path()).filePath(name);
         QFile f(path);
@@ -86,7 +74,7 @@ TEST_F(Contracts, AttachmentGoesToTheServerAndComesBack) {
     FtpTestServer server;
     ASSERT_TRUE(server.start({})) << server.error().toStdString();
     QDir(server.root()).mkpath(QStringLiteral("contracts"));
-    useServer(server);
+    testing_support::useFtpServer(server);
     const QByteArray data = QByteArray("%PDF-1.4\n") + QByteArray(5000, 'c');
     QString code;
     const Outcome o = SaveContract(contract(source(QStringLiteral("采购合同.pdf"), data)), &code);
@@ -132,7 +120,7 @@ TEST_F(Contracts, RefusedLoginOrDeadServerRecordsNothing) {
     FtpTestServer server;
     ASSERT_TRUE(server.start({})) << server.error().toStdString();
     QDir(server.root()).mkpath(QStringLiteral("contracts"));
-    useServer(server, QStringLiteral("wrong-password"));
+    testing_support::useFtpServer(server, QStringLiteral("wrong-password"));
     const QString file = source(QStringLiteral("a.pdf"), "a");
     Outcome o = SaveContract(contract(file));
     EXPECT_EQ(o.kind(), Outcome::Kind::Refused);
@@ -147,7 +135,7 @@ TEST_F(Contracts, RefusedLoginOrDeadServerRecordsNothing) {
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const int port = closed.serverPort();
     closed.close();
-    useServer(server, QStringLiteral("s3cret"), port);
+    testing_support::useFtpServer(server, QStringLiteral("s3cret"), port);
     o = SaveContract(contract(file));
     EXPECT_TRUE(o.text().contains(QStringLiteral("无法连接FTP服务器"))) << o.text().toStdString();
     EXPECT_EQ(countRows("jxc_htgl"), 0);
@@ -158,7 +146,7 @@ TEST_F(Contracts, RefusedLoginOrDeadServerRecordsNothing) {
     QString code;
     ASSERT_TRUE(SaveContract(contract(file), &code).ok());
     const QString before = scalar("select ht_path||ht_fujian from jxc_htgl where ht_sn=?", {code});
-    useServer(server, QStringLiteral("wrong-password"));
+    testing_support::useFtpServer(server, QStringLiteral("wrong-password"));
     ContractSave again = contract(source(QStringLiteral("b.pdf"), "b"));
     again.code = code;
     again.name = QStringLiteral("改名");

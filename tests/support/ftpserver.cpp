@@ -2,6 +2,10 @@
 
 #include "support/localserver.h"
 
+#include "services/contracts.h"
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 
 namespace testing_support {
@@ -31,5 +35,16 @@ bool FtpTestServer::start(const Options& o) {
 }
 
 void FtpTestServer::stop() { stopServerScript(m_proc); }
+
+void useFtpServer(const FtpTestServer& s, const QString& password, int port) {
+    ASSERT_TRUE(SaveFtpSettings({QStringLiteral("127.0.0.1"), QStringLiteral("shop"), password,
+                                 QString::number(port ? port : s.port()), QStringLiteral("contracts")})
+                    .ok());
+    net::FtpLogin l;
+    l.caFile = s.certificateFile();
+    l.connectTimeoutSeconds = 5;
+    l.stallSeconds = 5;
+    SetFtpLoginOverride(&l);
+}
 
 }  // namespace testing_support

@@ -39,4 +39,10 @@ private:
     QString m_cert, m_key, m_error;
 };
 
+// Points the stored FTP settings at the server (folder "contracts", user
+// "shop", `password`, the server's port or `port`) and makes the client
+// trust the server's certificate with short time-outs. Undo the trust with
+// SetFtpLoginOverride(nullptr).
+void useFtpServer(const FtpTestServer& s, const QString& password = QStringLiteral("s3cret"), int port = 0);
+
 }  // namespace testing_support
