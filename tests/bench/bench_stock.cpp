@@ -3,7 +3,9 @@
 // over a year, their running figures right), a batch per stock row. Measures
 // the current stock query as a list opens it (first page, then count and
 // footer sums), the movement ledger of one month (detail and summary), the
-// expiry query and the recalculation of every goods item.
+// expiry query and the recalculation of every goods item; and the stock
+// query and movement ledger forms as an operator opens them (the grid
+// painted with its first page, record count and footer totals).
 //
 // The database is generated once into the temporary folder and reused; the
 // recalculation breaks every running figure first (outside the timing), so
@@ -16,8 +18,15 @@
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "benchdb.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "stock/jxctj.h"
+#include "stock/kccx.h"
 
+#include <QDateEdit>
 #include <QElapsedTimer>
+#include <QPixmap>
+#include <QRadioButton>
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -228,5 +237,40 @@ void BM_RecalculateEveryGoods(benchmark::State& state) {
                    (s.error.isEmpty() ? std::string() : ", error " + s.error.toStdString()));
 }
 BENCHMARK(BM_RecalculateEveryGoods)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The forms as the operator opens them: the search runs, the grid paints its
+// first page with the record count and footer totals.
+template <class Form, class Search>
+void openForm(benchmark::State& state, Form* form, forms::QueryView* view, Search search) {
+    form->resize(1024, 700);
+    int rows = 0;
+    for (auto _ : state) {
+        search();
+        const QPixmap shot = view->grid()->grab();
+        benchmark::DoNotOptimize(shot);
+        rows = view->query()->recordCount();
+    }
+    state.SetLabel(std::to_string(rows) + " rows");
+}
+
+void BM_Form_StockQuery(benchmark::State& state) {
+    env();
+    TF_Kccx* f = ui::ensureForm(F_Kccx);
+    f->FormActivate();
+    openForm(state, f, f->stock, [f] { f->btnCx1Click(); });
+}
+BENCHMARK(BM_Form_StockQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_Form_MovementsOfAMonth(benchmark::State& state) {
+    env();
+    TF_Jxctj* f = ui::ensureForm(F_Jxctj);
+    f->FormActivate();
+    f->period.from->setDate(QDate(2025, 2, 1));
+    f->period.to->setDate(QDate(2025, 2, 28));
+    const bool summary = state.range(0) != 0;
+    if (summary) f->rHzb->setChecked(true);
+    openForm(state, f, summary ? f->summary : f->detail, [f] { f->btnSearch1Click(); });
+}
+BENCHMARK(BM_Form_MovementsOfAMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
