@@ -34,8 +34,13 @@ void TF_SendMail::sendmail() {
         BusyCursor busy;
         o = mailreport::SendDailyReport();
     }
-    if (o.kind != mailreport::Outcome::Failed || m_told.contains(o.message)) return;
-    m_told << o.message;
+    if (o.kind != mailreport::Outcome::Failed) return;
+    // The reason without the mail library's detail in brackets, which may
+    // differ between two tries of one reason (it tells the milliseconds a
+    // refused connection took).
+    const QString reason = o.message.section(QStringLiteral("\n("), 0, 0);
+    if (m_told.contains(reason)) return;
+    m_told << reason;
     ui::Info(QStringLiteral("前一天的数据报表邮件没有发出：") + QStringLiteral("\n\n") + o.message + QStringLiteral("\n\n") +
              QStringLiteral("系统会在以后再次发送。"));
 }
