@@ -386,6 +386,10 @@ Outcome ClearStaging() {
     return RunAtomically([] { ClearPrintScratch(); });
 }
 
+Outcome DeleteStagedLine(qint64 id) {
+    return RunAtomically([&] { Exec(QStringLiteral("delete from jxc_tempspxf2 where id=? and a_name=?"), {id, CurrentOperatorName}); });
+}
+
 Outcome StageGoods(const QString& goodsCode, const QString& date) {
     return RunAtomically([&] {
         const Rows g = Sel(QStringLiteral("select dw_name, g_sptm from jxc_goods where g_sn=?"), {goodsCode});

@@ -131,6 +131,8 @@ void RemovePhotos(const QString& docNo);
 // (quick add): quantity 1, the goods' base unit and barcode, production
 // date `date`, expiry "0000-00".
 Outcome ClearStaging();
+// Deletes one of the operator's staging rows.
+Outcome DeleteStagedLine(qint64 id);
 Outcome StageGoods(const QString& goodsCode, const QString& date);
 // True when the goods is staged by the operator or already a line of the
 // document (entry: number `no`; pending: the header `headerId`).

@@ -150,3 +150,23 @@ Outcome AuditConfirmedReceipt(qint64 id, const AuditConfirmation& c) {
         posting_steps::AuditPurchaseReceipt(no);
     });
 }
+
+ReturnAuditCheck CheckReturnAudit(qint64 id) {
+    ReturnAuditCheck c;
+    const Rows h = Sel(QStringLiteral("select gl_djh, ck_sn from jxc_thd where id=?"), {id});
+    if (!h.empty()) c.question = CheckBatchStock(h.s(0, "gl_djh"), h.s(0, "ck_sn"), QStringLiteral("CT"));
+    return c;
+}
+
+Outcome AuditConfirmedReturn(qint64 id, const AuditConfirmation& c) {
+    return RunAtomically([&] {
+        const DocTable& t = *DocTableOf(QStringLiteral("CT"));
+        const QString no = SoleNumberOf(t, id);
+        if (Sel(QStringLiteral("select 1 from jxc_thsp where gl_djh=? limit 1"), {no}).empty()) return;
+        const HeaderValues also{{QStringLiteral("th_sfje"), -amount(c.paid)},
+                                {QStringLiteral("th_note"), SanitizeName(c.note.trimmed()).left(200)},
+                                {QStringLiteral("th_kmmc"), c.account}};
+        FlipStatus(t, id, no, 0, 1, also);
+        posting_steps::AuditPurchaseReturn(no);
+    });
+}

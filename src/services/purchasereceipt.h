@@ -74,3 +74,17 @@ struct AuditConfirmation {
     QString account;
 };
 Outcome AuditConfirmedReceipt(qint64 headerId, const AuditConfirmation& c);
+
+// ------------------------------------------------------------ purchase return
+// What the return's audit asks first: the batch shortage text of
+// CheckBatchStock for its warehouse ("" when every batch suffices); a
+// question with cs_kc on, a refusal otherwise.
+struct ReturnAuditCheck {
+    QString question;
+};
+ReturnAuditCheck CheckReturnAudit(qint64 headerId);
+// The audit of a pending purchase return through its confirmation dialog:
+// the refund (stored negative), note (trimmed, SanitizeName, at most 200
+// characters) and account stored, the status set and the return posted,
+// in one write transaction.
+Outcome AuditConfirmedReturn(qint64 headerId, const AuditConfirmation& c);

@@ -1,0 +1,145 @@
+#include "documents/auditconfirm.h"
+
+#include "data/dbo.h"
+#include "forms/applyformats.h"
+#include "forms/combos.h"
+#include "forms/listform_tools.h"
+#include "forms/outcomebox.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "services/context.h"
+#include "services/purchaseline.h"
+
+#include <QShowEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace documents {
+
+AuditConfirmDialog::AuditConfirmDialog(QWidget* parent, const DocumentKind& kind, const AuditFamily& family,
+                                       Audit audit, const QString& objectName)
+    : ui::BaseDialog(parent), m_kind(kind), m_family(family), m_audit(std::move(audit)) {
+    setObjectName(objectName);
+    setWindowTitle(QStringLiteral("单据审核确认"));
+    auto* root = new QVBoxLayout(this);
+    auto* box = new QGroupBox(QStringLiteral("待审核单据信息"), this);
+    auto* g = new QGridLayout(box);
+    auto label = [&](const char* name) {
+        auto* l = new QLabel(box);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    const struct {
+        QString caption;
+        QLabel** out;
+        const char* name;
+    } rows[] = {{QStringLiteral("单据编号："), &lblNo, "lblNo"},
+                {QStringLiteral("开单日期："), &lblDate, "lblDate"},
+                {QStringLiteral("经  办  人："), &lblUser, "lblUser"},
+                {family.dueCaption, &lblDue, "lblDue"},
+                {kind.partyCaption.left(1) + QStringLiteral("  ") + kind.partyCaption.mid(1) + QStringLiteral("："),
+                 &lblParty, "lblParty"},
+                {QStringLiteral("仓库名称："), &lblCk, "lblCk"},
+                {QStringLiteral("操  作  员："), &lblOperator, "lblOperator"},
+                {QStringLiteral("原始单号："), &lblSourceNo, "lblSourceNo"}};
+    int n = 0;
+    for (const auto& r : rows) {
+        *r.out = label(r.name);
+        g->addWidget(new QLabel(r.caption, box), n / 2, (n % 2) * 2);
+        g->addWidget(*r.out, n / 2, (n % 2) * 2 + 1);
+        ++n;
+    }
+    lblSourceNo->setVisible(family.showSourceNo);
+    g->addWidget(new QLabel(family.paidCaption, box), 4, 0);
+    tsfje = forms::MakeLineEdit(box, QStringLiteral("tsfje"), 20);
+    g->addWidget(tsfje, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("结算方式："), box), 4, 2);
+    comJsfs = new QComboBox(box);
+    comJsfs->setObjectName(QStringLiteral("comJsfs"));
+    g->addWidget(comJsfs, 4, 3);
+    g->addWidget(new QLabel(family.accountCaption, box), 5, 0);
+    comKmmc = new QComboBox(box);
+    comKmmc->setObjectName(QStringLiteral("comKmmc"));
+    g->addWidget(comKmmc, 5, 1);
+    g->addWidget(new QLabel(QStringLiteral("单据备注："), box), 6, 0);
+    tnote = forms::MakeLineEdit(box, QStringLiteral("tnote"), 200);
+    g->addWidget(tnote, 6, 1, 1, 3);
+    root->addWidget(box);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = forms::MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("审核通过(F5)"));
+    btnCancel = forms::MakeButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"));
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, &AuditConfirmDialog::saveCheckedValueTab2);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool AuditConfirmDialog::confirm(const DocTarget& target) {
+    m_target = target;
+    m_audited = false;
+    ui::showModal(this);
+    return m_audited;
+}
+
+void AuditConfirmDialog::showEvent(QShowEvent* e) {
+    ui::BaseDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
+}
+
+void AuditConfirmDialog::FormActivate() {
+    tnote->clear();
+    FillCodedCombo(comKmmc, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
+                   QStringLiteral("id"));
+    comJsfs->clear();
+    if (m_family.settlementList) FillSettlementCombo(comJsfs, m_kind.settlementKind);
+    else comJsfs->addItem(m_family.fixedSettlement);
+    const EntryTables& t = *EntryTablesOf(m_kind.code);
+    const db::ResultSet rs = MainDb()->select(
+        QStringLiteral("select h.*, p.%1 pname, c.ck_name, u.u_name from %2 h left join %3 p on p.%4=h.%4 "
+                       "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn where h.id=?")
+            .arg(m_kind.partyName, QString::fromLatin1(t.header), m_kind.partyTable, m_kind.partyKey),
+        {m_target.headerId});
+    if (rs.rows.isEmpty()) return;
+    auto f = [&](const QString& name) { return db::valueText(rs.rows[0].value(rs.fieldIndex(name))); };
+    lblNo->setText(f(QString::fromLatin1(t.number)));
+    lblDate->setText(f(m_family.dateColumn));
+    lblUser->setText(f(QStringLiteral("u_name")));
+    lblParty->setText(f(QStringLiteral("pname")));
+    lblCk->setText(f(QStringLiteral("ck_name")));
+    lblOperator->setText(f(QStringLiteral("a_name")));
+    if (!m_family.sourceColumn.isEmpty()) lblSourceNo->setText(f(m_family.sourceColumn));
+    const double sign = m_family.negative ? -1.0 : 1.0;
+    lblDue->setText(db::valueText(sign * db::toNumber(f(m_family.dueColumn))) + QStringLiteral(" 元"));
+    tsfje->setText(db::valueText(sign * db::toNumber(f(m_family.paidColumn))));
+    tnote->setText(f(m_family.noteColumn));
+    if (m_family.settlementList) comJsfs->setCurrentIndex(qBound(0, f(m_family.settlementColumn).toInt(), comJsfs->count() - 1));
+    comKmmc->setCurrentIndex(qMax(0, comKmmc->findText(f(m_family.accountColumn))));
+    comKmmc->setVisible(IsTrue(cs_xjyh));
+    lblDue->setVisible(MayViewCostPrice);
+    tsfje->setVisible(MayViewCostPrice);
+}
+
+void AuditConfirmDialog::saveCheckedValueTab2() {
+    double paid = 0;
+    if (!ParseLineNumber(tsfje->text(), &paid)) {
+        ui::Info(QStringLiteral("金额必须是数字！"));
+        tsfje->setFocus();
+        return;
+    }
+    const AuditValues v{paid, m_family.settlementList ? comJsfs->currentIndex() : 1, tnote->text(),
+                        comKmmc->currentText()};
+    const Outcome o = m_audit(m_target.headerId, v);
+    if (!o.ok()) ShowOutcome(o);
+    m_audited = o.ok();
+    accept();
+}
+
+}  // namespace documents

@@ -1,0 +1,971 @@
+#include "documents/docform.h"
+
+#include "documents/barcodepanel.h"
+#include "documents/docprint.h"
+#include "forms/applyformats.h"
+#include "forms/combos.h"
+#include "forms/formregistry.h"
+#include "forms/listform_tools.h"
+#include "forms/outcomebox.h"
+#include "platform/os/clock.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/msgbox.h"
+#include "services/codes.h"
+#include "services/context.h"
+#include "services/formats.h"
+#include "services/lookups.h"
+#include "data/dbo.h"
+
+#include <QShowEvent>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace documents {
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+const EntryTables& tablesOf(const DocumentKind& k) { return *EntryTablesOf(k.code); }
+
+QString today() { return os::Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString amountText(double v) { return QString::number(v, 'f', CurrentLineDecimals().amount); }
+
+QLabel* caption(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+// The lines of a number joined with the goods, with the discounted price `dj`.
+QString linesSql(const EntryTables& t, bool ownOnly) {
+    return QStringLiteral("select l.*, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_kc, g.g_bz, g.g_bzq, "
+                          "l.%1dj*l.%1dzl dj from %2 l left join jxc_goods g on g.g_sn=l.g_sn where l.%3=?%4 "
+                          "order by l.id")
+        .arg(L(t.prefix), L(t.lines), L(t.number),
+             ownOnly ? QStringLiteral(" and coalesce(l.a_name,'')=?") : QString());
+}
+
+}  // namespace
+
+bool Right::allowed() const {
+    if (check) return check();
+    if (module.isEmpty()) return true;
+    return HasPermission(module, position);
+}
+
+bool IsShown(Shown s) {
+    switch (s) {
+    case Shown::Always: return true;
+    case Shown::CostPrice: return MayViewCostPrice;
+    case Shown::Tax: return MayShowPrices(cs_hs, QStringLiteral("cj"));
+    case Shown::Discount: return IsTrue(cs_jhzk) && MayViewCostPrice;
+    case Shown::Units: return IsTrue(cs_fzdw);
+    }
+    return true;
+}
+
+DocumentForm::DocumentForm(QWidget* parent, const DocumentKind& kind, const QString& objectName)
+    : ui::BaseDialog(parent), m_kind(kind), m_lines(nullptr, QStringLiteral("Q_Jhsp")),
+      m_pending(nullptr, QStringLiteral("Q_Shdj")), m_pendingLines(nullptr, QStringLiteral("Q_Shsp")) {
+    setObjectName(objectName);
+    setWindowTitle(kind.caption);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 6);
+    cxPage = new QTabWidget(this);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    root->addWidget(cxPage);
+    buildEntryPage();
+    buildPendingPage();
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 1) btnSearch2Click();
+    });
+    resize(ui::kSmallScreenClient);
+}
+
+// ---------------------------------------------------------------- building
+
+void DocumentForm::setupGrid(ui::DataGrid* g, const Columns& cols, bool editable) {
+    g->setPagedReading(false);
+    for (const Column& c : cols) {
+        ui::GridColumn* col = g->addColumn(c.field, c.caption, c.width);
+        switch (c.format) {
+        case Format::Price: ApplyPriceFormatToColumn(col); break;
+        case Format::Amount: ApplyPriceFormatToColumn(col); break;
+        case Format::Qty: ApplyQtyFormatToColumn(col); break;
+        case Format::Rate: col->setDisplayFormat(QStringLiteral("0.0000")); break;
+        case Format::Text: break;
+        }
+        if (c.footer != ui::Summary::None) {
+            col->setFooterKind(c.footer);
+            if (c.format == Format::Qty) ApplyQtyFormatToFooter(col);
+            else if (c.format != Format::Text) ApplyAmountFormatToFooter(col);
+        }
+        col->setReadOnly(c.edits.isEmpty());
+    }
+    g->setFooterVisible(true);
+    g->setEditable(editable);
+}
+
+void DocumentForm::buildEntryPage() {
+    cxTab1 = new QWidget;
+    cxPage->addTab(cxTab1, m_kind.entryTab);
+    auto* v = new QVBoxLayout(cxTab1);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(m_kind.partyCaption + QStringLiteral("："), cxTab1));
+    tghs = forms::MakeLineEdit(cxTab1, QStringLiteral("tghs"), 32);
+    tghs->setToolTip(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+    forms::RefuseSearchKeyChars(tghs);
+    head->addWidget(tghs, 2);
+    btnGhs = forms::MakeButton(cxTab1, QStringLiteral("btnGhs"), QStringLiteral("…"), 28);
+    btnGhs->setFixedWidth(30);
+    head->addWidget(btnGhs);
+    head->addWidget(caption(cxTab1, m_kind.warehouseCaption));
+    comCk = new QComboBox(cxTab1);
+    comCk->setObjectName(QStringLiteral("comCk"));
+    head->addWidget(comCk, 1);
+    head->addWidget(caption(cxTab1, m_kind.dateCaption));
+    dateCg = new QDateEdit(cxTab1);
+    dateCg->setObjectName(QStringLiteral("dateCg"));
+    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateCg->setCalendarPopup(true);
+    head->addWidget(dateCg);
+    head->addWidget(new QLabel(QStringLiteral("单号"), cxTab1));
+    jsn = new QLabel(cxTab1);
+    jsn->setObjectName(QStringLiteral("jsn"));
+    jsn->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    jsn->setMinimumWidth(130);
+    head->addWidget(jsn);
+    v->addLayout(head);
+
+    m_entryButtons = new QHBoxLayout;
+    btnAdd = forms::MakeButton(cxTab1, QStringLiteral("btnAdd"), QStringLiteral("老商品添加(F2)"), 110);
+    btnAddNew = forms::MakeButton(cxTab1, QStringLiteral("btnAddNew"), QStringLiteral("新商品添加(F9)"), 110);
+    btnModi = forms::MakeButton(cxTab1, QStringLiteral("btnModi"), QStringLiteral("修改"));
+    btnDel = forms::MakeButton(cxTab1, QStringLiteral("btnDel"), QStringLiteral("删除"));
+    btnPrin = forms::MakeButton(cxTab1, QStringLiteral("btnPrin"), QStringLiteral("打印"));
+    auto* printMenu = new QMenu(btnPrin);
+    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { printEntry(false); });
+    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { printEntry(true); });
+    btnPrin->setMenu(printMenu);
+    btnPz = forms::MakeButton(cxTab1, QStringLiteral("btnPz"), QStringLiteral("单据拍照"));
+    for (QPushButton* b : {btnAdd, btnAddNew, btnModi, btnDel, btnPrin, btnPz}) m_entryButtons->addWidget(b);
+    m_entryButtons->addStretch();
+    v->addLayout(m_entryButtons);
+
+    cxGrid1 = new ui::DataGrid(cxTab1);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    setupGrid(cxGrid1, m_kind.lineColumns, true);
+    cxGrid1->setQuery(&m_lines);
+    cxGrid1->setEditCheck([this](int row, const QString& field, QVariant& value) {
+        return editCheck(cxGrid1, row, field, value, false);
+    });
+    v->addWidget(cxGrid1, 1);
+    auto* linePopup = new QMenu(cxGrid1);
+    linePopup->addAction(QStringLiteral("新增商品(&V)"), this, [this] { btnAddClick(); });
+    linePopup->addAction(QStringLiteral("删除商品(&X)"), this, [this] { btnDelClick(); });
+    linePopup->addAction(QStringLiteral("修改商品(&W)"), this, [this] { btnModiClick(); });
+    linePopup->addAction(QStringLiteral("单据拍照(&P)"), this, [this] { btnPzClick(); });
+    linePopup->addMenu(printMenu)->setText(QStringLiteral("打印"));
+    QAction* toggle = linePopup->addAction(QStringLiteral("隐藏条码输入面板(&Z)"));
+    connect(linePopup, &QMenu::aboutToShow, this, [this, toggle] {
+        toggle->setText(barcodePanel->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
+                                                  : QStringLiteral("显示条码输入面板(&Z)"));
+    });
+    connect(toggle, &QAction::triggered, this, [this] { barcodePanel->setVisible(!barcodePanel->isVisible()); });
+    cxGrid1->setPopupMenu(linePopup);
+
+    auto* bottom = new QGridLayout;
+    bottom->addWidget(caption(cxTab1, QStringLiteral("应付金额：")), 0, 0);
+    tyfje = new QLabel(cxTab1);
+    tyfje->setObjectName(QStringLiteral("tyfje"));
+    bottom->addWidget(tyfje, 0, 1);
+    bottom->addWidget(caption(cxTab1, QStringLiteral("实付金额：")), 0, 2);
+    tsfje = forms::MakeLineEdit(cxTab1, QStringLiteral("tsfje"), 20);
+    bottom->addWidget(tsfje, 0, 3);
+    comJsfs = new QComboBox(cxTab1);
+    comJsfs->setObjectName(QStringLiteral("comJsfs"));
+    comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    bottom->addWidget(comJsfs, 0, 4);
+    bottom->addWidget(caption(cxTab1, QStringLiteral("经办人：")), 0, 5);
+    auto* userBox = new QHBoxLayout;
+    comUser = new QComboBox(cxTab1);
+    comUser->setObjectName(QStringLiteral("comUser"));
+    btnUser = forms::MakeButton(cxTab1, QStringLiteral("btnUser"), QStringLiteral("…"), 28);
+    btnUser->setFixedWidth(30);
+    userBox->addWidget(comUser, 1);
+    userBox->addWidget(btnUser);
+    bottom->addLayout(userBox, 0, 6);
+    bottom->addWidget(caption(cxTab1, QStringLiteral("原始单号：")), 1, 0);
+    tsn2 = forms::MakeLineEdit(cxTab1, QStringLiteral("tsn2"), 16);
+    forms::RefuseSearchKeyChars(tsn2);
+    bottom->addWidget(tsn2, 1, 1);
+    bottom->addWidget(caption(cxTab1, QStringLiteral("备注：")), 1, 2);
+    auto* noteBox = new QHBoxLayout;
+    tnote = forms::MakeLineEdit(cxTab1, QStringLiteral("tnote"), 200);
+    forms::RefuseSearchKeyChars(tnote);
+    btnNote = forms::MakeButton(cxTab1, QStringLiteral("btnNote"), QStringLiteral("…"), 28);
+    btnNote->setFixedWidth(30);
+    noteBox->addWidget(tnote, 1);
+    noteBox->addWidget(btnNote);
+    bottom->addLayout(noteBox, 1, 3, 1, 2);
+    bottom->addWidget(caption(cxTab1, QStringLiteral("付款账户：")), 1, 5);
+    comKmmc = new QComboBox(cxTab1);
+    comKmmc->setObjectName(QStringLiteral("comKmmc"));
+    bottom->addWidget(comKmmc, 1, 6);
+    m_bottom = bottom;
+    bottom->setColumnStretch(1, 1);
+    bottom->setColumnStretch(3, 1);
+    bottom->setColumnStretch(6, 1);
+    v->addLayout(bottom);
+
+    auto* ok = new QHBoxLayout;
+    ok->addStretch();
+    btnOK = forms::MakeButton(cxTab1, QStringLiteral("btnOK"), QStringLiteral("保存(F5)"));
+    btnCancel = forms::MakeButton(cxTab1, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
+    ok->addWidget(btnOK);
+    ok->addWidget(btnCancel);
+    v->addLayout(ok);
+
+    barcodePanel = new BarcodePanel(cxTab1);
+    connect(barcodePanel, &BarcodePanel::scanned, this, &DocumentForm::scanBarcode);
+
+    connect(btnAdd, &QPushButton::clicked, this, &DocumentForm::btnAddClick);
+    connect(btnAddNew, &QPushButton::clicked, this, &DocumentForm::btnAddNewClick);
+    connect(btnModi, &QPushButton::clicked, this, &DocumentForm::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &DocumentForm::btnDelClick);
+    connect(btnPz, &QPushButton::clicked, this, &DocumentForm::btnPzClick);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
+    connect(cxGrid1, &ui::DataGrid::rowDoubleClicked, this, [this] { btnModiClick(); });
+    connect(dateCg, &QDateEdit::dateChanged, this, [this] {
+        if (!m_settingDate) dateChanged();
+    });
+    connect(tghs, &QLineEdit::returnPressed, this, [this] {
+        // A code or name typed whole picks the party.
+        const QString t = tghs->text().trimmed();
+        const QString prefix = m_kind.partyKey.left(m_kind.partyKey.indexOf(QLatin1Char('_')));
+        const db::ResultSet rs = MainDb()->select(
+            QStringLiteral("select %1, %2 from %3 where (%1=? or %2=?) and coalesce(%4_forbid,0)=0 order by id limit 1")
+                .arg(m_kind.partyKey, m_kind.partyName, m_kind.partyTable, prefix),
+            {t, t});
+        if (!rs.rows.isEmpty()) setParty(db::valueText(rs.rows[0][0]), db::valueText(rs.rows[0][1]));
+    });
+    connect(btnGhs, &QPushButton::clicked, this, [this] {
+        forms::OpenForm(m_kind.partyTable == QLatin1String("jxc_khxx") ? QStringLiteral("TF_Khxx_Sele")
+                                                                        : QStringLiteral("TF_Ghsxx_Sele"),
+                        m_kind.partyCaption);
+    });
+    connect(btnUser, &QPushButton::clicked, this, [this] {
+        forms::OpenForm(QStringLiteral("TF_User2"), QStringLiteral("选择经办人"));
+        const QString keep = comUser->currentText();
+        FillEmployeeCombo(comUser, m_kind.handlerFlag);
+        comUser->setCurrentIndex(qMax(0, comUser->findText(keep)));
+    });
+    connect(btnNote, &QPushButton::clicked, this,
+            [] { forms::OpenForm(QStringLiteral("TF_Djbz"), QStringLiteral("单据备注信息设置")); });
+}
+
+void DocumentForm::buildPendingPage() {
+    cxTab2 = new QWidget;
+    cxPage->addTab(cxTab2, m_kind.pendingTab);
+    auto* v = new QVBoxLayout(cxTab2);
+    auto* search = new QHBoxLayout;
+    search->addWidget(new QLabel(m_kind.partyCaption + QStringLiteral("名称："), cxTab2));
+    tGhsName = forms::MakeLineEdit(cxTab2, QStringLiteral("tGhsName"), 32);
+    forms::RefuseSearchKeyChars(tGhsName);
+    search->addWidget(tGhsName, 1);
+    search->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), cxTab2));
+    tKey = forms::MakeLineEdit(cxTab2, QStringLiteral("tKey"), 32);
+    forms::RefuseSearchKeyChars(tKey);
+    search->addWidget(tKey, 1);
+    search->addWidget(new QLabel(QStringLiteral("日期排列："), cxTab2));
+    comOrder = new QComboBox(cxTab2);
+    comOrder->setObjectName(QStringLiteral("comOrder"));
+    comOrder->addItems({QStringLiteral("顺序"), QStringLiteral("倒序")});
+    search->addWidget(comOrder);
+    btnSearch2 = forms::MakeButton(cxTab2, QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"));
+    search->addWidget(btnSearch2);
+    v->addLayout(search);
+
+    m_pendingButtons = new QHBoxLayout;
+    btn_ChaKan = forms::MakeButton(cxTab2, QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"));
+    btnRChk = forms::MakeButton(cxTab2, QStringLiteral("btnRChk"), QStringLiteral("单据审核"));
+    btn_Check = forms::MakeButton(cxTab2, QStringLiteral("btn_Check"), QStringLiteral("审核全部"));
+    btn_Date = forms::MakeButton(cxTab2, QStringLiteral("btn_Date"), QStringLiteral("修改"));
+    btn_Dele = forms::MakeButton(cxTab2, QStringLiteral("btn_Dele"), QStringLiteral("删除单据"));
+    btn_Export = forms::MakeButton(cxTab2, QStringLiteral("btn_Export"), QStringLiteral("导出"));
+    btn_Prin = forms::MakeButton(cxTab2, QStringLiteral("btn_Prin"), QStringLiteral("打印"));
+    btn_Lxdy = forms::MakeButton(cxTab2, QStringLiteral("btn_Lxdy"), QStringLiteral("连续打印"));
+    auto* exit2 = forms::MakeButton(cxTab2, QStringLiteral("btn_Exit"), QStringLiteral("退出"));
+    for (QPushButton* b : {btn_ChaKan, btnRChk, btn_Check, btn_Date, btn_Dele, btn_Export, btn_Prin, btn_Lxdy})
+        m_pendingButtons->addWidget(b);
+    m_pendingButtons->addStretch();
+    m_pendingButtons->addWidget(exit2);
+    v->addLayout(m_pendingButtons);
+
+    auto* split = new QSplitter(Qt::Vertical, cxTab2);
+    cxGrid2 = new ui::DataGrid(split);
+    cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
+    setupGrid(cxGrid2, m_kind.pendingColumns, false);
+    cxGrid2->setQuery(&m_pending);
+    auto* linesBox = new QWidget(split);
+    auto* lv = new QVBoxLayout(linesBox);
+    lv->setContentsMargins(0, 0, 0, 0);
+    auto* lineButtons = new QHBoxLayout;
+    lblShGhs = new QLabel(linesBox);
+    lblShGhs->setObjectName(QStringLiteral("lblShGhs"));
+    lineButtons->addWidget(lblShGhs, 1);
+    btnTab2Add = forms::MakeButton(linesBox, QStringLiteral("btnTab2Add"), QStringLiteral("新增商品"));
+    btnTab2Modi = forms::MakeButton(linesBox, QStringLiteral("btnTab2Modi"), QStringLiteral("修改商品"));
+    btnTab2Dele = forms::MakeButton(linesBox, QStringLiteral("btnTab2Dele"), QStringLiteral("删除商品"));
+    for (QPushButton* b : {btnTab2Add, btnTab2Modi, btnTab2Dele}) lineButtons->addWidget(b);
+    lv->addLayout(lineButtons);
+    cxGrid3 = new ui::DataGrid(linesBox);
+    cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
+    setupGrid(cxGrid3, m_kind.pendingLineColumns, true);
+    cxGrid3->setQuery(&m_pendingLines);
+    cxGrid3->setEditCheck([this](int row, const QString& field, QVariant& value) {
+        return editCheck(cxGrid3, row, field, value, true);
+    });
+    lv->addWidget(cxGrid3, 1);
+    split->addWidget(cxGrid2);
+    split->addWidget(linesBox);
+    v->addWidget(split, 1);
+    auto* note = new QLabel(m_kind.texts.pendingNote, cxTab2);
+    note->setWordWrap(true);
+    v->addWidget(note);
+
+    auto* listPopup = new QMenu(cxGrid2);
+    listPopup->addAction(QStringLiteral("单据审核(&W)"), this, [this] { btnRChkClick(); });
+    listPopup->addAction(QStringLiteral("查看单据(&X)"), this, [this] { btn_ChaKanClick(); });
+    listPopup->addAction(QStringLiteral("删除单据(&Y)"), this, [this] { btn_DeleClick(); });
+    listPopup->addAction(QStringLiteral("更改日期(&Z)"), this, [this] { btn_DateClick(); });
+    if (m_kind.takePhotos)
+        listPopup->addAction(QStringLiteral("单据拍照(&P)"), this, [this] {
+            if (pendingTarget().headerId) m_kind.takePhotos(pendingTarget().number);
+        });
+    listPopup->addAction(QStringLiteral("导出Excel表(&E)"), this, [this] { btn_ExportClick(); });
+    cxGrid2->setPopupMenu(listPopup);
+    auto* linesPopup = new QMenu(cxGrid3);
+    linesPopup->addAction(QStringLiteral("增加商品(&X)"), this, [this] { btnTab2AddClick(); });
+    linesPopup->addAction(QStringLiteral("修改商品(&Y)"), this, [this] { btnTab2ModiClick(); });
+    linesPopup->addAction(QStringLiteral("删除商品 (&Z)"), this, [this] { btnTab2DeleClick(); });
+    cxGrid3->setPopupMenu(linesPopup);
+
+    connect(btnSearch2, &QPushButton::clicked, this, &DocumentForm::btnSearch2Click);
+    connect(tKey, &QLineEdit::returnPressed, this, &DocumentForm::btnSearch2Click);
+    connect(tGhsName, &QLineEdit::returnPressed, this, &DocumentForm::btnSearch2Click);
+    connect(comOrder, &QComboBox::currentIndexChanged, this, &DocumentForm::btnSearch2Click);
+    connect(cxGrid2, &ui::DataGrid::currentRowChanged, this, [this] { setShspList(); });
+    connect(cxGrid2, &ui::DataGrid::rowDoubleClicked, this, &DocumentForm::btn_ChaKanClick);
+    connect(cxGrid3, &ui::DataGrid::rowDoubleClicked, this, &DocumentForm::btnTab2ModiClick);
+    connect(btn_ChaKan, &QPushButton::clicked, this, &DocumentForm::btn_ChaKanClick);
+    connect(btnRChk, &QPushButton::clicked, this, &DocumentForm::btnRChkClick);
+    connect(btn_Check, &QPushButton::clicked, this, &DocumentForm::btn_CheckClick);
+    connect(btn_Date, &QPushButton::clicked, this, &DocumentForm::btn_DateClick);
+    connect(btn_Dele, &QPushButton::clicked, this, &DocumentForm::btn_DeleClick);
+    connect(btn_Export, &QPushButton::clicked, this, [this] { btn_ExportClick(); });
+    connect(btn_Prin, &QPushButton::clicked, this, &DocumentForm::btn_PrinClick);
+    connect(btn_Lxdy, &QPushButton::clicked, this, &DocumentForm::btn_LxdyClick);
+    connect(btnTab2Add, &QPushButton::clicked, this, &DocumentForm::btnTab2AddClick);
+    connect(btnTab2Modi, &QPushButton::clicked, this, &DocumentForm::btnTab2ModiClick);
+    connect(btnTab2Dele, &QPushButton::clicked, this, &DocumentForm::btnTab2DeleClick);
+    connect(exit2, &QPushButton::clicked, this, [this] { cancelPressed(); });
+}
+
+// ---------------------------------------------------------------- state
+
+QString DocumentForm::dateText() const { return dateCg->date().toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString DocumentForm::warehouseCode() const {
+    return comCk->currentIndex() >= 0 ? GetComboItemCode(comCk, comCk->currentIndex()) : QString();
+}
+QString DocumentForm::handlerCode() const {
+    return comUser->currentIndex() >= 0 ? GetComboItemCode(comUser, comUser->currentIndex()) : QString();
+}
+
+DocTarget DocumentForm::entryTarget() const {
+    return {m_kind.code, LineStore::Entry, m_number, dateText(), 0, warehouseCode(), m_partyCode};
+}
+
+DocTarget DocumentForm::pendingTarget() const {
+    DocTarget t{m_kind.code, LineStore::Pending};
+    if (!m_pending.active() || m_pending.isEmpty() || m_pending.recNo() < 0) return t;
+    const EntryTables& e = tablesOf(m_kind);
+    t.headerId = m_pending.field(QStringLiteral("id")).asInteger();
+    t.number = m_pending.field(L(e.number)).asString();
+    t.date = m_pending.field(L(e.date)).asString().left(10);
+    t.warehouse = m_pending.field(QStringLiteral("ck_sn")).asString();
+    t.party = m_pending.field(L(e.party)).asString();
+    return t;
+}
+
+double DocumentForm::paidAmount() const {
+    double v = 0;
+    ParseLineNumber(tsfje->text(), &v);
+    return v;
+}
+
+bool DocumentForm::hasEntryLines() const { return m_lines.active() && !m_lines.isEmpty(); }
+
+qint64 DocumentForm::focusedLineId(ui::DataGrid* g, db::Query* q) const {
+    if (!q->active() || q->isEmpty()) return 0;
+    const int row = g->currentRow();
+    if (row >= 0) q->moveTo(row);
+    return q->field(QStringLiteral("id")).asInteger();
+}
+
+void DocumentForm::tellOutcome(const Outcome& o) const { ShowOutcome(o); }
+
+// ---------------------------------------------------------------- activation
+
+void DocumentForm::showEvent(QShowEvent* e) {
+    ui::BaseDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
+}
+
+void DocumentForm::fillLists() {
+    FillEmployeeCombo(comUser, m_kind.handlerFlag);
+    if (comUser->count() > 0) comUser->setCurrentIndex(0);
+    FillSettlementCombo(comJsfs, m_kind.settlementKind);
+    if (cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode)
+        FillCodedComboWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                            QStringLiteral("id"), OperatorWarehouseWhere());
+    else
+        FillCodedCombo(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                       QStringLiteral("id"));
+    FillCodedCombo(comKmmc, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
+                   QStringLiteral("id"));
+}
+
+void DocumentForm::applyRights() {
+    const bool add = m_kind.addGoods.allowed();
+    btnAdd->setEnabled(add);
+    btnAddNew->setVisible(add && m_kind.addNewGoods.allowed());
+    const bool audit = m_kind.audit.allowed();
+    btn_Check->setEnabled(audit);
+    btnRChk->setEnabled(audit);
+    btn_Dele->setEnabled(m_kind.deletePending.allowed());
+    btn_Date->setEnabled(m_kind.changeDate.allowed());
+    btnPrin->setEnabled(!IsTrue(cs_bcqdy));
+    auto show = [](ui::DataGrid* g, const Columns& cols) {
+        for (const Column& c : cols)
+            if (ui::GridColumn* col = g->column(c.field)) col->setVisible(IsShown(c.shown));
+    };
+    show(cxGrid1, m_kind.lineColumns);
+    show(cxGrid2, m_kind.pendingColumns);
+    show(cxGrid3, m_kind.pendingLineColumns);
+    tyfje->setVisible(MayViewCostPrice);
+    tsfje->setVisible(MayViewCostPrice);
+    comKmmc->setEnabled(IsTrue(cs_xjyh));
+    tsn2->setVisible(IsTrue(cs_ysdh));
+}
+
+void DocumentForm::FormActivate() {
+    if (BatchPrinting()) return;
+    btnOK->setEnabled(true);
+    fillLists();
+    initTab();
+    applyRights();
+    barcodePanel->show();
+    barcodePanel->focusEdit();
+}
+
+void DocumentForm::initTab() {
+    btnOK->setEnabled(true);
+    tsn2->clear();
+    tnote->clear();
+    tsfje->setText(QStringLiteral("0"));
+    cxPage->setCurrentIndex(0);
+    setParty(GetDefaultSupplierCode(), GetDefaultSupplierName());
+    if (cs_djrq == QLatin1String("0") || cs_djrq.isEmpty() || m_shownDate.isEmpty()) {
+        m_settingDate = true;
+        dateCg->setDate(os::Clock::today());
+        m_settingDate = false;
+    }
+    m_shownDate = dateText();
+    openGridViewData(ProposeDocNo(m_kind.code, dateText()));
+    const QString wh = GetDefaultWarehouseName();
+    const int w = comCk->findText(wh);
+    comCk->setCurrentIndex(w >= 0 ? w : (comCk->count() > 0 ? 0 : -1));
+    if (comKmmc->count() > 0) comKmmc->setCurrentIndex(0);
+    bool ok = false;
+    const int settle = cs_activatets.toInt(&ok);
+    comJsfs->setCurrentIndex(ok && settle >= 0 && settle < comJsfs->count() ? settle : 0);
+    resetExtras();
+    barcodePanel->show();
+}
+
+void DocumentForm::setParty(const QString& code, const QString& name) {
+    m_partyCode = code;
+    tghs->setText(name);
+}
+
+void DocumentForm::openGridViewData(const QString& no) {
+    m_number = no;
+    jsn->setText(no);
+    m_lines.setConnection(MainDb());
+    m_lines.open(linesSql(tablesOf(m_kind), true), {no, CurrentOperatorName});
+    showLineButtons();
+    updateBottomJe();
+}
+
+void DocumentForm::showLineButtons() {
+    const bool any = hasEntryLines();
+    btnModi->setVisible(any);
+    btnDel->setVisible(any);
+    btnPz->setVisible(any && IsTrue(cs_cs020) && bool(m_kind.takePhotos));
+    btnPrin->setVisible(any && !IsTrue(cs_bcqdy));
+}
+
+void DocumentForm::reopenEntryLines(qint64 focusId) {
+    openGridViewData(m_number);
+    if (focusId > 0 && m_lines.locate(QStringLiteral("id"), focusId)) cxGrid1->setCurrentRow(m_lines.recNo());
+}
+
+void DocumentForm::updateBottomJe() {
+    const double due = EntryDue(m_kind.code, m_number);
+    tyfje->setText(amountText(due));
+    if (cs_cgje == QLatin1String("0")) tsfje->setText(amountText(due));
+}
+
+void DocumentForm::dateChanged() {
+    QString date = dateText();
+    if (date > today()) {
+        if (!ui::Ask(QStringLiteral("您选择的日期：") + date + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
+                     QStringLiteral("大于计算机的当前日期：") + today() + QStringLiteral("，") +
+                     QStringLiteral("\r\n\r\n") + QStringLiteral("确认继续吗？"))) {
+            m_settingDate = true;
+            dateCg->setDate(os::Clock::today());
+            m_settingDate = false;
+            date = dateText();
+        }
+    }
+    if (date == m_shownDate) return;
+    QString moved;
+    const Outcome o = RedateEntry(m_kind.code, m_number, date, &moved);
+    if (!o.ok()) {
+        // Nothing moved: the old date and number stay, and the user is told why.
+        ShowOutcome(o);
+        m_settingDate = true;
+        dateCg->setDate(QDate::fromString(m_shownDate, QStringLiteral("yyyy-MM-dd")));
+        m_settingDate = false;
+        return;
+    }
+    m_shownDate = date;
+    openGridViewData(moved);
+}
+
+// ---------------------------------------------------------------- lines
+
+bool DocumentForm::editCheck(ui::DataGrid* g, int row, const QString& field, QVariant& value, bool pending) {
+    Q_UNUSED(g)
+    db::Query* q = pending ? &m_pendingLines : &m_lines;
+    q->moveTo(row);
+    const qint64 id = q->field(QStringLiteral("id")).asInteger();
+    const QString suffix = field.mid(QString::fromLatin1(tablesOf(m_kind).prefix).size());
+    const QString text = value.toString();
+    // The service writes the line; the grid is read again once the edit ends.
+    QTimer::singleShot(0, this, [this, id, suffix, text, pending] {
+        if (pending) {
+            m_pendingLines.locate(QStringLiteral("id"), id);
+        } else {
+            m_lines.locate(QStringLiteral("id"), id);
+        }
+        setChange(text, suffix, pending);
+    });
+    return false;
+}
+
+void DocumentForm::setChange(const QString& value, const QString& field, bool pending) {
+    db::Query* q = pending ? &m_pendingLines : &m_lines;
+    if (!q->active() || q->isEmpty()) return;
+    const qint64 id = q->field(QStringLiteral("id")).asInteger();
+    QString no = m_number;
+    const Outcome o = EditLineField(m_kind.code, pending ? LineStore::Pending : LineStore::Entry, id, field, value,
+                                    pending ? nullptr : &no, dateText());
+    if (!o.ok()) ShowOutcome(o);
+    if (pending) {
+        updateCheckShdjYfje();
+        reopenPendingLines(id);
+    } else {
+        m_number = no;
+        reopenEntryLines(id);
+    }
+}
+
+void DocumentForm::btnAddClick() {
+    if (!btnAdd->isEnabled() || !m_kind.pickGoods) return;
+    DocTarget t = entryTarget();
+    m_kind.pickGoods(t);
+    openGridViewData(t.number);
+    comUser->setFocus();
+}
+
+void DocumentForm::btnAddNewClick() {
+    if (!btnAddNew->isVisible() || !btnAdd->isEnabled()) return;
+    SelectedGoodsCode.clear();
+    forms::OpenForm(m_kind.newGoodsForm, QStringLiteral("商品信息"));
+    const QString goods = SelectedGoodsCode;
+    SelectedGoodsCode.clear();
+    if (goods.isEmpty() || !m_kind.editLine) return;
+    DocTarget t = entryTarget();
+    m_kind.editLine(t, LineEditMode::NewGoods, 0, goods);
+    openGridViewData(t.number);
+}
+
+void DocumentForm::btnModiClick() {
+    const qint64 id = focusedLineId(cxGrid1, &m_lines);
+    if (id == 0 || !m_kind.editLine) return;
+    DocTarget t = entryTarget();
+    m_kind.editLine(t, LineEditMode::EditLine, id, m_lines.field(QStringLiteral("g_sn")).asString());
+    reopenEntryLines(id);
+}
+
+void DocumentForm::btnDelClick() {
+    const qint64 id = focusedLineId(cxGrid1, &m_lines);
+    if (id == 0) return;
+    if (!ui::Ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    const Outcome o = DeleteEntryLine(m_kind.code, id);
+    if (!o.ok()) ShowOutcome(o);
+    openGridViewData(m_number);
+}
+
+void DocumentForm::scanBarcode(const QString& code) {
+    QString no = m_number;
+    const ScanResult r = ScanBarcode(m_kind.code, &no, dateText(), code, barcodePanel->refuseDuplicates());
+    if (!r.outcome.ok()) {
+        ShowOutcome(r.outcome);
+        if (r.outcome.text().startsWith(QStringLiteral("该商品已添加"))) barcodePanel->clear();
+        return;
+    }
+    if (r.lineId == 0) return;
+    m_number = no;
+    reopenEntryLines(r.lineId);
+    barcodePanel->clear();
+    if (barcodePanel->openEditorAfterAdd()) btnModiClick();
+}
+
+void DocumentForm::btnPzClick() {
+    if (!hasEntryLines() || !m_kind.takePhotos) return;
+    m_kind.takePhotos(m_number);
+}
+
+QMap<QString, QString> DocumentForm::entryPrintVariables() const {
+    QMap<QString, QString> v;
+    v[QStringLiteral("comName")] = c_name;
+    v[QStringLiteral("comTele")] = c_tele;
+    v[QStringLiteral("comLxr")] = c_lxr;
+    v[QStringLiteral("comAddress")] = c_address;
+    v[QStringLiteral("ghsName")] = tghs->text().trimmed();
+    v[QStringLiteral("ckName")] = comCk->currentText();
+    v[QStringLiteral("jhDate")] = dateText();
+    v[QStringLiteral("Note")] = tnote->text();
+    v[QStringLiteral("aName")] = CurrentOperatorName;
+    v[QStringLiteral("gldjh2")] = tsn2->text().trimmed();
+    v[QStringLiteral("uName")] = comUser->currentText();
+    v[QStringLiteral("Kmmc")] = comKmmc->currentText();
+    v[QStringLiteral("checker")] = QString();
+    v[QStringLiteral("chkrq")] = QString();
+    v[QStringLiteral("xxyh")] = QString();
+    v[QStringLiteral("xxyf")] = tyfje->text();
+    v[QStringLiteral("xxsf")] = amountText(paidAmount());
+    v[QStringLiteral("yf")] = MoneyToChineseUpper(FormatFloat(QStringLiteral("0.00"), db::toNumber(tyfje->text())));
+    v[QStringLiteral("sf")] = MoneyToChineseUpper(FormatFloat(QStringLiteral("0.00"), paidAmount()));
+    const db::ResultSet party = MainDb()->select(
+        QStringLiteral("select %1, %2, %3 from %4 where %5=? order by id limit 1")
+            .arg(m_kind.partyKey.left(m_kind.partyKey.indexOf(QLatin1Char('_'))) + QStringLiteral("_lxr"),
+                 m_kind.partyKey.left(m_kind.partyKey.indexOf(QLatin1Char('_'))) + QStringLiteral("_tele"),
+                 m_kind.partyKey.left(m_kind.partyKey.indexOf(QLatin1Char('_'))) + QStringLiteral("_address"),
+                 m_kind.partyTable, m_kind.partyKey),
+        {m_partyCode});
+    const QVector<QVariant> row = party.rows.isEmpty() ? QVector<QVariant>(3) : party.rows.front();
+    v[QStringLiteral("ghsLxr")] = db::valueText(row.value(0));
+    v[QStringLiteral("ghsTele")] = db::valueText(row.value(1));
+    v[QStringLiteral("ghsAddress")] = db::valueText(row.value(2));
+    return v;
+}
+
+void DocumentForm::printEntry(bool preview) {
+    if (!hasEntryLines() || IsTrue(cs_bcqdy)) return;
+    PrintDocument(m_kind, m_number, preview ? PrintOutput::Preview : PrintOutput::PrinterDialog,
+                  entryPrintVariables());
+    showLineButtons();
+}
+
+// ---------------------------------------------------------------- save and close
+
+bool DocumentForm::btnOKClick() {
+    if (!btnOK->isEnabled()) return false;
+    if (!hasEntryLines()) {
+        ui::Info(QStringLiteral("单据中没有业务发生，不能保存！"));
+        return false;
+    }
+    if (tghs->text().trimmed().isEmpty()) {
+        ui::Info(QStringLiteral("请选择") + m_kind.partyCaption + QStringLiteral("！"));
+        tghs->setFocus();
+        return false;
+    }
+    if (comUser->currentText().isEmpty()) {
+        ui::Info(QStringLiteral("请选择经办人！"));
+        return false;
+    }
+    if (comCk->currentText().isEmpty()) {
+        ui::Info(QStringLiteral("请选择仓库！"));
+        return false;
+    }
+    double paid = 0;
+    if (!ParseLineNumber(tsfje->text(), &paid)) {
+        ui::Info(QStringLiteral("实付金额必须是数字！"));
+        tsfje->setFocus();
+        return false;
+    }
+    if (!checkExtras()) return false;
+    const bool auditNow = cs_shdj != QLatin1String("0") && cs_shdj != QLatin1String("False");
+    if (!ui::Ask(auditNow ? m_kind.texts.saveAuditQuestion : m_kind.texts.saveQuestion)) return false;
+    btnOK->setEnabled(false);
+    const SaveResult r = saveEntry();
+    btnOK->setEnabled(true);
+    if (!r.outcome.ok()) {
+        // Nothing was written: the entry stays on screen as it was.
+        ShowOutcome(r.outcome);
+        openGridViewData(m_number);
+        return false;
+    }
+    if (!r.notice.isEmpty()) ui::Info(r.notice);
+    afterSave(r);
+    initTab();
+    return true;
+}
+
+bool DocumentForm::closeAllowed() {
+    if (!hasEntryLines()) return true;
+    switch (ui::AskCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+    case ui::IDYES:
+        btnOKClick();
+        return true;
+    case ui::IDNO: {
+        const Outcome o = DiscardEntryLines(m_kind.code, m_number);
+        if (!o.ok()) ShowOutcome(o);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void DocumentForm::cancelPressed() {
+    if (!closeAllowed()) return;
+    m_lines.close();
+    m_pending.close();
+    m_pendingLines.close();
+    reject();
+}
+
+void DocumentForm::closeEvent(QCloseEvent* e) {
+    if (!closeAllowed()) {
+        e->ignore();
+        return;
+    }
+    ui::BaseDialog::closeEvent(e);
+}
+
+void DocumentForm::addPressed() {
+    if (cxPage->currentIndex() == 0) btnAddClick();
+    else btnSearch2Click();
+}
+
+void DocumentForm::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F9 && cxPage->currentIndex() == 0) {
+        btnAddNewClick();
+        return;
+    }
+    ui::BaseDialog::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------- pending page
+
+void DocumentForm::btnSearch2Click() {
+    auto text = [](const QLineEdit* e) {
+        const QString t = SanitizeInput(e->text().trimmed());
+        return t == QLatin1String("全部供货商") || t == QLatin1String("当前供货商") ||
+                       t == QLatin1String("全部客户") || t == QLatin1String("当前客户")
+                   ? QString()
+                   : t;
+    };
+    openPendingList(text(tGhsName), text(tKey), comOrder->currentIndex() == 1);
+    setShspList();
+    if (cxPage->currentIndex() == 1) cxGrid2->setFocus();
+}
+
+void DocumentForm::selectPending(qint64 headerId) {
+    if (headerId > 0 && m_pending.locate(QStringLiteral("id"), headerId)) cxGrid2->setCurrentRow(m_pending.recNo());
+    setShspList();
+}
+
+void DocumentForm::setShspList() {
+    const DocTarget t = pendingTarget();
+    const bool any = t.headerId > 0;
+    btnTab2Add->setEnabled(any && m_kind.addPendingGoods.allowed());
+    btnTab2Modi->setEnabled(any);
+    btnTab2Dele->setEnabled(any && m_kind.deletePending.allowed());
+    if (!any) {
+        m_pendingLines.close();
+        lblShGhs->clear();
+        return;
+    }
+    lblShGhs->setText(m_kind.partyCaption + QStringLiteral("：") +
+                      m_pending.field(m_kind.partyName).asString());
+    reopenPendingLines();
+}
+
+void DocumentForm::reopenPendingLines(qint64 focusId) {
+    const DocTarget t = pendingTarget();
+    if (t.headerId == 0) return;
+    m_pendingLines.setConnection(MainDb());
+    m_pendingLines.open(linesSql(tablesOf(m_kind), false), {t.number});
+    if (focusId > 0 && m_pendingLines.locate(QStringLiteral("id"), focusId))
+        cxGrid3->setCurrentRow(m_pendingLines.recNo());
+}
+
+void DocumentForm::updateCheckShdjYfje() {
+    const DocTarget t = pendingTarget();
+    if (t.headerId == 0) return;
+    const Outcome o = UpdatePendingTotals(m_kind.code, t.headerId);
+    if (!o.ok()) ShowOutcome(o);
+    btnSearch2Click();
+    selectPending(t.headerId);
+}
+
+void DocumentForm::btn_ChaKanClick() {
+    const DocTarget t = pendingTarget();
+    if (t.headerId == 0) return;
+    PrintDocument(m_kind, t.number, PrintOutput::Preview);
+}
+
+void DocumentForm::btnRChkClick() {
+    const DocTarget t = pendingTarget();
+    if (t.headerId == 0 || !btnRChk->isEnabled() || !m_kind.confirmAudit) return;
+    const QString allowed = CheckAuditAllowed(t.number, t.date);
+    if (allowed != QLatin1String("ok")) {
+        ui::Info(allowed);
+        return;
+    }
+    m_kind.confirmAudit(t);
+    btnSearch2Click();
+}
+
+void DocumentForm::btn_CheckClick() {
+    if (!m_pending.active() || m_pending.isEmpty() || !btn_Check->isEnabled() || !m_kind.auditSaved) return;
+    if (!ui::Ask(QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
+        return;
+    const EntryTables& e = tablesOf(m_kind);
+    QVector<QPair<qint64, QStringList>> docs;
+    for (int r = 0; r < m_pending.recordCount(); ++r)
+        docs.append({m_pending.value(r, QStringLiteral("id")).toLongLong(),
+                     {db::valueText(m_pending.value(r, L(e.number))), db::valueText(m_pending.value(r, L(e.date)))}});
+    for (const auto& [id, d] : docs) {
+        const QString allowed = CheckAuditAllowed(d[0], d[1]);
+        if (allowed != QLatin1String("ok")) {
+            ui::Info(allowed);
+            continue;
+        }
+        const Outcome o = m_kind.auditSaved(id);
+        if (!o.ok()) ShowOutcome(o);
+    }
+    btnSearch2Click();
+}
+
+void DocumentForm::btn_DeleClick() {
+    const DocTarget t = pendingTarget();
+    if (t.headerId == 0 || !btn_Dele->isEnabled()) return;
+    if (ui::Ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
+        const Outcome o = DeletePendingDocument(m_kind.code, t.headerId);
+        if (!o.ok()) ShowOutcome(o);
+    }
+    btnSearch2Click();
+}
+
+void DocumentForm::btn_DateClick() {
+    DocTarget t = pendingTarget();
+    if (t.headerId == 0 || !btn_Date->isEnabled() || !m_kind.changeHeader) return;
+    if (!m_kind.changeHeader(t)) return;
+    btnSearch2Click();
+    selectPending(t.headerId);
+    // The entry page gets a fresh number for its date.
+    const QString fresh = ProposeDocNo(m_kind.code, dateText());
+    if (!hasEntryLines()) openGridViewData(fresh);
+}
+
+void DocumentForm::btn_ExportClick(const QString& given) {
+    if (!m_pending.active() || m_pending.isEmpty()) return;
+    const QString path = given.isEmpty() ? forms::AskSaveFileName(this, QStringLiteral("导出到Excel"),
+                                                                  QStringLiteral("Excel 工作簿 (*.xlsx)"),
+                                                                  m_kind.pendingTab + QStringLiteral(".xlsx"),
+                                                                  QStringLiteral("xlsx"))
+                                         : given;
+    if (path.isEmpty()) return;
+    try {
+        cxGrid2->exportToXlsx(path, m_kind.pendingTab);
+    } catch (const db::Error& e) {
+        ui::Warn(e.message());
+    }
+}
+
+void DocumentForm::btn_PrinClick() {
+    if (!m_pending.active() || m_pending.isEmpty()) return;
+    PrintGridList(cxGrid2, m_kind.texts.listReportTitle, this);
+}
+
+void DocumentForm::btn_LxdyClick() {
+    if (!m_pending.active() || m_pending.isEmpty()) return;
+    if (!ui::Ask(QStringLiteral("您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？"))) return;
+    const EntryTables& e = tablesOf(m_kind);
+    QStringList numbers;
+    for (int r = 0; r < m_pending.recordCount(); ++r) numbers << db::valueText(m_pending.value(r, L(e.number)));
+    PrintDocuments(m_kind, numbers);
+}
+
+void DocumentForm::btnTab2AddClick() {
+    DocTarget t = pendingTarget();
+    if (t.headerId == 0 || !btnTab2Add->isEnabled() || !m_kind.pickGoods) return;
+    if (m_kind.pickGoods(t)) updateCheckShdjYfje();
+}
+
+void DocumentForm::btnTab2ModiClick() {
+    DocTarget t = pendingTarget();
+    const qint64 id = focusedLineId(cxGrid3, &m_pendingLines);
+    if (t.headerId == 0 || id == 0 || !m_kind.editLine) return;
+    if (m_kind.editLine(t, LineEditMode::EditLine, id, m_pendingLines.field(QStringLiteral("g_sn")).asString()))
+        updateCheckShdjYfje();
+    reopenPendingLines(id);
+}
+
+void DocumentForm::btnTab2DeleClick() {
+    const DocTarget t = pendingTarget();
+    const qint64 id = focusedLineId(cxGrid3, &m_pendingLines);
+    if (t.headerId == 0 || id == 0 || !btnTab2Dele->isEnabled()) return;
+    if (!ui::Ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    bool gone = false;
+    const Outcome o = DeletePendingLine(m_kind.code, t.headerId, id, &gone);
+    if (!o.ok()) ShowOutcome(o);
+    if (gone) btnSearch2Click();
+    else updateCheckShdjYfje();
+}
+
+}  // namespace documents

@@ -1,0 +1,229 @@
+// The document window of the kit: one form per document kind with an entry
+// page, where one new document is entered and saved, and a pending page,
+// where the saved unaudited documents are looked at, corrected, re-dated,
+// printed and audited. A kind's form is a DocumentForm built from its
+// description (dockind.h) plus what is truly its own, added through the
+// hooks below (the purchase receipt adds freight, invoice, contract and the
+// direct-to-stock box, and saves through its own service).
+//
+// Entry page: the number label (red), the date with the future-date
+// question (a new date renumbers the entry and moves its lines, in one
+// transaction, or tells why it could not), the party, warehouse, handler and
+// account, the lines grid with in-place editing of price, quantity, tax
+// rate, price with tax and discount and footer totals, the save checks, the
+// confirmation by cs_shdj, the close question (Yes saves, No drops the
+// lines, Cancel stays). Every line write goes through the number's
+// re-check (services/docentry.h).
+//
+// The form owns its queries (the entry lines Q_Jhsp, the pending list
+// Q_Shdj and its lines Q_Shsp) and opens the picker, the line editor and the
+// dialogs with the document as an argument (DocTarget), never through
+// hand-over globals.
+#pragma once
+
+#include "documents/dockind.h"
+#include "platform/db/db.h"
+#include "platform/ui/basedialog.h"
+#include "services/docentry.h"
+
+#include <QMap>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QDoubleSpinBox;
+
+namespace ui {
+class DataGrid;
+}
+
+namespace documents {
+
+class BarcodePanel;
+
+class DocumentForm : public ui::BaseDialog {
+    Q_OBJECT
+public:
+    const DocumentKind& kind() const { return m_kind; }
+
+    // ------------------------------------------------------------ controls
+    QTabWidget* cxPage = nullptr;
+    QWidget* cxTab1 = nullptr;  // entry
+    QWidget* cxTab2 = nullptr;  // pending
+    // entry page
+    QLabel* jsn = nullptr;  // the number
+    QDateEdit* dateCg = nullptr;
+    QLineEdit* tghs = nullptr;  // party
+    QPushButton* btnGhs = nullptr;
+    QComboBox* comCk = nullptr;
+    QComboBox* comUser = nullptr;
+    QPushButton* btnUser = nullptr;
+    QComboBox* comJsfs = nullptr;
+    QComboBox* comKmmc = nullptr;
+    QLabel* tyfje = nullptr;  // due
+    QLineEdit* tsfje = nullptr;  // paid
+    QLineEdit* tsn2 = nullptr;   // party's own number
+    QLineEdit* tnote = nullptr;
+    QPushButton* btnNote = nullptr;
+    QPushButton* btnAdd = nullptr;     // 老商品添加(F2)
+    QPushButton* btnAddNew = nullptr;  // 新商品添加(F9)
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnDel = nullptr;
+    QPushButton* btnPrin = nullptr;
+    QPushButton* btnPz = nullptr;  // photographs
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    ui::DataGrid* cxGrid1 = nullptr;
+    BarcodePanel* barcodePanel = nullptr;
+    // pending page
+    QLineEdit* tGhsName = nullptr;  // party filter
+    QLineEdit* tKey = nullptr;      // key text
+    QComboBox* comOrder = nullptr;  // 顺序 / 倒序
+    QPushButton* btnSearch2 = nullptr;
+    ui::DataGrid* cxGrid2 = nullptr;  // list
+    ui::DataGrid* cxGrid3 = nullptr;  // its lines
+    QLabel* lblShGhs = nullptr;
+    QPushButton* btn_ChaKan = nullptr;
+    QPushButton* btn_Check = nullptr;  // 审核全部
+    QPushButton* btnRChk = nullptr;    // 单据审核
+    QPushButton* btn_Date = nullptr;
+    QPushButton* btn_Dele = nullptr;
+    QPushButton* btn_Export = nullptr;
+    QPushButton* btn_Prin = nullptr;
+    QPushButton* btn_Lxdy = nullptr;
+    QPushButton* btnTab2Add = nullptr;
+    QPushButton* btnTab2Modi = nullptr;
+    QPushButton* btnTab2Dele = nullptr;
+
+    // ------------------------------------------------------------ state
+    QString number() const { return m_number; }
+    QString dateText() const;
+    QString partyCode() const { return m_partyCode; }
+    QString warehouseCode() const;
+    QString handlerCode() const;
+    DocTarget entryTarget() const;
+    // The selected pending document (headerId 0 when the list is empty).
+    DocTarget pendingTarget() const;
+    db::Query* entryLines() { return &m_lines; }
+    db::Query* pendingList() { return &m_pending; }
+    db::Query* pendingLines() { return &m_pendingLines; }
+
+    // ------------------------------------------------------------ actions
+    // Run as the form is shown (tests call it): lists, rights, a new entry.
+    void FormActivate();
+    // A new entry: defaults, a number for the date, lines the operator left
+    // under it shown again.
+    void initTab();
+    void openGridViewData(const QString& no);
+    void updateBottomJe();
+    // The party chosen (code and shown name).
+    void setParty(const QString& code, const QString& name);
+    void dateChanged();
+    // Save ("保存(F5)"); true when the document was saved.
+    bool btnOKClick();
+    void btnAddClick();      // the goods picker on the entry
+    void btnAddNewClick();   // a new goods, then its line
+    void btnModiClick();     // the line editor on the focused line
+    void btnDelClick();      // deletes the focused line
+    void printEntry(bool preview);
+    void btnPzClick();
+    // In-place edit of the focused entry line ("cgjh") or pending line ("cgjhsh").
+    void setChange(const QString& value, const QString& field, bool pending);
+    // A scanned barcode (the barcode panel's Enter).
+    void scanBarcode(const QString& code);
+
+    // pending page
+    void btnSearch2Click();
+    void setShspList();
+    void updateCheckShdjYfje();
+    void btn_ChaKanClick();
+    void btnRChkClick();
+    void btn_CheckClick();
+    void btn_DeleClick();
+    void btn_DateClick();
+    void btn_ExportClick(const QString& path = {});
+    void btn_PrinClick();
+    void btn_LxdyClick();
+    void btnTab2AddClick();
+    void btnTab2ModiClick();
+    void btnTab2DeleClick();
+
+    // The close question (Yes/No/Cancel with lines on the entry); true
+    // when the form may close.
+    bool closeAllowed();
+
+protected:
+    DocumentForm(QWidget* parent, const DocumentKind& kind, const QString& objectName);
+
+    // ------------------------------------------------------------ hooks
+    // The kind's own fields go into the grid of the entry page's bottom
+    // (rows from extrasRow() on), built by the kind's constructor; they are
+    // reset for each new entry.
+    QGridLayout* bottomGrid() const { return m_bottom; }
+    static constexpr int extrasRow() { return 2; }
+    virtual void resetExtras() {}
+    // Saves the entry (the kind's service); the result's notice is told.
+    struct SaveResult {
+        Outcome outcome;
+        QString number;
+        bool audited = false;
+        QString notice;
+    };
+    virtual SaveResult saveEntry() = 0;
+    // Checks of the kind's own fields before the confirmation; false stops.
+    virtual bool checkExtras() { return true; }
+    // The entry page's print variables (before the document is saved).
+    virtual QMap<QString, QString> entryPrintVariables() const;
+    // After a save (print at once, ...).
+    virtual void afterSave(const SaveResult& r) { Q_UNUSED(r) }
+    // The pending list's statement for the party and key texts.
+    virtual void openPendingList(const QString& party, const QString& key, bool descending) = 0;
+
+    double paidAmount() const;
+    QHBoxLayout* entryButtonRow() const { return m_entryButtons; }
+    QHBoxLayout* pendingButtonRow() const { return m_pendingButtons; }
+    void showLineButtons();
+    qint64 focusedLineId(ui::DataGrid* g, db::Query* q) const;
+    void tellOutcome(const Outcome& o) const;
+
+    void keyPressEvent(QKeyEvent* e) override;
+    void okPressed() override { btnOKClick(); }
+    void cancelPressed() override;
+    void addPressed() override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildEntryPage();
+    void buildPendingPage();
+    void setupGrid(ui::DataGrid* g, const Columns& cols, bool editable);
+    bool editCheck(ui::DataGrid* g, int row, const QString& field, QVariant& value, bool pending);
+    void reopenEntryLines(qint64 focusId = 0);
+    void reopenPendingLines(qint64 focusId = 0);
+    void selectPending(qint64 headerId);
+    bool hasEntryLines() const;
+    void fillLists();
+    void applyRights();
+
+    const DocumentKind& m_kind;
+    db::Query m_lines;
+    db::Query m_pending;
+    db::Query m_pendingLines;
+    QString m_number;
+    QString m_shownDate;
+    QString m_partyCode;
+    QHBoxLayout* m_entryButtons = nullptr;
+    QGridLayout* m_bottom = nullptr;
+    QHBoxLayout* m_pendingButtons = nullptr;
+    bool m_settingDate = false;
+};
+
+}  // namespace documents

@@ -1,0 +1,135 @@
+// The description of a document kind: what the document kit needs to know
+// to give a kind its entry page, pending page, goods picker, line editor,
+// barcode entry, audit confirmation, header change and printing. A kind is
+// mostly this description; what is truly its own (a purchase receipt's
+// freight, a return's batch checks) it adds through the hooks of the kit's
+// classes (docform.h, lineeditor.h, goodspicker.h, auditconfirm.h).
+//
+// Descriptions are plain values built once by the business subsystems
+// (purchasing/purchasekinds.cpp for CJ, CD and CT) and never changed.
+#pragma once
+
+#include "platform/ui/grid.h"
+#include "services/docentry.h"
+#include "services/outcome.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace documents {
+
+// The document a picker, line editor or dialog works on: the entry being
+// entered (its number and date; the number's re-check may change the
+// number, and the opener takes it back) or a saved pending document (its
+// header's id and number).
+struct DocTarget {
+    QString kind;
+    LineStore store = LineStore::Entry;  // Entry or Pending
+    QString number;
+    QString date;
+    qint64 headerId = 0;
+    QString warehouse;
+    QString party;
+};
+
+// What the line editor is opened for: a line of a goods just created
+// (straight into the document), a line of the document, a goods picked in
+// the picker (a staging row), a staged row.
+enum class LineEditMode { NewGoods, EditLine, AddStaged, EditStaged };
+
+// A right by module key and position (HasPermission); an empty key needs
+// no right, `check` overrides both (cached rights such as MayChangeDocDate).
+struct Right {
+    QString module;
+    int position = 0;
+    std::function<bool()> check = {};
+    bool allowed() const;
+};
+
+// How a column's values are shown.
+enum class Format { Text, Price, Amount, Qty, Rate };
+// When a column is shown: always, with the cost-price right, with the tax
+// columns (MayShowPrices(cs_hs, "cj")), with the discount columns (cs_jhzk
+// and the cost-price right), with auxiliary units (cs_fzdw).
+enum class Shown { Always, CostPrice, Tax, Discount, Units };
+
+struct Column {
+    QString field;
+    QString caption;
+    int width = 80;
+    Format format = Format::Text;
+    Shown shown = Shown::Always;
+    QString edits = {};  // line field this column edits in place ("dj", "sl", "tax", "taxdj", "dzl")
+    ui::Summary footer = ui::Summary::None;
+};
+using Columns = QVector<Column>;
+
+// Whether the column is shown under the loaded settings and rights.
+bool IsShown(Shown s);
+
+// The messages a kind says in its own words.
+struct Texts {
+    QString saveAuditQuestion;   // asked at save when documents are audited at once
+    QString saveQuestion;        // asked at save otherwise
+    QString pendingNote;         // the pending page's note
+    QString listReportTitle;     // the pending list's report: "采购审核单据清单"
+};
+
+struct DocumentKind {
+    // Tables come from the services' description of the kind (EntryTablesOf).
+    QString code;          // "CJ"
+    QString caption;       // form caption: "采购进货"
+    QString entryTab;      // "采购进货"
+    QString pendingTab;    // "待审核采购单"
+    QString partyCaption;  // "供货商"
+    QString partyTable = QStringLiteral("jxc_ghsxx");
+    QString partyKey = QStringLiteral("ghs_sn");
+    QString partyName = QStringLiteral("ghs_name");
+    QString warehouseCaption;  // "收货仓库："
+    QString dateCaption;       // "收货日期："
+    QString handlerFlag = QStringLiteral("u_cg");  // staff flag of the handler list
+    bool freightFields = false;  // the header change edits freight, packing fee and payer
+    QString settlementKind = QStringLiteral("cg");
+
+    // Printing: the variables' kind (SetDocumentPrintVariables), the lines'
+    // code (BuildPrintLinesSql), the template by the operator's rights, the
+    // print-style family ("" when the kind has no chooser) and whether the
+    // chooser is asked before printing.
+    QString printKind;
+    QString printLines;
+    std::function<QString()> templateName;
+    QString styleFamily;
+    std::function<bool()> chooseStyle;
+
+    // Rights of the pages.
+    Right addGoods;         // entry page's goods buttons
+    Right addNewGoods;      // "新商品添加(F9)" (with addGoods)
+    Right addPendingGoods;  // pending document's "新增商品"
+    Right audit;            // auditing a pending document
+    Right deletePending;    // "删除单据"
+    Right changeDate;       // "修改" of the pending page
+
+    // The grids: entry lines, the pending list, the pending document's lines.
+    Columns lineColumns;
+    Columns pendingColumns;
+    Columns pendingLineColumns;
+
+    Texts texts;
+
+    // The kind's audits of a pending document: as saved ("审核全部"), and
+    // the road through the confirmation dialog (its registered form key).
+    std::function<Outcome(qint64 headerId)> auditSaved;
+    QString newGoodsForm = QStringLiteral("TF_Spxxgl_Add");
+
+    // The kind's pickers and dialogs, opened with the document as their
+    // argument. Each answers whether it wrote anything; the target's number
+    // comes back settled.
+    std::function<bool(DocTarget& target)> pickGoods;
+    std::function<bool(DocTarget& target, LineEditMode mode, qint64 lineId, const QString& goods)> editLine;
+    std::function<bool(const DocTarget& target)> confirmAudit;
+    std::function<bool(DocTarget& target)> changeHeader;  // the new number in target.number
+    std::function<void(const QString& docNo)> takePhotos;  // empty without photographs
+};
+
+}  // namespace documents

@@ -1,0 +1,121 @@
+// The goods picker of the document kit: goods to buy or return listed on
+// the left ("商品清单" every goods of the list, "商品列表" the goods of the class
+// chosen in the class tree), the lines picked so far on the right (the
+// operator's staging rows of jxc_tempspxf2, every one of them shown, a
+// free line of discount 0 included, so what is copied is what the user
+// saw). Picking opens the kind's line editor on a staging row; "确定(F5)"
+// copies the staging rows into the document (the entry, its number settled
+// first, or a pending document) and closes.
+//
+// Lists of 100,000 goods are read in pages; the search box and a click on
+// a column caption hand a bound condition and a checked column to the list's
+// query (never spliced into its statement).
+//
+// A kind's picker is a GoodsPicker with its family description
+// (PickerFamily): caption, columns searched, which goods are listed, and
+// the few behaviours the Parts set apart (quick add, the duplicate question,
+// editing in the picked list, "添加新商品").
+#pragma once
+
+#include "documents/dockind.h"
+#include "platform/db/db.h"
+#include "platform/ui/basedialog.h"
+
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeView;
+class GoodsClassTreeModel;
+
+namespace ui {
+class DataGrid;
+}
+
+namespace documents {
+
+struct PickerFamily {
+    QString caption;           // "增加商品(采购进货)"
+    QStringList searchColumns;  // g_name, g_jm, g_sn, g_sptm, gg_name, g_jc, color_name
+    // Supplier history: lines and headers whose audited documents the
+    // "当前供货商" box lists (jxc_jhsp / jxc_jhd on j_sn).
+    QString historyLines = QStringLiteral("jxc_jhsp");
+    QString historyHeader = QStringLiteral("jxc_jhd");
+    QString historyNumber = QStringLiteral("j_sn");
+    bool quickAdd = true;           // double click adds at once with cs_tmzdsc
+    bool askDuplicate = true;       // "该商品已添加，需要重复添加吗？"
+    bool editPicked = true;         // price, quantity, price with tax, discount in the picked list
+    bool newGoods = true;           // "添加新商品"
+    bool returnList = false;        // goods in stock of the warehouse (returns)
+};
+
+class GoodsPicker : public ui::BaseDialog {
+    Q_OBJECT
+public:
+    GoodsPicker(QWidget* parent, const DocumentKind& kind, const PickerFamily& family, const QString& objectName);
+
+    // Picks for the document; true when lines were copied into it. The
+    // entry's number comes back in target.number.
+    bool pick(DocTarget& target);
+
+    QLineEdit* tSearch = nullptr;
+    QTabWidget* cxPage = nullptr;
+    ui::DataGrid* cxGrid1 = nullptr;  // 商品清单
+    ui::DataGrid* cxGrid2 = nullptr;  // 商品列表
+    ui::DataGrid* cxGrid3 = nullptr;  // picked
+    QTreeView* classTree = nullptr;
+    QCheckBox* chkCk = nullptr;   // 只显示所选仓库的商品信息
+    QCheckBox* chkGhs = nullptr;  // 只显示当前供货商的商品信息
+    QPushButton* btnSele = nullptr;   // 加入所选商品
+    QPushButton* btnModi = nullptr;   // 修改(F9)
+    QPushButton* btnDele = nullptr;   // 删除(Del)
+    QPushButton* btnOK = nullptr;     // 确定(F5)
+    QPushButton* btnCancel = nullptr; // 取消(Esc)
+    QPushButton* btnNew = nullptr;    // 添加新商品
+
+    db::Query* goodsList() { return &m_goods; }
+    db::Query* classList() { return &m_classGoods; }
+    db::Query* picked() { return &m_picked; }
+    const DocTarget& target() const { return m_target; }
+
+    void FormActivate();
+    void loadGoods();
+    void search();
+    // Pick the focused goods of the active page (F8, Enter, double click).
+    void btnSeleClick();
+    void quickAdd();
+    void btnModiClick();
+    void btnDeleClick();
+    void deleteAll();
+    // Copy and close.
+    void btnOKClick();
+    void setPickedValue(const QString& field, const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void okPressed() override { btnOKClick(); }
+    void cancelPressed() override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    ui::DataGrid* activeGrid() const;
+    db::Query* activeQuery();
+    QString goodsSql(bool byClass, QVariantList& params) const;
+    void openPicked(qint64 focusId = 0);
+    bool copy();
+    void fillClassTree();
+
+    const DocumentKind& m_kind;
+    PickerFamily m_family;
+    DocTarget m_target;
+    db::Query m_goods;
+    db::Query m_classGoods;
+    db::Query m_picked;
+    bool m_copied = false;
+    GoodsClassTreeModel* m_classes = nullptr;
+};
+
+}  // namespace documents

@@ -1,0 +1,210 @@
+#include "documents/headerchange.h"
+
+#include "data/dbo.h"
+#include "forms/combos.h"
+#include "forms/listform_tools.h"
+#include "forms/outcomebox.h"
+#include "platform/os/clock.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "services/context.h"
+#include "services/lookups.h"
+
+#include <QShowEvent>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace documents {
+
+HeaderChangeDialog::HeaderChangeDialog(QWidget* parent, const QString& objectName) : ui::BaseDialog(parent) {
+    setObjectName(objectName);
+    setWindowTitle(QStringLiteral("修改开单日期"));
+    auto* root = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    gldjh = new QLabel(this);
+    gldjh->setObjectName(QStringLiteral("gldjh"));
+    gldjh->setStyleSheet(QStringLiteral("color: red;"));
+    f->addRow(QStringLiteral("单号："), gldjh);
+    dateCg = new QDateEdit(this);
+    dateCg->setObjectName(QStringLiteral("dateCg"));
+    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateCg->setCalendarPopup(true);
+    f->addRow(QStringLiteral("开单日期："), dateCg);
+    comCk = new QComboBox(this);
+    comCk->setObjectName(QStringLiteral("comCk"));
+    f->addRow(QStringLiteral("进货仓库："), comCk);
+    comGhs = new QComboBox(this);
+    comGhs->setObjectName(QStringLiteral("comGhs"));
+    f->addRow(QStringLiteral("供货商名称："), comGhs);
+    comUser = new QComboBox(this);
+    comUser->setObjectName(QStringLiteral("comUser"));
+    f->addRow(QStringLiteral("经办人："), comUser);
+    tfpno = forms::MakeLineEdit(this, QStringLiteral("tfpno"), 32);
+    f->addRow(QStringLiteral("发票号码："), tfpno);
+    tfpje = forms::MakeLineEdit(this, QStringLiteral("tfpje"), 20);
+    f->addRow(QStringLiteral("发票金额："), tfpje);
+    tyf = forms::MakeLineEdit(this, QStringLiteral("tyf"), 20);
+    tbzf = forms::MakeLineEdit(this, QStringLiteral("tbzf"), 20);
+    chkWf = new QCheckBox(QStringLiteral("我方付费"), this);
+    chkWf->setObjectName(QStringLiteral("chkWf"));
+    f->addRow(QStringLiteral("运费："), tyf);
+    f->addRow(QStringLiteral("包装费："), tbzf);
+    f->addRow(QString(), chkWf);
+    m_form = f;
+    root->addLayout(f);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnSave = forms::MakeButton(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
+    btnCancel = forms::MakeButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(dateCg, &QDateEdit::dateChanged, this, [this] {
+        if (!m_settingDate) dateCgChange();
+    });
+}
+
+bool HeaderChangeDialog::change(const DocumentKind& kind, DocTarget& target) {
+    m_kind = &kind;
+    m_freight = kind.freightFields;
+    for (QWidget* w : {static_cast<QWidget*>(tyf), static_cast<QWidget*>(tbzf), static_cast<QWidget*>(chkWf)})
+        m_form->setRowVisible(w, m_freight);
+    m_target = target;
+    m_saved = false;
+    ui::showModal(this);
+    if (m_saved) target.number = m_target.number;
+    return m_saved;
+}
+
+void HeaderChangeDialog::showEvent(QShowEvent* e) {
+    ui::BaseDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
+}
+
+void HeaderChangeDialog::FormActivate() {
+    if (!m_kind) return;  // shown without a document
+    const EntryTables& t = *EntryTablesOf(m_kind->code);
+    const db::ResultSet rs = MainDb()->select(QStringLiteral("select * from %1 where id=?").arg(QString::fromLatin1(t.header)),
+                                              {m_target.headerId});
+    if (rs.rows.isEmpty()) return;
+    auto f = [&](const QString& name) { return db::valueText(rs.rows[0].value(rs.fieldIndex(name))); };
+    const QString p = QString::fromLatin1(t.prefix).left(1) == QLatin1String("t") ? QStringLiteral("th_") : QStringLiteral("j_");
+    m_oldNo = f(QString::fromLatin1(t.number));
+    m_oldDate = f(QString::fromLatin1(t.date)).left(10);
+    gldjh->setText(m_oldNo);
+    m_settingDate = true;
+    dateCg->setDate(QDate::fromString(m_oldDate, QStringLiteral("yyyy-MM-dd")));
+    m_settingDate = false;
+    if (cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode)
+        FillCodedComboWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                            QStringLiteral("id"), OperatorWarehouseWhere());
+    else
+        FillCodedCombo(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                       QStringLiteral("id"));
+    const QString prefix = m_kind->partyKey.left(m_kind->partyKey.indexOf(QLatin1Char('_')));
+    FillCodedComboWhere(comGhs, m_kind->partyTable, m_kind->partyName, m_kind->partyKey, QStringLiteral("id"),
+                        {{prefix + QStringLiteral("_forbid"), QStringLiteral("="), 0}});
+    if (comGhs->count() == 0)
+        FillCodedCombo(comGhs, m_kind->partyTable, m_kind->partyName, m_kind->partyKey, QStringLiteral("id"));
+    FillEmployeeCombo(comUser, m_kind->handlerFlag);
+    auto select = [](QComboBox* c, const QString& code) {
+        const int i = FindComboItemByCode(c, code);
+        c->setCurrentIndex(i >= 0 ? i : (c->count() > 0 ? 0 : -1));
+    };
+    select(comCk, f(QStringLiteral("ck_sn")));
+    select(comGhs, f(m_kind->partyKey));
+    select(comUser, f(QStringLiteral("u_sn")));
+    tfpno->setText(f(p + QStringLiteral("fpno")));
+    tfpje->setText(f(p + QStringLiteral("fpje")));
+    if (m_freight) {
+        tyf->setText(f(QStringLiteral("j_yf")));
+        tbzf->setText(f(QStringLiteral("j_bzf")));
+        chkWf->setChecked(f(QStringLiteral("j_yffs")) == QLatin1String("我方付运费"));
+    }
+    const bool freight = m_freight && IsTrue(cs_kddy);
+    tyf->setEnabled(freight);
+    tbzf->setEnabled(freight);
+    chkWf->setEnabled(freight);
+    tfpno->setEnabled(IsTrue(cs_kp));
+    tfpje->setEnabled(IsTrue(cs_kp));
+}
+
+void HeaderChangeDialog::dateCgChange() {
+    if (!m_kind) return;
+    const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (date == m_oldDate) {
+        gldjh->setText(m_oldNo);
+        return;
+    }
+    const QString today = os::Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    if (date > today &&
+        !ui::Ask(QStringLiteral("您选择的日期：") + date + QStringLiteral("，\r\n\r\n") + QStringLiteral("大于计算机的当前日期：") +
+                 today + QStringLiteral("，\r\n\r\n") + QStringLiteral("确认继续吗？"))) {
+        m_settingDate = true;
+        dateCg->setDate(QDate::fromString(m_oldDate, QStringLiteral("yyyy-MM-dd")));
+        m_settingDate = false;
+        gldjh->setText(m_oldNo);
+        return;
+    }
+    gldjh->setText(RedateNumber(m_kind->code, m_oldNo, m_oldDate, date));
+}
+
+HeaderValues HeaderChangeDialog::extraValues() const {
+    const EntryTables& t = *EntryTablesOf(m_kind->code);
+    const QString p = QString::fromLatin1(t.prefix).left(1) == QLatin1String("t") ? QStringLiteral("th_") : QStringLiteral("j_");
+    double fpje = 0;
+    ParseLineNumber(tfpje->text(), &fpje);
+    HeaderValues v{{p + QStringLiteral("fpno"), tfpno->text().trimmed()}, {p + QStringLiteral("fpje"), fpje}};
+    if (m_freight) {
+        double yf = 0, bzf = 0;
+        ParseLineNumber(tyf->text(), &yf);
+        ParseLineNumber(tbzf->text(), &bzf);
+        QString payer;
+        if (yf > 0 || bzf > 0) payer = chkWf->isChecked() ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
+        v << qMakePair(QStringLiteral("j_yf"), QVariant(yf)) << qMakePair(QStringLiteral("j_bzf"), QVariant(bzf))
+          << qMakePair(QStringLiteral("j_yffs"), QVariant(payer));
+    }
+    return v;
+}
+
+bool HeaderChangeDialog::btnSaveClick() {
+    if (!m_kind) return false;
+    for (QLineEdit* e : {tfpje, tyf, tbzf}) {
+        double v = 0;
+        if (!ParseLineNumber(e->text(), &v)) {
+            ui::Info(QStringLiteral("金额必须是数字！"));
+            e->setFocus();
+            return false;
+        }
+    }
+    const QString warehouse = comCk->currentIndex() >= 0 ? GetComboItemCode(comCk, comCk->currentIndex()) : QString();
+    if (!checkChange(warehouse)) return false;
+    HeaderChange c;
+    c.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    c.party = comGhs->currentIndex() >= 0 ? GetComboItemCode(comGhs, comGhs->currentIndex()) : QString();
+    c.warehouse = warehouse;
+    c.handler = comUser->currentIndex() >= 0 ? GetComboItemCode(comUser, comUser->currentIndex()) : QString();
+    c.values = extraValues();
+    QString no;
+    const Outcome o = ChangePendingHeader(m_kind->code, m_target.headerId, c, &no);
+    if (!o.ok()) {
+        ShowOutcome(o);
+        return false;
+    }
+    m_target.number = no;
+    gldjh->setText(no);
+    m_saved = true;
+    accept();
+    return true;
+}
+
+}  // namespace documents

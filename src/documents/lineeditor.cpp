@@ -1,0 +1,455 @@
+#include "documents/lineeditor.h"
+
+#include "data/dbo.h"
+#include "forms/applyformats.h"
+#include "forms/combos.h"
+#include "forms/listform_tools.h"
+#include "forms/outcomebox.h"
+#include "platform/os/clock.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "services/context.h"
+#include "services/lookups.h"
+#include "services/stockledger.h"
+
+#include <QShowEvent>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace documents {
+
+namespace {
+
+QLabel* info(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setMinimumWidth(120);
+    return l;
+}
+
+bool withDay() { return IsTrue(cs_posrq); }
+
+}  // namespace
+
+LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFamily& family,
+                       const QString& objectName)
+    : ui::BaseDialog(parent), m_kind(kind), m_family(family), m_history(nullptr, QStringLiteral("Q_JhLs")),
+      m_quotes(nullptr, QStringLiteral("Q_Zjbj")) {
+    setObjectName(objectName);
+    setWindowTitle(family.caption);
+    auto* root = new QVBoxLayout(this);
+    auto* goods = new QGridLayout;
+    const struct {
+        const char* caption;
+        QLabel** out;
+        const char* name;
+    } labels[] = {{"商品编号：", &gsn, "gsn"},       {"商品名称：", &gname, "gname"},   {"商品规格：", &ggname, "ggname"},
+                  {"单        位：", &dwname, "dwname"}, {"当前库存：", &gkc, "gkc"},
+                  {family.orderLine ? "农药登记证：" : "批准文号：", &colorname, "colorname"},
+                  {"生产厂商：", &gsccs, "gsccs"},    {"备        注：", &gbz, "gbz"}};
+    int n = 0;
+    for (const auto& l : labels) {
+        *l.out = info(this, l.name);
+        goods->addWidget(new QLabel(QString::fromUtf8(l.caption), this), n / 2, (n % 2) * 2);
+        goods->addWidget(*l.out, n / 2, (n % 2) * 2 + 1);
+        ++n;
+    }
+    root->addLayout(goods);
+
+    auto* entry = new QGridLayout;
+    gscjj = info(this, "gscjj");
+    entry->addWidget(new QLabel(QStringLiteral("上次进价："), this), 0, 0);
+    entry->addWidget(gscjj, 0, 1);
+    tgpjjj = forms::MakeLineEdit(this, QStringLiteral("tgpjjj"), 20);
+    entry->addWidget(new QLabel(QStringLiteral("参考进价："), this), 0, 2);
+    entry->addWidget(tgpjjj, 0, 3);
+    tsl = forms::MakeLineEdit(this, QStringLiteral("tsl"), 20);
+    tsl->setText(QStringLiteral("1"));
+    entry->addWidget(new QLabel(QStringLiteral("数量："), this), 1, 0);
+    entry->addWidget(tsl, 1, 1);
+    comDw = new QComboBox(this);
+    comDw->setObjectName(QStringLiteral("comDw"));
+    entry->addWidget(new QLabel(QStringLiteral("单位："), this), 1, 2);
+    entry->addWidget(comDw, 1, 3);
+    ttax = forms::MakeLineEdit(this, QStringLiteral("ttax"), 12);
+    entry->addWidget(new QLabel(QStringLiteral("税率："), this), 2, 0);
+    auto* taxBox = new QHBoxLayout;
+    taxBox->addWidget(ttax);
+    taxBox->addWidget(new QLabel(QStringLiteral("%"), this));
+    entry->addLayout(taxBox, 2, 1);
+    ttaxdj = forms::MakeLineEdit(this, QStringLiteral("ttaxdj"), 20);
+    entry->addWidget(new QLabel(QStringLiteral("含税单价："), this), 2, 2);
+    entry->addWidget(ttaxdj, 2, 3);
+    tdzl = forms::MakeLineEdit(this, QStringLiteral("tdzl"), family.orderLine ? 4 : 6);
+    tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
+    tdzl->setText(QStringLiteral("1"));
+    entry->addWidget(new QLabel(QStringLiteral("打折率："), this), 3, 0);
+    entry->addWidget(tdzl, 3, 1);
+    tzje = forms::MakeLineEdit(this, QStringLiteral("tzje"), 20);
+    entry->addWidget(new QLabel(QStringLiteral("总计："), this), 3, 2);
+    entry->addWidget(tzje, 3, 3);
+    tph = forms::MakeLineEdit(this, QStringLiteral("tph"), 32);
+    entry->addWidget(new QLabel(QStringLiteral("产品批号："), this), 4, 0);
+    entry->addWidget(tph, 4, 1);
+    tyxq = new QDateEdit(this);
+    tyxq->setObjectName(QStringLiteral("tyxq"));
+    tyxq->setCalendarPopup(true);
+    chkYxq = new QCheckBox(QStringLiteral("空"), this);
+    chkYxq->setObjectName(QStringLiteral("chkYxq"));
+    auto* yxqBox = new QHBoxLayout;
+    yxqBox->addWidget(tyxq, 1);
+    yxqBox->addWidget(chkYxq);
+    entry->addWidget(new QLabel(QStringLiteral("有效期至："), this), 4, 2);
+    entry->addLayout(yxqBox, 4, 3);
+    tdate1 = new QDateEdit(this);
+    tdate1->setObjectName(QStringLiteral("tdate1"));
+    tdate1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    tdate1->setCalendarPopup(true);
+    chkRq = new QCheckBox(QStringLiteral("空"), this);
+    chkRq->setObjectName(QStringLiteral("chkRq"));
+    chkRq->setVisible(family.orderLine);
+    auto* rqBox = new QHBoxLayout;
+    rqBox->addWidget(tdate1, 1);
+    rqBox->addWidget(chkRq);
+    entry->addWidget(new QLabel(QStringLiteral("生产日期："), this), 5, 0);
+    entry->addLayout(rqBox, 5, 1);
+    tnote = forms::MakeLineEdit(this, QStringLiteral("tnote"), 64);
+    entry->addWidget(new QLabel(QStringLiteral("备注："), this), 5, 2);
+    entry->addWidget(tnote, 5, 3);
+    root->addLayout(entry);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = forms::MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    btnCancel = forms::MakeButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+
+    pages = new QTabWidget(this);
+    historyGrid = new ui::DataGrid;
+    historyGrid->setObjectName(QStringLiteral("historyGrid"));
+    historyGrid->setPagedReading(false);
+    historyGrid->addColumn(m_family.historyDate, QStringLiteral("供货日期"), 80);
+    historyGrid->addColumn(m_family.historyNumber, QStringLiteral("单据号"), 110);
+    ApplyPriceFormatToColumn(historyGrid->addColumn(QStringLiteral("jh_dj"), QStringLiteral("单价"), 70));
+    auto* hq = historyGrid->addColumn(QStringLiteral("jh_sl"), QStringLiteral("数量"), 60);
+    hq->setFooterKind(ui::Summary::Sum);
+    ApplyPriceFormatToColumn(historyGrid->addColumn(QStringLiteral("jh_zje"), QStringLiteral("总金额"), 80));
+    historyGrid->addColumn(QStringLiteral("t_ph"), QStringLiteral("批号"), 80);
+    historyGrid->addColumn(QStringLiteral("t_yxq"), QStringLiteral("有效期至"), 80);
+    historyGrid->setFooterVisible(true);
+    historyGrid->setQuery(&m_history);
+    pages->addTab(historyGrid, QStringLiteral("该商品进货记录"));
+    quoteGrid = new ui::DataGrid;
+    quoteGrid->setObjectName(QStringLiteral("quoteGrid"));
+    quoteGrid->setPagedReading(false);
+    quoteGrid->addColumn(QStringLiteral("gb_bjrq"), QStringLiteral("报价日期"), 90);
+    ApplyPriceFormatToColumn(quoteGrid->addColumn(QStringLiteral("gb_bj"), QStringLiteral("报价"), 70));
+    ApplyPriceFormatToColumn(quoteGrid->addColumn(QStringLiteral("g_jj"), QStringLiteral("预设进价"), 70));
+    ApplyPriceFormatToColumn(quoteGrid->addColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"), 70));
+    quoteGrid->addColumn(QStringLiteral("u_name"), QStringLiteral("报价人"), 70);
+    quoteGrid->addColumn(QStringLiteral("gb_note"), QStringLiteral("备注"), 120);
+    quoteGrid->setQuery(&m_quotes);
+    pages->addTab(quoteGrid, QStringLiteral("报价记录"));
+    root->addWidget(pages, 1);
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(tsl, &QLineEdit::textEdited, this, &LineEditor::quantityChanged);
+    connect(tdzl, &QLineEdit::textEdited, this, &LineEditor::discountChanged);
+    connect(ttax, &QLineEdit::textEdited, this, &LineEditor::taxChanged);
+    connect(tgpjjj, &QLineEdit::textEdited, this, &LineEditor::priceChanged);
+    connect(ttaxdj, &QLineEdit::textEdited, this, &LineEditor::taxPriceTyped);
+    connect(tzje, &QLineEdit::textEdited, this, &LineEditor::totalTyped);
+    connect(comDw, &QComboBox::activated, this, &LineEditor::unitChosen);
+    connect(tdate1, &QDateEdit::dateChanged, this, &LineEditor::productionChanged);
+    connect(historyGrid, &ui::DataGrid::rowDoubleClicked, this, &LineEditor::takeHistoryRow);
+    connect(quoteGrid, &ui::DataGrid::rowDoubleClicked, this, [this] {
+        if (!m_quotes.active() || m_quotes.isEmpty()) return;
+        comDw->setCurrentIndex(0);
+        set(tgpjjj, m_quotes.field(QStringLiteral("gb_bj")).asFloat(), PriceDecimals);
+        set(ttax, 0, 4);
+        set(ttaxdj, value(tgpjjj), PriceDecimals);
+        recomputeTotal();
+    });
+    // The quantity takes no minus sign.
+    tsl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), tsl));
+    resize(760, 600);
+}
+
+bool LineEditor::edit(DocTarget& target, LineEditMode mode, qint64 lineId, const QString& goods) {
+    m_target = target;
+    m_mode = mode;
+    m_lineId = lineId;
+    m_goods = goods;
+    m_written = false;
+    ui::showModal(this);
+    if (m_written) target.number = m_target.number;
+    return m_written;
+}
+
+void LineEditor::showEvent(QShowEvent* e) {
+    ui::BaseDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
+}
+
+double LineEditor::value(const QLineEdit* e) const {
+    double v = 0;
+    return ParseLineNumber(e->text(), &v) ? v : 0.0;
+}
+
+void LineEditor::set(QLineEdit* e, double v, int decimals) {
+    QString t = QString::number(v, 'f', qBound(0, decimals, 6));
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    e->setText(t);
+}
+
+void LineEditor::FormActivate() {
+    m_priceSet = false;
+    m_guard = false;
+    const QSignalBlocker b1(tdate1);
+    comDw->clear();
+    for (const QString& u : GoodsUnitNames(m_goods)) comDw->addItem(u);
+    const db::ResultSet g = MainDb()->select(
+        QStringLiteral("select g_sn, g_name, gg_name, dw_name, color_name, g_sccs, g_bz, g_scjj, g_bzq from jxc_goods "
+                       "where g_sn=?"),
+        {m_goods});
+    const QVector<QVariant> row = g.rows.isEmpty() ? QVector<QVariant>(9) : g.rows.front();
+    gsn->setText(db::valueText(row[0]));
+    gname->setText(db::valueText(row[1]));
+    ggname->setText(db::valueText(row[2]));
+    dwname->setText(db::valueText(row[3]));
+    colorname->setText(db::valueText(row[4]));
+    gsccs->setText(db::valueText(row[5]));
+    gbz->setText(db::valueText(row[6]));
+    gscjj->setText(cs_hbfh + db::valueText(row[7]) + QStringLiteral("元"));
+    m_shelfLife = row[8].toInt();
+    gkc->setText(GetStockQty(m_target.warehouse, m_goods));
+    set(tgpjjj, DefaultPurchasePrice(m_goods), PriceDecimals);
+    tyxq->setDisplayFormat(withDay() ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM"));
+    openHistory();
+    const QDate today = os::Clock::today();
+    if (m_mode == LineEditMode::EditLine || m_mode == LineEditMode::EditStaged) {
+        const LineStore store = m_mode == LineEditMode::EditStaged ? LineStore::Staging : m_target.store;
+        const LineRecord r = ReadLine(m_kind.code, store, m_lineId);
+        tph->setText(r.batch);
+        set(tgpjjj, r.v.dj, PriceDecimals);
+        set(tdzl, r.v.dzl, 4);
+        set(tsl, r.v.sl, QtyDecimals);
+        set(ttax, r.v.tax, 4);
+        set(ttaxdj, r.v.taxdj, PriceDecimals);
+        tnote->setText(r.note);
+        tyxq->setDate(ExpiryDateOf(r.expiry, today));
+        const QDate prod = QDate::fromString(r.production, QStringLiteral("yyyy-MM-dd"));
+        tdate1->setDate(prod.isValid() ? prod : today);
+        const int u = comDw->findText(r.unit);
+        comDw->setCurrentIndex(u >= 0 ? u : 0);
+        dwname->setText(r.unit.isEmpty() ? dwname->text() : r.unit);
+    } else {
+        comDw->setCurrentIndex(0);
+        set(tdzl, 1, 4);
+        bool ok = false;
+        const double tax = cs_tax.toDouble(&ok);
+        set(ttax, ok ? tax : 0, 4);
+        tnote->clear();
+        if (m_mode == LineEditMode::AddStaged) tph->clear();
+        tdate1->setDate(today);
+        tyxq->setDate(DefaultExpiry(today, m_shelfLife, withDay()));
+    }
+    chkYxq->setChecked(false);
+    chkRq->setChecked(false);
+    set(ttaxdj, TaxPriceOf(value(tgpjjj), value(ttax)), PriceDecimals);
+    recomputeTotal();
+    const bool cost = MayViewCostPrice;
+    gscjj->setVisible(cost);
+    tgpjjj->setVisible(cost);
+    pages->setVisible(cost);
+    tzje->setVisible(cost);
+    const bool tax = MayShowPrices(cs_hs, QStringLiteral("cj"));
+    ttax->setVisible(tax);
+    ttaxdj->setVisible(tax);
+    tdzl->setVisible(MayShowPrices(cs_jhzk, QStringLiteral("cj")));
+    comDw->setEnabled(IsTrue(cs_fzdw));
+    tsl->setFocus();
+    tsl->selectAll();
+}
+
+void LineEditor::openHistory() {
+    m_history.setConnection(MainDb());
+    const bool bySupplier = cs_employ != QLatin1String("0") && cs_employ != QLatin1String("False");
+    QVariantList p{m_goods};
+    QString sql = QStringLiteral("select h.%1, l.* from %2 l join %3 h on h.%4=l.%4 where l.g_sn=? and h.j_status=1")
+                      .arg(m_family.historyDate, m_family.historyLines, m_family.historyHeader, m_family.historyNumber);
+    if (bySupplier) {
+        sql += QStringLiteral(" and h.ghs_sn=?");
+        p << m_target.party;
+    }
+    m_history.open(sql + QStringLiteral(" order by l.%1 desc, l.id desc limit 10").arg(m_family.historyNumber), p);
+    m_quotes.setConnection(MainDb());
+    m_quotes.open(QStringLiteral("select q.*, u.u_name, g.g_jj, g.g_sj from jxc_ghsbj q left join jxc_user u on "
+                                 "u.u_sn=q.u_sn left join jxc_goods g on g.g_sn=q.g_sn where q.g_sn=? and q.ghs_sn=? "
+                                 "order by q.id limit 10"),
+                  {m_goods, m_target.party});
+    const bool quotes = !m_quotes.isEmpty();
+    pages->setTabVisible(1, quotes);
+    pages->setCurrentIndex(quotes ? 1 : 0);
+}
+
+void LineEditor::recomputeTotal() {
+    set(tzje, LineTotal(value(ttaxdj), value(tdzl), value(tsl), CurrentLineDecimals()), 6);
+}
+
+void LineEditor::quantityChanged() { recomputeTotal(); }
+
+void LineEditor::discountChanged() {
+    if (!m_guard) recomputeTotal();
+}
+
+void LineEditor::taxChanged() {
+    if (m_guard) return;
+    set(ttaxdj, TaxPriceOf(value(tgpjjj), value(ttax)), 6);
+    recomputeTotal();
+}
+
+void LineEditor::priceChanged() {
+    if (m_priceSet) {
+        m_priceSet = false;
+        return;
+    }
+    taxChanged();
+}
+
+void LineEditor::taxPriceTyped() {
+    set(tgpjjj, PriceFromTaxPrice(value(ttaxdj), value(ttax)), 6);
+    recomputeTotal();
+}
+
+void LineEditor::totalTyped() {
+    const double total = value(tzje), qty = value(tsl), taxPrice = value(ttaxdj);
+    if (IsTrue(cs_jhzk)) {
+        if (qty != 0 && taxPrice != 0) set(tdzl, total / (taxPrice * qty), 4);
+    } else if (qty != 0) {
+        set(tgpjjj, total / qty / (1 + value(ttax) / 100), 6);
+        set(ttaxdj, TaxPriceOf(value(tgpjjj), value(ttax)), 6);
+    }
+    m_priceSet = true;
+}
+
+void LineEditor::unitChosen() {
+    m_priceSet = true;
+    set(tgpjjj, DefaultPurchasePrice(m_goods, comDw->currentText()), PriceDecimals);
+    set(ttaxdj, TaxPriceOf(value(tgpjjj), value(ttax)), 6);
+    recomputeTotal();
+    m_priceSet = false;
+}
+
+void LineEditor::productionChanged() { tyxq->setDate(DefaultExpiry(tdate1->date(), m_shelfLife, withDay())); }
+
+void LineEditor::takeHistoryRow() {
+    if (!m_history.active() || m_history.isEmpty()) return;
+    comDw->setCurrentIndex(0);
+    set(tgpjjj, m_history.field(QStringLiteral("jh_dj")).asFloat(), PriceDecimals);
+    set(tsl, m_history.field(QStringLiteral("jh_sl")).asFloat(), QtyDecimals);
+    tph->setText(m_history.field(QStringLiteral("t_ph")).asString());
+    const QString expiry = m_history.field(QStringLiteral("t_yxq")).asString();
+    chkYxq->setChecked(!m_family.orderLine && (expiry.isEmpty() || expiry == QLatin1String("0000-00")));
+    const QDate prod = QDate::fromString(m_history.field(QStringLiteral("t_scrq")).asString(), QStringLiteral("yyyy-MM-dd"));
+    tdate1->setDate(prod.isValid() ? prod : os::Clock::today());
+    productionChanged();
+    set(ttax, 0, 4);
+    set(ttaxdj, value(tgpjjj), PriceDecimals);
+    recomputeTotal();
+}
+
+bool LineEditor::btnOKClick() {
+    double qty = 0, price = 0, taxPrice = 0, tax = 0, discount = 0, total = 0;
+    const struct {
+        const QLineEdit* e;
+        double* v;
+        const char* what;
+    } numbers[] = {{tsl, &qty, "数量"},      {tgpjjj, &price, "单价"}, {ttaxdj, &taxPrice, "含税单价"},
+                   {ttax, &tax, "税率"},     {tdzl, &discount, "打折率"}, {tzje, &total, "总计"}};
+    for (const auto& n : numbers)
+        if (!ParseLineNumber(n.e->text(), n.v)) {
+            ui::Info(QString::fromUtf8(n.what) + QStringLiteral("必须是数字！"));
+            const_cast<QLineEdit*>(n.e)->setFocus();
+            return false;
+        }
+    if (qty <= 0) {
+        ui::Info(QStringLiteral("数量不能为0或负数！"));
+        tsl->setFocus();
+        return false;
+    }
+    if (!chkYxq->isChecked() && !(m_family.orderLine && chkRq->isChecked()) &&
+        ExpiryBeforeProduction(tdate1->date(), tyxq->date(), withDay())) {
+        ui::Info(QStringLiteral("有效期不能早于生产日期，请检查！"));
+        tyxq->setFocus();
+        return false;
+    }
+    if (total > 0 && price == 0) {
+        m_guard = true;
+        set(tdzl, 1, 4);
+        set(ttax, 0, 4);
+        m_guard = false;
+    }
+    if (!writeLine()) return false;
+    m_written = true;
+    accept();
+    return true;
+}
+
+bool LineEditor::writeLine() {
+    const LineDecimals d = CurrentLineDecimals();
+    LineRecord rec;
+    rec.id = m_mode == LineEditMode::EditLine || m_mode == LineEditMode::EditStaged ? m_lineId : 0;
+    rec.goods = m_goods;
+    rec.unit = comDw->currentText();
+    rec.barcode = GetUnitBarcode(m_goods, rec.unit);
+    rec.batch = tph->text();
+    rec.note = tnote->text();
+    rec.production = m_family.orderLine && chkRq->isChecked() ? QString() : tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    rec.expiry = ExpiryText(tyxq->date(), withDay());
+    if (m_family.orderLine && NormalizeBatchNo(rec.batch).isEmpty()) rec.expiry = QStringLiteral("0000-00");
+    if (chkYxq->isChecked()) rec.expiry = QString();
+    rec.v = ConfirmLine({.price = value(tgpjjj), .taxPrice = value(ttaxdj), .taxRate = value(ttax),
+                         .discount = value(tdzl), .quantity = value(tsl), .total = value(tzje),
+                         .factor = PurchaseUnitFactor(m_goods, rec.unit)},
+                        d);
+    Outcome o;
+    switch (m_mode) {
+    case LineEditMode::NewGoods: {
+        QString no = m_target.number;
+        o = StoreLine(m_kind.code, LineStore::Entry, rec, nullptr, &no, m_target.date);
+        if (o.ok()) m_target.number = no;
+        break;
+    }
+    case LineEditMode::EditLine:
+        o = StoreLine(m_kind.code, m_target.store, rec);
+        break;
+    case LineEditMode::AddStaged:
+    case LineEditMode::EditStaged:
+        o = StoreLine(m_kind.code, LineStore::Staging, rec);
+        break;
+    }
+    if (!o.ok()) {
+        ShowOutcome(o);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace documents

@@ -1,0 +1,116 @@
+// The line-entry dialog of the document kit ("商品信息(...)"): the goods'
+// particulars and stock, the unit with its factor, price, tax rate, price
+// with tax, discount and total kept consistent while the user types, lot,
+// production date and expiry (the expiry follows the production date by the
+// shelf life), a note, the goods' purchase history and the supplier's
+// quotes. Confirming checks the entry (a quantity above 0, numbers where
+// numbers belong, an expiry not before the production date), computes the
+// line with the purchase line record (services/purchaseline.h) and writes
+// it where the mode says (services/docentry.h). Nothing is written when a
+// check fails; the dialog stays open.
+#pragma once
+
+#include "documents/dockind.h"
+#include "platform/db/db.h"
+#include "platform/ui/basedialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace ui {
+class DataGrid;
+}
+
+namespace documents {
+
+struct EditorFamily {
+    QString caption;  // "商品信息(采购进货)"
+    QString historyLines = QStringLiteral("jxc_jhsp");
+    QString historyHeader = QStringLiteral("jxc_jhd");
+    QString historyNumber = QStringLiteral("j_sn");
+    QString historyDate = QStringLiteral("j_jhrq");
+    bool orderLine = false;  // empty lot gives expiry "0000-00"; production date may be empty
+};
+
+class LineEditor : public ui::BaseDialog {
+    Q_OBJECT
+public:
+    LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFamily& family, const QString& objectName);
+
+    // Opens the dialog on the line; true when a line was written. A new
+    // line of the entry settles its number (target.number afterwards).
+    bool edit(DocTarget& target, LineEditMode mode, qint64 lineId, const QString& goods);
+
+    QLabel* gsn = nullptr;
+    QLabel* gname = nullptr;
+    QLabel* ggname = nullptr;
+    QLabel* dwname = nullptr;
+    QLabel* gkc = nullptr;
+    QLabel* colorname = nullptr;
+    QLabel* gsccs = nullptr;
+    QLabel* gbz = nullptr;
+    QLabel* gscjj = nullptr;
+    QLineEdit* tgpjjj = nullptr;  // price
+    QLineEdit* tsl = nullptr;     // quantity
+    QComboBox* comDw = nullptr;
+    QLineEdit* ttax = nullptr;
+    QLineEdit* ttaxdj = nullptr;
+    QLineEdit* tdzl = nullptr;
+    QLineEdit* tzje = nullptr;
+    QLineEdit* tph = nullptr;
+    QDateEdit* tyxq = nullptr;
+    QCheckBox* chkYxq = nullptr;
+    QDateEdit* tdate1 = nullptr;
+    QCheckBox* chkRq = nullptr;
+    QLineEdit* tnote = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QTabWidget* pages = nullptr;
+    ui::DataGrid* historyGrid = nullptr;
+    ui::DataGrid* quoteGrid = nullptr;
+
+    void FormActivate();
+    // "确定(F5)": true when the line was written.
+    bool btnOKClick();
+    // The handlers that keep the fields together (also run by tests).
+    void quantityChanged();
+    void discountChanged();
+    void taxChanged();
+    void priceChanged();
+    void taxPriceTyped();
+    void totalTyped();
+    void unitChosen();
+    void productionChanged();
+    void takeHistoryRow();
+
+protected:
+    void okPressed() override { btnOKClick(); }
+    void showEvent(QShowEvent* e) override;
+
+private:
+    double value(const QLineEdit* e) const;
+    void set(QLineEdit* e, double v, int decimals);
+    void recomputeTotal();
+    void openHistory();
+    bool writeLine();
+
+    const DocumentKind& m_kind;
+    EditorFamily m_family;
+    DocTarget m_target;
+    LineEditMode m_mode = LineEditMode::AddStaged;
+    qint64 m_lineId = 0;
+    QString m_goods;
+    int m_shelfLife = 0;
+    bool m_priceSet = false;  // the next price change skips its recalculation once
+    bool m_guard = false;     // the confirmation sets fields itself
+    bool m_written = false;
+    db::Query m_history;
+    db::Query m_quotes;
+};
+
+}  // namespace documents
