@@ -1,0 +1,188 @@
+#include "purchasing/cgjh.h"
+
+#include "data/dbo.h"
+#include "documents/docprint.h"
+#include "forms/formregistry.h"
+#include "forms/listform_tools.h"
+#include "platform/ui/msgbox.h"
+#include "purchasing/purchasekinds.h"
+#include "services/context.h"
+#include "services/contracts.h"
+#include "services/docentry.h"
+#include "services/purchasereceipt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TF_Cgjh* F_Cgjh = nullptr;
+REGISTER_FORM(TF_Cgjh, F_Cgjh);
+
+TF_Cgjh::TF_Cgjh(QWidget* parent) : documents::DocumentForm(parent, PurchaseReceiptKind(), QStringLiteral("TF_Cgjh")) {
+    buildExtras(bottomGrid(), extrasRow());
+    btnImportDd = forms::MakeButton(cxTab1, QStringLiteral("btnImportDd"), QStringLiteral("导入计划单"));
+    btnHt = forms::MakeButton(cxTab1, QStringLiteral("btnHt"), QStringLiteral("添加合同"));
+    lblHt = new QLabel(cxTab1);
+    lblHt->setObjectName(QStringLiteral("lblHt"));
+    entryButtonRow()->insertWidget(entryButtonRow()->count() - 1, btnImportDd);
+    entryButtonRow()->insertWidget(entryButtonRow()->count() - 1, btnHt);
+    entryButtonRow()->insertWidget(entryButtonRow()->count() - 1, lblHt);
+    btn_CkHt = forms::MakeButton(cxTab2, QStringLiteral("btn_CkHt"), QStringLiteral("查看合同"));
+    pendingButtonRow()->insertWidget(pendingButtonRow()->count() - 2, btn_CkHt);
+    connect(btnImportDd, &QPushButton::clicked, this, [this] {
+        forms::OpenForm(QStringLiteral("TF_Cgjh_ImportDD"), QStringLiteral("导入计划单"));
+        openGridViewData(number());
+    });
+    connect(btnHt, &QPushButton::clicked, this, [this] {
+        // The contract dialog hands the contract it made back in FormParamD.
+        FormParamA = QStringLiteral("0");
+        FormParamD = m_contract;
+        CallerTag = m_contract.isEmpty() ? QStringLiteral("cgddadd") : QStringLiteral("modi");
+        forms::OpenForm(QStringLiteral("TF_Htgl_Sele"), QStringLiteral("合同"));
+        CallerTag.clear();
+        if (!FormParamD.isEmpty() && FormParamD != m_contract) {
+            m_contract = FormParamD;
+            lblHt->setText(QStringLiteral("合同编号：") + m_contract);
+        }
+        FormParamD.clear();
+    });
+    connect(btn_CkHt, &QPushButton::clicked, this, [this] {
+        if (!pendingList()->active() || pendingList()->isEmpty()) return;
+        FormParamA = pendingList()->field(QStringLiteral("ht_sn")).asString();
+        if (!FormParamA.isEmpty()) forms::OpenForm(QStringLiteral("TF_Htgl_Chakan"), QStringLiteral("合同"));
+        FormParamA = QStringLiteral("0");
+    });
+}
+
+void TF_Cgjh::buildExtras(QGridLayout* g, int row) {
+    g->addWidget(new QLabel(QStringLiteral("发票号："), cxTab1), row, 0, Qt::AlignRight);
+    tfpno = forms::MakeLineEdit(cxTab1, QStringLiteral("tfpno"), 32);
+    g->addWidget(tfpno, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("发票金额："), cxTab1), row, 2, Qt::AlignRight);
+    tfpje = forms::MakeLineEdit(cxTab1, QStringLiteral("tfpje"), 20);
+    g->addWidget(tfpje, row, 3);
+    g->addWidget(new QLabel(QStringLiteral("运费："), cxTab1), row, 5, Qt::AlignRight);
+    auto* freight = new QHBoxLayout;
+    tyf = forms::MakeLineEdit(cxTab1, QStringLiteral("tyf"), 20);
+    freight->addWidget(tyf);
+    freight->addWidget(new QLabel(QStringLiteral("包装费："), cxTab1));
+    tbzf = forms::MakeLineEdit(cxTab1, QStringLiteral("tbzf"), 20);
+    freight->addWidget(tbzf);
+    chkWf = new QCheckBox(QStringLiteral("我方付费"), cxTab1);
+    chkWf->setObjectName(QStringLiteral("chkWf"));
+    freight->addWidget(chkWf);
+    g->addLayout(freight, row, 6);
+    chkRk = new QCheckBox(QStringLiteral("本单商品直接入库"), cxTab1);
+    chkRk->setObjectName(QStringLiteral("chkRk"));
+    g->addWidget(chkRk, row + 1, 1, 1, 3);
+}
+
+void TF_Cgjh::resetExtras() {
+    tfpno->clear();
+    tfpje->clear();
+    tyf->clear();
+    tbzf->clear();
+    chkWf->setChecked(cs_djsh == QLatin1String("0"));
+    chkRk->setChecked(false);
+    chkRk->setVisible(IsTrue(cs_sprk));
+    const bool freight = IsTrue(cs_kddy);
+    tyf->setEnabled(freight);
+    tbzf->setEnabled(freight);
+    chkWf->setEnabled(freight);
+    tfpno->setEnabled(IsTrue(cs_kp));
+    tfpje->setEnabled(IsTrue(cs_kp));
+    btnImportDd->setVisible(IsTrue(cs_cs007));
+    btnHt->setVisible(IsTrue(cs_ht));
+    btn_CkHt->setVisible(IsTrue(cs_ht));
+    m_contract.clear();
+    lblHt->clear();
+}
+
+bool TF_Cgjh::checkExtras() {
+    for (QLineEdit* e : {tfpje, tyf, tbzf}) {
+        double v = 0;
+        if (!ParseLineNumber(e->text(), &v)) {
+            ui::Info(QStringLiteral("金额必须是数字！"));
+            e->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+TF_Cgjh::SaveResult TF_Cgjh::saveEntry() {
+    ReceiptHeader h;
+    h.proposedNo = number();
+    h.date = dateText();
+    h.supplier = partyCode();
+    h.warehouse = warehouseCode();
+    h.handler = handlerCode();
+    h.note = tnote->text();
+    h.sourceNo = tsn2->text();
+    h.invoiceNo = tfpno->text();
+    ParseLineNumber(tfpje->text(), &h.invoiceAmount);
+    ParseLineNumber(tyf->text(), &h.freight);
+    ParseLineNumber(tbzf->text(), &h.packing);
+    h.ourSidePays = chkWf->isChecked();
+    h.settlement = qMax(0, comJsfs->currentIndex());
+    h.account = comKmmc->currentText();
+    h.paid = paidAmount();
+    h.directToStockShown = chkRk->isVisible() || IsTrue(cs_sprk);
+    h.directToStock = chkRk->isChecked();
+    h.contract = m_contract;
+    const ReceiptSaveResult r = SavePurchaseReceipt(h);
+    if (r.outcome.ok()) m_contract.clear();
+    return {r.outcome, r.saved.number, r.audited, r.notice};
+}
+
+void TF_Cgjh::afterSave(const SaveResult& r) {
+    if (IsTrue(cs_cs016)) documents::PrintDocument(kind(), r.number, documents::PrintOutput::Printer, {}, false);
+}
+
+QMap<QString, QString> TF_Cgjh::entryPrintVariables() const {
+    QMap<QString, QString> v = documents::DocumentForm::entryPrintVariables();
+    v[QStringLiteral("yunfei")] = tyf->text().trimmed();
+    v[QStringLiteral("baozfei")] = tbzf->text().trimmed();
+    v[QStringLiteral("fpno")] = tfpno->text().trimmed();
+    return v;
+}
+
+void TF_Cgjh::openPendingList(const QString& party, const QString& key, bool descending) {
+    QVariantList p;
+    QString sql = QStringLiteral(
+        "select h.*, g.ghs_name, c.ck_name, u.u_name, coalesce(h.j_yfje,0)-coalesce(h.j_sfje,0)-coalesce(h.j_yhje,0) wfje "
+        "from jxc_jhd h left join jxc_ghsxx g on g.ghs_sn=h.ghs_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn "
+        "left join jxc_user u on u.u_sn=h.u_sn where coalesce(h.j_status,0)=0");
+    if (cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode) {
+        sql += QStringLiteral(" and instr(coalesce(c.ck_asn,''), ?) > 0");
+        p << CurrentOperatorCode;
+    }
+    const QString esc = QStringLiteral(" like ? escape '\\'");
+    if (!party.isEmpty()) {
+        sql += QStringLiteral(" and (g.ghs_name%1 or g.ghs_jm%1 or h.ghs_sn%1)").arg(esc);
+        const QString pattern = LikeContainsPattern(party);
+        p << pattern << pattern << pattern;
+    }
+    if (!key.isEmpty()) {
+        sql += QStringLiteral(" and (h.j_sn%1 or c.ck_name%1 or h.ck_sn%1 or h.j_note%1)").arg(esc);
+        const QString pattern = LikeContainsPattern(key);
+        p << pattern << pattern << pattern << pattern;
+    }
+    const QString dir = descending ? QStringLiteral(" desc") : QString();
+    sql += QStringLiteral(" order by h.j_jhrq%1, h.j_sn%1, h.id%1").arg(dir);
+    pendingList()->setConnection(MainDb());
+    pendingList()->open(sql, p);
+}
+
+void TF_Cgjh::done(int r) {
+    // A contract made for a receipt that was never saved goes with it.
+    if (!m_contract.isEmpty()) {
+        DeleteContract(m_contract);
+        m_contract.clear();
+    }
+    documents::DocumentForm::done(r);
+}

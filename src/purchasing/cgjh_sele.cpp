@@ -1,0 +1,39 @@
+#include "purchasing/cgjh_sele.h"
+
+#include "forms/formregistry.h"
+#include "purchasing/purchasekinds.h"
+
+TF_Cgjh_Sele* F_Cgjh_Sele = nullptr;
+TF_Cgd_Sele* F_Cgd_Sele = nullptr;
+TF_Cgth_Sele* F_Cgth_Sele = nullptr;
+REGISTER_FORM(TF_Cgjh_Sele, F_Cgjh_Sele);
+REGISTER_FORM(TF_Cgd_Sele, F_Cgd_Sele);
+REGISTER_FORM(TF_Cgth_Sele, F_Cgth_Sele);
+
+namespace {
+
+documents::EditorFamily family(const QString& caption) {
+    documents::EditorFamily f;
+    f.caption = caption;
+    return f;
+}
+
+documents::EditorFamily order() {
+    documents::EditorFamily f = family(QStringLiteral("商品信息(采购计划单)"));
+    f.historyLines = QStringLiteral("jxc_cgsp");
+    f.historyHeader = QStringLiteral("jxc_cgd");
+    f.historyNumber = QStringLiteral("gl_djh");
+    f.orderLine = true;
+    return f;
+}
+
+}  // namespace
+
+TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent)
+    : documents::LineEditor(parent, PurchaseReceiptKind(), family(QStringLiteral("商品信息(采购进货)")),
+                            QStringLiteral("TF_Cgjh_Sele")) {}
+TF_Cgd_Sele::TF_Cgd_Sele(QWidget* parent)
+    : documents::LineEditor(parent, PurchaseOrderKind(), order(), QStringLiteral("TF_Cgd_Sele")) {}
+TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent)
+    : documents::LineEditor(parent, PurchaseReturnKind(), family(QStringLiteral("商品信息(采购退货)")),
+                            QStringLiteral("TF_Cgth_Sele")) {}

@@ -1,0 +1,198 @@
+#include "purchasing/purchasekinds.h"
+
+#include "documents/auditconfirm.h"
+#include "documents/headerchange.h"
+#include "purchasing/cgjh_add.h"
+#include "purchasing/cgjh_check.h"
+#include "purchasing/cgjh_pic.h"
+#include "purchasing/cgjh_sele.h"
+#include "purchasing/modidatejh.h"
+#include "platform/ui/modal.h"
+#include "services/context.h"
+#include "services/purchasereceipt.h"
+
+using namespace documents;
+
+namespace {
+
+using S = ui::Summary;
+
+// The lines of a purchase document as its grids show them; `p` is the
+// value columns' prefix (jh_ or th_).
+Columns lineColumns(const QString& p, bool pending) {
+    Columns c;
+    if (pending) c << Column{pending ? QStringLiteral("j_sn") : QString(), QStringLiteral("单据号"), 110};
+    c << Column{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80}
+      << Column{QStringLiteral("g_name"), QStringLiteral("商品名称"), 150, Format::Text, Shown::Always, {}, S::Count}
+      << Column{QStringLiteral("dw_name"), QStringLiteral("单位"), 44}
+      << Column{QStringLiteral("gg_name"), pending ? QStringLiteral("规格型号") : QStringLiteral("产品规格"), 80}
+      << Column{p + QStringLiteral("dj"), QStringLiteral("单价"), 70, Format::Price, Shown::CostPrice, QStringLiteral("dj")}
+      << Column{p + QStringLiteral("sl"), QStringLiteral("数量"), 60, Format::Qty, Shown::Always, QStringLiteral("sl"), S::Sum}
+      << Column{p + QStringLiteral("tax"), QStringLiteral("税率"), 56, Format::Rate, Shown::Tax, QStringLiteral("tax")}
+      << Column{p + QStringLiteral("taxdj"), QStringLiteral("含税单价"), 70, Format::Price, Shown::Tax, QStringLiteral("taxdj")}
+      << Column{p + QStringLiteral("dzl"), QStringLiteral("折扣"), 56, Format::Rate, Shown::Discount, QStringLiteral("dzl")}
+      << Column{QStringLiteral("dj"), QStringLiteral("折后价"), 70, Format::Price, Shown::Discount}
+      << Column{p + QStringLiteral("je"), QStringLiteral("金额"), 80, Format::Amount, Shown::Tax, {}, S::Sum}
+      << Column{p + QStringLiteral("taxje"), QStringLiteral("税额"), 70, Format::Amount, Shown::Tax, {}, S::Sum}
+      << Column{p + QStringLiteral("zje"), QStringLiteral("总金额"), 80, Format::Amount, Shown::CostPrice, {}, S::Sum};
+    if (!pending) c << Column{QStringLiteral("color_name"), QStringLiteral("批准文号"), 100};
+    c << Column{QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80}
+      << Column{QStringLiteral("t_ph"), pending ? QStringLiteral("批号") : QStringLiteral("产品批号"), 80}
+      << Column{QStringLiteral("t_yxq"), pending ? QStringLiteral("有效期") : QStringLiteral("有效期至"), 70};
+    if (pending) c << Column{QStringLiteral("a_name"), QStringLiteral("操作员"), 60};
+    else c << Column{QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110};
+    c << Column{p + QStringLiteral("bz"), QStringLiteral("备注"), 100};
+    return c;
+}
+
+Right right(const char* module, int position) { return Right{QString::fromLatin1(module), position}; }
+
+DocumentKind receipt() {
+    DocumentKind k;
+    k.code = QStringLiteral("CJ");
+    k.caption = QStringLiteral("采购进货");
+    k.entryTab = QStringLiteral("采购进货");
+    k.pendingTab = QStringLiteral("待审核采购单");
+    k.partyCaption = QStringLiteral("供货商");
+    k.warehouseCaption = QStringLiteral("收货仓库：");
+    k.dateCaption = QStringLiteral("收货日期：");
+    k.freightFields = true;
+    k.printKind = QStringLiteral("cgjh");
+    k.printLines = QStringLiteral("CJ");
+    k.templateName = [] { return PurchaseTemplateName; };
+    k.styleFamily = QStringLiteral("cgjh");
+    k.chooseStyle = [] { return IsTrue(cs_cs011); };
+    k.addGoods = right("cggl", 1);
+    k.addNewGoods = right("cggl", 18);
+    k.addPendingGoods = right("cggl", 16);
+    k.audit = right("cggl", 6);
+    k.deletePending = right("cggl", 17);
+    k.changeDate = Right{{}, 0, [] { return MayChangeDocDate; }};
+    k.lineColumns = lineColumns(QStringLiteral("jh_"), false);
+    k.pendingLineColumns = lineColumns(QStringLiteral("jh_"), true);
+    k.pendingColumns = {
+        {QStringLiteral("j_sn"), QStringLiteral("单据号"), 110, Format::Text, Shown::Always, {}, S::Count},
+        {QStringLiteral("j_jhrq"), QStringLiteral("开单日期"), 80},
+        {QStringLiteral("ghs_name"), QStringLiteral("供货商"), 130},
+        {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80},
+        {QStringLiteral("j_yfje"), QStringLiteral("应付金额"), 80, Format::Amount, Shown::CostPrice, {}, S::Sum},
+        {QStringLiteral("j_sfje"), QStringLiteral("实付金额"), 80, Format::Amount, Shown::CostPrice, {}, S::Sum},
+        {QStringLiteral("wfje"), QStringLiteral("欠款金额"), 80, Format::Amount, Shown::CostPrice, {}, S::Sum},
+        {QStringLiteral("j_yhje"), QStringLiteral("优惠金额"), 70, Format::Amount, Shown::CostPrice, {}, S::Sum},
+        {QStringLiteral("j_kmmc"), QStringLiteral("结算方式"), 70},
+        {QStringLiteral("j_yf"), QStringLiteral("运费"), 60, Format::Amount, Shown::Always, {}, S::Sum},
+        {QStringLiteral("j_bzf"), QStringLiteral("包装费"), 60, Format::Amount, Shown::Always, {}, S::Sum},
+        {QStringLiteral("j_yffs"), QStringLiteral("付费方式"), 80},
+        {QStringLiteral("ht_sn"), QStringLiteral("合同编号"), 70},
+        {QStringLiteral("a_name"), QStringLiteral("操作员"), 60},
+        {QStringLiteral("u_name"), QStringLiteral("经办人"), 60},
+        {QStringLiteral("j_sn2"), QStringLiteral("原始单号"), 90},
+        {QStringLiteral("j_note"), QStringLiteral("备注"), 120},
+    };
+    k.texts.saveAuditQuestion = QStringLiteral(
+        "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！");
+    k.texts.saveQuestion = QStringLiteral(
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
+        "购单”面板中，进行修改及审核操作！");
+    k.texts.pendingNote = QStringLiteral(
+        "说明：“待审核”的采购单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
+        "的单据不允许再修改，“待审核”的允许修改。");
+    k.texts.listReportTitle = QStringLiteral("采购审核单据清单");
+    k.auditSaved = [](qint64 id) { return AuditSavedReceipt(id); };
+    k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Cgjh_Add)->pick(t); };
+    k.editLine = [](DocTarget& t, LineEditMode m, qint64 id, const QString& g) {
+        return ui::ensureForm(F_Cgjh_Sele)->edit(t, m, id, g);
+    };
+    k.confirmAudit = [](const DocTarget& t) { return ui::ensureForm(F_Cgjh_Check)->confirm(t); };
+    k.changeHeader = [](DocTarget& t) { return ui::ensureForm(F_ModiDateJh)->change(PurchaseReceiptKind(), t); };
+    k.takePhotos = [](const QString& no) { ui::ensureForm(F_Cgjh_Pic)->takePhotos(no); };
+    return k;
+}
+
+// The purchase order and return: what their forms (the next step) build on.
+DocumentKind order() {
+    DocumentKind k = receipt();
+    k.code = QStringLiteral("CD");
+    k.caption = QStringLiteral("采购计划单");
+    k.entryTab = QStringLiteral("采购计划单");
+    k.pendingTab = QStringLiteral("待审核计划单");
+    k.freightFields = false;
+    k.printKind = QStringLiteral("cgd");
+    k.printLines = QStringLiteral("CD");
+    k.templateName = [] { return MayViewCostPrice ? QStringLiteral("cgd.fr3") : QStringLiteral("cgd2.fr3"); };
+    k.styleFamily.clear();
+    k.chooseStyle = {};
+    k.addGoods = right("cggl", 13);
+    k.audit = right("cggl", 14);
+    k.deletePending = right("cggl", 15);
+    k.pendingLineColumns[0].field = QStringLiteral("gl_djh");
+    k.pendingColumns[0].field = QStringLiteral("gl_djh");
+    k.pendingColumns[15].field = QStringLiteral("gl_djh2");
+    k.auditSaved = {};  // an order's audit only sets its status (its own form)
+    k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Cgd_Add)->pick(t); };
+    k.editLine = [](DocTarget& t, LineEditMode m, qint64 id, const QString& g) {
+        return ui::ensureForm(F_Cgd_Sele)->edit(t, m, id, g);
+    };
+    k.confirmAudit = {};
+    k.changeHeader = {};
+    k.takePhotos = {};
+    return k;
+}
+
+DocumentKind returnKind() {
+    DocumentKind k = receipt();
+    k.code = QStringLiteral("CT");
+    k.caption = QStringLiteral("采购退货");
+    k.entryTab = QStringLiteral("采购退货");
+    k.pendingTab = QStringLiteral("待审核退货单");
+    k.warehouseCaption = QStringLiteral("退货仓库：");
+    k.dateCaption = QStringLiteral("退货日期：");
+    k.freightFields = false;
+    k.printKind = QStringLiteral("cgth");
+    k.printLines = QStringLiteral("CT");
+    k.templateName = [] { return PurchaseReturnTemplateName; };
+    k.styleFamily.clear();
+    k.chooseStyle = {};
+    k.addGoods = right("cggl", 2);
+    k.addPendingGoods = right("cggl", 2);
+    k.audit = right("cggl", 7);
+    k.deletePending = right("cggl", 7);
+    k.lineColumns = lineColumns(QStringLiteral("th_"), false);
+    k.pendingLineColumns = lineColumns(QStringLiteral("th_"), true);
+    k.pendingLineColumns[0].field = QStringLiteral("gl_djh");
+    k.pendingColumns = {
+        {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 110, Format::Text, Shown::Always, {}, S::Count},
+        {QStringLiteral("th_thrq"), QStringLiteral("退货日期"), 80},
+        {QStringLiteral("ghs_name"), QStringLiteral("供货商"), 130},
+        {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80},
+        {QStringLiteral("th_yfje"), QStringLiteral("应收金额"), 80, Format::Amount, Shown::CostPrice, {}, S::Sum},
+        {QStringLiteral("th_sfje"), QStringLiteral("实收金额"), 80, Format::Amount, Shown::CostPrice, {}, S::Sum},
+        {QStringLiteral("a_name"), QStringLiteral("操作员"), 60},
+        {QStringLiteral("u_name"), QStringLiteral("经办人"), 60},
+        {QStringLiteral("th_note"), QStringLiteral("备注"), 120},
+    };
+    k.auditSaved = {};
+    k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Cgth_Add)->pick(t); };
+    k.editLine = [](DocTarget& t, LineEditMode m, qint64 id, const QString& g) {
+        return ui::ensureForm(F_Cgth_Sele)->edit(t, m, id, g);
+    };
+    k.confirmAudit = [](const DocTarget& t) { return ui::ensureForm(F_Cgth_Check)->confirm(t); };
+    k.changeHeader = [](DocTarget& t) { return ui::ensureForm(F_ModiDateJh)->change(PurchaseReturnKind(), t); };
+    k.takePhotos = {};
+    return k;
+}
+
+}  // namespace
+
+const DocumentKind& PurchaseReceiptKind() {
+    static const DocumentKind k = receipt();
+    return k;
+}
+const DocumentKind& PurchaseOrderKind() {
+    static const DocumentKind k = order();
+    return k;
+}
+const DocumentKind& PurchaseReturnKind() {
+    static const DocumentKind k = returnKind();
+    return k;
+}

@@ -1,0 +1,10 @@
+// The descriptions of the purchase documents for the document kit: the
+// purchase receipt (CJ), the purchase order (CD) and the purchase return
+// (CT). Their forms add what is truly their own.
+#pragma once
+
+#include "documents/dockind.h"
+
+const documents::DocumentKind& PurchaseReceiptKind();
+const documents::DocumentKind& PurchaseOrderKind();
+const documents::DocumentKind& PurchaseReturnKind();

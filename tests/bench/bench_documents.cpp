@@ -1,0 +1,189 @@
+// The document kit on a shop-sized database: 100,000 goods (each with a
+// barcode, every tenth with a box unit and its barcode), 1,000,000 stock
+// ledger rows. Measures what a user waits for on the purchase receipt:
+// a barcode scanned into a new line (the line written under the settled
+// number, the entry grid read again), one keystroke in the goods picker's
+// search (the filtered list's first page and its count), and saving a
+// 100-line receipt audited at once.
+//
+// The database is generated once into the temporary folder and reused; each
+// run works on a fresh copy.
+#include "services/comm.h"
+#include "services/docentry.h"
+#include "services/purchasereceipt.h"
+#include "data/datamodule.h"
+#include "data/dbo.h"
+#include "platform/db/db.h"
+#include "platform/os/clock.h"
+#include "../support/posting_settings.h"
+#include "benchdb.h"
+
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const int kGoods = 100000;
+const int kLedgerRows = 1000000;
+
+QString templateFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_documents_v1.mdb")); }
+QString workFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_documents_work.mdb")); }
+
+void populate(db::SqlConnection* c) {
+    bench::fill(c, kGoods,
+                QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, g_sptm, dw_name, gg_name, color_name, g_jc, "
+                               "g_pjjj, g_jj, g_scjj, g_kc, g_cgpl, g_jy, gc_sn, g_bzq)"),
+                QStringLiteral("select printf('%08d', 10000000 + x), '药品' || x || (case x % 3 when 0 then '胶囊' "
+                               "when 1 then '片' else '颗粒' end), 'YP' || x, '69' || printf('%011d', x), '盒', "
+                               "'10粒', '国药准字H' || x, 'YP', 5 + (x % 50) / 10.0, 5, 5, 55, x % 200, 0, '1000', 24"));
+    bench::fill(c, kGoods / 10,
+                QStringLiteral("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_pjjj, g_scjj, g_jj)"),
+                QStringLiteral("select printf('%08d', 10000000 + x * 10), '箱', '79' || printf('%011d', x * 10), 10, "
+                               "50, 50, 50"));
+    c->exec(QStringLiteral(
+                "with recursive cnt(x) as (select 1 union all select x + 1 from cnt where x < %1) "
+                "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_zje, gl_kc, "
+                "gl_pjjj, gl_kczje, t_ph, t_yxq, t_scrq) select case when x % 10 = 1 then 'cj' else 'xs' end, "
+                "'D' || x, date('2024-01-05', '+' || (x % 10 * 31) || ' days'), printf('%08d', 10000000 + (x - 1) / 10 + 1), "
+                "'100001', 5, 5, 25, 25, 50, 5, 250, 'B1', '2026-12', '' from cnt")
+                .arg(kLedgerRows),
+            {});
+    c->exec(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) "
+                           "select g_sn, '100001', 55, 55, g_pjjj, 0 from jxc_goods"),
+            {});
+}
+
+struct Env {
+    TF_DataModule* dm = nullptr;
+    Env() {
+        if (!QFile::exists(templateFile()))
+            bench::generateDatabase(templateFile(), populate,
+                                    {QStringLiteral("analyze"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(workFile() + suffix);
+        QFile::copy(templateFile(), workFile());
+        dm = bench::openDatabase(workFile(), false);
+    }
+};
+
+Env& env() {
+    static Env e;
+    return e;
+}
+
+class Use {
+public:
+    Use() : m_prev(F_DataModule) {
+        F_DataModule = env().dm;
+        bench::useAdministrator();
+        testing_support::usePostingSettings();
+        cs_fzdw = QStringLiteral("True");
+        cs_possk = QStringLiteral("False");
+        cs_sprk = QStringLiteral("False");
+        cs_shdj = QStringLiteral("1");
+        cs_xsjgts = QStringLiteral("1");
+    }
+    ~Use() {
+        F_DataModule = m_prev;
+        os::Clock::release();
+    }
+
+private:
+    TF_DataModule* m_prev;
+};
+
+const QString kDate = QStringLiteral("2025-03-05");
+
+// The entry grid's statement, as the window reads it after each line.
+void readEntry(const QString& no) {
+    db::Query q(MainDb());
+    q.setPaged(true);
+    q.open(QStringLiteral("select l.*, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_kc, g.g_bz, g.g_bzq, "
+                          "l.jh_dj*l.jh_dzl dj from jxc_jhsp l left join jxc_goods g on g.g_sn=l.g_sn where l.j_sn=? "
+                          "and coalesce(l.a_name,'')=? order by l.id"),
+           {no, CurrentOperatorName});
+    benchmark::DoNotOptimize(q.recordCount());
+}
+
+void BM_BarcodeScanToNewLine(benchmark::State& state) {
+    Use use;
+    QString no = ProposeDocNo(QStringLiteral("CJ"), kDate);
+    int n = 0;
+    for (auto _ : state) {
+        // A box unit's code every other scan, each a new goods item.
+        ++n;
+        const QString code = n % 2 ? QStringLiteral("79%1").arg(n * 10, 11, 10, QLatin1Char('0'))
+                                   : QStringLiteral("69%1").arg(n * 7 + 3, 11, 10, QLatin1Char('0'));
+        const ScanResult r = ScanBarcode(QStringLiteral("CJ"), &no, kDate, code, false);
+        if (!r.outcome.ok() || r.lineId == 0) {
+            state.SkipWithError(r.outcome.text().toUtf8().constData());
+            break;
+        }
+        readEntry(no);
+        if (n % 100 == 0) {  // a fresh entry now and then, as a receipt ends
+            state.PauseTiming();
+            DiscardEntryLines(QStringLiteral("CJ"), no);
+            state.ResumeTiming();
+        }
+    }
+    DiscardEntryLines(QStringLiteral("CJ"), no);
+}
+BENCHMARK(BM_BarcodeScanToNewLine)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// One keystroke in the picker's search box over the whole goods list: the
+// list's first page and its count, searched in its seven columns.
+void BM_PickerFilterKeystroke(benchmark::State& state) {
+    Use use;
+    db::Query q(MainDb());
+    q.setPaged(true);
+    q.open(QStringLiteral("select a.g_sn, a.g_name, a.g_jm, a.g_sptm, a.gg_name, a.g_jc, a.color_name, a.dw_name, "
+                          "a.g_sccs, a.g_jj, a.g_scjj, a.g_pjjj, a.g_cgpl, a.gc_sn, a.g_kc kc_sl from jxc_goods a "
+                          "where coalesce(a.g_jy,0)=0 and a.g_sn<>'00000000' order by a.g_cgpl desc"));
+    const QStringList columns{QStringLiteral("g_name"), QStringLiteral("g_jm"),    QStringLiteral("g_sn"),
+                              QStringLiteral("g_sptm"), QStringLiteral("gg_name"), QStringLiteral("g_jc"),
+                              QStringLiteral("color_name")};
+    // What a user types, one key at a time, and back again.
+    const QStringList typed{QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP1"), QStringLiteral("YP12"),
+                            QStringLiteral("YP123"), QStringLiteral("颗"), QStringLiteral("颗粒"), QStringLiteral("")};
+    int i = 0;
+    for (auto _ : state) {
+        q.setSearch(columns, typed[i++ % typed.size()]);
+        benchmark::DoNotOptimize(q.recordCount());
+        if (q.recordCount() > 0) q.first();
+    }
+}
+BENCHMARK(BM_PickerFilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// A 100-line receipt saved and audited at once (one write transaction).
+void BM_SaveAndAudit100LineReceipt(benchmark::State& state) {
+    Use use;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString no = ProposeDocNo(QStringLiteral("CJ"), kDate);
+        const int base = (round++ * 131) % 900;
+        MainDb()->exec(QStringLiteral("with recursive cnt(x) as (select 0 union all select x + 1 from cnt where x < 99) "
+                                      "insert into jxc_jhsp (j_sn, g_sn, jh_dj, jh_sl, jh_zsl, jh_je, jh_zje, jh_tax, "
+                                      "jh_taxdj, jh_taxje, jh_dzl, jh_rksl, jh_qxsl, jh_bz, t_ph, t_yxq, t_scrq, a_name, "
+                                      "dw_name) select ?, printf('%08d', 10000000 + ? + x * 997), 5, 10, 10, 50, 50, 0, "
+                                      "5, 0, 1, 10, 0, '', 'B2', '2027-01', ?, ?, '盒' from cnt"),
+                       {no, base + 1, kDate, CurrentOperatorName});
+        ReceiptHeader h;
+        h.proposedNo = no;
+        h.date = kDate;
+        h.supplier = QStringLiteral("100001");
+        h.warehouse = QStringLiteral("100001");
+        h.handler = QStringLiteral("100001");
+        h.account = QStringLiteral("现金");
+        h.paid = 5000;
+        state.ResumeTiming();
+        const ReceiptSaveResult r = SavePurchaseReceipt(h);
+        if (!r.outcome.ok() || !r.audited) {
+            state.SkipWithError((r.outcome.text() + r.notice).toUtf8().constData());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SaveAndAudit100LineReceipt)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace

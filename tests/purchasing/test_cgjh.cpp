@@ -1,0 +1,396 @@
+// The purchase receipt window driven through the document kit the way a
+// user works it: goods picked and their lines entered, lines edited in
+// place, saved unaudited, audited from the pending page, printed to PDF and
+// un-audited; a second operator's number clash, the audit at save without
+// the right, the barcode panel with a unit barcode, a date in the future,
+// deleting the last line of a pending receipt, the header change.
+#include "documents/barcodepanel.h"
+#include "documents/docprint.h"
+#include "forms/formregistry.h"
+#include "forms/outcomebox.h"
+#include "platform/os/clock.h"
+#include "platform/os/paths.h"
+#include "platform/report/report.h"
+#include "platform/ui/grid.h"
+#include "purchasing/cgjh.h"
+#include "purchasing/cgjh_add.h"
+#include "purchasing/cgjh_check.h"
+#include "purchasing/cgjh_sele.h"
+#include "purchasing/modidatejh.h"
+#include "services/comm.h"
+#include "services/docentry.h"
+#include "support/posting_settings.h"
+#include "support/scripted.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using testing_support::ScriptedModals;
+
+namespace {
+
+const QString G1 = QStringLiteral("10000001");
+const QString G2 = QStringLiteral("10000002");
+
+class CgjhTest : public testing_support::ScriptedOperatorFixture {
+protected:
+    void SetUp() override {
+        testing_support::ScriptedOperatorFixture::SetUp();
+        testing_support::usePostingSettings();
+        cs_shdj = QStringLiteral("0");
+        cs_sprk = QStringLiteral("False");
+        cs_fzdw = QStringLiteral("True");
+        cs_possk = QStringLiteral("True");
+        cs_cgdj = QStringLiteral("0");
+        cs_cgje = QStringLiteral("0");
+        cs_xsjgts = QStringLiteral("1");
+        cs_djrq = QStringLiteral("0");
+        cs_kp = QStringLiteral("False");
+        cs_hs = QStringLiteral("True");
+        cs_jhzk = QStringLiteral("True");
+        MayViewCostPrice = true;
+        MayChangeDocDate = true;
+        PurchaseTemplateName = QStringLiteral("cgjh.fr3");
+        c_name = QStringLiteral("康宁大药房");
+        testing_support::installShippedTemplates();
+        for (const auto& [code, name, barcode, cost] :
+             {std::tuple{G1, QStringLiteral("阿莫西林胶囊"), QStringLiteral("6901"), 5.0},
+              std::tuple{G2, QStringLiteral("维生素C片"), QStringLiteral("6902"), 3.0}})
+            testing_support::addGoods(code, name,
+                                      {{"g_jm", QStringLiteral("AMXL")}, {"dw_name", QStringLiteral("盒")},
+                                       {"g_sptm", barcode}, {"g_pjjj", cost}, {"g_jj", cost}, {"g_kc", 0},
+                                       {"g_cgpl", 0}, {"g_bzq", 24}, {"gc_sn", QStringLiteral("1000")}});
+        exec("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_pjjj) values (?, '箱', '6901-BOX', 10, 48)", {G1});
+        exec("update jxc_user set u_cg=1");
+        RefreshDailyStockTotals(QStringLiteral("2025-03"));
+    }
+    void TearDown() override {
+        documents::SetPrintSink({});
+        for (const QString& key : forms::RegisteredForms()) forms::ReleaseForm(key);
+        testing_support::ScriptedOperatorFixture::TearDown();
+    }
+    static int exec(const char* sql, const QVariantList& p = {}) { return testing_support::exec(QString::fromUtf8(sql), p); }
+    static QString text(const char* sql, const QVariantList& p = {}) {
+        return testing_support::scalar(QString::fromUtf8(sql), p);
+    }
+    static double num(const char* sql, const QVariantList& p = {}) { return text(sql, p).toDouble(); }
+
+    TF_Cgjh* open() {
+        TF_Cgjh* f = ui::ensureForm(F_Cgjh);
+        f->FormActivate();
+        return f;
+    }
+    // Picks a goods in the picker by its search text, enters the line in the
+    // line editor, and confirms the picker.
+    static void pickThrough(ScriptedModals& modals, const QString& search, const QString& qty, const QString& price) {
+        modals.on(QStringLiteral("TF_Cgjh_Add"), [=, &modals](QDialog* d) {
+            auto* p = static_cast<TF_Cgjh_Add*>(d);
+            p->FormActivate();
+            p->tSearch->setText(search);
+            modals.on(QStringLiteral("TF_Cgjh_Sele"), [=](QDialog* e) {
+                auto* s = static_cast<TF_Cgjh_Sele*>(e);
+                s->FormActivate();
+                s->tsl->setText(qty);
+                s->quantityChanged();
+                s->tgpjjj->setText(price);
+                s->priceChanged();
+                s->tph->setText(QStringLiteral(" B-1 "));
+                return s->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            });
+            p->cxGrid1->setCurrentRow(0);
+            p->btnSeleClick();
+            p->btnOKClick();
+            return p->result();
+        });
+    }
+};
+
+}  // namespace
+
+TEST_F(CgjhTest, PickEditSaveAuditPrintAndUnaudit) {
+    ScriptedModals modals;
+    TF_Cgjh* f = open();
+    EXPECT_EQ(f->jsn->text(), QStringLiteral("CJ25030510001"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("采购进货"));
+    pickThrough(modals, QStringLiteral("维生素"), QStringLiteral("4"), QStringLiteral("3.5"));
+    f->btnAddClick();
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    EXPECT_EQ(f->entryLines()->field(QStringLiteral("t_ph")).asString(), QStringLiteral("B－1"));
+    EXPECT_EQ(f->tyfje->text(), QStringLiteral("14.00"));
+    // In place: the price, then a quantity of 0 that becomes 1, then letters refused.
+    f->setChange(QStringLiteral("4"), QStringLiteral("dj"), false);
+    EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("jh_zje")).asFloat(), 16);
+    f->setChange(QStringLiteral("0"), QStringLiteral("sl"), false);
+    EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("jh_sl")).asFloat(), 1);
+    f->setChange(QStringLiteral("5"), QStringLiteral("sl"), false);
+    f->setChange(QStringLiteral("4x"), QStringLiteral("dj"), false);
+    EXPECT_EQ(msgs->last(), QStringLiteral("请输入正确的数字！"));
+    EXPECT_EQ(f->tyfje->text(), QStringLiteral("20.00"));
+
+    // Saved unaudited.
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    EXPECT_TRUE(msgs->saw(QStringLiteral("单据保存后处于“未审核”状态")));
+    EXPECT_EQ(text("select j_status from jxc_jhd where j_sn='CJ25030510001'"), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(num("select j_yfje from jxc_jhd where j_sn='CJ25030510001'"), 20);
+    EXPECT_EQ(f->entryLines()->recordCount(), 0);
+    EXPECT_EQ(f->jsn->text(), QStringLiteral("CJ25030510002"));
+
+    // The pending page lists it; audited through the confirmation dialog.
+    f->cxPage->setCurrentIndex(1);
+    f->btnSearch2Click();
+    ASSERT_EQ(f->pendingList()->recordCount(), 1);
+    EXPECT_EQ(f->pendingLines()->recordCount(), 1);
+    modals.on(QStringLiteral("TF_Cgjh_Check"), [](QDialog* d) {
+        auto* c = static_cast<TF_Cgjh_Check*>(d);
+        c->FormActivate();
+        EXPECT_EQ(c->lblNo->text(), QStringLiteral("CJ25030510001"));
+        c->tsfje->setText(QStringLiteral("20"));
+        c->saveCheckedValueTab2();
+        return int(QDialog::Accepted);
+    });
+    f->btnRChkClick();
+    EXPECT_EQ(text("select j_status from jxc_jhd where j_sn='CJ25030510001'"), QStringLiteral("1"));
+    EXPECT_EQ(f->pendingList()->recordCount(), 0);
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {G2}), 5);
+    EXPECT_DOUBLE_EQ(num("select t_sl from jxc_tkc where g_sn=? and t_ph=?", {G2, QStringLiteral("B－1")}), 5);
+
+    // Printed to PDF from the stored receipt.
+    const QString pdf = QDir(os::programDir()).filePath(QStringLiteral("cgjh.pdf"));
+    documents::SetPrintSink([&](report::Report& r) { return r.exportPdf(pdf); });
+    ASSERT_TRUE(documents::PrintDocument(f->kind(), QStringLiteral("CJ25030510001"), documents::PrintOutput::Printer));
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString png = QDir(os::programDir()).filePath(QStringLiteral("cgjh"));
+    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                       QStringLiteral("-singlefile"), pdf, png}) == 0)
+        EXPECT_TRUE(QFile::exists(png + QStringLiteral(".png")));
+    if (const QByteArray keep = qgetenv("STOCKARA_KEEP_PRINT"); !keep.isEmpty()) {
+        QFile::remove(QString::fromLocal8Bit(keep));
+        QFile::copy(pdf, QString::fromLocal8Bit(keep));
+    }
+
+    // Un-audited again (the query page's action), the stock goes back.
+    msgs->answer(ui::IDYES);
+    EXPECT_TRUE(RunUnaudit(QStringLiteral("CJ25030510001")));
+    EXPECT_EQ(text("select j_status from jxc_jhd where j_sn='CJ25030510001'"), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {G2}), 0);
+}
+
+TEST_F(CgjhTest, ASecondOperatorsClashMovesTheLinesAndNothingIsLost) {
+    TF_Cgjh* f = open();
+    f->barcodePanel->tSptm->setText(QStringLiteral("6901"));
+    f->barcodePanel->tSptmKeyDown();
+    const QString proposed = f->number();
+    // Another operator proposed the same number and entered a line under it.
+    exec("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zje, a_name) values (?, ?, 2, 6, 'clerk2')", {proposed, G2});
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    const QString saved = text("select j_sn from jxc_jhd where a_name='admin'");
+    EXPECT_NE(saved, proposed);
+    EXPECT_EQ(text("select count(*) from jxc_jhsp where j_sn=?", {saved}), QStringLiteral("1"));
+    EXPECT_EQ(text("select a_name from jxc_jhsp where j_sn=?", {proposed}), QStringLiteral("clerk2"));
+}
+
+TEST_F(CgjhTest, AuditAtSaveNeedsTheAuditRight) {
+    cs_shdj = QStringLiteral("1");
+    exec("insert into jxc_role (r_sn, r_name, cggl) values ('100009', 'clerk', '11111011111111111111')");
+    CurrentRoleCode = QStringLiteral("100009");
+    TF_Cgjh* f = open();
+    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
+    f->barcodePanel->tSptmKeyDown();
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    EXPECT_TRUE(msgs->saw(QStringLiteral("单据保存后将直接审核")));
+    EXPECT_TRUE(msgs->saw(QStringLiteral("没有审核采购进货单的权限")));
+    EXPECT_EQ(text("select j_status from jxc_jhd"), QStringLiteral("0"));
+    EXPECT_EQ(text("select count(*) from jxc_goodslist"), QStringLiteral("0"));
+    // With the right it is audited at once.
+    CurrentRoleCode = kAdminRoleCode;
+    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
+    f->barcodePanel->tSptmKeyDown();
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    EXPECT_EQ(text("select count(*) from jxc_jhd where j_status=1"), QStringLiteral("1"));
+}
+
+TEST_F(CgjhTest, BarcodePanelTakesUnitBarcodes) {
+    ScriptedModals modals;
+    TF_Cgjh* f = open();
+    f->barcodePanel->tSptm->setText(QStringLiteral("6901-BOX"));
+    f->barcodePanel->tSptmKeyDown();
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    EXPECT_EQ(f->entryLines()->field(QStringLiteral("dw_name")).asString(), QStringLiteral("箱"));
+    EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("jh_zsl")).asFloat(), 10);
+    EXPECT_TRUE(f->barcodePanel->tSptm->text().isEmpty());
+    // Again: the same line, two boxes.
+    f->barcodePanel->tSptm->setText(QStringLiteral("6901-BOX"));
+    f->barcodePanel->tSptmKeyDown();
+    EXPECT_EQ(f->entryLines()->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("jh_sl")).asFloat(), 2);
+    EXPECT_EQ(f->tyfje->text(), QStringLiteral("96.00"));
+    // An unknown code: told, kept in the edit, nothing written.
+    f->barcodePanel->tSptm->setText(QStringLiteral("nope"));
+    f->barcodePanel->tSptmKeyDown();
+    EXPECT_EQ(msgs->last(), QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+    EXPECT_EQ(f->barcodePanel->tSptm->text(), QStringLiteral("nope"));
+    // The editor opens on the scanned line when asked.
+    f->barcodePanel->actOpenEditor->setChecked(true);
+    modals.on(QStringLiteral("TF_Cgjh_Sele"), [](QDialog* d) {
+        auto* s = static_cast<TF_Cgjh_Sele*>(d);
+        s->FormActivate();
+        EXPECT_EQ(s->dwname->text(), QStringLiteral("盒"));
+        s->tsl->setText(QStringLiteral("0"));
+        EXPECT_FALSE(s->btnOKClick());  // "数量不能为0或负数！"
+        s->tsl->setText(QStringLiteral("3"));
+        s->quantityChanged();
+        s->tdate1->setDate(QDate(2025, 3, 1));
+        s->tyxq->setDate(QDate(2025, 1, 1));
+        EXPECT_FALSE(s->btnOKClick());  // expiry before production
+        s->productionChanged();
+        return s->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
+    f->barcodePanel->tSptmKeyDown();
+    EXPECT_TRUE(msgs->saw(QStringLiteral("数量不能为0或负数！")));
+    EXPECT_TRUE(msgs->saw(QStringLiteral("有效期不能早于生产日期")));
+    EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp where g_sn=?", {G2}), 3);
+    EXPECT_EQ(text("select t_yxq from jxc_jhsp where g_sn=?", {G2}), QStringLiteral("2027-03"));
+}
+
+TEST_F(CgjhTest, AFutureDateIsAskedAndRenumbersTheEntry) {
+    TF_Cgjh* f = open();
+    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
+    f->barcodePanel->tSptmKeyDown();
+    // No: today stays, and so does the number.
+    msgs->answer(ui::IDNO);
+    f->dateCg->setDate(QDate(2025, 3, 9));
+    EXPECT_TRUE(msgs->saw(QStringLiteral("大于计算机的当前日期：2025-03-05")));
+    EXPECT_EQ(f->dateCg->date(), QDate(2025, 3, 5));
+    EXPECT_EQ(f->number(), QStringLiteral("CJ25030510001"));
+    // Yes: the number of that date, the line with it.
+    msgs->answer(ui::IDYES);
+    f->dateCg->setDate(QDate(2025, 3, 9));
+    EXPECT_EQ(f->number(), QStringLiteral("CJ25030910001"));
+    EXPECT_EQ(f->entryLines()->recordCount(), 1);
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    EXPECT_EQ(text("select j_jhrq from jxc_jhd"), QStringLiteral("2025-03-09"));
+}
+
+TEST_F(CgjhTest, PendingLinesHeaderChangeAndTheLastLineDeleted) {
+    ScriptedModals modals;
+    TF_Cgjh* f = open();
+    for (const char* code : {"6901", "6902"}) {
+        f->barcodePanel->tSptm->setText(QString::fromLatin1(code));
+        f->barcodePanel->tSptmKeyDown();
+    }
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    f->cxPage->setCurrentIndex(1);
+    f->btnSearch2Click();
+    ASSERT_EQ(f->pendingLines()->recordCount(), 2);
+    // A pending line edited in place: the header's totals follow.
+    f->cxGrid3->setCurrentRow(0);
+    f->pendingLines()->first();
+    f->setChange(QStringLiteral("3"), QStringLiteral("sl"), true);
+    EXPECT_DOUBLE_EQ(num("select j_yfje from jxc_jhd"), 18);
+    // The header change: a new date renumbers it with its lines.
+    modals.on(QStringLiteral("TF_ModiDateJh"), [](QDialog* d) {
+        auto* m = static_cast<TF_ModiDateJh*>(d);
+        m->FormActivate();
+        m->dateCg->setDate(QDate(2025, 3, 4));
+        EXPECT_EQ(m->gldjh->text(), QStringLiteral("CJ25030410001"));
+        return m->btnSaveClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    f->btn_DateClick();
+    EXPECT_EQ(text("select j_sn from jxc_jhd"), QStringLiteral("CJ25030410001"));
+    EXPECT_EQ(text("select count(*) from jxc_jhsp where j_sn='CJ25030410001'"), QStringLiteral("2"));
+    // Both lines deleted: the receipt goes with the last one.
+    for (int i = 0; i < 2; ++i) {
+        f->cxGrid3->setCurrentRow(0);
+        msgs->answer(ui::IDYES);
+        f->btnTab2DeleClick();
+    }
+    EXPECT_EQ(text("select count(*) from jxc_jhd"), QStringLiteral("0"));
+    EXPECT_EQ(f->pendingList()->recordCount(), 0);
+}
+
+TEST_F(CgjhTest, ClosingAsksAndNoDropsTheLines) {
+    TF_Cgjh* f = open();
+    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
+    f->barcodePanel->tSptmKeyDown();
+    msgs->answer(ui::IDCANCEL);
+    EXPECT_FALSE(f->closeAllowed());
+    EXPECT_EQ(text("select count(*) from jxc_jhsp"), QStringLiteral("1"));
+    msgs->answer(ui::IDNO);
+    EXPECT_TRUE(f->closeAllowed());
+    EXPECT_EQ(text("select count(*) from jxc_jhsp"), QStringLiteral("0"));
+}
+
+// Pictures of the receipt window as a user sees it: the entry page with its
+// lines and the barcode panel, the pending page, the picker. Only with
+// STOCKARA_SHOTS set (a folder), under a real display (xvfb-run at 1024x768
+// and 1920x1080), to be looked at.
+TEST_F(CgjhTest, ScreensAsUsersSeeThem) {
+    const QString folder = QString::fromLocal8Bit(qgetenv("STOCKARA_SHOTS"));
+    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "set STOCKARA_SHOTS and run under a display";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QString size = QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
+    auto shot = [&](const QString& name) {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        QTest::qWait(200);
+        screen->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("cgjh-%1-%2.png").arg(size, name)));
+    };
+    ScriptedModals modals;
+    TF_Cgjh* f = ui::ensureForm(F_Cgjh);
+    f->setGeometry(screen->availableGeometry().adjusted(0, 0, 0, 0));
+    f->resize(f->size().boundedTo(screen->availableGeometry().size()));
+    f->show();
+    f->FormActivate();
+    for (const char* code : {"6901-BOX", "6902", "6901"}) {
+        f->barcodePanel->tSptm->setText(QString::fromLatin1(code));
+        f->barcodePanel->tSptmKeyDown();
+    }
+    f->tnote->setText(QStringLiteral("月初补货"));
+    shot(QStringLiteral("entry"));
+    msgs->answer(ui::IDYES);
+    f->btnOKClick();
+    for (const char* code : {"6902", "6901"}) {
+        f->barcodePanel->tSptm->setText(QString::fromLatin1(code));
+        f->barcodePanel->tSptmKeyDown();
+    }
+    msgs->answer(ui::IDYES);
+    f->btnOKClick();
+    f->cxPage->setCurrentIndex(1);
+    f->btnSearch2Click();
+    shot(QStringLiteral("pending"));
+    modals.on(QStringLiteral("TF_Cgjh_Add"), [&](QDialog* d) {
+        auto* p = static_cast<TF_Cgjh_Add*>(d);
+        p->setGeometry(screen->availableGeometry());
+        p->show();
+        p->FormActivate();
+        cs_tmzdsc = QStringLiteral("True");
+        for (int row = 0; row < 2; ++row) {
+            p->cxGrid1->setCurrentRow(row);
+            p->quickAdd();
+        }
+        p->tSearch->setText(QStringLiteral("AM"));
+        shot(QStringLiteral("picker"));
+        p->hide();
+        return int(QDialog::Rejected);
+    });
+    f->cxPage->setCurrentIndex(0);
+    f->btnAddClick();
+    f->hide();
+}
