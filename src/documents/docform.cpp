@@ -67,6 +67,12 @@ bool Right::allowed() const {
     return HasPermission(module, position);
 }
 
+QString AddNewGoods(const DocumentKind& kind) {
+    QVariant saved;
+    forms::OpenForm(kind.newGoodsForm, QStringLiteral("商品信息"), {}, {QStringLiteral("add"), {}}, &saved);
+    return saved.toString();
+}
+
 bool IsShown(Shown s) {
     switch (s) {
     case Shown::Always: return true;
@@ -619,10 +625,7 @@ void DocumentForm::btnAddClick() {
 
 void DocumentForm::btnAddNewClick() {
     if (!btnAddNew->isVisible() || !btnAdd->isEnabled()) return;
-    SelectedGoodsCode.clear();
-    forms::OpenForm(m_kind.newGoodsForm, QStringLiteral("商品信息"));
-    const QString goods = SelectedGoodsCode;
-    SelectedGoodsCode.clear();
+    const QString goods = AddNewGoods(m_kind);
     if (goods.isEmpty() || !m_kind.editLine) return;
     DocTarget t = entryTarget();
     m_kind.editLine(t, LineEditMode::NewGoods, 0, goods);
@@ -757,8 +760,8 @@ bool DocumentForm::closeAllowed() {
     if (!hasEntryLines()) return true;
     switch (ui::AskCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
     case ui::IDYES:
-        btnOKClick();
-        return true;
+        // A save that did not go through keeps the window and its entry.
+        return btnOKClick();
     case ui::IDNO: {
         const Outcome o = DiscardEntryLines(m_kind.code, m_number);
         if (!o.ok()) ShowOutcome(o);

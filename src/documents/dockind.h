@@ -68,6 +68,11 @@ using Columns = QVector<Column>;
 // Whether the column is shown under the loaded settings and rights.
 bool IsShown(Shown s);
 
+struct DocumentKind;
+// Opens the kind's new-goods editor in its add mode; the code of the goods
+// it saved ("" when none).
+QString AddNewGoods(const DocumentKind& kind);
+
 // The messages a kind says in its own words.
 struct Texts {
     QString saveAuditQuestion;   // asked at save when documents are audited at once

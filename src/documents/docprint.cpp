@@ -1,6 +1,7 @@
 #include "documents/docprint.h"
 
 #include "data/datamodule.h"
+#include "forms/listprint.h"
 #include "forms/prinsele.h"
 #include "platform/report/report.h"
 #include "platform/ui/msgbox.h"
@@ -8,11 +9,6 @@
 #include "services/printvars.h"
 
 #include <QFileInfo>
-
-#if __has_include("forms/listprint.h")
-#include "forms/listprint.h"
-#define STOCKARA_HAS_LIST_TEMPLATE 1
-#endif
 
 namespace documents {
 
@@ -110,17 +106,11 @@ int PrintDocuments(const DocumentKind& kind, const QStringList& docNos) {
 }
 
 void PrintGridList(ui::DataGrid* grid, const QString& title, QWidget* parent) {
-#ifdef STOCKARA_HAS_LIST_TEMPLATE
     if (!grid->query() || !grid->query()->active()) return;
     report::Report r;
     r.setTemplate(ListTemplate(title, grid));
     r.setDataset(QStringLiteral("frxDBDataset1"), grid->query());
     r.showPreview(parent);
-#else
-    Q_UNUSED(grid)
-    Q_UNUSED(title)
-    Q_UNUSED(parent)
-#endif
 }
 
 }  // namespace documents

@@ -197,10 +197,7 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     connect(btnOK, &QPushButton::clicked, this, &GoodsPicker::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &GoodsPicker::cancelPressed);
     connect(btnNew, &QPushButton::clicked, this, [this] {
-        SelectedGoodsCode.clear();
-        forms::OpenForm(m_kind.newGoodsForm, QStringLiteral("商品信息"));
-        const QString goods = SelectedGoodsCode;
-        SelectedGoodsCode.clear();
+        const QString goods = AddNewGoods(m_kind);
         if (goods.isEmpty() || !m_kind.editLine) return;
         m_kind.editLine(m_target, LineEditMode::AddStaged, 0, goods);
         fillClassTree();

@@ -38,23 +38,23 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : documents::DocumentForm(parent, PurchaseRece
         openGridViewData(number());
     });
     connect(btnHt, &QPushButton::clicked, this, [this] {
-        // The contract dialog hands the contract it made back in FormParamD.
-        FormParamA = QStringLiteral("0");
-        FormParamD = m_contract;
-        CallerTag = m_contract.isEmpty() ? QStringLiteral("cgddadd") : QStringLiteral("modi");
-        forms::OpenForm(QStringLiteral("TF_Htgl_Sele"), QStringLiteral("合同"));
-        CallerTag.clear();
-        if (!FormParamD.isEmpty() && FormParamD != m_contract) {
-            m_contract = FormParamD;
+        // The contract dialog is opened on the contract made for this
+        // receipt (a new one when none) and answers the contract it made.
+        QVariant made;
+        const forms::FormArgs args{m_contract.isEmpty() ? QStringLiteral("cgddadd") : QStringLiteral("modi"),
+                                   m_contract};
+        forms::OpenForm(QStringLiteral("TF_Htgl_Sele"), QStringLiteral("合同"), {}, args, &made);
+        const QString contract = made.toString();
+        if (!contract.isEmpty() && contract != m_contract) {
+            m_contract = contract;
             lblHt->setText(QStringLiteral("合同编号：") + m_contract);
         }
-        FormParamD.clear();
     });
     connect(btn_CkHt, &QPushButton::clicked, this, [this] {
         if (!pendingList()->active() || pendingList()->isEmpty()) return;
-        FormParamA = pendingList()->field(QStringLiteral("ht_sn")).asString();
-        if (!FormParamA.isEmpty()) forms::OpenForm(QStringLiteral("TF_Htgl_Chakan"), QStringLiteral("合同"));
-        FormParamA = QStringLiteral("0");
+        const QString contract = pendingList()->field(QStringLiteral("ht_sn")).asString();
+        if (!contract.isEmpty())
+            forms::OpenForm(QStringLiteral("TF_Htgl_Chakan"), QStringLiteral("合同"), {}, {QString(), contract});
     });
 }
 

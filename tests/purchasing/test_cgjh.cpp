@@ -332,6 +332,12 @@ TEST_F(CgjhTest, ClosingAsksAndNoDropsTheLines) {
     msgs->answer(ui::IDCANCEL);
     EXPECT_FALSE(f->closeAllowed());
     EXPECT_EQ(text("select count(*) from jxc_jhsp"), QStringLiteral("1"));
+    // Yes, but the save is refused (no supplier): the window stays with its entry.
+    f->setParty({}, {});
+    msgs->answer(ui::IDYES);
+    EXPECT_FALSE(f->closeAllowed());
+    EXPECT_EQ(msgs->last(), QStringLiteral("请选择供货商！"));
+    EXPECT_EQ(f->entryLines()->recordCount(), 1);
     msgs->answer(ui::IDNO);
     EXPECT_TRUE(f->closeAllowed());
     EXPECT_EQ(text("select count(*) from jxc_jhsp"), QStringLiteral("0"));
