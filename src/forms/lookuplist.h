@@ -98,7 +98,9 @@ public:
     void btnAddClick();
     void btnModiClick();
     void btnDelClick();
-    void btnOKClick();
+    // Hands the current entry back and closes; a list with pages of its own
+    // picks from them.
+    virtual void btnOKClick();
 
     // FormWithArgs: opened through the registry; the result is the chosen name.
     void setFormArgs(const forms::FormArgs&) override {}

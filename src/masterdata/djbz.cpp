@@ -1,37 +1,47 @@
 #include "masterdata/djbz.h"
 
 #include "data/dbo.h"
-#include "forms/formregistry.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/msgbox.h"
-#include "services/codes.h"
-#include "services/lookups.h"
 
-#include <QGridLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 TF_Djbz* F_Djbz = nullptr;
-TF_Djbz_Add* F_Djbz_Add = nullptr;
 REGISTER_FORM(TF_Djbz, F_Djbz);
-REGISTER_FORM(TF_Djbz_Add, F_Djbz_Add);
 
-// ------------------------------------------------------------------ the list
+const LookupSpec& RemarkPhraseSpec() {
+    static const LookupSpec spec = [] {
+        LookupSpec s;
+        s.formName = QStringLiteral("F_Djbz");
+        s.title = QStringLiteral("单据备注信息设置");
+        s.table = QStringLiteral("jxc_djbz");
+        s.codeColumn = QStringLiteral("dj_sn");
+        s.nameColumn = QStringLiteral("dj_name");
+        s.nameCaption = QStringLiteral("内容");
+        s.addTitle = QStringLiteral("增加常用备注信息");
+        s.modiTitle = QStringLiteral("修改常用备注信息");
+        s.addCaption = QStringLiteral("内容：");
+        s.nameLength = 32;
+        s.emptyMessage = QStringLiteral("备注信息必须填写！");
+        s.duplicateMessage = QStringLiteral("备注信息不能重复！");
+        s.deleteQuestion = QStringLiteral("您确定要删除当前备注信息吗！");
+        s.modify = true;
+        s.size = QSize(520, 460);
+        return s;
+    }();
+    return spec;
+}
 
-TF_Djbz::TF_Djbz(QWidget* parent)
-    : ListFormBase(parent, QStringLiteral("F_Djbz"), QStringLiteral("单据备注信息设置"), {520, 460}) {
-    addToolbar({{"btnAdd", QStringLiteral("新增"), &btnAdd, [this] { btnAddClick(); }},
-                {"btnModi", QStringLiteral("修改"), &btnModi, [this] { btnModiClick(); }},
-                {"btnDel", QStringLiteral("删除"), &btnDel, [this] { btnDelClick(); }},
-                stretch(),
-                {"btnOK", QStringLiteral("确定"), &btnOK, [this] { btnOKClick(); }},
-                {"btnCancel", QStringLiteral("取消"), &btnCancel, [this] { reject(); }}});
-    ui::DataGrid* phrases = addGrid({{QStringLiteral("dj_sn"), QStringLiteral("编号"), 80},
-                                     {QStringLiteral("dj_name"), QStringLiteral("内容"), 320}});
-    setColumnsReadOnly();
+TF_Djbz::TF_Djbz(QWidget* parent) : LookupListForm(parent, RemarkPhraseSpec()) {
+    setAddForm(new TF_Djbz_Add(this));
+    btnAdd->setText(QStringLiteral("新增"));
+    btnCancel = btnExit;
+    btnCancel->setText(QStringLiteral("取消"));
     // The phrases and the history each on a page of their own.
+    ui::DataGrid* phrases = grid();
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     rootLayout()->removeWidget(phrases);
@@ -43,19 +53,18 @@ TF_Djbz::TF_Djbz(QWidget* parent)
     cxGridLs->setColumnAutoWidth(true);
     PageControl1->addTab(cxGridLs, QStringLiteral("单据备注录入历史"));
     rootLayout()->addWidget(PageControl1, 1);
-    setListSource(QStringLiteral("select * from jxc_djbz order by id"));
-    setListTable(QStringLiteral("jxc_djbz"));
-    setRowAction([this] { btnOKClick(); });
     connect(cxGridLs, &ui::DataGrid::rowDoubleClicked, this, [this](int) { btnOKClick(); });
 }
 
-std::optional<QString> TF_Djbz::choose() {
+std::optional<QString> TF_Djbz::chooseText() {
+    m_text.reset();
     ui::showModal(this);
-    return m_chosen;
+    return m_text;
 }
 
 void TF_Djbz::onActivate() {
-    m_chosen.reset();
+    LookupListForm::onActivate();
+    m_text.reset();
     PageControl1->setCurrentIndex(0);
     // The oldest ten remarks typed on purchase receipts.
     m_history.setConnection(MainDb());
@@ -67,57 +76,17 @@ void TF_Djbz::onActivate() {
 
 void TF_Djbz::done(int r) {
     m_history.close();
-    ListFormBase::done(r);
-}
-
-void TF_Djbz::btnAddClick() { openEditor(F_Djbz_Add, EditFormBase::Mode::Add); }
-
-void TF_Djbz::btnModiClick() {
-    if (listHasRows()) openEditor(F_Djbz_Add, EditFormBase::Mode::Modify);
-}
-
-void TF_Djbz::btnDelClick() {
-    if (!listHasRows()) return;
-    if (!ui::Ask(QStringLiteral("您确定要删除当前备注信息吗！"))) return;
-    ExecSQL(QStringLiteral("delete from jxc_djbz where id=?"), {listQuery()->field(QStringLiteral("id")).value()});
-    reopen();
+    LookupListForm::done(r);
 }
 
 void TF_Djbz::btnOKClick() {
     if (PageControl1->currentIndex() == 0)
-        m_chosen = listHasRows() ? currentValue(QStringLiteral("dj_name")) : QString();
+        m_text = listHasRows() ? currentValue(QStringLiteral("dj_name")) : QString();
     else
-        m_chosen = m_history.isEmpty() ? QString() : m_history.field(QStringLiteral("j_note")).asString();
-    accept();
+        m_text = m_history.isEmpty() ? QString() : m_history.field(QStringLiteral("j_note")).asString();
+    LookupListForm::btnOKClick();
 }
 
-// ------------------------------------------------------------ the dialog
-
-TF_Djbz_Add::TF_Djbz_Add(QWidget* parent)
-    : EditFormBase(parent, QStringLiteral("F_Djbz_Add"), QStringLiteral("增加常用备注信息"),
-                   QStringLiteral("修改常用备注信息"), QStringLiteral("jxc_djbz")) {
-    auto* g = new QGridLayout;
-    g->setColumnStretch(1, 1);
-    rootLayout()->addLayout(g);
-    tname = forms::MakeLineEdit(this, QStringLiteral("tname"), 32);
+TF_Djbz_Add::TF_Djbz_Add(QWidget* parent) : LookupAddForm(parent, RemarkPhraseSpec()) {
     forms::RefuseSearchKeyChars(tname);
-    addField(g, 0, 0, QStringLiteral("内容："), tname);
-    addOkCancelRow();
-    btnOK->setText(QStringLiteral("保存(F5)"));
-    btnCancel->setText(QStringLiteral("退出(Esc)"));
-    binding()
-        .bind(tname, QStringLiteral("dj_name"), forms::FieldKind::Custom)
-        .access([this] { return QVariant(SanitizeInput(tname->text().trimmed())); },
-                [this](const QVariant& v) { tname->setText(v.toString()); })
-        .required(QStringLiteral("备注信息必须填写！"))
-        .unique(QStringLiteral("备注信息不能重复！"));
-    resize(400, 130);
-}
-
-void TF_Djbz_Add::okPressed() {
-    if (!checkBinding()) return;
-    db::Transaction t(MainDb());
-    const QVariant id = storeBinding({{QStringLiteral("dj_sn"), NextCode(QStringLiteral("jxc_djbz"), QStringLiteral("dj_sn"))}});
-    t.commit();
-    finishSave(id);
 }

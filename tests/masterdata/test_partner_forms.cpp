@@ -35,7 +35,6 @@ protected:
         ui::releaseForm(F_Ckgl_Add);
         ui::releaseForm(F_Ckgl_Modi);
         ui::releaseForm(F_Djbz);
-        ui::releaseForm(F_Djbz_Add);
         ScriptedOperatorFixture::TearDown();
     }
 
@@ -230,8 +229,8 @@ TEST_F(PartnerFormsTest, RemarkPhrasesAreKeptUniqueAndHandedBack) {
     list->FormActivate();
     // With no phrase, "确定" hands back an empty text.
     list->btnOKClick();
-    ASSERT_TRUE(list->chosen().has_value());
-    EXPECT_EQ(*list->chosen(), "");
+    ASSERT_TRUE(list->chosenText().has_value());
+    EXPECT_EQ(*list->chosenText(), "");
 
     list->FormActivate();
     ASSERT_TRUE(runEditor<TF_Djbz_Add>(QStringLiteral("TF_Djbz_Add"), [&] { list->btnAddClick(); },
@@ -252,12 +251,12 @@ TEST_F(PartnerFormsTest, RemarkPhrasesAreKeptUniqueAndHandedBack) {
     EXPECT_EQ(list->historyQuery()->field(QStringLiteral("j_note")).asString(), "备注11");
 
     list->btnOKClick();
-    EXPECT_EQ(*list->chosen(), "货到付款");
+    EXPECT_EQ(*list->chosenText(), "货到付款");
     list->FormActivate();
     list->PageControl1->setCurrentIndex(1);
     list->historyQuery()->first();
     list->btnOKClick();
-    EXPECT_EQ(*list->chosen(), "备注1");
+    EXPECT_EQ(*list->chosenText(), "备注1");
 }
 
 }  // namespace
