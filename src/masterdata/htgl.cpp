@@ -68,6 +68,7 @@ TF_Htgl::TF_Htgl(QWidget* parent) : ListFormBase(parent, QStringLiteral("F_Htgl"
     comType = new QComboBox(this);
     comType->setObjectName(QStringLiteral("comType"));
     comType->addItems({QStringLiteral("供货商合同"), QStringLiteral("客户合同")});
+    comType->setMinimumWidth(120);
     connect(comType, &QComboBox::activated, this, [this] { btnSearchClick(); });
     btnSearch = makeTool({"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { btnSearchClick(); }});
     auto* top = new QGridLayout;

@@ -265,9 +265,9 @@ PartyOverviewForm::PartyOverviewForm(QWidget* parent, const Spec& spec)
     for (const char* f : {"zje", "sl", "je", "taxje"})
         lineGrid->column(QString::fromLatin1(f))->setFooterKind(ui::Summary::Sum);
     lineGrid->setFooterVisible(true);
-    // Documents beside their lines, on the first page.
+    // Documents over their lines (each with the form's full width), on the
+    // first page.
     auto* split = qobject_cast<QSplitter*>(grid()->parentWidget());
-    split->setOrientation(Qt::Horizontal);
     rootLayout()->removeWidget(split);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

@@ -58,7 +58,7 @@ PartyListForm::PartyListForm(QWidget* parent, PartyKind kind, const QString& obj
                 {"btnFind", QStringLiteral("查找"), &btnFind, [this] { btnFindClick(); }},
                 {"btnExport", QStringLiteral("导出"), &btnExport, [this] { btnExportClick(); }},
                 stretch()});
-    addGrid(columns, s(t.code));
+    addGrid(columns, s(t.name));
     setColumnsReadOnly();
     PopupMenu1 = addPopupMenu({{"btnRAdd", QStringLiteral("增加(&S)"), nullptr, [this] { btnAddClick(); }},
                                {"btnRModi", QStringLiteral("修改(&T)"), nullptr, [this] { btnModiClick(); }},
