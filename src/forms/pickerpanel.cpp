@@ -96,10 +96,19 @@ QPushButton* PickerPanel::addButton(const QString& objectName, const QString& ca
     return b;
 }
 
+void PickerPanel::useQuery() {
+    if (m_grid->query()) return;
+    m_grid->setQuery(m_query);
+    // Every keystroke asks SQL for a first page and a count; a result of a
+    // few hundred rows is not read whole on top of that (one that fits the
+    // first page is held as it came).
+    m_query->setPaged(true, 256, 256);
+}
+
 void PickerPanel::popup(const QString& text) {
     if (!m_opened || !isVisible()) {
         m_query->setSql(m_sql, m_params);
-        if (!m_grid->query()) m_grid->setQuery(m_query);
+        useQuery();
         m_query->open();
         m_opened = true;
     }
@@ -122,7 +131,7 @@ void PickerPanel::refresh(const QString& key) {
                                                           : (m_edit ? m_edit->text().trimmed() : QString()))
                                              : QString();
     m_query->setSql(m_sql, m_params);
-    if (!m_grid->query()) m_grid->setQuery(m_query);
+    useQuery();
     m_query->open();
     m_opened = true;
     filter(text);

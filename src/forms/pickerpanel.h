@@ -96,6 +96,7 @@ protected:
 
 private:
     void filter(const QString& text);
+    void useQuery();
     void placeUnder(QWidget* anchor);
     bool handleKey(int key);
     void moveCursor(int key);

@@ -15,11 +15,8 @@
 #include "benchdb.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -51,26 +48,7 @@ void populate(db::SqlConnection* c) {
                                "'批发', '本市', '-1', '所有仓库', 0, 0"));
 }
 
-struct Env {
-    TF_DataModule* dm = nullptr;
-    Env() {
-        const QString path = benchFile();
-        if (!QFile::exists(path)) {
-            QElapsedTimer t;
-            t.start();
-            bench::generateDatabase(path, populate, {QStringLiteral("analyze")});
-            std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
-        }
-        dm = bench::openDatabase(path, true);
-        bench::useAdministrator();
-        LoadSystemSettings();
-    }
-};
-
-Env& env() {
-    static Env e;
-    return e;
-}
+void env() { static TF_DataModule* dm = bench::openShop(benchFile(), populate); Q_UNUSED(dm); }
 
 // Activating the list (its statement opened: first page, then the count)
 // and painting the grid's first page.

@@ -8,7 +8,9 @@
 #include "platform/os/clock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <cstdio>
 
 namespace bench {
 
@@ -46,6 +48,20 @@ TF_DataModule* openDatabase(const QString& path, bool makeCurrent) {
     auto* dm = new TF_DataModule(nullptr, false);
     dm->ADOConn()->open(path);
     if (!makeCurrent) F_DataModule = previous;
+    return dm;
+}
+
+TF_DataModule* openShop(const QString& path, const std::function<void(db::SqlConnection*)>& populate,
+                        const QStringList& afterwards) {
+    if (!QFile::exists(path)) {
+        QElapsedTimer t;
+        t.start();
+        generateDatabase(path, populate, afterwards);
+        std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
+    }
+    TF_DataModule* dm = openDatabase(path, true);
+    useAdministrator();
+    LoadSystemSettings();
     return dm;
 }
 

@@ -32,6 +32,12 @@ void generateDatabase(const QString& path, const std::function<void(db::SqlConne
 // `makeCurrent`, otherwise the current data module stays as it was.
 TF_DataModule* openDatabase(const QString& path, bool makeCurrent);
 
+// The shop of a benchmark as the forms see it: the database at `path`,
+// generated first when missing (the time it took told on stderr), opened as
+// the current data module with the administrator logged in and the system
+// settings loaded.
+TF_DataModule* openShop(const QString& path, const std::function<void(db::SqlConnection*)>& populate,
+                        const QStringList& afterwards = {QStringLiteral("analyze")});
 // The built-in administrator logged in and the clock fixed at
 // 2025-03-05 15:00, the busy afternoon the databases are made around.
 void useAdministrator();
