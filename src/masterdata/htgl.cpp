@@ -230,6 +230,21 @@ void TF_Htgl_Sele::presetParty(const QString& code, const QString& name, const Q
     m_presetHandler = handlerName;
 }
 
+void TF_Htgl_Sele::setFormArgs(const forms::FormArgs& args) {
+    m_savedCode.clear();
+    if (args.mode == QLatin1String("modi")) {
+        const QString type = ExecScalar(QStringLiteral("select ht_type from jxc_htgl where ht_sn=? order by id limit 1"),
+                                        {args.key.toString()});
+        setContractType(type == QLatin1String("kh") ? QStringLiteral("1") : QStringLiteral("0"));
+        setMode(Mode::Modify,
+                ExecScalar(QStringLiteral("select id from jxc_htgl where ht_sn=? order by id limit 1"), {args.key.toString()})
+                    .toLongLong());
+        return;
+    }
+    setContractType(args.mode == QLatin1String("spddadd") ? QStringLiteral("1") : QStringLiteral("0"));
+    setMode(Mode::Add);
+}
+
 void TF_Htgl_Sele::choseParty(const QString& code, const QString& name) {
     m_partyCode = code;
     tghsname->setText(name);
@@ -352,6 +367,11 @@ TF_Htgl_Chakan::TF_Htgl_Chakan(QWidget* parent) : ui::BaseDialog(parent) {
 }
 
 void TF_Htgl_Chakan::view(const QString& code) {
+    load(code);
+    ui::showModal(this);
+}
+
+void TF_Htgl_Chakan::load(const QString& code) {
     m_code = code;
     const QString type = ExecScalar(QStringLiteral("select ht_type from jxc_htgl where ht_sn=? order by id limit 1"), {code});
     const PartyKind kind = type == QLatin1String("kh") ? PartyKind::Customer : PartyKind::Supplier;
@@ -367,7 +387,6 @@ void TF_Htgl_Chakan::view(const QString& code) {
     lFujian->setText(file.isEmpty() ? QStringLiteral("（无附件）")
                                     : QStringLiteral("<a href=\"#\">%1</a>").arg(file.toHtmlEscaped()));
     tnote->setPlainText(RowText(row, QStringLiteral("ht_note")));
-    ui::showModal(this);
 }
 
 void TF_Htgl_Chakan::openAttachment() {

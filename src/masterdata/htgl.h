@@ -8,6 +8,7 @@
 #pragma once
 
 #include "forms/editform.h"
+#include "forms/formregistry.h"
 #include "forms/listform.h"
 #include "masterdata/boxdialog.h"
 #include "services/partners.h"
@@ -51,7 +52,7 @@ protected:
     void onActivate() override;
 };
 
-class TF_Htgl_Sele : public EditFormBase {
+class TF_Htgl_Sele : public EditFormBase, public forms::FormWithArgs {
     Q_OBJECT
 public:
     explicit TF_Htgl_Sele(QWidget* parent = nullptr);
@@ -76,6 +77,13 @@ public:
     // The party chosen in the panel.
     void choseParty(const QString& code, const QString& name);
 
+    // Opened by a document through the registry: mode "modi" with the
+    // contract's code, or "cgddadd" (a purchase receipt's new supplier
+    // contract) / "spddadd" (a sale's new customer contract); the result is
+    // the code of the contract saved.
+    void setFormArgs(const forms::FormArgs& args) override;
+    QVariant formResult() const override { return m_savedCode.isEmpty() ? QVariant() : QVariant(m_savedCode); }
+
 protected:
     void onActivate() override;
     void onLoaded() override;
@@ -88,7 +96,7 @@ private:
     QString m_savedCode;
 };
 
-class TF_Htgl_Chakan : public ui::BaseDialog {
+class TF_Htgl_Chakan : public ui::BaseDialog, public forms::FormWithArgs {
     Q_OBJECT
 public:
     explicit TF_Htgl_Chakan(QWidget* parent = nullptr);
@@ -100,8 +108,12 @@ public:
     QTextEdit* tnote = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    // Shows the contract of `code` modally.
+    // Shows the contract of `code`: load() fills the labels, view() also
+    // shows the viewer modally; opened through the registry, the key is the
+    // contract's code.
+    void load(const QString& code);
     void view(const QString& code);
+    void setFormArgs(const forms::FormArgs& args) override { load(args.key.toString()); }
     // Fetches the attachment (from the FTP server when it holds it) and,
     // after asking, opens it with the desktop's viewer; a failure is told.
     void openAttachment();

@@ -113,6 +113,41 @@ TEST_F(ContractOverviewTest, ContractAttachmentTravelsThroughTheServerAndARefuse
     Q_UNUSED(code);
 }
 
+TEST_F(ContractOverviewTest, DocumentsOpenTheContractDialogsByCode) {
+    addSupplier(QStringLiteral("200001"), QStringLiteral("康泰医药"));
+    ScriptedModals modals;
+    QString viewed;
+    modals.on(QStringLiteral("TF_Htgl_Sele"), [&](QDialog* d) {
+        auto* f = static_cast<TF_Htgl_Sele*>(d);
+        f->setResult(QDialog::Rejected);
+        f->FormActivate();
+        if (f->isModi()) {
+            EXPECT_EQ(f->tghsname->text(), "康泰医药");
+            f->tname->setText(QStringLiteral("采购合同(续)"));
+        } else {
+            f->choseParty(QStringLiteral("200001"), QStringLiteral("康泰医药"));
+            f->tname->setText(QStringLiteral("采购合同"));
+        }
+        f->btnOK->click();
+        return f->result();
+    });
+    modals.on(QStringLiteral("TF_Htgl_Chakan"), [&](QDialog* d) {
+        viewed = static_cast<TF_Htgl_Chakan*>(d)->lName->text();
+        return QDialog::Rejected;
+    });
+    // A purchase receipt's new contract, then the same contract changed.
+    QVariant made;
+    forms::OpenForm(QStringLiteral("TF_Htgl_Sele"), QStringLiteral("合同"), {}, {QStringLiteral("cgddadd"), {}}, &made);
+    const QString code = made.toString();
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_EQ(scalar("select ht_type||'|'||ghs_sn from jxc_htgl where ht_sn=?", {code}), "ghs|200001");
+    forms::OpenForm(QStringLiteral("TF_Htgl_Sele"), QStringLiteral("合同"), {}, {QStringLiteral("modi"), code}, &made);
+    EXPECT_EQ(made.toString(), code);
+    EXPECT_EQ(countRows("jxc_htgl"), 1);
+    forms::OpenForm(QStringLiteral("TF_Htgl_Chakan"), QStringLiteral("合同"), {}, {QString(), code});
+    EXPECT_EQ(viewed, "采购合同(续)");
+}
+
 TEST_F(ContractOverviewTest, SupplierOverviewListsAuditedDocumentsWithTheirFiguresAndKeepsALog) {
     addSupplier(QStringLiteral("200001"), QStringLiteral("康泰医药"), {{"ghs_lxr", QStringLiteral("王经理")}});
     exec("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, u_sn, j_yfje, j_sfje, j_status) values "
