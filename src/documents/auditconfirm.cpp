@@ -128,12 +128,9 @@ void AuditConfirmDialog::FormActivate() {
 }
 
 void AuditConfirmDialog::saveCheckedValueTab2() {
+    if (!FieldsAreNumbers({tsfje}, QStringLiteral("金额必须是数字！"))) return;
     double paid = 0;
-    if (!ParseLineNumber(tsfje->text(), &paid)) {
-        ui::Info(QStringLiteral("金额必须是数字！"));
-        tsfje->setFocus();
-        return;
-    }
+    ParseLineNumber(tsfje->text(), &paid);
     const AuditValues v{paid, m_family.settlementList ? comJsfs->currentIndex() : 1, tnote->text(),
                         comKmmc->currentText()};
     const Outcome o = m_audit(m_target.headerId, v);

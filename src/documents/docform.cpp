@@ -67,6 +67,18 @@ bool Right::allowed() const {
     return HasPermission(module, position);
 }
 
+bool FieldsAreNumbers(std::initializer_list<QLineEdit*> fields, const QString& message) {
+    for (QLineEdit* e : fields) {
+        double v = 0;
+        if (!ParseLineNumber(e->text(), &v)) {
+            ui::Info(message);
+            e->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 QString AddNewGoods(const DocumentKind& kind) {
     QVariant saved;
     forms::OpenForm(kind.newGoodsForm, QStringLiteral("商品信息"), {}, {QStringLiteral("add"), {}}, &saved);
@@ -732,12 +744,7 @@ bool DocumentForm::btnOKClick() {
         ui::Info(QStringLiteral("请选择仓库！"));
         return false;
     }
-    double paid = 0;
-    if (!ParseLineNumber(tsfje->text(), &paid)) {
-        ui::Info(QStringLiteral("实付金额必须是数字！"));
-        tsfje->setFocus();
-        return false;
-    }
+    if (!FieldsAreNumbers({tsfje}, QStringLiteral("实付金额必须是数字！"))) return false;
     if (!checkExtras()) return false;
     const bool auditNow = cs_shdj != QLatin1String("0") && cs_shdj != QLatin1String("False");
     if (!ui::Ask(auditNow ? m_kind.texts.saveAuditQuestion : m_kind.texts.saveQuestion)) return false;

@@ -16,6 +16,9 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <initializer_list>
+
+class QLineEdit;
 
 namespace documents {
 
@@ -67,6 +70,11 @@ using Columns = QVector<Column>;
 
 // Whether the column is shown under the loaded settings and rights.
 bool IsShown(Shown s);
+
+// True when every field holds a number (an empty one counts as 0);
+// otherwise says `message`, puts the focus on the first one that does not
+// and answers false.
+bool FieldsAreNumbers(std::initializer_list<QLineEdit*> fields, const QString& message);
 
 struct DocumentKind;
 // Opens the kind's new-goods editor in its add mode; the code of the goods

@@ -346,34 +346,32 @@ void GoodsPicker::openPicked(qint64 focusId) {
     if (focusId > 0 && m_picked.locate(QStringLiteral("id"), focusId)) cxGrid3->setCurrentRow(m_picked.recNo());
 }
 
-void GoodsPicker::btnSeleClick() {
+QString GoodsPicker::goodsToAdd() {
     ui::DataGrid* g = activeGrid();
     db::Query* q = activeQuery();
-    if (!q->active() || g->rowCount() == 0 || g->currentRow() < 0) return;
+    if (!q->active() || g->rowCount() == 0 || g->currentRow() < 0) return {};
     q->moveTo(g->currentRow());
     const QString goods = q->field(QStringLiteral("g_sn")).asString();
     if (m_family.askDuplicate &&
         GoodsAlreadyPicked(m_kind.code, goods, m_target.number,
                            m_target.store == LineStore::Pending ? m_target.headerId : 0) &&
         !ui::Ask(QStringLiteral("该商品已添加，需要重复添加吗？")))
-        return;
+        return {};
+    return goods;
+}
+
+void GoodsPicker::btnSeleClick() {
+    const QString goods = goodsToAdd();
+    if (goods.isEmpty()) return;
     if (m_kind.editLine) m_kind.editLine(m_target, LineEditMode::AddStaged, 0, goods);
     openPicked();
     tSearch->setFocus();
 }
 
 void GoodsPicker::quickAdd() {
-    ui::DataGrid* g = activeGrid();
-    db::Query* q = activeQuery();
-    if (!q->active() || g->rowCount() == 0 || g->currentRow() < 0) return;
-    q->moveTo(g->currentRow());
-    const QString goods = q->field(QStringLiteral("g_sn")).asString();
-    if (m_family.askDuplicate &&
-        GoodsAlreadyPicked(m_kind.code, goods, m_target.number,
-                           m_target.store == LineStore::Pending ? m_target.headerId : 0) &&
-        !ui::Ask(QStringLiteral("该商品已添加，需要重复添加吗？")))
-        return;
-    const Outcome o = StageGoods(goods, m_target.store == LineStore::Entry ? m_target.date : m_target.date);
+    const QString goods = goodsToAdd();
+    if (goods.isEmpty()) return;
+    const Outcome o = StageGoods(goods, m_target.date);
     if (!o.ok()) ShowOutcome(o);
     openPicked();
 }

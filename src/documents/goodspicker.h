@@ -101,6 +101,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The goods of the current row of the list shown, once the duplicate
+    // question (when the family asks it) is answered Yes; "" otherwise.
+    QString goodsToAdd();
     ui::DataGrid* activeGrid() const;
     db::Query* activeQuery();
     QString goodsSql(bool byClass, QVariantList& params) const;

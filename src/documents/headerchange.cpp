@@ -178,14 +178,7 @@ HeaderValues HeaderChangeDialog::extraValues() const {
 
 bool HeaderChangeDialog::btnSaveClick() {
     if (!m_kind) return false;
-    for (QLineEdit* e : {tfpje, tyf, tbzf}) {
-        double v = 0;
-        if (!ParseLineNumber(e->text(), &v)) {
-            ui::Info(QStringLiteral("金额必须是数字！"));
-            e->setFocus();
-            return false;
-        }
-    }
+    if (!FieldsAreNumbers({tfpje, tyf, tbzf}, QStringLiteral("金额必须是数字！"))) return false;
     const QString warehouse = comCk->currentIndex() >= 0 ? GetComboItemCode(comCk, comCk->currentIndex()) : QString();
     if (!checkChange(warehouse)) return false;
     HeaderChange c;

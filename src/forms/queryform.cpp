@@ -96,7 +96,7 @@ QHBoxLayout* QueryFormBase::addToolbar(std::initializer_list<Tool> tools, QBoxLa
 }
 
 QueryView* QueryFormBase::addView(QBoxLayout* into, QWidget* parent, const QString& gridName,
-                                  std::initializer_list<Column> columns, const QString& countField,
+                                  const QVector<Column>& columns, const QString& countField,
                                   const QString& countCaption, const QStringList& bands) {
     auto* grid = new ui::DataGrid(parent ? parent : this);
     grid->setObjectName(gridName);

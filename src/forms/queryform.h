@@ -128,7 +128,7 @@ protected:
     // counting the rows under `countField` with `countCaption` before the
     // count, and the sums of the columns that ask for them. With bands, a
     // column's `band` is its index in that list.
-    QueryView* addView(QBoxLayout* into, QWidget* parent, const QString& gridName, std::initializer_list<Column> columns,
+    QueryView* addView(QBoxLayout* into, QWidget* parent, const QString& gridName, const QVector<Column>& columns,
                        const QString& countField = {}, const QString& countCaption = QStringLiteral("记录数："),
                        const QStringList& bands = {});
     // The grid's right-click menu: the given entries (name, caption,

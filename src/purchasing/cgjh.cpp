@@ -103,15 +103,7 @@ void TF_Cgjh::resetExtras() {
 }
 
 bool TF_Cgjh::checkExtras() {
-    for (QLineEdit* e : {tfpje, tyf, tbzf}) {
-        double v = 0;
-        if (!ParseLineNumber(e->text(), &v)) {
-            ui::Info(QStringLiteral("金额必须是数字！"));
-            e->setFocus();
-            return false;
-        }
-    }
-    return true;
+    return documents::FieldsAreNumbers({tfpje, tyf, tbzf}, QStringLiteral("金额必须是数字！"));
 }
 
 TF_Cgjh::SaveResult TF_Cgjh::saveEntry() {

@@ -6,8 +6,11 @@
 // deleting the last line of a pending receipt, the header change.
 #include "documents/barcodepanel.h"
 #include "documents/docprint.h"
+#include "documents/docquery.h"
 #include "forms/formregistry.h"
 #include "forms/outcomebox.h"
+#include "purchasing/purchasekinds.h"
+#include "services/purchasereceipt.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "platform/report/report.h"
@@ -325,6 +328,34 @@ TEST_F(CgjhTest, PendingLinesHeaderChangeAndTheLastLineDeleted) {
     EXPECT_EQ(f->pendingList()->recordCount(), 0);
 }
 
+TEST_F(CgjhTest, BatchPrintStopsAtAFailureAndClearsItsFlag) {
+    TF_Cgjh* f = open();
+    for (int i = 0; i < 2; ++i) {
+        f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
+        f->barcodePanel->tSptmKeyDown();
+        msgs->answer(ui::IDYES);
+        ASSERT_TRUE(f->btnOKClick());
+    }
+    f->cxPage->setCurrentIndex(1);
+    f->btnSearch2Click();
+    ASSERT_EQ(f->pendingList()->recordCount(), 2);
+    // The printer fails on the second receipt: the first stays printed, the
+    // flag that keeps the entry page from resetting is down again.
+    QStringList flags;
+    int calls = 0;
+    documents::SetPrintSink([&](report::Report&) {
+        flags << (documents::BatchPrinting() ? QStringLiteral("on") : QStringLiteral("off"));
+        return ++calls < 2;
+    });
+    msgs->answer(ui::IDYES);
+    f->btn_LxdyClick();
+    EXPECT_EQ(flags, (QStringList{QStringLiteral("on"), QStringLiteral("on")}));
+    EXPECT_FALSE(documents::BatchPrinting());
+    calls = 0;
+    EXPECT_EQ(documents::PrintDocuments(f->kind(), {QStringLiteral("CJ25030510001")}), 1);
+    EXPECT_FALSE(documents::BatchPrinting());
+}
+
 TEST_F(CgjhTest, ClosingAsksAndNoDropsTheLines) {
     TF_Cgjh* f = open();
     f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
@@ -341,6 +372,140 @@ TEST_F(CgjhTest, ClosingAsksAndNoDropsTheLines) {
     msgs->answer(ui::IDNO);
     EXPECT_TRUE(f->closeAllowed());
     EXPECT_EQ(text("select count(*) from jxc_jhsp"), QStringLiteral("0"));
+}
+
+// ------------------------------------------------------------ the query page
+
+namespace {
+
+// A query page over audited purchase receipts, as the kit's query windows
+// describe theirs: statements of the three views, the kind of a document.
+class ReceiptQuery : public documents::DocumentQueryForm {
+public:
+    ReceiptQuery() : documents::DocumentQueryForm(nullptr, QStringLiteral("ReceiptQuery"), QStringLiteral("进货查询"), views()) {}
+
+private:
+    using K = forms::QueryFormBase::Kind;
+    static Views views() {
+        Views v;
+        v.documents = {{QStringLiteral("djh"), QStringLiteral("单据号"), 110},
+                       {QStringLiteral("rq"), QStringLiteral("开单日期"), 80},
+                       {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 120},
+                       {QStringLiteral("j_yfje"), QStringLiteral("应付金额"), 80, K::Amount, true}};
+        v.documentLines = {{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
+                           {QStringLiteral("gl_sl"), QStringLiteral("数量"), 60, K::Qty, true}};
+        v.summary = {{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
+                     {QStringLiteral("g_name"), QStringLiteral("商品名称"), 120},
+                     {QStringLiteral("sl"), QStringLiteral("数量"), 60, K::Qty, true}};
+        v.summaryLines = {{QStringLiteral("djh"), QStringLiteral("单据号"), 110},
+                          {QStringLiteral("gl_sl"), QStringLiteral("数量"), 60, K::Qty, true}};
+        v.detail = {{QStringLiteral("djh"), QStringLiteral("单据号"), 110},
+                    {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
+                    {QStringLiteral("gl_sl"), QStringLiteral("数量"), 60, K::Qty, true}};
+        v.documentsTitle = QStringLiteral("采购进货单据表");
+        v.summaryTitle = QStringLiteral("商品采购进货汇总表");
+        v.detailTitle = QStringLiteral("商品采购进货明细表");
+        return v;
+    }
+    forms::QuerySource documentsStatement(const Criteria& c) const override {
+        return {QStringLiteral("select h.j_sn djh, h.j_jhrq rq, g.ghs_name, h.j_yfje from jxc_jhd h left join jxc_ghsxx g "
+                               "on g.ghs_sn=h.ghs_sn where h.j_status=1 and h.j_jhrq between ? and ? and "
+                               "(h.j_sn like ? escape '\\' or coalesce(g.ghs_name,'') like ? escape '\\') order by h.j_jhrq%1, h.j_sn%1")
+                    .arg(c.descending ? QStringLiteral(" desc") : QString()),
+                {c.from, c.to, LikeContainsPattern(c.search), LikeContainsPattern(c.search)}};
+    }
+    forms::QuerySource documentLinesStatement(const QString& no) const override {
+        return {QStringLiteral("select g_sn, gl_sl from jxc_goodslist where gl_djh=? order by id"), {no}};
+    }
+    forms::QuerySource summaryStatement(const Criteria& c) const override {
+        return {QStringLiteral("select l.g_sn, g.g_name, sum(l.gl_sl) sl from jxc_goodslist l join jxc_goods g on "
+                               "g.g_sn=l.g_sn where l.gl_flag='cj' and l.gl_kdrq between ? and ? group by l.g_sn, g.g_name "
+                               "order by l.g_sn"),
+                {c.from, c.to}};
+    }
+    forms::QuerySource summaryLinesStatement(const QString& goods, const Criteria& c) const override {
+        return {QStringLiteral("select gl_djh djh, gl_sl from jxc_goodslist where gl_flag='cj' and g_sn=? and gl_kdrq "
+                               "between ? and ? order by id"),
+                {goods, c.from, c.to}};
+    }
+    forms::QuerySource detailStatement(const Criteria& c) const override {
+        return {QStringLiteral("select gl_djh djh, g_sn, gl_sl from jxc_goodslist where gl_flag='cj' and gl_kdrq "
+                               "between ? and ? order by id"),
+                {c.from, c.to}};
+    }
+    const documents::DocumentKind* kindOf(const QString&) const override { return &PurchaseReceiptKind(); }
+};
+
+}  // namespace
+
+TEST_F(CgjhTest, QueryPageViewsAndUnaudits) {
+    cs_shdj = QStringLiteral("1");
+    TF_Cgjh* f = open();
+    // Two receipts audited at save: the first dated three days back with two lines.
+    f->dateCg->setDate(QDate(2025, 3, 2));
+    for (const char* code : {"6901", "6902"}) {
+        f->barcodePanel->tSptm->setText(QString::fromLatin1(code));
+        f->barcodePanel->tSptmKeyDown();
+    }
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    f->dateCg->setDate(QDate(2025, 3, 5));
+    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
+    f->barcodePanel->tSptmKeyDown();
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    ASSERT_EQ(text("select count(*) from jxc_jhd where j_status=1"), QStringLiteral("2"));
+
+    ReceiptQuery q;
+    q.FormActivate();
+    // This month, newest first; the lines of the current one under it.
+    ASSERT_EQ(q.documents->query()->recordCount(), 2);
+    EXPECT_EQ(q.currentDocument(), QStringLiteral("CJ25030510001"));
+    EXPECT_TRUE(q.lblDocument->text().startsWith(QStringLiteral("单据详细信息：CJ25030510001  ")));
+    EXPECT_EQ(q.documentLines->query()->recordCount(), 1);
+    q.documents->grid()->setCurrentRow(1);
+    EXPECT_EQ(q.documentLines->query()->recordCount(), 2);
+    // A preset runs the query; the search text narrows it.
+    q.period.presets->apply(ui::PeriodPreset::Today);
+    EXPECT_EQ(q.documents->query()->recordCount(), 1);
+    q.period.presets->apply(ui::PeriodPreset::ThisMonth);
+    q.tkey->setText(QStringLiteral("0302"));
+    q.btnSearchClick();
+    EXPECT_EQ(q.documents->query()->recordCount(), 1);
+    q.tkey->clear();
+    // The goods summary with the current goods' lines, and the line detail.
+    q.setView(ReceiptQuery::View::Summary);
+    ASSERT_EQ(q.summary->query()->recordCount(), 2);
+    EXPECT_EQ(q.summaryLines->query()->recordCount(), 1);
+    q.summary->grid()->setCurrentRow(1);
+    EXPECT_EQ(q.summaryLines->query()->recordCount(), 2);
+    q.setView(ReceiptQuery::View::Detail);
+    EXPECT_EQ(q.detail->query()->recordCount(), 3);
+    // Un-audits only on the document table.
+    q.btn_UnChkClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("取消审核只能在单据表进行！"));
+    EXPECT_EQ(text("select count(*) from jxc_jhd where j_status=1"), QStringLiteral("2"));
+
+    // One: asked, taken back, gone from the list.
+    q.setView(ReceiptQuery::View::Documents);
+    q.documents->grid()->setCurrentRow(0);
+    msgs->answer(ui::IDYES);
+    q.btn_UnChkClick();
+    EXPECT_EQ(text("select j_status from jxc_jhd where j_sn='CJ25030510001'"), QStringLiteral("0"));
+    EXPECT_EQ(q.documents->query()->recordCount(), 1);
+    // All: audit the first again; another operator takes one back meanwhile,
+    // which is passed over and counted.
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(AuditSavedReceipt(testing_support::scalar(QStringLiteral("select id from jxc_jhd where j_sn='CJ25030510001'")).toLongLong()).ok());
+    q.btnSearchClick();
+    ASSERT_EQ(q.documents->query()->recordCount(), 2);
+    ASSERT_TRUE(RunUnaudit(QStringLiteral("CJ25030510001"), false));
+    msgs->answer(ui::IDYES);
+    EXPECT_EQ(q.btn_UnChkAllClick(), 1);
+    EXPECT_TRUE(msgs->last().startsWith(QStringLiteral("取消审核完成，共 2 个单据，\r\n\r\n取消审核 1 个单据，")))
+        << msgs->last().toStdString();
+    EXPECT_EQ(text("select count(*) from jxc_jhd where j_status=1"), QStringLiteral("0"));
+    EXPECT_EQ(q.documents->query()->recordCount(), 0);
 }
 
 // Pictures of the receipt window as a user sees it: the entry page with its

@@ -1,0 +1,277 @@
+#include "documents/docquery.h"
+
+#include "documents/docprint.h"
+#include "forms/outcomebox.h"
+#include "platform/ui/msgbox.h"
+#include "services/unaudit.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace documents {
+
+namespace {
+
+// The current row's field of a view ("" without a row).
+QString currentValue(forms::QueryView* v, const QString& field) {
+    if (!v->hasRows()) return {};
+    const int row = v->grid()->currentRow();
+    v->query()->moveTo(row < 0 ? 0 : row);
+    return v->value(field);
+}
+
+// A page of the view stack: a grid, or a grid with a caption and a second
+// grid under it.
+QVBoxLayout* page(QStackedWidget* stack) {
+    auto* w = new QWidget(stack);
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(w);
+    return v;
+}
+
+}  // namespace
+
+DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName, const QString& title,
+                                     const Views& views)
+    : forms::QueryFormBase(parent, objectName, title, QSize(1000, 660)), m_views(views) {
+    auto* row = new QHBoxLayout;
+    period = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { btnSearchClick(); });
+    row->addWidget(new QLabel(QStringLiteral("查询日期："), this));
+    row->addWidget(period.from);
+    row->addWidget(new QLabel(QStringLiteral("至"), this));
+    row->addWidget(period.to);
+    row->addWidget(period.presets);
+    tkey = makeSearchField(QStringLiteral("tkey"), 40, [this] { btnSearchClick(); });
+    tkey->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    row->addLayout(captioned(QStringLiteral("查询："), tkey), 1);
+    comOrder = new QComboBox(this);
+    comOrder->setObjectName(QStringLiteral("comOrder"));
+    comOrder->addItems({QStringLiteral("倒序"), QStringLiteral("顺序")});
+    row->addLayout(captioned(QStringLiteral("日期排列："), comOrder));
+    rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
+    rHzb->setObjectName(QStringLiteral("rHzb"));
+    rMxb = new QRadioButton(QStringLiteral("明细表"), this);
+    rMxb->setObjectName(QStringLiteral("rMxb"));
+    rDjb = new QRadioButton(QStringLiteral("单据表"), this);
+    rDjb->setObjectName(QStringLiteral("rDjb"));
+    rDjb->setChecked(true);
+    for (QRadioButton* r : {rHzb, rMxb, rDjb}) row->addWidget(r);
+    rootLayout()->addLayout(row);
+
+    m_tools = addToolbar({{"btnSearch", QStringLiteral("查询(F2)"), &btnSearch, [this] { btnSearchClick(); }},
+                          {"btnChakan", QStringLiteral("查看单据"), &btnChakan, [this] { btnChakanClick(); }},
+                          {"btn_UnChk", QStringLiteral("取消审核"), &btn_UnChk, [this] { btn_UnChkClick(); }},
+                          {"btn_UnChkAll", QStringLiteral("全部取消"), &btn_UnChkAll, [this] { btn_UnChkAllClick(); }},
+                          {"btn_Prin", QStringLiteral("打印"), &btn_Prin, [this] { btn_PrinClick(); }},
+                          {"btn_Export", QStringLiteral("导出"), &btn_Export, [this] { btn_ExportClick(); }},
+                          stretch(),
+                          {"btn_Exit", QStringLiteral("退出"), nullptr, [this] { reject(); }}});
+
+    m_stack = new QStackedWidget(this);
+    rootLayout()->addWidget(m_stack, 1);
+    QVBoxLayout* d = page(m_stack);
+    documents = addView(d, d->parentWidget(), QStringLiteral("cxGrid1"), views.documents,
+                        views.documents.isEmpty() ? QString() : views.documents.front().field);
+    lblDocument = new QLabel(QStringLiteral("单据详细信息："), d->parentWidget());
+    lblDocument->setObjectName(QStringLiteral("lblDocument"));
+    d->addWidget(lblDocument);
+    documentLines = addView(d, d->parentWidget(), QStringLiteral("cxGrid2"), views.documentLines,
+                            views.documentLines.isEmpty() ? QString() : views.documentLines.front().field);
+    QVBoxLayout* s = page(m_stack);
+    summary = addView(s, s->parentWidget(), QStringLiteral("cxGrid3"), views.summary,
+                      views.summary.isEmpty() ? QString() : views.summary.front().field);
+    lblGoods = new QLabel(QStringLiteral("单据详细信息："), s->parentWidget());
+    lblGoods->setObjectName(QStringLiteral("lblGoods"));
+    s->addWidget(lblGoods);
+    summaryLines = addView(s, s->parentWidget(), QStringLiteral("cxGrid4"), views.summaryLines,
+                           views.summaryLines.isEmpty() ? QString() : views.summaryLines.front().field);
+    QVBoxLayout* m = page(m_stack);
+    detail = addView(m, m->parentWidget(), QStringLiteral("cxGrid5"), views.detail,
+                     views.detail.isEmpty() ? QString() : views.detail.front().field);
+
+    documents->setSource([this] { return documentsStatement(criteria()); });
+    documentLines->setSource([this] {
+        const QString no = currentValue(documents, m_views.numberField);
+        return no.isEmpty() ? forms::QuerySource{QStringLiteral("select null where 0"), {}}
+                            : documentLinesStatement(no);
+    });
+    summary->setSource([this] { return summaryStatement(criteria()); });
+    summaryLines->setSource([this] {
+        const QString goods = currentValue(summary, m_views.goodsField);
+        return goods.isEmpty() ? forms::QuerySource{QStringLiteral("select null where 0"), {}}
+                               : summaryLinesStatement(goods, criteria());
+    });
+    detail->setSource([this] { return detailStatement(criteria()); });
+
+    connect(documents, &forms::QueryView::opened, this, [this] { refreshDocumentLines(); });
+    connect(documents->grid(), &ui::DataGrid::currentRowChanged, this, [this](int) { refreshDocumentLines(); });
+    connect(summary, &forms::QueryView::opened, this, [this] { refreshSummaryLines(); });
+    connect(summary->grid(), &ui::DataGrid::currentRowChanged, this, [this](int) { refreshSummaryLines(); });
+    for (forms::QueryView* v : {documents, detail})
+        connect(v->grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int) { btnChakanClick(); });
+    for (QRadioButton* r : {rHzb, rMxb, rDjb})
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && !m_switching) setView(view());
+        });
+    connect(comOrder, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_switching) btnSearchClick();
+    });
+    setF2Action([this] { btnSearchClick(); });
+}
+
+DocumentQueryForm::View DocumentQueryForm::view() const {
+    if (rHzb->isChecked()) return View::Summary;
+    if (rMxb->isChecked()) return View::Detail;
+    return View::Documents;
+}
+
+void DocumentQueryForm::setView(View v) {
+    m_switching = true;
+    (v == View::Summary ? rHzb : v == View::Detail ? rMxb : rDjb)->setChecked(true);
+    m_switching = false;
+    m_stack->setCurrentIndex(int(v));
+    setCurrentView(v == View::Summary ? summary : v == View::Detail ? detail : documents);
+    btnSearchClick();
+}
+
+DocumentQueryForm::Criteria DocumentQueryForm::criteria() const {
+    Criteria c;
+    c.from = period.from->date().toString(QStringLiteral("yyyy-MM-dd"));
+    c.to = period.to->date().toString(QStringLiteral("yyyy-MM-dd"));
+    c.search = searchText(tkey);
+    c.descending = comOrder->currentIndex() != 1;
+    return c;
+}
+
+void DocumentQueryForm::onActivate() {
+    m_switching = true;
+    resetPeriod(period, m_views.startPeriod);
+    comOrder->setCurrentIndex(0);
+    m_switching = false;
+    setView(View::Documents);
+}
+
+void DocumentQueryForm::btnSearchClick() {
+    switch (view()) {
+    case View::Documents:
+        documents->open();
+        documents->grid()->setFocus();
+        break;
+    case View::Summary:
+        summary->open();
+        break;
+    case View::Detail:
+        detail->open();
+        break;
+    }
+}
+
+void DocumentQueryForm::refreshDocumentLines() {
+    const QString no = currentValue(documents, m_views.numberField);
+    lblDocument->setText(QStringLiteral("单据详细信息：") + no +
+                         (no.isEmpty() ? QString() : QStringLiteral("  ") + currentValue(documents, m_views.partyField)));
+    documentLines->open();
+}
+
+void DocumentQueryForm::refreshSummaryLines() {
+    lblGoods->setText(QStringLiteral("单据详细信息：") + currentValue(summary, m_views.goodsName));
+    summaryLines->open();
+}
+
+QString DocumentQueryForm::currentDocument() const {
+    switch (view()) {
+    case View::Documents:
+        return currentValue(documents, m_views.numberField);
+    case View::Detail:
+        return currentValue(detail, m_views.numberField);
+    case View::Summary:
+        return currentValue(summaryLines, m_views.numberField);
+    }
+    return {};
+}
+
+void DocumentQueryForm::btnChakanClick() {
+    const QString no = currentDocument();
+    if (no.isEmpty()) return;
+    if (const DocumentKind* k = kindOf(no)) PrintDocument(*k, no, PrintOutput::Preview);
+}
+
+void DocumentQueryForm::btn_UnChkClick() {
+    if (view() != View::Documents) {
+        ui::Info(QStringLiteral("取消审核只能在单据表进行！"));
+        return;
+    }
+    const QString no = currentDocument();
+    if (no.isEmpty()) return;
+    const int row = documents->grid()->currentRow();
+    if (RunUnaudit(no)) {
+        documents->open();
+        if (documents->hasRows()) documents->grid()->setCurrentRow(qMin(row, documents->query()->recordCount() - 1));
+    }
+}
+
+int DocumentQueryForm::btn_UnChkAllClick() {
+    if (view() != View::Documents) {
+        ui::Info(QStringLiteral("取消审核只能在单据表进行！"));
+        return 0;
+    }
+    if (!documents->hasRows()) return 0;
+    if (!ui::Ask(QStringLiteral("您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
+                                "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！")))
+        return 0;
+    QStringList numbers;
+    db::Query* q = documents->query();
+    for (q->first(); !q->eof(); q->next()) numbers << q->field(m_views.numberField).asString();
+    int reversed = 0;
+    for (const QString& no : numbers) {
+        // A document that refuses, or would need a question answered (a
+        // batch going short), is passed over: the user takes it back alone.
+        const Checks c = CheckUnaudit(no, false);
+        if (c.refused() || !c.questions.isEmpty()) continue;
+        if (UnauditDocument(no).ok()) ++reversed;
+    }
+    documents->open();
+    ui::Info(QStringLiteral("取消审核完成，共 %1 个单据，\r\n\r\n取消审核 %2 个单据，\r\n\r\n如果有未取消审核的单据，\r\n\r\n"
+                            "请单独取消审核！")
+                 .arg(numbers.size())
+                 .arg(reversed));
+    return reversed;
+}
+
+void DocumentQueryForm::btn_PrinClick() {
+    const Criteria c = criteria();
+    const QStringList header{QStringLiteral("查询日期：") + c.from + QStringLiteral(" 至 ") + c.to};
+    switch (view()) {
+    case View::Documents:
+        printView(documents, m_views.documentsTitle, header);
+        break;
+    case View::Summary:
+        printView(summary, m_views.summaryTitle, header);
+        break;
+    case View::Detail:
+        printView(detail, m_views.detailTitle, header);
+        break;
+    }
+}
+
+void DocumentQueryForm::btn_ExportClick() {
+    switch (view()) {
+    case View::Documents:
+        exportView(documents, m_views.documentsTitle);
+        break;
+    case View::Summary:
+        exportView(summary, m_views.summaryTitle);
+        break;
+    case View::Detail:
+        exportView(detail, m_views.detailTitle);
+        break;
+    }
+}
+
+}  // namespace documents

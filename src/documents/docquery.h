@@ -1,0 +1,125 @@
+// The query page of the document kit: a kind's audited documents over a
+// period in three views, "单据表" (the documents, and under them the lines
+// of the current one), "汇总表" (the goods, and under them the current
+// goods' lines) and "明细表" (every line), with the period presets, a
+// search text, the order, F2, a look at a document, the un-audit of the
+// current document and of every listed one, and the printing and export of
+// what the current view shows.
+//
+// A document query form derives from DocumentQueryForm, gives the five
+// grids their columns (Views) and each view its statement for the criteria
+// (the hooks below, every value bound), and adds what is truly its own
+// (payments, whole returns, advanced criteria) to its toolbars.
+#pragma once
+
+#include "forms/queryform.h"
+
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QStackedWidget;
+
+namespace documents {
+
+struct DocumentKind;
+
+class DocumentQueryForm : public forms::QueryFormBase {
+    Q_OBJECT
+public:
+    enum class View { Documents, Summary, Detail };
+
+    // What the statements are asked with: the period ("yyyy-MM-dd", both
+    // ends included), the cleaned search text, the order of the dates.
+    struct Criteria {
+        QString from;
+        QString to;
+        QString search;
+        bool descending = true;
+    };
+
+    View view() const;
+    // Chooses the view and runs its query.
+    void setView(View v);
+    Criteria criteria() const;
+
+    // Runs the current view's query ("查询(F2)").
+    void btnSearchClick();
+    // The number of the current document of the view ("" without one).
+    QString currentDocument() const;
+    // Previews the current document ("查看单据").
+    void btnChakanClick();
+    // Un-audits the current document after its questions; only on "单据表".
+    void btn_UnChkClick();
+    // Un-audits every listed document after one question, passing over those
+    // that refuse or would need a question, and tells how many of how many
+    // were taken back ("全部取消"); only on "单据表". Returns that number.
+    int btn_UnChkAllClick();
+    void btn_PrinClick();
+    void btn_ExportClick();
+
+    Period period;
+    QLineEdit* tkey = nullptr;
+    QComboBox* comOrder = nullptr;  // 倒序 / 顺序
+    QRadioButton* rDjb = nullptr;   // 单据表
+    QRadioButton* rHzb = nullptr;   // 汇总表
+    QRadioButton* rMxb = nullptr;   // 明细表
+    QPushButton* btnSearch = nullptr;
+    QPushButton* btnChakan = nullptr;
+    QPushButton* btn_UnChk = nullptr;
+    QPushButton* btn_UnChkAll = nullptr;
+    QPushButton* btn_Prin = nullptr;
+    QPushButton* btn_Export = nullptr;
+    QLabel* lblDocument = nullptr;  // "单据详细信息：" and the current document
+    QLabel* lblGoods = nullptr;     // "单据详细信息：" and the current goods
+
+    forms::QueryView* documents = nullptr;
+    forms::QueryView* documentLines = nullptr;
+    forms::QueryView* summary = nullptr;
+    forms::QueryView* summaryLines = nullptr;
+    forms::QueryView* detail = nullptr;
+
+protected:
+    // The grids' columns and the fields the form reads from their rows.
+    struct Views {
+        QVector<Column> documents;
+        QVector<Column> documentLines;
+        QVector<Column> summary;
+        QVector<Column> summaryLines;
+        QVector<Column> detail;
+        QString numberField = QStringLiteral("djh");      // a document's number (documents and detail rows)
+        QString partyField = QStringLiteral("ghs_name");  // shown after it above the lines
+        QString goodsField = QStringLiteral("g_sn");      // a goods' code (summary rows)
+        QString goodsName = QStringLiteral("g_name");
+        // Titles of the printed views.
+        QString documentsTitle;
+        QString summaryTitle;
+        QString detailTitle;
+        // The period shown when the form opens.
+        ui::PeriodPreset startPeriod = ui::PeriodPreset::ThisMonth;
+    };
+    DocumentQueryForm(QWidget* parent, const QString& objectName, const QString& title, const Views& views);
+
+    // The statements of the views.
+    virtual forms::QuerySource documentsStatement(const Criteria& c) const = 0;
+    virtual forms::QuerySource documentLinesStatement(const QString& docNo) const = 0;
+    virtual forms::QuerySource summaryStatement(const Criteria& c) const = 0;
+    virtual forms::QuerySource summaryLinesStatement(const QString& goods, const Criteria& c) const = 0;
+    virtual forms::QuerySource detailStatement(const Criteria& c) const = 0;
+    // The kind of a listed document, for its preview (nullptr: none).
+    virtual const DocumentKind* kindOf(const QString& docNo) const = 0;
+
+    // The toolbar row the kind adds its own buttons to (before the exit).
+    QHBoxLayout* toolbarRow() const { return m_tools; }
+    // As the form is shown: "单据表" chosen, the start period, the query run.
+    void onActivate() override;
+
+private:
+    void refreshDocumentLines();
+    void refreshSummaryLines();
+    const Views m_views;
+    QStackedWidget* m_stack = nullptr;
+    QHBoxLayout* m_tools = nullptr;
+    bool m_switching = false;
+};
+
+}  // namespace documents
