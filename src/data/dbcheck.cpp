@@ -1,6 +1,7 @@
 #include "data/dbcheck.h"
 
 #include "data/upgrade.h"
+#include "platform/db/dbfile.h"
 
 #include <QDir>
 
@@ -8,31 +9,53 @@ namespace schema {
 
 namespace {
 
-// Tables every database of this system has had from its first version on.
-const char* const kCoreTables[] = {"jxc_admin", "jxc_role", "jxc_xtcs", "jxc_goods", "jxc_log"};
+// Tables every database of this system has had from its first version on;
+// a file without them belongs to another program.
+const char* const kCoreTables[] = {"jxc_admin", "jxc_role",      "jxc_xtcs",    "jxc_goods", "jxc_log",
+                                   "jxc_kcsp",  "jxc_goodslist", "jxc_company", "jxc_ckxx"};
+
+QStringList firstColumn(const db::ResultSet& rs) {
+    QStringList out;
+    for (const db::Row& r : rs.rows) out << r.value(0).toString();
+    return out;
+}
 
 }  // namespace
 
-void CheckSystemDatabase(db::SqlConnection& conn) {
-    int present = 0;
-    for (const char* t : kCoreTables)
-        if (conn.tableExists(QString::fromLatin1(t))) ++present;
-    if (present != int(std::size(kCoreTables)))
-        throw db::Error(QStringLiteral("Unrecognized database format '%1': it is not a database of this system.")
-                            .arg(conn.filePath()),
-                        db::Error::NotADatabase);
+void CheckSystemDatabase(db::Connection& conn, const QString& file) {
+    const QStringList tables =
+        firstColumn(conn.select(QStringLiteral("select lower(name) from sqlite_master where type='table'"), {}));
+    for (const char* t : kCoreTables) {
+        if (!tables.contains(QLatin1String(t)))
+            throw db::Error(QStringLiteral("Unrecognized database format '%1': it is not a database of this system "
+                                           "(no table %2).")
+                                .arg(QDir::toNativeSeparators(file), QLatin1String(t)),
+                            db::Error::NotADatabase);
+    }
     // The schema marker, compared as text like the upgrade does ("" and
     // "1900-01-01" come before every version). A file without the column is
     // older than the marker itself.
     QString marker;
-    if (conn.columns(QStringLiteral("jxc_xtcs")).contains(QStringLiteral("cs_employdate"), Qt::CaseInsensitive)) {
+    const QStringList xtcs = firstColumn(
+        conn.select(QStringLiteral("select lower(name) from pragma_table_info(?)"), {QStringLiteral("jxc_xtcs")}));
+    if (xtcs.contains(QLatin1String("cs_employdate"))) {
         const db::ResultSet rs = conn.select(QStringLiteral("select max(cs_employdate) from jxc_xtcs"), {});
         if (!rs.rows.isEmpty()) marker = rs.rows[0].value(0).toString();
     }
     if (marker > CurrentSchemaVersion())
         throw db::Error(QStringLiteral("Database '%1' was made by a newer version (schema %2, this program knows %3).")
-                            .arg(conn.filePath(), marker, CurrentSchemaVersion()),
+                            .arg(QDir::toNativeSeparators(file), marker, CurrentSchemaVersion()),
                         db::Error::NewerSchema);
+}
+
+void CheckSystemDatabase(db::SqlConnection& conn) { CheckSystemDatabase(conn, conn.filePath()); }
+
+void CheckSystemDatabaseFile(db::DatabaseFile& file) {
+    CheckSystemDatabase(file, file.path());
+    const QString check = file.integrityCheck();
+    if (check != QLatin1String("ok"))
+        throw db::FileError(db::FileFault::Damaged, QStringLiteral("'%1' fails its integrity check: %2")
+                                                        .arg(QDir::toNativeSeparators(file.path()), check));
 }
 
 void OpenSystemDatabase(db::SqlConnection& conn, const QString& path) {
@@ -60,6 +83,26 @@ QString RefusalMessage(const db::Error& e, const QString& file) {
             .arg(f);
     default:
         return {};
+    }
+}
+
+QString RefusalReason(const db::Error& e) {
+    // The file's own faults (from opening it or its integrity check) tell
+    // empty and damaged files apart; a sound file the checks above refuse
+    // belongs to another program or a newer version.
+    if (const auto* fe = dynamic_cast<const db::FileError*>(&e)) {
+        switch (fe->fault()) {
+        case db::FileFault::Missing: return QStringLiteral("不存在");
+        case db::FileFault::NotDatabase: return QStringLiteral("不是有效的数据库文件");
+        case db::FileFault::Damaged: return QStringLiteral("已损坏");
+        default: return {};
+        }
+    }
+    switch (e.kind()) {
+    case db::Error::Missing: return QStringLiteral("不存在");
+    case db::Error::NotADatabase: return QStringLiteral("不是本系统的数据库");
+    case db::Error::NewerSchema: return QStringLiteral("由较新版本的软件建立，本版本不能使用");
+    default: return {};
     }
 }
 

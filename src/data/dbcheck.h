@@ -1,20 +1,33 @@
 // Whether a database file is one this program can use: a database of this
 // system (its tables are there), whose schema is no newer than the one this
 // program knows. The start-up and every reconnection of the main database
-// ask it before anything is written to the file; a restore can ask it of the
-// file it is given.
+// ask it before anything is written to the file; a restore asks it of the
+// file it is given, inside the one read of that file it then copies from.
 #pragma once
 
 #include "platform/db/db.h"
 
 #include <QString>
 
+namespace db {
+class DatabaseFile;
+class SqlConnection;
+}  // namespace db
+
 namespace schema {
 
-// Checks the file behind an open connection, reading only. Throws db::Error
-// naming the file: NotADatabase when the tables of this system are missing,
-// NewerSchema when the schema marker is past this program's.
+// Checks the database behind `conn`, reading only (any connection: the data
+// module's, or a file's own). Throws db::Error naming `file`: NotADatabase
+// when the tables of this system are missing, NewerSchema when the schema
+// marker is past this program's.
+void CheckSystemDatabase(db::Connection& conn, const QString& file);
 void CheckSystemDatabase(db::SqlConnection& conn);
+
+// The check a file from outside gets before it replaces a database (restore):
+// the checks above and SQLite's full integrity check, on a file opened by the
+// caller (usually inside its read transaction). A damaged file throws
+// db::FileError (Damaged).
+void CheckSystemDatabaseFile(db::DatabaseFile& file);
 
 // Opens an existing database file of this system with the checks of the
 // dataset layer and the one above: a refused file is left untouched.
@@ -32,5 +45,11 @@ class DatabaseRefused : public db::Error {
 public:
     explicit DatabaseRefused(const QString& message) : db::Error(message) {}
 };
+
+// What a refusal of the checks above says of a chosen file, to follow
+// "所选文件" ("不存在", "不是有效的数据库文件", "已损坏", "不是本系统的数据库",
+// "由较新版本的软件建立，本版本不能使用"); "" for a failure that is no refusal
+// of the file (a busy or unreadable file, another error).
+QString RefusalReason(const db::Error& e);
 
 }  // namespace schema

@@ -2,6 +2,11 @@
 
 #include "data/dbo.h"
 #include "platform/db/db.h"
+#include "platform/db/dbfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
 
 void ResetSystemTables() {
     db::Transaction t(MainDb());
@@ -51,4 +56,29 @@ void CreateAccountSetRegistry(db::SqlConnection* conn) {
                     QStringLiteral("jxc.mdb"), QStringLiteral("")});
     }
     t.commit();
+}
+
+void WriteNewDatabaseFile(db::SqlConnection* conn, const QString& target, const std::function<void()>& fill) {
+    const QString part = target + QStringLiteral(".part");
+    db::removeDatabaseFile(part);
+    try {
+        conn->openOrCreate(part);
+        fill();
+        // Fold the log back so the file stands alone.
+        conn->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {});
+        conn->exec(QStringLiteral("PRAGMA journal_mode=DELETE"), {});
+        conn->close();
+    } catch (...) {
+        conn->close();
+        db::removeDatabaseFile(part);
+        throw;
+    }
+    // An earlier file of the name goes with its companions, which would
+    // otherwise be taken for the new file's.
+    db::removeDatabaseFile(target);
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        db::removeDatabaseFile(part);
+        throw db::Error(QStringLiteral("Cannot move '%1' into place.").arg(QDir::toNativeSeparators(target)),
+                        db::Error::ReadOnly);
+    }
 }

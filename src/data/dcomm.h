@@ -8,6 +8,8 @@
 
 #include "data/schema.h"
 
+#include <functional>
+
 namespace db {
 class SqlConnection;
 }
@@ -25,3 +27,10 @@ void ClearAllData();
 // the given connection when it is missing and adds the built-in set "100001"
 // (whose data file is jxc.mdb) when no set has that code.
 void CreateAccountSetRegistry(db::SqlConnection* conn);
+
+// Makes a new stand-alone database file at `target`: `conn` is opened on a
+// fresh file target + ".part", `fill` writes through it, the write-ahead log
+// is folded back, and only then is the file moved into place (replacing a
+// file of that name and its companions). `conn` is left closed. On failure
+// nothing is left under either name and the error is thrown.
+void WriteNewDatabaseFile(db::SqlConnection* conn, const QString& target, const std::function<void()>& fill);

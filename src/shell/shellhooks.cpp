@@ -2,6 +2,7 @@
 
 #include "data/upgrade.h"
 #include "platform/ui/msgbox.h"
+#include "services/backup.h"
 #include "services/members_post.h"
 #include "services/stockledger.h"
 
@@ -23,7 +24,13 @@ void RunDailyStockTotals(const QString& month) {
 }
 
 MainFormHooks& mainFormHooks() {
-    static MainFormHooks h;
+    static MainFormHooks h = [] {
+        MainFormHooks d;
+        // Shows nothing: a failure is written to the operation log.
+        d.backupDatabase = [] { datacare::RunScheduledBackup(); };
+        d.deleteBackupFiles = [] { datacare::DeleteOldBackupsBySettings(datacare::LoadBackupSettings().folder); };
+        return d;
+    }();
     return h;
 }
 

@@ -1,6 +1,8 @@
 #include "support/harness.h"
 
 #include "data/datamodule.h"
+#include "data/dbcheck.h"
+#include "platform/db/dbfile.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
@@ -116,6 +118,17 @@ int ChildProcess::finish(int ms) {
         return -1;
     }
     return d->p.exitCode();
+}
+
+
+QString systemDatabaseProblem(const QString& path) {
+    try {
+        db::DatabaseFile f(path, db::DatabaseFile::Mode::ReadOnly);
+        schema::CheckSystemDatabaseFile(f);
+        return {};
+    } catch (const db::Error& e) {
+        return e.message();
+    }
 }
 
 // ------------------------------------------------------------ clock

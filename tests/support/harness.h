@@ -62,6 +62,10 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// "" when `path` is a sound database of this system this program can use
+// (the restore's check, integrity included), else what is wrong with it.
+QString systemDatabaseProblem(const QString& path);
+
 // Fixes the clock for the life of the object.
 class FixedClock {
 public:

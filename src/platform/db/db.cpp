@@ -340,11 +340,6 @@ QStringList SqlConnection::columns(const QString& table) {
     return out;
 }
 
-void SqlConnection::backupTo(const QString& targetFile) {
-    if (QFileInfo::exists(targetFile)) QFile::remove(targetFile);
-    exec(QStringLiteral("VACUUM INTO ?"), {targetFile});
-}
-
 // ---------------------------------------------------------------- Transaction
 
 Transaction::Transaction(SqlConnection* conn) : m_conn(conn) { m_conn->begin(); }

@@ -129,9 +129,6 @@ public:
     bool tableExists(const QString& table);
     QStringList columns(const QString& table);  // in declared order
 
-    // Online copy of the live database to a new plain file (VACUUM INTO).
-    void backupTo(const QString& targetFile);
-
 private:
     void openImpl(const QString& filePath, bool create, const std::function<void(SqlConnection&)>& verify);
     void beginImmediate();

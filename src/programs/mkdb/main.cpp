@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
@@ -23,24 +22,14 @@ namespace {
 // complete, so an interrupted run never leaves a half-made database behind.
 bool build(const QString& target, const std::function<void(db::SqlConnection*)>& fill) {
     if (QFileInfo::exists(target)) return true;
-    const QString tmp = target + QStringLiteral(".part");
-    for (const QString& f : {tmp, tmp + QStringLiteral("-wal"), tmp + QStringLiteral("-shm")}) QFile::remove(f);
     QElapsedTimer timer;
     timer.start();
-    {
+    try {
         TF_DataModule dm(nullptr, false);
         db::SqlConnection* c = dm.ADOConn();
-        c->openOrCreate(tmp);
-        fill(c);
-        // Fold the write-ahead log back so the file stands alone.
-        c->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {});
-        c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"), {});
-        c->close();
-    }
-    for (const QString& f : {tmp + QStringLiteral("-wal"), tmp + QStringLiteral("-shm")}) QFile::remove(f);
-    if (!QFile::rename(tmp, target)) {
-        std::fprintf(stderr, "mkdb: cannot move %s into place\n", qPrintable(target));
-        QFile::remove(tmp);
+        WriteNewDatabaseFile(c, target, [&] { fill(c); });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mkdb: cannot write %s: %s\n", qPrintable(target), e.what());
         return false;
     }
     std::printf("mkdb: wrote %s (%lld ms)\n", qPrintable(QDir::toNativeSeparators(target)), timer.elapsed());
