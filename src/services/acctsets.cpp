@@ -61,11 +61,7 @@ bool isLiveFile(const QString& path) {
     return QFileInfo(path).absoluteFilePath() == QFileInfo(LiveDatabasePath()).absoluteFilePath();
 }
 
-Outcome refused(const QString& text) {
-    Outcome o;
-    o.message = text;
-    return o;
-}
+Outcome refused(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
 
 // Makes a new database file whose tables the routines write through the main
 // connection, then points that connection back at the file it had,
@@ -118,7 +114,7 @@ void ApplyAccountSetDefaultRule() {
               {kBuiltInAccountSet}, svc::ztConn());
 }
 
-Outcome AddAccountSet(const QString& name, const QString& note, bool isDefault, bool disabled) {
+FileOutcome AddAccountSet(const QString& name, const QString& note, bool isDefault, bool disabled) {
     if (name.trimmed().isEmpty()) return refused(QStringLiteral("帐套名称必须填写！"));
     RegistryOpen reg;
     const QString code = NextAccountSetCode(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
@@ -129,7 +125,7 @@ Outcome AddAccountSet(const QString& name, const QString& note, bool isDefault, 
     try {
         makeFileThroughMain(path, [] { ResetSystemTables(); });
     } catch (const std::exception& e) {
-        return refused(QStringLiteral("建立帐套失败，无法建立帐套数据文件：\r\n") + QString::fromUtf8(e.what()));
+        return Outcome::failed(QStringLiteral("建立帐套失败，无法建立帐套数据文件：\r\n") + QString::fromUtf8(e.what()));
     }
     try {
         db::Transaction t(svc::ztConn());
@@ -144,10 +140,7 @@ Outcome AddAccountSet(const QString& name, const QString& note, bool isDefault, 
         db::removeDatabaseFile(path);
         throw;
     }
-    Outcome o;
-    o.ok = true;
-    o.file = code;
-    return o;
+    return FileOutcome(Outcome::done(), path);
 }
 
 Outcome ModifyAccountSet(qint64 id, const QString& name, const QString& note, bool isDefault, bool disabled) {
@@ -166,9 +159,7 @@ Outcome ModifyAccountSet(qint64 id, const QString& name, const QString& note, bo
         t.commit();
     }
     ApplyAccountSetDefaultRule();
-    Outcome o;
-    o.ok = true;
-    return o;
+    return Outcome::done();
 }
 
 Outcome DeleteAccountSet(qint64 id) {
@@ -184,12 +175,10 @@ Outcome DeleteAccountSet(qint64 id) {
         db::removeDatabaseFile(path);
     }
     ApplyAccountSetDefaultRule();
-    Outcome o;
-    o.ok = true;
-    return o;
+    return Outcome::done();
 }
 
-Outcome BackupAccountSet(qint64 id, const QString& folder, const db::Progress& progress) {
+FileOutcome BackupAccountSet(qint64 id, const QString& folder, const db::Progress& progress) {
     const AccountSet a = AccountSetById(id);
     if (a.id == 0) return refused(QStringLiteral("帐套不存在！"));
     const QString dir = NormalizeFolder(folder);
@@ -200,7 +189,7 @@ Outcome BackupAccountSet(qint64 id, const QString& folder, const db::Progress& p
     return CopyDatabase(source, target, progress, QStringLiteral("备份失败，"));
 }
 
-Outcome RestoreAccountSet(qint64 id, const QString& file, const db::Progress& progress) {
+FileOutcome RestoreAccountSet(qint64 id, const QString& file, const db::Progress& progress) {
     const AccountSet a = AccountSetById(id);
     if (a.id == 0) return refused(QStringLiteral("帐套不存在！"));
     const QString target = setFilePath(a);

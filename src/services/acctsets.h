@@ -30,8 +30,9 @@ AccountSet AccountSetById(qint64 id);
 // Makes a new set: the next code, a fresh database file "jxc_" + code +
 // ".mdb" holding only the seed rows, then its registry row (clearing the
 // other sets' default mark when it is the default). The name is required;
-// name and note are stored sanitized. outcome.file is the new set's code.
-Outcome AddAccountSet(const QString& name, const QString& note, bool isDefault, bool disabled);
+// name and note are stored sanitized. The outcome's file is the new set's
+// database file.
+FileOutcome AddAccountSet(const QString& name, const QString& note, bool isDefault, bool disabled);
 // Describes a set anew; then the default rule.
 Outcome ModifyAccountSet(qint64 id, const QString& name, const QString& note, bool isDefault, bool disabled);
 // Deletes a set's row and its file; the default and the built-in set are
@@ -42,10 +43,10 @@ void ApplyAccountSetDefaultRule();
 
 // Copies the set's file into `folder` as name + time + ".DAT" (the name made
 // fit for a file name), checked.
-Outcome BackupAccountSet(qint64 id, const QString& folder, const db::Progress& progress = {});
+FileOutcome BackupAccountSet(qint64 id, const QString& folder, const db::Progress& progress = {});
 // Replaces the set's file by a checked copy of `file`, which must be a sound
 // database of this system. The set of the open database is refused.
-Outcome RestoreAccountSet(qint64 id, const QString& file, const db::Progress& progress = {});
+FileOutcome RestoreAccountSet(qint64 id, const QString& file, const db::Progress& progress = {});
 
 // A set name as the start of a file name: path separators and the
 // characters file systems refuse become '_'.

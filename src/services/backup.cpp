@@ -53,37 +53,32 @@ QString fileFaultText(const db::FileError& e, const QString& folder, const QStri
 
 }  // namespace
 
-QString FailureText(const db::Error& e, const QString& folder, const QString& failurePrefix, bool chosenFile) {
+Outcome CopyFailure(const db::Error& e, const QString& folder, const QString& failurePrefix, bool chosenFile) {
     if (chosenFile) {
         const QString reason = schema::RefusalReason(e);
-        if (!reason.isEmpty()) return failurePrefix + QStringLiteral("所选文件") + reason + QStringLiteral("！");
+        if (!reason.isEmpty())
+            return Outcome::refused(failurePrefix + QStringLiteral("所选文件") + reason + QStringLiteral("！"));
     }
-    if (const auto* fe = dynamic_cast<const db::FileError*>(&e)) return fileFaultText(*fe, folder, failurePrefix);
-    return failurePrefix + e.message();
+    if (const auto* fe = dynamic_cast<const db::FileError*>(&e))
+        return Outcome::failed(fileFaultText(*fe, folder, failurePrefix));
+    return Outcome::failed(failurePrefix + e.message());
 }
 
-Outcome CopyDatabase(const QString& source, const QString& target, const db::Progress& progress,
-                     const QString& failurePrefix, bool chosenFile) {
-    Outcome out;
+FileOutcome CopyDatabase(const QString& source, const QString& target, const db::Progress& progress,
+                         const QString& failurePrefix, bool chosenFile) {
     try {
         db::copyDatabaseFile(source, target, progress,
                              chosenFile ? db::FileCheck(schema::CheckSystemDatabaseFile) : db::FileCheck());
-        out.ok = true;
-        out.file = QFileInfo(target).absoluteFilePath();
+        return FileOutcome(Outcome::done(), QFileInfo(target).absoluteFilePath());
     } catch (const db::Error& e) {
-        out.message = FailureText(e, QFileInfo(target).absolutePath(), failurePrefix, chosenFile);
+        return CopyFailure(e, QFileInfo(target).absolutePath(), failurePrefix, chosenFile);
     }
-    return out;
 }
 
-Outcome BackupDatabaseTo(const QString& folder, const QString& prefix, const db::Progress& progress,
-                         const QString& failurePrefix) {
+FileOutcome BackupDatabaseTo(const QString& folder, const QString& prefix, const db::Progress& progress,
+                             const QString& failurePrefix) {
     const QString dir = NormalizeFolder(folder);
-    if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
-        Outcome out;
-        out.message = failurePrefix + QStringLiteral("文件夹不存在！");
-        return out;
-    }
+    if (dir.isEmpty() || !QFileInfo(dir).isDir()) return Outcome::failed(failurePrefix + QStringLiteral("文件夹不存在！"));
     return CopyDatabase(LiveDatabasePath(), dir + BackupFileName(prefix, os::Clock::now()), progress, failurePrefix);
 }
 
@@ -124,20 +119,16 @@ QString CheckBackupFolder(const QString& folder) {
     return {};
 }
 
-Outcome RunScheduledBackup() {
+FileOutcome RunScheduledBackup() {
     const BackupSettings s = LoadBackupSettings();
-    Outcome out;
-    if (s.folder.trimmed().isEmpty()) {
-        out.ok = true;  // no folder: nothing to do
-        return out;
-    }
-    out = BackupDatabaseTo(s.folder, BackupTitle(), {}, QStringLiteral("自动备份失败，"));
-    if (out.ok) {
+    if (s.folder.trimmed().isEmpty()) return Outcome::done();  // no folder: nothing to do
+    const FileOutcome out = BackupDatabaseTo(s.folder, BackupTitle(), {}, QStringLiteral("自动备份失败，"));
+    if (out.ok()) {
         // Old backups go only once a new one is safely there.
         DeleteOldBackups(NormalizeFolder(s.folder), s.days);
     } else {
         try {
-            WriteLog(out.message);
+            WriteLog(out.text());
         } catch (const std::exception&) {
             // a database that cannot take the log row has its own troubles
         }
@@ -161,15 +152,12 @@ int DeleteOldBackupsBySettings(const QString& folder) { return DeleteOldBackups(
 
 // ------------------------------------------------------------ restore
 
-Outcome RestoreDatabase(const QString& file, const db::Progress& progress) {
+FileOutcome RestoreDatabase(const QString& file, const db::Progress& progress) {
     const QString prefix = QStringLiteral("恢复失败，");
-    Outcome out;
     const QString live = LiveDatabasePath();
     const QFileInfo chosen(file.trimmed());
-    if (chosen.exists() && chosen.canonicalFilePath() == QFileInfo(live).canonicalFilePath()) {
-        out.message = prefix + QStringLiteral("所选文件就是正在使用的数据库！");
-        return out;
-    }
+    if (chosen.exists() && chosen.canonicalFilePath() == QFileInfo(live).canonicalFilePath())
+        return Outcome::refused(prefix + QStringLiteral("所选文件就是正在使用的数据库！"));
     // The file is checked and copied in one read of it.
     std::unique_ptr<db::DatabaseFile> source;
     try {
@@ -177,30 +165,28 @@ Outcome RestoreDatabase(const QString& file, const db::Progress& progress) {
         source->beginRead();
         schema::CheckSystemDatabaseFile(*source);
     } catch (const db::Error& e) {
-        out.message = FailureText(e, chosen.absolutePath(), prefix, true);
-        return out;
+        return CopyFailure(e, chosen.absolutePath(), prefix, true);
     }
 
     const bool ztOpen = F_DataModule->ADOConnZT()->connected();
     MainDb()->close();
     F_DataModule->ADOConnZT()->close();
-    bool replaced = false;
+    Outcome out;
     try {
         db::replaceDatabaseContent(*source, live, progress);
-        replaced = true;
     } catch (const db::Error& e) {
-        out.message = FailureText(e, QFileInfo(live).absolutePath(), prefix, false);
+        out = CopyFailure(e, QFileInfo(live).absolutePath(), prefix, false);
     }
     source.reset();
     ConnectMainDb(QFileInfo(live).fileName());
     if (ztOpen) ConnectAccountSetDb();
-    if (!replaced) return out;
-    out.ok = true;
+    if (!out.ok()) return out;
     // An older backup is brought up to date; a failed step is tried again
-    // at the next login.
+    // at the next login. The data is restored either way, and the user is
+    // told so with the upgrade's failure.
     QString error;
-    if (!UpgradeDatabaseSchema(&error)) out.message = QStringLiteral("数据已恢复。\r\n\r\n") + error;
-    return out;
+    if (!UpgradeDatabaseSchema(&error)) return Outcome::failed(QStringLiteral("数据已恢复。\r\n\r\n") + error);
+    return Outcome::done();
 }
 
 }  // namespace datacare

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/db/dbfile.h"
+#include "services/outcome.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,11 +16,12 @@
 
 namespace datacare {
 
-// What a copy, restore or whole-database operation came to.
-struct Outcome {
-    bool ok = false;
-    QString file;     // the copy written (backup, safety copy); "" when none
-    QString message;  // why it failed, in the user's words ("" on success)
+// What a copy, restore or whole-database operation came to: the services'
+// answer (a refusal or failure in the user's words) and the file it wrote
+// (backup, safety copy, new account set), "" when none.
+struct FileOutcome : Outcome {
+    FileOutcome(const Outcome& o = Outcome::done(), const QString& written = {}) : Outcome(o), file(written) {}
+    QString file;
 };
 
 // The open database file (data/ + CurrentDbFile).
@@ -35,17 +37,17 @@ QString NormalizeFolder(const QString& folder);
 // Copies the open database into `folder` under BackupFileName(prefix, now):
 // checked, written whole or not at all. `failurePrefix` begins the message
 // ("备份失败，").
-Outcome BackupDatabaseTo(const QString& folder, const QString& prefix, const db::Progress& progress = {},
-                         const QString& failurePrefix = QStringLiteral("备份失败，"));
+FileOutcome BackupDatabaseTo(const QString& folder, const QString& prefix, const db::Progress& progress = {},
+                             const QString& failurePrefix = QStringLiteral("备份失败，"));
 // A copy of any database file, checked the same way. With `chosenFile` the
 // source is a file the user picked to restore from: it must pass the checks
 // of a database of this system (schema::CheckSystemDatabaseFile) in the same
 // read that copies it.
-Outcome CopyDatabase(const QString& source, const QString& target, const db::Progress& progress = {},
-                     const QString& failurePrefix = QStringLiteral("备份失败，"), bool chosenFile = false);
-// The user's words for a failed copy or restore; a chosen file the checks
-// refuse is "所选文件" + why.
-QString FailureText(const db::Error& e, const QString& folder, const QString& failurePrefix, bool chosenFile);
+FileOutcome CopyDatabase(const QString& source, const QString& target, const db::Progress& progress = {},
+                         const QString& failurePrefix = QStringLiteral("备份失败，"), bool chosenFile = false);
+// A failed copy or restore in the user's words: a chosen file the checks
+// refuse is a refusal, "所选文件" + why; anything else a failure.
+Outcome CopyFailure(const db::Error& e, const QString& folder, const QString& failurePrefix, bool chosenFile);
 
 // ------------------------------------------------------------ settings
 
@@ -67,7 +69,7 @@ QString CheckBackupFolder(const QString& folder);
 // The automatic backup and the backup at exit: with a stored folder, backs
 // the database up there and then removes old backups. Shows nothing; a
 // failure is written to the operation log and returned.
-Outcome RunScheduledBackup();
+FileOutcome RunScheduledBackup();
 // Removes the files "*.DAT" of the folder last written more than `days` days
 // before today's midnight; days <= 0 removes nothing. Returns how many went.
 int DeleteOldBackups(const QString& folder, int days);
@@ -82,6 +84,6 @@ int DeleteOldBackupsBySettings(const QString& folder);
 // the backup API in one write transaction, the connections reopened and the
 // schema upgrade run. A refused or failed restore leaves the live database
 // as it was.
-Outcome RestoreDatabase(const QString& file, const db::Progress& progress = {});
+FileOutcome RestoreDatabase(const QString& file, const db::Progress& progress = {});
 
 }  // namespace datacare

@@ -283,7 +283,7 @@ bool IsSettledAtOrAfter(const QDate& date) {
     return !svc::scalar(QStringLiteral("select 1 from jxc_nj where nj_year >= ? limit 1"), {os::dateText(date)}).isEmpty();
 }
 
-Outcome MakeSafetyCopy(const QString& prefix, const db::Progress& progress) {
+FileOutcome MakeSafetyCopy(const QString& prefix, const db::Progress& progress) {
     return CopyDatabase(LiveDatabasePath(), os::programPath(BackupFileName(prefix, os::Clock::now())), progress,
                         QStringLiteral("备份失败，"));
 }
@@ -309,38 +309,35 @@ struct TwoPhase {
 
 // Makes the safety copy when asked, then runs `work` in its transaction;
 // the outcome names the copy either way.
-Outcome guarded(bool safetyCopy, const QString& copyPrefix, const QString& failure, const db::Progress& progress,
-                const std::function<void(const db::Progress&)>& work) {
+FileOutcome guarded(bool safetyCopy, const QString& copyPrefix, const QString& failure, const db::Progress& progress,
+                    const std::function<void(const db::Progress&)>& work) {
     const TwoPhase phases{progress, safetyCopy};
-    Outcome out;
+    QString copy;
     if (safetyCopy) {
-        out = MakeSafetyCopy(copyPrefix, phases.copy());
-        if (!out.ok) {
-            out.message += QStringLiteral("\r\n\r\n") + failure + QStringLiteral("未进行，数据没有任何改动。");
-            return out;
-        }
+        const FileOutcome c = MakeSafetyCopy(copyPrefix, phases.copy());
+        if (!c.ok())
+            return Outcome::failed(c.text() + QStringLiteral("\r\n\r\n") + failure +
+                                   QStringLiteral("未进行，数据没有任何改动。"));
+        copy = c.file;
     }
     try {
         work(phases.work());
-        out.ok = true;
-        out.message.clear();
+        return FileOutcome(Outcome::done(), copy);
     } catch (const std::exception& e) {
-        out.ok = false;
-        out.message = failure + QStringLiteral("失败，数据库已保持原样。\r\n\r\n") + QString::fromUtf8(e.what());
-        if (!out.file.isEmpty())
-            out.message += QStringLiteral("\r\n\r\n备份文件保存在：") + QDir::toNativeSeparators(out.file);
+        QString text = failure + QStringLiteral("失败，数据库已保持原样。\r\n\r\n") + QString::fromUtf8(e.what());
+        if (!copy.isEmpty()) text += QStringLiteral("\r\n\r\n备份文件保存在：") + QDir::toNativeSeparators(copy);
+        return FileOutcome(Outcome::failed(text), copy);
     }
-    return out;
 }
 
 }  // namespace
 
-Outcome SettleData(const QDate& date, bool safetyCopy, const db::Progress& progress) {
+FileOutcome SettleData(const QDate& date, bool safetyCopy, const db::Progress& progress) {
     return guarded(safetyCopy, BackupTitle() + QStringLiteral("(数据结算)"), QStringLiteral("数据结算"), progress,
                    [&](const db::Progress& p) { settle(date, p); });
 }
 
-Outcome InitialiseDatabase(ClearKind kind, bool safetyCopy, const db::Progress& progress) {
+FileOutcome InitialiseDatabase(ClearKind kind, bool safetyCopy, const db::Progress& progress) {
     return guarded(safetyCopy, BackupTitle(), QStringLiteral("系统初始化"), progress, [kind](const db::Progress& p) {
         switch (kind) {
         case ClearKind::ResetAll: ResetSystemTables(); break;

@@ -25,7 +25,7 @@ QString SettlementCutoff(const QDate& date);
 // BackupTitle() + "(数据结算)" + time + ".DAT" and checked; a failed copy
 // stops the settlement before anything is changed. A failure during the
 // settlement rolls it back whole. The outcome's file is the safety copy.
-Outcome SettleData(const QDate& date, bool safetyCopy, const db::Progress& progress = {});
+FileOutcome SettleData(const QDate& date, bool safetyCopy, const db::Progress& progress = {});
 
 // The three ways of clearing the database.
 enum class ClearKind {
@@ -36,9 +36,9 @@ enum class ClearKind {
 // Clears the database; with `safetyCopy`, a checked copy into the program
 // folder (BackupTitle() + time + ".DAT") comes first and a failed copy stops
 // it. The outcome's file is the copy.
-Outcome InitialiseDatabase(ClearKind kind, bool safetyCopy, const db::Progress& progress = {});
+FileOutcome InitialiseDatabase(ClearKind kind, bool safetyCopy, const db::Progress& progress = {});
 
 // The safety copy alone, into the program folder under `prefix` + time + ".DAT".
-Outcome MakeSafetyCopy(const QString& prefix, const db::Progress& progress = {});
+FileOutcome MakeSafetyCopy(const QString& prefix, const db::Progress& progress = {});
 
 }  // namespace datacare

@@ -39,8 +39,8 @@ void BM_Backup500MB(benchmark::State& state) {
     QTemporaryDir out;
     const double mb = double(QFileInfo(path).size()) / (1024 * 1024);
     for (auto _ : state) {
-        const datacare::Outcome o = datacare::CopyDatabase(path, out.filePath(QStringLiteral("copy.DAT")));
-        if (!o.ok) state.SkipWithError(o.message.toUtf8().constData());
+        const datacare::FileOutcome o = datacare::CopyDatabase(path, out.filePath(QStringLiteral("copy.DAT")));
+        if (!o.ok()) state.SkipWithError(o.text().toUtf8().constData());
     }
     state.SetLabel(QStringLiteral("%1 MB").arg(mb, 0, 'f', 0).toStdString());
 }
@@ -97,9 +97,9 @@ void BM_SettleYearOf1MLedgerRows(benchmark::State& state) {
         TF_DataModule* dm = bench::openDatabase(work, true);
         bench::useAdministrator();
         state.ResumeTiming();
-        const datacare::Outcome o = datacare::SettleData(QDate(2024, 12, 31), false);
+        const datacare::FileOutcome o = datacare::SettleData(QDate(2024, 12, 31), false);
         state.PauseTiming();
-        if (!o.ok) state.SkipWithError(o.message.toUtf8().constData());
+        if (!o.ok()) state.SkipWithError(o.text().toUtf8().constData());
         const QString left = ExecScalar(QStringLiteral("select count(*) from jxc_goodslist"));
         state.SetLabel(QStringLiteral("ledger rows left %1").arg(left).toStdString());
         delete dm;

@@ -32,18 +32,18 @@ TEST_F(BackupTest, ManualBackupIsACheckedCopyNamedByTitleAndTime) {
     AccountSetTitle = "Stockara";
     int last = -1;
     // The folder as typed, with Windows separators and no trailing one.
-    const datacare::Outcome o = datacare::BackupDatabaseTo(QString(out.path()).replace('/', '\\'), AccountSetTitle,
+    const datacare::FileOutcome o = datacare::BackupDatabaseTo(QString(out.path()).replace('/', '\\'), AccountSetTitle,
                                                            [&](int p) { last = p; });
-    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    ASSERT_TRUE(o.ok()) << o.text().toStdString();
     EXPECT_EQ(o.file, folder + "Stockara25_03_05_14_30_05.DAT");
     EXPECT_EQ(last, 100);
     EXPECT_EQ(testing_support::systemDatabaseProblem(o.file), "");
 }
 
 TEST_F(BackupTest, BadFoldersGiveAClearMessageAndNoFile) {
-    datacare::Outcome o = datacare::BackupDatabaseTo(folder + "missing", "T");
-    EXPECT_FALSE(o.ok);
-    EXPECT_EQ(o.message, "备份失败，文件夹不存在！");
+    datacare::FileOutcome o = datacare::BackupDatabaseTo(folder + "missing", "T");
+    EXPECT_FALSE(o.ok());
+    EXPECT_EQ(o.text(), "备份失败，文件夹不存在！");
     EXPECT_EQ(datacare::CheckBackupFolder(folder + "missing"), "备份文件夹不存在：\r\n" + QDir::toNativeSeparators(folder + "missing/"));
     EXPECT_EQ(datacare::CheckBackupFolder("  "), "备份路径必须填写！");
     EXPECT_EQ(datacare::CheckBackupFolder(folder), "");
@@ -51,16 +51,16 @@ TEST_F(BackupTest, BadFoldersGiveAClearMessageAndNoFile) {
     testing_support::ReadOnlyFolder ro(folder + "ro");
     if (ro.ready()) {
         o = datacare::BackupDatabaseTo(ro.path(), "T");
-        EXPECT_FALSE(o.ok);
-        EXPECT_TRUE(o.message.startsWith("备份失败，无法写入文件夹")) << o.message.toStdString();
+        EXPECT_FALSE(o.ok());
+        EXPECT_TRUE(o.text().startsWith("备份失败，无法写入文件夹")) << o.text().toStdString();
         EXPECT_TRUE(datacare::CheckBackupFolder(ro.path()).startsWith("备份文件夹不能写入"));
     }
     {
         testing_support::SmallDisk disk(folder + "small", 256 * 1024);
         if (disk.ready()) {
             o = datacare::BackupDatabaseTo(disk.path(), "T");
-            EXPECT_FALSE(o.ok);
-            if (disk.isTmpfs()) EXPECT_EQ(o.message, "备份失败，磁盘空间不足！");
+            EXPECT_FALSE(o.ok());
+            if (disk.isTmpfs()) EXPECT_EQ(o.text(), "备份失败，磁盘空间不足！");
             EXPECT_TRUE(QDir(disk.path()).entryList(QDir::Files).isEmpty());
         }
     }
@@ -84,8 +84,8 @@ TEST_F(BackupTest, SettingsKeepAFolderOfAnyLength) {
     EXPECT_EQ(r.hours, 3);
     EXPECT_EQ(r.days, 10);
     EXPECT_EQ(r.folder, deep);
-    const datacare::Outcome o = datacare::RunScheduledBackup();
-    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    const datacare::FileOutcome o = datacare::RunScheduledBackup();
+    ASSERT_TRUE(o.ok()) << o.text().toStdString();
     EXPECT_TRUE(o.file.startsWith(deep + "/"));
 }
 
@@ -116,35 +116,35 @@ TEST_F(BackupTest, AFailedAutomaticBackupIsLoggedAndKeepsTheOldBackups) {
     s.days = 5;
     s.folder = folder + "gone";
     datacare::SaveBackupSettings(s);
-    const datacare::Outcome o = datacare::RunScheduledBackup();
-    EXPECT_FALSE(o.ok);
+    const datacare::FileOutcome o = datacare::RunScheduledBackup();
+    EXPECT_FALSE(o.ok());
     EXPECT_TRUE(QFile::exists(folder + "old.DAT"));
     EXPECT_EQ(scalar("select log_note from jxc_log order by id desc limit 1"), "自动备份失败，文件夹不存在！");
     // With the folder there, the backup is made and then the old one goes.
     s.folder = folder;
     datacare::SaveBackupSettings(s);
-    EXPECT_TRUE(datacare::RunScheduledBackup().ok);
+    EXPECT_TRUE(datacare::RunScheduledBackup().ok());
     EXPECT_FALSE(QFile::exists(folder + "old.DAT"));
     // No folder configured: nothing is done.
     s.folder.clear();
     datacare::SaveBackupSettings(s);
-    const datacare::Outcome none = datacare::RunScheduledBackup();
-    EXPECT_TRUE(none.ok);
+    const datacare::FileOutcome none = datacare::RunScheduledBackup();
+    EXPECT_TRUE(none.ok());
     EXPECT_TRUE(none.file.isEmpty());
 }
 
 TEST_F(BackupTest, RestoreBringsBackTheBackupAndTheConnectionsWork) {
-    const datacare::Outcome b = datacare::BackupDatabaseTo(folder, "T");
-    ASSERT_TRUE(b.ok);
+    const datacare::FileOutcome b = datacare::BackupDatabaseTo(folder, "T");
+    ASSERT_TRUE(b.ok());
     addMarker();
     // The terminal has the file open meanwhile.
     db::SqlConnection terminal("restore_terminal");
     terminal.open(dataPath("jxc.mdb"));
     ASSERT_EQ(terminal.select("select count(*) from jxc_goods where g_sn='99990001'", {}).rows[0][0].toInt(), 1);
     int last = -1;
-    const datacare::Outcome r = datacare::RestoreDatabase(b.file, [&](int p) { last = p; });
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_TRUE(r.message.isEmpty());
+    const datacare::FileOutcome r = datacare::RestoreDatabase(b.file, [&](int p) { last = p; });
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
+    EXPECT_TRUE(r.text().isEmpty());
     EXPECT_EQ(last, 100);
     EXPECT_EQ(markers(), 0);
     EXPECT_EQ(terminal.select("select count(*) from jxc_goods where g_sn='99990001'", {}).rows[0][0].toInt(), 0);
@@ -154,8 +154,8 @@ TEST_F(BackupTest, RestoreBringsBackTheBackupAndTheConnectionsWork) {
 }
 
 TEST_F(BackupTest, RestoreUpgradesAnOlderBackup) {
-    const datacare::Outcome b = datacare::BackupDatabaseTo(folder, "T");
-    ASSERT_TRUE(b.ok);
+    const datacare::FileOutcome b = datacare::BackupDatabaseTo(folder, "T");
+    ASSERT_TRUE(b.ok());
     {
         db::SqlConnection c("restore_old");
         c.open(b.file);
@@ -163,7 +163,7 @@ TEST_F(BackupTest, RestoreUpgradesAnOlderBackup) {
         c.exec("drop table jxc_nj", {});
         c.exec("PRAGMA journal_mode=DELETE", {});
     }
-    ASSERT_TRUE(datacare::RestoreDatabase(b.file).ok);
+    ASSERT_TRUE(datacare::RestoreDatabase(b.file).ok());
     EXPECT_EQ(scalar("select cs_employdate from jxc_xtcs"), schema::CurrentSchemaVersion());
     EXPECT_TRUE(MainDb()->tableExists("jxc_nj"));
 }
@@ -174,8 +174,8 @@ TEST_F(BackupTest, RestoreRefusesEveryBadFileAndLeavesTheDatabaseAsItWas) {
         return testing_support::writeBytes(folder + name, content);
     };
     auto backupWith = [&](const QString& name, const char* sql) {
-        const datacare::Outcome b = datacare::CopyDatabase(dataPath("jxc.mdb"), folder + name);
-        EXPECT_TRUE(b.ok);
+        const datacare::FileOutcome b = datacare::CopyDatabase(dataPath("jxc.mdb"), folder + name);
+        EXPECT_TRUE(b.ok());
         db::SqlConnection c("restore_edit");
         c.open(b.file);
         c.exec(QString::fromUtf8(sql), {});
@@ -199,9 +199,9 @@ TEST_F(BackupTest, RestoreRefusesEveryBadFileAndLeavesTheDatabaseAsItWas) {
         {dataPath("jxc.mdb"), "恢复失败，所选文件就是正在使用的数据库！"},
     };
     for (const auto& c : cases) {
-        const datacare::Outcome r = datacare::RestoreDatabase(c.file);
-        EXPECT_FALSE(r.ok) << c.file.toStdString();
-        EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.file.toStdString();
+        const datacare::FileOutcome r = datacare::RestoreDatabase(c.file);
+        EXPECT_FALSE(r.ok()) << c.file.toStdString();
+        EXPECT_EQ(r.text(), QString::fromUtf8(c.message)) << c.file.toStdString();
         ASSERT_TRUE(MainDb()->connected());
         EXPECT_EQ(markers(), 1) << c.file.toStdString();
     }

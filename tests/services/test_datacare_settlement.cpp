@@ -106,8 +106,8 @@ TEST_F(SettlementTest, ProposedDateAndEarlierSettlements) {
 
 TEST_F(SettlementTest, ClosesTheYearAndCarriesBalancesStockAndOpenItemsForward) {
     int last = -1;
-    const datacare::Outcome o = datacare::SettleData(QDate(2024, 12, 31), false, [&](int p) { last = p; });
-    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    const datacare::FileOutcome o = datacare::SettleData(QDate(2024, 12, 31), false, [&](int p) { last = p; });
+    ASSERT_TRUE(o.ok()) << o.text().toStdString();
     EXPECT_EQ(last, 100);
     EXPECT_TRUE(o.file.isEmpty());
 
@@ -196,7 +196,7 @@ TEST_F(SettlementTest, ALargeLedgerMostlyDeletedKeepsTheSameRows) {
         "select group_concat(id) from (select id from (select id, row_number() over (partition by g_sn, ck_sn "
         "order by gl_kdrq desc, id desc) rn from jxc_goodslist where gl_kdrq <= ?) where rn = 1 order by id)",
         {C});
-    ASSERT_TRUE(datacare::SettleData(QDate(2024, 12, 31), false).ok);
+    ASSERT_TRUE(datacare::SettleData(QDate(2024, 12, 31), false).ok());
     EXPECT_EQ(scalar("select group_concat(id) from (select id from jxc_goodslist where gl_kdrq = ? order by id)", {C}), kept);
     EXPECT_EQ(scalar("select group_concat(id) from (select id from jxc_goodslist where gl_kdrq > ? order by id)", {C}), after);
     EXPECT_EQ(scalar("select count(*) from jxc_goodslist where id = ?", {undated}), "1");
@@ -210,13 +210,13 @@ TEST_F(SettlementTest, AFailureHalfWayLeavesEverythingAsItWas) {
     // The log is deleted last, after the ledgers were carried forward.
     exec("create trigger settle_boom before delete on jxc_log begin select raise(abort, 'disk trouble'); end");
     const QString before = snapshot();
-    const datacare::Outcome o = datacare::SettleData(QDate(2024, 12, 31), true);
-    EXPECT_FALSE(o.ok);
-    EXPECT_TRUE(o.message.startsWith("数据结算失败，数据库已保持原样。")) << o.message.toStdString();
-    EXPECT_TRUE(o.message.contains("disk trouble"));
+    const datacare::FileOutcome o = datacare::SettleData(QDate(2024, 12, 31), true);
+    EXPECT_FALSE(o.ok());
+    EXPECT_TRUE(o.text().startsWith("数据结算失败，数据库已保持原样。")) << o.text().toStdString();
+    EXPECT_TRUE(o.text().contains("disk trouble"));
     // The safety copy was made, checked, and is named.
     ASSERT_FALSE(o.file.isEmpty());
-    EXPECT_TRUE(o.message.contains(QDir::toNativeSeparators(o.file)));
+    EXPECT_TRUE(o.text().contains(QDir::toNativeSeparators(o.file)));
     EXPECT_EQ(QFileInfo(o.file).fileName(), "Stockara(数据结算)25_03_05_09_30_00.DAT");
     EXPECT_EQ(testing_support::systemDatabaseProblem(o.file), "");
     EXPECT_EQ(snapshot(), before);
@@ -226,28 +226,28 @@ TEST_F(SettlementTest, AFailedSafetyCopyStopsBeforeAnythingIsDeleted) {
     // Something that is no file stands where the copy must go.
     ASSERT_TRUE(QDir(programDir()).mkdir("Stockara(数据结算)25_03_05_09_30_00.DAT"));
     const QString before = snapshot();
-    const datacare::Outcome o = datacare::SettleData(QDate(2024, 12, 31), true);
-    EXPECT_FALSE(o.ok);
-    EXPECT_TRUE(o.message.startsWith("备份失败，")) << o.message.toStdString();
-    EXPECT_TRUE(o.message.endsWith("数据结算未进行，数据没有任何改动。"));
+    const datacare::FileOutcome o = datacare::SettleData(QDate(2024, 12, 31), true);
+    EXPECT_FALSE(o.ok());
+    EXPECT_TRUE(o.text().startsWith("备份失败，")) << o.text().toStdString();
+    EXPECT_TRUE(o.text().endsWith("数据结算未进行，数据没有任何改动。"));
     EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(SettlementTest, InitialisationClearsAfterItsSafetyCopy) {
     testing_support::addGoods("10010001", "阿莫西林");
-    datacare::Outcome o = datacare::InitialiseDatabase(datacare::ClearKind::KeepPartners, true);
-    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    datacare::FileOutcome o = datacare::InitialiseDatabase(datacare::ClearKind::KeepPartners, true);
+    ASSERT_TRUE(o.ok()) << o.text().toStdString();
     EXPECT_EQ(QFileInfo(o.file).fileName(), "Stockara25_03_05_09_30_00.DAT");
     EXPECT_EQ(scalar("select count(*) from jxc_jhd"), "0");
     EXPECT_EQ(scalar("select count(*) from jxc_kcsp"), "1");  // kept with the partners
     EXPECT_EQ(scalar("select count(*) from jxc_goods where g_sn='10010001'"), "1");
     o = datacare::InitialiseDatabase(datacare::ClearKind::KeepGoods, false);
-    ASSERT_TRUE(o.ok);
+    ASSERT_TRUE(o.ok());
     EXPECT_TRUE(o.file.isEmpty());
     EXPECT_EQ(scalar("select count(*) from jxc_kcsp"), "0");
     EXPECT_EQ(scalar("select count(*) from jxc_goods where g_sn='10010001'"), "1");
     o = datacare::InitialiseDatabase(datacare::ClearKind::ResetAll, false);
-    ASSERT_TRUE(o.ok);
+    ASSERT_TRUE(o.ok());
     EXPECT_EQ(scalar("select count(*) from jxc_goods where g_sn='10010001'"), "0");
     // The copy made first still holds what was there.
     db::DatabaseFile copy(programDir() + "/Stockara25_03_05_09_30_00.DAT", db::DatabaseFile::Mode::ReadOnly);
