@@ -83,17 +83,17 @@ ListFormBase::ListSource TF_Ckgl::listSource() const {
         src.sql += QStringLiteral(" order by id");
         return src;
     }
-    // The name may also be the quick code.
+    // The name may also be the quick code; letters match in either case.
     QStringList where;
     if (!m_criteria.name.isEmpty()) {
-        where << QStringLiteral("(instr(ck_name, ?) > 0 or instr(ck_jm, ?) > 0)");
+        where << QStringLiteral("(instr(lower(ck_name), lower(?)) > 0 or instr(lower(ck_jm), lower(?)) > 0)");
         src.params << m_criteria.name << m_criteria.name;
     }
     const QPair<const char*, QString> others[] = {
         {"ck_fzr", m_criteria.head}, {"ck_tele", m_criteria.telephone}, {"ck_address", m_criteria.address}};
     for (const auto& c : others)
         if (!c.second.isEmpty()) {
-            where << QStringLiteral("instr(%1, ?) > 0").arg(QLatin1String(c.first));
+            where << QStringLiteral("instr(lower(%1), lower(?)) > 0").arg(QLatin1String(c.first));
             src.params << c.second;
         }
     src.sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and ")) + QStringLiteral(" order by id desc");

@@ -10,11 +10,13 @@
 #include "masterdata/khgl.h"
 #include "masterdata/khgl_add.h"
 #include "masterdata/partypicker.h"
+#include "masterdata/user.h"
 #include "platform/ui/grid.h"
 #include "services/context.h"
 #include "support/scripted.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +37,9 @@ protected:
         ui::releaseForm(F_Ckgl_Add);
         ui::releaseForm(F_Ckgl_Modi);
         ui::releaseForm(F_Djbz);
+        ui::releaseForm(F_User);
+        ui::releaseForm(F_User_Add);
+        ui::releaseForm(F_User_Modi);
         ScriptedOperatorFixture::TearDown();
     }
 
@@ -173,6 +178,10 @@ TEST_F(PartnerFormsTest, WarehouseListMovesTheDefaultAndRefusesOneWithStock) {
                                             f->tname->setText(QStringLiteral("二号库"));
                                         }));
     EXPECT_EQ(scalar("select ck_name||'|'||ck_jm from jxc_ckxx where ck_sn=?", {code}), "二号库|EHK");
+    // The criteria dialog finds it by its quick code typed in lower case.
+    list->filterData({QStringLiteral("ehk"), {}, {}, {}});
+    EXPECT_EQ(list->listQuery()->recordCount(), 1);
+    list->btnAllClick();
 
     // Stock left in it: refused, nothing deleted.
     exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl) values ('10000001', ?, 5, 5)", {code});
@@ -257,6 +266,42 @@ TEST_F(PartnerFormsTest, RemarkPhrasesAreKeptUniqueAndHandedBack) {
     list->historyQuery()->first();
     list->btnOKClick();
     EXPECT_EQ(*list->chosenText(), "备注1");
+}
+
+TEST_F(PartnerFormsTest, StaffDialogsKeepTheCountersAndHandlersFollowTheirArea) {
+    TF_User* list = ui::ensureForm(F_User);
+    list->FormActivate();
+    ASSERT_TRUE(runEditor<TF_User_Add>(QStringLiteral("TF_User_Add"), [&] { list->btnAddClick(); },
+                                       [](TF_User_Add* f) {
+                                           f->tname->setText(QStringLiteral("小李"));
+                                           f->ttele->setText(QStringLiteral("13800001111"));
+                                           f->chkXs->setChecked(false);  // purchasing and stock only
+                                       }));
+    const QString code = scalar("select u_sn from jxc_user where u_name='小李'");
+    ASSERT_FALSE(code.isEmpty());
+    // A repeated name is refused.
+    EXPECT_FALSE(runEditor<TF_User_Add>(QStringLiteral("TF_User_Add"), [&] { list->btnAddClick(); },
+                                        [](TF_User_Add* f) { f->tname->setText(QStringLiteral("小李")); }));
+    EXPECT_TRUE(msgs->saw(QStringLiteral("员工姓名不能重复！")));
+
+    // Modified: the usage counters stay.
+    exec("update jxc_user set u_cgpl=7, u_xspl=3 where u_sn=?", {code});
+    selectRow(list, QStringLiteral("u_sn"), code);
+    ASSERT_TRUE(runEditor<TF_User_Modi>(QStringLiteral("TF_User_Modi"), [&] { list->btnModiClick(); },
+                                        [](TF_User_Modi* f) {
+                                            EXPECT_EQ(f->tname->text(), "小李");
+                                            f->tduty->setText(QStringLiteral("采购员"));
+                                        }));
+    EXPECT_EQ(scalar("select u_duty||'|'||u_cgpl||'|'||u_xspl from jxc_user where u_sn=?", {code}), "采购员|7|3");
+
+    // The handler lists of the documents: a purchase offers him, a sale does not.
+    QComboBox box;
+    ASSERT_TRUE(RefillHandlerCombo(&box, QStringLiteral("jh"), QStringLiteral("小李")));
+    EXPECT_EQ(box.currentText(), "小李");
+    ASSERT_TRUE(RefillHandlerCombo(&box, QStringLiteral("xs"), QStringLiteral("小李")));
+    EXPECT_EQ(box.findText(QStringLiteral("小李")), -1);
+    EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_FALSE(RefillHandlerCombo(&box, QStringLiteral("cgd"), QStringLiteral("小李")));
 }
 
 }  // namespace
