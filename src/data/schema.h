@@ -36,6 +36,9 @@ const TableDef* FindTable(const QString& table);  // case-insensitive; nullptr w
 bool IsCataloguedTable(const QString& table);
 bool IsCataloguedColumn(const QString& table, const QString& column);
 QStringList AllTableNames();
+// The titles of the import catalogue's fields of a table (jxc_import
+// i_fieldname where i_tablename is the table), in catalogue order.
+QStringList ImportCatalogueTitles(const QString& importTable);
 
 // The 27 master-data and settings tables that ClearBusinessData keeps.
 const QStringList& KeptByClearBusinessData();

@@ -148,6 +148,18 @@ const ImportField kImport[] = {
     {"db_sl", "数量", "jxc_dbsp"},
 };
 
+}  // namespace
+
+QStringList ImportCatalogueTitles(const QString& importTable) {
+    QStringList out;
+    for (const auto& f : kImport)
+        if (importTable == QLatin1String(f.table)) out << QString::fromUtf8(f.caption);
+    return out;
+}
+
+namespace {
+
+
 const char* const kAdvice[] = {
     "注意休息，注意个人卫生，保持良好生活习惯。",
     "低盐、低脂、适量优质蛋白饮食，摄入富含维生素饮食，控制饮水。",

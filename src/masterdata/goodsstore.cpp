@@ -227,7 +227,8 @@ Outcome InsertGoods(const GoodsValues& values, const QString& operatorName) {
     if (!barcode.isEmpty() && IsUnitOrExtraBarcode(barcode)) return Outcome::refused(kBarcodeHeld);
     for (const auto& [c, v] : values) goodsColumn(c);
     insertRow(QStringLiteral("jxc_goods"), values);
-    moveStagedChildren(operatorName, code, barcode, textOf(values, QStringLiteral("dw_name")));
+    if (!operatorName.isEmpty())
+        moveStagedChildren(operatorName, code, barcode, textOf(values, QStringLiteral("dw_name")));
     t.commit();
     return Outcome::done();
 }

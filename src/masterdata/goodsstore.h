@@ -78,7 +78,8 @@ using GoodsValues = QVector<QPair<QString, QVariant>>;
 // then moves the operator's staged units and extra barcodes to the new code,
 // leaving out those whose barcode is held elsewhere or equals the main
 // barcode and units named like the base unit; keeps the goods' first
-// auxiliary unit in its columns. One transaction.
+// auxiliary unit in its columns. One transaction. Without an operator name
+// (imports) no staged rows are moved.
 Outcome InsertGoods(const GoodsValues& values, const QString& operatorName);
 
 // Saves changes of the goods row `id` that was loaded with `loadedCode`.

@@ -173,6 +173,11 @@ QDate CellDate(const QString& text) {
     return a && b && c ? d : QDate();
 }
 
+QVariant NumberValue(double d) {
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) return QVariant(qint64(d));
+    return QVariant(d);
+}
+
 QString CellCode(const QString& text) { return text.normalized(QString::NormalizationForm_KC).trimmed(); }
 
 QString FitColumn(const QString& table, const QString& column, const QString& text) {

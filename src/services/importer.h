@@ -82,6 +82,8 @@ double CellNumber(const QString& text, bool* ok = nullptr);
 // or without leading zeros, "yyyyMMdd", a time after it, full-width digits,
 // or a serial day number as a workbook keeps dates. Invalid when none.
 QDate CellDate(const QString& text);
+// A number as it is stored: whole values as integers.
+QVariant NumberValue(double d);
 // A code or barcode: full-width letters and digits folded to plain ones.
 QString CellCode(const QString& text);
 // The text cut to what the column of the table holds (its declared length);

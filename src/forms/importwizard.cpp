@@ -1,0 +1,317 @@
+#include "forms/importwizard.h"
+
+#include "data/dbo.h"
+#include "forms/listform_tools.h"
+#include "forms/outcomebox.h"
+#include "forms/progressrun.h"
+#include "platform/db/db.h"
+#include "platform/os/paths.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "services/context.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace forms {
+
+using namespace imports;
+
+namespace {
+
+QIcon dot(const QColor& c) {
+    QPixmap p(14, 14);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setBrush(c);
+    g.setPen(c.darker(140));
+    g.drawEllipse(QRectF(1.5, 1.5, 11, 11));
+    return QIcon(p);
+}
+
+QTableWidget* makeGrid(QWidget* parent, const QString& objectName, const QStringList& captions) {
+    auto* t = new QTableWidget(0, captions.size(), parent);
+    t->setObjectName(objectName);
+    t->setHorizontalHeaderLabels(captions);
+    t->verticalHeader()->setVisible(false);
+    t->verticalHeader()->setDefaultSectionSize(22);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->horizontalHeader()->setStretchLastSection(true);
+    return t;
+}
+
+QTableWidgetItem* cell(const QString& text, bool editable = false) {
+    auto* i = new QTableWidgetItem(text);
+    if (!editable) i->setFlags(i->flags() & ~Qt::ItemIsEditable);
+    return i;
+}
+
+QTableWidgetItem* tick(bool on) {
+    auto* i = new QTableWidgetItem;
+    i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    i->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    return i;
+}
+
+// List icons: 1 pending, 2 imported, 3 failed.
+QIcon listIcon(int image) {
+    if (image == kImported) return dot(QColor(0x2e, 0x9d, 0x4f));
+    if (image == kFailed) return dot(QColor(0xd9, 0x3a, 0x2b));
+    return dot(QColor(0x9a, 0xa5, 0xb1));
+}
+
+}  // namespace
+
+ImportWizardBase::ImportWizardBase(QWidget* parent, const QString& objectName, const QString& caption,
+                                   const QSize& size)
+    : ui::BaseDialog(parent) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    resize(size);
+    auto* v = new QVBoxLayout(this);
+    panels = new QStackedWidget(this);
+    v->addWidget(panels);
+}
+
+QGroupBox* ImportWizardBase::addPanel(const QString& objectName, const QString& caption, QWidget* body,
+                                      const QList<QPushButton*>& buttons, int index) {
+    auto* page = new QWidget(panels);
+    page->setObjectName(objectName);
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* group = new QGroupBox(caption, page);
+    auto* gv = new QVBoxLayout(group);
+    gv->addWidget(body);
+    v->addWidget(group, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons) {
+        b->setParent(page);
+        row->addWidget(b);
+    }
+    v->addLayout(row);
+    panels->insertWidget(index, page);
+    return group;
+}
+
+QLabel* ImportWizardBase::templateLink(const QString& fileName) {
+    auto* l = new QLabel(QStringLiteral("<a href=\"#\">软件提供的Excel模板</a>"), this);
+    l->setObjectName(QStringLiteral("lblTemplate"));
+    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(l, &QLabel::linkActivated, this, [fileName] {
+        const QString path = QDir(os::programDir()).filePath(kTemplateFolder + QLatin1Char('/') + fileName);
+        if (!QFileInfo::exists(path)) {
+            ui::Warn(QStringLiteral("找不到Excel模板文件：") + QDir::toNativeSeparators(path));
+            return;
+        }
+        ui::OpenUrl(QUrl::fromLocalFile(path));
+    });
+    return l;
+}
+
+bool ImportWizardBase::openWorkbook() {
+    QFileDialog dlg(this, QStringLiteral("打开"), QString(),
+                    QStringLiteral("Excel工作簿 (*.xlsx);;Excel 97-2003 工作簿 (*.xls)"));
+    dlg.setObjectName(QStringLiteral("OpenDialog1"));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (ui::showModal(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    Sheet s;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Outcome o = ReadFirstSheet(dlg.selectedFiles().first(), &s);
+    QApplication::restoreOverrideCursor();
+    if (!o.ok()) {
+        ShowOutcome(o);
+        return false;
+    }
+    m_sheet = s;
+    return true;
+}
+
+RunResult ImportWizardBase::runImport(int rows, const QString& text,
+                                      const std::function<RunResult(const Progress&)>& job) {
+    RunResult r;
+    if (rows <= kProgressRows) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        r = job({});
+        QApplication::restoreOverrideCursor();
+        return r;
+    }
+    RunWithProgress(this, windowTitle(), text, [&](const ProgressHooks& h) {
+        r = job([&h](int done, int total) {
+            h.progress(done, total);
+            return !(h.cancel && *h.cancel);
+        });
+    });
+    return r;
+}
+
+void ImportWizardBase::showRun(const RunResult& r, bool withCancelled) {
+    if (r.outcome.ok()) ui::Info(SummaryText(r.counts, withCancelled));
+    else ShowOutcome(r.outcome);
+}
+
+// ------------------------------------------------------------ mapping
+
+QTableWidget* ImportWizardBase::makeMappingGrid(const QString& importTable, bool editRules) {
+    m_importTable = importTable;
+    m_editRules = editRules;
+    m_fields = CatalogueFields(importTable);
+    m_mapping = makeGrid(this, QStringLiteral("grdMapping"),
+                         {QString(), QString(), QStringLiteral("Excel文件的字段"), QStringLiteral("数据库的字段")});
+    m_mapping->setColumnWidth(0, 28);
+    m_mapping->setColumnWidth(1, 28);
+    m_mapping->setColumnWidth(2, 260);
+    connect(m_mapping, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
+        if (m_loading || i->column() != 0) return;
+        const bool on = i->checkState() == Qt::Checked;
+        auto* box = qobject_cast<QComboBox*>(m_mapping->cellWidget(i->row(), 3));
+        if (m_editRules && box) {
+            if (!on) box->setCurrentIndex(0);
+            box->setEnabled(on);
+            if (on) box->setFocus();
+        }
+        saveMappingRow(i->row());
+    });
+    return m_mapping;
+}
+
+void ImportWizardBase::loadMapping() {
+    m_loading = true;
+    const db::ResultSet rs = MainDb()->select(
+        QStringLiteral("select id, i_fieldid, i_excelfield, i_sele from jxc_importchk where a_name = ? order by id"),
+        {CurrentOperatorName});
+    m_mapping->setRowCount(rs.rows.size());
+    m_mappingIds.clear();
+    for (int r = 0; r < rs.rows.size(); ++r) {
+        const db::Row& row = rs.rows[r];
+        m_mappingIds << row.value(0).toLongLong();
+        const bool on = db::toNumber(db::valueText(row.value(3))) != 0;
+        m_mapping->setItem(r, 0, tick(on));
+        auto* icon = cell(QString());
+        icon->setIcon(dot(on ? QColor(0x2e, 0x9d, 0x4f) : QColor(0x9a, 0xa5, 0xb1)));
+        m_mapping->setItem(r, 1, icon);
+        m_mapping->setItem(r, 2, cell(db::valueText(row.value(2))));
+        auto* box = new QComboBox(m_mapping);
+        box->addItem(QString(), QString());
+        const QString field = db::valueText(row.value(1));
+        for (const auto& [f, title] : m_fields) {
+            box->addItem(title, f);
+            if (f.compare(field, Qt::CaseInsensitive) == 0) box->setCurrentIndex(box->count() - 1);
+        }
+        box->setEnabled(!m_editRules || on);
+        connect(box, &QComboBox::currentIndexChanged, this, [this, r] {
+            if (!m_loading) saveMappingRow(r);
+        });
+        m_mapping->setCellWidget(r, 3, box);
+    }
+    m_loading = false;
+}
+
+void ImportWizardBase::saveMappingRow(int row) {
+    if (row < 0 || row >= m_mappingIds.size()) return;
+    const bool on = m_mapping->item(row, 0)->checkState() == Qt::Checked;
+    auto* box = qobject_cast<QComboBox*>(m_mapping->cellWidget(row, 3));
+    const QString field = box ? box->currentData().toString() : QString();
+    ExecSQL(QStringLiteral("update jxc_importchk set i_fieldid = ?, i_sele = ? where id = ? and a_name = ?"),
+            {field, on ? 1 : 0, m_mappingIds[row], CurrentOperatorName});
+    m_mapping->item(row, 1)->setIcon(dot(on ? QColor(0x2e, 0x9d, 0x4f) : QColor(0x9a, 0xa5, 0xb1)));
+}
+
+// ----------------------------------------------------------- row list
+
+QTableWidget* ImportWizardBase::makeRowListGrid(const QString& caption) {
+    m_list = makeGrid(this, QStringLiteral("grdRows"), {QString(), QString(), caption, QStringLiteral("导入状态")});
+    m_list->setColumnWidth(0, 28);
+    m_list->setColumnWidth(1, 28);
+    m_list->setColumnWidth(2, 320);
+    connect(m_list, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
+        if (m_loading || i->column() != 0 || i->row() >= m_listIds.size()) return;
+        ExecSQL(QStringLiteral("update jxc_importdata set id_sele = ? where id = ? and a_name = ?"),
+                {i->checkState() == Qt::Checked ? 1 : 0, m_listIds[i->row()], CurrentOperatorName});
+    });
+    return m_list;
+}
+
+bool ImportWizardBase::fillRowList(const QVector<QPair<int, QString>>& entries, bool ticked) {
+    const Outcome o = WriteRowList(entries, ticked);
+    if (!o.ok()) {
+        ShowOutcome(o);
+        return false;
+    }
+    m_sheetRows.clear();
+    for (const auto& e : entries) m_sheetRows << e.first;
+    loadRowList();
+    return true;
+}
+
+void ImportWizardBase::loadRowList() {
+    m_loading = true;
+    const db::ResultSet rs = MainDb()->select(
+        QStringLiteral("select id, id_sele, id_image, id_exceldata, id_status from jxc_importdata where a_name = ? "
+                       "order by id"),
+        {CurrentOperatorName});
+    m_list->setRowCount(rs.rows.size());
+    m_listIds.clear();
+    for (int r = 0; r < rs.rows.size(); ++r) {
+        const db::Row& row = rs.rows[r];
+        m_listIds << row.value(0).toLongLong();
+        m_list->setItem(r, 0, tick(db::toNumber(db::valueText(row.value(1))) != 0));
+        auto* icon = cell(QString());
+        icon->setIcon(listIcon(int(db::toNumber(db::valueText(row.value(2))))));
+        m_list->setItem(r, 1, icon);
+        m_list->setItem(r, 2, cell(db::valueText(row.value(3))));
+        m_list->setItem(r, 3, cell(db::valueText(row.value(4))));
+    }
+    m_loading = false;
+}
+
+QVector<ListedRow> ImportWizardBase::listedRows() const { return ListedRows(m_sheetRows); }
+
+// ------------------------------------------------------------ staging
+
+QTableWidget* ImportWizardBase::makeStagingGrid(const QStringList& captions) {
+    m_staging = makeGrid(this, QStringLiteral("grdStaged"), QStringList{QString()} + captions);
+    m_staging->setColumnWidth(0, 28);
+    return m_staging;
+}
+
+void ImportWizardBase::loadStaging(const QString& sql) {
+    // The statement's columns: id, mark, then one per caption.
+    const db::ResultSet rs = MainDb()->select(sql, {CurrentOperatorName});
+    m_staging->setRowCount(rs.rows.size());
+    for (int r = 0; r < rs.rows.size(); ++r) {
+        const db::Row& row = rs.rows[r];
+        auto* icon = cell(QString());
+        icon->setIcon(markIcon(db::valueText(row.value(1)).toInt()));
+        m_staging->setItem(r, 0, icon);
+        for (int c = 2; c < row.size() && c - 1 < m_staging->columnCount(); ++c)
+            m_staging->setItem(r, c - 1, cell(db::valueText(row.value(c))));
+    }
+}
+
+QIcon ImportWizardBase::markIcon(int mark) {
+    if (mark == int(Mark::Ok)) return dot(QColor(0x2e, 0x9d, 0x4f));
+    if (mark == int(Mark::Problem)) return dot(QColor(0xe8, 0xa3, 0x17));
+    return dot(QColor(0xd9, 0x3a, 0x2b));
+}
+
+}  // namespace forms

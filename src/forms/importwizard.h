@@ -1,0 +1,87 @@
+// The base of the workbook import dialogs: stacked panels with one visible
+// at a time, the open-file prompt for .xlsx and .xls, the link to the
+// template beside the program, the grids of the catalogue-mapped imports
+// (the operator's column mapping and row list) and of the fixed-column
+// imports (the staged rows with their verdict icons), and a run under a
+// progress window with a cancel button when it has many rows.
+#pragma once
+
+#include "platform/ui/basedialog.h"
+#include "services/catalogueimport.h"
+
+#include <QStringList>
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+namespace forms {
+
+class ImportWizardBase : public ui::BaseDialog {
+    Q_OBJECT
+public:
+    QStackedWidget* panels = nullptr;
+
+    // The sheet of the workbook read last (empty before).
+    const imports::Sheet& sheet() const { return m_sheet; }
+
+protected:
+    ImportWizardBase(QWidget* parent, const QString& objectName, const QString& caption, const QSize& size);
+
+    // A panel: a captioned group holding `body`, and a row of buttons; at
+    // the end or at `index`.
+    QGroupBox* addPanel(const QString& objectName, const QString& caption, QWidget* body,
+                        const QList<QPushButton*>& buttons, int index = -1);
+    // "软件提供的Excel模板": opens the template file beside the program.
+    QLabel* templateLink(const QString& fileName);
+    // Asks for a workbook and reads its first sheet; false (the refusal
+    // shown) when none was chosen or it cannot be read.
+    bool openWorkbook();
+    // Runs `job` under a progress window when the run has many rows.
+    imports::RunResult runImport(int rows, const QString& text,
+                                 const std::function<imports::RunResult(const imports::Progress&)>& job);
+    // Shows a run's outcome: the summary when it landed, else why not.
+    void showRun(const imports::RunResult& r, bool withCancelled);
+
+    // ---------------------------------------------- catalogue-mapped imports
+    // The mapping grid: tick, icon, "Excel文件的字段", "数据库的字段" (a choice
+    // of the catalogue fields of the table). `editRules`: the database field
+    // may be chosen only on a ticked row, and unticking a row clears it.
+    QTableWidget* makeMappingGrid(const QString& importTable, bool editRules);
+    void loadMapping();
+    // The row list: tick, icon, the shown text under `caption`, "导入状态".
+    QTableWidget* makeRowListGrid(const QString& caption);
+    // Writes the list rows (all ticked or not) and shows them.
+    bool fillRowList(const QVector<QPair<int, QString>>& entries, bool ticked);
+    void loadRowList();
+    QVector<imports::ListedRow> listedRows() const;
+
+    // ---------------------------------------------------- fixed-column imports
+    // The staged rows of the operator under the statement, each with its
+    // mark icon in the first column.
+    QTableWidget* makeStagingGrid(const QStringList& captions);
+    void loadStaging(const QString& sql);
+
+    static QIcon markIcon(int mark);
+
+private:
+    void saveMappingRow(int row);
+
+    imports::Sheet m_sheet;
+    QTableWidget* m_mapping = nullptr;
+    QTableWidget* m_list = nullptr;
+    QTableWidget* m_staging = nullptr;
+    QString m_importTable;
+    bool m_editRules = false;
+    bool m_loading = false;
+    QVector<QPair<QString, QString>> m_fields;
+    QVector<qint64> m_mappingIds;
+    QVector<qint64> m_listIds;
+    QVector<int> m_sheetRows;
+};
+
+}  // namespace forms

@@ -1,0 +1,46 @@
+#include "services/importtemplates.h"
+
+#include "data/schema.h"
+#include "platform/excel/xlsxwriter.h"
+
+#include <QDir>
+
+namespace imports {
+
+const Layout& AuxUnitLayout() {
+    static const Layout l{QStringLiteral("商品辅助单位模板.xlsx"),
+                          {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                           QStringLiteral("转换系数"), QStringLiteral("商品条码")},
+                          4};
+    return l;
+}
+
+QVector<TemplateFile> TemplateFiles() {
+    return {
+        {QStringLiteral("商品信息模板.xlsx"), schema::ImportCatalogueTitles(QStringLiteral("jxc_goods"))},
+        {QStringLiteral("供货商模板.xlsx"), schema::ImportCatalogueTitles(QStringLiteral("jxc_ghsxx"))},
+        {QStringLiteral("客户模板.xlsx"), schema::ImportCatalogueTitles(QStringLiteral("jxc_khxx"))},
+        {AuxUnitLayout().templateFile, AuxUnitLayout().titles},
+    };
+}
+
+bool WriteTemplates(const QString& folder, QString* error) {
+    if (!QDir().mkpath(folder)) {
+        if (error) *error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return false;
+    }
+    for (const TemplateFile& t : TemplateFiles()) {
+        excel::XlsxWriter w(QDir(folder).filePath(t.fileName));
+        excel::XlsxSheet s;
+        s.name = QStringLiteral("Sheet1");
+        for (const QString& title : t.titles) s.columns << excel::XlsxColumn{title, {}, 14};
+        w.addSheet(s);
+        if (!w.save()) {
+            if (error) *error = w.errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace imports

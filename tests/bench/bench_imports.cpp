@@ -1,0 +1,101 @@
+// A 10,000-row goods workbook imported into a shop of 100,000 goods the way
+// the goods import dialog does it: read in the reader process, mapped to
+// the catalogue, listed, checked and written in one write transaction. The
+// imported goods are deleted again outside the timing.
+#include "benchdb.h"
+
+#include "data/dbo.h"
+#include "masterdata/goodsimport.h"
+#include "platform/db/db.h"
+#include "platform/excel/xlsxwriter.h"
+#include "services/context.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kRows = 10000;
+
+QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_imports_v1.mdb")); }
+
+void populate(db::SqlConnection* c) {
+    bench::fill(c, 100000,
+                QStringLiteral("insert into jxc_goods (g_sn, g_name, dw_name, g_sptm, gc_cid, gc_sn, g_sj, g_jy)"),
+                QStringLiteral("select printf('%08d', 10000000 + x), 'goods ' || x, '盒', printf('69%011d', x), 2, "
+                               "'1000', 10 + (x % 97) * 0.37, 0"));
+    bench::fill(c, 20000, QStringLiteral("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs)"),
+                QStringLiteral("select printf('%08d', 10000000 + x), '件', printf('68%011d', x), 10"));
+}
+
+QTemporaryDir* benchDir = nullptr;
+void dropDir() {
+    delete benchDir;
+    benchDir = nullptr;
+}
+
+QString workbook() {
+    static QString path;
+    if (!path.isEmpty()) return path;
+    benchDir = new QTemporaryDir;
+    qAddPostRoutine(dropDir);
+    path = benchDir->filePath(QStringLiteral("goods.xlsx"));
+    static const char* const names[] = {"阿莫西林胶囊", "板蓝根颗粒", "复方感冒灵片", "维生素C片", "布洛芬缓释胶囊"};
+    QVector<QVector<QVariant>> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back({QString::fromUtf8(names[i % 5]) + QString::number(i), QStringLiteral("盒"),
+                        QStringLiteral("0.25g*24粒"), QStringLiteral("77%1").arg(i, 11, 10, QLatin1Char('0')),
+                        10.0 + i % 37 * 0.5, 15.0 + i % 53 * 0.7, QStringLiteral("某某制药有限公司"),
+                        QStringLiteral("国药准字H%1").arg(20000000 + i), QStringLiteral("通用名%1").arg(i % 50),
+                        QStringLiteral("片剂")});
+    excel::writeXlsx(path, QStringLiteral("商品"),
+                     {QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("产品规格"),
+                      QStringLiteral("商品条码"), QStringLiteral("预设进价"), QStringLiteral("零售价"),
+                      QStringLiteral("生产厂商"), QStringLiteral("批准文号"), QStringLiteral("通用名"),
+                      QStringLiteral("药剂类型")},
+                     rows);
+    return path;
+}
+
+void BM_GoodsImport10kRows(benchmark::State& state) {
+    static TF_DataModule* dm = nullptr;
+    if (!dm) {
+        if (!QFile::exists(benchFile()))
+            bench::generateDatabase(benchFile(), populate, {QStringLiteral("analyze")});
+        dm = bench::openDatabase(benchFile(), true);
+        bench::useAdministrator();
+    }
+    const QString file = workbook();
+    int progressCalls = 0;
+    for (auto _ : state) {
+        imports::Sheet sheet;
+        if (!imports::ReadFirstSheet(file, &sheet).ok()) state.SkipWithError("not read");
+        imports::WriteMapping(goods::kGoodsImportTable, sheet);
+        const imports::MappedSheet mapped(&sheet);
+        goods::GoodsImportOptions o;
+        o.classId = 2;
+        o.classCode = QStringLiteral("1000");
+        const auto entries = goods::GoodsListEntries(mapped, o);
+        imports::WriteRowList(entries, true);
+        QVector<int> sheetRows;
+        for (const auto& e : entries) sheetRows << e.first;
+        const imports::RunResult r = goods::ImportGoods(mapped, imports::ListedRows(sheetRows), o, [&](int, int) {
+            ++progressCalls;
+            return true;
+        });
+        if (!r.outcome.ok() || r.counts.imported != kRows) state.SkipWithError("not imported");
+        state.PauseTiming();
+        ExecSQL(QStringLiteral("delete from jxc_goods where g_sptm like '77%'"));
+        state.ResumeTiming();
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_rss_MB"] = double(u.ru_maxrss) / 1024.0;
+    state.counters["progress_calls"] = double(progressCalls) / double(state.iterations());
+}
+BENCHMARK(BM_GoodsImport10kRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace

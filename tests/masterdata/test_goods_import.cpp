@@ -1,0 +1,240 @@
+// Goods imports from workbooks the tests write: new goods matched by title
+// to the import catalogue (numbering, refusals, lookups, barcodes, numbers,
+// a run that lands whole or not at all), and auxiliary units of existing
+// goods checked, staged per operator and imported.
+#include "masterdata/goodsimport.h"
+#include "services/importtemplates.h"
+#include "services/context.h"
+#include "support/fixtures.h"
+#include "support/workbooks.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace imports;
+
+namespace {
+
+QVariant null() { return QVariant(); }
+
+class GoodsImport : public OperatorFixture {
+protected:
+    QTemporaryDir dir;
+    Sheet sheet;
+    MappedSheet mapped;
+
+    void read(const SheetRows& rows, const QString& ext = QStringLiteral("xlsx")) {
+        const QString path = dir.filePath(QStringLiteral("goods.") + ext);
+        ASSERT_TRUE(writeWorkbook(path, rows));
+        const Outcome o = ReadFirstSheet(path, &sheet);
+        ASSERT_TRUE(o.ok()) << o.text().toStdString();
+    }
+    // Maps, lists (every row ticked) and imports into the default class.
+    RunResult importGoods(const goods::GoodsImportOptions& extra = {}, const Progress& progress = {},
+                          QStringList* shown = nullptr) {
+        goods::GoodsImportOptions o = extra;
+        o.classId = 2;
+        o.classCode = QStringLiteral("1000");
+        EXPECT_TRUE(WriteMapping(goods::kGoodsImportTable, sheet).ok());
+        mapped = MappedSheet(&sheet);
+        const auto entries = goods::GoodsListEntries(mapped, o);
+        EXPECT_TRUE(WriteRowList(entries, true).ok());
+        QVector<int> sheetRows;
+        for (const auto& e : entries) {
+            sheetRows << e.first;
+            if (shown) *shown << e.second;
+        }
+        return goods::ImportGoods(mapped, ListedRows(sheetRows), o, progress);
+    }
+    static QStringList statuses() {
+        QStringList out;
+        const db::ResultSet rs = rows(QStringLiteral("select id_status from jxc_importdata where a_name = ? order by id"),
+                                      {CurrentOperatorName});
+        for (const db::Row& r : rs.rows) out << r.value(0).toString();
+        return out;
+    }
+    static QString goodsOf(const QString& name, const QString& columns) {
+        return scalar(QStringLiteral("select %1 from jxc_goods where g_name = ?").arg(columns), {name});
+    }
+};
+
+}  // namespace
+
+TEST_F(GoodsImport, NameAndUnitAloneWithAutomaticCodesInBothFormats) {
+    for (const QString ext : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+        SCOPED_TRACE(ext.toStdString());
+        exec("delete from jxc_goods where gc_cid = 2 and g_name like '导入%'");
+        read({{QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("颜色")},
+              {QStringLiteral("导入甲"), QStringLiteral("新单位"), QStringLiteral("红")},
+              {null(), QStringLiteral("盒"), null()},  // no name: passed over
+              {QStringLiteral("导入乙"), QStringLiteral("新单位"), null()}},
+             ext);
+        const QString first = scalar("select max(g_sn) from jxc_goods where g_sn like '2000%'");
+        QStringList shown;
+        const RunResult r = importGoods({}, {}, &shown);
+        ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+        EXPECT_EQ(statuses(), QStringList({"导入成功", "导入成功"}));
+        EXPECT_EQ(SummaryText(r.counts, true),
+                  QStringLiteral("导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入2条\r\n\r\n失败0条\r\n\r\n取消导入0条"));
+        const QString a = goodsOf("导入甲", "g_sn"), b = goodsOf("导入乙", "g_sn");
+        EXPECT_EQ(a.toLongLong() + 1, b.toLongLong());
+        EXPECT_TRUE(shown[0].startsWith("[" + a + "]")) << shown[0].toStdString();
+        EXPECT_EQ(goodsOf("导入甲", "dw_name || '/' || dw_name2 || '/' || g_jj || '/' || g_lsj || '/' || gc_sn || '/' || "
+                                    "g_yhlx || '/' || hj_name || '/' || g_zhxs || '/' || g_jm || '/' || color_name"),
+                  "新单位/新单位/0/0/1000/不养护/默认货架/1/DRJ/");
+        // The new unit is entered once however many rows carry it.
+        EXPECT_EQ(countRows("jxc_dw", "dw_name = '新单位'"), 1);
+    }
+}
+
+TEST_F(GoodsImport, EachRowGetsItsVerdictAndTheOthersGoOn) {
+    addGoods(QStringLiteral("20009999"), QStringLiteral("已有商品"), {{"g_sptm", QStringLiteral("6900000000001")}});
+    exec("insert into jxc_goodstm (g_sn, g_sptm) values ('20009999', '6900000000002')");
+    read({{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("商品条码"),
+           QStringLiteral("零售价"), QStringLiteral("预设进价"), QStringLiteral("通用名")},
+          {QStringLiteral("20009999"), QStringLiteral("甲"), QStringLiteral("盒"), null(), 1, 1, null()},
+          {QStringLiteral("３００００００１"), QStringLiteral("乙"), null(), null(), 1, 1, null()},
+          {QStringLiteral("30000002"), QStringLiteral("丙"), QStringLiteral("盒"), QStringLiteral("6900000000002"), 1, 1, null()},
+          {QStringLiteral("30000003"), QStringLiteral("丁"), QStringLiteral("盒"), null(), QStringLiteral("十元"), 1, null()},
+          {QStringLiteral("30000004"), QStringLiteral("已有商品"), QStringLiteral("盒"), null(), 1, 1, null()},
+          {QStringLiteral("30000005"), QStringLiteral("戊"), QStringLiteral("盒"), QStringLiteral("６９００００００００００９"),
+           QStringLiteral("12.5"), 8, QStringLiteral("阿莫西林")},
+          {QStringLiteral("30000005"), QStringLiteral("己"), QStringLiteral("盒"), QStringLiteral("6900000000009"), 1, 1, null()},
+          {null(), QStringLiteral("庚"), QStringLiteral("盒"), null(), null(), null(), null()}});
+    goods::GoodsImportOptions o;
+    o.autoNumber = false;
+    o.uniqueNames = true;
+    const RunResult r = importGoods(o);
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    EXPECT_EQ(statuses(), QStringList({"导入失败,商品编号已经存在!", "导入失败,单位不能为空!", "导入失败,商品条码已经存在!",
+                                       "导入失败,零售价必须是数字!", "导入失败,商品名称已经存在!", "导入成功",
+                                       "导入失败,商品编号已经存在!", "导入成功"}));
+    EXPECT_EQ(r.counts.imported, 2);
+    EXPECT_EQ(r.counts.failed, 6);
+    // Full-width digits read as plain ones; the preset purchase price is the cost.
+    EXPECT_EQ(goodsOf("戊", "g_sn || '/' || g_sptm || '/' || g_lsj || '/' || g_jj || '/' || g_cbj || '/' || g_pjjj"),
+              "30000005/6900000000009/12.5/8/8/8");
+    EXPECT_EQ(scalar("select typeof(g_jj) from jxc_goods where g_sn = '30000005'"), "integer");
+    EXPECT_EQ(countRows("jxc_tym", "g_tym = '阿莫西林'"), 1);
+    // A row without a code takes the class's next code.
+    EXPECT_EQ(goodsOf("庚", "g_sn"), "20010000");
+}
+
+TEST_F(GoodsImport, ARunFailingOnItsLastRowOrCancelledLeavesNothing) {
+    SheetRows rows{{QStringLiteral("商品名称"), QStringLiteral("单位")}};
+    for (int i = 0; i < 400; ++i) rows << QVector<QVariant>{QStringLiteral("批量%1").arg(i), QStringLiteral("批量单位")};
+    read(rows);
+    const int goodsBefore = countRows("jxc_goods");
+    exec("create trigger fail_last before insert on jxc_goods when new.g_name = '批量399' "
+         "begin select raise(abort, 'broken'); end");
+    RunResult r = importGoods();
+    EXPECT_EQ(r.outcome.kind(), Outcome::Kind::Failed);
+    EXPECT_TRUE(r.outcome.text().contains("第401行")) << r.outcome.text().toStdString();
+    EXPECT_EQ(countRows("jxc_goods"), goodsBefore);
+    EXPECT_EQ(countRows("jxc_dw", "dw_name = '批量单位'"), 0);
+    exec("drop trigger fail_last");
+    int told = 0;
+    r = importGoods({}, [&](int done, int total) {
+        ++told;
+        return done < total * 3 / 4;  // cancelled while writing
+    });
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_GT(told, 0);
+    EXPECT_EQ(countRows("jxc_goods"), goodsBefore);
+}
+
+// -------------------------------------------------------- auxiliary units
+
+namespace {
+
+class AuxUnitImport : public GoodsImport {
+protected:
+    void SetUp() override {
+        GoodsImport::SetUp();
+        addGoods(QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"),
+                 {{"dw_name", QStringLiteral("盒")}, {"g_sptm", QStringLiteral("6900000000101")}, {"g_jj", 2.5},
+                  {"g_sj", 3}, {"g_lsj", 4}, {"g_cbj", 2.5}});
+    }
+    StageResult stage(const SheetRows& data) {
+        SheetRows rows{{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                        QStringLiteral("转换系数"), QStringLiteral("商品条码")}};
+        rows << data;
+        read(rows);
+        return goods::StageAuxUnits(sheet);
+    }
+    static QStringList staged() {
+        QStringList out;
+        const db::ResultSet rs = rows(goods::AuxUnitStagedSql(), {CurrentOperatorName});
+        for (const db::Row& r : rs.rows) out << r.value(1).toString() + QLatin1Char(' ') + r.value(7).toString();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(AuxUnitImport, RowsAreCheckedStagedAndTheImportableOnesImported) {
+    const StageResult s = stage({
+        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("件"), 12, QStringLiteral("6900000000102")},
+        {QStringLiteral("20000101"), QStringLiteral("阿莫西林"), QStringLiteral("箱"), 48, null()},  // name differs: imported
+        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("中包"), 1, null()},
+        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("中包"), -2, null()},
+        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("中包"), QStringLiteral("十二"), null()},
+        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("盒"), 10, null()},
+        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("板"), 2, QStringLiteral("6900000000101")},
+        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("袋"), 2, QStringLiteral("6900000000102")},
+        {QStringLiteral("99999999"), QStringLiteral("不存在"), QStringLiteral("件"), 12, null()},
+    });
+    ASSERT_TRUE(s.outcome.ok()) << s.outcome.text().toStdString();
+    EXPECT_EQ(s.total, 9);
+    EXPECT_EQ(s.refused, 7);
+    EXPECT_EQ(staged(), QStringList({"0 可顺利导入", "1 商品名称和编号不一致", "2 转换系数不能为0或1",
+                                     "2 转换系数不能为零或负数", "2 转换系数必须是数字", "2 单位不能重复",
+                                     "2 商品条码已存在", "2 商品条码已存在", "2 商品不存在"}));
+    // Nothing is written to the goods while checking.
+    EXPECT_EQ(countRows("jxc_goodsdw", "g_sn = '20000101'"), 0);
+
+    const RunResult r = goods::ImportAuxUnits();
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    EXPECT_EQ(SummaryText(r.counts), QStringLiteral("导入完毕\r\n\r\n共9条记录\r\n\r\n成功导入2条\r\n\r\n失败7条"));
+    EXPECT_EQ(scalar("select g_zhxs || '/' || g_jj || '/' || g_sj || '/' || g_lsj || '/' || g_cbj || '/' || g_sptm "
+                     "from jxc_goodsdw where g_sn = '20000101' and dw_name = '件'"),
+              "12/30/36/48/30/6900000000102");
+    EXPECT_EQ(scalar("select dw_name2 from jxc_goods where g_sn = '20000101'"), "件");
+    EXPECT_EQ(countRows("jxc_dw", "dw_name in ('件', '箱')"), 2);
+    EXPECT_EQ(countRows("jxc_tempspxf2", "a_name = ?", {CurrentOperatorName}), 0);
+    EXPECT_EQ(goods::ImportAuxUnits().outcome.text(), kNoData);
+
+    // The same unit again: with its barcode refused and left as it is, with
+    // a new barcode replaced.
+    stage({{QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("件"), 10, QStringLiteral("6900000000102")}});
+    EXPECT_EQ(staged(), QStringList({"2 商品条码已存在"}));
+    stage({{QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("件"), 10, QStringLiteral("6900000000103")}});
+    ASSERT_TRUE(goods::ImportAuxUnits().outcome.ok());
+    EXPECT_EQ(scalar("select group_concat(g_zhxs || '/' || g_sptm) from jxc_goodsdw where g_sn = '20000101' and dw_name = '件'"),
+              "10/6900000000103");
+}
+
+TEST_F(AuxUnitImport, StagingIsEachOperatorsOwnAndASecondFileReplacesTheFirst) {
+    stage({{QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("件"), 12, null()},
+           {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("箱"), 48, null()}});
+    const QString first = CurrentOperatorName;
+    CurrentOperatorName = QStringLiteral("second");
+    stage({{QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("板"), 2, null()}});
+    CurrentOperatorName = first;
+    EXPECT_EQ(staged().size(), 2);
+    const StageResult again = stage({{QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("条"), 5, null()}});
+    EXPECT_EQ(again.total, 1);
+    const RunResult r = goods::ImportAuxUnits();
+    EXPECT_EQ(r.counts.total, 1);
+    EXPECT_EQ(countRows("jxc_goodsdw", "g_sn = '20000101'"), 1);
+    EXPECT_EQ(countRows("jxc_tempspxf2", "a_name = 'second'"), 1);
+}
+
+TEST_F(AuxUnitImport, ASheetWithoutTheColumnsOrRowsIsRefused) {
+    read({{QStringLiteral("商品编号"), QStringLiteral("商品名称")}, {QStringLiteral("20000101"), QStringLiteral("x")}});
+    EXPECT_FALSE(LayoutRefusal(imports::AuxUnitLayout(), sheet).isEmpty());
+    read({{QStringLiteral("商品编号")}});
+    EXPECT_TRUE(goods::StageAuxUnits(sheet).outcome.ok());
+    EXPECT_EQ(goods::ImportAuxUnits().outcome.text(), kNoData);
+}
