@@ -46,6 +46,8 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_hzzl", {"hz_sn"}},
         // Stock per goods and warehouse, per batch, and the stock ledger.
         {"jxc_kcsp", {"g_sn", "ck_sn"}},
+        // A warehouse's stock totals (the month totals) read from the index alone.
+        {"jxc_kcsp", {"ck_sn", "kc_sl", "kc_cbj"}},
         {"jxc_tkc", {"g_sn", "ck_sn", "t_ph", "t_yxq"}},
         {"jxc_goodslist", {"g_sn", "ck_sn", "gl_kdrq"}},
         {"jxc_goodslist", {"gl_kdrq"}},

@@ -171,6 +171,7 @@ void PostPartyEntry(Side side, const PartyEntry& e) {
 
 void MoveStockRow(const QString& goods, const QString& warehouse, double dQty, double dBook, double dSold,
                   double newCost) {
+    NoteStockRow(goods, warehouse);
     const int n = Exec(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+?, "
                                       "kc_xssl=coalesce(kc_xssl,0)+? where g_sn=? and ck_sn=?"),
                        {dQty, dBook, dSold, goods, warehouse});
@@ -303,8 +304,23 @@ void PostFreight(const QString& docNo, const QString& date, const QString& payer
 
 void RefreshMonthTotals(const QString& warehouse, const QString& date) {
     const QString month = date.left(7);
-    RefreshDailyStockTotals(month);
-    RefreshWarehouseDailyStock(warehouse, month);
+    const StockChange change = TakeStockRowChange(warehouse);
+    // The first posting of a month writes every warehouse's row of it from
+    // the stock rows.
+    const bool rewritten = RefreshDailyStockTotals(month);
+    // Otherwise the month's row of the warehouse moves by what the posting
+    // changed in its stock rows. A posting dated back into an older month
+    // writes that month's row from the stock rows as they stand (what the
+    // rewrite gives), and the warehouse's newest month, which follows its
+    // stock, moves by the difference.
+    const QString newest =
+        ScalarText(QStringLiteral("select max(js_rq) from jxc_kcjs where ck_sn=?"), {warehouse});
+    if (newest == month && rewritten) return;
+    if (newest != month && !rewritten) RefreshWarehouseDailyStock(warehouse, month);
+    if (change.quantity == 0 && change.value == 0) return;
+    Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
+                        "where js_rq=? and ck_sn=?"),
+         {change.quantity, change.value, newest, warehouse});
 }
 
 void LogGoodsCount(const QString& what, const QString& docNo, int count) {

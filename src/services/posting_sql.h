@@ -79,9 +79,13 @@ Outcome RunAtomically(F&& body);
 
 #include "data/dbo.h"
 
+#include "services/stockledger.h"
+
 template <class F>
 Outcome posting::RunAtomically(F&& body) {
     try {
+        // A posting that starts afresh notes its own stock rows.
+        if (MainDb()->depth() == 0) ForgetStockRowNotes();
         db::Transaction t(MainDb());
         body();
         t.commit();

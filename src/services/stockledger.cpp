@@ -6,6 +6,7 @@
 #include "services/posting_internal.h"
 #include "services/posting_sql.h"
 
+#include <QHash>
 #include <QSet>
 #include <cmath>
 
@@ -137,8 +138,10 @@ void RecalcStockLedger(qint64 rowId, bool excludeRow) {
     const QString goods = start.s(0, "g_sn");
     const QString wh = start.s(0, "ck_sn");
     const LedgerWalkResult r = WalkStockLedger(goods, wh, start.s(0, "gl_kdrq"), excludeRow ? rowId : 0, false);
-    if (!IsTrue(cs_cs009) && (KindUpdatesStockCost(start.s(0, "gl_flag")) || r.recosted))
+    if (!IsTrue(cs_cs009) && (KindUpdatesStockCost(start.s(0, "gl_flag")) || r.recosted)) {
+        NoteStockRow(goods, wh);
         Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?"), {r.average, goods, wh});
+    }
 }
 
 void RecalcStockLedger(const QString& rowId, const QString& mode) {
@@ -232,7 +235,7 @@ QString GetBatchStockQty(const QString& batchNo, const QString& expiry, const QS
 
 // --------------------------------------------------------------- month totals
 
-void RefreshDailyStockTotals(const QString& month) {
+bool RefreshDailyStockTotals(const QString& month) {
     Exec(QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, ck_sn, g_sn, kc_zsl) "
                         "select 0, 0, 0, c.ck_sn, '00000000', 0 from jxc_ckxx c "
                         "where not exists (select 1 from jxc_kcsp k where k.ck_sn=c.ck_sn and k.g_sn='00000000')"));
@@ -240,7 +243,7 @@ void RefreshDailyStockTotals(const QString& month) {
                                             "(select 1 from jxc_kcjs j where j.js_rq=? and j.ck_sn=c.ck_sn) "
                                             "order by ck_sn"),
                              {month});
-    if (missing.empty()) return;
+    if (missing.empty()) return false;
     for (int n = 0; n < missing.size(); ++n)
         Exec(QStringLiteral("insert into jxc_kcjs (js_rq, js_sl, js_zje, js_xssl, js_xsje, js_cgsl, js_cgje, "
                             "js_xslr, js_xscb, ck_sn) values (?, 0, 0, 0, 0, 0, 0, 0, 0, ?)"),
@@ -251,6 +254,7 @@ void RefreshDailyStockTotals(const QString& month) {
                         "where k.ck_sn=jxc_kcjs.ck_sn) "
                         "where js_rq=? and exists (select 1 from jxc_kcsp k where k.ck_sn=jxc_kcjs.ck_sn)"),
          {month});
+    return true;
 }
 
 void RefreshWarehouseDailyStock(const QString& warehouse, const QString& month) {
@@ -261,6 +265,40 @@ void RefreshWarehouseDailyStock(const QString& warehouse, const QString& month) 
     Exec(QStringLiteral("update jxc_kcjs set js_sl=?, js_zje=? where js_rq=? and ck_sn=?"),
          {t.d(0, "q"), t.d(0, "v"), month, warehouse});
 }
+
+namespace {
+// The stock rows of the posting under way, by warehouse and goods: their
+// quantity and value before the posting first changed them.
+QHash<QString, QHash<QString, StockChange>>& stockNotes() {
+    static QHash<QString, QHash<QString, StockChange>> notes;
+    return notes;
+}
+
+StockChange stockRowNow(const QString& goods, const QString& warehouse) {
+    const Rows r = Sel(QStringLiteral("select coalesce(sum(kc_sl),0) q, coalesce(sum(coalesce(kc_sl,0)*coalesce(kc_cbj,0)),0) v "
+                                      "from jxc_kcsp where g_sn=? and ck_sn=?"),
+                       {goods, warehouse});
+    return {r.d(0, "q"), r.d(0, "v")};
+}
+}  // namespace
+
+void NoteStockRow(const QString& goods, const QString& warehouse) {
+    QHash<QString, StockChange>& rows = stockNotes()[warehouse];
+    if (!rows.contains(goods)) rows.insert(goods, stockRowNow(goods, warehouse));
+}
+
+StockChange TakeStockRowChange(const QString& warehouse) {
+    StockChange change;
+    const QHash<QString, StockChange> rows = stockNotes().take(warehouse);
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const StockChange now = stockRowNow(it.key(), warehouse);
+        change.quantity += now.quantity - it->quantity;
+        change.value += now.value - it->value;
+    }
+    return change;
+}
+
+void ForgetStockRowNotes() { stockNotes().clear(); }
 
 // ----------------------------------------------------------------- cost prices
 

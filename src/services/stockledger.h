@@ -86,10 +86,23 @@ QString GetBatchStockQty(const QString& batchNo, const QString& expiry, const QS
 // --------------------------------------------------------------- month totals
 // Gives every warehouse its "00000000" stock row and its jxc_kcjs row of the
 // month; when some month row was missing, rewrites js_sl / js_zje of every
-// warehouse from its stock rows.
-void RefreshDailyStockTotals(const QString& month);
+// warehouse from its stock rows and returns true.
+bool RefreshDailyStockTotals(const QString& month);
 // Rewrites js_sl / js_zje of the warehouse's existing row of the month.
 void RefreshWarehouseDailyStock(const QString& warehouse, const QString& month);
+
+// Month totals by difference. A posting notes each stock row (goods and
+// warehouse) before it first changes it: its quantity and value (kc_sl and
+// kc_sl x kc_cbj) as they were. TakeStockRowChange then gives what the
+// noted rows of a warehouse changed by since, and forgets them.
+void NoteStockRow(const QString& goods, const QString& warehouse);
+struct StockChange {
+    double quantity = 0;
+    double value = 0;
+};
+StockChange TakeStockRowChange(const QString& warehouse);
+// Forgets every note (a posting that starts afresh).
+void ForgetStockRowNotes();
 
 // ----------------------------------------------------------------- cost prices
 double GetCostPrice(const QString& goods, const QString& warehouse);
