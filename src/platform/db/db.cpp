@@ -183,6 +183,7 @@ QVariantList boolsAsNumbers(const QVariantList& params) {
 
 ResultSet SqlConnection::select(const QString& sql, const QVariantList& params) {
     if (!m_statements) notConnected();
+    if (m_observer) m_observer(sql, params);
     StatementCache::Lease st = m_statements->acquire(sql);
     ResultSet rs;
     sqlite3_stmt* s = st.get();
@@ -201,6 +202,7 @@ ResultSet SqlConnection::select(const QString& sql, const QVariantList& params) 
 
 int SqlConnection::exec(const QString& sql, const QVariantList& params) {
     if (!m_statements) notConnected();
+    if (m_observer) m_observer(sql, params);
     sqlite3* db = m_statements->handle();
     {
         StatementCache::Lease st = m_statements->acquire(sql);
@@ -238,6 +240,18 @@ void SqlConnection::scan(const QString& sql, const QVariantList& params, const Q
         for (int k = 0; k < columns.size(); ++k) r[k] = columns[k] >= 0 && columns[k] < n ? columnValue(s, columns[k]) : QVariant();
         if (!row(r)) break;
     }
+}
+
+QStringList SqlConnection::queryPlan(const QString& sql, const QVariantList& params) {
+    if (!m_statements) notConnected();
+    const QString text = QStringLiteral("explain query plan ") + sql;
+    StatementCache::Lease st = m_statements->acquire(text);
+    QStringList out;
+    sqlite3_stmt* s = st.get();
+    if (!s) return out;
+    bindValues(s, boolsAsNumbers(params), text);
+    while (stepRow(m_statements->handle(), s, text)) out << columnValue(s, 3).toString();
+    return out;
 }
 
 int SqlConnection::keptStatements() const { return m_statements ? m_statements->size() : 0; }

@@ -111,6 +111,13 @@ public:
     // many were compiled since the connection opened.
     int keptStatements() const;
     qint64 compiledStatements() const;
+    // The engine's plan of a statement with its values, one line a step
+    // ("SEARCH t USING INDEX ...", "SCAN t", ...).
+    QStringList queryPlan(const QString& sql, const QVariantList& params);
+    // Called with every statement run on the connection and its values (for
+    // tests that check what the engine runs; empty: none).
+    using StatementObserver = std::function<void(const QString& sql, const QVariantList& params)>;
+    void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
 
     // How long a statement waits for a lock another connection holds
     // (8 s unless set); also the whole wait of a write transaction's start.
@@ -133,6 +140,7 @@ private:
     void openImpl(const QString& filePath, bool create, const std::function<void(SqlConnection&)>& verify);
     void beginImmediate();
     std::unique_ptr<StatementCache> m_statements;  // while open
+    StatementObserver m_observer;
     QString m_name;
     QString m_path;
     QVariant m_lastId;
