@@ -313,14 +313,10 @@ void RefreshMonthTotals(const QString& warehouse, const QString& date) {
     // writes that month's row from the stock rows as they stand (what the
     // rewrite gives), and the warehouse's newest month, which follows its
     // stock, moves by the difference.
-    const QString newest =
-        ScalarText(QStringLiteral("select max(js_rq) from jxc_kcjs where ck_sn=?"), {warehouse});
+    const QString newest = NewestMonthOf(warehouse);
     if (newest == month && rewritten) return;
     if (newest != month && !rewritten) RefreshWarehouseDailyStock(warehouse, month);
-    if (change.quantity == 0 && change.value == 0) return;
-    Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
-                        "where js_rq=? and ck_sn=?"),
-         {change.quantity, change.value, newest, warehouse});
+    MoveMonthTotals(warehouse, newest, change);
 }
 
 void LogGoodsCount(const QString& what, const QString& docNo, int count) {

@@ -75,17 +75,23 @@ LedgerWalkResult WalkStockLedger(const QString& goods, const QString& warehouse,
         P = ScalarNum(QStringLiteral("select g_pjjj from jxc_goods where g_sn=? limit 1"), {goods});
     }
 
+    // Read in full first (the rows are rewritten as the walk goes), by
+    // column place: a walk dated back reads thousands of rows.
     const Rows rows = Sel(QStringLiteral("select id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, "
                                          "gl_kc, gl_kczje from jxc_goodslist "
                                          "where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id"),
                           {goods, warehouse, fromDate});
-    for (int n = 0; n < rows.size(); ++n) {
-        const qint64 id = rows.i(n, "id");
+    enum { Id, Flag, Sl, Je, Dj, Sqsl, Sqje, Pjjj, Kc, Kczje };
+    // Only rows whose figures change are written (one kept statement).
+    const QString write = QStringLiteral("update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? "
+                                         "where id=?");
+    for (const db::Row& row : rows.result().rows) {
+        const qint64 id = row[Id].toLongLong();
         if (excludeRowId > 0 && id == excludeRowId) continue;
-        const QString kind = norm(rows.s(n, "gl_flag"));
-        const double s = rows.d(n, "gl_sl");
-        const double d = rows.d(n, "gl_dj");
-        const double j = valueFromPriceTimesQty ? s * d : rows.d(n, "gl_je");
+        const QString kind = norm(row[Flag].toString());
+        const double s = Num(row[Sl]);
+        const double d = Num(row[Dj]);
+        const double j = valueFromPriceTimesQty ? s * d : Num(row[Je]);
 
         const double sq = Q, sa = A;  // figures before the row
         const double Qb = Q, Ab = A;
@@ -114,14 +120,11 @@ LedgerWalkResult WalkStockLedger(const QString& goods, const QString& warehouse,
         A = (Q == 0) ? 0.0 : RoundToDecimals(P * Q, ad);
 
         ++r.rowsWalked;
-        // Only rows whose figures change are written.
-        if (rows.v(n, "gl_sqsl").isNull() || rows.v(n, "gl_kc").isNull() || rows.d(n, "gl_sqsl") != sq ||
-            rows.d(n, "gl_sqje") != sa || rows.d(n, "gl_pjjj") != P || rows.d(n, "gl_kc") != Q ||
-            rows.d(n, "gl_kczje") != A || rows.v(n, "gl_pjjj").isNull() || rows.v(n, "gl_kczje").isNull() ||
-            rows.v(n, "gl_sqje").isNull()) {
-            Exec(QStringLiteral("update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? "
-                                "where id=?"),
-                 {sq, sa, P, Q, A, id});
+        const auto differs = [&](int column, double now) {
+            return row[column].isNull() || Num(row[column]) != now;
+        };
+        if (differs(Sqsl, sq) || differs(Sqje, sa) || differs(Pjjj, P) || differs(Kc, Q) || differs(Kczje, A)) {
+            Exec(write, {sq, sa, P, Q, A, id});
             ++r.rowsWritten;
         }
     }
@@ -163,6 +166,7 @@ double GoodsAverageCost(const QString& goods) {
 LedgerWalkResult RebuildStockLedger(const QString& goods, const QString& warehouse, const QString& fromDate) {
     const LedgerWalkResult r = WalkStockLedger(goods, warehouse, fromDate, 0, true);
     if (!IsTrue(cs_cs009)) {
+        NoteStockRow(goods, warehouse);
         Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?"), {r.average, goods, warehouse});
         const double avg = GoodsAverageCost(goods);
         if (avg != -1) Exec(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=?"), {avg, goods});
@@ -298,7 +302,32 @@ StockChange TakeStockRowChange(const QString& warehouse) {
     return change;
 }
 
+void NoteStockRowsOfGoods(const QString& goods) {
+    const Rows w = Sel(QStringLiteral("select distinct ck_sn from jxc_kcsp where g_sn=?"), {goods});
+    for (int n = 0; n < w.size(); ++n) NoteStockRow(goods, w.s(n, "ck_sn"));
+}
+
 void ForgetStockRowNotes() { stockNotes().clear(); }
+
+void MoveMonthTotals(const QString& warehouse, const QString& month, const StockChange& change) {
+    if (month.isEmpty() || (change.quantity == 0 && change.value == 0)) return;
+    Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
+                        "where js_rq=? and ck_sn=?"),
+         {change.quantity, change.value, month, warehouse});
+}
+
+QString NewestMonthOf(const QString& warehouse) {
+    return ScalarText(QStringLiteral("select max(js_rq) from jxc_kcjs where ck_sn=?"), {warehouse});
+}
+
+void SettleNotedMonthTotals() {
+    const QStringList warehouses = stockNotes().keys();
+    stockNotes().clear();
+    for (const QString& wh : warehouses) {
+        const QString newest = NewestMonthOf(wh);
+        if (!newest.isEmpty()) RefreshWarehouseDailyStock(wh, newest);
+    }
+}
 
 // ----------------------------------------------------------------- cost prices
 

@@ -101,8 +101,19 @@ struct StockChange {
     double value = 0;
 };
 StockChange TakeStockRowChange(const QString& warehouse);
+// Notes the goods item's stock rows of every warehouse.
+void NoteStockRowsOfGoods(const QString& goods);
 // Forgets every note (a posting that starts afresh).
 void ForgetStockRowNotes();
+// The warehouse's newest month of jxc_kcjs ("" when it has none).
+QString NewestMonthOf(const QString& warehouse);
+// Moves the warehouse's row of the month (js_sl, js_zje) by the change.
+void MoveMonthTotals(const QString& warehouse, const QString& month, const StockChange& change);
+// For what changes stock rows outside a posting (the repair tools):
+// rewrites each noted warehouse's newest month row from its stock rows and
+// forgets the notes, so that row follows the stock again, whatever moved
+// the stock rows before.
+void SettleNotedMonthTotals();
 
 // ----------------------------------------------------------------- cost prices
 double GetCostPrice(const QString& goods, const QString& warehouse);

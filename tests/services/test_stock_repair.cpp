@@ -7,6 +7,8 @@
 #include "services/stocktools/stockcheck.h"
 #include "services/stocktools/stockcosts.h"
 
+#include <functional>
+
 using namespace posting_test;
 
 namespace {
@@ -385,6 +387,48 @@ TEST_F(StockRepairTest, AverageCostOfOneWarehouseWeighsTheGoodsAverage) {
               QString());
     EXPECT_DOUBLE_EQ(kcCbj(G1, W2), 6);
     EXPECT_DOUBLE_EQ(goodsField(G1, "g_pjjj"), 5);
+}
+
+// The repairs change stock rows outside a posting: each warehouse's newest
+// month row is rewritten from its stock rows, also when something else had
+// moved them before (the damage a repair puts right).
+TEST_F(StockRepairTest, RepairsLeaveTheNewestMonthTotalsOnTheStock) {
+    postBusiness();
+    const qint64 batch = qint64(num("select id from jxc_tkc where g_sn=? and ck_sn=? and t_ph='B2'", {G1, W1}));
+    const qint64 stockRow = qint64(num("select id from jxc_kcsp where g_sn=? and ck_sn=?", {G2, W2}));
+    const struct {
+        const char* what;
+        std::function<bool()> run;
+    } repairs[] = {
+        {"recalculation", [&] {
+             breakLedger();
+             return stock::RecalculateStockLedgers({QStringLiteral("2025-01-01")}).ok();
+         }},
+        {"synchronisation", [&] {
+             exec("update jxc_kcsp set kc_sl=kc_sl+5, kc_zsl=kc_zsl+5 where g_sn=? and ck_sn=?", {G1, W1});
+             return stock::SynchroniseStock(1, {}).ok();
+         }},
+        {"batch correction", [&] { return stock::CorrectBatch({batch, 7, QStringLiteral("B9"), {}, {}}).isEmpty(); }},
+        {"average cost", [&] { return stock::SetAverageCost(G1, W1, 3.5).isEmpty(); }},
+        {"average cost everywhere", [&] { return stock::SetAverageCost(G2, QStringLiteral("-1"), 2.25).isEmpty(); }},
+        {"stock row cost", [&] { return stock::SetStockRowCost(stockRow, 6).isEmpty(); }},
+    };
+    for (const auto& r : repairs) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(r.run());
+        for (const QString& w : {W1, W2}) {
+            const QString month = text("select max(js_rq) from jxc_kcjs where ck_sn=?", {w});
+            ASSERT_FALSE(month.isEmpty());
+            EXPECT_NEAR(num("select js_sl from jxc_kcjs where ck_sn=? and js_rq=?", {w, month}),
+                        num("select coalesce(sum(kc_sl),0) from jxc_kcsp where ck_sn=?", {w}), 1e-6)
+                << w.toStdString();
+            EXPECT_NEAR(num("select js_zje from jxc_kcjs where ck_sn=? and js_rq=?", {w, month}),
+                        num("select coalesce(sum(coalesce(kc_sl,0)*coalesce(kc_cbj,0)),0) from jxc_kcsp where ck_sn=?",
+                            {w}),
+                        1e-6)
+                << w.toStdString();
+        }
+    }
 }
 
 }  // namespace

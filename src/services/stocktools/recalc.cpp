@@ -80,6 +80,7 @@ int mergeDuplicates(const QString& goods, const Scope& scope) {
         const double cost =
             std::fabs(zsl) > kQtyTolerance ? std::fabs(RoundToDecimals(value / zsl, PriceDecimals)) : r.d(0, "kc_cbj");
         const qint64 keep = r.i(0, "id");
+        NoteStockRow(goods, dup.s(d, "ck_sn"));
         Exec(QStringLiteral("update jxc_kcsp set kc_sl=?, kc_zsl=?, kc_xssl=?, kc_cbj=? where id=?"),
              {sl, zsl, xssl, cost, keep});
         merged += Exec(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=? and id<>?"),

@@ -125,6 +125,7 @@ void syncRow(int way, const QString& goods, const QString& warehouse, SyncFigure
     const QVariant id = k.v(0, "id");
     const bool book = CompareBookStock();
     if (std::fabs((book ? zsl : sl) - glkc) <= kQtyTolerance) return;  // put right meanwhile
+    NoteStockRow(goods, warehouse);
 
     bool goodsTotal = false;
     if (!book) {
@@ -210,12 +211,15 @@ QString CorrectBatch(const BatchCorrection& c) {
         if (b.empty()) return QStringLiteral("该批次已不存在，请重新查询！");
         const QString goods = b.s(0, "g_sn"), wh = b.s(0, "ck_sn");
         const QString batchNo = c.batchNo.trimmed();
+        ForgetStockRowNotes();
+        NoteStockRow(goods, wh);
         Exec(QStringLiteral("update jxc_tkc set t_sl=?, t_ph=?, t_yxq=?, t_scrq=? where id=?"),
              {c.qty, batchNo, c.expiry, c.prodDate, c.batchId});
         Exec(QStringLiteral("update jxc_kcsp set kc_sl=(select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and "
                             "ck_sn=?) where g_sn=? and ck_sn=?"),
              {goods, wh, goods, wh});
         SetGoodsStockFromRows(goods);
+        SettleNotedMonthTotals();
         WriteLog(QStringLiteral("单品核对") + goods + QStringLiteral("，数量：") + NumText(b.d(0, "t_sl")) +
                  QStringLiteral("改成") + NumText(c.qty) + QStringLiteral("，批号：") + b.s(0, "t_ph") +
                  QStringLiteral("改成") + batchNo + QStringLiteral("，有效期：") + b.s(0, "t_yxq") +

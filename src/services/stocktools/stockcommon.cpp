@@ -2,6 +2,7 @@
 
 #include "services/context.h"
 #include "services/posting_sql.h"
+#include "services/stockledger.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
 
@@ -21,12 +22,16 @@ RunEnd detail::runPerGoods(const QStringList& goods, const RunControl& control,
     QElapsedTimer clock;
 
     // Lands the open slice; false when the commit itself failed.
+    // The warehouses whose stock rows a slice changed get their newest
+    // month totals rewritten from the stock rows as it lands.
     auto land = [&]() -> bool {
         if (!slice) return true;
         try {
+            SettleNotedMonthTotals();
             slice->commit();
         } catch (const db::Error& e) {
             slice.reset();
+            ForgetStockRowNotes();
             dropped();
             end.error = e.message();
             return false;
@@ -51,6 +56,7 @@ RunEnd detail::runPerGoods(const QStringList& goods, const RunControl& control,
         if (!slice) {
             try {
                 slice = std::make_unique<db::Transaction>(conn);
+                ForgetStockRowNotes();
             } catch (const db::Error& e) {
                 end.error = e.message();
                 return end;

@@ -56,10 +56,12 @@ QString SetAverageCost(const QString& goods, const QString& warehouse, double co
     if (cost < 0) return kNegative;
     try {
         db::Transaction t(MainDb());
+        ForgetStockRowNotes();
         if (!IsAllWarehouses(warehouse)) {
             const double before = posting::ScalarNum(
                 QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
                 {goods, warehouse});
+            NoteStockRow(goods, warehouse);
             Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?"), {cost, goods, warehouse});
             costLatestRow(goods, warehouse, cost);
             goodsCostFromRows(goods);
@@ -67,12 +69,14 @@ QString SetAverageCost(const QString& goods, const QString& warehouse, double co
         } else {
             const double before =
                 posting::ScalarNum(QStringLiteral("select g_pjjj from jxc_goods where g_sn=? limit 1"), {goods});
+            NoteStockRowsOfGoods(goods);
             Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=?"), {cost, goods});
             Exec(QStringLiteral("update jxc_goods set g_pjjj=?, g_cbj=? where g_sn=?"), {cost, cost, goods});
             const Rows w = Sel(QStringLiteral("select ck_sn from jxc_ckxx order by ck_sn"));
             for (int n = 0; n < w.size(); ++n) costLatestRow(goods, w.s(n, "ck_sn"), cost);
             WriteLog(costLog(QStringLiteral("修改当前库存均价："), goods, QStringLiteral("所有仓库"), before, cost));
         }
+        SettleNotedMonthTotals();
         t.commit();
         return {};
     } catch (const db::Error& e) {
@@ -87,12 +91,15 @@ QString SetStockRowCost(qint64 stockRowId, double cost) {
         const Rows k = Sel(QStringLiteral("select g_sn, ck_sn, kc_cbj from jxc_kcsp where id=?"), {stockRowId});
         if (k.empty()) return QStringLiteral("该库存记录已不存在，请重新查询！");
         const QString goods = k.s(0, "g_sn"), wh = k.s(0, "ck_sn");
+        ForgetStockRowNotes();
+        NoteStockRow(goods, wh);
         Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where id=?"), {cost, stockRowId});
         const QVariant id = posting::Scalar(
             QStringLiteral("select max(id) from jxc_goodslist where g_sn=? and ck_sn=?"), {goods, wh});
         if (id.isValid() && !id.isNull()) costLedgerRow(id, cost);
         goodsCostFromRows(goods);
         WriteLog(costLog(QStringLiteral("商品均价修改："), goods, warehouseName(wh), k.d(0, "kc_cbj"), cost));
+        SettleNotedMonthTotals();
         t.commit();
         return {};
     } catch (const db::Error& e) {
