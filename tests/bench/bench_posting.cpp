@@ -1,8 +1,9 @@
 // The posting engine on a shop-sized database: 100,000 goods, 1,000,000
 // stock-ledger rows (ten movements a goods item over 2024), a stock row per
 // goods and warehouse (one warehouse, or five) and a batch per goods.
-// Measures auditing a 100-line sale, un-auditing it, and re-walking one
-// goods item's ledger from its oldest row. Every connection runs with
+// Measures auditing a 100-line sale, un-auditing it, re-walking one goods
+// item's ledger from its oldest row, and a 100-line sale dated back before
+// 1,000 ledger rows of each of its goods (a shop of its own). Every connection runs with
 // synchronous=FULL, so each audit pays its real commit.
 //
 // The audit and un-audit are set against the same writes done through
@@ -28,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 
 namespace {
@@ -81,15 +83,13 @@ void populate(db::SqlConnection* c, int warehouses) {
 struct Env {
     TF_DataModule* dm = nullptr;
     std::unique_ptr<bench::RawPosting> raw;
-    explicit Env(int warehouses) {
-        if (!QFile::exists(templateFile(warehouses)))
-            bench::generateDatabase(templateFile(warehouses), [&](db::SqlConnection* c) { populate(c, warehouses); },
-                                    {QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
-        const QString work = workFile(warehouses);
+    Env(const QString& templ, const QString& work, const std::function<void(db::SqlConnection*)>& populate) {
+        if (!QFile::exists(templ))
+            bench::generateDatabase(templ, populate, {QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
         QFile::remove(work);
         QFile::remove(work + QStringLiteral("-wal"));
         QFile::remove(work + QStringLiteral("-shm"));
-        QFile::copy(templateFile(warehouses), work);
+        QFile::copy(templ, work);
         dm = bench::openDatabase(work, false);
         raw = std::make_unique<bench::RawPosting>(work);
     }
@@ -98,15 +98,18 @@ struct Env {
 Env& env(int warehouses = 1) {
     static std::map<int, std::unique_ptr<Env>> envs;
     auto& e = envs[warehouses];
-    if (!e) e = std::make_unique<Env>(warehouses);
+    if (!e)
+        e = std::make_unique<Env>(templateFile(warehouses), workFile(warehouses),
+                                  [&](db::SqlConnection* c) { populate(c, warehouses); });
     return *e;
 }
 
 // Makes the posting engine's data module current for one benchmark.
 class Use {
 public:
-    explicit Use(int warehouses = 1) : m_prev(F_DataModule) {
-        F_DataModule = env(warehouses).dm;
+    explicit Use(int warehouses = 1) : Use(env(warehouses)) {}
+    explicit Use(Env& e) : m_prev(F_DataModule) {
+        F_DataModule = e.dm;
         bench::useAdministrator();
         testing_support::usePostingSettings();
     }
@@ -129,23 +132,24 @@ int g_serial = 20000;
 
 // A 100-line sale of goods spread over the catalogue (a different set each
 // time, so every audit starts from the same ledger shape), saved unaudited.
-QString saveSale() {
+// `first` and `step` pick the goods (first + x * step, x = 0..99) instead.
+QString saveSale(const QString& date = QStringLiteral("2025-03-05 15:00:00"), int first = -1, int step = 997) {
     const int n = ++g_serial;
-    const QString no = QStringLiteral("XS250305%1").arg(n);
+    const QString no = QStringLiteral("XS%1%2").arg(QString(date).remove(QLatin1Char('-')).mid(2, 6)).arg(n);
     db::SqlConnection* c = MainDb();
     c->exec(QStringLiteral("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, "
                            "a_name, ls_jsfs, ls_kmmc, ls_status, ls_checker, ls_chkrq, ls_dhbz, ls_hkje, hy_sn) "
-                           "values (?, '100001', '100001', '2025-03-05 15:00:00', 1000, 1000, '100001', '', 'admin', 0, "
+                           "values (?, '100001', '100001', ?, 1000, 1000, '100001', '', 'admin', 0, "
                            "'现金', 0, '', '', 0, 0, '')"),
-            {no});
-    const int base = (n * 7) % 1000 + 1;
+            {no, date});
+    const int base = first >= 0 ? first : (n * 7) % 1000 + 1;
     c->exec(QStringLiteral("with recursive cnt(x) as (select 0 union all select x + 1 from cnt where x < %1) "
                            "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zsl, g_zhxs, ls_je, ls_zje, ls_tax, "
                            "ls_taxdj, ls_taxje, ls_dzl, ls_cbj, ls_zcb, ls_lsj, ls_cksl, ls_qxsl, t_zp, g_tmbz, t_ph, "
-                           "t_yxq, t_scrq, a_name, id3) select ?, printf('%08d', 10000000 + ? + x * 997), 10, 1, 1, 1, "
+                           "t_yxq, t_scrq, a_name, id3) select ?, printf('%08d', 10000000 + ? + x * ?), 10, 1, 1, 1, "
                            "10, 10, 0, 10, 0, 1, 5, 5, 0, 0, 0, '', '', 'B1', '2026-12-31', '', 'admin', 0 from cnt")
                 .arg(kLines - 1),
-            {no, base});
+            {no, base, step});
     c->exec(QStringLiteral("update jxc_lsxssp set id2=id where gl_djh=?"), {no});
     return no;
 }
@@ -285,5 +289,83 @@ void BM_RecalcStockLedgerEntry(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RecalcStockLedgerEntry)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// ------------------------------------------------------ a sale dated back
+
+// 100,000 goods; goods 1-200 each have 1,000 ledger rows in the main
+// warehouse from 2024-01-02 on (a receipt of 10,000, then sales of 5 a day),
+// their stock and batch rows as those rows leave them.
+const int kBackGoods = 200;
+const int kLaterRows = 1000;
+
+void populateBackdated(db::SqlConnection* c) {
+    bench::fill(c, kGoods,
+                QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_pjjj, g_jj, g_gdcbj, g_kc, g_cgpl, "
+                               "g_xspl, g_xzsl, g_zhxs)"),
+                QStringLiteral("select printf('%08d', 10000000 + x), 'goods ' || x, 'G', '盒', 5, 5, 0, "
+                               "case when x <= %1 then 10000 - 5 * %2 else 0 end, 1, %2, 0, 1")
+                    .arg(kBackGoods)
+                    .arg(kLaterRows - 1));
+    c->exec(QStringLiteral(
+                "with recursive cnt(x) as (select 1 union all select x + 1 from cnt where x < %1) "
+                "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_zje, "
+                "gl_sqsl, gl_sqje, gl_kc, gl_pjjj, gl_kczje, t_ph, t_yxq, t_scrq) "
+                "select case when k = 0 then 'cj' else 'xs' end, 'D' || x, "
+                "date('2024-01-02', '+' || k || ' days'), printf('%08d', 10000000 + g), '100001', "
+                "case when k = 0 then 10000 else 5 end, 5, case when k = 0 then 50000 else 0 end, "
+                "case when k = 0 then 50000 else 0 end, case when k = 0 then 0 else 10005 - 5 * k end, "
+                "case when k = 0 then 0 else (10005 - 5 * k) * 5 end, 10000 - 5 * k, 5, (10000 - 5 * k) * 5, "
+                "'B1', '2026-12-31', '' from (select x, (x - 1) / %2 + 1 g, (x - 1) % %2 k from cnt)")
+                .arg(kBackGoods * kLaterRows)
+                .arg(kLaterRows),
+            {});
+    c->exec(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) "
+                           "select g_sn, '100001', g_kc, g_kc, 5, 0 from jxc_goods order by id"),
+            {});
+    c->exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_jhrq, t_sl) "
+                           "select g_sn, '100001', 'B1', '2026-12-31', '', '', g_kc from jxc_goods where g_kc > 0"),
+            {});
+}
+
+Env& backdatedEnv() {
+    static Env e(bench::tempDatabase(QStringLiteral("stockara_bench_backdated_v1.mdb")),
+                 bench::tempDatabase(QStringLiteral("stockara_bench_backdated_work.mdb")), populateBackdated);
+    return e;
+}
+
+// A 100-line sale dated 2024-01-01, before every ledger row of its goods,
+// audited and then un-audited: each walks the 1,000 later rows of each of
+// its goods and rewrites them all. The yardstick rewrites the same number
+// of rows of the other 100 goods through the C API (rawposting.h).
+void BM_BackdatedSale100Lines(benchmark::State& state) {
+    Env& e = backdatedEnv();
+    Use use(e);
+    qint64 auditNs = 0, unauditNs = 0, rawNs = 0;
+    qint64 rowsWalked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString no = saveSale(QStringLiteral("2024-01-01 09:00:00"), 1, 1);
+        QElapsedTimer t;
+        t.start();
+        state.ResumeTiming();
+        run(state, AuditSale(no));
+        state.PauseTiming();
+        auditNs += t.nsecsElapsed();
+        t.restart();
+        run(state, UnauditSale(no));
+        unauditNs += t.nsecsElapsed();
+        t.restart();
+        rowsWalked += e.raw->rewalk(kLines + 1, kLines, "100001", "2024-01-01");
+        rawNs += t.nsecsElapsed();
+        state.ResumeTiming();
+    }
+    const double n = double(qMax<qint64>(1, state.iterations()));
+    state.counters["audit_ms"] = auditNs / n / 1e6;
+    state.counters["unaudit_ms"] = unauditNs / n / 1e6;
+    state.counters["raw_rewalk_ms"] = rawNs / n / 1e6;
+    state.counters["audit_us_per_later_row"] = auditNs / n / 1e3 / double(kLines * kLaterRows);
+    state.counters["raw_us_per_row"] = rowsWalked > 0 ? rawNs / 1e3 / double(rowsWalked) : 0.0;
+}
+BENCHMARK(BM_BackdatedSale100Lines)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

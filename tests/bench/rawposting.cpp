@@ -366,4 +366,44 @@ void RawPosting::unauditSale(const QString& noText) {
     d->exec("COMMIT");
 }
 
+qint64 RawPosting::rewalk(int first, int count, const char* warehouse, const char* fromDate) {
+    // Every other call the rows come back to their figures.
+    static bool shifted = false;
+    shifted = !shifted;
+    const double opening = shifted ? -1.0 : 0.0;
+    qint64 written = 0;
+    d->exec("BEGIN IMMEDIATE");
+    for (int g = first; g < first + count; ++g) {
+        const QByteArray goods = QByteArray::number(10000000 + g);
+        Stmt& rows = d->st("select id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje "
+                           "from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id");
+        rows.text(goods).text(warehouse).text(fromDate);
+        double q = opening, p = 5.0, a = q * p;
+        while (rows.row()) {
+            const QByteArray kind = rows.t(1);
+            const double sl = rows.d(2), je = rows.d(3);
+            const double sq = q, sa = a;
+            if (kind == "cj") {
+                const double qs = q + sl;
+                if (qs != 0) p = round2(std::fabs((a + je) / qs));
+                q = qs;
+            } else {
+                q -= sl;
+            }
+            a = q == 0 ? 0.0 : round2(p * q);
+            d->st("update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?")
+                .real(sq)
+                .real(sa)
+                .real(p)
+                .real(q)
+                .real(a)
+                .integer(rows.i(0))
+                .run();
+            ++written;
+        }
+    }
+    d->exec("COMMIT");
+    return written;
+}
+
 }  // namespace bench

@@ -21,6 +21,12 @@ public:
 
     void auditSale(const QString& no);
     void unauditSale(const QString& no);
+    // Re-walks the ledger rows from `fromDate` on of goods first ..
+    // first + count - 1 (codes 10000000 + n) in the warehouse, as a sale of
+    // one dated before them would (each row's quantities one lower), in one
+    // write transaction: a read of the rows and one prepared update per
+    // row. Returns the rows written.
+    qint64 rewalk(int first, int count, const char* warehouse, const char* fromDate);
 
 private:
     struct Impl;
