@@ -60,6 +60,8 @@ const QVector<IndexDef>& extraIndexes() {
         // Document dates the lists and statistics filter on.
         {"jxc_jhd", {"j_jhrq"}},
         {"jxc_lsxsd", {"ls_xsrq"}},
+        // A customer's sales (the last price sold to the customer).
+        {"jxc_lsxsd", {"kh_sn", "ls_status"}},
         {"jxc_posxsd", {"pos_xsrq"}},
         {"jxc_hyxf", {"hy_sn"}},
         // Per-operator staging rows.

@@ -267,6 +267,30 @@ QString GetCustomerTypeCode(const QString& customerCode) {
     return t.isEmpty() ? QStringLiteral("1000") : t;
 }
 
+namespace {
+// The newest line (by id) of the goods in the base unit in an audited sale
+// to the customer. A goods item sold often has many lines, a customer may
+// have many sales: the goods' newest lines are tried first (the walk-in
+// customer is found there), then the customer's sales, header first (the
+// cross join keeps that order), so neither is read whole for a rare pair.
+db::ResultSet lastSaleLine(const QString& customer, const QString& goods) {
+    static const QString unit =
+        QStringLiteral("(select dw_name from jxc_goods where g_sn = ? order by id limit 1)");
+    db::ResultSet rs = svc::select(
+        QStringLiteral("select l.ls_dj from (select id, gl_djh, ls_dj, dw_name from jxc_lsxssp where g_sn = ? "
+                       "order by id desc limit 200) l join jxc_lsxsd h on h.gl_djh = l.gl_djh "
+                       "where h.kh_sn = ? and h.ls_status = 1 and l.dw_name = ") +
+            unit + QStringLiteral(" order by l.id desc limit 1"),
+        {goods, customer, goods});
+    if (!rs.rows.isEmpty()) return rs;
+    return svc::select(QStringLiteral("select l.ls_dj from jxc_lsxsd h cross join jxc_lsxssp l "
+                                      "on l.gl_djh = h.gl_djh and l.g_sn = ? "
+                                      "where h.kh_sn = ? and h.ls_status = 1 and l.dw_name = ") +
+                           unit + QStringLiteral(" order by l.id desc limit 1"),
+                       {goods, customer, goods});
+}
+}  // namespace
+
 QString GetCustomerGoodsPrice(const QString& customerCode, const QString& goodsCode) {
     QString v;
     // 1. The customer's newest quotation.
@@ -285,14 +309,7 @@ QString GetCustomerGoodsPrice(const QString& customerCode, const QString& goodsC
 
     if (cs_xsdj == QLatin1String("1")) {
         // 2. The newest audited sale of the goods to this customer in the base unit.
-        if (yields(svc::select(QStringLiteral(
-                                   "select l.ls_dj from jxc_lsxssp l join jxc_lsxsd h on h.gl_djh = l.gl_djh "
-                                   "where l.g_sn = ? and h.kh_sn = ? and h.ls_status = 1 "
-                                   "and l.dw_name = (select dw_name from jxc_goods where g_sn = ? order by id limit 1) "
-                                   "order by l.id desc limit 1"),
-                               {goodsCode, customerCode, goodsCode}),
-                   v))
-            return roundedPrice(v);
+        if (yields(lastSaleLine(customerCode, goodsCode), v)) return roundedPrice(v);
         if (!typeColumn.isEmpty() && goodsColumn(typeColumn)) return roundedPrice(v);
     } else if (cs_xsdj == QLatin1String("0")) {
         // 3. The price of the customer's type.

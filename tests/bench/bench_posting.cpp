@@ -340,31 +340,34 @@ Env& backdatedEnv() {
 void BM_BackdatedSale100Lines(benchmark::State& state) {
     Env& e = backdatedEnv();
     Use use(e);
-    qint64 auditNs = 0, unauditNs = 0, rawNs = 0;
+    // By the clock and by the thread's processor time.
+    qint64 auditNs = 0, unauditNs = 0, rawNs = 0, auditCpuNs = 0, unauditCpuNs = 0, rawCpuNs = 0;
     qint64 rowsWalked = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString no = saveSale(QStringLiteral("2024-01-01 09:00:00"), 1, 1);
-        QElapsedTimer t;
-        t.start();
         state.ResumeTiming();
-        run(state, AuditSale(no));
+        Yardstick::time([&] { run(state, AuditSale(no)); }, auditNs, auditCpuNs);
         state.PauseTiming();
-        auditNs += t.nsecsElapsed();
-        t.restart();
-        run(state, UnauditSale(no));
-        unauditNs += t.nsecsElapsed();
-        t.restart();
-        rowsWalked += e.raw->rewalk(kLines + 1, kLines, "100001", "2024-01-01");
-        rawNs += t.nsecsElapsed();
+        Yardstick::time([&] { run(state, UnauditSale(no)); }, unauditNs, unauditCpuNs);
+        Yardstick::time([&] { rowsWalked += e.raw->rewalk(kLines + 1, kLines, "100001", "2024-01-01"); }, rawNs,
+                        rawCpuNs);
         state.ResumeTiming();
     }
     const double n = double(qMax<qint64>(1, state.iterations()));
+    const double rows = double(kLines * kLaterRows);
     state.counters["audit_ms"] = auditNs / n / 1e6;
+    state.counters["audit_cpu_ms"] = auditCpuNs / n / 1e6;
     state.counters["unaudit_ms"] = unauditNs / n / 1e6;
+    state.counters["unaudit_cpu_ms"] = unauditCpuNs / n / 1e6;
     state.counters["raw_rewalk_ms"] = rawNs / n / 1e6;
-    state.counters["audit_us_per_later_row"] = auditNs / n / 1e3 / double(kLines * kLaterRows);
+    state.counters["raw_rewalk_cpu_ms"] = rawCpuNs / n / 1e6;
+    state.counters["audit_us_per_row"] = auditNs / n / 1e3 / rows;
+    state.counters["audit_cpu_us_per_row"] = auditCpuNs / n / 1e3 / rows;
     state.counters["raw_us_per_row"] = rowsWalked > 0 ? rawNs / 1e3 / double(rowsWalked) : 0.0;
+    state.counters["raw_cpu_us_per_row"] = rowsWalked > 0 ? rawCpuNs / 1e3 / double(rowsWalked) : 0.0;
+    state.counters["x_raw"] = rawNs > 0 ? double(auditNs) / double(rawNs) : 0.0;
+    state.counters["x_raw_cpu"] = rawCpuNs > 0 ? double(auditCpuNs) / double(rawCpuNs) : 0.0;
 }
 BENCHMARK(BM_BackdatedSale100Lines)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -81,6 +81,7 @@ TEST_F(PlansTest, NoStatementOfTheEngineReadsALargeTableWhole) {
 
     ASSERT_GT(seen.size(), 100);
     static const QRegularExpression scan(QStringLiteral("^SCAN (\\w+)"));
+    static const QRegularExpression ownResult(QStringLiteral("^(?:CO-ROUTINE|MATERIALIZE) (\\w+)"));
     // Tables by the names the plans give them: their own or an alias.
     static const QRegularExpression named(QStringLiteral("\\b(jxc_\\w+)(?:\\s+(?:as\\s+)?(?!where\\b|join\\b|on\\b|left\\b|inner\\b|"
                                                          "order\\b|group\\b|set\\b|limit\\b|union\\b)(\\w+))?"),
@@ -95,13 +96,21 @@ TEST_F(PlansTest, NoStatementOfTheEngineReadsALargeTableWhole) {
             if (!t.captured(2).isEmpty()) tableOf.insert(t.captured(2).toLower(), t.captured(1).toLower());
         }
         QStringList plan;
+        // Results of a subquery read from the engine's own co-routine or
+        // temporary table, which the plan names first.
         try {
             plan = MainDb()->queryPlan(sql, it.value());
         } catch (const db::Error&) {
             continue;  // no plan (transaction control)
         }
+        QSet<QString> ownResults;
+        for (const QString& step : plan) {
+            const auto own = ownResult.match(step);
+            if (own.hasMatch()) ownResults.insert(own.captured(1).toLower());
+        }
         for (const QString& step : plan) {
             const auto m = scan.match(step);
+            if (m.hasMatch() && ownResults.contains(m.captured(1).toLower())) continue;
             if (!m.hasMatch() || allowedWhole(sql)) continue;
             const QString table = tableOf.value(m.captured(1).toLower(), m.captured(1).toLower());
             if (kSmallTables.contains(table)) continue;

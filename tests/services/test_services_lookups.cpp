@@ -68,6 +68,22 @@ TEST_F(Lookups, CustomerGoodsPrice) {
     EXPECT_EQ(GetCustomerGoodsPrice(QStringLiteral("K3"), QStringLiteral("G1")), QStringLiteral("12.3"));
 }
 
+// The customer's newest sale of a goods item sold often to others since:
+// found behind hundreds of newer lines of the goods, and the other
+// customer's newest among them.
+TEST_F(Lookups, LastPriceBehindManyNewerSalesOfTheGoods) {
+    priceData();
+    PriceDecimals = 2;
+    cs_cs013 = QStringLiteral("True");
+    cs_xsdj = QStringLiteral("1");
+    exec(QStringLiteral("insert into jxc_lsxsd (gl_djh, kh_sn, ls_status, ls_xsrq) values ('S9', 'K4', 1, '2025-03-04')"));
+    exec(QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n where x < 500) "
+                        "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, dw_name) select 'S9', 'G1', 7 + x / 100.0, '盒' "
+                        "from n"));
+    EXPECT_EQ(GetCustomerGoodsPrice(QStringLiteral("K3"), QStringLiteral("G1")), QStringLiteral("6.5"));
+    EXPECT_EQ(GetCustomerGoodsPrice(QStringLiteral("K4"), QStringLiteral("G1")), QStringLiteral("12"));
+}
+
 TEST_F(Lookups, CustomerUnitPriceAndTypes) {
     priceData();
     PriceDecimals = 2;
