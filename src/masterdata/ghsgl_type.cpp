@@ -42,7 +42,7 @@ PartyListEntryForm::PartyListEntryForm(QWidget* parent, PartyList list, const QS
     if (list == PartyList::SupplierType) forms::RefuseSearchKeyChars(tname);
 }
 
-bool PartyListEntryForm::editing() const { return pnlEdit->isVisible(); }
+bool PartyListEntryForm::editing() const { return !pnlEdit->isHidden(); }
 
 void PartyListEntryForm::onActivate() {
     m_code.clear();

@@ -7,6 +7,7 @@
 #include "masterdata/checktree.h"
 #include "masterdata/ckgl.h"
 #include "masterdata/djbz.h"
+#include "masterdata/ghsgl_type.h"
 #include "masterdata/khgl.h"
 #include "masterdata/khgl_add.h"
 #include "masterdata/partypicker.h"
@@ -37,6 +38,7 @@ protected:
         ui::releaseForm(F_Ckgl_Add);
         ui::releaseForm(F_Ckgl_Modi);
         ui::releaseForm(F_Djbz);
+        ui::releaseForm(F_Zone);
         ui::releaseForm(F_User);
         ui::releaseForm(F_User_Add);
         ui::releaseForm(F_User_Modi);
@@ -302,6 +304,43 @@ TEST_F(PartnerFormsTest, StaffDialogsKeepTheCountersAndHandlersFollowTheirArea) 
     EXPECT_EQ(box.findText(QStringLiteral("小李")), -1);
     EXPECT_EQ(box.currentIndex(), -1);
     EXPECT_FALSE(RefillHandlerCombo(&box, QStringLiteral("cgd"), QStringLiteral("小李")));
+}
+
+TEST_F(PartnerFormsTest, RegionListAddsRenamesMovesTheDefaultAndKeepsRegionsInUse) {
+    TF_Zone* f = ui::ensureForm(F_Zone);
+    f->FormActivate();
+    const int before = f->listQuery()->recordCount();
+    auto add = [f](const QString& name, bool isDefault) {
+        f->btnAddClick();
+        ASSERT_TRUE(f->editing());
+        f->tname->setText(name);
+        f->chkDefault->setChecked(isDefault);
+        f->btnSaveClick();
+        EXPECT_FALSE(f->editing()) << name.toStdString();
+    };
+    add(QStringLiteral("东城"), true);
+    add(QStringLiteral("西城"), true);
+    EXPECT_EQ(f->listQuery()->recordCount(), before + 2);
+    EXPECT_EQ(scalar("select group_concat(z_name) from jxc_zone where z_default=1"), "西城");
+    EXPECT_EQ(scalar("select z_jm from jxc_zone where z_name='西城'"), "XC");
+
+    // Renamed from the panel: the quick code follows.
+    selectRow(f, QStringLiteral("z_name"), QStringLiteral("东城"));
+    f->btnModiClick();
+    f->tname->setText(QStringLiteral("南城"));
+    f->btnSaveClick();
+    EXPECT_EQ(scalar("select z_jm from jxc_zone where z_name='南城'"), "NC");
+
+    // A region a customer is in stays; an unused one goes after the question.
+    addCustomer(QStringLiteral("100002"), QStringLiteral("华康诊所"), {{"z_name", QStringLiteral("西城")}});
+    selectRow(f, QStringLiteral("z_name"), QStringLiteral("西城"));
+    msgs->answer(ui::IDYES);
+    f->btnDelClick();
+    EXPECT_EQ(countRows("jxc_zone", "z_name='西城'"), 1);
+    selectRow(f, QStringLiteral("z_name"), QStringLiteral("南城"));
+    msgs->answer(ui::IDYES);
+    f->btnDelClick();
+    EXPECT_EQ(countRows("jxc_zone", "z_name='南城'"), 0);
 }
 
 }  // namespace
