@@ -44,6 +44,18 @@ QString today() { return os::Clock::today().toString(QStringLiteral("yyyy-MM-dd"
 
 QString amountText(double v) { return QString::number(v, 'f', CurrentLineDecimals().amount); }
 
+// The caption label in a cell of the grid layout.
+QLabel* captionOf(QGridLayout* g, int row, int column) {
+    return qobject_cast<QLabel*>(g->itemAtPosition(row, column)->widget());
+}
+
+// Shows or hides a field together with the captions that name it.
+void showWithCaption(QWidget* field, bool on) {
+    field->setVisible(on);
+    for (QLabel* l : field->parentWidget()->findChildren<QLabel*>())
+        if (l->buddy() == field) l->setVisible(on);
+}
+
 QLabel* caption(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -212,9 +224,11 @@ void DocumentForm::buildEntryPage() {
     tyfje = new QLabel(cxTab1);
     tyfje->setObjectName(QStringLiteral("tyfje"));
     bottom->addWidget(tyfje, 0, 1);
+    captionOf(bottom, 0, 0)->setBuddy(tyfje);
     bottom->addWidget(caption(cxTab1, QStringLiteral("实付金额：")), 0, 2);
     tsfje = forms::MakeLineEdit(cxTab1, QStringLiteral("tsfje"), 20);
     bottom->addWidget(tsfje, 0, 3);
+    captionOf(bottom, 0, 2)->setBuddy(tsfje);
     comJsfs = new QComboBox(cxTab1);
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
     comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -232,6 +246,7 @@ void DocumentForm::buildEntryPage() {
     tsn2 = forms::MakeLineEdit(cxTab1, QStringLiteral("tsn2"), 16);
     forms::RefuseSearchKeyChars(tsn2);
     bottom->addWidget(tsn2, 1, 1);
+    captionOf(bottom, 1, 0)->setBuddy(tsn2);
     bottom->addWidget(caption(cxTab1, QStringLiteral("备注：")), 1, 2);
     auto* noteBox = new QHBoxLayout;
     tnote = forms::MakeLineEdit(cxTab1, QStringLiteral("tnote"), 200);
@@ -488,10 +503,10 @@ void DocumentForm::applyRights() {
     show(cxGrid1, m_kind.lineColumns);
     show(cxGrid2, m_kind.pendingColumns);
     show(cxGrid3, m_kind.pendingLineColumns);
-    tyfje->setVisible(MayViewCostPrice);
-    tsfje->setVisible(MayViewCostPrice);
+    showWithCaption(tyfje, MayViewCostPrice);
+    showWithCaption(tsfje, MayViewCostPrice);
     comKmmc->setEnabled(IsTrue(cs_xjyh));
-    tsn2->setVisible(IsTrue(cs_ysdh));
+    showWithCaption(tsn2, IsTrue(cs_ysdh));
 }
 
 void DocumentForm::FormActivate() {

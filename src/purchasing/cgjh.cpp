@@ -4,6 +4,7 @@
 #include "documents/docprint.h"
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
+#include "masterdata/htgl.h"
 #include "platform/ui/msgbox.h"
 #include "purchasing/purchasekinds.h"
 #include "services/context.h"
@@ -43,7 +44,12 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : documents::DocumentForm(parent, PurchaseRece
         QVariant made;
         const forms::FormArgs args{m_contract.isEmpty() ? QStringLiteral("cgddadd") : QStringLiteral("modi"),
                                    m_contract};
-        forms::OpenForm(QStringLiteral("TF_Htgl_Sele"), QStringLiteral("合同"), {}, args, &made);
+        // A new contract is the receipt's: its supplier, fixed, and its handler.
+        const auto preset = [this](QDialog* d) {
+            if (auto* s = qobject_cast<TF_Htgl_Sele*>(d); s && m_contract.isEmpty())
+                s->presetParty(partyCode(), tghs->text().trimmed(), comUser->currentText());
+        };
+        forms::OpenForm(QStringLiteral("TF_Htgl_Sele"), QStringLiteral("合同"), preset, args, &made);
         const QString contract = made.toString();
         if (!contract.isEmpty() && contract != m_contract) {
             m_contract = contract;

@@ -26,7 +26,7 @@ namespace {
 const int kGoods = 100000;
 const int kLedgerRows = 1000000;
 
-QString templateFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_documents_v1.mdb")); }
+QString templateFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_documents_v3.mdb")); }
 QString workFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_documents_work.mdb")); }
 
 void populate(db::SqlConnection* c) {

@@ -323,6 +323,26 @@ TEST_F(DbLayer, StatementsThatCannotBeWrappedAreReadWhole) {
     EXPECT_EQ(q.result().rows.size(), 3);
 }
 
+// A list's search matches the text anywhere in any of its columns, ASCII
+// letters in either case, its own % _ and \ as themselves, empty values
+// never.
+TEST_F(DbLayer, SearchMatchesTextAsTyped) {
+    conn.exec("insert into jxc_t (t_sn, t_name) values ('200001', 'Amoxicillin 50%'), ('200002', 'vit_C'), "
+              "('200003', 'a\\b'), ('200004', null)", {});
+    db::Query q(&conn, "q");
+    q.setPaged(true, 0, 2);
+    q.open("select * from jxc_t order by id");
+    const struct {
+        const char* text;
+        int rows;
+    } cases[] = {{"AMOX", 1}, {"amox", 1}, {"%", 1}, {"50%", 1}, {"_", 1}, {"t_c", 1}, {"\\", 1},
+                 {"品名", 3}, {"2000", 4}, {"x%y", 0}};
+    for (const auto& c : cases) {
+        q.setSearch({QStringLiteral("t_sn"), QStringLiteral("t_name")}, QString::fromUtf8(c.text));
+        EXPECT_EQ(q.recordCount(), c.rows) << c.text;
+    }
+}
+
 }  // namespace
 
 // Every connection wipes deleted and overwritten values from the file,

@@ -356,6 +356,27 @@ TEST_F(CgjhTest, BatchPrintStopsAtAFailureAndClearsItsFlag) {
     EXPECT_FALSE(documents::BatchPrinting());
 }
 
+TEST_F(CgjhTest, FieldsHiddenByRightsOrSettingsTakeTheirCaptions) {
+    TF_Cgjh* f = ui::ensureForm(F_Cgjh);
+    const auto captionOf = [f](QWidget* field) -> QLabel* {
+        for (QLabel* l : f->cxTab1->findChildren<QLabel*>())
+            if (l->buddy() == field) return l;
+        return nullptr;
+    };
+    for (const bool on : {false, true}) {
+        MayViewCostPrice = on;
+        cs_ysdh = on ? QStringLiteral("True") : QStringLiteral("False");
+        f->FormActivate();
+        for (QWidget* field : {static_cast<QWidget*>(f->tyfje), static_cast<QWidget*>(f->tsfje),
+                               static_cast<QWidget*>(f->tsn2)}) {
+            QLabel* caption = captionOf(field);
+            ASSERT_NE(caption, nullptr) << field->objectName().toStdString();
+            EXPECT_EQ(field->isHidden(), !on) << field->objectName().toStdString();
+            EXPECT_EQ(caption->isHidden(), !on) << caption->text().toStdString();
+        }
+    }
+}
+
 TEST_F(CgjhTest, ClosingAsksAndNoDropsTheLines) {
     TF_Cgjh* f = open();
     f->barcodePanel->tSptm->setText(QStringLiteral("6902"));

@@ -509,10 +509,18 @@ Query::Composed Query::compose() const {
     QStringList terms;
     for (const Condition& k : m_conditions) terms << conditionSql(quotedName(checkedField(k.column)), k, wp);
     if (!m_searchText.isEmpty() && !m_searchFields.isEmpty()) {
+        // LIKE folds ASCII case as lower() does, without making a lowered
+        // copy of every value: several times faster over large lists. The
+        // text's own % _ and \ match themselves.
+        QString pattern = m_searchText;
+        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
         QStringList any;
         for (const QString& f : m_searchFields) {
-            any << QStringLiteral("instr(lower(coalesce(%1,'')), lower(?)) > 0").arg(quotedName(checkedField(f)));
-            wp << m_searchText;
+            any << QStringLiteral("%1 like ? escape '\\'").arg(quotedName(checkedField(f)));
+            wp << pattern;
         }
         terms << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
