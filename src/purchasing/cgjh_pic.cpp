@@ -68,12 +68,50 @@ QImage cameraFrame(const QString& docNo) {
 }
 }  // namespace
 
+// ------------------------------------------------------------ shared
+
+PhotoDialog::PhotoDialog(QWidget* parent, const QString& objectName, const QString& title) : ui::BaseDialog(parent) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    m_root = new QVBoxLayout(this);
+}
+
+void PhotoDialog::addExitRow() {
+    auto* exit = forms::MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(exit);
+    m_root->addLayout(bottom);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QLabel* PhotoDialog::makeSlot(int i) {
+    slot[i] = photoSlot(this, QStringLiteral("img%1").arg(i + 1));
+    slot[i]->installEventFilter(this);
+    return slot[i];
+}
+
+void PhotoDialog::loadSlots() {
+    for (int n = 1; n <= 3; ++n)
+        if (slot[n - 1]) load(slot[n - 1], PhotoPath(m_no, n));
+}
+
+void PhotoDialog::showEvent(QShowEvent* e) {
+    ui::BaseDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
+}
+
+bool PhotoDialog::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick)
+        for (int i = 0; i < 3; ++i)
+            if (slot[i] && o == slot[i]) showOne(m_no, i + 1);
+    return ui::BaseDialog::eventFilter(o, e);
+}
+
 // ------------------------------------------------------------ capture
 
-TF_Cgjh_Pic::TF_Cgjh_Pic(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("TF_Cgjh_Pic"));
-    setWindowTitle(QStringLiteral("采集照片"));
-    auto* root = new QVBoxLayout(this);
+TF_Cgjh_Pic::TF_Cgjh_Pic(QWidget* parent) : PhotoDialog(parent, QStringLiteral("TF_Cgjh_Pic"), QStringLiteral("采集照片")) {
+    QVBoxLayout* root = rootLayout();
     auto* top = new QHBoxLayout;
     preview = new QLabel(this);
     preview->setObjectName(QStringLiteral("preview"));
@@ -98,21 +136,14 @@ TF_Cgjh_Pic::TF_Cgjh_Pic(QWidget* parent) : ui::BaseDialog(parent) {
     const char* const captions[] = {"第一张", "第二张", "第三张"};
     for (int i = 0; i < 3; ++i) {
         photoGrid->addWidget(new QLabel(QString::fromUtf8(captions[i]), this), 0, i);
-        slot[i] = photoSlot(this, QStringLiteral("img%1").arg(i + 1));
-        slot[i]->installEventFilter(this);
-        photoGrid->addWidget(slot[i], 1, i);
+        photoGrid->addWidget(makeSlot(i), 1, i);
         btnDel[i] = forms::MakeButton(this, QStringLiteral("btnDel%1").arg(i + 1), QStringLiteral("删除"));
         photoGrid->addWidget(btnDel[i], 2, i);
         connect(btnDel[i], &QPushButton::clicked, this, [this, i] { remove(i + 1); });
     }
     root->addLayout(photoGrid);
-    auto* exit = forms::MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(exit);
-    root->addLayout(bottom);
+    addExitRow();
     connect(btnPz, &QPushButton::clicked, this, &TF_Cgjh_Pic::btnPzClick);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_Cgjh_Pic::takePhotos(const QString& docNo) {
@@ -120,15 +151,10 @@ void TF_Cgjh_Pic::takePhotos(const QString& docNo) {
     ui::showModal(this);
 }
 
-void TF_Cgjh_Pic::showEvent(QShowEvent* e) {
-    ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
-}
-
 void TF_Cgjh_Pic::FormActivate() {
     m_waiting = QImage();
     preview->clear();
-    for (int n = 1; n <= 3; ++n) load(slot[n - 1], PhotoPath(m_no, n));
+    loadSlots();
     btnPz->setEnabled(true);
 }
 
@@ -159,32 +185,14 @@ void TF_Cgjh_Pic::remove(int n) {
     slot[n - 1]->clear();
 }
 
-bool TF_Cgjh_Pic::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick)
-        for (int i = 0; i < 3; ++i)
-            if (o == slot[i]) showOne(m_no, i + 1);
-    return ui::BaseDialog::eventFilter(o, e);
-}
-
 // ------------------------------------------------------------ viewers
 
-TF_Cgjh_PicView::TF_Cgjh_PicView(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("TF_Cgjh_PicView"));
-    setWindowTitle(QStringLiteral("图片查看"));
-    auto* root = new QVBoxLayout(this);
+TF_Cgjh_PicView::TF_Cgjh_PicView(QWidget* parent)
+    : PhotoDialog(parent, QStringLiteral("TF_Cgjh_PicView"), QStringLiteral("图片查看")) {
     auto* row = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        slot[i] = photoSlot(this, QStringLiteral("img%1").arg(i + 1));
-        slot[i]->installEventFilter(this);
-        row->addWidget(slot[i]);
-    }
-    root->addLayout(row);
-    auto* exit = forms::MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(exit);
-    root->addLayout(bottom);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    for (int i = 0; i < 3; ++i) row->addWidget(makeSlot(i));
+    rootLayout()->addLayout(row);
+    addExitRow();
 }
 
 void TF_Cgjh_PicView::view(const QString& docNo) {
@@ -192,47 +200,22 @@ void TF_Cgjh_PicView::view(const QString& docNo) {
     ui::showModal(this);
 }
 
-void TF_Cgjh_PicView::showEvent(QShowEvent* e) {
-    ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
-}
+void TF_Cgjh_PicView::FormActivate() { loadSlots(); }
 
-void TF_Cgjh_PicView::FormActivate() {
-    for (int n = 1; n <= 3; ++n) load(slot[n - 1], PhotoPath(m_no, n));
-}
-
-bool TF_Cgjh_PicView::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick)
-        for (int i = 0; i < 3; ++i)
-            if (o == slot[i]) showOne(m_no, i + 1);
-    return ui::BaseDialog::eventFilter(o, e);
-}
-
-TF_Cgjh_Pic2::TF_Cgjh_Pic2(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("TF_Cgjh_Pic2"));
-    setWindowTitle(QStringLiteral("图片查看"));
-    auto* root = new QVBoxLayout(this);
+TF_Cgjh_Pic2::TF_Cgjh_Pic2(QWidget* parent)
+    : PhotoDialog(parent, QStringLiteral("TF_Cgjh_Pic2"), QStringLiteral("图片查看")) {
+    QVBoxLayout* root = rootLayout();
     image = new QLabel(this);
     image->setObjectName(QStringLiteral("image"));
     image->setAlignment(Qt::AlignCenter);
     image->setMinimumSize(640, 480);
     root->addWidget(image, 1);
-    auto* exit = forms::MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(exit);
-    root->addLayout(bottom);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    addExitRow();
 }
 
 void TF_Cgjh_Pic2::view(const QString& file) {
     m_file = file;
     ui::showModal(this);
-}
-
-void TF_Cgjh_Pic2::showEvent(QShowEvent* e) {
-    ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
 }
 
 void TF_Cgjh_Pic2::FormActivate() {

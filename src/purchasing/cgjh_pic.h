@@ -13,6 +13,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // Where "拍照" takes its frame from: by default the workstation's camera
 // through the camera dialog of the goods pictures; tests hand a routine
@@ -20,58 +21,70 @@ class QPushButton;
 using CameraCapture = std::function<QImage()>;
 void SetCameraCapture(CameraCapture capture);
 
-class TF_Cgjh_Pic : public ui::BaseDialog {
+// What the three windows share: a column of rows ending in "退出(Esc)",
+// FormActivate run as the window is shown, and for a document's three
+// photographs their slots, each showing its file, a double click opening it
+// whole.
+class PhotoDialog : public ui::BaseDialog {
+    Q_OBJECT
+public:
+    QLabel* slot[3] = {};
+    virtual void FormActivate() = 0;
+
+protected:
+    PhotoDialog(QWidget* parent, const QString& objectName, const QString& title);
+    QVBoxLayout* rootLayout() const { return m_root; }
+    // The exit row, last.
+    void addExitRow();
+    // Slot i (0..2) made, named img1..img3.
+    QLabel* makeSlot(int i);
+    // Every slot shows the document's photograph (empty without one).
+    void loadSlots();
+    // The document the slots show.
+    QString m_no;
+
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QVBoxLayout* m_root = nullptr;
+};
+
+class TF_Cgjh_Pic : public PhotoDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Pic(QWidget* parent = nullptr);
     void takePhotos(const QString& docNo);
 
     QLabel* preview = nullptr;
-    QLabel* slot[3] = {};
     QPushButton* btnPz = nullptr;  // 拍照
     QPushButton* btnSave[3] = {};
     QPushButton* btnDel[3] = {};
 
-    void FormActivate();
+    void FormActivate() override;
     void btnPzClick();
     void save(int n);  // 1..3
     void remove(int n);
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
-    QString m_no;
     QImage m_waiting;
 };
 
-class TF_Cgjh_PicView : public ui::BaseDialog {
+class TF_Cgjh_PicView : public PhotoDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_PicView(QWidget* parent = nullptr);
     void view(const QString& docNo);
-    QLabel* slot[3] = {};
-    void FormActivate();
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    QString m_no;
+    void FormActivate() override;
 };
 
-class TF_Cgjh_Pic2 : public ui::BaseDialog {
+class TF_Cgjh_Pic2 : public PhotoDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Pic2(QWidget* parent = nullptr);
     void view(const QString& file);
     QLabel* image = nullptr;
-    void FormActivate();
-
-protected:
-    void showEvent(QShowEvent* e) override;
+    void FormActivate() override;
 
 private:
     QString m_file;

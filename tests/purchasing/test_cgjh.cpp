@@ -18,6 +18,7 @@
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_check.h"
+#include "purchasing/cgjh_pic.h"
 #include "purchasing/cgjh_sele.h"
 #include "purchasing/modidatejh.h"
 #include "services/comm.h"
@@ -375,6 +376,41 @@ TEST_F(CgjhTest, FieldsHiddenByRightsOrSettingsTakeTheirCaptions) {
             EXPECT_EQ(caption->isHidden(), !on) << caption->text().toStdString();
         }
     }
+}
+
+TEST_F(CgjhTest, PhotographsAreTakenIntoSlotsAndRemoved) {
+    const QString no = QStringLiteral("CJ25030510001");
+    RemovePhotos(no);
+    QImage frame(64, 48, QImage::Format_RGB32);
+    frame.fill(Qt::darkCyan);
+    SetCameraCapture([&] { return frame; });
+    TF_Cgjh_Pic* pic = ui::ensureForm(F_Cgjh_Pic);
+    ScriptedModals modals;
+    modals.on(QStringLiteral("TF_Cgjh_Pic"), [&](QDialog*) {
+        pic->FormActivate();
+        pic->btnPzClick();
+        pic->save(2);
+        return int(QDialog::Rejected);
+    });
+    pic->takePhotos(no);
+    EXPECT_TRUE(QFile::exists(PhotoPath(no, 2)));
+    EXPECT_FALSE(QFile::exists(PhotoPath(no, 1)));
+    // The viewer shows the slot that has a photograph, the others empty.
+    TF_Cgjh_PicView* view = ui::ensureForm(F_Cgjh_PicView);
+    modals.on(QStringLiteral("TF_Cgjh_PicView"), [&](QDialog*) {
+        view->FormActivate();
+        EXPECT_FALSE(view->slot[1]->pixmap().isNull());
+        EXPECT_TRUE(view->slot[0]->pixmap().isNull());
+        return int(QDialog::Rejected);
+    });
+    view->view(no);
+    // Without a camera: told, nothing saved over the photograph.
+    frame = QImage();
+    pic->btnPzClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("不能拍照，请检查摄像头！"));
+    pic->remove(2);
+    EXPECT_FALSE(QFile::exists(PhotoPath(no, 2)));
+    SetCameraCapture({});
 }
 
 TEST_F(CgjhTest, ClosingAsksAndNoDropsTheLines) {
