@@ -182,6 +182,20 @@ ui::DataGrid* ListFormBase::addDetailGrid(std::initializer_list<Column> columns,
     return m_detailGrid;
 }
 
+void ListFormBase::addSidePanel(QWidget* panel, int width) {
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("splitSide"));
+    const int at = m_root->indexOf(m_grid);
+    m_root->removeWidget(m_grid);
+    split->addWidget(panel);
+    split->addWidget(m_grid);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({width, qMax(width, this->width() - width)});
+    split->setChildrenCollapsible(false);
+    m_root->insertWidget(at, split, 1);
+}
+
 void ListFormBase::reopenDetail() {
     if (!m_detailGrid) return;
     const QString key = currentValue(m_masterField);

@@ -169,6 +169,9 @@ protected:
     // the master row's `masterField`, read again as the current row moves.
     ui::DataGrid* addDetailGrid(std::initializer_list<Column> columns, const QString& sql, const QString& masterField,
                                 const QString& objectName = QStringLiteral("cxGrid2"));
+    // A panel at the left of the list (a class tree, say), the two sharing
+    // the room in a splitter; the panel starts `width` pixels wide.
+    void addSidePanel(QWidget* panel, int width);
     // The period's bounds as texts to compare stored dates and times with.
     QString periodFromText() const;
     QString periodToText() const;

@@ -1,8 +1,10 @@
 #include "forms/listform_tools.h"
 
+#include "forms/applyformats.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -53,6 +55,23 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLengt
     auto* e = new QLineEdit(parent);
     e->setObjectName(objectName);
     e->setMaxLength(maxLength);
+    return e;
+}
+
+QDoubleSpinBox* MakeNumberEdit(QWidget* parent, const QString& objectName, int decimals, double maximum) {
+    auto* e = new QDoubleSpinBox(parent);
+    e->setObjectName(objectName);
+    e->setDecimals(decimals);
+    e->setRange(0, maximum);
+    e->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return e;
+}
+
+QDoubleSpinBox* MakePriceEdit(QWidget* parent, const QString& objectName) {
+    QDoubleSpinBox* e = MakeNumberEdit(parent, objectName, 2, 99999999.99);
+    ApplyPriceFormatToEdit(e);
+    e->setPrefix(cs_hbfh.isEmpty() ? QString() : cs_hbfh);
     return e;
 }
 

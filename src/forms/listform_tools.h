@@ -8,6 +8,7 @@
 #include <QString>
 #include <QValidator>
 
+class QDoubleSpinBox;
 class QLineEdit;
 class QWidget;
 
@@ -34,6 +35,13 @@ QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QStrin
 
 // A line edit with its object name and the longest text it takes.
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLength);
+
+// A number field without spin buttons, right-aligned: `decimals` decimals
+// from 0 up to `maximum`.
+QDoubleSpinBox* MakeNumberEdit(QWidget* parent, const QString& objectName, int decimals, double maximum);
+// A price field: the price decimals of the settings and the currency
+// symbol in front (ApplyPriceFormatToEdit on a number field).
+QDoubleSpinBox* MakePriceEdit(QWidget* parent, const QString& objectName);
 
 // "您没有权限进行" + what, titled "系统提示" with the information icon.
 void ShowNoRight(const QString& what);

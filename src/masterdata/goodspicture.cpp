@@ -61,27 +61,58 @@ QImage LoadPicture(const QString& name) {
     return r.read();
 }
 
+namespace {
+
+// A source file read whole and decoded, or the refusal.
+struct Source {
+    Outcome outcome;
+    QByteArray bytes;
+    QImage image;
+    bool jpeg = false;
+};
+
+Source readSource(const QString& sourcePath) {
+    Source s;
+    const QFileInfo source(sourcePath);
+    const QString ext = source.suffix().toLower();
+    s.jpeg = ext == QLatin1String("jpg") || ext == QLatin1String("jpeg");
+    if (!s.jpeg && ext != QLatin1String("bmp") && ext != QLatin1String("gif") && ext != QLatin1String("png")) {
+        s.outcome = Outcome::refused(QStringLiteral("只能保存bmp、gif、jpg、jpeg、png格式的图片！"));
+        return s;
+    }
+    if (!source.isFile()) {
+        s.outcome = Outcome::refused(QStringLiteral("图片文件不存在：") + sourcePath);
+        return s;
+    }
+    if (source.size() > kMaxSourceBytes) {
+        s.outcome = Outcome::refused(QStringLiteral("图片文件不能超过20MB！"));
+        return s;
+    }
+    QFile in(sourcePath);
+    if (!in.open(QIODevice::ReadOnly)) {
+        s.outcome = Outcome::refused(QStringLiteral("不能读取图片文件：") + sourcePath);
+        return s;
+    }
+    s.bytes = in.readAll();
+    // The image is decoded whole first, so a damaged file writes nothing.
+    if (!s.image.loadFromData(s.bytes) || s.image.isNull()) s.outcome = unreadable();
+    return s;
+}
+
+}  // namespace
+
+Outcome CheckSource(const QString& sourcePath) { return readSource(sourcePath).outcome; }
+
 Outcome StorePicture(const QString& sourcePath, const QString& name) {
     const QString target = PicturePath(name);
     if (target.isEmpty()) return Outcome::refused(QStringLiteral("商品编号不能作为图片文件名，不能保存图片！"));
-    const QFileInfo source(sourcePath);
-    const QString ext = source.suffix().toLower();
-    const bool jpeg = ext == QLatin1String("jpg") || ext == QLatin1String("jpeg");
-    if (!jpeg && ext != QLatin1String("bmp") && ext != QLatin1String("gif") && ext != QLatin1String("png"))
-        return Outcome::refused(QStringLiteral("只能保存bmp、gif、jpg、jpeg、png格式的图片！"));
-    if (!source.isFile()) return Outcome::refused(QStringLiteral("图片文件不存在：") + sourcePath);
-    if (source.size() > kMaxSourceBytes) return Outcome::refused(QStringLiteral("图片文件不能超过20MB！"));
-    QFile in(sourcePath);
-    if (!in.open(QIODevice::ReadOnly)) return Outcome::refused(QStringLiteral("不能读取图片文件：") + sourcePath);
-    const QByteArray bytes = in.readAll();
-    // The image is read whole first, so a damaged file writes nothing.
-    QImage image;
-    if (!image.loadFromData(bytes) || image.isNull()) return unreadable();
-    if (jpeg) {
-        if (QFileInfo(target).canonicalFilePath() == source.canonicalFilePath()) return Outcome::done();
-        return writeBytes(bytes, target);
+    const Source s = readSource(sourcePath);
+    if (!s.outcome.ok()) return s.outcome;
+    if (s.jpeg) {
+        if (QFileInfo(target).canonicalFilePath() == QFileInfo(sourcePath).canonicalFilePath()) return Outcome::done();
+        return writeBytes(s.bytes, target);
     }
-    return writeJpeg(image, target);
+    return writeJpeg(s.image, target);
 }
 
 Outcome StoreImage(const QImage& image, const QString& name) {

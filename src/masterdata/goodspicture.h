@@ -30,6 +30,9 @@ bool HasPicture(const QString& name);
 // The picture, or a null image when it is missing or cannot be read.
 QImage LoadPicture(const QString& name);
 
+// Whether an image file can be stored as a picture (its kind, its size,
+// whether it reads as an image): the check StorePicture makes first.
+Outcome CheckSource(const QString& sourcePath);
 // Stores an image file as the picture of `name`: a JPEG source (.jpg,
 // .jpeg) as it is, a .bmp, .gif or .png source converted to JPEG. Refuses
 // other kinds, a file over 20 MB and one that cannot be read as an image;
