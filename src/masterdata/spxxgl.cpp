@@ -135,6 +135,13 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent)
     tvClass->setMenuActions({tvClass->createAction(), tvClass->renameAction(), tvClass->deleteAction(), btnClassMove,
                              tvClass->upAction(), tvClass->downAction(), tvClass->dragAction()});
     connect(tvClass, &GoodsClassTree::classSelected, this, &TF_Spxxgl::classClicked);
+    // A click on the class already current shows its goods again after a
+    // search (the selection did not change, so classSelected stays silent).
+    connect(tvClass, &QTreeView::clicked, this, [this](const QModelIndex& at) {
+        const int key = tvClass->classModel()->keyOf(at);
+        const goodsclass::ClassRow* c = tvClass->classModel()->row(key);
+        if (c && (!m_search.isEmpty() || c->code != m_classCode)) classClicked(key);
+    });
     connect(tvClass, &GoodsClassTree::classesChanged, this, [this] { reopenKeepingCurrent(); });
     connect(btnFindClass, &QPushButton::clicked, this, &TF_Spxxgl::findClass);
     connect(tname, &QLineEdit::textEdited, this, [this](const QString& t) { tvClass->findClass(t); });

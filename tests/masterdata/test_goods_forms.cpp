@@ -1,0 +1,353 @@
+// The goods register and the goods dialogs driven as a user drives them:
+// new goods with two auxiliary units and an extra barcode from their own
+// dialogs, the staged rows dropped on cancel, a unit barcode clash refused,
+// modify keeping the average cost, the register's list narrowed by class and
+// search, deletes refused and allowed, the class tree changed from the
+// register, and the lookup buttons refilling the dialog's boxes.
+#include "masterdata/classtree.h"
+#include "masterdata/goodslookups.h"
+#include "masterdata/spxxgl.h"
+#include "masterdata/spxxgl_add.h"
+#include "masterdata/spxxgl_dw.h"
+#include "masterdata/spxxgl_tools.h"
+#include "platform/ui/grid.h"
+#include "services/context.h"
+#include "support/scripted.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+class GoodsFormsTest : public ScriptedOperatorFixture {
+protected:
+    void SetUp() override {
+        ScriptedOperatorFixture::SetUp();
+        exec("insert into jxc_dw (dw_sn, dw_name) values ('100004', '瓶'), ('100005', '箱')");
+        exec("insert into jxc_goodsclass (gc_key, gc_pid, gc_cid, gc_sn, gc_name, gc_jm) values (3, 1, 3, '1001', '中药', 'ZY')");
+        if (scalar("select count(*) from jxc_ckxx") == "0") addWarehouse(QStringLiteral("100001"), QStringLiteral("总仓"));
+    }
+    void TearDown() override {
+        ui::releaseForm(F_Spxxgl_Add);
+        ui::releaseForm(F_Spxxgl_Modi);
+        ui::releaseForm(F_Spxxgl_Dw);
+        ui::releaseForm(F_Spxxgl_Tm);
+        ui::releaseForm(F_Spxxgl_Move);
+        ui::releaseForm(F_Yjlx);
+        ui::releaseForm(F_Gspcs);
+        ScriptedOperatorFixture::TearDown();
+    }
+
+    // The unit dialog answered: unit, factor, barcode, then F5; its result.
+    static void scriptUnit(ScriptedModals& modals, const QString& unit, double factor, const QString& barcode) {
+        modals.on(QStringLiteral("TF_Spxxgl_Dw"), [=](QDialog* d) {
+            auto* f = static_cast<TF_Spxxgl_Dw*>(d);
+            f->FormActivate();
+            f->comDw->setCurrentIndex(f->comDw->findText(unit));
+            f->tzhxs->setValue(factor);
+            f->ttm->setText(barcode);
+            f->btnOK->click();
+            return f->result();
+        });
+    }
+    static void scriptBarcode(ScriptedModals& modals, const QString& barcode, const QString& remark) {
+        modals.on(QStringLiteral("TF_Spxxgl_Tm"), [=](QDialog* d) {
+            auto* f = static_cast<TF_Spxxgl_Tm*>(d);
+            f->FormActivate();
+            f->ttm->setText(barcode);
+            f->tbz->setText(remark);
+            f->btnOK->click();
+            return f->result();
+        });
+    }
+    // The new-goods dialog opened as a document form opens it.
+    static TF_Spxxgl_Add* openAdd(const QString& caller = QStringLiteral("cgjh")) {
+        TF_Spxxgl_Add* f = ui::ensureForm(F_Spxxgl_Add);
+        f->setFormArgs({caller, {}});
+        f->setMode(EditFormBase::Mode::Add);
+        f->FormActivate();
+        return f;
+    }
+    static void chooseClass(GoodsEditor* f, int key) {
+        ASSERT_TRUE(f->tvClass->selectKey(key));
+        f->chooseClass();
+    }
+};
+
+}  // namespace
+
+// New goods: the class issues the code, the fields land in their columns,
+// two units and an extra barcode entered before the save belong to the new
+// goods afterwards; the preset price starts every cost column.
+TEST_F(GoodsFormsTest, NewGoodsWithTwoUnitsAndAnExtraBarcodeIsReadBack) {
+    cs_spbh = QStringLiteral("1");
+    TF_Spxxgl_Add* f = openAdd();
+    chooseClass(f, 3);
+    EXPECT_EQ(f->tclass->text(), "中药");
+    const QString code = f->tsn->text();
+    EXPECT_FALSE(code.isEmpty());
+    f->tname->setText(QStringLiteral("板蓝根颗粒"));
+    f->tgg->setText(QStringLiteral("10g*20袋"));
+    f->ttm->setText(QStringLiteral("6901234567892"));
+    f->comDw->setCurrentIndex(f->comDw->findText(QStringLiteral("盒")));
+    f->comYjlx->setCurrentText(QStringLiteral("颗粒"));
+    f->tjj->setValue(12);
+    f->tsj->setValue(18);
+
+    ScriptedModals modals;
+    scriptUnit(modals, QStringLiteral("箱"), 20, QStringLiteral("16901234567899"));
+    f->unitAdd();
+    scriptUnit(modals, QStringLiteral("瓶"), 0.5, QStringLiteral("26901234567896"));
+    f->unitAdd();
+    scriptBarcode(modals, QStringLiteral("6909999999990"), QStringLiteral("旧包装"));
+    f->barcodeAdd();
+    EXPECT_EQ(f->unitQuery()->recordCount(), 2);
+    EXPECT_EQ(f->barcodeQuery()->recordCount(), 1);
+    EXPECT_EQ(countRows("jxc_goodsdw"), 0);  // staged until the save
+
+    f->btnSaveClick();
+    EXPECT_EQ(f->savedCode(), code);
+    EXPECT_EQ(scalar("select g_name || '|' || gg_name || '|' || g_sptm || '|' || dw_name || '|' || g_yjlx || '|' || "
+                     "gc_sn || '|' || g_jm from jxc_goods where g_sn = ?",
+                     {code}),
+              "板蓝根颗粒|10g*20袋|6901234567892|盒|颗粒|1001|BLGKL");
+    EXPECT_EQ(scalar("select g_jj || '/' || g_scjj || '/' || g_pjjj || '/' || g_sj from jxc_goods where g_sn = ?", {code}),
+              "12/12/12/18");
+    EXPECT_EQ(scalar("select group_concat(dw_name || ':' || g_zhxs || ':' || g_sptm, ',') from "
+                     "(select * from jxc_goodsdw where g_sn = ? order by id)",
+                     {code}),
+              "箱:20:16901234567899,瓶:0.5:26901234567896");
+    EXPECT_EQ(scalar("select g_sptm || ':' || g_tmbz from jxc_goodstm where g_sn = ?", {code}), "6909999999990:旧包装");
+    EXPECT_EQ(countRows("jxc_goodsdwtmp") + countRows("jxc_goodstmp"), 0);
+}
+
+// Required fields and code clashes stop the save with nothing written;
+// units staged for goods that are not saved are dropped on leaving.
+TEST_F(GoodsFormsTest, RefusedOrCancelledNewGoodsLeaveNothingBehind) {
+    addGoods(QStringLiteral("10010001"), QStringLiteral("已有"), {{"gc_sn", QStringLiteral("1001")}});
+    TF_Spxxgl_Add* f = openAdd();
+    f->tname->setText(QStringLiteral("甲"));
+    f->btnSaveClick();
+    EXPECT_EQ(msgs->last(), "类别名称必须填写！");
+    chooseClass(f, 3);
+    const struct {
+        const char* code;
+        const char* name;
+        const char* message;
+    } after[] = {
+        {"", "甲", "商品编号必须填写！"},
+        {"10019999", "  ", "商品名称必须填写！"},
+        {"10010001", "甲", "商品编号已经存在，请重新输入！"},
+    };
+    for (const auto& c : after) {
+        SCOPED_TRACE(c.message);
+        f->tsn->setText(QString::fromUtf8(c.code));
+        f->tname->setText(QString::fromUtf8(c.name));
+        f->comDw->setCurrentIndex(0);
+        f->btnSaveClick();
+        EXPECT_EQ(msgs->last(), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(countRows("jxc_goods", "g_name = '甲'"), 0);
+
+    ScriptedModals modals;
+    scriptUnit(modals, QStringLiteral("袋"), 10, QString());
+    f->unitAdd();
+    EXPECT_EQ(countRows("jxc_goodsdwtmp"), 1);
+    f->reject();
+    EXPECT_EQ(countRows("jxc_goodsdwtmp"), 0);
+}
+
+// A unit barcode held by another goods' unit: refused in the unit dialog
+// of goods being modified (the dialog stays open) and as a main barcode at
+// the save; a staged unit of new goods with such a barcode is left out when
+// the goods is saved, as the dialog's note tells.
+TEST_F(GoodsFormsTest, BarcodeClashAcrossUnitsIsRefused) {
+    addGoods(QStringLiteral("10010001"), QStringLiteral("已有"), {{"gc_sn", QStringLiteral("1001")}});
+    addGoods(QStringLiteral("10010002"), QStringLiteral("在改"),
+             {{"gc_sn", QStringLiteral("1001")}, {"gc_cid", 3}, {"dw_name", QStringLiteral("盒")}});
+    exec("insert into jxc_goodsdw (g_sn, dw_name, g_zhxs, g_sptm) values ('10010001', '箱', 10, '777000')");
+    TF_Spxxgl_Modi* m = ui::ensureForm(F_Spxxgl_Modi);
+    m->setMode(EditFormBase::Mode::Modify, scalar("select id from jxc_goods where g_sn = '10010002'"));
+    m->FormActivate();
+    ScriptedModals modals;
+    int result = -1;
+    modals.on(QStringLiteral("TF_Spxxgl_Dw"), [&](QDialog* d) {
+        auto* u = static_cast<TF_Spxxgl_Dw*>(d);
+        u->FormActivate();
+        u->comDw->setCurrentIndex(u->comDw->findText(QStringLiteral("瓶")));
+        u->tzhxs->setValue(2);
+        u->ttm->setText(QStringLiteral("777000"));
+        u->btnOK->click();
+        result = u->result();
+        return result;
+    });
+    msgs->clear();
+    m->unitAdd();
+    EXPECT_EQ(msgs->texts().size(), 1);
+    EXPECT_NE(result, int(QDialog::Accepted));
+    EXPECT_EQ(countRows("jxc_goodsdw", "g_sn = '10010002'"), 0);
+
+    m->ttm->setText(QStringLiteral("777000"));
+    msgs->clear();
+    m->btnSaveClick();
+    EXPECT_EQ(msgs->texts().size(), 1);
+    EXPECT_EQ(countRows("jxc_goods", "g_sptm = '777000'"), 0);
+
+    TF_Spxxgl_Add* f = openAdd();
+    chooseClass(f, 3);
+    f->tsn->setText(QStringLiteral("10019999"));
+    f->tname->setText(QStringLiteral("新品"));
+    f->comDw->setCurrentIndex(f->comDw->findText(QStringLiteral("盒")));
+    scriptUnit(modals, QStringLiteral("瓶"), 2, QStringLiteral("777000"));
+    f->unitAdd();
+    scriptUnit(modals, QStringLiteral("箱"), 20, QStringLiteral("888000"));
+    f->unitAdd();
+    EXPECT_EQ(countRows("jxc_goodsdwtmp"), 2);
+    f->btnSaveClick();
+    EXPECT_EQ(scalar("select group_concat(dw_name) from jxc_goodsdw where g_sn = '10019999'"), "箱");
+}
+
+// Modify: a changed preset price becomes the last purchase price, the
+// moving-average cost is never written; the code of goods a stock row
+// names cannot be edited.
+TEST_F(GoodsFormsTest, ModifyKeepsTheAverageCost) {
+    addGoods(QStringLiteral("10010001"), QStringLiteral("旧名"),
+             {{"gc_sn", QStringLiteral("1001")}, {"gc_cid", 3}, {"dw_name", QStringLiteral("盒")}, {"g_jj", 5},
+              {"g_scjj", 6.5}, {"g_pjjj", 6.25}});
+    const QString id = scalar("select id from jxc_goods where g_sn = '10010001'");
+    TF_Spxxgl_Modi* f = ui::ensureForm(F_Spxxgl_Modi);
+    f->setMode(EditFormBase::Mode::Modify, id);
+    f->FormActivate();
+    EXPECT_EQ(f->tname->text(), "旧名");
+    EXPECT_EQ(f->tclass->text(), "中药");
+    EXPECT_TRUE(f->tsn->isEnabled());
+    f->tname->setText(QStringLiteral("新名"));
+    f->btnSaveClick();
+    EXPECT_EQ(scalar("select g_name || '/' || g_scjj || '/' || g_pjjj from jxc_goods where id = ?", {id}), "新名/6.5/6.25");
+
+    f->setMode(EditFormBase::Mode::Modify, id);
+    f->FormActivate();
+    f->tjj->setValue(7);
+    f->btnSaveClick();
+    EXPECT_EQ(scalar("select g_jj || '/' || g_scjj || '/' || g_pjjj from jxc_goods where id = ?", {id}), "7/7/6.25");
+
+    exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl) values ('10010001', '100001', 3)");
+    f->setMode(EditFormBase::Mode::Modify, id);
+    f->FormActivate();
+    EXPECT_FALSE(f->tsn->isEnabled());
+}
+
+// The register: the class tree narrows the list to the class, the search
+// box to the goods holding the text anywhere; a delete is refused while a
+// document line names the goods and goes through with opening stock only.
+TEST_F(GoodsFormsTest, RegisterListsDeletesAndNarrows) {
+    addGoods(QStringLiteral("10000001"), QStringLiteral("阿莫西林胶囊"), {{"gc_sn", QStringLiteral("1000")}});
+    addGoods(QStringLiteral("10010001"), QStringLiteral("板蓝根"), {{"gc_sn", QStringLiteral("1001")}});
+    addGoods(QStringLiteral("10010002"), QStringLiteral("金银花"), {{"gc_sn", QStringLiteral("1001")}});
+    exec("insert into jxc_cgsp (g_sn, gl_djh) values ('10010001', 'CD25030510001')");
+    exec("insert into jxc_goodslist (g_sn, gl_flag, gl_djh, gl_sl) values ('10010002', 'qc', 'QC1', 5)");
+    const int all = scalar("select count(*) from jxc_goods where coalesce(g_jy, 0) = 0").toInt();
+
+    TF_Spxxgl f;
+    f.FormActivate();
+    EXPECT_EQ(f.listQuery()->recordCount(), all);
+    ASSERT_TRUE(f.tvClass->selectKey(3));
+    EXPECT_EQ(f.listQuery()->recordCount(), 2);
+    // The search spans every class: as typed, or on Enter when the
+    // settings say so.
+    for (const char* onEnter : {"0", "1"}) {
+        cs_hcj = QString::fromLatin1(onEnter);
+        ASSERT_TRUE(f.tvClass->selectKey(2));
+        ASSERT_TRUE(f.tvClass->selectKey(3));
+        f.tkey->setText(QStringLiteral("阿莫"));
+        if (cs_hcj == QLatin1String("1")) {
+            EXPECT_EQ(f.listQuery()->recordCount(), 2);
+            QTest::keyClick(f.tkey, Qt::Key_Return);
+        }
+        EXPECT_EQ(f.listQuery()->recordCount(), 1);
+        EXPECT_EQ(f.currentValue(QStringLiteral("g_sn")), "10000001");
+        f.tkey->clear();
+    }
+    ASSERT_TRUE(f.tvClass->selectKey(2));
+    ASSERT_TRUE(f.tvClass->selectKey(3));
+
+    ASSERT_TRUE(f.listQuery()->locate(QStringLiteral("g_sn"), QStringLiteral("10010001")));
+    f.btnDelClick();
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("CD25030510001"))) << msgs->last().toStdString();
+    EXPECT_EQ(countRows("jxc_goods", "g_sn = '10010001'"), 1);
+
+    ASSERT_TRUE(f.listQuery()->locate(QStringLiteral("g_sn"), QStringLiteral("10010002")));
+    msgs->answer(ui::IDYES);
+    f.btnDelClick();
+    EXPECT_EQ(countRows("jxc_goods", "g_sn = '10010002'"), 0);
+    EXPECT_EQ(countRows("jxc_goodslist", "g_sn = '10010002'"), 0);
+    EXPECT_EQ(f.listQuery()->recordCount(), 1);
+}
+
+// The register's class tree: a class added under the chosen one, moved
+// under another class (its goods recoded), and deleted after the question.
+TEST_F(GoodsFormsTest, ClassTreeAddMoveAndDeleteFromTheRegister) {
+    TF_Spxxgl f;
+    f.FormActivate();
+    ASSERT_TRUE(f.tvClass->selectKey(3));
+    f.tvClass->createAction()->trigger();
+    const QString added = scalar("select gc_key from jxc_goodsclass where gc_pid = 3");
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_EQ(f.tvClass->currentKey(), added.toInt());
+    const QString addedCode = scalar("select gc_sn from jxc_goodsclass where gc_key = ?", {added});
+    EXPECT_TRUE(addedCode.startsWith(QStringLiteral("1001"))) << addedCode.toStdString();
+    addGoods(QStringLiteral("10010101"), QStringLiteral("子类商品"), {{"gc_sn", addedCode}});
+
+    // Moved under the default class: the subtree and its goods take its code.
+    ScriptedModals modals;
+    modals.on(QStringLiteral("TF_Spxxgl_Move"), [&](QDialog* d) {
+        auto* m = static_cast<TF_Spxxgl_Move*>(d);
+        EXPECT_TRUE(m->tree->selectKey(2));
+        m->rbChild->setChecked(true);
+        m->confirm();
+        return m->result();
+    });
+    f.btnClassMove->trigger();
+    EXPECT_EQ(scalar("select gc_pid from jxc_goodsclass where gc_key = ?", {added}), "2");
+    const QString moved = scalar("select gc_sn from jxc_goodsclass where gc_key = ?", {added});
+    EXPECT_TRUE(moved.startsWith(QStringLiteral("1000"))) << moved.toStdString();
+    EXPECT_EQ(scalar("select gc_sn from jxc_goods where g_sn = '10010101'"), moved);
+
+    // A class holding goods is refused; once empty it goes after Yes.
+    ASSERT_TRUE(f.tvClass->selectKey(added.toInt()));
+    msgs->defaultQuestionAnswer = ui::IDYES;
+    f.tvClass->deleteAction()->trigger();
+    EXPECT_EQ(countRows("jxc_goodsclass", "gc_key = ?", {added}), 1);
+    exec("delete from jxc_goods where g_sn = '10010101'");
+    ASSERT_TRUE(f.tvClass->selectKey(added.toInt()));
+    f.tvClass->deleteAction()->trigger();
+    EXPECT_EQ(countRows("jxc_goodsclass", "gc_key = ?", {added}), 0);
+}
+
+// The lookup buttons: the list's choice is selected in the dialog's box,
+// refilled from the table; a list left without a choice keeps the text.
+TEST_F(GoodsFormsTest, LookupButtonsRefillTheBoxWithTheChoice) {
+    TF_Spxxgl_Add* f = openAdd();
+    ScriptedModals modals;
+    modals.on(QStringLiteral("TF_Yjlx"), [](QDialog* d) {
+        auto* l = static_cast<TF_Yjlx*>(d);
+        l->FormActivate();
+        EXPECT_TRUE(l->listQuery()->locate(QStringLiteral("lx_sn"), QStringLiteral("1013")));
+        l->btnOKClick();
+        return l->result();
+    });
+    f->lookupDosageForms();
+    EXPECT_EQ(f->comYjlx->currentText(), "糖浆");
+    EXPECT_EQ(f->comYjlx->itemText(0), "增加新剂型...");
+    modals.on(QStringLiteral("TF_Gspcs"), [](QDialog* d) { return int(static_cast<TF_Gspcs*>(d)->result()); });
+    f->comGsp->setCurrentText(QStringLiteral("中成药"));
+    f->lookupGspTypes();
+    EXPECT_EQ(f->comGsp->currentText(), "中成药");
+}
