@@ -38,7 +38,7 @@ QString searchCondition(const QString& search, QVariantList& params) {
 }
 
 QString orderExpression(const QString& field) {
-    if (field == QLatin1String("gc_name")) return QStringLiteral("c.gc_name");
+    if (field == QLatin1String("gc_name")) return QStringLiteral("gc_name");
     if (field == QLatin1String("fzkc")) return QStringLiteral("g.g_kc * 1.0 / g.g_zhxs");
     return QStringLiteral("g.") + field;
 }
@@ -59,8 +59,8 @@ QStringList SortableFields() {
 
 QString GoodsListSql(const GoodsListFilter& f, int qtyDecimals, QVariantList& params) {
     QString sql = QStringLiteral(
-        "select g.*, c.gc_name, round(g.g_kc * 1.0 / g.g_zhxs + 0.000000001, ?) as fzkc "
-        "from jxc_goods g left join jxc_goodsclass c on c.gc_sn = g.gc_sn");
+        "select g.*, (select c.gc_name from jxc_goodsclass c where c.gc_sn = g.gc_sn order by c.id limit 1) as gc_name, "
+        "round(g.g_kc * 1.0 / g.g_zhxs + 0.000000001, ?) as fzkc from jxc_goods g");
     params << qBound(0, qtyDecimals, 6);
     QStringList where;
     if (!f.showDisabled) {

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TF_Spxxgl* F_Spxxgl = nullptr;
@@ -101,6 +102,10 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent)
     }
     for (const char* f : kHidden) g->addColumn(QString::fromLatin1(f))->setVisible(false);
     setColumnsReadOnly();
+    // A search that finds more than a page is read in pages, never read
+    // whole a second time: each keystroke scans the register once for the
+    // page and once for the count.
+    listQuery()->setPaged(true, 256);
     g->setColumnAutoWidth(false);
     g->setMultiSelect(true);
     g->column(QStringLiteral("g_sn"))->setFooterText(QStringLiteral("商品合计:"));
@@ -191,6 +196,11 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent)
     imgPic->installEventFilter(this);
     imgPic->hide();
 
+    m_footerTimer = new QTimer(this);
+    m_footerTimer->setSingleShot(true);
+    m_footerTimer->setInterval(0);
+    connect(m_footerTimer, &QTimer::timeout, this, &TF_Spxxgl::updateFooter);
+
     setListTable(QStringLiteral("jxc_goods"), QStringLiteral("id"));
     setOpenRight([] { return HasPermission(QStringLiteral("qtcz"), 1); }, QStringLiteral("商品管理！"));
     setF2Action([this] { btnAddClick(); });
@@ -212,10 +222,16 @@ ListFormBase::ListSource TF_Spxxgl::listSource() const {
 
 void TF_Spxxgl::reopenList() {
     ListFormBase::reopenList();
-    updateFooter();
+    // The stock total is a query of its own over the whole register: it
+    // follows the paint of the first page, as the grid's own totals do.
+    m_footerTimer->start();
 }
 
-QString TF_Spxxgl::stockFooter() const {
+QString TF_Spxxgl::stockFooter() {
+    if (m_footerTimer->isActive()) {
+        m_footerTimer->stop();
+        updateFooter();
+    }
     return grid()->column(QStringLiteral("g_kc"))->footerText();
 }
 

@@ -13,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QTimer;
 
 class TF_Spxxgl : public ListFormBase {
     Q_OBJECT
@@ -47,8 +48,9 @@ public:
     // The list narrowed to one class (by tree click) or to a search text.
     QString classFilter() const { return m_classCode; }
     QString searchFilter() const { return m_search; }
-    // The stock shown in the footer of the stock column.
-    QString stockFooter() const;
+    // The stock shown in the footer of the stock column (worked out now
+    // when it still waits for the paint).
+    QString stockFooter();
 
     // Handlers (the tests call them).
     void btnAddClick();
@@ -96,6 +98,7 @@ private:
     QString m_search;      // the key box's filter
     QString m_nodeCode;    // the code of the current tree node (footer)
     QVariant m_copyId;
+    QTimer* m_footerTimer = nullptr;
 };
 
 extern TF_Spxxgl* F_Spxxgl;

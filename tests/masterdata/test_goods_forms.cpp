@@ -249,8 +249,10 @@ TEST_F(GoodsFormsTest, ModifyKeepsTheAverageCost) {
 // document line names the goods and goes through with opening stock only.
 TEST_F(GoodsFormsTest, RegisterListsDeletesAndNarrows) {
     addGoods(QStringLiteral("10000001"), QStringLiteral("阿莫西林胶囊"), {{"gc_sn", QStringLiteral("1000")}});
-    addGoods(QStringLiteral("10010001"), QStringLiteral("板蓝根"), {{"gc_sn", QStringLiteral("1001")}});
-    addGoods(QStringLiteral("10010002"), QStringLiteral("金银花"), {{"gc_sn", QStringLiteral("1001")}});
+    addGoods(QStringLiteral("10010001"), QStringLiteral("板蓝根"), {{"gc_sn", QStringLiteral("1001")}, {"g_kc", 5}});
+    addGoods(QStringLiteral("10010002"), QStringLiteral("金银花"), {{"gc_sn", QStringLiteral("1001")}, {"g_kc", 7}});
+    addGoods(QStringLiteral("10010003"), QStringLiteral("停用"),
+             {{"gc_sn", QStringLiteral("1001")}, {"g_kc", 100}, {"g_jy", 1}});
     exec("insert into jxc_cgsp (g_sn, gl_djh) values ('10010001', 'CD25030510001')");
     exec("insert into jxc_goodslist (g_sn, gl_flag, gl_djh, gl_sl) values ('10010002', 'qc', 'QC1', 5)");
     const int all = scalar("select count(*) from jxc_goods where coalesce(g_jy, 0) = 0").toInt();
@@ -260,6 +262,7 @@ TEST_F(GoodsFormsTest, RegisterListsDeletesAndNarrows) {
     EXPECT_EQ(f.listQuery()->recordCount(), all);
     ASSERT_TRUE(f.tvClass->selectKey(3));
     EXPECT_EQ(f.listQuery()->recordCount(), 2);
+    EXPECT_EQ(f.stockFooter().toDouble(), 12);  // disabled goods left out
     // The search spans every class: as typed, or on Enter when the
     // settings say so.
     for (const char* onEnter : {"0", "1"}) {
