@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace forms {
@@ -56,6 +57,12 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLengt
     e->setObjectName(objectName);
     e->setMaxLength(maxLength);
     return e;
+}
+
+QLabel* MakeNote(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("color: #1f4e9a;"));
+    return l;
 }
 
 QDoubleSpinBox* MakeNumberEdit(QWidget* parent, const QString& objectName, int decimals, double maximum) {

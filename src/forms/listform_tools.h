@@ -9,6 +9,7 @@
 #include <QValidator>
 
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -35,6 +36,9 @@ QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QStrin
 
 // A line edit with its object name and the longest text it takes.
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLength);
+
+// A note beside or under fields (what a value means), in the notes' blue.
+QLabel* MakeNote(QWidget* parent, const QString& text);
 
 // A number field without spin buttons, right-aligned: `decimals` decimals
 // from 0 up to `maximum`.

@@ -96,6 +96,8 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent)
 
     QVector<Column> cols(std::begin(kColumns), std::end(kColumns));
     ui::DataGrid* g = addGrid({}, QString());
+    // Fifty columns keep their widths and scroll sideways.
+    g->setColumnAutoWidth(false);
     for (const Column& c : cols) {
         ui::GridColumn* col = g->addColumn(c.field, c.caption, c.width);
         if (c.checkBox) col->setCheckBox(true);
@@ -106,7 +108,6 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent)
     // whole a second time: each keystroke scans the register once for the
     // page and once for the count.
     listQuery()->setPaged(true, 256);
-    g->setColumnAutoWidth(false);
     g->setMultiSelect(true);
     g->column(QStringLiteral("g_sn"))->setFooterText(QStringLiteral("商品合计:"));
     g->column(QStringLiteral("g_name"))->setFooterKind(ui::Summary::Count, QStringLiteral("'记录数：'0"));

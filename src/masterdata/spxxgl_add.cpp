@@ -54,12 +54,6 @@ const QStringList kDeviceClasses = {QStringLiteral("无"), QStringLiteral("一�
 const QStringList kCareKinds = {QStringLiteral("不养护"), QStringLiteral("一般养护"), QStringLiteral("重点养护")};
 const QString kNoClass = QStringLiteral("请添加商品类别！");
 
-QLabel* note(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: #1f4e9a;"));
-    return l;
-}
-
 QSpinBox* wholeEdit(QWidget* parent, const QString& name, int digits) {
     auto* s = new QSpinBox(parent);
     s->setObjectName(name);
@@ -249,6 +243,7 @@ void GoodsEditor::buildBasicPage(QWidget* page) {
     QDoubleSpinBox** levels[] = {&tsj1, &tsj2, &tsj3, &tsj4, &tsj5};
     for (int i = 0; i < 5; ++i) *levels[i] = forms::MakePriceEdit(page, QStringLiteral("tsj%1").arg(i + 1));
 
+    tname->setMinimumWidth(170);  // the name is read most: it keeps its room beside the check box
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(4);
     nameRow->addWidget(tname, 1);
@@ -281,10 +276,10 @@ void GoodsEditor::buildBasicPage(QWidget* page) {
     addField(g, r++, 4, QStringLiteral("预设进价："), tjj);
     addField(g, r, 0, QStringLiteral("预设售价："), tsj);
     addField(g, r, 2, QStringLiteral("零  售  价："), tlsj);
-    g->addWidget(note(page, QStringLiteral("零售价不参与任何业务，可以打印。")), r++, 4, 1, 2);
+    g->addWidget(forms::MakeNote(page, QStringLiteral("零售价不参与任何业务，可以打印。")), r++, 4, 1, 2);
     const char* levelCaptions[] = {"一级批发价：", "二级批发价：", "三级批发价：", "四级批发价：", "五级批发价："};
     for (int i = 0; i < 5; ++i) addField(g, r + i / 3, (i % 3) * 2, QString::fromUtf8(levelCaptions[i]), *levels[i]);
-    g->addWidget(note(page, QStringLiteral("不同级别的客户对应不同的批发价格。\n零级别的客户使用预设售价。")), r + 1, 4, 1, 2);
+    g->addWidget(forms::MakeNote(page, QStringLiteral("不同级别的客户对应不同的批发价格。\n零级别的客户使用预设售价。")), r + 1, 4, 1, 2);
     r += 2;
 
     // Commission and limits.
@@ -313,7 +308,7 @@ void GoodsEditor::buildBasicPage(QWidget* page) {
     limits->addSpacing(12);
     limits->addWidget(new QLabel(QStringLiteral("该药品每次最多可销售："), page));
     limits->addWidget(txzsl2);
-    limits->addWidget(note(page, QStringLiteral("0表示无限制")));
+    limits->addWidget(forms::MakeNote(page, QStringLiteral("0表示无限制")));
     limits->addStretch();
     g->addLayout(limits, r++, 0, 1, 7);
 
@@ -331,7 +326,7 @@ void GoodsEditor::buildBasicPage(QWidget* page) {
     for (QCheckBox* c : {chkZp, chkGdcbj, chkCl}) flags->addWidget(c);
     flags->addWidget(new QLabel(QStringLiteral("拆零系数："), page));
     flags->addWidget(tclxs);
-    flags->addWidget(note(page, QStringLiteral("拆零系数是该商品拆零后的个数")));
+    flags->addWidget(forms::MakeNote(page, QStringLiteral("拆零系数是该商品拆零后的个数")));
     flags->addStretch();
     g->addLayout(flags, r++, 0, 1, 7);
     auto* gsp = new QHBoxLayout;
@@ -433,7 +428,7 @@ void GoodsEditor::buildChildPage(QWidget* page) {
         bar->addWidget(*modi);
         bar->addWidget(*del);
         bar->addSpacing(12);
-        bar->addWidget(note(box, noteText));
+        bar->addWidget(forms::MakeNote(box, noteText));
         bar->addStretch();
         bv->addLayout(bar);
         *grid = new ui::DataGrid(box);

@@ -25,12 +25,6 @@ namespace {
 const QString kUnitTable = QStringLiteral("jxc_goodsdw");
 const QString kBarcodeTable = QStringLiteral("jxc_goodstm");
 
-QLabel* note(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: #1f4e9a;"));
-    return l;
-}
-
 void saveButtons(EditFormBase* f, QPushButton* ok, QPushButton* cancel) {
     Q_UNUSED(f);
     ok->setText(QStringLiteral("保存(F5)"));
@@ -69,14 +63,14 @@ TF_Spxxgl_Dw::TF_Spxxgl_Dw(QWidget* parent)
         *levels[i] = forms::MakePriceEdit(m_levelPrices, QStringLiteral("tsj%1").arg(i + 1));
         addField(lg, i / 2, (i % 2) * 2, QString::fromUtf8(captions[i]), *levels[i]);
     }
-    lg->addWidget(note(m_levelPrices, QStringLiteral("不同级别的客户对应不同的批发价格。\n零级别的客户使用预设售价。")), 3, 0, 1, 4);
+    lg->addWidget(forms::MakeNote(m_levelPrices, QStringLiteral("不同级别的客户对应不同的批发价格。\n零级别的客户使用预设售价。")), 3, 0, 1, 4);
     rootLayout()->addWidget(m_levelPrices);
     m_retailPrice = new QWidget(this);
     auto* rg = new QGridLayout(m_retailPrice);
     rg->setContentsMargins(0, 0, 0, 0);
     tlsj = forms::MakePriceEdit(m_retailPrice, QStringLiteral("tlsj"));
     addField(rg, 0, 0, QStringLiteral("零  售  价："), tlsj);
-    rg->addWidget(note(m_retailPrice, QStringLiteral("零售价不参与任何业务，可以打印。")), 0, 2);
+    rg->addWidget(forms::MakeNote(m_retailPrice, QStringLiteral("零售价不参与任何业务，可以打印。")), 0, 2);
     rootLayout()->addWidget(m_retailPrice);
     addOkCancelRow();
     saveButtons(this, btnOK, btnCancel);
@@ -181,7 +175,7 @@ TF_Spxxgl_Tm::TF_Spxxgl_Tm(QWidget* parent)
     ttm->setMinimumWidth(240);
     addField(g, 0, 0, QStringLiteral("商品条码："), ttm);
     addField(g, 1, 0, QStringLiteral("条码备注："), tbz);
-    g->addWidget(note(this, QStringLiteral("条码备注在商品销售或POS销售时会出现在商品名称后面")), 2, 0, 1, 2);
+    g->addWidget(forms::MakeNote(this, QStringLiteral("条码备注在商品销售或POS销售时会出现在商品名称后面")), 2, 0, 1, 2);
     rootLayout()->addLayout(g);
     addOkCancelRow();
     saveButtons(this, btnOK, btnCancel);

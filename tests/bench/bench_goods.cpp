@@ -60,16 +60,7 @@ struct Env {
     TF_DataModule* dm = nullptr;
     TF_Spxxgl* form = nullptr;
     Env() {
-        const QString path = benchFile();
-        if (!QFile::exists(path)) {
-            QElapsedTimer t;
-            t.start();
-            bench::generateDatabase(path, populate, {QStringLiteral("analyze")});
-            std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
-        }
-        dm = bench::openDatabase(path, true);
-        bench::useAdministrator();
-        LoadSystemSettings();
+        dm = bench::openShop(benchFile(), populate);
         PriceDecimals = 2;
         QtyDecimals = 2;
         cs_cgyh = QStringLiteral("0");

@@ -15,6 +15,10 @@
 #include "support/scripted.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabWidget>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -353,4 +357,63 @@ TEST_F(GoodsFormsTest, LookupButtonsRefillTheBoxWithTheChoice) {
     f->comGsp->setCurrentText(QStringLiteral("中成药"));
     f->lookupGspTypes();
     EXPECT_EQ(f->comGsp->currentText(), "中成药");
+}
+
+// Pictures of the register, the goods dialog (both pages) and a lookup list
+// as a user sees them. Only with STOCKARA_SHOTS set, under a real display
+// (xvfb-run at 1024x768 and 1920x1080), to be looked at.
+TEST_F(GoodsFormsTest, ScreensAsUsersSeeThem) {
+    const QString folder = qEnvironmentVariable("STOCKARA_SHOTS");
+    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "set STOCKARA_SHOTS and run under a display";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QString size = QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
+    auto shoot = [&](const QString& name) {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        QTest::qWait(150);
+        screen->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("goods-%1-%2.png").arg(size, name)));
+    };
+    exec("insert into jxc_goodsclass (gc_key, gc_pid, gc_cid, gc_sn, gc_name, gc_jm) values "
+         "(4, 1, 4, '1002', '西药', 'XY'), (5, 4, 5, '1002100', '抗生素', 'KSS'), (6, 4, 6, '1002101', '感冒药', 'GMY')");
+    const char* names[] = {"阿莫西林胶囊", "头孢克肟分散片", "复方感冒灵片", "维生素C片", "板蓝根颗粒", "藿香正气水"};
+    for (int i = 0; i < 24; ++i)
+        addGoods(QStringLiteral("1002%1").arg(1000 + i), QString::fromUtf8(names[i % 6]) + QString::number(i),
+                 {{"gc_sn", i % 2 ? QStringLiteral("1002100") : QStringLiteral("1002101")},
+                  {"dw_name", QStringLiteral("盒")}, {"gg_name", QStringLiteral("0.25g*24粒")},
+                  {"color_name", QStringLiteral("国药准字H2002%1").arg(4000 + i)}, {"g_kc", 10 + i}, {"g_jj", 8.5},
+                  {"g_sj", 12.8}, {"g_sptm", QStringLiteral("69012345%1").arg(10000 + i)},
+                  {"g_sccs", QStringLiteral("华北制药股份有限公司")}});
+    TF_Spxxgl f;
+    f.show();
+    f.FormActivate();
+    ASSERT_TRUE(f.tvClass->selectKey(4));
+    shoot(QStringLiteral("register"));
+
+    cs_fzdw = QStringLiteral("1");
+    ScriptedModals modals;
+    modals.on(QStringLiteral("TF_Spxxgl_Modi"), [&](QDialog* d) {
+        auto* m = static_cast<TF_Spxxgl_Modi*>(d);
+        m->show();
+        m->FormActivate();
+        shoot(QStringLiteral("modify"));
+        m->pcMain->setCurrentIndex(1);
+        shoot(QStringLiteral("modify-units"));
+        m->hide();
+        return int(QDialog::Rejected);
+    });
+    exec("insert into jxc_goodsdw (g_sn, dw_name, g_zhxs, g_sptm, g_jj, g_sj) values ('10021000', '箱', 20, '1690123451000', 170, 256)");
+    ASSERT_TRUE(f.listQuery()->locate(QStringLiteral("g_sn"), QStringLiteral("10021000")));
+    f.btnModiClick();
+    modals.on(QStringLiteral("TF_Gspcs"), [&](QDialog* d) {
+        d->show();
+        static_cast<TF_Gspcs*>(d)->FormActivate();
+        shoot(QStringLiteral("gsp-list"));
+        d->hide();
+        return int(QDialog::Rejected);
+    });
+    TF_Spxxgl_Add* a = openAdd(QStringLiteral("spxxgl"));
+    a->show();
+    shoot(QStringLiteral("add"));
+    a->lookupGspTypes();
+    a->hide();
 }
