@@ -43,19 +43,6 @@ void generateDatabase(const QString& path, const std::function<void(db::SqlConne
     F_DataModule = previous;
 }
 
-TF_DataModule* openShop(const QString& path, const std::function<void(db::SqlConnection*)>& populate) {
-    if (!QFile::exists(path)) {
-        QElapsedTimer t;
-        t.start();
-        generateDatabase(path, populate, {QStringLiteral("analyze")});
-        std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
-    }
-    TF_DataModule* dm = openDatabase(path, true);
-    useAdministrator();
-    LoadSystemSettings();
-    return dm;
-}
-
 TF_DataModule* openDatabase(const QString& path, bool makeCurrent) {
     TF_DataModule* previous = F_DataModule;
     auto* dm = new TF_DataModule(nullptr, false);

@@ -28,12 +28,6 @@ void fill(db::SqlConnection* c, int n, const QString& insertHead, const QString&
 void generateDatabase(const QString& path, const std::function<void(db::SqlConnection*)>& populate,
                       const QStringList& afterwards);
 
-// The shop of a benchmark: generated (with "analyze" afterwards, the time
-// it took told on stderr) when the file is missing, then opened as the
-// current data module with the administrator logged in and the settings
-// loaded.
-TF_DataModule* openShop(const QString& path, const std::function<void(db::SqlConnection*)>& populate);
-
 // A data module open on an existing file; the current one only when
 // `makeCurrent`, otherwise the current data module stays as it was.
 TF_DataModule* openDatabase(const QString& path, bool makeCurrent);
