@@ -281,7 +281,7 @@ void ListFormBase::FormActivate() {
         m_period.from->setDate(r.from);
         m_period.to->setDate(r.to);
     }
-    m_list.setConnection(MainDb());
+    m_list.setConnection(listConnection());
     if (m_grid) {
         m_grid->setQuery(&m_list);
         if (!m_layoutName.isEmpty()) LoadGridLayout(m_layoutName, m_grid);
@@ -293,6 +293,8 @@ void ListFormBase::FormActivate() {
     onActivate();
     reopen();
 }
+
+db::Connection* ListFormBase::listConnection() const { return MainDb(); }
 
 void ListFormBase::FormClose() {
     m_detail.close();
@@ -310,7 +312,7 @@ void ListFormBase::reopenList() {
 
 void ListFormBase::reopen(const QVariant& currentKey) {
     if (m_denied) return;
-    m_list.setConnection(MainDb());
+    m_list.setConnection(listConnection());
     reopenList();
     if (!currentKey.isNull() && currentKey.isValid() && !m_keyField.isEmpty()) m_list.locate(m_keyField, currentKey);
     reopenDetail();

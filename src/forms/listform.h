@@ -216,6 +216,8 @@ protected:
     // opened (by default with the panel's conditions), and the form's own
     // resets before it is opened on activation.
     virtual ListSource listSource() const { return m_source; }
+    // The connection the list is read through (the main one by default).
+    virtual db::Connection* listConnection() const;
     virtual void reopenList();
     virtual void onActivate() {}
 

@@ -44,6 +44,31 @@ QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& 
     return path;
 }
 
+namespace {
+
+QString askExisting(QWidget* parent, const QString& caption, const QString& filter, const QString& start,
+                    QFileDialog::FileMode mode) {
+    QFileDialog dlg(parent, caption, start, filter);
+    dlg.setObjectName(QStringLiteral("OpenDialog1"));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(mode);
+    if (mode == QFileDialog::Directory) dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (ui::showModal(&dlg) != QDialog::Accepted) return QString();
+    const QStringList files = dlg.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+}  // namespace
+
+QString AskFolder(QWidget* parent, const QString& caption, const QString& start) {
+    return askExisting(parent, caption, QString(), start, QFileDialog::Directory);
+}
+
+QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& start) {
+    return askExisting(parent, caption, filter, start, QFileDialog::ExistingFile);
+}
+
 QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& caption, int minWidth) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(objectName);

@@ -30,6 +30,11 @@ void RefuseSearchKeyChars(QLineEdit* edit);
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                         const QString& suggestedName, const QString& suffix);
 
+// Asks for a folder, or for an existing file to read; "" when cancelled.
+QString AskFolder(QWidget* parent, const QString& caption, const QString& start = {});
+QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter = {},
+                        const QString& start = {});
+
 // A push button with its object name (the control's name) and caption; it
 // never becomes the default button, so Enter keeps its meaning in the form.
 QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& caption, int minWidth = 84);

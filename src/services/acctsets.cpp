@@ -63,6 +63,24 @@ bool isLiveFile(const QString& path) {
 
 Outcome refused(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
 
+Outcome deleteRefusal(const AccountSet& a) {
+    if (a.id == 0) return refused(QStringLiteral("帐套不存在！"));
+    if (a.isDefault) return refused(QStringLiteral("默认帐套不能删除！"));
+    if (a.code == kBuiltInAccountSet) return refused(QStringLiteral("系统内置帐套不能删除！"));
+    return Outcome::done();
+}
+
+Outcome restoreRefusal(const AccountSet& a) {
+    if (a.id == 0) return refused(QStringLiteral("帐套不存在！"));
+    const QString target = setFilePath(a);
+    if (a.dbName.trimmed().compare(CurrentDbFile.isEmpty() ? QStringLiteral("jxc.mdb") : CurrentDbFile,
+                                   Qt::CaseInsensitive) == 0 ||
+        (!target.isEmpty() && isLiveFile(target)))
+        return refused(QStringLiteral("该帐套为当前正在使用帐套，请在软件“系统维护”窗口，\r\n\r\n"
+                                      "打开“备份恢复数据”窗口进行恢复操作！"));
+    return Outcome::done();
+}
+
 // Makes a new database file whose tables the routines write through the main
 // connection, then points that connection back at the file it had,
 // whatever happens.
@@ -162,12 +180,17 @@ Outcome ModifyAccountSet(qint64 id, const QString& name, const QString& note, bo
     return Outcome::done();
 }
 
+Checks CheckDeleteAccountSet(qint64 id) {
+    const Outcome no = deleteRefusal(AccountSetById(id));
+    if (!no.ok()) return Checks::refuse(no);
+    return {Outcome::done(),
+            {QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\r\n\r\n确定要删除所选的帐套信息吗？")}};
+}
+
 Outcome DeleteAccountSet(qint64 id) {
     RegistryOpen reg;
     const AccountSet a = AccountSetById(id);
-    if (a.id == 0) return refused(QStringLiteral("帐套不存在！"));
-    if (a.isDefault) return refused(QStringLiteral("默认帐套不能删除！"));
-    if (a.code == kBuiltInAccountSet) return refused(QStringLiteral("系统内置帐套不能删除！"));
+    if (const Outcome no = deleteRefusal(a); !no.ok()) return no;
     const QString path = setFilePath(a);
     svc::exec(QStringLiteral("delete from jxc_xtzt where id = ?"), {id}, svc::ztConn());
     // The open database is never deleted, whatever the registry says.
@@ -189,15 +212,12 @@ FileOutcome BackupAccountSet(qint64 id, const QString& folder, const db::Progres
     return CopyDatabase(source, target, progress, QStringLiteral("备份失败，"));
 }
 
+Outcome CheckRestoreAccountSet(qint64 id) { return restoreRefusal(AccountSetById(id)); }
+
 FileOutcome RestoreAccountSet(qint64 id, const QString& file, const db::Progress& progress) {
     const AccountSet a = AccountSetById(id);
-    if (a.id == 0) return refused(QStringLiteral("帐套不存在！"));
+    if (const Outcome no = restoreRefusal(a); !no.ok()) return no;
     const QString target = setFilePath(a);
-    if (a.dbName.trimmed().compare(CurrentDbFile.isEmpty() ? QStringLiteral("jxc.mdb") : CurrentDbFile,
-                                   Qt::CaseInsensitive) == 0 ||
-        (!target.isEmpty() && isLiveFile(target)))
-        return refused(QStringLiteral("该帐套为当前正在使用帐套，请在软件“系统维护”窗口，\r\n\r\n"
-                                      "打开“备份恢复数据”窗口进行恢复操作！"));
     if (target.isEmpty()) return refused(QStringLiteral("恢复失败，帐套的数据文件名无效！"));
     if (file.trimmed().isEmpty()) return refused(QStringLiteral("恢复路径必须填写！"));
     return CopyDatabase(file.trimmed(), target, progress, QStringLiteral("恢复失败，"), true);

@@ -35,6 +35,9 @@ AccountSet AccountSetById(qint64 id);
 FileOutcome AddAccountSet(const QString& name, const QString& note, bool isDefault, bool disabled);
 // Describes a set anew; then the default rule.
 Outcome ModifyAccountSet(qint64 id, const QString& name, const QString& note, bool isDefault, bool disabled);
+// The delete's refusal (an unknown set, the default, the built-in set) or,
+// when it may go on, its question.
+Checks CheckDeleteAccountSet(qint64 id);
 // Deletes a set's row and its file; the default and the built-in set are
 // refused. Then the default rule.
 Outcome DeleteAccountSet(qint64 id);
@@ -44,6 +47,9 @@ void ApplyAccountSetDefaultRule();
 // Copies the set's file into `folder` as name + time + ".DAT" (the name made
 // fit for a file name), checked.
 FileOutcome BackupAccountSet(qint64 id, const QString& folder, const db::Progress& progress = {});
+// Refuses the restore of an unknown set and of the set of the open database
+// (that one is restored from the backup window); done otherwise.
+Outcome CheckRestoreAccountSet(qint64 id);
 // Replaces the set's file by a checked copy of `file`, which must be a sound
 // database of this system. The set of the open database is refused.
 FileOutcome RestoreAccountSet(qint64 id, const QString& file, const db::Progress& progress = {});

@@ -2,6 +2,7 @@
 // fits a 1024x768 screen with its buttons in sight, on each of its pages.
 // With STOCKARA_SHOTS set to a folder, the forms are also saved there as
 // pictures (run under Xvfb to look at them as a user would).
+#include "data/dcomm.h"
 #include "forms/formregistry.h"
 #include "platform/ui/basedialog.h"
 #include "platform/ui/grid.h"
@@ -140,6 +141,9 @@ class FormLookTest : public AdminTest {
 protected:
     void SetUp() override {
         AdminTest::SetUp();
+        db::SqlConnection registry("form_look_registry");
+        registry.openOrCreate(dataPath("codeinfo.dll"));
+        CreateAccountSetRegistry(&registry);
         m_font = QApplication::font();
         InitApplicationLook();  // the programs' style and font
         // The shipped help pages and skins, instead of the fixture's stand-ins.
