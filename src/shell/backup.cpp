@@ -108,17 +108,6 @@ QPushButton* infoButton(QWidget* parent) {
     return b;
 }
 
-// The "确定(F5)" / "退出(Esc)" row of both dialogs.
-QHBoxLayout* okExitRow(QWidget* parent, QPushButton*& ok, QPushButton*& exit) {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    ok = forms::MakeButton(parent, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), 96);
-    exit = forms::MakeButton(parent, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"), 96);
-    row->addWidget(ok);
-    row->addWidget(exit);
-    return row;
-}
-
 // A backup of the open database into the typed folder, shown on the bar;
 // true when the copy was written and checked.
 bool backupInto(const QString& folder, QProgressBar* bar) {
@@ -136,13 +125,46 @@ bool backupInto(const QString& folder, QProgressBar* bar) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- the base
+
+BackupDialogBase::BackupDialogBase(QWidget* parent, const QString& objectName, const QString& title, const QSize& size)
+    : ui::BaseDialog(parent) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    resize(size);
+}
+
+void BackupDialogBase::finishLayout(QWidget* page) {
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(page, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    btnOK = forms::MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), 96);
+    btnExit = forms::MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"), 96);
+    row->addWidget(btnOK);
+    row->addWidget(btnExit);
+    lay->addLayout(row);
+    PanelInfo = shell::MakeBackupInfoPanel(this);
+    connect(btnOK, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnOKClick(); }); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void BackupDialogBase::showEvent(QShowEvent* e) {
+    ui::BaseDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
+}
+
+void BackupDialogBase::cancelPressed() {
+    if (PanelInfo->isVisible())
+        PanelInfo->hide();
+    else
+        reject();
+}
+
 // ---------------------------------------------------------------- TF_Backup
 
-TF_Backup::TF_Backup(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("F_Backup"));
-    setWindowTitle(QStringLiteral("备份/恢复数据库"));
-    resize(560, 360);
-    auto* lay = new QVBoxLayout(this);
+TF_Backup::TF_Backup(QWidget* parent)
+    : BackupDialogBase(parent, QStringLiteral("F_Backup"), QStringLiteral("备份/恢复数据库"), {560, 360}) {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
@@ -190,9 +212,7 @@ TF_Backup::TF_Backup(QWidget* parent) : ui::BaseDialog(parent) {
     ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
     f2->addRow(QStringLiteral("恢复进度："), ProgressBar2);
     PageControl1->addTab(page2, QStringLiteral("恢复数据"));
-    lay->addWidget(PageControl1, 1);
-    lay->addLayout(okExitRow(this, btnOK, btnExit));
-    PanelInfo = shell::MakeBackupInfoPanel(this);
+    finishLayout(PageControl1);
 
     connect(chkAuto, &QCheckBox::toggled, tsj, &QWidget::setEnabled);
     connect(btnInfo, &QPushButton::clicked, this, [this] { shell::ShowBackupInfoPanel(PanelInfo); });
@@ -202,20 +222,6 @@ TF_Backup::TF_Backup(QWidget* parent) : ui::BaseDialog(parent) {
             tPath1->clear();
         }
     });
-    connect(btnOK, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnOKClick(); }); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TF_Backup::showEvent(QShowEvent* e) {
-    ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
-}
-
-void TF_Backup::cancelPressed() {
-    if (PanelInfo->isVisible())
-        PanelInfo->hide();
-    else
-        reject();
 }
 
 void TF_Backup::FormActivate() {
@@ -291,11 +297,8 @@ void TF_Backup::restoreNow() {
 
 // ---------------------------------------------------------------- TF_Backup2
 
-TF_Backup2::TF_Backup2(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("F_Backup2"));
-    setWindowTitle(QStringLiteral("备份当前数据库"));
-    resize(540, 280);
-    auto* lay = new QVBoxLayout(this);
+TF_Backup2::TF_Backup2(QWidget* parent)
+    : BackupDialogBase(parent, QStringLiteral("F_Backup2"), QStringLiteral("备份当前数据库"), {540, 280}) {
     auto* tabs = new QTabWidget(this);
     auto* page = new QWidget(tabs);
     QFormLayout* f = pageForm(page);
@@ -314,24 +317,8 @@ TF_Backup2::TF_Backup2(QWidget* parent) : ui::BaseDialog(parent) {
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     f->addRow(QStringLiteral("备份进度："), ProgressBar1);
     tabs->addTab(page, QStringLiteral("备份数据"));
-    lay->addWidget(tabs, 1);
-    lay->addLayout(okExitRow(this, btnOK, btnExit));
-    PanelInfo = shell::MakeBackupInfoPanel(this);
+    finishLayout(tabs);
     connect(info, &QPushButton::clicked, this, [this] { shell::ShowBackupInfoPanel(PanelInfo); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnOKClick(); }); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TF_Backup2::showEvent(QShowEvent* e) {
-    ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
-}
-
-void TF_Backup2::cancelPressed() {
-    if (PanelInfo->isVisible())
-        PanelInfo->hide();
-    else
-        reject();
 }
 
 void TF_Backup2::FormActivate() {

@@ -31,7 +31,28 @@ QWidget* MakePathRow(QWidget* parent, QLineEdit* edit, bool file = false);
 db::Progress BarProgress(QProgressBar* bar);
 }  // namespace shell
 
-class TF_Backup : public ui::BaseDialog {
+// What both backup dialogs share: the information panel over the page (Esc
+// hides it first), the OK and exit buttons, activation as the form shows.
+class BackupDialogBase : public ui::BaseDialog {
+    Q_OBJECT
+public:
+    QFrame* PanelInfo = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnExit = nullptr;
+
+    virtual void FormActivate() = 0;
+    virtual void btnOKClick() = 0;
+
+protected:
+    BackupDialogBase(QWidget* parent, const QString& objectName, const QString& title, const QSize& size);
+    // The "确定(F5)" / "退出(Esc)" row under `page`, and the panel.
+    void finishLayout(QWidget* page);
+    void showEvent(QShowEvent* e) override;
+    void okPressed() override { btnOKClick(); }
+    void cancelPressed() override;
+};
+
+class TF_Backup : public BackupDialogBase {
     Q_OBJECT
 public:
     explicit TF_Backup(QWidget* parent = nullptr);
@@ -46,24 +67,16 @@ public:
     QLineEdit* tPath1;
     QProgressBar* ProgressBar2;
     QPushButton* btnInfo;
-    QFrame* PanelInfo;
-    QPushButton* btnOK;
-    QPushButton* btnExit;
 
-    void FormActivate();
-    void btnOKClick();
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void okPressed() override { btnOKClick(); }
-    void cancelPressed() override;
+    void FormActivate() override;
+    void btnOKClick() override;
 
 private:
     void backupNow();
     void restoreNow();
 };
 
-class TF_Backup2 : public ui::BaseDialog {
+class TF_Backup2 : public BackupDialogBase {
     Q_OBJECT
 public:
     explicit TF_Backup2(QWidget* parent = nullptr);
@@ -71,17 +84,9 @@ public:
     QLineEdit* tPath;
     QCheckBox* chkExit;
     QProgressBar* ProgressBar1;
-    QFrame* PanelInfo;
-    QPushButton* btnOK;
-    QPushButton* btnExit;
 
-    void FormActivate();
-    void btnOKClick();
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void okPressed() override { btnOKClick(); }
-    void cancelPressed() override;
+    void FormActivate() override;
+    void btnOKClick() override;
 };
 
 extern TF_Backup* F_Backup;

@@ -266,14 +266,16 @@ TF_Ztgl_BackUp::TF_Ztgl_BackUp(QWidget* parent)
     : AccountSetFileDialog(parent, QStringLiteral("F_Ztgl_BackUp"), QStringLiteral("帐套数据备份到文件"),
                            QStringLiteral("将帐套的数据备份到所选的文件夹，备份文件以帐套名称和备份时间命名。"), false) {}
 
-void TF_Ztgl_BackUp::btnOKClick() {
+void AccountSetFileDialog::runCopy(const QString& emptyMessage,
+                                   const std::function<Outcome(const db::Progress&)>& copy,
+                                   const QString& doneMessage) {
     if (tPath->text().trimmed().isEmpty()) {
-        ui::Info(QStringLiteral("备份路径必须填写！"));
+        ui::Info(emptyMessage);
         return;
     }
     btnSave->setEnabled(false);
-    const datacare::FileOutcome o =
-        datacare::BackupAccountSet(accountSet(), tPath->text(), shell::BarProgress(ProgressBar1));
+    ProgressBar1->setValue(0);
+    const Outcome o = copy(shell::BarProgress(ProgressBar1));
     btnSave->setEnabled(true);
     if (!o.ok()) {
         ProgressBar1->setValue(0);
@@ -281,8 +283,15 @@ void TF_Ztgl_BackUp::btnOKClick() {
         return;
     }
     ProgressBar1->setValue(100);
-    ui::Info(QStringLiteral("备份完成！"));
+    ui::Info(doneMessage);
     accept();
+}
+
+void TF_Ztgl_BackUp::btnOKClick() {
+    runCopy(
+        QStringLiteral("备份路径必须填写！"),
+        [this](const db::Progress& p) { return datacare::BackupAccountSet(accountSet(), tPath->text(), p); },
+        QStringLiteral("备份完成！"));
 }
 
 TF_Ztgl_Restore::TF_Ztgl_Restore(QWidget* parent)
@@ -290,20 +299,8 @@ TF_Ztgl_Restore::TF_Ztgl_Restore(QWidget* parent)
                            QStringLiteral("用所选的备份文件替换帐套的数据。只接受本系统的数据库文件。"), true) {}
 
 void TF_Ztgl_Restore::btnOKClick() {
-    if (tPath->text().trimmed().isEmpty()) {
-        ui::Info(QStringLiteral("恢复路径必须填写！"));
-        return;
-    }
-    btnSave->setEnabled(false);
-    const datacare::FileOutcome o =
-        datacare::RestoreAccountSet(accountSet(), tPath->text(), shell::BarProgress(ProgressBar1));
-    btnSave->setEnabled(true);
-    if (!o.ok()) {
-        ProgressBar1->setValue(0);
-        ShowOutcome(o);
-        return;
-    }
-    ProgressBar1->setValue(100);
-    ui::Info(QStringLiteral("恢复完成！"));
-    accept();
+    runCopy(
+        QStringLiteral("恢复路径必须填写！"),
+        [this](const db::Progress& p) { return datacare::RestoreAccountSet(accountSet(), tPath->text(), p); },
+        QStringLiteral("恢复完成！"));
 }

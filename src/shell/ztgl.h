@@ -9,6 +9,10 @@
 #include "forms/editform.h"
 #include "forms/listform.h"
 #include "forms/tooldialog.h"
+#include "platform/db/dbfile.h"
+#include "services/outcome.h"
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -103,6 +107,10 @@ protected:
     AccountSetFileDialog(QWidget* parent, const QString& objectName, const QString& title, const QString& explanation,
                          bool chooseFile);
     void showEvent(QShowEvent* e) override;
+    // OK: the path is required (`emptyMessage`), then `copy` runs on the
+    // bar; done, `doneMessage` is shown and the dialog closes.
+    void runCopy(const QString& emptyMessage, const std::function<Outcome(const db::Progress&)>& copy,
+                 const QString& doneMessage);
 
 private:
     qint64 m_id = 0;

@@ -44,9 +44,8 @@ protected:
         return f;
     }
     void TearDown() override {
-        for (const char* key : {"TF_Backup", "TF_Backup2", "TF_Nzjs", "TF_Sjql", "TF_Guide", "TF_Ztgl", "TF_Ztgl_Add",
-                                "TF_Ztgl_Modi", "TF_Ztgl_BackUp", "TF_Ztgl_Restore"})
-            forms::ReleaseForm(QString::fromLatin1(key));
+        // The guide opens forms of other libraries too.
+        for (const QString& key : forms::RegisteredForms()) forms::ReleaseForm(key);
         AdminTest::TearDown();
     }
     static QStringList datFiles(const QString& dir) { return QDir(dir).entryList({"*.DAT"}, QDir::Files); }
