@@ -102,23 +102,38 @@ RunResult ImportGoods(const MappedSheet& sheet, const QVector<ListedRow>& rows, 
         return Verdict();
     };
 
+    // Read inside the transaction, then kept up to date by the run itself:
+    // the class's next code and, when names must be unique, the names taken.
     QString defaultSupplier;
+    QString nextCode;
+    QSet<QString> names;
     auto begin = [&] {
         defaultSupplier = scalarText(
             QStringLiteral("select ghs_sn from jxc_ghsxx where coalesce(ghs_default, 0) <> 0 order by id limit 1"));
+        if (options.uniqueNames)
+            for (const db::Row& r : MainDb()->select(QStringLiteral("select distinct g_name from jxc_goods"), {}).rows)
+                names.insert(db::valueText(r.value(0)));
+    };
+    auto takeNextCode = [&] {
+        if (nextCode.isEmpty()) nextCode = NextGoodsCode(classId);
+        // Past codes that rows with their own codes took meanwhile.
+        while (exists(QStringLiteral("select 1 from jxc_goods where g_sn = ? limit 1"), {nextCode}))
+            nextCode = QString::number(nextCode.toLongLong() + 1);
+        const QString code = nextCode;
+        nextCode = QString::number(nextCode.toLongLong() + 1);
+        return code;
     };
 
     auto write = [&](int row) -> Verdict {
         const QString name = nameOf(row);
         QString code = options.autoNumber ? QString() : codeOf(row);
-        if (code.isEmpty()) code = NextGoodsCode(classId);
-        else if (exists(QStringLiteral("select 1 from jxc_goods where g_sn = ? limit 1"), {code}))
+        if (!code.isEmpty() && exists(QStringLiteral("select 1 from jxc_goods where g_sn = ? limit 1"), {code}))
             return failed(QStringLiteral("商品编号已经存在!"));
-        if (options.uniqueNames && exists(QStringLiteral("select 1 from jxc_goods where g_name = ? limit 1"), {name}))
-            return failed(QStringLiteral("商品名称已经存在!"));
+        if (options.uniqueNames && names.contains(name.left(128))) return failed(QStringLiteral("商品名称已经存在!"));
         const QString barcode = barcodeOf(row);
         if (!barcode.isEmpty() && barcodeHeld(barcode)) return failed(QStringLiteral("商品条码已经存在!"));
 
+        if (code.isEmpty()) code = takeNextCode();
         const QString unit = fieldText(sheet, row, "dw_name");
         const QString spec = fieldText(sheet, row, "gg_name");
         GoodsValues v;
@@ -157,6 +172,7 @@ RunResult ImportGoods(const MappedSheet& sheet, const QVector<ListedRow>& rows, 
         const Outcome o = InsertGoods(v, QString());
         if (o.kind() == Outcome::Kind::Failed) throw db::Error(o.text());
         if (!o.ok()) return failed(o.text());
+        if (options.uniqueNames) names.insert(name.left(128));
         ensureEntry(QStringLiteral("jxc_dw"), QStringLiteral("dw_sn"), QStringLiteral("dw_name"), unit);
         ensureEntry(QStringLiteral("jxc_tym"), QStringLiteral("tym_sn"), QStringLiteral("g_tym"),
                     fieldText(sheet, row, "g_tym"));

@@ -342,8 +342,8 @@ TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw(QWidget* parent)
     QTableWidget* grid = makeStagingGrid({QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
                                           QStringLiteral("转换系数"), QStringLiteral("商品条码"),
                                           QStringLiteral("提示信息")});
-    grid->setColumnWidth(1, 90);
-    grid->setColumnWidth(2, 200);
+    for (const auto& [column, width] : {std::pair{1, 80}, {2, 170}, {3, 56}, {4, 64}, {5, 116}})
+        grid->setColumnWidth(column, width);
     bv->addWidget(grid, 1);
     btnPrior = MakeButton(this, QStringLiteral("btnPrior"), QStringLiteral("上一步(&P)"));
     btnImport = MakeButton(this, QStringLiteral("btnImport"), QStringLiteral("导入(F5)"));
