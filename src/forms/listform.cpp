@@ -325,7 +325,10 @@ QString ListFormBase::footerText() const {
 }
 
 int ListFormBase::openEditor(EditFormBase* editor, EditFormBase::Mode mode) {
-    connect(editor, &EditFormBase::saved, this, &ListFormBase::editorSaved, Qt::UniqueConnection);
+    // Editors live on between openings: follow each one once (a connection
+    // ends with its editor).
+    QMetaObject::Connection& link = m_editorLinks[editor];
+    if (!link) link = connect(editor, &EditFormBase::saved, this, &ListFormBase::editorSaved);
     const QVariant key = mode == EditFormBase::Mode::Modify ? QVariant(currentValue(QStringLiteral("id"))) : QVariant();
     return editor->openEditor(mode, key);
 }

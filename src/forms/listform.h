@@ -27,6 +27,7 @@
 #include "platform/ui/periodpreset.h"
 
 #include <QBoxLayout>
+#include <QHash>
 #include <QIcon>
 #include <QStringList>
 #include <QVector>
@@ -260,6 +261,8 @@ private:
     std::function<void()> m_rowAction;
     QVector<QLineEdit*> m_searchFields;
     Period m_period;
+    // The editors whose saved(id) this list follows, one connection each.
+    QHash<const QObject*, QMetaObject::Connection> m_editorLinks;
     ui::PeriodPreset m_periodStart = ui::PeriodPreset::ThisMonth;
     bool m_denied = false;
 };

@@ -7,6 +7,8 @@
 // (the register and the goods dialogs word them apart).
 #pragma once
 
+#include "platform/ui/guard.h"
+
 #include "masterdata/classtreemodel.h"
 
 #include <QTreeView>
@@ -14,7 +16,7 @@
 class QAction;
 class QMenu;
 
-class GoodsClassTree : public QTreeView {
+class GoodsClassTree : public QTreeView, protected ui::GuardedConnections {
     Q_OBJECT
 public:
     explicit GoodsClassTree(QWidget* parent = nullptr);
@@ -64,6 +66,7 @@ signals:
     void classesChanged();
 
 protected:
+    using ui::GuardedConnections::connect;  // slots run under the exception guard
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:

@@ -37,7 +37,7 @@ protected:
     void okPressed() override { accept(); }
 };
 
-class GoodsClassBox : public QLineEdit {
+class GoodsClassBox : public QLineEdit, protected ui::GuardedConnections {
     Q_OBJECT
 public:
     explicit GoodsClassBox(QWidget* parent = nullptr, const QString& objectName = QStringLiteral("tsplb"));
@@ -49,6 +49,7 @@ signals:
     void chosen();
 
 protected:
+    using ui::GuardedConnections::connect;  // slots run under the exception guard
     void mousePressEvent(QMouseEvent* e) override;
 
 private:

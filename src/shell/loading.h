@@ -2,11 +2,13 @@
 // and times, sets the brand texts and closes itself after three timer ticks.
 #pragma once
 
+#include "platform/ui/guard.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QTimer>
 
-class TF_Loading : public QDialog {
+class TF_Loading : public QDialog, protected ui::GuardedConnections {
     Q_OBJECT
 public:
     explicit TF_Loading(QWidget* parent = nullptr);
@@ -24,6 +26,7 @@ public:
     static QPixmap brandPicture(const QSize& size);
 
 protected:
+    using ui::GuardedConnections::connect;  // slots run under the exception guard
     void showEvent(QShowEvent* e) override;
 
 private:

@@ -3,6 +3,8 @@
 // status bar, and the three timers that run the program's background work.
 #pragma once
 
+#include "platform/ui/guard.h"
+
 #include <QHash>
 #include <QLabel>
 #include <QMainWindow>
@@ -14,7 +16,7 @@
 
 class QHBoxLayout;
 
-class TF_MainForm : public QMainWindow {
+class TF_MainForm : public QMainWindow, protected ui::GuardedConnections {
     Q_OBJECT
 public:
     explicit TF_MainForm(QWidget* parent = nullptr);
@@ -79,6 +81,7 @@ public:
     QStackedWidget* pages;
 
 protected:
+    using ui::GuardedConnections::connect;  // slots run under the exception guard
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 

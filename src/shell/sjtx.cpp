@@ -91,7 +91,7 @@ QLineEdit* searchField(QWidget* parent, const char* name, std::function<void()> 
     QLineEdit* e = forms::MakeLineEdit(parent, QString::fromLatin1(name), 50);
     e->setClearButtonEnabled(true);
     forms::RefuseSearchKeyChars(e);
-    QObject::connect(e, &QLineEdit::returnPressed, parent, [s = std::move(search)] { s(); });
+    ui::connectGuarded(e, &QLineEdit::returnPressed, parent, [s = std::move(search)] { s(); });
     return e;
 }
 

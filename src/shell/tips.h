@@ -3,12 +3,14 @@
 // set tipMsg, then show().
 #pragma once
 
+#include "platform/ui/guard.h"
+
 #include <QDateTime>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
-class TF_Tips : public QWidget {
+class TF_Tips : public QWidget, protected ui::GuardedConnections {
     Q_OBJECT
 public:
     explicit TF_Tips(QWidget* parent = nullptr);
@@ -30,6 +32,7 @@ public:
     void setWorkArea(const QRect& r) { m_work = r; }
 
 protected:
+    using ui::GuardedConnections::connect;  // slots run under the exception guard
     void showEvent(QShowEvent* e) override;
 
 private:

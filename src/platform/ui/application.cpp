@@ -1,6 +1,9 @@
 #include "platform/ui/application.h"
 
 #include "platform/os/exceptions.h"
+#include "platform/ui/guard.h"
+
+#include <stdexcept>
 
 namespace ui {
 
@@ -11,20 +14,28 @@ void Application::handleException(QObject* sender, const std::exception& e) { os
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        handleException(receiver, e);
     } catch (...) {
-        std::runtime_error unknown("unknown error");
-        handleException(receiver, unknown);
+        reportCurrentException(receiver);
     }
     return false;
+}
+
+void reportCurrentException(QObject* sender) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Application::handleException(sender, e);
+    } catch (...) {
+        const std::runtime_error unknown("unknown error");
+        Application::handleException(sender, unknown);
+    }
 }
 
 void guarded(const std::function<void()>& f) {
     try {
         f();
-    } catch (const std::exception& e) {
-        Application::handleException(nullptr, e);
+    } catch (...) {
+        reportCurrentException(nullptr);
     }
 }
 

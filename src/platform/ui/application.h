@@ -19,7 +19,8 @@ public:
 };
 
 // Runs f and hands any exception to the application's handler; for code
-// that runs outside the event loop (start-up steps).
+// that runs outside the event loop (start-up steps). Slots connect through
+// the same guard (platform/ui/guard.h).
 void guarded(const std::function<void()>& f);
 
 }  // namespace ui

@@ -1,6 +1,9 @@
-// The base of every form: F5 is OK, Esc is cancel, Enter moves to the next
+// The base of every form: slots connected by the form run under the
+// exception guard; F5 is OK, Esc is cancel, Enter moves to the next
 // control, F2 adds on list forms.
 #pragma once
+
+#include "platform/ui/guard.h"
 
 #include <QDialog>
 #include <QSize>
@@ -17,12 +20,14 @@ inline constexpr QSize kSmallScreenClient(1008, 680);
 // it there. For forms whose long pages scroll: large screens show them whole.
 void fitToScreen(QWidget* w, const QSize& wanted);
 
-class BaseDialog : public QDialog {
+// A form's connect(...) runs its slot under the exception guard.
+class BaseDialog : public QDialog, protected GuardedConnections {
     Q_OBJECT
 public:
     explicit BaseDialog(QWidget* parent = nullptr);
 
 protected:
+    using GuardedConnections::connect;
     void keyPressEvent(QKeyEvent* e) override;
     // What F5 does; the default accepts the dialog.
     virtual void okPressed() { accept(); }
