@@ -169,30 +169,6 @@ QString NextGoodsCode(const QString& classCode) {
     return code;
 }
 
-void InitGoodsClassRecord(db::Query* q) {
-    if (!q) return;
-    if (q->state() == db::Query::State::Browse) q->edit();
-    const QString key = q->field(QStringLiteral("gc_key")).asString();
-    // The row may not be stored yet: take its parent from the row itself.
-    QString code;
-    if (q->hasField(QStringLiteral("gc_pid")) && !q->field(QStringLiteral("gc_pid")).isNull())
-        code = classCodeForParent(q->field(QStringLiteral("gc_pid")).asString());
-    else
-        code = NextGoodsClassCode(key);
-    q->setField(QStringLiteral("gc_sn"), code);
-    q->setField(QStringLiteral("gc_jm"), GetPinyinInitials(q->field(QStringLiteral("gc_name")).asString()));
-    q->setField(QStringLiteral("gc_cid"), q->field(QStringLiteral("gc_key")).value());
-    q->post();
-}
-
-void RenameGoodsClassRecord(db::Query* q, const QString& newName) {
-    if (!q) return;
-    if (q->state() == db::Query::State::Browse) q->edit();
-    q->setField(QStringLiteral("gc_name"), newName);
-    q->setField(QStringLiteral("gc_jm"), GetPinyinInitials(newName));
-    q->post();
-}
-
 // ------------------------------------------------------- document numbers
 
 QString NextDocNo(const QString& table, const QString& numberColumn, const QString& prefix) {

@@ -9,10 +9,6 @@
 
 #include <QString>
 
-namespace db {
-class Query;
-}
-
 // Next master code of the main database: the largest numeric code of the
 // column plus one; "100001" when the table has no numeric code.
 QString NextCode(const QString& table, const QString& codeColumn);
@@ -28,11 +24,6 @@ QString NextMemberNo(const QString& table, const QString& numberColumn);
 QString NextGoodsClassCode(const QString& gcKey);
 // Next 8-digit goods code beginning with the class code (or class ID).
 QString NextGoodsCode(const QString& classCode);
-// On a newly appended jxc_goodsclass row: gc_sn, gc_jm (pinyin initials of
-// gc_name) and gc_cid (= gc_key); posts the row.
-void InitGoodsClassRecord(db::Query* q);
-// On a jxc_goodsclass row: gc_name and its initials gc_jm; posts the row.
-void RenameGoodsClassRecord(db::Query* q, const QString& newName);
 
 // Next document number for today / for a date "yyyy-MM-dd": prefix, the date
 // as "yymmdd" and a five-digit serial from 10001. For XS the terminal's

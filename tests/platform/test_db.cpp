@@ -82,6 +82,7 @@ TEST_F(DbLayer, LocateIgnoresCaseAndKeepsCursorWhenMissing) {
 
 TEST_F(DbLayer, AppendEditPostAndRemoveWriteThroughToTheTable) {
     db::Query q(&conn, "q");
+    q.setUpdateTable("jxc_t");
     q.open("select * from jxc_t where 1>2");
     q.append();
     q.setField("t_sn", "200001");
@@ -91,6 +92,7 @@ TEST_F(DbLayer, AppendEditPostAndRemoveWriteThroughToTheTable) {
     EXPECT_EQ(q.recordCount(), 1);
 
     db::Query r(&conn, "r");
+    r.setUpdateTable("jxc_t");
     r.open("select * from jxc_t where t_sn=?", {"200001"});
     ASSERT_EQ(r.recordCount(), 1);
     EXPECT_DOUBLE_EQ(r["t_sl"].asFloat(), 7.0);
@@ -111,6 +113,42 @@ TEST_F(DbLayer, AppendEditPostAndRemoveWriteThroughToTheTable) {
     EXPECT_EQ(r.recordCount(), 0);
     EXPECT_TRUE(conn.select("select * from jxc_t where t_sn='200001'", {}).rows.isEmpty());
     EXPECT_THROW(r.setField("t_name", "x"), db::Error);  // not in edit mode
+}
+
+// A query writes only the table it was given, whatever its statement reads
+// first: without one it refuses to post or delete and nothing changes.
+TEST_F(DbLayer, EditsGoOnlyToTheTableSetForThem) {
+    conn.exec("create table jxc_u (id INTEGER PRIMARY KEY AUTOINCREMENT, t_name TEXT)", {});
+    conn.exec("insert into jxc_u (t_name) values ('other')", {});
+    const QString sql = "select (select max(t_name) from jxc_u) as latest, t.* from jxc_t t order by t.id";
+    auto names = [&](const char* table) {
+        QStringList out;
+        for (const auto& row : conn.select(QStringLiteral("select t_name from %1 order by id").arg(table), {}).rows)
+            out << row[0].toString();
+        return out;
+    };
+    const QStringList before = names("jxc_t");
+
+    db::Query q(&conn, "q");
+    q.open(sql);
+    q.edit();
+    q.setField("t_name", "changed");
+    EXPECT_THROW(q.post(), db::Error);
+    q.cancel();
+    EXPECT_THROW(q.remove(), db::Error);
+    q.append();
+    q.setField("t_name", "new");
+    EXPECT_THROW(q.post(), db::Error);
+    q.cancel();
+    EXPECT_EQ(names("jxc_t"), before);
+    EXPECT_EQ(names("jxc_u"), QStringList{"other"});
+
+    q.setUpdateTable("jxc_t");
+    q.edit();
+    q.setField("t_name", "changed");
+    q.post();
+    EXPECT_EQ(names("jxc_t").first(), "changed");
+    EXPECT_EQ(names("jxc_u"), QStringList{"other"});
 }
 
 TEST_F(DbLayer, TransactionRollsBackUnlessCommittedAndNestsAsSavepoints) {

@@ -390,6 +390,7 @@ TEST_F(DbGridFixture, EditingWritesThroughTheQuery) {
     grid.addColumn("g_jy")->setCheckBox(true);
     grid.setQuery(&q);
     grid.setEditable(true);
+    q.setUpdateTable("jxc_goods");
     q.open("select * from jxc_goods where id <= 3 order by id");
     auto* model = grid.view()->model();
     QSignalSpy edited(&grid, &ui::DataGrid::cellEdited);

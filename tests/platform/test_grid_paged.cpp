@@ -221,6 +221,7 @@ TEST_F(PagedFixture, EditingAPagedListWritesThroughAndCountsAgain) {
     grid.setQuery(&q);
     grid.setEditable(true);
     q.setPaged(true, kWhole, kPage);
+    q.setUpdateTable("ledger");
     q.open("select * from ledger order by id");
     ASSERT_TRUE(q.paged());
 

@@ -91,26 +91,6 @@ TEST_F(Codes, GoodsClassAndGoodsCodes) {
     }
 }
 
-TEST_F(Codes, InitGoodsClassRecordKeepsUnicodeInitials) {
-    db::Query classes(MainDb());
-    db::Query* q = &classes;
-    q->open(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
-    q->append();
-    q->setField(QStringLiteral("gc_name"), QStringLiteral("中药𠀋ß"));
-    q->setField(QStringLiteral("gc_pid"), 2);
-    q->setField(QStringLiteral("gc_key"), 7);
-    InitGoodsClassRecord(q);
-    EXPECT_EQ(scalar(QStringLiteral("select gc_sn from jxc_goodsclass where gc_key = 7")), QStringLiteral("1000100"));
-    EXPECT_EQ(scalar(QStringLiteral("select gc_cid from jxc_goodsclass where gc_key = 7")), QStringLiteral("7"));
-    const QString jm = scalar(QStringLiteral("select gc_jm from jxc_goodsclass where gc_key = 7"));
-    EXPECT_TRUE(jm.startsWith(QStringLiteral("ZY"))) << jm.toStdString();
-    EXPECT_FALSE(jm.contains(QLatin1Char('?'))) << jm.toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("select gc_name from jxc_goodsclass where gc_key = 7")), QStringLiteral("中药𠀋ß"));
-
-    RenameGoodsClassRecord(q, QStringLiteral("西药"));
-    EXPECT_EQ(scalar(QStringLiteral("select gc_jm from jxc_goodsclass where gc_key = 7")), QStringLiteral("XY"));
-}
-
 // Document numbers across prefixes, dates and the tables scanned always.
 TEST_F(Codes, DocumentNumbers) {
     struct Case {

@@ -172,7 +172,7 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
 namespace {
 [[noreturn]] void notConnected() { throw Error(QStringLiteral("Operation is not allowed when the connection is closed.")); }
 
-// Booleans are stored as 0/1 like the original yes/no columns.
+// Booleans are stored as 0/1, the way the yes/no columns hold them.
 QVariantList boolsAsNumbers(const QVariantList& params) {
     QVariantList out = params;
     for (QVariant& v : out)
@@ -869,12 +869,8 @@ void Query::setUpdateTable(const QString& table, const QString& keyField) {
 }
 
 QString Query::updateTable() const {
-    if (!m_table.isEmpty()) return m_table;
-    static const QRegularExpression re(QStringLiteral(R"(\bfrom\s+\[?([A-Za-z_][A-Za-z0-9_]*)\]?)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    auto m = re.match(m_sql);
-    if (!m.hasMatch()) throw Error(QStringLiteral("%1: cannot tell which table to update").arg(m_name));
-    return m.captured(1);
+    if (m_table.isEmpty()) throw Error(QStringLiteral("%1: no table set to update").arg(m_name));
+    return m_table;
 }
 
 void Query::append() {
