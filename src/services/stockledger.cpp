@@ -2,6 +2,7 @@
 
 #include "services/purchaseline.h"
 
+#include "platform/format/rounding.h"
 #include "services/context.h"
 #include "services/posting_internal.h"
 #include "services/posting_sql.h"
@@ -12,13 +13,7 @@
 
 using namespace posting;
 
-double RoundToDecimals(double x, int decimals) {
-    if (decimals < 0) decimals = 0;
-    if (decimals > 12) decimals = 12;
-    const double scale = std::pow(10.0, decimals);
-    const double r = std::round((x + 0.000000001) * scale) / scale;
-    return r == 0 ? 0.0 : r;  // no negative zero
-}
+double RoundToDecimals(double x, int decimals) { return numbers::roundStored(x, decimals); }
 
 // ------------------------------------------------------------- movement kinds
 

@@ -11,8 +11,8 @@
 
 #include <QString>
 
-// Rounds half away from zero to `decimals` places after adding 0.000000001
-// (the system's one rounding rule).
+// What is stored is rounded by this: half away from zero to `decimals`
+// places after adding 0.000000001 (numbers::roundStored).
 double RoundToDecimals(double x, int decimals);
 
 // ------------------------------------------------------------- movement kinds

@@ -1,5 +1,8 @@
 // Number and date patterns of grid cells and footers.
 #include "platform/format/gridformat.h"
+#include "platform/format/rounding.h"
+#include "platform/report/report.h"
+#include "support/halves.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -30,10 +33,7 @@ TEST(GridFormat, NumberPatterns) {
         {"#;-#", 0, ""},
         {"#;-#", 7, "7"},
         {"#;-#", -7, "-7"},
-        // rounding half away from zero at 15 digits
-        {"0.00", 1.005, "1.01"},
-        {"0.00", 2.675, "2.68"},
-        {"0.00", -2.675, "-2.68"},
+        // rounding half away from zero at 15 digits (and the table of halves below)
         {"0", 0.5, "1"},
         {"0", -0.5, "-1"},
         {"0.00", -0.001, "0.00"},  // rounds to zero: no sign
@@ -55,6 +55,22 @@ TEST(GridFormat, NumberPatterns) {
     for (const Case& c : cases)
         EXPECT_EQ(formatFloat(QString::fromUtf8(c.pattern), c.value), QString::fromUtf8(c.expected))
             << c.pattern << " " << c.value;
+}
+
+// Grids and reports show a value on a half alike, whichever of their
+// formats shows it.
+TEST(GridFormat, GridsAndReportsShowHalvesAlike) {
+    for (const Half& h : kHalves) {
+        const QString shown = QString::fromLatin1(h.shown);
+        const QString text = QString::number(h.value, 'g', 17);
+        EXPECT_EQ(formatFloat("0.00", h.value), shown) << h.value;
+        EXPECT_EQ(displayText(QVariant(h.value), "#,0.00;-#,0.00"), shown) << h.value;
+        EXPECT_EQ(displayText(QVariant(text), "0.00"), shown) << h.value << " as text";
+        EXPECT_EQ(report::formatValue(text, "%2.2f"), shown) << h.value << " in a report";
+        EXPECT_EQ(report::formatValue(text, "#,##0.00"), shown) << h.value << " in a report";
+        EXPECT_EQ(numbers::shownFixed(h.value, 2, true), shown) << h.value;
+        EXPECT_DOUBLE_EQ(numbers::roundShown(h.value, 2), shown.toDouble()) << h.value;
+    }
 }
 
 TEST(GridFormat, DatePatternsAndCellValues) {

@@ -2,6 +2,10 @@
 // pre-audit checks.
 #include "test_posting_fixture.h"
 
+#include "platform/format/rounding.h"
+#include "services/purchaseline.h"
+#include "support/halves.h"
+
 using namespace posting_test;
 
 namespace {
@@ -51,6 +55,21 @@ TEST(PostingRounding, HalfAwayFromZeroAfterTheNudge) {
     } cases[] = {{2.005, 2, 2.01}, {2.004, 2, 2.0}, {1.5, 0, 2}, {-1.5, 0, -1}, {6.1363636, 2, 6.14},
                  {0.125, 2, 0.13}, {-0.126, 2, -0.13}, {123.4567891, 6, 123.456789}};
     for (const C& c : cases) EXPECT_DOUBLE_EQ(RoundToDecimals(c.x, c.n), c.want) << c.x << " to " << c.n;
+}
+
+// The halves are stored by one rule: rounded in code, rounded in the SQL the
+// stock tools write, and as the price of a confirmed purchase line.
+TEST_F(LedgerTest, HalvesAreStoredByOneRule) {
+    for (const Half& h : kHalves) {
+        EXPECT_DOUBLE_EQ(RoundToDecimals(h.value, 2), h.stored) << h.value;
+        const auto r = posting::Sel(QStringLiteral("select ") + numbers::roundStoredSql(QStringLiteral("?"), 2) +
+                                        QStringLiteral(" as v"),
+                                    {h.value});
+        EXPECT_DOUBLE_EQ(r.d(0, "v"), h.stored) << h.value << " in SQL";
+        const PurchaseLine line = ConfirmLine({.price = h.value, .taxPrice = h.value, .total = 1}, LineDecimals{2, 2, true});
+        EXPECT_DOUBLE_EQ(line.dj, h.stored) << h.value << " as a price";
+        EXPECT_DOUBLE_EQ(line.taxdj, h.stored) << h.value << " as a price with tax";
+    }
 }
 
 // The worked example: opening 10 at 5.00; receipt, sale, partial and full return.

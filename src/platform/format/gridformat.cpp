@@ -1,5 +1,7 @@
 #include "platform/format/gridformat.h"
 
+#include "platform/format/rounding.h"
+
 #include "platform/db/db.h"
 
 #include <QLocale>
@@ -96,62 +98,9 @@ Section parseSection(const QString& s) {
     return sec;
 }
 
-// |value| rounded half away from zero to `decimals` places, taken at 15
-// significant digits: the integer digits (no leading zeros, "" for zero) and
-// exactly `decimals` fraction digits.
-void decimalDigits(double value, int decimals, QString& intPart, QString& fracPart) {
-    value = std::fabs(value);
-    intPart.clear();
-    fracPart.clear();
-    if (!std::isfinite(value) || value == 0.0) {
-        fracPart = QString(decimals, QLatin1Char('0'));
-        return;
-    }
-    // d.dddddddddddddde+XX
-    const QString e = QString::number(value, 'e', 14);
-    const int ePos = e.indexOf(QLatin1Char('e'));
-    QString digits = e.left(ePos);
-    digits.remove(QLatin1Char('.'));
-    const int exp = e.mid(ePos + 1).toInt();
-    // Place the digits on a decimal grid: position p (0-based from the left of
-    // `all`) with `intLen` digits before the point.
-    int intLen = exp + 1;
-    QString all = digits;
-    if (intLen <= 0) {
-        all = QString(-intLen, QLatin1Char('0')) + all;
-        intLen = 0;
-    } else if (intLen > all.size()) {
-        all += QString(intLen - all.size(), QLatin1Char('0'));
-    }
-    const int keep = intLen + decimals;
-    if (all.size() < keep) all += QString(keep - all.size(), QLatin1Char('0'));
-    bool roundUp = all.size() > keep && all.at(keep) >= QLatin1Char('5');
-    all.truncate(keep);
-    if (roundUp) {
-        int i = keep - 1;
-        for (; i >= 0; --i) {
-            if (all[i] == QLatin1Char('9')) {
-                all[i] = QLatin1Char('0');
-            } else {
-                all[i] = QChar(all[i].unicode() + 1);
-                break;
-            }
-        }
-        if (i < 0) {
-            all.prepend(QLatin1Char('1'));
-            ++intLen;
-        }
-    }
-    intPart = all.left(intLen);
-    fracPart = all.mid(intLen);
-    int nz = 0;
-    while (nz < intPart.size() && intPart[nz] == QLatin1Char('0')) ++nz;
-    intPart = intPart.mid(nz);
-}
-
 QString applySection(const Section& sec, double value, bool withSign) {
     QString intDigits, frac;
-    decimalDigits(value, sec.maxFrac, intDigits, frac);
+    numbers::shownDigits(value, sec.maxFrac, intDigits, frac);
     if (intDigits.size() < sec.minInt) intDigits = QString(sec.minInt - intDigits.size(), QLatin1Char('0')) + intDigits;
     while (frac.size() > sec.minFrac && frac.endsWith(QLatin1Char('0'))) frac.chop(1);
 
@@ -202,7 +151,7 @@ QString applySection(const Section& sec, double value, bool withSign) {
 
 bool roundsToZero(double value, int decimals) {
     QString i, f;
-    decimalDigits(value, decimals, i, f);
+    numbers::shownDigits(value, decimals, i, f);
     if (!i.isEmpty()) return false;
     for (QChar c : f)
         if (c != QLatin1Char('0')) return false;

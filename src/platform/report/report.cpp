@@ -1,5 +1,6 @@
 #include "platform/report/report.h"
 
+#include "platform/format/rounding.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "platform/report/textlayout.h"
@@ -74,38 +75,6 @@ bool readNumber(const QString& text, double* out) {
     return false;
 }
 
-// Rounds half away from zero at `decimals` places (the system's rule, with the
-// small nudge that keeps 2.675 from becoming 2.67).
-double roundAway(double v, int decimals) {
-    const double p = std::pow(10.0, decimals);
-    const double nudged = v + (v >= 0 ? 1e-9 : -1e-9);
-    return std::trunc(nudged * p + (nudged >= 0 ? 0.5 : -0.5)) / p;
-}
-
-QString groupThousands(const QString& digits) {
-    QString out;
-    int n = digits.size();
-    for (int i = 0; i < n; ++i) {
-        out += digits[i];
-        int left = n - i - 1;
-        if (left > 0 && left % 3 == 0) out += QLatin1Char(',');
-    }
-    return out;
-}
-
-QString fixed(double v, int decimals, bool grouping) {
-    const double r = roundAway(v, decimals);
-    QString s = QString::number(std::fabs(r), 'f', decimals);
-    if (grouping) {
-        int dot = s.indexOf(QLatin1Char('.'));
-        QString ip = dot < 0 ? s : s.left(dot);
-        QString fp = dot < 0 ? QString() : s.mid(dot);
-        s = groupThousands(ip) + fp;
-    }
-    const bool neg = r < 0 && s.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    return neg ? QLatin1Char('-') + s : s;
-}
-
 QDateTime readDateTime(const QString& text) {
     const QString t = text.trimmed();
     static const char* const fmts[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd H:mm:ss", "yyyy-MM-ddTHH:mm:ss",
@@ -135,8 +104,8 @@ QString formatValue(const QString& value, const QString& format) {
         if (conv == QLatin1Char('s')) return value;
         if (!readNumber(value, &d)) return value;
         int prec = m.captured(3).isEmpty() ? 2 : m.captured(3).toInt();
-        if (conv == QLatin1Char('d')) return fixed(d, 0, false);
-        return fixed(d, prec, conv == QLatin1Char('n') || conv == QLatin1Char('m'));
+        if (conv == QLatin1Char('d')) return numbers::shownFixed(d, 0, false);
+        return numbers::shownFixed(d, prec, conv == QLatin1Char('n') || conv == QLatin1Char('m'));
     }
     static const QRegularExpression numPattern(QStringLiteral("^([^#0,.;]*)([#0,]*)(?:\\.([#0]+))?([^#0,.;]*)(;.*)?$"));
     const auto m = numPattern.match(format);
@@ -145,7 +114,7 @@ QString formatValue(const QString& value, const QString& format) {
         const QString prefix = m.captured(1), suffix = m.captured(4);
         const int decimals = m.captured(3).size();
         const bool grouping = m.captured(2).contains(QLatin1Char(','));
-        QString body = fixed(d, decimals, grouping);
+        QString body = numbers::shownFixed(d, decimals, grouping);
         // Optional decimals ("#") drop trailing zeros.
         const QString dec = m.captured(3);
         if (!dec.isEmpty() && dec.contains(QLatin1Char('#')) && body.contains(QLatin1Char('.'))) {
@@ -524,11 +493,11 @@ private:
             sum += d;
             ++n;
         }
-        if (fn == QLatin1String("SUM")) return plainNumber(roundAway(sum, 8));
+        if (fn == QLatin1String("SUM")) return plainNumber(numbers::roundShown(sum, 8));
         if (n == 0) return QString();
         if (fn == QLatin1String("MIN")) return plainNumber(mn);
         if (fn == QLatin1String("MAX")) return plainNumber(mx);
-        return plainNumber(roundAway(sum / n, 8));  // AVG
+        return plainNumber(numbers::roundShown(sum / n, 8));  // AVG
     }
 
     QString evaluate(const QString& exprIn, const Band& band) {

@@ -190,8 +190,4 @@ const QStringList& ComparisonOperators() {
 
 bool IsComparisonOperator(const QString& op) { return ComparisonOperators().contains(op); }
 
-QString SqlRound(const QString& expr, int decimals) {
-    return QStringLiteral("round((%1) + 0.000000001, %2)").arg(expr).arg(qBound(0, decimals, 12));
-}
-
 }  // namespace stock

@@ -105,9 +105,6 @@ QString AllOf(const QStringList& conditions);
 const QStringList& ComparisonOperators();
 bool IsComparisonOperator(const QString& op);
 
-// Rounding written into SQL: the system's rule (a hair added, then half away
-// from zero) on `expr` to `decimals` places.
-QString SqlRound(const QString& expr, int decimals);
 
 // g_kc of the goods item := the sum of its kc_sl over all warehouses, when
 // they differ; the number of goods rows changed.

@@ -1,5 +1,7 @@
 #include "services/stocktools/stockqueries.h"
 
+#include "platform/format/rounding.h"
+
 #include "services/context.h"
 #include "services/posting_sql.h"
 #include "data/dbo.h"
@@ -41,10 +43,10 @@ Statement CurrentStockStatement(const CurrentStockFilter& f) {
     const QString scope = WarehouseCondition(QStringLiteral("k.ck_sn"), f.warehouse, joinParams);
     const QString cost =
         all ? QStringLiteral("case when abs(sum(coalesce(k.kc_zsl,0))) > %1 then %2 else g.g_pjjj end")
-                  .arg(tolerance(), SqlRound(QStringLiteral("abs(sum(coalesce(k.kc_zsl,0)*coalesce(k.kc_cbj,0)) * 1.0 / "
+                  .arg(tolerance(), numbers::roundStoredSql(QStringLiteral("abs(sum(coalesce(k.kc_zsl,0)*coalesce(k.kc_cbj,0)) * 1.0 / "
                                                             "sum(coalesce(k.kc_zsl,0)))"),
                                              pd))
-            : SqlRound(QStringLiteral("coalesce(max(k.kc_cbj),0)"), pd);
+            : numbers::roundStoredSql(QStringLiteral("coalesce(max(k.kc_cbj),0)"), pd);
     QString inner = QStringLiteral("select g.g_sn, min(g.id) gid, g.g_sj, g.g_zhxs, sum(coalesce(k.kc_sl,0)) kcsl, "
                                    "sum(coalesce(k.kc_zsl,0)) kczsl, sum(coalesce(k.kc_xssl,0)) xssl, ") +
                     cost +
@@ -85,8 +87,8 @@ Statement CurrentStockStatement(const CurrentStockFilter& f) {
                            "coalesce(s.g_sj,0)*s.kcsl xszje, %1 kczje, g.g_jc, g.dw_name, g.gg_name, g.color_name, "
                            "g.hj_name, g.g_sccs, g.g_jy, g.dw_name2, case when coalesce(s.g_zhxs,0)<>0 then %2 end fzkc, "
                            "s.g_zhxs, g.g_bz, g.g_zdkc from (")
-                .arg(SqlRound(QStringLiteral("coalesce(s.cbjj,0)*s.kcsl"), ad),
-                     SqlRound(QStringLiteral("s.kcsl*1.0/s.g_zhxs"), qd)) +
+                .arg(numbers::roundStoredSql(QStringLiteral("coalesce(s.cbjj,0)*s.kcsl"), ad),
+                     numbers::roundStoredSql(QStringLiteral("s.kcsl*1.0/s.g_zhxs"), qd)) +
             inner + QStringLiteral(") s left join jxc_goods g on g.id=s.gid");
     return s;
 }
