@@ -192,9 +192,9 @@ class PageCache;
 // What a footer or a report asks of a list's rows.
 enum class Aggregate { Count, Sum, Average, Min, Max };
 
-// Stand-in for the query objects of the original data module: statement
-// text, bound values, a result set and a cursor; rows can be appended,
-// edited, posted and deleted where the statement reads one table.
+// A query: statement text, bound values, a result set and a cursor; rows
+// can be appended, edited, posted and deleted in the table set with
+// setUpdateTable.
 //
 // Lists over large tables: with paged reading on (grids switch it on), a
 // result of more rows than `wholeUpTo` is not held in memory. open() reads
@@ -269,8 +269,9 @@ public:
         return m_rs;
     }
 
-    // Editing through the query. The table is taken from the statement
-    // ("select ... from <table> ...") unless set; rows are keyed by "id".
+    // Editing through the query: only the table set here is written (a
+    // query without one refuses to post or delete); rows are keyed by
+    // keyField.
     void setUpdateTable(const QString& table, const QString& keyField = QStringLiteral("id"));
     void append();
     void edit();

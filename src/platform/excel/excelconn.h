@@ -24,11 +24,12 @@ public:
     ExcelConnection();
     ~ExcelConnection() override;
 
-    // Sets the file; connection happens at first use, as with the original.
+    // Sets the file; the workbook is opened at first use.
     void setFile(const QString& fileName);
     QString file() const { return m_file; }
     Provider provider() const { return m_provider; }
-    // The connection text the original provider would have been given.
+    // The connection text for the file, naming the reader its extension
+    // selects.
     QString connectionString() const;
 
     void connect();  // throws db::Error for a missing, locked or unreadable file
