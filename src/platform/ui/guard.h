@@ -69,13 +69,22 @@ auto guardedSlot(Slot slot) {
 
 // QObject::connect with the slot under the guard: `slot` is a callable or a
 // member function of `context` (the object whose life bounds the
-// connection). Unique connections are Qt's for member functions only, so
-// they cannot be asked for here.
+// connection). Qt tells unique connections apart by their member function
+// only, so a unique connection is left to Qt as asked, unguarded (an
+// exception from it that reaches the event loop still ends at the
+// application's handler).
 template <class Signal, class Slot>
 QMetaObject::Connection connectGuarded(const typename QtPrivate::FunctionPointer<Signal>::Object* sender,
                                        Signal signal, const QObject* context, Slot slot,
                                        Qt::ConnectionType type = Qt::AutoConnection) {
-    Q_ASSERT(!(type & Qt::UniqueConnection));
+    if (type & Qt::UniqueConnection) {
+        if constexpr (std::is_member_function_pointer_v<Slot>)
+            return QObject::connect(sender, signal,
+                                    static_cast<const typename QtPrivate::FunctionPointer<Slot>::Object*>(context),
+                                    slot, type);
+        else
+            return QObject::connect(sender, signal, context, std::move(slot), type);
+    }
     if constexpr (std::is_member_function_pointer_v<Slot>) {
         using R = typename QtPrivate::FunctionPointer<Slot>::Object;
         auto* receiver = const_cast<R*>(static_cast<const R*>(context));
