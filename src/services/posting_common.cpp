@@ -39,6 +39,7 @@ const DocTable* DocTableOf(const QString& code) {
         {"HH", "jxc_khjh", "gl_djh", "jh_status", "jh_checker", "jh_chkrq"},
         {"SK", "jxc_ysyfk_dj", "gl_djh", "k_check", "k_checker", "k_chkrq"},
         {"FK", "jxc_ysyfk_dj", "gl_djh", "k_check", "k_checker", "k_chkrq"},
+        {"RK", "jxc_rkd", "gl_djh", "rk_status", "rk_checker", "rk_chkrq"},
     };
     for (const DocTable& t : kTables)
         if (code.compare(QLatin1String(t.code), Qt::CaseInsensitive) == 0) return &t;

@@ -407,6 +407,7 @@ QString CheckBatchStock(const QString& docNo, const QString& warehouse, const QS
         {"CJ", "jxc_jhsp", "j_sn", "jh_zsl", "出库"},   {"CT", "jxc_thsp", "gl_djh", "th_zsl", "退货"},
         {"XS", "jxc_lsxssp", "gl_djh", "ls_zsl", "销售"}, {"XT", "jxc_xsthsp", "gl_djh", "th_zsl", "出库"},
         {"DB", "jxc_dbsp", "gl_djh", "db_zsl", "出库"},   {"JH", "jxc_khjhsp", "gl_djh", "jh_sl", "出库"},
+        {"RK", "jxc_rksp", "gl_djh", "rk_zsl", "出库"},
     };
     const KindDef* def = nullptr;
     for (const auto& d : defs)
