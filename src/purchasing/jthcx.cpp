@@ -1,0 +1,318 @@
+#include "purchasing/jthcx.h"
+
+#include "forms/formregistry.h"
+#include "platform/ui/msgbox.h"
+#include "purchasing/purchasekinds.h"
+#include "services/context.h"
+#include "services/docentry.h"
+#include "services/goodsreceipt.h"
+#include "services/svcdb.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+TF_Jthcx* F_Jthcx = nullptr;
+REGISTER_FORM(TF_Jthcx, F_Jthcx);
+
+namespace {
+
+using K = forms::QueryFormBase::Kind;
+using C = forms::QueryFormBase::Column;
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// The line columns the three views share, after their own leading ones.
+QVector<C> lineColumns() {
+    return {{S("g_sn"), S("商品编号"), 80},        {S("g_name"), S("商品名称"), 140},
+            {S("gl_dj"), S("单价"), 70, K::Price}, {S("gl_sl"), S("数量"), 60, K::Qty, true},
+            {S("gl_je"), S("金额"), 80, K::Amount, true}, {S("gl_tax"), S("税率"), 50, K::Qty},
+            {S("gl_taxdj"), S("含税单价"), 70, K::Price}, {S("gl_taxje"), S("税额"), 70, K::Amount, true},
+            {S("gl_zje"), S("总金额"), 80, K::Amount, true}, {S("dw_name"), S("单位"), 50},
+            {S("gg_name"), S("规格型号"), 80},    {S("color_name"), S("批准文号"), 100}};
+}
+
+// Both ends of the period included, whatever time a date text carries.
+QString dayEnd(const QString& to) { return to + S(" 23:59:59"); }
+
+// With operators bound to warehouses, the rows of their warehouses only.
+QString scopeCondition(const QString& col, QVariantList& params) {
+    if (cs_cgyh != QLatin1String("1") || CurrentRoleCode == kAdminRoleCode) return {};
+    params << CurrentOperatorCode;
+    return S(" and ") + col + S(" in (select ck_sn from jxc_ckxx where instr(coalesce(ck_asn,''), ?)>0)");
+}
+
+// "col1 like ? escape '\' or col2 like ? ..." for a non-empty search.
+QString searchCondition(const QStringList& cols, const QString& text, QVariantList& params) {
+    if (text.isEmpty()) return {};
+    QStringList parts;
+    for (const QString& c : cols) {
+        parts << S("coalesce(") + c + S(",'') like ? escape '\\'");
+        params << LikeContainsPattern(text);
+    }
+    return S(" and (") + parts.join(S(" or ")) + S(")");
+}
+
+}  // namespace
+
+TF_Jthcx::Views TF_Jthcx::makeViews() {
+    Views v;
+    v.documents = {{S("djh"), S("单据号"), 110},          {S("rq"), S("开单日期"), 80},
+                   {S("ghs_name"), S("供货商名称"), 140}, {S("ck_name"), S("仓库名称"), 80},
+                   {S("yfje"), S("应付金额"), 80, K::Amount, true}, {S("sfje"), S("实付金额"), 80, K::Amount, true},
+                   {S("wfje"), S("欠款金额"), 80, K::Amount, true}, {S("hkje"), S("付款金额"), 80, K::Amount, true},
+                   {S("yhje"), S("优惠金额"), 80, K::Amount, true}, {S("gtype"), S("单据类型"), 70},
+                   {S("j_yf"), S("运费"), 60, K::Amount, true},      {S("j_bzf"), S("包装费"), 60, K::Amount, true},
+                   {S("j_yffs"), S("付费方式"), 70},                {S("ht_sn"), S("合同编号"), 70},
+                   {S("checker"), S("审核人"), 70},                 {S("chkrq"), S("审核日期"), 80},
+                   {S("u_name"), S("经办人"), 70},                  {S("a_name"), S("操作员"), 70},
+                   {S("j_sn2"), S("原始单号"), 90},                 {S("dnote"), S("备注"), 150}};
+    v.documentLines = lineColumns();
+    v.documentLines.insert(4, {S("gl_dzl"), S("打折率"), 50, K::Qty});
+    v.documentLines += {{S("t_ph"), S("产品批号"), 80}, {S("t_scrq"), S("生产日期"), 80},
+                        {S("t_yxq"), S("有效期至"), 80}, {S("a_name"), S("操作员"), 70}, {S("gl_bz"), S("备注"), 120}};
+    v.summary = {{S("g_sn"), S("商品编号"), 80},         {S("g_name"), S("商品名称"), 140},
+                 {S("dw_name"), S("单位"), 50},          {S("sl"), S("数量"), 70, K::Qty, true},
+                 {S("je"), S("金额"), 80, K::Amount, true}, {S("taxje"), S("税额"), 70, K::Amount, true},
+                 {S("zje"), S("总金额"), 80, K::Amount, true}, {S("g_kc"), S("库存数量"), 70, K::Qty},
+                 {S("gg_name"), S("规格型号"), 80},      {S("color_name"), S("批准文号"), 100},
+                 {S("gc_name"), S("商品类别"), 80},      {S("g_bz"), S("备注"), 120}};
+    v.summaryLines = {{S("ghs_name"), S("供货商名称"), 140}, {S("rq"), S("开单日期"), 80}, {S("djh"), S("单据号"), 110}};
+    v.summaryLines += lineColumns();
+    v.summaryLines += {{S("gc_name"), S("商品类别"), 80}, {S("ck_name"), S("仓库名称"), 80},
+                       {S("gl_checker"), S("审核人"), 70}, {S("gl_chkrq"), S("审核日期"), 80},
+                       {S("u_name"), S("经办人"), 70},    {S("t_ph"), S("产品批号"), 80},
+                       {S("t_scrq"), S("生产日期"), 80},  {S("t_yxq"), S("有效期至"), 80}};
+    v.detail = {{S("rq"), S("开单日期"), 80}, {S("djh"), S("单据号"), 110}};
+    v.detail += lineColumns();
+    v.detail += {{S("gc_name"), S("商品类别"), 80}, {S("ck_name"), S("仓库"), 80},
+                 {S("gl_checker"), S("审核人"), 70}, {S("gl_chkrq"), S("审核日期"), 80},
+                 {S("u_name"), S("经办人"), 70},    {S("ghs_name"), S("供货商名称"), 140},
+                 {S("gl_djh2"), S("原始单号"), 90}, {S("t_ph"), S("产品批号"), 80},
+                 {S("t_scrq"), S("生产日期"), 80},  {S("gl_bz"), S("商品备注"), 100},
+                 {S("gl_note"), S("单据备注"), 120}, {S("t_yxq"), S("有效期"), 80}};
+    v.documentsTitle = S("采购进货单据表");
+    v.summaryTitle = S("商品采购进货汇总表");
+    v.detailTitle = S("商品采购进货明细表");
+    v.startPeriod = ui::PeriodPreset::LastMonth;
+    return v;
+}
+
+TF_Jthcx::TF_Jthcx(QWidget* parent)
+    : documents::DocumentQueryForm(parent, S("TF_Jthcx"), S("进退货查询"), makeViews()) {
+    comDateField = new QComboBox(this);
+    comDateField->setObjectName(S("comDateField"));
+    comDateField->addItems({S("开单日期"), S("审核日期")});
+    QHBoxLayout* tools = toolbarRow();
+    int at = 0;
+    auto add = [&](QWidget* w) { tools->insertWidget(at++, w); };
+    btnPay = new QPushButton(S("采购付款"), this);
+    btnPay->setObjectName(S("btnPay"));
+    btnWholeReturn = new QPushButton(S("整单退货"), this);
+    btnWholeReturn->setObjectName(S("btnZdth"));
+    btnFilter = new QPushButton(S("数据过滤"), this);
+    btnFilter->setObjectName(S("btnFilter"));
+    auto* menu = new QMenu(btnFilter);
+    const struct {
+        const char* caption;
+        const char* kind;
+    } filters[] = {{"所有单据(&W)", ""}, {"进货单(&X)", "cj"}, {"退货单(&Y)", "ct"}, {nullptr, nullptr},
+                   {"欠款单据查询(&Z)", "qk"}};
+    for (const auto& f : filters) {
+        if (!f.caption) {
+            menu->addSeparator();
+            continue;
+        }
+        const QString kind = S(f.kind);
+        menu->addAction(S(f.caption), this, [this, kind] { setDocKind(kind); });
+    }
+    btnFilter->setMenu(menu);
+    // After "查询(F2)" and "查看单据", before the un-audits.
+    at = 2;
+    add(btnPay);
+    add(btnWholeReturn);
+    add(btnFilter);
+    add(new QLabel(S("查询日期："), this));
+    add(comDateField);
+    connect(btnPay, &QPushButton::clicked, this, [this] { btnPayClick(); });
+    connect(btnWholeReturn, &QPushButton::clicked, this, [this] { btnWholeReturnClick(); });
+    connect(comDateField, &QComboBox::currentIndexChanged, this, [this] { btnSearchClick(); });
+}
+
+void TF_Jthcx::onActivate() {
+    m_kind.clear();
+    btnPay->setVisible(IsTrue(cs_barunique));
+    btnWholeReturn->setEnabled(HasPermission(S("cggl"), 2));
+    btn_UnChk->setEnabled(HasPermission(S("cggl"), 10) || HasPermission(S("cggl"), 11));
+    btn_UnChkAll->setEnabled(HasPermission(S("cggl"), 10) && HasPermission(S("cggl"), 11));
+    btn_Prin->setEnabled(MayViewCostPrice);
+    documents::DocumentQueryForm::onActivate();
+}
+
+void TF_Jthcx::setDocKind(const QString& kind) {
+    m_kind = kind;
+    btnSearchClick();
+}
+
+void TF_Jthcx::setAdvanced(const Advanced& a) {
+    m_adv = a;
+    if (m_adv.warehouse == QLatin1String("-1")) m_adv.warehouse.clear();
+    btnSearchClick();
+}
+
+bool TF_Jthcx::byAuditDate() const { return comDateField->currentIndex() == 1; }
+
+forms::QuerySource TF_Jthcx::documentsStatement(const Criteria& c) const {
+    QVariantList p;
+    QStringList parts;
+    if (m_kind != QLatin1String("ct"))
+        parts << S("select h.j_sn djh, h.ghs_sn, h.ck_sn, h.j_jhrq rq, h.j_yfje yfje, h.j_sfje sfje, "
+                   "coalesce(h.j_yfje,0)-coalesce(h.j_sfje,0)-coalesce(h.j_yhje,0)-coalesce(h.j_hkje,0) wfje, "
+                   "h.j_yhje yhje, '采购进货' gtype, h.u_sn, h.j_note dnote, h.a_name, h.j_sn2, h.j_th, '1' dsort, "
+                   "h.ht_sn, h.j_checker checker, h.j_chkrq chkrq, h.j_hkje hkje, h.j_yf, h.j_bzf, h.j_yffs "
+                   "from jxc_jhd h where h.j_status=1");
+    if (m_kind != QLatin1String("cj"))
+        parts << S("select h.gl_djh djh, h.ghs_sn, h.ck_sn, h.th_thrq rq, h.th_yfje yfje, h.th_sfje sfje, "
+                   "coalesce(h.th_yfje,0)-coalesce(h.th_sfje,0)-coalesce(h.th_hkje,0) wfje, 0 yhje, '采购退货' gtype, "
+                   "h.u_sn, h.th_note dnote, h.a_name, '' j_sn2, '' j_th, '2' dsort, '' ht_sn, h.th_checker checker, "
+                   "h.th_chkrq chkrq, h.th_hkje hkje, 0 j_yf, 0 j_bzf, '' j_yffs "
+                   "from jxc_thd h where h.th_status=1");
+    const QString date = byAuditDate() ? S("d.chkrq") : S("d.rq");
+    QString sql = S("select d.*, g.ghs_name, u.u_name, k.ck_name from (") + parts.join(S(" union all ")) +
+                  S(") d left join jxc_ghsxx g on g.ghs_sn=d.ghs_sn left join jxc_user u on u.u_sn=d.u_sn "
+                    "left join jxc_ckxx k on k.ck_sn=d.ck_sn where ") +
+                  date + S(">=? and ") + date + S("<=?");
+    p << c.from << dayEnd(c.to);
+    sql += searchCondition({S("d.ghs_sn"), S("g.ghs_name"), S("g.ghs_jm"), S("d.djh"), S("d.j_sn2"), S("d.dnote")},
+                           c.search, p);
+    if (m_kind == QLatin1String("qk")) sql += S(" and d.wfje>0.000001");
+    if (!m_adv.warehouse.isEmpty()) {
+        sql += S(" and d.ck_sn=?");
+        p << m_adv.warehouse;
+    }
+    if (!m_adv.operatorName.isEmpty()) {
+        sql += S(" and d.a_name=?");
+        p << m_adv.operatorName;
+    }
+    sql += scopeCondition(S("d.ck_sn"), p);
+    const QString dir = c.descending ? S(" desc") : QString();
+    sql += S(" order by ") + date + dir + S(", d.dsort, d.djh") + dir;
+    return {sql, p};
+}
+
+forms::QuerySource TF_Jthcx::documentLinesStatement(const QString& no) const {
+    return {S("select * from jxc_goodslist where gl_djh=? order by id"), {no}};
+}
+
+QString TF_Jthcx::ledgerWhere(const Criteria& c, QVariantList& p, bool summarySearch) const {
+    QString w;
+    if (m_kind == QLatin1String("cj") || m_kind == QLatin1String("ct")) {
+        w = S("l.gl_flag=?");
+        p << m_kind;
+    } else {
+        w = S("l.gl_flag in ('cj','ct')");
+    }
+    const QString date = byAuditDate() ? S("l.gl_chkrq") : S("l.gl_kdrq");
+    w += S(" and ") + date + S(">=? and ") + date + S("<=?");
+    p << c.from << dayEnd(c.to);
+    const QStringList cols = summarySearch
+                                 ? QStringList{S("l.gl_djh"), S("p.ghs_name"), S("p.ghs_jm"), S("l.ghs_sn"), S("l.gl_note")}
+                                 : QStringList{S("l.gl_djh"), S("p.ghs_name"), S("l.gl_note")};
+    w += searchCondition(cols, c.search, p);
+    if (!m_adv.warehouse.isEmpty()) {
+        w += S(" and l.ck_sn=?");
+        p << m_adv.warehouse;
+    }
+    if (!m_adv.operatorName.isEmpty()) {
+        w += S(" and l.a_name=?");
+        p << m_adv.operatorName;
+    }
+    if (!m_adv.classPrefix.isEmpty()) {
+        w += S(" and g.gc_sn like ? escape '\\'");
+        p << LikeContainsPattern(m_adv.classPrefix).mid(1);  // a prefix: no leading %
+    }
+    w += scopeCondition(S("l.ck_sn"), p);
+    return w;
+}
+
+forms::QuerySource TF_Jthcx::summaryStatement(const Criteria& c) const {
+    QVariantList p;
+    const QString where = ledgerWhere(c, p, true);
+    return {S("select g.id, g.g_sn, g.g_name, g.dw_name, g.g_kc, g.gg_name, g.color_name, g.g_sccs, g.g_bz, "
+              "gc.gc_name, s.sl, s.zje, s.je, s.taxje from (select l.g_sn, sum(l.gl_sl) sl, sum(l.gl_zje) zje, "
+              "sum(l.gl_je) je, sum(l.gl_taxje) taxje from jxc_goodslist l "
+              "left join jxc_ghsxx p on p.ghs_sn=l.ghs_sn left join jxc_goods g on g.g_sn=l.g_sn where ") +
+                where +
+                S(" group by l.g_sn) s join jxc_goods g on g.g_sn=s.g_sn "
+                  "left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn order by g.id"),
+            p};
+}
+
+forms::QuerySource TF_Jthcx::summaryLinesStatement(const QString& goods, const Criteria& c) const {
+    QVariantList p{goods};
+    const QString where = ledgerWhere(c, p, false);
+    const QString date = byAuditDate() ? S("l.gl_chkrq") : S("l.gl_kdrq");
+    const QString dir = c.descending ? S(" desc") : QString();
+    return {S("select l.*, l.gl_djh djh, l.gl_kdrq rq, p.ghs_name, k.ck_name, gc.gc_name from jxc_goodslist l "
+              "left join jxc_ghsxx p on p.ghs_sn=l.ghs_sn left join jxc_ckxx k on k.ck_sn=l.ck_sn "
+              "left join jxc_goods g on g.g_sn=l.g_sn left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn "
+              "where l.g_sn=? and ") +
+                where + S(" order by ") + date + dir + S(", l.gl_flag, l.gl_djh") + dir + S(", l.id") + dir,
+            p};
+}
+
+forms::QuerySource TF_Jthcx::detailStatement(const Criteria& c) const {
+    QVariantList p;
+    const QString where = ledgerWhere(c, p, false);
+    const QString date = byAuditDate() ? S("l.gl_chkrq") : S("l.gl_kdrq");
+    const QString dir = c.descending ? S(" desc") : QString();
+    return {S("select l.*, l.gl_djh djh, l.gl_kdrq rq, p.ghs_name, k.ck_name, gc.gc_name from jxc_goodslist l "
+              "left join jxc_ghsxx p on p.ghs_sn=l.ghs_sn left join jxc_ckxx k on k.ck_sn=l.ck_sn "
+              "left join jxc_goods g on g.g_sn=l.g_sn left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn "
+              "where coalesce(l.gl_djh,'')<>'' and ") +
+                where + S(" order by ") + date + dir + S(", l.gl_flag, l.gl_djh") + dir + S(", l.id") + dir,
+            p};
+}
+
+const documents::DocumentKind* TF_Jthcx::kindOf(const QString& no) const {
+    return no.startsWith(QLatin1String("CT"), Qt::CaseInsensitive) ? &PurchaseReturnKind() : &PurchaseReceiptKind();
+}
+
+void TF_Jthcx::btnPayClick() {
+    if (view() != View::Documents) {
+        ui::Info(S("付款只能在“单据表”进行！"));
+        return;
+    }
+    if (!documents->hasRows()) return;
+    const double due = documents->value(S("yfje")).toDouble(), paid = documents->value(S("sfje")).toDouble();
+    const double off = documents->value(S("yhje")).toDouble(), later = documents->value(S("hkje")).toDouble();
+    const bool receipt = currentDocument().startsWith(QLatin1String("CJ"));
+    if ((receipt && paid + off + later >= due - 1e-9) || (!receipt && paid + later <= due + 1e-9)) {
+        ui::Info(S("该单据不需要付款！"));
+        return;
+    }
+    if (forms::OpenForm(S("TF_Yfkgl_Fk"), S("单据付款"), {}, {S("pay"), currentDocument()}) > 0) btnSearchClick();
+}
+
+void TF_Jthcx::btnWholeReturnClick() {
+    if (!btnWholeReturn->isEnabled()) return;
+    const QString no = currentDocument();
+    if (no.isEmpty()) return;
+    if (!no.startsWith(QLatin1String("CJ"), Qt::CaseInsensitive)) {
+        ui::Info(S("单据") + no + S("不能退货，只有“CJ”开头的单据才能退货！"));
+        return;
+    }
+    if (svc::scalar(S("select coalesce(j_th,0) from jxc_jhd where j_sn=? and j_status=1"), {no}).toInt() == 1) {
+        ui::Info(S("该单据已经进行过整单退货，不能重复退货！"));
+        return;
+    }
+    const QString open = WholeReturnRefusal(no);
+    if (!open.isEmpty()) {
+        ui::Info(open);
+        return;
+    }
+    // The return form takes the receipt as its argument and copies its lines.
+    if (forms::OpenForm(S("TF_Cgth"), S("采购退货"), {}, {S("zdth"), no}) > 0) btnSearchClick();
+}

@@ -1,0 +1,62 @@
+// The purchase query "进退货查询": audited purchase receipts and returns in
+// the kit's three views (documents, goods summary, lines), with the date
+// field (document or audit date), the document filter (all, receipts,
+// returns, documents with an amount outstanding) and the advanced
+// criteria (warehouse, operator, goods class) kept between queries.
+#pragma once
+
+#include "documents/docquery.h"
+
+class QComboBox;
+class QMenu;
+
+class TF_Jthcx : public documents::DocumentQueryForm {
+    Q_OBJECT
+public:
+    explicit TF_Jthcx(QWidget* parent = nullptr);
+
+    // The document filter of "数据过滤": "" all, "cj", "ct", "qk".
+    QString docKind() const { return m_kind; }
+    void setDocKind(const QString& kind);  // and runs the query
+
+    // The advanced criteria, in force until the next advanced search.
+    struct Advanced {
+        QString warehouse;   // a warehouse code, "" for every one
+        QString operatorName;
+        QString classPrefix; // goods class code prefix
+    };
+    void setAdvanced(const Advanced& a);  // and runs the query
+    const Advanced& advanced() const { return m_adv; }
+
+    // "采购付款": the payment form of finance, when there is one.
+    void btnPayClick();
+    // "整单退货": a receipt copied into a new return of the purchase return
+    // form; refused for a return, a receipt returned already and, with the
+    // goods-receipt step on, a receipt with lines not yet received.
+    void btnWholeReturnClick();
+
+    QComboBox* comDateField = nullptr;  // 开单日期 / 审核日期
+    QPushButton* btnPay = nullptr;
+    QPushButton* btnWholeReturn = nullptr;
+    QPushButton* btnFilter = nullptr;
+
+protected:
+    forms::QuerySource documentsStatement(const Criteria& c) const override;
+    forms::QuerySource documentLinesStatement(const QString& docNo) const override;
+    forms::QuerySource summaryStatement(const Criteria& c) const override;
+    forms::QuerySource summaryLinesStatement(const QString& goods, const Criteria& c) const override;
+    forms::QuerySource detailStatement(const Criteria& c) const override;
+    const documents::DocumentKind* kindOf(const QString& docNo) const override;
+    void onActivate() override;
+
+private:
+    // The ledger conditions of the summary and detail views (kind, period on
+    // the chosen date field, search, advanced criteria, warehouse scope).
+    QString ledgerWhere(const Criteria& c, QVariantList& params, bool summarySearch) const;
+    bool byAuditDate() const;
+    static Views makeViews();
+    QString m_kind;
+    Advanced m_adv;
+};
+
+extern TF_Jthcx* F_Jthcx;

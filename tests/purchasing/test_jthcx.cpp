@@ -1,0 +1,200 @@
+// The purchase query over a small fixture of audited receipts and returns:
+// the three views agree on quantities and amounts, the document filter, the
+// date field, the advanced warehouse criterion, an empty period; the whole
+// return refused for a return and while goods are still to be received.
+#include "forms/queryform.h"
+#include "purchasing/jthcx.h"
+#include "services/comm.h"
+#include "services/posting.h"
+#include "support/posting_settings.h"
+#include "support/scripted.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString G1 = QStringLiteral("10000001");
+const QString G2 = QStringLiteral("10000002");
+const QString W1 = QStringLiteral("100001");
+const QString W2 = QStringLiteral("100002");
+
+struct Line {
+    QString goods;
+    double qty, price;
+};
+
+class JthcxTest : public testing_support::ScriptedOperatorFixture {
+protected:
+    static void exec(const char* sql, const QVariantList& p = {}) { testing_support::exec(QString::fromUtf8(sql), p); }
+    void SetUp() override {
+        testing_support::ScriptedOperatorFixture::SetUp();
+        testing_support::usePostingSettings();
+        cs_sprk = QStringLiteral("False");
+        cs_kp = QStringLiteral("False");
+        MayViewCostPrice = true;
+        testing_support::addWarehouse(W2, QStringLiteral("二号仓库"), {{"ck_default", 0}});
+        for (const auto& [code, name] : {std::pair{G1, QStringLiteral("阿莫西林胶囊")}, std::pair{G2, QStringLiteral("维生素C片")}})
+            testing_support::addGoods(code, name,
+                                      {{"dw_name", QStringLiteral("盒")}, {"g_pjjj", 5}, {"g_jj", 5}, {"g_kc", 0},
+                                       {"g_cgpl", 0}, {"gc_sn", QStringLiteral("1000")}});
+        RefreshDailyStockTotals(QStringLiteral("2025-03"));
+        // Two receipts (the second owing 4) and a return, audited.
+        receipt(QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), W1, {{G1, 10, 5}, {G2, 4, 3}}, 62);
+        receipt(QStringLiteral("CJ25030410001"), QStringLiteral("2025-03-04"), W2, {{G1, 2, 5}}, 6);
+        purchaseReturn(QStringLiteral("CT25030510001"), QStringLiteral("2025-03-05"), W1, {{G1, 3, 5}});
+    }
+
+    void receipt(const QString& no, const QString& date, const QString& wh, const QVector<Line>& lines, double paid) {
+        double due = 0;
+        for (const Line& l : lines) due += l.qty * l.price;
+        exec("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, a_name, j_sn2, j_yhje, "
+             "j_hkje, j_status, j_checker, j_chkrq, j_jsfs, j_kmmc, j_fpje, j_fpno, j_yf, j_bzf, j_yffs, j_th) "
+             "values (?,'100001',?,?,?,?,'100001','',?,'',0,0,0,'','',1,'现金',0,'',0,0,'',0)",
+             {no, wh, date, due, paid, CurrentOperatorName});
+        for (const Line& l : lines)
+            exec("insert into jxc_jhsp (j_sn, g_sn, jh_dj, jh_sl, jh_zsl, jh_je, jh_zje, jh_tax, jh_taxdj, jh_taxje, "
+                 "jh_dzl, jh_rksl, jh_qxsl, jh_bz, t_ph, t_yxq, t_scrq, a_name, gl_djh2, id3) "
+                 "values (?,?,?,?,?,?,?,0,?,0,1,0,0,'','B1','2027-01-01','',?,'',0)",
+                 {no, l.goods, l.price, l.qty, l.qty, l.qty * l.price, l.qty * l.price, l.price, CurrentOperatorName});
+        ASSERT_TRUE(AuditPurchaseReceipt(no));
+    }
+    void purchaseReturn(const QString& no, const QString& date, const QString& wh, const QVector<Line>& lines) {
+        double due = 0;
+        for (const Line& l : lines) due += l.qty * l.price;
+        exec("insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, th_status, "
+             "th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje, a_name, th_qk) "
+             "values (?,'100001',?,?,?,?,0,'100001','',0,'','','1','现金','',0,?,0)",
+             {no, wh, date, -due, -due, CurrentOperatorName});
+        for (const Line& l : lines)
+            exec("insert into jxc_thsp (gl_djh, g_sn, th_dj, th_sl, th_zsl, th_je, th_zje, th_tax, th_taxje, th_dzl, "
+                 "th_bz, t_ph, t_yxq, t_scrq, a_name, id2) values (?,?,?,?,?,?,?,0,0,1,'','B1','2027-01-01','',?,0)",
+                 {no, l.goods, l.price, l.qty, l.qty, l.qty * l.price, l.qty * l.price, CurrentOperatorName});
+        ASSERT_TRUE(AuditPurchaseReturn(no));
+    }
+
+    static void setPeriod(TF_Jthcx& q, const QDate& from, const QDate& to) {
+        q.period.from->setDate(from);
+        q.period.to->setDate(to);
+    }
+    static double sum(forms::QueryView* v, const QString& field) {
+        double s = 0;
+        for (int i = 0; i < v->query()->recordCount(); ++i) {
+            v->query()->moveTo(i);
+            s += v->value(field).toDouble();
+        }
+        return s;
+    }
+    static QStringList column(forms::QueryView* v, const QString& field) {
+        QStringList out;
+        for (int i = 0; i < v->query()->recordCount(); ++i) {
+            v->query()->moveTo(i);
+            out << v->value(field);
+        }
+        return out;
+    }
+    // The query over March with the three views' totals: documents' due,
+    // summary and detail quantities and amounts.
+    struct Totals {
+        double docDue, sumQty, sumAmount, detQty, detAmount;
+        int docs;
+    };
+    static Totals totals(TF_Jthcx& q) {
+        Totals t{};
+        q.setView(TF_Jthcx::View::Documents);
+        t.docs = q.documents->query()->recordCount();
+        t.docDue = sum(q.documents, QStringLiteral("yfje"));
+        q.setView(TF_Jthcx::View::Summary);
+        t.sumQty = sum(q.summary, QStringLiteral("sl"));
+        t.sumAmount = sum(q.summary, QStringLiteral("zje"));
+        q.setView(TF_Jthcx::View::Detail);
+        t.detQty = sum(q.detail, QStringLiteral("gl_sl"));
+        t.detAmount = sum(q.detail, QStringLiteral("gl_zje"));
+        q.setView(TF_Jthcx::View::Documents);
+        return t;
+    }
+};
+
+TEST_F(JthcxTest, ThreeViewsAgreeUnderEveryFilter) {
+    TF_Jthcx q;
+    q.FormActivate();
+    setPeriod(q, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    q.btnSearchClick();
+    const struct {
+        const char* kind;
+        int docs;
+        double due, qty;
+    } cases[] = {
+        {"", 3, 62 + 10 - 15, 10 + 4 + 2 - 3},
+        {"cj", 2, 72, 16},
+        {"ct", 1, -15, -3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        q.setDocKind(QString::fromLatin1(c.kind));
+        const Totals t = totals(q);
+        EXPECT_EQ(t.docs, c.docs);
+        EXPECT_DOUBLE_EQ(t.docDue, c.due);
+        EXPECT_DOUBLE_EQ(t.sumAmount, c.due);
+        EXPECT_DOUBLE_EQ(t.detAmount, c.due);
+        EXPECT_DOUBLE_EQ(t.sumQty, c.qty);
+        EXPECT_DOUBLE_EQ(t.detQty, c.qty);
+    }
+    // Documents owing: the second receipt only (due 10, paid 6).
+    q.setDocKind(QStringLiteral("qk"));
+    EXPECT_EQ(column(q.documents, QStringLiteral("djh")), QStringList{QStringLiteral("CJ25030410001")});
+    EXPECT_DOUBLE_EQ(sum(q.documents, QStringLiteral("wfje")), 4);
+
+    // The advanced warehouse stays in force across views until cleared.
+    q.setDocKind({});
+    q.setAdvanced({.warehouse = W2});
+    const Totals w2 = totals(q);
+    EXPECT_EQ(w2.docs, 1);
+    EXPECT_DOUBLE_EQ(w2.detAmount, 10);
+    EXPECT_DOUBLE_EQ(w2.sumQty, 2);
+    q.setAdvanced({.warehouse = QStringLiteral("-1")});
+    EXPECT_EQ(totals(q).docs, 3);
+
+    // By audit date: the first receipt audited after the period's end drops out.
+    exec("update jxc_jhd set j_chkrq='2025-04-02' where j_sn='CJ25030210001'");
+    exec("update jxc_goodslist set gl_chkrq='2025-04-02' where gl_djh='CJ25030210001'");
+    q.comDateField->setCurrentIndex(1);
+    const Totals audited = totals(q);
+    EXPECT_EQ(audited.docs, 2);
+    EXPECT_DOUBLE_EQ(audited.detAmount, -5);
+    q.comDateField->setCurrentIndex(0);
+
+    // A period without documents: empty views, no failure.
+    setPeriod(q, QDate(2024, 1, 1), QDate(2024, 1, 31));
+    const Totals none = totals(q);
+    EXPECT_EQ(none.docs, 0);
+    EXPECT_DOUBLE_EQ(none.detQty, 0);
+}
+
+TEST_F(JthcxTest, WholeReturnRefusals) {
+    TF_Jthcx q;
+    q.FormActivate();
+    setPeriod(q, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    q.btnSearchClick();
+    ASSERT_EQ(q.currentDocument(), QStringLiteral("CT25030510001"));
+    msgs->clear();
+    q.btnWholeReturnClick();
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("只有“CJ”开头的单据才能退货")));
+
+    // With the goods-receipt step on, a receipt not yet received is refused.
+    cs_sprk = QStringLiteral("True");
+    q.setDocKind(QStringLiteral("cj"));
+    exec("update jxc_jhsp set jh_rksl=0 where j_sn=?", {q.currentDocument()});
+    msgs->clear();
+    q.btnWholeReturnClick();
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("取消入库"))) << msgs->last().toStdString();
+    // A receipt returned as a whole already.
+    exec("update jxc_jhd set j_th=1 where j_sn=?", {q.currentDocument()});
+    msgs->clear();
+    q.btnWholeReturnClick();
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("不能重复退货")));
+}
+
+}  // namespace
