@@ -1,6 +1,7 @@
 #include "purchasing/jthcx.h"
 
 #include "forms/formregistry.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
 #include "purchasing/purchasekinds.h"
 #include "services/context.h"
@@ -148,7 +149,29 @@ void TF_Jthcx::onActivate() {
     btn_UnChk->setEnabled(HasPermission(S("cggl"), 10) || HasPermission(S("cggl"), 11));
     btn_UnChkAll->setEnabled(HasPermission(S("cggl"), 10) && HasPermission(S("cggl"), 11));
     btn_Prin->setEnabled(MayViewCostPrice);
+    applyColumnRules();
     documents::DocumentQueryForm::onActivate();
+}
+
+void TF_Jthcx::applyColumnRules() {
+    const bool cost = MayViewCostPrice;
+    const bool prices = MayShowPrices(cs_hs, S("cj"));
+    auto show = [](forms::QueryView* v, const QStringList& fields, bool on) {
+        for (const QString& f : fields)
+            if (ui::GridColumn* c = v->grid()->column(f)) c->setVisible(on);
+    };
+    show(documents, {S("hkje")}, IsTrue(cs_barunique));
+    show(documents, {S("j_yf"), S("j_bzf"), S("j_yffs")}, IsTrue(cs_kddy));
+    show(documents, {S("yfje"), S("sfje"), S("wfje"), S("yhje")}, cost);
+    show(documents, {S("ht_sn")}, IsTrue(cs_ht));
+    for (forms::QueryView* v : {documents, detail}) show(v, {S("j_sn2"), S("gl_djh2")}, IsTrue(cs_ysdh));
+    for (forms::QueryView* v : {documentLines, summaryLines, detail}) {
+        show(v, {S("gl_dj"), S("gl_zje")}, cost);
+        show(v, {S("gl_taxdj"), S("gl_je"), S("gl_taxje"), S("gl_tax")}, prices);
+    }
+    show(documentLines, {S("gl_dzl")}, IsTrue(cs_jhzk) && cost);
+    show(summary, {S("zje")}, cost);
+    show(summary, {S("je"), S("taxje")}, prices);
 }
 
 void TF_Jthcx::setDocKind(const QString& kind) {

@@ -54,6 +54,8 @@ private:
     // the chosen date field, search, advanced criteria, warehouse scope).
     QString ledgerWhere(const Criteria& c, QVariantList& params, bool summarySearch) const;
     bool byAuditDate() const;
+    // Columns shown by the settings and the operator's rights.
+    void applyColumnRules();
     static Views makeViews();
     QString m_kind;
     Advanced m_adv;

@@ -3,6 +3,7 @@
 // date field, the advanced warehouse criterion, an empty period; the whole
 // return refused for a return and while goods are still to be received.
 #include "forms/queryform.h"
+#include "platform/ui/grid.h"
 #include "purchasing/jthcx.h"
 #include "services/comm.h"
 #include "services/posting.h"
@@ -199,6 +200,30 @@ TEST_F(JthcxTest, WholeReturnRefusals) {
     msgs->clear();
     q.btnWholeReturnClick();
     EXPECT_TRUE(msgs->last().contains(QStringLiteral("不能重复退货")));
+}
+
+// Columns follow the settings and the cost-price right at activation.
+TEST_F(JthcxTest, ColumnsFollowSettingsAndRights) {
+    TF_Jthcx q;
+    auto shown = [](forms::QueryView* v, const char* field) { return v->grid()->column(QString::fromLatin1(field))->visible(); };
+    cs_kddy = QStringLiteral("False");
+    cs_barunique = QStringLiteral("True");
+    MayViewCostPrice = false;
+    q.FormActivate();
+    EXPECT_FALSE(shown(q.documents, "j_yf"));
+    EXPECT_TRUE(shown(q.documents, "hkje"));
+    EXPECT_FALSE(shown(q.documents, "yfje"));
+    EXPECT_FALSE(shown(q.detail, "gl_zje"));
+    EXPECT_FALSE(shown(q.summary, "zje"));
+    EXPECT_FALSE(q.btn_Prin->isEnabled());
+    cs_kddy = QStringLiteral("True");
+    cs_barunique = QStringLiteral("False");
+    MayViewCostPrice = true;
+    q.FormActivate();
+    EXPECT_TRUE(shown(q.documents, "j_yf"));
+    EXPECT_FALSE(shown(q.documents, "hkje"));
+    EXPECT_TRUE(shown(q.documents, "yfje"));
+    EXPECT_TRUE(shown(q.detail, "gl_zje"));
 }
 
 // Pictures of the three views as a user sees them. Only with STOCKARA_SHOTS
