@@ -263,11 +263,15 @@ QString TF_Jthcx::ledgerWhere(const Criteria& c, QVariantList& p, bool summarySe
 forms::QuerySource TF_Jthcx::summaryStatement(const Criteria& c) const {
     QVariantList p;
     const QString where = ledgerWhere(c, p, true);
+    // The ledger is summed alone; the supplier and the goods are joined
+    // per row only when the search or the class asks for them.
+    QString joins;
+    if (!c.search.isEmpty()) joins += S(" left join jxc_ghsxx p on p.ghs_sn=l.ghs_sn");
+    if (!m_adv.classPrefix.isEmpty()) joins += S(" left join jxc_goods g on g.g_sn=l.g_sn");
     return {S("select g.id, g.g_sn, g.g_name, g.dw_name, g.g_kc, g.gg_name, g.color_name, g.g_sccs, g.g_bz, "
               "gc.gc_name, s.sl, s.zje, s.je, s.taxje from (select l.g_sn, sum(l.gl_sl) sl, sum(l.gl_zje) zje, "
-              "sum(l.gl_je) je, sum(l.gl_taxje) taxje from jxc_goodslist l "
-              "left join jxc_ghsxx p on p.ghs_sn=l.ghs_sn left join jxc_goods g on g.g_sn=l.g_sn where ") +
-                where +
+              "sum(l.gl_je) je, sum(l.gl_taxje) taxje from jxc_goodslist l") +
+                joins + S(" where ") + where +
                 S(" group by l.g_sn) s join jxc_goods g on g.g_sn=s.g_sn "
                   "left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn order by g.id"),
             p};

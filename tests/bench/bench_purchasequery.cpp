@@ -9,6 +9,7 @@
 #include "platform/db/db.h"
 #include "benchdb.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
 #include "purchasing/jthcx.h"
 
 #include <QDateEdit>
@@ -22,7 +23,7 @@ const int kLines = 10;
 const int kReturns = 2000;
 const int kGoods = 5000;
 
-QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_purchasequery_v1.mdb")); }
+QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_purchasequery_v2.mdb")); }
 
 using bench::fill;
 
@@ -45,8 +46,8 @@ void populate(db::SqlConnection* c) {
     fill(c, kReceipts,
          QStringLiteral("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, a_name, j_sn2, "
                         "j_yhje, j_hkje, j_th, j_status, j_checker, j_chkrq, j_jsfs, j_kmmc, j_yf, j_bzf, j_yffs, ht_sn)"),
-         QStringLiteral("select 'CJ' || strftime('%y%m%d', ") + d +
-             QStringLiteral(") || (10000 + x), printf('%06d', 200000 + x % 200 + 1), case x % 2 when 0 then '100001' "
+         QStringLiteral("select 'CJ' || substr(strftime('%Y%m%d', ") + d +
+             QStringLiteral("), 3) || (10000 + x), printf('%06d', 200000 + x % 200 + 1), case x % 2 when 0 then '100001' "
                             "else '100002' end, ") +
              d + QStringLiteral(", 350, case when x % 7 = 0 then 300 else 350 end, '100001', '', 'admin', '', 0, 0, 0, 1, "
                                 "'admin', ") +
@@ -57,7 +58,7 @@ void populate(db::SqlConnection* c) {
          QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, "
                         "color_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sl, gl_dj, gl_je, gl_zje, gl_tax, gl_taxdj, "
                         "gl_taxje, gl_dzl, gl_checker, gl_chkrq, a_name, u_name, t_ph, t_yxq, gl_note, gl_bz)"),
-         QStringLiteral("select 'cj', 'CJ' || strftime('%y%m%d', ") + rd + QStringLiteral(") || (10000 + ") + r +
+         QStringLiteral("select 'cj', 'CJ' || substr(strftime('%Y%m%d', ") + rd + QStringLiteral("), 3) || (10000 + ") + r +
              QStringLiteral("), ") + rd +
              QStringLiteral(", printf('%08d', 10000000 + (x * 7) % 5000 + 1), '药品', 'YP', '盒', '10粒', '国药准字', "
                             "case ") + r + QStringLiteral(" % 2 when 0 then '100001' else '100002' end, '主仓库', "
@@ -68,7 +69,7 @@ void populate(db::SqlConnection* c) {
     fill(c, kReturns,
          QStringLiteral("insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, "
                         "a_name, th_status, th_checker, th_chkrq, th_jsfs, th_kmmc, th_qk)"),
-         QStringLiteral("select 'CT' || strftime('%y%m%d', ") + td + QStringLiteral(") || (10000 + x), printf('%06d', 200000 "
+         QStringLiteral("select 'CT' || substr(strftime('%Y%m%d', ") + td + QStringLiteral("), 3) || (10000 + x), printf('%06d', 200000 "
                             "+ x % 200 + 1), '100001', ") + td +
              QStringLiteral(", -7, -7, 0, '100001', '', 'admin', 1, 'admin', ") + td + QStringLiteral(", 1, '现金', 0"));
     const QString rt = QStringLiteral("(((x - 1) / 2 + 1) * 10)");
@@ -76,7 +77,7 @@ void populate(db::SqlConnection* c) {
     fill(c, kReturns * 2,
          QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, ck_sn, ck_name, ghs_sn, "
                         "ghs_name, gl_sl, gl_dj, gl_je, gl_zje, gl_checker, gl_chkrq, a_name, gl_note)"),
-         QStringLiteral("select 'ct', 'CT' || strftime('%y%m%d', ") + rtd + QStringLiteral(") || (10000 + (x - 1) / 2 + 1), ") +
+         QStringLiteral("select 'ct', 'CT' || substr(strftime('%Y%m%d', ") + rtd + QStringLiteral("), 3) || (10000 + (x - 1) / 2 + 1), ") +
              rtd + QStringLiteral(", printf('%08d', 10000000 + x % 5000 + 1), '药品', '100001', '主仓库', "
                                   "printf('%06d', 200000 + x % 200 + 1), '供货商', -1, 3.5, -3.5, -3.5, 'admin', ") +
              rtd + QStringLiteral(", 'admin', ''"));
