@@ -277,30 +277,26 @@ forms::QuerySource TF_Jthcx::summaryStatement(const Criteria& c) const {
             p};
 }
 
-forms::QuerySource TF_Jthcx::summaryLinesStatement(const QString& goods, const Criteria& c) const {
-    QVariantList p{goods};
+// The ledger rows of the summary's goods and of the line detail: the view's
+// criteria, then `first` (with its values in `p`), in the order of the date.
+forms::QuerySource TF_Jthcx::ledgerLines(const Criteria& c, const QString& first, QVariantList p) const {
     const QString where = ledgerWhere(c, p, false);
     const QString date = byAuditDate() ? S("l.gl_chkrq") : S("l.gl_kdrq");
     const QString dir = c.descending ? S(" desc") : QString();
     return {S("select l.*, l.gl_djh djh, l.gl_kdrq rq, p.ghs_name, k.ck_name, gc.gc_name from jxc_goodslist l "
               "left join jxc_ghsxx p on p.ghs_sn=l.ghs_sn left join jxc_ckxx k on k.ck_sn=l.ck_sn "
-              "left join jxc_goods g on g.g_sn=l.g_sn left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn "
-              "where l.g_sn=? and ") +
-                where + S(" order by ") + date + dir + S(", l.gl_flag, l.gl_djh") + dir + S(", l.id") + dir,
+              "left join jxc_goods g on g.g_sn=l.g_sn left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn where ") +
+                first + S(" and ") + where + S(" order by ") + date + dir + S(", l.gl_flag, l.gl_djh") + dir +
+                S(", l.id") + dir,
             p};
 }
 
+forms::QuerySource TF_Jthcx::summaryLinesStatement(const QString& goods, const Criteria& c) const {
+    return ledgerLines(c, S("l.g_sn=?"), {goods});
+}
+
 forms::QuerySource TF_Jthcx::detailStatement(const Criteria& c) const {
-    QVariantList p;
-    const QString where = ledgerWhere(c, p, false);
-    const QString date = byAuditDate() ? S("l.gl_chkrq") : S("l.gl_kdrq");
-    const QString dir = c.descending ? S(" desc") : QString();
-    return {S("select l.*, l.gl_djh djh, l.gl_kdrq rq, p.ghs_name, k.ck_name, gc.gc_name from jxc_goodslist l "
-              "left join jxc_ghsxx p on p.ghs_sn=l.ghs_sn left join jxc_ckxx k on k.ck_sn=l.ck_sn "
-              "left join jxc_goods g on g.g_sn=l.g_sn left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn "
-              "where coalesce(l.gl_djh,'')<>'' and ") +
-                where + S(" order by ") + date + dir + S(", l.gl_flag, l.gl_djh") + dir + S(", l.id") + dir,
-            p};
+    return ledgerLines(c, S("coalesce(l.gl_djh,'')<>''"), {});
 }
 
 const documents::DocumentKind* TF_Jthcx::kindOf(const QString& no) const {

@@ -54,6 +54,7 @@ private:
     // the chosen date field, search, advanced criteria, warehouse scope).
     QString ledgerWhere(const Criteria& c, QVariantList& params, bool summarySearch) const;
     bool byAuditDate() const;
+    forms::QuerySource ledgerLines(const Criteria& c, const QString& first, QVariantList params) const;
     // Columns shown by the settings and the operator's rights.
     void applyColumnRules();
     static Views makeViews();
