@@ -230,6 +230,9 @@ bool conflictTables(const QString& kind, ConflictTables& t) {
     else if (k == QLatin1String("CT"))
         t = {QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("th_status"),
              QStringLiteral("th_thrq"), QStringLiteral("jxc_thsp")};
+    else if (k == QLatin1String("CD"))
+        t = {QStringLiteral("jxc_cgd"), QStringLiteral("gl_djh"), QStringLiteral("j_status"), QStringLiteral("j_jhrq"),
+             QStringLiteral("jxc_cgsp")};
     else if (k == QLatin1String("XS"))
         t = {QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("ls_status"),
              QStringLiteral("ls_xsrq"), QStringLiteral("jxc_lsxssp")};

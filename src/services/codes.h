@@ -35,8 +35,8 @@ QString NextDocNoForDate(const QString& table, const QString& numberColumn, cons
 // True when the number is held in the table by a row of another operator
 // (or, for XS/XT, by the terminal's lines or the sales scratch lines).
 bool IsDocNoUsedByOther(const QString& table, const QString& numberColumn, const QString& docNo);
-// Repairs a number that two operators issued at once (kinds "CJ", "CT", "XS",
-// "XT"): an audited document keeps it, or else the first operator by name;
+// Repairs a number that two operators issued at once (kinds "CJ", "CT", "CD",
+// "XS", "XT"): an audited document keeps it, or else the first operator by name;
 // every other unaudited header with the number gets a fresh number for its own
 // date, with its operator's lines. No document is deleted. One transaction.
 // Returns the number the current operator's unaudited document carries

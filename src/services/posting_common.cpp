@@ -27,6 +27,7 @@ const DocTable* DocTableOf(const QString& code) {
     static const DocTable kTables[] = {
         {"CJ", "jxc_jhd", "j_sn", "j_status", "j_checker", "j_chkrq"},
         {"CT", "jxc_thd", "gl_djh", "th_status", "th_checker", "th_chkrq"},
+        {"CD", "jxc_cgd", "gl_djh", "j_status", "j_checker", "j_chkrq"},
         {"XS", "jxc_lsxsd", "gl_djh", "ls_status", "ls_checker", "ls_chkrq"},
         {"XT", "jxc_xsthd", "gl_djh", "th_status", "th_checker", "th_chkrq"},
         {"DB", "jxc_kcdbd", "gl_djh", "db_status", "db_checker", "db_chkrq"},
@@ -94,8 +95,8 @@ QString SoleNumberOf(const DocTable& t, qint64 headerId) {
     };
     QString no = numberOf();
     const QString code = L(t.code);
-    if (code == QLatin1String("CJ") || code == QLatin1String("CT") || code == QLatin1String("XS") ||
-        code == QLatin1String("XT")) {
+    if (code == QLatin1String("CJ") || code == QLatin1String("CT") || code == QLatin1String("CD") ||
+        code == QLatin1String("XS") || code == QLatin1String("XT")) {
         ResolveDocNoConflict(no, code);
         no = numberOf();
     }
