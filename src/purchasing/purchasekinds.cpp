@@ -9,7 +9,10 @@
 #include "purchasing/modidatejh.h"
 #include "platform/ui/modal.h"
 #include "services/context.h"
+#include "services/purchaseorder.h"
 #include "services/purchasereceipt.h"
+#include "forms/outcomebox.h"
+#include "platform/ui/msgbox.h"
 
 using namespace documents;
 
@@ -126,14 +129,36 @@ DocumentKind order() {
     k.audit = right("cggl", 14);
     k.deletePending = right("cggl", 15);
     k.pendingLineColumns[0].field = QStringLiteral("gl_djh");
-    k.pendingColumns[0].field = QStringLiteral("gl_djh");
-    k.pendingColumns[15].field = QStringLiteral("gl_djh2");
-    k.auditSaved = {};  // an order's audit only sets its status (its own form)
+    k.pendingColumns = {
+        {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 110, Format::Text, Shown::Always, {}, S::Count},
+        {QStringLiteral("j_jhrq"), QStringLiteral("开单日期"), 80},
+        {QStringLiteral("ghs_name"), QStringLiteral("供货商"), 130},
+        {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80},
+        {QStringLiteral("j_yfje"), QStringLiteral("应付金额"), 80, Format::Amount, Shown::CostPrice, {}, S::Sum},
+        {QStringLiteral("j_sfje"), QStringLiteral("实付金额"), 80, Format::Amount, Shown::CostPrice, {}, S::Sum},
+        {QStringLiteral("a_name"), QStringLiteral("操作员"), 60},
+        {QStringLiteral("u_name"), QStringLiteral("经办人"), 60},
+        {QStringLiteral("gl_djh2"), QStringLiteral("原始单号"), 90},
+        {QStringLiteral("j_note"), QStringLiteral("备注"), 120},
+    };
+    k.texts.saveAuditQuestion = QStringLiteral(
+        "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购订单查询”功能中取消审核！");
+    k.texts.saveQuestion = QStringLiteral(
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购订单，可以在“待审核\r\n\r\n"
+        "采购订单”面板中，进行修改及审核操作！");
+    k.texts.listReportTitle = QStringLiteral("采购计划单清单");
+    // An order's audit only sets its status and opens its lines for receipts.
+    k.auditSaved = [](qint64 id) { return AuditPurchaseOrder(id); };
     k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Cgd_Add)->pick(t); };
     k.editLine = [](DocTarget& t, LineEditMode m, qint64 id, const QString& g) {
         return ui::ensureForm(F_Cgd_Sele)->edit(t, m, id, g);
     };
-    k.confirmAudit = {};
+    k.confirmAudit = [](const DocTarget& t) {
+        if (!ui::Ask(QStringLiteral("您确认审核当前单据吗？"))) return false;
+        const Outcome o = AuditPurchaseOrder(t.headerId);
+        if (!o.ok()) ShowOutcome(o);
+        return o.ok();
+    };
     k.changeHeader = {};
     k.takePhotos = {};
     return k;
@@ -171,7 +196,21 @@ DocumentKind returnKind() {
         {QStringLiteral("u_name"), QStringLiteral("经办人"), 60},
         {QStringLiteral("th_note"), QStringLiteral("备注"), 120},
     };
-    k.auditSaved = {};
+    k.texts.saveAuditQuestion = QStringLiteral(
+        "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！");
+    k.texts.saveQuestion = QStringLiteral(
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
+        "退货单”面板中，进行修改及审核操作！");
+    k.texts.listReportTitle = QStringLiteral("采购退货单清单");
+    // "审核全部": each return as saved, after its batch question (cs_kc on) or refusal.
+    k.auditSaved = [](qint64 id) {
+        const QString shortage = CheckReturnAudit(id).question;
+        if (!shortage.isEmpty()) {
+            if (!IsTrue(cs_kc)) return Outcome::refused(shortage);
+            if (!ui::Ask(shortage)) return Outcome::done();
+        }
+        return AuditPurchaseReturn(id);
+    };
     k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Cgth_Add)->pick(t); };
     k.editLine = [](DocTarget& t, LineEditMode m, qint64 id, const QString& g) {
         return ui::ensureForm(F_Cgth_Sele)->edit(t, m, id, g);

@@ -114,6 +114,9 @@ QString dropPendingDocument(const EntryTables& t, qint64 headerId, const QString
     }
     Exec(QStringLiteral("delete from %1 where %2=?").arg(L(t.lines), L(t.number)), {no});
     Exec(QStringLiteral("delete from %1 where id=?").arg(L(t.header)), {headerId});
+    // A return of a whole receipt gives the receipt back: it may be returned again.
+    if (QLatin1String(t.code) == QLatin1String("CT"))
+        Exec(QStringLiteral("update jxc_jhd set j_th=0, j_dhdid='' where j_dhdid=?"), {no});
     return attachment;
 }
 

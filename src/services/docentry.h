@@ -103,8 +103,8 @@ Outcome DeleteEntryLine(const QString& kind, qint64 lineId);
 // photographs, and the log line "因删除单据的所有商品而删除<name>：<no>".
 // *documentGone tells which.
 Outcome DeletePendingLine(const QString& kind, qint64 headerId, qint64 lineId, bool* documentGone = nullptr);
-// Deletes a pending document: header, lines, contract and photographs, log
-// line "删除<name>：<no>". Refused when it is no longer pending.
+// Deletes a pending document: header, lines, contract and photographs (a
+// return of a whole receipt unmarks that receipt), log line "删除<name>：<no>". Refused when it is no longer pending.
 Outcome DeletePendingDocument(const QString& kind, qint64 headerId);
 
 // ------------------------------------------------------------ totals

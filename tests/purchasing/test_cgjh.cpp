@@ -15,6 +15,7 @@
 #include "platform/os/paths.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
+#include "purchasing/cgd.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_check.h"
@@ -621,4 +622,63 @@ TEST_F(CgjhTest, ScreensAsUsersSeeThem) {
     f->cxPage->setCurrentIndex(0);
     f->btnAddClick();
     f->hide();
+}
+
+// The order and return windows on the same kit: their own saves, the
+// order's audit from the pending page, the return's stock question.
+TEST_F(CgjhTest, OrderWindowSavesAndAuditsFromItsPendingPage) {
+    TF_Cgd* f = ui::ensureForm(F_Cgd);
+    f->FormActivate();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("采购计划单"));
+    EXPECT_EQ(f->jsn->text(), QStringLiteral("CD25030510001"));
+    f->barcodePanel->tSptm->setText(QStringLiteral("6901"));
+    f->barcodePanel->tSptmKeyDown();
+    f->setChange(QStringLiteral("12"), QStringLiteral("sl"), false);
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    EXPECT_TRUE(msgs->saw(QStringLiteral("处于“未审核”状态的采购订单")));
+    EXPECT_EQ(text("select j_status from jxc_cgd where gl_djh='CD25030510001'"), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(num("select j_yfje from jxc_cgd where gl_djh='CD25030510001'"), 60);
+    EXPECT_EQ(f->jsn->text(), QStringLiteral("CD25030510002"));
+    f->cxPage->setCurrentIndex(1);
+    f->btnSearch2Click();
+    ASSERT_EQ(f->pendingList()->recordCount(), 1);
+    EXPECT_EQ(f->pendingLines()->recordCount(), 1);
+    // "单据审核": asked, then audited; the lines open for receipts.
+    msgs->answer(ui::IDYES);
+    f->btnRChkClick();
+    EXPECT_TRUE(msgs->saw(QStringLiteral("您确认审核当前单据吗？")));
+    EXPECT_EQ(text("select j_status from jxc_cgd where gl_djh='CD25030510001'"), QStringLiteral("1"));
+    EXPECT_EQ(text("select count(*) from jxc_cgsp where gl_djh='CD25030510001' and jh_rksl=0 and id2=id"),
+              QStringLiteral("1"));
+    EXPECT_EQ(f->pendingList()->recordCount(), 0);
+}
+
+TEST_F(CgjhTest, ReturnWindowAsksAboutMissingStockAndAuditsAll) {
+    TF_Cgth* f = ui::ensureForm(F_Cgth);
+    f->FormActivate();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("采购退货"));
+    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
+    f->barcodePanel->tSptmKeyDown();
+    // No stock row in the warehouse: refused with cs_kc off, nothing saved.
+    cs_kc = QStringLiteral("False");
+    EXPECT_FALSE(f->btnOKClick());
+    EXPECT_TRUE(msgs->saw(QStringLiteral("库存不足")));
+    EXPECT_EQ(text("select count(*) from jxc_thd"), QStringLiteral("0"));
+    // Asked with it on; saved with its amounts negative.
+    cs_kc = QStringLiteral("True");
+    msgs->answer(ui::IDYES);
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    EXPECT_TRUE(msgs->saw(QStringLiteral("负库存")));
+    EXPECT_DOUBLE_EQ(num("select th_yfje from jxc_thd"), -3);
+    // "审核全部" on the pending page posts it.
+    f->cxPage->setCurrentIndex(1);
+    f->btnSearch2Click();
+    ASSERT_EQ(f->pendingList()->recordCount(), 1);
+    msgs->answer(ui::IDYES);
+    msgs->answer(ui::IDYES);
+    f->btn_CheckClick();
+    EXPECT_EQ(text("select th_status from jxc_thd"), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {G2}), -1);
 }

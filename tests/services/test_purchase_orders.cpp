@@ -207,4 +207,8 @@ TEST_F(PurchaseOrderTest, AWholeReceiptReturnGivesBackAtMostWhatCameIn) {
     ASSERT_TRUE(ok.outcome.ok()) << ok.outcome.text().toStdString();
     EXPECT_EQ(text("select j_th from jxc_jhd where j_sn=?", {receipt}), "1");
     EXPECT_EQ(text("select j_dhdid from jxc_jhd where j_sn=?", {receipt}), ok.saved.number);
+    // Deleting the pending return gives the receipt back for another whole return.
+    ASSERT_TRUE(DeletePendingDocument(QStringLiteral("CT"), ok.saved.id).ok());
+    EXPECT_EQ(text("select j_th from jxc_jhd where j_sn=?", {receipt}), "0");
+    EXPECT_EQ(text("select j_dhdid from jxc_jhd where j_sn=?", {receipt}), "");
 }
