@@ -94,10 +94,12 @@ void TF_Cgd::openPendingList(const QString& party, const QString& key, bool desc
 TF_Cgth::TF_Cgth(QWidget* parent) : documents::DocumentForm(parent, PurchaseReturnKind(), QStringLiteral("TF_Cgth")) {
     QGridLayout* g = bottomGrid();
     const int row = extrasRow();
-    g->addWidget(new QLabel(QStringLiteral("发票号："), cxTab1), row, 0, Qt::AlignRight);
+    lblFp = new QLabel(QStringLiteral("发票号："), cxTab1);
+    g->addWidget(lblFp, row, 0, Qt::AlignRight);
     tfpno = forms::MakeLineEdit(cxTab1, QStringLiteral("tfpno"), 32);
     g->addWidget(tfpno, row, 1);
-    g->addWidget(new QLabel(QStringLiteral("发票金额："), cxTab1), row, 2, Qt::AlignRight);
+    lblFpje = new QLabel(QStringLiteral("发票金额："), cxTab1);
+    g->addWidget(lblFpje, row, 2, Qt::AlignRight);
     tfpje = forms::MakeLineEdit(cxTab1, QStringLiteral("tfpje"), 20);
     g->addWidget(tfpje, row, 3);
 }
@@ -106,8 +108,9 @@ void TF_Cgth::resetExtras() {
     tfpno->clear();
     tfpje->clear();
     const bool invoices = IsTrue(cs_kp);
-    tfpno->setVisible(invoices);
-    tfpje->setVisible(invoices);
+    for (QWidget* w : {static_cast<QWidget*>(tfpno), static_cast<QWidget*>(tfpje), static_cast<QWidget*>(lblFp),
+                       static_cast<QWidget*>(lblFpje)})
+        w->setVisible(invoices);
     // A return settles the rest to payables, always.
     comJsfs->setCurrentIndex(comJsfs->count() > 1 ? 1 : comJsfs->currentIndex());
     comJsfs->setEnabled(false);

@@ -21,6 +21,7 @@ extern TF_Cgd* F_Cgd;
 // The purchase return window (caption "采购退货"): the kit's document window
 // for kind CT with the invoice fields, the stock checks before the save and
 // the receipt a whole return is made of.
+class QLabel;
 class QLineEdit;
 
 class TF_Cgth : public documents::DocumentForm {
@@ -30,6 +31,8 @@ public:
 
     QLineEdit* tfpno = nullptr;
     QLineEdit* tfpje = nullptr;
+    QLabel* lblFp = nullptr;
+    QLabel* lblFpje = nullptr;
     // The receipt whose lines the entry holds for a whole return ("" when none).
     void setSourceReceipt(const QString& receiptNo) { m_source = receiptNo; }
     QString sourceReceipt() const { return m_source; }

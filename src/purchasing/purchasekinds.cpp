@@ -118,7 +118,8 @@ DocumentKind order() {
     k.code = QStringLiteral("CD");
     k.caption = QStringLiteral("采购计划单");
     k.entryTab = QStringLiteral("采购计划单");
-    k.pendingTab = QStringLiteral("待审核计划单");
+    k.pendingTab = QStringLiteral("待审核采购计划单");
+    k.dateCaption = QStringLiteral("订购日期：");
     k.freightFields = false;
     k.printKind = QStringLiteral("cgd");
     k.printLines = QStringLiteral("CD");
