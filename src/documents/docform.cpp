@@ -448,6 +448,16 @@ DocTarget DocumentForm::pendingTarget() const {
     return t;
 }
 
+void DocumentForm::fillHeader(EntryHeader& h) const {
+    h.proposedNo = number();
+    h.date = dateText();
+    h.supplier = partyCode();
+    h.warehouse = warehouseCode();
+    h.handler = handlerCode();
+    h.note = tnote->text();
+    h.account = comKmmc->currentText();
+}
+
 double DocumentForm::paidAmount() const {
     double v = 0;
     ParseLineNumber(tsfje->text(), &v);

@@ -25,6 +25,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/basedialog.h"
 #include "services/docentry.h"
+#include "services/docsave.h"
 
 #include <QMap>
 #include <QString>
@@ -188,6 +189,8 @@ protected:
     virtual void openPendingList(const QString& party, const QString& key, bool descending) = 0;
 
     double paidAmount() const;
+    // The entry page's common header fields for the kind's save.
+    void fillHeader(EntryHeader& h) const;
     QHBoxLayout* entryButtonRow() const { return m_entryButtons; }
     QHBoxLayout* pendingButtonRow() const { return m_pendingButtons; }
     void showLineButtons();

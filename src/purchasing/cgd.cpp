@@ -71,15 +71,9 @@ TF_Cgd::TF_Cgd(QWidget* parent) : documents::DocumentForm(parent, PurchaseOrderK
 
 TF_Cgd::SaveResult TF_Cgd::saveEntry() {
     OrderHeader h;
-    h.proposedNo = number();
-    h.date = dateText();
-    h.supplier = partyCode();
-    h.warehouse = warehouseCode();
-    h.handler = handlerCode();
-    h.note = tnote->text();
+    fillHeader(h);
     h.sourceNo = tsn2->text();
     h.settlement = qMax(0, comJsfs->currentIndex());
-    h.account = comKmmc->currentText();
     h.paid = paidAmount();
     const ReceiptSaveResult r = SavePurchaseOrder(h);
     return {r.outcome, r.saved.number, r.audited, r.notice};
@@ -130,15 +124,9 @@ bool TF_Cgth::checkExtras() {
 
 TF_Cgth::SaveResult TF_Cgth::saveEntry() {
     ReturnHeader h;
-    h.proposedNo = number();
-    h.date = dateText();
-    h.supplier = partyCode();
-    h.warehouse = warehouseCode();
-    h.handler = handlerCode();
-    h.note = tnote->text();
+    fillHeader(h);
     h.invoiceNo = tfpno->text();
     ParseLineNumber(tfpje->text(), &h.invoiceAmount);
-    h.account = comKmmc->currentText();
     h.refund = paidAmount();
     h.sourceReceipt = m_source;
     const ReceiptSaveResult r = SavePurchaseReturn(h);

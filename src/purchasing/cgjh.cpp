@@ -114,12 +114,7 @@ bool TF_Cgjh::checkExtras() {
 
 TF_Cgjh::SaveResult TF_Cgjh::saveEntry() {
     ReceiptHeader h;
-    h.proposedNo = number();
-    h.date = dateText();
-    h.supplier = partyCode();
-    h.warehouse = warehouseCode();
-    h.handler = handlerCode();
-    h.note = tnote->text();
+    fillHeader(h);
     h.sourceNo = tsn2->text();
     h.invoiceNo = tfpno->text();
     ParseLineNumber(tfpje->text(), &h.invoiceAmount);
@@ -127,7 +122,6 @@ TF_Cgjh::SaveResult TF_Cgjh::saveEntry() {
     ParseLineNumber(tbzf->text(), &h.packing);
     h.ourSidePays = chkWf->isChecked();
     h.settlement = qMax(0, comJsfs->currentIndex());
-    h.account = comKmmc->currentText();
     h.paid = paidAmount();
     h.directToStockShown = chkRk->isVisible() || IsTrue(cs_sprk);
     h.directToStock = chkRk->isChecked();

@@ -35,6 +35,18 @@ const DocKindTables* DocKindTablesOf(const QString& code);
 // entered) move to the fresh one. Throws db::Error.
 QString SettleDocNo(const QString& kind, const QString& proposed, const QString& date);
 
+// What every purchase document's entry page holds at save; the kinds add
+// their own fields.
+struct EntryHeader {
+    QString proposedNo;
+    QString date;  // "yyyy-MM-dd"
+    QString supplier;
+    QString warehouse;
+    QString handler;
+    QString note;
+    QString account;  // payment account's name
+};
+
 struct SavedDocument {
     qint64 id = 0;   // of the header row: audits and un-audits address it by this
     QString number;  // the number it was saved under (the proposal or a fresh one)

@@ -10,16 +10,9 @@
 #include <QString>
 
 // What the order's entry page holds at save.
-struct OrderHeader {
-    QString proposedNo;
-    QString date;  // "yyyy-MM-dd"
-    QString supplier;
-    QString warehouse;
-    QString handler;
-    QString note;
+struct OrderHeader : EntryHeader {
     QString sourceNo;  // the supplier's own number
     int settlement = 0;  // 0 settled at the amount paid, 1 rest payable
-    QString account;
     double paid = 0;
 };
 
@@ -49,16 +42,9 @@ Outcome AuditPurchaseOrder(qint64 headerId);
 Outcome UnauditPurchaseOrder(qint64 headerId);
 
 // ------------------------------------------------------------ purchase return
-struct ReturnHeader {
-    QString proposedNo;
-    QString date;
-    QString supplier;
-    QString warehouse;
-    QString handler;
-    QString note;
+struct ReturnHeader : EntryHeader {
     QString invoiceNo;
     double invoiceAmount = 0;  // positive on screen, stored negative
-    QString account;
     double refund = 0;         // positive on screen, stored negative
     QString sourceReceipt;     // a receipt returned as a whole, "" otherwise
 };

@@ -11,13 +11,7 @@
 #include <QString>
 
 // What the entry page holds at save.
-struct ReceiptHeader {
-    QString proposedNo;
-    QString date;  // "yyyy-MM-dd"
-    QString supplier;
-    QString warehouse;
-    QString handler;
-    QString note;
+struct ReceiptHeader : EntryHeader {
     QString sourceNo;  // the supplier's own number
     QString invoiceNo;
     double invoiceAmount = 0;
@@ -25,7 +19,6 @@ struct ReceiptHeader {
     double packing = 0;
     bool ourSidePays = false;  // "我方付费"
     int settlement = 0;        // 0 settled at the amount paid, 1 rest payable
-    QString account;           // payment account's name
     double paid = 0;
     bool directToStockShown = false;  // "本单商品直接入库" visible (cs_sprk on)
     bool directToStock = false;       // ... and ticked

@@ -113,6 +113,19 @@ protected:
     }
 
     // ------------------------------------------------------------ documents
+    // The header an entry page holds for the fixture's supplier, warehouse,
+    // handler and cash account (H derives from EntryHeader).
+    template <class H>
+    static H entryHeader(const QString& no, const QString& date) {
+        H h;
+        h.proposedNo = no;
+        h.date = date;
+        h.supplier = GHS;
+        h.warehouse = W1;
+        h.handler = STAFF;
+        h.account = QStringLiteral("现金");
+        return h;
+    }
     // What the lines come to at their prices.
     static double amount(const QVector<Line>& lines) {
         double due = 0;

@@ -147,13 +147,7 @@ protected:
     // A receipt entered through the routines the form calls.
     QString entry() { return ProposeDocNo(QStringLiteral("CJ"), kDate); }
     ReceiptHeader header(const QString& no, double paid) {
-        ReceiptHeader h;
-        h.proposedNo = no;
-        h.date = kDate;
-        h.supplier = GHS;
-        h.warehouse = W1;
-        h.handler = STAFF;
-        h.account = QStringLiteral("现金");
+        ReceiptHeader h = entryHeader<ReceiptHeader>(no, kDate);
         h.paid = paid;
         return h;
     }

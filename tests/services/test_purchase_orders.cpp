@@ -39,23 +39,12 @@ protected:
         return no;
     }
     OrderHeader order(const QString& no) {
-        OrderHeader h;
-        h.proposedNo = no;
-        h.date = kDate;
-        h.supplier = GHS;
-        h.warehouse = W1;
-        h.handler = STAFF;
+        OrderHeader h = entryHeader<OrderHeader>(no, kDate);
         h.settlement = 1;
         return h;
     }
     ReturnHeader ret(const QString& no, double refund) {
-        ReturnHeader h;
-        h.proposedNo = no;
-        h.date = kDate;
-        h.supplier = GHS;
-        h.warehouse = W1;
-        h.handler = STAFF;
-        h.account = QStringLiteral("现金");
+        ReturnHeader h = entryHeader<ReturnHeader>(no, kDate);
         h.refund = refund;
         return h;
     }
@@ -90,12 +79,7 @@ TEST_F(PurchaseOrderTest, AnOrderIsAuditedTakenOverByAReceiptAndThenKeptAudited)
     const qint64 orderLine = qint64(num("select id from jxc_cgsp where gl_djh=? and g_sn=?", {no, G1}));
     QString rno = enter(QStringLiteral("CJ"), {{QStringLiteral("6901"), 6}});
     exec("update jxc_jhsp set id3=?, gl_djh2=? where j_sn=?", {orderLine, no, rno});
-    ReceiptHeader rh;
-    rh.proposedNo = rno;
-    rh.date = kDate;
-    rh.supplier = GHS;
-    rh.warehouse = W1;
-    rh.handler = STAFF;
+    ReceiptHeader rh = entryHeader<ReceiptHeader>(rno, kDate);
     rh.settlement = 1;
     const ReceiptSaveResult rs = SavePurchaseReceipt(rh);
     ASSERT_TRUE(rs.outcome.ok()) << rs.outcome.text().toStdString();
