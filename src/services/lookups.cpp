@@ -271,8 +271,9 @@ namespace {
 // The newest line (by id) of the goods in the base unit in an audited sale
 // to the customer. A goods item sold often has many lines, a customer may
 // have many sales: the goods' newest lines are tried first (the walk-in
-// customer is found there), then the customer's sales, header first (the
-// cross join keeps that order), so neither is read whole for a rare pair.
+// customer is found there), then, when the goods has more lines, the
+// customer's sales, header first (the cross join keeps that order), so
+// neither is read whole for a rare pair.
 db::ResultSet lastSaleLine(const QString& customer, const QString& goods) {
     static const QString unit =
         QStringLiteral("(select dw_name from jxc_goods where g_sn = ? order by id limit 1)");
@@ -283,6 +284,11 @@ db::ResultSet lastSaleLine(const QString& customer, const QString& goods) {
             unit + QStringLiteral(" order by l.id desc limit 1"),
         {goods, customer, goods});
     if (!rs.rows.isEmpty()) return rs;
+    // Fewer lines than that: they were all tried.
+    if (svc::select(QStringLiteral("select 1 from jxc_lsxssp where g_sn = ? order by id desc limit 1 offset 200"),
+                    {goods})
+            .rows.isEmpty())
+        return rs;
     return svc::select(QStringLiteral("select l.ls_dj from jxc_lsxsd h cross join jxc_lsxssp l "
                                       "on l.gl_djh = h.gl_djh and l.g_sn = ? "
                                       "where h.kh_sn = ? and h.ls_status = 1 and l.dw_name = ") +

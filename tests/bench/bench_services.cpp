@@ -1,6 +1,6 @@
 // Shared services on a shop-sized database: 100,000 goods, 1,000,000 stock
 // ledger rows, 360,000 sales lines over 60 days with a busy day of 3,000
-// sales and 6,000 terminal lines. Measures the next sale number of the busy
+// sales and 6,000 terminal lines, one goods item with 50,000 sales lines. Measures the next sale number of the busy
 // day, the proposed sale price and the stock quantity.
 //
 // The database is generated once into the temporary folder and reused.
@@ -25,7 +25,7 @@ const int kSalesPerDay = 2000;
 const int kBusySales = 3000;
 const int kLedgerRows = 1000000;
 
-QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_services_v2.mdb")); }
+QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_services_v3.mdb")); }
 
 using bench::fill;
 
@@ -56,6 +56,12 @@ void populate(db::SqlConnection* c) {
                            "select h.gl_djh, printf('%08d', 10000000 + ((h.id * 3 + k.n) * 7919) % 100000 + 1), "
                            "11.5, 1, '盒', 'admin' from jxc_lsxsd h, (select 0 as n union all select 1 union all "
                            "select 2) k"),
+            {});
+    // One goods item sold very often: 50,000 more lines of 10000001, in
+    // the sales of every customer but 200001.
+    c->exec(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, dw_name, a_name) "
+                           "select gl_djh, '10000001', 11.5, 1, '盒', 'admin' from jxc_lsxsd "
+                           "where kh_sn <> '200001' and id % 2 = 0 limit 50000"),
             {});
     fill(c, 6000, QStringLiteral("insert into jxc_posxssp (gl_djh, g_sn)"),
          QStringLiteral("select 'XS250305' || (14000 + x / 3), printf('%08d', 10000000 + x)"));
@@ -127,6 +133,20 @@ void BM_GetCustomerGoodsPrice(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GetCustomerGoodsPrice)->Unit(benchmark::kMicrosecond);
+
+// The last price of the goods item with 50,000 lines, for random customers
+// and for the one who never bought it.
+void BM_GetCustomerGoodsPrice_BusyGoods(benchmark::State& state) {
+    env();
+    QRandomGenerator rng(11);
+    const QString goods = QStringLiteral("10000001");
+    for (auto _ : state) {
+        const QString k = state.range(0) ? QStringLiteral("200001")
+                                         : QString::number(200000 + 1 + rng.bounded(kCustomers));
+        benchmark::DoNotOptimize(GetCustomerGoodsPrice(k, goods));
+    }
+}
+BENCHMARK(BM_GetCustomerGoodsPrice_BusyGoods)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_GetStockQty(benchmark::State& state) {
     env();
