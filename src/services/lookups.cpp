@@ -277,12 +277,14 @@ namespace {
 db::ResultSet lastSaleLine(const QString& customer, const QString& goods) {
     static const QString unit =
         QStringLiteral("(select dw_name from jxc_goods where g_sn = ? order by id limit 1)");
+    // The goods' lines newest first, down to its 200th newest line.
     db::ResultSet rs = svc::select(
-        QStringLiteral("select l.ls_dj from (select id, gl_djh, ls_dj, dw_name from jxc_lsxssp where g_sn = ? "
-                       "order by id desc limit 200) l join jxc_lsxsd h on h.gl_djh = l.gl_djh "
-                       "where h.kh_sn = ? and h.ls_status = 1 and l.dw_name = ") +
+        QStringLiteral("select l.ls_dj from jxc_lsxssp l cross join jxc_lsxsd h on h.gl_djh = l.gl_djh "
+                       "where l.g_sn = ? and l.id >= coalesce((select id from jxc_lsxssp where g_sn = ? "
+                       "order by id desc limit 1 offset 199), 0) "
+                       "and h.kh_sn = ? and h.ls_status = 1 and l.dw_name = ") +
             unit + QStringLiteral(" order by l.id desc limit 1"),
-        {goods, customer, goods});
+        {goods, goods, customer, goods});
     if (!rs.rows.isEmpty()) return rs;
     // Fewer lines than that: they were all tried.
     if (svc::select(QStringLiteral("select 1 from jxc_lsxssp where g_sn = ? order by id desc limit 1 offset 200"),
