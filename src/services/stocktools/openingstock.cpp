@@ -99,6 +99,23 @@ struct Key {
 };
 Key keyOf(const OpeningBatch& b) { return {b.prodDate, NormalizeBatchNo(b.batchNo), b.expiry}; }
 
+// The first batch of a goods item in a warehouse: the batch, the stock row at
+// its cost, the goods' stock and prices, the opening ledger row (one left
+// over without a stock row is replaced, not doubled).
+void openFirstBatch(const QString& goods, const QString& wh, double qty, double cost, double amount,
+                    const Key& k) {
+    NoteStockRow(goods, wh);
+    Exec(QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_scrq, t_ph, t_yxq, t_sl, t_dj, ck_sn) "
+                        "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+         {goods, posting::Today(), k.prodDate, k.batchNo, k.expiry, qty, cost, wh});
+    Exec(QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) values (?, ?, 0, ?, ?, ?)"),
+         {qty, cost, goods, wh, qty});
+    Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_jj=?, g_scjj=?, g_pjjj=? where g_sn=?"),
+         {qty, cost, cost, cost, goods});
+    Exec(QStringLiteral("delete from jxc_goodslist where ") + kOpeningRows, {goods, wh});
+    insertOpeningRow(goods, wh, qty, cost, amount, k.expiry, k.batchNo, k.prodDate);
+}
+
 const QString kSameBatch =
     QStringLiteral("g_sn=? and ck_sn=? and coalesce(t_scrq,'')=? and coalesce(t_ph,'')=? and coalesce(t_yxq,'')=?");
 
@@ -141,25 +158,17 @@ Outcome AddOpeningBatch(const OpeningBatch& b) {
                    {b.goods, b.warehouse, k.prodDate, k.batchNo, k.expiry}))
             throw Refused(Outcome::refused(
                 QStringLiteral("该商品的批号、有效期等信息已经存在，\r\n\r\n不需要添加，可以修改数量！")));
-        const bool hadRow = hasStockRow(b.goods, b.warehouse);
-        Exec(QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_scrq, t_ph, t_yxq, t_sl, t_dj, ck_sn) "
-                            "values (?, ?, ?, ?, ?, ?, ?, ?)"),
-             {b.goods, posting::Today(), k.prodDate, k.batchNo, k.expiry, b.qty, b.cost, b.warehouse});
-        if (hadRow) {
+        if (hasStockRow(b.goods, b.warehouse)) {
+            Exec(QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_scrq, t_ph, t_yxq, t_sl, t_dj, ck_sn) "
+                                "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {b.goods, posting::Today(), k.prodDate, k.batchNo, k.expiry, b.qty, b.cost, b.warehouse});
             recalcFromBatches(b.goods, b.warehouse, k.expiry, k.batchNo, k.prodDate);
             return;
         }
         // The first batch: the stock row at the entered cost.
-        NoteStockRow(b.goods, b.warehouse);
-        Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_jj=?, g_scjj=?, g_pjjj=? where g_sn=?"),
-             {b.qty, b.cost, b.cost, b.cost, b.goods});
-        Exec(QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) values (?, ?, 0, ?, ?, ?)"),
-             {b.qty, b.cost, b.goods, b.warehouse, b.qty});
         const double amount =
             RoundToDecimals(RoundToDecimals(b.cost, posting::PriceDec()) * b.qty, posting::AmountDec());
-        // An opening row left over without a stock row is replaced, not doubled.
-        Exec(QStringLiteral("delete from jxc_goodslist where ") + kOpeningRows, {b.goods, b.warehouse});
-        insertOpeningRow(b.goods, b.warehouse, b.qty, b.cost, amount, k.expiry, k.batchNo, k.prodDate);
+        openFirstBatch(b.goods, b.warehouse, b.qty, b.cost, amount, k);
     });
 }
 
@@ -204,17 +213,7 @@ ClassOpeningResult OpenClassStock(const ClassOpening& c) {
             if (HasBusinessForAdding(g, c.warehouse)) continue;  // moved without a stock row: not opening stock
             const double cost = goods.d(n, "g_jj");
             const double amount = RoundToDecimals(c.qty * cost, posting::AmountDec());
-            NoteStockRow(g, c.warehouse);
-            Exec(QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) "
-                                "values (?, ?, 0, ?, ?, ?)"),
-                 {c.qty, cost, g, c.warehouse, c.qty});
-            Exec(QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_scrq, t_ph, t_yxq, t_sl, t_dj, ck_sn) "
-                                "values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {g, posting::Today(), c.prodDate, batchNo, c.expiry, c.qty, cost, c.warehouse});
-            Exec(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_jj=?, g_scjj=?, g_pjjj=? where g_sn=?"),
-                 {c.qty, cost, cost, cost, g});
-            Exec(QStringLiteral("delete from jxc_goodslist where ") + kOpeningRows, {g, c.warehouse});
-            insertOpeningRow(g, c.warehouse, c.qty, cost, amount, c.expiry, batchNo, c.prodDate);
+            openFirstBatch(g, c.warehouse, c.qty, cost, amount, {c.prodDate, batchNo, c.expiry});
             ++r.opened;
         }
     });
