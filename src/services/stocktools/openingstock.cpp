@@ -227,27 +227,22 @@ namespace {
 // warehouse: a purchase receipt for it (audited or not), a retail sale for
 // it, or a ledger row of another kind than opening. False when none.
 bool businessDocument(const QString& goods, const QString& wh, QString& number) {
-    const QVariant receipt = posting::Scalar(
-        QStringLiteral("select s.j_sn from jxc_jhsp s join jxc_jhd d on d.j_sn=s.j_sn "
-                       "where s.g_sn=? and d.ck_sn=? order by s.id limit 1"),
-        {goods, wh});
-    if (receipt.isValid()) {
-        number = posting::Text(receipt);
-        return true;
+    static const char* const looks[] = {
+        "select s.j_sn from jxc_jhsp s join jxc_jhd d on d.j_sn=s.j_sn where s.g_sn=? and d.ck_sn=? "
+        "order by s.id limit 1",
+        "select s.gl_djh from jxc_lsxssp s join jxc_lsxsd d on d.gl_djh=s.gl_djh where s.g_sn=? and d.ck_sn=? "
+        "order by s.id limit 1",
+        "select gl_djh from jxc_goodslist where g_sn=? and ck_sn=? and coalesce(gl_flag,'')<>'qc' "
+        "order by id limit 1",
+    };
+    for (const char* sql : looks) {
+        const QVariant found = posting::Scalar(QString::fromUtf8(sql), {goods, wh});
+        if (found.isValid()) {
+            number = posting::Text(found);
+            return true;
+        }
     }
-    const QVariant sale = posting::Scalar(
-        QStringLiteral("select s.gl_djh from jxc_lsxssp s join jxc_lsxsd d on d.gl_djh=s.gl_djh "
-                       "where s.g_sn=? and d.ck_sn=? order by s.id limit 1"),
-        {goods, wh});
-    if (sale.isValid()) {
-        number = posting::Text(sale);
-        return true;
-    }
-    const QVariant row = posting::Scalar(QStringLiteral("select gl_djh from jxc_goodslist where g_sn=? and ck_sn=? and "
-                                                        "coalesce(gl_flag,'')<>'qc' order by id limit 1"),
-                                         {goods, wh});
-    number = posting::Text(row);
-    return row.isValid();
+    return false;
 }
 
 }  // namespace
