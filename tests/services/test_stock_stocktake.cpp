@@ -1,4 +1,5 @@
-// Stocktakes: the un-audit of everything posted after the last stocktake.
+// Stocktakes: the audit check against later business, and the un-audit of
+// everything posted after the last stocktake.
 #include "test_posting_fixture.h"
 
 #include "services/stocktools/stocktake.h"
@@ -29,6 +30,34 @@ TEST_F(StocktakeTest, LastStocktakeIsTheLatestAuditedOne) {
     const auto last = stock::LastAuditedStocktake();
     EXPECT_EQ(last.number, QStringLiteral("PD25022010002"));
     EXPECT_EQ(last.date, QStringLiteral("2025-02-20"));
+}
+
+TEST_F(StocktakeTest, AuditIsRefusedByLaterBusinessOfItsGoodsInItsWarehouseOnly) {
+    const QString pd = QStringLiteral("PD25030110001");
+    addAuditedStocktake(pd, QStringLiteral("2025-03-01"), 0);
+    exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, a_name) values (?, ?, 5, 0, 'admin')", {pd, G1});
+    struct Case {
+        const char* what;
+        QString no, date, wh, goods;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"same day", QStringLiteral("CJ25030110001"), QStringLiteral("2025-03-01"), W1, G1, false},
+        {"other warehouse", QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), W2, G1, false},
+        {"other goods", QStringLiteral("CJ25030210002"), QStringLiteral("2025-03-02"), W1, G2, false},
+        {"next day", QStringLiteral("CJ25030210003"), QStringLiteral("2025-03-02"), W1, G1, true},
+    };
+    for (const Case& c : cases) {
+        saveReceipt(c.no, c.date, c.wh, {{c.goods, 1, 2}}, 2);
+        ASSERT_TRUE(audit(QStringLiteral("CJ"), c.no)) << c.what;
+        const QString msg = stock::StocktakeAuditRefusal(pd, QStringLiteral("2025-03-01"), W1);
+        EXPECT_EQ(!msg.isEmpty(), c.refused) << c.what;
+        if (c.refused) {
+            EXPECT_TRUE(msg.contains(QStringLiteral("【") + c.no + QStringLiteral("】"))) << msg.toStdString();
+            EXPECT_TRUE(msg.contains(QStringLiteral("仍为待审核单据"))) << msg.toStdString();
+            EXPECT_FALSE(msg.contains(QStringLiteral("作废")));
+        }
+    }
 }
 
 TEST_F(StocktakeTest, EverythingAfterTheStocktakeIsTakenBackLatestFirst) {

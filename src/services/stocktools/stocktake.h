@@ -7,6 +7,12 @@
 
 namespace stock {
 
+// Why the stocktake `docNo` counted on `date` in `warehouse` cannot be
+// audited: a document with a ledger row in that warehouse dated after that
+// day for one of its goods (the first such row by id). "" when it may be.
+// The stocktake stays pending, and the text says so.
+QString StocktakeAuditRefusal(const QString& docNo, const QString& date, const QString& warehouse);
+
 // The audited stocktake with the latest date (then the highest id) over all
 // warehouses; `number` empty when there is none.
 struct LastStocktake {
