@@ -178,4 +178,24 @@ TEST_F(OpeningStockTest, BulkDeletionRemovesEachGoodsOnceAndKeepsGoodsWithBusine
     expectMonthTotalsFollowStock();
 }
 
+TEST_F(OpeningStockTest, WindowListsMarkStockedGoodsAndGoodsWithBusiness) {
+    ASSERT_TRUE(stock::AddOpeningBatch(batch(G1, W1, QStringLiteral("A"), 3, 5)));
+    ASSERT_TRUE(stock::AddOpeningBatch(batch(G1, W1, QStringLiteral("B"), 4, 5)));
+    saveReceipt(QStringLiteral("CJ25030510001"), QStringLiteral("2025-03-05"), W1, {{G2, 2, 3}}, 6);
+    ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030510001")));
+    auto rows = [](const stock::Statement& st, const char* a, const char* b) {
+        const posting::Rows r = posting::Sel(st.sql, st.params);
+        QStringList out;
+        for (int n = 0; n < r.size(); ++n) out << r.s(n, a) + QLatin1Char('/') + r.s(n, b);
+        return out;
+    };
+    EXPECT_EQ(rows(stock::OpeningGoodsList(W1, {}), "g_sn", "gsn"),
+              (QStringList{G1 + QLatin1Char('/') + G1, G2 + QLatin1Char('/') + G2}));
+    EXPECT_EQ(rows(stock::OpeningGoodsList(W2, QStringLiteral("维生")), "g_sn", "gsn"), QStringList{G2 + QLatin1Char('/')});
+    EXPECT_EQ(rows(stock::OpeningBatchList(W1, {}), "g_sn", "ggsn"),
+              (QStringList{G1 + QLatin1Char('/'), G1 + QLatin1Char('/'), G2 + QLatin1Char('/') + G2}));
+    EXPECT_EQ(rows(stock::OpeningBatchList(W1, QStringLiteral("b1%")), "g_sn", "t_ph"), QStringList{});
+    EXPECT_EQ(rows(stock::OpeningBatchList(W2, {}), "g_sn", "t_ph"), QStringList{});
+}
+
 }  // namespace

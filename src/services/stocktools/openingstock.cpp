@@ -282,4 +282,44 @@ OpeningDeletion DeleteOpeningStock(const QString& warehouse, const QStringList& 
     return r;
 }
 
+namespace {
+QString goodsSearch(const QString& text, QVariantList& params) {
+    static const QStringList columns{QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn"),
+                                     QStringLiteral("g.g_sptm"), QStringLiteral("g.g_jc"), QStringLiteral("g.gg_name")};
+    return ContainsAny(columns, text.trimmed().toUpper(), params);
+}
+QString whereOf(const QStringList& conditions) {
+    const QString all = AllOf(conditions);
+    return all.isEmpty() ? QString() : QStringLiteral(" and ") + all;
+}
+}  // namespace
+
+Statement OpeningGoodsList(const QString& warehouse, const QString& text) {
+    Statement st;
+    st.params << warehouse << kNoGoods;
+    const QString search = goodsSearch(text, st.params);
+    st.sql = QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.g_sccs, g.g_bzq, g.g_jj, g.gc_sn, "
+                            "(select k.g_sn from jxc_kcsp k where k.g_sn=g.g_sn and k.ck_sn=? limit 1) gsn "
+                            "from jxc_goods g where coalesce(g.g_jy,0)=0 and g.g_sn<>?") +
+             whereOf({search}) + QStringLiteral(" order by g.g_sn");
+    return st;
+}
+
+Statement OpeningBatchList(const QString& warehouse, const QString& text, const QString& classCode) {
+    Statement st;
+    st.params << warehouse << warehouse << kNoGoods;
+    QStringList conditions{goodsSearch(text, st.params)};
+    if (!classCode.isEmpty()) conditions << ContainsAny({QStringLiteral("g.gc_sn")}, classCode, st.params);
+    st.sql = QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.g_sccs, g.g_bzq, g.gc_sn, c.gc_name, "
+                            "k.kc_sl, k.kc_cbj, t.id, t.t_sl, t.t_dj, t.t_scrq, t.t_yxq, t.t_ph, "
+                            "(select l.g_sn from jxc_goodslist l where l.g_sn=g.g_sn and l.ck_sn=k.ck_sn and "
+                            "coalesce(l.gl_djh,'')<>'' limit 1) ggsn "
+                            "from jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn "
+                            "join jxc_tkc t on t.g_sn=k.g_sn and t.ck_sn=? "
+                            "left join jxc_goodsclass c on c.gc_sn=g.gc_sn "
+                            "where k.ck_sn=? and coalesce(g.g_jy,0)=0 and g.g_sn<>?") +
+             whereOf(conditions) + QStringLiteral(" order by g.gc_sn, t.id");
+    return st;
+}
+
 }  // namespace stock

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "services/outcome.h"
+#include "services/stocktools/stockcommon.h"
 
 #include <QString>
 #include <QStringList>
@@ -76,5 +77,17 @@ struct OpeningDeletion {
     QStringList refused;  // "商品编号：…  已发生过业务，单据号：… 不能删除！"
 };
 OpeningDeletion DeleteOpeningStock(const QString& warehouse, const QStringList& goods);
+
+// The opening stock window's lists. The goods: every enabled goods item
+// (g_sn, g_name, dw_name, gg_name, g_sccs, g_bzq, gc_sn) with `gsn` its code
+// when it has a stock row in the warehouse, by code. The batches: one row
+// per batch of the enabled goods with a stock row in the warehouse (goods
+// and class fields, kc_sl, kc_cbj, the batch id, t_sl, t_dj, t_scrq, t_yxq,
+// t_ph) with `ggsn` the code when the goods has business there (changing
+// rule), by class code then batch id; `classCode` narrows to classes whose
+// code contains it. Both narrowed by `text` contained in name, short name,
+// code, barcode, short text or specification.
+Statement OpeningGoodsList(const QString& warehouse, const QString& text);
+Statement OpeningBatchList(const QString& warehouse, const QString& text, const QString& classCode = {});
 
 }  // namespace stock
