@@ -37,7 +37,8 @@ struct Store {
 Store storeOf(const EntryTables& t, LineStore s) {
     if (s == LineStore::Staging)
         return {QStringLiteral("jxc_tempspxf2"), QStringLiteral("ts_"), QStringLiteral("ts_note"), {}, false, false};
-    return {L(t.lines), L(t.prefix), L(t.note), L(t.number), t.received, QLatin1String(t.code) == QLatin1String("CD")};
+    return {L(t.lines), L(t.prefix), t.note ? L(t.note) : QString(), L(t.number), t.received,
+            QLatin1String(t.code) == QLatin1String("CD")};
 }
 
 double receivedOf(const Store& s, double qty) { return s.receivedAlways || !IsTrue(cs_sprk) ? qty : 0.0; }
@@ -125,11 +126,13 @@ QString dropPendingDocument(const EntryTables& t, qint64 headerId, const QString
 const EntryTables* EntryTablesOf(const QString& code) {
     static const EntryTables kKinds[] = {
         {"CJ", "jxc_jhd", "jxc_jhsp", "j_sn", "j_jhrq", "j_status", "jh_", "jh_bz", true, "j_yfje", "j_sfje", "j_jsfs",
-         "ghs_sn", "ht_sn", "采购进货单"},
+         "ghs_sn", "ht_sn", "采购进货单", false},
         {"CD", "jxc_cgd", "jxc_cgsp", "gl_djh", "j_jhrq", "j_status", "jh_", "jh_bz", true, "j_yfje", "j_sfje",
-         "j_jsfs", "ghs_sn", "ht_sn", "采购计划单"},
+         "j_jsfs", "ghs_sn", "ht_sn", "采购计划单", false},
         {"CT", "jxc_thd", "jxc_thsp", "gl_djh", "th_thrq", "th_status", "th_", "th_bz", false, "th_yfje", "th_sfje",
-         "th_jsfs", "ghs_sn", nullptr, "采购退货单"},
+         "th_jsfs", "ghs_sn", nullptr, "采购退货单", false},
+        {"CP", "jxc_cgplan", "jxc_cgplansp", "gl_djh", "cp_rq", "cp_status", "cp_", nullptr, false, "cp_yfje",
+         "cp_sfje", "cp_jsfs", "ghs_sn", nullptr, "采购计划单", true},
     };
     for (const EntryTables& k : kKinds)
         if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0) return &k;
@@ -186,8 +189,10 @@ Outcome DiscardEntryLines(const QString& kind, const QString& no) {
 
 LineRecord ReadLine(const QString& kind, LineStore store, qint64 id) {
     const Store s = storeOf(tablesOf(kind), store);
-    const Rows r = Sel(QStringLiteral("select id, g_sn, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %1, %2 from %3 where %4")
-                           .arg(s.note, valueColumns(s), s.table, ownRow(store)),
+    const QString note = s.note.isEmpty() ? QStringLiteral("''") : s.note;
+    const Rows r = Sel(QStringLiteral("select id, g_sn, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %1 line_note, %2 from %3 "
+                                      "where %4")
+                           .arg(note, valueColumns(s), s.table, ownRow(store)),
                        ownRowParams(store, id));
     LineRecord rec;
     if (r.empty()) return rec;
@@ -198,7 +203,7 @@ LineRecord ReadLine(const QString& kind, LineStore store, qint64 id) {
     rec.batch = r.s(0, "t_ph");
     rec.expiry = r.s(0, "t_yxq");
     rec.production = r.s(0, "t_scrq");
-    rec.note = r.s(0, s.note.toLatin1().constData());
+    rec.note = r.s(0, "line_note");
     rec.v = lineOf(r, 0, s);
     return rec;
 }
@@ -255,16 +260,23 @@ Outcome StoreLine(const QString& kind, LineStore store, const LineRecord& rec, q
             if (ReadLine(kind, store, rec.id).id == 0)
                 throw Refused(Outcome::changed(QStringLiteral("该商品行已被删除，本次修改未执行！")));
             writeValues(s, store, rec.id, rec.v, true);
-            Exec(QStringLiteral("update %1 set dw_name=?, g_sptm=?, t_ph=?, t_yxq=?, t_scrq=?, %2=? where %3")
-                     .arg(s.table, s.note, ownRow(store)),
-                 QVariantList{rec.unit, rec.barcode, batch, rec.expiry, rec.production, note} +
-                     ownRowParams(store, rec.id));
+            QVariantList p{rec.unit, rec.barcode, batch, rec.expiry, rec.production};
+            if (!s.note.isEmpty()) p << note;
+            Exec(QStringLiteral("update %1 set dw_name=?, g_sptm=?, t_ph=?, t_yxq=?, t_scrq=?%2 where %3")
+                     .arg(s.table, s.note.isEmpty() ? QString() : QStringLiteral(", ") + s.note + QStringLiteral("=?"),
+                          ownRow(store)),
+                 p + ownRowParams(store, rec.id));
             return;
         }
         QStringList cols{QStringLiteral("g_sn"), QStringLiteral("a_name"), QStringLiteral("dw_name"),
                          QStringLiteral("g_sptm"), QStringLiteral("t_ph"), QStringLiteral("t_yxq"),
-                         QStringLiteral("t_scrq"), s.note, valueColumns(s)};
-        QVariantList p{rec.goods, CurrentOperatorName, rec.unit, rec.barcode, batch, rec.expiry, rec.production, note};
+                         QStringLiteral("t_scrq")};
+        QVariantList p{rec.goods, CurrentOperatorName, rec.unit, rec.barcode, batch, rec.expiry, rec.production};
+        if (!s.note.isEmpty()) {
+            cols << s.note;
+            p << note;
+        }
+        cols << valueColumns(s);
         p += valuesOf(rec.v);
         if (store != LineStore::Staging) {
             const QString no = store == LineStore::Entry ? entryNumber : pendingNumber(t, headerId);
@@ -364,7 +376,10 @@ Outcome UpdatePendingTotals(const QString& kind, qint64 headerId) {
         const double all = roundedAmount(ScalarNum(sum, {no}));
         const QString settlement =
             Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t.settlement), L(t.header)), {headerId}));
-        if (settlement == QLatin1String("1") && IsTrue(cs_cgje))
+        if (t.paidIsDue)
+            Exec(QStringLiteral("update %1 set %2=?, %3=? where id=?").arg(L(t.header), L(t.due), L(t.paid)),
+                 {due, due, headerId});
+        else if (settlement == QLatin1String("1") && IsTrue(cs_cgje))
             Exec(QStringLiteral("update %1 set %2=? where id=?").arg(L(t.header), L(t.due)), {due, headerId});
         else
             Exec(QStringLiteral("update %1 set %2=?, %3=? where id=?").arg(L(t.header), L(t.due), L(t.paid)),
@@ -433,11 +448,13 @@ Outcome CopyStagedLines(const QString& kind, QString* entryNo, const QString& en
             receivedCol = QStringLiteral(", ") + s.prefix + QStringLiteral("rksl");
             received = s.receivedAlways || !IsTrue(cs_sprk) ? QStringLiteral(", ts_sl") : QStringLiteral(", 0");
         }
-        Exec(QStringLiteral("insert into %1 (%2, g_sn, a_name, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %3, %4%5) "
-                            "select ?, g_sn, a_name, dw_name, g_sptm, t_ph, t_yxq, t_scrq, ts_note, %6%7 "
+        const QString noteCol = s.note.isEmpty() ? QString() : s.note + QStringLiteral(", ");
+        const QString noteVal = s.note.isEmpty() ? QString() : QStringLiteral("ts_note, ");
+        Exec(QStringLiteral("insert into %1 (%2, g_sn, a_name, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %3%4%5) "
+                            "select ?, g_sn, a_name, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %8%6%7 "
                             "from jxc_tempspxf2 where a_name=? order by id")
-                 .arg(s.table, s.number, s.note, valueColumns(s), receivedCol, values.join(QStringLiteral(", ")),
-                      received),
+                 .arg(s.table, s.number, noteCol, valueColumns(s), receivedCol, values.join(QStringLiteral(", ")),
+                      received, noteVal),
              {no, CurrentOperatorName});
         ClearPrintScratch();
     };

@@ -33,7 +33,7 @@ struct EntryTables {
     const char* date;        // header's date column: j_jhrq
     const char* status;      // j_status (0 pending, 1 audited)
     const char* prefix;      // line value columns: "jh_" (jh_dj, jh_sl, ...)
-    const char* note;        // line note column: jh_bz
+    const char* note;        // line note column: jh_bz (nullptr when the lines have none)
     bool received;           // lines keep a received quantity (jh_rksl)
     const char* due;         // header's amount due: j_yfje
     const char* paid;        // header's amount paid: j_sfje
@@ -41,8 +41,9 @@ struct EntryTables {
     const char* party;       // header's party code: ghs_sn
     const char* contract;    // header's contract number (nullptr when none): ht_sn
     const char* name;        // kind's name in log lines: 采购进货单
+    bool paidIsDue;          // a pending document's paid amount is its due (plans)
 };
-// CJ, CD and CT; nullptr for any other code.
+// CJ, CD, CT and CP; nullptr for any other code.
 const EntryTables* EntryTablesOf(const QString& code);
 
 // Where a line lives: the document being entered (the operator's lines of

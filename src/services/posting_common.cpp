@@ -41,6 +41,7 @@ const DocTable* DocTableOf(const QString& code) {
         {"SK", "jxc_ysyfk_dj", "gl_djh", "k_check", "k_checker", "k_chkrq"},
         {"FK", "jxc_ysyfk_dj", "gl_djh", "k_check", "k_checker", "k_chkrq"},
         {"RK", "jxc_rkd", "gl_djh", "rk_status", "rk_checker", "rk_chkrq"},
+        {"CP", "jxc_cgplan", "gl_djh", "cp_status", "cp_checker", "cp_chkrq"},
     };
     for (const DocTable& t : kTables)
         if (code.compare(QLatin1String(t.code), Qt::CaseInsensitive) == 0) return &t;
