@@ -183,7 +183,7 @@ void DocumentForm::buildEntryPage() {
     v->addLayout(head);
 
     m_entryButtons = new QHBoxLayout;
-    btnAdd = forms::MakeButton(cxTab1, QStringLiteral("btnAdd"), QStringLiteral("老商品添加(F2)"), 110);
+    btnAdd = forms::MakeButton(cxTab1, QStringLiteral("btnAdd"), m_kind.texts.addCaption, 110);
     btnAddNew = forms::MakeButton(cxTab1, QStringLiteral("btnAddNew"), QStringLiteral("新商品添加(F9)"), 110);
     btnModi = forms::MakeButton(cxTab1, QStringLiteral("btnModi"), QStringLiteral("修改"));
     btnDel = forms::MakeButton(cxTab1, QStringLiteral("btnDel"), QStringLiteral("删除"));
@@ -220,7 +220,7 @@ void DocumentForm::buildEntryPage() {
     cxGrid1->setPopupMenu(linePopup);
 
     auto* bottom = new QGridLayout;
-    bottom->addWidget(caption(cxTab1, QStringLiteral("应付金额：")), 0, 0);
+    bottom->addWidget(caption(cxTab1, m_kind.texts.dueCaption), 0, 0);
     tyfje = new QLabel(cxTab1);
     tyfje->setObjectName(QStringLiteral("tyfje"));
     bottom->addWidget(tyfje, 0, 1);
@@ -514,9 +514,9 @@ void DocumentForm::applyRights() {
     show(cxGrid2, m_kind.pendingColumns);
     show(cxGrid3, m_kind.pendingLineColumns);
     showWithCaption(tyfje, MayViewCostPrice);
-    showWithCaption(tsfje, MayViewCostPrice);
+    showWithCaption(tsfje, MayViewCostPrice && m_kind.paidFields);
     comKmmc->setEnabled(IsTrue(cs_xjyh));
-    showWithCaption(tsn2, IsTrue(cs_ysdh));
+    showWithCaption(tsn2, IsTrue(cs_ysdh) && m_kind.paidFields);
 }
 
 void DocumentForm::FormActivate() {
@@ -753,7 +753,7 @@ void DocumentForm::printEntry(bool preview) {
 bool DocumentForm::btnOKClick() {
     if (!btnOK->isEnabled()) return false;
     if (!hasEntryLines()) {
-        ui::Info(QStringLiteral("单据中没有业务发生，不能保存！"));
+        ui::Info(m_kind.texts.noLines);
         return false;
     }
     if (tghs->text().trimmed().isEmpty()) {

@@ -197,6 +197,9 @@ protected:
     qint64 focusedLineId(ui::DataGrid* g, db::Query* q) const;
     void tellOutcome(const Outcome& o) const;
 
+    // A grid with the kind's columns (formats, footers, in-place edits).
+    void setupGrid(ui::DataGrid* g, const Columns& cols, bool editable);
+
     void keyPressEvent(QKeyEvent* e) override;
     void okPressed() override { btnOKClick(); }
     void cancelPressed() override;
@@ -207,7 +210,6 @@ protected:
 private:
     void buildEntryPage();
     void buildPendingPage();
-    void setupGrid(ui::DataGrid* g, const Columns& cols, bool editable);
     bool editCheck(ui::DataGrid* g, int row, const QString& field, QVariant& value, bool pending);
     void reopenEntryLines(qint64 focusId = 0);
     void reopenPendingLines(qint64 focusId = 0);

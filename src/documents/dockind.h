@@ -87,6 +87,9 @@ struct Texts {
     QString saveQuestion;        // asked at save otherwise
     QString pendingNote;         // the pending page's note
     QString listReportTitle;     // the pending list's report: "采购审核单据清单"
+    QString dueCaption = QStringLiteral("应付金额：");        // the entry's total
+    QString addCaption = QStringLiteral("老商品添加(F2)");    // the entry's goods button
+    QString noLines = QStringLiteral("单据中没有业务发生，不能保存！");  // saving an empty entry
 };
 
 struct DocumentKind {
@@ -103,6 +106,7 @@ struct DocumentKind {
     QString dateCaption;       // "收货日期："
     QString handlerFlag = QStringLiteral("u_cg");  // staff flag of the handler list
     bool freightFields = false;  // the header change edits freight, packing fee and payer
+    bool paidFields = true;      // the entry has a paid amount and the party's own number
     QString settlementKind = QStringLiteral("cg");
 
     // Printing: the variables' kind (SetDocumentPrintVariables), the lines'

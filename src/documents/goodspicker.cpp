@@ -305,9 +305,9 @@ QString GoodsPicker::goodsSql(bool byClass, QVariantList& p) const {
         }
         if (bySupplier) {
             sql += QStringLiteral(" and exists (select 1 from %1 l join %2 h on h.%3=l.%3 where l.g_sn=a.g_sn and "
-                                  "h.j_status=1 and h.ghs_sn=?%4)")
+                                  "h.%5=1 and h.ghs_sn=?%4)")
                        .arg(m_family.historyLines, m_family.historyHeader, m_family.historyNumber,
-                            byWh ? QStringLiteral(" and h.ck_sn=?") : QString());
+                            byWh ? QStringLiteral(" and h.ck_sn=?") : QString(), m_family.historyStatus);
             p << m_target.party;
             if (byWh) p << wh;
         }
@@ -352,11 +352,15 @@ QString GoodsPicker::goodsToAdd() {
     if (!q->active() || g->rowCount() == 0 || g->currentRow() < 0) return {};
     q->moveTo(g->currentRow());
     const QString goods = q->field(QStringLiteral("g_sn")).asString();
-    if (m_family.askDuplicate &&
-        GoodsAlreadyPicked(m_kind.code, goods, m_target.number,
-                           m_target.store == LineStore::Pending ? m_target.headerId : 0) &&
-        !ui::Ask(QStringLiteral("该商品已添加，需要重复添加吗？")))
+    if (!m_family.askDuplicate && !m_family.refuseDuplicate) return goods;
+    if (!GoodsAlreadyPicked(m_kind.code, goods, m_target.number,
+                            m_target.store == LineStore::Pending ? m_target.headerId : 0))
+        return goods;
+    if (m_family.refuseDuplicate) {
+        ui::Info(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
         return {};
+    }
+    if (!ui::Ask(QStringLiteral("该商品已添加，需要重复添加吗？"))) return {};
     return goods;
 }
 

@@ -45,8 +45,10 @@ struct PickerFamily {
     QString historyLines = QStringLiteral("jxc_jhsp");
     QString historyHeader = QStringLiteral("jxc_jhd");
     QString historyNumber = QStringLiteral("j_sn");
+    QString historyStatus = QStringLiteral("j_status");
     bool quickAdd = true;           // double click adds at once with cs_tmzdsc
     bool askDuplicate = true;       // "该商品已添加，需要重复添加吗？"
+    bool refuseDuplicate = false;   // "该商品已添加，不能重复添加，..." (one line per goods)
     bool editPicked = true;         // price, quantity, price with tax, discount in the picked list
     bool newGoods = true;           // "添加新商品"
     bool returnList = false;        // goods in stock of the warehouse (returns)

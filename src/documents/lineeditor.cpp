@@ -99,7 +99,8 @@ LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFa
     entry->addWidget(new QLabel(QStringLiteral("总计："), this), 3, 2);
     entry->addWidget(tzje, 3, 3);
     tph = forms::MakeLineEdit(this, QStringLiteral("tph"), 32);
-    entry->addWidget(new QLabel(QStringLiteral("产品批号："), this), 4, 0);
+    auto* lblPh = new QLabel(QStringLiteral("产品批号："), this);
+    entry->addWidget(lblPh, 4, 0);
     entry->addWidget(tph, 4, 1);
     tyxq = new QDateEdit(this);
     tyxq->setObjectName(QStringLiteral("tyxq"));
@@ -109,7 +110,8 @@ LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFa
     auto* yxqBox = new QHBoxLayout;
     yxqBox->addWidget(tyxq, 1);
     yxqBox->addWidget(chkYxq);
-    entry->addWidget(new QLabel(QStringLiteral("有效期至："), this), 4, 2);
+    auto* lblYxq = new QLabel(QStringLiteral("有效期至："), this);
+    entry->addWidget(lblYxq, 4, 2);
     entry->addLayout(yxqBox, 4, 3);
     tdate1 = new QDateEdit(this);
     tdate1->setObjectName(QStringLiteral("tdate1"));
@@ -121,11 +123,18 @@ LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFa
     auto* rqBox = new QHBoxLayout;
     rqBox->addWidget(tdate1, 1);
     rqBox->addWidget(chkRq);
-    entry->addWidget(new QLabel(QStringLiteral("生产日期："), this), 5, 0);
+    auto* lblRq = new QLabel(QStringLiteral("生产日期："), this);
+    entry->addWidget(lblRq, 5, 0);
     entry->addLayout(rqBox, 5, 1);
     tnote = forms::MakeLineEdit(this, QStringLiteral("tnote"), 64);
-    entry->addWidget(new QLabel(QStringLiteral("备注："), this), 5, 2);
+    auto* lblNote = new QLabel(QStringLiteral("备注："), this);
+    entry->addWidget(lblNote, 5, 2);
     entry->addWidget(tnote, 5, 3);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblPh, tph, lblYxq, tyxq, chkYxq, lblRq, tdate1})
+        w->setVisible(m_family.batchFields);
+    if (!m_family.batchFields) chkRq->setVisible(false);
+    lblNote->setVisible(m_family.noteField);
+    tnote->setVisible(m_family.noteField);
     root->addLayout(entry);
 
     auto* buttons = new QHBoxLayout;
@@ -142,15 +151,18 @@ LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFa
     historyGrid->setPagedReading(false);
     historyGrid->addColumn(m_family.historyDate, QStringLiteral("供货日期"), 80);
     historyGrid->addColumn(m_family.historyNumber, QStringLiteral("单据号"), 110);
-    ApplyPriceFormatToColumn(historyGrid->addColumn(QStringLiteral("jh_dj"), QStringLiteral("单价"), 70));
-    auto* hq = historyGrid->addColumn(QStringLiteral("jh_sl"), QStringLiteral("数量"), 60);
+    const QString hp = m_family.historyPrefix;
+    ApplyPriceFormatToColumn(historyGrid->addColumn(hp + QStringLiteral("dj"), QStringLiteral("单价"), 70));
+    auto* hq = historyGrid->addColumn(hp + QStringLiteral("sl"), QStringLiteral("数量"), 60);
     hq->setFooterKind(ui::Summary::Sum);
-    ApplyPriceFormatToColumn(historyGrid->addColumn(QStringLiteral("jh_zje"), QStringLiteral("总金额"), 80));
-    historyGrid->addColumn(QStringLiteral("t_ph"), QStringLiteral("批号"), 80);
-    historyGrid->addColumn(QStringLiteral("t_yxq"), QStringLiteral("有效期至"), 80);
+    ApplyPriceFormatToColumn(historyGrid->addColumn(hp + QStringLiteral("zje"), QStringLiteral("总金额"), 80));
+    if (m_family.batchFields) {
+        historyGrid->addColumn(QStringLiteral("t_ph"), QStringLiteral("批号"), 80);
+        historyGrid->addColumn(QStringLiteral("t_yxq"), QStringLiteral("有效期至"), 80);
+    }
     historyGrid->setFooterVisible(true);
     historyGrid->setQuery(&m_history);
-    pages->addTab(historyGrid, QStringLiteral("该商品进货记录"));
+    pages->addTab(historyGrid, m_family.historyCaption);
     quoteGrid = new ui::DataGrid;
     quoteGrid->setObjectName(QStringLiteral("quoteGrid"));
     quoteGrid->setPagedReading(false);
@@ -292,8 +304,9 @@ void LineEditor::openHistory() {
     m_history.setConnection(MainDb());
     const bool bySupplier = cs_employ != QLatin1String("0") && cs_employ != QLatin1String("False");
     QVariantList p{m_goods};
-    QString sql = QStringLiteral("select h.%1, l.* from %2 l join %3 h on h.%4=l.%4 where l.g_sn=? and h.j_status=1")
-                      .arg(m_family.historyDate, m_family.historyLines, m_family.historyHeader, m_family.historyNumber);
+    QString sql = QStringLiteral("select h.%1, l.* from %2 l join %3 h on h.%4=l.%4 where l.g_sn=? and h.%5=1")
+                      .arg(m_family.historyDate, m_family.historyLines, m_family.historyHeader, m_family.historyNumber,
+                           m_family.historyStatus);
     if (bySupplier) {
         sql += QStringLiteral(" and h.ghs_sn=?");
         p << m_target.party;
@@ -362,8 +375,8 @@ void LineEditor::productionChanged() { tyxq->setDate(DefaultExpiry(tdate1->date(
 void LineEditor::takeHistoryRow() {
     if (!m_history.active() || m_history.isEmpty()) return;
     comDw->setCurrentIndex(0);
-    set(tgpjjj, m_history.field(QStringLiteral("jh_dj")).asFloat(), PriceDecimals);
-    set(tsl, m_history.field(QStringLiteral("jh_sl")).asFloat(), QtyDecimals);
+    set(tgpjjj, m_history.field(m_family.historyPrefix + QStringLiteral("dj")).asFloat(), PriceDecimals);
+    set(tsl, m_history.field(m_family.historyPrefix + QStringLiteral("sl")).asFloat(), QtyDecimals);
     tph->setText(m_history.field(QStringLiteral("t_ph")).asString());
     const QString expiry = m_history.field(QStringLiteral("t_yxq")).asString();
     chkYxq->setChecked(!m_family.orderLine && (expiry.isEmpty() || expiry == QLatin1String("0000-00")));
@@ -394,7 +407,7 @@ bool LineEditor::btnOKClick() {
         tsl->setFocus();
         return false;
     }
-    if (!chkYxq->isChecked() && !(m_family.orderLine && chkRq->isChecked()) &&
+    if (m_family.batchFields && !chkYxq->isChecked() && !(m_family.orderLine && chkRq->isChecked()) &&
         ExpiryBeforeProduction(tdate1->date(), tyxq->date(), withDay())) {
         ui::Info(QStringLiteral("有效期不能早于生产日期，请检查！"));
         tyxq->setFocus();
@@ -425,6 +438,15 @@ bool LineEditor::writeLine() {
     rec.expiry = ExpiryText(tyxq->date(), withDay());
     if (m_family.orderLine && NormalizeBatchNo(rec.batch).isEmpty()) rec.expiry = QStringLiteral("0000-00");
     if (chkYxq->isChecked()) rec.expiry = QString();
+    if (!m_family.batchFields) {
+        // Lines without lots keep what their entry wrote (a scan's dates).
+        LineRecord kept;
+        if (rec.id > 0)
+            kept = ReadLine(m_kind.code, m_mode == LineEditMode::EditStaged ? LineStore::Staging : m_target.store, rec.id);
+        rec.batch = kept.batch;
+        rec.production = kept.production;
+        rec.expiry = kept.expiry;
+    }
     rec.v = ConfirmLine({.price = value(tgpjjj), .taxPrice = value(ttaxdj), .taxRate = value(ttax),
                          .discount = value(tdzl), .quantity = value(tsl), .total = value(tzje),
                          .factor = PurchaseUnitFactor(m_goods, rec.unit)},

@@ -35,6 +35,14 @@ struct EditorFamily {
     QString historyNumber = QStringLiteral("j_sn");
     QString historyDate = QStringLiteral("j_jhrq");
     bool orderLine = false;  // empty lot gives expiry "0000-00"; production date may be empty
+    // The history's status column, line value prefix and tab caption.
+    QString historyStatus = QStringLiteral("j_status");
+    QString historyPrefix = QStringLiteral("jh_");
+    QString historyCaption = QStringLiteral("该商品进货记录");
+    // Lot, production date and expiry on the line (plans have none), and a
+    // line note (kinds whose lines have a note column).
+    bool batchFields = true;
+    bool noteField = true;
 };
 
 class LineEditor : public ui::BaseDialog {

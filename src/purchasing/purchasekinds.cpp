@@ -6,13 +6,19 @@
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgjh_pic.h"
 #include "purchasing/cgjh_sele.h"
+#include "purchasing/cgplan.h"
+#include "purchasing/cgplan_add.h"
+#include "purchasing/cgplan_sele.h"
 #include "purchasing/modidatejh.h"
 #include "platform/ui/modal.h"
 #include "services/context.h"
 #include "services/purchaseorder.h"
+#include "services/purchaseplan.h"
 #include "services/purchasereceipt.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/msgbox.h"
+
+#include <algorithm>
 
 using namespace documents;
 
@@ -222,7 +228,87 @@ DocumentKind returnKind() {
     return k;
 }
 
+// The plan: no freight, no payment, no photographs, nothing posted; its
+// pending page audits with a plain question and re-dates under its number.
+DocumentKind plan() {
+    DocumentKind k = receipt();
+    k.code = QStringLiteral("CP");
+    k.caption = QStringLiteral("采购计划");
+    k.entryTab = QStringLiteral("采购计划单");
+    k.pendingTab = QStringLiteral("待审核采购计划");
+    k.warehouseCaption = QStringLiteral("仓库：");
+    k.dateCaption = QStringLiteral("计划日期：");
+    k.freightFields = false;
+    k.paidFields = false;
+    k.printKind = QStringLiteral("cgplan");
+    k.printLines = QStringLiteral("CP");
+    k.templateName = [] { return QStringLiteral("cgplan.fr3"); };
+    k.styleFamily.clear();
+    k.chooseStyle = {};
+    k.addGoods = right("cggl", 13);
+    k.addNewGoods = Right{{}, 0, [] { return false; }};
+    k.addPendingGoods = right("cggl", 14);
+    k.audit = right("cggl", 14);
+    k.deletePending = right("cggl", 14);
+    k.changeDate = Right{{}, 0, [] { return MayChangeDocDate; }};
+    Columns lines = lineColumns(QStringLiteral("cp_"), false);
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const Column& c) {
+                                   return c.field.startsWith(QLatin1String("t_")) || c.field == QLatin1String("cp_bz");
+                               }),
+                lines.end());
+    k.lineColumns = lines;
+    Columns pendingLines = lineColumns(QStringLiteral("cp_"), true);
+    pendingLines.erase(std::remove_if(pendingLines.begin(), pendingLines.end(),
+                                      [](const Column& c) {
+                                          return c.field.startsWith(QLatin1String("t_")) ||
+                                                 c.field == QLatin1String("cp_bz");
+                                      }),
+                       pendingLines.end());
+    pendingLines[0].field = QStringLiteral("gl_djh");
+    k.pendingLineColumns = pendingLines;
+    k.pendingColumns = {
+        {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 110, Format::Text, Shown::Always, {}, S::Count},
+        {QStringLiteral("cp_rq"), QStringLiteral("开单日期"), 80},
+        {QStringLiteral("ghs_name"), QStringLiteral("供货商"), 130},
+        {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80},
+        {QStringLiteral("cp_yfje"), QStringLiteral("订单金额"), 80, Format::Amount, Shown::CostPrice, {}, S::Sum},
+        {QStringLiteral("cp_kmmc"), QStringLiteral("付款方式"), 70},
+        {QStringLiteral("a_name"), QStringLiteral("操作员"), 60},
+        {QStringLiteral("u_name"), QStringLiteral("经办人"), 60},
+        {QStringLiteral("cp_note"), QStringLiteral("备注"), 120},
+    };
+    k.texts.saveAuditQuestion = receipt().texts.saveAuditQuestion;
+    k.texts.saveQuestion = receipt().texts.saveQuestion;
+    k.texts.pendingNote = QStringLiteral("说明：“待审核”的采购计划审核后才能作为采购的依据。“已审核”状态的计划不允许再修改，"
+                                         "“待审核”的允许修改。");
+    k.texts.listReportTitle = QStringLiteral("待审核采购订单");
+    k.texts.dueCaption = QStringLiteral("订单金额：");
+    k.texts.addCaption = QStringLiteral("商品添加(F2)");
+    k.texts.noLines = QStringLiteral("单据中没有业务发生！");
+    k.auditSaved = [](qint64 id) { return AuditPurchasePlan(id); };
+    k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Cgplan_Add)->pick(t); };
+    k.editLine = [](DocTarget& t, LineEditMode m, qint64 id, const QString& g) {
+        return ui::ensureForm(F_Cgplan_Sele)->edit(t, m, id, g);
+    };
+    // One plan audited after a plain question: there is nothing to confirm.
+    k.confirmAudit = [](const DocTarget& t) {
+        if (!ui::Ask(QStringLiteral("您的操作将审核当前选中的单据，确认吗？"))) return false;
+        const Outcome o = AuditPurchasePlan(t.headerId);
+        if (!o.ok()) ShowOutcome(o);
+        return o.ok();
+    };
+    k.changeHeader = [](DocTarget& t) { return ChangePlanDate(t); };  // the number stays
+    k.takePhotos = {};
+    return k;
+}
+
 }  // namespace
+
+const DocumentKind& PurchasePlanKind() {
+    static const DocumentKind k = plan();
+    return k;
+}
 
 const DocumentKind& PurchaseReceiptKind() {
     static const DocumentKind k = receipt();

@@ -93,6 +93,7 @@ const PurchaseKind kPurchase[] = {
     {"cgjh", "jxc_jhd", "j_sn", "j_jhrq", "j_kmmc", "j_note", "j_sn2", true, "j_checker", "j_chkrq", "j_yfje", "j_sfje", true, true},
     {"cgth", "jxc_thd", "gl_djh", "th_thrq", "th_kmmc", "th_note", nullptr, false, "th_checker", "th_chkrq", "th_yfje", "th_sfje", false, false},
     {"cgd", "jxc_cgd", "gl_djh", "j_jhrq", "j_kmmc", "j_note", "gl_djh2", false, "j_checker", "j_chkrq", "j_yfje", "j_sfje", true, true},
+    {"cgplan", "jxc_cgplan", "gl_djh", "cp_rq", "cp_kmmc", "cp_note", nullptr, false, "cp_checker", "cp_chkrq", "cp_yfje", "cp_sfje", false, false},
 };
 
 void purchase(report::Report& rep, const QString& docNo, const PurchaseKind& k) {

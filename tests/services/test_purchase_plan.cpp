@@ -204,9 +204,12 @@ TEST_F(PurchasePlanTest, TwoOperatorsOnOneNumberLoseNothing) {
     ASSERT_TRUE(ScanBarcode(CP, &mine, kDate, QStringLiteral("6901"), true).outcome.ok());
     asOperator(QStringLiteral("clerk2"));
     QString theirs = proposal;
-    // Their first line finds mine under the number: theirs go to a fresh one.
-    ASSERT_TRUE(ScanBarcode(CP, &theirs, kDate, QStringLiteral("6901"), true).outcome.ok());
+    // The same goods under the shared proposal counts as already on the
+    // plan; another goods settles their number: theirs go to a fresh one.
+    EXPECT_EQ(ScanBarcode(CP, &theirs, kDate, QStringLiteral("6901"), true).outcome.kind(), Outcome::Kind::Refused);
+    ASSERT_TRUE(ScanBarcode(CP, &theirs, kDate, QStringLiteral("6902"), true).outcome.ok());
     EXPECT_NE(theirs, proposal);
+    EXPECT_EQ(count("jxc_cgplansp", "gl_djh=? and a_name='admin'", {proposal}), 1);
     // Lines written behind the kit's back under my number (an older
     // program): the save re-checks the number and moves mine.
     exec("insert into jxc_cgplansp (gl_djh, g_sn, cp_sl, cp_zje, a_name) values (?, ?, 1, 3, 'clerk3')", {mine, G2});
