@@ -688,7 +688,8 @@ void DocumentForm::btnDelClick() {
 
 void DocumentForm::scanBarcode(const QString& code) {
     QString no = m_number;
-    const ScanResult r = ScanBarcode(m_kind.code, &no, dateText(), code, barcodePanel->refuseDuplicates());
+    const ScanResult r =
+        ScanBarcode(m_kind.code, &no, dateText(), code, m_kind.oneLinePerGoods || barcodePanel->refuseDuplicates());
     if (!r.outcome.ok()) {
         ShowOutcome(r.outcome);
         if (r.outcome.text().startsWith(QStringLiteral("该商品已添加"))) barcodePanel->clear();

@@ -107,6 +107,7 @@ struct DocumentKind {
     QString handlerFlag = QStringLiteral("u_cg");  // staff flag of the handler list
     bool freightFields = false;  // the header change edits freight, packing fee and payer
     bool paidFields = true;      // the entry has a paid amount and the party's own number
+    bool oneLinePerGoods = false;  // a scanned goods already on the document is refused
     QString settlementKind = QStringLiteral("cg");
 
     // Printing: the variables' kind (SetDocumentPrintVariables), the lines'

@@ -8,6 +8,7 @@
 #include "data/dbo.h"
 #include "forms/combos.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
 #include "purchasing/purchasekinds.h"
@@ -372,7 +373,7 @@ bool ChangePlanDate(documents::DocTarget& t) {
     QObject::connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     form->addRow(box);
-    if (d.exec() != QDialog::Accepted) return false;
+    if (ui::showModal(&d) != QDialog::Accepted) return false;
     const QString text = date->date().toString(QStringLiteral("yyyy-MM-dd"));
     const Outcome o = RedatePurchasePlan(t.headerId, text);
     if (!o.ok()) {

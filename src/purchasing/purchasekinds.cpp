@@ -240,6 +240,7 @@ DocumentKind plan() {
     k.dateCaption = QStringLiteral("计划日期：");
     k.freightFields = false;
     k.paidFields = false;
+    k.oneLinePerGoods = true;
     k.printKind = QStringLiteral("cgplan");
     k.printLines = QStringLiteral("CP");
     k.templateName = [] { return QStringLiteral("cgplan.fr3"); };

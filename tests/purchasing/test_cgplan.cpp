@@ -1,0 +1,226 @@
+// The purchase plan window driven the way a user works it: goods picked
+// with the quotation shown in the line editor, a goods already on the plan
+// refused, saved unaudited, audited from the pending page, found on the
+// audited page and taken back (refused while a receipt marked a line),
+// printed to PDF; a pending plan re-dated under its number and its last
+// line deleted with the plan.
+#include "documents/docprint.h"
+#include "forms/formregistry.h"
+#include "platform/os/paths.h"
+#include "platform/report/report.h"
+#include "platform/ui/grid.h"
+#include "purchasing/cgplan.h"
+#include "purchasing/cgplan_add.h"
+#include "purchasing/cgplan_sele.h"
+#include "services/comm.h"
+#include "support/posting_settings.h"
+#include "support/scripted.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using testing_support::ScriptedModals;
+
+namespace {
+
+const QString G1 = QStringLiteral("10000001");
+const QString G2 = QStringLiteral("10000002");
+
+class CgplanTest : public testing_support::ScriptedOperatorFixture {
+protected:
+    void SetUp() override {
+        testing_support::ScriptedOperatorFixture::SetUp();
+        testing_support::usePostingSettings();
+        cs_shdj = QStringLiteral("0");
+        cs_fzdw = QStringLiteral("True");
+        cs_possk = QStringLiteral("False");
+        cs_cgdj = QStringLiteral("0");
+        cs_djrq = QStringLiteral("0");
+        cs_hs = QStringLiteral("True");
+        cs_jhzk = QStringLiteral("True");
+        cs_tmzdsc = QStringLiteral("False");
+        MayViewCostPrice = true;
+        MayChangeDocDate = true;
+        c_name = QStringLiteral("康宁大药房");
+        testing_support::installShippedTemplates();
+        for (const auto& [code, name, barcode, cost] :
+             {std::tuple{G1, QStringLiteral("阿莫西林胶囊"), QStringLiteral("6901"), 5.0},
+              std::tuple{G2, QStringLiteral("维生素C片"), QStringLiteral("6902"), 3.0}})
+            testing_support::addGoods(code, name,
+                                      {{"g_jm", QStringLiteral("AMXL")}, {"dw_name", QStringLiteral("盒")},
+                                       {"g_sptm", barcode}, {"g_pjjj", cost}, {"g_jj", cost}, {"g_kc", 0},
+                                       {"g_cgpl", 0}, {"g_bzq", 24}, {"gc_sn", QStringLiteral("1000")}});
+        exec("update jxc_user set u_cg=1");
+        // The supplier's quotation for the vitamin tablets.
+        exec("insert into jxc_ghsbj (ghs_sn, g_sn, gb_bjrq, gb_bj, u_sn, gb_note) "
+             "values ('100001', ?, '2025-03-01', 2.8, '100001', '三月报价')",
+             {G2});
+    }
+    void TearDown() override {
+        documents::SetPrintSink({});
+        for (const QString& key : forms::RegisteredForms()) forms::ReleaseForm(key);
+        testing_support::ScriptedOperatorFixture::TearDown();
+    }
+    static int exec(const char* sql, const QVariantList& p = {}) { return testing_support::exec(QString::fromUtf8(sql), p); }
+    static QString text(const char* sql, const QVariantList& p = {}) {
+        return testing_support::scalar(QString::fromUtf8(sql), p);
+    }
+    static double num(const char* sql, const QVariantList& p = {}) { return text(sql, p).toDouble(); }
+
+    TF_Cgplan* open() {
+        TF_Cgplan* f = ui::ensureForm(F_Cgplan);
+        f->FormActivate();
+        return f;
+    }
+    void scan(TF_Cgplan* f, const char* code) {
+        f->scanBarcode(QString::fromUtf8(code));
+    }
+};
+
+}  // namespace
+
+TEST_F(CgplanTest, PickWithTheQuotationSaveAuditAndTakeBack) {
+    ScriptedModals modals;
+    TF_Cgplan* f = open();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("采购计划"));
+    EXPECT_EQ(f->cxPage->count(), 3);
+    EXPECT_EQ(f->jsn->text(), QStringLiteral("CP25030510001"));
+    EXPECT_FALSE(f->tsfje->isVisible());  // a plan has no payment
+
+    // The picker: the editor shows the supplier's quote; its double click takes it.
+    bool quoted = false;
+    modals.on(QStringLiteral("TF_Cgplan_Add"), [&](QDialog* d) {
+        auto* p = static_cast<TF_Cgplan_Add*>(d);
+        p->FormActivate();
+        p->tSearch->setText(QStringLiteral("维生素"));
+        p->search();
+        modals.on(QStringLiteral("TF_Cgplan_Sele"), [&](QDialog* e) {
+            auto* s = static_cast<TF_Cgplan_Sele*>(e);
+            s->FormActivate();
+            quoted = !s->pages->isTabVisible(1) ? false : s->quoteGrid->rowCount() == 1;
+            EXPECT_FALSE(s->tph->isVisibleTo(s));  // no lots on a plan
+            s->tsl->setText(QStringLiteral("10"));
+            s->quantityChanged();
+            s->tgpjjj->setText(QStringLiteral("2.8"));
+            s->priceChanged();
+            return s->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        p->cxGrid1->setCurrentRow(0);
+        p->btnSeleClick();
+        p->btnOKClick();
+        return p->result();
+    });
+    f->btnAddClick();
+    EXPECT_TRUE(quoted);
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("cp_zje")).asFloat(), 28);
+    EXPECT_EQ(f->tyfje->text(), QStringLiteral("28.00"));
+    // The same goods again: refused, one line per goods.
+    scan(f, "6902");
+    EXPECT_TRUE(msgs->saw(QStringLiteral("该商品已添加，不能重复添加")));
+    EXPECT_EQ(f->entryLines()->recordCount(), 1);
+    scan(f, "6901");
+    EXPECT_EQ(f->entryLines()->recordCount(), 2);
+
+    // Saved unaudited, with the plan's own question.
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    EXPECT_TRUE(msgs->saw(QStringLiteral("单据保存后处于“未审核”状态")));
+    EXPECT_EQ(text("select cp_status from jxc_cgplan where gl_djh='CP25030510001'"), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(num("select cp_yfje from jxc_cgplan where gl_djh='CP25030510001'"), 33);
+    EXPECT_EQ(f->jsn->text(), QStringLiteral("CP25030510002"));
+
+    // Pending page: audited after the plain question.
+    f->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(f->pendingList()->recordCount(), 1);
+    EXPECT_EQ(f->pendingLines()->recordCount(), 2);
+    msgs->answer(ui::IDYES);
+    f->btnRChkClick();
+    EXPECT_TRUE(msgs->saw(QStringLiteral("您的操作将审核当前选中的单据，确认吗？")));
+    EXPECT_EQ(text("select cp_status from jxc_cgplan where gl_djh='CP25030510001'"), QStringLiteral("1"));
+    EXPECT_EQ(f->pendingList()->recordCount(), 0);
+    EXPECT_EQ(text("select count(*) from jxc_goodslist"), QStringLiteral("0"));  // nothing posted
+
+    // Audited page: listed with its lines; printed to PDF.
+    f->cxPage->setCurrentIndex(2);
+    ASSERT_EQ(f->auditedList()->recordCount(), 1);
+    EXPECT_EQ(f->auditedLines()->recordCount(), 2);
+    EXPECT_EQ(f->lblDetail->text(), QStringLiteral("CP25030510001 ") + f->auditedList()->field("ck_name").asString());
+    const QString pdf = QDir(os::programDir()).filePath(QStringLiteral("cgplan.pdf"));
+    documents::SetPrintSink([&](report::Report& r) { return r.exportPdf(pdf); });
+    ASSERT_TRUE(documents::PrintDocument(f->kind(), QStringLiteral("CP25030510001"), documents::PrintOutput::Printer));
+    EXPECT_TRUE(QFile::exists(pdf));
+    if (const QByteArray keep = qgetenv("STOCKARA_KEEP_PRINT"); !keep.isEmpty()) {
+        QFile::remove(QString::fromLocal8Bit(keep));
+        QFile::copy(pdf, QString::fromLocal8Bit(keep));
+    }
+
+    // Un-audit: refused while a receipt marked a line, then taken back.
+    exec("update jxc_cgplansp set cp_sele2=1 where gl_djh='CP25030510001' and g_sn=?", {G1});
+    f->btn_QxshClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("该计划已经有进货信息，不能取消审核！"));
+    EXPECT_EQ(text("select cp_status from jxc_cgplan where gl_djh='CP25030510001'"), QStringLiteral("1"));
+    exec("update jxc_cgplansp set cp_sele2=0");
+    msgs->answer(ui::IDYES);
+    f->btn_QxshClick();
+    EXPECT_EQ(text("select cp_status from jxc_cgplan where gl_djh='CP25030510001'"), QStringLiteral("0"));
+    EXPECT_EQ(f->auditedList()->recordCount(), 0);
+}
+
+TEST_F(CgplanTest, PendingPlansAuditAllRedateAndLastLineDeleted) {
+    ScriptedModals modals;
+    TF_Cgplan* f = open();
+    // Two plans saved unaudited.
+    for (const char* code : {"6901", "6902"}) {
+        scan(f, code);
+        msgs->answer(ui::IDYES);
+        ASSERT_TRUE(f->btnOKClick());
+    }
+    f->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(f->pendingList()->recordCount(), 2);
+
+    // Re-dated: same number, new date.
+    f->cxGrid2->setCurrentRow(0);
+    const QString no = f->pendingTarget().number;
+    modals.on(QStringLiteral("TF_ModiDate"), [](QDialog* d) {
+        d->findChild<QDateEdit*>(QStringLiteral("tDate"))->setDate(QDate(2025, 2, 20));
+        return int(QDialog::Accepted);
+    });
+    f->btn_DateClick();
+    EXPECT_EQ(text("select cp_rq from jxc_cgplan where gl_djh=?", {no}), QStringLiteral("2025-02-20"));
+    EXPECT_EQ(text("select count(*) from jxc_cgplan"), QStringLiteral("2"));
+
+    // Audit all of a filtered list audits only the listed plan.
+    f->tKey->setText(no);
+    f->btnSearch2Click();
+    ASSERT_EQ(f->pendingList()->recordCount(), 1);
+    msgs->answer(ui::IDYES);
+    f->btn_CheckClick();
+    EXPECT_EQ(text("select cp_status from jxc_cgplan where gl_djh=?", {no}), QStringLiteral("1"));
+    EXPECT_EQ(text("select count(*) from jxc_cgplan where cp_status=0"), QStringLiteral("1"));
+
+    // The other plan's last line deleted: the plan goes too.
+    f->tKey->clear();
+    f->btnSearch2Click();
+    ASSERT_EQ(f->pendingList()->recordCount(), 1);
+    msgs->answer(ui::IDYES);
+    f->cxGrid3->setCurrentRow(0);
+    f->btnTab2DeleClick();
+    EXPECT_EQ(text("select count(*) from jxc_cgplan where cp_status=0"), QStringLiteral("0"));
+    EXPECT_EQ(f->pendingList()->recordCount(), 0);
+
+    // The audited page finds the re-dated plan in February only.
+    f->cxPage->setCurrentIndex(2);
+    EXPECT_EQ(f->auditedList()->recordCount(), 0);
+    f->tDate1->setDate(QDate(2025, 2, 1));
+    f->btnSearch3Click();
+    EXPECT_EQ(f->auditedList()->recordCount(), 1);
+}
