@@ -190,7 +190,7 @@ TEST_F(CgplanTest, PendingPlansAuditAllRedateAndLastLineDeleted) {
     // Re-dated: same number, new date.
     f->cxGrid2->setCurrentRow(0);
     const QString no = f->pendingTarget().number;
-    modals.on(QStringLiteral("TF_ModiDate"), [](QDialog* d) {
+    modals.on(QStringLiteral("QDialog"), [](QDialog* d) {  // the date dialog
         d->findChild<QDateEdit*>(QStringLiteral("tDate"))->setDate(QDate(2025, 2, 20));
         return int(QDialog::Accepted);
     });
