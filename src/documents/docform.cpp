@@ -849,6 +849,21 @@ void DocumentForm::btnSearch2Click() {
     if (cxPage->currentIndex() == 1) cxGrid2->setFocus();
 }
 
+void DocumentForm::appendPendingFilters(QString& sql, QVariantList& p, const QString& party, const QString& key,
+                                        const QString& numberColumn, const QString& noteColumn) {
+    const QString esc = QStringLiteral(" like ? escape '\\'");
+    if (!party.isEmpty()) {
+        sql += QStringLiteral(" and (g.ghs_name%1 or g.ghs_jm%1 or h.ghs_sn%1)").arg(esc);
+        const QString pattern = LikeContainsPattern(party);
+        p << pattern << pattern << pattern;
+    }
+    if (!key.isEmpty()) {
+        sql += QStringLiteral(" and (h.%2%1 or c.ck_name%1 or h.ck_sn%1 or h.%3%1)").arg(esc, numberColumn, noteColumn);
+        const QString pattern = LikeContainsPattern(key);
+        p << pattern << pattern << pattern << pattern;
+    }
+}
+
 void DocumentForm::selectPending(qint64 headerId) {
     if (headerId > 0 && m_pending.locate(QStringLiteral("id"), headerId)) cxGrid2->setCurrentRow(m_pending.recNo());
     setShspList();

@@ -153,17 +153,7 @@ void TF_Cgjh::openPendingList(const QString& party, const QString& key, bool des
         sql += QStringLiteral(" and instr(coalesce(c.ck_asn,''), ?) > 0");
         p << CurrentOperatorCode;
     }
-    const QString esc = QStringLiteral(" like ? escape '\\'");
-    if (!party.isEmpty()) {
-        sql += QStringLiteral(" and (g.ghs_name%1 or g.ghs_jm%1 or h.ghs_sn%1)").arg(esc);
-        const QString pattern = LikeContainsPattern(party);
-        p << pattern << pattern << pattern;
-    }
-    if (!key.isEmpty()) {
-        sql += QStringLiteral(" and (h.j_sn%1 or c.ck_name%1 or h.ck_sn%1 or h.j_note%1)").arg(esc);
-        const QString pattern = LikeContainsPattern(key);
-        p << pattern << pattern << pattern << pattern;
-    }
+    appendPendingFilters(sql, p, party, key, QStringLiteral("j_sn"), QStringLiteral("j_note"));
     const QString dir = descending ? QStringLiteral(" desc") : QString();
     sql += QStringLiteral(" order by h.j_jhrq%1, h.j_sn%1, h.id%1").arg(dir);
     pendingList()->setConnection(MainDb());

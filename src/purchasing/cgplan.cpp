@@ -238,16 +238,7 @@ void TF_Cgplan::openPendingList(const QString& party, const QString& key, bool d
         sql += QStringLiteral(" and instr(coalesce(c.ck_asn,''), ?) > 0");
         p << CurrentOperatorCode;
     }
-    if (!party.isEmpty()) {
-        sql += QStringLiteral(" and (g.ghs_name%1 or g.ghs_jm%1 or h.ghs_sn%1)").arg(kLike);
-        const QString pattern = LikeContainsPattern(party);
-        p << pattern << pattern << pattern;
-    }
-    if (!key.isEmpty()) {
-        sql += QStringLiteral(" and (h.gl_djh%1 or c.ck_name%1 or h.ck_sn%1 or h.cp_note%1)").arg(kLike);
-        const QString pattern = LikeContainsPattern(key);
-        p << pattern << pattern << pattern << pattern;
-    }
+    appendPendingFilters(sql, p, party, key, QStringLiteral("gl_djh"), QStringLiteral("cp_note"));
     // Newest first unless the order combo asks for dates in sequence.
     sql += descending || comOrder->currentIndex() < 0 ? QStringLiteral(" order by h.id desc")
                                                       : QStringLiteral(" order by h.cp_rq, h.id");

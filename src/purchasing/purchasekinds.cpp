@@ -252,20 +252,17 @@ DocumentKind plan() {
     k.audit = right("cggl", 14);
     k.deletePending = right("cggl", 14);
     k.changeDate = Right{{}, 0, [] { return MayChangeDocDate; }};
-    Columns lines = lineColumns(QStringLiteral("cp_"), false);
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const Column& c) {
-                                   return c.field.startsWith(QLatin1String("t_")) || c.field == QLatin1String("cp_bz");
+    // Plan lines carry no lot, dates or note.
+    const auto withoutLots = [](Columns c) {
+        c.erase(std::remove_if(c.begin(), c.end(),
+                               [](const Column& x) {
+                                   return x.field.startsWith(QLatin1String("t_")) || x.field == QLatin1String("cp_bz");
                                }),
-                lines.end());
-    k.lineColumns = lines;
-    Columns pendingLines = lineColumns(QStringLiteral("cp_"), true);
-    pendingLines.erase(std::remove_if(pendingLines.begin(), pendingLines.end(),
-                                      [](const Column& c) {
-                                          return c.field.startsWith(QLatin1String("t_")) ||
-                                                 c.field == QLatin1String("cp_bz");
-                                      }),
-                       pendingLines.end());
+                c.end());
+        return c;
+    };
+    k.lineColumns = withoutLots(lineColumns(QStringLiteral("cp_"), false));
+    Columns pendingLines = withoutLots(lineColumns(QStringLiteral("cp_"), true));
     pendingLines[0].field = QStringLiteral("gl_djh");
     k.pendingLineColumns = pendingLines;
     k.pendingColumns = {
