@@ -84,6 +84,25 @@ void RecalcAccountBalances(const QString& account, const QString& fromDate);
 // received, `lineTotal` the amount due.
 [[nodiscard]] Outcome SpreadSalesDifference(const QString& saleNo, double target, double lineTotal);
 
+
+// --------------------------------------------------------------------- stock
+// Transfers (DB), losses (BS) and overflows (BY), by number or by the
+// header's id. Refused, with nothing written, when the document's warehouse,
+// handler or a line's goods is missing, a line has no quantity, a transfer
+// goes to its own warehouse, or (stock may not go negative, cs_kc off) a
+// batch of the transfer's out-warehouse or of the loss's warehouse holds less
+// than the lines take.
+[[nodiscard]] Outcome AuditTransfer(const QString& transferNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditTransfer(qint64 headerId, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditLoss(const QString& lossNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditLoss(qint64 headerId, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditOverflow(const QString& overflowNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditOverflow(qint64 headerId, const HeaderValues& also = {});
+// The checks a stock document's form runs before its audit (kind by the
+// number's prefix): the audit hook's refusal, then a batch that would go
+// short as a question (cs_kc on) or a refusal.
+Checks CheckStockAudit(const QString& docNo);
+
 // The postings of the routines above without their own transaction and
 // without the status change: they throw db::Error. For callers that set the
 // status themselves and compose several postings into one transaction of

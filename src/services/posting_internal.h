@@ -192,4 +192,71 @@ void RefreshMonthTotals(const QString& warehouse, const QString& date);
 // "<what><docNo>，共<count>种商品" in the log.
 void LogGoodsCount(const QString& what, const QString& docNo, int count);
 
+// ------------------------------------------------------------ stock documents
+// The documents that move stock without a trading partner (transfer, loss,
+// overflow, split, bundle, stocktake) share one poster. A kind is described
+// by its tables and rules; what is its own is the function that turns its
+// header and lines into ledger rows.
+struct StockDocKind {
+    const char* code;        // the number's prefix; its header table in DocTableOf
+    const char* flag;        // gl_flag of its ledger rows
+    const char* lines;       // lines table, keyed by gl_djh
+    const char* lineQty;     // the lines' quantity column checked to be non-zero
+    const char* date;        // header date column
+    const char* note;        // header note column
+    const char* warehouse;   // header warehouse column (a transfer's out-warehouse)
+    const char* inWarehouse; // a transfer's in-warehouse column; nullptr otherwise
+    const char* logText;     // log line before the number: "增加已审核库存调拨单"
+    bool goodsTotal;         // g_kc follows the ledger rows (not for transfers)
+    // What a non-zero sum of the ledger amounts books in jxc_yyfy.
+    enum class Difference { None, Expense, Income, BySign } difference;
+    const char* differenceWord;  // fy_note: <word> + number + "成本差额"
+    // Lines whose batch must hold what they take from the header's warehouse
+    // (CheckBatchStock kind), nullptr when none.
+    const char* batchCheck;
+};
+
+// The header of a stock document as the poster reads it, with the names the
+// ledger rows copy.
+struct StockDocHeader {
+    QString no, date, warehouse, inWarehouse;
+    QVariant handlerCode, handlerName, warehouseName, inWarehouseName, note;
+};
+
+// One ledger row a stock document posts.
+struct StockRow {
+    QString goods, warehouse;
+    QVariant warehouseName;
+    double qty = 0;     // gl_sl: signed change of stock in base units
+    double units = 0;   // gl_sysl: unsigned quantity in the line's unit
+    double price = 0;   // gl_dj per base unit
+    double amount = 0;  // gl_zje and gl_je, signed
+    double taxPrice = 0;
+    QString partyText;  // ghs_name: "调拨入库", "商品报损", ...
+    QVariant lineNote, operatorName;
+    QString expiry, batchNo, prodDate;
+};
+
+// Inside the caller's write transaction: the document's ledger rows in the
+// order given, the month's totals, then for each row in order its stock row
+// (created with the row's price as cost), g_kc when the kind says so, the
+// month totals, the ledger walk from the row and its batch; then the
+// difference row of jxc_yyfy and the log line. Returns the sum of the amounts.
+double PostStockRows(const StockDocKind& kind, const StockDocHeader& h, const QVector<StockRow>& rows);
+
+// The audit of a stock document in one write transaction: the header claimed
+// from status 0 to 1 (by number, or by id when `headerId` > 0), other
+// unaudited headers of the number dropped, the header's warehouse(s) and
+// handler and every line's goods checked to exist, every line's quantity to
+// be non-zero, the batches by `batchCheck` when stock may not go negative,
+// then `rowsOf` turns header and lines into ledger rows for PostStockRows.
+// Any refusal leaves everything as it was.
+using StockRowsOf = QVector<StockRow> (*)(const StockDocHeader& h, const Rows& lines);
+Outcome AuditStockDocument(const StockDocKind& kind, const QString& docNo, qint64 headerId, const HeaderValues& also,
+                           StockRowsOf rowsOf);
+
+// What the audit of a stock document would ask or refuse before it runs: the
+// audit hook, then the batch check (a question when stock may go negative).
+Checks CheckStockDocumentAudit(const StockDocKind& kind, const QString& docNo);
+
 }  // namespace posting

@@ -408,6 +408,7 @@ QString CheckBatchStock(const QString& docNo, const QString& warehouse, const QS
         {"XS", "jxc_lsxssp", "gl_djh", "ls_zsl", "销售"}, {"XT", "jxc_xsthsp", "gl_djh", "th_zsl", "出库"},
         {"DB", "jxc_dbsp", "gl_djh", "db_zsl", "出库"},   {"JH", "jxc_khjhsp", "gl_djh", "jh_sl", "出库"},
         {"RK", "jxc_rksp", "gl_djh", "rk_zsl", "出库"},
+        {"BS", "jxc_bssp", "gl_djh", "bs_sl", "报损"},
     };
     const KindDef* def = nullptr;
     for (const auto& d : defs)
