@@ -237,6 +237,51 @@ void BM_UnauditSale100Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_UnauditSale100Lines)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// A 100-line transfer from the main warehouse to the second, one of each
+// goods item's batch B1 at 5, saved unaudited.
+QString saveTransfer() {
+    const int n = ++g_serial;
+    const QString no = QStringLiteral("DB250305%1").arg(n);
+    db::SqlConnection* c = MainDb();
+    c->exec(QStringLiteral("insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, db_checker, db_chkrq, "
+                           "u_sn, db_note, a_name) values (?, '100001', '100002', '2025-03-05', 0, '', '', '100001', '', "
+                           "'admin')"),
+            {no});
+    const int base = (n * 7) % 1000 + 1;
+    c->exec(QStringLiteral("with recursive cnt(x) as (select 0 union all select x + 1 from cnt where x < %1) "
+                           "insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, a_name, t_ph, t_yxq, "
+                           "t_scrq) select ?, printf('%08d', 10000000 + ? + x * 997), 1, 5, 0, 5, 1, 'admin', 'B1', "
+                           "'2026-12-31', '' from cnt")
+                .arg(kLines - 1),
+            {no, base});
+    return no;
+}
+
+// Audit and un-audit of a 100-line transfer: two ledger rows a line, each
+// walked, in the shop with five warehouses.
+void BM_AuditTransfer100Lines(benchmark::State& state) {
+    Use use(5);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString no = saveTransfer();
+        state.ResumeTiming();
+        run(state, AuditTransfer(no));
+    }
+}
+BENCHMARK(BM_AuditTransfer100Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+void BM_UnauditTransfer100Lines(benchmark::State& state) {
+    Use use(5);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString no = saveTransfer();
+        const bool audited = run(state, AuditTransfer(no));
+        state.ResumeTiming();
+        if (audited) run(state, UnauditTransfer(no));
+    }
+}
+BENCHMARK(BM_UnauditTransfer100Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
 // The oldest ledger row of goods item g (0-based) in the main warehouse, its
 // receipt amount raised by 1: where a walk has the most rows to rewrite.
 qint64 raiseOldestReceipt(int g) {

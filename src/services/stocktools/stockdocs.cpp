@@ -1,0 +1,175 @@
+#include "services/stocktools/stockdocs.h"
+
+#include "services/context.h"
+#include "services/posting_internal.h"
+#include "services/posting_sql.h"
+#include "services/stockledger.h"
+
+namespace stock {
+
+using posting::Rows;
+
+namespace {
+
+// The warehouse columns a scoped operator must hold one of.
+QString scopedTo(const QStringList& columns, QVariantList& params) {
+    if (!WarehousesScoped()) return {};
+    QStringList any;
+    for (const QString& c : columns) {
+        any << c + QStringLiteral(" in (select ck_sn from jxc_ckxx where instr(coalesce(ck_asn,''), ?) > 0)");
+        params << CurrentOperatorCode;
+    }
+    return QStringLiteral("(") + any.join(QStringLiteral(" or ")) + QStringLiteral(")");
+}
+
+QString whereOf(const QStringList& conditions) {
+    const QString all = AllOf(conditions);
+    return all.isEmpty() ? QString() : QStringLiteral(" and ") + all;
+}
+
+struct PendingKind {
+    const char* code;
+    const char* header;
+    const char* lines;
+    int right;          // kcgl position of the kind's entry
+    const char* noRight;
+    const char* logText;
+};
+const PendingKind kPending[] = {
+    {"DB", "jxc_kcdbd", "jxc_dbsp", 1, "您没有库存调拨的权限，不能删除单据！", "删除库存调拨单："},
+    {"BS", "jxc_bsd", "jxc_bssp", 3, "您没有商品报损报溢的权限，不能删除单据！", "删除商品报损单："},
+    {"BY", "jxc_byd", "jxc_bysp", 3, "您没有商品报损报溢的权限，不能删除单据！", "删除商品报溢单："},
+};
+
+}  // namespace
+
+Statement PendingTransfersStatement(const QString& search) {
+    Statement s;
+    s.sql = QStringLiteral(
+        "select h.id, h.gl_djh, h.ck_out, h.ck_in, coalesce(o.ck_name,'') dcck, coalesce(i.ck_name,'') drck, h.db_dbrq, "
+        "coalesce(u.u_name,'') u_name, h.a_name, h.db_note from jxc_kcdbd h "
+        "left join jxc_ckxx o on o.ck_sn=h.ck_out left join jxc_ckxx i on i.ck_sn=h.ck_in "
+        "left join jxc_user u on u.u_sn=h.u_sn where coalesce(h.db_status,0)=0");
+    QStringList c;
+    c << scopedTo({QStringLiteral("h.ck_out"), QStringLiteral("h.ck_in")}, s.params);
+    c << ContainsAny({QStringLiteral("h.gl_djh"), QStringLiteral("h.db_note"), QStringLiteral("h.ck_out"),
+                      QStringLiteral("h.ck_in"), QStringLiteral("o.ck_jm"), QStringLiteral("o.ck_name"),
+                      QStringLiteral("i.ck_jm"), QStringLiteral("i.ck_name")},
+                     search.trimmed(), s.params);
+    s.sql += whereOf(c) + QStringLiteral(" order by h.gl_djh");
+    return s;
+}
+
+Statement PendingLossesStatement(const QString& search) {
+    Statement s;
+    QStringList parts;
+    for (const bool loss : {true, false}) {
+        const QString p = loss ? QStringLiteral("bs") : QStringLiteral("by");
+        QString part = QStringLiteral(
+                           "select h.id, h.gl_djh, h.%1 rq, '%2' kind, h.ck_sn, coalesce(c.ck_name,'') ck_name, "
+                           "coalesce(u.u_name,'') u_name, h.a_name, h.%3_note note from %4 h "
+                           "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn "
+                           "where coalesce(h.%3_status,0)=0")
+                           .arg(loss ? QStringLiteral("bs_bsrq") : QStringLiteral("by_byrq"),
+                                loss ? QStringLiteral("商品报损") : QStringLiteral("商品报溢"), p,
+                                loss ? QStringLiteral("jxc_bsd") : QStringLiteral("jxc_byd"));
+        QStringList c;
+        c << scopedTo({QStringLiteral("h.ck_sn")}, s.params);
+        c << ContainsAny({QStringLiteral("h.gl_djh"), QStringLiteral("h.") + p + QStringLiteral("_note")},
+                         search.trimmed(), s.params);
+        parts << part + whereOf(c);
+    }
+    s.sql = QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) +
+            QStringLiteral(") order by gl_djh");
+    return s;
+}
+
+Outcome DeletePendingStockDocument(const QString& no) {
+    const PendingKind* k = nullptr;
+    for (const PendingKind& d : kPending)
+        if (no.left(2).compare(QLatin1String(d.code), Qt::CaseInsensitive) == 0) k = &d;
+    if (!k) return Outcome::refused(QStringLiteral("单据：") + no + QStringLiteral("，不是库存单据！"));
+    if (!HasPermission(QStringLiteral("kcgl"), k->right)) return Outcome::refused(QString::fromUtf8(k->noRight));
+    const QString header = QString::fromUtf8(k->header), lines = QString::fromUtf8(k->lines);
+    const QString status = QString::fromUtf8(posting::DocTableOf(QString::fromUtf8(k->code))->status);
+    return posting::RunAtomically([&] {
+        // Lines are shared by the number: an audited header of it keeps them.
+        if (posting::Scalar(QStringLiteral("select 1 from %1 where gl_djh=? and coalesce(%2,0)<>0 limit 1")
+                                .arg(header, status),
+                            {no})
+                .isValid() ||
+            posting::Exec(QStringLiteral("delete from %1 where gl_djh=? and coalesce(%2,0)=0").arg(header, status),
+                          {no}) == 0)
+            throw posting::Refused(Outcome::changed(posting::DocumentChangedText(no)));
+        posting::Exec(QStringLiteral("delete from %1 where gl_djh=?").arg(lines), {no});
+        WriteLog(QString::fromUtf8(k->logText) + no);
+    });
+}
+
+Statement LossSummaryStatement(const LossSummaryFilter& f) {
+    const bool loss = f.kind.compare(QLatin1String("BY"), Qt::CaseInsensitive) != 0;
+    const QString p = loss ? QStringLiteral("bs") : QStringLiteral("by");
+    Statement s;
+    s.sql = QStringLiteral("select l.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sccs, g.g_bz, "
+                           "sum(coalesce(l.%1_sl,0)) sl from %2 l join %3 h on h.gl_djh=l.gl_djh "
+                           "left join jxc_goods g on g.g_sn=l.g_sn where coalesce(h.%1_status,0)=1 "
+                           "and h.%4>=? and h.%4<=?")
+                .arg(p, loss ? QStringLiteral("jxc_bssp") : QStringLiteral("jxc_bysp"),
+                     loss ? QStringLiteral("jxc_bsd") : QStringLiteral("jxc_byd"),
+                     loss ? QStringLiteral("bs_bsrq") : QStringLiteral("by_byrq"));
+    s.params << f.from << f.to + QStringLiteral(" 23:59:59");
+    QStringList c;
+    c << WarehouseCondition(QStringLiteral("h.ck_sn"), f.warehouse, s.params);
+    if (!f.handler.isEmpty() && f.handler != QLatin1String("-1")) {
+        c << QStringLiteral("h.u_sn = ?");
+        s.params << f.handler;
+    }
+    c << ContainsAny({QStringLiteral("h.gl_djh"), QStringLiteral("l.") + p + QStringLiteral("_note")}, f.search.trimmed(),
+                     s.params);
+    if (loss) {
+        // An empty note is no stocktake note either.
+        c << (f.stocktakeOnly ? QStringLiteral("coalesce(h.bs_note,'') = ?") : QStringLiteral("coalesce(h.bs_note,'') <> ?"));
+        s.params << QStringLiteral("盘点库存报损");
+    }
+    s.sql += whereOf(c) + QStringLiteral(" group by l.g_sn order by l.g_sn");
+    return s;
+}
+
+Outcome QuickAddLine(const QString& kind, const QString& goods, const QString& warehouse, const QString& date,
+                     StagedLine* out) {
+    try {
+        const QString k = kind.left(2).toUpper();
+        const Rows g = posting::Sel(QStringLiteral("select g_sn, dw_name, g_sptm, g_sj, g_jj from jxc_goods where g_sn=? "
+                                                   "order by id limit 1"),
+                                    {goods});
+        if (g.empty()) return Outcome::refused(QStringLiteral("商品“") + goods + QStringLiteral("”不存在！"));
+        StagedLine l;
+        l.goods = goods;
+        l.unit = g.s(0, "dw_name");
+        l.barcode = g.s(0, "g_sptm");
+        l.salePrice = g.d(0, "g_sj");
+        const Rows b = posting::Sel(QStringLiteral("select t_ph, t_yxq, t_scrq, t_sl from jxc_tkc where g_sn=? and ck_sn=? "
+                                                   "and t_sl>0 order by coalesce(t_yxq,''), id limit 1"),
+                                    {goods, warehouse});
+        if (!b.empty()) {
+            l.batch = b.s(0, "t_ph");
+            l.expiry = b.s(0, "t_yxq");
+            l.production = b.s(0, "t_scrq");
+            l.batchStock = b.d(0, "t_sl");
+        } else if (k != QLatin1String("BY") && !IsTrue(cs_kc)) {
+            return Outcome::refused(QStringLiteral("商品“") + goods + QStringLiteral("”在该仓库没有库存，不能出库！"));
+        }
+        if (k == QLatin1String("DB")) {
+            l.price = cs_dbdj == QLatin1String("2") ? g.d(0, "g_jj") : GetCostPriceAt(goods, warehouse, date);
+            double amount = l.qty * (cs_dbdj == QLatin1String("1") ? l.salePrice : l.price);
+            if (IsTrue(cs_zjews)) amount = RoundToDecimals(amount, posting::AmountDec());
+            l.amount = amount;
+        }
+        *out = l;
+        return Outcome::done();
+    } catch (const std::exception& e) {
+        return Outcome::failed(QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace stock

@@ -1,0 +1,66 @@
+// The headless side of the transfer, loss and overflow forms: their pending
+// lists, the deletion of a pending document, the loss and overflow goods
+// summary, and the values a quick add or a barcode stages for a goods item.
+#pragma once
+
+#include "services/outcome.h"
+#include "services/stocktools/stockcommon.h"
+
+namespace stock {
+
+// ------------------------------------------------------------ pending lists
+// Unaudited transfers, with the warehouses and the handler outer-joined so a
+// document whose warehouse or handler row is gone is listed with an empty
+// name. When warehouses are scoped, the operator's out- or in-warehouse
+// only. A search text must be contained in the number, the note, either
+// warehouse's code, quick code or name. Columns: id, gl_djh, ck_out, ck_in,
+// dcck, drck, db_dbrq, u_name, a_name, db_note; by number.
+Statement PendingTransfersStatement(const QString& search);
+// Unaudited losses and overflows together, outer-joined the same way; the
+// search in the number or the note. Columns: id, gl_djh, rq, kind ("商品报损"
+// / "商品报溢"), ck_sn, ck_name, u_name, a_name, note; by number.
+Statement PendingLossesStatement(const QString& search);
+
+// Deletes a pending transfer, loss or overflow (by the number's prefix) with
+// its lines, in one write transaction: the entry right of the kind is
+// needed (kcgl 1 for transfers, kcgl 3 for losses and overflows); an
+// audited document (or one audited meanwhile) is not deleted.
+[[nodiscard]] Outcome DeletePendingStockDocument(const QString& docNo);
+
+// ------------------------------------------------------------ goods summary
+struct LossSummaryFilter {
+    QString kind = QStringLiteral("BS");  // "BS" or "BY"
+    QString from, to;                     // "yyyy-MM-dd"
+    QString warehouse = QStringLiteral("-1");
+    QString handler;                      // "" or "-1": any
+    QString search;                       // in the number or the line note
+    bool stocktakeOnly = false;           // losses: only the notes "盘点库存报损"
+};
+// Per goods, the quantities of the matching audited documents: g_sn, g_name,
+// dw_name, gg_name, color_name, g_sccs, g_bz, sl; by goods code. A loss whose
+// note is empty (NULL) is not a stocktake loss.
+Statement LossSummaryStatement(const LossSummaryFilter& f);
+
+// ------------------------------------------------------------ quick add
+// The values a quick add (or a barcode) stages for one goods item of a
+// transfer ("DB"), loss ("BS") or overflow ("BY") in `warehouse` (a
+// transfer's out-warehouse) on `date`: quantity 1, the base unit and the
+// goods' barcode, the batch with stock whose expiry text comes first (its
+// own expiry and production date; empty fields when the goods has no batch
+// with stock, never invented dates), and for a transfer the price as the
+// line editor takes it by cs_dbdj (the cost price at the date, or the
+// purchase price with "2") and the amount by the amount rule (quantity times
+// the sale price with "1"). A loss's or overflow's price and amount stay 0
+// for the line editor.
+struct StagedLine {
+    QString goods, unit, barcode, batch, expiry, production;
+    double qty = 1, baseQty = 1, price = 0, salePrice = 0, amount = 0;
+    double batchStock = 0;
+};
+// Refused when the goods is unknown, or, for what takes stock (transfer,
+// loss) with stock not allowed to go negative (cs_kc off), when no batch of
+// the goods holds stock in the warehouse.
+[[nodiscard]] Outcome QuickAddLine(const QString& kind, const QString& goods, const QString& warehouse,
+                                   const QString& date, StagedLine* out);
+
+}  // namespace stock

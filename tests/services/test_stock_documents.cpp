@@ -1,0 +1,161 @@
+// The transfer, loss and overflow forms' headless side: pending lists that
+// keep documents whose warehouse or handler is gone, deletion of a pending
+// document by the kind's entry right, the loss summary's stocktake
+// condition, and what a quick add stages.
+#include "test_posting_fixture.h"
+#include "services/stocktools/stockdocs.h"
+
+using namespace posting_test;
+
+namespace {
+
+class StockDocumentsTest : public PostingTest {
+protected:
+    void SetUp() override {
+        PostingTest::SetUp();
+        openStock();
+    }
+    static QStringList column(const stock::Statement& s, int field) {
+        QStringList out;
+        for (const auto& r : MainDb()->select(s.sql, s.params).rows) out << r[field].toString();
+        return out;
+    }
+    static void header(const char* table, const QString& no, const QString& wh, const QString& handler, int status,
+                       const QVariant& note = QString()) {
+        const QString t = QString::fromLatin1(table);
+        if (t == QLatin1String("jxc_kcdbd"))
+            exec("insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, u_sn, db_note, a_name) "
+                 "values (?,?,?,'2025-03-05',?,?,?,'admin')",
+                 {no, W1, wh, status, handler, note});
+        else {
+            const QString p = t == QLatin1String("jxc_bsd") ? QStringLiteral("bs") : QStringLiteral("by");
+            exec(QStringLiteral("insert into %1 (gl_djh, ck_sn, %2_%3, %2_status, u_sn, %2_note, a_name) "
+                                "values (?,?,'2025-03-05',?,?,?,'admin')")
+                     .arg(t, p, p == QLatin1String("bs") ? QStringLiteral("bsrq") : QStringLiteral("byrq")),
+                 {no, wh, status, handler, note});
+        }
+    }
+};
+
+// A pending document whose warehouse or handler row is gone is still listed,
+// with an empty name; audited documents are not; the search finds a
+// warehouse by its name.
+TEST_F(StockDocumentsTest, PendingListsKeepDocumentsWithMissingNames) {
+    header("jxc_kcdbd", QStringLiteral("DB25030510001"), W2, STAFF, 0);
+    header("jxc_kcdbd", QStringLiteral("DB25030510002"), QStringLiteral("999999"), QStringLiteral("999999"), 0);
+    header("jxc_kcdbd", QStringLiteral("DB25030510003"), W2, STAFF, 1);
+    const stock::Statement all = stock::PendingTransfersStatement(QString());
+    EXPECT_EQ(column(all, 1), (QStringList{QStringLiteral("DB25030510001"), QStringLiteral("DB25030510002")}));
+    EXPECT_EQ(column(all, 5), (QStringList{QStringLiteral("二号仓库"), QString()}));
+    EXPECT_EQ(column(all, 7).value(1), QString());
+    EXPECT_EQ(column(stock::PendingTransfersStatement(QStringLiteral("二号")), 1),
+              QStringList{QStringLiteral("DB25030510001")});
+    // A search text is a value, never SQL.
+    EXPECT_TRUE(column(stock::PendingTransfersStatement(QStringLiteral("' or 1=1 --")), 1).isEmpty());
+
+    header("jxc_bsd", QStringLiteral("BS25030510001"), QStringLiteral("999999"), STAFF, 0);
+    header("jxc_byd", QStringLiteral("BY25030510001"), W2, QStringLiteral("999999"), 0);
+    header("jxc_bsd", QStringLiteral("BS25030510002"), W1, STAFF, 1);
+    const stock::Statement losses = stock::PendingLossesStatement(QString());
+    EXPECT_EQ(column(losses, 1), (QStringList{QStringLiteral("BS25030510001"), QStringLiteral("BY25030510001")}));
+    EXPECT_EQ(column(losses, 3), (QStringList{QStringLiteral("商品报损"), QStringLiteral("商品报溢")}));
+    EXPECT_EQ(column(losses, 5), (QStringList{QString(), QStringLiteral("二号仓库")}));
+}
+
+// Deleting a pending document needs the entry right of its kind; an audited
+// one is never deleted.
+TEST_F(StockDocumentsTest, DeletePendingNeedsTheKindsRight) {
+    header("jxc_kcdbd", QStringLiteral("DB25030510001"), W2, STAFF, 0);
+    exec("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_zsl) values ('DB25030510001', ?, 1, 1)", {G1});
+    header("jxc_bsd", QStringLiteral("BS25030510001"), W1, STAFF, 0);
+    exec("insert into jxc_bssp (gl_djh, g_sn, bs_sl) values ('BS25030510001', ?, 1)", {G1});
+    exec("insert into jxc_role (r_sn, r_name, kcgl) values ('100077', 'clerk', '0000000000000000')");
+    CurrentRoleCode = QStringLiteral("100077");
+    for (const QString& no : {QStringLiteral("DB25030510001"), QStringLiteral("BS25030510001")}) {
+        SCOPED_TRACE(no.toStdString());
+        EXPECT_EQ(stock::DeletePendingStockDocument(no).kind(), Outcome::Kind::Refused);
+    }
+    EXPECT_EQ(count(QStringLiteral("jxc_dbsp")) + count(QStringLiteral("jxc_bssp")), 2);
+    // The transfer right (kcgl 1) deletes transfers only.
+    exec("update jxc_role set kcgl='1000000000000000' where r_sn='100077'");
+    ASSERT_TRUE(stock::DeletePendingStockDocument(QStringLiteral("DB25030510001")).ok());
+    EXPECT_EQ(count(QStringLiteral("jxc_kcdbd")) + count(QStringLiteral("jxc_dbsp")), 0);
+    EXPECT_EQ(stock::DeletePendingStockDocument(QStringLiteral("BS25030510001")).kind(), Outcome::Kind::Refused);
+    exec("update jxc_role set kcgl='0010000000000000' where r_sn='100077'");
+    ASSERT_TRUE(stock::DeletePendingStockDocument(QStringLiteral("BS25030510001")).ok());
+    EXPECT_EQ(count(QStringLiteral("jxc_bsd")) + count(QStringLiteral("jxc_bssp")), 0);
+    CurrentRoleCode = QStringLiteral("100001");
+
+    // Audited: its lines are the ledger's source and stay.
+    header("jxc_byd", QStringLiteral("BY25030510001"), W2, STAFF, 0);
+    exec("insert into jxc_bysp (gl_djh, g_sn, by_sl, by_dj, by_zje) values ('BY25030510001', ?, 2, 3, 6)", {G2});
+    ASSERT_TRUE(AuditOverflow(QStringLiteral("BY25030510001")).ok());
+    EXPECT_EQ(stock::DeletePendingStockDocument(QStringLiteral("BY25030510001")).kind(), Outcome::Kind::Changed);
+    EXPECT_EQ(count(QStringLiteral("jxc_bysp")), 1);
+}
+
+// The loss summary without the stocktake option counts losses whose note is
+// empty (NULL) as well as typed notes; with it, only the stocktake notes.
+TEST_F(StockDocumentsTest, LossSummaryTreatsAnEmptyNoteAsNoStocktakeNote) {
+    const struct {
+        const char* no;
+        QVariant note;
+        double qty;
+    } docs[] = {{"BS25030510001", QVariant(), 1}, {"BS25030510002", QStringLiteral("破损"), 2},
+                {"BS25030510003", QStringLiteral("盘点库存报损"), 4}};
+    for (const auto& d : docs) {
+        header("jxc_bsd", QString::fromLatin1(d.no), W1, STAFF, 1, d.note);
+        exec("update jxc_bsd set bs_note=? where gl_djh=?", {d.note, QString::fromLatin1(d.no)});
+        exec("insert into jxc_bssp (gl_djh, g_sn, bs_sl) values (?,?,?)", {QString::fromLatin1(d.no), G1, d.qty});
+    }
+    stock::LossSummaryFilter f;
+    f.from = QStringLiteral("2025-03-01");
+    f.to = QStringLiteral("2025-03-31");
+    EXPECT_EQ(column(stock::LossSummaryStatement(f), 7), QStringList{QStringLiteral("3")});
+    f.stocktakeOnly = true;
+    EXPECT_EQ(column(stock::LossSummaryStatement(f), 7), QStringList{QStringLiteral("4")});
+}
+
+// A quick add takes the batch's own expiry and production date (the earliest
+// expiry text with stock), never invented dates; the unit and barcode come
+// with the goods even without a batch; a transfer's price follows cs_dbdj.
+TEST_F(StockDocumentsTest, QuickAddStagesTheEditorsValues) {
+    exec("update jxc_goods set g_sptm='6901', g_sj=9, g_jj=4 where g_sn=?", {G1});
+    exec("update jxc_tkc set t_scrq='2025-01-15' where g_sn=? and t_ph='B1'", {G1});
+    stock::StagedLine l;
+    ASSERT_TRUE(stock::QuickAddLine(QStringLiteral("BS"), G1, W1, QStringLiteral("2025-03-05"), &l).ok());
+    EXPECT_EQ(l.batch, QStringLiteral("B1"));
+    EXPECT_EQ(l.expiry, QStringLiteral("2026-01-01"));
+    EXPECT_EQ(l.production, QStringLiteral("2025-01-15"));
+    EXPECT_EQ(l.unit, QStringLiteral("盒"));
+    EXPECT_EQ(l.barcode, QStringLiteral("6901"));
+    EXPECT_NEAR(l.batchStock, 100, 1e-9);
+
+    // No batch with stock: empty batch fields, not today's date.
+    cs_kc = QStringLiteral("True");
+    ASSERT_TRUE(stock::QuickAddLine(QStringLiteral("BS"), G1, W2, QStringLiteral("2025-03-05"), &l).ok());
+    EXPECT_EQ(l.batch + l.expiry + l.production, QString());
+    EXPECT_EQ(l.unit, QStringLiteral("盒"));
+    // ... and refused when stock may not go negative, except for an overflow.
+    cs_kc = QStringLiteral("False");
+    EXPECT_EQ(stock::QuickAddLine(QStringLiteral("DB"), G1, W2, QStringLiteral("2025-03-05"), &l).kind(),
+              Outcome::Kind::Refused);
+    EXPECT_TRUE(stock::QuickAddLine(QStringLiteral("BY"), G1, W2, QStringLiteral("2025-03-05"), &l).ok());
+
+    const struct {
+        const char* dbdj;
+        double price, amount;
+    } prices[] = {{"0", 5.5, 5.5}, {"1", 5.5, 9}, {"2", 4, 4}};
+    for (const auto& p : prices) {
+        SCOPED_TRACE(p.dbdj);
+        cs_dbdj = QString::fromLatin1(p.dbdj);
+        ASSERT_TRUE(stock::QuickAddLine(QStringLiteral("DB"), G1, W1, QStringLiteral("2025-03-05"), &l).ok());
+        EXPECT_NEAR(l.price, p.price, 1e-9);
+        EXPECT_NEAR(l.amount, p.amount, 1e-9);
+        EXPECT_NEAR(l.salePrice, 9, 1e-9);
+    }
+    EXPECT_EQ(stock::QuickAddLine(QStringLiteral("DB"), QStringLiteral("99999999"), W1, QString(), &l).kind(),
+              Outcome::Kind::Refused);
+}
+
+}  // namespace
