@@ -247,13 +247,12 @@ QString saveTransfer() {
                            "u_sn, db_note, a_name) values (?, '100001', '100002', '2025-03-05', 0, '', '', '100001', '', "
                            "'admin')"),
             {no});
-    const int base = (n * 7) % 1000 + 1;
     c->exec(QStringLiteral("with recursive cnt(x) as (select 0 union all select x + 1 from cnt where x < %1) "
                            "insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, a_name, t_ph, t_yxq, "
                            "t_scrq) select ?, printf('%08d', 10000000 + ? + x * 997), 1, 5, 0, 5, 1, 'admin', 'B1', "
                            "'2026-12-31', '' from cnt")
                 .arg(kLines - 1),
-            {no, base});
+            {no, (n * 7) % 1000 + 1});
     return no;
 }
 
