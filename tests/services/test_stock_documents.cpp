@@ -4,6 +4,7 @@
 // condition, and what a quick add stages.
 #include "test_posting_fixture.h"
 #include "services/stocktools/stockdocs.h"
+#include "services/stocktools/transferimport.h"
 
 using namespace posting_test;
 
@@ -156,6 +157,82 @@ TEST_F(StockDocumentsTest, QuickAddStagesTheEditorsValues) {
     }
     EXPECT_EQ(stock::QuickAddLine(QStringLiteral("DB"), QStringLiteral("99999999"), W1, QString(), &l).kind(),
               Outcome::Kind::Refused);
+}
+
+// A scanned barcode stages the unit it stands for, priced as the editor
+// prices it, with the stock check of quick adds.
+TEST_F(StockDocumentsTest, BarcodeStagesItsUnitWithTheEditorsPrice) {
+    exec("update jxc_goods set g_sptm='6901', g_sj=9 where g_sn=?", {G1});
+    exec("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_jj, g_sj) values (?, '中盒', '6902', 10, 40, 80)", {G1});
+    cs_fzdw = QStringLiteral("True");
+    cs_dbdj = QStringLiteral("0");
+    cs_kc = QStringLiteral("False");
+    stock::StagedLine l;
+    ASSERT_TRUE(stock::BarcodeLine(QStringLiteral("DB"), QStringLiteral("6901"), W1, QStringLiteral("2025-03-05"), &l).ok());
+    EXPECT_EQ(l.goods, G1);
+    EXPECT_EQ(l.unit, QStringLiteral("盒"));
+    EXPECT_NEAR(l.baseQty, 1, 1e-9);
+    EXPECT_NEAR(l.price, 5.5, 1e-9);
+    ASSERT_TRUE(stock::BarcodeLine(QStringLiteral("DB"), QStringLiteral("6902"), W1, QStringLiteral("2025-03-05"), &l).ok());
+    EXPECT_EQ(l.unit, QStringLiteral("中盒"));
+    EXPECT_NEAR(l.baseQty, 10, 1e-9);
+    EXPECT_NEAR(l.price, 55, 1e-9);
+    EXPECT_NEAR(l.amount, 55, 1e-9);
+    EXPECT_EQ(l.batch, QStringLiteral("B1"));
+    cs_dbdj = QStringLiteral("2");
+    ASSERT_TRUE(stock::BarcodeLine(QStringLiteral("DB"), QStringLiteral("6902"), W1, QStringLiteral("2025-03-05"), &l).ok());
+    EXPECT_NEAR(l.price, 40, 1e-9);
+    EXPECT_EQ(stock::BarcodeLine(QStringLiteral("DB"), QStringLiteral("0000"), W1, QString(), &l).kind(),
+              Outcome::Kind::Refused);
+    // A batch of 5 cannot give a pack of 10 while stock may not go negative.
+    exec("update jxc_tkc set t_sl=5 where g_sn=? and ck_sn=? and t_ph='B1'", {G1, W1});
+    exec("update jxc_tkc set t_sl=0 where g_sn=? and ck_sn=? and t_ph='B2'", {G1, W1});
+    EXPECT_EQ(stock::BarcodeLine(QStringLiteral("BS"), QStringLiteral("6902"), W1, QString(), &l).kind(),
+              Outcome::Kind::Refused);
+    EXPECT_TRUE(stock::BarcodeLine(QStringLiteral("BY"), QStringLiteral("6902"), W1, QString(), &l).ok());
+}
+
+// The transfer import counts the truth (rows passed over are not imported
+// rows; rows refused at writing failed) and fills each line as the editor
+// does, so the audit posts it.
+TEST_F(StockDocumentsTest, TransferImportFillsLinesAndCountsTruthfully) {
+    cs_kc = QStringLiteral("False");
+    cs_dbdj = QStringLiteral("0");
+    imports::Sheet sheet;
+    sheet.titles = stock::TransferImportLayout().titles;
+    const QString g1 = QStringLiteral("阿莫西林胶囊"), g2 = QStringLiteral("维生素C片");
+    const QString box = QStringLiteral("盒"), spec = QStringLiteral("10粒");
+    sheet.appendRow(2, {G1, g1, box, spec, QString(), QStringLiteral("10")});
+    sheet.appendRow(3, {QString(), QStringLiteral("空编号"), box, spec, QString(), QStringLiteral("1")});
+    sheet.appendRow(4, {G2, g2, QStringLiteral("瓶"), spec, QString(), QStringLiteral("5")});  // none in W1
+    sheet.appendRow(5, {QStringLiteral("99999999"), g1, box, spec, QString(), QStringLiteral("1")});
+    sheet.appendRow(6, {G1, g1, box, spec, QString(), QString()});
+    sheet.appendRow(7, {G1, g1, box, spec, QString(), QStringLiteral("0")});
+    const imports::StageResult staged = stock::StageTransferSheet(sheet);
+    ASSERT_TRUE(staged.outcome.ok()) << staged.outcome.text().toStdString();
+    EXPECT_EQ(staged.total, 5);
+    EXPECT_EQ(staged.refused, 3);
+    EXPECT_EQ(text("select group_concat(ts_dzl||':'||ts_note, '|') from (select * from jxc_tempspxf order by id)"),
+              QStringLiteral("0:可顺利导入|1:单位不一致|2:商品不存在|2:数量不能为空|2:数量不能为零或负数"));
+
+    QString no = QStringLiteral("DB25030510001");
+    const imports::RunResult r = stock::ImportTransferLines(&no, QStringLiteral("2025-03-05"), W1);
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    EXPECT_EQ(r.counts.total, 5);
+    EXPECT_EQ(r.counts.imported, 1);
+    EXPECT_EQ(r.counts.failed, 4);
+    EXPECT_EQ(count(QStringLiteral("jxc_tempspxf")), 0);
+    EXPECT_EQ(text("select g_sn||'/'||db_sl||'/'||db_zsl||'/'||db_dj||'/'||db_zje||'/'||dw_name||'/'||t_ph||'/'||t_yxq "
+                   "from jxc_dbsp where gl_djh=?",
+                   {no}),
+              G1 + QStringLiteral("/10/10/5.5/55/盒/B1/2026-01-01"));
+
+    exec("insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, u_sn, a_name) "
+         "values (?,?,?,'2025-03-05',0,?,'admin')",
+         {no, W1, W2, STAFF});
+    ASSERT_TRUE(AuditTransfer(no).ok());
+    EXPECT_NEAR(kcSl(G1, W2), 10, 1e-9);
+    EXPECT_NEAR(batchQty(G1, W1, QStringLiteral("B1")), 90, 1e-9);
 }
 
 }  // namespace

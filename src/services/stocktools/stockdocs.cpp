@@ -1,6 +1,7 @@
 #include "services/stocktools/stockdocs.h"
 
 #include "services/context.h"
+#include "services/docentry.h"
 #include "services/posting_internal.h"
 #include "services/posting_sql.h"
 #include "services/stockledger.h"
@@ -135,6 +136,11 @@ Statement LossSummaryStatement(const LossSummaryFilter& f) {
     return s;
 }
 
+double TransferAmount(double qty, double price, double salePrice) {
+    const double amount = qty * (cs_dbdj == QLatin1String("1") ? salePrice : price);
+    return IsTrue(cs_zjews) ? RoundToDecimals(amount, posting::AmountDec()) : amount;
+}
+
 Outcome QuickAddLine(const QString& kind, const QString& goods, const QString& warehouse, const QString& date,
                      StagedLine* out) {
     try {
@@ -161,10 +167,41 @@ Outcome QuickAddLine(const QString& kind, const QString& goods, const QString& w
         }
         if (k == QLatin1String("DB")) {
             l.price = cs_dbdj == QLatin1String("2") ? g.d(0, "g_jj") : GetCostPriceAt(goods, warehouse, date);
-            double amount = l.qty * (cs_dbdj == QLatin1String("1") ? l.salePrice : l.price);
-            if (IsTrue(cs_zjews)) amount = RoundToDecimals(amount, posting::AmountDec());
-            l.amount = amount;
+            l.amount = TransferAmount(l.qty, l.price, l.salePrice);
         }
+        *out = l;
+        return Outcome::done();
+    } catch (const std::exception& e) {
+        return Outcome::failed(QString::fromUtf8(e.what()));
+    }
+}
+
+Outcome BarcodeLine(const QString& kind, const QString& code, const QString& warehouse, const QString& date,
+                    StagedLine* out) {
+    try {
+        QString unit;
+        double factor = 1;
+        const QString goods = FindGoodsByBarcode(code, &unit, &factor);
+        if (goods.isEmpty()) return Outcome::refused(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+        StagedLine l;
+        const Outcome o = QuickAddLine(kind, goods, warehouse, date, &l);
+        if (!o.ok()) return o;
+        const QString k = kind.left(2).toUpper();
+        l.barcode = code.trimmed();
+        if (factor != 1) {
+            l.unit = unit;
+            l.baseQty = factor;
+            if (k == QLatin1String("DB")) {
+                const Rows u = posting::Sel(QStringLiteral("select g_jj, g_sj from jxc_goodsdw where g_sn=? and dw_name=? "
+                                                           "order by id limit 1"),
+                                            {goods, unit});
+                l.salePrice = u.empty() ? l.salePrice * factor : u.d(0, "g_sj");
+                l.price = cs_dbdj == QLatin1String("2") && !u.empty() ? u.d(0, "g_jj") : l.price * factor;
+                l.amount = TransferAmount(l.qty, l.price, l.salePrice);
+            }
+        }
+        if (k != QLatin1String("BY") && !IsTrue(cs_kc) && l.baseQty > l.batchStock + kQtyTolerance)
+            return Outcome::refused(QStringLiteral("商品“") + goods + QStringLiteral("”库存不足，不能出库！"));
         *out = l;
         return Outcome::done();
     } catch (const std::exception& e) {

@@ -60,7 +60,21 @@ struct StagedLine {
 // Refused when the goods is unknown, or, for what takes stock (transfer,
 // loss) with stock not allowed to go negative (cs_kc off), when no batch of
 // the goods holds stock in the warehouse.
+// The amount rule of a transfer line: quantity times the transfer price, or
+// times the sale price with cs_dbdj "1"; rounded to the amount decimals when
+// amount rounding (cs_zjews) is on.
+double TransferAmount(double qty, double price, double salePrice);
 [[nodiscard]] Outcome QuickAddLine(const QString& kind, const QString& goods, const QString& warehouse,
                                    const QString& date, StagedLine* out);
+
+// A barcode scanned into a transfer, loss or overflow: the goods and unit the
+// code names (the goods' barcode, and with cs_fzdw an auxiliary unit's or an
+// extra barcode), staged as a quick add of one such unit: its base quantity
+// is the unit's factor, a transfer's price and sale price are the unit's
+// (the cost price times the factor, or the unit's purchase price with
+// cs_dbdj "2"). Refused for an unknown code, and for what takes stock with
+// stock not allowed to go negative when the batch holds less than the unit.
+[[nodiscard]] Outcome BarcodeLine(const QString& kind, const QString& code, const QString& warehouse,
+                                  const QString& date, StagedLine* out);
 
 }  // namespace stock
