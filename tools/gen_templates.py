@@ -46,7 +46,7 @@ DS = ["frxDBDataset1"]
 
 # How a text object breaks into lines: None (one line, set smaller when it
 # does not fit), "anywhere" (names, notes: between words and characters, and
-# inside a word wider than the box), "words" (specifications: only where the
+# inside a word wider than the box), "words" (pack sizes: only where the
 # text allows a break, never inside a word).
 ANY = "anywhere"
 WORDS = "words"
@@ -158,7 +158,7 @@ class Col:
             caption, expr, weight, align, fmt, total, wrap
 
 
-# Columns whose texts wrap: names, makers and notes anywhere, specifications
+# Columns whose texts wrap: names, makers and notes anywhere, pack sizes
 # only where the text allows. Codes, batch numbers, numbers and dates stay on
 # one line and are set smaller when the column is too narrow.
 WRAP_ANY = {"g_name", "gname", "g_sccs", "g_tym", "kh_name", "ghs_name", "dnote", "k_djtxt",
@@ -908,7 +908,7 @@ def price_label():
 def barcode_label():
     """Barcode label of the label queue, one label per row of the print:
     the goods name (wrapping onto a second line, then set smaller), its
-    specification and unit, the retail price and the barcode of the label
+    pack size and unit, the retail price and the barcode of the label
     row (tm_code) with its digits."""
     DS[0] = "frxDBDataset1"
     page = {"width": 50, "height": 30, "orientation": "portrait", "margins": [1.5, 1.5, 1.5, 1.5]}

@@ -13,7 +13,7 @@
 //
 // A kind's picker is a GoodsPicker with its family description
 // (PickerFamily): caption, columns searched, which goods are listed, and
-// the few behaviours the Parts set apart (quick add, the duplicate question,
+// the few behaviours in which the kinds differ (quick add, the duplicate question,
 // editing in the picked list, "添加新商品").
 #pragma once
 

@@ -11,7 +11,7 @@ namespace goods {
 
 struct GoodsListFilter {
     QString classCode;         // goods whose class code begins with it; "" = all
-    QString search;            // contained in code, name, quick code, short name, barcode, specification or approval number
+    QString search;            // contained in code, name, quick code, short name, barcode, pack size or approval number
     bool showDisabled = false;  // also disabled goods and the discount goods
     QString orderField;        // a field of SortableFields(); "" = by goods code
     bool descending = false;

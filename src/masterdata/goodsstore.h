@@ -86,7 +86,7 @@ Outcome InsertGoods(const GoodsValues& values, const QString& operatorName);
 // Refuses a code held by another row ("商品编号已存在！"), a main barcode
 // held by a unit or an extra barcode, and a change of code while any
 // document line names the goods; moves its units and extra barcodes with a
-// new code; rewrites its name, unit, specification and approval number in
+// new code; rewrites its name, unit, pack size and approval number in
 // the ledger rows that still hold the old ones; keeps the first auxiliary
 // unit in its columns; with `sameCommissionForClass` gives every goods of
 // the class code the same commission. One transaction.

@@ -184,7 +184,7 @@ GoodsEditor::GoodsEditor(QWidget* parent, const QString& objectName, const QStri
         .access([this] { return QVariant(m_classCode); }, [this](const QVariant& v) { m_classCode = db::valueText(v); });
     b.bind(tclass, QStringLiteral("gc_cid"), K::Custom)
         .access([this] { return QVariant(m_classId); }, [this](const QVariant& v) { m_classId = v.toInt(); });
-    // Limits the Part gives the dialog (narrower than some columns).
+    // Input limits of the dialog (narrower than some columns).
     tgg->setMaxLength(32);
     tsccs->setMaxLength(60);
     tpzwh->setMaxLength(32);

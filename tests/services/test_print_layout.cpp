@@ -1,5 +1,5 @@
 // Printed documents as a pharmacy sees them on paper: each document kind is
-// printed to PDF over realistic lines (long drug names, specifications with
+// printed to PDF over realistic lines (long drug names, pack sizes with
 // ×, batch numbers with hyphens, amounts over a thousand, a gift line, a
 // receipt of 45 lines filled to whole pages), the PDF pages are rendered to
 // images, and the layout is checked from the prepared pages: no two texts
@@ -226,7 +226,7 @@ TEST_F(PrintLayoutTest, PurchaseReceiptOf3LinesAndTheAmountsInTextLines) {
     const QString due = formatValue(r.variable(QStringLiteral("xxyf")), kMoneyFormat);
     EXPECT_EQ(pr.pages[0].find(QStringLiteral("fAmounts"))->text, QStringLiteral("应付：%1　实付：20,000.00").arg(due));
     EXPECT_EQ(pr.pages[0].find(QStringLiteral("fAmounts2"))->text, QStringLiteral("优惠：0.40　运费：35.50　包装费：12.00"));
-    // Batch numbers and specifications are whole on one line.
+    // Batch numbers and pack sizes are whole on one line.
     for (const Item* it : pr.pages[0].findAll(QStringLiteral("d6")))
         if (!it->text.isEmpty()) EXPECT_EQ(measureText(it->text, it->font, it->rect.width() - 2 * kTextPadX, WrapMode::None).lines.size(), 1);
     EXPECT_EQ(pr.pages[0].findAll(QStringLiteral("d6"))[0]->text, QStringLiteral("K240201-03"));

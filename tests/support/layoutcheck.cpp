@@ -26,14 +26,14 @@ const PlacedBand* bandOf(const Page& p, const Item& it) {
 }
 
 // Breaks inside a word: a line ending and the next beginning with a letter,
-// digit or one of the signs that join a batch number or a specification.
+// digit or one of the signs that join a batch number or a pack size.
 bool splitsWord(const QStringList& lines) {
     static const QRegularExpression joined(QStringLiteral("[\\w.×*\\-/:+%]"));
     for (int i = 0; i + 1 < lines.size(); ++i) {
         if (lines[i].isEmpty() || lines[i + 1].isEmpty()) continue;
         const QString a = lines[i].right(1), b = lines[i + 1].left(1);
         const bool cjk = a.at(0).script() == QChar::Script_Han || b.at(0).script() == QChar::Script_Han;
-        const bool afterTimes = a == QStringLiteral("×") || a == QStringLiteral("*");  // between a specification's dimensions
+        const bool afterTimes = a == QStringLiteral("×") || a == QStringLiteral("*");  // between a pack size's dimensions
         if (!cjk && !afterTimes && joined.match(a).hasMatch() && joined.match(b).hasMatch()) return true;
     }
     return false;

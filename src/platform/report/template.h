@@ -55,7 +55,7 @@ struct Object {
     double frameWidth = 0.5;           // points; also the width of lines and rectangles
     bool wrap = false;
     // With `wrap`: break lines only where the text allows (between words and
-    // Chinese characters), never inside a batch number, code or specification;
+    // Chinese characters), never inside a batch number, code or pack size;
     // a word wider than the box sets the text smaller instead.
     bool keepWords = false;
     QString color = QStringLiteral("#000000");

@@ -68,7 +68,7 @@ const QChar kBreak(0x200B);  // zero width space: a break opportunity
 
 // The text as laid out: line breaks as the layout's separators and, where
 // lines break only between words, a break allowed after a multiplication
-// sign, which joins the dimensions of a specification ("72mm×19mm×" /
+// sign, which joins the dimensions of a pack size ("72mm×19mm×" /
 // "100片") the way a space joins words.
 QString forLayout(const QString& text, WrapMode wrap) {
     QString t = text;

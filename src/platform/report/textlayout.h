@@ -23,7 +23,7 @@ inline constexpr double kTextPadY = 0.3;
 
 // How a text breaks into lines: not at all; only where the text allows a
 // break (between words, between Chinese characters; never inside a batch
-// number, code or specification); or where it allows, and inside a word that
+// number, code or pack size); or where it allows, and inside a word that
 // is wider than the line.
 enum class WrapMode { None, Words, Anywhere };
 WrapMode wrapMode(bool wrap, bool keepWords);

@@ -86,7 +86,7 @@ OpeningDeletion DeleteOpeningStock(const QString& warehouse, const QStringList& 
 // t_ph) with `ggsn` the code when the goods has business there (changing
 // rule), by class code then batch id; `classCode` narrows to classes whose
 // code contains it. Both narrowed by `text` contained in name, short name,
-// code, barcode, short text or specification.
+// code, barcode, short text or pack size.
 Statement OpeningGoodsList(const QString& warehouse, const QString& text);
 Statement OpeningBatchList(const QString& warehouse, const QString& text, const QString& classCode = {});
 

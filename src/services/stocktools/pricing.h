@@ -40,7 +40,7 @@ QString SaveSellingTerms(const QString& goods, const SellingTerms& terms);
 
 // The goods of the price adjustment, by id: those in use (with
 // `disabledOnly` the stopped ones instead), of the class (gc_sn prefix),
-// whose short code, name, code, specification, barcode, approval-number
+// whose short code, name, code, pack size, barcode, approval-number
 // short code or short name contains the text, only special-price goods
 // with `specialOnly`; the goods columns with the class name gc_name.
 Statement PriceGoodsStatement(const QString& classCode, const QString& text, bool specialOnly, bool disabledOnly);

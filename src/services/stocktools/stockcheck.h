@@ -22,7 +22,7 @@ bool CompareBookStock();
 // g_pjjj, kc_sl, kc_zsl, ck_sn, ck_name (of the ledger row), gl_kc,
 // gl_kczje, gg_name, color_name, in goods code order. Stock rows without any
 // ledger row are not listed. The keyword is looked for in the ledger row's
-// goods code, name, short code, specification, approval number and
+// goods code, name, short code, pack size, approval number and
 // warehouse name.
 Statement StockCheckStatement(const CheckFilter& filter);
 

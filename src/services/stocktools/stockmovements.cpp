@@ -138,7 +138,7 @@ QString periodRows(const QString& alias, const MovementFilter& f, QVariantList& 
 }
 
 // The columns of a detail row l, with the goods item's own name, unit,
-// specification, approval number and class looked up for the rows shown.
+// pack size, approval number and class looked up for the rows shown.
 QString detailColumns(const QString& figures) {
     return QStringLiteral(
                "select l.id, (select c.gc_name from jxc_goodsclass c where c.gc_sn=g.gc_sn limit 1) gc_name, l.gl_djh, "

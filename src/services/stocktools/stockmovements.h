@@ -11,7 +11,7 @@ struct MovementFilter {
     QString from;                              // "yyyy-MM-dd"
     QString to;                                // "yyyy-MM-dd", up to the end of that day
     QString keyword;                           // already sanitised
-    bool exact = false;                        // "精确查询": the keyword equals code, short code, name or specification
+    bool exact = false;                        // "精确查询": the keyword equals code, short code, name or pack size
     QString classCode;                         // goods class code prefix
     QString warehouse = QStringLiteral("-1");  // "-1": every warehouse the operator may see
     bool atCost = false;                       // "按成本价统计": sales and customer returns at cost

@@ -7,14 +7,14 @@
 
 namespace stock {
 
-// Columns by position: goods code, goods name, unit, specification, (not
+// Columns by position: goods code, goods name, unit, pack size, (not
 // used), quantity.
 const imports::Layout& TransferImportLayout();
 // Where the judged rows wait: jxc_tempspxf (g_sn, ts_sl, ts_dzl, ts_note).
 imports::Staging TransferImportStaging();
 
 // Judges every row and stages it: a row without goods code or name is passed
-// over (neither staged nor counted); a unit, specification or name that
+// over (neither staged nor counted); a unit, pack size or name that
 // differs from the goods' is a problem; unknown goods or a missing, zero or
 // negative quantity refuse the row.
 imports::StageResult StageTransferSheet(const imports::Sheet& sheet, const imports::Progress& progress = {});
