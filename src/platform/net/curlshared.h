@@ -1,8 +1,15 @@
-// What the libcurl clients of this folder share: the one-time library set-up
-// and the wiping of buffers that held a secret.
+// What the libcurl clients of this folder share: the one-time library set-up,
+// the wiping of buffers that held a secret, one exchange with a server under
+// verified TLS, and the failures every client names alike.
 #pragma once
 
+#include <curl/curl.h>
+
 #include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace net::detail {
 
@@ -11,5 +18,62 @@ void ensureCurl();
 
 // Overwrites a byte buffer that held a secret, then empties it.
 void wipe(QByteArray& b);
+
+// One exchange: where to, over which protocols, how the link is secured and
+// who logs in. The credentials are wiped when the exchange is over.
+struct CurlExchange {
+    QByteArray url;
+    const char* protocols = "";
+    long connectTimeoutSeconds = 0;
+    long useSsl = CURLUSESSL_ALL;  // CURLUSESSL_ALL, or CURLUSESSL_TRY where plain is allowed
+    QByteArray caFile;             // certificates to trust instead of the system's
+    bool login = true;             // send the user name and password
+    QByteArray user;
+    QByteArray password;
+};
+
+struct CurlOutcome {
+    CURLcode code = CURLE_OK;
+    long replyCode = 0;  // the server's last reply code, 0 when none
+    QString detail;      // libcurl's text of a failure (never holds the password)
+};
+
+// Runs the exchange with the options shared by every client (no signals,
+// the connect timeout, TLS with the peer and host verified, the CA file,
+// the login), then the client's own options from `setup`. Returns
+// CURLE_FAILED_INIT with the detail "libcurl" when no handle can be made.
+CurlOutcome performCurl(CurlExchange& exchange, const std::function<void(CURL*)>& setup);
+
+// The failures both clients name alike (members Connect, Timeout, NoTls,
+// Tls and Login of the client's own failure type); nothing for the others.
+template <class Failure>
+std::optional<Failure> commonFailure(CURLcode code) {
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return Failure::Connect;
+    case CURLE_OPERATION_TIMEDOUT:
+        return Failure::Timeout;
+    case CURLE_USE_SSL_FAILED:
+        return Failure::NoTls;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return Failure::Tls;
+    case CURLE_LOGIN_DENIED:
+        return Failure::Login;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A failure's text for the user with libcurl's own words under it, when any.
+QString withDetail(QString text, const QString& detail);
 
 }  // namespace net::detail

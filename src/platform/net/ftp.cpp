@@ -29,28 +29,12 @@ bool isPlainSegment(const QString& s) {
     return true;
 }
 
+// The FTP client's own reading of libcurl's failures beside the shared ones.
 FtpFailure classify(CURLcode code) {
+    if (const auto common = detail::commonFailure<FtpFailure>(code)) return *common;
     switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-        return FtpFailure::Connect;
-    case CURLE_OPERATION_TIMEDOUT:
     case CURLE_FTP_ACCEPT_TIMEOUT:
         return FtpFailure::Timeout;
-    case CURLE_USE_SSL_FAILED:
-        return FtpFailure::NoTls;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-        return FtpFailure::Tls;
-    case CURLE_LOGIN_DENIED:
-        return FtpFailure::Login;
     case CURLE_REMOTE_ACCESS_DENIED:
         return FtpFailure::Folder;
     case CURLE_REMOTE_FILE_NOT_FOUND:
@@ -112,48 +96,29 @@ FtpResult perform(const FtpEndpoint& server, const FtpLogin& login, const QStrin
     if (!isPlainFtpFolder(folder)) return failed(FtpFailure::BadName, folder);
     if (!isPlainSegment(name)) return failed(FtpFailure::BadName, name);
 
-    detail::ensureCurl();
-    CURL* curl = curl_easy_init();
-    if (!curl) return failed(FtpFailure::Other, QStringLiteral("libcurl"));
-    const QByteArray url = fileUrl(server, folder, name);
-    QByteArray user = login.user.isEmpty() ? QByteArray("anonymous") : login.user.toUtf8();
-    QByteArray password = login.password.toUtf8();
-    const QByteArray caFile = login.caFile.toLocal8Bit();
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
-
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(login.connectTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(login.stallSeconds));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(login.stallSeconds));
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(login.allowPlain ? CURLUSESSL_TRY : CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
-    setup(curl);
-
-    const CURLcode code = curl_easy_perform(curl);
+    detail::CurlExchange x;
+    x.url = fileUrl(server, folder, name);
+    x.protocols = "ftp";
+    x.connectTimeoutSeconds = login.connectTimeoutSeconds;
+    x.useSsl = login.allowPlain ? CURLUSESSL_TRY : CURLUSESSL_ALL;
+    x.caFile = login.caFile.toLocal8Bit();
+    x.user = login.user.isEmpty() ? QByteArray("anonymous") : login.user.toUtf8();
+    x.password = login.password.toUtf8();
+    const detail::CurlOutcome out = detail::performCurl(x, [&](CURL* curl) {
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(login.stallSeconds));
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(login.stallSeconds));
+        curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+        setup(curl);
+    });
     FtpResult r;
-    long reply = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
-    r.replyCode = reply;
-    // libcurl keeps its own copies of the credentials until cleanup.
-    curl_easy_cleanup(curl);
-    detail::wipe(password);
-    detail::wipe(user);
-    if (code == CURLE_OK) {
-        r.ok = true;
-        return r;
+    r.replyCode = out.replyCode;
+    r.ok = out.code == CURLE_OK;
+    if (!r.ok) {
+        r.detail = out.detail;
+        r.failure = classify(out.code);
     }
-    r.detail = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
-    r.failure = classify(code);
     return r;
 }
 
@@ -256,8 +221,7 @@ QString ftpFailureText(const FtpResult& r) {
         text = QStringLiteral("FTP传输失败。");
         break;
     }
-    if (!r.detail.isEmpty()) text += QStringLiteral("\n(") + r.detail + QLatin1Char(')');
-    return text;
+    return detail::withDetail(text, r.detail);
 }
 
 }  // namespace net

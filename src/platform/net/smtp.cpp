@@ -125,31 +125,11 @@ SmtpResult failed(SmtpFailure f, const QString& detail = {}) {
     return r;
 }
 
-SmtpFailure classify(CURLcode code, const QString& detail) {
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-        return SmtpFailure::Connect;
-    case CURLE_OPERATION_TIMEDOUT:
-        return SmtpFailure::Timeout;
-    case CURLE_USE_SSL_FAILED:
-        return SmtpFailure::NoTls;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-        return SmtpFailure::Tls;
-    case CURLE_LOGIN_DENIED:
-        return SmtpFailure::Login;
-    default:
-        break;
-    }
-    if (detail.contains(QLatin1String("RCPT"), Qt::CaseInsensitive)) return SmtpFailure::Recipient;
+// The SMTP client's own reading of libcurl's failures beside the shared ones:
+// a refusal at RCPT is the recipient's, other broken exchanges the server's.
+SmtpFailure classify(CURLcode code, const QString& said) {
+    if (const auto common = detail::commonFailure<SmtpFailure>(code)) return *common;
+    if (said.contains(QLatin1String("RCPT"), Qt::CaseInsensitive)) return SmtpFailure::Recipient;
     if (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_WEIRD_SERVER_REPLY ||
         code == CURLE_UPLOAD_FAILED)
         return SmtpFailure::Rejected;
@@ -233,59 +213,38 @@ SmtpResult sendMail(const SmtpEndpoint& server, const SmtpLogin& login, const Ma
     if (!composeMessage(m, os::Clock::now(), payload, &composeError))
         return failed(SmtpFailure::Attachment, composeError);
 
-    detail::ensureCurl();
-    CURL* curl = curl_easy_init();
-    if (!curl) return failed(SmtpFailure::Other, QStringLiteral("libcurl"));
-
-    const QByteArray url = ((server.implicitTls ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + server.host +
-                            QLatin1Char(':') + QString::number(server.port))
-                               .toLatin1();
+    detail::CurlExchange x;
+    x.url = ((server.implicitTls ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + server.host +
+             QLatin1Char(':') + QString::number(server.port))
+                .toLatin1();
+    x.protocols = "smtp,smtps";
+    x.connectTimeoutSeconds = login.connectTimeoutSeconds;
+    x.useSsl = login.allowPlain && !server.implicitTls ? CURLUSESSL_TRY : CURLUSESSL_ALL;
+    x.caFile = login.caFile.toLocal8Bit();
+    x.login = !login.user.isEmpty();
+    x.user = login.user.toUtf8();
+    x.password = login.password.toUtf8();
     const QByteArray from = '<' + m.from.toLatin1() + '>';
     const QByteArray to = '<' + m.to.toLatin1() + '>';
-    QByteArray user = login.user.toUtf8();
-    QByteArray password = login.password.toUtf8();
-    const QByteArray caFile = login.caFile.toLocal8Bit();
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
     Upload upload{&payload, 0};
     curl_slist* rcpt = curl_slist_append(nullptr, to.constData());
-
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(login.connectTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(login.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(login.allowPlain && !server.implicitTls ? CURLUSESSL_TRY : CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
-    if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    }
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(payload.size()));
-
-    const CURLcode code = curl_easy_perform(curl);
+    const detail::CurlOutcome out = detail::performCurl(x, [&](CURL* curl) {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(login.timeoutSeconds));
+        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(payload.size()));
+    });
+    curl_slist_free_all(rcpt);  // after the handle's clean-up
     SmtpResult r;
-    long reply = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
-    r.replyCode = reply;
-    // libcurl keeps its own copies of the credentials until cleanup.
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(rcpt);
-    detail::wipe(password);
-    detail::wipe(user);
-    if (code == CURLE_OK) {
-        r.ok = true;
-        return r;
+    r.replyCode = out.replyCode;
+    r.ok = out.code == CURLE_OK;
+    if (!r.ok) {
+        r.detail = out.detail;
+        r.failure = classify(out.code, r.detail);
     }
-    r.detail = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
-    r.failure = classify(code, r.detail);
     return r;
 }
 
@@ -326,8 +285,7 @@ QString failureText(const SmtpResult& r) {
         text = QStringLiteral("邮件发送失败。");
         break;
     }
-    if (!r.detail.isEmpty()) text += QStringLiteral("\n(") + r.detail + QLatin1Char(')');
-    return text;
+    return detail::withDetail(text, r.detail);
 }
 
 }  // namespace net
