@@ -10,6 +10,7 @@
 #include "forms/formregistry.h"
 #include "forms/outcomebox.h"
 #include "purchasing/purchasekinds.h"
+#include "purchasing/purchasewindow.h"
 #include "services/purchasereceipt.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
@@ -44,51 +45,21 @@ using testing_support::ScriptedModals;
 
 namespace {
 
-const QString G1 = QStringLiteral("10000001");
-const QString G2 = QStringLiteral("10000002");
+using namespace purchase_tests;
 
-class CgjhTest : public testing_support::ScriptedOperatorFixture {
+class CgjhTest : public PurchaseWindowTest {
 protected:
     void SetUp() override {
-        testing_support::ScriptedOperatorFixture::SetUp();
-        testing_support::usePostingSettings();
-        cs_shdj = QStringLiteral("0");
+        PurchaseWindowTest::SetUp();
         cs_sprk = QStringLiteral("False");
-        cs_fzdw = QStringLiteral("True");
         cs_possk = QStringLiteral("True");
-        cs_cgdj = QStringLiteral("0");
         cs_cgje = QStringLiteral("0");
         cs_xsjgts = QStringLiteral("1");
-        cs_djrq = QStringLiteral("0");
         cs_kp = QStringLiteral("False");
-        cs_hs = QStringLiteral("True");
-        cs_jhzk = QStringLiteral("True");
-        MayViewCostPrice = true;
-        MayChangeDocDate = true;
         PurchaseTemplateName = QStringLiteral("cgjh.fr3");
-        c_name = QStringLiteral("康宁大药房");
-        testing_support::installShippedTemplates();
-        for (const auto& [code, name, barcode, cost] :
-             {std::tuple{G1, QStringLiteral("阿莫西林胶囊"), QStringLiteral("6901"), 5.0},
-              std::tuple{G2, QStringLiteral("维生素C片"), QStringLiteral("6902"), 3.0}})
-            testing_support::addGoods(code, name,
-                                      {{"g_jm", QStringLiteral("AMXL")}, {"dw_name", QStringLiteral("盒")},
-                                       {"g_sptm", barcode}, {"g_pjjj", cost}, {"g_jj", cost}, {"g_kc", 0},
-                                       {"g_cgpl", 0}, {"g_bzq", 24}, {"gc_sn", QStringLiteral("1000")}});
         exec("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_pjjj) values (?, '箱', '6901-BOX', 10, 48)", {G1});
-        exec("update jxc_user set u_cg=1");
         RefreshDailyStockTotals(QStringLiteral("2025-03"));
     }
-    void TearDown() override {
-        documents::SetPrintSink({});
-        for (const QString& key : forms::RegisteredForms()) forms::ReleaseForm(key);
-        testing_support::ScriptedOperatorFixture::TearDown();
-    }
-    static int exec(const char* sql, const QVariantList& p = {}) { return testing_support::exec(QString::fromUtf8(sql), p); }
-    static QString text(const char* sql, const QVariantList& p = {}) {
-        return testing_support::scalar(QString::fromUtf8(sql), p);
-    }
-    static double num(const char* sql, const QVariantList& p = {}) { return text(sql, p).toDouble(); }
 
     TF_Cgjh* open() {
         TF_Cgjh* f = ui::ensureForm(F_Cgjh);
@@ -171,18 +142,14 @@ TEST_F(CgjhTest, PickEditSaveAuditPrintAndUnaudit) {
     EXPECT_DOUBLE_EQ(num("select t_sl from jxc_tkc where g_sn=? and t_ph=?", {G2, QStringLiteral("B－1")}), 5);
 
     // Printed to PDF from the stored receipt.
-    const QString pdf = QDir(os::programDir()).filePath(QStringLiteral("cgjh.pdf"));
-    documents::SetPrintSink([&](report::Report& r) { return r.exportPdf(pdf); });
+    const QString pdf = printToPdf(QStringLiteral("cgjh.pdf"));
     ASSERT_TRUE(documents::PrintDocument(f->kind(), QStringLiteral("CJ25030510001"), documents::PrintOutput::Printer));
     ASSERT_TRUE(QFile::exists(pdf));
     const QString png = QDir(os::programDir()).filePath(QStringLiteral("cgjh"));
     if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                                        QStringLiteral("-singlefile"), pdf, png}) == 0)
         EXPECT_TRUE(QFile::exists(png + QStringLiteral(".png")));
-    if (const QByteArray keep = qgetenv("STOCKARA_KEEP_PRINT"); !keep.isEmpty()) {
-        QFile::remove(QString::fromLocal8Bit(keep));
-        QFile::copy(pdf, QString::fromLocal8Bit(keep));
-    }
+    keepPrint(pdf);
 
     // Un-audited again (the query page's action), the stock goes back.
     msgs->answer(ui::IDYES);

@@ -12,6 +12,7 @@
 #include "purchasing/cgplan.h"
 #include "purchasing/cgplan_add.h"
 #include "purchasing/cgplan_sele.h"
+#include "purchasing/purchasewindow.h"
 #include "services/comm.h"
 #include "support/posting_settings.h"
 #include "support/scripted.h"
@@ -31,49 +32,19 @@ using testing_support::ScriptedModals;
 
 namespace {
 
-const QString G1 = QStringLiteral("10000001");
-const QString G2 = QStringLiteral("10000002");
+using namespace purchase_tests;
 
-class CgplanTest : public testing_support::ScriptedOperatorFixture {
+class CgplanTest : public PurchaseWindowTest {
 protected:
     void SetUp() override {
-        testing_support::ScriptedOperatorFixture::SetUp();
-        testing_support::usePostingSettings();
-        cs_shdj = QStringLiteral("0");
-        cs_fzdw = QStringLiteral("True");
+        PurchaseWindowTest::SetUp();
         cs_possk = QStringLiteral("False");
-        cs_cgdj = QStringLiteral("0");
-        cs_djrq = QStringLiteral("0");
-        cs_hs = QStringLiteral("True");
-        cs_jhzk = QStringLiteral("True");
         cs_tmzdsc = QStringLiteral("False");
-        MayViewCostPrice = true;
-        MayChangeDocDate = true;
-        c_name = QStringLiteral("康宁大药房");
-        testing_support::installShippedTemplates();
-        for (const auto& [code, name, barcode, cost] :
-             {std::tuple{G1, QStringLiteral("阿莫西林胶囊"), QStringLiteral("6901"), 5.0},
-              std::tuple{G2, QStringLiteral("维生素C片"), QStringLiteral("6902"), 3.0}})
-            testing_support::addGoods(code, name,
-                                      {{"g_jm", QStringLiteral("AMXL")}, {"dw_name", QStringLiteral("盒")},
-                                       {"g_sptm", barcode}, {"g_pjjj", cost}, {"g_jj", cost}, {"g_kc", 0},
-                                       {"g_cgpl", 0}, {"g_bzq", 24}, {"gc_sn", QStringLiteral("1000")}});
-        exec("update jxc_user set u_cg=1");
         // The supplier's quotation for the vitamin tablets.
         exec("insert into jxc_ghsbj (ghs_sn, g_sn, gb_bjrq, gb_bj, u_sn, gb_note) "
              "values ('100001', ?, '2025-03-01', 2.8, '100001', '三月报价')",
              {G2});
     }
-    void TearDown() override {
-        documents::SetPrintSink({});
-        for (const QString& key : forms::RegisteredForms()) forms::ReleaseForm(key);
-        testing_support::ScriptedOperatorFixture::TearDown();
-    }
-    static int exec(const char* sql, const QVariantList& p = {}) { return testing_support::exec(QString::fromUtf8(sql), p); }
-    static QString text(const char* sql, const QVariantList& p = {}) {
-        return testing_support::scalar(QString::fromUtf8(sql), p);
-    }
-    static double num(const char* sql, const QVariantList& p = {}) { return text(sql, p).toDouble(); }
 
     TF_Cgplan* open() {
         TF_Cgplan* f = ui::ensureForm(F_Cgplan);
@@ -154,14 +125,10 @@ TEST_F(CgplanTest, PickWithTheQuotationSaveAuditAndTakeBack) {
     ASSERT_EQ(f->auditedList()->recordCount(), 1);
     EXPECT_EQ(f->auditedLines()->recordCount(), 2);
     EXPECT_EQ(f->lblDetail->text(), QStringLiteral("CP25030510001 ") + f->auditedList()->field("ck_name").asString());
-    const QString pdf = QDir(os::programDir()).filePath(QStringLiteral("cgplan.pdf"));
-    documents::SetPrintSink([&](report::Report& r) { return r.exportPdf(pdf); });
+    const QString pdf = printToPdf(QStringLiteral("cgplan.pdf"));
     ASSERT_TRUE(documents::PrintDocument(f->kind(), QStringLiteral("CP25030510001"), documents::PrintOutput::Printer));
     EXPECT_TRUE(QFile::exists(pdf));
-    if (const QByteArray keep = qgetenv("STOCKARA_KEEP_PRINT"); !keep.isEmpty()) {
-        QFile::remove(QString::fromLocal8Bit(keep));
-        QFile::copy(pdf, QString::fromLocal8Bit(keep));
-    }
+    keepPrint(pdf);
 
     // Un-audit: refused while a receipt marked a line, then taken back.
     exec("update jxc_cgplansp set cp_sele2=1 where gl_djh='CP25030510001' and g_sn=?", {G1});
