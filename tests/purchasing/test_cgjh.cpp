@@ -61,6 +61,11 @@ protected:
         RefreshDailyStockTotals(QStringLiteral("2025-03"));
     }
 
+    // A code read into the window's barcode panel, as the scanner enters it.
+    static void scan(documents::DocumentForm* f, const QString& code) {
+        f->barcodePanel->tSptm->setText(code);
+        f->barcodePanel->tSptmKeyDown();
+    }
     TF_Cgjh* open() {
         TF_Cgjh* f = ui::ensureForm(F_Cgjh);
         f->FormActivate();
@@ -160,8 +165,7 @@ TEST_F(CgjhTest, PickEditSaveAuditPrintAndUnaudit) {
 
 TEST_F(CgjhTest, ASecondOperatorsClashMovesTheLinesAndNothingIsLost) {
     TF_Cgjh* f = open();
-    f->barcodePanel->tSptm->setText(QStringLiteral("6901"));
-    f->barcodePanel->tSptmKeyDown();
+    scan(f, QStringLiteral("6901"));
     const QString proposed = f->number();
     // Another operator proposed the same number and entered a line under it.
     exec("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zje, a_name) values (?, ?, 2, 6, 'clerk2')", {proposed, G2});
@@ -178,8 +182,7 @@ TEST_F(CgjhTest, AuditAtSaveNeedsTheAuditRight) {
     exec("insert into jxc_role (r_sn, r_name, cggl) values ('100009', 'clerk', '11111011111111111111')");
     CurrentRoleCode = QStringLiteral("100009");
     TF_Cgjh* f = open();
-    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
-    f->barcodePanel->tSptmKeyDown();
+    scan(f, QStringLiteral("6902"));
     msgs->answer(ui::IDYES);
     ASSERT_TRUE(f->btnOKClick());
     EXPECT_TRUE(msgs->saw(QStringLiteral("单据保存后将直接审核")));
@@ -188,8 +191,7 @@ TEST_F(CgjhTest, AuditAtSaveNeedsTheAuditRight) {
     EXPECT_EQ(text("select count(*) from jxc_goodslist"), QStringLiteral("0"));
     // With the right it is audited at once.
     CurrentRoleCode = kAdminRoleCode;
-    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
-    f->barcodePanel->tSptmKeyDown();
+    scan(f, QStringLiteral("6902"));
     msgs->answer(ui::IDYES);
     ASSERT_TRUE(f->btnOKClick());
     EXPECT_EQ(text("select count(*) from jxc_jhd where j_status=1"), QStringLiteral("1"));
@@ -198,21 +200,18 @@ TEST_F(CgjhTest, AuditAtSaveNeedsTheAuditRight) {
 TEST_F(CgjhTest, BarcodePanelTakesUnitBarcodes) {
     ScriptedModals modals;
     TF_Cgjh* f = open();
-    f->barcodePanel->tSptm->setText(QStringLiteral("6901-BOX"));
-    f->barcodePanel->tSptmKeyDown();
+    scan(f, QStringLiteral("6901-BOX"));
     ASSERT_EQ(f->entryLines()->recordCount(), 1);
     EXPECT_EQ(f->entryLines()->field(QStringLiteral("dw_name")).asString(), QStringLiteral("箱"));
     EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("jh_zsl")).asFloat(), 10);
     EXPECT_TRUE(f->barcodePanel->tSptm->text().isEmpty());
     // Again: the same line, two boxes.
-    f->barcodePanel->tSptm->setText(QStringLiteral("6901-BOX"));
-    f->barcodePanel->tSptmKeyDown();
+    scan(f, QStringLiteral("6901-BOX"));
     EXPECT_EQ(f->entryLines()->recordCount(), 1);
     EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("jh_sl")).asFloat(), 2);
     EXPECT_EQ(f->tyfje->text(), QStringLiteral("96.00"));
     // An unknown code: told, kept in the edit, nothing written.
-    f->barcodePanel->tSptm->setText(QStringLiteral("nope"));
-    f->barcodePanel->tSptmKeyDown();
+    scan(f, QStringLiteral("nope"));
     EXPECT_EQ(msgs->last(), QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
     EXPECT_EQ(f->barcodePanel->tSptm->text(), QStringLiteral("nope"));
     // The editor opens on the scanned line when asked.
@@ -231,8 +230,7 @@ TEST_F(CgjhTest, BarcodePanelTakesUnitBarcodes) {
         s->productionChanged();
         return s->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });
-    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
-    f->barcodePanel->tSptmKeyDown();
+    scan(f, QStringLiteral("6902"));
     EXPECT_TRUE(msgs->saw(QStringLiteral("数量不能为0或负数！")));
     EXPECT_TRUE(msgs->saw(QStringLiteral("有效期不能早于生产日期")));
     EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp where g_sn=?", {G2}), 3);
@@ -241,8 +239,7 @@ TEST_F(CgjhTest, BarcodePanelTakesUnitBarcodes) {
 
 TEST_F(CgjhTest, AFutureDateIsAskedAndRenumbersTheEntry) {
     TF_Cgjh* f = open();
-    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
-    f->barcodePanel->tSptmKeyDown();
+    scan(f, QStringLiteral("6902"));
     // No: today stays, and so does the number.
     msgs->answer(ui::IDNO);
     f->dateCg->setDate(QDate(2025, 3, 9));
@@ -263,8 +260,7 @@ TEST_F(CgjhTest, PendingLinesHeaderChangeAndTheLastLineDeleted) {
     ScriptedModals modals;
     TF_Cgjh* f = open();
     for (const char* code : {"6901", "6902"}) {
-        f->barcodePanel->tSptm->setText(QString::fromLatin1(code));
-        f->barcodePanel->tSptmKeyDown();
+        scan(f, QString::fromLatin1(code));
     }
     msgs->answer(ui::IDYES);
     ASSERT_TRUE(f->btnOKClick());
@@ -300,8 +296,7 @@ TEST_F(CgjhTest, PendingLinesHeaderChangeAndTheLastLineDeleted) {
 TEST_F(CgjhTest, BatchPrintStopsAtAFailureAndClearsItsFlag) {
     TF_Cgjh* f = open();
     for (int i = 0; i < 2; ++i) {
-        f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
-        f->barcodePanel->tSptmKeyDown();
+        scan(f, QStringLiteral("6902"));
         msgs->answer(ui::IDYES);
         ASSERT_TRUE(f->btnOKClick());
     }
@@ -383,8 +378,7 @@ TEST_F(CgjhTest, PhotographsAreTakenIntoSlotsAndRemoved) {
 
 TEST_F(CgjhTest, ClosingAsksAndNoDropsTheLines) {
     TF_Cgjh* f = open();
-    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
-    f->barcodePanel->tSptmKeyDown();
+    scan(f, QStringLiteral("6902"));
     msgs->answer(ui::IDCANCEL);
     EXPECT_FALSE(f->closeAllowed());
     EXPECT_EQ(text("select count(*) from jxc_jhsp"), QStringLiteral("1"));
@@ -469,14 +463,12 @@ TEST_F(CgjhTest, QueryPageViewsAndUnaudits) {
     // Two receipts audited at save: the first dated three days back with two lines.
     f->dateCg->setDate(QDate(2025, 3, 2));
     for (const char* code : {"6901", "6902"}) {
-        f->barcodePanel->tSptm->setText(QString::fromLatin1(code));
-        f->barcodePanel->tSptmKeyDown();
+        scan(f, QString::fromLatin1(code));
     }
     msgs->answer(ui::IDYES);
     ASSERT_TRUE(f->btnOKClick());
     f->dateCg->setDate(QDate(2025, 3, 5));
-    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
-    f->barcodePanel->tSptmKeyDown();
+    scan(f, QStringLiteral("6902"));
     msgs->answer(ui::IDYES);
     ASSERT_TRUE(f->btnOKClick());
     ASSERT_EQ(text("select count(*) from jxc_jhd where j_status=1"), QStringLiteral("2"));
@@ -555,16 +547,14 @@ TEST_F(CgjhTest, ScreensAsUsersSeeThem) {
     f->show();
     f->FormActivate();
     for (const char* code : {"6901-BOX", "6902", "6901"}) {
-        f->barcodePanel->tSptm->setText(QString::fromLatin1(code));
-        f->barcodePanel->tSptmKeyDown();
+        scan(f, QString::fromLatin1(code));
     }
     f->tnote->setText(QStringLiteral("月初补货"));
     shot(QStringLiteral("entry"));
     msgs->answer(ui::IDYES);
     f->btnOKClick();
     for (const char* code : {"6902", "6901"}) {
-        f->barcodePanel->tSptm->setText(QString::fromLatin1(code));
-        f->barcodePanel->tSptmKeyDown();
+        scan(f, QString::fromLatin1(code));
     }
     msgs->answer(ui::IDYES);
     f->btnOKClick();
@@ -598,8 +588,7 @@ TEST_F(CgjhTest, OrderWindowSavesAndAuditsFromItsPendingPage) {
     f->FormActivate();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("采购计划单"));
     EXPECT_EQ(f->jsn->text(), QStringLiteral("CD25030510001"));
-    f->barcodePanel->tSptm->setText(QStringLiteral("6901"));
-    f->barcodePanel->tSptmKeyDown();
+    scan(f, QStringLiteral("6901"));
     f->setChange(QStringLiteral("12"), QStringLiteral("sl"), false);
     msgs->answer(ui::IDYES);
     ASSERT_TRUE(f->btnOKClick());
@@ -625,8 +614,7 @@ TEST_F(CgjhTest, ReturnWindowAsksAboutMissingStockAndAuditsAll) {
     TF_Cgth* f = ui::ensureForm(F_Cgth);
     f->FormActivate();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("采购退货"));
-    f->barcodePanel->tSptm->setText(QStringLiteral("6902"));
-    f->barcodePanel->tSptmKeyDown();
+    scan(f, QStringLiteral("6902"));
     // No stock row in the warehouse: refused with cs_kc off, nothing saved.
     cs_kc = QStringLiteral("False");
     EXPECT_FALSE(f->btnOKClick());
