@@ -26,12 +26,11 @@
 #include "services/comm.h"
 #include "services/docentry.h"
 #include "support/posting_settings.h"
+#include "support/screenshots.h"
 #include "support/scripted.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QScreen>
-#include <QTest>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -530,16 +529,9 @@ TEST_F(CgjhTest, QueryPageViewsAndUnaudits) {
 // STOCKARA_SHOTS set (a folder), under a real display (xvfb-run at 1024x768
 // and 1920x1080), to be looked at.
 TEST_F(CgjhTest, ScreensAsUsersSeeThem) {
-    const QString folder = QString::fromLocal8Bit(qgetenv("STOCKARA_SHOTS"));
-    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
-        GTEST_SKIP() << "set STOCKARA_SHOTS and run under a display";
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QString size = QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
-    auto shot = [&](const QString& name) {
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-        QTest::qWait(200);
-        screen->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("cgjh-%1-%2.png").arg(size, name)));
-    };
+    const testing_support::ScreenShots shots(QStringLiteral("cgjh"));
+    if (!shots.wanted()) GTEST_SKIP() << shots.skipReason;
+    QScreen* screen = shots.screen();
     ScriptedModals modals;
     TF_Cgjh* f = ui::ensureForm(F_Cgjh);
     f->setGeometry(screen->availableGeometry().adjusted(0, 0, 0, 0));
@@ -550,7 +542,7 @@ TEST_F(CgjhTest, ScreensAsUsersSeeThem) {
         scan(f, QString::fromLatin1(code));
     }
     f->tnote->setText(QStringLiteral("月初补货"));
-    shot(QStringLiteral("entry"));
+    shots.take(QStringLiteral("entry"));
     msgs->answer(ui::IDYES);
     f->btnOKClick();
     for (const char* code : {"6902", "6901"}) {
@@ -560,7 +552,7 @@ TEST_F(CgjhTest, ScreensAsUsersSeeThem) {
     f->btnOKClick();
     f->cxPage->setCurrentIndex(1);
     f->btnSearch2Click();
-    shot(QStringLiteral("pending"));
+    shots.take(QStringLiteral("pending"));
     modals.on(QStringLiteral("TF_Cgjh_Add"), [&](QDialog* d) {
         auto* p = static_cast<TF_Cgjh_Add*>(d);
         p->setGeometry(screen->availableGeometry());
@@ -572,7 +564,7 @@ TEST_F(CgjhTest, ScreensAsUsersSeeThem) {
             p->quickAdd();
         }
         p->tSearch->setText(QStringLiteral("AM"));
-        shot(QStringLiteral("picker"));
+        shots.take(QStringLiteral("picker"));
         p->hide();
         return int(QDialog::Rejected);
     });

@@ -8,14 +8,12 @@
 #include "services/comm.h"
 #include "services/posting.h"
 #include "support/posting_settings.h"
+#include "support/screenshots.h"
 #include "support/scripted.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QGuiApplication>
 #include <QScreen>
-#include <QTest>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -229,13 +227,10 @@ TEST_F(JthcxTest, ColumnsFollowSettingsAndRights) {
 // Pictures of the three views as a user sees them. Only with STOCKARA_SHOTS
 // set (a folder), under a real display (xvfb-run at 1024x768 and 1920x1080).
 TEST_F(JthcxTest, ScreensAsUsersSeeThem) {
-    const QString folder = QString::fromLocal8Bit(qgetenv("STOCKARA_SHOTS"));
-    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
-        GTEST_SKIP() << "set STOCKARA_SHOTS and run under a display";
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QString size = QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
+    const testing_support::ScreenShots shots(QStringLiteral("jthcx"));
+    if (!shots.wanted()) GTEST_SKIP() << shots.skipReason;
     TF_Jthcx q;
-    q.resize(q.size().boundedTo(screen->availableGeometry().size()));
+    q.resize(q.size().boundedTo(shots.screen()->availableGeometry().size()));
     q.show();
     q.FormActivate();
     setPeriod(q, QDate(2025, 3, 1), QDate(2025, 3, 31));
@@ -243,9 +238,7 @@ TEST_F(JthcxTest, ScreensAsUsersSeeThem) {
                                      std::pair{TF_Jthcx::View::Summary, "summary"},
                                      std::pair{TF_Jthcx::View::Detail, "detail"}}) {
         q.setView(view);
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-        QTest::qWait(200);
-        screen->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("jthcx-%1-%2.png").arg(size, QString::fromLatin1(name))));
+        shots.take(QString::fromLatin1(name));
     }
 }
 

@@ -1,0 +1,28 @@
+// Pictures of windows as a user sees them, to be looked at: taken only with
+// STOCKARA_SHOTS set (a folder) and under a real display (xvfb-run at
+// 1024x768 and 1920x1080), saved as "<prefix>-<width>x<height>-<name>.png".
+#pragma once
+
+#include <QString>
+
+class QScreen;
+
+namespace testing_support {
+
+class ScreenShots {
+public:
+    explicit ScreenShots(const QString& prefix);
+    // A folder is named and the display is a real one; a test skips otherwise.
+    bool wanted() const;
+    static constexpr const char* skipReason = "set STOCKARA_SHOTS and run under a display";
+    QScreen* screen() const { return m_screen; }
+    // The whole screen once pending events are handled and the windows settled.
+    void take(const QString& name) const;
+
+private:
+    QString m_folder;
+    QString m_prefix;
+    QScreen* m_screen = nullptr;
+};
+
+}  // namespace testing_support
