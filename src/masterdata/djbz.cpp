@@ -48,7 +48,11 @@ TF_Djbz::TF_Djbz(QWidget* parent) : LookupListForm(parent, RemarkPhraseSpec()) {
     PageControl1->addTab(phrases, QStringLiteral("单据常用备注信息"));
     cxGridLs = new ui::DataGrid(PageControl1);
     cxGridLs->setObjectName(QStringLiteral("cxGridLs"));
-    cxGridLs->addColumn(QStringLiteral("xh"), QString(), 40)->setReadOnly(true);
+    // The running number has no caption of its own (an empty caption would
+    // fall back to the field name).
+    ui::GridColumn* number = cxGridLs->addColumn(QStringLiteral("xh"), QString(), 40);
+    number->setReadOnly(true);
+    number->setCaption(QString());
     cxGridLs->addColumn(QStringLiteral("j_note"), QStringLiteral("内容"), 360)->setReadOnly(true);
     cxGridLs->setColumnAutoWidth(true);
     PageControl1->addTab(cxGridLs, QStringLiteral("单据备注录入历史"));
