@@ -971,12 +971,38 @@ void DataGrid::fitAutoWidth() {
     double total = 0;
     for (auto* c : cols) total += c->m_width;
     if (total <= 0) return;
+    // The room is shared in proportion to the columns' own widths, but no
+    // column gets less than its caption needs: such columns keep that much
+    // and the others share what is left. When the captions alone are wider
+    // than the grid, the grid scrolls sideways instead of cutting them.
+    const int n = cols.size();
+    QVector<int> least(n);
+    for (int i = 0; i < n; ++i) least[i] = qMax(16, m_header->captionWidth(cols[i]->m_index));
+    QVector<bool> held(n, false);
+    int room = avail;
+    double shared = total;
+    for (bool again = true; again;) {
+        again = false;
+        for (int i = 0; i < n; ++i) {
+            if (held[i] || (shared > 0 && room > 0 && cols[i]->m_width * room / shared >= least[i])) continue;
+            held[i] = true;
+            room -= least[i];
+            shared -= cols[i]->m_width;
+            again = true;
+        }
+    }
+    int last = -1;
+    for (int i = 0; i < n; ++i)
+        if (!held[i]) last = i;
     m_fittingWidth = true;
-    int used = 0;
-    for (int i = 0; i < cols.size(); ++i) {
-        const int w = i == cols.size() - 1 ? qMax(16, avail - used) : qMax(16, int(std::floor(cols[i]->m_width * avail / total)));
+    int used = 0;  // by the columns that share the room
+    for (int i = 0; i < n; ++i) {
+        int w = least[i];
+        if (!held[i]) {
+            w = i == last ? qMax(least[i], room - used) : int(std::floor(cols[i]->m_width * room / shared));
+            used += w;
+        }
         m_header->resizeSection(cols[i]->m_index, w);
-        used += w;
     }
     m_fittingWidth = false;
 }

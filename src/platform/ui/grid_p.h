@@ -69,6 +69,8 @@ public:
     QSize sizeHint() const override;
     int bandHeight() const;
     bool pressedInBand() const { return m_pressInBand; }
+    // The width a section needs to show its caption whole.
+    int captionWidth(int logicalIndex) const { return sectionSizeFromContents(logicalIndex).width(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
