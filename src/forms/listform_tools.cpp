@@ -1,14 +1,16 @@
 #include "forms/listform_tools.h"
 
-#include "forms/applyformats.h"
-#include "platform/ui/modal.h"
-#include "platform/ui/msgbox.h"
-
+#include <QBoxLayout>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+
+#include "forms/applyformats.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
 
 namespace forms {
 
@@ -75,6 +77,18 @@ QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QStrin
     b->setMinimumWidth(minWidth);
     b->setAutoDefault(false);
     return b;
+}
+
+void AddDialogButtons(QDialog* dialog, QBoxLayout* into, QPushButton*& confirm, const QString& confirmName,
+                      const QString& confirmCaption, QPushButton*& exit, const QString& exitName) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    confirm = MakeButton(dialog, confirmName, confirmCaption, 96);
+    exit = MakeButton(dialog, exitName, QStringLiteral("退出(Esc)"), 96);
+    row->addWidget(confirm);
+    row->addWidget(exit);
+    into->addLayout(row);
+    QObject::connect(exit, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLength) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QValidator>
 
+class QBoxLayout;
+class QDialog;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -38,6 +40,12 @@ QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& 
 // A push button with its object name (the control's name) and caption; it
 // never becomes the default button, so Enter keeps its meaning in the form.
 QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& caption, int minWidth = 84);
+
+// The closing row of a small dialog, added right-aligned to `into`: the
+// confirming button (its name and caption) and "退出(Esc)" (its name), which
+// rejects the dialog. The caller connects the confirming button.
+void AddDialogButtons(QDialog* dialog, QBoxLayout* into, QPushButton*& confirm, const QString& confirmName,
+                      const QString& confirmCaption, QPushButton*& exit, const QString& exitName);
 
 // A line edit with its object name and the longest text it takes.
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLength);

@@ -4,7 +4,6 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -27,15 +26,9 @@ ToolDialogBase::ToolDialogBase(QWidget* parent, const QString& objectName, const
     m_fields = new QFormLayout;
     v->addLayout(m_fields);
     v->addStretch();
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnSave = MakeButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"), 96);
-    btnExit = MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"), 96);
-    row->addWidget(btnSave);
-    row->addWidget(btnExit);
-    v->addLayout(row);
+    AddDialogButtons(this, v, btnSave, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"), btnExit,
+                     QStringLiteral("btnExit"));
     connect(btnSave, &QPushButton::clicked, this, [this] { okPressed(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ToolDialogBase::addField(const QString& caption, QWidget* field) { m_fields->addRow(caption, field); }

@@ -9,7 +9,6 @@
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -35,15 +34,9 @@ TF_Kcbj_Modi::TF_Kcbj_Modi(QWidget* parent) : ui::BaseDialog(parent) {
     form->addRow(QStringLiteral("新库存下限："), tsl);
     v->addLayout(form);
     v->addStretch();
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnOK = forms::MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), 96);
-    btnCancel = forms::MakeButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"), 96);
-    row->addWidget(btnOK);
-    row->addWidget(btnCancel);
-    v->addLayout(row);
+    forms::AddDialogButtons(this, v, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnCancel,
+                            QStringLiteral("btnCancel"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Kcbj_Modi::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TF_Kcbj_Modi::load(const QString& goods) {

@@ -47,15 +47,9 @@ TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : ui::BaseDialog(parent) {
     kc->addWidget(tkc, 1);
     form->addRow(QStringLiteral("库存量："), kc);
     v->addLayout(form);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnOK = forms::MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), 96);
-    btnCancel = forms::MakeButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"), 96);
-    row->addWidget(btnOK);
-    row->addWidget(btnCancel);
-    v->addLayout(row);
+    forms::AddDialogButtons(this, v, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnCancel,
+                            QStringLiteral("btnCancel"));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnGhs, &QPushButton::clicked, this, [this] {
         if (const auto s = masterdata::PickSupplier(this)) {
             m_supplier = s->code;

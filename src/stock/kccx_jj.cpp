@@ -54,15 +54,9 @@ TF_Kccx_Jj::TF_Kccx_Jj(QWidget* parent) : ui::BaseDialog(parent) {
     note->setStyleSheet(QStringLiteral("color: #c00;"));
     v->addWidget(note);
     v->addStretch();
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnOK = forms::MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), 96);
-    btnCancel = forms::MakeButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"), 96);
-    row->addWidget(btnOK);
-    row->addWidget(btnCancel);
-    v->addLayout(row);
+    forms::AddDialogButtons(this, v, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnCancel,
+                            QStringLiteral("btnCancel"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Kccx_Jj::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TF_Kccx_Jj::Edit(QWidget* parent, const QString& goods, const QString& goodsName, const QString& warehouseName,

@@ -126,15 +126,9 @@ TF_Spjjxg_Modi::TF_Spjjxg_Modi(QWidget* parent) : ui::BaseDialog(parent) {
     now->addWidget(new QLabel(QStringLiteral("(元)"), this));
     v->addLayout(now);
     v->addStretch();
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnOK = forms::MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), 96);
-    btnCancel = forms::MakeButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"), 96);
-    row->addWidget(btnOK);
-    row->addWidget(btnCancel);
-    v->addLayout(row);
+    forms::AddDialogButtons(this, v, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnCancel,
+                            QStringLiteral("btnCancel"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Spjjxg_Modi::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TF_Spjjxg_Modi::Edit(QWidget* parent, qint64 stockRowId, const QString& goods, const QString& goodsName,

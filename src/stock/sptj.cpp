@@ -304,15 +304,9 @@ TF_Spxxgl_Tj::TF_Spxxgl_Tj(QWidget* parent) : ui::BaseDialog(parent) {
     g->addRow(QStringLiteral("至："), js);
     v->addWidget(grpTj);
     v->addStretch();
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnSave = forms::MakeButton(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"), 96);
-    btnExit = forms::MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"), 96);
-    row->addWidget(btnSave);
-    row->addWidget(btnExit);
-    v->addLayout(row);
+    forms::AddDialogButtons(this, v, btnSave, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"), btnExit,
+                            QStringLiteral("btnExit"));
     connect(btnSave, &QPushButton::clicked, this, &TF_Spxxgl_Tj::btnSaveClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     auto periodPickers = [this](bool on) {
         for (QWidget* w : {static_cast<QWidget*>(dKs), static_cast<QWidget*>(dJs), static_cast<QWidget*>(tKs),
                            static_cast<QWidget*>(tJs)})

@@ -205,15 +205,9 @@ TF_Tmdy_Modi::TF_Tmdy_Modi(QWidget* parent) : ui::BaseDialog(parent) {
     form->addRow(QStringLiteral("商品编号："), gsn);
     form->addRow(QStringLiteral("条码数量："), tSl);
     v->addLayout(form);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnSave = forms::MakeButton(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"), 96);
-    btnExit = forms::MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"), 96);
-    row->addWidget(btnSave);
-    row->addWidget(btnExit);
-    v->addLayout(row);
+    forms::AddDialogButtons(this, v, btnSave, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"), btnExit,
+                            QStringLiteral("btnExit"));
     connect(btnSave, &QPushButton::clicked, this, &TF_Tmdy_Modi::btnSaveClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TF_Tmdy_Modi::Edit(QWidget* parent, const QString& goods, int count) {
