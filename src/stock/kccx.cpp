@@ -127,13 +127,7 @@ void TF_Kccx::buildStockTab(QWidget* page) {
         return q.value(row, QStringLiteral("kcsl")).toDouble() < q.value(row, QStringLiteral("g_zdkc")).toDouble();
     });
     stock->setSource([this] {
-        stock::CurrentStockFilter f;
-        f.warehouse = comboCode(comCk);
-        f.location = comHjxx->currentText();
-        f.classCode = tsplb->code();
-        f.keyword = searchText(tkey);
-        f.hideZero = chk0->isChecked();
-        f.showDisabled = chkJy->isChecked();
+        stock::CurrentStockFilter f = stockFilter();
         f.supplier = m_supplier;
         f.compareOp = m_compareOp;
         f.compareQty = m_compareQty;
@@ -321,6 +315,17 @@ void TF_Kccx::applyRights() {
     btn_Prin->setEnabled(MayViewCostPrice && MayViewSalePrice);
 }
 
+stock::CurrentStockFilter TF_Kccx::stockFilter() const {
+    stock::CurrentStockFilter f;
+    f.warehouse = comboCode(comCk);
+    f.location = comHjxx->currentText();
+    f.classCode = tsplb->code();
+    f.keyword = searchText(tkey);
+    f.hideZero = chk0->isChecked();
+    f.showDisabled = chkJy->isChecked();
+    return f;
+}
+
 void TF_Kccx::tabChanged(int index) {
     setCurrentView(index == 0 ? stock : index == 1 ? batches : history);
     if (m_filling) return;
@@ -386,21 +391,10 @@ void TF_Kccx::btn_XgjjClick() {
 void TF_Kccx::btn_PrinClick() {
     if (!stock->hasRows() || !btn_Prin->isEnabled()) return;
     // The template reads kc_sl and kc_je.
-    const forms::QuerySource s = [this] {
-        stock::CurrentStockFilter f;
-        f.warehouse = comboCode(comCk);
-        f.location = comHjxx->currentText();
-        f.classCode = tsplb->code();
-        f.keyword = searchText(tkey);
-        f.hideZero = chk0->isChecked();
-        f.showDisabled = chkJy->isChecked();
-        const stock::Statement st = stock::CurrentStockStatement(f);
-        return forms::QuerySource{QStringLiteral("select *, kcsl as kc_sl, kczje as kc_je from (") + st.sql +
-                                      QStringLiteral(")"),
-                                  st.params};
-    }();
+    const stock::Statement st = stock::CurrentStockStatement(stockFilter());
     db::Query rows(MainDb());
-    rows.open(s.sql, s.params);
+    rows.open(QStringLiteral("select *, kcsl as kc_sl, kczje as kc_je from (") + st.sql + QStringLiteral(")"),
+              st.params);
     report::Report r;
     r.loadFromFile(ReportTemplatePath(QStringLiteral("kccx.fr3")));
     r.setVariable(QStringLiteral("comName"), c_name);

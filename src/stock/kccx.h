@@ -16,6 +16,9 @@ class QTabWidget;
 namespace masterdata {
 class GoodsClassBox;
 }
+namespace stock {
+struct CurrentStockFilter;
+}
 
 class TF_Kccx : public forms::QueryFormBase {
     Q_OBJECT
@@ -70,6 +73,8 @@ private:
     void buildHistoryTab(QWidget* page);
     void tabChanged(int index);
     void applyRights();
+    // The first page's choices (the search dialog's conditions not included).
+    stock::CurrentStockFilter stockFilter() const;
     // While the form sets its own choices, their changes do not query.
     bool m_filling = false;
     // The search dialog's conditions, for the one query that follows it.
