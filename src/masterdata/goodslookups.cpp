@@ -13,99 +13,97 @@ REGISTER_FORM(TF_Tym, F_Tym);
 REGISTER_FORM(TF_HJxx, F_HJxx);
 REGISTER_FORM(TF_Gspcs, F_Gspcs);
 
-namespace {
-
-LookupSpec makeSpec(const char* form, const char* title, const char* table, const char* code, const char* name,
-                bool newestFirst, const char* nameCaption) {
-    LookupSpec s;
-    s.formName = QString::fromLatin1(form);
-    s.title = QString::fromUtf8(title);
-    s.table = QString::fromLatin1(table);
-    s.codeColumn = QString::fromLatin1(code);
-    s.nameColumn = QString::fromLatin1(name);
-    s.newestFirst = newestFirst;
-    s.nameCaption = QString::fromUtf8(nameCaption);
-    return s;
-}
-
-}  // namespace
+// Each list is one description; fields left out keep LookupSpec's defaults.
 
 const LookupSpec& TF_Dwgl::Spec() {
-    static const LookupSpec s = [] {
-        LookupSpec s = makeSpec("F_Dwgl", "单位管理", "jxc_dw", "dw_sn", "dw_name", true, "单位名称");
-        s.placeholder = QStringLiteral("增加新单位...");
-        s.addTitle = QStringLiteral("增加单位");
-        s.addCaption = QStringLiteral("单位名称：");
-        s.emptyMessage = QStringLiteral("单位名称必须填写！");
-        s.deleteQuestion = QStringLiteral("您确定要删除该单位信息吗！");
-        return s;
-    }();
+    static const LookupSpec s{.formName = QStringLiteral("F_Dwgl"),
+                              .title = QStringLiteral("单位管理"),
+                              .table = QStringLiteral("jxc_dw"),
+                              .codeColumn = QStringLiteral("dw_sn"),
+                              .nameColumn = QStringLiteral("dw_name"),
+                              .newestFirst = true,
+                              .nameCaption = QStringLiteral("单位名称"),
+                              .placeholder = QStringLiteral("增加新单位..."),
+                              .addTitle = QStringLiteral("增加单位"),
+                              .addCaption = QStringLiteral("单位名称："),
+                              .emptyMessage = QStringLiteral("单位名称必须填写！"),
+                              .deleteQuestion = QStringLiteral("您确定要删除该单位信息吗！")};
     return s;
 }
 
 const LookupSpec& TF_Yjlx::Spec() {
-    static const LookupSpec s = [] {
-        LookupSpec s = makeSpec("F_Yjlx", "药剂类型", "jxc_yjlx", "lx_sn", "g_yjlx", true, "药剂类型");
-        s.placeholder = QStringLiteral("增加新剂型...");
-        s.addTitle = QStringLiteral("新药剂类型");
-        s.addCaption = QStringLiteral("药剂类型名：");
-        s.emptyMessage = QStringLiteral("药剂类型名必须填写！");
-        s.duplicateMessage = QStringLiteral("药剂类型名称不能重复！");
-        s.deleteQuestion = QStringLiteral("您确定要删除该药剂类型吗！");
-        return s;
-    }();
+    static const LookupSpec s{.formName = QStringLiteral("F_Yjlx"),
+                              .title = QStringLiteral("药剂类型"),
+                              .table = QStringLiteral("jxc_yjlx"),
+                              .codeColumn = QStringLiteral("lx_sn"),
+                              .nameColumn = QStringLiteral("g_yjlx"),
+                              .newestFirst = true,
+                              .nameCaption = QStringLiteral("药剂类型"),
+                              .placeholder = QStringLiteral("增加新剂型..."),
+                              .addTitle = QStringLiteral("新药剂类型"),
+                              .addCaption = QStringLiteral("药剂类型名："),
+                              .emptyMessage = QStringLiteral("药剂类型名必须填写！"),
+                              .duplicateMessage = QStringLiteral("药剂类型名称不能重复！"),
+                              .deleteQuestion = QStringLiteral("您确定要删除该药剂类型吗！")};
     return s;
 }
 
 const LookupSpec& TF_Tym::Spec() {
-    static const LookupSpec s = [] {
-        LookupSpec s = makeSpec("F_Tym", "通用名", "jxc_tym", "tym_sn", "g_tym", true, "通用名");
-        s.placeholder = QStringLiteral("增加通用名...");
-        s.addTitle = QStringLiteral("新增通用名");
-        s.addCaption = QStringLiteral("药品通用名：");
-        s.emptyMessage = QStringLiteral("药品通用名必须填写！");
-        s.duplicateMessage = QStringLiteral("药品通用名称不能重复！");
-        s.deleteQuestion = QStringLiteral("您确定要删除该药品通用名吗！");
-        return s;
-    }();
+    static const LookupSpec s{.formName = QStringLiteral("F_Tym"),
+                              .title = QStringLiteral("通用名"),
+                              .table = QStringLiteral("jxc_tym"),
+                              .codeColumn = QStringLiteral("tym_sn"),
+                              .nameColumn = QStringLiteral("g_tym"),
+                              .newestFirst = true,
+                              .nameCaption = QStringLiteral("通用名"),
+                              .placeholder = QStringLiteral("增加通用名..."),
+                              .addTitle = QStringLiteral("新增通用名"),
+                              .addCaption = QStringLiteral("药品通用名："),
+                              .emptyMessage = QStringLiteral("药品通用名必须填写！"),
+                              .duplicateMessage = QStringLiteral("药品通用名称不能重复！"),
+                              .deleteQuestion = QStringLiteral("您确定要删除该药品通用名吗！")};
     return s;
 }
 
 const LookupSpec& TF_HJxx::Spec() {
-    static const LookupSpec s = [] {
-        LookupSpec s = makeSpec("F_HJxx", "库位信息", "jxc_hjxx", "hj_sn", "hj_name", false, "库位名称");
-        s.codeCaption = QStringLiteral("库位编号");
-        s.addTitle = QStringLiteral("增加货架信息");
-        s.addCaption = QStringLiteral("货架名称：");
-        s.nameLength = 16;
-        s.keepLastName = true;
-        s.emptyMessage = QStringLiteral("库位名称必须填写！");
-        s.deleteQuestion = QStringLiteral("您确定要删除该库位信息吗！");
-        s.protectedCode = QStringLiteral("1001");
-        s.protectedMessage = QStringLiteral("默认库位不能删除！");
-        return s;
-    }();
+    static const LookupSpec s{.formName = QStringLiteral("F_HJxx"),
+                              .title = QStringLiteral("库位信息"),
+                              .table = QStringLiteral("jxc_hjxx"),
+                              .codeColumn = QStringLiteral("hj_sn"),
+                              .nameColumn = QStringLiteral("hj_name"),
+                              .codeCaption = QStringLiteral("库位编号"),
+                              .nameCaption = QStringLiteral("库位名称"),
+                              .addTitle = QStringLiteral("增加货架信息"),
+                              .addCaption = QStringLiteral("货架名称："),
+                              .nameLength = 16,
+                              .emptyMessage = QStringLiteral("库位名称必须填写！"),
+                              .keepLastName = true,
+                              .deleteQuestion = QStringLiteral("您确定要删除该库位信息吗！"),
+                              .protectedCode = QStringLiteral("1001"),
+                              .protectedMessage = QStringLiteral("默认库位不能删除！")};
     return s;
 }
 
 const LookupSpec& TF_Gspcs::Spec() {
-    static const LookupSpec s = [] {
-        LookupSpec s = makeSpec("F_Gspcs", "GSP参数管理", "jxc_gspcs", "gsp_sn", "gsp_name", false, "名称");
-        s.addTitle = QStringLiteral("GSP参数设置");
-        s.modiTitle = QStringLiteral("GSP参数设置");
-        s.addCaption = QStringLiteral("GSP名称：");
-        s.emptyMessage = QStringLiteral("参数名称必须填写！");
-        s.duplicateMessage = QStringLiteral("参数名称已存在，请重新输入！");
-        s.deleteQuestion = QStringLiteral("您确定要删除该参数信息吗！");
-        s.protectedCode = QStringLiteral("1001");
-        s.protectedMessage = QStringLiteral("该参数是系统内置参数，不能删除！");
-        s.modify = true;
-        s.exportList = true;
-        s.countFooter = true;
-        s.searchCaption = QStringLiteral("请输入相关信息进行查询：");
-        s.size = QSize(520, 520);
-        return s;
-    }();
+    static const LookupSpec s{.formName = QStringLiteral("F_Gspcs"),
+                              .title = QStringLiteral("GSP参数管理"),
+                              .table = QStringLiteral("jxc_gspcs"),
+                              .codeColumn = QStringLiteral("gsp_sn"),
+                              .nameColumn = QStringLiteral("gsp_name"),
+                              .nameCaption = QStringLiteral("名称"),
+                              .addTitle = QStringLiteral("GSP参数设置"),
+                              .addCaption = QStringLiteral("GSP名称："),
+                              .modiTitle = QStringLiteral("GSP参数设置"),
+                              .emptyMessage = QStringLiteral("参数名称必须填写！"),
+                              .duplicateMessage = QStringLiteral("参数名称已存在，请重新输入！"),
+                              .deleteQuestion = QStringLiteral("您确定要删除该参数信息吗！"),
+                              .protectedCode = QStringLiteral("1001"),
+                              .protectedMessage = QStringLiteral("该参数是系统内置参数，不能删除！"),
+                              .modify = true,
+                              .exportList = true,
+                              .countFooter = true,
+                              .searchCaption = QStringLiteral("请输入相关信息进行查询："),
+                              .size = QSize(520, 520)};
     return s;
 }
 
