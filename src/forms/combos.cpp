@@ -185,6 +185,10 @@ QString GetComboItemCode(const QComboBox* combo, int index) {
     return v.canConvert<TMyObject>() ? v.value<TMyObject>().comboS : QString();
 }
 
+QString CurrentComboCode(const QComboBox* combo, const QString& none) {
+    return combo->currentIndex() < 0 ? none : GetComboItemCode(combo, combo->currentIndex());
+}
+
 int FindComboItemByCode(const QComboBox* combo, const QString& code) {
     if (!combo) return -1;
     auto* self = const_cast<QComboBox*>(combo);

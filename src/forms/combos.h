@@ -25,6 +25,9 @@ void AddComboItem(QComboBox* combo, const QString& text, const QString& code);
 // The code of an item ("" for an item without one). An index outside the
 // list throws std::out_of_range.
 QString GetComboItemCode(const QComboBox* combo, int index);
+// The code of the current item; `none` when no item is current ("-1",
+// every warehouse, unless the caller says otherwise).
+QString CurrentComboCode(const QComboBox* combo, const QString& none = QStringLiteral("-1"));
 // The index of the first item that carries `code`; -1 when none.
 int FindComboItemByCode(const QComboBox* combo, const QString& code);
 // Replaces the combo's items by the list.

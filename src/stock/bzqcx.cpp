@@ -59,9 +59,7 @@ TF_Bzqcx::TF_Bzqcx(QWidget* parent)
     list->setSource([this] {
         const QString days = tDays->text().trimmed();
         const stock::Statement s =
-            stock::ExpiryStatement(comCk->currentIndex() < 0 ? QStringLiteral("-1")
-                                                             : GetComboItemCode(comCk, comCk->currentIndex()),
-                                   searchText(tKey), days.isEmpty() ? 1 : days.toInt());
+            stock::ExpiryStatement(CurrentComboCode(comCk), searchText(tKey), days.isEmpty() ? 1 : days.toInt());
         return forms::QuerySource{s.sql, s.params};
     });
     setF2Action([this] { btnSearchClick(); });

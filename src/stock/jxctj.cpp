@@ -156,7 +156,7 @@ TF_Jxctj::TF_Jxctj(QWidget* parent)
         f.keyword = m_goods.isEmpty() ? searchText(tkey) : m_goods;
         f.exact = chkJq->isChecked();
         f.classCode = tsplb->code();
-        f.warehouse = comCk->currentIndex() < 0 ? QStringLiteral("-1") : GetComboItemCode(comCk, comCk->currentIndex());
+        f.warehouse = CurrentComboCode(comCk);
         f.atCost = chkCbj->isChecked();
         return f;
     };

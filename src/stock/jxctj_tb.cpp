@@ -48,7 +48,7 @@ void TF_Jxctj_Tb::btnSaveClick() {
     }
     stock::RepriceOptions o;
     o.fromDate = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    o.warehouse = comCk->currentIndex() < 0 ? QStringLiteral("-1") : GetComboItemCode(comCk, comCk->currentIndex());
+    o.warehouse = CurrentComboCode(comCk);
     o.sourceDocuments = chkJg->isChecked();
     stock::RepriceSummary s;
     RunStockTool(this, windowTitle(), QStringLiteral("正在同步出库成本价……"), [&](const stock::RunControl& c) {

@@ -116,7 +116,7 @@ TF_Kcbj::TF_Kcbj(QWidget* parent)
 }
 
 QString TF_Kcbj::warehouse() const {
-    return comCk->currentIndex() < 0 ? QStringLiteral("-1") : GetComboItemCode(comCk, comCk->currentIndex());
+    return CurrentComboCode(comCk);
 }
 
 void TF_Kcbj::onActivate() {

@@ -34,7 +34,7 @@ REGISTER_FORM(TF_Kccx, F_Kccx);
 namespace {
 using Kind = forms::QueryFormBase::Kind;
 forms::QuerySource source(const stock::Statement& s) { return {s.sql, s.params}; }
-QString comboCode(const QComboBox* c) { return c->currentIndex() < 0 ? QString() : GetComboItemCode(c, c->currentIndex()); }
+QString comboCode(const QComboBox* c) { return CurrentComboCode(c, QString()); }
 }  // namespace
 
 TF_Kccx::TF_Kccx(QWidget* parent)

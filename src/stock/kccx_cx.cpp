@@ -68,7 +68,7 @@ void TF_Kccx_Cx::showEvent(QShowEvent* e) {
 
 TF_Kccx_Cx::Criteria TF_Kccx_Cx::criteria() const {
     Criteria c;
-    c.warehouse = comCk->currentIndex() < 0 ? QStringLiteral("-1") : GetComboItemCode(comCk, comCk->currentIndex());
+    c.warehouse = CurrentComboCode(comCk);
     c.supplier = tGhs->text().isEmpty() ? QString() : m_supplier;
     // The operator can only be one of the fixed list; anything else is none.
     c.compareOp = stock::IsComparisonOperator(comKc->currentText()) ? comKc->currentText() : QString();

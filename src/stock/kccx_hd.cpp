@@ -50,7 +50,7 @@ TF_kccx_Hd::TF_kccx_Hd(QWidget* parent)
                    QStringLiteral("g_sn"));
     list->setSource([this] {
         stock::CheckFilter f;
-        f.warehouse = comCk->currentIndex() < 0 ? QStringLiteral("-1") : GetComboItemCode(comCk, comCk->currentIndex());
+        f.warehouse = CurrentComboCode(comCk);
         f.keyword = searchText(tKey);
         const stock::Statement s = stock::StockCheckStatement(f);
         return forms::QuerySource{s.sql, s.params};
@@ -76,7 +76,7 @@ void TF_kccx_Hd::btnSearch1Click() { list->open(); }
 void TF_kccx_Hd::btnKchdClick() {
     if (!list->hasRows()) return;
     stock::CheckFilter f;
-    f.warehouse = comCk->currentIndex() < 0 ? QStringLiteral("-1") : GetComboItemCode(comCk, comCk->currentIndex());
+    f.warehouse = CurrentComboCode(comCk);
     f.keyword = searchText(tKey);
     TF_Kccx_Tb::Run(this, f);
     btnSearch1Click();

@@ -45,7 +45,7 @@ void TF_Kccx_Js::btnSaveClick() {
     }
     stock::RecalcOptions o;
     o.fromDate = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    o.warehouse = comCk->currentIndex() < 0 ? QStringLiteral("-1") : GetComboItemCode(comCk, comCk->currentIndex());
+    o.warehouse = CurrentComboCode(comCk);
     stock::RecalcSummary s;
     RunStockTool(this, windowTitle(), QStringLiteral("正在重新计算进销存结存数据……"), [&](const stock::RunControl& c) {
             s = stock::RecalculateStockLedgers(o, c);

@@ -62,9 +62,8 @@ TF_Spjjxg::TF_Spjjxg(QWidget* parent)
                    QStringLiteral("g_sn"));
     list->setLayoutName(QStringLiteral("spjjxg"));
     list->setSource([this] {
-        const stock::Statement s = stock::StockCostStatement(
-            comCk->currentIndex() < 0 ? QStringLiteral("-1") : GetComboItemCode(comCk, comCk->currentIndex()),
-            searchText(tKey), chkZero->isChecked());
+        const stock::Statement s =
+            stock::StockCostStatement(CurrentComboCode(comCk), searchText(tKey), chkZero->isChecked());
         return forms::QuerySource{s.sql, s.params};
     });
     connect(list->grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
