@@ -351,16 +351,9 @@ Outcome DeletePendingDocument(const QString& kind, qint64 headerId) {
 
 // ------------------------------------------------------------ totals
 
-namespace {
-double roundedAmount(double v) {
-    const LineDecimals d = CurrentLineDecimals();
-    return d.roundAmounts ? RoundToDecimals(v, d.amount) : v;
-}
-}  // namespace
-
 double EntryDue(const QString& kind, const QString& no) {
     const EntryTables& t = tablesOf(kind);
-    return roundedAmount(ScalarNum(QStringLiteral("select coalesce(sum(%1zje),0) from %2 where %3=? and "
+    return DocumentAmount(ScalarNum(QStringLiteral("select coalesce(sum(%1zje),0) from %2 where %3=? and "
                                                   "coalesce(a_name,'')=? and coalesce(g_sn,'')<>?")
                                        .arg(L(t.prefix), L(t.lines), L(t.number)),
                                    {no, CurrentOperatorName, kNoGoods}));
@@ -372,8 +365,8 @@ Outcome UpdatePendingTotals(const QString& kind, qint64 headerId) {
         const QString no = pendingNumber(t, headerId);
         const QString sum = QStringLiteral("select coalesce(sum(%1zje),0) from %2 where %3=?")
                                 .arg(L(t.prefix), L(t.lines), L(t.number));
-        const double due = roundedAmount(ScalarNum(sum + QStringLiteral(" and coalesce(g_sn,'')<>?"), {no, kNoGoods}));
-        const double all = roundedAmount(ScalarNum(sum, {no}));
+        const double due = DocumentAmount(ScalarNum(sum + QStringLiteral(" and coalesce(g_sn,'')<>?"), {no, kNoGoods}));
+        const double all = DocumentAmount(ScalarNum(sum, {no}));
         const QString settlement =
             Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t.settlement), L(t.header)), {headerId}));
         if (t.paidIsDue)

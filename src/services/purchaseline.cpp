@@ -17,6 +17,11 @@ LineDecimals CurrentLineDecimals() {
     return d;
 }
 
+double DocumentAmount(double v) {
+    const LineDecimals d = CurrentLineDecimals();
+    return d.roundAmounts ? RoundToDecimals(v, d.amount) : v;
+}
+
 double TaxPriceOf(double price, double taxRate) { return price * (1 + taxRate / 100); }
 
 double PriceFromTaxPrice(double taxPrice, double taxRate) {

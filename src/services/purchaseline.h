@@ -23,6 +23,9 @@ struct LineDecimals {
 };
 // From the loaded settings.
 LineDecimals CurrentLineDecimals();
+// An amount as the documents store it: rounded to the amount decimals when
+// amount rounding is on, as it stands otherwise (from the loaded settings).
+double DocumentAmount(double v);
 
 // The values of one line, per unit of entry.
 struct PurchaseLine {

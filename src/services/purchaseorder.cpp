@@ -16,11 +16,6 @@ namespace {
 const QString kOrder = QStringLiteral("CD");
 const QString kReturn = QStringLiteral("CT");
 
-double amount(double v) {
-    const LineDecimals d = CurrentLineDecimals();
-    return d.roundAmounts ? RoundToDecimals(v, d.amount) : v;
-}
-
 // Inside the caller's write transaction: the order claimed by its id (its
 // number made its own first) and its lines opened for receipts.
 void auditOrder(qint64 id) {
@@ -62,7 +57,7 @@ ReceiptSaveResult SavePurchaseOrder(const OrderHeader& in) {
     r.outcome = RunAtomically([&] {
         const QString no = SettleDocNo(kOrder, in.proposedNo, in.date);
         const int lines = checkEntry(*EntryTablesOf(kOrder), no, in.supplier);
-        const double paid = amount(in.paid);
+        const double paid = DocumentAmount(in.paid);
         const double due = EntryDue(kOrder, no);
         const HeaderValues values{
             {QStringLiteral("ghs_sn"), in.supplier},
@@ -165,7 +160,7 @@ ReceiptSaveResult SavePurchaseReturn(const ReturnHeader& in) {
             {QStringLiteral("ck_sn"), in.warehouse},
             {QStringLiteral("th_thrq"), in.date},
             {QStringLiteral("th_yfje"), -due},
-            {QStringLiteral("th_sfje"), -amount(in.refund)},
+            {QStringLiteral("th_sfje"), -DocumentAmount(in.refund)},
             {QStringLiteral("u_sn"), in.handler},
             {QStringLiteral("th_note"), in.note.trimmed()},
             {QStringLiteral("th_status"), 0},

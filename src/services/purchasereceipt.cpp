@@ -31,11 +31,6 @@ void auditSaved(qint64 id) {
     posting_steps::MarkPurchasePlanLines(no, QStringLiteral("1"));
 }
 
-double amount(double v) {
-    const LineDecimals d = CurrentLineDecimals();
-    return d.roundAmounts ? RoundToDecimals(v, d.amount) : v;
-}
-
 }  // namespace
 
 bool MayAuditPurchaseReceipts() { return HasPermission(QStringLiteral("cggl"), 6); }
@@ -56,7 +51,7 @@ ReceiptSaveResult SavePurchaseReceipt(const ReceiptHeader& in) {
         if (Sel(QStringLiteral("select 1 from jxc_ghsxx where ghs_sn=? limit 1"), {in.supplier}).empty())
             throw Refused(Outcome::refused(QStringLiteral("供货商已不存在（可能已被其他操作员删除），请重新选择供货商！"),
                                            Outcome::Icon::Information));
-        const double paid = amount(in.paid);
+        const double paid = DocumentAmount(in.paid);
         const double due = EntryDue(kKind, no);
         const bool spreadLines = in.settlement == 0 && cs_xsjgts == QLatin1String("0");
         bool crk = !IsTrue(cs_sprk);
@@ -132,7 +127,7 @@ Outcome AuditConfirmedReceipt(qint64 id, const AuditConfirmation& c) {
         if (Sel(QStringLiteral("select 1 from jxc_jhsp where j_sn=? limit 1"), {no}).empty()) return;
         // The note column holds 200 characters: it is kept whole up to there.
         const QString note = SanitizeName(c.note.trimmed()).left(200);
-        const double paid = amount(c.paid);
+        const double paid = DocumentAmount(c.paid);
         const double due = ScalarNum(QStringLiteral("select coalesce(j_yfje,0) from jxc_jhd where id=?"), {id});
         HeaderValues also{{QStringLiteral("j_jsfs"), c.settlement},
                           {QStringLiteral("j_sfje"), paid},
@@ -163,7 +158,7 @@ Outcome AuditConfirmedReturn(qint64 id, const AuditConfirmation& c) {
         const DocTable& t = *DocTableOf(QStringLiteral("CT"));
         const QString no = SoleNumberOf(t, id);
         if (Sel(QStringLiteral("select 1 from jxc_thsp where gl_djh=? limit 1"), {no}).empty()) return;
-        const HeaderValues also{{QStringLiteral("th_sfje"), -amount(c.paid)},
+        const HeaderValues also{{QStringLiteral("th_sfje"), -DocumentAmount(c.paid)},
                                 {QStringLiteral("th_note"), SanitizeName(c.note.trimmed()).left(200)},
                                 {QStringLiteral("th_kmmc"), c.account}};
         FlipStatus(t, id, no, 0, 1, also);
