@@ -197,6 +197,13 @@ QString NextDocNoForDate(const QString& table, const QString& numberColumn, cons
     return begin + QStringLiteral("10001");
 }
 
+QString NextDocNoOverBoth(const QString& header, const QString& lines, const QString& numberColumn,
+                          const QString& prefix, const QString& dateText) {
+    const QString a = NextDocNoForDate(lines, numberColumn, prefix, dateText);
+    const QString b = NextDocNoForDate(header, numberColumn, prefix, dateText);
+    return QString::compare(a, b, Qt::CaseSensitive) >= 0 ? a : b;
+}
+
 bool IsDocNoUsedByOther(const QString& table, const QString& numberColumn, const QString& docNo) {
     const QString t = CheckTableName(table);
     const QString c = CheckColumnName(t, numberColumn);
@@ -252,9 +259,7 @@ QString freshNumber(const ConflictTables& t, const QString& kind, const QString&
     } catch (const db::Error&) {
         date = os::Clock::todayText();
     }
-    const QString a = NextDocNoForDate(t.lines, t.number, kind.toUpper(), date);
-    const QString b = NextDocNoForDate(t.header, t.number, kind.toUpper(), date);
-    return QString::compare(a, b, Qt::CaseSensitive) >= 0 ? a : b;
+    return NextDocNoOverBoth(t.header, t.lines, t.number, kind.toUpper(), date);
 }
 
 }  // namespace

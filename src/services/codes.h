@@ -32,6 +32,10 @@ QString NextGoodsCode(const QString& classCode);
 QString NextDocNo(const QString& table, const QString& numberColumn, const QString& prefix);
 QString NextDocNoForDate(const QString& table, const QString& numberColumn, const QString& prefix,
                          const QString& dateText);
+// A number for the date held in neither the header nor the lines table of a
+// kind: the larger of NextDocNoForDate over each.
+QString NextDocNoOverBoth(const QString& header, const QString& lines, const QString& numberColumn,
+                          const QString& prefix, const QString& dateText);
 // True when the number is held in the table by a row of another operator
 // (or, for XS/XT, by the terminal's lines or the sales scratch lines).
 bool IsDocNoUsedByOther(const QString& table, const QString& numberColumn, const QString& docNo);

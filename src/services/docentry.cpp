@@ -567,9 +567,7 @@ ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& ent
 QString RedateNumber(const QString& kind, const QString& oldNo, const QString& oldDate, const QString& newDate) {
     if (newDate == oldDate) return oldNo;
     const EntryTables& t = tablesOf(kind);
-    const QString a = NextDocNoForDate(L(t.lines), L(t.number), L(t.code), newDate);
-    const QString b = NextDocNoForDate(L(t.header), L(t.number), L(t.code), newDate);
-    return a >= b ? a : b;
+    return NextDocNoOverBoth(L(t.header), L(t.lines), L(t.number), L(t.code), newDate);
 }
 
 Outcome ChangePendingHeader(const QString& kind, qint64 headerId, const HeaderChange& c, QString* newNo) {

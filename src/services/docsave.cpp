@@ -42,9 +42,7 @@ QString SettleDocNo(const QString& kind, const QString& proposed, const QString&
         return proposed;
     }
     // The largest number of the date in either table, plus one.
-    const QString a = NextDocNoForDate(L(t->lines), L(t->number), L(t->code), date);
-    const QString b = NextDocNoForDate(L(t->header), L(t->number), L(t->code), date);
-    const QString fresh = QString::compare(a, b, Qt::CaseSensitive) >= 0 ? a : b;
+    const QString fresh = NextDocNoOverBoth(L(t->header), L(t->lines), L(t->number), L(t->code), date);
     // Lines of the operator under a number a saved header holds are that
     // document's lines; only a document being entered takes its lines along.
     if (!saved && !proposed.isEmpty())

@@ -269,10 +269,9 @@ Outcome CancelReceiptRest(const QString& receiptNo, QString* returnNo) {
         const QString T = Today();
         const QString wh = r.s(0, "ck_sn"), party = r.s(0, "ghs_sn"), account = r.s(0, "j_kmmc");
         const QString note = QStringLiteral("单据") + receiptNo + QStringLiteral("取消出库");
-        made = NextDocNo(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), QStringLiteral("CT"));
         // The header table too: a saved return may hold a number its lines do not.
-        const QString other = NextDocNo(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT"));
-        if (QString::compare(other, made) > 0) made = other;
+        made = NextDocNoOverBoth(QStringLiteral("jxc_thd"), QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"),
+                                 QStringLiteral("CT"), T);
 
         for (int n = 0; n < open.size(); ++n) {
             const double q = open.d(n, "q");
