@@ -851,6 +851,10 @@ void DocumentForm::btnSearch2Click() {
 
 void DocumentForm::appendPendingFilters(QString& sql, QVariantList& p, const QString& party, const QString& key,
                                         const QString& numberColumn, const QString& noteColumn) {
+    if (cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode) {
+        sql += QStringLiteral(" and instr(coalesce(c.ck_asn,''), ?) > 0");
+        p << CurrentOperatorCode;
+    }
     const QString esc = QStringLiteral(" like ? escape '\\'");
     if (!party.isEmpty()) {
         sql += QStringLiteral(" and (g.ghs_name%1 or g.ghs_jm%1 or h.ghs_sn%1)").arg(esc);

@@ -55,6 +55,14 @@ class DocumentForm : public ui::BaseDialog {
 public:
     const DocumentKind& kind() const { return m_kind; }
 
+    // A pending list's conditions, appended as " and ...": with operators
+    // bound to warehouses (cs_cgyh) the operator's warehouses only (c. is the
+    // warehouse row); the search, bound and LIKE-escaped: the party text in
+    // the supplier's name, quick code or code (g., h.), the key text in the
+    // number, the warehouse's name or code (c., h.) or the note.
+    static void appendPendingFilters(QString& sql, QVariantList& p, const QString& party, const QString& key,
+                                     const QString& numberColumn, const QString& noteColumn);
+
     // ------------------------------------------------------------ controls
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;  // entry
@@ -197,11 +205,6 @@ protected:
     qint64 focusedLineId(ui::DataGrid* g, db::Query* q) const;
     void tellOutcome(const Outcome& o) const;
 
-    // The pending list's search, bound and LIKE-escaped: the party text in
-    // the supplier's name, quick code or code (g., h.), the key text in the
-    // number, the warehouse's name or code (c., h.) or the note.
-    static void appendPendingFilters(QString& sql, QVariantList& p, const QString& party, const QString& key,
-                                     const QString& numberColumn, const QString& noteColumn);
     // A grid with the kind's columns (formats, footers, in-place edits).
     void setupGrid(ui::DataGrid* g, const Columns& cols, bool editable);
 

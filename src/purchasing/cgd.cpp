@@ -40,23 +40,8 @@ void openPending(db::Query* q, const PendingColumns& c, const QString& party, co
                       "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn "
                       "where coalesce(h.%2,0)=0")
                       .arg(QLatin1String(c.header), QLatin1String(c.status));
-    if (cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode) {
-        sql += QStringLiteral(" and instr(coalesce(c.ck_asn,''), ?) > 0");
-        p << CurrentOperatorCode;
-    }
-    const QString esc = QStringLiteral(" like ? escape '\\'");
-    // "全部供货商" and "当前供货商" stand for every supplier.
-    if (!party.isEmpty() && party != QLatin1String("全部供货商") && party != QLatin1String("当前供货商")) {
-        sql += QStringLiteral(" and (g.ghs_name%1 or g.ghs_jm%1 or h.ghs_sn%1)").arg(esc);
-        const QString pattern = LikeContainsPattern(party);
-        p << pattern << pattern << pattern;
-    }
-    if (!key.isEmpty()) {
-        sql += QStringLiteral(" and (h.%2%1 or c.ck_name%1 or h.ck_sn%1 or h.%3%1)")
-                   .arg(esc, QLatin1String(c.number), QLatin1String(c.note));
-        const QString pattern = LikeContainsPattern(key);
-        p << pattern << pattern << pattern << pattern;
-    }
+    documents::DocumentForm::appendPendingFilters(sql, p, party, key, QLatin1String(c.number),
+                                                  QLatin1String(c.note));
     const QString dir = descending ? QStringLiteral(" desc") : QString();
     sql += QStringLiteral(" order by h.%2%1, h.%3%1, h.id%1").arg(dir, QLatin1String(c.date), QLatin1String(c.number));
     q->setConnection(MainDb());

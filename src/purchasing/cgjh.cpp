@@ -149,10 +149,6 @@ void TF_Cgjh::openPendingList(const QString& party, const QString& key, bool des
         "select h.*, g.ghs_name, c.ck_name, u.u_name, coalesce(h.j_yfje,0)-coalesce(h.j_sfje,0)-coalesce(h.j_yhje,0) wfje "
         "from jxc_jhd h left join jxc_ghsxx g on g.ghs_sn=h.ghs_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn "
         "left join jxc_user u on u.u_sn=h.u_sn where coalesce(h.j_status,0)=0");
-    if (cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode) {
-        sql += QStringLiteral(" and instr(coalesce(c.ck_asn,''), ?) > 0");
-        p << CurrentOperatorCode;
-    }
     appendPendingFilters(sql, p, party, key, QStringLiteral("j_sn"), QStringLiteral("j_note"));
     const QString dir = descending ? QStringLiteral(" desc") : QString();
     sql += QStringLiteral(" order by h.j_jhrq%1, h.j_sn%1, h.id%1").arg(dir);

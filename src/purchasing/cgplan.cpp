@@ -234,10 +234,6 @@ void TF_Cgplan::openPendingList(const QString& party, const QString& key, bool d
     QString sql = QStringLiteral(
         "select h.*, g.ghs_name, c.ck_name, u.u_name from jxc_cgplan h left join jxc_ghsxx g on g.ghs_sn=h.ghs_sn "
         "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn where coalesce(h.cp_status,0)=0");
-    if (restrictedWarehouses()) {
-        sql += QStringLiteral(" and instr(coalesce(c.ck_asn,''), ?) > 0");
-        p << CurrentOperatorCode;
-    }
     appendPendingFilters(sql, p, party, key, QStringLiteral("gl_djh"), QStringLiteral("cp_note"));
     // Newest first unless the order combo asks for dates in sequence.
     sql += descending || comOrder->currentIndex() < 0 ? QStringLiteral(" order by h.id desc")
