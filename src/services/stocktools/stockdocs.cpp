@@ -176,6 +176,12 @@ Outcome QuickAddLine(const QString& kind, const QString& goods, const QString& w
     }
 }
 
+QString BatchShortRefusal(const QString& kind, const StagedLine& l, double baseQty) {
+    if (kind.left(2).toUpper() == QLatin1String("BY") || IsTrue(cs_kc) || baseQty <= l.batchStock + kQtyTolerance)
+        return {};
+    return QStringLiteral("商品“") + l.goods + QStringLiteral("”库存不足，不能出库！");
+}
+
 Outcome BarcodeLine(const QString& kind, const QString& code, const QString& warehouse, const QString& date,
                     StagedLine* out) {
     try {
@@ -200,8 +206,8 @@ Outcome BarcodeLine(const QString& kind, const QString& code, const QString& war
                 l.amount = TransferAmount(l.qty, l.price, l.salePrice);
             }
         }
-        if (k != QLatin1String("BY") && !IsTrue(cs_kc) && l.baseQty > l.batchStock + kQtyTolerance)
-            return Outcome::refused(QStringLiteral("商品“") + goods + QStringLiteral("”库存不足，不能出库！"));
+        const QString shortage = BatchShortRefusal(kind, l, l.baseQty);
+        if (!shortage.isEmpty()) return Outcome::refused(shortage);
         *out = l;
         return Outcome::done();
     } catch (const std::exception& e) {

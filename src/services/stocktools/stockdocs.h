@@ -57,13 +57,13 @@ struct StagedLine {
     double qty = 1, baseQty = 1, price = 0, salePrice = 0, amount = 0;
     double batchStock = 0;
 };
-// Refused when the goods is unknown, or, for what takes stock (transfer,
-// loss) with stock not allowed to go negative (cs_kc off), when no batch of
-// the goods holds stock in the warehouse.
 // The amount rule of a transfer line: quantity times the transfer price, or
 // times the sale price with cs_dbdj "1"; rounded to the amount decimals when
 // amount rounding (cs_zjews) is on.
 double TransferAmount(double qty, double price, double salePrice);
+// Refused when the goods is unknown, or, for what takes stock (transfer,
+// loss) with stock not allowed to go negative (cs_kc off), when no batch of
+// the goods holds stock in the warehouse.
 [[nodiscard]] Outcome QuickAddLine(const QString& kind, const QString& goods, const QString& warehouse,
                                    const QString& date, StagedLine* out);
 
@@ -74,6 +74,10 @@ double TransferAmount(double qty, double price, double salePrice);
 // (the cost price times the factor, or the unit's purchase price with
 // cs_dbdj "2"). Refused for an unknown code, and for what takes stock with
 // stock not allowed to go negative when the batch holds less than the unit.
+// The refusal of a line of `baseQty` base units on the staged batch when the
+// kind takes stock (transfer, loss), stock may not go negative (cs_kc off)
+// and the batch holds less; "" when it may go.
+QString BatchShortRefusal(const QString& kind, const StagedLine& l, double baseQty);
 [[nodiscard]] Outcome BarcodeLine(const QString& kind, const QString& code, const QString& warehouse,
                                   const QString& date, StagedLine* out);
 

@@ -65,8 +65,8 @@ imports::RunResult ImportTransferLines(QString* entryNo, const QString& date, co
         StagedLine l;
         const Outcome o = QuickAddLine(QStringLiteral("DB"), goods, outWarehouse, date, &l);
         if (!o.ok()) return imports::Verdict::refused(o.text());
-        if (!IsTrue(cs_kc) && qty > l.batchStock + kQtyTolerance)
-            return imports::Verdict::refused(QStringLiteral("商品“") + goods + QStringLiteral("”库存不足，不能出库！"));
+        const QString shortage = BatchShortRefusal(QStringLiteral("DB"), l, qty);
+        if (!shortage.isEmpty()) return imports::Verdict::refused(shortage);
         posting::Exec(QStringLiteral("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, "
                                      "g_sptm, a_name, t_ph, t_scrq, t_yxq) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                       {no, goods, qty, l.price, l.salePrice, TransferAmount(qty, l.price, l.salePrice), qty, l.unit,
