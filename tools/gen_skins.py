@@ -145,7 +145,7 @@ QToolButton[role="shortcut"]:pressed { background: @pressed@; }
 /* status bar */
 QStatusBar { background: @bar@; border-top: 1px solid @border@; }
 QStatusBar::item { border: none; }
-QStatusBar QLabel { color: @statusText@; padding: 3px 12px; }
+QStatusBar QLabel { color: @statusText@; padding: 3px 6px; }
 QLabel[pane="true"] { border-right: 1px solid @border@; }
 
 /* controls */

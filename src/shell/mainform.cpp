@@ -596,12 +596,15 @@ QWidget* TF_MainForm::buildPage(int page) {
     }
     m_flowCaptions.insert(page, captions);
     if (!d.flow.isEmpty()) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(6);
-        for (const QString& n : d.flow) makeTile(n, flowCard, true);
+        // The flow wraps onto a second row where the window is too narrow
+        // for all its steps, so no step is cut off on a small screen.
+        auto* rowHost = new QWidget(flowCard);
+        auto* row = new shell::FlowLayout(rowHost, 6, 8);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (const QString& n : d.flow) makeTile(n, rowHost, true);
         m_flowButtons.insert(page, d.flow);
         m_flowLayouts.insert(page, row);
-        fv->addLayout(row);
+        fv->addWidget(rowHost);
     }
     v->addWidget(flowCard);
 
@@ -641,7 +644,7 @@ QWidget* TF_MainForm::buildPage(int page) {
 }
 
 void TF_MainForm::relayoutFlow(int page) {
-    QHBoxLayout* row = m_flowLayouts.value(page);
+    QLayout* row = m_flowLayouts.value(page);
     if (!row) return;
     while (QLayoutItem* item = row->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -657,12 +660,13 @@ void TF_MainForm::relayoutFlow(int page) {
             auto* arrow = new QLabel(b->parentWidget());
             arrow->setProperty("role", QStringLiteral("flowArrow"));
             arrow->setPixmap(arrowPixmap(QColor(0x8a, 0x9b, 0xab), devicePixelRatioF()));
+            arrow->setAlignment(Qt::AlignCenter);
+            arrow->setFixedHeight(b->height());
             row->addWidget(arrow);
         }
         row->addWidget(b);
         first = false;
     }
-    row->addStretch(1);
 }
 
 void TF_MainForm::show_(const QString& name, bool on) {

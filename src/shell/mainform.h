@@ -105,7 +105,7 @@ private:
     QHash<QString, QToolButton*> m_buttons;
     QVector<QToolButton*> m_navButtons;      // by page number - 1
     QHash<int, QStringList> m_flowButtons;   // flow buttons of each page, in order
-    QHash<int, QHBoxLayout*> m_flowLayouts;
+    QHash<int, QLayout*> m_flowLayouts;
     QHash<int, QStringList> m_flowCaptions;  // img_MenuN_Center... of each page
     QTimer* m_clock;
     int m_page = 0;
