@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -421,4 +422,37 @@ TEST_F(DbGridFixture, EditingWritesThroughTheQuery) {
     // A grid that is not editable edits nothing.
     grid.setEditable(false);
     EXPECT_FALSE(model->setData(model->index(1, 1), QString("1")));
+}
+
+// Auto width shares the room in proportion to the columns' own widths, but
+// never squeezes a column below its caption: a grid too narrow for the
+// captions scrolls sideways instead.
+TEST_F(GridFixture, AutoWidthFillsTheRoomAndKeepsEveryCaptionWhole) {
+    QHeaderView* header = grid.view()->horizontalHeader();
+    const QStringList fields = {"g_sn", "g_name", "g_sj", "g_kc", "g_jy", "g_rq"};
+    auto total = [&] {
+        int sum = 0;
+        for (int i = 0; i < header->count(); ++i) sum += header->sectionSize(i);
+        return sum;
+    };
+    grid.show();
+    grid.setColumnAutoWidth(true);
+    for (int width : {900, 240}) {
+        SCOPED_TRACE(width);
+        grid.resize(width, 300);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < fields.size(); ++i)
+            EXPECT_GE(header->sectionSize(i), header->fontMetrics().horizontalAdvance(grid.column(fields[i])->caption()))
+                << fields[i].toStdString();
+    }
+    // Wide enough: the columns fill the grid, each in its own share.
+    grid.resize(900, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(total(), grid.view()->viewport()->width());
+    EXPECT_GT(header->sectionSize(1), header->sectionSize(0)) << "the name keeps its larger share";
+    // Too narrow: the captions stay whole and the grid scrolls.
+    grid.resize(240, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GT(total(), grid.view()->viewport()->width());
+    EXPECT_GT(grid.view()->horizontalScrollBar()->maximum(), 0);
 }
