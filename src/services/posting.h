@@ -98,9 +98,20 @@ void RecalcAccountBalances(const QString& account, const QString& fromDate);
 [[nodiscard]] Outcome AuditLoss(qint64 headerId, const HeaderValues& also = {});
 [[nodiscard]] Outcome AuditOverflow(const QString& overflowNo, const HeaderValues& also = {});
 [[nodiscard]] Outcome AuditOverflow(qint64 headerId, const HeaderValues& also = {});
+// Stocktakes (PD): each line whose counted quantity differs from its book
+// quantity posts the signed difference at its cost into the ledger (kind
+// "pd", tied to the line by id2), the warehouse's stock row (created when the
+// goods has none there), g_kc, the batch and the month totals; the sum of the
+// line values books an income (above 0) or an expense (below 0). Refused,
+// with nothing written, for what the poster refuses (a negative count among
+// them) and when business of a counted goods in the warehouse is dated after
+// the stocktake's day (stock::StocktakeAuditRefusal).
+[[nodiscard]] Outcome AuditStocktake(const QString& stocktakeNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditStocktake(qint64 headerId, const HeaderValues& also = {});
 // The checks a stock document's form runs before its audit (kind by the
-// number's prefix): the audit hook's refusal, then a batch that would go
-// short as a question (cs_kc on) or a refusal.
+// number's prefix): the audit hook's refusal, the kind's own refusal (the
+// stocktake's later business), then a batch that would go short as a
+// question (cs_kc on) or a refusal.
 Checks CheckStockAudit(const QString& docNo);
 
 // The postings of the routines above without their own transaction and

@@ -214,6 +214,15 @@ struct StockDocKind {
     // Lines whose batch must hold what they take from the header's warehouse
     // (CheckBatchStock kind), nullptr when none.
     const char* batchCheck;
+    // A line may carry the quantity 0 (a stocktake counting nothing); a
+    // negative one is still refused.
+    bool zeroQty = false;
+    // The kind's own refusal of the document (number, date, warehouse), run
+    // inside the audit's transaction and by the checks step; "" lets it pass.
+    QString (*refusal)(const QString& no, const QString& date, const QString& warehouse) = nullptr;
+    // The log line of an audit from the number, the lines and the ledger rows
+    // written; unset: logText + number + "，共<lines>种商品".
+    QString (*logLine)(const QString& no, int lines, int rows) = nullptr;
 };
 
 // The header of a stock document as the poster reads it, with the names the
@@ -235,6 +244,7 @@ struct StockRow {
     QString partyText;  // ghs_name: "调拨入库", "商品报损", ...
     QVariant lineNote, operatorName;
     QString expiry, batchNo, prodDate;
+    QVariant lineId;    // id2: the line the row comes from (null when the kind keeps no tie)
 };
 
 // Inside the caller's write transaction: the document's ledger rows in the

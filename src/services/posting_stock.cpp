@@ -1,10 +1,12 @@
 // Posting of the stock documents without a trading partner: the one poster
-// they share, and the transfer (DB), loss (BS) and overflow (BY) audits on it.
+// they share, and the transfer (DB), loss (BS), overflow (BY) and stocktake
+// (PD) audits on it.
 #include "services/context.h"
 #include "services/formats.h"
 #include "services/posting.h"
 #include "services/posting_internal.h"
 #include "services/posting_sql.h"
+#include "services/stocktools/stocktake.h"
 
 namespace posting {
 
@@ -69,9 +71,11 @@ Rows readLines(const StockDocKind& k, const QString& no) {
         if (l.i(n, "known") != 1)
             refuse(refusalAt(no, QStringLiteral("商品“") + goods + QStringLiteral("”不存在")));
         // Quantities of these documents are taken, never given back: none, or
-        // a negative one, would post nothing or the wrong way.
-        if (!(l.d(n, k.lineQty) > 0))
-            refuse(refusalAt(no, QStringLiteral("商品“") + goods + QStringLiteral("”没有数量")));
+        // a negative one, would post nothing or the wrong way. A count may be 0.
+        const double q = l.d(n, k.lineQty);
+        if (k.zeroQty ? q < 0 : !(q > 0))
+            refuse(refusalAt(no, QStringLiteral("商品“") + goods +
+                                     (k.zeroQty ? QStringLiteral("”的数量为负数") : QStringLiteral("”没有数量"))));
     }
     return l;
 }
@@ -100,13 +104,13 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
                 "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, "
                 "gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sysl, gl_fdmc, "
                 "gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, t_yxq, t_ph, t_scrq, gl_pjjj, gl_checker, gl_chkrq, gl_bz, "
-                "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj) "
+                "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, id2) "
                 "select ?, ?, ?, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, ?, ?, ?, 0, 1, ?, ?, ?, ?, "
-                "'', ?, ?, '', 0, 0, 0, 0, 0, ?, ?, ?, g.g_pjjj, ?, ?, ?, ?, 0, ?, 0, ?, 0 "
+                "'', ?, ?, '', 0, 0, 0, 0, 0, ?, ?, ?, g.g_pjjj, ?, ?, ?, ?, 0, ?, 0, ?, 0, ? "
                 "from jxc_goods g where g.g_sn=? order by g.id limit 1"),
             {L(k.flag), h.no, h.date, r.price, r.qty, r.amount, h.handlerName, r.operatorName, r.warehouse,
              r.warehouseName, r.partyText, r.units, r.expiry, r.batchNo, r.prodDate, CurrentOperatorName, today,
-             r.lineNote, h.note, r.taxPrice, r.amount, r.goods});
+             r.lineNote, h.note, r.taxPrice, r.amount, r.lineId, r.goods});
         if (n != 1) throw db::Error(QStringLiteral("商品“") + r.goods + QStringLiteral("”不存在！"));
         ids << LastInsertId();
     }
@@ -141,13 +145,19 @@ Outcome AuditStockDocument(const StockDocKind& k, const QString& docNo, qint64 h
         Exec(QStringLiteral("delete from %1 where %2=? and coalesce(%3,0)=0 and id<>?")
                  .arg(L(t.header), L(t.number), L(t.status)),
              {h.no, id});
+        if (k.refusal) {
+            const QString why = k.refusal(h.no, h.date, h.warehouse);
+            if (!why.isEmpty()) refuse(why);
+        }
         const Rows lines = readLines(k, h.no);
         if (k.batchCheck && !IsTrue(cs_kc)) {
             const QString shortBatch = CheckBatchStock(h.no, h.warehouse, L(k.batchCheck));
             if (!shortBatch.isEmpty()) refuse(shortBatch);
         }
-        PostStockRows(k, h, rowsOf(h, lines));
-        LogGoodsCount(L(k.logText), h.no, lines.size());
+        const QVector<StockRow> rows = rowsOf(h, lines);
+        PostStockRows(k, h, rows);
+        if (k.logLine) WriteLog(k.logLine(h.no, lines.size(), rows.size()));
+        else LogGoodsCount(L(k.logText), h.no, lines.size());
     });
 }
 
@@ -161,6 +171,10 @@ Checks CheckStockDocumentAudit(const StockDocKind& k, const QString& no) {
         Checks c;
         const QString hook = CheckAuditAllowed(no, h.s(0, k.date));
         if (hook != QLatin1String("ok")) return Checks::refuse(Outcome::refused(hook));
+        if (k.refusal) {
+            const QString why = k.refusal(no, h.s(0, k.date), h.s(0, k.warehouse));
+            if (!why.isEmpty()) return Checks::refuse(Outcome::refused(why));
+        }
         if (k.batchCheck) {
             const QString shortBatch = CheckBatchStock(no, h.s(0, k.warehouse), L(k.batchCheck));
             if (!shortBatch.isEmpty()) {
@@ -187,6 +201,18 @@ const StockDocKind kLoss{"BS",    "bs",  "jxc_bssp",  "bs_sl",          "bs_bsrq
                          nullptr, "增加已审核商品报损单", true, D::Expense, "报损单", "BS"};
 const StockDocKind kOverflow{"BY",    "by",  "jxc_bysp",  "by_sl",          "by_byrq", "by_note", "ck_sn",
                              nullptr, "增加已审核商品报溢单", true, D::Income, "报溢单", nullptr};
+
+QString stocktakeLog(const QString& no, int, int rows) {
+    return QStringLiteral("库存盘点单通过") + no + QStringLiteral("审核，共") + QString::number(rows) +
+           QStringLiteral("个商品");
+}
+// A stocktake moves only its differences; it counts 0 where nothing was
+// found, and is refused by business of its goods in its warehouse after its
+// day (the books it was counted against have moved since).
+const StockDocKind kStocktake{"PD",        "pd",         "jxc_kcpdsp", "pd_sl",   "pd_rq", "pd_note",
+                              "ck_sn",     nullptr,      "",           true,      D::BySign,
+                              "商品盘点单", nullptr,      true,         stock::StocktakeAuditRefusal,
+                              stocktakeLog};
 
 // Each line in at the in-warehouse, then each line out of the out-warehouse,
 // at the line's transfer price per base unit.
@@ -251,9 +277,40 @@ QVector<StockRow> lossRows(const StockDocHeader& h, const Rows& l) {
     return rows;
 }
 
+// One row per line whose count differs from its book quantity: the signed
+// difference at the line's cost, worth the line's value of the difference,
+// with the counted quantity as gl_sysl. Each row is tied to its line by id2,
+// which the lines take from their id here.
+QVector<StockRow> stocktakeRows(const StockDocHeader& h, const Rows& l) {
+    Exec(QStringLiteral("update jxc_kcpdsp set id2=id where gl_djh=?"), {h.no});
+    QVector<StockRow> rows;
+    for (int n = 0; n < l.size(); ++n) {
+        const double counted = l.d(n, "pd_sl");
+        const double diff = RoundToDecimals(counted - l.d(n, "kc_sl"), 6);
+        if (diff == 0) continue;
+        StockRow r;
+        r.goods = l.s(n, "g_sn");
+        r.warehouse = h.warehouse;
+        r.warehouseName = h.warehouseName;
+        r.qty = diff;
+        r.units = counted;
+        r.price = l.d(n, "pd_dj");
+        r.amount = l.d(n, "pd_zje");
+        r.taxPrice = r.price;
+        r.partyText = QStringLiteral("库存盘点");
+        r.operatorName = l.v(n, "a_name");
+        r.expiry = l.s(n, "t_yxq");
+        r.batchNo = l.s(n, "t_ph");
+        r.prodDate = l.s(n, "t_scrq");
+        r.lineId = l.v(n, "id");
+        rows << r;
+    }
+    return rows;
+}
+
 const StockDocKind* kindOf(const QString& no) {
     const QString p = no.left(2).toUpper();
-    for (const StockDocKind* k : {&kTransfer, &kLoss, &kOverflow})
+    for (const StockDocKind* k : {&kTransfer, &kLoss, &kOverflow, &kStocktake})
         if (p == QLatin1String(k->code)) return k;
     return nullptr;
 }
@@ -275,6 +332,12 @@ Outcome AuditOverflow(const QString& no, const HeaderValues& also) {
 }
 Outcome AuditOverflow(qint64 id, const HeaderValues& also) {
     return AuditStockDocument(kOverflow, {}, id, also, lossRows<1>);
+}
+Outcome AuditStocktake(const QString& no, const HeaderValues& also) {
+    return AuditStockDocument(kStocktake, no, 0, also, stocktakeRows);
+}
+Outcome AuditStocktake(qint64 id, const HeaderValues& also) {
+    return AuditStockDocument(kStocktake, {}, id, also, stocktakeRows);
 }
 
 Checks CheckStockAudit(const QString& no) {

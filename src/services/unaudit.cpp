@@ -400,6 +400,8 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
                                  {N});
         reverseLines(def, N, h);
         dropEmptyRows(touched);
+        // The tie of a stocktake's lines to its ledger rows, set by the audit.
+        if (k == Kind::PD) Exec(QStringLiteral("update jxc_kcpdsp set id2=null where gl_djh=?"), {N});
         QString moneyFrom = h.date;  // set by the deletion of the money rows
         if (k == Kind::CT || k == Kind::XT) cutReturnLink(def, N);
         // A sale or return rung up at the till: the member's points go back and the ticket goes.
