@@ -1,8 +1,11 @@
 #include "documents/docquery.h"
 
+#include "data/dbo.h"
 #include "documents/docprint.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/msgbox.h"
+#include "platform/report/report.h"
+#include "services/printvars.h"
 #include "services/unaudit.h"
 
 #include <QComboBox>
@@ -68,6 +71,7 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
                           {"btnChakan", QStringLiteral("查看单据"), &btnChakan, [this] { btnChakanClick(); }},
                           {"btn_UnChk", QStringLiteral("取消审核"), &btn_UnChk, [this] { btn_UnChkClick(); }},
                           {"btn_UnChkAll", QStringLiteral("全部取消"), &btn_UnChkAll, [this] { btn_UnChkAllClick(); }},
+                          {"btn_Lxdy", QStringLiteral("连续打印"), &btn_Lxdy, [this] { btn_LxdyClick(); }},
                           {"btn_Prin", QStringLiteral("打印"), &btn_Prin, [this] { btn_PrinClick(); }},
                           {"btn_Export", QStringLiteral("导出"), &btn_Export, [this] { btn_ExportClick(); }},
                           stretch(),
@@ -244,18 +248,59 @@ int DocumentQueryForm::btn_UnChkAllClick() {
     return reversed;
 }
 
+int DocumentQueryForm::btn_LxdyClick() {
+    if (view() != View::Documents) {
+        ui::Info(QStringLiteral("连续打印只能在“单据表”进行。"));
+        return 0;
+    }
+    if (!documents->hasRows()) return 0;
+    if (!ui::Ask(QStringLiteral("您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？"))) return 0;
+    QStringList numbers;
+    db::Query* q = documents->query();
+    for (q->first(); !q->eof(); q->next()) numbers << q->field(m_views.numberField).asString();
+    // Runs of one kind in the list's order; the first failure ends the run.
+    int printed = 0;
+    for (int i = 0; i < numbers.size();) {
+        const DocumentKind* kind = kindOf(numbers[i]);
+        int j = i + 1;
+        while (j < numbers.size() && kindOf(numbers[j]) == kind) ++j;
+        const QStringList run = numbers.mid(i, j - i);
+        const int n = kind ? PrintDocuments(*kind, run) : 0;
+        printed += n;
+        if (kind && n < run.size()) break;
+        i = j;
+    }
+    return printed;
+}
+
 void DocumentQueryForm::btn_PrinClick() {
     const Criteria c = criteria();
     const QStringList header{QStringLiteral("查询日期：") + c.from + QStringLiteral(" 至 ") + c.to};
     switch (view()) {
     case View::Documents:
-        printView(documents, m_views.documentsTitle, header);
+        printView(documents, m_views.documentsTitle, header, m_views.documentsPrint, m_views.documentsPrintCaptions);
         break;
     case View::Summary:
-        printView(summary, m_views.summaryTitle, header);
+        printView(summary, m_views.summaryTitle, header, m_views.summaryPrint);
         break;
     case View::Detail:
-        printView(detail, m_views.detailTitle, header);
+        if (m_views.detailTemplate.isEmpty()) {
+            printView(detail, m_views.detailTitle, header);
+            break;
+        }
+        if (!detail->hasRows()) break;
+        {
+            const forms::QuerySource rows = detailPrintStatement(c);
+            db::Query q(MainDb());
+            q.open(rows.sql, rows.params);
+            report::Report r;
+            r.loadFromFile(ReportTemplatePath(m_views.detailTemplate));
+            SetCompanyPrintVariables(r);
+            r.setVariable(QStringLiteral("date1"), c.from);
+            r.setVariable(QStringLiteral("date2"), c.to);
+            r.setDataset(m_views.detailDataset, &q);
+            r.showPreview(this);
+        }
         break;
     }
 }

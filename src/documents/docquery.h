@@ -3,8 +3,10 @@
 // of the current one), "汇总表" (the goods, and under them the current
 // goods' lines) and "明细表" (every line), with the period presets, a
 // search text, the order, F2, a look at a document, the un-audit of the
-// current document and of every listed one, and the printing and export of
-// what the current view shows.
+// current document and of every listed one, the print of every listed
+// document in one run, and the printing and export of what the current view
+// shows (the built list of the view's columns, or a report file for the
+// line detail).
 //
 // A document query form derives from DocumentQueryForm, gives the five
 // grids their columns (Views) and each view its statement for the criteria
@@ -54,6 +56,10 @@ public:
     // that refuse or would need a question, and tells how many of how many
     // were taken back ("全部取消"); only on "单据表". Returns that number.
     int btn_UnChkAllClick();
+    // Prints every listed document straight to the printer, in the list's
+    // order, after one question ("连续打印"); only on "单据表". Returns how
+    // many were printed.
+    int btn_LxdyClick();
     void btn_PrinClick();
     void btn_ExportClick();
 
@@ -67,6 +73,7 @@ public:
     QPushButton* btnChakan = nullptr;
     QPushButton* btn_UnChk = nullptr;
     QPushButton* btn_UnChkAll = nullptr;
+    QPushButton* btn_Lxdy = nullptr;
     QPushButton* btn_Prin = nullptr;
     QPushButton* btn_Export = nullptr;
     QLabel* lblDocument = nullptr;  // "单据详细信息：" and the current document
@@ -90,10 +97,18 @@ protected:
         QString partyField = QStringLiteral("ghs_name");  // shown after it above the lines
         QString goodsField = QStringLiteral("g_sn");      // a goods' code (summary rows)
         QString goodsName = QStringLiteral("g_name");
-        // Titles of the printed views.
+        // Titles of the printed views, and the columns printed ("": those shown).
         QString documentsTitle;
         QString summaryTitle;
         QString detailTitle;
+        QStringList documentsPrint;
+        QStringList documentsPrintCaptions;  // beside documentsPrint; "" keeps the grid's
+        QStringList summaryPrint;
+        // A report file (in the report folder) the line detail is printed on
+        // instead, given the period as date1 and date2, the company and the
+        // rows of detailPrintStatement as the data set `detailDataset`.
+        QString detailTemplate;
+        QString detailDataset;
         // The period shown when the form opens.
         ui::PeriodPreset startPeriod = ui::PeriodPreset::ThisMonth;
     };
@@ -105,6 +120,8 @@ protected:
     virtual forms::QuerySource summaryStatement(const Criteria& c) const = 0;
     virtual forms::QuerySource summaryLinesStatement(const QString& goods, const Criteria& c) const = 0;
     virtual forms::QuerySource detailStatement(const Criteria& c) const = 0;
+    // The rows the detail's report file is given (by default the view's).
+    virtual forms::QuerySource detailPrintStatement(const Criteria& c) const { return detailStatement(c); }
     // The kind of a listed document, for its preview (nullptr: none).
     virtual const DocumentKind* kindOf(const QString& docNo) const = 0;
 

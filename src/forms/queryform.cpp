@@ -262,15 +262,19 @@ report::Object textObject(const QString& name, double x, double w, double h, con
 // count and sums, the page number. Columns keep their widths in proportion;
 // wide lists turn the page.
 report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, const QStringList& headerLines,
-                              const QStringList& fields) {
+                              const QStringList& fields, const QStringList& captions) {
     report::Template t;
     t.title = title;
     QVector<ui::GridColumn*> cols;
+    QStringList heads;
     if (fields.isEmpty())
         cols = grid->visibleColumns();
     else
-        for (const QString& f : fields)
-            if (ui::GridColumn* c = grid->column(f)) cols << c;
+        for (int i = 0; i < fields.size(); ++i)
+            if (ui::GridColumn* c = grid->column(fields[i])) {
+                cols << c;
+                heads << captions.value(i);
+            }
     const int seqWidth = 36;  // the line number's column, in grid pixels
     double pixels = seqWidth;
     for (const ui::GridColumn* c : cols) pixels += qMax(c->width(), 20);
@@ -323,7 +327,8 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
         const QString num = QString::number(i);
         const bool number = !c->displayFormat().isEmpty() || c->footerKind() == ui::Summary::Sum;
         const QString align = number ? QStringLiteral("right") : QStringLiteral("left");
-        caps.objects << textObject(QStringLiteral("h") + num, x, w, rowH, literal(c->caption()), 0, true,
+        const QString head = heads.value(i).isEmpty() ? c->caption() : heads.value(i);
+        caps.objects << textObject(QStringLiteral("h") + num, x, w, rowH, literal(head), 0, true,
                                    QStringLiteral("center"), QStringLiteral("ltrb"));
         report::Object d = textObject(QStringLiteral("d") + num, x, w, rowH,
                                       QStringLiteral("[frxDBDataset1.\"%1\"]").arg(c->fieldName()), 0, false, align,
@@ -358,10 +363,10 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
 }  // namespace
 
 void QueryFormBase::printView(QueryView* view, const QString& title, const QStringList& headerLines,
-                              const QStringList& fields) {
+                              const QStringList& fields, const QStringList& captions) {
     if (!view || !view->hasRows()) return;
     report::Report r;
-    r.setTemplate(gridTemplate(view->grid(), title, headerLines, fields));
+    r.setTemplate(gridTemplate(view->grid(), title, headerLines, fields, captions));
     r.setDataset(QStringLiteral("frxDBDataset1"), view->query());
     r.showPreview(this);
 }

@@ -165,9 +165,10 @@ protected:
     // Previews what the view shows under the title and the header lines: a
     // line number, then its visible columns (or the columns of `fields`, in
     // that order) with their captions and formats, the count and the sums
-    // of the footer.
+    // of the footer. `captions` (beside `fields`; "" keeps the grid's) name
+    // the printed columns where the print calls them otherwise.
     void printView(QueryView* view, const QString& title, const QStringList& headerLines,
-                   const QStringList& fields = {});
+                   const QStringList& fields = {}, const QStringList& captions = {});
     // Asks for a workbook (`name`.xlsx) and writes what the view shows to it;
     // nothing when the view is empty or the prompt is cancelled.
     void exportView(QueryView* view, const QString& name);

@@ -3,6 +3,8 @@
 #include "forms/formregistry.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
+#include "purchasing/cgjh_pic.h"
+#include "purchasing/cgth_zdth_search.h"
 #include "purchasing/purchasekinds.h"
 #include "services/context.h"
 #include "services/docentry.h"
@@ -11,7 +13,9 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -97,6 +101,12 @@ TF_Jthcx::Views TF_Jthcx::makeViews() {
     v.documentsTitle = S("采购进货单据表");
     v.summaryTitle = S("商品采购进货汇总表");
     v.detailTitle = S("商品采购进货明细表");
+    v.documentsPrint = {S("rq"), S("ghs_name"), S("djh"), S("gtype"), S("yfje"), S("sfje"), S("u_name"), S("a_name"),
+                        S("dnote")};
+    v.documentsPrintCaptions = {S("日期"), {}, {}, S("内容摘要")};
+    v.summaryPrint = {S("g_sn"), S("g_name"), S("dw_name"), S("sl"), S("zje"), S("g_kc"), S("gg_name"), S("color_name")};
+    v.detailTemplate = S("jthmxb.fr3");
+    v.detailDataset = S("jthmxb");
     v.startPeriod = ui::PeriodPreset::LastMonth;
     return v;
 }
@@ -130,16 +140,50 @@ TF_Jthcx::TF_Jthcx(QWidget* parent)
         menu->addAction(S(f.caption), this, [this, kind] { setDocKind(kind); });
     }
     btnFilter->setMenu(menu);
+    btnAdvanced = new QPushButton(S("高级查询"), this);
+    btnAdvanced->setObjectName(S("btnAdvanced"));
     // After "查询(F2)" and "查看单据", before the un-audits.
     at = 2;
     add(btnPay);
+    add(btnAdvanced);
     add(btnWholeReturn);
     add(btnFilter);
     add(new QLabel(S("查询日期："), this));
     add(comDateField);
     connect(btnPay, &QPushButton::clicked, this, [this] { btnPayClick(); });
     connect(btnWholeReturn, &QPushButton::clicked, this, [this] { btnWholeReturnClick(); });
+    connect(btnAdvanced, &QPushButton::clicked, this, [this] { btnAdvancedClick(); });
     connect(comDateField, &QComboBox::currentIndexChanged, this, [this] { btnSearchClick(); });
+
+    documentMenu = addPopupMenu(documents, {{"mnuUnChk", S("取消审核(&W)"), [this] { btn_UnChkClick(); }},
+                                            {"mnuZdth", S("整单退货(&X)"), [this] { btnWholeReturnClick(); }},
+                                            {"mnuPhoto", S("查看照片(&P)"), [this] { viewPhotos(); }},
+                                            {"mnuPay", S("单据付款(&Y)"), [this] { btnPayClick(); }},
+                                            {"mnuContract", S("查看合同(&Z)"), [this] { viewContract(); }}});
+    lineMenu = addPopupMenu(documentLines, {{"mnuReturn", S("退货(&Z)"), [this] { btnWholeReturnClick(); }}});
+    // The menus open over rows only.
+    connect(documentMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* a : documentMenu->actions()) a->setVisible(documents->hasRows() || a->isSeparator());
+    });
+    connect(lineMenu, &QMenu::aboutToShow, this,
+            [this] { lineMenu->findChild<QAction*>(S("mnuReturn"))->setEnabled(documentLines->hasRows() && btnWholeReturn->isEnabled()); });
+
+    // A receipt returned as a whole shows its type in red; amounts paid
+    // later are blue, amounts owing red.
+    documents->grid()->setTextColorRule([](const db::Query& q, int row, const QString& field) -> QColor {
+        if (field == QLatin1String("gtype")) {
+            if (db::valueText(q.value(row, S("j_th"))) == QLatin1String("1") &&
+                db::valueText(q.value(row, S("gtype"))) == S("采购进货"))
+                return ui::cxStyleRed();
+        } else if (field == QLatin1String("hkje")) {
+            if (qAbs(q.value(row, field).toDouble()) > 1e-9) return QColor(Qt::blue);
+        } else if (field == QLatin1String("wfje")) {
+            if (qAbs(q.value(row, field).toDouble()) > 1e-9) return ui::cxStyleRed();
+        }
+        return {};
+    });
+    for (forms::QueryView* v : {documents, documentLines})
+        v->grid()->setToolTip(S("已做过“整单退货”的采购单，“类型”字段显示为红色文字。"));
 }
 
 void TF_Jthcx::onActivate() {
@@ -147,6 +191,12 @@ void TF_Jthcx::onActivate() {
     btnPay->setVisible(IsTrue(cs_barunique));
     btnWholeReturn->setEnabled(HasPermission(S("cggl"), 2));
     btn_UnChk->setEnabled(HasPermission(S("cggl"), 10) || HasPermission(S("cggl"), 11));
+    auto action = [this](const char* name) { return documentMenu->findChild<QAction*>(S(name)); };
+    action("mnuUnChk")->setEnabled(btn_UnChk->isEnabled());
+    action("mnuZdth")->setEnabled(btnWholeReturn->isEnabled());
+    action("mnuPay")->setEnabled(IsTrue(cs_barunique));
+    action("mnuPhoto")->setEnabled(IsTrue(cs_cs020));
+    action("mnuContract")->setEnabled(IsTrue(cs_ht));
     btn_UnChkAll->setEnabled(HasPermission(S("cggl"), 10) && HasPermission(S("cggl"), 11));
     btn_Prin->setEnabled(MayViewCostPrice);
     applyColumnRules();
@@ -297,6 +347,34 @@ forms::QuerySource TF_Jthcx::summaryLinesStatement(const QString& goods, const C
 
 forms::QuerySource TF_Jthcx::detailStatement(const Criteria& c) const {
     return ledgerLines(c, S("coalesce(l.gl_djh,'')<>''"), {});
+}
+
+// The detail's rows under the names the printed list "jthmxb.fr3" reads.
+forms::QuerySource TF_Jthcx::detailPrintStatement(const Criteria& c) const {
+    forms::QuerySource s = detailStatement(c);
+    s.sql = S("select d.*, d.rq j_jhrq, d.gl_dj jh_dj, d.gl_sl jh_sl, d.gl_zje jh_zje from (") + s.sql + S(") d");
+    return s;
+}
+
+void TF_Jthcx::btnAdvancedClick() {
+    const auto c = TF_Cgth_Zdth_Search::Ask();
+    if (!c) return;
+    period.from->setDate(QDate::fromString(c->from, S("yyyy-MM-dd")));
+    period.to->setDate(QDate::fromString(c->to, S("yyyy-MM-dd")));
+    tkey->setText(c->supplier);
+    setAdvanced({c->warehouse, c->operatorName, c->classCode});
+}
+
+void TF_Jthcx::viewPhotos() {
+    if (!IsTrue(cs_cs020) || view() != View::Documents || !documents->hasRows()) return;
+    const QString no = currentDocument();
+    if (no.startsWith(QLatin1String("CJ"), Qt::CaseInsensitive)) ui::ensureForm(F_Cgjh_PicView)->view(no);
+}
+
+void TF_Jthcx::viewContract() {
+    if (!IsTrue(cs_ht) || view() != View::Documents || !documents->hasRows()) return;
+    const QString contract = documents->value(S("ht_sn"));
+    if (!contract.isEmpty()) forms::OpenForm(S("TF_Htgl_Chakan"), S("合同"), {}, {QString(), contract});
 }
 
 const documents::DocumentKind* TF_Jthcx::kindOf(const QString& no) const {

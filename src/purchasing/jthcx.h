@@ -28,6 +28,14 @@ public:
     void setAdvanced(const Advanced& a);  // and runs the query
     const Advanced& advanced() const { return m_adv; }
 
+    // "高级查询": the criteria dialog; confirmed, its period and supplier
+    // text replace the window's and its warehouse, operator and class
+    // become the advanced criteria, and the query runs.
+    void btnAdvancedClick();
+    // "查看照片(&P)" (receipts) and "查看合同(&Z)" of the current document.
+    void viewPhotos();
+    void viewContract();
+
     // "采购付款": the payment form of finance, when there is one.
     void btnPayClick();
     // "整单退货": a receipt copied into a new return of the purchase return
@@ -39,6 +47,9 @@ public:
     QPushButton* btnPay = nullptr;
     QPushButton* btnWholeReturn = nullptr;
     QPushButton* btnFilter = nullptr;
+    QPushButton* btnAdvanced = nullptr;
+    QMenu* documentMenu = nullptr;  // the document grid's right-click menu
+    QMenu* lineMenu = nullptr;      // the line grid's
 
 protected:
     forms::QuerySource documentsStatement(const Criteria& c) const override;
@@ -46,6 +57,7 @@ protected:
     forms::QuerySource summaryStatement(const Criteria& c) const override;
     forms::QuerySource summaryLinesStatement(const QString& goods, const Criteria& c) const override;
     forms::QuerySource detailStatement(const Criteria& c) const override;
+    forms::QuerySource detailPrintStatement(const Criteria& c) const override;
     const documents::DocumentKind* kindOf(const QString& docNo) const override;
     void onActivate() override;
 

@@ -89,6 +89,8 @@ const QHash<QString, MenuItem>& menuTable() {
         put({"img_Menu1_Cangku"}, form("仓库库存", "warehouse", "TF_Kccx", "cggl", {5}, "当前库存查询！", "当前库存查询"));
         put({"btn_Menu1_Btn6", "btn_Menu1_BtnA"}, form("商品入库", "inbox", "TF_Cgrk", "cggl", {8, 9, 12}, "商品入库！"));
         put({"btn_Menu1_Btn8"}, form("采购计划单", "plan", "TF_Cgd", "cggl", {13, 14, 15}, "采购计划单！"));
+        // The purchase plan window, a tile of its own among the common functions.
+        put({"btn_Menu1_Plan"}, form("采购计划", "plan", "TF_Cgplan", "cggl", {13, 14, 15}, "采购计划单！"));
         put({"btn_Menu1_Right1", "btn_Menu2_Right1", "btn_Menu3_Right1", "btn_Menu4_Right1", "btn_Menu7_Right1",
              "btn_Menu6_Btn1"}, goods);
         put({"btn_Menu1_Right2", "btn_Menu4_Right2", "btn_Menu6_Btn2"}, suppliers);
@@ -242,7 +244,7 @@ const QVector<PageDef>& pageDefs() {
             "采购流程：采购计划单 → 采购进货 → 商品入库"}),
          L({"btn_Menu1_Btn8", "btn_Menu1_Btn1", "btn_Menu1_Btn7", "btn_Menu1_Btn9", "btn_Menu1_Btn6",
             "btn_Menu1_BtnA", "img_Menu1_Cangku"}),
-         L({"btn_Menu1_Btn2", "btn_Menu1_Btn3", "btn_Menu1_Btn4", "btn_Menu1_Btn5"}),
+         L({"btn_Menu1_Btn2", "btn_Menu1_Btn3", "btn_Menu1_Btn4", "btn_Menu1_Btn5", "btn_Menu1_Plan"}),
          L({"btn_Menu1_Right1", "btn_Menu1_Right2", "btn_Menu1_Right3", "btn_Menu1_Right4", "btn_Menu1_Right5"})},
         {2, "销售管理", "sale", QColor(0xe0, 0x7b, 0x39), "销售管理", "订单、销售、出库与退货",
          L({"img_Menu2_Center", "img_Menu2_Center1", "img_Menu2_Center2"}),
@@ -707,6 +709,7 @@ void TF_MainForm::menuClick(int page) {
                 {"img_Menu1_Center2", {"btn_Menu1_Btn8", "btn_Menu1_Btn9", "btn_Menu1_BtnA"}},
             };
             showFlow(1, flows, on(cs_sprk), on(cs_cs007));
+            show_(QStringLiteral("btn_Menu1_Plan"), on(cs_cs007));
             break;
         }
         case 2: {

@@ -2,8 +2,14 @@
 // the three views agree on quantities and amounts, the document filter, the
 // date field, the advanced warehouse criterion, an empty period; the whole
 // return refused for a return and while goods are still to be received.
+#include "documents/docprint.h"
 #include "forms/queryform.h"
+#include "masterdata/goodsclasspicker.h"
+#include "platform/os/clock.h"
+#include "platform/report/report.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/reportpreview.h"
+#include "purchasing/cgth_zdth_search.h"
 #include "purchasing/jthcx.h"
 #include "services/comm.h"
 #include "services/posting.h"
@@ -11,8 +17,12 @@
 #include "support/screenshots.h"
 #include "support/scripted.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -224,6 +234,160 @@ TEST_F(JthcxTest, ColumnsFollowSettingsAndRights) {
     EXPECT_TRUE(shown(q.detail, "gl_zje"));
 }
 
+// "高级查询": the dialog's defaults, its criteria taken by the query (the
+// supplier as search text, the warehouse and operator kept), Esc changing
+// nothing; the supplier list writes the chosen name into the dialog.
+TEST_F(JthcxTest, AdvancedSearchDialogSetsTheCriteria) {
+    exec("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_tele, ghs_address, ghs_forbid, ck_sn) "
+         "values ('100002', '华东医药', 'HDYY', '0571-888', '杭州', 0, '-1')");
+    exec("update jxc_jhd set ghs_sn='100002' where j_sn='CJ25030410001'");
+    TF_Jthcx q;
+    q.FormActivate();
+    testing_support::ScriptedModals modals;
+    // Confirmed without a choice: last month's first day to today, every
+    // warehouse, every operator, every class.
+    modals.on("TF_Cgth_Zdth_Search", [](QDialog* d) {
+        static_cast<TF_Cgth_Zdth_Search*>(d)->FormActivate();
+        return int(QDialog::Accepted);
+    });
+    const auto plain = TF_Cgth_Zdth_Search::Ask();
+    ASSERT_TRUE(plain);
+    const QDate today = os::Clock::today();
+    EXPECT_EQ(plain->from, QDate(today.year(), today.month(), 1).addMonths(-1).toString("yyyy-MM-dd"));
+    EXPECT_EQ(plain->to, today.toString("yyyy-MM-dd"));
+    EXPECT_TRUE(plain->warehouse.isEmpty() && plain->operatorName.isEmpty() && plain->classCode.isEmpty() &&
+                plain->supplier.isEmpty());
+
+    // The supplier list, searched by telephone, gives the name only.
+    modals.on("TF_Cgth_Zdth_Search_GhsSele", [](QDialog* d) {
+        auto* p = static_cast<TF_Cgth_Zdth_Search_GhsSele*>(d);
+        p->FormActivate();
+        p->tKey->setText("0571");
+        EXPECT_EQ(p->list->query()->recordCount(), 1);
+        p->choose();
+        return p->result();
+    });
+    modals.on("TF_Cgth_Zdth_Search", [](QDialog* d) {
+        auto* s = static_cast<TF_Cgth_Zdth_Search*>(d);
+        s->FormActivate();
+        s->btnGhsClick();
+        EXPECT_EQ(s->tghs->text(), "华东医药");
+        s->tdate1->setDate(QDate(2025, 3, 1));
+        s->tdate2->setDate(QDate(2025, 3, 31));
+        s->comCk->setCurrentIndex(s->comCk->findText("二号仓库"));
+        s->comAdmin->setCurrentIndex(s->comAdmin->findText(CurrentOperatorName));
+        return int(QDialog::Accepted);
+    });
+    q.btnAdvancedClick();
+    EXPECT_EQ(q.tkey->text(), "华东医药");
+    EXPECT_EQ(q.period.from->date(), QDate(2025, 3, 1));
+    EXPECT_EQ(q.advanced().warehouse, W2);
+    EXPECT_EQ(q.advanced().operatorName, CurrentOperatorName);
+    EXPECT_EQ(column(q.documents, "djh"), QStringList{"CJ25030410001"});
+
+    // Left with Esc: nothing changes.
+    modals.on("TF_Cgth_Zdth_Search", [](QDialog*) { return int(QDialog::Rejected); });
+    q.tkey->clear();
+    q.btnAdvancedClick();
+    EXPECT_EQ(q.advanced().warehouse, W2);
+    EXPECT_TRUE(q.tkey->text().isEmpty());
+    ui::releaseForm(F_Cgth_Zdth_Search);
+    ui::releaseForm(F_Cgth_Zdth_Search_GhsSele);
+}
+
+// The list prints: the document table and the goods summary as built lists
+// of their own columns, the line detail on "jthmxb.fr3"; and the print of
+// every listed document, receipts and returns each on their template.
+TEST_F(JthcxTest, ListPrintsAndContinuousPrint) {
+    testing_support::installShippedTemplates();
+    TF_Jthcx q;
+    q.FormActivate();
+    setPeriod(q, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    q.btnSearchClick();
+    testing_support::ScriptedModals modals;
+    QStringList texts;
+    modals.on("report::PreviewDialog", [&](QDialog* d) {
+        texts = static_cast<report::PreviewDialog*>(d)->prepared().texts();
+        return int(QDialog::Accepted);
+    });
+    const QString all = QStringLiteral("\n");
+    q.btn_PrinClick();
+    EXPECT_TRUE(texts.contains("采购进货单据表"));
+    EXPECT_TRUE(texts.contains("内容摘要"));
+    EXPECT_TRUE(texts.contains("采购退货"));
+    EXPECT_TRUE(texts.contains("日期"));
+    EXPECT_FALSE(texts.contains("原始单号"));
+    q.setView(TF_Jthcx::View::Summary);
+    texts.clear();
+    q.btn_PrinClick();
+    EXPECT_TRUE(texts.contains("商品采购进货汇总表"));
+    EXPECT_TRUE(texts.contains("阿莫西林胶囊"));
+    q.setView(TF_Jthcx::View::Detail);
+    texts.clear();
+    q.btn_PrinClick();
+    EXPECT_TRUE(texts.contains("进退货明细表")) << texts.join(' ').toStdString();
+    EXPECT_TRUE(texts.join(all).contains("2025-03-01 至 2025-03-31"));
+    EXPECT_TRUE(texts.contains("CJ25030210001"));
+    EXPECT_TRUE(texts.contains("维生素C片"));
+
+    // Continuous print only on the document table.
+    msgs->clear();
+    EXPECT_EQ(q.btn_LxdyClick(), 0);
+    EXPECT_EQ(msgs->last(), "连续打印只能在“单据表”进行。");
+    q.setView(TF_Jthcx::View::Documents);
+    QStringList printed;
+    documents::SetPrintSink([&](report::Report& r) {
+        printed << QFileInfo(r.fileName()).fileName();
+        return true;
+    });
+    msgs->answer(ui::IDNO);
+    EXPECT_EQ(q.btn_LxdyClick(), 0);
+    EXPECT_TRUE(printed.isEmpty());
+    msgs->answer(ui::IDYES);
+    PurchaseTemplateName = QStringLiteral("cgjh.fr3");
+    PurchaseReturnTemplateName = QStringLiteral("cgth.fr3");
+    EXPECT_EQ(q.btn_LxdyClick(), 3) << msgs->texts().join("|").toStdString();
+    EXPECT_EQ(printed, (QStringList{"cgth.fr3", "cgjh.fr3", "cgjh.fr3"}));
+    documents::SetPrintSink({});
+}
+
+// The document grid draws a receipt returned as a whole in red, a later
+// payment in blue and an amount owing in red; the photos and the contract
+// of the current document open their viewers only with their settings.
+TEST_F(JthcxTest, CellColoursPhotosAndContract) {
+    exec("update jxc_jhd set j_th=1, ht_sn='HT001', j_hkje=2 where j_sn='CJ25030410001'");
+    TF_Jthcx q;
+    cs_cs020 = QStringLiteral("False");
+    cs_ht = QStringLiteral("False");
+    q.FormActivate();
+    setPeriod(q, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    q.setDocKind("cj");
+    ASSERT_EQ(column(q.documents, "djh"), (QStringList{"CJ25030410001", "CJ25030210001"}));
+    ui::DataGrid* g = q.documents->grid();
+    EXPECT_EQ(g->cellTextColor(0, "gtype"), ui::cxStyleRed());
+    EXPECT_EQ(g->cellTextColor(0, "hkje"), QColor(Qt::blue));
+    EXPECT_EQ(g->cellTextColor(0, "wfje"), ui::cxStyleRed());  // due 10, paid 6, later 2
+    EXPECT_NE(g->cellTextColor(1, "gtype"), ui::cxStyleRed());
+    EXPECT_NE(g->cellTextColor(1, "hkje"), QColor(Qt::blue));
+
+    testing_support::ScriptedModals modals;
+    g->setCurrentRow(0);
+    q.viewPhotos();
+    q.viewContract();
+    EXPECT_TRUE(modals.opened().isEmpty());
+    EXPECT_FALSE(q.documentMenu->findChild<QAction*>("mnuPhoto")->isEnabled());
+    cs_cs020 = QStringLiteral("True");
+    cs_ht = QStringLiteral("True");
+    q.FormActivate();
+    setPeriod(q, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    q.setDocKind("cj");
+    q.documents->grid()->setCurrentRow(0);
+    EXPECT_TRUE(q.documentMenu->findChild<QAction*>("mnuContract")->isEnabled());
+    q.viewPhotos();
+    q.viewContract();
+    EXPECT_EQ(modals.opened(), (QStringList{"TF_Cgjh_PicView", "TF_Htgl_Chakan"}));
+}
+
 // Pictures of the three views as a user sees them. Only with STOCKARA_SHOTS
 // set (a folder), under a real display (xvfb-run at 1024x768 and 1920x1080).
 TEST_F(JthcxTest, ScreensAsUsersSeeThem) {
@@ -240,6 +404,37 @@ TEST_F(JthcxTest, ScreensAsUsersSeeThem) {
         q.setView(view);
         shots.take(QString::fromLatin1(name));
     }
+    // The printed line detail and document table, as pictures beside the shots.
+    {
+        testing_support::installShippedTemplates();
+        testing_support::ScriptedModals modals;
+        QString printName;
+        modals.on("report::PreviewDialog", [&](QDialog* d) {
+            const report::Prepared& pr = static_cast<report::PreviewDialog*>(d)->prepared();
+            report::renderPageImage(pr.pages.front(), 110)
+                .save(qEnvironmentVariable("STOCKARA_SHOTS") + "/jthcx-print-" + printName + ".png");
+            return int(QDialog::Accepted);
+        });
+        for (const auto& [view, name] : {std::pair{TF_Jthcx::View::Detail, "jthmxb"},
+                                         std::pair{TF_Jthcx::View::Documents, "documents"}}) {
+            q.setView(view);
+            printName = QString::fromLatin1(name);
+            q.btn_PrinClick();
+        }
+    }
+    // The advanced criteria and their supplier list over the query.
+    auto* search = ui::ensureForm(F_Cgth_Zdth_Search);
+    search->show();
+    shots.take("advanced");
+    auto* suppliers = ui::ensureForm(F_Cgth_Zdth_Search_GhsSele);
+    suppliers->move(search->mapToGlobal(QPoint(80, 45)));
+    suppliers->show();
+    suppliers->FormActivate();
+    shots.take("advanced-suppliers");
+    suppliers->hide();
+    search->hide();
+    ui::releaseForm(F_Cgth_Zdth_Search);
+    ui::releaseForm(F_Cgth_Zdth_Search_GhsSele);
 }
 
 }  // namespace

@@ -116,6 +116,35 @@ TEST_F(MainFormTest, RightsGuardRefusesOrOpensEachButton) {
     }
 }
 
+// The plan's tile opens the plan window for any of its three rights and is
+// refused without them; "采购计划单" keeps opening the order window.
+TEST_F(MainFormTest, PlanTileOpensThePlanWindowForAnyOfItsRights) {
+    RegisteredProbe plan("TF_Cgplan");
+    const struct {
+        int right;
+        bool opens;
+    } cases[] = {{13, true}, {14, true}, {15, true}, {12, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.right);
+        const QString code = QStringLiteral("2000%1").arg(c.right);
+        addRole(code, {{"cggl", {c.right}}});
+        addOperator(QStringLiteral("planner") + QString::number(c.right), code, code, QString());
+        logInAs(QStringLiteral("planner") + QString::number(c.right));
+        testing_support::ScriptedModals modals;
+        msgs->clear();
+        form->ButtonClick("btn_Menu1_Plan");
+        if (c.opens) {
+            EXPECT_EQ(modals.opened(), QStringList{"ProbeForm"});
+            EXPECT_TRUE(msgs->shown().isEmpty());
+        } else {
+            EXPECT_TRUE(modals.opened().isEmpty());
+            EXPECT_EQ(msgs->last(), QStringLiteral("您没有权限进行采购计划单！\n\n或者没有可用的仓库。"));
+        }
+    }
+    EXPECT_EQ(form->Item("btn_Menu1_Btn8")->form, "TF_Cgd");
+    EXPECT_EQ(form->Item("btn_Menu1_Plan")->form, "TF_Cgplan");
+}
+
 TEST_F(MainFormTest, FormsGetTheirFieldsSetBeforeShowing) {
     logInAs("admin");
     RegisteredProbe receipts("TF_Cgjh");
@@ -211,6 +240,8 @@ TEST_F(MainFormTest, PageOneAndTwoShowTheButtonsOfTheirVariant) {
         for (const QString& n : all2) EXPECT_EQ(visible(n), c.shown2.contains(n)) << n.toStdString();
         EXPECT_TRUE(visible("btn_Menu2_BtnA"));
         EXPECT_TRUE(visible("btn_Menu2_Btn9"));
+        form->menuClick(1);
+        EXPECT_EQ(visible("btn_Menu1_Plan"), QString::fromLatin1(c.b) == "1");  // with purchase plans on
     }
     cs_kddy = "True";
     cs_wxzf = "False";
