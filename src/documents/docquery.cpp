@@ -77,6 +77,8 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
                           stretch(),
                           {"btn_Exit", QStringLiteral("退出"), nullptr, [this] { reject(); }}});
 
+    m_kindRow = new QHBoxLayout;
+    rootLayout()->addLayout(m_kindRow);
     m_stack = new QStackedWidget(this);
     rootLayout()->addWidget(m_stack, 1);
     QVBoxLayout* d = page(m_stack);

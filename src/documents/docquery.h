@@ -125,8 +125,10 @@ protected:
     // The kind of a listed document, for its preview (nullptr: none).
     virtual const DocumentKind* kindOf(const QString& docNo) const = 0;
 
-    // The toolbar row the kind adds its own buttons to (before the exit).
+    // The toolbar row (the kit's buttons and the exit), and the row under it
+    // the kind's own controls go to (empty, and so unseen, without them).
     QHBoxLayout* toolbarRow() const { return m_tools; }
+    QHBoxLayout* kindRow() const { return m_kindRow; }
     // As the form is shown: "单据表" chosen, the start period, the query run.
     void onActivate() override;
 
@@ -136,6 +138,7 @@ private:
     const Views m_views;
     QStackedWidget* m_stack = nullptr;
     QHBoxLayout* m_tools = nullptr;
+    QHBoxLayout* m_kindRow = nullptr;
     bool m_switching = false;
 };
 

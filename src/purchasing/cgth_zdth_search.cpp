@@ -45,7 +45,7 @@ TF_Cgth_Zdth_Search_GhsSele::TF_Cgth_Zdth_Search_GhsSele(QWidget* parent)
 TF_Cgth_Zdth_Search::TF_Cgth_Zdth_Search(QWidget* parent) : ui::BaseDialog(parent) {
     setObjectName(QStringLiteral("TF_Cgth_Zdth_Search"));
     setWindowTitle(QStringLiteral("高级查询"));
-    resize(440, 250);
+    resize(440, 220);
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     int r = 0;

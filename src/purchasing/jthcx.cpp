@@ -116,9 +116,8 @@ TF_Jthcx::TF_Jthcx(QWidget* parent)
     comDateField = new QComboBox(this);
     comDateField->setObjectName(S("comDateField"));
     comDateField->addItems({S("开单日期"), S("审核日期")});
-    QHBoxLayout* tools = toolbarRow();
-    int at = 0;
-    auto add = [&](QWidget* w) { tools->insertWidget(at++, w); };
+    QHBoxLayout* own = kindRow();
+    auto add = [&](QWidget* w) { own->addWidget(w); };
     btnPay = new QPushButton(S("采购付款"), this);
     btnPay->setObjectName(S("btnPay"));
     btnWholeReturn = new QPushButton(S("整单退货"), this);
@@ -142,14 +141,18 @@ TF_Jthcx::TF_Jthcx(QWidget* parent)
     btnFilter->setMenu(menu);
     btnAdvanced = new QPushButton(S("高级查询"), this);
     btnAdvanced->setObjectName(S("btnAdvanced"));
-    // After "查询(F2)" and "查看单据", before the un-audits.
-    at = 2;
-    add(btnPay);
+    // Under the kit's buttons: the criteria first, then the actions.
     add(btnAdvanced);
-    add(btnWholeReturn);
     add(btnFilter);
     add(new QLabel(S("查询日期："), this));
     add(comDateField);
+    own->addStretch(1);
+    add(btnPay);
+    add(btnWholeReturn);
+    for (QPushButton* b : {btnAdvanced, btnFilter, btnPay, btnWholeReturn}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(84);
+    }
     connect(btnPay, &QPushButton::clicked, this, [this] { btnPayClick(); });
     connect(btnWholeReturn, &QPushButton::clicked, this, [this] { btnWholeReturnClick(); });
     connect(btnAdvanced, &QPushButton::clicked, this, [this] { btnAdvancedClick(); });
