@@ -62,13 +62,13 @@ QLabel* caption(QWidget* parent, const QString& text) {
     return l;
 }
 
-// The lines of a number joined with the goods, with the discounted price `dj`.
+// The lines of a number joined with the goods, with the discounted price
+// `dj` (lines with prices).
 QString linesSql(const EntryTables& t, bool ownOnly) {
-    return QStringLiteral("select l.*, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_kc, g.g_bz, g.g_bzq, "
-                          "l.%1dj*l.%1dzl dj from %2 l left join jxc_goods g on g.g_sn=l.g_sn where l.%3=?%4 "
-                          "order by l.id")
-        .arg(L(t.prefix), L(t.lines), L(t.number),
-             ownOnly ? QStringLiteral(" and coalesce(l.a_name,'')=?") : QString());
+    return QStringLiteral("select l.*, g.g_name, g.g_jm, g.gg_name, g.color_name, g.g_sccs, g.g_kc, g.g_bz, g.g_bzq%1 "
+                          "from %2 l left join jxc_goods g on g.g_sn=l.g_sn where l.%3=?%4 order by l.id")
+        .arg(t.quantityOnly ? QString() : QStringLiteral(", l.%1dj*l.%1dzl dj").arg(L(t.prefix)), L(t.lines),
+             L(t.number), ownOnly ? QStringLiteral(" and coalesce(l.a_name,'')=?") : QString());
 }
 
 }  // namespace
@@ -129,6 +129,10 @@ DocumentForm::DocumentForm(QWidget* parent, const DocumentKind& kind, const QStr
 // ---------------------------------------------------------------- building
 
 void DocumentForm::setupGrid(ui::DataGrid* g, const Columns& cols, bool editable) {
+    SetupGridColumns(g, cols, editable);
+}
+
+void SetupGridColumns(ui::DataGrid* g, const Columns& cols, bool editable) {
     g->setPagedReading(false);
     for (const Column& c : cols) {
         ui::GridColumn* col = g->addColumn(c.field, c.caption, c.width);
@@ -513,7 +517,7 @@ void DocumentForm::applyRights() {
     show(cxGrid1, m_kind.lineColumns);
     show(cxGrid2, m_kind.pendingColumns);
     show(cxGrid3, m_kind.pendingLineColumns);
-    showWithCaption(tyfje, MayViewCostPrice);
+    showWithCaption(tyfje, MayViewCostPrice || tablesOf(m_kind).quantityOnly);
     showWithCaption(tsfje, MayViewCostPrice && m_kind.paidFields);
     comKmmc->setEnabled(IsTrue(cs_xjyh));
     showWithCaption(tsn2, IsTrue(cs_ysdh) && m_kind.paidFields);
@@ -583,6 +587,10 @@ void DocumentForm::reopenEntryLines(qint64 focusId) {
 
 void DocumentForm::updateBottomJe() {
     const double due = EntryDue(m_kind.code, m_number);
+    if (tablesOf(m_kind).quantityOnly) {
+        tyfje->setText(FormatFloat(QtyDisplayFormat(), due));
+        return;
+    }
     tyfje->setText(amountText(due));
     if (cs_cgje == QLatin1String("0")) tsfje->setText(amountText(due));
 }
@@ -689,7 +697,9 @@ void DocumentForm::btnDelClick() {
 void DocumentForm::scanBarcode(const QString& code) {
     QString no = m_number;
     const ScanResult r =
-        ScanBarcode(m_kind.code, &no, dateText(), code, m_kind.oneLinePerGoods || barcodePanel->refuseDuplicates());
+        m_kind.scanLine
+            ? m_kind.scanLine(code, warehouseCode(), &no, dateText())
+            : ScanBarcode(m_kind.code, &no, dateText(), code, m_kind.oneLinePerGoods || barcodePanel->refuseDuplicates());
     if (!r.outcome.ok()) {
         ShowOutcome(r.outcome);
         if (r.outcome.text().startsWith(QStringLiteral("该商品已添加"))) barcodePanel->clear();

@@ -71,6 +71,10 @@ using Columns = QVector<Column>;
 // Whether the column is shown under the loaded settings and rights.
 bool IsShown(Shown s);
 
+// Gives a grid the columns (formats, footers, in-place edits) and reads it
+// whole (the document grids are short).
+void SetupGridColumns(ui::DataGrid* g, const Columns& cols, bool editable);
+
 // True when every field holds a number (an empty one counts as 0);
 // otherwise says `message`, puts the focus on the first one that does not
 // and answers false.
@@ -148,6 +152,11 @@ struct DocumentKind {
     std::function<bool(const DocTarget& target)> confirmAudit;
     std::function<bool(DocTarget& target)> changeHeader;  // the new number in target.number
     std::function<void(const QString& docNo)> takePhotos;  // empty without photographs
+    // The kind's own barcode entry on the entry page (the code, the entry's
+    // warehouse, its number to settle and its date); empty: the goods'
+    // barcodes (ScanBarcode).
+    std::function<ScanResult(const QString& code, const QString& warehouse, QString* no, const QString& date)>
+        scanLine;
 };
 
 }  // namespace documents

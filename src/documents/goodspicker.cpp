@@ -83,7 +83,8 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     cxPage = new QTabWidget(left);
     cxGrid1 = new ui::DataGrid;
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    goodsColumns(cxGrid1);
+    if (family.listColumns.isEmpty()) goodsColumns(cxGrid1);
+    else SetupGridColumns(cxGrid1, family.listColumns, false);
     cxGrid1->setQuery(&m_goods);
     cxPage->addTab(cxGrid1, QStringLiteral("商品清单"));
     auto* byClass = new QSplitter(Qt::Horizontal);
@@ -94,7 +95,8 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     classTree->setModel(m_classes);
     cxGrid2 = new ui::DataGrid(byClass);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
-    goodsColumns(cxGrid2);
+    if (family.listColumns.isEmpty()) goodsColumns(cxGrid2);
+    else SetupGridColumns(cxGrid2, family.listColumns, false);
     cxGrid2->setQuery(&m_classGoods);
     byClass->setStretchFactor(1, 3);
     cxPage->addTab(byClass, QStringLiteral("商品列表"));
@@ -112,6 +114,9 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     rv->addWidget(new QLabel(QStringLiteral("所选商品"), right));
     cxGrid3 = new ui::DataGrid(right);
     cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
+    if (!family.pickedColumns.isEmpty()) {
+        SetupGridColumns(cxGrid3, family.pickedColumns, false);
+    } else {
     cxGrid3->setPagedReading(false);
     auto* name = cxGrid3->addColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 130);
     name->setFooterKind(ui::Summary::Count);
@@ -132,6 +137,7 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     for (const char* f : {"g_name", "dw_name", "g_sj", "ts_zje", "t_ph", "t_yxq"}) cxGrid3->column(QLatin1String(f))->setReadOnly(true);
     cxGrid3->setFooterVisible(true);
     cxGrid3->setEditable(family.editPicked);
+    }
     cxGrid3->setQuery(&m_picked);
     cxGrid3->setEditCheck([this](int row, const QString& field, QVariant& value) {
         m_picked.moveTo(row);
@@ -145,6 +151,7 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     });
     rv->addWidget(cxGrid3, 1);
     auto* buttons = new QHBoxLayout;
+    m_buttons = buttons;
     btnSele = forms::MakeButton(right, QStringLiteral("btnSele"), QStringLiteral("加入所选商品"));
     btnSele->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8"));
     btnModi = forms::MakeButton(right, QStringLiteral("btnModi"), QStringLiteral("修改(F9)"));
@@ -233,19 +240,22 @@ void GoodsPicker::FormActivate() {
         chkCk->setChecked(cs_cgyh == QLatin1String("1"));
         chkCk->setEnabled(cs_cgyh != QLatin1String("1"));
         chkGhs->setChecked(false);
-        chkCk->setVisible(!m_family.returnList);
-        chkGhs->setVisible(!m_family.returnList);
+        chkCk->setVisible(m_family.filterBoxes && !m_family.returnList);
+        chkGhs->setVisible(m_family.filterBoxes && !m_family.returnList);
     }
     const Outcome o = ClearStaging();
     if (!o.ok()) ShowOutcome(o);
     btnNew->setVisible(m_family.newGoods && HasPermission(QStringLiteral("qtcz"), 1));
-    cxGrid1->column(QStringLiteral("g_jj"))->setVisible(MayViewCostPrice);
-    cxGrid2->column(QStringLiteral("g_jj"))->setVisible(MayViewCostPrice);
-    cxGrid3->column(QStringLiteral("ts_dj"))->setVisible(MayViewCostPrice);
-    cxGrid3->column(QStringLiteral("ts_zje"))->setVisible(MayViewCostPrice);
-    cxGrid3->column(QStringLiteral("ts_taxdj"))->setVisible(MayShowPrices(cs_hs, QStringLiteral("cj")));
-    cxGrid3->column(QStringLiteral("ts_dzl"))->setVisible(MayShowPrices(cs_jhzk, QStringLiteral("cj")));
-    cxGrid3->column(QStringLiteral("g_sj"))->setVisible(MayShowPrices(cs_jhzk, QStringLiteral("cj")));
+    auto show = [](ui::DataGrid* g, const char* field, bool on) {
+        if (ui::GridColumn* c = g->column(QLatin1String(field))) c->setVisible(on);
+    };
+    show(cxGrid1, "g_jj", MayViewCostPrice);
+    show(cxGrid2, "g_jj", MayViewCostPrice);
+    show(cxGrid3, "ts_dj", MayViewCostPrice);
+    show(cxGrid3, "ts_zje", MayViewCostPrice);
+    show(cxGrid3, "ts_taxdj", MayShowPrices(cs_hs, QStringLiteral("cj")));
+    show(cxGrid3, "ts_dzl", MayShowPrices(cs_jhzk, QStringLiteral("cj")));
+    show(cxGrid3, "g_sj", MayShowPrices(cs_jhzk, QStringLiteral("cj")));
     loadGoods();
     openPicked();
     tSearch->setFocus();
@@ -273,7 +283,7 @@ void GoodsPicker::fillClassTree() {
 ui::DataGrid* GoodsPicker::activeGrid() const { return cxPage->currentIndex() == 1 ? cxGrid2 : cxGrid1; }
 db::Query* GoodsPicker::activeQuery() { return cxPage->currentIndex() == 1 ? &m_classGoods : &m_goods; }
 
-QString GoodsPicker::goodsSql(bool byClass, QVariantList& p) const {
+QString GoodsPicker::listStatement(bool byClass, const QString& classCode, QVariantList& p) const {
     const QString goods = QString::fromLatin1(kGoodsColumns);
     QString sql;
     const QString wh = m_target.warehouse;
@@ -314,8 +324,7 @@ QString GoodsPicker::goodsSql(bool byClass, QVariantList& p) const {
     }
     if (byClass) {
         sql += QStringLiteral(" and a.gc_sn=?");
-        const goodsclass::ClassRow* c = m_classes->row(classTree->currentIndex());
-        p << (c ? c->code : QString());
+        p << classCode;
     }
     return sql + QStringLiteral(" order by a.g_cgpl desc");
 }
@@ -323,7 +332,8 @@ QString GoodsPicker::goodsSql(bool byClass, QVariantList& p) const {
 void GoodsPicker::loadGoods() {
     const bool byClass = cxPage->currentIndex() == 1;
     QVariantList p;
-    const QString sql = goodsSql(byClass, p);
+    const goodsclass::ClassRow* c = byClass ? m_classes->row(classTree->currentIndex()) : nullptr;
+    const QString sql = listStatement(byClass, c ? c->code : QString(), p);
     db::Query* q = activeQuery();
     q->setConnection(MainDb());
     q->close();
@@ -337,21 +347,33 @@ void GoodsPicker::search() {
     activeGrid()->setContainsFilter(m_family.searchColumns, text);
 }
 
+QString GoodsPicker::pickedStatement(QVariantList& p) const {
+    p << CurrentOperatorName;
+    return QStringLiteral("select t.*, g.g_name, g.gg_name, g.color_name, t.ts_dj*t.ts_dzl g_sj from "
+                          "jxc_tempspxf2 t left join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? "
+                          "order by t.id desc");
+}
+
 void GoodsPicker::openPicked(qint64 focusId) {
+    QVariantList p;
+    const QString sql = pickedStatement(p);
     m_picked.setConnection(MainDb());
-    m_picked.open(QStringLiteral("select t.*, g.g_name, g.gg_name, g.color_name, t.ts_dj*t.ts_dzl g_sj from "
-                                 "jxc_tempspxf2 t left join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? "
-                                 "order by t.id desc"),
-                  {CurrentOperatorName});
+    m_picked.open(sql, p);
     if (focusId > 0 && m_picked.locate(QStringLiteral("id"), focusId)) cxGrid3->setCurrentRow(m_picked.recNo());
+    pickedReopened();
+}
+
+bool GoodsPicker::moveToFocusedRow() {
+    ui::DataGrid* g = activeGrid();
+    db::Query* q = activeQuery();
+    if (!q->active() || g->rowCount() == 0 || g->currentRow() < 0) return false;
+    q->moveTo(g->currentRow());
+    return true;
 }
 
 QString GoodsPicker::goodsToAdd() {
-    ui::DataGrid* g = activeGrid();
-    db::Query* q = activeQuery();
-    if (!q->active() || g->rowCount() == 0 || g->currentRow() < 0) return {};
-    q->moveTo(g->currentRow());
-    const QString goods = q->field(QStringLiteral("g_sn")).asString();
+    if (!moveToFocusedRow()) return {};
+    const QString goods = activeQuery()->field(QStringLiteral("g_sn")).asString();
     if (!m_family.askDuplicate && !m_family.refuseDuplicate) return goods;
     if (!GoodsAlreadyPicked(m_kind.code, goods, m_target.number,
                             m_target.store == LineStore::Pending ? m_target.headerId : 0))
@@ -415,22 +437,27 @@ void GoodsPicker::deleteAll() {
 }
 
 bool GoodsPicker::copy() {
-    if (m_target.store == LineStore::Pending) {
-        const Outcome o = CopyStagedLines(m_kind.code, nullptr, {}, m_target.headerId);
+    if (!copyPicked(m_target)) return false;
+    m_copied = true;
+    return true;
+}
+
+bool GoodsPicker::copyPicked(DocTarget& target) {
+    if (target.store == LineStore::Pending) {
+        const Outcome o = CopyStagedLines(m_kind.code, nullptr, {}, target.headerId);
         if (!o.ok()) {
             ShowOutcome(o);
             return false;
         }
     } else {
-        QString no = m_target.number;
-        const Outcome o = CopyStagedLines(m_kind.code, &no, m_target.date);
+        QString no = target.number;
+        const Outcome o = CopyStagedLines(m_kind.code, &no, target.date);
         if (!o.ok()) {
             ShowOutcome(o);
             return false;
         }
-        m_target.number = no;
+        target.number = no;
     }
-    m_copied = true;
     return true;
 }
 

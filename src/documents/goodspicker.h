@@ -24,6 +24,7 @@
 #include <QStringList>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,12 @@ struct PickerFamily {
     bool editPicked = true;         // price, quantity, price with tax, discount in the picked list
     bool newGoods = true;           // "添加新商品"
     bool returnList = false;        // goods in stock of the warehouse (returns)
+    bool filterBoxes = true;        // the warehouse and supplier boxes over the lists
+    // A picker whose lists are not the goods (the goods receipt lists
+    // purchase-receipt lines) gives its lists' and picked list's columns;
+    // empty: the goods' columns and the priced staging rows.
+    Columns listColumns;
+    Columns pickedColumns;
 };
 
 class GoodsPicker : public ui::BaseDialog {
@@ -87,8 +94,8 @@ public:
     void loadGoods();
     void search();
     // Pick the focused goods of the active page (F8, Enter, double click).
-    void btnSeleClick();
-    void quickAdd();
+    virtual void btnSeleClick();
+    virtual void quickAdd();
     void btnModiClick();
     void btnDeleClick();
     void deleteAll();
@@ -102,20 +109,36 @@ protected:
     void cancelPressed() override;
     void showEvent(QShowEvent* e) override;
 
+    // What a picker of other lists than the goods gives of its own: the
+    // lists' statement (the class code when the class page is shown), the
+    // picked list's statement, the copy into the document (true when
+    // copied, the entry's number settled in the target), and what follows
+    // every reopening of the picked list.
+    virtual QString listStatement(bool byClass, const QString& classCode, QVariantList& params) const;
+    virtual QString pickedStatement(QVariantList& params) const;
+    virtual bool copyPicked(DocTarget& target);
+    virtual void pickedReopened() {}
+    ui::DataGrid* activeGrid() const;
+    db::Query* activeQuery();
+    // The focused row of the list shown (false when there is none).
+    bool moveToFocusedRow();
+    void openPicked(qint64 focusId = 0);
+    DocTarget& pickTarget() { return m_target; }
+    // Lines were written into the document without the copy (pick() answers true).
+    void markCopied() { m_copied = true; }
+    QHBoxLayout* buttonRow() const { return m_buttons; }
+
 private:
     // The goods of the current row of the list shown, once the duplicate
     // question (when the family asks it) is answered Yes; "" otherwise.
     QString goodsToAdd();
-    ui::DataGrid* activeGrid() const;
-    db::Query* activeQuery();
-    QString goodsSql(bool byClass, QVariantList& params) const;
-    void openPicked(qint64 focusId = 0);
     bool copy();
     void fillClassTree();
 
     const DocumentKind& m_kind;
     PickerFamily m_family;
     DocTarget m_target;
+    QHBoxLayout* m_buttons = nullptr;
     db::Query m_goods;
     db::Query m_classGoods;
     db::Query m_picked;

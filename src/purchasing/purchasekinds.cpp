@@ -9,9 +9,12 @@
 #include "purchasing/cgplan.h"
 #include "purchasing/cgplan_add.h"
 #include "purchasing/cgplan_sele.h"
+#include "purchasing/cgrk_add.h"
+#include "purchasing/cgrk_sele.h"
 #include "purchasing/modidatejh.h"
 #include "platform/ui/modal.h"
 #include "services/context.h"
+#include "services/goodsreceipt.h"
 #include "services/purchaseorder.h"
 #include "services/purchaseplan.h"
 #include "services/purchasereceipt.h"
@@ -301,7 +304,90 @@ DocumentKind plan() {
     return k;
 }
 
+// The goods receipt: lines of audited purchase receipts received into one
+// warehouse, quantities only; no payment, no new goods, no re-dating.
+DocumentKind goodsReceipt() {
+    DocumentKind k;
+    k.code = QStringLiteral("RK");
+    k.caption = QStringLiteral("商品入库");
+    k.entryTab = QStringLiteral("商品入库");
+    k.pendingTab = QStringLiteral("待审核入库单");
+    k.partyCaption = QStringLiteral("供货商");
+    k.warehouseCaption = QStringLiteral("收货仓库：");
+    k.dateCaption = QStringLiteral("收货日期：");
+    k.paidFields = false;
+    k.printKind = QStringLiteral("cgrk");
+    k.printLines = QStringLiteral("RK");
+    k.templateName = [] { return QStringLiteral("cgrk.fr3"); };
+    const Right never{{}, 0, [] { return false; }};
+    k.addGoods = right("cggl", 8);
+    k.addNewGoods = never;
+    k.addPendingGoods = right("cggl", 8);
+    k.audit = right("cggl", 9);
+    k.deletePending = right("cggl", 8);
+    k.changeDate = never;
+    const Column qty{QStringLiteral("rk_sl"), QStringLiteral("入库数量"), 70, Format::Qty, Shown::Always, {}, S::Sum};
+    k.lineColumns = {
+        {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
+        {QStringLiteral("g_name"), QStringLiteral("商品名称"), 150, Format::Text, Shown::Always, {}, S::Count},
+        {QStringLiteral("dw_name"), QStringLiteral("单位"), 44},
+        {QStringLiteral("gg_name"), QStringLiteral("产品规格"), 80},
+        {QStringLiteral("color_name"), QStringLiteral("批准文号"), 100},
+        qty,
+        {QStringLiteral("j_sn"), QStringLiteral("进货单号"), 110},
+        {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80},
+        {QStringLiteral("t_ph"), QStringLiteral("批号"), 80},
+        {QStringLiteral("t_yxq"), QStringLiteral("有效期至"), 70},
+        {QStringLiteral("t_jhrq"), QStringLiteral("交货日期"), 80},
+    };
+    Column pendingQty = qty;
+    pendingQty.caption = QStringLiteral("数量");
+    k.pendingLineColumns = {
+        {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 110},
+        k.lineColumns[0], k.lineColumns[1], k.lineColumns[3], k.lineColumns[4], k.lineColumns[2], pendingQty,
+    };
+    k.pendingLineColumns += k.lineColumns.mid(6);
+    k.pendingColumns = {
+        {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 130, Format::Text, Shown::Always, {}, S::Count},
+        {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 110},
+        {QStringLiteral("rk_rq"), QStringLiteral("开单日期"), 80},
+        {QStringLiteral("ck_name"), QStringLiteral("仓库"), 80},
+        {QStringLiteral("rk_zsl"), QStringLiteral("入库数量"), 70, Format::Qty, Shown::Always, {}, S::Sum},
+        {QStringLiteral("u_name"), QStringLiteral("经办人"), 60},
+        {QStringLiteral("a_name"), QStringLiteral("操作员"), 60},
+        {QStringLiteral("rk_note"), QStringLiteral("备注"), 120},
+    };
+    k.texts.saveAuditQuestion = QStringLiteral(
+        "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“入库查询”功能中取消审核！");
+    k.texts.saveQuestion = QStringLiteral(
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的入库单，可以在“待审核\r\n\r\n"
+        "入库单”面板中，进行修改及审核操作！");
+    k.texts.listReportTitle = QStringLiteral("待审核入库单");
+    k.texts.dueCaption = QStringLiteral("入库数量：");
+    k.texts.addCaption = QStringLiteral("商品添加(F2)");
+    k.auditSaved = [](qint64 id) { return AuditGoodsReceipt(id); };
+    k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Cgrk_Add)->pick(t); };
+    k.editLine = [](DocTarget& t, LineEditMode m, qint64 id, const QString& g) {
+        return ui::ensureForm(F_Cgrk_Sele)->edit(t, m, id, g);
+    };
+    k.confirmAudit = [](const DocTarget& t) {
+        if (!ui::Ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) return false;
+        const Outcome o = AuditGoodsReceipt(t.headerId);
+        if (!o.ok()) ShowOutcome(o);
+        return o.ok();
+    };
+    k.scanLine = [](const QString& code, const QString& warehouse, QString* no, const QString& date) {
+        return ScanReceiptBarcode(code, warehouse, no, date);
+    };
+    return k;
+}
+
 }  // namespace
+
+const DocumentKind& GoodsReceiptKind() {
+    static const DocumentKind k = goodsReceipt();
+    return k;
+}
 
 const DocumentKind& PurchasePlanKind() {
     static const DocumentKind k = plan();

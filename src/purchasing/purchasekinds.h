@@ -9,3 +9,4 @@ const documents::DocumentKind& PurchaseReceiptKind();
 const documents::DocumentKind& PurchaseOrderKind();
 const documents::DocumentKind& PurchaseReturnKind();
 const documents::DocumentKind& PurchasePlanKind();
+const documents::DocumentKind& GoodsReceiptKind();

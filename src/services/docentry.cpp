@@ -133,6 +133,8 @@ const EntryTables* EntryTablesOf(const QString& code) {
          "th_jsfs", "ghs_sn", nullptr, "采购退货单", false},
         {"CP", "jxc_cgplan", "jxc_cgplansp", "gl_djh", "cp_rq", "cp_status", "cp_", nullptr, false, "cp_yfje",
          "cp_sfje", "cp_jsfs", "ghs_sn", nullptr, "采购计划单", true},
+        {"RK", "jxc_rkd", "jxc_rksp", "gl_djh", "rk_rq", "rk_status", "rk_", nullptr, false, "rk_zsl", nullptr,
+         nullptr, "ghs_sn", nullptr, "商品入库单", false, true},
     };
     for (const EntryTables& k : kKinds)
         if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0) return &k;
@@ -353,16 +355,24 @@ Outcome DeletePendingDocument(const QString& kind, qint64 headerId) {
 
 double EntryDue(const QString& kind, const QString& no) {
     const EntryTables& t = tablesOf(kind);
-    return DocumentAmount(ScalarNum(QStringLiteral("select coalesce(sum(%1zje),0) from %2 where %3=? and "
-                                                  "coalesce(a_name,'')=? and coalesce(g_sn,'')<>?")
-                                       .arg(L(t.prefix), L(t.lines), L(t.number)),
-                                   {no, CurrentOperatorName, kNoGoods}));
+    const double sum = ScalarNum(QStringLiteral("select coalesce(sum(%1%4),0) from %2 where %3=? and "
+                                                "coalesce(a_name,'')=? and coalesce(g_sn,'')<>?")
+                                     .arg(L(t.prefix), L(t.lines), L(t.number),
+                                          t.quantityOnly ? QStringLiteral("sl") : QStringLiteral("zje")),
+                                 {no, CurrentOperatorName, kNoGoods});
+    return t.quantityOnly ? sum : DocumentAmount(sum);
 }
 
 Outcome UpdatePendingTotals(const QString& kind, qint64 headerId) {
     return RunAtomically([&] {
         const EntryTables& t = tablesOf(kind);
         const QString no = pendingNumber(t, headerId);
+        if (t.quantityOnly) {
+            Exec(QStringLiteral("update %1 set %2=(select coalesce(sum(%3sl),0) from %4 where %5=?) where id=?")
+                     .arg(L(t.header), L(t.due), L(t.prefix), L(t.lines), L(t.number)),
+                 {no, headerId});
+            return;
+        }
         const QString sum = QStringLiteral("select coalesce(sum(%1zje),0) from %2 where %3=?")
                                 .arg(L(t.prefix), L(t.lines), L(t.number));
         const double due = DocumentAmount(ScalarNum(sum + QStringLiteral(" and coalesce(g_sn,'')<>?"), {no, kNoGoods}));

@@ -42,8 +42,14 @@ struct EntryTables {
     const char* contract;    // header's contract number (nullptr when none): ht_sn
     const char* name;        // kind's name in log lines: 采购进货单
     bool paidIsDue;          // a pending document's paid amount is its due (plans)
+    // Lines carrying a quantity and no prices (goods receipts: rk_sl,
+    // rk_zsl): the entry's and a pending document's total is the quantity of
+    // its lines (in `due`), and the value routines of the price lines below
+    // (ReadLine, EditLineField, StoreLine, CopyStagedLines, ScanBarcode)
+    // are not for them.
+    bool quantityOnly = false;
 };
-// CJ, CD, CT and CP; nullptr for any other code.
+// CJ, CD, CT, CP and RK; nullptr for any other code.
 const EntryTables* EntryTablesOf(const QString& code);
 
 // Where a line lives: the document being entered (the operator's lines of
@@ -111,12 +117,13 @@ Outcome DeletePendingDocument(const QString& kind, qint64 headerId);
 // ------------------------------------------------------------ totals
 // The amount due of the entry: sum of the operator's line totals of the
 // number, the "00000000" line left out, rounded to the amount decimals when
-// amount rounding is on.
+// amount rounding is on. A quantity-only kind: the lines' quantity.
 double EntryDue(const QString& kind, const QString& no);
 // Stores a pending document's amount due (and paid) after its lines
 // changed: due = its line totals without "00000000", all = with it; paid
 // := all, except that a document booking the rest as payable (settlement
-// 1) under cs_cgje keeps its paid amount.
+// 1) under cs_cgje keeps its paid amount. A quantity-only kind stores the
+// quantity of all its lines.
 Outcome UpdatePendingTotals(const QString& kind, qint64 headerId);
 
 // ------------------------------------------------------------ photographs

@@ -11,6 +11,7 @@
 // are the form's.
 #pragma once
 
+#include "services/docentry.h"
 #include "services/docsave.h"
 #include "services/outcome.h"
 
@@ -81,3 +82,62 @@ Checks CheckUnauditGoodsReceipt(const QString& docNo);
 // less than bought), the return would lower stock that never arrived: the
 // refusal text pointing to the rest cancellation; "" when it may go ahead.
 QString WholeReturnRefusal(const QString& receiptNo);
+
+// ------------------------------------------------------------ entering lines
+// A goods receipt's lines name the purchase-receipt lines they receive: the
+// receipt's number (j_sn) and the line's key (id2). The picker's staging
+// rows (jxc_tempspxf2, the operator's) carry them in t_zp and ghs_sn. A
+// line's base quantity follows the purchase line's own ratio (jh_zsl /
+// jh_sl), so the physical stock rises by what the receipt booked.
+//
+// A purchase-receipt line is received at most once per goods receipt;
+// quantities are refused at 0, below 0 and above what is open.
+
+// The purchase-receipt line with that key (id2 0 when there is none, or it
+// is the pseudo-goods).
+struct ReceiptLineInfo {
+    qint64 id2 = 0;
+    QString receipt;  // j_sn
+    QString goods;
+    QString unit;
+    QString barcode;
+    QString batch;
+    QString production;
+    QString expiry;
+    double bought = 0;     // jh_sl
+    double received = 0;   // jh_rksl
+    double cancelled = 0;  // jh_qxsl
+    double factor = 1;     // base units per unit of the line
+    double open() const { return bought - received - cancelled; }
+};
+ReceiptLineInfo ReadReceiptLine(qint64 id2);
+
+// True when the operator has staged the purchase-receipt line or it is a
+// line of the goods receipt (the entry's number `no`, or the pending header
+// `headerId`).
+bool ReceiptLineAlreadyPicked(qint64 id2, const QString& no, qint64 headerId = 0);
+
+// Stages the purchase-receipt line with `qty` in its unit and the delivery
+// date ("yyyy-MM-dd").
+Outcome StageReceiptLine(qint64 id2, double qty, const QString& deliveryDate);
+// A new quantity and delivery date of a goods-receipt line: the operator's
+// staged row, the operator's entry line, or a pending document's line (then
+// stamped with the operator's name).
+Outcome StoreReceiptLineQty(LineStore store, qint64 lineId, double qty, const QString& deliveryDate);
+
+// Copies the operator's staged rows (in picking order) into the entry, its
+// number settled first (*entryNo afterwards), or into the pending document
+// `headerId`; the staging is cleared. One write transaction.
+Outcome CopyStagedReceiptLines(QString* entryNo, const QString& entryDate, qint64 headerId = 0);
+
+// Receives every open line of the audited purchase receipt at once: the
+// entry's number settled, the operator's lines under it replaced by one
+// line per open line (its open quantity), the pseudo-goods left out.
+Outcome ReceiveWholeReceipt(const QString& receiptNo, QString* entryNo, const QString& entryDate);
+
+// A scanned barcode (the part before a full-width comma): one unit of the
+// first open line of an audited purchase receipt of the warehouse with
+// that barcode. Refused: no such line ("没有找到与该条码匹配的商品，...或收货
+// 已完成。请检查！"), the line already in the goods receipt.
+ScanResult ScanReceiptBarcode(const QString& code, const QString& warehouse, QString* entryNo,
+                              const QString& entryDate);

@@ -272,6 +272,22 @@ void lossOrOverflow(report::Report& rep, const QString& docNo, bool loss) {
     SetCompanyPrintVariables(rep);
 }
 
+// A goods receipt: the saved header with its warehouse and handler (left
+// joined: a deleted handler prints empty) and its supplier.
+void goodsReceipt(report::Report& rep, const QString& docNo) {
+    rep.clearVariables();
+    SetCompanyPrintVariables(rep);
+    const Row h = readRow(QStringLiteral("select h.*, c.ck_name, u.u_name from jxc_rkd h left join jxc_ckxx c on "
+                                         "c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn where h.gl_djh=? "
+                                         "order by h.id limit 1"),
+                          {docNo});
+    rep.setVariable("ckName", col(h, "ck_name"));
+    rep.setVariable("jhDate", col(h, "rk_rq"));
+    rep.setVariable("Note", col(h, "rk_note"));
+    rep.setVariable("uName", col(h, "u_name"));
+    setCounterparty(rep, QStringLiteral("ghs"), col(h, "ghs_sn"), false);
+}
+
 void stocktake(report::Report& rep, const QString& docNo) {
     const Row h = readRow(QStringLiteral("select * from jxc_kcpd where gl_djh=?"), {docNo});
     rep.setVariable("jhDate", col(h, "pd_rq"));
@@ -364,6 +380,7 @@ void SetDocumentPrintVariables(report::Report& rep, const QString& docNo, const 
         if (kind == QLatin1String(k.kind)) return purchase(rep, docNo, k);
     for (const SaleKind& k : kSale)
         if (kind == QLatin1String(k.kind)) return sale(rep, docNo, k);
+    if (kind == QLatin1String("cgrk")) return goodsReceipt(rep, docNo);
     if (kind == QLatin1String("kcdb")) return transfer(rep, docNo);
     if (kind == QLatin1String("spcf")) return splitOrBundle(rep, docNo, true);
     if (kind == QLatin1String("spkb")) return splitOrBundle(rep, docNo, false);

@@ -1,5 +1,7 @@
 #include "services/unaudit.h"
 
+#include "services/goodsreceipt.h"
+
 #include "services/context.h"
 #include "services/formats.h"
 #include "services/members_post.h"
@@ -468,7 +470,15 @@ Outcome unknownKind(const QString& no) {
 
 }  // namespace
 
+// Goods receipts (RK) have their own un-audit (services/goodsreceipt.h).
+static bool isGoodsReceipt(const QString& no) { return no.left(2).compare(QLatin1String("RK"), Qt::CaseInsensitive) == 0; }
+
 Checks CheckUnaudit(const QString& no, bool confirm) {
+    if (isGoodsReceipt(no)) {
+        Checks c = CheckUnauditGoodsReceipt(no);
+        if (!confirm && !c.questions.isEmpty()) c.questions.removeFirst();
+        return c;
+    }
     const KindDef* d = kindOfNumber(no);
     if (!d) return Checks::refuse(unknownKind(no));
     try {
@@ -492,6 +502,7 @@ Outcome UnauditCustomerBorrow(const QString& no) { return unauditKind(Kind::JH, 
 Outcome UnauditBorrowReturn(const QString& no) { return unauditKind(Kind::HH, no); }
 
 Outcome UnauditDocument(const QString& no) {
+    if (isGoodsReceipt(no)) return UnauditGoodsReceipt(no);
     const KindDef* d = kindOfNumber(no);
     return d ? runUnaudit(*d, no) : unknownKind(no);
 }

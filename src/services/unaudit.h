@@ -40,8 +40,8 @@ Checks CheckUnaudit(const QString& docNo, bool confirm = true);
 [[nodiscard]] Outcome UnauditCustomerBorrow(const QString& docNo);   // JH
 [[nodiscard]] Outcome UnauditBorrowReturn(const QString& docNo);     // HH
 
-// Picks the routine by the number's two-letter prefix; an unknown prefix is
-// refused.
+// Picks the routine by the number's two-letter prefix (goods receipts, RK,
+// go to their own, services/goodsreceipt.h); an unknown prefix is refused.
 [[nodiscard]] Outcome UnauditDocument(const QString& docNo);
 // The un-audit of the header with that id of a kind ("CJ", "XS", ...), in
 // one write transaction: its number must be its own (SoleNumberOf), so only
