@@ -102,7 +102,9 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     cxPage->addTab(byClass, QStringLiteral("商品列表"));
     lv->addWidget(cxPage, 1);
     auto* step2 = new QHBoxLayout;
-    step2->addWidget(new QLabel(QStringLiteral("步骤二：如果是新的商品项目,即商品名称不在列表中,请点"), left));
+    auto* step2Note = new QLabel(QStringLiteral("步骤二：如果是新的商品项目,即商品名称不在列表中,请点"), left);
+    step2Note->setObjectName(QStringLiteral("lblStep2"));
+    step2->addWidget(step2Note);
     btnNew = forms::MakeButton(left, QStringLiteral("btnNew"), QStringLiteral("添加新商品"));
     step2->addWidget(btnNew);
     step2->addStretch();
@@ -246,6 +248,8 @@ void GoodsPicker::FormActivate() {
     const Outcome o = ClearStaging();
     if (!o.ok()) ShowOutcome(o);
     btnNew->setVisible(m_family.newGoods && HasPermission(QStringLiteral("qtcz"), 1));
+    // The second step is the new goods: without it, its note goes too.
+    findChild<QLabel*>(QStringLiteral("lblStep2"))->setVisible(btnNew->isVisibleTo(this));
     auto show = [](ui::DataGrid* g, const char* field, bool on) {
         if (ui::GridColumn* c = g->column(QLatin1String(field))) c->setVisible(on);
     };
