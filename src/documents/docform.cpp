@@ -132,6 +132,11 @@ void DocumentForm::setupGrid(ui::DataGrid* g, const Columns& cols, bool editable
     SetupGridColumns(g, cols, editable);
 }
 
+void ShowGridColumns(ui::DataGrid* g, const Columns& cols) {
+    for (const Column& c : cols)
+        if (ui::GridColumn* col = g->column(c.field)) col->setVisible(IsShown(c.shown));
+}
+
 void SetupGridColumns(ui::DataGrid* g, const Columns& cols, bool editable) {
     g->setPagedReading(false);
     for (const Column& c : cols) {
@@ -510,13 +515,9 @@ void DocumentForm::applyRights() {
     btn_Dele->setEnabled(m_kind.deletePending.allowed());
     btn_Date->setEnabled(m_kind.changeDate.allowed());
     btnPrin->setEnabled(!IsTrue(cs_bcqdy));
-    auto show = [](ui::DataGrid* g, const Columns& cols) {
-        for (const Column& c : cols)
-            if (ui::GridColumn* col = g->column(c.field)) col->setVisible(IsShown(c.shown));
-    };
-    show(cxGrid1, m_kind.lineColumns);
-    show(cxGrid2, m_kind.pendingColumns);
-    show(cxGrid3, m_kind.pendingLineColumns);
+    ShowGridColumns(cxGrid1, m_kind.lineColumns);
+    ShowGridColumns(cxGrid2, m_kind.pendingColumns);
+    ShowGridColumns(cxGrid3, m_kind.pendingLineColumns);
     showWithCaption(tyfje, MayViewCostPrice || tablesOf(m_kind).quantityOnly);
     showWithCaption(tsfje, MayViewCostPrice && m_kind.paidFields);
     comKmmc->setEnabled(IsTrue(cs_xjyh));
@@ -977,16 +978,17 @@ void DocumentForm::btn_DateClick() {
     if (!hasEntryLines()) openGridViewData(fresh);
 }
 
-void DocumentForm::btn_ExportClick(const QString& given) {
-    if (!m_pending.active() || m_pending.isEmpty()) return;
+void DocumentForm::btn_ExportClick(const QString& given) { exportGrid(cxGrid2, m_kind.pendingTab, given); }
+
+void DocumentForm::exportGrid(ui::DataGrid* grid, const QString& name, const QString& given) {
+    if (!grid->query() || !grid->query()->active() || grid->query()->isEmpty()) return;
     const QString path = given.isEmpty() ? forms::AskSaveFileName(this, QStringLiteral("导出到Excel"),
                                                                   QStringLiteral("Excel 工作簿 (*.xlsx)"),
-                                                                  m_kind.pendingTab + QStringLiteral(".xlsx"),
-                                                                  QStringLiteral("xlsx"))
+                                                                  name + QStringLiteral(".xlsx"), QStringLiteral("xlsx"))
                                          : given;
     if (path.isEmpty()) return;
     try {
-        cxGrid2->exportToXlsx(path, m_kind.pendingTab);
+        grid->exportToXlsx(path, name);
     } catch (const db::Error& e) {
         ui::Warn(e.message());
     }

@@ -207,6 +207,9 @@ protected:
 
     // A grid with the kind's columns (formats, footers, in-place edits).
     void setupGrid(ui::DataGrid* g, const Columns& cols, bool editable);
+    // Writes what a grid of the form shows to a workbook `name`.xlsx (asked
+    // for unless `given`); nothing for an empty grid.
+    void exportGrid(ui::DataGrid* grid, const QString& name, const QString& given = {});
 
     void keyPressEvent(QKeyEvent* e) override;
     void okPressed() override { btnOKClick(); }

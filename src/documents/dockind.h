@@ -74,6 +74,9 @@ bool IsShown(Shown s);
 // Gives a grid the columns (formats, footers, in-place edits) and reads it
 // whole (the document grids are short).
 void SetupGridColumns(ui::DataGrid* g, const Columns& cols, bool editable);
+// Shows each of the grid's columns as its rule says (IsShown), under the
+// settings and rights loaded now.
+void ShowGridColumns(ui::DataGrid* g, const Columns& cols);
 
 // True when every field holds a number (an empty one counts as 0);
 // otherwise says `message`, puts the focus on the first one that does not

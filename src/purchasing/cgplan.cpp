@@ -196,12 +196,8 @@ void TF_Cgplan::resetExtras() {
     if (comCk3->count() > 0) comCk3->setCurrentIndex(0);
     cxPage->setTabVisible(1, MayAuditPurchasePlans());
     btn_Qxsh->setEnabled(MayUnauditPurchasePlans());
-    auto show = [](ui::DataGrid* g, const Columns& cols) {
-        for (const Column& c : cols)
-            if (ui::GridColumn* col = g->column(c.field)) col->setVisible(documents::IsShown(c.shown));
-    };
-    show(cxGrid4, auditedColumns());
-    show(cxGrid5, auditedLineColumns());
+    documents::ShowGridColumns(cxGrid4, auditedColumns());
+    documents::ShowGridColumns(cxGrid5, auditedLineColumns());
 }
 
 void TF_Cgplan::addPressed() {
@@ -323,19 +319,7 @@ void TF_Cgplan::btn_ChaKan3Click() {
                              documents::PrintOutput::Preview);
 }
 
-void TF_Cgplan::btn_Export3Click(const QString& given) {
-    if (!m_audited.active() || m_audited.isEmpty()) return;
-    const QString path = given.isEmpty() ? forms::AskSaveFileName(this, QStringLiteral("导出到Excel"),
-                                                                  QStringLiteral("Excel 工作簿 (*.xlsx)"),
-                                                                  QStringLiteral("采购计划.xlsx"), QStringLiteral("xlsx"))
-                                         : given;
-    if (path.isEmpty()) return;
-    try {
-        cxGrid4->exportToXlsx(path, QStringLiteral("采购计划"));
-    } catch (const db::Error& e) {
-        ui::Warn(e.message());
-    }
-}
+void TF_Cgplan::btn_Export3Click(const QString& given) { exportGrid(cxGrid4, QStringLiteral("采购计划"), given); }
 
 // ---------------------------------------------------------------- re-dating
 

@@ -363,12 +363,8 @@ void TF_Cgrk::resetExtras() {
     tDate42->setDate(month.to);
     tKey4->clear();
     btn_Zdrk->setEnabled(kind().addGoods.allowed());
-    auto show = [](ui::DataGrid* g, const Columns& cols) {
-        for (const Column& c : cols)
-            if (ui::GridColumn* col = g->column(c.field)) col->setVisible(documents::IsShown(c.shown));
-    };
-    show(cxGrid7, receiptColumns());
-    show(cxGrid8, receiptLineColumns());
+    documents::ShowGridColumns(cxGrid7, receiptColumns());
+    documents::ShowGridColumns(cxGrid8, receiptLineColumns());
 }
 
 void TF_Cgrk::addPressed() {
@@ -481,15 +477,4 @@ void TF_Cgrk::btn_QxckClick() {
     btnSearch4Click();
 }
 
-void TF_Cgrk::btn_Export4Click(const QString& given) {
-    if (!m_receipts.active() || m_receipts.isEmpty()) return;
-    const QString path = given.isEmpty() ? forms::AskSaveFileName(this, S("导出到Excel"), S("Excel 工作簿 (*.xlsx)"),
-                                                                  S("待入库单据.xlsx"), S("xlsx"))
-                                         : given;
-    if (path.isEmpty()) return;
-    try {
-        cxGrid7->exportToXlsx(path, S("待入库单据"));
-    } catch (const db::Error& e) {
-        ui::Warn(e.message());
-    }
-}
+void TF_Cgrk::btn_Export4Click(const QString& given) { exportGrid(cxGrid7, S("待入库单据"), given); }
