@@ -80,11 +80,12 @@ QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QStrin
 }
 
 void AddDialogButtons(QDialog* dialog, QBoxLayout* into, QPushButton*& confirm, const QString& confirmName,
-                      const QString& confirmCaption, QPushButton*& exit, const QString& exitName) {
+                      const QString& confirmCaption, QPushButton*& exit, const QString& exitName,
+                      const QString& exitCaption) {
     auto* row = new QHBoxLayout;
     row->addStretch();
     confirm = MakeButton(dialog, confirmName, confirmCaption, 96);
-    exit = MakeButton(dialog, exitName, QStringLiteral("退出(Esc)"), 96);
+    exit = MakeButton(dialog, exitName, exitCaption, 96);
     row->addWidget(confirm);
     row->addWidget(exit);
     into->addLayout(row);

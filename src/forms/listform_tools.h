@@ -42,10 +42,12 @@ QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& 
 QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& caption, int minWidth = 84);
 
 // The closing row of a small dialog, added right-aligned to `into`: the
-// confirming button (its name and caption) and "退出(Esc)" (its name), which
-// rejects the dialog. The caller connects the confirming button.
+// confirming button (its name and caption) and the button that rejects the
+// dialog (its name; its caption "退出(Esc)" unless given). The caller
+// connects the confirming button.
 void AddDialogButtons(QDialog* dialog, QBoxLayout* into, QPushButton*& confirm, const QString& confirmName,
-                      const QString& confirmCaption, QPushButton*& exit, const QString& exitName);
+                      const QString& confirmCaption, QPushButton*& exit, const QString& exitName,
+                      const QString& exitCaption = QStringLiteral("退出(Esc)"));
 
 // A line edit with its object name and the longest text it takes.
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLength);

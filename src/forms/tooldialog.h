@@ -25,6 +25,8 @@ protected:
                    const QString& panelText, const QSize& size);
     // Adds a captioned field under the panel.
     void addField(const QString& caption, QWidget* field);
+    // The fields' layout, for rows of more than one control.
+    QFormLayout* fieldsLayout() const { return m_fields; }
 
 private:
     QFormLayout* m_fields = nullptr;
