@@ -3,15 +3,11 @@
 #include "data/dbo.h"
 #include "forms/applyformats.h"
 #include "forms/listform_tools.h"
-#include "platform/os/clock.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/periodpreset.h"
 #include "platform/ui/msgbox.h"
 #include "services/context.h"
 #include "services/stocktools/stockcheck.h"
 
-#include <QCheckBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -20,11 +16,6 @@
 #include <QVBoxLayout>
 
 TF_Kccx_Dphd* F_Kccx_Dphd = nullptr;
-
-namespace {
-const QString kMonth = QStringLiteral("yyyy-MM");
-const QString kDay = QStringLiteral("yyyy-MM-dd");
-}  // namespace
 
 TF_Kccx_Dphd::TF_Kccx_Dphd(QWidget* parent) : ui::BaseDialog(parent) {
     setObjectName(QStringLiteral("TF_Kccx_Dphd"));
@@ -41,21 +32,7 @@ TF_Kccx_Dphd::TF_Kccx_Dphd(QWidget* parent) : ui::BaseDialog(parent) {
     tsl->setObjectName(QStringLiteral("tsl"));
     tsl->setRange(-999999999, 999999999);
     form->addRow(QStringLiteral("本批次库存："), tsl);
-    tph = forms::MakeLineEdit(this, QStringLiteral("tph"), 64);
-    form->addRow(QStringLiteral("产品批号："), tph);
-    auto* yxq = new QHBoxLayout;
-    tyxq = new QDateEdit(this);
-    tyxq->setObjectName(QStringLiteral("tyxq"));
-    tyxq->setCalendarPopup(true);
-    chkYxq = new QCheckBox(QStringLiteral("空"), this);
-    chkYxq->setObjectName(QStringLiteral("chkYxq"));
-    yxq->addWidget(tyxq, 1);
-    yxq->addWidget(chkYxq);
-    form->addRow(QStringLiteral("有效期至："), yxq);
-    tdate1 = new QDateEdit(this);
-    tdate1->setObjectName(QStringLiteral("tdate1"));
-    ui::SetupDateEdit(tdate1);
-    form->addRow(QStringLiteral("生产日期："), tdate1);
+    batch.addTo(form, this, 64);
     v->addLayout(form);
     auto* note = new QLabel(QStringLiteral("本批次库存变化将使当前库存发生变化"), this);
     note->setStyleSheet(QStringLiteral("color: #c00;"));
@@ -64,7 +41,6 @@ TF_Kccx_Dphd::TF_Kccx_Dphd(QWidget* parent) : ui::BaseDialog(parent) {
     forms::AddDialogButtons(this, v, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnCancel,
                             QStringLiteral("btnCancel"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Kccx_Dphd::btnOKClick);
-    connect(chkYxq, &QCheckBox::toggled, tyxq, &QWidget::setDisabled);
 }
 
 bool TF_Kccx_Dphd::load(qint64 batchId) {
@@ -85,27 +61,18 @@ bool TF_Kccx_Dphd::load(qint64 batchId) {
     gsccs->setText(text("g_sccs"));
     ApplyQtyFormatToEdit(tsl);
     tsl->setValue(text("t_sl").toDouble());
-    tph->setText(text("t_ph"));
-    const QDate made = QDate::fromString(text("t_scrq").left(10), kDay);
-    tdate1->setDate(made.isValid() ? made : os::Clock::today());
-    // The expiry: a day when the setting or the stored value has one.
+    batch.tph->setText(text("t_ph"));
+    batch.showStoredProduction(text("t_scrq"));
+    // The expiry shows days when the stored value has them, else as the
+    // settings say.
     const QString old = text("t_yxq").trimmed();
-    tyxq->setDisplayFormat(IsTrue(cs_posrq) ? kDay : kMonth);
-    tyxq->setDate(os::Clock::today());
-    chkYxq->setChecked(old.isEmpty());
-    if (!old.isEmpty() && old != QLatin1String("0000-00")) {
-        const bool day = old.size() == 10;
-        tyxq->setDisplayFormat(day ? kDay : kMonth);
-        const QDate d = QDate::fromString(day ? old : old + QStringLiteral("-01"), kDay);
-        tyxq->setDate(d.isValid() ? d : os::Clock::today());
-    }
+    const bool none = old.isEmpty() || old == QLatin1String("0000-00");
+    batch.setExpiryFormat(none ? forms::BatchFields::settingWithDay() : old.size() == 10);
+    batch.showStoredExpiry(old);
     return true;
 }
 
-QString TF_Kccx_Dphd::expiryText() const {
-    if (chkYxq->isChecked()) return {};
-    return tyxq->date().toString(tyxq->displayFormat() == kDay ? kDay : kMonth);
-}
+QString TF_Kccx_Dphd::expiryText() const { return batch.expiryText(); }
 
 bool TF_Kccx_Dphd::Edit(QWidget* parent, qint64 batchId) {
     Q_UNUSED(parent);
@@ -118,9 +85,9 @@ void TF_Kccx_Dphd::btnOKClick() {
     stock::BatchCorrection c;
     c.batchId = m_id;
     c.qty = tsl->value();
-    c.batchNo = tph->text();
+    c.batchNo = batch.tph->text();
     c.expiry = expiryText();
-    c.prodDate = tdate1->date().toString(kDay);
+    c.prodDate = batch.productionText();
     const QString refusal = stock::CorrectBatch(c);
     if (!refusal.isEmpty()) {
         ui::Info(refusal);

@@ -2,15 +2,13 @@
 // expiry and production date; the warehouse's stock follows the batches.
 #pragma once
 
+#include "forms/batchfields.h"
 #include "platform/ui/basedialog.h"
 
 #include <QString>
 
-class QCheckBox;
-class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 class TF_Kccx_Dphd : public ui::BaseDialog {
@@ -21,10 +19,7 @@ public:
     QLabel *gsn = nullptr, *gname = nullptr, *dwname = nullptr, *ggname = nullptr, *colorname = nullptr,
            *gsccs = nullptr;
     QDoubleSpinBox* tsl = nullptr;
-    QLineEdit* tph = nullptr;
-    QDateEdit* tyxq = nullptr;
-    QCheckBox* chkYxq = nullptr;
-    QDateEdit* tdate1 = nullptr;
+    forms::BatchFields batch;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 

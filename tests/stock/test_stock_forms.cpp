@@ -243,13 +243,13 @@ TEST_F(StockFormsTest, BatchCorrectionReadsAndWritesTheExpiry) {
     const qint64 id = num("select id from jxc_tkc where g_sn=? and ck_sn=? and t_ph='B1'", {G1, W1});
     exec("update jxc_tkc set t_yxq='2026-01' where id=?", {id});
     ASSERT_TRUE(d->load(id));
-    EXPECT_EQ(d->tyxq->displayFormat(), QStringLiteral("yyyy-MM"));
+    EXPECT_EQ(d->batch.tyxq->displayFormat(), QStringLiteral("yyyy-MM"));
     EXPECT_EQ(d->expiryText(), QStringLiteral("2026-01"));
-    d->chkYxq->setChecked(true);
+    d->batch.chkYxq->setChecked(true);
     EXPECT_EQ(d->expiryText(), QString());
     exec("update jxc_tkc set t_yxq='2026-01-15' where id=?", {id});
     ASSERT_TRUE(d->load(id));
-    EXPECT_FALSE(d->chkYxq->isChecked());
+    EXPECT_FALSE(d->batch.chkYxq->isChecked());
     EXPECT_EQ(d->expiryText(), QStringLiteral("2026-01-15"));
     d->tsl->setValue(60);
     d->btnOKClick();
