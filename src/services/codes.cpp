@@ -229,6 +229,21 @@ struct ConflictTables {
     QString header, number, status, date, lines;
 };
 
+// The stock documents without a party: their lines carry the operator too.
+struct StockConflict {
+    const char *code, *header, *status, *date, *lines;
+};
+const StockConflict* stockConflict(const QString& k) {
+    static const StockConflict kinds[] = {
+        {"DB", "jxc_kcdbd", "db_status", "db_dbrq", "jxc_dbsp"}, {"BS", "jxc_bsd", "bs_status", "bs_bsrq", "jxc_bssp"},
+        {"BY", "jxc_byd", "by_status", "by_byrq", "jxc_bysp"},   {"CF", "jxc_cfd", "cf_status", "cf_cfrq", "jxc_cfsp"},
+        {"KB", "jxc_kbd", "kb_status", "kb_kbrq", "jxc_kbsp"},
+    };
+    for (const StockConflict& c : kinds)
+        if (k == QLatin1String(c.code)) return &c;
+    return nullptr;
+}
+
 bool conflictTables(const QString& kind, ConflictTables& t) {
     const QString k = kind.toUpper();
     if (k == QLatin1String("CJ"))
@@ -246,6 +261,9 @@ bool conflictTables(const QString& kind, ConflictTables& t) {
     else if (k == QLatin1String("XT"))
         t = {QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("th_status"),
              QStringLiteral("th_xsrq"), QStringLiteral("jxc_xsthsp")};
+    else if (const StockConflict* sc = stockConflict(k))
+        t = {QLatin1String(sc->header), QStringLiteral("gl_djh"), QLatin1String(sc->status), QLatin1String(sc->date),
+             QLatin1String(sc->lines)};
     else
         return false;
     return true;

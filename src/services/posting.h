@@ -108,6 +108,19 @@ void RecalcAccountBalances(const QString& account, const QString& fromDate);
 // the stocktake's day (stock::StocktakeAuditRefusal).
 [[nodiscard]] Outcome AuditStocktake(const QString& stocktakeNo, const HeaderValues& also = {});
 [[nodiscard]] Outcome AuditStocktake(qint64 headerId, const HeaderValues& also = {});
+// Splits (CF) and bundles (KB), by number or by the header's id: the goods
+// split goes out of its batch and its products come in, or the parts go out
+// and the bundle product comes in; the products of a split and the parts of a
+// bundle set their goods' average cost again after the ledger walk (the
+// bundle product keeps its own); a difference between what comes in and what
+// goes out is an expense "<拆分单|捆绑单><no>成本差额". Refused, with nothing
+// written, besides as above: the header's goods missing or without a positive
+// quantity, a line of the header's own goods, a line's warehouse missing, and
+// (cs_kc off) a batch holding less than the split or a part takes.
+[[nodiscard]] Outcome AuditSplit(const QString& splitNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditSplit(qint64 headerId, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditBundle(const QString& bundleNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditBundle(qint64 headerId, const HeaderValues& also = {});
 // The checks a stock document's form runs before its audit (kind by the
 // number's prefix): the audit hook's refusal, the kind's own refusal (the
 // stocktake's later business), then a batch that would go short as a

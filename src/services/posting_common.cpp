@@ -95,12 +95,10 @@ QString SoleNumberOf(const DocTable& t, qint64 headerId) {
         return h.s(0, t.number);
     };
     QString no = numberOf();
-    const QString code = L(t.code);
-    if (code == QLatin1String("CJ") || code == QLatin1String("CT") || code == QLatin1String("CD") ||
-        code == QLatin1String("XS") || code == QLatin1String("XT")) {
-        ResolveDocNoConflict(no, code);
-        no = numberOf();
-    }
+    // The kinds whose clashes the system repairs (ResolveDocNoConflict
+    // knows them) are repaired first; for the others it changes nothing.
+    ResolveDocNoConflict(no, L(t.code));
+    no = numberOf();
     const qint64 holders =
         qint64(ScalarNum(QStringLiteral("select count(*) from %1 where %2=?").arg(header, number), {no}));
     if (holders != 1)

@@ -2,13 +2,12 @@
 #pragma once
 
 #include "services/posting.h"
+#include "services/posting_sql.h"
 
 #include <QString>
 #include <QVariant>
 
 namespace posting {
-
-class Rows;
 
 // ------------------------------------------------------------ the two sides
 // Purchase documents (receipts CJ, returns CT) deal with suppliers, sales
@@ -76,7 +75,7 @@ Outcome AuditClaimed(const QString& code, const QString& docNo, const HeaderValu
 // transaction, checked to be held by that header alone: the postings read a
 // document's lines by its number, so a number two headers hold would post
 // another document's lines. For the kinds whose clashes the system repairs
-// (CJ, CT, CD, XS, XT) the other operators' unaudited headers are renumbered
+// (CJ, CT, CD, XS, XT and the stock documents) the other operators' unaudited headers are renumbered
 // first (ResolveDocNoConflict). Throws db::Error for an id no header has,
 // Refused when the number stays shared.
 QString SoleNumberOf(const DocTable& t, qint64 headerId);
@@ -226,10 +225,12 @@ struct StockDocKind {
 };
 
 // The header of a stock document as the poster reads it, with the names the
-// ledger rows copy.
+// ledger rows copy, and its whole row (a split or bundle header moves goods
+// of its own).
 struct StockDocHeader {
     QString no, date, warehouse, inWarehouse;
     QVariant handlerCode, handlerName, warehouseName, inWarehouseName, note;
+    Rows row;
 };
 
 // One ledger row a stock document posts.
@@ -245,25 +246,35 @@ struct StockRow {
     QVariant lineNote, operatorName;
     QString expiry, batchNo, prodDate;
     QVariant lineId;    // id2: the line the row comes from (null when the kind keeps no tie)
+    // The goods' average cost g_pjjj is set again over all warehouses after
+    // the row's ledger walk (a split's products, a bundle's parts).
+    bool setsAverage = false;
 };
 
 // Inside the caller's write transaction: the document's ledger rows in the
 // order given, the month's totals, then for each row in order its stock row
 // (created with the row's price as cost), g_kc when the kind says so, the
-// month totals, the ledger walk from the row and its batch; then the
+// month totals, the ledger walk from the row, the goods' average when the
+// row says so, and its batch; then the
 // difference row of jxc_yyfy and the log line. Returns the sum of the amounts.
 double PostStockRows(const StockDocKind& kind, const StockDocHeader& h, const QVector<StockRow>& rows);
 
 // The audit of a stock document in one write transaction: the header claimed
-// from status 0 to 1 (by number, or by id when `headerId` > 0), other
-// unaudited headers of the number dropped, the header's warehouse(s) and
+// from status 0 to 1 (by number, or by id when `headerId` > 0), a stray
+// unaudited header of the same operator under the number dropped, another
+// operator's document holding it renumbered with its lines (never deleted:
+// ResolveDocNoConflict), the header's warehouse(s) and
 // handler and every line's goods checked to exist, every line's quantity to
 // be non-zero, the batches by `batchCheck` when stock may not go negative,
-// then `rowsOf` turns header and lines into ledger rows for PostStockRows.
-// Any refusal leaves everything as it was.
+// then `rowsOf` turns header and lines into ledger rows for PostStockRows
+// (it may refuse too, throwing Refused). Any refusal leaves everything as it
+// was.
 using StockRowsOf = QVector<StockRow> (*)(const StockDocHeader& h, const Rows& lines);
 Outcome AuditStockDocument(const StockDocKind& kind, const QString& docNo, qint64 headerId, const HeaderValues& also,
                            StockRowsOf rowsOf);
+
+// The split (CF) and bundle (KB) kinds; nullptr for another code.
+const StockDocKind* SplitBundleKindOf(const QString& code);
 
 // What the audit of a stock document would ask or refuse before it runs: the
 // audit hook, then the batch check (a question when stock may go negative).

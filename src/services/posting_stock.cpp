@@ -44,6 +44,7 @@ StockDocHeader readHeader(const StockDocKind& k, const DocTable& t, qint64 id) {
     h.handlerName = r.v(0, "uname");
     h.warehouseName = r.v(0, "ckname");
     h.note = r.v(0, k.note);
+    h.row = r;
     const bool transfer = k.inWarehouse != nullptr;
     if (r.i(0, "ckknown") != 1)
         refuse(refusalAt(h.no, transfer ? QStringLiteral("调出仓库不存在") : QStringLiteral("仓库不存在")));
@@ -125,6 +126,7 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
                             "where ck_sn=? and js_rq=?"),
              {r.qty, r.amount, r.warehouse, month});
         RecalcStockLedger(ids[i], false);
+        if (r.setsAverage) SetGoodsAverage(r.goods, r.price);
         IncreaseBatchStock(r.goods, r.warehouse, r.qty, r.expiry, r.batchNo, r.prodDate);
         sum += r.amount;
     }
@@ -140,11 +142,15 @@ Outcome AuditStockDocument(const StockDocKind& k, const QString& docNo, qint64 h
         qint64 id = headerId;
         if (id > 0) FlipStatus(t, id, SoleNumberOf(t, id), 0, 1, also);
         else id = ClaimDocument(t, docNo, 0, 1, also);
-        const StockDocHeader h = readHeader(k, t, id);
-        // Other unaudited headers of the number would post its lines again.
-        Exec(QStringLiteral("delete from %1 where %2=? and coalesce(%3,0)=0 and id<>?")
+        StockDocHeader h = readHeader(k, t, id);
+        // A second unaudited header of the operator under the number would
+        // post its lines again: it is a stray copy of this document's header
+        // and goes. Another operator's document under the number keeps its
+        // header and lines under a fresh number.
+        Exec(QStringLiteral("delete from %1 where %2=? and coalesce(%3,0)=0 and id<>? and coalesce(a_name,'')=?")
                  .arg(L(t.header), L(t.number), L(t.status)),
-             {h.no, id});
+             {h.no, id, h.row.s(0, "a_name")});
+        h.no = SoleNumberOf(t, id);
         if (k.refusal) {
             const QString why = k.refusal(h.no, h.date, h.warehouse);
             if (!why.isEmpty()) refuse(why);
@@ -312,7 +318,7 @@ const StockDocKind* kindOf(const QString& no) {
     const QString p = no.left(2).toUpper();
     for (const StockDocKind* k : {&kTransfer, &kLoss, &kOverflow, &kStocktake})
         if (p == QLatin1String(k->code)) return k;
-    return nullptr;
+    return SplitBundleKindOf(p);
 }
 
 }  // namespace

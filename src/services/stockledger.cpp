@@ -402,6 +402,7 @@ QString CheckBatchStock(const QString& docNo, const QString& warehouse, const QS
         const char* key;
         const char* qty;
         const char* verb;
+        const char* ownWarehouse = nullptr;  // lines taking from warehouses of their own
     };
     static const KindDef defs[] = {
         {"CJ", "jxc_jhsp", "j_sn", "jh_zsl", "出库"},   {"CT", "jxc_thsp", "gl_djh", "th_zsl", "退货"},
@@ -409,24 +410,33 @@ QString CheckBatchStock(const QString& docNo, const QString& warehouse, const QS
         {"DB", "jxc_dbsp", "gl_djh", "db_zsl", "出库"},   {"JH", "jxc_khjhsp", "gl_djh", "jh_sl", "出库"},
         {"RK", "jxc_rksp", "gl_djh", "rk_zsl", "出库"},
         {"BS", "jxc_bssp", "gl_djh", "bs_sl", "报损"},
+        // A split takes the header's goods from its batch; a bundle's parts
+        // each come from their own warehouse.
+        {"CF", "jxc_cfd", "gl_djh", "cf_sl", "拆分"},
+        {"KB", "jxc_kbsp", "gl_djh", "kb_sl", "捆绑", "ck_sn"},
     };
     const KindDef* def = nullptr;
     for (const auto& d : defs)
         if (kind == QLatin1String(d.kind)) def = &d;
     if (!def) return {};
 
-    const QString sql = QStringLiteral("select g_sn, coalesce(t_ph,'') ph, coalesce(t_yxq,'') yxq, "
+    const QString wh = def->ownWarehouse ? QLatin1String(def->ownWarehouse) : QStringLiteral("?");
+    const QString sql = QStringLiteral("select g_sn, %4 wh, coalesce(t_ph,'') ph, coalesce(t_yxq,'') yxq, "
                                        "coalesce(t_scrq,'') scrq, sum(coalesce(%1,0)) q from %2 "
                                        "where %3=? and coalesce(g_sn,'')<>'00000000' "
-                                       "group by g_sn, coalesce(t_ph,''), coalesce(t_yxq,''), coalesce(t_scrq,'') "
+                                       "group by g_sn%5, coalesce(t_ph,''), coalesce(t_yxq,''), coalesce(t_scrq,'') "
                                        "order by g_sn")
-                            .arg(QLatin1String(def->qty), QLatin1String(def->table), QLatin1String(def->key));
-    const Rows sums = Sel(sql, {docNo});
+                            .arg(QLatin1String(def->qty), QLatin1String(def->table), QLatin1String(def->key), wh,
+                                 def->ownWarehouse ? QStringLiteral(", ") + wh : QString());
+    QVariantList params;
+    if (!def->ownWarehouse) params << warehouse;
+    params << docNo;
+    const Rows sums = Sel(sql, params);
     for (int n = 0; n < sums.size(); ++n) {
         const double need = sums.d(n, "q");
         if (need <= 0) continue;
         const double have = ScalarNum(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where ") + kBatchKey,
-                                      {sums.v(n, "g_sn"), warehouse, sums.s(n, "yxq"), sums.s(n, "ph"),
+                                      {sums.v(n, "g_sn"), sums.v(n, "wh"), sums.s(n, "yxq"), sums.s(n, "ph"),
                                        sums.s(n, "scrq")});
         // Sums of fractional quantities carry binary noise (0.1 + 0.2 is a
         // hair above 0.3): a shortfall far below any quantity decimal is none.

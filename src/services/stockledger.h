@@ -122,7 +122,9 @@ double GetCostPriceBefore(const QString& goods, const QString& warehouse, const 
                           const QString& rowId);
 
 // ---------------------------------------------------------------------- checks
-// For document kinds "CJ", "CT", "XS", "XT", "DB", "JH", "RK", "BS": sums the document's
+// For document kinds "CJ", "CT", "XS", "XT", "DB", "JH", "RK", "BS", "CF" (the
+// goods a split takes, from its header), "KB" (a bundle's parts, each line
+// from its own warehouse, `warehouse` not used): sums the document's
 // lines per goods and batch (goods "00000000" left out) and names the first
 // goods, by code, whose sum exceeds the quantity the batch really holds in
 // the warehouse (a missing batch holds 0). The message ends with a question

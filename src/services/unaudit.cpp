@@ -96,7 +96,10 @@ struct StockUndo {
     int sign = -1;
     bool goodsQty = true;   // g_kc follows
     bool walkFirst = false; // the ledger is walked (and the row deleted) before the stock row moves
-    enum Cost { NoCost, CostAlways, CostWhenIn } cost = NoCost;  // the goods' average is set again
+    // The goods' average is set again: for the rows whose audit set it (a
+    // split's products coming in, a bundle's parts going out). A bundle's
+    // product keeps its g_pjjj, at audit and here alike.
+    enum Cost { NoCost, CostWhenIn, CostWhenOut } cost = NoCost;
 };
 
 StockUndo stockUndo(Kind k) {
@@ -104,7 +107,7 @@ StockUndo stockUndo(Kind k) {
     switch (k) {
     case Kind::DB: u.goodsQty = false; break;
     case Kind::CF: u.walkFirst = true; u.cost = StockUndo::CostWhenIn; break;
-    case Kind::KB: u.walkFirst = true; u.cost = StockUndo::CostAlways; break;
+    case Kind::KB: u.walkFirst = true; u.cost = StockUndo::CostWhenOut; break;
     case Kind::JH: u.sign = 1; break;
     default: break;  // PD, BS, BY, HH
     }
@@ -193,7 +196,7 @@ void reverseLines(const KindDef& def, const QString& no, const Header& h) {
             if (u.walkFirst) DropLedgerRow(id);
             MoveStockRow(g, wh, d, d, 0, price);
             if (u.goodsQty) MoveGoodsStock(g, d);
-            if (u.cost == StockUndo::CostAlways || (u.cost == StockUndo::CostWhenIn && q > 0))
+            if ((u.cost == StockUndo::CostWhenIn && q > 0) || (u.cost == StockUndo::CostWhenOut && q < 0))
                 SetGoodsAverage(g, price);
             moveMonth(wh, r.s(n, "gl_kdrq"), d, u.sign * r.d(n, "gl_zje"));
             if (!u.walkFirst) DropLedgerRow(id);

@@ -21,9 +21,10 @@ Statement PendingTransfersStatement(const QString& search);
 // / "商品报溢"), ck_sn, ck_name, u_name, a_name, note; by number.
 Statement PendingLossesStatement(const QString& search);
 
-// Deletes a pending transfer, loss or overflow (by the number's prefix) with
-// its lines, in one write transaction: the entry right of the kind is
-// needed (kcgl 1 for transfers, kcgl 3 for losses and overflows); an
+// Deletes a pending transfer, loss, overflow, split or bundle (by the
+// number's prefix) with its lines, in one write transaction: the entry right
+// of the kind is needed (kcgl 1 for transfers, kcgl 3 for losses and
+// overflows, kcgl 5 for splits and bundles); an
 // audited document (or one audited meanwhile) is not deleted.
 [[nodiscard]] Outcome DeletePendingStockDocument(const QString& docNo);
 
