@@ -62,13 +62,15 @@ QLabel* caption(QWidget* parent, const QString& text) {
     return l;
 }
 
-// The lines of a number joined with the goods, with the discounted price
-// `dj` (lines with prices).
-QString linesSql(const EntryTables& t, bool ownOnly) {
-    return QStringLiteral("select l.*, g.g_name, g.g_jm, g.gg_name, g.color_name, g.g_sccs, g.g_kc, g.g_bz, g.g_bzq%1 "
-                          "from %2 l left join jxc_goods g on g.g_sn=l.g_sn where l.%3=?%4 order by l.id")
-        .arg(t.quantityOnly ? QString() : QStringLiteral(", l.%1dj*l.%1dzl dj").arg(L(t.prefix)), L(t.lines),
-             L(t.number), ownOnly ? QStringLiteral(" and coalesce(l.a_name,'')=?") : QString());
+// The lines of a number joined with the kind's goods columns; lines with
+// prices also give the discounted price `dj`.
+QString linesSql(const DocumentKind& k, bool ownOnly) {
+    const EntryTables& t = tablesOf(k);
+    const QString discounted = t.quantityOnly || t.stockLines ? QString() : QStringLiteral(", l.%1dj*l.%1dzl dj").arg(L(t.prefix));
+    return QStringLiteral("select l.*, %1%2 from %3 l left join jxc_goods g on g.g_sn=l.g_sn where l.%4=?%5 "
+                          "order by l.id")
+        .arg(k.lineGoods, discounted, L(t.lines), L(t.number),
+             ownOnly ? QStringLiteral(" and coalesce(l.a_name,'')=?") : QString());
 }
 
 }  // namespace
@@ -108,8 +110,12 @@ bool IsShown(Shown s) {
     return true;
 }
 
+bool AuditsAtSave() { return cs_shdj != QLatin1String("0") && cs_shdj != QLatin1String("False"); }
+
+bool IsShown(const Column& c) { return c.when ? c.when() : IsShown(c.shown); }
+
 DocumentForm::DocumentForm(QWidget* parent, const DocumentKind& kind, const QString& objectName)
-    : ui::BaseDialog(parent), m_kind(kind), m_lines(nullptr, QStringLiteral("Q_Jhsp")),
+    : ui::BaseDialog(parent), m_kind(&kind), m_lines(nullptr, QStringLiteral("Q_Jhsp")),
       m_pending(nullptr, QStringLiteral("Q_Shdj")), m_pendingLines(nullptr, QStringLiteral("Q_Shsp")) {
     setObjectName(objectName);
     setWindowTitle(kind.caption);
@@ -134,7 +140,7 @@ void DocumentForm::setupGrid(ui::DataGrid* g, const Columns& cols, bool editable
 
 void ShowGridColumns(ui::DataGrid* g, const Columns& cols) {
     for (const Column& c : cols)
-        if (ui::GridColumn* col = g->column(c.field)) col->setVisible(IsShown(c.shown));
+        if (ui::GridColumn* col = g->column(c.field)) col->setVisible(IsShown(c));
 }
 
 void SetupGridColumns(ui::DataGrid* g, const Columns& cols, bool editable) {
@@ -161,28 +167,37 @@ void SetupGridColumns(ui::DataGrid* g, const Columns& cols, bool editable) {
 
 void DocumentForm::buildEntryPage() {
     cxTab1 = new QWidget;
-    cxPage->addTab(cxTab1, m_kind.entryTab);
+    cxPage->addTab(cxTab1, m_kind->entryTab);
     auto* v = new QVBoxLayout(cxTab1);
 
     auto* head = new QHBoxLayout;
-    head->addWidget(new QLabel(m_kind.partyCaption + QStringLiteral("："), cxTab1));
+    auto* partyCaption = new QLabel(m_kind->partyCaption + QStringLiteral("："), cxTab1);
+    head->addWidget(partyCaption);
     tghs = forms::MakeLineEdit(cxTab1, QStringLiteral("tghs"), 32);
+    partyCaption->setBuddy(tghs);
     tghs->setToolTip(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     forms::RefuseSearchKeyChars(tghs);
     head->addWidget(tghs, 2);
     btnGhs = forms::MakeButton(cxTab1, QStringLiteral("btnGhs"), QStringLiteral("…"), 28);
     btnGhs->setFixedWidth(30);
     head->addWidget(btnGhs);
-    head->addWidget(caption(cxTab1, m_kind.warehouseCaption));
+    head->addWidget(caption(cxTab1, m_kind->warehouseCaption));
     comCk = new QComboBox(cxTab1);
     comCk->setObjectName(QStringLiteral("comCk"));
     head->addWidget(comCk, 1);
-    head->addWidget(caption(cxTab1, m_kind.dateCaption));
+    m_dateCaption = caption(cxTab1, m_kind->dateCaption);
+    head->addWidget(m_dateCaption);
     dateCg = new QDateEdit(cxTab1);
     dateCg->setObjectName(QStringLiteral("dateCg"));
     dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateCg->setCalendarPopup(true);
     head->addWidget(dateCg);
+    if (!m_kind->inWarehouseCaption.isEmpty()) {
+        head->addWidget(caption(cxTab1, m_kind->inWarehouseCaption));
+        comCkIn = new QComboBox(cxTab1);
+        comCkIn->setObjectName(QStringLiteral("comCkIn"));
+        head->addWidget(comCkIn, 1);
+    }
     head->addWidget(new QLabel(QStringLiteral("单号"), cxTab1));
     jsn = new QLabel(cxTab1);
     jsn->setObjectName(QStringLiteral("jsn"));
@@ -192,7 +207,7 @@ void DocumentForm::buildEntryPage() {
     v->addLayout(head);
 
     m_entryButtons = new QHBoxLayout;
-    btnAdd = forms::MakeButton(cxTab1, QStringLiteral("btnAdd"), m_kind.texts.addCaption, 110);
+    btnAdd = forms::MakeButton(cxTab1, QStringLiteral("btnAdd"), m_kind->texts.addCaption, 110);
     btnAddNew = forms::MakeButton(cxTab1, QStringLiteral("btnAddNew"), QStringLiteral("新商品添加(F9)"), 110);
     btnModi = forms::MakeButton(cxTab1, QStringLiteral("btnModi"), QStringLiteral("修改"));
     btnDel = forms::MakeButton(cxTab1, QStringLiteral("btnDel"), QStringLiteral("删除"));
@@ -208,7 +223,7 @@ void DocumentForm::buildEntryPage() {
 
     cxGrid1 = new ui::DataGrid(cxTab1);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    setupGrid(cxGrid1, m_kind.lineColumns, true);
+    setupGrid(cxGrid1, m_kind->lineColumns, true);
     cxGrid1->setQuery(&m_lines);
     cxGrid1->setEditCheck([this](int row, const QString& field, QVariant& value) {
         return editCheck(cxGrid1, row, field, value, false);
@@ -221,6 +236,7 @@ void DocumentForm::buildEntryPage() {
     linePopup->addAction(QStringLiteral("单据拍照(&P)"), this, [this] { btnPzClick(); });
     linePopup->addMenu(printMenu)->setText(QStringLiteral("打印"));
     QAction* toggle = linePopup->addAction(QStringLiteral("隐藏条码输入面板(&Z)"));
+    toggle->setVisible(m_kind->barcodeEntry);
     connect(linePopup, &QMenu::aboutToShow, this, [this, toggle] {
         toggle->setText(barcodePanel->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
                                                   : QStringLiteral("显示条码输入面板(&Z)"));
@@ -229,7 +245,7 @@ void DocumentForm::buildEntryPage() {
     cxGrid1->setPopupMenu(linePopup);
 
     auto* bottom = new QGridLayout;
-    bottom->addWidget(caption(cxTab1, m_kind.texts.dueCaption), 0, 0);
+    bottom->addWidget(caption(cxTab1, m_kind->texts.dueCaption), 0, 0);
     tyfje = new QLabel(cxTab1);
     tyfje->setObjectName(QStringLiteral("tyfje"));
     bottom->addWidget(tyfje, 0, 1);
@@ -269,11 +285,17 @@ void DocumentForm::buildEntryPage() {
     comKmmc = new QComboBox(cxTab1);
     comKmmc->setObjectName(QStringLiteral("comKmmc"));
     bottom->addWidget(comKmmc, 1, 6);
+    captionOf(bottom, 1, 5)->setBuddy(comKmmc);
     m_bottom = bottom;
     bottom->setColumnStretch(1, 1);
     bottom->setColumnStretch(3, 1);
     bottom->setColumnStretch(6, 1);
     v->addLayout(bottom);
+    if (!m_kind->hasParty()) {
+        showWithCaption(tghs, false);
+        btnGhs->hide();
+    }
+    if (!m_kind->moneyFields) comJsfs->hide();
 
     auto* ok = new QHBoxLayout;
     ok->addStretch();
@@ -300,22 +322,22 @@ void DocumentForm::buildEntryPage() {
     connect(tghs, &QLineEdit::returnPressed, this, [this] {
         // A code or name typed whole picks the party.
         const QString t = tghs->text().trimmed();
-        const QString prefix = m_kind.partyKey.left(m_kind.partyKey.indexOf(QLatin1Char('_')));
+        const QString prefix = m_kind->partyKey.left(m_kind->partyKey.indexOf(QLatin1Char('_')));
         const db::ResultSet rs = MainDb()->select(
             QStringLiteral("select %1, %2 from %3 where (%1=? or %2=?) and coalesce(%4_forbid,0)=0 order by id limit 1")
-                .arg(m_kind.partyKey, m_kind.partyName, m_kind.partyTable, prefix),
+                .arg(m_kind->partyKey, m_kind->partyName, m_kind->partyTable, prefix),
             {t, t});
         if (!rs.rows.isEmpty()) setParty(db::valueText(rs.rows[0][0]), db::valueText(rs.rows[0][1]));
     });
     connect(btnGhs, &QPushButton::clicked, this, [this] {
-        forms::OpenForm(m_kind.partyTable == QLatin1String("jxc_khxx") ? QStringLiteral("TF_Khxx_Sele")
+        forms::OpenForm(m_kind->partyTable == QLatin1String("jxc_khxx") ? QStringLiteral("TF_Khxx_Sele")
                                                                         : QStringLiteral("TF_Ghsxx_Sele"),
-                        m_kind.partyCaption);
+                        m_kind->partyCaption);
     });
     connect(btnUser, &QPushButton::clicked, this, [this] {
         forms::OpenForm(QStringLiteral("TF_User2"), QStringLiteral("选择经办人"));
         const QString keep = comUser->currentText();
-        FillEmployeeCombo(comUser, m_kind.handlerFlag);
+        FillEmployeeCombo(comUser, m_kind->handlerFlag);
         comUser->setCurrentIndex(qMax(0, comUser->findText(keep)));
     });
     connect(btnNote, &QPushButton::clicked, this,
@@ -324,11 +346,14 @@ void DocumentForm::buildEntryPage() {
 
 void DocumentForm::buildPendingPage() {
     cxTab2 = new QWidget;
-    cxPage->addTab(cxTab2, m_kind.pendingTab);
+    cxPage->addTab(cxTab2, m_kind->pendingTab);
     auto* v = new QVBoxLayout(cxTab2);
     auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(m_kind.partyCaption + QStringLiteral("名称："), cxTab2));
+    auto* partyFilter = new QLabel(m_kind->partyCaption + QStringLiteral("名称："), cxTab2);
+    search->addWidget(partyFilter);
     tGhsName = forms::MakeLineEdit(cxTab2, QStringLiteral("tGhsName"), 32);
+    partyFilter->setBuddy(tGhsName);
+    if (!m_kind->hasParty()) showWithCaption(tGhsName, false);
     forms::RefuseSearchKeyChars(tGhsName);
     search->addWidget(tGhsName, 1);
     search->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), cxTab2));
@@ -363,7 +388,7 @@ void DocumentForm::buildPendingPage() {
     auto* split = new QSplitter(Qt::Vertical, cxTab2);
     cxGrid2 = new ui::DataGrid(split);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
-    setupGrid(cxGrid2, m_kind.pendingColumns, false);
+    setupGrid(cxGrid2, m_kind->pendingColumns, false);
     cxGrid2->setQuery(&m_pending);
     auto* linesBox = new QWidget(split);
     auto* lv = new QVBoxLayout(linesBox);
@@ -379,7 +404,7 @@ void DocumentForm::buildPendingPage() {
     lv->addLayout(lineButtons);
     cxGrid3 = new ui::DataGrid(linesBox);
     cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
-    setupGrid(cxGrid3, m_kind.pendingLineColumns, true);
+    setupGrid(cxGrid3, m_kind->pendingLineColumns, true);
     cxGrid3->setQuery(&m_pendingLines);
     cxGrid3->setEditCheck([this](int row, const QString& field, QVariant& value) {
         return editCheck(cxGrid3, row, field, value, true);
@@ -388,7 +413,7 @@ void DocumentForm::buildPendingPage() {
     split->addWidget(cxGrid2);
     split->addWidget(linesBox);
     v->addWidget(split, 1);
-    auto* note = new QLabel(m_kind.texts.pendingNote, cxTab2);
+    auto* note = new QLabel(m_kind->texts.pendingNote, cxTab2);
     note->setWordWrap(true);
     v->addWidget(note);
 
@@ -397,9 +422,9 @@ void DocumentForm::buildPendingPage() {
     listPopup->addAction(QStringLiteral("查看单据(&X)"), this, [this] { btn_ChaKanClick(); });
     listPopup->addAction(QStringLiteral("删除单据(&Y)"), this, [this] { btn_DeleClick(); });
     listPopup->addAction(QStringLiteral("更改日期(&Z)"), this, [this] { btn_DateClick(); });
-    if (m_kind.takePhotos)
+    if (m_kind->takePhotos)
         listPopup->addAction(QStringLiteral("单据拍照(&P)"), this, [this] {
-            if (pendingTarget().headerId) m_kind.takePhotos(pendingTarget().number);
+            if (pendingTarget().headerId) m_kind->takePhotos(pendingTarget().number);
         });
     listPopup->addAction(QStringLiteral("导出Excel表(&E)"), this, [this] { btn_ExportClick(); });
     cxGrid2->setPopupMenu(listPopup);
@@ -437,23 +462,33 @@ QString DocumentForm::dateText() const { return dateCg->date().toString(QStringL
 QString DocumentForm::warehouseCode() const {
     return comCk->currentIndex() >= 0 ? GetComboItemCode(comCk, comCk->currentIndex()) : QString();
 }
+QString DocumentForm::inWarehouseCode() const {
+    return comCkIn && comCkIn->currentIndex() >= 0 ? GetComboItemCode(comCkIn, comCkIn->currentIndex()) : QString();
+}
 QString DocumentForm::handlerCode() const {
     return comUser->currentIndex() >= 0 ? GetComboItemCode(comUser, comUser->currentIndex()) : QString();
 }
 
 DocTarget DocumentForm::entryTarget() const {
-    return {m_kind.code, LineStore::Entry, m_number, dateText(), 0, warehouseCode(), m_partyCode};
+    return {m_kind->code, LineStore::Entry, m_number, dateText(), 0, warehouseCode(), m_partyCode, inWarehouseCode()};
+}
+
+const DocumentKind& DocumentForm::pendingKind() const {
+    if (!m_pending.active() || m_pending.isEmpty() || m_pending.recNo() < 0) return *m_kind;
+    return kindOfNumber(m_pending.field(L(tablesOf(*m_kind).number)).asString());
 }
 
 DocTarget DocumentForm::pendingTarget() const {
-    DocTarget t{m_kind.code, LineStore::Pending};
+    const DocumentKind& k = pendingKind();
+    DocTarget t{k.code, LineStore::Pending};
     if (!m_pending.active() || m_pending.isEmpty() || m_pending.recNo() < 0) return t;
-    const EntryTables& e = tablesOf(m_kind);
+    const EntryTables& e = tablesOf(k);
     t.headerId = m_pending.field(QStringLiteral("id")).asInteger();
     t.number = m_pending.field(L(e.number)).asString();
-    t.date = m_pending.field(L(e.date)).asString().left(10);
-    t.warehouse = m_pending.field(QStringLiteral("ck_sn")).asString();
-    t.party = m_pending.field(L(e.party)).asString();
+    t.date = m_pending.field(k.pendingDate.isEmpty() ? L(e.date) : k.pendingDate).asString().left(10);
+    t.warehouse = m_pending.field(k.warehouseColumn).asString();
+    if (!k.inWarehouseColumn.isEmpty()) t.inWarehouse = m_pending.field(k.inWarehouseColumn).asString();
+    if (e.party) t.party = m_pending.field(L(e.party)).asString();
     return t;
 }
 
@@ -492,36 +527,44 @@ void DocumentForm::showEvent(QShowEvent* e) {
 }
 
 void DocumentForm::fillLists() {
-    FillEmployeeCombo(comUser, m_kind.handlerFlag);
+    FillEmployeeCombo(comUser, m_kind->handlerFlag);
     if (comUser->count() > 0) comUser->setCurrentIndex(0);
-    FillSettlementCombo(comJsfs, m_kind.settlementKind);
+    FillSettlementCombo(comJsfs, m_kind->settlementKind);
     if (cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode)
         FillCodedComboWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                             QStringLiteral("id"), OperatorWarehouseWhere());
     else
         FillCodedCombo(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                        QStringLiteral("id"));
+    if (comCkIn) {
+        // Goods may go to any warehouse; the second one is proposed.
+        FillCodedCombo(comCkIn, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                       QStringLiteral("id"));
+        comCkIn->setCurrentIndex(comCkIn->count() > 1 ? 1 : comCkIn->count() - 1);
+    }
     FillCodedCombo(comKmmc, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
                    QStringLiteral("id"));
 }
 
 void DocumentForm::applyRights() {
-    const bool add = m_kind.addGoods.allowed();
+    const bool add = m_kind->addGoods.allowed();
     btnAdd->setEnabled(add);
-    btnAddNew->setVisible(add && m_kind.addNewGoods.allowed());
-    const bool audit = m_kind.audit.allowed();
+    btnAddNew->setVisible(add && m_kind->addNewGoods.allowed());
+    const bool audit = m_kind->audit.allowed();
     btn_Check->setEnabled(audit);
     btnRChk->setEnabled(audit);
-    btn_Dele->setEnabled(m_kind.deletePending.allowed());
-    btn_Date->setEnabled(m_kind.changeDate.allowed());
+    btn_Dele->setEnabled(m_kind->deletePending.allowed());
+    btn_Date->setEnabled(m_kind->changeDate.allowed());
     btnPrin->setEnabled(!IsTrue(cs_bcqdy));
-    ShowGridColumns(cxGrid1, m_kind.lineColumns);
-    ShowGridColumns(cxGrid2, m_kind.pendingColumns);
-    ShowGridColumns(cxGrid3, m_kind.pendingLineColumns);
-    showWithCaption(tyfje, MayViewCostPrice || tablesOf(m_kind).quantityOnly);
-    showWithCaption(tsfje, MayViewCostPrice && m_kind.paidFields);
+    ShowGridColumns(cxGrid1, m_kind->lineColumns);
+    ShowGridColumns(cxGrid2, m_kind->pendingColumns);
+    ShowGridColumns(cxGrid3, m_kind->pendingLineColumns);
+    const bool money = m_kind->moneyFields;
+    showWithCaption(tyfje, (MayViewCostPrice || tablesOf(*m_kind).quantityOnly) && money);
+    showWithCaption(tsfje, MayViewCostPrice && m_kind->paidFields && money);
     comKmmc->setEnabled(IsTrue(cs_xjyh));
-    showWithCaption(tsn2, IsTrue(cs_ysdh) && m_kind.paidFields);
+    showWithCaption(comKmmc, money);
+    showWithCaption(tsn2, IsTrue(cs_ysdh) && m_kind->paidFields && money);
 }
 
 void DocumentForm::FormActivate() {
@@ -530,8 +573,13 @@ void DocumentForm::FormActivate() {
     fillLists();
     initTab();
     applyRights();
-    barcodePanel->show();
-    barcodePanel->focusEdit();
+    showBarcodePanel();
+    if (barcodePanel->isVisible()) barcodePanel->focusEdit();
+}
+
+void DocumentForm::showBarcodePanel() {
+    // Scanning adds goods: it goes with the right to add them.
+    barcodePanel->setVisible(m_kind->barcodeEntry && btnAdd->isEnabled());
 }
 
 void DocumentForm::initTab() {
@@ -540,14 +588,14 @@ void DocumentForm::initTab() {
     tnote->clear();
     tsfje->setText(QStringLiteral("0"));
     cxPage->setCurrentIndex(0);
-    setParty(GetDefaultSupplierCode(), GetDefaultSupplierName());
+    if (m_kind->hasParty()) setParty(GetDefaultSupplierCode(), GetDefaultSupplierName());
     if (cs_djrq == QLatin1String("0") || cs_djrq.isEmpty() || m_shownDate.isEmpty()) {
         m_settingDate = true;
         dateCg->setDate(os::Clock::today());
         m_settingDate = false;
     }
     m_shownDate = dateText();
-    openGridViewData(ProposeDocNo(m_kind.code, dateText()));
+    openGridViewData(ProposeDocNo(m_kind->code, dateText()));
     const QString wh = GetDefaultWarehouseName();
     const int w = comCk->findText(wh);
     comCk->setCurrentIndex(w >= 0 ? w : (comCk->count() > 0 ? 0 : -1));
@@ -556,7 +604,7 @@ void DocumentForm::initTab() {
     const int settle = cs_activatets.toInt(&ok);
     comJsfs->setCurrentIndex(ok && settle >= 0 && settle < comJsfs->count() ? settle : 0);
     resetExtras();
-    barcodePanel->show();
+    showBarcodePanel();
 }
 
 void DocumentForm::setParty(const QString& code, const QString& name) {
@@ -568,7 +616,7 @@ void DocumentForm::openGridViewData(const QString& no) {
     m_number = no;
     jsn->setText(no);
     m_lines.setConnection(MainDb());
-    m_lines.open(linesSql(tablesOf(m_kind), true), {no, CurrentOperatorName});
+    m_lines.open(linesSql(*m_kind, true), {no, CurrentOperatorName});
     showLineButtons();
     updateBottomJe();
 }
@@ -577,8 +625,19 @@ void DocumentForm::showLineButtons() {
     const bool any = hasEntryLines();
     btnModi->setVisible(any);
     btnDel->setVisible(any);
-    btnPz->setVisible(any && IsTrue(cs_cs020) && bool(m_kind.takePhotos));
+    btnPz->setVisible(any && IsTrue(cs_cs020) && bool(m_kind->takePhotos));
     btnPrin->setVisible(any && !IsTrue(cs_bcqdy));
+    if (m_kind->warehouseFollowsLines) comCk->setEnabled(!any);
+}
+
+void DocumentForm::switchKind(const DocumentKind& kind) {
+    m_kind = &kind;
+    m_dateCaption->setText(kind.dateCaption);
+    m_settingDate = true;
+    dateCg->setDate(os::Clock::today());
+    m_settingDate = false;
+    m_shownDate = dateText();
+    openGridViewData(ProposeDocNo(kind.code, dateText()));
 }
 
 void DocumentForm::reopenEntryLines(qint64 focusId) {
@@ -587,8 +646,9 @@ void DocumentForm::reopenEntryLines(qint64 focusId) {
 }
 
 void DocumentForm::updateBottomJe() {
-    const double due = EntryDue(m_kind.code, m_number);
-    if (tablesOf(m_kind).quantityOnly) {
+    if (!m_kind->moneyFields) return;
+    const double due = EntryDue(m_kind->code, m_number);
+    if (tablesOf(*m_kind).quantityOnly) {
         tyfje->setText(FormatFloat(QtyDisplayFormat(), due));
         return;
     }
@@ -610,7 +670,7 @@ void DocumentForm::dateChanged() {
     }
     if (date == m_shownDate) return;
     QString moved;
-    const Outcome o = RedateEntry(m_kind.code, m_number, date, &moved);
+    const Outcome o = RedateEntry(m_kind->code, m_number, date, &moved);
     if (!o.ok()) {
         // Nothing moved: the old date and number stay, and the user is told why.
         ShowOutcome(o);
@@ -630,7 +690,7 @@ bool DocumentForm::editCheck(ui::DataGrid* g, int row, const QString& field, QVa
     db::Query* q = pending ? &m_pendingLines : &m_lines;
     q->moveTo(row);
     const qint64 id = q->field(QStringLiteral("id")).asInteger();
-    const QString suffix = field.mid(QString::fromLatin1(tablesOf(m_kind).prefix).size());
+    const QString suffix = field.mid(QString::fromLatin1(tablesOf(*m_kind).prefix).size());
     const QString text = value.toString();
     // The service writes the line; the grid is read again once the edit ends.
     QTimer::singleShot(0, this, [this, id, suffix, text, pending] {
@@ -649,7 +709,7 @@ void DocumentForm::setChange(const QString& value, const QString& field, bool pe
     if (!q->active() || q->isEmpty()) return;
     const qint64 id = q->field(QStringLiteral("id")).asInteger();
     QString no = m_number;
-    const Outcome o = EditLineField(m_kind.code, pending ? LineStore::Pending : LineStore::Entry, id, field, value,
+    const Outcome o = EditLineField(m_kind->code, pending ? LineStore::Pending : LineStore::Entry, id, field, value,
                                     pending ? nullptr : &no, dateText());
     if (!o.ok()) ShowOutcome(o);
     if (pending) {
@@ -662,27 +722,27 @@ void DocumentForm::setChange(const QString& value, const QString& field, bool pe
 }
 
 void DocumentForm::btnAddClick() {
-    if (!btnAdd->isEnabled() || !m_kind.pickGoods) return;
+    if (!btnAdd->isEnabled() || !m_kind->pickGoods) return;
     DocTarget t = entryTarget();
-    m_kind.pickGoods(t);
+    m_kind->pickGoods(t);
     openGridViewData(t.number);
     comUser->setFocus();
 }
 
 void DocumentForm::btnAddNewClick() {
     if (!btnAddNew->isVisible() || !btnAdd->isEnabled()) return;
-    const QString goods = AddNewGoods(m_kind);
-    if (goods.isEmpty() || !m_kind.editLine) return;
+    const QString goods = AddNewGoods(*m_kind);
+    if (goods.isEmpty() || !m_kind->editLine) return;
     DocTarget t = entryTarget();
-    m_kind.editLine(t, LineEditMode::NewGoods, 0, goods);
+    m_kind->editLine(t, LineEditMode::NewGoods, 0, goods);
     openGridViewData(t.number);
 }
 
 void DocumentForm::btnModiClick() {
     const qint64 id = focusedLineId(cxGrid1, &m_lines);
-    if (id == 0 || !m_kind.editLine) return;
+    if (id == 0 || !m_kind->editLine) return;
     DocTarget t = entryTarget();
-    m_kind.editLine(t, LineEditMode::EditLine, id, m_lines.field(QStringLiteral("g_sn")).asString());
+    m_kind->editLine(t, LineEditMode::EditLine, id, m_lines.field(QStringLiteral("g_sn")).asString());
     reopenEntryLines(id);
 }
 
@@ -690,17 +750,17 @@ void DocumentForm::btnDelClick() {
     const qint64 id = focusedLineId(cxGrid1, &m_lines);
     if (id == 0) return;
     if (!ui::Ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
-    const Outcome o = DeleteEntryLine(m_kind.code, id);
+    const Outcome o = DeleteEntryLine(m_kind->code, id);
     if (!o.ok()) ShowOutcome(o);
     openGridViewData(m_number);
 }
 
 void DocumentForm::scanBarcode(const QString& code) {
-    QString no = m_number;
-    const ScanResult r =
-        m_kind.scanLine
-            ? m_kind.scanLine(code, warehouseCode(), &no, dateText())
-            : ScanBarcode(m_kind.code, &no, dateText(), code, m_kind.oneLinePerGoods || barcodePanel->refuseDuplicates());
+    DocTarget t = entryTarget();
+    const bool refuseDuplicate = m_kind->oneLinePerGoods || barcodePanel->refuseDuplicates();
+    const ScanResult r = m_kind->scanLine ? m_kind->scanLine(t, code, refuseDuplicate)
+                                          : ScanBarcode(m_kind->code, &t.number, dateText(), code, refuseDuplicate);
+    const QString no = t.number;
     if (!r.outcome.ok()) {
         ShowOutcome(r.outcome);
         if (r.outcome.text().startsWith(QStringLiteral("该商品已添加"))) barcodePanel->clear();
@@ -714,8 +774,8 @@ void DocumentForm::scanBarcode(const QString& code) {
 }
 
 void DocumentForm::btnPzClick() {
-    if (!hasEntryLines() || !m_kind.takePhotos) return;
-    m_kind.takePhotos(m_number);
+    if (!hasEntryLines() || !m_kind->takePhotos) return;
+    m_kind->takePhotos(m_number);
 }
 
 QMap<QString, QString> DocumentForm::entryPrintVariables() const {
@@ -739,12 +799,13 @@ QMap<QString, QString> DocumentForm::entryPrintVariables() const {
     v[QStringLiteral("xxsf")] = amountText(paidAmount());
     v[QStringLiteral("yf")] = MoneyToChineseUpper(FormatFloat(QStringLiteral("0.00"), db::toNumber(tyfje->text())));
     v[QStringLiteral("sf")] = MoneyToChineseUpper(FormatFloat(QStringLiteral("0.00"), paidAmount()));
+    if (!m_kind->hasParty()) return v;
     const db::ResultSet party = MainDb()->select(
         QStringLiteral("select %1, %2, %3 from %4 where %5=? order by id limit 1")
-            .arg(m_kind.partyKey.left(m_kind.partyKey.indexOf(QLatin1Char('_'))) + QStringLiteral("_lxr"),
-                 m_kind.partyKey.left(m_kind.partyKey.indexOf(QLatin1Char('_'))) + QStringLiteral("_tele"),
-                 m_kind.partyKey.left(m_kind.partyKey.indexOf(QLatin1Char('_'))) + QStringLiteral("_address"),
-                 m_kind.partyTable, m_kind.partyKey),
+            .arg(m_kind->partyKey.left(m_kind->partyKey.indexOf(QLatin1Char('_'))) + QStringLiteral("_lxr"),
+                 m_kind->partyKey.left(m_kind->partyKey.indexOf(QLatin1Char('_'))) + QStringLiteral("_tele"),
+                 m_kind->partyKey.left(m_kind->partyKey.indexOf(QLatin1Char('_'))) + QStringLiteral("_address"),
+                 m_kind->partyTable, m_kind->partyKey),
         {m_partyCode});
     const QVector<QVariant> row = party.rows.isEmpty() ? QVector<QVariant>(3) : party.rows.front();
     v[QStringLiteral("ghsLxr")] = db::valueText(row.value(0));
@@ -755,7 +816,11 @@ QMap<QString, QString> DocumentForm::entryPrintVariables() const {
 
 void DocumentForm::printEntry(bool preview) {
     if (!hasEntryLines() || IsTrue(cs_bcqdy)) return;
-    PrintDocument(m_kind, m_number, preview ? PrintOutput::Preview : PrintOutput::PrinterDialog,
+    if (comCkIn && comCkIn->currentText() == comCk->currentText()) {
+        ui::Info(m_kind->texts.sameWarehouse);
+        return;
+    }
+    PrintDocument(*m_kind, m_number, preview ? PrintOutput::Preview : PrintOutput::PrinterDialog,
                   entryPrintVariables());
     showLineButtons();
 }
@@ -765,11 +830,11 @@ void DocumentForm::printEntry(bool preview) {
 bool DocumentForm::btnOKClick() {
     if (!btnOK->isEnabled()) return false;
     if (!hasEntryLines()) {
-        ui::Info(m_kind.texts.noLines);
+        ui::Info(m_kind->texts.noLines);
         return false;
     }
-    if (tghs->text().trimmed().isEmpty()) {
-        ui::Info(QStringLiteral("请选择") + m_kind.partyCaption + QStringLiteral("！"));
+    if (m_kind->hasParty() && tghs->text().trimmed().isEmpty()) {
+        ui::Info(QStringLiteral("请选择") + m_kind->partyCaption + QStringLiteral("！"));
         tghs->setFocus();
         return false;
     }
@@ -778,13 +843,21 @@ bool DocumentForm::btnOKClick() {
         return false;
     }
     if (comCk->currentText().isEmpty()) {
-        ui::Info(QStringLiteral("请选择仓库！"));
+        ui::Info(m_kind->texts.noWarehouse);
+        return false;
+    }
+    if (comCkIn && comCkIn->currentText().isEmpty()) {
+        ui::Info(m_kind->texts.noInWarehouse);
+        return false;
+    }
+    if (comCkIn && comCkIn->currentText() == comCk->currentText()) {
+        ui::Info(m_kind->texts.sameWarehouse);
         return false;
     }
     if (!FieldsAreNumbers({tsfje}, QStringLiteral("实付金额必须是数字！"))) return false;
     if (!checkExtras()) return false;
-    const bool auditNow = cs_shdj != QLatin1String("0") && cs_shdj != QLatin1String("False");
-    if (!ui::Ask(auditNow ? m_kind.texts.saveAuditQuestion : m_kind.texts.saveQuestion)) return false;
+    const bool auditNow = AuditsAtSave();
+    if (!ui::Ask(auditNow ? m_kind->texts.saveAuditQuestion : m_kind->texts.saveQuestion)) return false;
     btnOK->setEnabled(false);
     const SaveResult r = saveEntry();
     btnOK->setEnabled(true);
@@ -807,7 +880,7 @@ bool DocumentForm::closeAllowed() {
         // A save that did not go through keeps the window and its entry.
         return btnOKClick();
     case ui::IDNO: {
-        const Outcome o = DiscardEntryLines(m_kind.code, m_number);
+        const Outcome o = DiscardEntryLines(m_kind->code, m_number);
         if (!o.ok()) ShowOutcome(o);
         return true;
     }
@@ -887,16 +960,19 @@ void DocumentForm::selectPending(qint64 headerId) {
 void DocumentForm::setShspList() {
     const DocTarget t = pendingTarget();
     const bool any = t.headerId > 0;
-    btnTab2Add->setEnabled(any && m_kind.addPendingGoods.allowed());
+    const DocumentKind& k = pendingKind();
+    btnTab2Add->setEnabled(any && k.addPendingGoods.allowed());
     btnTab2Modi->setEnabled(any);
-    btnTab2Dele->setEnabled(any && m_kind.deletePending.allowed());
+    btnTab2Dele->setEnabled(any && k.deletePending.allowed());
     if (!any) {
         m_pendingLines.close();
         lblShGhs->clear();
         return;
     }
-    lblShGhs->setText(m_kind.partyCaption + QStringLiteral("：") +
-                      m_pending.field(m_kind.partyName).asString());
+    if (k.hasParty())
+        lblShGhs->setText(k.partyCaption + QStringLiteral("：") + m_pending.field(k.partyName).asString());
+    else
+        lblShGhs->setText(QStringLiteral("单号：") + t.number);
     reopenPendingLines();
 }
 
@@ -904,7 +980,7 @@ void DocumentForm::reopenPendingLines(qint64 focusId) {
     const DocTarget t = pendingTarget();
     if (t.headerId == 0) return;
     m_pendingLines.setConnection(MainDb());
-    m_pendingLines.open(linesSql(tablesOf(m_kind), false), {t.number});
+    m_pendingLines.open(linesSql(kindOfNumber(t.number), false), {t.number});
     if (focusId > 0 && m_pendingLines.locate(QStringLiteral("id"), focusId))
         cxGrid3->setCurrentRow(m_pendingLines.recNo());
 }
@@ -912,7 +988,7 @@ void DocumentForm::reopenPendingLines(qint64 focusId) {
 void DocumentForm::updateCheckShdjYfje() {
     const DocTarget t = pendingTarget();
     if (t.headerId == 0) return;
-    const Outcome o = UpdatePendingTotals(m_kind.code, t.headerId);
+    const Outcome o = UpdatePendingTotals(t.kind, t.headerId);
     if (!o.ok()) ShowOutcome(o);
     btnSearch2Click();
     selectPending(t.headerId);
@@ -921,37 +997,41 @@ void DocumentForm::updateCheckShdjYfje() {
 void DocumentForm::btn_ChaKanClick() {
     const DocTarget t = pendingTarget();
     if (t.headerId == 0) return;
-    PrintDocument(m_kind, t.number, PrintOutput::Preview);
+    PrintDocument(pendingKind(), t.number, PrintOutput::Preview);
 }
 
 void DocumentForm::btnRChkClick() {
     const DocTarget t = pendingTarget();
-    if (t.headerId == 0 || !btnRChk->isEnabled() || !m_kind.confirmAudit) return;
+    const DocumentKind& k = pendingKind();
+    if (t.headerId == 0 || !btnRChk->isEnabled() || !k.confirmAudit) return;
     const QString allowed = CheckAuditAllowed(t.number, t.date);
     if (allowed != QLatin1String("ok")) {
         ui::Info(allowed);
         return;
     }
-    m_kind.confirmAudit(t);
+    k.confirmAudit(t);
     btnSearch2Click();
 }
 
 void DocumentForm::btn_CheckClick() {
-    if (!m_pending.active() || m_pending.isEmpty() || !btn_Check->isEnabled() || !m_kind.auditSaved) return;
+    if (!m_pending.active() || m_pending.isEmpty() || !btn_Check->isEnabled() || !m_kind->auditSaved) return;
     if (!ui::Ask(QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
         return;
-    const EntryTables& e = tablesOf(m_kind);
+    const EntryTables& e = tablesOf(*m_kind);
+    const QString dateColumn = m_kind->pendingDate.isEmpty() ? L(e.date) : m_kind->pendingDate;
     QVector<QPair<qint64, QStringList>> docs;
     for (int r = 0; r < m_pending.recordCount(); ++r)
         docs.append({m_pending.value(r, QStringLiteral("id")).toLongLong(),
-                     {db::valueText(m_pending.value(r, L(e.number))), db::valueText(m_pending.value(r, L(e.date)))}});
+                     {db::valueText(m_pending.value(r, L(e.number))), db::valueText(m_pending.value(r, dateColumn))}});
     for (const auto& [id, d] : docs) {
-        const QString allowed = CheckAuditAllowed(d[0], d[1]);
+        const QString allowed = CheckAuditAllowed(d[0], d[1].left(10));
         if (allowed != QLatin1String("ok")) {
             ui::Info(allowed);
             continue;
         }
-        const Outcome o = m_kind.auditSaved(id);
+        const DocumentKind& k = kindOfNumber(d[0]);
+        if (!k.auditSaved) continue;
+        const Outcome o = k.auditSaved(id);
         if (!o.ok()) ShowOutcome(o);
     }
     btnSearch2Click();
@@ -961,7 +1041,8 @@ void DocumentForm::btn_DeleClick() {
     const DocTarget t = pendingTarget();
     if (t.headerId == 0 || !btn_Dele->isEnabled()) return;
     if (ui::Ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
-        const Outcome o = DeletePendingDocument(m_kind.code, t.headerId);
+        const DocumentKind& k = pendingKind();
+        const Outcome o = k.deleteDocument ? k.deleteDocument(t) : DeletePendingDocument(t.kind, t.headerId);
         if (!o.ok()) ShowOutcome(o);
     }
     btnSearch2Click();
@@ -969,16 +1050,17 @@ void DocumentForm::btn_DeleClick() {
 
 void DocumentForm::btn_DateClick() {
     DocTarget t = pendingTarget();
-    if (t.headerId == 0 || !btn_Date->isEnabled() || !m_kind.changeHeader) return;
-    if (!m_kind.changeHeader(t)) return;
+    const DocumentKind& k = pendingKind();
+    if (t.headerId == 0 || !btn_Date->isEnabled() || !k.changeHeader) return;
+    if (!k.changeHeader(t)) return;
     btnSearch2Click();
     selectPending(t.headerId);
     // The entry page gets a fresh number for its date.
-    const QString fresh = ProposeDocNo(m_kind.code, dateText());
+    const QString fresh = ProposeDocNo(m_kind->code, dateText());
     if (!hasEntryLines()) openGridViewData(fresh);
 }
 
-void DocumentForm::btn_ExportClick(const QString& given) { exportGrid(cxGrid2, m_kind.pendingTab, given); }
+void DocumentForm::btn_ExportClick(const QString& given) { exportGrid(cxGrid2, m_kind->pendingTab, given); }
 
 void DocumentForm::exportGrid(ui::DataGrid* grid, const QString& name, const QString& given) {
     if (!grid->query() || !grid->query()->active() || grid->query()->isEmpty()) return;
@@ -996,29 +1078,34 @@ void DocumentForm::exportGrid(ui::DataGrid* grid, const QString& name, const QSt
 
 void DocumentForm::btn_PrinClick() {
     if (!m_pending.active() || m_pending.isEmpty()) return;
-    PrintGridList(cxGrid2, m_kind.texts.listReportTitle, this);
+    PrintGridList(cxGrid2, m_kind->texts.listReportTitle, this);
 }
 
 void DocumentForm::btn_LxdyClick() {
     if (!m_pending.active() || m_pending.isEmpty()) return;
     if (!ui::Ask(QStringLiteral("您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？"))) return;
-    const EntryTables& e = tablesOf(m_kind);
+    const EntryTables& e = tablesOf(*m_kind);
     QStringList numbers;
     for (int r = 0; r < m_pending.recordCount(); ++r) numbers << db::valueText(m_pending.value(r, L(e.number)));
-    PrintDocuments(m_kind, numbers);
+    // A list of two kinds prints each kind's documents on its own template.
+    QMap<const DocumentKind*, QStringList> byKind;
+    for (const QString& n : numbers) byKind[&kindOfNumber(n)] << n;
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) PrintDocuments(*it.key(), it.value());
 }
 
 void DocumentForm::btnTab2AddClick() {
     DocTarget t = pendingTarget();
-    if (t.headerId == 0 || !btnTab2Add->isEnabled() || !m_kind.pickGoods) return;
-    if (m_kind.pickGoods(t)) updateCheckShdjYfje();
+    const DocumentKind& k = pendingKind();
+    if (t.headerId == 0 || !btnTab2Add->isEnabled() || !k.pickGoods) return;
+    if (k.pickGoods(t)) updateCheckShdjYfje();
 }
 
 void DocumentForm::btnTab2ModiClick() {
     DocTarget t = pendingTarget();
     const qint64 id = focusedLineId(cxGrid3, &m_pendingLines);
-    if (t.headerId == 0 || id == 0 || !m_kind.editLine) return;
-    if (m_kind.editLine(t, LineEditMode::EditLine, id, m_pendingLines.field(QStringLiteral("g_sn")).asString()))
+    const DocumentKind& k = pendingKind();
+    if (t.headerId == 0 || id == 0 || !k.editLine) return;
+    if (k.editLine(t, LineEditMode::EditLine, id, m_pendingLines.field(QStringLiteral("g_sn")).asString()))
         updateCheckShdjYfje();
     reopenPendingLines(id);
 }
@@ -1029,7 +1116,7 @@ void DocumentForm::btnTab2DeleClick() {
     if (t.headerId == 0 || id == 0 || !btnTab2Dele->isEnabled()) return;
     if (!ui::Ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
     bool gone = false;
-    const Outcome o = DeletePendingLine(m_kind.code, t.headerId, id, &gone);
+    const Outcome o = DeletePendingLine(t.kind, t.headerId, id, &gone);
     if (!o.ok()) ShowOutcome(o);
     if (gone) btnSearch2Click();
     else updateCheckShdjYfje();

@@ -50,10 +50,13 @@ namespace documents {
 
 class BarcodePanel;
 
+// Whether a saved document is audited at once (cs_shdj neither "0" nor "False").
+bool AuditsAtSave();
+
 class DocumentForm : public ui::BaseDialog {
     Q_OBJECT
 public:
-    const DocumentKind& kind() const { return m_kind; }
+    const DocumentKind& kind() const { return *m_kind; }
 
     // A pending list's conditions, appended as " and ...": with operators
     // bound to warehouses (cs_cgyh) the operator's warehouses only (c. is the
@@ -73,6 +76,7 @@ public:
     QLineEdit* tghs = nullptr;  // party
     QPushButton* btnGhs = nullptr;
     QComboBox* comCk = nullptr;
+    QComboBox* comCkIn = nullptr;  // the second warehouse (kinds with inWarehouseCaption only)
     QComboBox* comUser = nullptr;
     QPushButton* btnUser = nullptr;
     QComboBox* comJsfs = nullptr;
@@ -117,6 +121,7 @@ public:
     QString dateText() const;
     QString partyCode() const { return m_partyCode; }
     QString warehouseCode() const;
+    QString inWarehouseCode() const;
     QString handlerCode() const;
     DocTarget entryTarget() const;
     // The selected pending document (headerId 0 when the list is empty).
@@ -178,6 +183,16 @@ protected:
     // reset for each new entry.
     QGridLayout* bottomGrid() const { return m_bottom; }
     static constexpr int extrasRow() { return 2; }
+    // A window of two kinds (loss and overflow) changes the kind of its entry:
+    // the date caption, today's date, a number of the kind, its lines.
+    void switchKind(const DocumentKind& kind);
+    // The kind of a saved document by its number (the pending page's
+    // actions); the window's kind unless the window lists two kinds.
+    virtual const DocumentKind& kindOfNumber(const QString& number) const {
+        Q_UNUSED(number)
+        return *m_kind;
+    }
+    const DocumentKind& pendingKind() const;
     virtual void resetExtras() {}
     // Saves the entry (the kind's service); the result's notice is told.
     struct SaveResult {
@@ -228,8 +243,10 @@ private:
     bool hasEntryLines() const;
     void fillLists();
     void applyRights();
+    void showBarcodePanel();
 
-    const DocumentKind& m_kind;
+    const DocumentKind* m_kind;
+    QLabel* m_dateCaption = nullptr;
     db::Query m_lines;
     db::Query m_pending;
     db::Query m_pendingLines;

@@ -34,6 +34,7 @@ struct DocTarget {
     qint64 headerId = 0;
     QString warehouse;
     QString party;
+    QString inWarehouse;  // a transfer's in-warehouse ("" for kinds with one warehouse)
 };
 
 // What the line editor is opened for: a line of a goods just created
@@ -65,11 +66,13 @@ struct Column {
     Shown shown = Shown::Always;
     QString edits = {};  // line field this column edits in place ("dj", "sl", "tax", "taxdj", "dzl")
     ui::Summary footer = ui::Summary::None;
+    std::function<bool()> when = {};  // a kind's own rule for showing the column (in place of `shown`)
 };
 using Columns = QVector<Column>;
 
 // Whether the column is shown under the loaded settings and rights.
 bool IsShown(Shown s);
+bool IsShown(const Column& c);
 
 // Gives a grid the columns (formats, footers, in-place edits) and reads it
 // whole (the document grids are short).
@@ -97,6 +100,9 @@ struct Texts {
     QString dueCaption = QStringLiteral("应付金额：");        // the entry's total
     QString addCaption = QStringLiteral("老商品添加(F2)");    // the entry's goods button
     QString noLines = QStringLiteral("单据中没有业务发生，不能保存！");  // saving an empty entry
+    QString noWarehouse = QStringLiteral("请选择仓库！");                 // saving without the warehouse
+    QString noInWarehouse = QStringLiteral("请选择调入仓库！");           // ... without the second warehouse
+    QString sameWarehouse = QStringLiteral("调出仓库与调入仓库不能相同！");  // both warehouses alike
 };
 
 struct DocumentKind {
@@ -116,6 +122,28 @@ struct DocumentKind {
     bool paidFields = true;      // the entry has a paid amount and the party's own number
     bool oneLinePerGoods = false;  // a scanned goods already on the document is refused
     QString settlementKind = QStringLiteral("cg");
+
+    // Stock documents without a trading partner. An empty partyTable makes a
+    // kind without a party: no party box, filter, check or print lookup. A
+    // non-empty inWarehouseCaption adds a second warehouse (a transfer's
+    // in-warehouse, every warehouse listed, the second one proposed); the
+    // save refuses it empty or equal to the first. warehouseColumn and
+    // inWarehouseColumn name them in the pending list's rows. Without
+    // moneyFields the entry has no amount due, paid amount, settlement,
+    // account or party's number. warehouseFollowsLines locks the warehouse
+    // while the entry has lines (its lines took their batches from it).
+    // lineGoods are the goods' columns the lines grids read beside the
+    // lines' own; pendingDate the pending list's date column when it is not
+    // the header's (a list of two kinds).
+    QString inWarehouseCaption;
+    QString warehouseColumn = QStringLiteral("ck_sn");
+    QString inWarehouseColumn;
+    bool moneyFields = true;
+    bool warehouseFollowsLines = false;
+    bool barcodeEntry = true;  // the entry's barcode panel (shown with the right to add goods)
+    QString lineGoods = QStringLiteral("g.g_name, g.g_jm, g.gg_name, g.color_name, g.g_sccs, g.g_kc, g.g_bz, g.g_bzq");
+    QString pendingDate;
+    bool hasParty() const { return !partyTable.isEmpty(); }
 
     // Printing: the variables' kind (SetDocumentPrintVariables), the lines'
     // code (BuildPrintLinesSql), the template by the operator's rights, the
@@ -155,11 +183,12 @@ struct DocumentKind {
     std::function<bool(const DocTarget& target)> confirmAudit;
     std::function<bool(DocTarget& target)> changeHeader;  // the new number in target.number
     std::function<void(const QString& docNo)> takePhotos;  // empty without photographs
-    // The kind's own barcode entry on the entry page (the code, the entry's
-    // warehouse, its number to settle and its date); empty: the goods'
-    // barcodes (ScanBarcode).
-    std::function<ScanResult(const QString& code, const QString& warehouse, QString* no, const QString& date)>
-        scanLine;
+    // The kind's own barcode entry on the entry page: a scanned code put on
+    // the entry (target.number comes back settled; the warehouse and date
+    // are the target's); empty: the goods' barcodes (ScanBarcode).
+    std::function<ScanResult(DocTarget& target, const QString& code, bool refuseDuplicate)> scanLine;
+    // Deleting a pending document; empty: DeletePendingDocument.
+    std::function<Outcome(const DocTarget& target)> deleteDocument;
 };
 
 }  // namespace documents

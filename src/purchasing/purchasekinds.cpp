@@ -376,8 +376,8 @@ DocumentKind goodsReceipt() {
         if (!o.ok()) ShowOutcome(o);
         return o.ok();
     };
-    k.scanLine = [](const QString& code, const QString& warehouse, QString* no, const QString& date) {
-        return ScanReceiptBarcode(code, warehouse, no, date);
+    k.scanLine = [](DocTarget& t, const QString& code, bool) {
+        return ScanReceiptBarcode(code, t.warehouse, &t.number, t.date);
     };
     return k;
 }

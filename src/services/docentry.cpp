@@ -135,6 +135,12 @@ const EntryTables* EntryTablesOf(const QString& code) {
          "cp_sfje", "cp_jsfs", "ghs_sn", nullptr, "采购计划单", true},
         {"RK", "jxc_rkd", "jxc_rksp", "gl_djh", "rk_rq", "rk_status", "rk_", nullptr, false, "rk_zsl", nullptr,
          nullptr, "ghs_sn", nullptr, "商品入库单", false, true},
+        {"DB", "jxc_kcdbd", "jxc_dbsp", "gl_djh", "db_dbrq", "db_status", "db_", nullptr, false, nullptr, nullptr,
+         nullptr, nullptr, nullptr, "库存调拨单", false, false, true},
+        {"BS", "jxc_bsd", "jxc_bssp", "gl_djh", "bs_bsrq", "bs_status", "bs_", "bs_note", false, nullptr, nullptr,
+         nullptr, nullptr, nullptr, "商品报损单", false, false, true},
+        {"BY", "jxc_byd", "jxc_bysp", "gl_djh", "by_byrq", "by_status", "by_", "by_note", false, nullptr, nullptr,
+         nullptr, nullptr, nullptr, "商品报溢单", false, false, true},
     };
     for (const EntryTables& k : kKinds)
         if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0) return &k;
@@ -373,6 +379,7 @@ Outcome UpdatePendingTotals(const QString& kind, qint64 headerId) {
                  {no, headerId});
             return;
         }
+        if (!t.due) return;  // a stock document keeps no totals in its header
         const QString sum = QStringLiteral("select coalesce(sum(%1zje),0) from %2 where %3=?")
                                 .arg(L(t.prefix), L(t.lines), L(t.number));
         const double due = DocumentAmount(ScalarNum(sum + QStringLiteral(" and coalesce(g_sn,'')<>?"), {no, kNoGoods}));

@@ -48,8 +48,15 @@ struct EntryTables {
     // (ReadLine, EditLineField, StoreLine, CopyStagedLines, ScanBarcode)
     // are not for them.
     bool quantityOnly = false;
+    // A stock document's lines (transfer, loss, overflow): quantity, price
+    // and amount of the kind's own, not the purchase line record; the header
+    // has no party, amounts or settlement (due, paid, settlement and party
+    // are nullptr) and its pending totals are not stored. The value routines
+    // of the price lines are not for them either.
+    bool stockLines = false;
 };
-// CJ, CD, CT, CP and RK; nullptr for any other code.
+// CJ, CD, CT, CP, RK and the stock documents DB, BS and BY; nullptr for any
+// other code.
 const EntryTables* EntryTablesOf(const QString& code);
 
 // Where a line lives: the document being entered (the operator's lines of

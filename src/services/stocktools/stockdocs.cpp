@@ -2,6 +2,10 @@
 
 #include "services/context.h"
 #include "services/docentry.h"
+#include "services/docsave.h"
+#include "services/formats.h"
+#include "services/lookups.h"
+#include "services/posting.h"
 #include "services/posting_internal.h"
 #include "services/posting_sql.h"
 #include "services/stockledger.h"
@@ -43,6 +47,26 @@ const PendingKind kPending[] = {
     {"CF", "jxc_cfd", "jxc_cfsp", 5, "您没有商品拆分捆绑的权限，不能删除单据！", "删除商品拆分单："},
     {"KB", "jxc_kbd", "jxc_kbsp", 5, "您没有商品拆分捆绑的权限，不能删除单据！", "删除商品捆绑单："},
 };
+
+// The tables and texts of a stock document saved through SaveStockEntry.
+struct EntryKind {
+    const char* code;
+    const char* lines;
+    const char* prefix;      // line value columns: "db_"
+    const char* dateColumn;  // header's date column
+    const char* noteColumn;  // header's note column
+    const char* name;        // in the log line: "库存调拨单"
+};
+const EntryKind kEntries[] = {
+    {"DB", "jxc_dbsp", "db_", "db_dbrq", "db_note", "库存调拨单"},
+    {"BS", "jxc_bssp", "bs_", "bs_bsrq", "bs_note", "商品报损单"},
+    {"BY", "jxc_bysp", "by_", "by_byrq", "by_note", "商品报溢单"},
+};
+const EntryKind& entryKind(const QString& kind) {
+    for (const EntryKind& k : kEntries)
+        if (kind.left(2).compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0) return k;
+    throw db::Error(QStringLiteral("No stock document kind \"%1\"").arg(kind));
+}
 
 }  // namespace
 
@@ -215,6 +239,114 @@ Outcome BarcodeLine(const QString& kind, const QString& code, const QString& war
     } catch (const std::exception& e) {
         return Outcome::failed(QString::fromUtf8(e.what()));
     }
+}
+
+qint64 InsertStockLine(const QString& kind, const QString& no, const StagedLine& l) {
+    const EntryKind& k = entryKind(kind);
+    if (QLatin1String(k.code) == QLatin1String("DB")) {
+        posting::Exec(QStringLiteral("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, "
+                                     "g_sptm, a_name, t_ph, t_scrq, t_yxq) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                      {no, l.goods, l.qty, l.price, l.salePrice, TransferAmount(l.qty, l.price, l.salePrice), l.baseQty,
+                       l.unit, l.barcode, CurrentOperatorName, l.batch, l.production, l.expiry});
+    } else {
+        const QString p = QString::fromLatin1(k.prefix);
+        posting::Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2sl, %2dj, %2zje, a_name, t_ph, t_scrq, t_yxq) "
+                                     "values (?,?,?,?,?,?,?,?,?)")
+                          .arg(QString::fromLatin1(k.lines), p),
+                      {no, l.goods, l.qty, l.price, RoundToDecimals(l.qty * l.price, posting::AmountDec()),
+                       CurrentOperatorName, l.batch, l.production, l.expiry});
+    }
+    return posting::LastInsertId();
+}
+
+ScanResult PutScannedStockLine(const QString& kind, QString* entryNo, const QString& date, const StagedLine& l,
+                               bool refuseDuplicate) {
+    ScanResult r;
+    const EntryKind& k = entryKind(kind);
+    const QString lines = QString::fromLatin1(k.lines);
+    const bool transfer = QLatin1String(k.code) == QLatin1String("DB");
+    r.outcome = WriteEntryLines(QString::fromLatin1(k.code), entryNo, date, [&](const QString& no) {
+        if (refuseDuplicate &&
+            posting::Scalar(QStringLiteral("select 1 from %1 where gl_djh=? and g_sn=? limit 1").arg(lines), {no, l.goods})
+                .isValid())
+            throw posting::Refused(Outcome::refused(
+                QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"), Outcome::Icon::Information));
+        if (IsTrue(cs_possk)) {
+            // One unit more on the operator's line of the same goods (and, for a transfer, the same code).
+            const Rows same = posting::Sel(
+                QStringLiteral("select id, %1sl sl, %1dj dj%2 from %3 where gl_djh=? and g_sn=? and coalesce(a_name,'')=?%4 "
+                               "order by id limit 1")
+                    .arg(QString::fromLatin1(k.prefix), transfer ? QStringLiteral(", db_sj sj") : QString(), lines,
+                         transfer ? QStringLiteral(" and coalesce(g_sptm,'')=?") : QString()),
+                transfer ? QVariantList{no, l.goods, CurrentOperatorName, l.barcode}
+                         : QVariantList{no, l.goods, CurrentOperatorName});
+            if (!same.empty()) {
+                const double qty = same.d(0, "sl") + 1;
+                r.lineId = same.i(0, "id");
+                r.increased = true;
+                if (transfer)
+                    posting::Exec(QStringLiteral("update jxc_dbsp set db_sl=?, db_zsl=coalesce(db_zsl,0)+?, db_zje=? where id=?"),
+                                  {qty, l.baseQty, TransferAmount(qty, same.d(0, "dj"), same.d(0, "sj")), r.lineId});
+                else
+                    posting::Exec(QStringLiteral("update %1 set %2sl=?, %2zje=? where id=?").arg(lines, QString::fromLatin1(k.prefix)),
+                                  {qty, RoundToDecimals(qty * same.d(0, "dj"), posting::AmountDec()), r.lineId});
+                return;
+            }
+        }
+        r.lineId = InsertStockLine(kind, no, l);
+    });
+    if (!r.outcome.ok()) r.lineId = 0;
+    return r;
+}
+
+StockEntrySave SaveStockEntry(const QString& kind, const StockEntryHeader& h, bool auditNow) {
+    StockEntrySave r;
+    const EntryKind& k = entryKind(kind);
+    const QString code = QString::fromLatin1(k.code);
+    const bool transfer = code == QLatin1String("DB");
+    const QString status = QString::fromLatin1(posting::DocTableOf(code)->status);
+    int lineCount = 0;
+    r.outcome = posting::RunAtomically([&] {
+        if (transfer && h.warehouse == h.inWarehouse)
+            throw posting::Refused(Outcome::refused(QStringLiteral("调出仓库与调入仓库不能相同！"), Outcome::Icon::Information));
+        const QString no = SettleDocNo(code, h.proposedNo, h.date);
+        lineCount = int(posting::ScalarNum(
+            QStringLiteral("select count(*) from %1 where gl_djh=? and coalesce(a_name,'')=?").arg(QString::fromLatin1(k.lines)),
+            {no, CurrentOperatorName}));
+        if (lineCount == 0)
+            throw posting::Refused(Outcome::refused(QStringLiteral("单据中没有业务发生，不能保存！"), Outcome::Icon::Information));
+        HeaderValues v;
+        if (transfer) {
+            v = {{QStringLiteral("ck_out"), h.warehouse}, {QStringLiteral("ck_in"), h.inWarehouse}};
+        } else {
+            v = {{QStringLiteral("ck_sn"), h.warehouse}};
+        }
+        const QString note = transfer ? SanitizeName(h.note) : h.note.trimmed();
+        const posting::DocTable& d = *posting::DocTableOf(code);
+        v << qMakePair(QString::fromLatin1(k.dateColumn), QVariant(h.date))
+          << qMakePair(QStringLiteral("u_sn"), QVariant(h.handler))
+          << qMakePair(QString::fromLatin1(k.noteColumn), QVariant(note)) << qMakePair(status, QVariant(0))
+          << qMakePair(QString::fromLatin1(d.checker), QVariant(QString()))
+          << qMakePair(QString::fromLatin1(d.chkrq), QVariant(QString()));
+        const SavedDocument saved = SaveDocumentHeader(code, no, h.date, v);
+        r.id = saved.id;
+        r.number = saved.number;
+        if (!auditNow)
+            WriteLog(QStringLiteral("增加未审核") + QString::fromUtf8(k.name) + saved.number + QStringLiteral("，共") +
+                     QString::number(lineCount) + QStringLiteral("种商品"));
+    });
+    if (!r.outcome.ok() || !auditNow) return r;
+    const QString allowed = CheckAuditAllowed(r.number, h.date);
+    if (allowed != QLatin1String("ok")) {
+        r.notice = allowed;
+        return r;
+    }
+    const Outcome audit = transfer                     ? AuditTransfer(r.id)
+                          : code == QLatin1String("BS") ? AuditLoss(r.id)
+                                                        : AuditOverflow(r.id);
+    if (audit.ok()) r.audited = true;
+    else r.notice = audit.text();
+    return r;
 }
 
 }  // namespace stock

@@ -3,6 +3,7 @@
 // summary, and the values a quick add or a barcode stages for a goods item.
 #pragma once
 
+#include "services/docentry.h"
 #include "services/outcome.h"
 #include "services/stocktools/stockcommon.h"
 
@@ -81,5 +82,46 @@ double TransferAmount(double qty, double price, double salePrice);
 QString BatchShortRefusal(const QString& kind, const StagedLine& l, double baseQty);
 [[nodiscard]] Outcome BarcodeLine(const QString& kind, const QString& code, const QString& warehouse,
                                   const QString& date, StagedLine* out);
+
+// ------------------------------------------------------------ entry
+// Writes a staged line as a line of the kind's document under `no`, owned by
+// the operator (inside the caller's write transaction): a transfer line with
+// its unit, barcode, base quantity, prices and amount; a loss or overflow
+// line with price and amount (quantity times price). Its id.
+qint64 InsertStockLine(const QString& kind, const QString& no, const StagedLine& l);
+
+// A scanned line put on the entry of a transfer, loss or overflow under
+// *entryNo (settled for `date` first, *entryNo the settled number after):
+// with `refuseDuplicate` a goods already on the entry is refused ("该商品已添加，
+// 不能重复添加，..."); with cs_possk the operator's line of the same goods and
+// barcode gets one unit more (its base quantity by the unit's factor, its
+// amount by the amount rule); otherwise a new line. One write transaction.
+ScanResult PutScannedStockLine(const QString& kind, QString* entryNo, const QString& date, const StagedLine& l,
+                               bool refuseDuplicate);
+
+// The header of a transfer, loss or overflow being saved.
+struct StockEntryHeader {
+    QString proposedNo;
+    QString date;         // "yyyy-MM-dd"
+    QString warehouse;    // a transfer's out-warehouse
+    QString inWarehouse;  // a transfer's in-warehouse
+    QString handler;
+    QString note;
+};
+struct StockEntrySave {
+    Outcome outcome;
+    QString number;
+    qint64 id = 0;
+    bool audited = false;
+    QString notice;  // why a document meant to be audited at once stays pending
+};
+// Saves the entry: the number settled and the operator's lines moved to it,
+// the header written unaudited, and the log line "增加未审核<kind>…，共n种商品",
+// in one write transaction. With `auditNow` the saved document is then
+// audited (CheckAuditAllowed first; the audit writes its own log line); a
+// refusal of that audit leaves the document saved and pending, and says why
+// in `notice`. Refused with nothing written: no lines, a transfer into its
+// own warehouse.
+StockEntrySave SaveStockEntry(const QString& kind, const StockEntryHeader& h, bool auditNow);
 
 }  // namespace stock

@@ -1,0 +1,31 @@
+// The stock documents without a trading partner on the document kit:
+// transfers (DB), losses (BS) and overflows (BY). Their kinds are described
+// in stockkinds.cpp; StockDocumentForm is what their windows share beyond
+// the kit: the save through services/stocktools/stockdocs.h (header, log
+// line, audit at save) and the pending list opened from its statement.
+#pragma once
+
+#include "documents/docform.h"
+#include "services/stocktools/stockcommon.h"
+
+namespace stockdocs {
+
+// The descriptions (built once).
+const documents::DocumentKind& TransferKind();
+const documents::DocumentKind& LossKind();
+const documents::DocumentKind& OverflowKind();
+
+// The number of a saved stock document by its header's id ("" when gone).
+QString NumberOfHeader(const QString& kind, qint64 headerId);
+
+class StockDocumentForm : public documents::DocumentForm {
+    Q_OBJECT
+protected:
+    StockDocumentForm(QWidget* parent, const documents::DocumentKind& kind, const QString& objectName);
+    SaveResult saveEntry() override;
+    // Opens the pending list on a statement, by number (newest first when
+    // `descending`).
+    void openPendingStatement(const stock::Statement& s, bool descending);
+};
+
+}  // namespace stockdocs

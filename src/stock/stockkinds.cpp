@@ -1,0 +1,185 @@
+#include "stock/stockdocform.h"
+
+#include "data/dbo.h"
+#include "forms/outcomebox.h"
+#include "platform/ui/msgbox.h"
+#include "services/context.h"
+#include "services/posting.h"
+#include "services/stocktools/stockdocs.h"
+
+#include <QLineEdit>
+
+using namespace documents;
+
+namespace stockdocs {
+
+namespace {
+
+using S = ui::Summary;
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+Right right(int position) { return Right{QStringLiteral("kcgl"), position}; }
+Right never() { return Right{{}, 0, [] { return false; }}; }
+
+// The transfer's price columns follow cs_dbdj: the sale price with "1",
+// otherwise the transfer price (and the amount) for those who see costs.
+bool showSalePrice() { return cs_dbdj == QLatin1String("1"); }
+bool showTransferPrice() { return !showSalePrice() && MayViewCostPrice; }
+bool showTransferAmount() { return showSalePrice() || MayViewCostPrice; }
+
+Column col(const char* field, const char* caption, int width, Format f = Format::Text,
+           ui::Summary footer = ui::Summary::None, std::function<bool()> when = {}) {
+    return Column{L(field), L(caption), width, f, Shown::Always, {}, footer, std::move(when)};
+}
+
+Columns transferLines(bool pending) {
+    Columns c{col("g_sn", "商品编号", 80), col("g_name", "商品名称", 150, Format::Text, S::Count)};
+    if (!pending) c << col("dw_name", "单位", 44) << col("gg_name", "商品规格", 80);
+    c << col("db_dj", "单价", 70, Format::Price, S::None, showTransferPrice)
+      << col("db_sj", "售价", 70, Format::Price, S::None, showSalePrice)
+      << col("db_sl", "数量", 60, Format::Qty, S::Sum)
+      << col("db_zje", "总金额", 80, Format::Amount, S::Sum, showTransferAmount);
+    if (pending)
+        c << col("dw_name", "单位", 44) << col("gg_name", "规格型号", 80) << col("color_name", "批准文号", 100)
+          << col("t_yxq", "有效期至", 70) << col("t_ph", "生产批号", 80) << col("t_scrq", "生产日期", 80);
+    else
+        c << col("t_ph", "产品批号", 80) << col("t_yxq", "有效期至", 70) << col("t_scrq", "生产日期", 80)
+          << col("g_sccs", "生产厂商", 110);
+    return c;
+}
+
+// The audit of a saved stock document by its kind: the checks asked first
+// (a short batch is a question with cs_kc on); a "No" audits nothing.
+Outcome auditById(const QString& kind, qint64 id, const QString& no, bool* declined = nullptr) {
+    if (!PassChecks(CheckStockAudit(no))) {
+        if (declined) *declined = true;
+        return Outcome::done();
+    }
+    if (kind == QLatin1String("DB")) return AuditTransfer(id);
+    if (kind == QLatin1String("BS")) return AuditLoss(id);
+    return AuditOverflow(id);
+}
+
+// What the stock kinds share: no party or money, one handler list of stock
+// clerks, the pending document's deletion under the kind's entry right, the
+// audits through the stock poster.
+DocumentKind stockKind(const char* code) {
+    DocumentKind k;
+    k.code = L(code);
+    k.partyTable.clear();
+    k.partyKey.clear();
+    k.partyName.clear();
+    k.handlerFlag = QStringLiteral("u_kc");
+    k.paidFields = false;
+    k.moneyFields = false;
+    k.warehouseFollowsLines = true;
+    k.addNewGoods = never();
+    k.changeDate = Right{{}, 0, [] { return MayChangeDocDate; }};
+    k.texts.addCaption = QStringLiteral("添加商品(F2)");
+    k.auditSaved = [kind = k.code](qint64 id) {
+        const QString no = NumberOfHeader(kind, id);
+        if (no.isEmpty()) return Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！"));
+        return auditById(kind, id, no);
+    };
+    k.confirmAudit = [](const DocTarget& t) {
+        if (!ui::Ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) return false;
+        bool declined = false;
+        const Outcome o = auditById(t.kind, t.headerId, t.number, &declined);
+        if (!o.ok()) ShowOutcome(o);
+        return o.ok() && !declined;
+    };
+    k.deleteDocument = [](const DocTarget& t) { return stock::DeletePendingStockDocument(t.number); };
+    return k;
+}
+
+// A scanned code on a transfer: staged as the barcode's unit, asked when the
+// batch would go negative (cs_kc on), then put on the entry.
+ScanResult scanTransfer(DocTarget& t, const QString& code, bool refuseDuplicate) {
+    ScanResult r;
+    stock::StagedLine l;
+    r.outcome = stock::BarcodeLine(t.kind, code, t.warehouse, t.date, &l);
+    if (!r.outcome.ok()) return r;
+    if (l.batchStock + 0.0000001 < l.baseQty &&
+        !ui::Ask(QStringLiteral("库存数量小于出库数量，调拨后将产生负库存，继续调拨吗?")))
+        return r;
+    return stock::PutScannedStockLine(t.kind, &t.number, t.date, l, refuseDuplicate);
+}
+
+DocumentKind transfer() {
+    DocumentKind k = stockKind("DB");
+    k.caption = QStringLiteral("库存调拨");
+    k.entryTab = QStringLiteral("库存调拨单");
+    k.pendingTab = QStringLiteral("待审核调拨单");
+    k.warehouseCaption = QStringLiteral("调出仓库：");
+    k.inWarehouseCaption = QStringLiteral("调入仓库：");
+    k.dateCaption = QStringLiteral("调拨日期：");
+    k.warehouseColumn = QStringLiteral("ck_out");
+    k.inWarehouseColumn = QStringLiteral("ck_in");
+    k.printKind = QStringLiteral("kcdb");
+    k.printLines = QStringLiteral("DB");
+    k.templateName = [] { return TransferTemplateName; };
+    k.addGoods = right(1);
+    k.addPendingGoods = right(1);
+    k.audit = right(8);
+    k.deletePending = right(1);
+    k.lineColumns = transferLines(false);
+    k.pendingLineColumns = transferLines(true);
+    k.pendingColumns = {col("gl_djh", "单据号", 110, Format::Text, S::Count), col("dcck", "调出仓库", 90),
+                        col("drck", "调入仓库", 90),         col("db_dbrq", "调拨日期", 80),
+                        col("u_name", "经办人", 70),         col("a_name", "操作员", 70),
+                        col("db_note", "备注", 160)};
+    k.texts.saveAuditQuestion = QStringLiteral(
+        "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存调拨查询”功能中取消审核！");
+    k.texts.saveQuestion = QStringLiteral(
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的调拨单，可以在“待审核调\r\n\r\n"
+        "拨单”面板中，进行修改及审核操作！");
+    k.texts.pendingNote = QStringLiteral(
+        "说明：“待审核”的库存调拨单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
+        "的单据不允许再修改，“待审核”的允许修改。");
+    k.texts.listReportTitle = QStringLiteral("待审核库存调拨货品单据表");
+    k.texts.noLines = QStringLiteral("没有调拨商品，不能保存！");
+    k.texts.noWarehouse = QStringLiteral("请选择调出仓库！");
+    k.scanLine = scanTransfer;
+    return k;
+}
+
+}  // namespace
+
+const DocumentKind& TransferKind() {
+    static const DocumentKind k = transfer();
+    return k;
+}
+
+QString NumberOfHeader(const QString& kind, qint64 headerId) {
+    const EntryTables* t = EntryTablesOf(kind);
+    if (!t) return {};
+    return ExecScalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t->number), L(t->header)), {headerId});
+}
+
+// ---------------------------------------------------------------- form
+
+StockDocumentForm::StockDocumentForm(QWidget* parent, const DocumentKind& kind, const QString& objectName)
+    : DocumentForm(parent, kind, objectName) {}
+
+StockDocumentForm::SaveResult StockDocumentForm::saveEntry() {
+    stock::StockEntryHeader h;
+    h.proposedNo = number();
+    h.date = dateText();
+    h.warehouse = warehouseCode();
+    h.inWarehouse = inWarehouseCode();
+    h.handler = handlerCode();
+    h.note = tnote->text();
+    const stock::StockEntrySave r = stock::SaveStockEntry(kind().code, h, AuditsAtSave());
+    return {r.outcome, r.number, r.audited, r.notice};
+}
+
+void StockDocumentForm::openPendingStatement(const stock::Statement& s, bool descending) {
+    db::Query* q = pendingList();
+    q->setConnection(MainDb());
+    if (descending)
+        q->open(QStringLiteral("select * from (") + s.sql + QStringLiteral(") order by gl_djh desc"), s.params);
+    else
+        q->open(s.sql, s.params);
+}
+
+}  // namespace stockdocs

@@ -1,0 +1,116 @@
+// The transfer window driven as a clerk works it: goods scanned into the
+// entry, the save's refusals, saved pending, audited from the pending page
+// through the stock poster, and un-audited again.
+#include "stock/stockdocwindow.h"
+
+#include "forms/combos.h"
+#include "forms/outcomebox.h"
+#include "stock/kcdb.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+using namespace stock_tests;
+
+namespace {
+
+class KcdbTest : public StockDocWindowTest {
+protected:
+    TF_Kcdb* open() {
+        TF_Kcdb* f = ui::ensureForm(F_Kcdb);
+        f->FormActivate();
+        return f;
+    }
+};
+
+}  // namespace
+
+TEST_F(KcdbTest, ScanSaveAuditAndUnaudit) {
+    TF_Kcdb* f = open();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("库存调拨"));
+    EXPECT_EQ(f->jsn->text(), QStringLiteral("DB25030510001"));
+    ASSERT_NE(f->comCkIn, nullptr);
+    // No party and no money on a transfer; the second warehouse is proposed.
+    EXPECT_FALSE(f->tghs->isVisibleTo(f));
+    EXPECT_FALSE(f->tsfje->isVisibleTo(f));
+    EXPECT_FALSE(f->tyfje->isVisibleTo(f));
+    EXPECT_EQ(f->comCkIn->currentIndex(), 1);
+    chooseWarehouse(f->comCk, W1);
+    chooseWarehouse(f->comCkIn, W1);
+
+    // A case scanned, then a box twice (one line, quantity 2).
+    scan(f, QStringLiteral("6901-BOX"));
+    scan(f, QStringLiteral("6901"));
+    scan(f, QStringLiteral("6901"));
+    db::Query* lines = f->entryLines();
+    ASSERT_EQ(lines->recordCount(), 2);
+    lines->first();
+    EXPECT_EQ(lines->field(QStringLiteral("dw_name")).asString(), QStringLiteral("箱"));
+    EXPECT_DOUBLE_EQ(lines->field(QStringLiteral("db_zsl")).asFloat(), 10);
+    EXPECT_DOUBLE_EQ(lines->field(QStringLiteral("db_dj")).asFloat(), 55);  // cost 5.5 x 10
+    lines->next();
+    EXPECT_DOUBLE_EQ(lines->field(QStringLiteral("db_sl")).asFloat(), 2);
+    EXPECT_DOUBLE_EQ(lines->field(QStringLiteral("db_zje")).asFloat(), 11);
+    // The out-warehouse is held while its batches are on the lines.
+    EXPECT_FALSE(f->comCk->isEnabled());
+
+    // Into its own warehouse: refused, nothing saved.
+    EXPECT_FALSE(f->btnOKClick());
+    EXPECT_EQ(msgs->last(), QStringLiteral("调出仓库与调入仓库不能相同！"));
+    EXPECT_EQ(num("select count(*) from jxc_kcdbd"), 0);
+
+    chooseWarehouse(f->comCkIn, W2);
+    f->tnote->setText(QStringLiteral("补二号店"));
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    EXPECT_EQ(text("select db_status || ck_out || ck_in || db_note from jxc_kcdbd where gl_djh='DB25030510001'"),
+              QStringLiteral("0") + W1 + W2 + QStringLiteral("补二号店"));
+    EXPECT_EQ(num("select count(*) from jxc_log where log_note like '增加未审核库存调拨单DB25030510001，共2种商品%'"), 1);
+    EXPECT_EQ(f->entryLines()->recordCount(), 0);
+    EXPECT_TRUE(f->comCk->isEnabled());
+
+    // Pending: listed with both warehouses' names, audited from its menu.
+    f->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(f->pendingList()->recordCount(), 1);
+    EXPECT_EQ(f->pendingList()->field(QStringLiteral("drck")).asString(), QStringLiteral("二号仓库"));
+    EXPECT_EQ(f->pendingLines()->recordCount(), 2);
+    const documents::DocTarget t = f->pendingTarget();
+    EXPECT_EQ(t.warehouse, W1);
+    EXPECT_EQ(t.inWarehouse, W2);
+    msgs->answer(ui::IDYES);
+    f->btnRChkClick();
+    EXPECT_EQ(f->pendingList()->recordCount(), 0);
+    EXPECT_EQ(num("select db_status from jxc_kcdbd where gl_djh='DB25030510001'"), 1);
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh='DB25030510001' and gl_flag='db'"), 4);
+    EXPECT_DOUBLE_EQ(kcSl(G1, W1), 150 - 12);
+    EXPECT_DOUBLE_EQ(kcSl(G1, W2), 12);
+
+    // Un-audited: the stock is back and the document pending again.
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(RunUnaudit(QStringLiteral("DB25030510001")));
+    EXPECT_DOUBLE_EQ(kcSl(G1, W1), 150);
+    EXPECT_DOUBLE_EQ(kcSl(G1, W2), 0);
+    f->btnSearch2Click();
+    EXPECT_EQ(f->pendingList()->recordCount(), 1);
+}
+
+TEST_F(KcdbTest, ShortBatchIsRefusedOrAskedBySetting) {
+    TF_Kcdb* f = open();
+    chooseWarehouse(f->comCk, W2);
+    chooseWarehouse(f->comCkIn, W1);
+    // G2 has 40 of batch C1 in W2; a line of 50 of it.
+    exec("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_zje, db_zsl, dw_name, a_name, t_ph, t_yxq, t_scrq) "
+         "values ('DB25030510001', ?, 50, 3, 150, 50, '盒', 'admin', 'C1', '2027-01-01', '')",
+         {G2});
+    f->openGridViewData(QStringLiteral("DB25030510001"));
+    EXPECT_FALSE(f->btnOKClick());
+    EXPECT_TRUE(msgs->last().contains(G2)) << msgs->last().toStdString();
+    EXPECT_EQ(num("select count(*) from jxc_kcdbd"), 0);
+    // Negative stock allowed: asked; No keeps the entry.
+    cs_kc = QStringLiteral("True");
+    msgs->answer(ui::IDNO);
+    EXPECT_FALSE(f->btnOKClick());
+    EXPECT_EQ(num("select count(*) from jxc_kcdbd"), 0);
+    EXPECT_EQ(f->entryLines()->recordCount(), 1);
+}
