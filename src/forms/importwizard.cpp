@@ -308,6 +308,22 @@ void ImportWizardBase::loadStaging(const QString& sql) {
     }
 }
 
+QHBoxLayout* ImportWizardBase::markLegend(QWidget* parent) {
+    auto* legend = new QHBoxLayout;
+    legend->addWidget(new QLabel(QStringLiteral("符号："), parent));
+    const QStringList texts = {QStringLiteral("表示数据正确"), QStringLiteral("表示数据存在问题，但可导入"),
+                               QStringLiteral("表示不可导入")};
+    for (int m = 0; m < 3; ++m) {
+        auto* icon = new QLabel(parent);
+        icon->setPixmap(markIcon(m).pixmap(14, 14));
+        legend->addWidget(icon);
+        legend->addWidget(new QLabel(texts[m], parent));
+    }
+    legend->addWidget(new QLabel(QStringLiteral("“提示信息”列有详细说明"), parent));
+    legend->addStretch();
+    return legend;
+}
+
 QIcon ImportWizardBase::markIcon(int mark) {
     if (mark == int(Mark::Ok)) return dot(QColor(0x2e, 0x9d, 0x4f));
     if (mark == int(Mark::Problem)) return dot(QColor(0xe8, 0xa3, 0x17));

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -64,6 +65,9 @@ protected:
     // The staged rows of the operator under the statement, each with its
     // mark icon in the first column.
     QTableWidget* makeStagingGrid(const QStringList& captions);
+    // The legend above it: "符号：", the three icons with their meaning and
+    // "“提示信息”列有详细说明".
+    QHBoxLayout* markLegend(QWidget* parent);
     void loadStaging(const QString& sql);
 
     static QIcon markIcon(int mark);

@@ -326,19 +326,7 @@ TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw(QWidget* parent)
     auto* body = new QWidget(this);
     auto* bv = new QVBoxLayout(body);
     bv->setContentsMargins(0, 0, 0, 0);
-    auto* legend = new QHBoxLayout;
-    legend->addWidget(new QLabel(QStringLiteral("符号："), body));
-    const QStringList texts = {QStringLiteral("表示数据正确"), QStringLiteral("表示数据存在问题，但可导入"),
-                               QStringLiteral("表示不可导入")};
-    for (int m = 0; m < 3; ++m) {
-        auto* icon = new QLabel(body);
-        icon->setPixmap(markIcon(m).pixmap(14, 14));
-        legend->addWidget(icon);
-        legend->addWidget(new QLabel(texts[m], body));
-    }
-    legend->addWidget(new QLabel(QStringLiteral("“提示信息”列有详细说明"), body));
-    legend->addStretch();
-    bv->addLayout(legend);
+    bv->addLayout(markLegend(body));
     QTableWidget* grid = makeStagingGrid({QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
                                           QStringLiteral("转换系数"), QStringLiteral("商品条码"),
                                           QStringLiteral("提示信息")});

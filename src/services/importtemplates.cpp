@@ -2,6 +2,7 @@
 
 #include "data/schema.h"
 #include "platform/excel/xlsxwriter.h"
+#include "services/stocktools/stocktakeimport.h"
 
 #include <QDir>
 
@@ -21,6 +22,7 @@ QVector<TemplateFile> TemplateFiles() {
         {QStringLiteral("供货商模板.xlsx"), schema::ImportCatalogueTitles(QStringLiteral("jxc_ghsxx"))},
         {QStringLiteral("客户模板.xlsx"), schema::ImportCatalogueTitles(QStringLiteral("jxc_khxx"))},
         {AuxUnitLayout().templateFile, AuxUnitLayout().titles},
+        {stock::StocktakeImportLayout().templateFile, stock::StocktakeImportLayout().titles},
     };
 }
 

@@ -11,6 +11,9 @@
 #include "stock/kccx_js.h"
 #include "stock/kccx_pc.h"
 #include "stock/kccx_tb.h"
+#include "stock/kcpd_add.h"
+#include "stock/kcpd_import.h"
+#include "stock/kcpd_sele.h"
 #include "stock/sptj.h"
 #include "stock/spjjxg.h"
 #include "stock/tmdy.h"
@@ -27,3 +30,6 @@ REGISTER_FORM(TF_Jxctj_Tb, F_Jxctj_Tb);
 REGISTER_FORM(TF_Spjjxg_Modi, F_Spjjxg_Modi);
 REGISTER_FORM(TF_Tmdy_Modi, F_Tmdy_Modi);
 REGISTER_FORM(TF_Spxxgl_Tj, F_Spxxgl_Tj);
+REGISTER_FORM(TF_Kcpd_Add, F_Kcpd_Add);
+REGISTER_FORM(TF_Kcpd_Sele, F_Kcpd_Sele);
+REGISTER_FORM(TF_Kcpd_Import, F_Kcpd_Import);

@@ -16,6 +16,7 @@
 #include "services/comm.h"
 #include "services/posting.h"
 #include "services/unaudit.h"
+#include "services/stocktools/stocktakeimport.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
@@ -280,6 +281,86 @@ void BM_UnauditTransfer100Lines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UnauditTransfer100Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+// A stocktake of the main warehouse over 5,000 goods spread over the
+// catalogue (a different set each time), each counted one above or one
+// below its book quantity of 55 in batch B1, saved pending.
+const int kStocktakeLines = 5000;
+QString saveStocktake() {
+    const int n = ++g_serial;
+    const QString no = QStringLiteral("PD251231%1").arg(n);
+    db::SqlConnection* c = MainDb();
+    c->exec(QStringLiteral("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_rq, pd_note, pd_status, pd_checker, pd_chkrq, "
+                           "ck_sn, u_sn, a_name) values (?, 0, 0, '2025-12-31', '', 0, '', '', '100001', '100001', "
+                           "'admin')"),
+            {no});
+    c->exec(QStringLiteral("with recursive cnt(x) as (select 0 union all select x + 1 from cnt where x < %1) "
+                           "insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, t_ph, "
+                           "t_yxq, t_scrq) select ?, printf('%08d', 10000000 + 1 + (? + x * 19) % %2), "
+                           "55 + (x % 2) * 2 - 1, 55, 5, ((x % 2) * 2 - 1) * 5, 55, 'admin', 'B1', '2026-12-31', '' "
+                           "from cnt")
+                .arg(kStocktakeLines - 1)
+                .arg(kGoods),
+            {no, (n * 7919) % kGoods});
+    return no;
+}
+
+// The audit of a 5,000-line stocktake: the later-business check over the
+// counted goods, then a ledger row, stock row, batch and walk per line.
+void BM_AuditStocktake5000Lines(benchmark::State& state) {
+    Use use(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString no = saveStocktake();
+        state.ResumeTiming();
+        run(state, AuditStocktake(no));
+    }
+}
+BENCHMARK(BM_AuditStocktake5000Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A stocktake workbook of 5,000 rows (counted quantity, goods code) over
+// goods spread over the catalogue, as the reader gives it.
+imports::Sheet stocktakeSheet(int first) {
+    imports::Sheet sheet;
+    sheet.titles = stock::StocktakeImportLayout().titles;
+    for (int x = 0; x < kStocktakeLines; ++x)
+        sheet.appendRow(x + 2, {QString::number(50 + x % 9),
+                                QString::asprintf("%08d", 10000000 + 1 + (first + x * 17) % kGoods)});
+    return sheet;
+}
+
+// The import's first step: every row judged against the goods, the
+// warehouse's stock rows and the entry, and staged.
+void BM_StageStocktakeImport5000Rows(benchmark::State& state) {
+    Use use(1);
+    int first = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const imports::Sheet sheet = stocktakeSheet(first += 101);
+        const QString no = QStringLiteral("PD251231%1").arg(++g_serial);
+        state.ResumeTiming();
+        const imports::StageResult r = stock::StageStocktakeSheet(sheet, QStringLiteral("100001"), no);
+        if (!r.outcome.ok() || r.refused != 0) state.SkipWithError("not staged");
+    }
+}
+BENCHMARK(BM_StageStocktakeImport5000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Its second step: the 5,000 staged rows written as lines of the entry.
+void BM_ImportStocktakeLines5000Rows(benchmark::State& state) {
+    Use use(1);
+    int first = 50;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString no = QStringLiteral("PD251231%1").arg(++g_serial);
+        const imports::StageResult staged =
+            stock::StageStocktakeSheet(stocktakeSheet(first += 101), QStringLiteral("100001"), no);
+        state.ResumeTiming();
+        const imports::RunResult r = stock::ImportStocktakeLines(&no, QStringLiteral("2025-12-31"));
+        if (!staged.outcome.ok() || !r.outcome.ok() || r.counts.imported != kStocktakeLines)
+            state.SkipWithError("not imported");
+    }
+}
+BENCHMARK(BM_ImportStocktakeLines5000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The oldest ledger row of goods item g (0-based) in the main warehouse, its
 // receipt amount raised by 1: where a walk has the most rows to rewrite.

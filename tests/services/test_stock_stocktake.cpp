@@ -412,4 +412,37 @@ TEST_F(StocktakeTest, ImportJudgesEveryRowAndWritesWarehouseLevelLines) {
     EXPECT_EQ(again.refused, 7);
 }
 
+// The window's lists: pending stocktakes by number, audited ones by period
+// and number or, line by line, by goods; re-dating and deleting a pending one.
+TEST_F(StocktakeTest, ListsRedatingAndDeletion) {
+    auto rows = [](const stock::Statement& st) {
+        QStringList out;
+        for (const auto& r : MainDb()->select(st.sql, st.params).rows) out << r.value(1).toString();
+        return out;
+    };
+    savePending(QStringLiteral("PD25030510001"), QStringLiteral("2025-03-05"), {{G1, QStringLiteral("B1"), {}, 1, 2, 3}});
+    savePending(QStringLiteral("PD25030610001"), QStringLiteral("2025-03-06"), {{G2, QStringLiteral("C1"), {}, 1, 1, 3}});
+    exec("update jxc_kcpd set pd_status=1 where gl_djh='PD25030610001'");
+    EXPECT_EQ(rows(stock::PendingStocktakesStatement({})), QStringList{QStringLiteral("PD25030510001")});
+    EXPECT_TRUE(rows(stock::PendingStocktakesStatement(QStringLiteral("' or 1=1 --"))).isEmpty());
+    EXPECT_EQ(rows(stock::AuditedStocktakesStatement(QStringLiteral("2025-03-06"), QStringLiteral("2025-03-06"), {})),
+              QStringList{QStringLiteral("PD25030610001")});
+    EXPECT_TRUE(rows(stock::AuditedStocktakesStatement(QStringLiteral("2025-03-01"), QStringLiteral("2025-03-05"), {})).isEmpty());
+    EXPECT_EQ(rows(stock::AuditedStocktakeLinesStatement(QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31"),
+                                                         QStringLiteral("维生素"))),
+              QStringList{QStringLiteral("PD25030610001")});
+
+    const qint64 id = qint64(num("select id from jxc_kcpd where gl_djh='PD25030510001'"));
+    QString no;
+    ASSERT_TRUE(stock::RedatePendingStocktake(id, QStringLiteral("2025-03-06"), &no).ok());
+    EXPECT_EQ(no, QStringLiteral("PD25030610002"));
+    EXPECT_EQ(text("select pd_rq from jxc_kcpd where id=?", {id}), QStringLiteral("2025-03-06"));
+    EXPECT_EQ(count(QStringLiteral("jxc_kcpdsp"), QStringLiteral("gl_djh=?"), {no}), 1);
+
+    EXPECT_EQ(stock::DeletePendingStocktake(QStringLiteral("PD25030610001")).kind(), Outcome::Kind::Changed);
+    ASSERT_TRUE(stock::DeletePendingStocktake(no).ok());
+    EXPECT_EQ(count(QStringLiteral("jxc_kcpd")), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_kcpdsp"), QStringLiteral("gl_djh=?"), {no}), 0);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "services/stocktools/stocktake.h"
 
+#include "services/codes.h"
 #include "services/context.h"
 #include "services/docsave.h"
 #include "services/formats.h"
@@ -200,6 +201,122 @@ void UpdateStocktakeTotals(const QString& no) {
                         "kc_sl=(select coalesce(sum(kc_sl),0) from jxc_kcpdsp l where l.gl_djh=?) "
                         "where gl_djh=? and coalesce(pd_status,0)=0"),
          {no, no, no});
+}
+
+Statement StocktakeBatchesStatement(const QString& warehouse, const QString& classCode) {
+    Statement s;
+    s.sql = QStringLiteral(
+        "select t.id, t.g_sn, g.g_name, g.g_jm, g.g_sptm, g.dw_name, g.gg_name, g.g_jc, g.hj_name, g.g_sccs, t.t_sl, "
+        "t.t_ph, t.t_yxq, t.t_scrq from jxc_tkc t join jxc_goods g on g.g_sn=t.g_sn where t.ck_sn=? and "
+        "coalesce(t.t_sl,0)<>0 and coalesce(g.g_jy,0)=0 and t.g_sn<>'00000000'");
+    s.params << warehouse;
+    if (!classCode.isEmpty()) {
+        s.sql += QStringLiteral(" and g.gc_sn=?");
+        s.params << classCode;
+    }
+    s.sql += QStringLiteral(" order by t.g_sn, t.id");
+    return s;
+}
+
+Statement StagedBatchesStatement() {
+    return {QStringLiteral("select s.id, s.g_sn, g.g_name, g.dw_name, g.gg_name, s.ts_dj, s.ts_sl, s.ts_zje, s.t_yxq, "
+                           "s.t_ph, s.t_scrq from jxc_tempspxf s left join jxc_goods g on g.g_sn=s.g_sn "
+                           "where s.a_name=? order by s.id desc"),
+            {CurrentOperatorName}};
+}
+
+namespace {
+
+const char* kHeaderColumns =
+    "h.id, h.gl_djh, h.pd_rq, h.pd_sl, h.kc_sl, coalesce(h.pd_sl,0)-coalesce(h.kc_sl,0) cysl, h.ck_sn, "
+    "coalesce(c.ck_name,'') ck_name, h.a_name, h.pd_checker, h.pd_chkrq, h.pd_note";
+
+QString whereOf(const QStringList& conditions) {
+    const QString all = AllOf(conditions);
+    return all.isEmpty() ? QString() : QStringLiteral(" and ") + all;
+}
+
+}  // namespace
+
+Statement PendingStocktakesStatement(const QString& key) {
+    Statement s;
+    s.sql = QStringLiteral("select %1 from jxc_kcpd h left join jxc_ckxx c on c.ck_sn=h.ck_sn "
+                           "where coalesce(h.pd_status,0)=0")
+                .arg(QLatin1String(kHeaderColumns));
+    QStringList c;
+    c << WarehouseCondition(QStringLiteral("h.ck_sn"), QStringLiteral("-1"), s.params);
+    c << ContainsAny({QStringLiteral("h.gl_djh")}, SanitizeInput(key.trimmed()), s.params);
+    s.sql += whereOf(c) + QStringLiteral(" order by h.gl_djh");
+    return s;
+}
+
+Statement AuditedStocktakesStatement(const QString& from, const QString& to, const QString& key) {
+    Statement s;
+    s.sql = QStringLiteral("select %1 from jxc_kcpd h left join jxc_ckxx c on c.ck_sn=h.ck_sn "
+                           "where h.pd_status=1 and h.pd_rq between ? and ?")
+                .arg(QLatin1String(kHeaderColumns));
+    s.params << from << to + QStringLiteral(" 23:59:59");
+    QStringList c;
+    c << WarehouseCondition(QStringLiteral("h.ck_sn"), QStringLiteral("-1"), s.params);
+    c << ContainsAny({QStringLiteral("h.gl_djh")}, SanitizeInput(key.trimmed()), s.params);
+    s.sql += whereOf(c) + QStringLiteral(" order by h.gl_djh desc");
+    return s;
+}
+
+Statement AuditedStocktakeLinesStatement(const QString& from, const QString& to, const QString& key) {
+    Statement s;
+    s.sql = QStringLiteral(
+        "select l.id, l.gl_djh, h.pd_rq, l.g_sn, g.g_name, g.dw_name, g.gg_name, l.pd_sl, l.kc_sl, "
+        "coalesce(l.pd_sl,0)-coalesce(l.kc_sl,0) cysl, l.pd_dj, l.pd_zje, g.hj_name, coalesce(c.ck_name,'') ck_name, "
+        "l.a_name, h.pd_checker, h.pd_chkrq, l.t_ph, l.t_yxq, l.t_scrq from jxc_kcpdsp l "
+        "join jxc_kcpd h on h.gl_djh=l.gl_djh and h.pd_status=1 left join jxc_goods g on g.g_sn=l.g_sn "
+        "left join jxc_ckxx c on c.ck_sn=h.ck_sn where h.pd_rq between ? and ?");
+    s.params << from << to + QStringLiteral(" 23:59:59");
+    QStringList c;
+    c << WarehouseCondition(QStringLiteral("h.ck_sn"), QStringLiteral("-1"), s.params);
+    c << ContainsAny({QStringLiteral("l.g_sn"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_name")},
+                     SanitizeInput(key.trimmed()), s.params);
+    s.sql += whereOf(c) + QStringLiteral(" order by l.gl_djh desc, l.id");
+    return s;
+}
+
+Statement StocktakeLinesStatement(const QString& no) {
+    return {QStringLiteral("select l.*, coalesce(l.pd_sl,0)-coalesce(l.kc_sl,0) cysl, g.g_name, g.dw_name, g.gg_name, "
+                           "g.color_name, g.g_sccs, g.hj_name from jxc_kcpdsp l left join jxc_goods g on g.g_sn=l.g_sn "
+                           "where l.gl_djh=? order by l.id desc"),
+            {no}};
+}
+
+Outcome RedatePendingStocktake(qint64 headerId, const QString& newDate, QString* newNo) {
+    QString fresh;
+    const Outcome o = RunAtomically([&] {
+        const QString no = posting::ScalarText(
+            QStringLiteral("select gl_djh from jxc_kcpd where id=? and coalesce(pd_status,0)=0"), {headerId});
+        if (no.isEmpty()) throw Refused(Outcome::changed(QStringLiteral("该盘点单已不是待审核单据！")));
+        fresh = NextDocNoOverBoth(QStringLiteral("jxc_kcpd"), QStringLiteral("jxc_kcpdsp"), QStringLiteral("gl_djh"),
+                                  QStringLiteral("PD"), newDate);
+        Exec(QStringLiteral("update jxc_kcpd set gl_djh=?, pd_rq=? where id=?"), {fresh, newDate, headerId});
+        Exec(QStringLiteral("update jxc_kcpdsp set gl_djh=? where gl_djh=?"), {fresh, no});
+    });
+    if (o.ok() && newNo) *newNo = fresh;
+    return o;
+}
+
+Outcome DeletePendingStocktake(const QString& no) {
+    if (!HasPermission(QStringLiteral("kcgl"), 2)) return Outcome::refused(QStringLiteral("您没有删除库存盘点单的权限！"));
+    return RunAtomically([&] {
+        if (Exec(QStringLiteral("delete from jxc_kcpd where gl_djh=? and coalesce(pd_status,0)=0"), {no}) == 0)
+            throw Refused(Outcome::changed(QStringLiteral("该盘点单已不是待审核单据！")));
+        if (!Sel(QStringLiteral("select 1 from jxc_kcpd where gl_djh=? limit 1"), {no}).empty()) return;
+        Exec(QStringLiteral("delete from jxc_kcpdsp where gl_djh=?"), {no});
+        WriteLog(QStringLiteral("删除库存盘点单：") + no);
+    });
+}
+
+Outcome DeleteStagedBatch(qint64 stagingId) {
+    return RunAtomically([&] {
+        Exec(QStringLiteral("delete from jxc_tempspxf where id=? and a_name=?"), {stagingId, CurrentOperatorName});
+    });
 }
 
 QString StocktakeSaveRefusal(const QString& no, const QString& date, const QString& warehouse) {

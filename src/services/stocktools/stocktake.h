@@ -6,6 +6,7 @@
 #pragma once
 
 #include "services/outcome.h"
+#include "services/stocktools/stockcommon.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,36 @@ Outcome DeleteEntryGoods(qint64 lineId);
 Outcome DeletePendingStocktakeLine(qint64 lineId, bool* documentGone = nullptr);
 // The header's counted and book totals from its lines.
 void UpdateStocktakeTotals(const QString& no);
+
+// ------------------------------------------------------------ lists
+// The batches the picker lists: those of the warehouse with a quantity other
+// than 0, of goods not disabled (and not the pseudo-goods), with the goods'
+// columns, by goods code; of one goods class when `classCode` is given.
+Statement StocktakeBatchesStatement(const QString& warehouse, const QString& classCode = {});
+// The operator's staged batches with their goods, newest first.
+Statement StagedBatchesStatement();
+// A staged row deleted (the operator's own).
+Outcome DeleteStagedBatch(qint64 stagingId);
+
+// The pending stocktakes (warehouse outer-joined, cysl the difference of the
+// totals) whose number contains `key`, in the operator's warehouses when
+// scoped, by number.
+Statement PendingStocktakesStatement(const QString& key);
+// Audited stocktakes with pd_rq from `from` to `to` (days, "yyyy-MM-dd").
+// Documents: those whose number contains `key`, newest number first. Lines:
+// those whose goods code, quick code or name contains `key`, with their
+// header's date, auditor and warehouse, by number descending then line.
+Statement AuditedStocktakesStatement(const QString& from, const QString& to, const QString& key);
+Statement AuditedStocktakeLinesStatement(const QString& from, const QString& to, const QString& key);
+// The lines of one stocktake with their goods and difference, newest first.
+Statement StocktakeLinesStatement(const QString& no);
+// A pending stocktake re-dated: a fresh number for the new day over the
+// headers and lines (*newNo), header and lines moved to it, in one write
+// transaction.
+Outcome RedatePendingStocktake(qint64 headerId, const QString& newDate, QString* newNo);
+// A pending stocktake deleted with its lines (the entry right kcgl 2), log
+// "删除库存盘点单：<no>". Refused once it is audited.
+Outcome DeletePendingStocktake(const QString& no);
 
 // ------------------------------------------------------------ save
 // Why the stocktake of the number cannot be saved for that day and
