@@ -750,7 +750,8 @@ void DocumentForm::btnDelClick() {
     const qint64 id = focusedLineId(cxGrid1, &m_lines);
     if (id == 0) return;
     if (!ui::Ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
-    const Outcome o = DeleteEntryLine(m_kind->code, id);
+    const Outcome o = m_kind->deleteEntryLine ? m_kind->deleteEntryLine(entryTarget(), id)
+                                              : DeleteEntryLine(m_kind->code, id);
     if (!o.ok()) ShowOutcome(o);
     openGridViewData(m_number);
 }
@@ -1116,7 +1117,9 @@ void DocumentForm::btnTab2DeleClick() {
     if (t.headerId == 0 || id == 0 || !btnTab2Dele->isEnabled()) return;
     if (!ui::Ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
     bool gone = false;
-    const Outcome o = DeletePendingLine(t.kind, t.headerId, id, &gone);
+    const DocumentKind& k = pendingKind();
+    const Outcome o = k.deletePendingLine ? k.deletePendingLine(t, id, &gone)
+                                          : DeletePendingLine(t.kind, t.headerId, id, &gone);
     if (!o.ok()) ShowOutcome(o);
     if (gone) btnSearch2Click();
     else updateCheckShdjYfje();

@@ -137,7 +137,8 @@ public:
     // under it shown again.
     void initTab();
     void openGridViewData(const QString& no);
-    void updateBottomJe();
+    // The entry's totals after its lines changed (a kind's form may add its own).
+    virtual void updateBottomJe();
     // The party chosen (code and shown name).
     void setParty(const QString& code, const QString& name);
     void dateChanged();

@@ -189,6 +189,10 @@ struct DocumentKind {
     std::function<ScanResult(DocTarget& target, const QString& code, bool refuseDuplicate)> scanLine;
     // Deleting a pending document; empty: DeletePendingDocument.
     std::function<Outcome(const DocTarget& target)> deleteDocument;
+    // Deleting a line of the entry / of a pending document (*documentGone
+    // when it was the last); empty: DeleteEntryLine / DeletePendingLine.
+    std::function<Outcome(const DocTarget& target, qint64 lineId)> deleteEntryLine;
+    std::function<Outcome(const DocTarget& target, qint64 lineId, bool* documentGone)> deletePendingLine;
 };
 
 }  // namespace documents

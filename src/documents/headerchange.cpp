@@ -7,12 +7,14 @@
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/periodpreset.h"
 #include "services/context.h"
 #include "services/lookups.h"
 
 #include <QShowEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -197,6 +199,46 @@ bool HeaderChangeDialog::btnSaveClick() {
     gldjh->setText(no);
     m_saved = true;
     accept();
+    return true;
+}
+
+bool ChangeDocumentDate(DocTarget& t,
+                        const std::function<Outcome(const DocTarget&, const QString&, QString*)>& redate) {
+    if (t.headerId == 0) return false;
+    QDialog d;
+    d.setObjectName(QStringLiteral("TF_ModiDate"));
+    d.setWindowTitle(QStringLiteral("更改日期"));
+    auto* form = new QFormLayout(&d);
+    auto* no = new QLabel(t.number, &d);
+    no->setObjectName(QStringLiteral("lblDjh"));
+    form->addRow(QStringLiteral("单据号："), no);
+    auto* date = new QDateEdit(&d);
+    date->setObjectName(QStringLiteral("tDate"));
+    ui::SetupDateEdit(date);
+    const QDate old = QDate::fromString(t.date.left(10), QStringLiteral("yyyy-MM-dd"));
+    date->setDate(old.isValid() ? old : os::Clock::today());
+    form->addRow(QStringLiteral("单据日期："), date);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    QObject::connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    form->addRow(box);
+    if (ui::showModal(&d) != QDialog::Accepted) return false;
+    const QString text = date->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString today = os::Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    if (text > today && !ui::Ask(QStringLiteral("您选择的日期：") + text + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
+                                 QStringLiteral("大于计算机的当前日期：") + today + QStringLiteral("，") +
+                                 QStringLiteral("\r\n\r\n") + QStringLiteral("确认继续吗？")))
+        return false;
+    QString newNo;
+    const Outcome o = redate(t, text, &newNo);
+    if (!o.ok()) {
+        ShowOutcome(o);
+        return false;
+    }
+    t.date = text;
+    if (!newNo.isEmpty()) t.number = newNo;
     return true;
 }
 

@@ -20,6 +20,14 @@ class QPushButton;
 
 namespace documents {
 
+// The date dialog of a pending document ("更改日期", TF_ModiDate): its
+// number and a new date (a day after today asked about first); `redate`
+// stores it (the number the document carries afterwards in *newNo) and its
+// refusal is told. True when the date changed (target.number and
+// target.date are the new ones).
+bool ChangeDocumentDate(DocTarget& target,
+                        const std::function<Outcome(const DocTarget& target, const QString& date, QString* newNo)>& redate);
+
 class HeaderChangeDialog : public ui::BaseDialog {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
+#include "documents/headerchange.h"
 #include "purchasing/purchasekinds.h"
 #include "services/context.h"
 #include "services/docentry.h"
@@ -324,33 +325,9 @@ void TF_Cgplan::btn_Export3Click(const QString& given) { exportGrid(cxGrid4, QSt
 // ---------------------------------------------------------------- re-dating
 
 bool ChangePlanDate(documents::DocTarget& t) {
-    if (t.headerId == 0) return false;
-    QDialog d;
-    d.setObjectName(QStringLiteral("TF_ModiDate"));
-    d.setWindowTitle(QStringLiteral("更改日期"));
-    auto* form = new QFormLayout(&d);
-    auto* no = new QLabel(t.number, &d);
-    no->setObjectName(QStringLiteral("lblDjh"));
-    form->addRow(QStringLiteral("单据号："), no);
-    auto* date = new QDateEdit(&d);
-    date->setObjectName(QStringLiteral("tDate"));
-    ui::SetupDateEdit(date);
-    const QDate old = QDate::fromString(t.date.left(10), QStringLiteral("yyyy-MM-dd"));
-    date->setDate(old.isValid() ? old : os::Clock::today());
-    form->addRow(QStringLiteral("单据日期："), date);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    QObject::connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    form->addRow(box);
-    if (ui::showModal(&d) != QDialog::Accepted) return false;
-    const QString text = date->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const Outcome o = RedatePurchasePlan(t.headerId, text);
-    if (!o.ok()) {
-        ShowOutcome(o);
-        return false;
-    }
-    t.date = text;
-    return true;
+    // A plan keeps its number on another day.
+    return documents::ChangeDocumentDate(t, [](const documents::DocTarget& d, const QString& date, QString* no) {
+        *no = d.number;
+        return RedatePurchasePlan(d.headerId, date);
+    });
 }

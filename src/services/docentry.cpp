@@ -141,6 +141,8 @@ const EntryTables* EntryTablesOf(const QString& code) {
          nullptr, nullptr, nullptr, "商品报损单", false, false, true},
         {"BY", "jxc_byd", "jxc_bysp", "gl_djh", "by_byrq", "by_status", "by_", "by_note", false, nullptr, nullptr,
          nullptr, nullptr, nullptr, "商品报溢单", false, false, true},
+        {"PD", "jxc_kcpd", "jxc_kcpdsp", "gl_djh", "pd_rq", "pd_status", "pd_", nullptr, false, nullptr, nullptr,
+         nullptr, nullptr, nullptr, "库存盘点单", false, false, true},
     };
     for (const EntryTables& k : kKinds)
         if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0) return &k;

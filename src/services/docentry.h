@@ -55,8 +55,8 @@ struct EntryTables {
     // of the price lines are not for them either.
     bool stockLines = false;
 };
-// CJ, CD, CT, CP, RK and the stock documents DB, BS and BY; nullptr for any
-// other code.
+// CJ, CD, CT, CP, RK and the stock documents DB, BS, BY and PD; nullptr
+// for any other code.
 const EntryTables* EntryTablesOf(const QString& code);
 
 // Where a line lives: the document being entered (the operator's lines of

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
@@ -40,8 +41,8 @@ void batchColumns(ui::DataGrid* g, const QString& batchCaption) {
     g->addColumn(QStringLiteral("gg_name"), QStringLiteral("商品规格"), 70);
     ApplyQtyFormatToColumn(g->addColumn(QStringLiteral("t_sl"), QStringLiteral("库存数量"), 64));
     g->addColumn(QStringLiteral("t_ph"), batchCaption, 70);
-    g->addColumn(QStringLiteral("t_yxq"), QStringLiteral("有效期至"), 70);
-    g->addColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 70);
+    g->addColumn(QStringLiteral("t_yxq"), QStringLiteral("有效期至"), 80);
+    g->addColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80);
     g->addColumn(QStringLiteral("hj_name"), QStringLiteral("库位"), 60);
     g->addColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110);
     g->setFooterVisible(true);
@@ -98,17 +99,17 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent)
     cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
     cxGrid3->setPagedReading(false);
     cxGrid3->addColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 70);
-    cxGrid3->addColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 110)->setFooterKind(ui::Summary::Count);
+    cxGrid3->addColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 100)->setFooterKind(ui::Summary::Count);
     cxGrid3->addColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 40);
     for (auto [field, caption] : {std::pair{"ts_dj", "库存数量"}, {"ts_sl", "盘点数量"}}) {
-        auto* c = cxGrid3->addColumn(QLatin1String(field), QString::fromUtf8(caption), 60);
+        auto* c = cxGrid3->addColumn(QLatin1String(field), QString::fromUtf8(caption), 64);
         ApplyQtyFormatToColumn(c);
         c->setFooterKind(ui::Summary::Sum);
         ApplyQtyFormatToFooter(c);
     }
-    cxGrid3->addColumn(QStringLiteral("t_yxq"), QStringLiteral("有效期至"), 70);
+    cxGrid3->addColumn(QStringLiteral("t_yxq"), QStringLiteral("有效期至"), 80);
     cxGrid3->addColumn(QStringLiteral("t_ph"), QStringLiteral("生产批号"), 70);
-    cxGrid3->addColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 70);
+    cxGrid3->addColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80);
     cxGrid3->setFooterVisible(true);
     cxGrid3->setQuery(&m_picked);
     rv->addWidget(cxGrid3, 1);
@@ -119,8 +120,7 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent)
     btnCancel = forms::MakeButton(right, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"), 70);
     for (QPushButton* b : {btnModi, btnDele, btnOK, btnCancel}) buttons->addWidget(b);
     rv->addLayout(buttons);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    m_split = split;
 
     auto* batchMenu = new QMenu(this);
     batchMenu->addAction(QStringLiteral("加入选中商品(&Z)"), this, &TF_Kcpd_Add::btnSeleClick);
@@ -165,6 +165,15 @@ bool TF_Kcpd_Add::pick(documents::DocTarget& target) {
     ui::showModal(this);
     if (m_copied) target.number = m_target.number;
     return m_copied;
+}
+
+void TF_Kcpd_Add::resizeEvent(QResizeEvent* e) {
+    ui::BaseDialog::resizeEvent(e);
+    // The picked list keeps 457 pixels on a small screen, half the width
+    // less 100 on a wide one.
+    const int w = m_split->width();
+    const int right = width() <= 1300 ? 457 : width() / 2 - 100;
+    m_split->setSizes({std::max(200, w - right), right});
 }
 
 void TF_Kcpd_Add::showEvent(QShowEvent* e) {

@@ -13,6 +13,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QTreeView;
 class GoodsClassTreeModel;
@@ -67,6 +68,7 @@ protected:
     void okPressed() override { btnOKClick(); }
     void cancelPressed() override;
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     ui::DataGrid* activeGrid() const;
@@ -83,6 +85,7 @@ private:
     db::Query m_picked;
     bool m_copied = false;
     GoodsClassTreeModel* m_classes = nullptr;
+    QSplitter* m_split = nullptr;
 };
 
 extern TF_Kcpd_Add* F_Kcpd_Add;

@@ -15,6 +15,11 @@ const documents::DocumentKind& TransferKind();
 const documents::DocumentKind& LossKind();
 const documents::DocumentKind& OverflowKind();
 
+// What every stock kind starts from (code "DB", "BS", "BY", "PD"): no party
+// or money, stock clerks as handlers, the warehouse held while lines are on
+// the entry, re-dating by the date right, the poster's audits.
+documents::DocumentKind StockKindBase(const char* code);
+
 // The number of a saved stock document by its header's id ("" when gone).
 QString NumberOfHeader(const QString& kind, qint64 headerId);
 

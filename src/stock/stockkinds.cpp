@@ -60,10 +60,12 @@ Outcome auditById(const QString& kind, qint64 id, const QString& no, bool* decli
     return AuditOverflow(id);
 }
 
+}  // namespace
+
 // What the stock kinds share: no party or money, one handler list of stock
 // clerks, the pending document's deletion under the kind's entry right, the
 // audits through the stock poster.
-DocumentKind stockKind(const char* code) {
+DocumentKind StockKindBase(const char* code) {
     DocumentKind k;
     k.code = L(code);
     k.partyTable.clear();
@@ -92,6 +94,8 @@ DocumentKind stockKind(const char* code) {
     return k;
 }
 
+namespace {
+
 // A scanned code on a transfer: staged as the barcode's unit, asked when the
 // batch would go negative (cs_kc on), then put on the entry.
 ScanResult scanTransfer(DocTarget& t, const QString& code, bool refuseDuplicate) {
@@ -106,7 +110,7 @@ ScanResult scanTransfer(DocTarget& t, const QString& code, bool refuseDuplicate)
 }
 
 DocumentKind transfer() {
-    DocumentKind k = stockKind("DB");
+    DocumentKind k = StockKindBase("DB");
     k.caption = QStringLiteral("库存调拨");
     k.entryTab = QStringLiteral("库存调拨单");
     k.pendingTab = QStringLiteral("待审核调拨单");
