@@ -269,17 +269,7 @@ void GoodsPicker::fillClassTree() {
     const QSignalBlocker block(classTree->selectionModel());
     m_classes->reload();
     classTree->expandAll();
-    // The first class without children, in tree order.
-    std::function<QModelIndex(const QModelIndex&)> firstLeaf = [&](const QModelIndex& parent) -> QModelIndex {
-        for (int r = 0; r < m_classes->rowCount(parent); ++r) {
-            const QModelIndex i = m_classes->index(r, 0, parent);
-            if (m_classes->rowCount(i) == 0 && !(m_classes->row(i) && m_classes->row(i)->isRoot())) return i;
-            const QModelIndex below = firstLeaf(i);
-            if (below.isValid()) return below;
-        }
-        return {};
-    };
-    const QModelIndex leaf = firstLeaf({});
+    const QModelIndex leaf = m_classes->firstLeafIndex();
     classTree->setCurrentIndex(leaf);
     m_classes->setCurrentKey(m_classes->keyOf(leaf));
 }

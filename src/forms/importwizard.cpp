@@ -308,6 +308,27 @@ void ImportWizardBase::loadStaging(const QString& sql) {
     }
 }
 
+bool ImportWizardBase::openAndStage(const Layout& layout, const std::function<StageResult(const Progress&)>& stage) {
+    if (!openWorkbook()) return false;
+    const QString refusal = LayoutRefusal(layout, m_sheet);
+    if (!refusal.isEmpty()) {
+        ui::Warn(refusal);
+        return false;
+    }
+    StageResult staged;
+    runImport(m_sheet.rowCount(), QStringLiteral("正在检查数据，请稍候……"), [&](const Progress& p) {
+        staged = stage(p);
+        RunResult r;
+        r.outcome = staged.outcome;
+        return r;
+    });
+    if (!staged.outcome.ok()) {
+        ShowOutcome(staged.outcome);
+        return false;
+    }
+    return true;
+}
+
 QHBoxLayout* ImportWizardBase::markLegend(QWidget* parent) {
     auto* legend = new QHBoxLayout;
     legend->addWidget(new QLabel(QStringLiteral("符号："), parent));

@@ -65,6 +65,11 @@ protected:
     // The staged rows of the operator under the statement, each with its
     // mark icon in the first column.
     QTableWidget* makeStagingGrid(const QStringList& captions);
+    // Asks for a workbook, checks its columns against the layout and stages
+    // its rows through `stage` (under the progress window when many); false
+    // (the refusal shown) when nothing was staged.
+    bool openAndStage(const imports::Layout& layout,
+                      const std::function<imports::StageResult(const imports::Progress&)>& stage);
     // The legend above it: "符号：", the three icons with their meaning and
     // "“提示信息”列有详细说明".
     QHBoxLayout* markLegend(QWidget* parent);

@@ -1,5 +1,7 @@
 #include "masterdata/classtreemodel.h"
 
+#include <functional>
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -88,6 +90,19 @@ QModelIndex GoodsClassTreeModel::firstClassIndex() const {
     const Node* n = nodeOf(root);
     if (n && !n->children.isEmpty()) return indexOfNode(n->children.front());
     return root;
+}
+
+QModelIndex GoodsClassTreeModel::firstLeafIndex() const {
+    std::function<QModelIndex(const QModelIndex&)> below = [&](const QModelIndex& parent) -> QModelIndex {
+        for (int r = 0; r < rowCount(parent); ++r) {
+            const QModelIndex i = index(r, 0, parent);
+            if (rowCount(i) == 0 && !(row(i) && row(i)->isRoot())) return i;
+            const QModelIndex leaf = below(i);
+            if (leaf.isValid()) return leaf;
+        }
+        return {};
+    };
+    return below({});
 }
 
 QModelIndex GoodsClassTreeModel::findByPrefix(const QString& text) const {

@@ -37,6 +37,9 @@ public:
     // The first class other than the root whose quick code or name begins
     // with the text (quick codes without regard to case); invalid when none.
     QModelIndex findByPrefix(const QString& text) const;
+    // The first class without children (not the root), in tree order;
+    // invalid when none.
+    QModelIndex firstLeafIndex() const;
     // The first class with exactly this code; invalid when none.
     QModelIndex indexOfCode(const QString& code) const;
 

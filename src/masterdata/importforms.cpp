@@ -364,26 +364,8 @@ void TF_Spxxgl_ImportFzdw::addPressed() {
 }
 
 void TF_Spxxgl_ImportFzdw::openFile() {
-    if (!openWorkbook()) return;
-    const QString refusal = LayoutRefusal(imports::AuxUnitLayout(), sheet());
-    if (!refusal.isEmpty()) {
-        ui::Warn(refusal);
+    if (!openAndStage(imports::AuxUnitLayout(), [&](const Progress& p) { return goods::StageAuxUnits(sheet(), p); }))
         return;
-    }
-    const StageResult s = [&] {
-        StageResult out;
-        runImport(sheet().rowCount(), QStringLiteral("正在检查数据，请稍候……"), [&](const Progress& p) {
-            out = goods::StageAuxUnits(sheet(), p);
-            RunResult r;
-            r.outcome = out.outcome;
-            return r;
-        });
-        return out;
-    }();
-    if (!s.outcome.ok()) {
-        ShowOutcome(s.outcome);
-        return;
-    }
     m_read = true;
     btnNext->setEnabled(true);
 }

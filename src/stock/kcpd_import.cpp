@@ -123,23 +123,10 @@ void TF_Kcpd_Import::keyPressEvent(QKeyEvent* e) {
 }
 
 void TF_Kcpd_Import::openFile() {
-    if (!openWorkbook()) return;
-    const QString refusal = LayoutRefusal(stock::StocktakeImportLayout(), sheet());
-    if (!refusal.isEmpty()) {
-        ui::Warn(refusal);
+    if (!openAndStage(stock::StocktakeImportLayout(), [&](const Progress& p) {
+            return stock::StageStocktakeSheet(sheet(), m_target.warehouse, m_target.number, p);
+        }))
         return;
-    }
-    StageResult s;
-    runImport(sheet().rowCount(), QStringLiteral("正在检查数据，请稍候……"), [&](const Progress& p) {
-        s = stock::StageStocktakeSheet(sheet(), m_target.warehouse, m_target.number, p);
-        RunResult r;
-        r.outcome = s.outcome;
-        return r;
-    });
-    if (!s.outcome.ok()) {
-        ShowOutcome(s.outcome);
-        return;
-    }
     m_read = true;
     btnNext->setEnabled(true);
 }
