@@ -209,7 +209,7 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
         const QString goods = AddNewGoods(m_kind);
         if (goods.isEmpty() || !m_kind.editLine) return;
         m_kind.editLine(m_target, LineEditMode::AddStaged, 0, goods);
-        fillClassTree();
+        ShowClassesAtFirstLeaf(classTree, m_classes);
         loadGoods();
         openPicked();
     });
@@ -236,7 +236,7 @@ void GoodsPicker::FormActivate() {
         ->setText(IsTrue(cs_hcj) ? QStringLiteral("输入商品编号或名称,回车查询：")
                                  : QStringLiteral("输入商品编号或名称查询商品："));
     cxPage->setCurrentIndex(0);
-    fillClassTree();
+    ShowClassesAtFirstLeaf(classTree, m_classes);
     {
         const QSignalBlocker a(chkCk), b(chkGhs);
         chkCk->setChecked(cs_cgyh == QLatin1String("1"));
@@ -263,15 +263,6 @@ void GoodsPicker::FormActivate() {
     loadGoods();
     openPicked();
     tSearch->setFocus();
-}
-
-void GoodsPicker::fillClassTree() {
-    const QSignalBlocker block(classTree->selectionModel());
-    m_classes->reload();
-    classTree->expandAll();
-    const QModelIndex leaf = m_classes->firstLeafIndex();
-    classTree->setCurrentIndex(leaf);
-    m_classes->setCurrentKey(m_classes->keyOf(leaf));
 }
 
 ui::DataGrid* GoodsPicker::activeGrid() const { return cxPage->currentIndex() == 1 ? cxGrid2 : cxGrid1; }

@@ -133,7 +133,6 @@ private:
     // question (when the family asks it) is answered Yes; "" otherwise.
     QString goodsToAdd();
     bool copy();
-    void fillClassTree();
 
     const DocumentKind& m_kind;
     PickerFamily m_family;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMimeData>
 #include <QSet>
+#include <QTreeView>
 
 namespace {
 const QString kMime = QStringLiteral("application/x-stockara-goodsclass");
@@ -260,4 +261,13 @@ bool GoodsClassTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction act
         Qt::QueuedConnection);
     // The move is done here; the view must not remove the dragged row itself.
     return false;
+}
+
+void ShowClassesAtFirstLeaf(QTreeView* tree, GoodsClassTreeModel* model) {
+    const QSignalBlocker block(tree->selectionModel());
+    model->reload();
+    tree->expandAll();
+    const QModelIndex leaf = model->firstLeafIndex();
+    tree->setCurrentIndex(leaf);
+    model->setCurrentKey(model->keyOf(leaf));
 }

@@ -89,3 +89,8 @@ private:
     QIcon m_leaf;
     QIcon m_folder;
 };
+
+class QTreeView;
+// Reads the classes again into the tree (expanded) and makes the first class
+// without children current, drawn bold and red; the pickers' class page.
+void ShowClassesAtFirstLeaf(QTreeView* tree, GoodsClassTreeModel* model);

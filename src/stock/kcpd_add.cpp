@@ -187,20 +187,11 @@ void TF_Kcpd_Add::FormActivate() {
     lblSearch->setText(IsTrue(cs_hcj) ? QStringLiteral("输入商品编号或名称,回车查询：")
                                       : QStringLiteral("输入商品编号或名称查询商品："));
     cxPage->setCurrentIndex(0);
-    fillClassTree();
+    ShowClassesAtFirstLeaf(classTree, m_classes);
     ClearPrintScratch();
     loadBatches();
     openPicked();
     tSearch->setFocus();
-}
-
-void TF_Kcpd_Add::fillClassTree() {
-    const QSignalBlocker block(classTree->selectionModel());
-    m_classes->reload();
-    classTree->expandAll();
-    const QModelIndex leaf = m_classes->firstLeafIndex();
-    classTree->setCurrentIndex(leaf);
-    m_classes->setCurrentKey(m_classes->keyOf(leaf));
 }
 
 ui::DataGrid* TF_Kcpd_Add::activeGrid() const { return cxPage->currentIndex() == 1 ? cxGrid2 : cxGrid1; }

@@ -77,7 +77,6 @@ private:
     // is staged already (told).
     bool focusedBatch(stock::CountedBatch* out);
     void openPicked(qint64 focusId = 0);
-    void fillClassTree();
 
     documents::DocTarget m_target;
     db::Query m_batches;
