@@ -47,13 +47,10 @@ namespace {
 
 using S = ui::Summary;
 
-QString L(const char* s) { return QString::fromUtf8(s); }
-Right right(int position) { return Right{QStringLiteral("kcgl"), position}; }
-
-Column col(const char* field, const char* caption, int width, Format f = Format::Text, S footer = S::None,
-           Shown shown = Shown::Always) {
-    return Column{L(field), L(caption), width, f, shown, {}, footer};
+Column col(const char* field, const char* caption, int width, Format f = Format::Text, S footer = S::None) {
+    return StockColumn(field, caption, width, f, footer);
 }
+bool costsShown() { return MayViewCostPrice; }
 
 // The stocktake's own audit: the later-business check asked first, then the
 // audit by the header's id.
@@ -73,10 +70,10 @@ DocumentKind stocktake() {
     k.printKind = QStringLiteral("kcpd");
     k.printLines = QStringLiteral("PD");
     k.templateName = [] { return QStringLiteral("kcpdd.fr3"); };
-    k.addGoods = right(2);
-    k.addPendingGoods = right(2);
-    k.audit = right(9);
-    k.deletePending = right(2);
+    k.addGoods = StockRight(2);
+    k.addPendingGoods = StockRight(2);
+    k.audit = StockRight(9);
+    k.deletePending = StockRight(2);
     k.lineGoods = QStringLiteral("g.g_name, g.gg_name, g.dw_name, g.color_name, g.g_sccs, g.hj_name, "
                                  "coalesce(l.pd_sl,0)-coalesce(l.kc_sl,0) cysl");
     k.lineColumns = {col("g_sn", "商品编号", 80),         col("g_name", "商品名称", 150, Format::Text, S::Count),
@@ -101,8 +98,8 @@ DocumentKind stocktake() {
                             col("pd_sl", "盘点数量", 70, Format::Qty, S::Sum),
                             col("kc_sl", "库存数量", 70, Format::Qty, S::Sum),
                             col("cysl", "差异数量", 70, Format::Qty, S::Sum),
-                            col("pd_dj", "核算单价", 70, Format::Price, S::None, Shown::CostPrice),
-                            col("pd_zje", "盈亏金额", 80, Format::Amount, S::Sum, Shown::CostPrice),
+                            StockColumn("pd_dj", "核算单价", 70, Format::Price, S::None, costsShown),
+                            StockColumn("pd_zje", "盈亏金额", 80, Format::Amount, S::Sum, costsShown),
                             col("t_yxq", "有效期至", 80),
                             col("t_ph", "生产批号", 80),
                             col("t_scrq", "生产日期", 80),

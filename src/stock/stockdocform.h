@@ -1,6 +1,6 @@
 // The stock documents without a trading partner on the document kit:
-// transfers (DB), losses (BS) and overflows (BY). Their kinds are described
-// in stockkinds.cpp; StockDocumentForm is what their windows share beyond
+// transfers (DB), losses (BS) and overflows (BY) described in
+// stockkinds.cpp, the stocktake (PD) in kcpd.cpp; StockDocumentForm is what their windows share beyond
 // the kit: the save through services/stocktools/stockdocs.h (header, log
 // line, audit at save) and the pending list opened from its statement.
 #pragma once
@@ -19,6 +19,13 @@ const documents::DocumentKind& OverflowKind();
 // or money, stock clerks as handlers, the warehouse held while lines are on
 // the entry, re-dating by the date right, the poster's audits.
 documents::DocumentKind StockKindBase(const char* code);
+
+// A right of the stock module (kcgl) at a position.
+documents::Right StockRight(int position);
+// A column of a stock kind's grids; `when` is its own rule for being shown.
+documents::Column StockColumn(const char* field, const char* caption, int width,
+                              documents::Format f = documents::Format::Text, ui::Summary footer = ui::Summary::None,
+                              std::function<bool()> when = {});
 
 // The number of a saved stock document by its header's id ("" when gone).
 QString NumberOfHeader(const QString& kind, qint64 headerId);

@@ -13,12 +13,19 @@ using namespace documents;
 
 namespace stockdocs {
 
+Right StockRight(int position) { return Right{QStringLiteral("kcgl"), position}; }
+
+Column StockColumn(const char* field, const char* caption, int width, Format f, ui::Summary footer,
+                   std::function<bool()> when) {
+    return Column{QString::fromUtf8(field), QString::fromUtf8(caption), width, f, Shown::Always, {}, footer,
+                  std::move(when)};
+}
+
 namespace {
 
 using S = ui::Summary;
 
 QString L(const char* s) { return QString::fromUtf8(s); }
-Right right(int position) { return Right{QStringLiteral("kcgl"), position}; }
 Right never() { return Right{{}, 0, [] { return false; }}; }
 
 // The transfer's price columns follow cs_dbdj: the sale price with "1",
@@ -27,24 +34,20 @@ bool showSalePrice() { return cs_dbdj == QLatin1String("1"); }
 bool showTransferPrice() { return !showSalePrice() && MayViewCostPrice; }
 bool showTransferAmount() { return showSalePrice() || MayViewCostPrice; }
 
-Column col(const char* field, const char* caption, int width, Format f = Format::Text,
-           ui::Summary footer = ui::Summary::None, std::function<bool()> when = {}) {
-    return Column{L(field), L(caption), width, f, Shown::Always, {}, footer, std::move(when)};
-}
 
 Columns transferLines(bool pending) {
-    Columns c{col("g_sn", "商品编号", 80), col("g_name", "商品名称", 150, Format::Text, S::Count)};
-    if (!pending) c << col("dw_name", "单位", 44) << col("gg_name", "商品规格", 80);
-    c << col("db_dj", "单价", 70, Format::Price, S::None, showTransferPrice)
-      << col("db_sj", "售价", 70, Format::Price, S::None, showSalePrice)
-      << col("db_sl", "数量", 60, Format::Qty, S::Sum)
-      << col("db_zje", "总金额", 80, Format::Amount, S::Sum, showTransferAmount);
+    Columns c{StockColumn("g_sn", "商品编号", 80), StockColumn("g_name", "商品名称", 150, Format::Text, S::Count)};
+    if (!pending) c << StockColumn("dw_name", "单位", 44) << StockColumn("gg_name", "商品规格", 80);
+    c << StockColumn("db_dj", "单价", 70, Format::Price, S::None, showTransferPrice)
+      << StockColumn("db_sj", "售价", 70, Format::Price, S::None, showSalePrice)
+      << StockColumn("db_sl", "数量", 60, Format::Qty, S::Sum)
+      << StockColumn("db_zje", "总金额", 80, Format::Amount, S::Sum, showTransferAmount);
     if (pending)
-        c << col("dw_name", "单位", 44) << col("gg_name", "规格型号", 80) << col("color_name", "批准文号", 100)
-          << col("t_yxq", "有效期至", 70) << col("t_ph", "生产批号", 80) << col("t_scrq", "生产日期", 80);
+        c << StockColumn("dw_name", "单位", 44) << StockColumn("gg_name", "规格型号", 80) << StockColumn("color_name", "批准文号", 100)
+          << StockColumn("t_yxq", "有效期至", 70) << StockColumn("t_ph", "生产批号", 80) << StockColumn("t_scrq", "生产日期", 80);
     else
-        c << col("t_ph", "产品批号", 80) << col("t_yxq", "有效期至", 70) << col("t_scrq", "生产日期", 80)
-          << col("g_sccs", "生产厂商", 110);
+        c << StockColumn("t_ph", "产品批号", 80) << StockColumn("t_yxq", "有效期至", 70) << StockColumn("t_scrq", "生产日期", 80)
+          << StockColumn("g_sccs", "生产厂商", 110);
     return c;
 }
 
@@ -122,16 +125,16 @@ DocumentKind transfer() {
     k.printKind = QStringLiteral("kcdb");
     k.printLines = QStringLiteral("DB");
     k.templateName = [] { return TransferTemplateName; };
-    k.addGoods = right(1);
-    k.addPendingGoods = right(1);
-    k.audit = right(8);
-    k.deletePending = right(1);
+    k.addGoods = StockRight(1);
+    k.addPendingGoods = StockRight(1);
+    k.audit = StockRight(8);
+    k.deletePending = StockRight(1);
     k.lineColumns = transferLines(false);
     k.pendingLineColumns = transferLines(true);
-    k.pendingColumns = {col("gl_djh", "单据号", 110, Format::Text, S::Count), col("dcck", "调出仓库", 90),
-                        col("drck", "调入仓库", 90),         col("db_dbrq", "调拨日期", 80),
-                        col("u_name", "经办人", 70),         col("a_name", "操作员", 70),
-                        col("db_note", "备注", 160)};
+    k.pendingColumns = {StockColumn("gl_djh", "单据号", 110, Format::Text, S::Count), StockColumn("dcck", "调出仓库", 90),
+                        StockColumn("drck", "调入仓库", 90),         StockColumn("db_dbrq", "调拨日期", 80),
+                        StockColumn("u_name", "经办人", 70),         StockColumn("a_name", "操作员", 70),
+                        StockColumn("db_note", "备注", 160)};
     k.texts.saveAuditQuestion = QStringLiteral(
         "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存调拨查询”功能中取消审核！");
     k.texts.saveQuestion = QStringLiteral(
