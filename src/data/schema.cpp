@@ -51,6 +51,9 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_tkc", {"g_sn", "ck_sn", "t_ph", "t_yxq"}},
         {"jxc_goodslist", {"g_sn", "ck_sn", "gl_kdrq"}},
         {"jxc_goodslist", {"gl_kdrq"}},
+        // The purchase and sales queries' goods totals over a long period,
+        // read in goods order from the index alone.
+        {"jxc_goodslist", {"g_sn", "gl_flag", "gl_kdrq", "gl_chkrq", "gl_sl", "gl_zje", "gl_je", "gl_taxje"}},
         {"jxc_kcjs", {"js_rq", "ck_sn"}},
         // Account ledgers by partner or account and date.
         {"jxc_ysyfk", {"k_type", "k_ghskh", "k_rq"}},

@@ -282,6 +282,15 @@ forms::QuerySource TF_Jthcx::documentLinesStatement(const QString& no) const {
     return {S("select * from jxc_goodslist where gl_djh=? order by id"), {no}};
 }
 
+// Over a long period most of the ledger qualifies: the goods totals then
+// read the goods-ordered covering index whole rather than the date index
+// row by row ("+" keeps the planner off the date index).
+static bool longPeriod(const TF_Jthcx::Criteria& c) {
+    const QDate from = QDate::fromString(c.from, QStringLiteral("yyyy-MM-dd"));
+    const QDate to = QDate::fromString(c.to, QStringLiteral("yyyy-MM-dd"));
+    return !from.isValid() || !to.isValid() || from.daysTo(to) > 92;
+}
+
 QString TF_Jthcx::ledgerWhere(const Criteria& c, QVariantList& p, bool summarySearch) const {
     QString w;
     if (m_kind == QLatin1String("cj") || m_kind == QLatin1String("ct")) {
@@ -290,7 +299,8 @@ QString TF_Jthcx::ledgerWhere(const Criteria& c, QVariantList& p, bool summarySe
     } else {
         w = S("l.gl_flag in ('cj','ct')");
     }
-    const QString date = byAuditDate() ? S("l.gl_chkrq") : S("l.gl_kdrq");
+    const QString date = (summarySearch && longPeriod(c) ? S("+") : QString()) +
+                         (byAuditDate() ? S("l.gl_chkrq") : S("l.gl_kdrq"));
     w += S(" and ") + date + S(">=? and ") + date + S("<=?");
     p << c.from << dayEnd(c.to);
     const QStringList cols = summarySearch

@@ -23,7 +23,7 @@ const int kLines = 10;
 const int kReturns = 2000;
 const int kGoods = 5000;
 
-QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_purchasequery_v2.mdb")); }
+QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_purchasequery_v3.mdb")); }
 
 using bench::fill;
 
