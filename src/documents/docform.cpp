@@ -924,8 +924,8 @@ void DocumentForm::keyPressEvent(QKeyEvent* e) {
 void DocumentForm::btnSearch2Click() {
     auto text = [](const QLineEdit* e) {
         const QString t = SanitizeInput(e->text().trimmed());
-        return t == QLatin1String("全部供货商") || t == QLatin1String("当前供货商") ||
-                       t == QLatin1String("全部客户") || t == QLatin1String("当前客户")
+        return t == QStringLiteral("全部供货商") || t == QStringLiteral("当前供货商") ||
+                       t == QStringLiteral("全部客户") || t == QStringLiteral("当前客户")
                    ? QString()
                    : t;
     };

@@ -130,7 +130,7 @@ void HeaderChangeDialog::FormActivate() {
     if (m_freight) {
         tyf->setText(f(QStringLiteral("j_yf")));
         tbzf->setText(f(QStringLiteral("j_bzf")));
-        chkWf->setChecked(f(QStringLiteral("j_yffs")) == QLatin1String("我方付运费"));
+        chkWf->setChecked(f(QStringLiteral("j_yffs")) == QStringLiteral("我方付运费"));
     }
     const bool freight = m_freight && IsTrue(cs_kddy);
     tyf->setEnabled(freight);

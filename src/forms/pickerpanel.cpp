@@ -4,6 +4,7 @@
 #include "forms/listform_tools.h"
 #include "platform/ui/grid.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -94,6 +95,14 @@ QPushButton* PickerPanel::addButton(const QString& objectName, const QString& ca
     connect(b, &QPushButton::clicked, this, [action] { action(); });
     if (key) m_keys.insert(key, std::move(action));
     return b;
+}
+
+QCheckBox* PickerPanel::addCheck(const QString& objectName, const QString& caption, std::function<void()> action) {
+    auto* c = new QCheckBox(caption, this);
+    c->setObjectName(objectName);
+    m_buttons->insertWidget(0, c);
+    connect(c, &QCheckBox::clicked, this, [action] { action(); });
+    return c;
 }
 
 void PickerPanel::useQuery() {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -61,6 +62,9 @@ public:
     // the panel is shown. The "确定(F5)" and "退出(Esc)" buttons are there
     // from the start.
     QPushButton* addButton(const QString& objectName, const QString& caption, int key, std::function<void()> action);
+    // A check box at the start of the button row; `action` runs when it is
+    // clicked.
+    QCheckBox* addCheck(const QString& objectName, const QString& caption, std::function<void()> action);
     // Size and place: under `anchor` (the attached edit by default), kept
     // inside the form.
     void setPanelSize(const QSize& size) { m_size = size; }

@@ -22,7 +22,7 @@ EditFormBase* partyDialog(PartyKind kind, bool modify) {
 }
 }  // namespace
 
-PartyPicker::PartyPicker(QWidget* host, PartyKind kind, QLineEdit* edit, const QString& objectName)
+PartyPicker::PartyPicker(QWidget* host, PartyKind kind, QLineEdit* edit, const QString& objectName, bool editButtons)
     : forms::PickerPanel(host, objectName), m_kind(kind) {
     if (edit)
         attachEdit(edit);
@@ -32,8 +32,10 @@ PartyPicker::PartyPicker(QWidget* host, PartyKind kind, QLineEdit* edit, const Q
     setKeyFields(QStringLiteral("code"), QStringLiteral("name"));
     setSearchFields({QStringLiteral("name"), QStringLiteral("jm"), QStringLiteral("code"), QStringLiteral("tele"),
                      QStringLiteral("address")});
-    addButton(QStringLiteral("btnPartyAdd"), QStringLiteral("增加(F8)"), Qt::Key_F8, [this] { addParty(); });
-    addButton(QStringLiteral("btnPartyModi"), QStringLiteral("修改(F9)"), Qt::Key_F9, [this] { modifyParty(); });
+    if (editButtons) {
+        addButton(QStringLiteral("btnPartyAdd"), QStringLiteral("增加(F8)"), Qt::Key_F8, [this] { addParty(); });
+        addButton(QStringLiteral("btnPartyModi"), QStringLiteral("修改(F9)"), Qt::Key_F9, [this] { modifyParty(); });
+    }
     describe();
 }
 

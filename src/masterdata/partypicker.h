@@ -18,8 +18,9 @@ class PartyPicker : public forms::PickerPanel {
 public:
     // `edit`: the form's box whose typing opens the panel (none: the panel
     // gets a search box of its own, captioned "查找单位(F2)：").
+    // `editButtons`: the add (F8) and modify (F9) buttons.
     PartyPicker(QWidget* host, PartyKind kind, QLineEdit* edit = nullptr,
-                const QString& objectName = QStringLiteral("pnlParty"));
+                const QString& objectName = QStringLiteral("pnlParty"), bool editButtons = true);
     PartyKind kind() const { return m_kind; }
     // Switches between customers and suppliers (the panel is hidden).
     void setKind(PartyKind kind);

@@ -1,5 +1,7 @@
 #include "purchasing/cgplan.h"
 
+#include "masterdata/partypicker.h"
+
 #include "documents/docprint.h"
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
@@ -19,6 +21,7 @@
 #include "services/lookups.h"
 #include "services/purchaseplan.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -82,7 +85,7 @@ bool restrictedWarehouses() { return cs_cgyh == QLatin1String("1") && CurrentRol
 // "全部供货商" and "当前供货商" stand for no supplier filter.
 QString supplierFilter(const QLineEdit* e) {
     const QString t = SanitizeInput(e->text().trimmed());
-    return t == QLatin1String("全部供货商") || t == QLatin1String("当前供货商") ? QString() : t;
+    return t == QStringLiteral("全部供货商") || t == QStringLiteral("当前供货商") ? QString() : t;
 }
 
 const QString kLike = QStringLiteral(" like ? escape '\\'");
@@ -95,6 +98,7 @@ TF_Cgplan::TF_Cgplan(QWidget* parent)
     btn_Date->setText(QStringLiteral("更改日期"));
     btn_Lxdy->hide();
     buildAuditedPage();
+    buildSupplierPopups();
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 2) btnSearch3Click();
     });
@@ -181,6 +185,44 @@ void TF_Cgplan::buildAuditedPage() {
     connect(btn_Export3, &QPushButton::clicked, this, [this] { btn_Export3Click(); });
     connect(btn_Qxsh, &QPushButton::clicked, this, &TF_Cgplan::btn_QxshClick);
     connect(exit3, &QPushButton::clicked, this, [this] { cancelPressed(); });
+}
+
+void TF_Cgplan::buildSupplierPopups() {
+    // The "…" button beside each supplier box.
+    auto besides = [](QLineEdit* edit, const QString& name) {
+        auto* button = forms::MakeButton(edit->parentWidget(), name, QStringLiteral("…"), 28);
+        button->setFixedWidth(30);
+        for (QObject* o : edit->parentWidget()->findChildren<QHBoxLayout*>()) {
+            auto* row = static_cast<QHBoxLayout*>(o);
+            const int at = row->indexOf(edit);
+            if (at >= 0) {
+                row->insertWidget(at + 1, button);
+                break;
+            }
+        }
+        return button;
+    };
+    auto popup = [this](QLineEdit* edit, QPushButton* button, QCheckBox*& all, const QString& name,
+                        std::function<void()> search) {
+        auto* panel = new masterdata::PartyPicker(this, PartyKind::Supplier, edit, name, false);
+        all = panel->addCheck(name + QStringLiteral("All"), QStringLiteral("查询全部供货商"), [panel, edit, search] {
+            panel->hidePanel();
+            edit->setText(QStringLiteral("全部供货商"));
+            search();
+        });
+        QCheckBox* check = all;
+        connect(button, &QPushButton::clicked, this, [panel, check] {
+            check->setChecked(false);
+            panel->popup();
+        });
+        connect(edit, &QLineEdit::textEdited, this, [check] { check->setChecked(false); });
+        connect(panel, &forms::PickerPanel::picked, this, [search] { search(); });
+        return panel;
+    };
+    btnGhs2 = besides(tGhsName, QStringLiteral("btnGhs2"));
+    btnGhs3 = besides(tGhs3, QStringLiteral("btnGhs3"));
+    pnlGhs2 = popup(tGhsName, btnGhs2, chkGhsAll2, QStringLiteral("pnlGhs2"), [this] { btnSearch2Click(); });
+    pnlGhs3 = popup(tGhs3, btnGhs3, chkGhsAll3, QStringLiteral("pnlGhs3"), [this] { btnSearch3Click(); });
 }
 
 void TF_Cgplan::resetExtras() {

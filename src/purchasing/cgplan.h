@@ -7,6 +7,7 @@
 
 #include "documents/docform.h"
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -15,6 +16,9 @@ class QPushButton;
 
 namespace ui {
 class PeriodPresetButton;
+}
+namespace masterdata {
+class PartyPicker;
 }
 
 class TF_Cgplan : public documents::DocumentForm {
@@ -38,6 +42,15 @@ public:
     QPushButton* btn_Prin3 = nullptr;
     QPushButton* btn_Export3 = nullptr;
     QPushButton* btn_Qxsh = nullptr;  // 取消审核
+    // The lists' supplier popups (pending and audited page): "…" or typing
+    // in the pending page's box shows it; a pick or "查询全部供货商" fills
+    // the box ("全部供货商": no supplier filter) and queries.
+    QPushButton* btnGhs2 = nullptr;
+    QPushButton* btnGhs3 = nullptr;
+    masterdata::PartyPicker* pnlGhs2 = nullptr;
+    masterdata::PartyPicker* pnlGhs3 = nullptr;
+    QCheckBox* chkGhsAll2 = nullptr;
+    QCheckBox* chkGhsAll3 = nullptr;
     db::Query* auditedList() { return &m_audited; }
     db::Query* auditedLines() { return &m_auditedLines; }
 
@@ -56,6 +69,7 @@ protected:
 
 private:
     void buildAuditedPage();
+    void buildSupplierPopups();
     qint64 currentAuditedId() const;
     db::Query m_audited;
     db::Query m_auditedLines;

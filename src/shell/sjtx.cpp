@@ -645,7 +645,7 @@ void TF_Sjtx::searchExpiry() {
 
 void TF_Sjtx::searchReceivables() {
     const QString text = tKh->text().trimmed();
-    const bool one = !text.isEmpty() && text != QLatin1String("全部客户");
+    const bool one = !text.isEmpty() && text != QStringLiteral("全部客户");
     openStatement(Q_Sjtx1, reminders::ReceivablesSql(one ? m_customerCode : QString()));
     lblQk->setText(QStringLiteral("欠款提醒：") + countText(Q_Sjtx1.recordCount()));
 }

@@ -5,6 +5,7 @@
 // printed to PDF; a pending plan re-dated under its number and its last
 // line deleted with the plan.
 #include "documents/docprint.h"
+#include "masterdata/partypicker.h"
 #include "forms/formregistry.h"
 #include "platform/os/paths.h"
 #include "platform/report/report.h"
@@ -17,6 +18,7 @@
 #include "support/posting_settings.h"
 #include "support/scripted.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -190,4 +192,59 @@ TEST_F(CgplanTest, PendingPlansAuditAllRedateAndLastLineDeleted) {
     f->tDate1->setDate(QDate(2025, 2, 1));
     f->btnSearch3Click();
     EXPECT_EQ(f->auditedList()->recordCount(), 1);
+}
+
+// The lists' supplier popup: typing in the pending page's supplier box
+// shows it filtered, a pick fills the box and narrows the list,
+// "查询全部供货商" lists every supplier's plans again; the audited page's
+// "…" shows its own popup, and a pick there queries that page.
+TEST_F(CgplanTest, SupplierPopupOfTheLists) {
+    exec("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_tele, ghs_address, ghs_forbid, ck_sn) "
+         "values ('100002', '华东医药', 'HDYY', '0571-888', '杭州', 0, '-1')");
+    ScriptedModals modals;
+    TF_Cgplan* f = open();
+    for (const char* code : {"6901", "6902"}) {
+        scan(f, code);
+        msgs->answer(ui::IDYES);
+        ASSERT_TRUE(f->btnOKClick());
+    }
+    exec("update jxc_cgplan set ghs_sn='100002' where gl_djh='CP25030510002'");
+    f->show();  // the popups show over the window
+    f->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(f->pendingList()->recordCount(), 2);
+
+    // Typed: the popup shows the suppliers whose telephone holds the text.
+    f->tGhsName->setText(QStringLiteral("0571"));
+    emit f->tGhsName->textEdited(f->tGhsName->text());
+    ASSERT_TRUE(f->pnlGhs2->isShown());
+    EXPECT_FALSE(f->pnlGhs2->findChild<QPushButton*>(QStringLiteral("btnPartyAdd")));
+    EXPECT_EQ(f->pnlGhs2->grid()->rowCount(), 1);
+    f->pnlGhs2->pickCurrent();
+    EXPECT_FALSE(f->pnlGhs2->isShown());
+    EXPECT_EQ(f->tGhsName->text(), QStringLiteral("华东医药"));
+    ASSERT_EQ(f->pendingList()->recordCount(), 1);
+    EXPECT_EQ(f->pendingList()->field(QStringLiteral("gl_djh")).asString(), QStringLiteral("CP25030510002"));
+
+    // "查询全部供货商": every plan again.
+    f->btnGhs2->click();
+    ASSERT_TRUE(f->pnlGhs2->isShown());
+    EXPECT_FALSE(f->chkGhsAll2->isChecked());
+    f->chkGhsAll2->click();
+    EXPECT_FALSE(f->pnlGhs2->isShown());
+    EXPECT_EQ(f->tGhsName->text(), QStringLiteral("全部供货商"));
+    EXPECT_EQ(f->pendingList()->recordCount(), 2);
+
+    // The audited page's popup queries the audited page.
+    msgs->answer(ui::IDYES);
+    f->btn_CheckClick();
+    f->cxPage->setCurrentIndex(2);
+    ASSERT_EQ(f->auditedList()->recordCount(), 2);
+    f->btnGhs3->click();
+    ASSERT_TRUE(f->pnlGhs3->isShown());
+    f->pnlGhs3->grid()->setCurrentRow(f->pnlGhs3->grid()->queryRow(0));
+    const QString first = f->pnlGhs3->currentName();
+    f->pnlGhs3->pickCurrent();
+    EXPECT_EQ(f->tGhs3->text(), first);
+    EXPECT_EQ(f->auditedList()->recordCount(), 1);
+    f->hide();
 }
