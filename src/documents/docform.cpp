@@ -154,7 +154,9 @@ void SetupGridColumns(ui::DataGrid* g, const Columns& cols, bool editable) {
         case Format::Rate: col->setDisplayFormat(QStringLiteral("0.0000")); break;
         case Format::Text: break;
         }
-        if (c.footer != ui::Summary::None) {
+        if (c.footer == ui::Summary::Count) {
+            col->setFooterKind(c.footer, QStringLiteral("'记录数：'0"));  // the lists' count caption
+        } else if (c.footer != ui::Summary::None) {
             col->setFooterKind(c.footer);
             if (c.format == Format::Qty) ApplyQtyFormatToFooter(col);
             else if (c.format != Format::Text) ApplyAmountFormatToFooter(col);

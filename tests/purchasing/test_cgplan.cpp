@@ -16,6 +16,7 @@
 #include "purchasing/purchasewindow.h"
 #include "services/comm.h"
 #include "support/posting_settings.h"
+#include "support/screenshots.h"
 #include "support/scripted.h"
 
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -246,5 +248,33 @@ TEST_F(CgplanTest, SupplierPopupOfTheLists) {
     f->pnlGhs3->pickCurrent();
     EXPECT_EQ(f->tGhs3->text(), first);
     EXPECT_EQ(f->auditedList()->recordCount(), 1);
+    f->hide();
+}
+
+// Pictures of the plan window's three pages and the lists' supplier popup
+// as a user sees them. Only with STOCKARA_SHOTS set, under a real display.
+TEST_F(CgplanTest, ScreensAsUsersSeeThem) {
+    const testing_support::ScreenShots shots(QStringLiteral("cgplan"));
+    if (!shots.wanted()) GTEST_SKIP() << shots.skipReason;
+    ScriptedModals modals;
+    TF_Cgplan* f = open();
+    f->resize(f->size().boundedTo(shots.screen()->availableGeometry().size()));
+    f->show();
+    for (const char* code : {"6901", "6902"}) scan(f, code);
+    shots.take(QStringLiteral("entry"));
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    scan(f, "6901");
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    f->cxPage->setCurrentIndex(1);
+    shots.take(QStringLiteral("pending"));
+    f->btnGhs2->click();
+    shots.take(QStringLiteral("pending-suppliers"));
+    f->pnlGhs2->hidePanel();
+    msgs->answer(ui::IDYES);
+    f->btn_CheckClick();
+    f->cxPage->setCurrentIndex(2);
+    shots.take(QStringLiteral("audited"));
     f->hide();
 }
