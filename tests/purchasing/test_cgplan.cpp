@@ -58,6 +58,14 @@ protected:
     void scan(TF_Cgplan* f, const char* code) {
         f->scanBarcode(QString::fromUtf8(code));
     }
+    // One plan per barcode, each saved unaudited.
+    void savePlans(TF_Cgplan* f, std::initializer_list<const char*> codes) {
+        for (const char* code : codes) {
+            scan(f, code);
+            msgs->answer(ui::IDYES);
+            ASSERT_TRUE(f->btnOKClick());
+        }
+    }
 };
 
 }  // namespace
@@ -150,11 +158,7 @@ TEST_F(CgplanTest, PendingPlansAuditAllRedateAndLastLineDeleted) {
     ScriptedModals modals;
     TF_Cgplan* f = open();
     // Two plans saved unaudited.
-    for (const char* code : {"6901", "6902"}) {
-        scan(f, code);
-        msgs->answer(ui::IDYES);
-        ASSERT_TRUE(f->btnOKClick());
-    }
+    savePlans(f, {"6901", "6902"});
     f->cxPage->setCurrentIndex(1);
     ASSERT_EQ(f->pendingList()->recordCount(), 2);
 
@@ -205,11 +209,7 @@ TEST_F(CgplanTest, SupplierPopupOfTheLists) {
          "values ('100002', '华东医药', 'HDYY', '0571-888', '杭州', 0, '-1')");
     ScriptedModals modals;
     TF_Cgplan* f = open();
-    for (const char* code : {"6901", "6902"}) {
-        scan(f, code);
-        msgs->answer(ui::IDYES);
-        ASSERT_TRUE(f->btnOKClick());
-    }
+    savePlans(f, {"6901", "6902"});
     exec("update jxc_cgplan set ghs_sn='100002' where gl_djh='CP25030510002'");
     f->show();  // the popups show over the window
     f->cxPage->setCurrentIndex(1);
@@ -260,13 +260,12 @@ TEST_F(CgplanTest, ScreensAsUsersSeeThem) {
     TF_Cgplan* f = open();
     f->resize(f->size().boundedTo(shots.screen()->availableGeometry().size()));
     f->show();
-    for (const char* code : {"6901", "6902"}) scan(f, code);
+    scan(f, "6902");
+    scan(f, "6901");
     shots.take(QStringLiteral("entry"));
     msgs->answer(ui::IDYES);
     ASSERT_TRUE(f->btnOKClick());
-    scan(f, "6901");
-    msgs->answer(ui::IDYES);
-    ASSERT_TRUE(f->btnOKClick());
+    savePlans(f, {"6901"});
     f->cxPage->setCurrentIndex(1);
     shots.take(QStringLiteral("pending"));
     f->btnGhs2->click();
