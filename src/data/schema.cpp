@@ -62,6 +62,10 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_xjyh", {"xj_kmmc", "xj_rq"}},
         // Document dates the lists and statistics filter on.
         {"jxc_jhd", {"j_jhrq"}},
+        // Purchase-receipt lines by their key: goods receipts, rest
+        // cancellations and their returns find the line they received.
+        {"jxc_jhsp", {"id2"}},
+        {"jxc_thsp", {"id2"}},
         {"jxc_lsxsd", {"ls_xsrq"}},
         // A customer's sales (the last price sold to the customer).
         {"jxc_lsxsd", {"kh_sn", "ls_status"}},

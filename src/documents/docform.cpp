@@ -759,6 +759,7 @@ void DocumentForm::btnDelClick() {
 }
 
 void DocumentForm::scanBarcode(const QString& code) {
+    if (!m_kind->addGoods.allowed()) return;  // scanning adds lines
     DocTarget t = entryTarget();
     const bool refuseDuplicate = m_kind->oneLinePerGoods || barcodePanel->refuseDuplicates();
     const ScanResult r = m_kind->scanLine ? m_kind->scanLine(t, code, refuseDuplicate)

@@ -135,6 +135,7 @@ TF_CgrkQuery::Views TF_CgrkQuery::makeViews() {
                  {S("t_scrq"), S("生产日期"), 80},    {S("t_ph"), S("批号"), 80},
                  {S("t_yxq"), S("有效期至"), 80},     {S("t_jhrq"), S("交货日期"), 80},
                  {S("rk_note"), S("备注"), 120}};
+    v.partyField = S("ck_name");  // the lines are captioned with the number and the warehouse
     v.documentsTitle = S("入库单据清单");
     v.summaryTitle = S("商品入库汇总表");
     v.detailTitle = S("商品入库明细表");

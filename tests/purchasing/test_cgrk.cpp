@@ -268,9 +268,17 @@ TEST_F(CgrkTest, OverReceiptIsRefusedAndTheWholeReceiptTakesWhatIsOpen) {
     const auto before = testing_support::scalar(QStringLiteral("select group_concat(kc_sl) from jxc_kcsp"));
     f->cxPage->setCurrentIndex(1);
     ASSERT_EQ(f->pendingList()->recordCount(), 1);
+    // Its capsules' line deleted: the document's quantity follows its lines.
+    EXPECT_DOUBLE_EQ(num("select rk_zsl from jxc_rkd where gl_djh='RK25030510002'"), 14);
+    ASSERT_TRUE(f->pendingLines()->locate(QStringLiteral("g_sn"), G1));
+    f->cxGrid3->setCurrentRow(f->pendingLines()->recNo());
+    msgs->answer(ui::IDYES);
+    f->btnTab2DeleClick();
+    EXPECT_DOUBLE_EQ(num("select rk_zsl from jxc_rkd where gl_djh='RK25030510002'"), 4);
+    EXPECT_EQ(f->pendingLines()->recordCount(), 1);
     msgs->answer(ui::IDYES);
     f->btnRChkClick();
-    EXPECT_TRUE(msgs->saw(QStringLiteral("采购进货单【") + CJ1 + QStringLiteral("】的商品【")));
+    EXPECT_TRUE(msgs->saw(QStringLiteral("采购进货单【") + CJ1 + QStringLiteral("】的商品【") + G2));
     EXPECT_TRUE(msgs->saw(QStringLiteral("不能重复入库，请检查！")));
     EXPECT_EQ(text("select rk_status from jxc_rkd where gl_djh='RK25030510002'"), QStringLiteral("0"));
     EXPECT_EQ(testing_support::scalar(QStringLiteral("select group_concat(kc_sl) from jxc_kcsp")), before);
@@ -384,4 +392,51 @@ TEST_F(CgrkTest, ScreensAsUsersSeeThem) {
     f->cxPage->setCurrentIndex(0);
     f->btnAddClick();
     f->hide();
+}
+
+// A receipt whose rest was cancelled and one of whose goods receipts was
+// taken back since: the whole receipt offers only what is really open (the
+// cancelled quantity is not proposed again), the pseudo-goods never, and
+// the document audits.
+TEST_F(CgrkTest, TheWholeReceiptLeavesOutWhatWasCancelled) {
+    exec("insert into jxc_jhsp (j_sn, g_sn, jh_dj, jh_sl, jh_zsl, jh_je, jh_zje, jh_tax, jh_taxdj, jh_taxje, jh_dzl, "
+         "jh_rksl, jh_qxsl, jh_bz, t_ph, t_yxq, t_scrq, a_name, gl_djh2, id3, id2, dw_name) "
+         "values (?, '00000000', -2, 1, 1, -2, -2, 0, -2, 0, 1, 0, 0, '', '', '', '', ?, '', 0, 999, '')",
+         {CJ1, CurrentOperatorName});
+    auto receiveAndAudit = [&](const QString& no, const QString& goods, double qty) {
+        exec("insert into jxc_rksp (gl_djh, rk_sl, rk_zsl, g_sn, a_name, j_sn, id2, t_ph, t_yxq, t_scrq, dw_name, "
+             "t_jhrq) select ?, ?, ?*jh_zsl/jh_sl, g_sn, ?, j_sn, id2, t_ph, t_yxq, t_scrq, dw_name, '2025-03-04' "
+             "from jxc_jhsp where j_sn=? and g_sn=?",
+             {no, qty, qty, CurrentOperatorName, CJ1, goods});
+        const GoodsReceiptSaveResult r =
+            SaveGoodsReceipt({.proposedNo = no, .date = QStringLiteral("2025-03-04"), .warehouse = QStringLiteral("100001"),
+                              .supplier = QStringLiteral("100001"), .handler = QStringLiteral("100001"), .note = {},
+                              .totalQty = qty});
+        ASSERT_TRUE(r.outcome);
+        ASSERT_TRUE(AuditGoodsReceipt(r.saved.id));
+    };
+    receiveAndAudit(QStringLiteral("RK25030410001"), G1, 6);
+    receiveAndAudit(QStringLiteral("RK25030410002"), G2, 4);
+    ASSERT_TRUE(CancelReceiptRest(CJ1));  // the capsules' 4
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(RunUnaudit(QStringLiteral("RK25030410002")));  // the tablets open again
+
+    TF_Cgrk* f = open();
+    f->cxPage->setCurrentIndex(3);
+    f->tDate41->setDate(QDate(2025, 3, 1));
+    f->btnSearch4Click();
+    ASSERT_TRUE(f->openReceipts()->locate(QStringLiteral("j_sn"), CJ1));
+    f->cxGrid7->setCurrentRow(f->openReceipts()->recNo());
+    f->setJhsp();
+    ASSERT_EQ(f->openReceiptLines()->recordCount(), 1);
+    f->btn_ZdrkClick();
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    EXPECT_EQ(f->entryLines()->field(QStringLiteral("g_sn")).asString(), G2);
+    EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("rk_sl")).asFloat(), 4);
+    cs_shdj = QStringLiteral("1");
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    EXPECT_EQ(text("select count(*) from jxc_rkd where rk_status=1"), QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(shelf(G2), 40);
+    EXPECT_EQ(text("select j_crk from jxc_jhd where j_sn=?", {CJ1}), QStringLiteral("1"));
 }
