@@ -137,7 +137,7 @@ void TF_Cgrk_Add::pickedReopened() {
 }
 
 void TF_Cgrk_Add::btnZdrkClick() {
-    if (!btnZdrk->isVisible() || !moveToFocusedRow()) return;
+    if (btnZdrk->isHidden() || !moveToFocusedRow()) return;
     const QString receipt = activeQuery()->field(QStringLiteral("j_sn")).asString();
     documents::DocTarget& t = pickTarget();
     const Outcome o = ReceiveWholeReceipt(receipt, &t.number, t.date);

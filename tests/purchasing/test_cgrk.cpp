@@ -440,3 +440,47 @@ TEST_F(CgrkTest, TheWholeReceiptLeavesOutWhatWasCancelled) {
     EXPECT_DOUBLE_EQ(shelf(G2), 40);
     EXPECT_EQ(text("select j_crk from jxc_jhd where j_sn=?", {CJ1}), QStringLiteral("1"));
 }
+
+// The picker's "整单入库": offered on an empty entry with nothing picked,
+// it takes every open line of the focused line's receipt and closes; not
+// offered for a pending document or once a line is picked.
+TEST_F(CgrkTest, ThePickersWholeReceipt) {
+    ScriptedModals modals;
+    TF_Cgrk* f = open();
+    bool offered = false, offeredAfterPick = true;
+    modals.on(QStringLiteral("TF_Cgrk_Add"), [&](QDialog* d) {
+        auto* p = static_cast<TF_Cgrk_Add*>(d);
+        p->FormActivate();
+        offered = p->btnZdrk->isVisibleTo(p);
+        EXPECT_EQ(p->goodsList()->recordCount(), 3);
+        p->cxGrid1->setCurrentRow(0);
+        p->quickAdd();
+        offeredAfterPick = p->btnZdrk->isVisibleTo(p);
+        p->btnDeleClick();  // asked, Yes
+        EXPECT_TRUE(p->goodsList()->locate(QStringLiteral("j_sn"), CJ1));
+        p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+        p->btnZdrkClick();
+        return p->result();
+    });
+    msgs->answer(ui::IDYES);
+    f->btnAddClick();
+    EXPECT_TRUE(offered);
+    EXPECT_FALSE(offeredAfterPick);
+    ASSERT_EQ(f->entryLines()->recordCount(), 2);
+    EXPECT_DOUBLE_EQ(f->tyfje->text().toDouble(), 14);
+    EXPECT_EQ(text("select count(*) from jxc_tempspxf2"), QStringLiteral("0"));
+
+    // For a pending document it is not offered.
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    f->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(f->pendingList()->recordCount(), 1);
+    modals.on(QStringLiteral("TF_Cgrk_Add"), [&](QDialog* d) {
+        auto* p = static_cast<TF_Cgrk_Add*>(d);
+        p->FormActivate();
+        offered = p->btnZdrk->isVisibleTo(p);
+        return int(QDialog::Rejected);
+    });
+    f->btnTab2AddClick();
+    EXPECT_FALSE(offered);
+}
