@@ -63,8 +63,10 @@ const QVector<IndexDef>& extraIndexes() {
         // Document dates the lists and statistics filter on.
         {"jxc_jhd", {"j_jhrq"}},
         // Purchase-receipt lines by their key: goods receipts, rest
-        // cancellations and their returns find the line they received.
+        // cancellations and their returns find the line they received; a
+        // goods receipt's scan finds an open line by its barcode.
         {"jxc_jhsp", {"id2"}},
+        {"jxc_jhsp", {"g_sptm"}},
         {"jxc_thsp", {"id2"}},
         {"jxc_lsxsd", {"ls_xsrq"}},
         // A customer's sales (the last price sold to the customer).
