@@ -62,7 +62,10 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     auto* left = new QWidget(split);
     auto* lv = new QVBoxLayout(left);
     lv->setContentsMargins(0, 0, 0, 0);
-    lv->addWidget(new QLabel(QStringLiteral("步骤一：请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品"), left));
+    lv->addWidget(new QLabel(family.instruction.isEmpty()
+                                 ? QStringLiteral("步骤一：请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品")
+                                 : family.instruction,
+                             left));
     auto* searchRow = new QHBoxLayout;
     auto* searchCaption = new QLabel(QStringLiteral("输入商品编号或名称查询商品："), left);
     searchCaption->setObjectName(QStringLiteral("lblSearch"));
@@ -176,7 +179,7 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     pickedMenu->addAction(QStringLiteral("修改(&X)"), this, &GoodsPicker::btnModiClick);
     pickedMenu->addAction(QStringLiteral("删除(&Y)"), this, &GoodsPicker::btnDeleClick);
     pickedMenu->addAction(QStringLiteral("删除全部(&Z)"), this, &GoodsPicker::deleteAll);
-    cxGrid3->setPopupMenu(pickedMenu);
+    if (family.pickedMenu) cxGrid3->setPopupMenu(pickedMenu);
 
     connect(tSearch, &QLineEdit::textChanged, this, [this] {
         if (!IsTrue(cs_hcj)) search();
@@ -233,8 +236,9 @@ void GoodsPicker::FormActivate() {
     m_copied = false;
     tSearch->clear();
     findChild<QLabel*>(QStringLiteral("lblSearch"))
-        ->setText(IsTrue(cs_hcj) ? QStringLiteral("输入商品编号或名称,回车查询：")
-                                 : QStringLiteral("输入商品编号或名称查询商品："));
+        ->setText(!m_family.searchCaption.isEmpty() ? m_family.searchCaption
+                  : IsTrue(cs_hcj)                   ? QStringLiteral("输入商品编号或名称,回车查询：")
+                                                     : QStringLiteral("输入商品编号或名称查询商品："));
     cxPage->setCurrentIndex(0);
     ShowClassesAtFirstLeaf(classTree, m_classes);
     {

@@ -54,6 +54,11 @@ struct PickerFamily {
     bool newGoods = true;           // "添加新商品"
     bool returnList = false;        // goods in stock of the warehouse (returns)
     bool filterBoxes = true;        // the warehouse and supplier boxes over the lists
+    bool pickedMenu = true;         // the picked list's popup (modify, delete, delete all)
+    // The instruction over the lists and the search box's caption; empty:
+    // the goods pickers' own.
+    QString instruction;
+    QString searchCaption;
     // A picker whose lists are not the goods (the goods receipt lists
     // purchase-receipt lines) gives its lists' and picked list's columns;
     // empty: the goods' columns and the priced staging rows.

@@ -36,6 +36,9 @@ documents::PickerFamily family() {
     f.editPicked = false;
     f.newGoods = false;
     f.filterBoxes = false;
+    f.pickedMenu = false;
+    f.instruction = QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品");
+    f.searchCaption = QStringLiteral("输入商品编号或名称查询：");
     f.listColumns = {
         {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
         {QStringLiteral("g_name"), QStringLiteral("商品名称"), 150, Format::Text, Shown::Always, {}, S::Count},
