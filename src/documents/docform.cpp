@@ -973,11 +973,14 @@ void DocumentForm::setShspList() {
         lblShGhs->clear();
         return;
     }
-    if (k.hasParty())
-        lblShGhs->setText(k.partyCaption + QStringLiteral("：") + m_pending.field(k.partyName).asString());
-    else
-        lblShGhs->setText(QStringLiteral("单号：") + t.number);
+    lblShGhs->setText(pendingLinesCaption());
     reopenPendingLines();
+}
+
+QString DocumentForm::pendingLinesCaption() const {
+    const DocumentKind& k = pendingKind();
+    if (!k.hasParty()) return QStringLiteral("单号：") + pendingTarget().number;
+    return k.partyCaption + QStringLiteral("：") + m_pending.field(k.partyName).asString();
 }
 
 void DocumentForm::reopenPendingLines(qint64 focusId) {

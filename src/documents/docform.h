@@ -128,6 +128,7 @@ public:
     DocTarget pendingTarget() const;
     db::Query* entryLines() { return &m_lines; }
     db::Query* pendingList() { return &m_pending; }
+    const db::Query* pendingList() const { return &m_pending; }
     db::Query* pendingLines() { return &m_pendingLines; }
 
     // ------------------------------------------------------------ actions
@@ -211,6 +212,8 @@ protected:
     virtual void afterSave(const SaveResult& r) { Q_UNUSED(r) }
     // The pending list's statement for the party and key texts.
     virtual void openPendingList(const QString& party, const QString& key, bool descending) = 0;
+    // The caption over the selected pending document's lines: its party.
+    virtual QString pendingLinesCaption() const;
 
     double paidAmount() const;
     // The entry page's common header fields for the kind's save.

@@ -400,6 +400,10 @@ void TF_Cgrk::openPendingList(const QString& party, const QString& key, bool des
     pendingList()->open(sql, p);
 }
 
+QString TF_Cgrk::pendingLinesCaption() const {
+    return S("仓库：") + pendingList()->field(S("ck_name")).asString();
+}
+
 // ---------------------------------------------------------------- receipts awaiting stock-in
 
 void TF_Cgrk::btnSearch4Click() {

@@ -89,6 +89,7 @@ public:
 protected:
     SaveResult saveEntry() override;
     void openPendingList(const QString& party, const QString& key, bool descending) override;
+    QString pendingLinesCaption() const override;
     void resetExtras() override;
     void addPressed() override;
 

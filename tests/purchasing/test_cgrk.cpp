@@ -185,6 +185,7 @@ TEST_F(CgrkTest, EnterFromAnAuditedReceiptSaveAuditPrintAndUnaudit) {
     f->cxPage->setCurrentIndex(1);
     ASSERT_EQ(f->pendingList()->recordCount(), 1);
     EXPECT_EQ(f->pendingLines()->recordCount(), 2);
+    EXPECT_EQ(f->lblShGhs->text(), QStringLiteral("仓库：主仓库"));
     msgs->answer(ui::IDYES);
     f->btnRChkClick();
     EXPECT_TRUE(msgs->saw(QStringLiteral("您确定要审核当前选中的单据吗！")));
