@@ -220,6 +220,20 @@ TEST_F(OpeningStockFormsTest, ClassOpeningAndBulkDeletionOfSelectedRows) {
     EXPECT_DOUBLE_EQ(kcSl(G3, W1), 1);
     EXPECT_DOUBLE_EQ(goodsField(G3, "g_kc"), 1);
 
+    // The lists narrowed: goods as the name is typed, batches by the search
+    // box and by the focused row's class from the menu.
+    f->tKey->setText(QStringLiteral("口罩"));
+    EXPECT_EQ(column(f->goods, QStringLiteral("g_sn")), QStringList{G3});
+    f->tKey->clear();
+    f->tkey2->setText(QStringLiteral("维生素"));
+    QTest::keyClick(f, Qt::Key_F4);
+    EXPECT_EQ(column(f->batches, QStringLiteral("g_sn")), QStringList{G2});
+    f->showAllGoods();
+    EXPECT_TRUE(f->tkey2->text().isEmpty());
+    focus(f->batches, QStringLiteral("g_sn"), G3);
+    f->showClassOfRow();
+    EXPECT_EQ(column(f->batches, QStringLiteral("g_sn")), QStringList{G3});
+
     // G1 gets a second batch; G2 a purchase receipt for W1 (never audited).
     addBatch(G1, W1, QStringLiteral("B"), 6, 5);
     exec("insert into jxc_jhd (j_sn, ck_sn) values ('CJ25030110009', ?)", {W1});
@@ -319,9 +333,18 @@ TEST_F(OpeningStockFormsTest, ScreensAsUsersSeeThem) {
     f->btnAddClick();
     look("TF_Qcjz_Pl", "batch-opening");
     f->btnPlAddClick();
-    look("TF_Qcjz_Dele", "deletion");
+    // The deletion after its run: G1 removed, G2 (sold) named in the result box.
+    modals.on(QStringLiteral("TF_Qcjz_Dele"), [&](QDialog* d) {
+        d->show();
+        msgs->answer(ui::IDYES);
+        static_cast<TF_Qcjz_Dele*>(d)->btnDeleClick();
+        shots.take(QStringLiteral("deletion"));
+        d->hide();
+        return int(QDialog::Rejected);
+    });
     f->batches->grid()->view()->selectAll();
     f->deleteSelected();
+    shots.take(QStringLiteral("window-after-deletion"));
 }
 
 }  // namespace
