@@ -65,7 +65,9 @@ void TF_Qcjz_Pl::prepare(const QString& goods, const QString& warehouse) {
     ApplyQtyFormatToEdit(tsl);
     tsl->setValue(1);
     batch.setExpiryFormat(forms::BatchFields::settingWithDay());
-    batch.setProduction(os::Clock::today(), 24);
+    const QDate today = os::Clock::today();
+    batch.setProduction(today, 0);
+    batch.tyxq->setDate(today.addMonths(24));  // two years on, whatever the shelf life
     tsl->setFocus();
 }
 

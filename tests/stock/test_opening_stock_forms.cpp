@@ -195,6 +195,7 @@ TEST_F(OpeningStockFormsTest, ClassOpeningAndBulkDeletionOfSelectedRows) {
         EXPECT_EQ(p->lbName->text(), text("select gc_name from jxc_goodsclass where gc_sn='1000'"));
         EXPECT_EQ(p->ckname->text(), text("select ck_name from jxc_ckxx where ck_sn=?", {W1}));
         EXPECT_DOUBLE_EQ(p->tsl->value(), 1);
+        EXPECT_EQ(p->batch.tyxq->date(), os::Clock::today().addMonths(24));
         EXPECT_EQ(p->comFw->currentText(), QStringLiteral("当前类别"));
         p->tsl->setValue(6);
         p->batch.tph->setText(QStringLiteral("P1"));
