@@ -1,5 +1,8 @@
 #include "documents/headerchange.h"
 
+#include "services/codes.h"
+#include "services/docsave.h"
+
 #include "data/dbo.h"
 #include "forms/combos.h"
 #include "forms/listform_tools.h"
@@ -8,7 +11,9 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
+#include "services/codes.h"
 #include "services/context.h"
+#include "services/docsave.h"
 #include "services/lookups.h"
 
 #include <QShowEvent>
@@ -218,6 +223,16 @@ bool ChangeDocumentDate(DocTarget& t,
     const QDate old = QDate::fromString(t.date.left(10), QStringLiteral("yyyy-MM-dd"));
     date->setDate(old.isValid() ? old : os::Clock::today());
     form->addRow(QStringLiteral("单据日期："), date);
+    // Another date shows the number the document will carry (drawn over its
+    // kind's header and lines); its own date its own number.
+    if (const DocKindTables* k = DocKindTablesOf(t.kind.isEmpty() ? t.number.left(2) : t.kind)) {
+        QObject::connect(date, &QDateEdit::dateChanged, no, [&t, no, date, k] {
+            const QString d = date->date().toString(QStringLiteral("yyyy-MM-dd"));
+            no->setText(d == t.date.left(10) ? t.number
+                                             : NextDocNoOverBoth(QLatin1String(k->header), QLatin1String(k->lines),
+                                                                 QLatin1String(k->number), QLatin1String(k->code), d));
+        });
+    }
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
     box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));

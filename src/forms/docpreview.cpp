@@ -51,13 +51,14 @@ QString templateOf(const QString& prefix) {
 
 }  // namespace
 
-bool PreviewDocument(const QString& docNo, QWidget* parent) {
+bool PreviewDocument(const QString& docNo, QWidget* parent, const QMap<QString, QString>& entryVariables) {
     const QString prefix = docNo.left(2).toUpper();
     for (const DocPrint& d : kDocPrints) {
         if (prefix != QLatin1String(d.prefix)) continue;
         report::Report r;
         r.loadFromFile(ReportTemplatePath(templateOf(prefix)));
         SetDocumentPrintVariables(r, docNo, QString::fromLatin1(d.key));
+        for (auto it = entryVariables.cbegin(); it != entryVariables.cend(); ++it) r.setVariable(it.key(), it.value());
         const PrintLinesQuery q = BuildPrintLinesSql(docNo, QString::fromLatin1(d.lines));
         db::Query lines(MainDb());
         if (!q.isEmpty()) lines.open(q.sql, q.params);

@@ -4,13 +4,16 @@
 // its lines.
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 class QWidget;
 
 namespace forms {
 
-// Previews the document `docNo`; false when its kind has no template.
-bool PreviewDocument(const QString& docNo, QWidget* parent);
+// Previews the document `docNo`; false when its kind has no template. With
+// `entryVariables` a document still being entered: its lines are those under
+// the number, its variables the stored ones overridden by these values.
+bool PreviewDocument(const QString& docNo, QWidget* parent, const QMap<QString, QString>& entryVariables = {});
 
 }  // namespace forms

@@ -1,7 +1,7 @@
 #include "stock/cfkb.h"
 
 #include "data/dbo.h"
-#include "documents/modidate.h"
+#include "documents/headerchange.h"
 #include "forms/combos.h"
 #include "forms/docpreview.h"
 #include "forms/formregistry.h"
@@ -13,6 +13,7 @@
 #include "services/codes.h"
 #include "services/context.h"
 #include "services/formats.h"
+#include "services/lookups.h"
 #include "services/posting.h"
 #include "services/stocktools/stockdocs.h"
 #include "services/unaudit.h"
@@ -179,10 +180,7 @@ void TF_Cfkb::buildEntry(Entry& e, QWidget* page) {
     addToolbar({{sp ? "btnAdd" : "btnAddkb", QStringLiteral("新增商品(F2)"), &e.add, [this, &e] { btnAddClick(e); }},
                 {sp ? "btnModi" : "btnModikb", QStringLiteral("修改"), &e.modi, [this, &e] { btnModiClick(e); }},
                 {sp ? "btnDel" : "btnDelekb", QStringLiteral("删除"), &e.del, [this, &e] { btnDelClick(e); }},
-                {sp ? "btnPrint" : "btnPrintkb", QStringLiteral("打印"), &e.print, [this, &e] {
-                     // The entry's preview print: the saved-document print needs a saved number.
-                     ui::Info(QStringLiteral("请先保存单据，再在“待审核") + word(e.kind) + QStringLiteral("单”中打印！"));
-                 }},
+                {sp ? "btnPrint" : "btnPrintkb", QStringLiteral("打印"), &e.print, [this, &e] { entryPreview(e); }},
                 stretch()},
                bv, box);
     e.lines = addView(bv, box, sp ? QStringLiteral("cxGridCf") : QStringLiteral("cxGridKb"),
@@ -595,6 +593,29 @@ stock::SplitBundleEntry TF_Cfkb::entryOf(const Entry& e) const {
     return x;
 }
 
+void TF_Cfkb::entryPreview(Entry& e) {
+    if (!e.lines->hasRows() || IsTrue(cs_bcqdy)) return;
+    const stock::SplitBundleEntry x = entryOf(e);
+    const double cost = e.cost->text().toDouble();
+    QMap<QString, QString> v{{QStringLiteral("jhDate"), x.date},
+                             {QStringLiteral("aName"), CurrentOperatorName},
+                             {QStringLiteral("ckName"), e.warehouse->currentText()},
+                             {QStringLiteral("uName"), e.handler->currentText()},
+                             {QStringLiteral("gName"), e.name->text()},
+                             {QStringLiteral("gSn"), e.goods},
+                             {QStringLiteral("dwName"), e.unit->text()},
+                             {QStringLiteral("ggName"), e.spec->text()},
+                             {QStringLiteral("colorName"), QString()},
+                             {QStringLiteral("cfCbj"), num(cost)},
+                             {QStringLiteral("cfSl"), QString::number(x.qty)},
+                             {QStringLiteral("cfZje"), isSplit(e.kind) ? num(cost * x.qty) : e.total->text()},
+                             {QStringLiteral("cfNote"), x.note},
+                             {QStringLiteral("tYxq"), x.expiry},
+                             {QStringLiteral("tPh"), isSplit(e.kind) ? x.batch : SanitizeInput(x.batch)},
+                             {QStringLiteral("tSccs"), e.maker->text()}};
+    forms::PreviewDocument(x.proposedNo, this, v);
+}
+
 void TF_Cfkb::btnNextClick(Entry& e) {
     if (!e.lines->hasRows()) return;
     const stock::SplitBundleEntry x = entryOf(e);
@@ -744,12 +765,17 @@ void TF_Cfkb::viewDocument(ListPage& p) {
 
 void TF_Cfkb::changeDate(ListPage& p) {
     if (!p.list->hasRows() || !MayChangeDocDate) return;
-    QString date;
-    if (!TF_ModiDate::Ask(p.list->value(QStringLiteral("gl_djh")), p.list->value(QStringLiteral("rq")), &date)) return;
-    QString no;
-    const Outcome o = stock::RedatePendingSplitBundle(p.kind, p.list->value(QStringLiteral("id")).toLongLong(), date, &no);
-    if (!o.ok()) return ShowOutcome(o);
-    p.list->open(QStringLiteral("gl_djh"), no);
+    documents::DocTarget t;
+    t.kind = p.kind;
+    t.store = LineStore::Pending;
+    t.number = p.list->value(QStringLiteral("gl_djh"));
+    t.date = p.list->value(QStringLiteral("rq"));
+    t.headerId = p.list->value(QStringLiteral("id")).toLongLong();
+    const bool changed = documents::ChangeDocumentDate(t, [](const documents::DocTarget& d, const QString& date, QString* no) {
+        return stock::RedatePendingSplitBundle(d.kind, d.headerId, date, no);
+    });
+    if (!changed) return;
+    p.list->open(QStringLiteral("gl_djh"), t.number);
     p.lines->open();
     // The entry takes a fresh number: the old one may be the document's now.
     Entry& e = isSplit(p.kind) ? split : bundle;

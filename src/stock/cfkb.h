@@ -84,7 +84,8 @@ public:
     void btnNextClick(Entry& e);
     void btnPrevClick(Entry& e);
     void btnOkClick(Entry& e);
-    void previewEntry(Entry& e);
+    // "预览单据(&Z)": the document being entered on its template, with the entry's values.
+    void entryPreview(Entry& e);
     stock::SplitBundleEntry entryOf(const Entry& e) const;
 
     // ---- the lists

@@ -122,49 +122,45 @@ bool SplitBundlePicker::pick(const Target& t) {
     return m_copied;
 }
 
-void SplitBundlePicker::btnSeleClick() {
-    if (!goods->hasRows()) return;
+bool SplitBundlePicker::propose(bool quick, stock::SplitBundleLine* l) {
+    if (!goods->hasRows()) return false;
     const QString g = goods->value(QStringLiteral("g_sn"));
-    stock::SplitBundleLine l;
     if (isSplit(m_kind)) {
-        l = stock::ProposeSplitLine(g, m_target.warehouse, m_target.date, m_target.factor, m_target.splitQty, true,
-                                    os::Clock::todayText());
-    } else {
-        const Outcome o = stock::ProposeBundlePart(g, warehouse(), m_target.date, false, &l);
-        if (!o.ok()) return ShowOutcome(o);
+        // The editor proposes the warehouse's newest batch; the quick add none.
+        *l = stock::ProposeSplitLine(g, m_target.warehouse, m_target.date, m_target.factor, m_target.splitQty, !quick,
+                                     os::Clock::todayText());
+        return true;
     }
-    if (!SplitBundleEditorOf(m_kind)->edit(&l, m_target.date)) return;
-    l.id = 0;
+    // The quick add takes the batch that expires first, the editor the newest.
+    const Outcome o = stock::ProposeBundlePart(g, warehouse(), m_target.date, quick, l);
+    if (!o.ok()) ShowOutcome(o);
+    return o.ok();
+}
+
+void SplitBundlePicker::stage(const stock::SplitBundleLine& l) {
     const Outcome o = stock::StoreSplitBundleLine(m_kind, LineStore::Staging, l, nullptr, {}, 0);
     if (!o.ok()) return ShowOutcome(o);
     staged->open();
+}
+
+void SplitBundlePicker::btnSeleClick() {
+    stock::SplitBundleLine l;
+    if (!propose(false, &l) || !SplitBundleEditorOf(m_kind)->edit(&l, m_target.date)) return;
+    l.id = 0;
+    stage(l);
     tkey->setFocus();
 }
 
 void SplitBundlePicker::AutoSelect() {
-    if (!goods->hasRows()) return;
-    const QString g = goods->value(QStringLiteral("g_sn"));
     stock::SplitBundleLine l;
-    if (isSplit(m_kind)) {
-        l = stock::ProposeSplitLine(g, m_target.warehouse, m_target.date, m_target.factor, m_target.splitQty, false,
-                                    os::Clock::todayText());
-    } else {
-        const Outcome o = stock::ProposeBundlePart(g, warehouse(), m_target.date, true, &l);
-        if (!o.ok()) return ShowOutcome(o);
-    }
-    const Outcome o = stock::StoreSplitBundleLine(m_kind, LineStore::Staging, l, nullptr, {}, 0);
-    if (!o.ok()) return ShowOutcome(o);
-    staged->open();
+    if (propose(true, &l)) stage(l);
 }
 
 void SplitBundlePicker::btnModiClick() {
     if (!staged->hasRows()) return;
     stock::SplitBundleLine l =
         stock::ReadSplitBundleLine(m_kind, LineStore::Staging, staged->value(QStringLiteral("id")).toLongLong());
-    if (l.id == 0 || !SplitBundleEditorOf(m_kind)->edit(&l, m_target.date)) return;
-    const Outcome o = stock::StoreSplitBundleLine(m_kind, LineStore::Staging, l, nullptr, {}, 0);
-    if (!o.ok()) return ShowOutcome(o);
-    staged->open();
+    if (l.id != 0 && SplitBundleEditorOf(m_kind)->edit(&l, m_target.date)) stage(l);
 }
 
 void SplitBundlePicker::btnDelClick() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "forms/queryform.h"
+#include "services/stocktools/splitbundle.h"
 
 class QComboBox;
 class QLineEdit;
@@ -45,6 +46,9 @@ protected:
 
 private:
     QString warehouse() const;
+    // The line a goods row proposes: the quick add's or the editor's.
+    bool propose(bool quick, stock::SplitBundleLine* l);
+    void stage(const stock::SplitBundleLine& l);
     QString m_kind;
     Target m_target;
     bool m_copied = false;

@@ -15,6 +15,7 @@
 #include "stock/cfkb_add.h"
 #include "stock/cfkb_cx.h"
 #include "stock/cfkb_sele.h"
+#include "services/stocktools/splitbundle.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
 
@@ -68,7 +69,7 @@ protected:
     }
     void TearDown() override {
         for (const QString& key : forms::RegisteredForms())
-            if (key.startsWith(QLatin1String("TF_Cfkb")) || key == QLatin1String("TF_ModiDate")) forms::ReleaseForm(key);
+            if (key.startsWith(QLatin1String("TF_Cfkb"))) forms::ReleaseForm(key);
         PostingTest::TearDown();
         msgs.reset();
     }
@@ -230,6 +231,52 @@ TEST_F(CfkbTest, PrintsTheDocumentAndTheList) {
     ASSERT_EQ(previews.pages.size(), 2);
     EXPECT_TRUE(previews.pages[1].containsText(QStringLiteral("待审核商品拆分单据表")));
     EXPECT_TRUE(previews.pages[1].containsText(QStringLiteral("CF25030510001")));
+
+    // The entry previewed before it is saved, with what the entry shows.
+    f->cxPage->setCurrentIndex(0);
+    TF_Cfkb::Entry& e = f->split;
+    e.warehouse->setCurrentIndex(FindComboItemByCode(e.warehouse, W1));
+    choose(e, G1, QStringLiteral("B1"));
+    e.qty->setValue(1);
+    e.note->setText(QStringLiteral("拆零预览"));
+    QString no = e.no->text();
+    ASSERT_TRUE(stock::StoreSplitBundleLine(QStringLiteral("CF"), LineStore::Entry,
+                                            stock::ProposeSplitLine(G2, W2, QStringLiteral("2025-03-05"), 10, 1, false,
+                                                                    QStringLiteral("2025-03-05")),
+                                            &no, QStringLiteral("2025-03-05"), 0)
+                    .ok());
+    e.lines->open();
+    f->entryPreview(e);
+    ASSERT_EQ(previews.pages.size(), 3);
+    for (const char* t : {"拆零预览", "阿莫西林胶囊", "维生素C片"})
+        EXPECT_TRUE(previews.pages[2].containsText(QString::fromUtf8(t))) << t;
+}
+
+// A pending document re-dated: the dialog shows the number of the new day,
+// the document and its lines carry it afterwards.
+TEST_F(CfkbTest, PendingDocumentRedated) {
+    ScriptedModals modals;
+    exec("insert into jxc_kbd (gl_djh, ck_sn, kb_kbrq, g_sn, kb_cbj, kb_sl, kb_status, u_sn, a_name) "
+         "values ('KB25030510001',?,'2025-03-05',?,5.5,1,0,?,'admin')",
+         {W1, G2, STAFF});
+    exec("insert into jxc_kbsp (gl_djh, g_sn, kb_dj, kb_sl, kb_zje, ck_sn, a_name, t_ph, t_yxq) "
+         "values ('KB25030510001',?,5.5,1,5.5,?,'admin','B1','2026-01-01')",
+         {G1, W1});
+    QString shown;
+    modals.on(QStringLiteral("QDialog"), [&](QDialog* d) {
+        d->findChild<QDateEdit*>(QStringLiteral("tDate"))->setDate(QDate(2025, 3, 4));
+        shown = d->findChild<QLabel*>(QStringLiteral("lblDjh"))->text();
+        return int(QDialog::Accepted);
+    });
+    TF_Cfkb* f = ui::ensureForm(F_Cfkb);
+    f->show();
+    f->cxPage->setCurrentIndex(3);
+    ASSERT_EQ(f->pendingBundle.list->query()->recordCount(), 1);
+    f->changeDate(f->pendingBundle);
+    EXPECT_EQ(shown, QStringLiteral("KB25030410001"));
+    EXPECT_EQ(f->pendingBundle.list->value(QStringLiteral("gl_djh")), QStringLiteral("KB25030410001"));
+    EXPECT_EQ(text("select kb_kbrq from jxc_kbd"), QStringLiteral("2025-03-04"));
+    EXPECT_EQ(count(QStringLiteral("jxc_kbsp"), QStringLiteral("gl_djh='KB25030410001'")), 1);
 }
 
 // Refusals of the entry, in the order the user meets them.
