@@ -219,7 +219,13 @@ void DocumentForm::buildEntryPage() {
     printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { printEntry(true); });
     btnPrin->setMenu(printMenu);
     btnPz = forms::MakeButton(cxTab1, QStringLiteral("btnPz"), QStringLiteral("单据拍照"));
-    for (QPushButton* b : {btnAdd, btnAddNew, btnModi, btnDel, btnPrin, btnPz}) m_entryButtons->addWidget(b);
+    btnInOut = forms::MakeButton(cxTab1, QStringLiteral("btnInOut"), QStringLiteral("导入、导出"), 90);
+    btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+    auto* inOutMenu = new QMenu(btnInOut);
+    inOutMenu->addAction(m_kind->texts.importLines, this, [this] { btnImportClick(); });
+    btnInOut->setMenu(inOutMenu);
+    btnInOut->setVisible(bool(m_kind->importLines));
+    for (QPushButton* b : {btnAdd, btnInOut, btnAddNew, btnModi, btnDel, btnPrin, btnPz}) m_entryButtons->addWidget(b);
     m_entryButtons->addStretch();
     v->addLayout(m_entryButtons);
 
@@ -551,6 +557,8 @@ void DocumentForm::fillLists() {
 void DocumentForm::applyRights() {
     const bool add = m_kind->addGoods.allowed();
     btnAdd->setEnabled(add);
+    btnInOut->setVisible(bool(m_kind->importLines));
+    btnInOut->setEnabled(add);
     btnAddNew->setVisible(add && m_kind->addNewGoods.allowed());
     const bool audit = m_kind->audit.allowed();
     btn_Check->setEnabled(audit);
@@ -729,6 +737,13 @@ void DocumentForm::btnAddClick() {
     m_kind->pickGoods(t);
     openGridViewData(t.number);
     comUser->setFocus();
+}
+
+void DocumentForm::btnImportClick() {
+    if (!m_kind->importLines || !btnInOut->isEnabled()) return;
+    DocTarget t = entryTarget();
+    m_kind->importLines(t);
+    openGridViewData(t.number);
 }
 
 void DocumentForm::btnAddNewClick() {

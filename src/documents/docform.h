@@ -92,6 +92,7 @@ public:
     QPushButton* btnDel = nullptr;
     QPushButton* btnPrin = nullptr;
     QPushButton* btnPz = nullptr;  // photographs
+    QPushButton* btnInOut = nullptr;  // 导入、导出 (kinds with a workbook import)
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     ui::DataGrid* cxGrid1 = nullptr;
@@ -147,6 +148,7 @@ public:
     bool btnOKClick();
     void btnAddClick();      // the goods picker on the entry
     void btnAddNewClick();   // a new goods, then its line
+    void btnImportClick();   // the entry's lines from a workbook
     void btnModiClick();     // the line editor on the focused line
     void btnDelClick();      // deletes the focused line
     void printEntry(bool preview);

@@ -103,6 +103,7 @@ struct Texts {
     QString noWarehouse = QStringLiteral("请选择仓库！");                 // saving without the warehouse
     QString noInWarehouse = QStringLiteral("请选择调入仓库！");           // ... without the second warehouse
     QString sameWarehouse = QStringLiteral("调出仓库与调入仓库不能相同！");  // both warehouses alike
+    QString importLines = QStringLiteral("从Excel导入采购进货单(&E)");   // the entry's workbook import
 };
 
 struct DocumentKind {
@@ -119,6 +120,7 @@ struct DocumentKind {
     QString dateCaption;       // "收货日期："
     QString handlerFlag = QStringLiteral("u_cg");  // staff flag of the handler list
     bool freightFields = false;  // the header change edits freight, packing fee and payer
+    bool invoiceFields = true;   // the header change edits the invoice number and amount
     bool paidFields = true;      // the entry has a paid amount and the party's own number
     bool oneLinePerGoods = false;  // a scanned goods already on the document is refused
     QString settlementKind = QStringLiteral("cg");
@@ -182,6 +184,8 @@ struct DocumentKind {
     std::function<bool(DocTarget& target, LineEditMode mode, qint64 lineId, const QString& goods)> editLine;
     std::function<bool(const DocTarget& target)> confirmAudit;
     std::function<bool(DocTarget& target)> changeHeader;  // the new number in target.number
+    // The entry's lines from a workbook ("导入、导出"); empty without.
+    std::function<bool(DocTarget& target)> importLines;
     std::function<void(const QString& docNo)> takePhotos;  // empty without photographs
     // The kind's own barcode entry on the entry page: a scanned code put on
     // the entry (target.number comes back settled; the warehouse and date

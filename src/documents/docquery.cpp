@@ -65,6 +65,7 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
     rDjb->setObjectName(QStringLiteral("rDjb"));
     rDjb->setChecked(true);
     for (QRadioButton* r : {rHzb, rMxb, rDjb}) row->addWidget(r);
+    rHzb->setVisible(views.withSummary);
     rootLayout()->addLayout(row);
 
     m_tools = addToolbar({{"btnSearch", QStringLiteral("查询(F2)"), &btnSearch, [this] { btnSearchClick(); }},
@@ -79,6 +80,7 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
 
     m_kindRow = new QHBoxLayout;
     rootLayout()->addLayout(m_kindRow);
+    btn_UnChkAll->setVisible(views.withUnauditAll);
     m_stack = new QStackedWidget(this);
     rootLayout()->addWidget(m_stack, 1);
     QVBoxLayout* d = page(m_stack);
@@ -208,15 +210,30 @@ void DocumentQueryForm::btnChakanClick() {
     if (const DocumentKind* k = kindOf(no)) PrintDocument(*k, no, PrintOutput::Preview);
 }
 
+bool DocumentQueryForm::unauditDocument(const QString& no) { return RunUnaudit(no); }
+
+void DocumentQueryForm::embed() {
+    setWindowFlags(Qt::Widget);
+    m_embedded = true;
+}
+
+void DocumentQueryForm::reject() {
+    if (m_embedded) {
+        if (QWidget* w = window(); w && w != this) w->close();
+        return;
+    }
+    forms::QueryFormBase::reject();
+}
+
 void DocumentQueryForm::btn_UnChkClick() {
     if (view() != View::Documents) {
-        ui::Info(QStringLiteral("取消审核只能在单据表进行！"));
+        ui::Info(m_views.unauditOnDocumentsOnly);
         return;
     }
     const QString no = currentDocument();
     if (no.isEmpty()) return;
     const int row = documents->grid()->currentRow();
-    if (RunUnaudit(no)) {
+    if (unauditDocument(no)) {
         documents->open();
         if (documents->hasRows()) documents->grid()->setCurrentRow(qMin(row, documents->query()->recordCount() - 1));
     }
@@ -224,7 +241,7 @@ void DocumentQueryForm::btn_UnChkClick() {
 
 int DocumentQueryForm::btn_UnChkAllClick() {
     if (view() != View::Documents) {
-        ui::Info(QStringLiteral("取消审核只能在单据表进行！"));
+        ui::Info(m_views.unauditOnDocumentsOnly);
         return 0;
     }
     if (!documents->hasRows()) return 0;

@@ -63,6 +63,11 @@ public:
     void btn_PrinClick();
     void btn_ExportClick();
 
+    // Makes the form a page of another window: it is shown inside it, and
+    // "退出" and Esc close that window.
+    void embed();
+    void reject() override;
+
     Period period;
     QLineEdit* tkey = nullptr;
     QComboBox* comOrder = nullptr;  // 倒序 / 顺序
@@ -111,6 +116,12 @@ protected:
         QString detailDataset;
         // The period shown when the form opens.
         ui::PeriodPreset startPeriod = ui::PeriodPreset::ThisMonth;
+        // Kinds without a goods summary or an un-audit of every listed
+        // document leave them out.
+        bool withSummary = true;
+        bool withUnauditAll = true;
+        // Said when "取消审核" is pressed on another view than "单据表".
+        QString unauditOnDocumentsOnly = QStringLiteral("取消审核只能在单据表进行！");
     };
     DocumentQueryForm(QWidget* parent, const QString& objectName, const QString& title, const Views& views);
 
@@ -129,6 +140,10 @@ protected:
     // the kind's own controls go to (empty, and so unseen, without them).
     QHBoxLayout* toolbarRow() const { return m_tools; }
     QHBoxLayout* kindRow() const { return m_kindRow; }
+    // Un-audits the listed document `no` (the current row of "单据表") after
+    // its questions; true when it was taken back. By default the engine's
+    // un-audit by the number's kind.
+    virtual bool unauditDocument(const QString& no);
     // As the form is shown: "单据表" chosen, the start period, the query run.
     void onActivate() override;
 
@@ -140,6 +155,7 @@ private:
     QHBoxLayout* m_tools = nullptr;
     QHBoxLayout* m_kindRow = nullptr;
     bool m_switching = false;
+    bool m_embedded = false;
 };
 
 }  // namespace documents

@@ -83,8 +83,10 @@ HeaderChangeDialog::HeaderChangeDialog(QWidget* parent, const QString& objectNam
 bool HeaderChangeDialog::change(const DocumentKind& kind, DocTarget& target) {
     m_kind = &kind;
     m_freight = kind.freightFields;
+    m_invoice = kind.invoiceFields;
     for (QWidget* w : {static_cast<QWidget*>(tyf), static_cast<QWidget*>(tbzf), static_cast<QWidget*>(chkWf)})
         m_form->setRowVisible(w, m_freight);
+    for (QWidget* w : {static_cast<QWidget*>(tfpno), static_cast<QWidget*>(tfpje)}) m_form->setRowVisible(w, m_invoice);
     m_target = target;
     m_saved = false;
     ui::showModal(this);
@@ -130,8 +132,8 @@ void HeaderChangeDialog::FormActivate() {
     select(comCk, f(QStringLiteral("ck_sn")));
     select(comGhs, f(m_kind->partyKey));
     select(comUser, f(QStringLiteral("u_sn")));
-    tfpno->setText(f(p + QStringLiteral("fpno")));
-    tfpje->setText(f(p + QStringLiteral("fpje")));
+    tfpno->setText(m_invoice ? f(p + QStringLiteral("fpno")) : QString());
+    tfpje->setText(m_invoice ? f(p + QStringLiteral("fpje")) : QString());
     if (m_freight) {
         tyf->setText(f(QStringLiteral("j_yf")));
         tbzf->setText(f(QStringLiteral("j_bzf")));
@@ -168,9 +170,13 @@ void HeaderChangeDialog::dateCgChange() {
 HeaderValues HeaderChangeDialog::extraValues() const {
     const EntryTables& t = *EntryTablesOf(m_kind->code);
     const QString p = QString::fromLatin1(t.prefix).left(1) == QLatin1String("t") ? QStringLiteral("th_") : QStringLiteral("j_");
-    double fpje = 0;
-    ParseLineNumber(tfpje->text(), &fpje);
-    HeaderValues v{{p + QStringLiteral("fpno"), tfpno->text().trimmed()}, {p + QStringLiteral("fpje"), fpje}};
+    HeaderValues v;
+    if (m_invoice) {
+        double fpje = 0;
+        ParseLineNumber(tfpje->text(), &fpje);
+        v << qMakePair(p + QStringLiteral("fpno"), QVariant(tfpno->text().trimmed()))
+          << qMakePair(p + QStringLiteral("fpje"), QVariant(fpje));
+    }
     if (m_freight) {
         double yf = 0, bzf = 0;
         ParseLineNumber(tyf->text(), &yf);

@@ -67,6 +67,7 @@ protected:
 private:
     const DocumentKind* m_kind = nullptr;
     bool m_freight = false;
+    bool m_invoice = true;
     QFormLayout* m_form = nullptr;
     DocTarget m_target;
     QString m_oldNo, m_oldDate;

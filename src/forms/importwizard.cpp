@@ -345,6 +345,111 @@ QHBoxLayout* ImportWizardBase::markLegend(QWidget* parent) {
     return legend;
 }
 
+// --------------------------------------------------- fixed-column imports
+
+QString StagedImportForm::standardInstructions() {
+    return QStringLiteral(
+        "1、编辑处理您要导入的Excel文件。格式必须和软件提供的Excel模板中的数据格式一致。否则，会导致导入操作失败。\n"
+        "2、点击“打开文件”按钮，浏览打开整理好的Excel数据文件，点击“下一步”按钮，进入下个操作步骤的面板。\n"
+        "3、在该面板上，每行数据第一列的符号，将标示出哪些数据记录可以导入，哪些是有问题的。此时，用户可以点击"
+        "“上一步”按钮，返回本面板重新编辑数据文件，或者点击“导入”按钮导入正确的数据记录。\n"
+        "4、导入操作完成。点击“完成”按钮，结束当前导入操作。");
+}
+
+StagedImportForm::StagedImportForm(QWidget* parent, const QString& objectName, const QString& caption,
+                                   const Description& d)
+    : ImportWizardBase(parent, objectName, caption, QSize(780, 560)), m_desc(d) {
+    auto* intro = new QWidget(this);
+    auto* iv = new QVBoxLayout(intro);
+    auto* steps = new QLabel(QStringLiteral("操作说明："), intro);
+    iv->addWidget(steps);
+    auto* text = new QLabel(d.instructions, intro);
+    text->setWordWrap(true);
+    iv->addWidget(text);
+    iv->addWidget(templateLink(d.layout->templateFile));
+    if (d.introExtra) {
+        d.introExtra->setParent(intro);
+        iv->addWidget(d.introExtra);
+    }
+    iv->addStretch();
+    btnOpen = MakeButton(this, QStringLiteral("btnOpen"), QStringLiteral("打开文件(F2)"));
+    btnNext = MakeButton(this, QStringLiteral("btnNext"), QStringLiteral("下一步(&N)"));
+    auto* cancel1 = MakeButton(this, QStringLiteral("btnCancel1"), QStringLiteral("取消(Esc)"));
+    addPanel(QStringLiteral("pnlIntro"), QStringLiteral("第一步：准备导入数据"), intro, {btnOpen, btnNext, cancel1});
+
+    auto* body = new QWidget(this);
+    auto* bv = new QVBoxLayout(body);
+    bv->setContentsMargins(0, 0, 0, 0);
+    bv->addLayout(markLegend(body));
+    grdStaged = makeStagingGrid(d.captions);
+    for (int c = 0; c < d.widths.size(); ++c) grdStaged->setColumnWidth(c + 1, d.widths[c]);
+    bv->addWidget(grdStaged, 1);
+    btnPrior = MakeButton(this, QStringLiteral("btnPrior"), QStringLiteral("上一步(&P)"));
+    btnImport = MakeButton(this, QStringLiteral("btnImport"), QStringLiteral("导入(F5)"));
+    auto* cancel2 = MakeButton(this, QStringLiteral("btnCancel2"), QStringLiteral("取消(Esc)"));
+    addPanel(QStringLiteral("pnlRows"), d.rowsCaption, body, {btnPrior, btnImport, cancel2});
+
+    connect(btnOpen, &QPushButton::clicked, this, [this] { openFile(); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { showRows(); });
+    connect(btnPrior, &QPushButton::clicked, this, [this] { reset(); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { importRows(); });
+    connect(cancel1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void StagedImportForm::reset() {
+    // A fresh start: the first panel, nothing read, the operator's staging emptied.
+    panels->setCurrentIndex(0);
+    m_read = false;
+    btnNext->setEnabled(false);
+    ClearStaging(m_desc.staging);
+}
+
+void StagedImportForm::showEvent(QShowEvent* e) {
+    ImportWizardBase::showEvent(e);
+    reset();
+}
+
+void StagedImportForm::done(int r) {
+    ClearStaging(m_desc.staging);
+    ImportWizardBase::done(r);
+}
+
+void StagedImportForm::addPressed() {
+    if (panels->currentIndex() == 0) openFile();
+}
+
+void StagedImportForm::okPressed() {
+    if (panels->currentIndex() == 1) importRows();
+}
+
+void StagedImportForm::openFile() {
+    m_read = false;
+    btnNext->setEnabled(false);
+    if (!openAndStage(*m_desc.layout, [this](const Progress& p) { return stage(sheet(), p); })) return;
+    m_read = true;
+    btnNext->setEnabled(true);
+}
+
+void StagedImportForm::showRows() {
+    if (!m_read) return;
+    loadStaging(m_desc.stagedSql);
+    panels->setCurrentIndex(1);
+}
+
+bool StagedImportForm::importRows() {
+    if (panels->currentIndex() != 1) return false;
+    const RunResult r = runImport(grdStaged->rowCount(), QStringLiteral("正在导入，请稍候……"),
+                                  [this](const Progress& p) { return write(p); });
+    showRun(r, false);
+    if (!r.outcome.ok()) {
+        loadStaging(m_desc.stagedSql);
+        return false;
+    }
+    accept();
+    return true;
+}
+
 QIcon ImportWizardBase::markIcon(int mark) {
     if (mark == int(Mark::Ok)) return dot(QColor(0x2e, 0x9d, 0x4f));
     if (mark == int(Mark::Problem)) return dot(QColor(0xe8, 0xa3, 0x17));

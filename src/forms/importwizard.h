@@ -93,4 +93,59 @@ private:
     QVector<int> m_sheetRows;
 };
 
+// A fixed-column import of two panels: "第一步：准备导入数据" with the
+// instructions, the template link, "打开文件(F2)", "下一步(&N)" (once a
+// workbook was read) and "取消(Esc)"; then the verdict legend and the staged
+// rows with "上一步(&P)", "导入(F5)" and "取消(Esc)". Reading a workbook
+// checks its columns against the layout and stages its rows; the import
+// writes the rows that may be imported and tells the summary. A form is its
+// description plus what it stages and writes.
+class StagedImportForm : public ImportWizardBase {
+    Q_OBJECT
+public:
+    QPushButton* btnOpen = nullptr;    // "打开文件(F2)"
+    QPushButton* btnNext = nullptr;    // "下一步(&N)"
+    QPushButton* btnPrior = nullptr;   // "上一步(&P)"
+    QPushButton* btnImport = nullptr;  // "导入(F5)"
+    QTableWidget* grdStaged = nullptr;
+
+    // Asks for a workbook, reads and stages it (F2 on the first panel).
+    void openFile();
+    // The second panel with the staged rows.
+    void showRows();
+    // Writes the staged rows (F5 on the second panel); true when it landed.
+    bool importRows();
+
+    // The numbered steps every fixed-column import explains.
+    static QString standardInstructions();
+
+    // What a fixed-column import is made of.
+    struct Description {
+        const imports::Layout* layout = nullptr;
+        imports::Staging staging;
+        QString instructions = standardInstructions();
+        QWidget* introExtra = nullptr;  // under the template link
+        QString rowsCaption;            // "选择要导入的 商品"
+        QStringList captions;           // the staged rows' columns after the verdict icon
+        QVector<int> widths;            // of those columns, from the first
+        QString stagedSql;              // id, mark, then one column per caption
+    };
+
+protected:
+    StagedImportForm(QWidget* parent, const QString& objectName, const QString& caption, const Description& d);
+
+    virtual imports::StageResult stage(const imports::Sheet& sheet, const imports::Progress& progress) = 0;
+    virtual imports::RunResult write(const imports::Progress& progress) = 0;
+
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+    void okPressed() override;
+    void addPressed() override;
+
+private:
+    void reset();
+    Description m_desc;
+    bool m_read = false;
+};
+
 }  // namespace forms

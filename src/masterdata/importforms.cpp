@@ -302,79 +302,35 @@ RunResult PartyImportForm::runRows(const MappedSheet& sheet, const QVector<Liste
 
 // ------------------------------------------------------ auxiliary units
 
-TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw(QWidget* parent)
-    : forms::ImportWizardBase(parent, QStringLiteral("F_Spxxgl_ImportFzdw"), QStringLiteral("商品辅助单位数据导入"),
-                              kSize) {
-    auto* intro = new QWidget(this);
-    auto* iv = new QVBoxLayout(intro);
-    iv->addWidget(note(QStringLiteral("操作说明："), intro));
-    iv->addWidget(note(QStringLiteral("1、按软件提供的Excel模板整理数据：商品编号、商品名称、单位、转换系数、商品条码。\n"
-                                      "2、点“打开文件(F2)”选择整理好的Excel文件，软件逐行检查数据。\n"
-                                      "3、点“下一步”查看检查结果，“提示信息”列有详细说明。\n"
-                                      "4、点“导入(F5)”，可导入的数据全部写入，否则都不写入。"),
-                       intro));
-    iv->addWidget(templateLink(imports::AuxUnitLayout().templateFile));
-    auto* must = note(QStringLiteral("必须是已经存在的商品才可以导入辅助单位。"), intro);
+namespace {
+
+forms::StagedImportForm::Description auxUnitDescription(QWidget* parent) {
+    forms::StagedImportForm::Description d;
+    d.layout = &imports::AuxUnitLayout();
+    d.staging = goods::AuxUnitStaging();
+    d.instructions = QStringLiteral("1、按软件提供的Excel模板整理数据：商品编号、商品名称、单位、转换系数、商品条码。\n"
+                                    "2、点“打开文件(F2)”选择整理好的Excel文件，软件逐行检查数据。\n"
+                                    "3、点“下一步”查看检查结果，“提示信息”列有详细说明。\n"
+                                    "4、点“导入(F5)”，可导入的数据全部写入，否则都不写入。");
+    auto* must = note(QStringLiteral("必须是已经存在的商品才可以导入辅助单位。"), parent);
     must->setStyleSheet(QStringLiteral("color: #c00000;"));
-    iv->addWidget(must);
-    iv->addStretch();
-    btnOpen = MakeButton(this, QStringLiteral("btnOpen"), QStringLiteral("打开文件(F2)"));
-    btnNext = MakeButton(this, QStringLiteral("btnNext"), QStringLiteral("下一步(&N)"));
-    auto* cancel1 = MakeButton(this, QStringLiteral("btnCancel1"), QStringLiteral("取消(Esc)"));
-    addPanel(QStringLiteral("pnlIntro"), QStringLiteral("第一步：准备导入数据"), intro, {btnOpen, btnNext, cancel1});
-
-    auto* body = new QWidget(this);
-    auto* bv = new QVBoxLayout(body);
-    bv->setContentsMargins(0, 0, 0, 0);
-    bv->addLayout(markLegend(body));
-    QTableWidget* grid = makeStagingGrid({QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
-                                          QStringLiteral("转换系数"), QStringLiteral("商品条码"),
-                                          QStringLiteral("提示信息")});
-    for (const auto& [column, width] : {std::pair{1, 80}, {2, 170}, {3, 56}, {4, 64}, {5, 116}})
-        grid->setColumnWidth(column, width);
-    bv->addWidget(grid, 1);
-    btnPrior = MakeButton(this, QStringLiteral("btnPrior"), QStringLiteral("上一步(&P)"));
-    btnImport = MakeButton(this, QStringLiteral("btnImport"), QStringLiteral("导入(F5)"));
-    auto* cancel2 = MakeButton(this, QStringLiteral("btnCancel2"), QStringLiteral("取消(Esc)"));
-    addPanel(QStringLiteral("pnlRows"), QStringLiteral("选择要导入的商品"), body, {btnPrior, btnImport, cancel2});
-
-    connect(btnOpen, &QPushButton::clicked, this, [this] { openFile(); });
-    connect(btnNext, &QPushButton::clicked, this, [this] {
-        loadStaging(goods::AuxUnitStagedSql());
-        panels->setCurrentIndex(1);
-    });
-    connect(btnPrior, &QPushButton::clicked, this, [this] {
-        panels->setCurrentIndex(0);
-        btnNext->setEnabled(m_read);
-    });
-    connect(btnImport, &QPushButton::clicked, this, [this] { okPressed(); });
-    connect(cancel1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cancel2, &QPushButton::clicked, this, &QDialog::reject);
+    d.introExtra = must;
+    d.rowsCaption = QStringLiteral("选择要导入的商品");
+    d.captions = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                  QStringLiteral("转换系数"), QStringLiteral("商品条码"), QStringLiteral("提示信息")};
+    d.widths = {80, 170, 56, 64, 116};
+    d.stagedSql = goods::AuxUnitStagedSql();
+    return d;
 }
 
-void TF_Spxxgl_ImportFzdw::showEvent(QShowEvent* e) {
-    forms::ImportWizardBase::showEvent(e);
-    panels->setCurrentIndex(0);
-    btnNext->setEnabled(false);
-    m_read = false;
+}  // namespace
+
+TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw(QWidget* parent)
+    : forms::StagedImportForm(parent, QStringLiteral("F_Spxxgl_ImportFzdw"), QStringLiteral("商品辅助单位数据导入"),
+                              auxUnitDescription(parent)) {}
+
+StageResult TF_Spxxgl_ImportFzdw::stage(const Sheet& sheet, const Progress& progress) {
+    return goods::StageAuxUnits(sheet, progress);
 }
 
-void TF_Spxxgl_ImportFzdw::addPressed() {
-    if (panels->currentIndex() == 0) openFile();
-}
-
-void TF_Spxxgl_ImportFzdw::openFile() {
-    if (!openAndStage(imports::AuxUnitLayout(), [&](const Progress& p) { return goods::StageAuxUnits(sheet(), p); }))
-        return;
-    m_read = true;
-    btnNext->setEnabled(true);
-}
-
-void TF_Spxxgl_ImportFzdw::okPressed() {
-    if (panels->currentIndex() != 1) return;
-    const RunResult r = runImport(sheet().rowCount(), QStringLiteral("正在导入，请稍候……"),
-                                  [](const Progress& p) { return goods::ImportAuxUnits(p); });
-    showRun(r, false);
-    if (r.outcome.ok()) accept();
-    else loadStaging(goods::AuxUnitStagedSql());
-}
+RunResult TF_Spxxgl_ImportFzdw::write(const Progress& progress) { return goods::ImportAuxUnits(progress); }

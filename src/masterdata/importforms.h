@@ -101,23 +101,14 @@ public:
 };
 
 // "商品辅助单位数据导入": fixed columns, every row checked and staged first.
-class TF_Spxxgl_ImportFzdw : public forms::ImportWizardBase {
+class TF_Spxxgl_ImportFzdw : public forms::StagedImportForm {
     Q_OBJECT
 public:
     explicit TF_Spxxgl_ImportFzdw(QWidget* parent = nullptr);
-    QPushButton* btnOpen = nullptr;    // "打开文件(F2)"
-    QPushButton* btnNext = nullptr;    // "下一步(&N)"
-    QPushButton* btnPrior = nullptr;   // "上一步(&P)"
-    QPushButton* btnImport = nullptr;  // "导入(F5)"
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void okPressed() override;
-    void addPressed() override;
-
-private:
-    void openFile();
-    bool m_read = false;
+    imports::StageResult stage(const imports::Sheet& sheet, const imports::Progress& progress) override;
+    imports::RunResult write(const imports::Progress& progress) override;
 };
 
 extern TF_Spxxgl_Import* F_Spxxgl_Import;

@@ -1,21 +1,28 @@
 #include "purchasing/cgd.h"
 
 #include "data/dbo.h"
+#include "forms/combos.h"
 #include "forms/formregistry.h"
+#include "forms/outcomebox.h"
 #include "forms/listform_tools.h"
 #include "platform/ui/msgbox.h"
 #include "purchasing/purchasekinds.h"
 #include "services/context.h"
 #include "services/docentry.h"
+#include "services/posting_sql.h"
 #include "services/purchaseorder.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 TF_Cgd* F_Cgd = nullptr;
 REGISTER_FORM(TF_Cgd, F_Cgd);
+TF_Cgd_Modi* F_Cgd_Modi = nullptr;
+REGISTER_FORM(TF_Cgd_Modi, F_Cgd_Modi);
 TF_Cgth* F_Cgth = nullptr;
 REGISTER_FORM(TF_Cgth, F_Cgth);
 
@@ -52,7 +59,190 @@ void openPending(db::Query* q, const PendingColumns& c, const QString& party, co
 
 // ------------------------------------------------------------------ orders
 
-TF_Cgd::TF_Cgd(QWidget* parent) : documents::DocumentForm(parent, PurchaseOrderKind(), QStringLiteral("TF_Cgd")) {}
+TF_Cgd::TF_Cgd(QWidget* parent) : documents::DocumentForm(parent, PurchaseOrderKind(), QStringLiteral("TF_Cgd")) {
+    cxTab3 = new QWidget;
+    cxPage->addTab(cxTab3, QStringLiteral("采购计划单查询"));
+    auto* v = new QVBoxLayout(cxTab3);
+    v->setContentsMargins(0, 0, 0, 0);
+    queryPage = new OrderQueryPage(cxTab3);
+    queryPage->embed();
+    v->addWidget(queryPage);
+}
+
+TF_Cgd_Modi::TF_Cgd_Modi(QWidget* parent) : documents::HeaderChangeDialog(parent, QStringLiteral("TF_Cgd_Modi")) {}
+
+// ------------------------------------------------------------ order query
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+using K = forms::QueryFormBase::Kind;
+
+}  // namespace
+
+OrderQueryPage::Views OrderQueryPage::makeViews() {
+    Views v;
+    v.documents = {{S("gl_djh"), S("单据号"), 110},
+                   {S("j_jhrq"), S("开单日期"), 80},
+                   {S("ghs_name"), S("供货商"), 140},
+                   {S("ck_name"), S("仓库名称"), 80},
+                   {S("j_yfje"), S("应付金额"), 80, K::Amount, true},
+                   {S("j_sfje"), S("实付金额"), 80, K::Amount, true},
+                   {S("j_checker"), S("审核人"), 60},
+                   {S("j_chkrq"), S("审核日期"), 80},
+                   {S("gl_djh2"), S("原始单号"), 90},
+                   {S("a_name"), S("操作员"), 60},
+                   {S("u_name"), S("经办人"), 60},
+                   {S("j_note"), S("备注"), 140}};
+    v.documentLines = {{S("gl_djh"), S("单据号"), 110},
+                       {S("g_sn"), S("商品编号"), 80},
+                       {S("g_name"), S("商品名称"), 140},
+                       {S("gg_name"), S("规格型号"), 80},
+                       {S("dw_name"), S("单位"), 44},
+                       {S("jh_dj"), S("单价"), 70, K::Price},
+                       {S("jh_dzl"), S("折扣"), 50, K::Qty},
+                       {S("dj"), S("折后价"), 70, K::Price},
+                       {S("jh_rksl"), S("采购数量"), 70, K::Qty, true},
+                       {S("jh_sl"), S("订单数量"), 70, K::Qty, true},
+                       {S("jh_je"), S("金额"), 80, K::Amount, true},
+                       {S("jh_tax"), S("税率"), 50, K::Qty},
+                       {S("jh_taxdj"), S("含税单价"), 70, K::Price},
+                       {S("jh_taxje"), S("税金"), 70, K::Amount, true},
+                       {S("jh_zje"), S("总金额"), 80, K::Amount, true},
+                       {S("a_name"), S("操作员"), 60},
+                       {S("jh_bz"), S("备注"), 120}};
+    v.detail = {{S("j_jhrq"), S("开单日期"), 80},
+                {S("gl_djh"), S("单据号"), 110},
+                {S("g_sn"), S("商品编号"), 80},
+                {S("g_name"), S("商品名称"), 140},
+                {S("jh_dj"), S("单价"), 70, K::Price},
+                {S("jh_dzl"), S("折扣"), 50, K::Qty},
+                {S("jh_tax"), S("税率"), 50, K::Qty},
+                {S("jh_taxdj"), S("含税单价"), 70, K::Price},
+                {S("jh_je"), S("金额"), 80, K::Amount, true},
+                {S("jh_taxje"), S("税额"), 70, K::Amount, true},
+                {S("jh_rksl"), S("采购数量"), 70, K::Qty, true},
+                {S("jh_sl"), S("订单数量"), 70, K::Qty, true},
+                {S("jh_zje"), S("总金额"), 80, K::Amount, true},
+                {S("dw_name"), S("单位"), 44},
+                {S("gg_name"), S("规格型号"), 80},
+                {S("ghs_name"), S("供货商名称"), 140},
+                {S("ck_name"), S("仓库名称"), 80},
+                {S("u_name"), S("经办人"), 60},
+                {S("j_checker"), S("审核人"), 60},
+                {S("j_chkrq"), S("审核日期"), 80},
+                {S("jh_bz"), S("备注"), 120}};
+    v.numberField = S("gl_djh");
+    v.documentsTitle = S("采购计划单");
+    v.detailTitle = S("采购计划单明细表");
+    v.withSummary = false;
+    v.withUnauditAll = false;
+    v.unauditOnDocumentsOnly = S("取消审核操作只能在“单据表”进行。");
+    return v;
+}
+
+namespace {
+
+const QString kOrderJoins = S(" from jxc_cgd h left join jxc_ghsxx g on g.ghs_sn=h.ghs_sn left join jxc_ckxx c on "
+                              "c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn");
+
+}  // namespace
+
+OrderQueryPage::OrderQueryPage(QWidget* parent)
+    : documents::DocumentQueryForm(parent, S("F_Cgdcx"), S("采购计划单查询"), makeViews()) {
+    comCk = new QComboBox(this);
+    comCk->setObjectName(S("comCk"));
+    kindRow()->addLayout(captioned(S("收货仓库："), comCk));
+    kindRow()->addStretch();
+    connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling) btnSearchClick();
+    });
+}
+
+void OrderQueryPage::onActivate() {
+    m_filling = true;
+    forms::FillWarehouseChoice(comCk, forms::WarehouseChoice::AllFirst);
+    m_filling = false;
+    const bool cost = MayViewCostPrice;
+    for (forms::QueryView* v : {documents, documentLines, detail})
+        for (const char* f : {"j_yfje", "j_sfje", "jh_dj", "dj", "jh_je", "jh_taxdj", "jh_taxje", "jh_zje"})
+            if (ui::GridColumn* c = v->grid()->column(S(f))) c->setVisible(cost);
+    btn_UnChk->setEnabled(MayUnauditPurchaseOrders());
+    documents::DocumentQueryForm::onActivate();
+}
+
+QString OrderQueryPage::where(const Criteria& c, QVariantList& p) const {
+    QString sql = S(" where coalesce(h.j_status,0)=1 and h.j_jhrq>=? and h.j_jhrq<=?");
+    p << c.from << c.to + S(" 23:59:59");
+    const QString wh = CurrentComboCode(comCk);
+    if (wh != QLatin1String("-1")) {
+        sql += S(" and h.ck_sn=?");
+        p << wh;
+    }
+    return sql;
+}
+
+forms::QuerySource OrderQueryPage::documentsStatement(const Criteria& c) const {
+    QVariantList p;
+    QString sql = S("select h.*, g.ghs_name, c.ck_name, u.u_name") + kOrderJoins + where(c, p);
+    if (!c.search.isEmpty()) {
+        QStringList ors;
+        const QString pattern = LikeContainsPattern(c.search);
+        for (const char* col : {"h.gl_djh", "h.j_note", "g.ghs_name", "g.ghs_jm", "h.ghs_sn"}) {
+            ors << S(col) + S(" like ? escape '\\'");
+            p << pattern;
+        }
+        sql += S(" and (") + ors.join(S(" or ")) + S(")");
+    }
+    sql += c.descending ? S(" order by h.id desc") : S(" order by h.id");
+    return {sql, p};
+}
+
+forms::QuerySource OrderQueryPage::documentLinesStatement(const QString& docNo) const {
+    return {S("select l.*, l.jh_dj*coalesce(l.jh_dzl,1) dj, g.g_name, g.gg_name from jxc_cgsp l left join jxc_goods g "
+              "on g.g_sn=l.g_sn where l.gl_djh=? order by l.id"),
+            {docNo}};
+}
+
+forms::QuerySource OrderQueryPage::summaryStatement(const Criteria&) const { return {S("select null where 0"), {}}; }
+
+forms::QuerySource OrderQueryPage::summaryLinesStatement(const QString&, const Criteria&) const {
+    return {S("select null where 0"), {}};
+}
+
+forms::QuerySource OrderQueryPage::detailStatement(const Criteria& c) const {
+    QVariantList p;
+    QString sql = S("select l.*, h.j_jhrq, h.j_kmmc, h.j_checker, h.j_chkrq, h.j_note, g.ghs_name, c.ck_name, u.u_name, "
+                    "gd.g_name, gd.gg_name from jxc_cgsp l join jxc_cgd h on h.gl_djh=l.gl_djh left join jxc_ghsxx g on "
+                    "g.ghs_sn=h.ghs_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn "
+                    "left join jxc_goods gd on gd.g_sn=l.g_sn") +
+                  where(c, p);
+    if (!c.search.isEmpty()) {
+        QStringList cols{S("l.gl_djh"), S("h.j_note"), S("h.ghs_sn"), S("g.ghs_name"), S("g.ghs_jm"),
+                         S("l.jh_bz"),  S("gd.g_name"), S("gd.g_jm"), S("l.g_sn"), S("gd.gg_name")};
+        QStringList ors;
+        const QString pattern = LikeContainsPattern(c.search);
+        for (const QString& col : cols) {
+            ors << col + S(" like ? escape '\\'");
+            p << pattern;
+        }
+        sql += S(" and (") + ors.join(S(" or ")) + S(")");
+    }
+    sql += c.descending ? S(" order by l.gl_djh desc, l.id desc") : S(" order by l.gl_djh, l.id");
+    return {sql, p};
+}
+
+const documents::DocumentKind* OrderQueryPage::kindOf(const QString&) const { return &PurchaseOrderKind(); }
+
+bool OrderQueryPage::unauditDocument(const QString& no) {
+    if (!MayUnauditPurchaseOrders()) return false;
+    if (!ui::Ask(S("您的操作将取消审核当前的单据，确认吗？"))) return false;
+    const qint64 id = documents->value(S("id")).toLongLong();
+    const Outcome o = UnauditPurchaseOrder(id);
+    if (!o.ok()) ShowOutcome(o);
+    Q_UNUSED(no)
+    return o.ok();
+}
 
 TF_Cgd::SaveResult TF_Cgd::saveEntry() {
     OrderHeader h;
@@ -83,9 +273,49 @@ TF_Cgth::TF_Cgth(QWidget* parent) : documents::DocumentForm(parent, PurchaseRetu
     g->addWidget(tfpje, row, 3);
 }
 
+void TF_Cgth::setFormArgs(const forms::FormArgs& args) {
+    m_wholeReturn = args.mode == QLatin1String("zdth") ? args.key.toString() : QString();
+}
+
+void TF_Cgth::showEvent(QShowEvent* e) {
+    documents::DocumentForm::showEvent(e);
+    if (m_wholeReturn.isEmpty()) return;
+    const QString receipt = m_wholeReturn;
+    m_wholeReturn.clear();
+    takeWholeReceipt(receipt);
+}
+
+bool TF_Cgth::takeWholeReceipt(const QString& receiptNo) {
+    QString no = number();
+    WholeReturnSource src;
+    const Outcome o = PrepareWholeReturn(receiptNo, &no, dateText(), &src);
+    if (!o.ok()) {
+        ShowOutcome(o);
+        return false;
+    }
+    cxPage->setCurrentIndex(0);
+    setParty(src.supplier, src.supplierName);
+    if (const int i = FindComboItemByCode(comCk, src.warehouse); i >= 0) comCk->setCurrentIndex(i);
+    comUser->setCurrentIndex(FindComboItemByCode(comUser, src.handler));
+    tnote->setText(src.note);
+    tsfje->setText(posting::NumText(src.paid));
+    tfpno->setText(src.invoiceNo);
+    tfpje->setText(posting::NumText(src.invoiceAmount));
+    // The return is that receipt's: its supplier and warehouse stay.
+    tghs->setEnabled(false);
+    btnGhs->setVisible(false);
+    comCk->setEnabled(false);
+    m_source = receiptNo;
+    openGridViewData(no);
+    return true;
+}
+
 void TF_Cgth::resetExtras() {
     tfpno->clear();
     tfpje->clear();
+    tghs->setEnabled(true);
+    btnGhs->setVisible(true);
+    comCk->setEnabled(true);
     const bool invoices = IsTrue(cs_kp);
     for (QWidget* w : {static_cast<QWidget*>(tfpno), static_cast<QWidget*>(tfpje), static_cast<QWidget*>(lblFp),
                        static_cast<QWidget*>(lblFpje)})
@@ -126,5 +356,6 @@ void TF_Cgth::openPendingList(const QString& party, const QString& key, bool des
 void TF_Cgth::done(int r) {
     // The receipt prepared for a whole return stays unmarked when the return is not saved.
     m_source.clear();
+    m_wholeReturn.clear();
     documents::DocumentForm::done(r);
 }

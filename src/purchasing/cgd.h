@@ -5,11 +5,52 @@
 #pragma once
 
 #include "documents/docform.h"
+#include "documents/docquery.h"
+#include "documents/headerchange.h"
+#include "forms/formregistry.h"
+
+class QComboBox;
+
+// The order's query page "采购计划单查询": audited orders by period and
+// warehouse as documents (with their lines) or as lines, looked at,
+// exported and taken back to pending (UnauditPurchaseOrder, right cggl 15).
+class OrderQueryPage : public documents::DocumentQueryForm {
+    Q_OBJECT
+public:
+    explicit OrderQueryPage(QWidget* parent = nullptr);
+    QComboBox* comCk = nullptr;  // 收货仓库
+
+protected:
+    forms::QuerySource documentsStatement(const Criteria& c) const override;
+    forms::QuerySource documentLinesStatement(const QString& docNo) const override;
+    forms::QuerySource summaryStatement(const Criteria& c) const override;
+    forms::QuerySource summaryLinesStatement(const QString& goods, const Criteria& c) const override;
+    forms::QuerySource detailStatement(const Criteria& c) const override;
+    const documents::DocumentKind* kindOf(const QString& docNo) const override;
+    bool unauditDocument(const QString& no) override;
+    void onActivate() override;
+
+private:
+    QString where(const Criteria& c, QVariantList& p) const;
+    static Views makeViews();
+    bool m_filling = false;
+};
+
+// The header change of a pending order (TF_Cgd_Modi, "修改开单日期"): date
+// (and with it the number), warehouse, supplier and handler.
+class TF_Cgd_Modi : public documents::HeaderChangeDialog {
+    Q_OBJECT
+public:
+    explicit TF_Cgd_Modi(QWidget* parent = nullptr);
+};
+extern TF_Cgd_Modi* F_Cgd_Modi;
 
 class TF_Cgd : public documents::DocumentForm {
     Q_OBJECT
 public:
     explicit TF_Cgd(QWidget* parent = nullptr);
+    QWidget* cxTab3 = nullptr;
+    OrderQueryPage* queryPage = nullptr;
 
 protected:
     SaveResult saveEntry() override;
@@ -24,10 +65,17 @@ extern TF_Cgd* F_Cgd;
 class QLabel;
 class QLineEdit;
 
-class TF_Cgth : public documents::DocumentForm {
+class TF_Cgth : public documents::DocumentForm, public forms::FormWithArgs {
     Q_OBJECT
 public:
     explicit TF_Cgth(QWidget* parent = nullptr);
+
+    // Opened with {"zdth", receipt number} (the purchase query's "整单退货"):
+    // the receipt is returned as a whole when the form shows.
+    void setFormArgs(const forms::FormArgs& args) override;
+    // The receipt's lines copied into the entry, its supplier, warehouse,
+    // handler, note, refund and invoice taken; supplier and warehouse locked.
+    bool takeWholeReceipt(const QString& receiptNo);
 
     QLineEdit* tfpno = nullptr;
     QLineEdit* tfpje = nullptr;
@@ -43,9 +91,11 @@ protected:
     SaveResult saveEntry() override;
     void openPendingList(const QString& party, const QString& key, bool descending) override;
     void done(int r) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     QString m_source;
+    QString m_wholeReturn;  // handed over, taken when the form shows
 };
 
 extern TF_Cgth* F_Cgth;

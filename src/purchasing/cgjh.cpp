@@ -2,11 +2,14 @@
 
 #include "data/dbo.h"
 #include "documents/docprint.h"
+#include "forms/combos.h"
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
 #include "masterdata/htgl.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "purchasing/purchasekinds.h"
+#include "purchasing/purchaseimports.h"
 #include "services/context.h"
 #include "services/contracts.h"
 #include "services/docentry.h"
@@ -34,10 +37,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : documents::DocumentForm(parent, PurchaseRece
     entryButtonRow()->insertWidget(entryButtonRow()->count() - 1, lblHt);
     btn_CkHt = forms::MakeButton(cxTab2, QStringLiteral("btn_CkHt"), QStringLiteral("查看合同"));
     pendingButtonRow()->insertWidget(pendingButtonRow()->count() - 2, btn_CkHt);
-    connect(btnImportDd, &QPushButton::clicked, this, [this] {
-        forms::OpenForm(QStringLiteral("TF_Cgjh_ImportDD"), QStringLiteral("导入计划单"));
-        openGridViewData(number());
-    });
+    connect(btnImportDd, &QPushButton::clicked, this, [this] { btnCgdImportClick(); });
     connect(btnHt, &QPushButton::clicked, this, [this] {
         // The contract dialog is opened on the contract made for this
         // receipt (a new one when none) and answers the contract it made.
@@ -62,6 +62,32 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : documents::DocumentForm(parent, PurchaseRece
         if (!contract.isEmpty())
             forms::OpenForm(QStringLiteral("TF_Htgl_Chakan"), QStringLiteral("合同"), {}, {QString(), contract});
     });
+}
+
+bool TF_Cgjh::btnCgdImportClick() {
+    documents::DocTarget t = entryTarget();
+    auto* dlg = ui::ensureForm(F_Cgjh_ImportDD);
+    const bool wrote = dlg->importInto(t);
+    if (wrote) takeOrderHeader(dlg->imported(), dlg->wholeOrder());
+    openGridViewData(t.number);
+    return wrote;
+}
+
+void TF_Cgjh::takeOrderHeader(const ImportedOrder& o, bool whole) {
+    tnote->setText(o.note);
+    setParty(o.supplier, o.supplierName);
+    if (o.settlement >= 0 && o.settlement < comJsfs->count()) comJsfs->setCurrentIndex(o.settlement);
+    // Warehouse, handler and account are taken when this entry offers them.
+    if (const int i = FindComboItemByCode(comCk, o.warehouse); i >= 0) comCk->setCurrentIndex(i);
+    if (const int i = FindComboItemByCode(comUser, o.handler); i >= 0) comUser->setCurrentIndex(i);
+    if (const int i = comKmmc->findText(o.account); i >= 0) comKmmc->setCurrentIndex(i);
+    if (!whole) return;
+    m_importedOrder = o.number;
+    tsn2->setText(o.number);
+    tfpno->clear();
+    tfpje->setText(QStringLiteral("0"));
+    tyf->setText(QStringLiteral("0"));
+    tbzf->setText(QStringLiteral("0"));
 }
 
 void TF_Cgjh::buildExtras(QGridLayout* g, int row) {
@@ -105,6 +131,7 @@ void TF_Cgjh::resetExtras() {
     btnHt->setVisible(IsTrue(cs_ht));
     btn_CkHt->setVisible(IsTrue(cs_ht));
     m_contract.clear();
+    m_importedOrder.clear();
     lblHt->clear();
 }
 
@@ -126,8 +153,12 @@ TF_Cgjh::SaveResult TF_Cgjh::saveEntry() {
     h.directToStockShown = chkRk->isVisible() || IsTrue(cs_sprk);
     h.directToStock = chkRk->isChecked();
     h.contract = m_contract;
+    h.importedOrder = m_importedOrder;
     const ReceiptSaveResult r = SavePurchaseReceipt(h);
-    if (r.outcome.ok()) m_contract.clear();
+    if (r.outcome.ok()) {
+        m_contract.clear();
+        m_importedOrder.clear();
+    }
     return {r.outcome, r.saved.number, r.audited, r.notice};
 }
 

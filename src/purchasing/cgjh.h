@@ -11,6 +11,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct ImportedOrder;
 
 class TF_Cgjh : public documents::DocumentForm {
     Q_OBJECT
@@ -30,6 +31,12 @@ public:
 
     // The contract made for this receipt and not linked yet.
     QString contract() const { return m_contract; }
+    // "导入计划单": audited orders into this entry; the order's header fields
+    // taken over, and an order imported whole marked at save. True when
+    // lines were written.
+    bool btnCgdImportClick();
+    // The order imported whole into this entry ("" when none).
+    QString importedOrder() const { return m_importedOrder; }
 
 protected:
     void resetExtras() override;
@@ -42,7 +49,9 @@ protected:
 
 private:
     void buildExtras(QGridLayout* grid, int row);
+    void takeOrderHeader(const ImportedOrder& o, bool whole);
     QString m_contract;
+    QString m_importedOrder;
 };
 
 extern TF_Cgjh* F_Cgjh;

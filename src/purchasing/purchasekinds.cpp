@@ -2,6 +2,7 @@
 
 #include "documents/auditconfirm.h"
 #include "documents/headerchange.h"
+#include "purchasing/cgd.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgjh_pic.h"
@@ -12,6 +13,7 @@
 #include "purchasing/cgrk_add.h"
 #include "purchasing/cgrk_sele.h"
 #include "purchasing/modidatejh.h"
+#include "purchasing/purchaseimports.h"
 #include "platform/ui/modal.h"
 #include "services/context.h"
 #include "services/goodsreceipt.h"
@@ -118,6 +120,7 @@ DocumentKind receipt() {
     k.confirmAudit = [](const DocTarget& t) { return ui::ensureForm(F_Cgjh_Check)->confirm(t); };
     k.changeHeader = [](DocTarget& t) { return ui::ensureForm(F_ModiDateJh)->change(PurchaseReceiptKind(), t); };
     k.takePhotos = [](const QString& no) { ui::ensureForm(F_Cgjh_Pic)->takePhotos(no); };
+    k.importLines = [](DocTarget& t) { return ui::ensureForm(F_Cgjh_Import)->importInto(t); };
     return k;
 }
 
@@ -169,8 +172,10 @@ DocumentKind order() {
         if (!o.ok()) ShowOutcome(o);
         return o.ok();
     };
-    k.changeHeader = {};
+    k.invoiceFields = false;
+    k.changeHeader = [](DocTarget& t) { return ui::ensureForm(F_Cgd_Modi)->change(PurchaseOrderKind(), t); };
     k.takePhotos = {};
+    k.importLines = [](DocTarget& t) { return ui::ensureForm(F_Cgd_Import)->importInto(t); };
     return k;
 }
 
@@ -228,6 +233,7 @@ DocumentKind returnKind() {
     k.confirmAudit = [](const DocTarget& t) { return ui::ensureForm(F_Cgth_Check)->confirm(t); };
     k.changeHeader = [](DocTarget& t) { return ui::ensureForm(F_ModiDateJh)->change(PurchaseReturnKind(), t); };
     k.takePhotos = {};
+    k.importLines = {};
     return k;
 }
 
@@ -301,6 +307,7 @@ DocumentKind plan() {
     };
     k.changeHeader = [](DocTarget& t) { return ChangePlanDate(t); };  // the number stays
     k.takePhotos = {};
+    k.importLines = {};
     return k;
 }
 

@@ -1,5 +1,7 @@
 #include "services/importtemplates.h"
 
+#include "services/purchaseimport.h"
+
 #include "data/schema.h"
 #include "platform/excel/xlsxwriter.h"
 #include "services/stocktools/stocktakeimport.h"
@@ -23,6 +25,8 @@ QVector<TemplateFile> TemplateFiles() {
         {QStringLiteral("客户模板.xlsx"), schema::ImportCatalogueTitles(QStringLiteral("jxc_khxx"))},
         {AuxUnitLayout().templateFile, AuxUnitLayout().titles},
         {stock::StocktakeImportLayout().templateFile, stock::StocktakeImportLayout().titles},
+        {OrderImportLayout().templateFile, OrderImportLayout().titles},
+        {ReceiptImportLayout().templateFile, ReceiptImportLayout().titles},
     };
 }
 

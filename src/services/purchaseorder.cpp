@@ -4,6 +4,7 @@
 #include "services/context.h"
 #include "services/docentry.h"
 #include "services/formats.h"
+#include "services/goodsreceipt.h"
 #include "services/lookups.h"
 #include "services/posting_internal.h"
 #include "services/posting_sql.h"
@@ -142,6 +143,9 @@ ReceiptSaveResult SavePurchaseReturn(const ReturnHeader& in) {
         const QString no = SettleDocNo(kReturn, in.proposedNo, in.date);
         const int lines = checkEntry(*EntryTablesOf(kReturn), no, in.supplier);
         if (!in.sourceReceipt.isEmpty()) {
+            // Another operator's whole return of the same receipt came first.
+            if (ScalarNum(QStringLiteral("select coalesce(j_th,0) from jxc_jhd where j_sn=?"), {in.sourceReceipt}) == 1)
+                throw Refused(Outcome::refused(QStringLiteral("该单据已经进行过整单退货，不能重复退货！")));
             // A return of a receipt gives back at most what that receipt brought in, goods by goods.
             const Rows over = Sel(QStringLiteral(
                                       "select l.g_sn, sum(l.th_zsl) q from jxc_thsp l where l.gl_djh=? and "
@@ -189,4 +193,46 @@ ReceiptSaveResult SavePurchaseReturn(const ReturnHeader& in) {
     if (r.outcome.ok() && auditAtSave && !mayAudit)
         r.notice = noRightNotice(QStringLiteral("采购退货单"), r.saved.number, QStringLiteral("待审核退货单"));
     return r;
+}
+
+Outcome PrepareWholeReturn(const QString& receiptNo, QString* entryNo, const QString& date, WholeReturnSource* out) {
+    QString no = *entryNo;
+    WholeReturnSource src;
+    const Outcome o = RunAtomically([&] {
+        const EntryTables& t = *EntryTablesOf(kReturn);
+        no = SettleDocNo(kReturn, no, date);
+        if (ScalarNum(QStringLiteral("select count(*) from %1 where %2=? and coalesce(a_name,'')=?")
+                          .arg(QLatin1String(t.lines), QLatin1String(t.number)),
+                      {no, CurrentOperatorName}) > 0)
+            throw Refused(Outcome::refused(QStringLiteral("请先保存本次的退货单据！"), Outcome::Icon::Information));
+        const Rows h = Sel(QStringLiteral("select h.*, g.ghs_name from jxc_jhd h left join jxc_ghsxx g on g.ghs_sn=h.ghs_sn "
+                                          "where h.j_sn=? and coalesce(h.j_status,0)=1 order by h.id limit 1"),
+                           {receiptNo});
+        if (h.empty())
+            throw Refused(Outcome::refused(QStringLiteral("单据") + receiptNo +
+                                           QStringLiteral("不能退货，只有已审核的“CJ”开头的单据才能退货！")));
+        if (h.i(0, "j_th") == 1)
+            throw Refused(Outcome::refused(QStringLiteral("该单据已经进行过整单退货，不能重复退货！")));
+        if (const QString open = WholeReturnRefusal(receiptNo); !open.isEmpty()) throw Refused(Outcome::refused(open));
+        Exec(QStringLiteral("insert into jxc_thsp (gl_djh, g_sn, t_yxq, t_ph, t_scrq, dw_name, g_sptm, th_dj, th_sl, th_zje, "
+                            "th_je, th_tax, th_taxdj, th_taxje, th_zsl, th_dzl, th_bz, a_name) "
+                            "select ?, g_sn, t_yxq, t_ph, t_scrq, dw_name, g_sptm, jh_dj, jh_sl, jh_zje, jh_je, jh_tax, "
+                            "jh_taxdj, jh_taxje, jh_zsl, jh_dzl, jh_bz, ? from jxc_jhsp where j_sn=? order by id"),
+             {no, CurrentOperatorName, receiptNo});
+        src.receipt = receiptNo;
+        src.supplier = h.s(0, "ghs_sn");
+        src.supplierName = h.s(0, "ghs_name");
+        src.warehouse = h.s(0, "ck_sn");
+        src.handler = h.s(0, "u_sn");
+        src.note = h.s(0, "j_note");
+        src.invoiceNo = h.s(0, "j_fpno");
+        src.invoiceAmount = h.d(0, "j_fpje");
+        src.due = h.d(0, "j_yfje");
+        src.paid = h.d(0, "j_sfje");
+    });
+    if (o.ok()) {
+        *entryNo = no;
+        if (out) *out = src;
+    }
+    return o;
 }

@@ -69,3 +69,25 @@ ReturnSaveCheck CheckReturnSave(const QString& entryNo, const QString& warehouse
 // written: no line, a supplier no longer in the register, more returned of
 // a receipt's goods than that receipt brought in.
 ReceiptSaveResult SavePurchaseReturn(const ReturnHeader& h);
+
+// A receipt returned as a whole, as the return's entry page takes it over.
+struct WholeReturnSource {
+    QString receipt;
+    QString supplier;
+    QString supplierName;
+    QString warehouse;
+    QString handler;
+    QString note;
+    QString invoiceNo;
+    double invoiceAmount = 0;
+    double due = 0;
+    double paid = 0;
+};
+// Copies the audited receipt's lines (price, quantity, amounts, tax,
+// discount, base quantity, unit, barcode, lot and dates, note) into the
+// return being entered, in one write transaction: the entry's number
+// settled for `date` (*entryNo afterwards), then the lines under it and the
+// operator. Refused, nothing written: the entry holds lines already, the
+// number is no audited receipt, the receipt was returned as a whole before,
+// or (goods-receipt step) lines of it were not received yet.
+Outcome PrepareWholeReturn(const QString& receiptNo, QString* entryNo, const QString& date, WholeReturnSource* out);

@@ -86,13 +86,10 @@ ReceiptSaveResult SavePurchaseReceipt(const ReceiptHeader& in) {
             {QStringLiteral("ht_sn"), in.contract},
         };
         r.saved = SaveDocumentHeader(kKind, no, in.date, values);
-        if (IsTrue(cs_cs007)) {
-            const Rows orders = Sel(QStringLiteral("select distinct gl_djh2 from jxc_jhsp where j_sn=? and "
-                                                   "coalesce(gl_djh2,'')<>'' order by gl_djh2"),
-                                    {no});
-            for (int n = 0; n < orders.size(); ++n)
-                Exec(QStringLiteral("update jxc_cgd set j_qk=1 where gl_djh=?"), {orders.v(n, "gl_djh2")});
-        }
+        // Only an order imported whole is taken over; lines picked from orders leave them open.
+        if (IsTrue(cs_cs007) && !in.importedOrder.isEmpty())
+            Exec(QStringLiteral("update jxc_cgd set j_qk=1 where gl_djh=? and coalesce(j_status,0)=1"),
+                 {in.importedOrder});
         if (in.directToStockShown && in.directToStock)
             Exec(QStringLiteral("update jxc_jhsp set jh_rksl=jh_sl where j_sn=?"), {no});
         if (!IsTrue(cs_sprk)) Exec(QStringLiteral("update jxc_jhsp set jh_rksl=jh_sl, jh_qxsl=0 where j_sn=?"), {no});

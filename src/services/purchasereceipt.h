@@ -23,6 +23,7 @@ struct ReceiptHeader : EntryHeader {
     bool directToStockShown = false;  // "本单商品直接入库" visible (cs_sprk on)
     bool directToStock = false;       // ... and ticked
     QString contract;                 // contract made for this receipt, "" when none
+    QString importedOrder;            // the purchase order imported as a whole, "" when none
 };
 
 // The right to audit purchase receipts (cggl 6).
@@ -39,8 +40,8 @@ struct ReceiptSaveResult {
     QString notice;
 };
 // In one write transaction: the number settled and the operator's lines
-// moved to it, the header written (status 0), the purchase orders the lines
-// came from closed (cs_cs007), the received quantities set, the contract
+// moved to it, the header written (status 0), the purchase order imported
+// as a whole marked taken over (j_qk, cs_cs007), the received quantities set, the contract
 // linked, a paid/due difference of a receipt settled at the amount paid
 // booked (SpreadPurchaseDifference), the log line; then, with cs_shdj on
 // and the audit right, the audit as at save. Refused before anything is

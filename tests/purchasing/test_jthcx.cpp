@@ -10,6 +10,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/reportpreview.h"
 #include "purchasing/cgth_zdth_search.h"
+#include "purchasing/cgd.h"
 #include "purchasing/jthcx.h"
 #include "services/comm.h"
 #include "services/posting.h"
@@ -438,3 +439,57 @@ TEST_F(JthcxTest, ScreensAsUsersSeeThem) {
 }
 
 }  // namespace
+
+// "整单退货" hands the receipt to the return window, which copies its lines
+// and header and locks its supplier and warehouse; saved, the receipt is
+// marked returned, and a second whole return is refused.
+TEST_F(JthcxTest, WholeReturnIsTakenByTheReturnWindow) {
+    cs_kc = QStringLiteral("True");
+    cs_shdj = QStringLiteral("0");
+    exec("update jxc_jhd set j_note='三月到货', j_fpno='FP-7' where j_sn='CJ25030210001'");
+    TF_Jthcx q;
+    q.FormActivate();
+    setPeriod(q, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    q.setDocKind(QStringLiteral("cj"));
+    q.documents->grid()->setCurrentRow(1);
+    ASSERT_EQ(q.currentDocument(), QStringLiteral("CJ25030210001"));
+    testing_support::ScriptedModals modals;
+    QString returnNo;
+    modals.on(QStringLiteral("TF_Cgth"), [&](QDialog* d) {
+        auto* f = static_cast<TF_Cgth*>(d);
+        f->show();
+        EXPECT_EQ(f->entryLines()->recordCount(), 2);
+        EXPECT_EQ(f->tnote->text(), QStringLiteral("三月到货"));
+        EXPECT_EQ(f->tfpno->text(), QStringLiteral("FP-7"));
+        EXPECT_EQ(f->partyCode(), QStringLiteral("100001"));
+        EXPECT_FALSE(f->tghs->isEnabled());
+        EXPECT_FALSE(f->comCk->isEnabled());
+        EXPECT_EQ(f->sourceReceipt(), QStringLiteral("CJ25030210001"));
+        returnNo = f->number();
+        // The capsules' batch went short by the earlier return: asked, then the save.
+        msgs->answer(ui::IDYES);
+        msgs->answer(ui::IDYES);
+        EXPECT_TRUE(f->btnOKClick()) << msgs->last().toStdString();
+        f->hide();
+        return int(QDialog::Accepted);
+    });
+    q.btnWholeReturnClick();
+    ASSERT_FALSE(returnNo.isEmpty());
+    EXPECT_EQ(testing_support::scalar(QStringLiteral("select j_th||'/'||j_dhdid from jxc_jhd where j_sn='CJ25030210001'")),
+              QStringLiteral("1/") + returnNo);
+    EXPECT_EQ(testing_support::scalar(QStringLiteral("select group_concat(g_sn||':'||th_sl||':'||th_zje, '|') from "
+                                                     "(select * from jxc_thsp where gl_djh=? order by id)"),
+                                      {returnNo}),
+              G1 + QStringLiteral(":10:50|") + G2 + QStringLiteral(":4:12"));
+    EXPECT_DOUBLE_EQ(testing_support::scalar(QStringLiteral("select th_yfje from jxc_thd where gl_djh=?"), {returnNo})
+                         .toDouble(),
+                     -62);
+    // Handed over again (a stale list): the return window refuses it.
+    auto* f = ui::ensureForm(F_Cgth);
+    f->FormActivate();
+    msgs->clear();
+    EXPECT_FALSE(f->takeWholeReceipt(QStringLiteral("CJ25030210001")));
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("不能重复退货")));
+    EXPECT_EQ(f->entryLines()->recordCount(), 0);
+    ui::releaseForm(F_Cgth);
+}

@@ -81,6 +81,7 @@ TEST_F(PurchaseOrderTest, AnOrderIsAuditedTakenOverByAReceiptAndThenKeptAudited)
     exec("update jxc_jhsp set id3=?, gl_djh2=? where j_sn=?", {orderLine, no, rno});
     ReceiptHeader rh = entryHeader<ReceiptHeader>(rno, kDate);
     rh.settlement = 1;
+    rh.importedOrder = no;
     const ReceiptSaveResult rs = SavePurchaseReceipt(rh);
     ASSERT_TRUE(rs.outcome.ok()) << rs.outcome.text().toStdString();
     EXPECT_EQ(text("select j_qk from jxc_cgd where id=?", {s.saved.id}), "1");

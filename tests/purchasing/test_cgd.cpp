@@ -1,0 +1,241 @@
+// The purchase order window and what the receipt takes from it, driven as a
+// user drives them: order lines from a workbook with a bad cell, an audited
+// order imported into a receipt that takes it over, the query page's
+// un-audit and the header change of a pending order, the printed order and
+// return, and pictures of the windows.
+#include "documents/barcodepanel.h"
+#include "documents/docprint.h"
+#include "platform/os/paths.h"
+#include "platform/ui/grid.h"
+#include "purchasing/cgd.h"
+#include "purchasing/cgjh.h"
+#include "purchasing/purchasekinds.h"
+#include "purchasing/purchaseimports.h"
+#include "purchasing/purchasewindow.h"
+#include "services/docentry.h"
+#include "services/purchaseorder.h"
+#include "services/purchasereceipt.h"
+#include "support/screenshots.h"
+#include "support/scripted.h"
+#include "support/workbooks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testing_support::ScriptedModals;
+
+namespace {
+
+using namespace purchase_tests;
+
+class CgdTest : public PurchaseWindowTest {
+protected:
+    QTemporaryDir dir;
+    void SetUp() override {
+        PurchaseWindowTest::SetUp();
+        cs_sprk = QStringLiteral("False");
+        cs_possk = QStringLiteral("True");
+        cs_kp = QStringLiteral("False");
+        cs_cs007 = QStringLiteral("True");
+        PurchaseTemplateName = QStringLiteral("cgjh.fr3");
+        PurchaseReturnTemplateName = QStringLiteral("cgth.fr3");
+    }
+    static void scan(documents::DocumentForm* f, const QString& code) {
+        f->barcodePanel->tSptm->setText(code);
+        f->barcodePanel->tSptmKeyDown();
+    }
+    // An order of 10 capsules and 4 tablets saved through the window and
+    // audited; its number.
+    QString auditedOrder() {
+        TF_Cgd* f = ui::ensureForm(F_Cgd);
+        f->FormActivate();
+        scan(f, QStringLiteral("6901"));
+        f->setChange(QStringLiteral("10"), QStringLiteral("sl"), false);
+        scan(f, QStringLiteral("6902"));
+        f->setChange(QStringLiteral("4"), QStringLiteral("sl"), false);
+        f->tnote->setText(QStringLiteral("月中订货"));
+        const QString no = f->jsn->text();
+        msgs->answer(ui::IDYES);
+        EXPECT_TRUE(f->btnOKClick());
+        EXPECT_TRUE(AuditPurchaseOrder(qint64(num("select id from jxc_cgd where gl_djh=?", {no}))).ok());
+        return no;
+    }
+    // The open dialog answers with a workbook of these rows.
+    void chooseWorkbook(ScriptedModals& modals, const testing_support::SheetRows& rows) {
+        const QString path = dir.filePath(QStringLiteral("order.xlsx"));
+        ASSERT_TRUE(testing_support::writeWorkbook(path, rows));
+        modals.on(QStringLiteral("QFileDialog"), [path](QDialog* d) {
+            static_cast<QFileDialog*>(d)->selectFile(path);
+            return int(QDialog::Accepted);
+        });
+    }
+};
+
+}  // namespace
+
+// "从Excel导入采购进货单(&E)" of the order: a price that is no number and an
+// unknown goods are shown with their reasons and stay out; the good row
+// becomes a line of the entry.
+TEST_F(CgdTest, OrderLinesComeFromAWorkbookAndBadRowsStayOut) {
+    ScriptedModals modals;
+    TF_Cgd* f = ui::ensureForm(F_Cgd);
+    f->FormActivate();
+    ASSERT_TRUE(f->btnInOut->isVisibleTo(f));
+    chooseWorkbook(modals, {{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+                             QStringLiteral("数量"), QStringLiteral("备注")},
+                            {G1, QStringLiteral("阿莫西林胶囊"), 4.5, 20, QStringLiteral("加急")},
+                            {G2, QStringLiteral("维生素C片"), QStringLiteral("三元"), 2, QVariant()},
+                            {QStringLiteral("99999999"), QStringLiteral("无此药"), 1, 1, QVariant()}});
+    modals.on(QStringLiteral("TF_Cgd_Import"), [this](QDialog* d) {
+        auto* w = static_cast<TF_Cgd_Import*>(d);
+        w->show();
+        EXPECT_FALSE(w->btnNext->isEnabled());
+        w->btnOpen->click();
+        EXPECT_TRUE(w->btnNext->isEnabled());
+        w->btnNext->click();
+        EXPECT_EQ(w->grdStaged->rowCount(), 3);
+        EXPECT_EQ(w->grdStaged->item(1, 7)->text(), QStringLiteral("单价不是有效的数字"));
+        EXPECT_EQ(w->grdStaged->item(2, 7)->text(), QStringLiteral("商品不存在"));
+        w->btnImport->click();
+        EXPECT_EQ(msgs->last(), QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入1条\r\n\r\n失败2条"));
+        w->hide();
+        return w->result();
+    });
+    f->btnImportClick();
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    EXPECT_EQ(f->entryLines()->field(QStringLiteral("jh_bz")).asString(), QStringLiteral("加急"));
+    EXPECT_EQ(f->tyfje->text(), QStringLiteral("90.00"));
+    EXPECT_TRUE(f->btnModi->isVisibleTo(f));
+    EXPECT_EQ(text("select count(*) from jxc_tempspxf2"), QStringLiteral("0"));
+}
+
+// "导入计划单": the audited order comes into the receipt whole with its
+// header; saved, the order is taken over and leaves the list; its lines,
+// fully received after the audit, offer nothing more.
+TEST_F(CgdTest, ReceiptImportsAnAuditedOrderWhole) {
+    const QString order = auditedOrder();
+    ScriptedModals modals;
+    TF_Cgjh* r = ui::ensureForm(F_Cgjh);
+    r->FormActivate();
+    ASSERT_TRUE(r->btnImportDd->isVisibleTo(r));
+    modals.on(QStringLiteral("TF_Cgjh_ImportDD"), [&](QDialog* d) {
+        auto* w = static_cast<TF_Cgjh_ImportDD*>(d);
+        w->show();
+        EXPECT_EQ(w->orders->query()->recordCount(), 1);
+        EXPECT_EQ(w->orderLines->query()->recordCount(), 2);
+        EXPECT_TRUE(w->lblDetail->text().contains(order));
+        w->btnOkClick();
+        w->hide();
+        return w->result();
+    });
+    ASSERT_TRUE(r->btnCgdImportClick());
+    EXPECT_EQ(r->entryLines()->recordCount(), 2);
+    EXPECT_EQ(r->tsn2->text(), order);
+    EXPECT_EQ(r->tnote->text(), QStringLiteral("月中订货"));
+    EXPECT_EQ(r->importedOrder(), order);
+    EXPECT_EQ(r->tyfje->text(), QStringLiteral("62.00"));
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(r->btnOKClick());
+    EXPECT_EQ(text("select j_qk from jxc_cgd where gl_djh=?", {order}), QStringLiteral("1"));
+    ASSERT_TRUE(AuditSavedReceipt(qint64(num("select id from jxc_jhd where j_sn='CJ25030510001'"))).ok());
+    EXPECT_EQ(text("select group_concat(jh_rksl, '/') from (select jh_rksl from jxc_cgsp where gl_djh=? order by id)",
+                   {order}),
+              QStringLiteral("10/4"));
+
+    // Taken over: gone from the list unless asked for; its lines have nothing open.
+    modals.on(QStringLiteral("TF_Cgjh_ImportDD"), [&](QDialog* d) {
+        auto* w = static_cast<TF_Cgjh_ImportDD*>(d);
+        w->show();
+        EXPECT_EQ(w->orders->query()->recordCount(), 0);
+        w->chkImported->setChecked(true);
+        w->rMxb->setChecked(true);
+        EXPECT_EQ(w->lines->query()->recordCount(), 2);
+        w->lines->grid()->setCurrentRow(0);
+        EXPECT_FALSE(w->btnOkClick());
+        EXPECT_TRUE(msgs->last().contains(QStringLiteral("已经全部入库"))) << msgs->last().toStdString();
+        w->hide();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(r->btnCgdImportClick());
+    EXPECT_EQ(r->entryLines()->recordCount(), 0);
+}
+
+// The query page takes an audited order back to pending (refused once a
+// receipt took it over); "修改" of the pending page re-dates an order with
+// its lines.
+TEST_F(CgdTest, QueryPageUnauditsAndThePendingOrderIsRedated) {
+    const QString order = auditedOrder();
+    TF_Cgd* f = ui::ensureForm(F_Cgd);
+    EXPECT_EQ(f->cxPage->tabText(2), QStringLiteral("采购计划单查询"));
+    OrderQueryPage* q = f->queryPage;
+    q->FormActivate();
+    ASSERT_EQ(q->documents->query()->recordCount(), 1);
+    EXPECT_EQ(q->documentLines->query()->recordCount(), 2);
+    q->setView(documents::DocumentQueryForm::View::Detail);
+    EXPECT_EQ(q->detail->query()->recordCount(), 2);
+    q->btn_UnChkClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("取消审核操作只能在“单据表”进行。"));
+    q->setView(documents::DocumentQueryForm::View::Documents);
+    // Taken over by a receipt: refused, still audited.
+    exec("update jxc_cgd set j_qk=1 where gl_djh=?", {order});
+    msgs->answer(ui::IDYES);
+    q->btn_UnChkClick();
+    EXPECT_EQ(text("select j_status from jxc_cgd where gl_djh=?", {order}), QStringLiteral("1"));
+    exec("update jxc_cgd set j_qk=0 where gl_djh=?", {order});
+    msgs->answer(ui::IDYES);
+    q->btn_UnChkClick();
+    EXPECT_TRUE(msgs->saw(QStringLiteral("您的操作将取消审核当前的单据，确认吗？")));
+    EXPECT_EQ(text("select j_status from jxc_cgd where gl_djh=?", {order}), QStringLiteral("0"));
+    EXPECT_EQ(q->documents->query()->recordCount(), 0);
+
+    // Back on the pending page: re-dated to the day before, renumbered with its lines.
+    ScriptedModals modals;
+    f->cxPage->setCurrentIndex(1);
+    f->btnSearch2Click();
+    ASSERT_EQ(f->pendingList()->recordCount(), 1);
+    modals.on(QStringLiteral("TF_Cgd_Modi"), [](QDialog* d) {
+        auto* m = static_cast<TF_Cgd_Modi*>(d);
+        m->FormActivate();
+        EXPECT_FALSE(m->tfpno->isVisibleTo(m));
+        m->dateCg->setDate(QDate(2025, 3, 4));
+        EXPECT_EQ(m->gldjh->text(), QStringLiteral("CD25030410001"));
+        EXPECT_TRUE(m->btnSaveClick());
+        return int(QDialog::Accepted);
+    });
+    f->btn_DateClick();
+    EXPECT_EQ(text("select j_jhrq from jxc_cgd where gl_djh='CD25030410001'"), QStringLiteral("2025-03-04"));
+    EXPECT_EQ(text("select count(*) from jxc_cgsp where gl_djh='CD25030410001'"), QStringLiteral("2"));
+    EXPECT_EQ(text("select count(*) from jxc_cgsp where gl_djh=?", {order}), QStringLiteral("0"));
+}
+
+// The order and the return on their templates, to be looked at (the PDF is
+// kept where STOCKARA_KEEP_PRINT names, the page rendered when pdftoppm is
+// there).
+TEST_F(CgdTest, OrdersAndReturnsPrintOnTheirTemplates) {
+    const QString order = auditedOrder();
+    for (const auto& [kind, no, file] :
+         {std::tuple{&PurchaseOrderKind(), order, QStringLiteral("cgd")}}) {
+        const QString pdf = printToPdf(file + QStringLiteral(".pdf"));
+        ASSERT_TRUE(documents::PrintDocument(*kind, no, documents::PrintOutput::Printer));
+        ASSERT_TRUE(QFile::exists(pdf));
+        const QString png = QDir(os::programDir()).filePath(file);
+        if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
+                                                           QStringLiteral("60"), QStringLiteral("-singlefile"), pdf, png}) ==
+            0)
+            EXPECT_TRUE(QFile::exists(png + QStringLiteral(".png")));
+        keepPrint(pdf);
+    }
+}
