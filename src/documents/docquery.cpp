@@ -212,17 +212,23 @@ void DocumentQueryForm::btnChakanClick() {
 
 bool DocumentQueryForm::unauditDocument(const QString& no) { return RunUnaudit(no); }
 
-void DocumentQueryForm::embed() {
+void DocumentQueryForm::embed(std::function<void()> exit, std::function<void()> save) {
     setWindowFlags(Qt::Widget);
     m_embedded = true;
+    m_exit = std::move(exit);
+    m_save = std::move(save);
 }
 
 void DocumentQueryForm::reject() {
-    if (m_embedded) {
-        if (QWidget* w = window(); w && w != this) w->close();
+    if (!m_embedded) {
+        forms::QueryFormBase::reject();
         return;
     }
-    forms::QueryFormBase::reject();
+    if (m_exit) m_exit();
+}
+
+void DocumentQueryForm::okPressed() {
+    if (m_embedded && m_save) m_save();
 }
 
 void DocumentQueryForm::btn_UnChkClick() {

@@ -63,9 +63,10 @@ public:
     void btn_PrinClick();
     void btn_ExportClick();
 
-    // Makes the form a page of another window: it is shown inside it, and
-    // "退出" and Esc close that window.
-    void embed();
+    // Makes the form a page of another window: it is shown inside it,
+    // "退出" and Esc run `exit` (the window's own closing) and F5 runs
+    // `save` (the window's save, when it has one).
+    void embed(std::function<void()> exit, std::function<void()> save = {});
     void reject() override;
 
     Period period;
@@ -146,6 +147,7 @@ protected:
     virtual bool unauditDocument(const QString& no);
     // As the form is shown: "单据表" chosen, the start period, the query run.
     void onActivate() override;
+    void okPressed() override;
 
 private:
     void refreshDocumentLines();
@@ -156,6 +158,8 @@ private:
     QHBoxLayout* m_kindRow = nullptr;
     bool m_switching = false;
     bool m_embedded = false;
+    std::function<void()> m_exit;
+    std::function<void()> m_save;
 };
 
 }  // namespace documents

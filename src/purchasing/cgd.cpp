@@ -65,7 +65,7 @@ TF_Cgd::TF_Cgd(QWidget* parent) : documents::DocumentForm(parent, PurchaseOrderK
     auto* v = new QVBoxLayout(cxTab3);
     v->setContentsMargins(0, 0, 0, 0);
     queryPage = new OrderQueryPage(cxTab3);
-    queryPage->embed();
+    queryPage->embed([this] { cancelPressed(); }, [this] { btnOKClick(); });
     v->addWidget(queryPage);
 }
 

@@ -142,11 +142,8 @@ TF_CgrkQuery::Views TF_CgrkQuery::makeViews() {
     return v;
 }
 
-TF_CgrkQuery::TF_CgrkQuery(QWidget* parent, std::function<void()> exit, std::function<void()> save)
-    : documents::DocumentQueryForm(parent, S("TF_Cgrk_Query"), S("入库查询"), makeViews()), m_exit(std::move(exit)),
-      m_save(std::move(save)) {
-    // A page of the goods-receipt window, not a window of its own.
-    setWindowFlags(Qt::Widget);
+TF_CgrkQuery::TF_CgrkQuery(QWidget* parent)
+    : documents::DocumentQueryForm(parent, S("TF_Cgrk_Query"), S("入库查询"), makeViews()) {
     tkey->setPlaceholderText(S("供货商/单据号"));
     comCk = new QComboBox(this);
     comCk->setObjectName(S("comCk"));
@@ -159,14 +156,6 @@ TF_CgrkQuery::TF_CgrkQuery(QWidget* parent, std::function<void()> exit, std::fun
     connect(comCk, &QComboBox::currentIndexChanged, this, [this] { btnSearchClick(); });
     for (QRadioButton* r : {rDjb, rHzb, rMxb})
         connect(r, &QRadioButton::toggled, this, [this] { tGoodsKey->setVisible(view() != View::Documents); });
-}
-
-void TF_CgrkQuery::reject() {
-    if (m_exit) m_exit();
-}
-
-void TF_CgrkQuery::okPressed() {
-    if (m_save) m_save();
 }
 
 void TF_CgrkQuery::onActivate() {
@@ -289,7 +278,9 @@ void TF_Cgrk::buildQueryPage() {
     cxPage->addTab(cxTab3, S("入库查询"));
     auto* v = new QVBoxLayout(cxTab3);
     v->setContentsMargins(0, 0, 0, 0);
-    query = new TF_CgrkQuery(cxTab3, [this] { cancelPressed(); }, [this] { btnOKClick(); });
+    query = new TF_CgrkQuery(cxTab3);
+    // A page of the goods-receipt window, not a window of its own.
+    query->embed([this] { cancelPressed(); }, [this] { btnOKClick(); });
     v->addWidget(query);
 }
 

@@ -27,12 +27,10 @@ class PeriodPresetButton;
 class TF_CgrkQuery : public documents::DocumentQueryForm {
     Q_OBJECT
 public:
-    TF_CgrkQuery(QWidget* parent, std::function<void()> exit, std::function<void()> save);
+    explicit TF_CgrkQuery(QWidget* parent);
 
     QComboBox* comCk = nullptr;       // 收货仓库
     QLineEdit* tGoodsKey = nullptr;   // 商品名称/编号/简码 (goods and line views)
-
-    void reject() override;
 
 protected:
     forms::QuerySource documentsStatement(const Criteria& c) const override;
@@ -42,7 +40,6 @@ protected:
     forms::QuerySource detailStatement(const Criteria& c) const override;
     const documents::DocumentKind* kindOf(const QString& docNo) const override;
     void onActivate() override;
-    void okPressed() override;
 
 private:
     static Views makeViews();
@@ -50,8 +47,6 @@ private:
     // that pass the period, warehouse, scope and key.
     QString filters(const Criteria& c, QVariantList& p) const;
     QString goodsFilter(QVariantList& p) const;
-    std::function<void()> m_exit;
-    std::function<void()> m_save;
 };
 
 class TF_Cgrk : public documents::DocumentForm {
