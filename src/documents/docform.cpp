@@ -638,6 +638,7 @@ void DocumentForm::showLineButtons() {
     btnPz->setVisible(any && IsTrue(cs_cs020) && bool(m_kind->takePhotos));
     btnPrin->setVisible(any && !IsTrue(cs_bcqdy));
     if (m_kind->warehouseFollowsLines) comCk->setEnabled(!any);
+    linesChanged(any);
 }
 
 void DocumentForm::switchKind(const DocumentKind& kind) {

@@ -198,6 +198,8 @@ protected:
     }
     const DocumentKind& pendingKind() const;
     virtual void resetExtras() {}
+    // The entry's lines were read again (`any`: it has lines).
+    virtual void linesChanged(bool any) { Q_UNUSED(any) }
     // Saves the entry (the kind's service); the result's notice is told.
     struct SaveResult {
         Outcome outcome;

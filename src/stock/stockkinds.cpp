@@ -6,6 +6,8 @@
 #include "services/context.h"
 #include "services/posting.h"
 #include "services/stocktools/stockdocs.h"
+#include "platform/ui/modal.h"
+#include "stock/stockpicker.h"
 
 #include <QLineEdit>
 
@@ -147,6 +149,80 @@ DocumentKind transfer() {
     k.texts.noLines = QStringLiteral("没有调拨商品，不能保存！");
     k.texts.noWarehouse = QStringLiteral("请选择调出仓库！");
     k.scanLine = scanTransfer;
+    k.pickGoods = [](DocTarget& t) {
+        if (t.warehouse.isEmpty()) {
+            ui::Info(QStringLiteral("请添加仓库信息！"));
+            return false;
+        }
+        return ui::ensureForm(F_Kcdb_Add)->pickFor(t);
+    };
+    k.editLine = [](DocTarget& t, LineEditMode m, qint64 id, const QString& g) {
+        return ui::ensureForm(F_Kcdb_Sele)->edit(t, m, id, g);
+    };
+    return k;
+}
+
+Columns lossLines(const QString& p, bool pending) {
+    auto c2 = [&](const char* suffix, const char* caption, int width, Format f, ui::Summary footer = S::None) {
+        return Column{p + L(suffix), L(caption), width, f, Shown::CostPrice, {}, footer};
+    };
+    Columns c{col("g_sn", "商品编号", 80), col("g_name", "商品名称", 150, Format::Text, S::Count)};
+    if (pending) c << col("gc_name", "商品类别", 80);
+    else c << col("dw_name", "单位", 44) << col("gg_name", "规格型号", 80);
+    c << c2("dj", "单价", 70, Format::Price) << col((p + QStringLiteral("sl")).toUtf8().constData(), "数量", 60, Format::Qty, S::Sum)
+      << c2("zje", "总金额", 80, Format::Amount, S::Sum);
+    if (pending) c << col("dw_name", "单位", 44) << col("gg_name", "规格型号", 80) << col((p + QStringLiteral("note")).toUtf8().constData(), "备注", 100);
+    c << col("t_scrq", "生产日期", 80) << col("t_yxq", "有效期至", 70) << col("t_ph", "生产批号", 80);
+    if (!pending) c << col("g_sccs", "生产厂商", 110) << col((p + QStringLiteral("note")).toUtf8().constData(), "备注", 100);
+    return c;
+}
+
+// Losses and overflows: one window, one pending list of both kinds.
+DocumentKind lossOrOverflow(bool loss) {
+    DocumentKind k = stockKind(loss ? "BS" : "BY");
+    const QString p = loss ? QStringLiteral("bs_") : QStringLiteral("by_");
+    k.caption = QStringLiteral("商品报损/报溢");
+    k.entryTab = QStringLiteral("报损/报溢");
+    k.pendingTab = QStringLiteral("报损/报溢审核");
+    k.warehouseCaption = QStringLiteral("仓库名称：");
+    k.dateCaption = loss ? QStringLiteral("报损日期：") : QStringLiteral("报溢日期：");
+    k.barcodeEntry = false;
+    k.printKind = loss ? QStringLiteral("spbs") : QStringLiteral("spby");
+    k.printLines = loss ? QStringLiteral("BS") : QStringLiteral("BY");
+    k.templateName = [] { return MayViewCostPrice ? QStringLiteral("bsby.fr3") : QStringLiteral("bsby2.fr3"); };
+    k.addGoods = right(3);
+    k.addPendingGoods = right(3);
+    k.audit = right(10);
+    k.deletePending = right(3);
+    // The goods' unit and class beside the lines' own columns.
+    k.lineGoods += QStringLiteral(", g.dw_name, (select c.gc_name from jxc_goodsclass c where c.gc_sn=g.gc_sn limit 1) gc_name");
+    k.lineColumns = lossLines(p, false);
+    k.pendingLineColumns = lossLines(p, true);
+    k.pendingDate = QStringLiteral("rq");
+    k.pendingColumns = {col("gl_djh", "单据号", 110, Format::Text, S::Count), col("rq", "开单日期", 80),
+                        col("kind", "单据类型", 70),     col("ck_name", "仓库名称", 90),
+                        col("u_name", "经办人", 70),     col("a_name", "操作员", 70),
+                        col("note", "备注", 160)};
+    k.texts.saveAuditQuestion =
+        QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以取消审核！");
+    k.texts.saveQuestion = QStringLiteral(
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的报损报溢单，可以在“待审核报损\r\n\r\n"
+        "报溢单”面板中，进行修改及审核操作！");
+    k.texts.pendingNote = QStringLiteral(
+        "说明：“待审核”的报损报溢单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
+        "的单据不允许再修改，“待审核”的允许修改。");
+    k.texts.listReportTitle = QStringLiteral("待审核报损报溢单");
+    k.texts.noLines = QStringLiteral("请选择商品！");
+    k.pickGoods = [](DocTarget& t) {
+        if (t.warehouse.isEmpty()) {
+            ui::Info(QStringLiteral("请添加仓库信息！"));
+            return false;
+        }
+        return ui::ensureForm(F_Bsby_Add)->pickFor(t);
+    };
+    k.editLine = [](DocTarget& t, LineEditMode m, qint64 id, const QString& g) {
+        return ui::ensureForm(F_Bsby_Sele)->edit(t, m, id, g);
+    };
     return k;
 }
 
@@ -154,6 +230,16 @@ DocumentKind transfer() {
 
 const DocumentKind& TransferKind() {
     static const DocumentKind k = transfer();
+    return k;
+}
+
+const DocumentKind& LossKind() {
+    static const DocumentKind k = lossOrOverflow(true);
+    return k;
+}
+
+const DocumentKind& OverflowKind() {
+    static const DocumentKind k = lossOrOverflow(false);
     return k;
 }
 

@@ -6,6 +6,7 @@
 #include "forms/combos.h"
 #include "forms/outcomebox.h"
 #include "stock/kcdb.h"
+#include "stock/stockpicker.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -113,4 +114,62 @@ TEST_F(KcdbTest, ShortBatchIsRefusedOrAskedBySetting) {
     EXPECT_FALSE(f->btnOKClick());
     EXPECT_EQ(num("select count(*) from jxc_kcdbd"), 0);
     EXPECT_EQ(f->entryLines()->recordCount(), 1);
+}
+
+// Goods picked in the picker, entered in the line editor in the case unit of
+// a chosen batch, the batch's stock guarding the quantity.
+TEST_F(KcdbTest, PickerAndLineEditorStageAndCopyLines) {
+    testing_support::ScriptedModals modals;
+    TF_Kcdb* f = open();
+    chooseWarehouse(f->comCk, W1);
+    chooseWarehouse(f->comCkIn, W2);
+    bool editorSawBatches = false;
+    modals.on(QStringLiteral("TF_Kcdb_Add"), [&](QDialog* d) {
+        auto* p = static_cast<TF_Kcdb_Add*>(d);
+        p->FormActivate();
+        // Only the goods the out-warehouse holds.
+        EXPECT_EQ(p->goodsList()->recordCount(), 1);
+        modals.on(QStringLiteral("TF_Kcdb_Sele"), [&](QDialog* e) {
+            auto* s = static_cast<TF_Kcdb_Sele*>(e);
+            s->FormActivate();
+            // The newest batch with stock is proposed: B2 (50 at 6.5).
+            EXPECT_EQ(s->tph->text(), QStringLiteral("B2"));
+            editorSawBatches = s->batchGrid->rowCount() == 2;
+            s->comDw->setCurrentIndex(s->comDw->findText(QStringLiteral("箱")));
+            EXPECT_EQ(s->tdj->text(), QStringLiteral("55.00"));  // cost 5.5 x 10
+            // 6 cases are 60 of the batch's 50: refused with negative stock off.
+            s->tsl->setText(QStringLiteral("6"));
+            EXPECT_FALSE(s->btnOKClick());
+            EXPECT_EQ(msgs->last(), QStringLiteral("调拨数量不能大于库存数量，重新输入！"));
+            s->tsl->setText(QStringLiteral("4"));
+            return s->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        p->cxGrid1->setCurrentRow(0);
+        p->btnSeleClick();
+        EXPECT_EQ(p->picked()->recordCount(), 1);
+        // A quick add of the same goods takes the batch whose expiry comes first (B1).
+        p->quickAdd();
+        EXPECT_EQ(p->picked()->recordCount(), 2);
+        p->btnOKClick();
+        return p->result();
+    });
+    f->btnAddClick();
+    EXPECT_TRUE(editorSawBatches);
+    db::Query* lines = f->entryLines();
+    ASSERT_EQ(lines->recordCount(), 2);
+    lines->first();
+    EXPECT_EQ(lines->field(QStringLiteral("t_ph")).asString(), QStringLiteral("B2"));
+    EXPECT_DOUBLE_EQ(lines->field(QStringLiteral("db_zsl")).asFloat(), 40);
+    EXPECT_DOUBLE_EQ(lines->field(QStringLiteral("db_zje")).asFloat(), 220);
+    lines->next();
+    EXPECT_EQ(lines->field(QStringLiteral("t_ph")).asString(), QStringLiteral("B1"));
+    EXPECT_EQ(num("select count(*) from jxc_tempspxf2"), 0);
+
+    // Saved and audited at once.
+    cs_shdj = QStringLiteral("1");
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    EXPECT_EQ(num("select db_status from jxc_kcdbd"), 1);
+    EXPECT_DOUBLE_EQ(num("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph='B2'", {G1, W2}), 40);
+    EXPECT_DOUBLE_EQ(num("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph='B2'", {G1, W1}), 10);
 }

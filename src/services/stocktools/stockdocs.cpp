@@ -299,6 +299,180 @@ ScanResult PutScannedStockLine(const QString& kind, QString* entryNo, const QStr
     return r;
 }
 
+namespace {
+
+bool isTransfer(const EntryKind& k) { return QLatin1String(k.code) == QLatin1String("DB"); }
+double lossAmount(double qty, double price) { return RoundToDecimals(qty * price, posting::AmountDec()); }
+
+// The pending document's number, refused when it is no longer pending.
+QString pendingNumberOf(const EntryKind& k, qint64 headerId) {
+    const posting::DocTable& d = *posting::DocTableOf(QString::fromLatin1(k.code));
+    const Rows h = posting::Sel(QStringLiteral("select gl_djh, coalesce(%1,0) st from %2 where id=?")
+                                    .arg(QString::fromLatin1(d.status), QString::fromLatin1(d.header)),
+                                {headerId});
+    if (h.empty() || h.i(0, "st") != 0)
+        throw posting::Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！")));
+    return h.s(0, "gl_djh");
+}
+
+}  // namespace
+
+StockLineValues ReadStockLine(const QString& kind, LineStore store, qint64 id) {
+    const EntryKind& k = entryKind(kind);
+    StockLineValues v;
+    const QString own = store == LineStore::Pending ? QString() : QStringLiteral(" and coalesce(a_name,'')=?");
+    const QVariantList params = store == LineStore::Pending ? QVariantList{id} : QVariantList{id, CurrentOperatorName};
+    Rows r;
+    if (store == LineStore::Staging) {
+        r = posting::Sel(QStringLiteral("select g_sn, dw_name, g_sptm, t_ph, t_yxq, t_scrq, ts_note note, ts_sl sl, "
+                                        "ts_zsl zsl, ts_dj dj, ts_dzl sj from jxc_tempspxf2 where id=?") + own,
+                         params);
+    } else if (isTransfer(k)) {
+        r = posting::Sel(QStringLiteral("select g_sn, dw_name, g_sptm, t_ph, t_yxq, t_scrq, '' note, db_sl sl, "
+                                        "db_zsl zsl, db_dj dj, db_sj sj from jxc_dbsp where id=?") + own,
+                         params);
+    } else {
+        const QString p = QString::fromLatin1(k.prefix);
+        r = posting::Sel(QStringLiteral("select g_sn, '' dw_name, '' g_sptm, t_ph, t_yxq, t_scrq, %1note note, %1sl sl, "
+                                        "%1sl zsl, %1dj dj, 0 sj from %2 where id=?")
+                                 .arg(p, QString::fromLatin1(k.lines)) + own,
+                         params);
+    }
+    if (r.empty()) return v;
+    v.goods = r.s(0, "g_sn");
+    v.unit = r.s(0, "dw_name");
+    v.barcode = r.s(0, "g_sptm");
+    v.batch = r.s(0, "t_ph");
+    v.expiry = r.s(0, "t_yxq");
+    v.production = r.s(0, "t_scrq");
+    v.note = r.s(0, "note");
+    v.qty = r.d(0, "sl");
+    v.baseQty = r.d(0, "zsl");
+    v.price = r.d(0, "dj");
+    v.salePrice = r.d(0, "sj");
+    return v;
+}
+
+Outcome StageStockLine(const QString& kind, const StockLineValues& v, qint64 stagedId) {
+    return posting::RunAtomically([&] {
+        const EntryKind& k = entryKind(kind);
+        const bool transfer = isTransfer(k);
+        // A loss or overflow is valued when it is copied.
+        const double price = transfer ? v.price : 0, sale = transfer ? v.salePrice : 0;
+        const double amount = transfer ? TransferAmount(v.qty, v.price, v.salePrice) : 0;
+        const double base = transfer ? v.baseQty : v.qty;
+        if (stagedId == 0)
+            posting::Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, ts_sl, ts_zsl, ts_dj, ts_dzl, ts_zje, dw_name, "
+                                         "g_sptm, t_ph, t_yxq, t_scrq, ts_note, a_name) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                          {v.goods, v.qty, base, price, sale, amount, v.unit, v.barcode, v.batch, v.expiry,
+                           v.production, v.note, CurrentOperatorName});
+        else
+            posting::Exec(QStringLiteral("update jxc_tempspxf2 set ts_sl=?, ts_zsl=?, ts_dj=?, ts_dzl=?, ts_zje=?, "
+                                         "dw_name=?, g_sptm=?, t_ph=?, t_yxq=?, t_scrq=?, ts_note=? where id=? and a_name=?"),
+                          {v.qty, base, price, sale, amount, v.unit, v.barcode, v.batch, v.expiry, v.production,
+                           v.note, stagedId, CurrentOperatorName});
+    });
+}
+
+Outcome StageQuickAdd(const QString& kind, const QString& goods, const QString& warehouse, const QString& date) {
+    StagedLine l;
+    const Outcome o = QuickAddLine(kind, goods, warehouse, date, &l);
+    if (!o.ok()) return o;
+    StockLineValues v;
+    v.goods = l.goods;
+    v.unit = l.unit;
+    v.barcode = l.barcode;
+    v.batch = l.batch;
+    v.expiry = l.expiry;
+    v.production = l.production;
+    v.qty = l.qty;
+    v.baseQty = l.baseQty;
+    v.price = l.price;
+    v.salePrice = l.salePrice;
+    return StageStockLine(kind, v);
+}
+
+Outcome UpdateStockLine(const QString& kind, LineStore store, qint64 lineId, const StockLineValues& v) {
+    return posting::RunAtomically([&] {
+        const EntryKind& k = entryKind(kind);
+        const QString lines = QString::fromLatin1(k.lines);
+        QString where = QStringLiteral(" where id=?");
+        QVariantList key{lineId};
+        if (store == LineStore::Pending) {
+            const QString no = posting::Text(posting::Scalar(
+                QStringLiteral("select gl_djh from %1 where id=?").arg(lines), {lineId}));
+            const posting::DocTable& d = *posting::DocTableOf(QString::fromLatin1(k.code));
+            const Rows h = posting::Sel(QStringLiteral("select id from %1 where gl_djh=? and coalesce(%2,0)=0 limit 1")
+                                            .arg(QString::fromLatin1(d.header), QString::fromLatin1(d.status)),
+                                        {no});
+            if (no.isEmpty() || h.empty())
+                throw posting::Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！")));
+        } else {
+            where += QStringLiteral(" and coalesce(a_name,'')=?");
+            key << CurrentOperatorName;
+        }
+        int n = 0;
+        if (isTransfer(k)) {
+            n = posting::Exec(QStringLiteral("update jxc_dbsp set db_sl=?, db_zsl=?, db_dj=?, db_sj=?, db_zje=?, dw_name=?, "
+                                             "g_sptm=?, t_ph=?, t_yxq=?, t_scrq=?, a_name=?") + where,
+                              QVariantList{v.qty, v.baseQty, v.price, v.salePrice,
+                                           TransferAmount(v.qty, v.price, v.salePrice), v.unit, v.barcode, v.batch,
+                                           v.expiry, v.production, CurrentOperatorName} + key);
+        } else {
+            const QString p = QString::fromLatin1(k.prefix);
+            const double price = posting::ScalarNum(
+                QStringLiteral("select coalesce(%1dj,0) from %2 where id=?").arg(p, lines), {lineId});
+            n = posting::Exec(QStringLiteral("update %1 set %2sl=?, %2zje=?, %2note=?, t_ph=?, t_yxq=?, t_scrq=?, a_name=?")
+                                      .arg(lines, p) + where,
+                              QVariantList{v.qty, lossAmount(v.qty, price), v.note, v.batch, v.expiry, v.production,
+                                           CurrentOperatorName} + key);
+        }
+        if (n != 1)
+            throw posting::Refused(Outcome::changed(QStringLiteral("该商品已被其他操作员修改或删除，本次操作未执行！")));
+    });
+}
+
+Outcome CopyStagedStockLines(const QString& kind, QString* entryNo, const QString& date, qint64 headerId,
+                             const QString& warehouse) {
+    QString settled;
+    const Outcome o = posting::RunAtomically([&] {
+        const EntryKind& k = entryKind(kind);
+        const QString no = headerId > 0 ? pendingNumberOf(k, headerId)
+                                        : SettleDocNo(QString::fromLatin1(k.code), *entryNo, date);
+        if (isTransfer(k)) {
+            posting::Exec(QStringLiteral("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, "
+                                         "g_sptm, a_name, t_ph, t_scrq, t_yxq) select ?, g_sn, ts_sl, ts_dj, ts_dzl, "
+                                         "ts_zje, ts_zsl, dw_name, g_sptm, a_name, t_ph, t_scrq, t_yxq from jxc_tempspxf2 "
+                                         "where a_name=? and coalesce(g_sn,'')<>'' order by id"),
+                          {no, CurrentOperatorName});
+        } else {
+            const Rows staged = posting::Sel(
+                QStringLiteral("select t.g_sn, t.ts_sl, t.ts_note, t.t_ph, t.t_scrq, t.t_yxq, k.kc_cbj from jxc_tempspxf2 t "
+                               "join jxc_kcsp k on k.g_sn=t.g_sn and k.ck_sn=? where t.a_name=? order by t.id"),
+                {warehouse, CurrentOperatorName});
+            const QString p = QString::fromLatin1(k.prefix);
+            for (int i = 0; i < staged.size(); ++i)
+                posting::Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2sl, %2dj, %2zje, %2note, a_name, t_ph, "
+                                             "t_scrq, t_yxq) values (?,?,?,?,?,?,?,?,?,?)")
+                                  .arg(QString::fromLatin1(k.lines), p),
+                              {no, staged.s(i, "g_sn"), staged.d(i, "ts_sl"), staged.d(i, "kc_cbj"),
+                               lossAmount(staged.d(i, "ts_sl"), staged.d(i, "kc_cbj")), staged.s(i, "ts_note"),
+                               CurrentOperatorName, staged.s(i, "t_ph"), staged.s(i, "t_scrq"), staged.s(i, "t_yxq")});
+        }
+        posting::Exec(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {CurrentOperatorName});
+        settled = no;
+    });
+    if (o.ok() && headerId == 0 && entryNo) *entryNo = settled;
+    return o;
+}
+
+Statement BatchesWithStockStatement(const QString& goods, const QString& warehouse) {
+    return {QStringLiteral("select t.id, t.g_sn, g.g_name, t.t_ph, t.t_yxq, t.t_scrq, t.t_sl from jxc_tkc t "
+                           "left join jxc_goods g on g.g_sn=t.g_sn where t.g_sn=? and t.ck_sn=? and t.t_sl>0 "
+                           "order by t.id desc"),
+            {goods, warehouse}};
+}
+
 StockEntrySave SaveStockEntry(const QString& kind, const StockEntryHeader& h, bool auditNow) {
     StockEntrySave r;
     const EntryKind& k = entryKind(kind);

@@ -99,6 +99,42 @@ qint64 InsertStockLine(const QString& kind, const QString& no, const StagedLine&
 ScanResult PutScannedStockLine(const QString& kind, QString* entryNo, const QString& date, const StagedLine& l,
                                bool refuseDuplicate);
 
+// ------------------------------------------------------------ lines
+// The values of one line of a transfer, loss or overflow as the line editor
+// and the picker keep them. A loss's or overflow's staged line has no price
+// yet: it takes the warehouse's cost price when it is copied.
+struct StockLineValues {
+    QString goods, unit, barcode, batch, expiry, production, note;
+    double qty = 0, baseQty = 0, price = 0, salePrice = 0;
+};
+// A line by id from its store (the operator's staged rows of jxc_tempspxf2,
+// the operator's entry lines, a pending document's lines); goods "" when
+// there is none.
+StockLineValues ReadStockLine(const QString& kind, LineStore store, qint64 id);
+// Stages a line for the operator (id 0 adds one; otherwise that staged row
+// is changed).
+[[nodiscard]] Outcome StageStockLine(const QString& kind, const StockLineValues& v, qint64 stagedId = 0);
+// The quick add of the picker: QuickAddLine's values staged.
+[[nodiscard]] Outcome StageQuickAdd(const QString& kind, const QString& goods, const QString& warehouse,
+                                    const QString& date);
+// Changes a line of the entry (the operator's) or of a pending document (it
+// becomes the operator's): quantity, base quantity, prices, unit, barcode,
+// batch and note by the kind; the amount by the amount rule (a loss's or
+// overflow's by its own price). Refused when the document is no longer
+// pending or the line is gone.
+[[nodiscard]] Outcome UpdateStockLine(const QString& kind, LineStore store, qint64 lineId, const StockLineValues& v);
+// Copies the operator's staged rows, in picking order, into the document
+// and clears them, in one write transaction: into the entry (*entryNo
+// settled for `date`) or, with `headerId`, into that pending document. A
+// loss or overflow line takes the cost price of its goods' stock row in
+// `warehouse` at this moment; a staged goods without a stock row there gives
+// no line.
+[[nodiscard]] Outcome CopyStagedStockLines(const QString& kind, QString* entryNo, const QString& date,
+                                           qint64 headerId, const QString& warehouse);
+// The batches of a goods in a warehouse that hold stock, newest first:
+// id, g_sn, g_name, t_ph, t_yxq, t_scrq, t_sl.
+Statement BatchesWithStockStatement(const QString& goods, const QString& warehouse);
+
 // The header of a transfer, loss or overflow being saved.
 struct StockEntryHeader {
     QString proposedNo;
