@@ -3,6 +3,7 @@
 #include "masterdata/partypicker.h"
 
 #include "documents/docprint.h"
+#include "documents/headerchange.h"
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"

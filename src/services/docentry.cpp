@@ -602,9 +602,13 @@ Outcome ChangePendingHeader(const QString& kind, qint64 headerId, const HeaderCh
             number = RedateNumber(kind, old, oldDate, c.date);
             // Drawn here, inside the write transaction: nobody can take it before the commit.
         }
-        QStringList sets{L(t.number) + QStringLiteral("=?"), L(t.party) + QStringLiteral("=?"),
-                         QStringLiteral("ck_sn=?"), QStringLiteral("u_sn=?"), L(t.date) + QStringLiteral("=?")};
-        QVariantList p{number, c.party, c.warehouse, c.handler, c.date};
+        QStringList sets{L(t.number) + QStringLiteral("=?"), L(t.date) + QStringLiteral("=?")};
+        QVariantList p{number, c.date};
+        // A stock document is only re-dated here; its warehouses and handler stay.
+        if (!t.stockLines) {
+            sets << L(t.party) + QStringLiteral("=?") << QStringLiteral("ck_sn=?") << QStringLiteral("u_sn=?");
+            p << c.party << c.warehouse << c.handler;
+        }
         for (const auto& [column, value] : c.values) {
             sets << CheckColumnName(L(t.header), column) + QStringLiteral("=?");
             p << value;

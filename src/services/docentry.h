@@ -192,6 +192,7 @@ struct HeaderChange {
 };
 // The number the dialog shows for a new date (the old one for the old date).
 QString RedateNumber(const QString& kind, const QString& oldNo, const QString& oldDate, const QString& newDate);
+// A stock document (stockLines) takes only the date from `change`.
 Outcome ChangePendingHeader(const QString& kind, qint64 headerId, const HeaderChange& change, QString* newNo);
 
 // A contains-pattern for LIKE with '\' as its escape: the text's own '%',

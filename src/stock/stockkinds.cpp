@@ -1,6 +1,7 @@
 #include "stock/stockdocform.h"
 
 #include "data/dbo.h"
+#include "documents/headerchange.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/msgbox.h"
 #include "services/context.h"
@@ -96,6 +97,14 @@ DocumentKind StockKindBase(const char* code) {
         return o.ok() && !declined;
     };
     k.deleteDocument = [](const DocTarget& t) { return stock::DeletePendingStockDocument(t.number); };
+    // Re-dated under a number of the new date; its lines follow.
+    k.changeHeader = [](DocTarget& t) {
+        return ChangeDocumentDate(t, [](const DocTarget& d, const QString& date, QString* no) {
+            HeaderChange c;
+            c.date = date;
+            return ChangePendingHeader(d.kind, d.headerId, c, no);
+        });
+    };
     return k;
 }
 
@@ -166,20 +175,20 @@ Columns lossLines(const QString& p, bool pending) {
     auto c2 = [&](const char* suffix, const char* caption, int width, Format f, ui::Summary footer = S::None) {
         return Column{p + L(suffix), L(caption), width, f, Shown::CostPrice, {}, footer};
     };
-    Columns c{col("g_sn", "商品编号", 80), col("g_name", "商品名称", 150, Format::Text, S::Count)};
-    if (pending) c << col("gc_name", "商品类别", 80);
-    else c << col("dw_name", "单位", 44) << col("gg_name", "规格型号", 80);
-    c << c2("dj", "单价", 70, Format::Price) << col((p + QStringLiteral("sl")).toUtf8().constData(), "数量", 60, Format::Qty, S::Sum)
+    Columns c{StockColumn("g_sn", "商品编号", 80), StockColumn("g_name", "商品名称", 150, Format::Text, S::Count)};
+    if (pending) c << StockColumn("gc_name", "商品类别", 80);
+    else c << StockColumn("dw_name", "单位", 44) << StockColumn("gg_name", "规格型号", 80);
+    c << c2("dj", "单价", 70, Format::Price) << StockColumn((p + QStringLiteral("sl")).toUtf8().constData(), "数量", 60, Format::Qty, S::Sum)
       << c2("zje", "总金额", 80, Format::Amount, S::Sum);
-    if (pending) c << col("dw_name", "单位", 44) << col("gg_name", "规格型号", 80) << col((p + QStringLiteral("note")).toUtf8().constData(), "备注", 100);
-    c << col("t_scrq", "生产日期", 80) << col("t_yxq", "有效期至", 70) << col("t_ph", "生产批号", 80);
-    if (!pending) c << col("g_sccs", "生产厂商", 110) << col((p + QStringLiteral("note")).toUtf8().constData(), "备注", 100);
+    if (pending) c << StockColumn("dw_name", "单位", 44) << StockColumn("gg_name", "规格型号", 80) << StockColumn((p + QStringLiteral("note")).toUtf8().constData(), "备注", 100);
+    c << StockColumn("t_scrq", "生产日期", 80) << StockColumn("t_yxq", "有效期至", 70) << StockColumn("t_ph", "生产批号", 80);
+    if (!pending) c << StockColumn("g_sccs", "生产厂商", 110) << StockColumn((p + QStringLiteral("note")).toUtf8().constData(), "备注", 100);
     return c;
 }
 
 // Losses and overflows: one window, one pending list of both kinds.
 DocumentKind lossOrOverflow(bool loss) {
-    DocumentKind k = stockKind(loss ? "BS" : "BY");
+    DocumentKind k = StockKindBase(loss ? "BS" : "BY");
     const QString p = loss ? QStringLiteral("bs_") : QStringLiteral("by_");
     k.caption = QStringLiteral("商品报损/报溢");
     k.entryTab = QStringLiteral("报损/报溢");
@@ -190,19 +199,19 @@ DocumentKind lossOrOverflow(bool loss) {
     k.printKind = loss ? QStringLiteral("spbs") : QStringLiteral("spby");
     k.printLines = loss ? QStringLiteral("BS") : QStringLiteral("BY");
     k.templateName = [] { return MayViewCostPrice ? QStringLiteral("bsby.fr3") : QStringLiteral("bsby2.fr3"); };
-    k.addGoods = right(3);
-    k.addPendingGoods = right(3);
-    k.audit = right(10);
-    k.deletePending = right(3);
+    k.addGoods = StockRight(3);
+    k.addPendingGoods = StockRight(3);
+    k.audit = StockRight(10);
+    k.deletePending = StockRight(3);
     // The goods' unit and class beside the lines' own columns.
     k.lineGoods += QStringLiteral(", g.dw_name, (select c.gc_name from jxc_goodsclass c where c.gc_sn=g.gc_sn limit 1) gc_name");
     k.lineColumns = lossLines(p, false);
     k.pendingLineColumns = lossLines(p, true);
     k.pendingDate = QStringLiteral("rq");
-    k.pendingColumns = {col("gl_djh", "单据号", 110, Format::Text, S::Count), col("rq", "开单日期", 80),
-                        col("kind", "单据类型", 70),     col("ck_name", "仓库名称", 90),
-                        col("u_name", "经办人", 70),     col("a_name", "操作员", 70),
-                        col("note", "备注", 160)};
+    k.pendingColumns = {StockColumn("gl_djh", "单据号", 110, Format::Text, S::Count), StockColumn("rq", "开单日期", 80),
+                        StockColumn("kind", "单据类型", 70),     StockColumn("ck_name", "仓库名称", 90),
+                        StockColumn("u_name", "经办人", 70),     StockColumn("a_name", "操作员", 70),
+                        StockColumn("note", "备注", 160)};
     k.texts.saveAuditQuestion =
         QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以取消审核！");
     k.texts.saveQuestion = QStringLiteral(

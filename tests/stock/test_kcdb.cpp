@@ -8,6 +8,7 @@
 #include "stock/kcdb.h"
 #include "stock/stockpicker.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -172,4 +173,27 @@ TEST_F(KcdbTest, PickerAndLineEditorStageAndCopyLines) {
     EXPECT_EQ(num("select db_status from jxc_kcdbd"), 1);
     EXPECT_DOUBLE_EQ(num("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph='B2'", {G1, W2}), 40);
     EXPECT_DOUBLE_EQ(num("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph='B2'", {G1, W1}), 10);
+}
+
+// A pending transfer re-dated: it takes a number of the new day and its
+// lines follow; its warehouses stay.
+TEST_F(KcdbTest, PendingTransferRedated) {
+    testing_support::ScriptedModals modals;
+    TF_Kcdb* f = open();
+    chooseWarehouse(f->comCk, W1);
+    chooseWarehouse(f->comCkIn, W2);
+    scan(f, QStringLiteral("6901"));
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    f->cxPage->setCurrentIndex(1);
+    modals.on(QStringLiteral("QDialog"), [](QDialog* d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("TF_ModiDate"));
+        d->findChild<QDateEdit*>(QStringLiteral("tDate"))->setDate(QDate(2025, 3, 4));
+        return int(QDialog::Accepted);
+    });
+    f->btn_DateClick();
+    EXPECT_EQ(text("select gl_djh || db_dbrq || ck_out || ck_in from jxc_kcdbd"),
+              QStringLiteral("DB250304100012025-03-04") + W1 + W2);
+    EXPECT_EQ(num("select count(*) from jxc_dbsp where gl_djh='DB25030410001'"), 1);
+    EXPECT_EQ(f->pendingTarget().number, QStringLiteral("DB25030410001"));
 }
