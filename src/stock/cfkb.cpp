@@ -239,7 +239,7 @@ void TF_Cfkb::buildEntry(Entry& e, QWidget* page) {
     for (const char* f : {"tmp_ckje", "tmp_rkje"}) e.preview->grid()->column(QLatin1String(f))->setVisible(MayViewCostPrice);
     pv->addWidget(pbox, 1);
     auto* text = new QLabel(QStringLiteral("在确定拆分结果没有错误后，点击“确定”按钮完成") + w +
-                                QStringLiteral("。\r仓库金额与入库金额不相符时，差价将写入营业费用--") + w +
+                                QStringLiteral("。\n仓库金额与入库金额不相符时，差价将写入营业费用--") + w +
                                 QStringLiteral("差价中，可在营业情况表中查询。"),
                             prev);
     text->setWordWrap(true);

@@ -2,6 +2,7 @@
 
 #include "forms/combos.h"
 #include "forms/outcomebox.h"
+#include "masterdata/goodsclasspicker.h"
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -49,6 +50,10 @@ SplitBundlePicker::SplitBundlePicker(QWidget* parent, const QString& kind, const
             if (isVisible()) goods->open();
         });
     }
+    tsplb = new masterdata::GoodsClassBox(left);
+    search->addWidget(new QLabel(QStringLiteral("商品类别："), left));
+    search->addWidget(tsplb);
+    connect(tsplb, &masterdata::GoodsClassBox::chosen, this, [this] { goods->open(); });
     lv->addLayout(search);
     goods = addView(lv, left, QStringLiteral("cxGrid"),
                     {{"g_sn", QStringLiteral("商品编号"), 80},
@@ -60,7 +65,7 @@ SplitBundlePicker::SplitBundlePicker(QWidget* parent, const QString& kind, const
                     QStringLiteral("g_sn"), QStringLiteral("商品数："));
     goods->setSource([this] {
         const stock::Statement s =
-            stock::PickerGoodsStatement(m_kind, warehouse(), m_target.exclude, {}, tkey->text());
+            stock::PickerGoodsStatement(m_kind, warehouse(), m_target.exclude, tsplb->code(), tkey->text());
         return forms::QuerySource{isSplit(m_kind) ? QString(s.sql).replace(QStringLiteral("null kc_cbj"),
                                                                            QStringLiteral("g.g_jj kc_cbj"))
                                                   : s.sql,
@@ -109,6 +114,7 @@ bool SplitBundlePicker::pick(const Target& t) {
     m_target = t;
     m_copied = false;
     tkey->clear();
+    tsplb->reset();
     if (comCk) {
         forms::FillWarehouseChoice(comCk, forms::WarehouseChoice::NoAll);
         if (comCk->count()) comCk->setCurrentIndex(0);

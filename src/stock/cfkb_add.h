@@ -11,6 +11,9 @@
 
 class QComboBox;
 class QLineEdit;
+namespace masterdata {
+class GoodsClassBox;
+}
 
 class SplitBundlePicker : public forms::QueryFormBase {
     Q_OBJECT
@@ -29,6 +32,7 @@ public:
 
     QLineEdit* tkey = nullptr;
     QComboBox* comCk = nullptr;  // the bundle's parts come from it
+    masterdata::GoodsClassBox* tsplb = nullptr;  // the goods' class ("所有类别": every class)
     forms::QueryView *goods = nullptr, *staged = nullptr;
     QPushButton *btnSele = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnOK = nullptr, *btnCancel = nullptr;
 

@@ -527,6 +527,13 @@ TEST_F(SplitBundleTest, PickerSearchTakesAnyCharacter) {
             ASSERT_EQ(rs.rows.size(), 1);
             EXPECT_EQ(rs.rows[0][0].toString(), QStringLiteral("10000003"));
         }
+    // A class keeps its own goods and its subclasses'.
+    exec("update jxc_goods set gc_sn='1001' where g_sn='10000003'");
+    exec("update jxc_goods set gc_sn='100101' where g_sn='10000004'");
+    for (const auto& [cls, n] : {std::pair{QStringLiteral("1001"), 2}, std::pair{QStringLiteral("100101"), 1}}) {
+        const Statement s = PickerGoodsStatement(QStringLiteral("KB"), W1, {}, cls, {});
+        EXPECT_EQ(MainDb()->select(s.sql, s.params).rows.size(), n) << cls.toStdString();
+    }
 }
 
 // Lists: pending by the goods' texts, audited within the period (its last day

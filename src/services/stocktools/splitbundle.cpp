@@ -524,10 +524,7 @@ Statement PickerGoodsStatement(const QString& kind, const QString& warehouse, co
         c << QStringLiteral("g.g_sn<>?");
         s.params << exclude;
     }
-    if (!classCode.isEmpty()) {
-        c << QStringLiteral("g.gc_sn=?");
-        s.params << classCode;
-    }
+    c << BeginsWith(QStringLiteral("g.gc_sn"), classCode, s.params);
     c << ContainsAny({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn"),
                       QStringLiteral("g.g_sptm"), QStringLiteral("g.gg_name"), QStringLiteral("g.g_jc")},
                      search.trimmed(), s.params);

@@ -151,7 +151,8 @@ Statement BundleCandidatesStatement(const QString& entryNo, const QString& searc
 // total stock g_kc, most purchased first) or a bundle's parts (goods with a
 // stock row in `warehouse`, kc_sl and kc_cbj of that row, by code); leaving
 // out "00000000", disabled goods and `exclude`; in the class `classCode`
-// when given; the search contained in name, quick code, code, barcode, spec
+// and its subclasses (gc_sn begins with it) when given; the search contained
+// in name, quick code, code, barcode, spec
 // or short name.
 Statement PickerGoodsStatement(const QString& kind, const QString& warehouse, const QString& exclude,
                                const QString& classCode, const QString& search);
