@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -127,6 +128,24 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on && !m_switching) setView(view());
         });
+    if (!views.documentsExport.isEmpty()) {
+        // The menu's entries follow the view shown.
+        exportMenu = new QMenu(this);
+        exportMenu->setObjectName(QStringLiteral("exportMenu"));
+        QAction* upper = exportMenu->addAction(QString());
+        upper->setObjectName(QStringLiteral("mnuExportUpper"));
+        QAction* lower = exportMenu->addAction(QString());
+        lower->setObjectName(QStringLiteral("mnuExportLower"));
+        connect(exportMenu, &QMenu::aboutToShow, this, [this, upper, lower] {
+            const bool docs = view() == View::Documents;
+            upper->setText(docs ? m_views.documentsExport : m_views.summaryExport);
+            lower->setText(docs ? m_views.documentLinesExport : m_views.summaryLinesExport);
+        });
+        connect(upper, &QAction::triggered, this,
+                [this] { exportGrid(view() == View::Documents ? documents : summary); });
+        connect(lower, &QAction::triggered, this,
+                [this] { exportGrid(view() == View::Documents ? documentLines : summaryLines); });
+    }
     connect(comOrder, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_switching) btnSearchClick();
     });
@@ -330,7 +349,20 @@ void DocumentQueryForm::btn_PrinClick() {
     }
 }
 
+void DocumentQueryForm::exportGrid(forms::QueryView* v) {
+    // Named after the menu entry ("单据的详细信息(&Z)" gives "单据的详细信息").
+    const QString entry = v == documents       ? m_views.documentsExport
+                          : v == documentLines ? m_views.documentLinesExport
+                          : v == summary       ? m_views.summaryExport
+                                               : m_views.summaryLinesExport;
+    exportView(v, entry.section(QLatin1Char('('), 0, 0));
+}
+
 void DocumentQueryForm::btn_ExportClick() {
+    if (exportMenu && view() != View::Detail) {
+        exportMenu->popup(btn_Export->mapToGlobal(QPoint(0, btn_Export->height())));
+        return;
+    }
     switch (view()) {
     case View::Documents:
         exportView(documents, m_views.documentsTitle);

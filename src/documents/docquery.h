@@ -18,6 +18,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class QRadioButton;
 class QStackedWidget;
 
@@ -61,7 +62,11 @@ public:
     // many were printed.
     int btn_LxdyClick();
     void btn_PrinClick();
+    // Exports the current view's grid; on the two-grid views the menu of
+    // btn_Export chooses the grid (exportGrid).
     void btn_ExportClick();
+    void exportGrid(forms::QueryView* v);
+    QMenu* exportMenu = nullptr;
 
     // Makes the form a page of another window: it is shown inside it,
     // "退出" and Esc run `exit` (the window's own closing) and F5 runs
@@ -115,6 +120,12 @@ protected:
         // rows of detailPrintStatement as the data set `detailDataset`.
         QString detailTemplate;
         QString detailDataset;
+        // With captions, "导出" on "单据表" and "汇总表" offers the upper or
+        // the lower grid in a menu (the captions of its two entries).
+        QString documentsExport;
+        QString documentLinesExport;
+        QString summaryExport;
+        QString summaryLinesExport;
         // The period shown when the form opens.
         ui::PeriodPreset startPeriod = ui::PeriodPreset::ThisMonth;
         // Kinds without a goods summary or an un-audit of every listed

@@ -105,6 +105,10 @@ TF_Jthcx::Views TF_Jthcx::makeViews() {
                         S("dnote")};
     v.documentsPrintCaptions = {S("日期"), {}, {}, S("内容摘要")};
     v.summaryPrint = {S("g_sn"), S("g_name"), S("dw_name"), S("sl"), S("zje"), S("g_kc"), S("gg_name"), S("color_name")};
+    v.documentsExport = S("采购单据表(&Y)");
+    v.documentLinesExport = S("单据的详细信息(&Z)");
+    v.summaryExport = S("汇总表(&Y)");
+    v.summaryLinesExport = S("商品采购明细表(&Z)");
     v.detailTemplate = S("jthmxb.fr3");
     v.detailDataset = S("jthmxb");
     v.startPeriod = ui::PeriodPreset::LastMonth;

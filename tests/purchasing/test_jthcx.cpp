@@ -5,6 +5,7 @@
 #include "documents/docprint.h"
 #include "forms/queryform.h"
 #include "masterdata/goodsclasspicker.h"
+#include "platform/excel/workbook.h"
 #include "platform/os/clock.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
@@ -21,6 +22,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -387,6 +390,50 @@ TEST_F(JthcxTest, CellColoursPhotosAndContract) {
     q.viewPhotos();
     q.viewContract();
     EXPECT_EQ(modals.opened(), (QStringList{"TF_Cgjh_PicView", "TF_Htgl_Chakan"}));
+}
+
+// "导出": on the document table and the goods summary a menu chooses the
+// upper or the lower grid; the line detail is written at once.
+TEST_F(JthcxTest, ExportMenuChoosesTheGrid) {
+    TF_Jthcx q;
+    q.FormActivate();
+    setPeriod(q, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    q.btnSearchClick();
+    testing_support::ScriptedModals modals;
+    QString file;
+    modals.on("QFileDialog", [&](QDialog* d) {
+        static_cast<QFileDialog*>(d)->selectFile(file);
+        return int(QDialog::Accepted);
+    });
+    auto cells = [](const QString& path) {
+        QStringList out;
+        for (const auto& c : excel::openWorkbook(path)->readSheet(0).cells) out << c.value.toString();
+        return out;
+    };
+    ASSERT_TRUE(q.exportMenu);
+    auto* upper = q.exportMenu->findChild<QAction*>("mnuExportUpper");
+    auto* lower = q.exportMenu->findChild<QAction*>("mnuExportLower");
+    emit q.exportMenu->aboutToShow();
+    EXPECT_EQ(upper->text(), "采购单据表(&Y)");
+    EXPECT_EQ(lower->text(), "单据的详细信息(&Z)");
+    file = QDir(programDir()).filePath("lines.xlsx");
+    lower->trigger();  // the current return's lines
+    const QStringList lines = cells(file);
+    EXPECT_TRUE(lines.contains("阿莫西林胶囊"));
+    EXPECT_FALSE(lines.contains("CJ25030210001"));
+
+    q.setView(TF_Jthcx::View::Summary);
+    emit q.exportMenu->aboutToShow();
+    EXPECT_EQ(upper->text(), "汇总表(&Y)");
+    EXPECT_EQ(lower->text(), "商品采购明细表(&Z)");
+    file = QDir(programDir()).filePath("goods.xlsx");
+    upper->trigger();
+    EXPECT_TRUE(cells(file).contains("维生素C片"));
+
+    q.setView(TF_Jthcx::View::Detail);
+    file = QDir(programDir()).filePath("detail.xlsx");
+    q.btn_ExportClick();
+    EXPECT_TRUE(cells(file).contains("CJ25030210001"));
 }
 
 // Pictures of the three views as a user sees them. Only with STOCKARA_SHOTS
