@@ -152,6 +152,13 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
     setF2Action([this] { btnSearchClick(); });
 }
 
+void DocumentQueryForm::resizeEvent(QResizeEvent* e) {
+    forms::QueryFormBase::resizeEvent(e);
+    if (m_embedded) return;
+    const int panel = height() <= 650 ? 245 : (height() - 260) / 2;
+    for (forms::QueryView* v : {documentLines, summaryLines}) v->grid()->setFixedHeight(panel - 36);
+}
+
 DocumentQueryForm::View DocumentQueryForm::view() const {
     if (rHzb->isChecked()) return View::Summary;
     if (rMxb->isChecked()) return View::Detail;

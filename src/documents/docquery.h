@@ -159,6 +159,10 @@ protected:
     // As the form is shown: "单据表" chosen, the start period, the query run.
     void onActivate() override;
     void okPressed() override;
+    // The lower lists of "单据表" and "汇总表" of a query window: 245 pixels
+    // while the window is at most 650 high, else half of (height - 260);
+    // their grids 36 less. A page inside a document window is left as laid out.
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void refreshDocumentLines();
