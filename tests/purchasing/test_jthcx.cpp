@@ -96,6 +96,12 @@ protected:
         q.period.from->setDate(from);
         q.period.to->setDate(to);
     }
+    // Shown, then queried over the fixture's month.
+    static void openOnMarch(TF_Jthcx& q) {
+        q.FormActivate();
+        setPeriod(q, QDate(2025, 3, 1), QDate(2025, 3, 31));
+        q.btnSearchClick();
+    }
     static double sum(forms::QueryView* v, const QString& field) {
         double s = 0;
         for (int i = 0; i < v->query()->recordCount(); ++i) {
@@ -136,9 +142,7 @@ protected:
 
 TEST_F(JthcxTest, ThreeViewsAgreeUnderEveryFilter) {
     TF_Jthcx q;
-    q.FormActivate();
-    setPeriod(q, QDate(2025, 3, 1), QDate(2025, 3, 31));
-    q.btnSearchClick();
+    openOnMarch(q);
     const struct {
         const char* kind;
         int docs;
@@ -192,9 +196,7 @@ TEST_F(JthcxTest, ThreeViewsAgreeUnderEveryFilter) {
 
 TEST_F(JthcxTest, WholeReturnRefusals) {
     TF_Jthcx q;
-    q.FormActivate();
-    setPeriod(q, QDate(2025, 3, 1), QDate(2025, 3, 31));
-    q.btnSearchClick();
+    openOnMarch(q);
     ASSERT_EQ(q.currentDocument(), QStringLiteral("CT25030510001"));
     msgs->clear();
     q.btnWholeReturnClick();
@@ -305,9 +307,7 @@ TEST_F(JthcxTest, AdvancedSearchDialogSetsTheCriteria) {
 TEST_F(JthcxTest, ListPrintsAndContinuousPrint) {
     testing_support::installShippedTemplates();
     TF_Jthcx q;
-    q.FormActivate();
-    setPeriod(q, QDate(2025, 3, 1), QDate(2025, 3, 31));
-    q.btnSearchClick();
+    openOnMarch(q);
     testing_support::ScriptedModals modals;
     QStringList texts;
     modals.on("report::PreviewDialog", [&](QDialog* d) {
@@ -396,9 +396,7 @@ TEST_F(JthcxTest, CellColoursPhotosAndContract) {
 // upper or the lower grid; the line detail is written at once.
 TEST_F(JthcxTest, ExportMenuChoosesTheGrid) {
     TF_Jthcx q;
-    q.FormActivate();
-    setPeriod(q, QDate(2025, 3, 1), QDate(2025, 3, 31));
-    q.btnSearchClick();
+    openOnMarch(q);
     testing_support::ScriptedModals modals;
     QString file;
     modals.on("QFileDialog", [&](QDialog* d) {
