@@ -499,7 +499,7 @@ TEST_F(CgjhTest, QueryPageViewsAndUnaudits) {
     EXPECT_EQ(q.detail->query()->recordCount(), 3);
     // Un-audits only on the document table.
     q.btn_UnChkClick();
-    EXPECT_EQ(msgs->last(), QStringLiteral("取消审核操作只能在“单据表”进行。"));
+    EXPECT_EQ(msgs->last(), QStringLiteral("取消审核只能在单据表进行！"));
     EXPECT_EQ(text("select count(*) from jxc_jhd where j_status=1"), QStringLiteral("2"));
 
     // One: asked, taken back, gone from the list.
