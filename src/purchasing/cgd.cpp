@@ -152,8 +152,14 @@ OrderQueryPage::OrderQueryPage(QWidget* parent)
     : documents::DocumentQueryForm(parent, S("F_Cgdcx"), S("采购计划单查询"), makeViews()) {
     comCk = new QComboBox(this);
     comCk->setObjectName(S("comCk"));
-    kindRow()->addLayout(captioned(S("收货仓库："), comCk));
+    comCk->setMinimumWidth(180);
+    kindRow()->addWidget(new QLabel(S("收货仓库："), this));
+    kindRow()->addWidget(comCk);
     kindRow()->addStretch();
+    // The order's audited list is looked at, exported and taken back; it is
+    // not printed as a list or document after document.
+    btn_Lxdy->setVisible(false);
+    btn_Prin->setVisible(false);
     connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling) btnSearchClick();
     });

@@ -221,21 +221,97 @@ TEST_F(CgdTest, QueryPageUnauditsAndThePendingOrderIsRedated) {
     EXPECT_EQ(text("select count(*) from jxc_cgsp where gl_djh=?", {order}), QStringLiteral("0"));
 }
 
-// The order and the return on their templates, to be looked at (the PDF is
-// kept where STOCKARA_KEEP_PRINT names, the page rendered when pdftoppm is
-// there).
+// The order and the return on their templates, with and without the cost
+// right (cgd.fr3 / cgd2.fr3, cgth.fr3 / cgth2.fr3): each printed to a PDF in
+// the program folder and rendered to a picture beside it when pdftoppm is
+// there, to be looked at.
 TEST_F(CgdTest, OrdersAndReturnsPrintOnTheirTemplates) {
     const QString order = auditedOrder();
-    for (const auto& [kind, no, file] :
-         {std::tuple{&PurchaseOrderKind(), order, QStringLiteral("cgd")}}) {
+    cs_kc = QStringLiteral("True");
+    TF_Cgth* r = ui::ensureForm(F_Cgth);
+    r->FormActivate();
+    scan(r, QStringLiteral("6902"));
+    r->setChange(QStringLiteral("2"), QStringLiteral("sl"), false);
+    const QString ret = r->jsn->text();
+    msgs->answer(ui::IDYES);
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(r->btnOKClick());
+    for (const auto& [kind, no, cost, file] :
+         {std::tuple{&PurchaseOrderKind(), order, true, QStringLiteral("cgd")},
+          std::tuple{&PurchaseOrderKind(), order, false, QStringLiteral("cgd2")},
+          std::tuple{&PurchaseReturnKind(), ret, true, QStringLiteral("cgth")},
+          std::tuple{&PurchaseReturnKind(), ret, false, QStringLiteral("cgth2")}}) {
+        SCOPED_TRACE(file.toStdString());
+        MayViewCostPrice = cost;
+        PurchaseReturnTemplateName = file + QStringLiteral(".fr3");
+        EXPECT_EQ(kind->templateName(), file + QStringLiteral(".fr3"));
         const QString pdf = printToPdf(file + QStringLiteral(".pdf"));
         ASSERT_TRUE(documents::PrintDocument(*kind, no, documents::PrintOutput::Printer));
         ASSERT_TRUE(QFile::exists(pdf));
         const QString png = QDir(os::programDir()).filePath(file);
         if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                                           QStringLiteral("60"), QStringLiteral("-singlefile"), pdf, png}) ==
-            0)
+                                                           QStringLiteral("70"), QStringLiteral("-singlefile"), pdf, png}) ==
+            0) {
             EXPECT_TRUE(QFile::exists(png + QStringLiteral(".png")));
-        keepPrint(pdf);
+            // Kept as STOCKARA_KEEP_PRINT + the template's name, to be looked at.
+            if (const QByteArray keep = qgetenv("STOCKARA_KEEP_PRINT"); !keep.isEmpty())
+                QFile::copy(png + QStringLiteral(".png"), QString::fromLocal8Bit(keep) + file + QStringLiteral(".png"));
+        }
     }
+}
+
+// Pictures of the order window's pages, the workbook import with its
+// verdicts and the order import of the receipt, as a user sees them. Only
+// with STOCKARA_SHOTS set (a folder), under a real display (xvfb-run at
+// 1024x768 and 1920x1080), to be looked at.
+TEST_F(CgdTest, ScreensAsUsersSeeThem) {
+    const testing_support::ScreenShots shots(QStringLiteral("cgd"));
+    if (!shots.wanted()) GTEST_SKIP() << shots.skipReason;
+    QScreen* screen = shots.screen();
+    const QString order = auditedOrder();
+    ScriptedModals modals;
+    TF_Cgd* f = ui::ensureForm(F_Cgd);
+    f->setGeometry(screen->availableGeometry());
+    f->show();
+    f->FormActivate();
+    scan(f, QStringLiteral("6901"));
+    shots.take(QStringLiteral("entry"));
+    f->cxPage->setCurrentIndex(2);
+    f->queryPage->FormActivate();
+    shots.take(QStringLiteral("query"));
+    f->queryPage->setView(documents::DocumentQueryForm::View::Detail);
+    shots.take(QStringLiteral("query-detail"));
+    f->cxPage->setCurrentIndex(0);
+    chooseWorkbook(modals, {{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+                             QStringLiteral("数量"), QStringLiteral("备注")},
+                            {G1, QStringLiteral("阿莫西林胶囊"), 4.5, 20, QStringLiteral("加急")},
+                            {G2, QStringLiteral("维生素C"), 3, 2, QVariant()},
+                            {G2, QStringLiteral("维生素C片"), QStringLiteral("三元"), 2, QVariant()},
+                            {QStringLiteral("99999999"), QStringLiteral("无此药"), 1, 1, QVariant()}});
+    modals.on(QStringLiteral("TF_Cgd_Import"), [&](QDialog* d) {
+        auto* w = static_cast<TF_Cgd_Import*>(d);
+        w->show();
+        shots.take(QStringLiteral("import-intro"));
+        w->btnOpen->click();
+        w->btnNext->click();
+        shots.take(QStringLiteral("import-rows"));
+        w->hide();
+        return int(QDialog::Rejected);
+    });
+    f->btnImportClick();
+    f->hide();
+    TF_Cgjh* r = ui::ensureForm(F_Cgjh);
+    modals.on(QStringLiteral("TF_Cgjh_ImportDD"), [&](QDialog* d) {
+        auto* w = static_cast<TF_Cgjh_ImportDD*>(d);
+        w->resize(w->size().boundedTo(screen->availableGeometry().size()));
+        w->show();
+        shots.take(QStringLiteral("importdd"));
+        w->rMxb->setChecked(true);
+        shots.take(QStringLiteral("importdd-lines"));
+        w->hide();
+        return int(QDialog::Rejected);
+    });
+    r->FormActivate();
+    r->btnCgdImportClick();
+    Q_UNUSED(order)
 }
