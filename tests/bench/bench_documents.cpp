@@ -169,12 +169,7 @@ void BM_SaveAndAudit100LineReceipt(benchmark::State& state) {
                                       "5, 0, 1, 10, 0, '', 'B2', '2027-01', ?, ?, '盒' from cnt"),
                        {no, base + 1, kDate, CurrentOperatorName});
         ReceiptHeader h;
-        h.proposedNo = no;
-        h.date = kDate;
-        h.supplier = QStringLiteral("100001");
-        h.warehouse = QStringLiteral("100001");
-        h.handler = QStringLiteral("100001");
-        h.account = QStringLiteral("现金");
+        bench::fillShopHeader(h, no, kDate);
         h.paid = 5000;
         state.ResumeTiming();
         const ReceiptSaveResult r = SavePurchaseReceipt(h);

@@ -6,11 +6,14 @@
 
 #include "data/dbo.h"
 #include "masterdata/goodsimport.h"
+#include "services/docentry.h"
+#include "services/purchaseimport.h"
 #include "platform/db/db.h"
 #include "platform/excel/xlsxwriter.h"
 #include "services/context.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -29,6 +32,15 @@ void populate(db::SqlConnection* c) {
                                "'1000', 10 + (x % 97) * 0.37, 0"));
     bench::fill(c, 20000, QStringLiteral("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs)"),
                 QStringLiteral("select printf('%08d', 10000000 + x), '件', printf('68%011d', x), 10"));
+}
+
+// The shop of 100,000 goods, made once, current with the administrator.
+void useShop() {
+    static TF_DataModule* dm = nullptr;
+    if (dm) return;
+    if (!QFile::exists(benchFile())) bench::generateDatabase(benchFile(), populate, {QStringLiteral("analyze")});
+    dm = bench::openDatabase(benchFile(), true);
+    bench::useAdministrator();
 }
 
 QTemporaryDir* benchDir = nullptr;
@@ -61,13 +73,7 @@ QString workbook() {
 }
 
 void BM_GoodsImport10kRows(benchmark::State& state) {
-    static TF_DataModule* dm = nullptr;
-    if (!dm) {
-        if (!QFile::exists(benchFile()))
-            bench::generateDatabase(benchFile(), populate, {QStringLiteral("analyze")});
-        dm = bench::openDatabase(benchFile(), true);
-        bench::useAdministrator();
-    }
+    useShop();
     const QString file = workbook();
     int progressCalls = 0;
     for (auto _ : state) {
@@ -97,5 +103,47 @@ void BM_GoodsImport10kRows(benchmark::State& state) {
     state.counters["progress_calls"] = double(progressCalls) / double(state.iterations());
 }
 BENCHMARK(BM_GoodsImport10kRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A 1,000-line order workbook (goods spread over the 100,000, one in fifty
+// with a price that is no number) read in the reader process, every row
+// checked against the goods and staged with its verdict: what "打开文件(F2)"
+// of the order import does. The lines' writing ("导入(F5)") is timed apart
+// in write_ms; the order lines are deleted outside the timing.
+void BM_OrderWorkbook1000Lines(benchmark::State& state) {
+    constexpr int kLines = 1000;
+    useShop();
+    static QString file;
+    if (file.isEmpty()) {
+        workbook();  // makes the scratch folder
+        file = benchDir->filePath(QStringLiteral("order.xlsx"));
+        QVector<QVector<QVariant>> rows;
+        for (int i = 0; i < kLines; ++i) {
+            const int g = 1 + (i * 97) % 100000;
+            rows.push_back({QStringLiteral("%1").arg(10000000 + g), QStringLiteral("goods %1").arg(g),
+                            i % 50 == 49 ? QVariant(QStringLiteral("面议")) : QVariant(4.5 + i % 13),
+                            1 + i % 20, QStringLiteral("第%1行").arg(i + 1)});
+        }
+        excel::writeXlsx(file, QStringLiteral("Sheet1"), OrderImportLayout().titles, rows);
+    }
+    double writeMs = 0;
+    for (auto _ : state) {
+        imports::Sheet sheet;
+        if (!imports::ReadFirstSheet(file, &sheet).ok()) state.SkipWithError("not read");
+        const imports::StageResult staged = StageOrderSheet(sheet);
+        if (!staged.outcome.ok() || staged.total != kLines || staged.refused != kLines / 50)
+            state.SkipWithError("not staged as expected");
+        state.PauseTiming();
+        QElapsedTimer t;
+        t.start();
+        QString no = ProposeDocNo(QStringLiteral("CD"), QStringLiteral("2025-03-05"));
+        const imports::RunResult r = ImportOrderLines(&no, QStringLiteral("2025-03-05"));
+        writeMs += double(t.nsecsElapsed()) / 1e6;
+        if (!r.outcome.ok() || r.counts.imported != kLines - kLines / 50) state.SkipWithError("not imported");
+        ExecSQL(QStringLiteral("delete from jxc_cgsp where gl_djh=?"), {no});
+        state.ResumeTiming();
+    }
+    state.counters["write_ms"] = writeMs / double(qMax<qint64>(1, state.iterations()));
+}
+BENCHMARK(BM_OrderWorkbook1000Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -15,6 +15,8 @@
 // each run works on a fresh copy.
 #include "services/comm.h"
 #include "services/posting.h"
+#include "services/docentry.h"
+#include "services/purchaseorder.h"
 #include "services/unaudit.h"
 #include "services/stocktools/stocktakeimport.h"
 #include "data/datamodule.h"
@@ -281,6 +283,45 @@ void BM_UnauditTransfer100Lines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UnauditTransfer100Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+// A 100-line purchase return entered by the operator (one of each goods
+// item's batch B1, goods spread over the catalogue), then checked, saved and
+// audited at once as the return window does with audit-at-save on: the
+// stock check, the header under the settled number and the posting, in one
+// write transaction after the check.
+void BM_SaveAndAuditReturn100Lines(benchmark::State& state) {
+    Use use;
+    cs_shdj = QStringLiteral("1");
+    cs_kc = QStringLiteral("False");
+    const QString date = QStringLiteral("2025-03-05");
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString no = ProposeDocNo(QStringLiteral("CT"), date);
+        MainDb()->exec(QStringLiteral("with recursive cnt(x) as (select 0 union all select x + 1 from cnt where x < %1) "
+                                      "insert into jxc_thsp (gl_djh, g_sn, th_dj, th_sl, th_zsl, th_je, th_zje, th_tax, "
+                                      "th_taxdj, th_taxje, th_dzl, th_bz, t_ph, t_yxq, t_scrq, dw_name, a_name) "
+                                      "select ?, printf('%08d', 10000000 + ? + x * 997), 5, 1, 1, 5, 5, 0, 5, 0, 1, '', "
+                                      "'B1', '2026-12-31', '', '盒', 'admin' from cnt")
+                           .arg(kLines - 1),
+                       {no, (++g_serial * 7) % 1000 + 1});
+        ReturnHeader h;
+        bench::fillShopHeader(h, no, date);
+        h.refund = 500;
+        state.ResumeTiming();
+        const ReturnSaveCheck check = CheckReturnSave(no, h.warehouse);
+        if (!check.refusal.isEmpty() || !check.question.isEmpty()) {
+            state.SkipWithError("the return's stock check did not pass");
+            break;
+        }
+        const ReceiptSaveResult r = SavePurchaseReturn(h);
+        if (!run(state, r.outcome)) break;
+        if (!r.audited) {
+            state.SkipWithError("not audited at save");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SaveAndAuditReturn100Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 // A stocktake of the main warehouse over 5,000 goods spread over the
 // catalogue (a different set each time), each counted one above or one

@@ -1,5 +1,7 @@
 #include "benchdb.h"
 
+#include "services/docsave.h"
+
 #include "services/comm.h"
 #include "data/datamodule.h"
 #include "data/dcomm.h"
@@ -70,6 +72,15 @@ void useAdministrator() {
     CurrentOperatorName = QStringLiteral("admin");
     CurrentOperatorCode = QStringLiteral("100001");
     CurrentRoleCode = QStringLiteral("100001");
+}
+
+void fillShopHeader(EntryHeader& h, const QString& no, const QString& date) {
+    h.proposedNo = no;
+    h.date = date;
+    h.supplier = QStringLiteral("100001");
+    h.warehouse = QStringLiteral("100001");
+    h.handler = QStringLiteral("100001");
+    h.account = QStringLiteral("现金");
 }
 
 }  // namespace bench

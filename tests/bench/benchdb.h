@@ -8,6 +8,7 @@
 #include <functional>
 
 class TF_DataModule;
+struct EntryHeader;
 namespace db {
 class SqlConnection;
 }
@@ -41,5 +42,9 @@ TF_DataModule* openShop(const QString& path, const std::function<void(db::SqlCon
 // The built-in administrator logged in and the clock fixed at
 // 2025-03-05 15:00, the busy afternoon the databases are made around.
 void useAdministrator();
+// A purchase document's header fields as the shop's entry page fills them:
+// the number and date given, the default supplier, warehouse and handler
+// ("100001") and the cash account.
+void fillShopHeader(EntryHeader& h, const QString& no, const QString& date);
 
 }  // namespace bench
