@@ -229,7 +229,9 @@ bool TF_Kcpd_Add::focusedBatch(stock::CountedBatch* out) {
     q->moveTo(g->currentRow());
     *out = {q->field(QStringLiteral("g_sn")).asString(), q->field(QStringLiteral("t_ph")).asString(),
             q->field(QStringLiteral("t_yxq")).asString(), q->field(QStringLiteral("t_scrq")).asString()};
-    return true;
+    if (!stock::BatchStaged(*out)) return true;
+    ui::Info(QStringLiteral("该商品已加入，不能重复加入！"));
+    return false;
 }
 
 void TF_Kcpd_Add::btnSeleClick() {

@@ -124,6 +124,30 @@ TEST_F(KcpdTest, PickCountSaveAuditAndUnaudit) {
     EXPECT_EQ(num("select pd_status from jxc_kcpd"), 0);
 }
 
+// A batch staged once (here as booked, by a double click) is refused before
+// the editor opens; closing the picker with "No" drops what was staged.
+TEST_F(KcpdTest, ABatchIsStagedOnce) {
+    TF_Kcpd* f = open();
+    modals.on(QStringLiteral("TF_Kcpd_Add"), [&](QDialog* d) {
+        auto* p = static_cast<TF_Kcpd_Add*>(d);
+        p->FormActivate();
+        EXPECT_TRUE(p->batches()->locate(QStringLiteral("t_ph"), QStringLiteral("B1")));
+        p->cxGrid1->setCurrentRow(p->batches()->recNo());
+        p->quickAdd();
+        p->btnSeleClick();
+        EXPECT_EQ(msgs->last(), QStringLiteral("该商品已加入，不能重复加入！"));
+        EXPECT_FALSE(modals.opened().contains(QStringLiteral("TF_Kcpd_Sele")));
+        EXPECT_EQ(p->picked()->recordCount(), 1);
+        EXPECT_DOUBLE_EQ(p->picked()->field(QStringLiteral("ts_sl")).asFloat(), 100);
+        msgs->answer(ui::IDNO);
+        p->btnCancel->click();
+        return d->result();
+    });
+    f->btnAddClick();
+    EXPECT_EQ(f->entryLines()->recordCount(), 0);
+    EXPECT_EQ(num("select count(*) from jxc_tempspxf"), 0);
+}
+
 // The wizard reads the workbook, shows every row's verdict, and imports the
 // rows that may be imported as lines of the entry.
 TEST_F(KcpdTest, ImportWizardStagesAndImports) {
@@ -220,6 +244,16 @@ TEST_F(KcpdTest, ScreensAsUsersSeeThem) {
         auto* w = static_cast<TF_Kcpd_Import*>(d);
         w->show();
         shots.take(QStringLiteral("import"));
+        const QString file = QDir(os::programDir()).filePath(QStringLiteral("count.xlsx"));
+        excel::writeXlsx(file, QStringLiteral("Sheet1"), {QStringLiteral("盘点数量"), QStringLiteral("商品编号")},
+                         {{QStringLiteral("140"), G1}, {QStringLiteral("x"), G2}, {QStringLiteral("3"), QStringLiteral("99")}});
+        modals.on(QStringLiteral("QFileDialog"), [file](QDialog* fd) {
+            static_cast<QFileDialog*>(fd)->selectFile(file);
+            return int(QDialog::Accepted);
+        });
+        w->openFile();
+        w->showRows();
+        shots.take(QStringLiteral("import-rows"));
         w->hide();
         return int(QDialog::Rejected);
     });

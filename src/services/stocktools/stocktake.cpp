@@ -55,16 +55,19 @@ double BatchBookQuantity(const QString& warehouse, const CountedBatch& b) {
     return posting::ScalarNum(sql + QStringLiteral(" order by id limit 1"), p);
 }
 
+bool BatchStaged(const CountedBatch& b) {
+    return !Sel(QStringLiteral("select 1 from jxc_tempspxf where coalesce(a_name,'')=? and g_sn=? and ") +
+                    QLatin1String(kBatchKey) + QStringLiteral(" limit 1"),
+                {CurrentOperatorName, b.goods, key(b.batch), key(b.expiry), key(b.production)})
+                .empty();
+}
+
 namespace {
 
 Outcome stage(const QString& warehouse, const CountedBatch& b, const double* counted) {
     if (counted && *counted < 0) return Outcome::refused(QStringLiteral("数量不能为负数！"));
     return RunAtomically([&] {
-        if (!Sel(QStringLiteral("select 1 from jxc_tempspxf where coalesce(a_name,'')=? and g_sn=? and ") +
-                     QLatin1String(kBatchKey) + QStringLiteral(" limit 1"),
-                 {CurrentOperatorName, b.goods, key(b.batch), key(b.expiry), key(b.production)})
-                 .empty())
-            refuse(kAlreadyStaged);
+        if (BatchStaged(b)) refuse(kAlreadyStaged);
         const double book = BatchBookQuantity(warehouse, b);
         const double cost = warehouseCost(b.goods, warehouse);
         const double q = counted ? *counted : book;

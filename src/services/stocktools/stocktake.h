@@ -36,6 +36,8 @@ double BatchBookQuantity(const QString& warehouse, const CountedBatch& b);
 Outcome StagePickedBatch(const QString& warehouse, const CountedBatch& b, double counted);
 // The same for a batch taken as it stands (counted = book quantity).
 Outcome StageBatchAsBooked(const QString& warehouse, const CountedBatch& b);
+// True when the operator has staged that batch already.
+bool BatchStaged(const CountedBatch& b);
 // A staged row counted again.
 Outcome ChangeStagedCount(qint64 stagingId, double counted);
 
