@@ -1038,26 +1038,30 @@ void DocumentForm::btnRChkClick() {
 
 void DocumentForm::btn_CheckClick() {
     if (!m_pending.active() || m_pending.isEmpty() || !btn_Check->isEnabled() || !m_kind->auditSaved) return;
-    if (!ui::Ask(QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
-        return;
+    if (!ui::Ask(m_kind->texts.auditAllQuestion)) return;
     const EntryTables& e = tablesOf(*m_kind);
     const QString dateColumn = m_kind->pendingDate.isEmpty() ? L(e.date) : m_kind->pendingDate;
     QVector<QPair<qint64, QStringList>> docs;
     for (int r = 0; r < m_pending.recordCount(); ++r)
         docs.append({m_pending.value(r, QStringLiteral("id")).toLongLong(),
                      {db::valueText(m_pending.value(r, L(e.number))), db::valueText(m_pending.value(r, dateColumn))}});
+    QStringList report;  // the refusals told together (oneAuditReport)
     for (const auto& [id, d] : docs) {
         const QString allowed = CheckAuditAllowed(d[0], d[1].left(10));
         if (allowed != QLatin1String("ok")) {
-            ui::Info(allowed);
+            if (m_kind->oneAuditReport) report << allowed;
+            else ui::Info(allowed);
             continue;
         }
         const DocumentKind& k = kindOfNumber(d[0]);
         if (!k.auditSaved) continue;
         const Outcome o = k.auditSaved(id);
-        if (!o.ok()) ShowOutcome(o);
+        if (o.ok()) continue;
+        if (m_kind->oneAuditReport) report << o.text();
+        else ShowOutcome(o);
     }
     btnSearch2Click();
+    if (!report.isEmpty()) ui::Info(report.join(QStringLiteral("\r\n\r\n")));
 }
 
 void DocumentForm::btn_DeleClick() {

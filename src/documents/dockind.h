@@ -100,6 +100,9 @@ struct Texts {
     QString dueCaption = QStringLiteral("应付金额：");        // the entry's total
     QString addCaption = QStringLiteral("老商品添加(F2)");    // the entry's goods button
     QString noLines = QStringLiteral("单据中没有业务发生，不能保存！");  // saving an empty entry
+    // Asked before "审核全部".
+    QString auditAllQuestion =
+        QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     QString noWarehouse = QStringLiteral("请选择仓库！");                 // saving without the warehouse
     QString noInWarehouse = QStringLiteral("请选择调入仓库！");           // ... without the second warehouse
     QString sameWarehouse = QStringLiteral("调出仓库与调入仓库不能相同！");  // both warehouses alike
@@ -123,6 +126,7 @@ struct DocumentKind {
     bool invoiceFields = true;   // the header change edits the invoice number and amount
     bool paidFields = true;      // the entry has a paid amount and the party's own number
     bool oneLinePerGoods = false;  // a scanned goods already on the document is refused
+    bool oneAuditReport = false;   // "审核全部" tells its refusals together in one box at the end
     QString settlementKind = QStringLiteral("cg");
 
     // Stock documents without a trading partner. An empty partyTable makes a

@@ -52,12 +52,6 @@ Column col(const char* field, const char* caption, int width, Format f = Format:
 }
 bool costsShown() { return MayViewCostPrice; }
 
-// The stocktake's own audit: the later-business check asked first, then the
-// audit by the header's id.
-Outcome auditStocktake(qint64 id, const QString& no) {
-    if (!PassChecks(CheckStockAudit(no))) return Outcome::done();
-    return AuditStocktake(id);
-}
 
 DocumentKind stocktake() {
     DocumentKind k = StockKindBase("PD");
@@ -114,14 +108,15 @@ DocumentKind stocktake() {
         "说明：“待审核”的库存盘点单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态的单据"
         "不允许再修改，“待审核”的允许修改。");
     k.texts.listReportTitle = QStringLiteral("待审核库存盘点单");
-    k.auditSaved = [](qint64 id) {
-        const QString no = NumberOfHeader(QStringLiteral("PD"), id);
-        if (no.isEmpty()) return Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！"));
-        return auditStocktake(id, no);
-    };
+    // The audit refuses later business of the counted goods in its own
+    // transaction, with the text the user reads; nothing is asked.
+    k.oneAuditReport = true;
+    k.texts.auditAllQuestion = QStringLiteral(
+        "您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+    k.auditSaved = [](qint64 id) { return AuditStocktake(id); };
     k.confirmAudit = [](const DocTarget& t) {
         if (!ui::Ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) return false;
-        const Outcome o = auditStocktake(t.headerId, t.number);
+        const Outcome o = AuditStocktake(t.headerId);
         if (!o.ok()) ShowOutcome(o);
         return o.ok();
     };

@@ -148,6 +148,36 @@ TEST_F(KcpdTest, ABatchIsStagedOnce) {
     EXPECT_EQ(num("select count(*) from jxc_tempspxf"), 0);
 }
 
+// "审核全部" over three pending stocktakes of which the second is refused by a
+// later sale: the first and third are audited, the refusal told in one box.
+TEST_F(KcpdTest, AuditAllTellsRefusalsInOneBox) {
+    const QString nos[] = {QStringLiteral("PD25030510001"), QStringLiteral("PD25030510002"),
+                           QStringLiteral("PD25030510003")};
+    const char* dates[] = {"2025-03-05", "2025-03-02", "2025-03-05"};
+    const char* batches[] = {"B1", "B2", "B2"};
+    for (int i = 0; i < 3; ++i) {
+        exec("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_rq, pd_note, pd_status, pd_checker, pd_chkrq, ck_sn, u_sn, "
+             "a_name) values (?, 1, 0, ?, '', 0, '', '', ?, ?, 'admin')",
+             {nos[i], QString::fromLatin1(dates[i]), W1, STAFF});
+        exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, t_ph, t_yxq, t_scrq) "
+             "values (?, ?, 1, 0, 5, 5, 0, 'admin', ?, '', '')",
+             {nos[i], G1, QString::fromLatin1(batches[i])});
+    }
+    saveSale(QStringLiteral("XS25030310001"), QStringLiteral("2025-03-03"), W1, {{G1, 1, 9}}, 9);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030310001")));
+    TF_Kcpd* f = open();
+    f->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(f->pendingList()->recordCount(), 3);
+    msgs->clear();
+    msgs->answer(ui::IDYES);
+    f->btn_CheckClick();
+    ASSERT_EQ(msgs->shown().size(), 2);  // the question and one report
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("【XS25030310001】"))) << msgs->last().toStdString();
+    EXPECT_EQ(text("select group_concat(pd_status, '') from (select pd_status from jxc_kcpd order by gl_djh)"),
+              QStringLiteral("101"));
+    EXPECT_EQ(f->pendingList()->recordCount(), 1);
+}
+
 // The wizard reads the workbook, shows every row's verdict, and imports the
 // rows that may be imported as lines of the entry.
 TEST_F(KcpdTest, ImportWizardStagesAndImports) {
