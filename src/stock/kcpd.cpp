@@ -358,6 +358,7 @@ TF_Kcpd::TF_Kcpd(QWidget* parent)
 
 void TF_Kcpd::updateBottomJe() {
     StockDocumentForm::updateBottomJe();
+    btnImport->setEnabled(btnAdd->isEnabled());
     const db::ResultSet rs = MainDb()->select(
         QStringLiteral("select coalesce(sum(kc_sl),0), coalesce(sum(pd_sl),0) from jxc_kcpdsp where gl_djh=? "
                        "and coalesce(a_name,'')=?"),
