@@ -425,8 +425,12 @@ void TF_Kcpd::btn3ViewClick() {
 }
 
 void TF_Kcpd::btn3PrinClick() {
-    if (lineMode()) PrintGridList(cxGrid6, QStringLiteral("库存盘点明细表"), this);
-    else PrintGridList(cxGrid4, QStringLiteral("库存盘点单据表"), this);
+    // The period under the title, as the query shows it.
+    const QString period = QStringLiteral("（") + date1->date().toString(QStringLiteral("yyyy-MM-dd")) +
+                           QStringLiteral(" 至 ") + date2->date().toString(QStringLiteral("yyyy-MM-dd")) +
+                           QStringLiteral("）");
+    if (lineMode()) PrintGridList(cxGrid6, QStringLiteral("库存盘点明细表") + period, this);
+    else PrintGridList(cxGrid4, QStringLiteral("库存盘点单据表") + period, this);
 }
 
 void TF_Kcpd::btn3ExportClick(const QString& path) {
