@@ -425,7 +425,7 @@ void TF_Kcpd::btn3ViewClick() {
 }
 
 void TF_Kcpd::btn3PrinClick() {
-    // The period under the title, as the query shows it.
+    // The period beside the title, as the query shows it.
     const QString period = QStringLiteral("（") + date1->date().toString(QStringLiteral("yyyy-MM-dd")) +
                            QStringLiteral(" 至 ") + date2->date().toString(QStringLiteral("yyyy-MM-dd")) +
                            QStringLiteral("）");
