@@ -2,7 +2,6 @@
 
 #include "data/dbo.h"
 #include "documents/docprint.h"
-#include "documents/headerchange.h"
 #include "forms/applyformats.h"
 #include "forms/docpreview.h"
 #include "forms/formregistry.h"
@@ -130,11 +129,6 @@ DocumentKind stocktake() {
         return TF_Kcpd_Sele::Edit(t.store == LineStore::Pending ? TF_Kcpd_Sele::Target::PendingLine
                                                                  : TF_Kcpd_Sele::Target::EntryLine,
                                   t.warehouse, {}, lineId);
-    };
-    k.changeHeader = [](DocTarget& t) {
-        return ChangeDocumentDate(t, [](const DocTarget& d, const QString& date, QString* no) {
-            return stock::RedatePendingStocktake(d.headerId, date, no);
-        });
     };
     return k;
 }

@@ -413,8 +413,8 @@ TEST_F(StocktakeTest, ImportJudgesEveryRowAndWritesWarehouseLevelLines) {
 }
 
 // The window's lists: pending stocktakes by number, audited ones by period
-// and number or, line by line, by goods; re-dating and deleting a pending one.
-TEST_F(StocktakeTest, ListsRedatingAndDeletion) {
+// and number or, line by line, by goods; deleting a pending one.
+TEST_F(StocktakeTest, ListsAndDeletion) {
     auto rows = [](const stock::Statement& st) {
         QStringList out;
         for (const auto& r : MainDb()->select(st.sql, st.params).rows) out << r.value(1).toString();
@@ -432,13 +432,7 @@ TEST_F(StocktakeTest, ListsRedatingAndDeletion) {
                                                          QStringLiteral("维生素"))),
               QStringList{QStringLiteral("PD25030610001")});
 
-    const qint64 id = qint64(num("select id from jxc_kcpd where gl_djh='PD25030510001'"));
-    QString no;
-    ASSERT_TRUE(stock::RedatePendingStocktake(id, QStringLiteral("2025-03-06"), &no).ok());
-    EXPECT_EQ(no, QStringLiteral("PD25030610002"));
-    EXPECT_EQ(text("select pd_rq from jxc_kcpd where id=?", {id}), QStringLiteral("2025-03-06"));
-    EXPECT_EQ(count(QStringLiteral("jxc_kcpdsp"), QStringLiteral("gl_djh=?"), {no}), 1);
-
+    const QString no = QStringLiteral("PD25030510001");
     EXPECT_EQ(stock::DeletePendingStocktake(QStringLiteral("PD25030610001")).kind(), Outcome::Kind::Changed);
     ASSERT_TRUE(stock::DeletePendingStocktake(no).ok());
     EXPECT_EQ(count(QStringLiteral("jxc_kcpd")), 1);

@@ -15,6 +15,7 @@
 #include "stock/kcpd_sele.h"
 #include "support/screenshots.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -176,6 +177,27 @@ TEST_F(KcpdTest, AuditAllTellsRefusalsInOneBox) {
     EXPECT_EQ(text("select group_concat(pd_status, '') from (select pd_status from jxc_kcpd order by gl_djh)"),
               QStringLiteral("101"));
     EXPECT_EQ(f->pendingList()->recordCount(), 1);
+}
+
+// "修改" re-dates a pending stocktake: a number of the new day, its lines
+// with it.
+TEST_F(KcpdTest, PendingStocktakeIsRedated) {
+    exec("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_rq, pd_note, pd_status, pd_checker, pd_chkrq, ck_sn, u_sn, "
+         "a_name) values ('PD25030510001', 1, 0, '2025-03-05', '', 0, '', '', ?, ?, 'admin')",
+         {W1, STAFF});
+    exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, t_ph, t_yxq, t_scrq) "
+         "values ('PD25030510001', ?, 1, 0, 5, 5, 0, 'admin', 'B1', '', '')",
+         {G1});
+    TF_Kcpd* f = open();
+    f->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(f->pendingList()->recordCount(), 1);
+    modals.on(QStringLiteral("QDialog"), [](QDialog* d) {
+        d->findChild<QDateEdit*>(QStringLiteral("tDate"))->setDate(QDate(2025, 3, 4));
+        return int(QDialog::Accepted);
+    });
+    f->btn_DateClick();
+    EXPECT_EQ(text("select gl_djh||'/'||pd_rq from jxc_kcpd"), QStringLiteral("PD25030410001/2025-03-04"));
+    EXPECT_EQ(text("select gl_djh from jxc_kcpdsp"), QStringLiteral("PD25030410001"));
 }
 
 // The wizard reads the workbook, shows every row's verdict, and imports the

@@ -1,6 +1,5 @@
 #include "services/stocktools/stocktake.h"
 
-#include "services/codes.h"
 #include "services/context.h"
 #include "services/docsave.h"
 #include "services/formats.h"
@@ -288,21 +287,6 @@ Statement StocktakeLinesStatement(const QString& no) {
                            "g.color_name, g.g_sccs, g.hj_name from jxc_kcpdsp l left join jxc_goods g on g.g_sn=l.g_sn "
                            "where l.gl_djh=? order by l.id desc"),
             {no}};
-}
-
-Outcome RedatePendingStocktake(qint64 headerId, const QString& newDate, QString* newNo) {
-    QString fresh;
-    const Outcome o = RunAtomically([&] {
-        const QString no = posting::ScalarText(
-            QStringLiteral("select gl_djh from jxc_kcpd where id=? and coalesce(pd_status,0)=0"), {headerId});
-        if (no.isEmpty()) throw Refused(Outcome::changed(QStringLiteral("该盘点单已不是待审核单据！")));
-        fresh = NextDocNoOverBoth(QStringLiteral("jxc_kcpd"), QStringLiteral("jxc_kcpdsp"), QStringLiteral("gl_djh"),
-                                  QStringLiteral("PD"), newDate);
-        Exec(QStringLiteral("update jxc_kcpd set gl_djh=?, pd_rq=? where id=?"), {fresh, newDate, headerId});
-        Exec(QStringLiteral("update jxc_kcpdsp set gl_djh=? where gl_djh=?"), {fresh, no});
-    });
-    if (o.ok() && newNo) *newNo = fresh;
-    return o;
 }
 
 Outcome DeletePendingStocktake(const QString& no) {

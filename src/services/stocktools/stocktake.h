@@ -86,10 +86,6 @@ Statement AuditedStocktakesStatement(const QString& from, const QString& to, con
 Statement AuditedStocktakeLinesStatement(const QString& from, const QString& to, const QString& key);
 // The lines of one stocktake with their goods and difference, newest first.
 Statement StocktakeLinesStatement(const QString& no);
-// A pending stocktake re-dated: a fresh number for the new day over the
-// headers and lines (*newNo), header and lines moved to it, in one write
-// transaction.
-Outcome RedatePendingStocktake(qint64 headerId, const QString& newDate, QString* newNo);
 // A pending stocktake deleted with its lines (the entry right kcgl 2), log
 // "删除库存盘点单：<no>". Refused once it is audited.
 Outcome DeletePendingStocktake(const QString& no);
