@@ -258,7 +258,7 @@ void DocumentForm::buildEntryPage() {
     tyfje->setObjectName(QStringLiteral("tyfje"));
     bottom->addWidget(tyfje, 0, 1);
     captionOf(bottom, 0, 0)->setBuddy(tyfje);
-    bottom->addWidget(caption(cxTab1, QStringLiteral("实付金额：")), 0, 2);
+    bottom->addWidget(caption(cxTab1, m_kind->texts.paidCaption), 0, 2);
     tsfje = forms::MakeLineEdit(cxTab1, QStringLiteral("tsfje"), 20);
     bottom->addWidget(tsfje, 0, 3);
     captionOf(bottom, 0, 2)->setBuddy(tsfje);

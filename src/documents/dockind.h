@@ -98,6 +98,7 @@ struct Texts {
     QString pendingNote;         // the pending page's note
     QString listReportTitle;     // the pending list's report: "采购审核单据清单"
     QString dueCaption = QStringLiteral("应付金额：");        // the entry's total
+    QString paidCaption = QStringLiteral("实付金额：");       // the entry's paid amount
     QString addCaption = QStringLiteral("老商品添加(F2)");    // the entry's goods button
     QString noLines = QStringLiteral("单据中没有业务发生，不能保存！");  // saving an empty entry
     // Asked before "审核全部".

@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -277,6 +278,32 @@ TF_Cgth::TF_Cgth(QWidget* parent) : documents::DocumentForm(parent, PurchaseRetu
     g->addWidget(lblFpje, row, 2, Qt::AlignRight);
     tfpje = forms::MakeLineEdit(cxTab1, QStringLiteral("tfpje"), 20);
     g->addWidget(tfpje, row, 3);
+    btnZdth = forms::MakeButton(cxTab1, QStringLiteral("btnZdth"), QStringLiteral("整单退货"));
+    entryButtonRow()->insertWidget(1, btnZdth);
+    connect(btnZdth, &QPushButton::clicked, this, [this] { btnZdthClick(); });
+}
+
+bool TF_Cgth::btnZdthClick() {
+    if (!btnZdth->isEnabled()) return false;
+    if (entryLines()->active() && !entryLines()->isEmpty()) {
+        ui::Info(QStringLiteral("请先保存本次的退货单据！"));
+        return false;
+    }
+    if (tghs->text().trimmed().isEmpty()) {
+        ui::Info(QStringLiteral("请选择供货商！"));
+        return false;
+    }
+    if (comCk->count() == 0) {
+        ui::Info(QStringLiteral("请选择仓库！"));
+        return false;
+    }
+    if (comUser->count() == 0) {
+        ui::Info(QStringLiteral("请选择经办人！"));
+        return false;
+    }
+    QVariant chosen;
+    forms::OpenForm(QStringLiteral("TF_Jthcx"), QStringLiteral("进退货查询"), {}, {QStringLiteral("cgth"), {}}, &chosen);
+    return !chosen.toString().isEmpty() && takeWholeReceipt(chosen.toString());
 }
 
 void TF_Cgth::setFormArgs(const forms::FormArgs& args) {
@@ -322,6 +349,7 @@ void TF_Cgth::resetExtras() {
     tghs->setEnabled(true);
     btnGhs->setVisible(true);
     comCk->setEnabled(true);
+    btnZdth->setEnabled(kind().addGoods.allowed());
     const bool invoices = IsTrue(cs_kp);
     for (QWidget* w : {static_cast<QWidget*>(tfpno), static_cast<QWidget*>(tfpje), static_cast<QWidget*>(lblFp),
                        static_cast<QWidget*>(lblFpje)})

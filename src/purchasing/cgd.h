@@ -10,6 +10,7 @@
 #include "forms/formregistry.h"
 
 class QComboBox;
+class QPushButton;
 
 // The order's query page "采购计划单查询": audited orders by period and
 // warehouse as documents (with their lines) or as lines, looked at,
@@ -76,9 +77,13 @@ public:
     // The receipt's lines copied into the entry, its supplier, warehouse,
     // handler, note, refund and invoice taken; supplier and warehouse locked.
     bool takeWholeReceipt(const QString& receiptNo);
+    // "整单退货": a receipt chosen in the purchase query returned as a whole
+    // into this (empty) entry.
+    bool btnZdthClick();
 
     QLineEdit* tfpno = nullptr;
     QLineEdit* tfpje = nullptr;
+    QPushButton* btnZdth = nullptr;  // 整单退货
     QLabel* lblFp = nullptr;
     QLabel* lblFpje = nullptr;
     // The receipt whose lines the entry holds for a whole return ("" when none).

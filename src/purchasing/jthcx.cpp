@@ -431,6 +431,24 @@ void TF_Jthcx::btnWholeReturnClick() {
         ui::Info(open);
         return;
     }
+    // Opened by the return window: the receipt goes back to it.
+    if (m_forReturn) {
+        m_chosenReceipt = no;
+        accept();
+        return;
+    }
     // The return form takes the receipt as its argument and copies its lines.
     if (forms::OpenForm(S("TF_Cgth"), S("采购退货"), {}, {S("zdth"), no}) > 0) btnSearchClick();
+}
+
+void TF_Jthcx::setFormArgs(const forms::FormArgs& args) {
+    m_forReturn = args.mode == QLatin1String("cgth");
+    m_chosenReceipt.clear();
+}
+
+QVariant TF_Jthcx::formResult() const { return m_chosenReceipt.isEmpty() ? QVariant() : QVariant(m_chosenReceipt); }
+
+void TF_Jthcx::done(int r) {
+    documents::DocumentQueryForm::done(r);
+    m_forReturn = false;
 }

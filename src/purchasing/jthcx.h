@@ -6,14 +6,21 @@
 #pragma once
 
 #include "documents/docquery.h"
+#include "forms/formregistry.h"
 
 class QComboBox;
 class QMenu;
 
-class TF_Jthcx : public documents::DocumentQueryForm {
+class TF_Jthcx : public documents::DocumentQueryForm, public forms::FormWithArgs {
     Q_OBJECT
 public:
     explicit TF_Jthcx(QWidget* parent = nullptr);
+
+    // Opened by the return window ({"cgth"}): "整单退货" hands the chosen
+    // receipt back as the result and closes instead of opening the return
+    // window.
+    void setFormArgs(const forms::FormArgs& args) override;
+    QVariant formResult() const override;
 
     // The document filter of "数据过滤": "" all, "cj", "ct", "qk".
     QString docKind() const { return m_kind; }
@@ -52,6 +59,7 @@ public:
     QMenu* lineMenu = nullptr;      // the line grid's
 
 protected:
+    void done(int r) override;
     forms::QuerySource documentsStatement(const Criteria& c) const override;
     forms::QuerySource documentLinesStatement(const QString& docNo) const override;
     forms::QuerySource summaryStatement(const Criteria& c) const override;
@@ -72,6 +80,8 @@ private:
     static Views makeViews();
     QString m_kind;
     Advanced m_adv;
+    bool m_forReturn = false;
+    QString m_chosenReceipt;
 };
 
 extern TF_Jthcx* F_Jthcx;

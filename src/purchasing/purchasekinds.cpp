@@ -217,6 +217,8 @@ DocumentKind returnKind() {
         "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
         "退货单”面板中，进行修改及审核操作！");
     k.texts.listReportTitle = QStringLiteral("采购退货单清单");
+    k.texts.dueCaption = QStringLiteral("应收金额：");
+    k.texts.paidCaption = QStringLiteral("实收金额：");
     // "审核全部": each return as saved, after its batch question (cs_kc on) or refusal.
     k.auditSaved = [](qint64 id) {
         const QString shortage = CheckReturnAudit(id).question;

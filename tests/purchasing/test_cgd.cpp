@@ -313,5 +313,12 @@ TEST_F(CgdTest, ScreensAsUsersSeeThem) {
     });
     r->FormActivate();
     r->btnCgdImportClick();
+    TF_Cgth* t = ui::ensureForm(F_Cgth);
+    t->setGeometry(screen->availableGeometry());
+    t->show();
+    t->FormActivate();
+    scan(t, QStringLiteral("6902"));
+    shots.take(QStringLiteral("return"));
+    t->hide();
     Q_UNUSED(order)
 }

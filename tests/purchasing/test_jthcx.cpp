@@ -538,3 +538,30 @@ TEST_F(JthcxTest, WholeReturnIsTakenByTheReturnWindow) {
     EXPECT_EQ(f->entryLines()->recordCount(), 0);
     ui::releaseForm(F_Cgth);
 }
+
+// The return window's own "整单退货": the purchase query opened from it hands
+// the chosen receipt back, and the window copies it; with lines entered it
+// asks for them to be saved first.
+TEST_F(JthcxTest, TheReturnWindowPicksAReceiptInThePurchaseQuery) {
+    auto* f = ui::ensureForm(F_Cgth);
+    f->FormActivate();
+    testing_support::ScriptedModals modals;
+    modals.on(QStringLiteral("TF_Jthcx"), [&](QDialog* d) {
+        auto* q = static_cast<TF_Jthcx*>(d);
+        q->FormActivate();
+        setPeriod(*q, QDate(2025, 3, 1), QDate(2025, 3, 31));
+        q->setDocKind(QStringLiteral("cj"));
+        q->documents->grid()->setCurrentRow(0);
+        EXPECT_EQ(q->currentDocument(), QStringLiteral("CJ25030410001"));
+        q->btnWholeReturnClick();
+        return q->result();
+    });
+    ASSERT_TRUE(f->btnZdthClick());
+    EXPECT_EQ(f->entryLines()->recordCount(), 1);
+    EXPECT_EQ(f->sourceReceipt(), QStringLiteral("CJ25030410001"));
+    EXPECT_EQ(f->warehouseCode(), W2);
+    msgs->clear();
+    EXPECT_FALSE(f->btnZdthClick());
+    EXPECT_EQ(msgs->last(), QStringLiteral("请先保存本次的退货单据！"));
+    ui::releaseForm(F_Cgth);
+}
