@@ -251,6 +251,19 @@ bool OrderQueryPage::unauditDocument(const QString& no) {
     return o.ok();
 }
 
+bool TF_Cgd::checkExtras() {
+    const db::ResultSet free = MainDb()->select(
+        QStringLiteral("select distinct coalesce(g.g_name, l.g_sn) from jxc_cgsp l left join jxc_goods g on "
+                       "g.g_sn=l.g_sn where l.gl_djh=? and coalesce(l.a_name,'')=? and l.g_sn<>'00000000' and "
+                       "coalesce(l.jh_dj,0)=0 order by 1 limit 5"),
+        {number(), CurrentOperatorName});
+    if (free.rows.isEmpty()) return true;
+    QStringList names;
+    for (const db::Row& r : free.rows) names << db::valueText(r.value(0));
+    return ui::Ask(QStringLiteral("商品“") + names.join(QStringLiteral("”、“")) +
+                   QStringLiteral("”的单价为零，\r\n\r\n确认保存吗？"));
+}
+
 TF_Cgd::SaveResult TF_Cgd::saveEntry() {
     OrderHeader h;
     fillHeader(h);

@@ -54,6 +54,8 @@ public:
     OrderQueryPage* queryPage = nullptr;
 
 protected:
+    // Lines priced at zero are named and the save asked for.
+    bool checkExtras() override;
     SaveResult saveEntry() override;
     void openPendingList(const QString& party, const QString& key, bool descending) override;
 };

@@ -122,6 +122,25 @@ TEST_F(CgdTest, OrderLinesComeFromAWorkbookAndBadRowsStayOut) {
     EXPECT_EQ(text("select count(*) from jxc_tempspxf2"), QStringLiteral("0"));
 }
 
+// A line priced at zero is named at save and the save asked for; No keeps
+// the entry as it is.
+TEST_F(CgdTest, AZeroPricedOrderLineIsAskedAboutAtSave) {
+    TF_Cgd* f = ui::ensureForm(F_Cgd);
+    f->FormActivate();
+    scan(f, QStringLiteral("6901"));
+    f->setChange(QStringLiteral("0"), QStringLiteral("dj"), false);
+    ASSERT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("jh_dj")).asFloat(), 0);
+    msgs->answer(ui::IDNO);
+    EXPECT_FALSE(f->btnOKClick());
+    EXPECT_TRUE(msgs->saw(QStringLiteral("商品“阿莫西林胶囊”的单价为零")));
+    EXPECT_EQ(text("select count(*) from jxc_cgd"), QStringLiteral("0"));
+    EXPECT_EQ(f->entryLines()->recordCount(), 1);
+    msgs->answer(ui::IDYES);
+    msgs->answer(ui::IDYES);
+    EXPECT_TRUE(f->btnOKClick());
+    EXPECT_EQ(text("select count(*) from jxc_cgd"), QStringLiteral("1"));
+}
+
 // "导入计划单": the audited order comes into the receipt whole with its
 // header; saved, the order is taken over and leaves the list; its lines,
 // fully received after the audit, offer nothing more.
