@@ -303,7 +303,8 @@ void DocumentForm::buildEntryPage() {
         showWithCaption(tghs, false);
         btnGhs->hide();
     }
-    if (!m_kind->moneyFields) comJsfs->hide();
+    // Quantity-only lines (goods receipts) settle no money either.
+    if (!m_kind->moneyFields || tablesOf(*m_kind).quantityOnly) comJsfs->hide();
 
     auto* ok = new QHBoxLayout;
     ok->addStretch();
@@ -569,8 +570,10 @@ void DocumentForm::applyRights() {
     ShowGridColumns(cxGrid1, m_kind->lineColumns);
     ShowGridColumns(cxGrid2, m_kind->pendingColumns);
     ShowGridColumns(cxGrid3, m_kind->pendingLineColumns);
-    const bool money = m_kind->moneyFields;
-    showWithCaption(tyfje, (MayViewCostPrice || tablesOf(*m_kind).quantityOnly) && money);
+    // The total is a quantity for quantity-only lines: shown to all, with no money fields beside it.
+    const bool quantityOnly = tablesOf(*m_kind).quantityOnly;
+    const bool money = m_kind->moneyFields && !quantityOnly;
+    showWithCaption(tyfje, quantityOnly || (MayViewCostPrice && money));
     showWithCaption(tsfje, MayViewCostPrice && m_kind->paidFields && money);
     comKmmc->setEnabled(IsTrue(cs_xjyh));
     showWithCaption(comKmmc, money);

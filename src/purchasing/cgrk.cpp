@@ -259,11 +259,7 @@ const documents::DocumentKind* TF_CgrkQuery::kindOf(const QString&) const { retu
 TF_Cgrk::TF_Cgrk(QWidget* parent)
     : documents::DocumentForm(parent, GoodsReceiptKind(), S("TF_Cgrk")), m_receipts(nullptr, S("Q_Jhd")),
       m_receiptLines(nullptr, S("Q_Jhsp2")) {
-    // A goods receipt settles nothing: no settlement, no account, no re-dating, no batch print.
-    comJsfs->hide();
-    comKmmc->hide();
-    if (QLayoutItem* account = bottomGrid()->itemAtPosition(1, 5))
-        if (account->widget()) account->widget()->hide();
+    // No re-dating, no batch print (the kit leaves out the money fields of quantity-only lines).
     btn_Date->hide();
     btn_Lxdy->hide();
     buildQueryPage();

@@ -140,6 +140,11 @@ TEST_F(CgrkTest, EnterFromAnAuditedReceiptSaveAuditPrintAndUnaudit) {
     EXPECT_EQ(f->windowTitle(), QStringLiteral("商品入库"));
     EXPECT_EQ(f->jsn->text(), QStringLiteral("RK25030510001"));
     EXPECT_EQ(f->cxPage->count(), 4);
+    // Quantities only: the total shown, no settlement, account or paid amount.
+    EXPECT_TRUE(f->tyfje->isVisibleTo(f));
+    for (QWidget* w : {static_cast<QWidget*>(f->comJsfs), static_cast<QWidget*>(f->comKmmc),
+                       static_cast<QWidget*>(f->tsfje), static_cast<QWidget*>(f->btn_Date)})
+        EXPECT_FALSE(w->isVisibleTo(f)) << w->objectName().toStdString();
 
     // The capsules of CJ1: 11 is more than the 10 open, 7 is taken.
     pickThrough(modals, G1, {QStringLiteral("11"), QStringLiteral("0"), QStringLiteral("7")});
