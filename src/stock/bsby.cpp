@@ -3,6 +3,7 @@
 #include "forms/formregistry.h"
 #include "services/context.h"
 #include "services/stocktools/stockdocs.h"
+#include "stock/stockquery.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,6 +18,8 @@ using stockdocs::OverflowKind;
 
 TF_Bsby::TF_Bsby(QWidget* parent) : stockdocs::StockDocumentForm(parent, LossKind(), QStringLiteral("TF_Bsby")) {
     tnote->setMaxLength(100);
+    addQueryPage(new stockdocs::LossQueryPage(this, [this] { cancelPressed(); }, [this] { btnOKClick(); }),
+                 QStringLiteral("报损/报溢查询"));
     comKind = new QComboBox(cxTab1);
     comKind->setObjectName(QStringLiteral("comKind"));
     comKind->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});

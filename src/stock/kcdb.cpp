@@ -5,6 +5,7 @@
 #include "services/context.h"
 #include "services/stockledger.h"
 #include "services/stocktools/stockdocs.h"
+#include "stock/stockquery.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,6 +16,8 @@ REGISTER_FORM(TF_Kcdb, F_Kcdb);
 TF_Kcdb::TF_Kcdb(QWidget* parent)
     : stockdocs::StockDocumentForm(parent, stockdocs::TransferKind(), QStringLiteral("TF_Kcdb")) {
     tnote->setMaxLength(100);
+    addQueryPage(new stockdocs::TransferQueryPage(this, [this] { cancelPressed(); }, [this] { btnOKClick(); }),
+                 QStringLiteral("库存调拨查询"));
 }
 
 bool TF_Kcdb::checkExtras() {

@@ -30,9 +30,16 @@ documents::Column StockColumn(const char* field, const char* caption, int width,
 // The number of a saved stock document by its header's id ("" when gone).
 QString NumberOfHeader(const QString& kind, qint64 headerId);
 
+class StockQueryPage;
+
 class StockDocumentForm : public documents::DocumentForm {
     Q_OBJECT
+public:
+    StockQueryPage* query = nullptr;  // the query page ("" until added)
+
 protected:
+    // Adds the query page of audited documents as the window's third page.
+    void addQueryPage(StockQueryPage* page, const QString& caption);
     StockDocumentForm(QWidget* parent, const documents::DocumentKind& kind, const QString& objectName);
     SaveResult saveEntry() override;
     // Opens the pending list on a statement, by number (newest first when

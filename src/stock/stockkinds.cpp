@@ -9,8 +9,11 @@
 #include "services/stocktools/stockdocs.h"
 #include "platform/ui/modal.h"
 #include "stock/stockpicker.h"
+#include "stock/stockquery.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 using namespace documents;
 
@@ -273,6 +276,16 @@ StockDocumentForm::SaveResult StockDocumentForm::saveEntry() {
     h.note = tnote->text();
     const stock::StockEntrySave r = stock::SaveStockEntry(kind().code, h, AuditsAtSave());
     return {r.outcome, r.number, r.audited, r.notice};
+}
+
+void StockDocumentForm::addQueryPage(StockQueryPage* page, const QString& caption) {
+    auto* tab = new QWidget;
+    auto* v = new QVBoxLayout(tab);
+    v->setContentsMargins(0, 0, 0, 0);
+    page->setParent(tab);
+    v->addWidget(page);
+    query = page;
+    cxPage->addTab(tab, caption);
 }
 
 void StockDocumentForm::openPendingStatement(const stock::Statement& s, bool descending) {

@@ -7,6 +7,7 @@
 #include "forms/outcomebox.h"
 #include "stock/bsby.h"
 #include "stock/stockpicker.h"
+#include "stock/stockquery.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -107,11 +108,19 @@ TEST_F(BsbyTest, LossAndOverflowFromEntryToAuditAndBack) {
     EXPECT_DOUBLE_EQ(num("select fy_je from jxc_yyfy where gl_djh='BS25030510001'"), -16.5);
     EXPECT_DOUBLE_EQ(num("select fy_je from jxc_yyfy where gl_djh='BY25030510001'"), 5.5);
 
-    // Un-audited: stock and the expense book as before.
-    for (const char* no : {"BS25030510001", "BY25030510001"}) {
-        msgs->answer(ui::IDYES);
-        ASSERT_TRUE(RunUnaudit(QString::fromLatin1(no)));
-    }
+    // The query page shows one kind at a time; each un-audited from it.
+    f->cxPage->setCurrentIndex(2);
+    f->query->FormActivate();
+    auto* page = static_cast<stockdocs::LossQueryPage*>(f->query);
+    ASSERT_EQ(page->documents->query()->recordCount(), 1);
+    EXPECT_EQ(page->documents->query()->field(QStringLiteral("djh")).asString(), QStringLiteral("BS25030510001"));
+    msgs->answer(ui::IDYES);
+    page->btn_UnChkClick();
+    page->comKind->setCurrentIndex(1);
+    ASSERT_EQ(page->documents->query()->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(page->documentLines->query()->field(QStringLiteral("dj")).asFloat(), 5.5);
+    msgs->answer(ui::IDYES);
+    page->btn_UnChkClick();
     EXPECT_DOUBLE_EQ(kcSl(G1, W1), 150);
     EXPECT_EQ(num("select count(*) from jxc_yyfy"), 0);
     EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_flag in ('bs','by')"), 0);

@@ -7,6 +7,8 @@
 #include "forms/outcomebox.h"
 #include "stock/kcdb.h"
 #include "stock/stockpicker.h"
+#include "stock/stockquery.h"
+#include "documents/docquery.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -88,9 +90,18 @@ TEST_F(KcdbTest, ScanSaveAuditAndUnaudit) {
     EXPECT_DOUBLE_EQ(kcSl(G1, W1), 150 - 12);
     EXPECT_DOUBLE_EQ(kcSl(G1, W2), 12);
 
-    // Un-audited: the stock is back and the document pending again.
+    // The query page lists it by document, goods and line; un-audited there,
+    // the stock is back and the document pending again.
+    f->cxPage->setCurrentIndex(2);
+    f->query->FormActivate();
+    ASSERT_EQ(f->query->documents->query()->recordCount(), 1);
+    EXPECT_EQ(f->query->documentLines->query()->recordCount(), 2);
+    f->query->setView(documents::DocumentQueryForm::View::Summary);
+    EXPECT_EQ(f->query->summary->query()->recordCount(), 2);  // the goods in two units
+    f->query->setView(documents::DocumentQueryForm::View::Documents);
     msgs->answer(ui::IDYES);
-    ASSERT_TRUE(RunUnaudit(QStringLiteral("DB25030510001")));
+    f->query->btn_UnChkClick();
+    EXPECT_EQ(num("select db_status from jxc_kcdbd"), 0);
     EXPECT_DOUBLE_EQ(kcSl(G1, W1), 150);
     EXPECT_DOUBLE_EQ(kcSl(G1, W2), 0);
     f->btnSearch2Click();
