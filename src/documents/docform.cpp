@@ -223,6 +223,8 @@ void DocumentForm::buildEntryPage() {
     btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
     auto* inOutMenu = new QMenu(btnInOut);
     inOutMenu->addAction(m_kind->texts.importLines, this, [this] { btnImportClick(); });
+    inOutMenu->addAction(m_kind->texts.exportLines, this, [this] { btnExportLinesClick(); })
+        ->setObjectName(QStringLiteral("mnuExportLines"));
     btnInOut->setMenu(inOutMenu);
     btnInOut->setVisible(bool(m_kind->importLines));
     for (QPushButton* b : {btnAdd, btnInOut, btnAddNew, btnModi, btnDel, btnPrin, btnPz}) m_entryButtons->addWidget(b);
@@ -1091,6 +1093,8 @@ void DocumentForm::btn_DateClick() {
 }
 
 void DocumentForm::btn_ExportClick(const QString& given) { exportGrid(cxGrid2, m_kind->pendingTab, given); }
+
+void DocumentForm::btnExportLinesClick(const QString& given) { exportGrid(cxGrid1, m_kind->entryTab, given); }
 
 void DocumentForm::exportGrid(ui::DataGrid* grid, const QString& name, const QString& given) {
     if (!grid->query() || !grid->query()->active() || grid->query()->isEmpty()) return;

@@ -149,6 +149,8 @@ public:
     void btnAddClick();      // the goods picker on the entry
     void btnAddNewClick();   // a new goods, then its line
     void btnImportClick();   // the entry's lines from a workbook
+    // The entry's lines to a workbook (asked for unless `path` is given).
+    void btnExportLinesClick(const QString& path = {});
     void btnModiClick();     // the line editor on the focused line
     void btnDelClick();      // deletes the focused line
     void printEntry(bool preview);

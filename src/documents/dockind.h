@@ -108,6 +108,7 @@ struct Texts {
     QString noInWarehouse = QStringLiteral("请选择调入仓库！");           // ... without the second warehouse
     QString sameWarehouse = QStringLiteral("调出仓库与调入仓库不能相同！");  // both warehouses alike
     QString importLines = QStringLiteral("从Excel导入采购进货单(&E)");   // the entry's workbook import
+    QString exportLines = QStringLiteral("导出采购进货单到Excel(&X)");   // the entry's lines to a workbook
 };
 
 struct DocumentKind {

@@ -273,7 +273,7 @@ void DocumentQueryForm::btn_UnChkClick() {
 
 int DocumentQueryForm::btn_UnChkAllClick() {
     if (view() != View::Documents) {
-        ui::Info(m_views.unauditOnDocumentsOnly);
+        ui::Info(m_views.unauditAllOnDocumentsOnly);
         return 0;
     }
     if (!documents->hasRows()) return 0;

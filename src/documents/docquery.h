@@ -132,8 +132,10 @@ protected:
         // document leave them out.
         bool withSummary = true;
         bool withUnauditAll = true;
-        // Said when "取消审核" is pressed on another view than "单据表".
+        // Said when "取消审核" or "全部取消" is pressed on another view than
+        // "单据表".
         QString unauditOnDocumentsOnly = QStringLiteral("取消审核只能在单据表进行！");
+        QString unauditAllOnDocumentsOnly = QStringLiteral("取消审核只能在单据表进行！");
     };
     DocumentQueryForm(QWidget* parent, const QString& objectName, const QString& title, const Views& views);
 

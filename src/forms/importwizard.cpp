@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -361,12 +362,15 @@ StagedImportForm::StagedImportForm(QWidget* parent, const QString& objectName, c
     : ImportWizardBase(parent, objectName, caption, QSize(780, 560)), m_desc(d) {
     auto* intro = new QWidget(this);
     auto* iv = new QVBoxLayout(intro);
-    auto* steps = new QLabel(QStringLiteral("操作说明："), intro);
-    iv->addWidget(steps);
-    auto* text = new QLabel(d.instructions, intro);
-    text->setWordWrap(true);
-    iv->addWidget(text);
-    iv->addWidget(templateLink(d.layout->templateFile));
+    m_intro = iv;
+    if (!d.instructions.isEmpty()) {
+        auto* steps = new QLabel(QStringLiteral("操作说明："), intro);
+        iv->addWidget(steps);
+        auto* text = new QLabel(d.instructions, intro);
+        text->setWordWrap(true);
+        iv->addWidget(text);
+        iv->addWidget(templateLink(d.layout->templateFile));
+    }
     if (d.introExtra) {
         d.introExtra->setParent(intro);
         iv->addWidget(d.introExtra);
@@ -413,6 +417,24 @@ void StagedImportForm::showEvent(QShowEvent* e) {
 void StagedImportForm::done(int r) {
     ClearStaging(m_desc.staging);
     ImportWizardBase::done(r);
+}
+
+void StagedImportForm::addToIntro(QWidget* w) { m_intro->insertWidget(m_intro->count() - 1, w); }
+
+void StagedImportForm::addToIntro(QLayout* l) { m_intro->insertLayout(m_intro->count() - 1, l); }
+
+void StagedImportForm::keyPressEvent(QKeyEvent* e) {
+    // N and P step between the panels as their buttons do.
+    if (e->modifiers() == Qt::NoModifier && e->key() == Qt::Key_N && panels->currentIndex() == 0 &&
+        btnNext->isEnabled()) {
+        showRows();
+        return;
+    }
+    if (e->modifiers() == Qt::NoModifier && e->key() == Qt::Key_P && panels->currentIndex() == 1) {
+        reset();
+        return;
+    }
+    ImportWizardBase::keyPressEvent(e);
 }
 
 void StagedImportForm::addPressed() {

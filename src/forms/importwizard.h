@@ -19,6 +19,8 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
+class QVBoxLayout;
+class QLayout;
 
 namespace forms {
 
@@ -123,6 +125,8 @@ public:
     struct Description {
         const imports::Layout* layout = nullptr;
         imports::Staging staging;
+        // Empty: the form lays out its own first panel (template link
+        // included) through addToIntro.
         QString instructions = standardInstructions();
         QWidget* introExtra = nullptr;  // under the template link
         QString rowsCaption;            // "选择要导入的 商品"
@@ -137,14 +141,20 @@ protected:
     virtual imports::StageResult stage(const imports::Sheet& sheet, const imports::Progress& progress) = 0;
     virtual imports::RunResult write(const imports::Progress& progress) = 0;
 
+    // Adds to the first panel, under what is there.
+    void addToIntro(QWidget* w);
+    void addToIntro(QLayout* l);
+
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
     void okPressed() override;
     void addPressed() override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void reset();
     Description m_desc;
+    QVBoxLayout* m_intro = nullptr;
     bool m_read = false;
 };
 

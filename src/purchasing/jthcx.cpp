@@ -109,6 +109,7 @@ TF_Jthcx::Views TF_Jthcx::makeViews() {
     v.documentLinesExport = S("单据的详细信息(&Z)");
     v.summaryExport = S("汇总表(&Y)");
     v.summaryLinesExport = S("商品采购明细表(&Z)");
+    v.unauditOnDocumentsOnly = S("取消审核操作只能在“单据表”进行。");
     v.detailTemplate = S("jthmxb.fr3");
     v.detailDataset = S("jthmxb");
     v.startPeriod = ui::PeriodPreset::LastMonth;

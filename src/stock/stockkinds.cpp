@@ -160,6 +160,8 @@ DocumentKind transfer() {
     k.texts.listReportTitle = QStringLiteral("待审核库存调拨货品单据表");
     k.texts.noLines = QStringLiteral("没有调拨商品，不能保存！");
     k.texts.noWarehouse = QStringLiteral("请选择调出仓库！");
+    k.texts.importLines = QStringLiteral("从Excel导入库存调拨单(&E)");
+    k.texts.exportLines = QStringLiteral("导出库存调拨单到Excel(&X)");
     k.scanLine = scanTransfer;
     k.pickGoods = [](DocTarget& t) {
         if (t.warehouse.isEmpty()) {

@@ -5,6 +5,7 @@
 // return, and pictures of the windows.
 #include "documents/barcodepanel.h"
 #include "documents/docprint.h"
+#include "platform/excel/workbook.h"
 #include "platform/os/paths.h"
 #include "platform/ui/grid.h"
 #include "purchasing/cgd.h"
@@ -120,6 +121,32 @@ TEST_F(CgdTest, OrderLinesComeFromAWorkbookAndBadRowsStayOut) {
     EXPECT_EQ(f->tyfje->text(), QStringLiteral("90.00"));
     EXPECT_TRUE(f->btnModi->isVisibleTo(f));
     EXPECT_EQ(text("select count(*) from jxc_tempspxf2"), QStringLiteral("0"));
+}
+
+// "导出采购进货单到Excel(&X)" of the order: the entry's lines are written to
+// the workbook chosen in the save dialog.
+TEST_F(CgdTest, OrderLinesGoToAWorkbook) {
+    ScriptedModals modals;
+    TF_Cgd* f = ui::ensureForm(F_Cgd);
+    f->FormActivate();
+    scan(f, QStringLiteral("6901"));
+    scan(f, QStringLiteral("6902"));
+    auto* item = f->btnInOut->menu()->findChild<QAction*>(QStringLiteral("mnuExportLines"), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), QStringLiteral("导出采购进货单到Excel(&X)"));
+    const QString path = dir.filePath(QStringLiteral("lines.xlsx"));
+    modals.on(QStringLiteral("QFileDialog"), [path](QDialog* d) {
+        static_cast<QFileDialog*>(d)->selectFile(path);
+        return int(QDialog::Accepted);
+    });
+    item->trigger();
+    const auto book = excel::openWorkbook(path);
+    ASSERT_TRUE(book);
+    QStringList cells;
+    for (const auto& c : book->readSheet(0).cells) cells << c.value.toString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("商品名称")));
+    EXPECT_TRUE(cells.contains(QStringLiteral("阿莫西林胶囊")));
+    EXPECT_TRUE(cells.contains(QStringLiteral("维生素C片")));
 }
 
 // A line priced at zero is named at save and the save asked for; No keeps

@@ -12,6 +12,7 @@
 #include "platform/ui/reportpreview.h"
 #include "purchasing/cgth_zdth_search.h"
 #include "purchasing/cgd.h"
+#include "purchasing/cgrk.h"
 #include "purchasing/jthcx.h"
 #include "services/comm.h"
 #include "services/posting.h"
@@ -192,6 +193,32 @@ TEST_F(JthcxTest, ThreeViewsAgreeUnderEveryFilter) {
     const Totals none = totals(q);
     EXPECT_EQ(none.docs, 0);
     EXPECT_DOUBLE_EQ(none.detQty, 0);
+}
+
+// Outside "单据表" each query window refuses the un-audit of one document
+// and of every listed one with its own texts (the order has no un-audit of
+// every listed document).
+TEST_F(JthcxTest, UnauditOutsideTheDocumentTableIsRefusedWithTheWindowsTexts) {
+    const QString one = QStringLiteral("取消审核操作只能在“单据表”进行。");
+    const QString all = QStringLiteral("取消审核只能在单据表进行！");
+    TF_Jthcx purchases;
+    OrderQueryPage orders;
+    TF_CgrkQuery receipts(nullptr);
+    const struct {
+        documents::DocumentQueryForm* form;
+        QString single;
+        QString every;  // "": no 全部取消
+    } cases[] = {{&purchases, one, all}, {&orders, one, {}}, {&receipts, all, all}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form->objectName().toStdString());
+        c.form->setView(documents::DocumentQueryForm::View::Detail);
+        c.form->btn_UnChkClick();
+        EXPECT_EQ(msgs->last(), c.single);
+        if (c.every.isEmpty()) continue;
+        EXPECT_EQ(c.form->btn_UnChkAllClick(), 0);
+        EXPECT_EQ(msgs->last(), c.every);
+    }
+    EXPECT_EQ(testing_support::scalar(QStringLiteral("select count(*) from jxc_jhd where j_status=0")), QStringLiteral("0"));
 }
 
 TEST_F(JthcxTest, WholeReturnRefusals) {

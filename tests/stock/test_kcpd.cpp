@@ -27,6 +27,8 @@
 #include <QStackedWidget>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
 
 using namespace stock_tests;
 
@@ -217,7 +219,9 @@ TEST_F(KcpdTest, ImportWizardStagesAndImports) {
         });
         w->openFile();
         EXPECT_TRUE(w->btnNext->isEnabled());
-        w->showRows();
+        QTest::keyClick(w, Qt::Key_N);  // the next step
+        EXPECT_EQ(w->panels->currentIndex(), 1);
+        EXPECT_EQ(w->grdStaged->rowCount(), 2);
         w->btnImport->click();
         return d->result();
     });
@@ -225,6 +229,7 @@ TEST_F(KcpdTest, ImportWizardStagesAndImports) {
     EXPECT_TRUE(msgs->last().contains(QStringLiteral("成功导入1条"))) << msgs->last().toStdString();
     ASSERT_EQ(f->entryLines()->recordCount(), 1);
     EXPECT_EQ(f->tpdsl->text(), QStringLiteral("140.00"));
+    EXPECT_EQ(text("select count(*) from jxc_tempspxf"), QStringLiteral("0"));  // the staging emptied
 }
 
 // The stocktake printed on its template, to PDF (kept beside the screen
