@@ -6,6 +6,11 @@
 #include "forms/combos.h"
 #include "forms/outcomebox.h"
 #include "stock/kcdb.h"
+#include "stock/kcdb_import.h"
+#include "support/workbooks.h"
+
+#include <QDir>
+#include <QFileDialog>
 #include "stock/stockpicker.h"
 #include "stock/stockquery.h"
 #include "documents/docquery.h"
@@ -207,4 +212,39 @@ TEST_F(KcdbTest, PendingTransferRedated) {
               QStringLiteral("DB250304100012025-03-04") + W1 + W2);
     EXPECT_EQ(num("select count(*) from jxc_dbsp where gl_djh='DB25030410001'"), 1);
     EXPECT_EQ(f->pendingTarget().number, QStringLiteral("DB25030410001"));
+}
+
+// The workbook import: rows judged and shown, the importable ones written as
+// filled lines of the entry, the summary telling the truth.
+TEST_F(KcdbTest, ImportWizardStagesAndImports) {
+    testing_support::ScriptedModals modals;
+    TF_Kcdb* f = open();
+    chooseWarehouse(f->comCk, W1);
+    chooseWarehouse(f->comCkIn, W2);
+    EXPECT_FALSE(f->btnImpExp->isVisibleTo(f));
+    modals.on(QStringLiteral("TF_Kcdb_Import"), [&](QDialog* d) {
+        auto* w = static_cast<TF_Kcdb_Import*>(d);
+        const QString file = QDir(os::programDir()).filePath(QStringLiteral("transfer.xlsx"));
+        EXPECT_TRUE(testing_support::writeWorkbook(
+            file, {{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"),
+                    QStringLiteral("备注"), QStringLiteral("数量")},
+                   {G1, QStringLiteral("阿莫西林胶囊"), QStringLiteral("盒"), QStringLiteral("10粒"), {}, 12},
+                   {QStringLiteral("99999999"), QStringLiteral("无此商品"), {}, {}, {}, 1}}));
+        modals.on(QStringLiteral("QFileDialog"), [file](QDialog* fd) {
+            static_cast<QFileDialog*>(fd)->selectFile(file);
+            return int(QDialog::Accepted);
+        });
+        w->openFile();
+        EXPECT_TRUE(w->btnNext->isEnabled());
+        w->showRows();
+        w->btnImport->click();
+        return d->result();
+    });
+    documents::DocTarget t = f->entryTarget();
+    ASSERT_TRUE(TF_Kcdb_Import::Import(t));
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("成功导入1条"))) << msgs->last().toStdString();
+    f->openGridViewData(t.number);
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("db_zsl")).asFloat(), 12);
+    EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("db_dj")).asFloat(), 5.5);
 }
