@@ -73,6 +73,7 @@ void StockQueryPage::okPressed() {
 TransferQueryPage::Views TransferQueryPage::makeViews() {
     using C = forms::QueryFormBase::Column;
     Views v;
+    v.unauditOnDocumentsOnly = S("取消审核操作只能在“单据表”进行。");
     v.documents = {C{S("djh"), S("单据号"), 110},    C{S("dcck"), S("调出仓库"), 90}, C{S("drck"), S("调入仓库"), 90},
                    C{S("db_dbrq"), S("调拨日期"), 80}, C{S("db_checker"), S("审核人"), 70},
                    C{S("db_chkrq"), S("审核日期"), 80}, C{S("u_name"), S("经办人"), 70},
@@ -221,6 +222,7 @@ const documents::DocumentKind* TransferQueryPage::kindOf(const QString&) const {
 LossQueryPage::Views LossQueryPage::makeViews() {
     using C = forms::QueryFormBase::Column;
     Views v;
+    v.unauditOnDocumentsOnly = S("取消审核操作只能在“单据表”进行。");
     v.documents = {C{S("djh"), S("单据号"), 110},     C{S("rq"), S("日期"), 80},       C{S("ck_name"), S("仓库名称"), 90},
                    C{S("checker"), S("审核人"), 70}, C{S("chkrq"), S("审核日期"), 80}, C{S("u_name"), S("经办人"), 70},
                    C{S("a_name"), S("操作员"), 70},  C{S("note"), S("备注"), 150}};

@@ -114,6 +114,10 @@ TEST_F(BsbyTest, LossAndOverflowFromEntryToAuditAndBack) {
     auto* page = static_cast<stockdocs::LossQueryPage*>(f->query);
     ASSERT_EQ(page->documents->query()->recordCount(), 1);
     EXPECT_EQ(page->documents->query()->field(QStringLiteral("djh")).asString(), QStringLiteral("BS25030510001"));
+    page->setView(documents::DocumentQueryForm::View::Detail);
+    page->btn_UnChkClick();  // only on the document table
+    EXPECT_EQ(msgs->last(), QStringLiteral("取消审核操作只能在“单据表”进行。"));
+    page->setView(documents::DocumentQueryForm::View::Documents);
     msgs->answer(ui::IDYES);
     page->btn_UnChkClick();
     page->comKind->setCurrentIndex(1);

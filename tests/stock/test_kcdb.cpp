@@ -103,6 +103,8 @@ TEST_F(KcdbTest, ScanSaveAuditAndUnaudit) {
     EXPECT_EQ(f->query->documentLines->query()->recordCount(), 2);
     f->query->setView(documents::DocumentQueryForm::View::Summary);
     EXPECT_EQ(f->query->summary->query()->recordCount(), 2);  // the goods in two units
+    f->query->btn_UnChkClick();  // only on the document table
+    EXPECT_EQ(msgs->last(), QStringLiteral("取消审核操作只能在“单据表”进行。"));
     f->query->setView(documents::DocumentQueryForm::View::Documents);
     msgs->answer(ui::IDYES);
     f->query->btn_UnChkClick();
