@@ -226,7 +226,7 @@ void DocumentForm::buildEntryPage() {
     inOutMenu->addAction(m_kind->texts.exportLines, this, [this] { btnExportLinesClick(); })
         ->setObjectName(QStringLiteral("mnuExportLines"));
     btnInOut->setMenu(inOutMenu);
-    btnInOut->setVisible(bool(m_kind->importLines));
+    btnInOut->setVisible(m_kind->importLines && !m_kind->importMenuHidden);
     for (QPushButton* b : {btnAdd, btnInOut, btnAddNew, btnModi, btnDel, btnPrin, btnPz}) m_entryButtons->addWidget(b);
     m_entryButtons->addStretch();
     v->addLayout(m_entryButtons);
@@ -560,7 +560,7 @@ void DocumentForm::fillLists() {
 void DocumentForm::applyRights() {
     const bool add = m_kind->addGoods.allowed();
     btnAdd->setEnabled(add);
-    btnInOut->setVisible(bool(m_kind->importLines));
+    btnInOut->setVisible(m_kind->importLines && !m_kind->importMenuHidden);
     btnInOut->setEnabled(add);
     btnAddNew->setVisible(add && m_kind->addNewGoods.allowed());
     const bool audit = m_kind->audit.allowed();

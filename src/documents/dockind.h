@@ -192,6 +192,8 @@ struct DocumentKind {
     std::function<bool(DocTarget& target)> changeHeader;  // the new number in target.number
     // The entry's lines from a workbook ("导入、导出"); empty without.
     std::function<bool(DocTarget& target)> importLines;
+    // The "导入、导出" button kept out of sight (its menu still works when run).
+    bool importMenuHidden = false;
     std::function<void(const QString& docNo)> takePhotos;  // empty without photographs
     // The kind's own barcode entry on the entry page: a scanned code put on
     // the entry (target.number comes back settled; the warehouse and date

@@ -6,11 +6,6 @@
 #include "services/stockledger.h"
 #include "services/stocktools/stockdocs.h"
 #include "stock/stockquery.h"
-#include "stock/kcdb_import.h"
-#include "forms/listform_tools.h"
-
-#include <QMenu>
-#include <QPushButton>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,20 +16,6 @@ REGISTER_FORM(TF_Kcdb, F_Kcdb);
 TF_Kcdb::TF_Kcdb(QWidget* parent)
     : stockdocs::StockDocumentForm(parent, stockdocs::TransferKind(), QStringLiteral("TF_Kcdb")) {
     tnote->setMaxLength(100);
-    // "导入、导出": the workbook import of lines and the export of the entry's
-    // grid; the button stays hidden, as the transfer window has always had it.
-    btnImpExp = forms::MakeButton(cxTab1, QStringLiteral("btnImpExp"), QStringLiteral("导入、导出"));
-    btnImpExp->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
-    auto* menu = new QMenu(btnImpExp);
-    menu->addAction(QStringLiteral("从Excel导入库存调拨单(&E)"), this, [this] {
-        documents::DocTarget t = entryTarget();
-        if (TF_Kcdb_Import::Import(t)) openGridViewData(t.number);
-    });
-    menu->addAction(QStringLiteral("导出库存调拨单到Excel(&X)"), this,
-                    [this] { exportGrid(cxGrid1, kind().entryTab); });
-    btnImpExp->setMenu(menu);
-    entryButtonRow()->insertWidget(1, btnImpExp);
-    btnImpExp->hide();
     addQueryPage(new stockdocs::TransferQueryPage(this, [this] { cancelPressed(); }, [this] { btnOKClick(); }),
                  QStringLiteral("库存调拨查询"));
 }

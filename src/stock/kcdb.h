@@ -10,7 +10,6 @@ class TF_Kcdb : public stockdocs::StockDocumentForm {
     Q_OBJECT
 public:
     explicit TF_Kcdb(QWidget* parent = nullptr);
-    QPushButton* btnImpExp = nullptr;  // "导入、导出" (hidden)
 
 protected:
     bool checkExtras() override;

@@ -8,6 +8,7 @@
 #include "services/posting.h"
 #include "services/stocktools/stockdocs.h"
 #include "platform/ui/modal.h"
+#include "stock/kcdb_import.h"
 #include "stock/stockpicker.h"
 #include "stock/stockquery.h"
 
@@ -162,6 +163,8 @@ DocumentKind transfer() {
     k.texts.noWarehouse = QStringLiteral("请选择调出仓库！");
     k.texts.importLines = QStringLiteral("从Excel导入库存调拨单(&E)");
     k.texts.exportLines = QStringLiteral("导出库存调拨单到Excel(&X)");
+    k.importLines = [](DocTarget& t) { return TF_Kcdb_Import::Import(t); };
+    k.importMenuHidden = true;  // the transfer's import and export stay out of reach
     k.scanLine = scanTransfer;
     k.pickGoods = [](DocTarget& t) {
         if (t.warehouse.isEmpty()) {

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMenu>
+#include <QPushButton>
 #include "stock/stockpicker.h"
 #include "stock/stockquery.h"
 #include "documents/docquery.h"
@@ -223,7 +225,8 @@ TEST_F(KcdbTest, ImportWizardStagesAndImports) {
     TF_Kcdb* f = open();
     chooseWarehouse(f->comCk, W1);
     chooseWarehouse(f->comCkIn, W2);
-    EXPECT_FALSE(f->btnImpExp->isVisibleTo(f));
+    EXPECT_FALSE(f->btnInOut->isVisibleTo(f));
+    EXPECT_EQ(f->btnInOut->menu()->actions().value(1)->text(), QStringLiteral("导出库存调拨单到Excel(&X)"));
     modals.on(QStringLiteral("TF_Kcdb_Import"), [&](QDialog* d) {
         auto* w = static_cast<TF_Kcdb_Import*>(d);
         const QString file = QDir(os::programDir()).filePath(QStringLiteral("transfer.xlsx"));
@@ -242,10 +245,8 @@ TEST_F(KcdbTest, ImportWizardStagesAndImports) {
         w->btnImport->click();
         return d->result();
     });
-    documents::DocTarget t = f->entryTarget();
-    ASSERT_TRUE(TF_Kcdb_Import::Import(t));
+    f->btnImportClick();  // the kit's hidden menu, run
     EXPECT_TRUE(msgs->last().contains(QStringLiteral("成功导入1条"))) << msgs->last().toStdString();
-    f->openGridViewData(t.number);
     ASSERT_EQ(f->entryLines()->recordCount(), 1);
     EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("db_zsl")).asFloat(), 12);
     EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("db_dj")).asFloat(), 5.5);
