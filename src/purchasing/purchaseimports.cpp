@@ -49,29 +49,15 @@ forms::StagedImportForm::Description lineImport(bool receipt) {
 // ------------------------------------------------------------ workbooks
 
 PurchaseLineImportForm::PurchaseLineImportForm(QWidget* parent, const QString& objectName, bool receipt)
-    : forms::StagedImportForm(parent, objectName, S("采购单据导入"), lineImport(receipt)), m_receipt(receipt) {}
-
-bool PurchaseLineImportForm::importInto(documents::DocTarget& target) {
-    m_target = target;
-    m_wrote = false;
-    ui::showModal(this);
-    if (m_wrote) target.number = m_target.number;
-    return m_wrote;
-}
+    : documents::EntryImportForm(parent, objectName, S("采购单据导入"), lineImport(receipt)), m_receipt(receipt) {}
 
 StageResult PurchaseLineImportForm::stage(const Sheet& sheet, const Progress& progress) {
     return m_receipt ? StageReceiptSheet(sheet, progress) : StageOrderSheet(sheet, progress);
 }
 
-RunResult PurchaseLineImportForm::write(const Progress& progress) {
-    QString no = m_target.number;
-    const RunResult r = m_receipt ? ImportReceiptLines(&no, m_target.date, progress)
-                                  : ImportOrderLines(&no, m_target.date, progress);
-    if (r.outcome.ok()) {
-        m_target.number = no;
-        m_wrote = m_wrote || r.counts.imported > 0;
-    }
-    return r;
+RunResult PurchaseLineImportForm::writeLines(QString* entryNo, const Progress& progress) {
+    return m_receipt ? ImportReceiptLines(entryNo, target().date, progress)
+                     : ImportOrderLines(entryNo, target().date, progress);
 }
 
 TF_Cgd_Import::TF_Cgd_Import(QWidget* parent) : PurchaseLineImportForm(parent, S("F_Cgd_Import"), false) {}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "documents/dockind.h"
+#include "documents/entryimport.h"
 #include "forms/importwizard.h"
 #include "forms/queryform.h"
 #include "services/purchaseimport.h"
@@ -16,25 +17,15 @@ class QLabel;
 class QRadioButton;
 class QStackedWidget;
 
-class PurchaseLineImportForm : public forms::StagedImportForm {
+class PurchaseLineImportForm : public documents::EntryImportForm {
     Q_OBJECT
-public:
-    // Shows the wizard for the entry; true when lines were written
-    // (target.number is the settled number).
-    bool importInto(documents::DocTarget& target);
-    // The entry the wizard writes into (tests set it without showing).
-    void setTarget(const documents::DocTarget& target) { m_target = target; }
-    const documents::DocTarget& target() const { return m_target; }
-
 protected:
     PurchaseLineImportForm(QWidget* parent, const QString& objectName, bool receipt);
     imports::StageResult stage(const imports::Sheet& sheet, const imports::Progress& progress) override;
-    imports::RunResult write(const imports::Progress& progress) override;
+    imports::RunResult writeLines(QString* entryNo, const imports::Progress& progress) override;
 
 private:
     bool m_receipt;
-    documents::DocTarget m_target;
-    bool m_wrote = false;
 };
 
 class TF_Cgd_Import : public PurchaseLineImportForm {

@@ -32,7 +32,7 @@ forms::StagedImportForm::Description description() {
 }  // namespace
 
 TF_Kcdb_Import::TF_Kcdb_Import(QWidget* parent)
-    : forms::StagedImportForm(parent, QStringLiteral("TF_Kcdb_Import"), QStringLiteral("库存调拨单导入"), description()) {
+    : documents::EntryImportForm(parent, QStringLiteral("TF_Kcdb_Import"), QStringLiteral("库存调拨单导入"), description()) {
     auto* first = new QHBoxLayout;
     first->addWidget(new QLabel(QStringLiteral("1、编辑处理您要导入的Excel文件。格式必须和")));
     first->addWidget(templateLink(stock::TransferImportLayout().templateFile));
@@ -44,25 +44,12 @@ TF_Kcdb_Import::TF_Kcdb_Import(QWidget* parent)
     addToIntro(must);
 }
 
-bool TF_Kcdb_Import::Import(documents::DocTarget& target) {
-    TF_Kcdb_Import* d = ui::ensureForm(F_Kcdb_Import);
-    d->m_target = target;
-    d->m_imported = false;
-    ui::showModal(d);
-    if (d->m_imported) target.number = d->m_target.number;
-    return d->m_imported;
-}
+bool TF_Kcdb_Import::Import(documents::DocTarget& target) { return ui::ensureForm(F_Kcdb_Import)->importInto(target); }
 
 StageResult TF_Kcdb_Import::stage(const Sheet& sheet, const Progress& progress) {
     return stock::StageTransferSheet(sheet, progress);
 }
 
-RunResult TF_Kcdb_Import::write(const Progress& progress) {
-    QString no = m_target.number;
-    const RunResult r = stock::ImportTransferLines(&no, m_target.date, m_target.warehouse, progress);
-    if (r.outcome.ok()) {
-        m_target.number = no;
-        m_imported = m_imported || r.counts.imported > 0;
-    }
-    return r;
+RunResult TF_Kcdb_Import::writeLines(QString* entryNo, const Progress& progress) {
+    return stock::ImportTransferLines(entryNo, target().date, target().warehouse, progress);
 }

@@ -6,10 +6,9 @@
 // its own first panel.
 #pragma once
 
-#include "documents/dockind.h"
-#include "forms/importwizard.h"
+#include "documents/entryimport.h"
 
-class TF_Kcdb_Import : public forms::StagedImportForm {
+class TF_Kcdb_Import : public documents::EntryImportForm {
     Q_OBJECT
 public:
     explicit TF_Kcdb_Import(QWidget* parent = nullptr);
@@ -21,11 +20,7 @@ public:
 
 protected:
     imports::StageResult stage(const imports::Sheet& sheet, const imports::Progress& progress) override;
-    imports::RunResult write(const imports::Progress& progress) override;
-
-private:
-    documents::DocTarget m_target;
-    bool m_imported = false;
+    imports::RunResult writeLines(QString* entryNo, const imports::Progress& progress) override;
 };
 
 extern TF_Kcdb_Import* F_Kcdb_Import;

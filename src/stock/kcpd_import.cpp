@@ -37,7 +37,7 @@ QLabel* note(const QString& text, const QString& style = {}) {
 }  // namespace
 
 TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent)
-    : forms::StagedImportForm(parent, QStringLiteral("TF_Kcpd_Import"), QStringLiteral("盘点数据导入"), description()) {
+    : documents::EntryImportForm(parent, QStringLiteral("TF_Kcpd_Import"), QStringLiteral("盘点数据导入"), description()) {
     auto* first = new QHBoxLayout;
     first->addWidget(new QLabel(QStringLiteral("1、编辑处理您要导入的Excel文件。格式必须和")));
     first->addWidget(templateLink(stock::StocktakeImportLayout().templateFile));
@@ -59,24 +59,14 @@ TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent)
 
 bool TF_Kcpd_Import::Import(documents::DocTarget& target, const QString& warehouseName) {
     TF_Kcpd_Import* d = ui::ensureForm(F_Kcpd_Import);
-    d->m_target = target;
-    d->m_imported = false;
     d->lblCk->setText(warehouseName);
-    ui::showModal(d);
-    if (d->m_imported) target.number = d->m_target.number;
-    return d->m_imported;
+    return d->importInto(target);
 }
 
 StageResult TF_Kcpd_Import::stage(const Sheet& sheet, const Progress& progress) {
-    return stock::StageStocktakeSheet(sheet, m_target.warehouse, m_target.number, progress);
+    return stock::StageStocktakeSheet(sheet, target().warehouse, target().number, progress);
 }
 
-RunResult TF_Kcpd_Import::write(const Progress& progress) {
-    QString no = m_target.number;
-    const RunResult r = stock::ImportStocktakeLines(&no, m_target.date, progress);
-    if (r.outcome.ok()) {
-        m_target.number = no;
-        m_imported = m_imported || r.counts.imported > 0;
-    }
-    return r;
+RunResult TF_Kcpd_Import::writeLines(QString* entryNo, const Progress& progress) {
+    return stock::ImportStocktakeLines(entryNo, target().date, progress);
 }

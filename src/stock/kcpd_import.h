@@ -6,12 +6,11 @@
 // the counted warehouse.
 #pragma once
 
-#include "documents/dockind.h"
-#include "forms/importwizard.h"
+#include "documents/entryimport.h"
 
 class QLabel;
 
-class TF_Kcpd_Import : public forms::StagedImportForm {
+class TF_Kcpd_Import : public documents::EntryImportForm {
     Q_OBJECT
 public:
     explicit TF_Kcpd_Import(QWidget* parent = nullptr);
@@ -23,11 +22,7 @@ public:
 
 protected:
     imports::StageResult stage(const imports::Sheet& sheet, const imports::Progress& progress) override;
-    imports::RunResult write(const imports::Progress& progress) override;
-
-private:
-    documents::DocTarget m_target;
-    bool m_imported = false;
+    imports::RunResult writeLines(QString* entryNo, const imports::Progress& progress) override;
 };
 
 extern TF_Kcpd_Import* F_Kcpd_Import;
