@@ -47,9 +47,8 @@ void hideUnless(forms::QueryView* v, const char* field, bool on) {
 
 StockQueryPage::StockQueryPage(QWidget* parent, const QString& objectName, const QString& title, const Views& views,
                                std::function<void()> exit, std::function<void()> save)
-    : documents::DocumentQueryForm(parent, objectName, title, views), m_exit(std::move(exit)), m_save(std::move(save)) {
-    // A page of its window, not a window of its own.
-    setWindowFlags(Qt::Widget);
+    : documents::DocumentQueryForm(parent, objectName, title, views) {
+    embed(std::move(exit), std::move(save));
     btnAdvanced = forms::MakeButton(this, S("btnAdvanced"), S("高级查询"));
     toolbarRow()->insertWidget(0, btnAdvanced);
     connect(btnAdvanced, &QPushButton::clicked, this, [this] {
@@ -58,14 +57,6 @@ StockQueryPage::StockQueryPage(QWidget* parent, const QString& objectName, const
     // One un-audit at a time, as the documents are posted one at a time.
     btn_UnChkAll->hide();
     btn_Lxdy->hide();
-}
-
-void StockQueryPage::reject() {
-    if (m_exit) m_exit();
-}
-
-void StockQueryPage::okPressed() {
-    if (m_save) m_save();
 }
 
 // ---------------------------------------------------------------- transfers

@@ -16,24 +16,18 @@ class QComboBox;
 
 namespace stockdocs {
 
-// A query page living inside a stock document window: its exit closes the
-// window and F5 saves the window's entry.
+// A query page living inside a stock document window (the kit's embedding):
+// its exit closes the window and F5 saves the window's entry.
 class StockQueryPage : public documents::DocumentQueryForm {
     Q_OBJECT
 public:
-    void reject() override;
     QPushButton* btnAdvanced = nullptr;  // 高级查询
 
 protected:
     StockQueryPage(QWidget* parent, const QString& objectName, const QString& title, const Views& views,
                    std::function<void()> exit, std::function<void()> save);
-    void okPressed() override;
     // The advanced criteria asked; true when confirmed (then searched).
     virtual bool askAdvanced() = 0;
-
-private:
-    std::function<void()> m_exit;
-    std::function<void()> m_save;
 };
 
 class TransferQueryPage : public StockQueryPage {
