@@ -47,6 +47,22 @@ struct Line {
     QString unit = {};
 };
 
+// What a worked case expects of the ledger rows a document posted (in id
+// order), of the warehouses' stock rows and of the batches.
+struct LedgerRow {
+    QString wh, goods;
+    double sl, dj, zje, sysl, kc, pjjj;
+    QString party;
+};
+struct StockFigure {
+    QString goods, wh;
+    double kcSl, kcCbj;
+};
+struct BatchFigure {
+    QString goods, wh, batch;
+    double qty;
+};
+
 class PostingTest : public testing_support::OperatorFixture {
 protected:
     void SetUp() override {
@@ -110,6 +126,49 @@ protected:
     }
     static double goodsField(const QString& g, const QString& field) {
         return num(QStringLiteral("select ") + field + QStringLiteral(" from jxc_goods where g_sn=?"), {g});
+    }
+
+    // Checks the document's ledger rows against the expected ones and gives
+    // back the columns after the ten checked here (`more`, in that order)
+    // for the caller's own checks; empty when the row count differs.
+    static QVector<QVariantList> expectLedger(const QString& no, const QVector<LedgerRow>& expected,
+                                              const QString& more) {
+        const db::ResultSet rs = MainDb()->select(
+            QStringLiteral("select ck_sn, g_sn, gl_sl, gl_dj, gl_zje, gl_je, gl_sysl, gl_kc, gl_pjjj, ghs_name, ") +
+                more + QStringLiteral(" from jxc_goodslist where gl_djh=? order by id"),
+            {no});
+        EXPECT_EQ(rs.rows.size(), expected.size());
+        if (rs.rows.size() != expected.size()) return {};
+        QVector<QVariantList> rest;
+        for (int i = 0; i < expected.size(); ++i) {
+            const auto& r = rs.rows[i];
+            const LedgerRow& e = expected[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(r[0].toString(), e.wh);
+            EXPECT_EQ(r[1].toString(), e.goods);
+            EXPECT_NEAR(r[2].toDouble(), e.sl, 1e-9);
+            EXPECT_NEAR(r[3].toDouble(), e.dj, 1e-9);
+            EXPECT_NEAR(r[4].toDouble(), e.zje, 1e-9);
+            EXPECT_NEAR(r[5].toDouble(), e.zje, 1e-9);
+            EXPECT_NEAR(r[6].toDouble(), e.sysl, 1e-9);
+            EXPECT_NEAR(r[7].toDouble(), e.kc, 1e-9);
+            EXPECT_NEAR(r[8].toDouble(), e.pjjj, 1e-9);
+            EXPECT_EQ(r[9].toString(), e.party);
+            rest.append(r.mid(10));
+        }
+        return rest;
+    }
+    static void expectStock(const QVector<StockFigure>& stock) {
+        for (const StockFigure& s : stock) {
+            SCOPED_TRACE(s.goods.toStdString() + "/" + s.wh.toStdString());
+            EXPECT_NEAR(kcSl(s.goods, s.wh), s.kcSl, 1e-9);
+            EXPECT_NEAR(kcZsl(s.goods, s.wh), s.kcSl, 1e-9);
+            EXPECT_NEAR(kcCbj(s.goods, s.wh), s.kcCbj, 1e-9);
+        }
+    }
+    static void expectBatches(const QVector<BatchFigure>& batches) {
+        for (const BatchFigure& b : batches)
+            EXPECT_NEAR(batchQty(b.goods, b.wh, b.batch), b.qty, 1e-9) << b.batch.toStdString();
     }
 
     // ------------------------------------------------------------ documents

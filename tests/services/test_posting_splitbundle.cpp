@@ -82,19 +82,7 @@ protected:
     }
 };
 
-struct LedgerRow {
-    QString wh, goods;
-    double sl, dj, zje, sysl, kc, pjjj;
-    QString party;
-};
-struct Figure {
-    QString goods, wh;
-    double kcSl, kcCbj;
-};
-struct BatchFigure {
-    QString goods, wh, batch;
-    double qty;
-};
+using Figure = StockFigure;
 struct PostCase {
     const char* name;
     QString no;
@@ -169,44 +157,21 @@ TEST_F(SplitBundleTest, AuditPostsWorkedFiguresAndUnauditRestoresEveryRow) {
         const Outcome o = auditOf(c.no);
         ASSERT_TRUE(o.ok()) << o.text().toStdString();
 
-        const db::ResultSet rs = MainDb()->select(
-            QStringLiteral("select ck_sn, g_sn, gl_sl, gl_dj, gl_zje, gl_je, gl_sysl, gl_kc, gl_pjjj, ghs_name, gl_flag, "
-                           "gl_checker, u_name, gl_note, ck_name, gl_kdrq from jxc_goodslist where gl_djh=? order by id"),
-            {c.no});
-        ASSERT_EQ(rs.rows.size(), c.ledger.size());
-        for (int i = 0; i < c.ledger.size(); ++i) {
-            const auto& r = rs.rows[i];
-            const LedgerRow& e = c.ledger[i];
-            SCOPED_TRACE(i);
-            EXPECT_EQ(r[0].toString(), e.wh);
-            EXPECT_EQ(r[1].toString(), e.goods);
-            EXPECT_NEAR(r[2].toDouble(), e.sl, 1e-9);
-            EXPECT_NEAR(r[3].toDouble(), e.dj, 1e-9);
-            EXPECT_NEAR(r[4].toDouble(), e.zje, 1e-9);
-            EXPECT_NEAR(r[5].toDouble(), e.zje, 1e-9);
-            EXPECT_NEAR(r[6].toDouble(), e.sysl, 1e-9);
-            EXPECT_NEAR(r[7].toDouble(), e.kc, 1e-9);
-            EXPECT_NEAR(r[8].toDouble(), e.pjjj, 1e-9);
-            EXPECT_EQ(r[9].toString(), e.party);
-            EXPECT_EQ(r[10].toString(), c.no.left(2).toLower());
-            EXPECT_EQ(r[11].toString(), QStringLiteral("admin"));
-            EXPECT_FALSE(r[12].toString().isEmpty()) << "handler name";
-            EXPECT_EQ(r[13].toString(), QStringLiteral("整盒拆零"));
-            EXPECT_FALSE(r[14].toString().isEmpty()) << "warehouse name";
-            EXPECT_EQ(r[15].toString(), DATE);
+        for (const QVariantList& r :
+             expectLedger(c.no, c.ledger, QStringLiteral("gl_flag, gl_checker, u_name, gl_note, ck_name, gl_kdrq"))) {
+            EXPECT_EQ(r[0].toString(), c.no.left(2).toLower());
+            EXPECT_EQ(r[1].toString(), QStringLiteral("admin"));
+            EXPECT_FALSE(r[2].toString().isEmpty()) << "handler name";
+            EXPECT_EQ(r[3].toString(), QStringLiteral("整盒拆零"));
+            EXPECT_FALSE(r[4].toString().isEmpty()) << "warehouse name";
+            EXPECT_EQ(r[5].toString(), DATE);
         }
-        for (const Figure& s : c.stock) {
-            SCOPED_TRACE(s.goods.toStdString() + "/" + s.wh.toStdString());
-            EXPECT_NEAR(kcSl(s.goods, s.wh), s.kcSl, 1e-9);
-            EXPECT_NEAR(kcZsl(s.goods, s.wh), s.kcSl, 1e-9);
-            EXPECT_NEAR(kcCbj(s.goods, s.wh), s.kcCbj, 1e-9);
-        }
+        expectStock(c.stock);
         EXPECT_NEAR(goodsField(G1, QStringLiteral("g_kc")), c.g1Total, 1e-9);
         EXPECT_NEAR(goodsField(G2, QStringLiteral("g_kc")), c.g2Total, 1e-9);
         EXPECT_NEAR(goodsField(G1, QStringLiteral("g_pjjj")), c.g1Avg, 1e-9);
         EXPECT_NEAR(goodsField(G2, QStringLiteral("g_pjjj")), c.g2Avg, 1e-9);
-        for (const BatchFigure& b : c.batches)
-            EXPECT_NEAR(batchQty(b.goods, b.wh, b.batch), b.qty, 1e-9) << b.batch.toStdString();
+        expectBatches(c.batches);
         EXPECT_NEAR(month(W1, "js_sl") - m1, c.w1Sl, 1e-9);
         EXPECT_NEAR(month(W1, "js_zje") - m1v, c.w1Zje, 1e-9);
         EXPECT_NEAR(month(W2, "js_sl") - m2, c.w2Sl, 1e-9);

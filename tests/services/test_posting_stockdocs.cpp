@@ -71,19 +71,6 @@ protected:
     }
 };
 
-struct LedgerRow {
-    QString wh, goods;
-    double sl, dj, zje, sysl, kc, pjjj;
-    QString party;
-};
-struct StockFigure {
-    QString goods, wh;
-    double kcSl, kcCbj;
-};
-struct BatchFigure {
-    QString goods, wh, batch;
-    double qty;
-};
 struct MonthMove {
     QString wh;
     double sl, zje;
@@ -146,40 +133,17 @@ TEST_F(StockDocTest, AuditPostsWorkedFiguresAndUnauditRestoresEveryRow) {
         const Outcome o = auditOf(c.no);
         ASSERT_TRUE(o.ok()) << o.text().toStdString();
 
-        const db::ResultSet rs = MainDb()->select(
-            QStringLiteral("select ck_sn, g_sn, gl_sl, gl_dj, gl_zje, gl_je, gl_sysl, gl_kc, gl_pjjj, ghs_name, "
-                           "gl_checker, gl_chkrq, u_name, gl_note, g_name from jxc_goodslist where gl_djh=? order by id"),
-            {c.no});
-        ASSERT_EQ(rs.rows.size(), c.ledger.size());
-        for (int i = 0; i < c.ledger.size(); ++i) {
-            const auto& r = rs.rows[i];
-            const LedgerRow& e = c.ledger[i];
-            SCOPED_TRACE(i);
-            EXPECT_EQ(r[0].toString(), e.wh);
-            EXPECT_EQ(r[1].toString(), e.goods);
-            EXPECT_NEAR(r[2].toDouble(), e.sl, 1e-9);
-            EXPECT_NEAR(r[3].toDouble(), e.dj, 1e-9);
-            EXPECT_NEAR(r[4].toDouble(), e.zje, 1e-9);
-            EXPECT_NEAR(r[5].toDouble(), e.zje, 1e-9);
-            EXPECT_NEAR(r[6].toDouble(), e.sysl, 1e-9);
-            EXPECT_NEAR(r[7].toDouble(), e.kc, 1e-9);
-            EXPECT_NEAR(r[8].toDouble(), e.pjjj, 1e-9);
-            EXPECT_EQ(r[9].toString(), e.party);
-            EXPECT_EQ(r[10].toString(), QStringLiteral("admin"));
-            EXPECT_EQ(r[11].toString(), posting::Today());
-            EXPECT_FALSE(r[12].toString().isEmpty()) << "handler name";
-            EXPECT_FALSE(r[13].toString().isEmpty()) << "header note";
-            EXPECT_FALSE(r[14].toString().isEmpty()) << "goods name";
+        for (const QVariantList& r : expectLedger(c.no, c.ledger, QStringLiteral("gl_checker, gl_chkrq, u_name, gl_note, g_name"))) {
+            EXPECT_EQ(r[0].toString(), QStringLiteral("admin"));
+            EXPECT_EQ(r[1].toString(), posting::Today());
+            EXPECT_FALSE(r[2].toString().isEmpty()) << "handler name";
+            EXPECT_FALSE(r[3].toString().isEmpty()) << "header note";
+            EXPECT_FALSE(r[4].toString().isEmpty()) << "goods name";
         }
-        for (const StockFigure& s : c.stock) {
-            EXPECT_NEAR(kcSl(s.goods, s.wh), s.kcSl, 1e-9) << s.goods.toStdString() << "/" << s.wh.toStdString();
-            EXPECT_NEAR(kcZsl(s.goods, s.wh), s.kcSl, 1e-9);
-            EXPECT_NEAR(kcCbj(s.goods, s.wh), s.kcCbj, 1e-9) << s.goods.toStdString() << "/" << s.wh.toStdString();
-        }
+        expectStock(c.stock);
         EXPECT_NEAR(goodsField(G1, QStringLiteral("g_kc")), c.g1Total, 1e-9);
         EXPECT_NEAR(goodsField(G2, QStringLiteral("g_kc")), c.g2Total, 1e-9);
-        for (const BatchFigure& b : c.batches)
-            EXPECT_NEAR(batchQty(b.goods, b.wh, b.batch), b.qty, 1e-9) << b.batch.toStdString();
+        expectBatches(c.batches);
         for (const MonthMove& m : c.months) {
             EXPECT_NEAR(month(m.wh, "js_sl") - (m.wh == W1 ? m1 : m2), m.sl, 1e-9) << m.wh.toStdString();
             EXPECT_NEAR(month(m.wh, "js_zje") - (m.wh == W1 ? m1v : m2v), m.zje, 1e-9) << m.wh.toStdString();
