@@ -11,6 +11,7 @@
 #include "platform/ui/msgbox.h"
 #include "services/context.h"
 
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -57,6 +58,7 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     setWindowTitle(family.caption);
     auto* root = new QVBoxLayout(this);
     auto* split = new QSplitter(Qt::Horizontal, this);
+    m_split = split;
     root->addWidget(split, 1);
 
     auto* left = new QWidget(split);
@@ -71,6 +73,7 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     searchCaption->setObjectName(QStringLiteral("lblSearch"));
     searchRow->addWidget(searchCaption);
     tSearch = forms::MakeLineEdit(left, QStringLiteral("tSearch"), 64);
+    tSearch->setPlaceholderText(family.searchPlaceholder);
     forms::RefuseSearchKeyChars(tSearch);
     searchRow->addWidget(tSearch, 1);
     lv->addLayout(searchRow);
@@ -122,7 +125,6 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     if (!family.pickedColumns.isEmpty()) {
         SetupGridColumns(cxGrid3, family.pickedColumns, false);
     } else {
-    cxGrid3->setPagedReading(false);
     auto* name = cxGrid3->addColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 130);
     name->setFooterKind(ui::Summary::Count);
     cxGrid3->addColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 40);
@@ -143,6 +145,8 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     cxGrid3->setFooterVisible(true);
     cxGrid3->setEditable(family.editPicked);
     }
+    // The staging rows are few: read at once, so the footer's sums are whole.
+    cxGrid3->setPagedReading(false);
     cxGrid3->setQuery(&m_picked);
     cxGrid3->setEditCheck([this](int row, const QString& field, QVariant& value) {
         m_picked.moveTo(row);
@@ -225,6 +229,13 @@ bool GoodsPicker::pick(DocTarget& target) {
     ui::showModal(this);
     if (m_copied) target.number = m_target.number;
     return m_copied;
+}
+
+void GoodsPicker::resizeEvent(QResizeEvent* e) {
+    ui::BaseDialog::resizeEvent(e);
+    if (m_family.pickedWidth <= 0) return;
+    const int right = width() <= 1300 ? m_family.pickedWidth : width() / 2 - 100;
+    m_split->setSizes({std::max(200, m_split->width() - right), right});
 }
 
 void GoodsPicker::showEvent(QShowEvent* e) {
@@ -400,19 +411,25 @@ void GoodsPicker::setPickedValue(const QString& field, const QString& text) {
 }
 
 void GoodsPicker::btnModiClick() {
-    if (!m_picked.active() || m_picked.isEmpty() || !m_kind.editLine) return;
+    if (!m_picked.active() || m_picked.isEmpty()) return;
     if (cxGrid3->currentRow() >= 0) m_picked.moveTo(cxGrid3->currentRow());
     const qint64 id = m_picked.field(QStringLiteral("id")).asInteger();
-    m_kind.editLine(m_target, LineEditMode::EditStaged, id, m_picked.field(QStringLiteral("g_sn")).asString());
+    editPicked(id, m_picked.field(QStringLiteral("g_sn")).asString());
     openPicked(id);
     tSearch->setFocus();
 }
+
+void GoodsPicker::editPicked(qint64 id, const QString& goods) {
+    if (m_kind.editLine) m_kind.editLine(m_target, LineEditMode::EditStaged, id, goods);
+}
+
+Outcome GoodsPicker::deletePicked(qint64 id) { return DeleteStagedLine(id); }
 
 void GoodsPicker::btnDeleClick() {
     if (!m_picked.active() || m_picked.isEmpty()) return;
     if (cxGrid3->currentRow() >= 0) m_picked.moveTo(cxGrid3->currentRow());
     if (!ui::Ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
-    const Outcome o = DeleteStagedLine(m_picked.field(QStringLiteral("id")).asInteger());
+    const Outcome o = deletePicked(m_picked.field(QStringLiteral("id")).asInteger());
     if (!o.ok()) ShowOutcome(o);
     openPicked();
 }
@@ -451,7 +468,15 @@ bool GoodsPicker::copyPicked(DocTarget& target) {
 }
 
 void GoodsPicker::btnOKClick() {
-    if (!copy()) return;
+    if (m_family.closeWhenNothingPicked && (!m_picked.active() || m_picked.isEmpty())) {
+        accept();
+        return;
+    }
+    if (!copy()) {
+        // A refused copy leaves the picked lines as they now are.
+        openPicked();
+        return;
+    }
     openPicked();
     accept();
 }

@@ -28,6 +28,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QTreeView;
 class GoodsClassTreeModel;
@@ -59,6 +60,13 @@ struct PickerFamily {
     // the goods pickers' own.
     QString instruction;
     QString searchCaption;
+    QString searchPlaceholder;  // the search box's hint
+    // "确定(F5)" with nothing picked closes without copying (pick() answers
+    // false); otherwise the copy runs (an entry's number is settled).
+    bool closeWhenNothingPicked = false;
+    // The picked list's width on a screen up to 1300 pixels wide (half the
+    // width less 100 on a wider one); 0: the lists share the width 3:2.
+    int pickedWidth = 0;
     // A picker whose lists are not the goods (the goods receipt lists
     // purchase-receipt lines) gives its lists' and picked list's columns;
     // empty: the goods' columns and the priced staging rows.
@@ -113,6 +121,7 @@ protected:
     void okPressed() override { btnOKClick(); }
     void cancelPressed() override;
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
     // What a picker of other lists than the goods gives of its own: the
     // lists' statement (the class code when the class page is shown), the
@@ -123,6 +132,10 @@ protected:
     virtual QString pickedStatement(QVariantList& params) const;
     virtual bool copyPicked(DocTarget& target);
     virtual void pickedReopened() {}
+    // The picked line's editor ("修改(F9)"; the kind's line editor on the
+    // staging row) and its deletion (the staging row of jxc_tempspxf2).
+    virtual void editPicked(qint64 id, const QString& goods);
+    virtual Outcome deletePicked(qint64 id);
     ui::DataGrid* activeGrid() const;
     db::Query* activeQuery();
     // The focused row of the list shown (false when there is none).
@@ -143,6 +156,7 @@ private:
     PickerFamily m_family;
     DocTarget m_target;
     QHBoxLayout* m_buttons = nullptr;
+    QSplitter* m_split = nullptr;
     db::Query m_goods;
     db::Query m_classGoods;
     db::Query m_picked;
