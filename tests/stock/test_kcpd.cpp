@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QScreen>
 #include <QTabWidget>
+#include <QKeyEvent>
 #include <QTableWidget>
 #include <QTest>
 
@@ -149,6 +150,41 @@ TEST_F(KcpdTest, ABatchIsStagedOnce) {
     f->btnAddClick();
     EXPECT_EQ(f->entryLines()->recordCount(), 0);
     EXPECT_EQ(num("select count(*) from jxc_tempspxf"), 0);
+}
+
+// The picked list edits a staged count through the stocktake's editor and
+// deletes from the stocktake's staging rows (Delete only from that list);
+// "确定(F5)" with nothing picked closes without a line.
+TEST_F(KcpdTest, PickedListEditsDeletesAndClosesEmpty) {
+    TF_Kcpd* f = open();
+    modals.on(QStringLiteral("TF_Kcpd_Sele"), [this](QDialog* d) {
+        auto* e = static_cast<TF_Kcpd_Sele*>(d);
+        e->tsl->setValue(m_count);
+        e->btnOKClick();
+        return d->result();
+    });
+    modals.on(QStringLiteral("TF_Kcpd_Add"), [&](QDialog* d) {
+        auto* p = static_cast<TF_Kcpd_Add*>(d);
+        p->FormActivate();
+        EXPECT_TRUE(p->batches()->locate(QStringLiteral("t_ph"), QStringLiteral("B1")));
+        p->cxGrid1->setCurrentRow(p->batches()->recNo());
+        p->quickAdd();
+        m_count = 90;
+        p->btnModiClick();
+        EXPECT_DOUBLE_EQ(p->picked()->field(QStringLiteral("ts_sl")).asFloat(), 90);
+        p->cxGrid1->setFocus();
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(p, &del);
+        EXPECT_EQ(p->picked()->recordCount(), 1);
+        msgs->answer(ui::IDYES);
+        p->btnDeleClick();
+        EXPECT_EQ(p->picked()->recordCount(), 0);
+        EXPECT_EQ(num("select count(*) from jxc_tempspxf"), 0);
+        p->btnOKClick();
+        return d->result();
+    });
+    f->btnAddClick();
+    EXPECT_EQ(f->entryLines()->recordCount(), 0);
 }
 
 // "审核全部" over three pending stocktakes of which the second is refused by a
