@@ -30,7 +30,7 @@ imports::StageResult StageOrderSheet(const imports::Sheet& sheet, const imports:
 imports::StageResult StageReceiptSheet(const imports::Sheet& sheet, const imports::Progress& progress = {});
 
 // The operator's staged rows with their goods as the wizard's grid shows
-// them: id, mark, then code, name, unit, specification, price, quantity,
+// them: id, mark, then code, name, unit, pack size, price, quantity,
 // note (and for receipts the production date).
 QString OrderStagedSql();
 QString ReceiptStagedSql();

@@ -152,7 +152,7 @@ Statement BundleCandidatesStatement(const QString& entryNo, const QString& searc
 // stock row in `warehouse`, kc_sl and kc_cbj of that row, by code); leaving
 // out "00000000", disabled goods and `exclude`; in the class `classCode`
 // and its subclasses (gc_sn begins with it) when given; the search contained
-// in name, quick code, code, barcode, spec
+// in name, quick code, code, barcode, pack size
 // or short name.
 Statement PickerGoodsStatement(const QString& kind, const QString& warehouse, const QString& exclude,
                                const QString& classCode, const QString& search);
@@ -164,7 +164,7 @@ Statement SplitBundleLinesStatement(const QString& kind, const QString& no, bool
 // The pending (audited = false) or audited documents with goods, warehouse
 // and handler names (outer-joined) and zje = cost x quantity; the warehouse
 // scope of the operator; the search contained in the goods' name, quick
-// code, code or spec; audited ones within [from, to] and, when not "" or
+// code, code or pack size; audited ones within [from, to] and, when not "" or
 // "-1", of that warehouse and handler. Pending by number, audited by number
 // descending.
 struct SplitBundleListFilter {

@@ -33,9 +33,9 @@ imports::StageResult StageTransferSheet(const imports::Sheet& sheet, const impor
             const posting::Rows g = posting::Sel(
                 QStringLiteral("select g_name, dw_name, gg_name from jxc_goods where g_sn=? order by id limit 1"), {code});
             if (!g.empty()) {
-                const QString unit = sheet.text(i, 2), spec = sheet.text(i, 3);
+                const QString unit = sheet.text(i, 2), packSize = sheet.text(i, 3);
                 if (unit != g.s(0, "dw_name")) v.fail(Mark::Problem, QStringLiteral("单位不一致"));
-                if (spec != g.s(0, "gg_name")) v.fail(Mark::Problem, QStringLiteral("规格型号位不一致"));
+                if (packSize != g.s(0, "gg_name")) v.fail(Mark::Problem, QStringLiteral("规格型号位不一致"));
                 if (name != g.s(0, "g_name")) v.fail(Mark::Problem, QStringLiteral("商品名称和编号不一致"));
             } else {
                 v.refuse(QStringLiteral("商品不存在"));
