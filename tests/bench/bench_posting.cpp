@@ -131,6 +131,18 @@ bool run(benchmark::State& state, const Outcome& o) {
     return o.ok();
 }
 
+// Times the audit of a freshly saved document each iteration; the save is
+// left out of the time.
+void timeAudits(benchmark::State& state, const std::function<QString()>& save,
+                const std::function<Outcome(const QString&)>& audit) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString no = save();
+        state.ResumeTiming();
+        run(state, audit(no));
+    }
+}
+
 int g_serial = 20000;
 
 // A 100-line sale of goods spread over the catalogue (a different set each
@@ -263,12 +275,7 @@ QString saveTransfer() {
 // walked, in the shop with five warehouses.
 void BM_AuditTransfer100Lines(benchmark::State& state) {
     Use use(5);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString no = saveTransfer();
-        state.ResumeTiming();
-        run(state, AuditTransfer(no));
-    }
+    timeAudits(state, [] { return saveTransfer(); }, [](const QString& no) { return AuditTransfer(no); });
 }
 BENCHMARK(BM_AuditTransfer100Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
@@ -350,12 +357,7 @@ QString saveStocktake() {
 // counted goods, then a ledger row, stock row, batch and walk per line.
 void BM_AuditStocktake5000Lines(benchmark::State& state) {
     Use use(1);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString no = saveStocktake();
-        state.ResumeTiming();
-        run(state, AuditStocktake(no));
-    }
+    timeAudits(state, [] { return saveStocktake(); }, [](const QString& no) { return AuditStocktake(no); });
 }
 BENCHMARK(BM_AuditStocktake5000Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
