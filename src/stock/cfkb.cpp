@@ -206,6 +206,7 @@ void TF_Cfkb::buildEntry(Entry& e, QWidget* page) {
     auto* foot = new QHBoxLayout;
     e.handler = new QComboBox(lines);
     e.handler->setObjectName(sp ? QStringLiteral("comUserCf") : QStringLiteral("comUserKb"));
+    e.handler->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     e.note = new QLineEdit(lines);
     e.note->setObjectName(sp ? QStringLiteral("tnotecf") : QStringLiteral("tnotekb"));
     e.note->setMaxLength(100);
