@@ -43,7 +43,9 @@ AuditConfirmDialog::AuditConfirmDialog(QWidget* parent, const DocumentKind& kind
                 {QStringLiteral("开单日期："), &lblDate, "lblDate"},
                 {QStringLiteral("经  办  人："), &lblUser, "lblUser"},
                 {family.dueCaption, &lblDue, "lblDue"},
-                {kind.partyCaption.left(1) + QStringLiteral("  ") + kind.partyCaption.mid(1) + QStringLiteral("："),
+                {family.partyCaption.isEmpty()
+                     ? kind.partyCaption.left(1) + QStringLiteral("  ") + kind.partyCaption.mid(1) + QStringLiteral("：")
+                     : family.partyCaption,
                  &lblParty, "lblParty"},
                 {QStringLiteral("仓库名称："), &lblCk, "lblCk"},
                 {QStringLiteral("操  作  员："), &lblOperator, "lblOperator"},
@@ -63,7 +65,8 @@ AuditConfirmDialog::AuditConfirmDialog(QWidget* parent, const DocumentKind& kind
     comJsfs = new QComboBox(box);
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
     g->addWidget(comJsfs, 4, 3);
-    g->addWidget(new QLabel(family.accountCaption, box), 5, 0);
+    m_accountCaption = new QLabel(family.accountCaption, box);
+    g->addWidget(m_accountCaption, 5, 0);
     comKmmc = new QComboBox(box);
     comKmmc->setObjectName(QStringLiteral("comKmmc"));
     g->addWidget(comKmmc, 5, 1);
@@ -117,14 +120,17 @@ void AuditConfirmDialog::FormActivate() {
     lblOperator->setText(f(QStringLiteral("a_name")));
     if (!m_family.sourceColumn.isEmpty()) lblSourceNo->setText(f(m_family.sourceColumn));
     const double sign = m_family.negative ? -1.0 : 1.0;
-    lblDue->setText(db::valueText(sign * db::toNumber(f(m_family.dueColumn))) + QStringLiteral(" 元"));
-    tsfje->setText(db::valueText(sign * db::toNumber(f(m_family.paidColumn))));
+    const int decimals = CurrentLineDecimals().amount;
+    lblDue->setText(QString::number(sign * db::toNumber(f(m_family.dueColumn)), 'f', decimals) + QStringLiteral(" 元"));
+    tsfje->setText(QString::number(sign * db::toNumber(f(m_family.paidColumn)), 'f', decimals));
     tnote->setText(f(m_family.noteColumn));
     if (m_family.settlementList) comJsfs->setCurrentIndex(qBound(0, f(m_family.settlementColumn).toInt(), comJsfs->count() - 1));
     comKmmc->setCurrentIndex(qMax(0, comKmmc->findText(f(m_family.accountColumn))));
     comKmmc->setVisible(IsTrue(cs_xjyh));
-    lblDue->setVisible(MayViewCostPrice);
-    tsfje->setVisible(MayViewCostPrice);
+    m_accountCaption->setVisible(IsTrue(cs_xjyh));
+    const bool amounts = m_kind.viewAmounts.allowed();
+    lblDue->setVisible(amounts);
+    tsfje->setVisible(amounts);
 }
 
 void AuditConfirmDialog::saveCheckedValueTab2() {

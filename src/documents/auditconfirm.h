@@ -26,6 +26,7 @@ struct AuditFamily {
     QString dueCaption;      // "应付金额："
     QString paidCaption;     // "实付金额："
     QString accountCaption;  // "付款账户："
+    QString partyCaption;    // the party's caption ("" : the kind's, spaced: "供 货 商：")
     bool settlementList = true;   // else the fixed text
     QString fixedSettlement;      // "余款记入应付帐款"
     bool negative = false;        // stored negative, shown turned
@@ -72,6 +73,7 @@ private:
     AuditFamily m_family;
     Audit m_audit;
     DocTarget m_target;
+    QLabel* m_accountCaption = nullptr;
     bool m_audited = false;
 };
 

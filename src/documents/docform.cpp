@@ -106,6 +106,11 @@ bool IsShown(Shown s) {
     case Shown::Tax: return MayShowPrices(cs_hs, QStringLiteral("cj"));
     case Shown::Discount: return IsTrue(cs_jhzk) && MayViewCostPrice;
     case Shown::Units: return IsTrue(cs_fzdw);
+    case Shown::SalePrice: return MayViewSalePrice;
+    case Shown::SaleTax: return MayShowPrices(cs_hs, QStringLiteral("xs"));
+    case Shown::SaleDiscount: return IsTrue(cs_jhzk) && MayViewSalePrice;
+    case Shown::RetailPrice: return IsTrue(cs_lsj);
+    case Shown::Prescription: return IsTrue(cs_barcode);
     }
     return true;
 }
@@ -291,7 +296,7 @@ void DocumentForm::buildEntryPage() {
     noteBox->addWidget(tnote, 1);
     noteBox->addWidget(btnNote);
     bottom->addLayout(noteBox, 1, 3, 1, 2);
-    bottom->addWidget(caption(cxTab1, QStringLiteral("付款账户：")), 1, 5);
+    bottom->addWidget(caption(cxTab1, m_kind->texts.accountCaption), 1, 5);
     comKmmc = new QComboBox(cxTab1);
     comKmmc->setObjectName(QStringLiteral("comKmmc"));
     bottom->addWidget(comKmmc, 1, 6);
@@ -424,9 +429,10 @@ void DocumentForm::buildPendingPage() {
     split->addWidget(cxGrid2);
     split->addWidget(linesBox);
     v->addWidget(split, 1);
-    auto* note = new QLabel(m_kind->texts.pendingNote, cxTab2);
-    note->setWordWrap(true);
-    v->addWidget(note);
+    lblNote = new QLabel(m_kind->texts.pendingNote, cxTab2);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setWordWrap(true);
+    v->addWidget(lblNote);
 
     auto* listPopup = new QMenu(cxGrid2);
     listPopup->addAction(QStringLiteral("单据审核(&W)"), this, [this] { btnRChkClick(); });
@@ -575,8 +581,9 @@ void DocumentForm::applyRights() {
     // The total is a quantity for quantity-only lines: shown to all, with no money fields beside it.
     const bool quantityOnly = tablesOf(*m_kind).quantityOnly;
     const bool money = m_kind->moneyFields && !quantityOnly;
-    showWithCaption(tyfje, quantityOnly || (MayViewCostPrice && money));
-    showWithCaption(tsfje, MayViewCostPrice && m_kind->paidFields && money);
+    const bool amounts = m_kind->viewAmounts.allowed();
+    showWithCaption(tyfje, quantityOnly || (amounts && money));
+    showWithCaption(tsfje, amounts && m_kind->paidFields && money);
     comKmmc->setEnabled(IsTrue(cs_xjyh));
     showWithCaption(comKmmc, money);
     showWithCaption(tsn2, IsTrue(cs_ysdh) && m_kind->paidFields && money);
@@ -603,7 +610,10 @@ void DocumentForm::initTab() {
     tnote->clear();
     tsfje->setText(QStringLiteral("0"));
     cxPage->setCurrentIndex(0);
-    if (m_kind->hasParty()) setParty(GetDefaultSupplierCode(), GetDefaultSupplierName());
+    if (m_kind->hasParty()) {
+        if (m_kind->partyTable == QLatin1String("jxc_khxx")) setParty(GetDefaultCustomerCode(), GetDefaultCustomerName());
+        else setParty(GetDefaultSupplierCode(), GetDefaultSupplierName());
+    }
     if (cs_djrq == QLatin1String("0") || cs_djrq.isEmpty() || m_shownDate.isEmpty()) {
         m_settingDate = true;
         dateCg->setDate(os::Clock::today());
@@ -625,6 +635,7 @@ void DocumentForm::initTab() {
 void DocumentForm::setParty(const QString& code, const QString& name) {
     m_partyCode = code;
     tghs->setText(name);
+    partyChanged();
 }
 
 void DocumentForm::openGridViewData(const QString& no) {
@@ -669,7 +680,7 @@ void DocumentForm::updateBottomJe() {
         return;
     }
     tyfje->setText(amountText(due));
-    if (cs_cgje == QLatin1String("0")) tsfje->setText(amountText(due));
+    if (m_kind->paidFollowsDue && m_kind->paidFollowsDue()) tsfje->setText(amountText(due));
 }
 
 void DocumentForm::dateChanged() {
@@ -725,9 +736,11 @@ void DocumentForm::setChange(const QString& value, const QString& field, bool pe
     if (!q->active() || q->isEmpty()) return;
     const qint64 id = q->field(QStringLiteral("id")).asInteger();
     QString no = m_number;
+    QString notice;
     const Outcome o = EditLineField(m_kind->code, pending ? LineStore::Pending : LineStore::Entry, id, field, value,
-                                    pending ? nullptr : &no, dateText());
+                                    pending ? nullptr : &no, dateText(), &notice);
     if (!o.ok()) ShowOutcome(o);
+    else if (!notice.isEmpty()) ui::Info(notice);
     if (pending) {
         updateCheckShdjYfje();
         reopenPendingLines(id);
@@ -739,6 +752,10 @@ void DocumentForm::setChange(const QString& value, const QString& field, bool pe
 
 void DocumentForm::btnAddClick() {
     if (!btnAdd->isEnabled() || !m_kind->pickGoods) return;
+    if (comCk->count() == 0) {
+        ui::Info(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
     DocTarget t = entryTarget();
     m_kind->pickGoods(t);
     openGridViewData(t.number);
@@ -783,19 +800,29 @@ void DocumentForm::scanBarcode(const QString& code) {
     if (!m_kind->addGoods.allowed()) return;  // scanning adds lines
     DocTarget t = entryTarget();
     const bool refuseDuplicate = m_kind->oneLinePerGoods || barcodePanel->refuseDuplicates();
-    const ScanResult r = m_kind->scanLine ? m_kind->scanLine(t, code, refuseDuplicate)
-                                          : ScanBarcode(m_kind->code, &t.number, dateText(), code, refuseDuplicate);
+    const ScanResult r = scanLine(t, code, refuseDuplicate);
     const QString no = t.number;
     if (!r.outcome.ok()) {
         ShowOutcome(r.outcome);
-        if (r.outcome.text().startsWith(QStringLiteral("该商品已添加"))) barcodePanel->clear();
+        if (r.clearCode || r.outcome.text().startsWith(QStringLiteral("该商品已添加"))) barcodePanel->clear();
         return;
     }
-    if (r.lineId == 0) return;
+    if (r.lineId == 0) {
+        if (!r.clearCode) return;
+        // The line editor wrote the line (or the user stopped): the code is spent.
+        barcodePanel->clear();
+        openGridViewData(no);
+        return;
+    }
     m_number = no;
     reopenEntryLines(r.lineId);
     barcodePanel->clear();
     if (barcodePanel->openEditorAfterAdd()) btnModiClick();
+}
+
+ScanResult DocumentForm::scanLine(DocTarget& t, const QString& code, bool refuseDuplicate) {
+    return m_kind->scanLine ? m_kind->scanLine(t, code, refuseDuplicate)
+                            : ScanBarcode(m_kind->code, &t.number, dateText(), code, refuseDuplicate);
 }
 
 void DocumentForm::btnPzClick() {
@@ -959,14 +986,15 @@ void DocumentForm::btnSearch2Click() {
 }
 
 void DocumentForm::appendPendingFilters(QString& sql, QVariantList& p, const QString& party, const QString& key,
-                                        const QString& numberColumn, const QString& noteColumn) {
+                                        const QString& numberColumn, const QString& noteColumn,
+                                        const PartySearch& columns) {
     if (cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode) {
         sql += QStringLiteral(" and instr(coalesce(c.ck_asn,''), ?) > 0");
         p << CurrentOperatorCode;
     }
     const QString esc = QStringLiteral(" like ? escape '\\'");
     if (!party.isEmpty()) {
-        sql += QStringLiteral(" and (g.ghs_name%1 or g.ghs_jm%1 or h.ghs_sn%1)").arg(esc);
+        sql += QStringLiteral(" and (%2%1 or %3%1 or %4%1)").arg(esc, columns.name, columns.quickCode, columns.code);
         const QString pattern = LikeContainsPattern(party);
         p << pattern << pattern << pattern;
     }

@@ -53,6 +53,14 @@ class BarcodePanel;
 // Whether a saved document is audited at once (cs_shdj neither "0" nor "False").
 bool AuditsAtSave();
 
+// Where a pending list's party text is searched: the party's name, quick
+// code and code as the list's statement names them.
+struct PartySearch {
+    QString name = QStringLiteral("g.ghs_name");
+    QString quickCode = QStringLiteral("g.ghs_jm");
+    QString code = QStringLiteral("h.ghs_sn");
+};
+
 class DocumentForm : public ui::BaseDialog {
     Q_OBJECT
 public:
@@ -61,10 +69,12 @@ public:
     // A pending list's conditions, appended as " and ...": with operators
     // bound to warehouses (cs_cgyh) the operator's warehouses only (c. is the
     // warehouse row); the search, bound and LIKE-escaped: the party text in
-    // the supplier's name, quick code or code (g., h.), the key text in the
-    // number, the warehouse's name or code (c., h.) or the note.
+    // the party's name, quick code or code (`columns`; the supplier's by
+    // default), the key text in the number, the warehouse's name or code
+    // (c., h.) or the note.
     static void appendPendingFilters(QString& sql, QVariantList& p, const QString& party, const QString& key,
-                                     const QString& numberColumn, const QString& noteColumn);
+                                     const QString& numberColumn, const QString& noteColumn,
+                                     const PartySearch& columns = {});
 
     // ------------------------------------------------------------ controls
     QTabWidget* cxPage = nullptr;
@@ -116,6 +126,7 @@ public:
     QPushButton* btnTab2Add = nullptr;
     QPushButton* btnTab2Modi = nullptr;
     QPushButton* btnTab2Dele = nullptr;
+    QLabel* lblNote = nullptr;  // the pending page's note
 
     // ------------------------------------------------------------ state
     QString number() const { return m_number; }
@@ -200,6 +211,13 @@ protected:
     }
     const DocumentKind& pendingKind() const;
     virtual void resetExtras() {}
+    // The party changed (setParty): a kind's form may follow it (the
+    // salespeople of a customer first).
+    virtual void partyChanged() {}
+    // A scanned code put on the entry (target.number comes back settled):
+    // the kind's scanLine, else the goods' barcodes (ScanBarcode). A form
+    // whose scan needs more of the entry than the target overrides it.
+    virtual ScanResult scanLine(DocTarget& target, const QString& code, bool refuseDuplicate);
     // The entry's lines were read again (`any`: it has lines).
     virtual void linesChanged(bool any) { Q_UNUSED(any) }
     // Saves the entry (the kind's service); the result's notice is told.

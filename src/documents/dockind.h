@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/ui/grid.h"
+#include "services/context.h"
 #include "services/docentry.h"
 #include "services/outcome.h"
 
@@ -55,8 +56,12 @@ struct Right {
 enum class Format { Text, Price, Amount, Qty, Rate };
 // When a column is shown: always, with the cost-price right, with the tax
 // columns (MayShowPrices(cs_hs, "cj")), with the discount columns (cs_jhzk
-// and the cost-price right), with auxiliary units (cs_fzdw).
-enum class Shown { Always, CostPrice, Tax, Discount, Units };
+// and the cost-price right), with auxiliary units (cs_fzdw). The sales
+// documents' prices go with the sale-price right instead: SalePrice,
+// SaleTax (MayShowPrices(cs_hs, "xs")), SaleDiscount (cs_jhzk and the
+// sale-price right); RetailPrice with cs_lsj, Prescription (the
+// registration columns of prescription drugs) with cs_barcode.
+enum class Shown { Always, CostPrice, Tax, Discount, Units, SalePrice, SaleTax, SaleDiscount, RetailPrice, Prescription };
 
 struct Column {
     QString field;
@@ -109,6 +114,8 @@ struct Texts {
     QString sameWarehouse = QStringLiteral("调出仓库与调入仓库不能相同！");  // both warehouses alike
     QString importLines = QStringLiteral("从Excel导入采购进货单(&E)");   // the entry's workbook import
     QString exportLines = QStringLiteral("导出采购进货单到Excel(&X)");   // the entry's lines to a workbook
+    QString accountCaption = QStringLiteral("付款账户：");               // the entry's cash or bank account
+    QString headerWarehouseCaption = QStringLiteral("进货仓库：");       // the header change's warehouse
 };
 
 struct DocumentKind {
@@ -164,6 +171,12 @@ struct DocumentKind {
     std::function<bool()> chooseStyle;
 
     // Rights of the pages.
+    // Who sees the entry's amounts due and paid (purchases: the cost-price
+    // right; sales: the sale-price right).
+    Right viewAmounts{{}, 0, [] { return IsShown(Shown::CostPrice); }};
+    // The paid amount follows the amount due after every change of the
+    // lines (purchases: cs_cgje "0"; sales: cs_xsje "0").
+    std::function<bool()> paidFollowsDue = [] { return cs_cgje == QLatin1String("0"); };
     Right addGoods;         // entry page's goods buttons
     Right addNewGoods;      // "新商品添加(F9)" (with addGoods)
     Right addPendingGoods;  // pending document's "新增商品"

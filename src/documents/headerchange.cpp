@@ -30,6 +30,16 @@
 
 namespace documents {
 
+namespace {
+
+// The prefix of the header's own columns (j_, th_, ls_): its date column's.
+QString headerPrefix(const EntryTables& t) {
+    const QString date = QString::fromLatin1(t.date);
+    return date.left(date.indexOf(QLatin1Char('_')) + 1);
+}
+
+}  // namespace
+
 HeaderChangeDialog::HeaderChangeDialog(QWidget* parent, const QString& objectName) : ui::BaseDialog(parent) {
     setObjectName(objectName);
     setWindowTitle(QStringLiteral("修改开单日期"));
@@ -47,9 +57,11 @@ HeaderChangeDialog::HeaderChangeDialog(QWidget* parent, const QString& objectNam
     comCk = new QComboBox(this);
     comCk->setObjectName(QStringLiteral("comCk"));
     f->addRow(QStringLiteral("进货仓库："), comCk);
+    m_warehouseCaption = qobject_cast<QLabel*>(f->labelForField(comCk));
     comGhs = new QComboBox(this);
     comGhs->setObjectName(QStringLiteral("comGhs"));
     f->addRow(QStringLiteral("供货商名称："), comGhs);
+    m_partyCaption = qobject_cast<QLabel*>(f->labelForField(comGhs));
     comUser = new QComboBox(this);
     comUser->setObjectName(QStringLiteral("comUser"));
     f->addRow(QStringLiteral("经办人："), comUser);
@@ -82,6 +94,8 @@ HeaderChangeDialog::HeaderChangeDialog(QWidget* parent, const QString& objectNam
 
 bool HeaderChangeDialog::change(const DocumentKind& kind, DocTarget& target) {
     m_kind = &kind;
+    m_warehouseCaption->setText(kind.texts.headerWarehouseCaption);
+    m_partyCaption->setText(kind.partyCaption + QStringLiteral("名称："));
     m_freight = kind.freightFields;
     m_invoice = kind.invoiceFields;
     for (QWidget* w : {static_cast<QWidget*>(tyf), static_cast<QWidget*>(tbzf), static_cast<QWidget*>(chkWf)})
@@ -106,7 +120,7 @@ void HeaderChangeDialog::FormActivate() {
                                               {m_target.headerId});
     if (rs.rows.isEmpty()) return;
     auto f = [&](const QString& name) { return db::valueText(rs.rows[0].value(rs.fieldIndex(name))); };
-    const QString p = QString::fromLatin1(t.prefix).left(1) == QLatin1String("t") ? QStringLiteral("th_") : QStringLiteral("j_");
+    const QString p = headerPrefix(t);
     m_oldNo = f(QString::fromLatin1(t.number));
     m_oldDate = f(QString::fromLatin1(t.date)).left(10);
     gldjh->setText(m_oldNo);
@@ -135,9 +149,9 @@ void HeaderChangeDialog::FormActivate() {
     tfpno->setText(m_invoice ? f(p + QStringLiteral("fpno")) : QString());
     tfpje->setText(m_invoice ? f(p + QStringLiteral("fpje")) : QString());
     if (m_freight) {
-        tyf->setText(f(QStringLiteral("j_yf")));
-        tbzf->setText(f(QStringLiteral("j_bzf")));
-        chkWf->setChecked(f(QStringLiteral("j_yffs")) == QStringLiteral("我方付运费"));
+        tyf->setText(f(p + QStringLiteral("yf")));
+        tbzf->setText(f(p + QStringLiteral("bzf")));
+        chkWf->setChecked(f(p + QStringLiteral("yffs")) == QStringLiteral("我方付运费"));
     }
     const bool freight = m_freight && IsTrue(cs_kddy);
     tyf->setEnabled(freight);
@@ -169,7 +183,7 @@ void HeaderChangeDialog::dateCgChange() {
 
 HeaderValues HeaderChangeDialog::extraValues() const {
     const EntryTables& t = *EntryTablesOf(m_kind->code);
-    const QString p = QString::fromLatin1(t.prefix).left(1) == QLatin1String("t") ? QStringLiteral("th_") : QStringLiteral("j_");
+    const QString p = headerPrefix(t);
     HeaderValues v;
     if (m_invoice) {
         double fpje = 0;
@@ -183,8 +197,8 @@ HeaderValues HeaderChangeDialog::extraValues() const {
         ParseLineNumber(tbzf->text(), &bzf);
         QString payer;
         if (yf > 0 || bzf > 0) payer = chkWf->isChecked() ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
-        v << qMakePair(QStringLiteral("j_yf"), QVariant(yf)) << qMakePair(QStringLiteral("j_bzf"), QVariant(bzf))
-          << qMakePair(QStringLiteral("j_yffs"), QVariant(payer));
+        v << qMakePair(p + QStringLiteral("yf"), QVariant(yf)) << qMakePair(p + QStringLiteral("bzf"), QVariant(bzf))
+          << qMakePair(p + QStringLiteral("yffs"), QVariant(payer));
     }
     return v;
 }

@@ -69,6 +69,8 @@ private:
     bool m_freight = false;
     bool m_invoice = true;
     QFormLayout* m_form = nullptr;
+    QLabel* m_warehouseCaption = nullptr;
+    QLabel* m_partyCaption = nullptr;
     DocTarget m_target;
     QString m_oldNo, m_oldDate;
     bool m_saved = false;

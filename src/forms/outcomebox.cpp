@@ -4,7 +4,7 @@
 #include "services/unaudit.h"
 
 void ShowOutcome(const Outcome& o) {
-    if (o.ok()) return;
+    if (o.ok() || o.text().isEmpty()) return;  // a refusal already told, or a "No" to a question
     switch (o.icon()) {
     case Outcome::Icon::Information: ui::Info(o.text()); break;
     case Outcome::Icon::Warning: ui::Warn(o.text()); break;

@@ -33,15 +33,29 @@ struct Store {
     QString table, prefix, note, number;
     bool received = false;
     bool receivedAlways = false;  // order lines keep the quantity whatever cs_sprk says
+    // The received (purchase: jh_rksl) or issued (sales: ls_cksl) quantity
+    // column, and the setting under which it starts at 0 because the goods
+    // move in a second step (cs_sprk, cs_spck).
+    QString receivedColumn;
+    const QString* secondStep = &cs_sprk;
+    bool costTotal = false;  // sales lines: the cost total follows the quantity
 };
 Store storeOf(const EntryTables& t, LineStore s) {
     if (s == LineStore::Staging)
         return {QStringLiteral("jxc_tempspxf2"), QStringLiteral("ts_"), QStringLiteral("ts_note"), {}, false, false};
-    return {L(t.lines), L(t.prefix), t.note ? L(t.note) : QString(), L(t.number), t.received,
-            QLatin1String(t.code) == QLatin1String("CD")};
+    Store st{L(t.lines), L(t.prefix), t.note ? L(t.note) : QString(), L(t.number), t.received || t.issued,
+             QLatin1String(t.code) == QLatin1String("CD")};
+    if (t.issued) {
+        st.receivedColumn = L(t.issued);
+        st.secondStep = &cs_spck;
+    } else if (t.received) {
+        st.receivedColumn = st.prefix + QStringLiteral("rksl");
+    }
+    st.costTotal = t.sales;
+    return st;
 }
 
-double receivedOf(const Store& s, double qty) { return s.receivedAlways || !IsTrue(cs_sprk) ? qty : 0.0; }
+double receivedOf(const Store& s, double qty) { return s.receivedAlways || !IsTrue(*s.secondStep) ? qty : 0.0; }
 
 // "p.dj, p.taxdj, ..." for a prefix.
 const char* const kValueSuffixes[] = {"dj", "taxdj", "tax", "dzl", "sl", "zsl", "je", "taxje", "zje"};
@@ -143,6 +157,8 @@ const EntryTables* EntryTablesOf(const QString& code) {
          nullptr, nullptr, nullptr, "商品报溢单", false, false, true},
         {"PD", "jxc_kcpd", "jxc_kcpdsp", "gl_djh", "pd_rq", "pd_status", "pd_", nullptr, false, nullptr, nullptr,
          nullptr, nullptr, nullptr, "库存盘点单", false, false, true},
+        {"XS", "jxc_lsxsd", "jxc_lsxssp", "gl_djh", "ls_xsrq", "ls_status", "ls_", "ls_bz", false, "ls_yfje", "ls_sfje",
+         "ls_jsfs", "kh_sn", "ht_sn", "商品销售单", false, false, false, true, "ls_cksl"},
     };
     for (const EntryTables& k : kKinds)
         if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0) return &k;
@@ -226,7 +242,7 @@ void writeValues(const Store& s, LineStore store, qint64 id, const PurchaseLine&
     for (const char* x : kValueSuffixes) sets << s.prefix + L(x) + QStringLiteral("=?");
     QVariantList p = valuesOf(v);
     if (withReceived && s.received) {
-        sets << s.prefix + QStringLiteral("rksl=?");
+        sets << s.receivedColumn + QStringLiteral("=?");
         p << receivedOf(s, v.sl);
     }
     if (store == LineStore::Pending) {
@@ -240,19 +256,33 @@ void writeValues(const Store& s, LineStore store, qint64 id, const PurchaseLine&
 }  // namespace
 
 Outcome EditLineField(const QString& kind, LineStore store, qint64 id, const QString& field, const QString& text,
-                      QString* entryNo, const QString& entryDate) {
+                      QString* entryNo, const QString& entryDate, QString* notice) {
     LineField f;
     if (!LineFieldOf(field, &f)) return Outcome::failed(QStringLiteral("No line field \"%1\"").arg(field));
     double typed = 0;
     if (!ParseLineNumber(text, &typed)) return refused(QStringLiteral("请输入正确的数字！"));
+    QString value = text;
+    if (f == LineField::Discount && tablesOf(kind).sales && typed > 0 && typed < db::toNumber(cs_zdzk)) {
+        // Below the lowest discount allowed: no discount at all.
+        value = QStringLiteral("1");
+        if (notice)
+            *notice = QStringLiteral("商品的最低折扣为：“") + cs_zdzk + QStringLiteral("”，") + QStringLiteral("\r\n\r\n") +
+                      QStringLiteral("打折率不能低于最低折扣！") + QStringLiteral("\r\n\r\n") +
+                      QStringLiteral("已恢复到无折扣状态！");
+    }
     auto edit = [&] {
         const EntryTables& t = tablesOf(kind);
         const Store s = storeOf(t, store);
         const LineRecord rec = ReadLine(kind, store, id);
         if (rec.id == 0) throw Refused(Outcome::changed(QStringLiteral("该商品行已被删除，本次修改未执行！")));
-        const PurchaseLine v =
-            EditLine(rec.v, f, text, PurchaseUnitFactor(rec.goods, rec.unit), CurrentLineDecimals());
+        const LineDecimals d = CurrentLineDecimals();
+        const PurchaseLine v = EditLine(rec.v, f, value, PurchaseUnitFactor(rec.goods, rec.unit), d);
         writeValues(s, store, id, v, f == LineField::Quantity);
+        if (s.costTotal && f == LineField::Quantity) {
+            const double cost = ScalarNum(QStringLiteral("select coalesce(%1cbj,0) from %2 where id=?").arg(s.prefix, s.table), {id});
+            Exec(QStringLiteral("update %1 set %2zcb=? where id=?").arg(s.table, s.prefix),
+                 {RoundToDecimals(cost * v.sl, d.amount), id});
+        }
     };
     if (store == LineStore::Entry && entryNo) return WriteEntryLines(kind, entryNo, entryDate, [&](const QString&) { edit(); });
     return RunAtomically(edit);
@@ -293,7 +323,7 @@ Outcome StoreLine(const QString& kind, LineStore store, const LineRecord& rec, q
             cols << s.number;
             p << no;
             if (s.received) {
-                cols << s.prefix + QStringLiteral("rksl");
+                cols << s.receivedColumn;
                 p << receivedOf(s, rec.v.sl);
             }
         }
@@ -391,7 +421,7 @@ Outcome UpdatePendingTotals(const QString& kind, qint64 headerId) {
         if (t.paidIsDue)
             Exec(QStringLiteral("update %1 set %2=?, %3=? where id=?").arg(L(t.header), L(t.due), L(t.paid)),
                  {due, due, headerId});
-        else if (settlement == QLatin1String("1") && IsTrue(cs_cgje))
+        else if (settlement == QLatin1String("1") && IsTrue(t.sales ? cs_xsje : cs_cgje))
             Exec(QStringLiteral("update %1 set %2=? where id=?").arg(L(t.header), L(t.due)), {due, headerId});
         else
             Exec(QStringLiteral("update %1 set %2=?, %3=? where id=?").arg(L(t.header), L(t.due), L(t.paid)),
@@ -457,8 +487,8 @@ Outcome CopyStagedLines(const QString& kind, QString* entryNo, const QString& en
         QString received;
         QString receivedCol;
         if (s.received) {
-            receivedCol = QStringLiteral(", ") + s.prefix + QStringLiteral("rksl");
-            received = s.receivedAlways || !IsTrue(cs_sprk) ? QStringLiteral(", ts_sl") : QStringLiteral(", 0");
+            receivedCol = QStringLiteral(", ") + s.receivedColumn;
+            received = s.receivedAlways || !IsTrue(*s.secondStep) ? QStringLiteral(", ts_sl") : QStringLiteral(", 0");
         }
         const QString noteCol = s.note.isEmpty() ? QString() : s.note + QStringLiteral(", ");
         const QString noteVal = s.note.isEmpty() ? QString() : QStringLiteral("ts_note, ");
@@ -546,8 +576,8 @@ ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& ent
                 const PurchaseLine v = AddOneUnit(rec.v, factor, d);
                 QStringList sets;
                 for (const char* x : kValueSuffixes) sets << s.prefix + L(x) + QStringLiteral("=?");
-                if (s.received && !IsTrue(cs_sprk)) sets << s.prefix + QStringLiteral("rksl=coalesce(") + s.prefix +
-                                                                QStringLiteral("rksl,0)+1");
+                if (s.received && !IsTrue(*s.secondStep))
+                    sets << s.receivedColumn + QStringLiteral("=coalesce(") + s.receivedColumn + QStringLiteral(",0)+1");
                 Exec(QStringLiteral("update %1 set %2 where id=?").arg(s.table, sets.join(QStringLiteral(", "))),
                      valuesOf(v) << id);
                 r.lineId = id;
@@ -568,7 +598,7 @@ ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& ent
         const PurchaseLine v = OneUnitLine(price, factor, d);
         p += valuesOf(v);
         if (s.received) {
-            cols << s.prefix + QStringLiteral("rksl");
+            cols << s.receivedColumn;
             p << receivedOf(s, 1);
         }
         QStringList marks;

@@ -54,9 +54,18 @@ struct EntryTables {
     // are nullptr) and its pending totals are not stored. The value routines
     // of the price lines are not for them either.
     bool stockLines = false;
+    // A sales kind (XS): its amounts follow the sales settings (a pending
+    // document settled to receivables keeps its paid amount under cs_xsje),
+    // the cost total `<prefix>zcb` of a line follows its quantity at the
+    // line's cost `<prefix>cbj`, and an in-place discount below the lowest
+    // one allowed (cs_zdzk) is put back to 1 with a notice.
+    bool sales = false;
+    // The lines' issued quantity (ls_cksl), equal to the quantity unless the
+    // goods leave in a second step (cs_spck); nullptr when none.
+    const char* issued = nullptr;
 };
-// CJ, CD, CT, CP, RK and the stock documents DB, BS, BY and PD; nullptr
-// for any other code.
+// CJ, CD, CT, CP, RK, the stock documents DB, BS, BY and PD and the sale
+// XS; nullptr for any other code.
 const EntryTables* EntryTablesOf(const QString& code);
 
 // Where a line lives: the document being entered (the operator's lines of
@@ -100,9 +109,10 @@ LineRecord ReadLine(const QString& kind, LineStore store, qint64 id);
 // rate "tax", quantity "sl", discount "dzl") of a line by id, computed by
 // EditLine (services/purchaseline.h). A value that is no number (letters)
 // is refused with "请输入正确的数字！" and nothing changes. Entry lines
-// settle *entryNo first (the entry's number and date).
+// settle *entryNo first (the entry's number and date). A sales line's
+// discount below cs_zdzk is written as 1 and *notice says so.
 Outcome EditLineField(const QString& kind, LineStore store, qint64 id, const QString& field, const QString& text,
-                      QString* entryNo = nullptr, const QString& entryDate = {});
+                      QString* entryNo = nullptr, const QString& entryDate = {}, QString* notice = nullptr);
 // Writes a line: rec.id 0 inserts (an Entry line under the settled
 // *entryNo, a Pending line under the number of the header `headerId`, a
 // Staging row for the operator), otherwise updates that row (a Pending
@@ -128,8 +138,9 @@ Outcome DeletePendingDocument(const QString& kind, qint64 headerId);
 double EntryDue(const QString& kind, const QString& no);
 // Stores a pending document's amount due (and paid) after its lines
 // changed: due = its line totals without "00000000", all = with it; paid
-// := all, except that a document booking the rest as payable (settlement
-// 1) under cs_cgje keeps its paid amount. A quantity-only kind stores the
+// := all, except that a document booking the rest as payable or
+// receivable (settlement 1) under cs_cgje (sales: cs_xsje) keeps its paid
+// amount. A quantity-only kind stores the
 // quantity of all its lines.
 Outcome UpdatePendingTotals(const QString& kind, qint64 headerId);
 
@@ -163,6 +174,9 @@ struct ScanResult {
     Outcome outcome;
     qint64 lineId = 0;
     bool increased = false;  // one more unit on an existing line
+    // The code is taken from the barcode field although no line came of it
+    // here (a refusal that says so, a line the line editor wrote).
+    bool clearCode = false;
 };
 // The goods a barcode names: the goods' own barcodes, and with cs_fzdw on
 // the auxiliary units' and the extra barcodes; "" when none. *unit,

@@ -1,0 +1,31 @@
+#include "sales/modidatexs.h"
+
+#include "data/dbo.h"
+#include "forms/formregistry.h"
+#include "platform/ui/msgbox.h"
+#include "services/context.h"
+#include "services/stockledger.h"
+
+TF_ModiDateXs* F_ModiDateXs = nullptr;
+REGISTER_FORM(TF_ModiDateXs, F_ModiDateXs);
+
+TF_ModiDateXs::TF_ModiDateXs(QWidget* parent) : documents::HeaderChangeDialog(parent, QStringLiteral("TF_ModiDateXs")) {}
+
+bool TF_ModiDateXs::checkChange(const QString& warehouse) {
+    // Also when the warehouse stays: a goods without a stock row there
+    // cannot leave from it.
+    const db::ResultSet missing = MainDb()->select(
+        QStringLiteral("select l.g_sn from jxc_lsxssp l where l.gl_djh=? and coalesce(l.g_sn,'')<>'00000000' "
+                       "and not exists (select 1 from jxc_kcsp k where k.g_sn=l.g_sn and k.ck_sn=?) order by l.id limit 1"),
+        {target().number, warehouse});
+    if (!missing.rows.isEmpty()) {
+        ui::Info(QStringLiteral("当前仓库中不存在商品：“") + db::valueText(missing.rows[0][0]) +
+                 QStringLiteral("”，不能更换仓库！"));
+        return false;
+    }
+    const QString shortage = CheckBatchStock(target().number, warehouse, QStringLiteral("XS"));
+    if (shortage.isEmpty()) return true;
+    if (cs_kc != QLatin1String("0") && cs_kc != QLatin1String("False")) return ui::Ask(shortage);
+    ui::Info(shortage);
+    return false;
+}
