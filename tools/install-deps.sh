@@ -12,7 +12,7 @@ PKGS=(
   build-essential               # C and C++ compiler, make, libc headers
   cmake                         # build system
   ninja-build                   # build tool
-  pkg-config                    # finds freexl, libsodium, libcurl and sqlite3
+  pkg-config                    # finds libgsf, libsodium, libcurl and sqlite3
   qt6-base-dev                  # Qt Core, Gui, Widgets, Sql, PrintSupport, Network, Test
   qt6-base-dev-tools            # moc, uic, rcc
   libqt6sql6-sqlite             # QtSql's SQLite driver, loaded at run time
@@ -22,7 +22,7 @@ PKGS=(
   qt6-tools-dev qt6-tools-dev-tools  # Qt tools (Designer, UI tools, translations)
   libgl-dev                     # OpenGL headers and libraries Qt Gui's CMake files ask for
   libquazip1-qt6-dev            # zip archives (workbooks, backups)
-  libfreexl-dev                 # reading .xls workbooks
+  libgsf-1-dev                  # compound documents: the streams of old binary .xls workbooks
   libzint-dev                   # barcodes
   libsodium-dev                 # password hashing
   libcurl4-openssl-dev          # mail over SMTP, contract attachments over FTPS

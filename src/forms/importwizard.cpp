@@ -311,7 +311,7 @@ void ImportWizardBase::loadStaging(const QString& sql) {
 
 bool ImportWizardBase::openAndStage(const Layout& layout, const std::function<StageResult(const Progress&)>& stage) {
     if (!openWorkbook()) return false;
-    const QString refusal = LayoutRefusal(layout, m_sheet);
+    const QString refusal = ArrangeByLayout(layout, &m_sheet);
     if (!refusal.isEmpty()) {
         ui::Warn(refusal);
         return false;

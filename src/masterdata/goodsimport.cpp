@@ -180,7 +180,7 @@ RunResult ImportGoods(const MappedSheet& sheet, const QVector<ListedRow>& rows, 
                     fieldText(sheet, row, "g_yjlx"));
         return Verdict();
     };
-    return RunListImport(*sheet.sheet(), rows, check, write, begin, progress);
+    return RunListImport(sheet, rows, check, write, begin, progress);
 }
 
 // -------------------------------------------------------- auxiliary units

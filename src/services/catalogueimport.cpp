@@ -66,6 +66,11 @@ QString MappedSheet::title(const QString& field) const {
     return it == m_columns.constEnd() || !m_sheet ? QString() : m_sheet->titles.value(*it);
 }
 
+QString MappedSheet::rowProblem(int row) const {
+    if (!m_sheet) return {};
+    return m_sheet->rowProblem(row, QVector<int>(m_columns.cbegin(), m_columns.cend()));
+}
+
 Outcome WriteRowList(const QVector<QPair<int, QString>>& entries, bool ticked) {
     try {
         db::Transaction t(MainDb());
@@ -95,7 +100,7 @@ void TickAllRows(bool ticked) {
     ExecSQL(QStringLiteral("update jxc_importdata set id_sele = ? where a_name = ?"), {ticked ? 1 : 0, CurrentOperatorName});
 }
 
-RunResult RunListImport(const Sheet& sheet, const QVector<ListedRow>& rows,
+RunResult RunListImport(const MappedSheet& mapped, const QVector<ListedRow>& rows,
                         const std::function<Verdict(int sheetRow)>& check,
                         const std::function<Verdict(int sheetRow)>& write, const std::function<void()>& begin,
                         const Progress& progress) {
@@ -104,7 +109,13 @@ RunResult RunListImport(const Sheet& sheet, const QVector<ListedRow>& rows,
         if (r.ticked) ticked << &r;
     Run run;
     run.count = ticked.size();
-    run.check = [&](int i) { return check ? check(ticked[i]->sheetRow) : Verdict(); };
+    const Sheet& sheet = *mapped.sheet();
+    run.check = [&](int i) {
+        const int row = ticked[i]->sheetRow;
+        Verdict v = check ? check(row) : Verdict();
+        if (const QString problem = mapped.rowProblem(row); !problem.isEmpty()) v.refuse(problem);
+        return v;
+    };
     run.write = [&](int i) { return write ? write(ticked[i]->sheetRow) : Verdict(); };
     run.begin = begin;
     run.end = [&](const QVector<Verdict>& verdicts) {

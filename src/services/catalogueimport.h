@@ -33,6 +33,9 @@ public:
     QString text(int row, const QString& field) const;
     // The field's title in the workbook ("" when no column has it).
     QString title(const QString& field) const;
+    // Why a cell of the row that a field is read from has no value to take
+    // (RunListImport refuses the row with it); "" when all read.
+    QString rowProblem(int row) const;
     void set(const QString& field, int column) { m_columns.insert(field.toLower(), column); }
 
 private:
@@ -60,10 +63,12 @@ enum ListIcon { kPending = 1, kImported = 2, kFailed = 3 };
 inline const QString kImportedText = QStringLiteral("导入成功");
 
 // Imports the listed rows: unticked ones are counted as cancelled and left
-// as they are; the others are judged (`check`, before the transaction) and
+// as they are; the others are judged (a cell of a mapped column without a
+// value refuses the row, naming the cell; then `check`, before the
+// transaction) and
 // written (`write`, inside it) and their verdicts written to the list in the
 // same transaction. `begin` runs inside the transaction first.
-RunResult RunListImport(const Sheet& sheet, const QVector<ListedRow>& rows,
+RunResult RunListImport(const MappedSheet& sheet, const QVector<ListedRow>& rows,
                         const std::function<Verdict(int sheetRow)>& check,
                         const std::function<Verdict(int sheetRow)>& write, const std::function<void()>& begin,
                         const Progress& progress = {});

@@ -21,16 +21,47 @@ namespace {
 // The columns a sheet is read in at most, as the workbook connection reads.
 constexpr int kMaxColumns = 255;
 
+// A number as the spreadsheet programs show it under the general format:
+// integers with all their digits (a code of 16 digits too, as long as a
+// double holds it exactly), other numbers with up to 15 significant digits.
 QString numberText(double d) {
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9007199254740992.0) return QString::number(qint64(d));
     return QString::number(d, 'g', 15);
 }
 
-QString cellText(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    if (excel::isNumberValue(v)) return numberText(v.toDouble());
-    return v.toString().trimmed();
+// A footer a grid export writes under its rows: "记录数：5".
+bool isCountFooter(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^记录数[：:]\\s*\\d+$"));
+    return re.match(text).hasMatch();
+}
+
+struct ReadCell {
+    Sheet::Kind kind = Sheet::Kind::Empty;
+    QString text;
+    QString problem;
+};
+
+// The cell as the imports take it; `name` is its name in the workbook.
+ReadCell readCell(const excel::CellValue& v, const QString& name) {
+    using K = excel::CellValue::Kind;
+    switch (v.kind) {
+    case K::Number:
+        return {Sheet::Kind::Number, v.shown.isEmpty() ? numberText(v.value.toDouble()) : v.shown, {}};
+    case K::Bool: return {Sheet::Kind::Bool, v.value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), {}};
+    case K::Date: return {Sheet::Kind::Date, v.value.toString(), {}};
+    case K::Error:
+        return {Sheet::Kind::Problem, {},
+                QStringLiteral("单元格%1的值是错误值%2，不能导入").arg(name, v.value.toString())};
+    case K::NoResult: {
+        const QString f = v.value.toString().trimmed();
+        return {Sheet::Kind::Problem, {},
+                QStringLiteral("单元格%1的公式%2没有保存计算结果，请在Excel中打开该文件并保存后再导入")
+                    .arg(name, f.isEmpty() ? QString() : QStringLiteral("（=") + f + QStringLiteral("）"))};
+    }
+    case K::Text: break;
+    }
+    const QString t = v.value.toString().trimmed();
+    return {t.isEmpty() ? Sheet::Kind::Empty : Sheet::Kind::Text, t, {}};
 }
 
 // An encrypted workbook of the newer format is a compound document holding
@@ -74,9 +105,86 @@ QString Sheet::text(int row, int column) const {
     return m_cells[qsizetype(row) * titles.size() + column];
 }
 
+Sheet::Kind Sheet::kind(int row, int column) const {
+    if (row < 0 || row >= m_rowNumbers.size() || column < 0 || column >= titles.size()) return Kind::Empty;
+    return m_kinds[qsizetype(row) * titles.size() + column];
+}
+
+QDate Sheet::date(int row, int column) const {
+    const QString t = text(row, column);
+    switch (kind(row, column)) {
+    case Kind::Date: return QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    case Kind::Text:
+    case Kind::Number: return CellDate(t);  // "20260115" as text or as a number
+    default: return {};
+    }
+}
+
+QString Sheet::problem(int row, int column) const {
+    if (row < 0 || row >= m_rowNumbers.size() || column < 0 || column >= titles.size()) return {};
+    return m_problems.value(qsizetype(row) * titles.size() + column);
+}
+
+QString Sheet::rowProblem(int row, const QVector<int>& columns) const {
+    if (m_problems.isEmpty()) return {};
+    if (columns.isEmpty()) {
+        for (int c = 0; c < columnCount(); ++c)
+            if (const QString p = problem(row, c); !p.isEmpty()) return p;
+        return {};
+    }
+    for (int c : columns)
+        if (const QString p = problem(row, c); !p.isEmpty()) return p;
+    return {};
+}
+
+QString Sheet::cellName(int row, int column) const {
+    const int col = column >= 0 && column < m_sheetColumns.size() ? m_sheetColumns[column] : column;
+    return excel::columnLetters(std::max(0, col)) + QString::number(sheetRow(row));
+}
+
 void Sheet::appendRow(int sheetRow, const QStringList& cells) {
-    for (int c = 0; c < titles.size(); ++c) m_cells << cells.value(c).trimmed();
+    QVector<Kind> kinds;
+    for (int c = 0; c < titles.size(); ++c) kinds << (cells.value(c).trimmed().isEmpty() ? Kind::Empty : Kind::Text);
+    appendRow(sheetRow, cells, kinds);
+}
+
+void Sheet::appendRow(int sheetRow, const QStringList& cells, const QVector<Kind>& kinds, const QStringList& problems) {
+    for (int c = 0; c < titles.size(); ++c) {
+        const Kind k = kinds.value(c, Kind::Empty);
+        if (k == Kind::Problem)
+            m_problems.insert(m_cells.size(), problems.value(c).isEmpty() ? QStringLiteral("单元格不能读取") : problems.value(c));
+        m_cells << (k == Kind::Problem ? QString() : cells.value(c).trimmed());
+        m_kinds << k;
+    }
     m_rowNumbers << sheetRow;
+}
+
+void Sheet::arrange(const QVector<int>& columns, const QStringList& newTitles) {
+    Sheet out;
+    out.file = file;
+    out.sheetName = sheetName;
+    out.titles = newTitles;
+    out.m_rowNumbers = m_rowNumbers;
+    out.m_footerRow = m_footerRow;
+    for (int c = 0; c < newTitles.size(); ++c) {
+        const int from = columns.value(c, -1);
+        out.m_sheetColumns << (from >= 0 && from < m_sheetColumns.size() ? m_sheetColumns[from] : from);
+    }
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < newTitles.size(); ++c) {
+            const int from = columns.value(c, -1);
+            const qsizetype at = qsizetype(r) * titles.size() + from;
+            if (from >= 0 && from < titles.size()) {
+                if (m_kinds[at] == Kind::Problem) out.m_problems.insert(out.m_cells.size(), m_problems.value(at));
+                out.m_cells << m_cells[at];
+                out.m_kinds << m_kinds[at];
+            } else {
+                out.m_cells << QString();
+                out.m_kinds << Kind::Empty;
+            }
+        }
+    }
+    *this = std::move(out);
 }
 
 Outcome ReadFirstSheet(const QString& file, Sheet* sheet) {
@@ -86,19 +194,23 @@ Outcome ReadFirstSheet(const QString& file, Sheet* sheet) {
         return Outcome::refused(kNotWorkbook + QStringLiteral("\r\n\r\n文件不存在：") + file);
     struct Found {
         int row, col;
-        QString text;
+        ReadCell cell;
     };
     QVector<Found> cells;
+    QVector<excel::CellRange> merged;
     try {
         const std::unique_ptr<excel::Workbook> book = excel::openWorkbook(file);
         const QStringList names = book->sheets();
         if (names.isEmpty())
             return Outcome::refused(kNotWorkbook + QStringLiteral("\r\n\r\n该文件中没有工作表。"));
         sheet->sheetName = names.first();
-        book->readCells(0, [&cells](int row, int col, const QVariant& v) {
-            QString t = cellText(v);
-            if (!t.isEmpty()) cells.push_back({row, col, std::move(t)});
-        });
+        book->readCells(
+            0,
+            [&cells](int row, int col, const excel::CellValue& v) {
+                ReadCell c = readCell(v, excel::columnLetters(col) + QString::number(row + 1));
+                if (c.kind != Sheet::Kind::Empty) cells.push_back({row, col, std::move(c)});
+            },
+            [&merged](const excel::CellRange& r) { merged.push_back(r); });
     } catch (const db::Error& e) {
         return Outcome::refused(readRefusal(file, e.message()));
     } catch (const std::bad_alloc&) {
@@ -122,26 +234,71 @@ Outcome ReadFirstSheet(const QString& file, Sheet* sheet) {
     const int width = maxCol - minCol + 1;
     std::stable_sort(cells.begin(), cells.end(),
                      [](const Found& a, const Found& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
-    QStringList row;
-    int current = minRow;
-    bool any = false;
-    auto flush = [&] {
-        if (current == minRow) sheet->titles = row;
-        else if (any) sheet->appendRow(current + 1, row);  // rows without a value are no data
+
+    // Rows as read, the merged areas' values in every cell they cover of a
+    // row that holds a cell of its own.
+    struct Row {
+        int number;
+        QVector<ReadCell> cells;
     };
-    for (int i = 0; i < width; ++i) row << QString();
-    for (Found& c : cells) {
+    QVector<Row> rows;
+    for (const Found& c : cells) {
         if (c.col > maxCol) continue;
-        if (c.row != current) {
-            flush();
-            current = c.row;
-            any = false;
-            for (QString& s : row) s.clear();
-        }
-        row[c.col - minCol] = std::move(c.text);
-        any = true;
+        if (rows.isEmpty() || rows.back().number != c.row) rows.push_back({c.row, QVector<ReadCell>(width)});
+        rows.back().cells[c.col - minCol] = c.cell;
     }
-    flush();
+    if (!merged.isEmpty()) {
+        QHash<qint64, const ReadCell*> firsts;
+        for (const Row& r : rows)
+            for (int c = 0; c < width; ++c)
+                if (r.cells[c].kind != Sheet::Kind::Empty) firsts.insert((qint64(r.number) << 20) | (c + minCol), &r.cells[c]);
+        // Copied first, then filled, so an area's first cell is read before
+        // any cell is written.
+        QVector<std::tuple<int, int, ReadCell>> fills;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i].number == minRow) continue;  // the titles are their own
+            for (const excel::CellRange& m : merged) {
+                if (rows[i].number < m.firstRow || rows[i].number > m.lastRow) continue;
+                const ReadCell* first = firsts.value((qint64(m.firstRow) << 20) | m.firstCol);
+                if (!first) continue;
+                for (int c = std::max(m.firstCol, minCol); c <= std::min(m.lastCol, maxCol); ++c)
+                    if (rows[i].number != m.firstRow || c != m.firstCol) fills.push_back({i, c - minCol, *first});
+            }
+        }
+        for (auto& [i, c, cell] : fills) rows[i].cells[c] = std::move(cell);
+    }
+
+    const int titleRow = minRow;
+    for (int c = 0; c < width; ++c) sheet->m_sheetColumns << minCol + c;
+    for (const Row& r : rows) {
+        QStringList texts;
+        QVector<Sheet::Kind> kinds;
+        QStringList problems;
+        for (const ReadCell& c : r.cells) {
+            texts << c.text;
+            kinds << c.kind;
+            problems << c.problem;
+        }
+        if (r.number == titleRow) {
+            sheet->titles = texts;
+            continue;
+        }
+        sheet->appendRow(r.number + 1, texts, kinds, problems);
+    }
+    // An export's footer under the last row.
+    const int last = sheet->rowCount() - 1;
+    if (last >= 0) {
+        bool footer = false;
+        for (int c = 0; c < sheet->columnCount() && !footer; ++c) footer = isCountFooter(sheet->text(last, c));
+        if (footer) {
+            sheet->m_footerRow = sheet->sheetRow(last);
+            const qsizetype keep = qsizetype(last) * sheet->columnCount();
+            for (qsizetype i = keep; i < sheet->m_cells.size(); ++i) sheet->m_problems.remove(i);
+            sheet->m_cells.resize(keep);
+            sheet->m_kinds.resize(keep);
+            sheet->m_rowNumbers.resize(last);
+        }
+    }
     return Outcome::done();
 }
 
@@ -153,14 +310,8 @@ QDate CellDate(const QString& text) {
     QString t = text.normalized(QString::NormalizationForm_KC).trimmed();
     if (t.isEmpty()) return {};
     static const QRegularExpression digits(QStringLiteral("^\\d+(\\.\\d+)?$"));
-    if (digits.match(t).hasMatch()) {
-        if (t.size() == 8 && !t.contains(QLatin1Char('.')))
-            return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
-        // A serial day number, as a workbook keeps a date it shows as a number.
-        const double serial = t.toDouble();
-        if (serial >= 1 && serial < 2958466) return QDate(1899, 12, 30).addDays(qint64(std::floor(serial)));
-        return {};
-    }
+    if (digits.match(t).hasMatch())
+        return t.size() == 8 ? QDate::fromString(t, QStringLiteral("yyyyMMdd")) : QDate();
     const int cut = t.indexOf(QRegularExpression(QStringLiteral("[ T]")));
     if (cut > 0) t = t.left(cut);
     t.replace(QStringLiteral("年"), QStringLiteral("-")).replace(QStringLiteral("月"), QStringLiteral("-"));
@@ -279,13 +430,28 @@ RunResult RunImport(const Run& run, const Progress& progress) {
 
 // ------------------------------------------------------- fixed columns
 
-QString LayoutRefusal(const Layout& layout, const Sheet& sheet) {
-    if (sheet.columnCount() >= layout.required || sheet.rowCount() == 0) return {};
-    return QStringLiteral("Excel文件的列不完整：第一个工作表只有%1列，导入需要前%2列（%3）。\r\n\r\n"
+QString ArrangeByLayout(const Layout& layout, Sheet* sheet) {
+    if (sheet->rowCount() == 0) return {};
+    QVector<int> columns;
+    QStringList missing;
+    for (int i = 0; i < layout.titles.size(); ++i) {
+        int at = sheet->titleColumn(layout.titles[i]);
+        for (const QString& other : layout.otherTitles.value(i))
+            if (at < 0) at = sheet->titleColumn(other);
+        if (at < 0 && i < layout.required) missing << layout.titles[i];
+        columns << at;
+    }
+    if (missing.isEmpty()) {
+        sheet->arrange(columns, layout.titles);
+        return {};
+    }
+    QStringList found;
+    for (const QString& t : sheet->titles) found << (t.isEmpty() ? QStringLiteral("（空）") : t);
+    return QStringLiteral("Excel文件第一行的标题与模板不一致，缺少：%1。\r\n\r\n"
+                          "模板的标题：%2\r\n\r\n文件的标题：%3\r\n\r\n"
                           "请按软件提供的Excel模板整理数据后再导入！")
-        .arg(sheet.columnCount())
-        .arg(layout.required)
-        .arg(layout.titles.mid(0, layout.required).join(QStringLiteral("、")));
+        .arg(missing.join(QStringLiteral("、")), layout.titles.join(QStringLiteral("、")),
+             found.join(QStringLiteral("、")));
 }
 
 StageResult StageRows(const Staging& staging, const Sheet& sheet,
@@ -301,7 +467,12 @@ StageResult StageRows(const Staging& staging, const Sheet& sheet,
             return result;
         }
         StagedRow row;
-        if (!check(i, &row)) continue;
+        const bool staged = check(i, &row);
+        // A cell without a value refuses its row, which is shown even when
+        // the import would pass it over for what it reads as empty.
+        const QString problem = sheet.rowProblem(i);
+        if (!problem.isEmpty()) row.verdict.refuse(problem);
+        else if (!staged) continue;
         rows << row;
         ++result.total;
         if (!row.verdict.importable()) ++result.refused;

@@ -28,6 +28,7 @@
 #include "services/outcome.h"
 
 #include <QDate>
+#include <QHash>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -52,35 +53,75 @@ public:
     QString sheetName;
     QStringList titles;  // the first row, trimmed; a blank title reads as ""
 
+    // How a cell was written.
+    enum class Kind : quint8 {
+        Empty,
+        Text,
+        Number,   // text(): the number as the workbook shows it
+        Date,     // a number under a date or time format; text(): "yyyy-MM-dd" ...
+        Bool,     // text(): "TRUE" or "FALSE"
+        Problem,  // no value to take (an error value, a formula without its result); text(): ""
+    };
+
     int rowCount() const { return m_rowNumbers.size(); }
     int columnCount() const { return titles.size(); }
     // The cell as trimmed text; "" outside the sheet.
     QString text(int row, int column) const;
+    Kind kind(int row, int column) const;
+    // A date in the cell: a date cell, or text as CellDate reads it; a
+    // number under no date format is no date (202601 is not a serial day
+    // number here), nor is a cell that cannot be read.
+    QDate date(int row, int column) const;
+    // Why the cell's value cannot be taken, naming the cell ("单元格D5的公式
+    // 没有保存计算结果……"); "" for a cell that reads.
+    QString problem(int row, int column) const;
+    // The first problem among the columns of the row (every column when none
+    // are given); "" when there is none.
+    QString rowProblem(int row, const QVector<int>& columns = {}) const;
     // The row number the user sees in the workbook.
     int sheetRow(int row) const { return row >= 0 && row < m_rowNumbers.size() ? m_rowNumbers[row] : 0; }
+    // The cell's name in the workbook ("D5").
+    QString cellName(int row, int column) const;
     // The first column whose title is `title`; -1 when none.
     int titleColumn(const QString& title) const { return titles.indexOf(title); }
+    // The sheet row of the grid footer ("记录数：5") a program's export wrote
+    // under its rows, which is no data; 0 when there was none.
+    int footerRow() const { return m_footerRow; }
 
-    // Filled by the reader (and tests).
+    // Filled by the reader (and tests): a row of text cells, or of cells of
+    // the given kinds (problem texts for the Problem cells).
     void appendRow(int sheetRow, const QStringList& cells);
+    void appendRow(int sheetRow, const QStringList& cells, const QVector<Kind>& kinds,
+                   const QStringList& problems = {});
+    // Keeps the given columns in that order under new titles (-1: a column
+    // the sheet lacks, read as empty).
+    void arrange(const QVector<int>& columns, const QStringList& newTitles);
 
 private:
+    friend Outcome ReadFirstSheet(const QString& file, Sheet* sheet);
     QVector<QString> m_cells;  // row by row, columnCount() a row
+    QVector<Kind> m_kinds;
+    QHash<qsizetype, QString> m_problems;  // by cell index
     QVector<int> m_rowNumbers;
+    QVector<int> m_sheetColumns;  // the workbook column (0-based) of each column
+    int m_footerRow = 0;
 };
 
 // Reads the first sheet of the workbook. A file that is no workbook, is
 // damaged, protected by a password or too large answers a refusal whose
 // text tells the user why; an empty sheet reads as no titles and no rows.
+// Every cell of a merged area reads as its first cell; a last row that is
+// the grid footer of an export ("记录数：N" in one of its cells) is no data.
 Outcome ReadFirstSheet(const QString& file, Sheet* sheet);
 
 // ------------------------------------------------------------------ cells
 // A number in a cell: blanks, thousands separators and full-width digits
 // allowed; "" is 0. *ok is false for a text that is no number.
 double CellNumber(const QString& text, bool* ok = nullptr);
-// A date in a cell: "yyyy-MM-dd" or with "/" or "." between its parts, with
-// or without leading zeros, "yyyyMMdd", a time after it, full-width digits,
-// or a serial day number as a workbook keeps dates. Invalid when none.
+// A date in a text: "yyyy-MM-dd" or with "/" or "." between its parts, with
+// or without leading zeros, "yyyyMMdd", "yyyy年M月d日", a time after it,
+// full-width digits. Invalid when none (a bare number is no date: a
+// workbook's date cells come as dates, see Sheet::date).
 QDate CellDate(const QString& text);
 // A number as it is stored: whole values as integers.
 QVariant NumberValue(double d);
@@ -164,10 +205,17 @@ struct Layout {
     QString templateFile;  // file name in the template folder
     QStringList titles;    // by position: the template's titles
     int required = 0;      // a sheet must have at least these columns
+    // Other titles a column is found by ("生产批号" for "批号", as a
+    // window's grid names it), by position; may be shorter.
+    QVector<QStringList> otherTitles = {};
 };
-// "Excel文件的列不完整……" when the sheet has fewer columns than the
-// layout needs, "" otherwise.
-QString LayoutRefusal(const Layout& layout, const Sheet& sheet);
+// Finds the layout's columns in the sheet by their titles and arranges the
+// sheet in the layout's order, so a workbook whose titles are the
+// template's reads the same wherever its columns stand (a window's export
+// with more columns too). A sheet with rows that lacks one of the first
+// `required` titles is refused with the template's titles and the
+// workbook's, and nothing is arranged; "" when arranged.
+QString ArrangeByLayout(const Layout& layout, Sheet* sheet);
 
 // Where the rows of a fixed-column import wait with their verdicts.
 struct Staging {

@@ -145,7 +145,7 @@ RunResult ImportParties(PartyKind kind, const MappedSheet& sheet, const QVector<
             defaultTypeName = posting::ScalarText(
                 QStringLiteral("select kt_name from jxc_khtype where kt_sn = '1000' order by id limit 1"));
     };
-    return RunListImport(*sheet.sheet(), rows, check, write, begin, progress);
+    return RunListImport(sheet, rows, check, write, begin, progress);
 }
 
 }  // namespace imports

@@ -58,12 +58,15 @@ StageResult stageSheet(const Sheet& sheet, const RowColumns& c, bool receipt, co
             QString production, expiry;
             if (receipt) {
                 const QString d = cellOf(sheet, i, c.production);
-                const QDate pd = CellDate(d);
+                const QDate pd = sheet.date(i, c.production);
                 if (d.isEmpty()) v.refuse(QStringLiteral("生产日期不能为空"));
                 else if (!pd.isValid()) v.refuse(QStringLiteral("日期格式不正确"));
                 production = pd.isValid() ? pd.toString(QStringLiteral("yyyy-MM-dd")) : QString(d).replace(QLatin1Char('/'), QLatin1Char('-'));
-                const QDate ed = CellDate(cellOf(sheet, i, c.expiry));
+                const QDate ed = sheet.date(i, c.expiry);
                 if (ed.isValid()) expiry = ed.toString(QStringLiteral("yyyy-MM-dd"));
+                // The line goes in without an expiry, but not without a word.
+                else if (!cellOf(sheet, i, c.expiry).isEmpty())
+                    v.fail(Mark::Problem, QStringLiteral("有效期至不是有效的日期，导入后有效期为空"));
             }
             const double p = priceOk ? price : 0, q = qtyOk ? qty : 0;
             out->verdict = v;

@@ -233,7 +233,7 @@ TEST_F(AuxUnitImport, StagingIsEachOperatorsOwnAndASecondFileReplacesTheFirst) {
 
 TEST_F(AuxUnitImport, ASheetWithoutTheColumnsOrRowsIsRefused) {
     read({{QStringLiteral("商品编号"), QStringLiteral("商品名称")}, {QStringLiteral("20000101"), QStringLiteral("x")}});
-    EXPECT_FALSE(LayoutRefusal(imports::AuxUnitLayout(), sheet).isEmpty());
+    EXPECT_FALSE(ArrangeByLayout(imports::AuxUnitLayout(), &sheet).isEmpty());
     read({{QStringLiteral("商品编号")}});
     EXPECT_TRUE(goods::StageAuxUnits(sheet).outcome.ok());
     EXPECT_EQ(goods::ImportAuxUnits().outcome.text(), kNoData);

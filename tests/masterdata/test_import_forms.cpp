@@ -116,7 +116,7 @@ TEST_F(ImportFormsTest, AuxUnitDialogChecksListsAndImports) {
     EXPECT_FALSE(f->btnNext->isEnabled());
     chooseWorkbook({{QStringLiteral("商品编号"), QStringLiteral("商品名称")}, {QStringLiteral("20000101"), QStringLiteral("x")}});
     f->btnOpen->click();
-    EXPECT_TRUE(msgs->saw("Excel文件的列不完整"));
+    EXPECT_TRUE(msgs->saw("Excel文件第一行的标题与模板不一致，缺少：单位、转换系数。"));
     EXPECT_FALSE(f->btnNext->isEnabled());
     chooseWorkbook({{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
                      QStringLiteral("转换系数"), QStringLiteral("商品条码")},

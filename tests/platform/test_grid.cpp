@@ -328,7 +328,7 @@ TEST_F(GridFixture, BandedHeaderIsTallerAndExportsItsBandRow) {
     auto book = excel::openWorkbook(file);
     ASSERT_EQ(book->sheets(), QStringList({QString::fromUtf8("商品")}));
     std::map<std::pair<int, int>, QVariant> cells;
-    for (const auto& c : book->readSheet(0).cells) cells[{c.row, c.col}] = c.value;
+    for (const auto& c : book->readSheet(0).cells) cells[{c.row, c.col}] = c.value.plain();
     auto at = [&](int r, int c) { return cells.count({r, c}) ? cells[{r, c}] : QVariant(); };
     EXPECT_EQ(at(0, 0).toString(), QString::fromUtf8("商品信息"));
     EXPECT_EQ(at(0, 2).toString(), QString::fromUtf8("库存"));

@@ -143,7 +143,7 @@ TEST_F(CgdTest, OrderLinesGoToAWorkbook) {
     const auto book = excel::openWorkbook(path);
     ASSERT_TRUE(book);
     QStringList cells;
-    for (const auto& c : book->readSheet(0).cells) cells << c.value.toString();
+    for (const auto& c : book->readSheet(0).cells) cells << c.value.value.toString();
     EXPECT_TRUE(cells.contains(QStringLiteral("商品名称")));
     EXPECT_TRUE(cells.contains(QStringLiteral("阿莫西林胶囊")));
     EXPECT_TRUE(cells.contains(QStringLiteral("维生素C片")));

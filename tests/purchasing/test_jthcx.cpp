@@ -432,7 +432,7 @@ TEST_F(JthcxTest, ExportMenuChoosesTheGrid) {
     });
     auto cells = [](const QString& path) {
         QStringList out;
-        for (const auto& c : excel::openWorkbook(path)->readSheet(0).cells) out << c.value.toString();
+        for (const auto& c : excel::openWorkbook(path)->readSheet(0).cells) out << c.value.value.toString();
         return out;
     };
     ASSERT_TRUE(q.exportMenu);

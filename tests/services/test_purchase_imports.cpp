@@ -120,8 +120,9 @@ TEST_F(PurchaseImportTest, ReceiptSheetChecksDatesAndLots) {
                                     {G1, kName1, "", "2.5", "2", "L3", "2025/13/1", ""},
                                     {"88888888", "新药", "盒", "1", "1", "L9", "2025-01-01", ""}});
     ASSERT_TRUE(StageReceiptSheet(s).outcome.ok());
-    EXPECT_EQ(verdicts(), QStringLiteral("0:可顺利导入|1:商品编号和批号与前面的行重复|2:生产日期不能为空|"
-                                         "2:日期格式不正确|2:商品不存在"));
+    // An expiry that is no date leaves the line without one, with a word.
+    EXPECT_EQ(verdicts(), QStringLiteral("1:有效期至不是有效的日期，导入后有效期为空|1:商品编号和批号与前面的行重复|"
+                                         "2:生产日期不能为空|2:日期格式不正确|2:商品不存在"));
     EXPECT_EQ(text("select dw_name from jxc_tempspxf2 where g_sn='88888888'"), QStringLiteral("盒"));
     for (const bool goodsStep : {false, true}) {
         SCOPED_TRACE(goodsStep);

@@ -157,10 +157,11 @@ TEST_F(Imports, CellsReadAsNumbersDatesAndCodes) {
         QDate date;
     } dates[] = {
         {"2025-03-05", {2025, 3, 5}}, {"2025/3/5", {2025, 3, 5}},     {"2025.03.05", {2025, 3, 5}},
-        {"20250305", {2025, 3, 5}},   {"45721", {2025, 3, 5}},        {"２０２５－０３－０５", {2025, 3, 5}},
+        {"20250305", {2025, 3, 5}},   {"45721", {}},        {"２０２５－０３－０５", {2025, 3, 5}},
         {"2025年3月5日", {2025, 3, 5}}, {"2025-03-05 10:00:00", {2025, 3, 5}}, {"2025-02-30", {}},
-        {"next week", {}},
+        {"next week", {}}, {"202601", {}}, {"13", {}},
     };
+    // A bare number is no date (a workbook's date cells come as dates).
     for (const auto& d : dates) EXPECT_EQ(CellDate(d.text), d.date) << d.text.toStdString();
     EXPECT_EQ(CellCode(QStringLiteral(" ６９０１２３４ＡＢ ")), "6901234AB");
 }

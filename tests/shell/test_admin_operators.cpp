@@ -290,8 +290,8 @@ TEST_F(OperatorTest, ExportWritesTheListToAWorkbook) {
     auto wb = excel::openWorkbook(path + QStringLiteral(".xlsx"));
     bool sawCaption = false, sawAdmin = false;
     for (const auto& c : wb->readSheet(0).cells) {
-        sawCaption |= c.value.toString() == QStringLiteral("用户名称");
-        sawAdmin |= c.value.toString() == QStringLiteral("admin");
+        sawCaption |= c.value.value.toString() == QStringLiteral("用户名称");
+        sawAdmin |= c.value.value.toString() == QStringLiteral("admin");
     }
     EXPECT_TRUE(sawCaption);
     EXPECT_TRUE(sawAdmin);

@@ -176,9 +176,9 @@ db::ResultSet ExcelConnection::select(const QString& sql, const QVariantList& pa
         for (const Cell& c : sheet.cells) {
             if (c.col > maxCol) continue;
             if (c.row == minRow) {
-                header[c.col - minCol] = c.value;
+                header[c.col - minCol] = c.value.plain();
             } else if (!st.headerOnly) {
-                rs.rows[c.row - minRow - 1][c.col - minCol] = c.value;
+                rs.rows[c.row - minRow - 1][c.col - minCol] = c.value.plain();
             }
         }
 

@@ -27,9 +27,10 @@ namespace excel {
 namespace {
 
 constexpr quint32 kMagic = 0x584c5244;  // "XLRD"
-constexpr quint32 kVersion = 2;
+constexpr quint32 kVersion = 3;
 enum : quint8 { kOk = 0, kFailed = 1 };
-enum : quint8 { kText = 0, kNumber = 1, kBool = 2 };
+// An entry of a sheet's answer: a cell of one of the kinds (CellValue::Kind) or a merged area.
+constexpr quint8 kMergedEntry = 0xFF;
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
 
 QMutex g_mutex;
@@ -74,19 +75,26 @@ public:
         m_stream << kMagic << kVersion << quint8(kOk) << qint64(0);  // the count is set at the end
         m_countAt = m_out.size() - qsizetype(sizeof(qint64));
     }
-    void add(int row, int col, const QVariant& value) {
-        if (m_maxCells > 0 && m_count >= m_maxCells)
+    void add(int row, int col, const CellValue& value) {
+        if (m_maxCells > 0 && m_cells >= m_maxCells)
             throw db::Error(QStringLiteral("the workbook \"%1\" holds more than %2 cells in one sheet, more than one "
                                            "reading may take")
                                 .arg(m_file)
                                 .arg(m_maxCells));
-        m_stream << qint32(row) << qint32(col);
-        if (value.typeId() == QMetaType::Bool)
-            m_stream << quint8(kBool) << value.toBool();
-        else if (isNumberValue(value))
-            m_stream << quint8(kNumber) << value.toDouble();
-        else
-            m_stream << quint8(kText) << value.toString();
+        m_stream << qint32(row) << qint32(col) << quint8(value.kind);
+        switch (value.kind) {
+        case CellValue::Kind::Number: m_stream << value.value.toDouble() << value.shown; break;
+        case CellValue::Kind::Bool: m_stream << value.value.toBool(); break;
+        default: m_stream << value.value.toString(); break;
+        }
+        ++m_cells;
+        ++m_count;
+    }
+    void addMerged(const CellRange& r) {
+        // Merged areas are few; a sheet naming more than cells may be is damaged.
+        if (m_maxCells > 0 && m_count >= 2 * m_maxCells)
+            throw db::Error(QStringLiteral("the workbook \"%1\" is damaged: it names too many merged areas").arg(m_file));
+        m_stream << qint32(r.firstRow) << qint32(r.firstCol) << kMergedEntry << qint32(r.lastRow) << qint32(r.lastCol);
         ++m_count;
     }
     QByteArray finish() {
@@ -102,7 +110,8 @@ private:
     QString m_file;
     qint64 m_maxCells = 0;
     qsizetype m_countAt = 0;
-    qint64 m_count = 0;
+    qint64 m_count = 0;  // entries
+    qint64 m_cells = 0;
 };
 
 const QString kNoMemory = QStringLiteral("it needs more memory than a workbook reading may use");
@@ -128,7 +137,7 @@ public:
 
     QStringList sheets() const override { return m_sheets; }
 
-    void readCells(int index, const CellSink& sink) override {
+    void readCells(int index, const CellSink& sink, const MergeSink& merged) override {
         if (index < 0 || index >= m_sheets.size()) return;
         if (m_process.state() != QProcess::Running) load();  // after a failed reading
         const QByteArray request =
@@ -143,20 +152,30 @@ public:
         QString text;
         for (qint64 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
             qint32 row = 0, col = 0;
-            quint8 kind = kText;
+            quint8 kind = 0;
             s >> row >> col >> kind;
-            if (kind == kBool) {
+            if (kind == kMergedEntry) {
+                qint32 lastRow = 0, lastCol = 0;
+                s >> lastRow >> lastCol;
+                if (s.status() == QDataStream::Ok && merged) merged(CellRange{row, col, lastRow, lastCol});
+                continue;
+            }
+            if (kind > quint8(CellValue::Kind::NoResult)) fail(QStringLiteral("the reader's answer is not understood"));
+            CellValue v;
+            v.kind = CellValue::Kind(kind);
+            if (v.kind == CellValue::Kind::Bool) {
                 bool b = false;
                 s >> b;
-                if (s.status() == QDataStream::Ok) sink(row, col, b);
-            } else if (kind == kNumber) {
+                v.value = b;
+            } else if (v.kind == CellValue::Kind::Number) {
                 double d = 0;
-                s >> d;
-                if (s.status() == QDataStream::Ok) sink(row, col, d);
+                s >> d >> v.shown;
+                v.value = d;
             } else {
                 s >> text;
-                if (s.status() == QDataStream::Ok) sink(row, col, text);
+                v.value = text;
             }
+            if (s.status() == QDataStream::Ok) sink(row, col, v);
         }
         if (s.status() != QDataStream::Ok) fail(QStringLiteral("the reader's answer was cut short"));
     }
@@ -323,7 +342,9 @@ int runReaderProcess(int argc, char** argv) {
                                       .arg(book->file(), QString::fromLatin1(line).trimmed()));
             else {
                 CellWriter out(book->file(), maxCells);
-                book->readCells(index, [&out](int row, int col, const QVariant& v) { out.add(row, col, v); });
+                book->readCells(
+                    index, [&out](int row, int col, const CellValue& v) { out.add(row, col, v); },
+                    [&out](const CellRange& r) { out.addMerged(r); });
                 payload = out.finish();
             }
         } catch (const db::Error& e) {

@@ -121,6 +121,53 @@ QString serialToText(double serial, NumberKind kind, bool date1904) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+CellValue numberCell(double d, const QString& formatCode) {
+    // The first section of a format made of zeros only pads integers.
+    const QString first = formatCode.section(QLatin1Char(';'), 0, 0);
+    if (first.size() >= 2 && first.size() <= 30 && first.count(QLatin1Char('0')) == first.size() && std::isfinite(d) &&
+        d >= 0 && d < 1e15) {
+        const QString digits = QString::number(qint64(std::llround(d)));
+        if (digits.size() < first.size()) return CellValue::number(d, digits.rightJustified(first.size(), QLatin1Char('0')));
+    }
+    return CellValue::number(d);
+}
+
+CellValue formattedCell(double d, NumberKind kind, const QString& formatCode, bool date1904) {
+    if (kind != NumberKind::Number) {
+        const QString text = serialToText(d, kind, date1904);
+        if (!text.isNull()) return CellValue::date(text);
+    }
+    return numberCell(d, formatCode);
+}
+
+QString builtinFormatCode(int id) {
+    switch (id) {
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3: return QStringLiteral("#,##0");
+    case 4: return QStringLiteral("#,##0.00");
+    case 9: return QStringLiteral("0%");
+    case 10: return QStringLiteral("0.00%");
+    case 11: return QStringLiteral("0.00E+00");
+    case 49: return QStringLiteral("@");
+    default: return {};
+    }
+}
+
+QString errorText(int code) {
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    case 0x2B: return QStringLiteral("#GETTING_DATA");
+    default: return QStringLiteral("#ERROR!");
+    }
+}
+
 bool isNumberValue(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Double:

@@ -1,8 +1,11 @@
 // Readers behind the workbook connection: one for ".xlsx" packages (zip of
 // XML parts) and one for old binary ".xls" workbooks. Both give the sheet
-// names in workbook order and a sheet's cells as the cells show them: text
-// as text, numbers as numbers, dates and times as "yyyy-MM-dd" /
-// "HH:mm:ss" text, empty cells as null.
+// names in workbook order and a sheet's cells as the program that wrote the
+// workbook shows them: text as text, numbers as numbers, numbers under a
+// date or time format as "yyyy-MM-dd" / "HH:mm:ss" text, booleans as
+// booleans, a formula as its saved result, and what cannot be taken as a
+// value (an error value, a formula saved without its result) as such;
+// empty cells are left out. Merged areas are told apart.
 #pragma once
 
 #include <QString>
@@ -14,20 +17,65 @@
 
 namespace excel {
 
+// What one cell holds.
+struct CellValue {
+    enum class Kind : quint8 {
+        Text,      // value: the text
+        Number,    // value: the number (double)
+        Bool,      // value: bool
+        Date,      // a number under a date or time format; value: "yyyy-MM-dd", "HH:mm:ss" or both
+        Error,     // an error value; value: its code ("#DIV/0!", "#N/A")
+        NoResult,  // a formula saved without its result; value: the formula when known ("R3*0.7")
+    };
+    Kind kind = Kind::Text;
+    QVariant value;
+    // Number: the text its format shows when that is not the plain number
+    // (the leading zeros of "000000"); else empty.
+    QString shown;
+
+    static CellValue text(const QString& t) { return {Kind::Text, t, {}}; }
+    static CellValue number(double d, const QString& shown = {}) { return {Kind::Number, d, shown}; }
+    static CellValue boolean(bool b) { return {Kind::Bool, b, {}}; }
+    static CellValue date(const QString& t) { return {Kind::Date, t, {}}; }
+    static CellValue error(const QString& code) { return {Kind::Error, code, {}}; }
+    static CellValue noResult(const QString& formula) { return {Kind::NoResult, formula, {}}; }
+    // The value as a database driver hands a cell over: text, double, bool,
+    // or null for an error or a formula without its result.
+    QVariant plain() const {
+        return kind == Kind::Error || kind == Kind::NoResult ? QVariant() : value;
+    }
+    bool operator==(const CellValue& o) const { return kind == o.kind && value == o.value && shown == o.shown; }
+};
+
 // One non-empty cell of a sheet (0-based row and column).
 struct Cell {
     int row = 0;
     int col = 0;
-    QVariant value;
+    CellValue value;
 };
 
-// The cells of one sheet as read, in no particular order.
+// A merged area (0-based, both ends included): the first cell holds the
+// value, the others show it.
+struct CellRange {
+    int firstRow = 0;
+    int firstCol = 0;
+    int lastRow = 0;
+    int lastCol = 0;
+    bool operator==(const CellRange& o) const {
+        return firstRow == o.firstRow && firstCol == o.firstCol && lastRow == o.lastRow && lastCol == o.lastCol;
+    }
+};
+
+// The cells of one sheet as read, in no particular order, and its merged areas.
 struct SheetCells {
     QVector<Cell> cells;
+    QVector<CellRange> merged;
 };
 
 // Receives each non-empty cell of a sheet as it is read.
-using CellSink = std::function<void(int row, int col, const QVariant& value)>;
+using CellSink = std::function<void(int row, int col, const CellValue& value)>;
+// Receives each merged area of a sheet.
+using MergeSink = std::function<void(const CellRange& range)>;
 
 class Workbook {
 public:
@@ -35,13 +83,16 @@ public:
     QString file() const { return m_file; }
     // Names as the workbook gives them (no '$').
     virtual QStringList sheets() const = 0;
-    // Hands every non-empty cell of a sheet to the sink; throws db::Error
-    // when the sheet's part cannot be read. Nothing for an unknown index.
-    virtual void readCells(int index, const CellSink& sink) = 0;
+    // Hands every non-empty cell of a sheet to the sink and its merged
+    // areas to `merged` (when given); throws db::Error when the sheet cannot
+    // be read. Nothing for an unknown index.
+    virtual void readCells(int index, const CellSink& sink, const MergeSink& merged = {}) = 0;
     // The cells of a sheet, collected.
     SheetCells readSheet(int index) {
         SheetCells out;
-        readCells(index, [&out](int row, int col, const QVariant& value) { out.cells.push_back({row, col, value}); });
+        readCells(
+            index, [&out](int row, int col, const CellValue& value) { out.cells.push_back({row, col, value}); },
+            [&out](const CellRange& r) { out.merged.push_back(r); });
         return out;
     }
     // readSheet() kept for the last sheet asked for: the import forms read
@@ -108,6 +159,18 @@ NumberKind formatCodeKind(const QString& code);
 // A serial day number as the cell shows it: "yyyy-MM-dd", "HH:mm:ss" or
 // "yyyy-MM-dd HH:mm:ss"; an invalid serial gives a null QString.
 QString serialToText(double serial, NumberKind kind, bool date1904 = false);
+// A number under a format that is no date: the cell as a value. The text
+// the format shows goes along where it is not the plain number: an integer
+// padded with the zeros of a format such as "000000".
+CellValue numberCell(double d, const QString& formatCode);
+// A number of a cell under the date or time kind, or the plain number when
+// the serial is no date.
+CellValue formattedCell(double d, NumberKind kind, const QString& formatCode, bool date1904);
+// The text of Excel's built-in format id ("0.00" for 2, "@" for 49); empty
+// for ids without a fixed text.
+QString builtinFormatCode(int id);
+// The text an error value shows by its code in an old workbook (0x07: "#DIV/0!").
+QString errorText(int code);
 
 // True when the value is held as a number: an integer of any width, a float
 // or a double (text that looks like a number is not).

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <optional>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipfileinfo.h>
@@ -103,7 +104,7 @@ public:
 
     QStringList sheets() const override { return m_sheetNames; }
 
-    void readCells(int index, const CellSink& sink) override {
+    void readCells(int index, const CellSink& sink, const MergeSink& merged) override {
         if (index < 0 || index >= m_sheetParts.size()) return;
         const QString part = m_sheetParts[index];
         if (!hasPart(part))
@@ -137,8 +138,15 @@ public:
                 } else if (!parseCellRef(ref.toString(), &row, &col)) {
                     badReference(part, ref.toString());
                 }
-                QVariant v = readCell(xml, a);
-                if (v.isValid()) sink(row, col, v);
+                const std::optional<CellValue> v = readCell(xml, a);
+                if (v) sink(row, col, *v);
+            } else if (name == QLatin1String("mergeCell")) {
+                const QStringList ends = xml.attributes().value(QLatin1String("ref")).toString().split(QLatin1Char(':'));
+                CellRange m;
+                if (ends.size() != 2 || !parseCellRef(ends[0], &m.firstRow, &m.firstCol) ||
+                    !parseCellRef(ends[1], &m.lastRow, &m.lastCol))
+                    badReference(part, ends.join(QLatin1Char(':')));
+                if (m.lastRow >= m.firstRow && m.lastCol >= m.firstCol && merged) merged(m);
             }
         }
         checkXml(xml, part);
@@ -279,7 +287,7 @@ private:
     void readStyles(const QString& part) {
         QXmlStreamReader xml;
         openPart(part, xml);
-        QHash<int, NumberKind> custom;
+        QHash<int, QString> custom;
         bool inCellXfs = false;
         while (readOn(xml)) {
             if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) inCellXfs = false;
@@ -287,45 +295,57 @@ private:
             const auto name = xml.name();
             if (name == QLatin1String("numFmt")) {
                 const auto a = xml.attributes();
-                custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                              formatCodeKind(a.value(QLatin1String("formatCode")).toString()));
+                custom.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
             } else if (name == QLatin1String("cellXfs")) {
                 inCellXfs = true;
             } else if (inCellXfs && name == QLatin1String("xf")) {
                 const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                m_xfKinds << (custom.contains(id) ? custom.value(id) : builtinFormatKind(id));
+                const bool own = custom.contains(id);
+                const QString code = own ? custom.value(id) : builtinFormatCode(id);
+                m_xfKinds << (own ? formatCodeKind(code) : builtinFormatKind(id));
+                m_xfCodes << code;
                 xml.skipCurrentElement();
             }
         }
         checkXml(xml, part);
     }
 
-    // Reads one <c> element up to its end; an invalid QVariant for an empty cell.
-    QVariant readCell(QXmlStreamReader& xml, const QXmlStreamAttributes& a) {
+    // Reads one <c> element up to its end; nothing for an empty cell.
+    std::optional<CellValue> readCell(QXmlStreamReader& xml, const QXmlStreamAttributes& a) {
         const QString t = a.value(QLatin1String("t")).toString();
         const int s = a.value(QLatin1String("s")).toInt();
         QString v;
         bool haveV = false;
         QString inlineText;
         bool haveInline = false;
+        bool formula = false;
+        QString formulaText;
         while (readOn(xml)) {
             if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;
             if (!xml.isStartElement()) continue;
-            if (xml.name() == QLatin1String("v")) {
+            if (xml.name() == QLatin1String("f")) {
+                formula = true;
+                formulaText = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (xml.name() == QLatin1String("v")) {
                 v = xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 haveV = true;
             } else if (xml.name() == QLatin1String("is")) {
                 inlineText = readRichText(xml);
                 haveInline = true;
             } else {
-                xml.skipCurrentElement();  // formula text, extensions
+                xml.skipCurrentElement();  // extensions
             }
         }
         if (t == QLatin1String("inlineStr") || haveInline) {
             if (!haveInline && haveV) inlineText = unescapeXString(v);
-            return inlineText.isEmpty() ? QVariant() : QVariant(inlineText);
+            if (inlineText.isEmpty()) return std::nullopt;
+            return CellValue::text(inlineText);
         }
-        if (!haveV) return {};
+        // A formula written without its result (as some libraries save them:
+        // no value, or an empty one where only a text result may be empty).
+        if (formula && (!haveV || (v.trimmed().isEmpty() && t != QLatin1String("str"))))
+            return CellValue::noResult(formulaText);
+        if (!haveV) return std::nullopt;
         if (t == QLatin1String("s")) {
             bool ok = false;
             const int i = v.trimmed().toInt(&ok);
@@ -333,32 +353,31 @@ private:
                 throw db::Error(QStringLiteral("the workbook \"%1\" is damaged: a cell names shared text %2 that "
                                                "does not exist")
                                     .arg(m_file, v));
-            return m_shared[i].isEmpty() ? QVariant() : QVariant(m_shared[i]);
+            if (m_shared[i].isEmpty()) return std::nullopt;
+            return CellValue::text(m_shared[i]);
         }
         if (t == QLatin1String("str")) {
             const QString text = unescapeXString(v);
-            return text.isEmpty() ? QVariant() : QVariant(text);
+            if (text.isEmpty()) return std::nullopt;
+            return CellValue::text(text);
         }
-        if (t == QLatin1String("b")) return QVariant(v.trimmed() == QLatin1String("1") || v.trimmed() == QLatin1String("true"));
-        if (t == QLatin1String("e")) return {};  // #N/A, #DIV/0! ...
+        if (t == QLatin1String("b")) return CellValue::boolean(v.trimmed() == QLatin1String("1") || v.trimmed() == QLatin1String("true"));
+        if (t == QLatin1String("e")) return CellValue::error(v.trimmed());  // #N/A, #DIV/0! ...
         const NumberKind kind = s >= 0 && s < m_xfKinds.size() ? m_xfKinds[s] : NumberKind::Number;
+        const QString code = s >= 0 && s < m_xfCodes.size() ? m_xfCodes[s] : QString();
         if (t == QLatin1String("d")) {
             QDateTime dt = QDateTime::fromString(v.trimmed(), Qt::ISODateWithMs);
             if (!dt.isValid()) dt = QDateTime(QDate::fromString(v.trimmed(), Qt::ISODate), QTime(0, 0));
-            if (!dt.isValid()) return v.isEmpty() ? QVariant() : QVariant(v);
-            if (kind == NumberKind::Time) return dt.time().toString(QStringLiteral("HH:mm:ss"));
+            if (!dt.isValid()) return v.isEmpty() ? std::nullopt : std::optional(CellValue::text(v));
+            if (kind == NumberKind::Time) return CellValue::date(dt.time().toString(QStringLiteral("HH:mm:ss")));
             if (kind == NumberKind::DateTime || dt.time() != QTime(0, 0))
-                return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+                return CellValue::date(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            return CellValue::date(dt.date().toString(QStringLiteral("yyyy-MM-dd")));
         }
         bool ok = false;
         const double d = v.trimmed().toDouble(&ok);
-        if (!ok) return v.isEmpty() ? QVariant() : QVariant(v);
-        if (kind != NumberKind::Number) {
-            const QString text = serialToText(d, kind, m_date1904);
-            if (!text.isNull()) return text;
-        }
-        return d;
+        if (!ok) return v.isEmpty() ? std::nullopt : std::optional(CellValue::text(v));
+        return formattedCell(d, kind, code, m_date1904);
     }
 
     QuaZip m_zip;
@@ -366,6 +385,7 @@ private:
     QStringList m_sheetParts;
     QStringList m_shared;
     QVector<NumberKind> m_xfKinds;
+    QStringList m_xfCodes;
     bool m_date1904 = false;
 };
 
