@@ -31,6 +31,12 @@ DATE = "yyyy-MM-dd"
 LINE_MM_PER_PT = 0.35278 * 1.4535
 PAD_Y = 0.3
 
+# Barcodes are sized for the label and receipt printers shops use, 203 dpi
+# (8 dots a millimetre): the narrowest bar needs two dots, 0.25 mm. A Code
+# 128 of a 13-digit goods code is 123 modules and its quiet zones 20 more,
+# drawn inside the barcode's box, so the box is at least 36 mm wide.
+MIN_MODULE_MM = 2 * 25.4 / 203
+
 
 def lh(size, lines=1):
     """Height of a text box holding `lines` lines of a `size`-point font."""
@@ -141,8 +147,19 @@ def check_heights(file, t):
                                  % (file, b["name"], o["name"], o["h"], size, lh(size)))
 
 
+def check_barcodes(file, t):
+    """Every barcode box holds a 13-digit goods code or document number with
+    its quiet zones (143 modules) at two dots of a 203 dpi printer a module."""
+    for b in t["bands"]:
+        for o in b["objects"]:
+            if o["type"] == "barcode" and o["w"] + 1e-6 < 143 * MIN_MODULE_MM:
+                raise SystemExit("%s: %s.%s is %.1f mm wide, a 203 dpi printer needs %.1f mm"
+                                 % (file, b["name"], o["name"], o["w"], 143 * MIN_MODULE_MM))
+
+
 def save(file, t):
     check_heights(file, t)
+    check_barcodes(file, t)
     declared = collect_vars(t, [])
     t["variables"] = [{"name": v, "value": ""} for v in declared]
     with open(os.path.join(OUT, file), "w", encoding="utf-8") as f:
@@ -161,7 +178,7 @@ class Col:
 # Columns whose texts wrap: names, makers and notes anywhere, pack sizes
 # only where the text allows. Codes, batch numbers, numbers and dates stay on
 # one line and are set smaller when the column is too narrow.
-WRAP_ANY = {"g_name", "gname", "g_sccs", "g_tym", "kh_name", "ghs_name", "dnote", "k_djtxt",
+WRAP_ANY = {"g_name", "gname", "g_sccs", "g_tym", "kh_name", "ghs_name", "ck_name", "dnote", "k_djtxt",
             "u_zy", "u_pxzt", "u_pxfs", "u_pxbx", "u_khjg", "ys_jl", "hz_address", "kh_address"}
 WRAP_WORDS = {"gg_name"}
 
@@ -255,7 +272,10 @@ ROW9 = lh(9)
 
 def header_grid(fields, y0, width, per_row=3, h=ROW9):
     """Label-value cells, `per_row` to a row; a label given as (label, span)
-    takes that many cells and starts a new row when the row has no room."""
+    takes that many cells and starts a new row when the row has no room. A
+    wide cell (a party's name, an address) wraps onto further lines rather
+    than being set smaller; a one-cell value is set smaller when it does not
+    fit, so no value ever reaches the next label."""
     objs = []
     cw = width / per_row
     r = c = 0
@@ -265,12 +285,30 @@ def header_grid(fields, y0, width, per_row=3, h=ROW9):
             label, span = label
         if c + span > per_row:
             r, c = r + 1, 0
-        objs.append(text("hdr%d" % i, c * cw, y0 + r * h, cw * span, h, "%s：%s" % (label, expr)))
+        objs.append(text("hdr%d" % i, c * cw, y0 + r * h, cw * span, h, "%s：%s" % (label, expr),
+                         wrap=ANY if span > 1 else None))
         c += span
         if c >= per_row:
             r, c = r + 1, 0
     rows = r + (1 if c else 0)
     return objs, rows * h
+
+
+CJK_MM = 9 * 0.35278  # the advance of a Chinese character at 9 points
+
+
+def sign_cells(signs, x0, y, width, h=ROW9, prefix="sSign"):
+    """Signatures side by side: each caption with its value (the operator or
+    checker where the document holds one) written on a line to sign on."""
+    objs = []
+    sw = width / len(signs)
+    for i, (label, expr) in enumerate(signs):
+        x = x0 + i * sw
+        cap = (len(label) + 1) * CJK_MM + 1.4
+        objs.append(text("%s%d" % (prefix, i), x, y, cap, h, label + "："))
+        objs.append(text("%sV%d" % (prefix, i), x + cap, y, sw - cap - 3, h, expr))
+        objs.append(line("%sL%d" % (prefix, i), x + cap, y + h - 0.3, sw - cap - 3, 0, 0.4))
+    return objs
 
 
 def words_row(words, amounts):
@@ -280,8 +318,10 @@ def words_row(words, amounts):
     h = ROW9
 
     def make(width, _row_h):
+        if not parts:
+            return [text("fWords", 0, 0, width, h, "金额大写：%s" % words, frame="ltrb", bold=True, wrap=ANY)], h
         objs = [text("fWords", 0, 0, width * 0.6, h, "金额大写：%s" % words, frame="ltrb", bold=True, wrap=ANY)]
-        objs.append(text("fAmounts", width * 0.6, 0, width * 0.4, h, parts[0] if parts else "", frame="ltrb",
+        objs.append(text("fAmounts", width * 0.6, 0, width * 0.4, h, parts[0], frame="ltrb",
                          align="right", fmt=MONEY, wrap=ANY))
         if len(parts) > 1:
             objs.append(text("fAmounts2", 0, h, width, h, "　".join(parts[1:]), frame="ltrb", align="right", fmt=MONEY,
@@ -309,32 +349,38 @@ def document(file, title, party, number_field, header, cols, words=None, amounts
     objs += [line("tRule1", w / 2 - 28, y + 0.2, 56, 0, 0.8), line("tRule2", w / 2 - 28, y + 0.9, 56, 0, 0.4)]
     y += 1.4
     fields = list(header)
-    grid, gh = header_grid(fields, y, w)
+    # With a party the header holds four cells a row and the party's name
+    # three of them, beside the date: a long name keeps its size and its room,
+    # wrapping onto a second line when even that is too narrow.
+    grid, gh = header_grid(fields, y, w, 4 if party else 3)
     objs += grid
     h = y + gh + 0.6
     if heading:
-        hobjs, hh = heading(w, h)
+        hobjs, hh = heading(w, h, "h")
         objs += hobjs
         h += hh
     bands = [band("ReportTitle", "ReportTitle1", h, objs, stretch=True)]
-    # The running header of the pages after the first: title, party, number.
+    # The running header of the pages after the first: title, party, number,
+    # and the heading of the goods a document is about.
     label, expr = header[0]
     if isinstance(label, tuple):
         label = label[0]
     ph = [text("pTitle", 0, 0, w * 0.32, ROW9, "[comName] " + t_expr, bold=True),
-          text("pParty", w * 0.32, 0, w * 0.4, ROW9, "%s：%s" % (label, expr)),
-          text("pNo", w * 0.72, 0, w * 0.28, ROW9, number, align="right"),
-          line("pRule", 0, ROW9 + 0.3, w, 0, 0.4)]
-    bands.append(band("PageHeader", "PageHeader1", ROW9 + 0.8, ph, printOnFirstPage=False))
+          text("pParty", w * 0.32, 0, w * 0.4, ROW9, "%s：%s" % (label, expr), wrap=ANY),
+          text("pNo", w * 0.72, 0, w * 0.28, ROW9, number, align="right")]
+    ph_h = ROW9
+    if heading:
+        hobjs, hh = heading(w, ph_h, "p")
+        ph += hobjs
+        ph_h += hh
+    ph.append(line("pRule", 0, ph_h + 0.3, w, 0, 0.4))
+    bands.append(band("PageHeader", "PageHeader1", ph_h + 0.8, ph, printOnFirstPage=False, stretch=True))
     footer = None
     if words:
         footer = words_row(words, amounts)
     bands += column_bands(cols, w, row_h=7.0, footer_extra=footer)
     sig = signs or [("制单人", "[aName]"), ("审核人", "[checker]"), ("经办人", "[uName]"), ("签收人", "")]
-    sw = w / len(sig)
-    summary = [text("sNote", 0, 0.6, w, ROW9, "备注：" + note, wrap=ANY)]
-    for i, (label, expr) in enumerate(sig):
-        summary.append(text("sSign%d" % i, i * sw, 0.6 + ROW9, sw, ROW9, "%s：%s" % (label, expr)))
+    summary = [text("sNote", 0, 0.6, w, ROW9, "备注：" + note, wrap=ANY)] + sign_cells(sig, 0, 0.6 + ROW9, w)
     bands.append(band("ReportSummary", "ReportSummary1", 0.6 + 2 * ROW9, summary, stretch=True))
     pf = lh(8)
     bands.append(band("PageFooter", "PageFooter1", pf, [
@@ -344,20 +390,21 @@ def document(file, title, party, number_field, header, cols, words=None, amounts
 
 
 def goods_cols(code="g_sn"):
-    return [seq(), fld("商品编号", code, 13), fld("商品名称", "g_name", 30), fld("规格", "gg_name", 14),
-            fld("单位", "dw_name", 7, "center")]
+    # Pack sizes such as "17.5cm×9.5cm-3层×50只" take two lines of their column.
+    return [seq(), fld("商品编号", code, 10.5), fld("商品名称", "g_name", 28), fld("规格", "gg_name", 18),
+            fld("单位", "dw_name", 5, "center")]
 
 
-CUSTOMER = [("客户名称", "[khName]"), ("开单日期", "[jhDate]"), ("仓库", "[ckName]"),
-            ("联系人", "[khLxr]"), ("电话", "[khTele]"), ("经办人", "[uName]"),
-            ("地址", "[khAddress]"), ("结算账户", "[Kmmc]"), ("原单号", "[gldjh2]")]
-SUPPLIER = [("供货单位", "[ghsName]"), ("开单日期", "[jhDate]"), ("仓库", "[ckName]"),
-            ("联系人", "[ghsLxr]"), ("电话", "[ghsTele]"), ("经办人", "[uName]"),
-            ("地址", "[ghsAddress]"), ("结算账户", "[Kmmc]"), ("原单号", "[gldjh2]")]
+CUSTOMER = [(("客户名称", 3), "[khName]"), ("开单日期", "[jhDate]"), ("仓库", "[ckName]"),
+            ("联系人", "[khLxr]"), ("电话", "[khTele]"), ("经办人", "[uName]"), ("结算账户", "[Kmmc]"),
+            (("地址", 2), "[khAddress]"), ("原单号", "[gldjh2]")]
+SUPPLIER = [(("供货单位", 3), "[ghsName]"), ("开单日期", "[jhDate]"), ("仓库", "[ckName]"),
+            ("联系人", "[ghsLxr]"), ("电话", "[ghsTele]"), ("经办人", "[uName]"), ("结算账户", "[Kmmc]"),
+            (("地址", 2), "[ghsAddress]"), ("原单号", "[gldjh2]")]
 
 
 def documents():
-    batch = [fld("批号", "t_ph", 11), fld("有效期", "t_yxq", 11, "center", DATE)]
+    batch = [fld("批号", "t_ph", 13), fld("有效期", "t_yxq", 11.5, "center", DATE)]
     maker = [fld("生产厂家", "g_sccs", 20)]
     # Sales documents.
     sale_amounts = ["应收：[xxyf]　实收：[xxsf]", "优惠：[xxyh]　上次欠款：[khqk]　累计欠款：[ljqkje]"]
@@ -401,16 +448,16 @@ def documents():
              "应付：[xxyf]　已付：[xxsf]")
     document("cgd2.fr3", "采购订单", "ghs", "gl_djh", SUPPLIER,
              goods_cols() + maker + [qty("数量", "jh_sl"), fld("备注", "jh_bz", 14)])
-    document("cgplan.fr3", "采购计划单", "ghs", "gl_djh", SUPPLIER[:6] + [("地址", "[ghsAddress]")],
+    document("cgplan.fr3", "采购计划单", "ghs", "gl_djh", SUPPLIER[:6] + [(("地址", 2), "[ghsAddress]")],
              goods_cols() + maker + [qty("数量", "cp_sl"), price("进价", "cp_taxdj"), money("金额", "cp_zje")], "[yf]", "",
-             signs=[("制单人", ""), ("审核人", ""), ("经办人", "[uName]"), ("供货单位确认", "")])
+             signs=[("制单人", "[aName]"), ("审核人", "[checker]"), ("经办人", "[uName]"), ("供货单位确认", "")])
     document("cgrk.fr3", "商品入库单", "ghs", "gl_djh",
-             [("供货单位", "[ghsName]"), ("入库日期", "[jhDate]"), ("仓库", "[ckName]"), ("联系人", "[ghsLxr]"),
+             [(("供货单位", 3), "[ghsName]"), ("入库日期", "[jhDate]"), ("仓库", "[ckName]"), ("联系人", "[ghsLxr]"),
               ("电话", "[ghsTele]"), ("经办人", "[uName]")],
              goods_cols() + [fld("条码", "g_sptm", 14)] + batch + [qty("入库数量", "rk_sl", 10)],
              signs=[("经办人", "[uName]"), ("保管员", ""), ("验收人", "")])
     document("spck.fr3", "商品出库单", "kh", "gl_djh",
-             [("客户名称", "[khName]"), ("出库日期", "[jhDate]"), ("仓库", "[ckName]"), ("联系人", "[khLxr]"),
+             [(("客户名称", 3), "[khName]"), ("出库日期", "[jhDate]"), ("仓库", "[ckName]"), ("联系人", "[khLxr]"),
               ("电话", "[khTele]"), ("经办人", "[uName]"), (("地址", 2), "[khAddress]")],
              goods_cols() + maker + batch + [qty("出库数量", "ck_sl", 10)],
              signs=[("经办人", "[uName]"), ("审核人", "[chkName]"), ("保管员", ""), ("签收人", "")])
@@ -423,19 +470,23 @@ def documents():
              base + [qty("数量", "db_sl"), price("预设售价", "db_sj")], "[yf]", "（按零售价计）",
              signs=[("经办人", "[uName]"), ("调出仓库签字", ""), ("调入仓库签字", "")])
 
-    def parent_heading(kind):
-        def make(w, y):
-            t = "%s商品：[gName]（[gSn]）　规格：[ggName]　单位：[dwName]　批号：[tPh]　有效期：[tYxq]　数量：[cfSl]" % kind
-            objs = [text("hParent", 0, y, w * 0.72, ROW9, t, bold=True, wrap=ANY),
-                    text("hParentCost", w * 0.72, y, w * 0.28, ROW9, "成本：[cfCbj]　总额：[cfZje]", align="right",
-                         fmt=MONEY)]
-            return objs, ROW9 + 0.4
-        return make
-
-    def parent_heading_noprice(kind):
-        def make(w, y):
-            t = "%s商品：[gName]（[gSn]）　规格：[ggName]　单位：[dwName]　批号：[tPh]　有效期：[tYxq]　数量：[cfSl]" % kind
-            return [text("hParent", 0, y, w, ROW9, t, bold=True, wrap=ANY)], ROW9 + 0.4
+    def parent_heading(kind, prices=True):
+        """The goods a split or bundle is about, each label in one cell with
+        its value: its name (wrapping), pack size and unit on the first row,
+        batch, expiry, quantity and, with prices, cost and total on the
+        second."""
+        def make(w, y, prefix):
+            r2 = y + ROW9
+            objs = [text(prefix + "Parent", 0, y, w * 0.5, ROW9, "%s商品：[gName]（[gSn]）" % kind, bold=True, wrap=ANY),
+                    text(prefix + "Spec", w * 0.5, y, w * 0.3, ROW9, "规格：[ggName]", wrap=WORDS),
+                    text(prefix + "Unit", w * 0.8, y, w * 0.2, ROW9, "单位：[dwName]"),
+                    text(prefix + "Batch", 0, r2, w * 0.2, ROW9, "批号：[tPh]"),
+                    text(prefix + "Expiry", w * 0.2, r2, w * 0.2, ROW9, "有效期：[tYxq]"),
+                    text(prefix + "Qty", w * 0.4, r2, w * 0.2, ROW9, "数量：[cfSl]", fmt=QTY)]
+            if prices:
+                objs += [text(prefix + "Cost", w * 0.6, r2, w * 0.2, ROW9, "成本：[cfCbj]", fmt=PRICE),
+                         text(prefix + "Total", w * 0.8, r2, w * 0.2, ROW9, "总额：[cfZje]", fmt=MONEY)]
+            return objs, 2 * ROW9 + 0.4
         return make
 
     stock_head = [("仓库", "[ckName]"), ("日期", "[jhDate]"), ("经办人", "[uName]")]
@@ -444,24 +495,24 @@ def documents():
              sub_cols + [qty("数量", "cf_sl"), price("成本价", "cf_dj"), money("金额", "cf_zje")],
              heading=parent_heading("拆分"), note="[cfNote]")
     document("cfd2.fr3", "商品拆分单", None, "gl_djh", stock_head, sub_cols + [qty("数量", "cf_sl")],
-             heading=parent_heading_noprice("拆分"), note="[cfNote]")
+             heading=parent_heading("拆分", False), note="[cfNote]")
     document("kbd.fr3", "商品捆绑单", None, "gl_djh", stock_head,
              sub_cols + [qty("数量", "kb_sl"), price("成本价", "kb_dj"), money("金额", "kb_zje")],
              heading=parent_heading("捆绑"), note="[cfNote]")
     document("kbd2.fr3", "商品捆绑单", None, "gl_djh", stock_head, sub_cols + [qty("数量", "kb_sl")],
-             heading=parent_heading_noprice("捆绑"), note="[cfNote]")
+             heading=parent_heading("捆绑", False), note="[cfNote]")
     document("bsby.fr3", "商品报损报溢单", None, "gl_djh", stock_head,
              goods_cols() + maker + batch + [qty("数量", "sl"), price("单价", "dj"), money("金额", "zje"),
                                              fld("原因", "dnote", 14)],
              title_expr="[title]", note="[dNote]")
     document("bsby2.fr3", "商品报损报溢单", None, "gl_djh", stock_head,
              goods_cols() + maker + batch + [qty("数量", "sl"), fld("原因", "dnote", 16)], title_expr="[title]", note="[dNote]")
-    document("kcpdd.fr3", "库存盘点单", None, "gl_djh", [("盘点日期", "[jhDate]"), (("备注", 2), "[Note]")],
+    document("kcpdd.fr3", "库存盘点单", None, "gl_djh", [("盘点仓库", "[ckName]"), ("盘点日期", "[jhDate]")],
              goods_cols() + [fld("批号", "t_ph", 11), qty("账面数量", "kc_sl", 10), qty("实盘数量", "pd_sl", 10),
                              qty("差异数量", "cysl", 10), price("单价", "pd_dj"), money("金额", "pd_zje")],
              signs=[("盘点人", ""), ("复核人", ""), ("仓库负责人", "")])
     document("khjh.fr3", "客户借货单", "kh", "gl_djh",
-             [("客户名称", "[khName]"), ("日期", "[jhDate]"), ("仓库", "[ckName]"), ("联系人", "[khLxr]"),
+             [(("客户名称", 3), "[khName]"), ("日期", "[jhDate]"), ("仓库", "[ckName]"), ("联系人", "[khLxr]"),
               ("电话", "[khTele]"), ("经办人", "[uName]"), (("地址", 2), "[khAddress]")],
              goods_cols() + batch + [qty("数量", "jh_sl"), price("单价", "jh_dj"), money("金额", "jh_zje")],
              title_expr="客户[djName]单", signs=[("经办人", "[uName]"), ("客户签字", ""), ("仓库", "")])
@@ -489,6 +540,16 @@ def listing(file, title, dataset, cols, subtitle="统计日期：[date1] 至 [da
         objs.append(text("tSub", 0, y, w * 0.6, hs, subtitle))
     objs.append(text("tPrinted", w * 0.7, y, w * 0.3, hs, "打印日期：[Date] [Time]", align="right"))
     bands = [band("ReportTitle", "ReportTitle1", y + hs + 0.5, objs)]
+    # Pages after the first repeat the title with its period or warehouse.
+    ph = [text("pTitle", 0, 0, w * 0.3, hs, "[comName] " + (title_expr or title), bold=True)]
+    if extra_header:
+        ph += [text("pSub", w * 0.3, 0, w * 0.25, hs, subtitle),
+               text("pSub2", w * 0.55, 0, w * 0.3, hs, extra_header, fmt=extra_fmt)]
+    else:
+        ph.append(text("pSub", w * 0.3, 0, w * 0.55, hs, subtitle))
+    ph += [text("pPage", w * 0.85, 0, w * 0.15, hs, "第 [Page#] 页", align="right"),
+           line("pRule", 0, hs + 0.3, w, 0, 0.4)]
+    bands.append(band("PageHeader", "PageHeader1", hs + 0.8, ph, printOnFirstPage=False))
     bands += column_bands(cols, w, row_h=6, size=8.5, fill_page=False, rows_var=None)
     bands.append(band("ReportSummary", "ReportSummary1", hs + 1, [
         text("sCount", 0, 1, w / 2, hs, "记录数：[COUNT(MasterData1)]")]))
@@ -651,8 +712,7 @@ def cash_voucher(file, title):
             text("cAmtL", 100, y0, 20, 19, "金额", align="center", frame="ltrb", bold=True)]
     objs += digit_boxes(120, y0, w - 120, 19)
     ys = y0 + 38.5
-    objs += [text("sign1", 0, ys, w / 3, hr, "经办人：[uname]"), text("sign2", w / 3, ys, w / 3, hr, "审核："),
-             text("sign3", 2 * w / 3, ys, w / 3, hr, "制单：[aname]")]
+    objs += sign_cells([("经办人", "[uname]"), ("审核", ""), ("制单", "[aname]")], 0, ys, w, hr, "sign")
     save(file, template(title, VOUCHER_PAGE, [band("ReportTitle", "ReportTitle1", ys + hr, objs)], []))
 
 
@@ -682,8 +742,7 @@ def arap_voucher(file, title, party, party_field, amount_label, words_label, bal
              text("cNoteL", 0, y + 24, 35, 8, "备　　注", align="center", frame="ltrb", bold=True),
              text("cNote", 35, y + 24, w - 35, 8, F("k_note"), frame="ltrb", wrap=ANY)]
     ys = y + 33
-    objs += [text("sign1", 0, ys, w / 3, hr, "经办人：" + F("u_name")), text("sign2", w / 3, ys, w / 3, hr, "审核："),
-             text("sign3", 2 * w / 3, ys, w / 3, hr, "制单：" + F("a_name"))]
+    objs += sign_cells([("经办人", F("u_name")), ("审核", ""), ("制单", F("a_name"))], 0, ys, w, hr, "sign")
     bands = [band("ReportTitle", "ReportTitle1", ys + hr, objs)]
     save(file, template(title, VOUCHER_PAGE, bands, []))
     DS[0] = "frxDBDataset1"
@@ -761,7 +820,7 @@ def ticket(file, title, width, head_lines, cols, data_rows, foot_lines, title_ex
         foot.append(text("fLine%d" % i, 0, y, w, row, t, size=fs, wrap=ANY, bold=bold, fmt=fmt))
         y += row
     if code:
-        foot.append(barcode("fCode", w * 0.1, y + 1, w * 0.8, 10, code, show=True))
+        foot.append(barcode("fCode", 0, y + 1, w, 10, code, show=True))
         y += 12
     bands.append(band("ReportSummary", "ReportSummary1", y + 1, foot, stretch=True))
     save(file, template(title, page, bands, [], font_size=fs))
@@ -873,10 +932,15 @@ def tickets():
 
 # --------------------------------------------------------------------------- labels and clinic forms
 
+# The price label's barcode leaves room for ten-character shop codes too.
+PRICE_LABEL_CODE_MM = 44
+
+
 def price_label():
     """Shelf label, one goods item per label: a long name wraps onto a second
     line, is set smaller and, when even that does not hold it, ends with an
-    ellipsis; the price is set smaller rather than cut."""
+    ellipsis; the price is set smaller rather than cut. The barcode takes the
+    lower right, wide enough for a 203 dpi label printer."""
     DS[0] = "frxDBDataset1"
     page = {"width": 80, "height": 50, "orientation": "portrait", "margins": [3, 3, 3, 3]}
     w, h = 74, 44
@@ -889,18 +953,18 @@ def price_label():
     objs.append(text("lName", 2, y, w - 4, hn, "品名：" + F("g_name"), size=10, bold=True, wrap=ANY))
     y += hn
     objs += [text("lSpec", 2, y, 40, h8, "规格：" + F("gg_name"), size=8),
-             text("lUnit", 42, y, 30, h8, "单位：" + F("dw_name"), size=8)]
+             text("lUnit", 42, y, 12, h8, "单位：" + F("dw_name"), size=8),
+             text("lClass", 54, y, 18, h8, "类别：" + F("gc_name"), size=8)]
     y += h8
     objs.append(text("lMaker", 2, y, w - 4, h8, "产地：" + F("g_sccs"), size=8))
-    y += h8
-    objs.append(text("lClass", 2, y, 40, h8, "类别：" + F("gc_name"), size=8))
-    yp = y + h8
+    y += h8 + 0.2
+    xc = w - 1 - PRICE_LABEL_CODE_MM
     hp = lh(18)
-    objs += [text("lPriceL", 2, yp, 14, lh(9), "零售价", size=9),
-             text("lCheck", 2, yp + lh(9), 14, lh(7), "物价员：", size=7),
-             text("lPrice", 16, yp, 28, hp, "￥" + F("g_lsj"), size=18, bold=True, fmt=PRICE),
-             barcode("lCode", 44, y + 0.5, 28, h - y - 1.5, F("g_sptm"))]
-    assert yp + hp <= h, "price label content runs past the label"
+    objs += [text("lPriceL", 2, y, 12, lh(9), "零售价", size=9),
+             text("lCheck", 14, y, xc - 14, lh(9), "物价员：", size=7),
+             text("lPrice", 1, y + lh(9), xc - 1, hp, "￥" + F("g_lsj"), size=18, bold=True, fmt=PRICE),
+             barcode("lCode", xc, y, PRICE_LABEL_CODE_MM, h - y - 0.5, F("g_sptm"))]
+    assert y + lh(9) + hp <= h, "price label content runs past the label"
     bands = [band("MasterData", "MasterData1", h, objs, dataset="frxDBDataset1", rowsPerPage="1")]
     save("goodsprice.fr3", template("商品标价签", page, bands, []))
 
@@ -969,8 +1033,7 @@ def prescription():
                text("sAdvice", 0, 3, w, hr, "医嘱：[yz]", wrap=ANY),
                text("sDoctor", 0, 3 + hr + 1, w / 2, hr, "医师：[aname]"),
                text("sAmount", w / 2, 3 + hr + 1, w / 2, hr, "药费：[zje] 元", align="right", fmt=MONEY),
-               text("sCheck", 0, 3 + 2 * hr + 2, w / 3, hr, "审核："), text("sMix", w / 3, 3 + 2 * hr + 2, w / 3, hr, "调配："),
-               text("sGive", 2 * w / 3, 3 + 2 * hr + 2, w / 3, hr, "核对/发药：")]
+               ] + sign_cells([("审核", ""), ("调配", ""), ("核对/发药", "")], 0, 3 + 2 * hr + 2, w, hr)
     bands.append(band("ReportSummary", "ReportSummary1", 3 + 3 * hr + 3, summary, stretch=True))
     pf = lh(7)
     bands.append(band("PageFooter", "PageFooter1", pf, [

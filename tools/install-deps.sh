@@ -37,6 +37,7 @@ PKGS=(
   python3-xlwt                  # old binary workbooks (.xls) the import tests write
   qt6-translations-l10n         # Qt's own Chinese texts (file dialogs, standard buttons)
   poppler-utils                 # pdftoppm, pdfinfo: the print tests render the written PDF pages
+  libzbar-dev                   # barcode scanner library: the print tests read printed labels and tickets back
   qt6-multimedia-dev            # Qt Multimedia: the camera of the goods and member pictures
   libsqlite3-dev                # the dataset layer keeps compiled statements on the engine's own handle
 )

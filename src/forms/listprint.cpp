@@ -37,6 +37,13 @@ report::Template ListTemplate(const QString& title, const ui::DataGrid* grid) {
     caption.font.bold = true;
     head.objects << caption;
 
+    // Pages after the first repeat the title above the captions.
+    report::Band running{report::BandType::PageHeader, QStringLiteral("PageHeader0"), 6};
+    running.printOnFirstPage = false;
+    report::Object again = text(QStringLiteral("pTitle"), 0, room, 6, title);
+    again.font.bold = true;
+    running.objects << again;
+
     report::Band captions{report::BandType::PageHeader, QStringLiteral("PageHeader1"), 7};
     report::Band rows{report::BandType::MasterData, QStringLiteral("MasterData1"), 6};
     rows.dataset = QStringLiteral("frxDBDataset1");
@@ -69,6 +76,6 @@ report::Template ListTemplate(const QString& title, const ui::DataGrid* grid) {
     page.hAlign = QStringLiteral("center");
     footer.objects << page;
 
-    t.bands = {head, captions, rows, summary, footer};
+    t.bands = {head, running, captions, rows, summary, footer};
     return t;
 }

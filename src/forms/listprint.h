@@ -1,6 +1,7 @@
 // The printed form of a list: a report template made from the grid that
 // shows it (its visible columns in order with their captions, widths and
-// display formats), a title, the column captions repeated on every page, a
+// display formats), a title (repeated on the pages after the first), the
+// column captions repeated on every page, a
 // row per record, the record count and the page number.
 #pragma once
 

@@ -258,7 +258,8 @@ report::Object textObject(const QString& name, double x, double w, double h, con
 }
 
 // The report printing the grid's visible columns over frxDBDataset1: the
-// title and header lines, the captions on every page, a row per record, the
+// title and header lines (repeated on the pages after the first), the
+// captions on every page, a row per record, the
 // count and sums, the page number. Columns keep their widths in proportion;
 // wide lists turn the page.
 report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, const QStringList& headerLines,
@@ -296,6 +297,15 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
         head.objects << o;
     }
     head.height = y + ((lines.size() + 1) / 2) * rowH;
+    // Pages after the first repeat the title and the query's header lines.
+    report::Band running;
+    running.type = report::BandType::PageHeader;
+    running.name = QStringLiteral("PageHeader1");
+    running.printOnFirstPage = false;
+    running.height = rowH;
+    running.objects << textObject(QStringLiteral("pTitle"), 0, width * 0.4, rowH - 0.5, literal(title), 0, true);
+    running.objects << textObject(QStringLiteral("pHead"), width * 0.4, width * 0.6, rowH - 0.5,
+                                  literal(headerLines.join(QStringLiteral("　"))));
 
     report::Band caps;
     caps.type = report::BandType::Header;
@@ -356,7 +366,7 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
     pageFoot.objects << textObject(QStringLiteral("mPage"), 0, width, rowH,
                                    QStringLiteral("第 [Page#] 页 / 共 [TotalPages#] 页"), 8, false,
                                    QStringLiteral("center"));
-    t.bands = {head, caps, data, foot, pageFoot};
+    t.bands = {head, running, caps, data, foot, pageFoot};
     return t;
 }
 

@@ -86,14 +86,14 @@ struct PurchaseKind {
     const char* due;
     const char* paid;
     bool duePaidVars;      // xxyf, xxsf
-    bool operatorVar;      // aName
+    bool operatorVar;      // aName (the return and the plan too: their slips' "制单人" is who entered them)
 };
 
 const PurchaseKind kPurchase[] = {
     {"cgjh", "jxc_jhd", "j_sn", "j_jhrq", "j_kmmc", "j_note", "j_sn2", true, "j_checker", "j_chkrq", "j_yfje", "j_sfje", true, true},
-    {"cgth", "jxc_thd", "gl_djh", "th_thrq", "th_kmmc", "th_note", nullptr, false, "th_checker", "th_chkrq", "th_yfje", "th_sfje", false, false},
+    {"cgth", "jxc_thd", "gl_djh", "th_thrq", "th_kmmc", "th_note", nullptr, false, "th_checker", "th_chkrq", "th_yfje", "th_sfje", false, true},
     {"cgd", "jxc_cgd", "gl_djh", "j_jhrq", "j_kmmc", "j_note", "gl_djh2", false, "j_checker", "j_chkrq", "j_yfje", "j_sfje", true, true},
-    {"cgplan", "jxc_cgplan", "gl_djh", "cp_rq", "cp_kmmc", "cp_note", nullptr, false, "cp_checker", "cp_chkrq", "cp_yfje", "cp_sfje", false, false},
+    {"cgplan", "jxc_cgplan", "gl_djh", "cp_rq", "cp_kmmc", "cp_note", nullptr, false, "cp_checker", "cp_chkrq", "cp_yfje", "cp_sfje", false, true},
 };
 
 void purchase(report::Report& rep, const QString& docNo, const PurchaseKind& k) {
@@ -178,8 +178,9 @@ void sale(report::Report& rep, const QString& docNo, const SaleKind& k) {
     if (!k.isReturn) {
         rep.setVariable("xxyf", col(h, "ls_yfje"));
         rep.setVariable("xxsf", col(h, "ls_sfje"));
-        rep.setVariable("aName", col(h, "a_name"));
     }
+    // The operator who entered the document signs as its "制单人", returns included.
+    rep.setVariable("aName", col(h, "a_name"));
     const QString dueText = c(h, QStringLiteral("yfje")), paidText = c(h, QStringLiteral("sfje"));
     if (k.order) {
         rep.setVariable("khqk", balance);
@@ -254,6 +255,7 @@ void splitOrBundle(report::Report& rep, const QString& docNo, bool split) {
     rep.setVariable("cfZje", col(h, "zje"));
     rep.setVariable("cfNote", c(QStringLiteral("note")));
     rep.setVariable("tSccs", col(h, "g_sccs"));
+    rep.setVariable("checker", c(QStringLiteral("checker")));
     SetCompanyPrintVariables(rep);
 }
 
@@ -269,6 +271,7 @@ void lossOrOverflow(report::Report& rep, const QString& docNo, bool loss) {
     rep.setVariable("ckName", col(h, "ck_name"));
     rep.setVariable("uName", col(h, "u_name"));
     rep.setVariable("dNote", h.value(p + QStringLiteral("_note")));
+    rep.setVariable("checker", h.value(p + QStringLiteral("_checker")));
     SetCompanyPrintVariables(rep);
 }
 
@@ -289,9 +292,12 @@ void goodsReceipt(report::Report& rep, const QString& docNo) {
 }
 
 void stocktake(report::Report& rep, const QString& docNo) {
-    const Row h = readRow(QStringLiteral("select * from jxc_kcpd where gl_djh=?"), {docNo});
+    const Row h = readRow(QStringLiteral("select h.*, c.ck_name from jxc_kcpd h left join jxc_ckxx c on c.ck_sn=h.ck_sn "
+                                         "where h.gl_djh=? order by h.id limit 1"),
+                          {docNo});
     rep.setVariable("jhDate", col(h, "pd_rq"));
     rep.setVariable("Note", col(h, "pd_note"));
+    rep.setVariable("ckName", col(h, "ck_name"));  // the counted warehouse, printed on the sheet
     SetCompanyPrintVariables(rep);
 }
 

@@ -16,10 +16,13 @@
 // variables untouched. The kinds cgjh, cgth, cgd, cgrk, spxs, xsth, spdd, khjh and
 // the clinic kinds clear the variable list first; the others add to it.
 //
-// Besides the documented variables, spxs and cgjh set `PageRows` to the
-// rows-per-page setting (cs_cs005 / cs_cs006) when page filling is on, so a
-// template whose data band reads its rows per page from [PageRows] breaks its
-// pages where the filler rows end.
+// Besides the documented variables: the returns and the plan (cgth, xsth,
+// cgplan) set `aName`, the operator who entered them, who signs as "制单人";
+// the split, bundle, loss and overflow kinds set `checker`, who audited them;
+// kcpd sets `ckName`, the counted warehouse. spxs and cgjh set `PageRows` to
+// the rows-per-page setting (cs_cs005 / cs_cs006) when page filling is on, so
+// a template whose data band reads its rows per page from [PageRows] breaks
+// its pages where the filler rows end.
 void SetDocumentPrintVariables(report::Report& report, const QString& docNo, const QString& kind);
 
 // Sets comName, comTele, comLxr, comAddress from the loaded company record.

@@ -4,6 +4,7 @@
 #include "platform/ui/reportpreview.h"
 #include "platform/report/report.h"
 #include "platform/report/textlayout.h"
+#include "support/barcodescan.h"
 #include "support/scripted.h"
 
 #include <QFile>
@@ -632,4 +633,139 @@ TEST(ReportEngine, RollTemplateMovesToAnotherPaperWidth) {
     Template a4 = Template::fromJson(listTemplate(), "a4");
     a4.setRollWidth(58, 48);
     EXPECT_EQ(a4.page.width, 100);
+}
+
+TEST(ReportEngine, PackSizesBreakOnlyBetweenNumberAndUnitGroups) {
+    const FontSpec f9{kDefaultFontFamily, 9};
+    auto width = [&](const QString& t) { return measureText(t, f9, 1000, WrapMode::None).widthMm; };
+    struct Case {
+        QString text;
+        double inner;       // the line's width, mm
+        QStringList lines;  // as laid out at full size
+    };
+    const Case cases[] = {
+        // Before the multiplication sign, never between a number and its unit.
+        {"72mm×19m/m×100片", width("72mm×19m/m") + 0.2, {"72mm×19m/m", "×100片"}},
+        {"72mm×19m/m×100片", width("×19m/m") + 0.2, {"72mm", "×19m/m", "×100片"}},
+        {"12粒×2板", width("12粒×2") + 0.2, {"12粒", "×2板"}},
+        // After a colon only when no other break makes the lines fit.
+        {"1500IU:500IU×30粒", width("1500IU:500IU") + 0.2, {"1500IU:500IU", "×30粒"}},
+        {"1500IU:500IU×30粒", width("1500IU:50") , {"1500IU:", "500IU", "×30粒"}},
+        {"3ml:300单位(笔芯)", width("3ml:300单"), {"3ml:", "300单位(笔芯)"}},
+        // Chinese words break between their characters; a unit stays with its number.
+        {"独立包装 10片/盒", width("独立包装 10"), {"独立包装", "10片/盒"}},
+        {"每盒10片装", width("每盒10"), {"每盒", "10片装"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 in %2 mm").arg(c.text).arg(c.inner).toStdString());
+        const TextMeasure m = measureText(c.text, f9, c.inner, WrapMode::Words);
+        EXPECT_EQ(m.lines, c.lines);
+    }
+    // A group wider than its cell sets the text smaller instead of breaking it.
+    const FittedText t = fitText("19mm×100片", f9, width("100片") + 2 * kTextPadX, 20, WrapMode::Words, true);
+    EXPECT_TRUE(t.shrunk);
+    FontSpec set = f9;
+    set.size = t.size;
+    EXPECT_EQ(measureText(t.text, set, width("100片"), WrapMode::Words).lines, (QStringList{"19mm", "×100片"}));
+}
+
+TEST(ReportEngine, FixedRowsGrowToTwoLinesBeforeATextIsSetBelowSevenAndAHalfPoints) {
+    // 8 rows of 7 mm a page; a name of two lines needs 9.8 mm at 9 points.
+    // The other rows of its page give up the room, down to one line each, so
+    // every page still holds 8 rows and the totals stay on the last.
+    QJsonObject name = text("dName", 10, 40, "[frxDBDataset1.\"g_name\"]");
+    name.insert("wrap", true);
+    name.insert("h", 7);
+    QJsonObject amt = text("dAmt", 50, 30, "[frxDBDataset1.\"ls_zje\"]", "%2.2f");
+    amt.insert("h", 7);
+    QJsonObject root{{"format", "stockara-report"},
+                     {"page", QJsonObject{{"width", 100}, {"height", 100}, {"margins", QJsonArray{10, 10, 10, 10}}}},
+                     {"font", QJsonObject{{"size", 9}}}};
+    QJsonArray bands;
+    bands << band("ReportTitle", "Title", 5, QJsonArray{text("tTitle", 0, 80, "销售单")});
+    bands << band("MasterData", "MasterData1", 7, QJsonArray{name, amt},
+                  QJsonObject{{"dataset", "frxDBDataset1"}, {"rowsPerPage", "8"}, {"fillPage", true}});
+    bands << band("Footer", "Foot", 5, QJsonArray{text("fSum", 0, 80, "合计：[SUM(<frxDBDataset1.\"ls_zje\">)]")});
+    root.insert("bands", bands);
+    Report r;
+    r.loadFromText(QJsonDocument(root).toJson(), "grow");
+    auto q = makeLines(11);
+    db::ResultSet rs = q->result();
+    const QString longName = QStringLiteral("医用外科口罩（独立包装，灭菌级，成人款）");
+    rs.rows[1][1] = longName;
+    rs.rows[9][1] = longName;
+    q->setResult(rs);
+    r.setDataset("frxDBDataset1", q.get());
+    const Prepared pr = r.prepare();
+    ASSERT_EQ(pr.pages.size(), 2);
+    const FontSpec f9{kDefaultFontFamily, 9};
+    for (const Page& p : pr.pages) {
+        EXPECT_EQ(p.findAll("dName").size(), 8);
+        for (const Item* it : p.findAll("dName")) {
+            if (it->text == longName) {
+                EXPECT_GE(it->font.size, 7.5);
+                EXPECT_EQ(measureText(it->text, it->font, it->rect.width() - 2 * kTextPadX, WrapMode::Anywhere).lines.size(), 2);
+                EXPECT_GT(it->rect.height(), 7.5);
+            } else {
+                EXPECT_GE(it->rect.height(), lineHeightMm(f9) + 2 * kTextPadY - 0.01);
+                EXPECT_DOUBLE_EQ(it->font.size, 9);
+            }
+        }
+        for (const PlacedBand& b : p.bands) EXPECT_LE(b.rect.bottom(), 90.01) << b.name.toStdString();
+    }
+    EXPECT_NE(pr.pages.last().find("fSum"), nullptr);
+}
+
+TEST(ReportEngine, BarcodesKeepQuietZonesAndWholeDotsAModule) {
+    // A goods code in a 40 mm box with a text right against it: at 203 dpi
+    // each module is two whole dots, the bars keep ten modules clear of the
+    // box's sides, and the code reads back.
+    const QString code = "6921361200018";
+    const double module = barcodeModuleMm("code128", code, 40);
+    EXPECT_NEAR(module, 40.0 / 143, 1e-9);  // 123 modules and 2 x 10 of quiet zone
+    Page page;
+    page.size = QSizeF(60, 30);
+    Item bc;
+    bc.kind = ObjectType::Barcode;
+    bc.rect = QRectF(10, 5, 40, 15);
+    bc.text = code;
+    bc.symbology = "code128";
+    bc.showText = true;
+    bc.font = FontSpec{kDefaultFontFamily, 7};
+    Item price;
+    price.rect = QRectF(1, 5, 9, 6);
+    price.text = "￥18.50";
+    price.font = FontSpec{kDefaultFontFamily, 9};
+    price.hAlign = "right";
+    page.items << bc << price;
+    const QImage img = renderPageImage(page, 203);
+    EXPECT_EQ(testing_support::scanBarcodes(img), QStringList{code});
+    const double k = 203 / 25.4;
+    const int y = int(10 * k);
+    int first = -1, last = -1;
+    for (int x = int(10 * k) + 1; x < int(50 * k); ++x)
+        if (qGray(img.pixel(x, y)) < 128) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    // The bars and spaces between the first bar and the last.
+    QVector<int> runs;
+    bool dark = true;
+    int len = 0;
+    for (int x = first; x <= last; ++x) {
+        if ((qGray(img.pixel(x, y)) < 128) == dark) {
+            ++len;
+            continue;
+        }
+        runs << len;
+        dark = !dark;
+        len = 1;
+    }
+    runs << len;
+    ASSERT_GT(first, 0);
+    EXPECT_GE((first - 10 * k) / k, 10 * 0.25 - 0.13);
+    EXPECT_GE((50 * k - last) / k, 10 * 0.25 - 0.13);
+    // Bars and spaces of whole modules of two dots.
+    ASSERT_GT(runs.size(), 20);
+    for (int i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i] % 2, 0) << "run " << i << " of " << runs[i] << " dots";
 }

@@ -6,27 +6,10 @@
 // overlap, nothing leaves its band or cell or is clipped, every amount is
 // printed in the amount format, every page's header carries the document
 // number, and every page holds the set number of rows.
-//
-// Set STOCKARA_PRINT_OUT to a folder to keep the PDF files and page images.
-#include "services/comm.h"
-#include "services/printlines.h"
-#include "services/printvars.h"
-#include "data/datamodule.h"
-#include "data/dbo.h"
 #include "platform/os/paths.h"
 #include "platform/report/textlayout.h"
-#include "support/harness.h"
 #include "support/layoutcheck.h"
-#include "test_services_fixture.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "test_print_fixture.h"
 
 using namespace report;
 
@@ -35,154 +18,6 @@ namespace {
 using testing_support::checkLayout;
 using Expect = testing_support::LayoutExpect;
 const QString kMoneyFormat = QStringLiteral("#,##0.00");
-
-class PrintLayoutTest : public ServicesTest {
-protected:
-    void SetUp() override {
-        ServicesTest::SetUp();
-        c_name = QStringLiteral("康宁大药房连锁有限公司健康路旗舰店");
-        c_tele = QStringLiteral("0571-88886666");
-        c_address = QStringLiteral("杭州市西湖区健康路88号");
-        cs_jews = QStringLiteral("2");
-        PriceDecimals = 2;
-        cs_dysx = QStringLiteral("0");
-        MayViewSalePrice = MayViewCostPrice = true;
-        ASSERT_GE(testing_support::installShippedTemplates(), 71);
-        const QString keep = qEnvironmentVariable("STOCKARA_PRINT_OUT");
-        if (!keep.isEmpty()) QDir().mkpath(keep);
-        m_out = keep.isEmpty() ? m_tmp.path() : keep;
-        seed();
-    }
-    void TearDown() override {
-        if (F_DataModule) F_DataModule->Q_GoodsPrin()->close();
-        ServicesTest::TearDown();
-    }
-
-    struct GoodsRow {
-        const char* code;
-        const char* name;
-        const char* spec;
-        const char* unit;
-        const char* maker;
-        double price;
-        const char* barcode;
-    };
-
-    void seed() {
-        static const GoodsRow goods[] = {
-            {"10010001", "复方氨酚烷胺胶囊（感康）", "12粒×2板", "盒", "吉林省吴太感康药业有限公司", 18.5, "6921361200018"},
-            {"10010002", "阿莫西林胶囊", "0.25g×24粒", "盒", "石药集团中诺药业（石家庄）有限公司", 12.8, "6901234567892"},
-            {"10010003", "人血白蛋白注射液", "10g(20%,50ml)×1瓶", "瓶", "华兰生物工程股份有限公司", 1098, "6938273100017"},
-            {"10010004", "小儿氨酚黄那敏颗粒", "6g×10袋", "盒", "哈药集团制药六厂有限公司", 9.9, "6902401001234"},
-            {"10010005", "盐酸左氧氟沙星滴眼液", "5ml:24.4mg", "支", "参天制药（中国）有限公司", 32, "6936292110014"},
-            {"10010006", "医用外科口罩（独立包装，灭菌级）", "17.5cm×9.5cm-3层×50只", "盒", "振德医疗用品股份有限公司", 45,
-             "6932390500016"},
-            {"10010007", "布洛芬缓释胶囊（芬必得）", "0.3g×20粒", "盒", "中美天津史克制药有限公司", 23.6, "6901424286121"},
-            {"10010008", "葡萄糖酸钙锌口服溶液", "10ml×24支", "盒", "澳诺（中国）制药有限公司", 58, "6925923700018"},
-            {"10010009", "硝苯地平控释片（拜新同）", "30mg×7片", "盒", "拜耳医药保健有限公司", 33.9, "6922883211018"},
-            {"10010010", "头孢克肟分散片", "0.1g×6片", "盒", "广州白云山制药股份有限公司广州白云山制药总厂", 26.4, "6901328001126"},
-            {"10010011", "医用透气胶带（无纺布型，低致敏）", "72mm×19mm×100片", "卷", "稳健医疗用品股份有限公司", 9.8, "6953186300012"},
-        };
-        for (const GoodsRow& g : goods)
-            exec("insert into jxc_goods (g_sn, g_name, gg_name, dw_name, gc_sn, g_sccs, g_sj, g_lsj, g_sptm) values (?,?,?,?,'1000',?,?,?,?)",
-                 {g.code, QString::fromUtf8(g.name), QString::fromUtf8(g.spec), QString::fromUtf8(g.unit), QString::fromUtf8(g.maker),
-                  g.price, g.price, g.barcode});
-        testing_support::addWarehouse("100002", QStringLiteral("健康路门店药房"));
-        exec("update jxc_ghsxx set ghs_name=?, ghs_lxr=?, ghs_tele=?, ghs_address=? where ghs_sn='100001'",
-             {QStringLiteral("国药控股河北医药有限公司"), QStringLiteral("李建国"), QStringLiteral("0311-86688888"),
-              QStringLiteral("石家庄市长安区中山东路518号国药大厦")});
-        exec("update jxc_khxx set kh_name=?, kh_lxr=?, kh_tele=?, kh_address=? where kh_sn='100001'",
-             {QStringLiteral("城南社区卫生服务中心"), QStringLiteral("王医生"), QStringLiteral("13800001111"),
-              QStringLiteral("杭州市上城区城南路1号")});
-    }
-
-    static QString batchOf(int i) {
-        static const char* const batches[] = {"K240201-03", "20240115-2A", "B2403-0117", "HS-240305-11", "231208-06",
-                                              "Z24A0312-5", "L2402-019", "240110-3-02"};
-        return QString::fromLatin1(batches[i % 8]);
-    }
-
-    // A purchase receipt of n lines; its amounts add up to `due`.
-    void purchaseReceipt(const QString& no, int n) {
-        double total = 0;
-        const QString line = QStringLiteral("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_taxdj, jh_zje, dw_name, t_ph, t_yxq, a_name) "
-                                            "values (?,?,?,?,?,?,?,?,'admin')");
-        static const int order[] = {1, 11, 3, 6, 2, 4, 5, 7, 8, 9, 10};
-        for (int i = 0; i < n; ++i) {
-            const QString code = QStringLiteral("100100%1").arg(order[i % 11], 2, 10, QLatin1Char('0'));
-            const double qty = (i % 3 == 0) ? 120 : 10 + i;
-            const double price = scalar("select g_sj from jxc_goods where g_sn=?", {code}).toDouble() * 0.8;
-            const double amount = std::round(qty * price * 100) / 100;
-            total += amount;
-            exec(line, {no, code, qty, price, amount, scalar("select dw_name from jxc_goods where g_sn=?", {code}), batchOf(i),
-                        QStringLiteral("2027-%1-28").arg(i % 12 + 1, 2, 10, QLatin1Char('0'))});
-        }
-        exec("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, a_name, j_yf, j_bzf, j_fpno, j_yhje, "
-             "j_checker, j_status, j_kmmc) values (?,'100001','100001','2025-03-05',?,20000,'100001',?,'admin',35.5,12,'No.04417786',"
-             "0.4,'张三','1','建设银行')",
-             {no, total, QStringLiteral("整件到货，冷链药品已单独验收；发票随货同行")});
-    }
-
-    Prepared printDocument(Report& r, const QString& file, const QString& docNo, const QString& kind, const QString& code) {
-        r.loadFromFile(ReportTemplatePath(file));
-        SetDocumentPrintVariables(r, docNo, kind);
-        OpenPrintLines(docNo, code);
-        BindPrintDataset(r);
-        return r.prepare();
-    }
-
-    // Writes the PDF and renders its pages with pdftoppm; checks the page
-    // count and that no ink lies outside the printable area.
-    void toPdfAndImages(Report& r, const Prepared& pr, const QString& name) {
-        SCOPED_TRACE(name.toStdString());
-        const QString pdf = QDir(m_out).filePath(name + QStringLiteral(".pdf"));
-        QString err;
-        ASSERT_TRUE(writePdf(pr, pdf, &err)) << err.toStdString();
-        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-            << "pdftoppm (poppler-utils) is needed: tools/install-deps.sh installs it";
-        const QString prefix = QDir(m_out).filePath(name);
-        QProcess proc;
-        proc.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), pdf, prefix});
-        ASSERT_TRUE(proc.waitForFinished(60000));
-        ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
-        const PageSetup& setup = r.tmpl().page;
-        for (int i = 0; i < pr.pages.size(); ++i) {
-            // pdftoppm numbers pages 1.., padded to the width of the count.
-            QString file;
-            for (int width = 1; width <= 3 && file.isEmpty(); ++width) {
-                const QString f = QStringLiteral("%1-%2.png").arg(prefix).arg(i + 1, width, 10, QLatin1Char('0'));
-                if (QFileInfo::exists(f)) file = f;
-            }
-            ASSERT_FALSE(file.isEmpty()) << "page " << i + 1 << " was not rendered";
-            const QImage img(file);
-            ASSERT_FALSE(img.isNull());
-            const double k = 100 / 25.4;
-            EXPECT_NEAR(img.width(), pr.pages[i].size.width() * k, 2.0);
-            EXPECT_NEAR(img.height(), pr.pages[i].size.height() * k, 2.0);
-            // Ink only inside the margins (a frame's pen may reach half a pixel beyond).
-            const QRect inside(int(std::floor(setup.left * k)) - 1, int(std::floor(setup.top * k)) - 1,
-                               int(std::ceil((pr.pages[i].size.width() - setup.left - setup.right) * k)) + 3,
-                               int(std::ceil((pr.pages[i].size.height() - setup.top - setup.bottom) * k)) + 3);
-            int outside = 0, dark = 0;
-            for (int y = 0; y < img.height(); ++y)
-                for (int x = 0; x < img.width(); ++x)
-                    if (qGray(img.pixel(x, y)) < 160) {
-                        ++dark;
-                        if (!inside.contains(x, y)) ++outside;
-                    }
-            EXPECT_EQ(outside, 0) << "page " << i + 1;
-            EXPECT_GT(dark, 500) << "page " << i + 1 << " is blank";
-        }
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdf});
-        ASSERT_TRUE(info.waitForFinished(30000));
-        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(
-            QStringLiteral("Pages:\\s+%1\\b").arg(pr.pages.size()))));
-    }
-
-    QTemporaryDir m_tmp;
-    QString m_out;
-};
 
 }  // namespace
 
@@ -418,7 +253,7 @@ TEST_F(PrintLayoutTest, PriceLabelAndStockList) {
     l.setDataset(QStringLiteral("frxDBDataset1"), &stock);
     pr = l.prepare();
     Expect le;
-    le.realRows = 11;
+    le.realRows = 45;
     le.seqItem = QStringLiteral("d0");
     checkLayout(pr, l.tmpl().page, le, QStringLiteral("kccx"));
     toPdfAndImages(l, pr, QStringLiteral("kccx"));

@@ -1,5 +1,6 @@
 #include "support/layoutcheck.h"
 
+#include "platform/report/barcode.h"
 #include "platform/report/textlayout.h"
 
 #include <QRegularExpression>
@@ -12,6 +13,7 @@ namespace testing_support {
 namespace {
 
 const QString kMoneyFormat = QStringLiteral("#,##0.00");
+const double kMinModuleMm = 2 * 25.4 / 203;  // two dots of a 203 dpi printer
 const QRegularExpression kNumber(QStringLiteral("-?\\d[\\d,]*(?:\\.\\d+)?"));
 const QRegularExpression kAmount(QStringLiteral("^-?\\d{1,3}(?:,\\d{3})*\\.\\d{2}$"));
 
@@ -25,17 +27,40 @@ const PlacedBand* bandOf(const Page& p, const Item& it) {
     return nullptr;
 }
 
-// Breaks inside a word: a line ending and the next beginning with a letter,
-// digit or one of the signs that join a batch number or a pack size.
-bool splitsWord(const QStringList& lines) {
-    static const QRegularExpression joined(QStringLiteral("[\\w.×*\\-/:+%]"));
+bool isCjk(QChar c) {
+    const ushort u = c.unicode();
+    return c.script() == QChar::Script_Han || (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFFEF);
+}
+
+// Breaks of a text that keeps its words (a batch number, a code, a pack
+// size) anywhere but between whole number-and-unit groups: a line may end
+// before a multiplication sign ("72mm×19mm" / "×100片") or a plus, after a colon
+// ("1500IU:" / "500IU×30粒"), at a space or between Chinese characters
+// that are not a number's unit; every other break splits a number from its
+// unit ("19mm×100" / "片", "300单" / "位") or a word.
+bool splitsGroup(const QStringList& lines) {
     for (int i = 0; i + 1 < lines.size(); ++i) {
         if (lines[i].isEmpty() || lines[i + 1].isEmpty()) continue;
-        const QString a = lines[i].right(1), b = lines[i + 1].left(1);
-        const bool cjk = a.at(0).script() == QChar::Script_Han || b.at(0).script() == QChar::Script_Han;
-        const bool afterTimes = a == QStringLiteral("×") || a == QStringLiteral("*");  // between a pack size's dimensions
-        if (!cjk && !afterTimes && joined.match(a).hasMatch() && joined.match(b).hasMatch()) return true;
+        const QChar a = lines[i].back(), b = lines[i + 1].front();
+        if (a.isSpace() || b.isSpace()) continue;
+        if (b == QChar(0x00D7) || b == QLatin1Char('*') || b == QLatin1Char('+')) continue;
+        if (a == QLatin1Char(':')) continue;
+        if (isCjk(a) && isCjk(b)) {
+            // Between Chinese characters, unless they are a number's unit ("300单" / "位").
+            const QString& l = lines[i];
+            int j = l.size() - 1;
+            while (j >= 0 && isCjk(l[j])) --j;
+            if (j < 0 || !l[j].isLetterOrNumber()) continue;
+        }
+        return true;
     }
+    return false;
+}
+
+// A label left at the end of a line, its value on the next ("有效期：" / "2027-02-28").
+bool splitsLabel(const QStringList& lines) {
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].endsWith(QChar(0xFF1A)) && !lines[i + 1].isEmpty()) return true;
     return false;
 }
 
@@ -70,7 +95,13 @@ void checkLayout(const Prepared& pr, const PageSetup& setup, const LayoutExpect&
             }
             if (it.kind != ObjectType::Line)
                 EXPECT_TRUE(b->rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(it.rect)) << "outside its band: " << where(pi, it).toStdString();
-            if (it.kind == ObjectType::Barcode && !it.text.isEmpty()) ink.append({it.rect, &it});
+            if (it.kind == ObjectType::Barcode && !it.text.isEmpty()) {
+                // Its box holds the quiet zones; a 203 dpi printer draws every
+                // module two dots wide or more.
+                ink.append({it.rect, &it});
+                const double module = barcodeModuleMm(it.symbology, it.text, it.rect.width());  // 0: not encodable
+                if (module > 0) EXPECT_GE(module, kMinModuleMm) << "bars too narrow for 203 dpi: " << where(pi, it).toStdString();
+            }
             if (it.kind != ObjectType::Text || it.text.isEmpty()) continue;
             // The text fits its cell: not clipped at any side.
             const TextMeasure m = measureText(it.text, it.font, it.rect.width() - 2 * kTextPadX, wrapMode(it.wrap, it.keepWords));
@@ -78,8 +109,10 @@ void checkLayout(const Prepared& pr, const PageSetup& setup, const LayoutExpect&
             EXPECT_LE(m.heightMm, it.rect.height() - 2 * kTextPadY + 0.01) << "clipped: " << where(pi, it).toStdString();
             const QRectF tb = textBounds(it);
             EXPECT_TRUE(it.rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(tb)) << "outside its cell: " << where(pi, it).toStdString();
-            // Words are never split; nothing is cut unless allowed.
-            if (it.keepWords || !it.wrap) EXPECT_FALSE(splitsWord(m.lines)) << "word split: " << where(pi, it).toStdString();
+            // Words and number-and-unit groups are never split, nor a label
+            // from its value; nothing is cut unless allowed.
+            if (it.keepWords || !it.wrap) EXPECT_FALSE(splitsGroup(m.lines)) << "group split: " << where(pi, it).toStdString();
+            EXPECT_FALSE(splitsLabel(m.lines)) << "label without its value: " << where(pi, it).toStdString();
             if (!e.mayElide.contains(it.name))
                 EXPECT_FALSE(it.text.contains(QStringLiteral("…"))) << "cut: " << where(pi, it).toStdString();
             // No amount of the fixture printed plain; in a text of amounts

@@ -2,7 +2,9 @@
 // engine's templates and of the printed documents: bands inside the margins
 // and one below the other, every item inside its band, every text inside its
 // cell and not clipped, no two texts overlapping, words (batch numbers,
-// codes, pack sizes) never split, amounts in the amount format, the
+// codes) and the number-and-unit groups of pack sizes never split, no label
+// without its value on its line, barcodes whose bars a 203 dpi printer
+// draws at least two dots wide, amounts in the amount format, the
 // document number in every page's header, the rows per page and their line
 // numbers, the summary on the last page.
 #pragma once

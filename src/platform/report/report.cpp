@@ -173,6 +173,9 @@ const QString kTotalPagesMark = QStringLiteral("\uE000TP\uE001");
 // Rows of a band with a set number of rows per page are made shorter to fit
 // them on the page, but not below this height.
 const double kMinFixedRowMm = 3.0;
+// In such rows a wrapped text is not set below this size (or its own, when
+// smaller): its row grows to a second line instead, as far as the page allows.
+const double kGrowBelowPt = 7.5;
 
 struct DataState {
     db::Query* q = nullptr;
@@ -397,6 +400,112 @@ private:
         return std::max(h, std::min(data.height, kMinFixedRowMm));
     }
 
+    // The heights the current row of a band with a set number of rows needs
+    // so that no wrapped text is set below kGrowBelowPt: `floor`, two lines
+    // (or one) of its texts at that size; `full`, two lines at their own size
+    // where two lines hold them, else `floor`. Both are `base` when every
+    // text fits as it is.
+    struct RowNeed {
+        double floor, full;
+    };
+    RowNeed grownRowHeight(const Band& b, double base) {
+        const double scale = base / b.height;
+        RowNeed need{base, base};
+        for (const Object& o : b.objects) {
+            if (o.type != ObjectType::Text || !o.wrap || o.h <= 0) continue;
+            const QString text = expand(o.text, o.format, b, false);
+            if (text.isEmpty()) continue;
+            const FontSpec f = resolved(o.font);
+            const double floorPt = std::min(f.size, kGrowBelowPt);
+            const WrapMode mode = wrapMode(o.wrap, o.keepWords);
+            if (fitText(text, f, o.w, o.h * scale, mode, false).size >= floorPt - 0.01) continue;
+            const double inner = o.w - 2 * kTextPadX;
+            FontSpec small = f;
+            small.size = floorPt;
+            const qsizetype lines = std::min<qsizetype>(measureText(text, small, inner, mode).lines.size(), 2);
+            const double atFloor = lines * lineHeightMm(small) + 2 * kTextPadY;
+            const TextMeasure full = measureText(text, f, inner, mode);
+            const bool fullFits = full.lines.size() <= 2 && full.widthMm <= inner + 0.01;
+            const double atFull = fullFits ? full.heightMm + 2 * kTextPadY : atFloor;
+            need.floor = std::max(need.floor, atFloor * b.height / o.h);
+            need.full = std::max(need.full, std::max(atFloor, atFull) * b.height / o.h);
+        }
+        return need;
+    }
+
+    // The least height of such a row: one line of each of its texts.
+    double leastRowHeight(const Band& b, double base) {
+        double h = kMinFixedRowMm;
+        for (const Object& o : b.objects)
+            if (o.type == ObjectType::Text && o.h > 0)
+                h = std::max(h, (lineHeightMm(resolved(o.font)) + 2 * kTextPadY) * b.height / o.h);
+        return std::min(h, base);
+    }
+
+    // The heights of the rows on the page that starts with row `first` of a
+    // band with `rpp` rows per page (filler rows included on the last page):
+    // `base` each, except that a row whose wrapped text would be set below
+    // kGrowBelowPt grows to two lines of it, at that size first and then, as
+    // far as the page allows, at the text's own size; the room comes from the
+    // page's slack, then its blank rows (down to the least row height), then
+    // its other rows (down to one line of their texts).
+    QVector<double> pageRowHeights(const Band& data, const QVector<const Band*>& footers, int first, int rows, int rpp,
+                                   double base) {
+        DataState* st = state(data.dataset);
+        const int count = std::min(rpp, rows - first);
+        const bool last = first + rpp >= rows;
+        const int fillers = last && data.fillPage && !m_roll ? rpp - count : 0;
+        QVector<double> h(count + fillers, base);
+        if (m_roll || !st) return h;
+        QVector<RowNeed> needs(h.size(), RowNeed{base, base});
+        double toFloor = 0, toFull = 0;
+        int growing = 0;
+        for (int i = 0; i < count; ++i) {
+            if (blankRow(st, first + i)) continue;
+            st->cur = first + i;
+            needs[i] = grownRowHeight(data, base);
+            if (needs[i].floor <= base + 0.001) continue;
+            toFloor += needs[i].floor - base;
+            toFull += needs[i].full - needs[i].floor;
+            ++growing;
+        }
+        st->cur = first;
+        if (growing == 0) return h;
+        const double avail = limit() - m_y - (last ? tailHeight(data, footers) : 0);
+        const double slack = std::max(0.0, avail - base * h.size());
+        // What the other rows can give: a blank row (a filler) down to the
+        // least row height, a row of text down to one line.
+        const double least = leastRowHeight(data, base), leastBlank = std::min(base, kMinFixedRowMm);
+        QVector<bool> blank(h.size(), false);
+        double spareBlank = 0, spareText = 0;
+        for (int i = 0; i < h.size(); ++i) {
+            if (needs[i].floor > base + 0.001) continue;
+            blank[i] = i >= count || blankRow(st, first + i);
+            (blank[i] ? spareBlank : spareText) += base - (blank[i] ? leastBlank : least);
+        }
+        const double room = slack + spareBlank + spareText;
+        // First every growing row at the smallest size it may have, then towards its own size.
+        const double floorShare = room >= toFloor ? 1.0 : room / toFloor;
+        const double fullShare = toFull <= 0 || room <= toFloor ? 0.0 : std::min(1.0, (room - toFloor) / toFull);
+        double used = 0;
+        for (int i = 0; i < h.size(); ++i) {
+            if (needs[i].floor <= base + 0.001) continue;
+            h[i] = base + (needs[i].floor - base) * floorShare + (needs[i].full - needs[i].floor) * fullShare;
+            used += h[i] - base;
+        }
+        // The room comes from the page's slack, then the blank rows, then the rows of text.
+        double owed = std::max(0.0, used - slack);
+        const double fromBlank = std::min(owed, spareBlank);
+        owed -= fromBlank;
+        for (int i = 0; i < h.size(); ++i) {
+            if (needs[i].floor > base + 0.001) continue;
+            const double spare = base - (blank[i] ? leastBlank : least);
+            const double share = blank[i] ? (spareBlank > 0 ? fromBlank / spareBlank : 0) : (spareText > 0 ? owed / spareText : 0);
+            h[i] = base - spare * std::min(1.0, share);
+        }
+        return h;
+    }
+
     void runData(const Band* header, const Band* data, const QVector<const Band*>& footers) {
         DataState* st = state(data->dataset);
         const int rows = st ? st->rows : 0;
@@ -411,13 +520,20 @@ private:
         }
         m_rowsOnPage = 0;
         const double rowH = rpp > 0 ? fixedRowHeight(header, *data, footers, rows, rpp) : 0;
+        // With a set number of rows per page, the heights of the rows of the current page.
+        QVector<double> heights;
+        auto rowHeight = [&](int i) { return rpp <= 0 ? 0.0 : i < heights.size() ? heights[i] : rowH; };
+        auto planPage = [&](int r) {
+            if (rpp > 0) heights = pageRowHeights(*data, footers, r, rows, rpp, rowH);
+        };
         int line = 0;
         for (int r = 0; r < rows; ++r) {
-            st->cur = r;
             const bool blank = blankRow(st, r);
             m_line = blank ? 0 : ++line;
             if (rpp > 0 && m_rowsOnPage >= rpp) newPage();
-            BandShape s = build(*data, false, rowH);
+            if (m_rowsOnPage == 0) planPage(r);
+            st->cur = r;
+            BandShape s = build(*data, false, rowHeight(m_rowsOnPage));
             // The last row goes to the next page with the totals and the
             // summary when they would not fit below it: they never stand on
             // a page of their own.
@@ -425,26 +541,30 @@ private:
             const double tail = last && !m_roll ? tailHeight(*data, footers) : 0;
             if (!fits(s.height + tail) && m_y > m_bodyStart + 0.001) {
                 newPage();
-                s = build(*data, false, rowH);
+                planPage(r);
+                st->cur = r;
+                s = build(*data, false, rowHeight(0));
             }
             put(*data, s, blank);
             ++m_rowsOnPage;
             m_pageRows[data->dataset.toLower()].append(r);
         }
         if (data->fillPage && !m_roll) {
-            const double h = rpp > 0 ? rowH : data->height;
             double reserve = 0;
             for (const Band* f : footers) reserve += f->height;
             for (const Band* s : m_summaries) reserve += s->height;
             int n;
             if (rpp > 0) {
                 n = rpp - m_rowsOnPage;
+                if (rows == 0) planPage(0);
             } else {
-                n = int(std::floor((limit() - m_y - reserve + 0.001) / std::max(0.5, h)));
+                n = int(std::floor((limit() - m_y - reserve + 0.001) / std::max(0.5, data->height)));
             }
             m_line = 0;
-            for (int i = 0; i < n && fits(h); ++i) {
-                put(*data, build(*data, true, rowH), true);
+            for (int i = 0; i < n; ++i) {
+                const double h = rpp > 0 ? rowHeight(m_rowsOnPage) : data->height;
+                if (!fits(h)) break;
+                put(*data, build(*data, true, rpp > 0 ? h : 0), true);
                 ++m_rowsOnPage;
             }
         }

@@ -65,21 +65,69 @@ QImage& layoutDevice() {
 }
 
 const QChar kBreak(0x200B);  // zero width space: a break opportunity
+const QChar kJoin(0x2060);   // word joiner: no break here
+const QChar kTimes(0x00D7);
 
-// The text as laid out: line breaks as the layout's separators and, where
-// lines break only between words, a break allowed after a multiplication
-// sign, which joins the dimensions of a pack size ("72mm×19mm×" /
-// "100片") the way a space joins words.
-QString forLayout(const QString& text, WrapMode wrap) {
+// Chinese characters and the full-width signs set among them.
+bool isCjk(QChar c) {
+    const ushort u = c.unicode();
+    return c.script() == QChar::Script_Han || (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFFEF);
+}
+
+bool isColon(QChar c) { return c == QLatin1Char(':') || c == QChar(0xFF1A); }
+
+// A text whose lines break only where a pack size allows: at spaces, before a
+// multiplication sign (between the dimensions, "72mm×19mm" / "×100片") or a
+// plus (between two packs, "50片/盒" / "+50支采血针"),
+// between Chinese characters that do not stand for a number's unit and, with
+// `afterColon`, after a colon ("1500IU:" / "500IU×30粒"). A number keeps its
+// unit ("100片", "300单位", "19m/m") and a batch number or code stays whole.
+QString joinWords(const QString& t, bool afterColon) {
+    QString out;
+    out.reserve(t.size() * 2);
+    bool unit = false;  // the Chinese characters being read follow a number or word: its unit
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar a = t[i];
+        if (isCjk(a) && (i == 0 || !isCjk(t[i - 1]))) unit = i > 0 && !t[i - 1].isSpace();
+        out += a;
+        if (i + 1 >= t.size()) break;
+        const QChar b = t[i + 1];
+        if (a.isSpace() || b.isSpace()) continue;
+        if (b == kTimes || b == QLatin1Char('*') || b == QLatin1Char('+')) out += kBreak;
+        else if (afterColon && isColon(a)) out += kBreak;
+        else if (isCjk(a) && !unit && !isCjk(b)) continue;  // a Chinese word, then a number: "每盒" / "10片"
+        else if (!(isCjk(a) && isCjk(b)) || unit) out += kJoin;
+    }
+    return out;
+}
+
+// The text as laid out: line breaks as the layout's separators.
+QString withSeparators(const QString& text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     t.replace(QLatin1Char('\n'), QChar::LineSeparator);
     t.replace(QLatin1Char('\r'), QChar::LineSeparator);
-    if (wrap == WrapMode::Words) {
-        for (int i = t.size() - 2; i >= 0; --i)
-            if ((t[i] == QChar(0x00D7) || t[i] == QLatin1Char('*')) && !t[i + 1].isSpace()) t.insert(i + 1, kBreak);
-    }
     return t;
+}
+
+double layoutLines(QTextLayout& layout, double widthPx, WrapMode wrap);
+
+// The text as laid out in `widthPx`: where lines break only between words, a
+// break after a colon is taken only when no other break makes the lines fit.
+QString forLayout(const QString& text, WrapMode wrap, const QFont& font, double widthPx) {
+    QString t = withSeparators(text);
+    if (wrap == WrapMode::None) return t;
+    // A label keeps its value on its line ("有效期：" never ends a line before "2027-02-28").
+    for (int i = t.size() - 2; i >= 0; --i)
+        if (t[i] == QChar(0xFF1A) && !t[i + 1].isSpace()) t.insert(i + 1, kJoin);
+    if (wrap != WrapMode::Words) return t;
+    const QString strict = joinWords(t, false);
+    if (!t.contains(QLatin1Char(':')) && !t.contains(QChar(0xFF1A))) return strict;
+    QTextLayout layout(strict, font, &layoutDevice());
+    layoutLines(layout, widthPx, wrap);
+    for (int i = 0; i < layout.lineCount(); ++i)
+        if (layout.lineAt(i).naturalTextWidth() > widthPx + 0.5) return joinWords(t, true);
+    return strict;
 }
 
 // Lays the text out; returns the total height in layout pixels.
@@ -107,6 +155,7 @@ double layoutLines(QTextLayout& layout, double widthPx, WrapMode wrap) {
 QString lineText(const QTextLayout& layout, const QTextLine& line) {
     QString s = layout.text().mid(line.textStart(), line.textLength());
     s.remove(kBreak);
+    s.remove(kJoin);
     while (!s.isEmpty() && (s.back().isSpace() || s.back() == QChar::LineSeparator)) s.chop(1);
     return s;
 }
@@ -132,8 +181,10 @@ QString elide(const QString& text, const FontSpec& font, double widthMm) {
 TextMeasure measureText(const QString& text, const FontSpec& font, double widthMm, WrapMode wrap) {
     TextMeasure m;
     if (text.isEmpty()) return m;
-    QTextLayout layout(forLayout(text, wrap), makeFont(font), &layoutDevice());
-    m.heightMm = layoutLines(layout, widthMm * kLayoutPxPerMm, wrap) / kLayoutPxPerMm;
+    const QFont f = makeFont(font);
+    const double widthPx = widthMm * kLayoutPxPerMm;
+    QTextLayout layout(forLayout(text, wrap, f, widthPx), f, &layoutDevice());
+    m.heightMm = layoutLines(layout, widthPx, wrap) / kLayoutPxPerMm;
     double w = 0;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
@@ -218,7 +269,9 @@ namespace {
 // from the top left of the item's inner box.
 struct PlacedLayout {
     explicit PlacedLayout(const Item& it)
-        : layout(forLayout(it.text, wrapMode(it.wrap, it.keepWords)), makeFont(it.font), &layoutDevice()) {}
+        : layout(forLayout(it.text, wrapMode(it.wrap, it.keepWords), makeFont(it.font),
+                           (it.rect.width() - 2 * kTextPadX) * kLayoutPxPerMm),
+                 makeFont(it.font), &layoutDevice()) {}
     QTextLayout layout;
     QVector<QPointF> origins;
     QRectF bounds;  // layout pixels
@@ -274,7 +327,7 @@ void drawTextItem(QPainter& p, const Item& it, double k, const QPointF& originPx
 void drawTextBlock(QPainter& p, const QRectF& r, const QString& text, const QFont& font, const QString& hAlign,
                    const QString& vAlign, bool wrap) {
     if (text.isEmpty() || r.width() <= 0) return;
-    QTextLayout layout(forLayout(text, WrapMode::None), font, p.device());
+    QTextLayout layout(withSeparators(text), font, p.device());
     const double total = layoutLines(layout, r.width(), wrap ? WrapMode::Anywhere : WrapMode::None);
     double y0 = r.top();
     if (vAlign == QLatin1String("center")) y0 = r.top() + (r.height() - total) / 2;

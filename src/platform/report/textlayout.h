@@ -21,10 +21,11 @@ struct Item;
 inline constexpr double kTextPadX = 0.6;
 inline constexpr double kTextPadY = 0.3;
 
-// How a text breaks into lines: not at all; only where the text allows a
-// break (between words, between Chinese characters; never inside a batch
-// number, code or pack size); or where it allows, and inside a word that
-// is wider than the line.
+// How a text breaks into lines: not at all; only between whole words and
+// number-and-unit groups (pack sizes: at spaces, before a "×", between
+// Chinese characters that are not a number's unit, after a colon only when
+// nothing else fits; never inside a batch number or code); or where the
+// text allows, and inside a word that is wider than the line.
 enum class WrapMode { None, Words, Anywhere };
 WrapMode wrapMode(bool wrap, bool keepWords);
 
