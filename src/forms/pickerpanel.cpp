@@ -93,7 +93,12 @@ QPushButton* PickerPanel::addButton(const QString& objectName, const QString& ca
     const int at = m_ok ? m_buttons->indexOf(m_ok) : m_buttons->count();
     m_buttons->insertWidget(at, b);
     connect(b, &QPushButton::clicked, this, [action] { action(); });
-    if (key) m_keys.insert(key, std::move(action));
+    // The key does what the button does, and nothing while the form keeps
+    // the button hidden or disabled (a right it lacks).
+    if (key)
+        m_keys.insert(key, [b, action = std::move(action)] {
+            if (!b->isHidden() && b->isEnabled()) action();
+        });
     return b;
 }
 
