@@ -196,7 +196,9 @@ const Layout& ReceiptImportLayout() {
                           {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
                            QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("批号"),
                            QStringLiteral("生产日期"), QStringLiteral("有效期至")},
-                          7};
+                          7,
+                          // The receipt window's lines name the lot so.
+                          {{}, {}, {}, {}, {}, {QStringLiteral("产品批号")}}};
     return l;
 }
 

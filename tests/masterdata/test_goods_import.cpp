@@ -238,3 +238,49 @@ TEST_F(AuxUnitImport, ASheetWithoutTheColumnsOrRowsIsRefused) {
     EXPECT_TRUE(goods::StageAuxUnits(sheet).outcome.ok());
     EXPECT_EQ(goods::ImportAuxUnits().outcome.text(), kNoData);
 }
+
+// Workbooks that LibreOffice Calc and Gnumeric wrote (.xls and .xlsx; see
+// tests/platform/test_excel_programs.cpp for which made each), imported end
+// to end with their own codes: codes and barcodes with their zeros, a price
+// that is a formula's result, a retail price merged over two rows, rich
+// text names, and the row whose price is an error value refused naming it.
+TEST_F(GoodsImport, WorkbooksOfSpreadsheetProgramsImportEveryFigure) {
+    for (const char* maker : {"libreoffice.xls", "libreoffice.xlsx", "gnumeric.xls", "gnumeric_95.xls", "gnumeric.xlsx"}) {
+        SCOPED_TRACE(maker);
+        exec("delete from jxc_goods where g_sn like '001010%'");
+        const QString file = QStringLiteral(STOCKARA_SOURCE_DIR "/tests/platform/fixtures/programs/goods_") +
+                             QString::fromLatin1(maker);
+        ASSERT_TRUE(ReadFirstSheet(file, &sheet).ok());
+        goods::GoodsImportOptions o;
+        o.autoNumber = false;
+        const RunResult r = importGoods(o);
+        ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+        EXPECT_EQ(statuses(), QStringList({"导入成功", "导入成功", "导入成功", "导入成功",
+                                           "单元格G6的值是错误值#DIV/0!，不能导入"}));
+        const QString all = scalar(
+            "select group_concat(g_sn||'/'||g_name||'/'||g_sptm||'/'||dw_name||'/'||gg_name||'/'||color_name||'/'||"
+            "g_jj||'/'||g_cbj||'/'||g_lsj||'/'||g_bzq||'/'||coalesce(g_bz,''), '|') from (select * from jxc_goods "
+            "where g_sn like '001010%' order by g_sn)");
+        EXPECT_EQ(all, QStringLiteral("00101005/阿莫西林胶囊/6901234567890/盒/0.25g*24粒/国药准字H44021351/12.6/12.6/18/24/|"
+                                      "00101006/布洛芬缓释胶囊/6901234567891/盒/0.3g*20粒/国药准字H10900089/8.5/8.5/15/36/TRUE|"
+                                      "00101007/板蓝根颗粒/6901234567892/袋/10g*20袋/国药准字Z11020357/6/6/15/18/OTC乙类|"
+                                      "00101008/维生素C片/6901234567893/瓶/0.1g*100片/国药准字H11021573/3/3/5/24/"));
+    }
+}
+
+// openpyxl writes formulas without their results: the rows are refused
+// naming the cell, never imported with 0.
+TEST_F(GoodsImport, AFormulaWithoutItsResultRefusesItsRow) {
+    ASSERT_TRUE(ReadFirstSheet(QStringLiteral(STOCKARA_SOURCE_DIR "/tests/platform/fixtures/programs/goods_openpyxl.xlsx"),
+                               &sheet)
+                    .ok());
+    goods::GoodsImportOptions o;
+    o.autoNumber = false;
+    const RunResult r = importGoods(o);
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    EXPECT_EQ(statuses(), QStringList({"单元格D2的公式（=E2*0.7）没有保存计算结果，请在Excel中打开该文件并保存后再导入",
+                                       "单元格F3的公式（=\"OTC\"&\"甲类\"）没有保存计算结果，请在Excel中打开该文件并保存后再导入",
+                                       "导入成功"}));
+    EXPECT_EQ(scalar("select count(*) from jxc_goods where g_sn in ('00101005','00101006')"), "0");
+    EXPECT_EQ(scalar("select g_jj||'/'||g_lsj from jxc_goods where g_sn='00101007'"), "6/12");
+}

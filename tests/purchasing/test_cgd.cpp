@@ -14,6 +14,7 @@
 #include "purchasing/purchaseimports.h"
 #include "purchasing/purchasewindow.h"
 #include "services/docentry.h"
+#include "services/purchaseimport.h"
 #include "services/purchaseorder.h"
 #include "services/purchasereceipt.h"
 #include "support/screenshots.h"
@@ -131,6 +132,8 @@ TEST_F(CgdTest, OrderLinesGoToAWorkbook) {
     f->FormActivate();
     scan(f, QStringLiteral("6901"));
     scan(f, QStringLiteral("6902"));
+    exec("update jxc_cgsp set jh_dj=4.25, jh_sl=12, jh_bz='急用' where gl_djh=? and g_sn=?", {f->number(), G1});
+    f->openGridViewData(f->number());
     auto* item = f->btnInOut->menu()->findChild<QAction*>(QStringLiteral("mnuExportLines"), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->text(), QStringLiteral("导出采购进货单到Excel(&X)"));
@@ -147,6 +150,22 @@ TEST_F(CgdTest, OrderLinesGoToAWorkbook) {
     EXPECT_TRUE(cells.contains(QStringLiteral("商品名称")));
     EXPECT_TRUE(cells.contains(QStringLiteral("阿莫西林胶囊")));
     EXPECT_TRUE(cells.contains(QStringLiteral("维生素C片")));
+
+    // The workbook imports again as the same lines, its count footer no record.
+    imports::Sheet sheet;
+    ASSERT_TRUE(imports::ReadFirstSheet(path, &sheet).ok());
+    EXPECT_EQ(sheet.footerRow(), 4);
+    ASSERT_EQ(imports::ArrangeByLayout(OrderImportLayout(), &sheet), QString());
+    ASSERT_TRUE(StageOrderSheet(sheet).outcome.ok());
+    QString again = QStringLiteral("CD25030599999");
+    const imports::RunResult r = ImportOrderLines(&again, f->dateText());
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    EXPECT_EQ(r.counts.total, 2);
+    EXPECT_EQ(r.counts.imported, 2);
+    const char* lines = "select group_concat(g_sn||'/'||jh_dj||'/'||jh_sl||'/'||coalesce(jh_bz,''), '|') "
+                        "from (select * from jxc_cgsp where gl_djh=? order by id)";
+    EXPECT_EQ(text(lines, {again}), text(lines, {f->number()}));
+    EXPECT_EQ(text(lines, {again}), G1 + "/4.25/12/急用|" + G2 + "/3/1/");
 }
 
 // A line priced at zero is named at save and the save asked for; No keeps

@@ -11,6 +11,7 @@
 #include "forms/outcomebox.h"
 #include "purchasing/purchasekinds.h"
 #include "purchasing/purchasewindow.h"
+#include "services/purchaseimport.h"
 #include "services/purchasereceipt.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
@@ -38,6 +39,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using testing_support::ScriptedModals;
@@ -628,4 +630,58 @@ TEST_F(CgjhTest, ReturnWindowAsksAboutMissingStockAndAuditsAll) {
     f->btn_CheckClick();
     EXPECT_EQ(text("select th_status from jxc_thd"), QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {G2}), -1);
+}
+
+// The window's own export of its lines imports again as the same lines: the
+// columns found by their titles among the grid's others ("产品批号" for the
+// lot), dates written as date cells and read back as dates, the count footer
+// "记录数：N" no record.
+TEST_F(CgjhTest, ExportedLinesImportAgainAsTheSameLines) {
+    TF_Cgjh* f = open();
+    scan(f, QStringLiteral("6901"));
+    scan(f, QStringLiteral("6902"));
+    const QString no = f->number();
+    exec("update jxc_jhsp set jh_dj=4.25, jh_sl=12, jh_zsl=12, t_ph='000123', t_scrq='2026-01-15', "
+         "t_yxq='2028-01-14' where j_sn=? and g_sn=?",
+         {no, G1});
+    exec("update jxc_jhsp set jh_dj=2.5, jh_sl=3, jh_zsl=3, t_ph='B2', t_scrq='2026-02-01', t_yxq='' where j_sn=? "
+         "and g_sn=?",
+         {no, G2});
+    f->openGridViewData(no);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("receipt.xlsx"));
+    f->btnExportLinesClick(path);
+
+    imports::Sheet sheet;
+    ASSERT_TRUE(imports::ReadFirstSheet(path, &sheet).ok());
+    EXPECT_EQ(sheet.footerRow(), 4);
+    ASSERT_EQ(imports::ArrangeByLayout(ReceiptImportLayout(), &sheet), QString());
+    ASSERT_EQ(sheet.rowCount(), 2);
+    EXPECT_EQ(sheet.kind(0, 6), imports::Sheet::Kind::Date);
+    ASSERT_TRUE(StageReceiptSheet(sheet).outcome.ok());
+    EXPECT_EQ(text("select group_concat(ts_dzl||':'||ts_note, '|') from jxc_tempspxf2 where a_name=?",
+                   {CurrentOperatorName}),
+              QStringLiteral("0:可顺利导入|0:可顺利导入"));
+    QString again = QStringLiteral("CJ25030599999");
+    ASSERT_TRUE(ImportReceiptLines(&again, f->dateText()).outcome.ok());
+    const char* lines = "select group_concat(g_sn||'/'||jh_dj||'/'||jh_sl||'/'||t_ph||'/'||t_scrq||'/'||coalesce(t_yxq,''), '|') "
+                        "from (select * from jxc_jhsp where j_sn=? order by id)";
+    EXPECT_EQ(text(lines, {again}), text(lines, {no}));
+    EXPECT_EQ(text(lines, {again}), G1 + "/4.25/12/000123/2026-01-15/2028-01-14|" + G2 + "/2.5/3/B2/2026-02-01/");
+}
+
+// A workbook whose first row is not the template's is refused with both
+// lists, before any row is judged.
+TEST_F(CgjhTest, AWorkbookWithOtherTitlesIsRefusedWithBothLists) {
+    imports::Sheet sheet;
+    sheet.titles = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("规格"),
+                    QStringLiteral("价格"), QStringLiteral("数量")};
+    sheet.appendRow(2, {G1, QStringLiteral("阿莫西林胶囊"), QStringLiteral("0.25g"), QStringLiteral("4.5"),
+                        QStringLiteral("10")});
+    EXPECT_EQ(imports::ArrangeByLayout(ReceiptImportLayout(), &sheet),
+              QStringLiteral("Excel文件第一行的标题与模板不一致，缺少：单位、单价、批号、生产日期。\r\n\r\n"
+                             "模板的标题：商品编号、商品名称、单位、单价、数量、批号、生产日期、有效期至\r\n\r\n"
+                             "文件的标题：商品编号、商品名称、规格、价格、数量\r\n\r\n"
+                             "请按软件提供的Excel模板整理数据后再导入！"));
+    EXPECT_EQ(sheet.titles.size(), 5);  // left as it was
 }

@@ -212,3 +212,37 @@ TEST_F(PurchaseImportTest, PickedLinesLeaveTheOrderOpenAndPendingOrdersAreRefuse
     EXPECT_EQ(o.kind(), Outcome::Kind::Refused);
     EXPECT_EQ(count("jxc_jhsp", "j_sn=?", {next}), 0);
 }
+
+// Receipt workbooks that LibreOffice Calc and Gnumeric wrote (.xls and .xlsx;
+// tests/platform/test_excel_programs.cpp says which made each), imported
+// end to end: a price that is a formula's result, dates as date cells, as a
+// formula on a date and as text, codes and lots with their zeros, a
+// quantity merged over two rows; the row whose production date is the bare
+// number 202601 is refused, not dated 2454-09-12.
+TEST_F(PurchaseImportTest, ReceiptWorkbooksOfSpreadsheetProgramsImportEveryFigure) {
+    for (const auto& [code, name] : {std::pair{"00101005", "阿莫西林胶囊"}, {"00101006", "布洛芬缓释胶囊"},
+                                     {"00101007", "板蓝根颗粒"}, {"00101008", "维生素C片"}})
+        exec("insert into jxc_goods (g_sn, g_name, dw_name, gc_sn) values (?, ?, '盒', '1000')",
+             {QString::fromLatin1(code), QString::fromUtf8(name)});
+    for (const char* maker : {"libreoffice.xls", "libreoffice.xlsx", "gnumeric.xls", "gnumeric_95.xls", "gnumeric.xlsx"}) {
+        SCOPED_TRACE(maker);
+        imports::Sheet s;
+        const QString file = QStringLiteral(STOCKARA_SOURCE_DIR "/tests/platform/fixtures/programs/receipt_") +
+                             QString::fromLatin1(maker);
+        ASSERT_TRUE(imports::ReadFirstSheet(file, &s).ok());
+        ASSERT_EQ(imports::ArrangeByLayout(ReceiptImportLayout(), &s), QString());
+        ASSERT_TRUE(StageReceiptSheet(s).outcome.ok());
+        EXPECT_EQ(verdicts(), QStringLiteral("0:可顺利导入|0:可顺利导入|0:可顺利导入|2:日期格式不正确"));
+        QString no = ProposeDocNo(QStringLiteral("CJ"), kDate);
+        const imports::RunResult r = ImportReceiptLines(&no, kDate);
+        ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+        EXPECT_EQ(r.counts.imported, 3);
+        EXPECT_EQ(text("select group_concat(g_sn||'/'||jh_dj||'/'||jh_sl||'/'||jh_zje||'/'||t_ph||'/'||t_scrq||'/'||t_yxq, "
+                       "'|') from (select * from jxc_jhsp where j_sn=? order by id)",
+                       {no}),
+                  QStringLiteral("00101005/12.6/10/126/000123/2026-01-15/2028-01-15|"
+                                 "00101006/5.95/20/119/002601/2026-02-01/2028-01-31|"
+                                 "00101007/4.2/30/126/B2603/2026-03-01/2027-08-31"));
+        exec("delete from jxc_jhsp where j_sn=?", {no});
+    }
+}

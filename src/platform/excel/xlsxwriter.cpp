@@ -288,6 +288,9 @@ public:
                 m_w.writeAttribute(QStringLiteral("min"), QString::number(c + 1));
                 m_w.writeAttribute(QStringLiteral("max"), QString::number(c + 1));
                 m_w.writeAttribute(QStringLiteral("width"), numberText(std::min(w, 255.0)));
+                if (!sh.columns[c].columnFormat.isEmpty())
+                    m_w.writeAttribute(QStringLiteral("style"),
+                                       QString::number(m_styles.get(false, false, sh.columns[c].columnFormat)));
                 m_w.writeAttribute(QStringLiteral("customWidth"), QStringLiteral("1"));
             }
             m_w.writeEndElement();
@@ -320,10 +323,13 @@ public:
             m_w.writeEndElement();
             ++row;
         }
-        auto dataRow = [&](const QVector<QVariant>& r, bool bold) {
+        auto dataRow = [&](const QVector<QVariant>& r, bool footer) {
             if (row >= kMaxRows) return;
             startRow(row);
-            for (int c = 0; c < std::min<int>(r.size(), kMaxCols); ++c) cell(row, c, r[c], -1, fmtOf(c), bold);
+            for (int c = 0; c < std::min<int>(r.size(), kMaxCols); ++c) {
+                const QString own = footer ? sh.footerFormats.value(c) : QString();
+                cell(row, c, r[c], -1, own.isEmpty() ? fmtOf(c) : own, footer);
+            }
             m_w.writeEndElement();
             ++row;
         };

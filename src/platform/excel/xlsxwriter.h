@@ -18,6 +18,9 @@ struct XlsxColumn {
     QString numberFormat;
     // Width in characters; 0 or less sizes the column to its texts.
     double width = 0;
+    // Format of the whole column, for what is typed into it later ("@":
+    // text, so typed codes keep their leading zeros); empty: general.
+    QString columnFormat = {};
 };
 
 // A caption over a run of columns in a band row (merged when it spans
@@ -37,6 +40,9 @@ struct XlsxSheet {
     // everything else as text; null or invalid values leave the cell empty.
     QVector<QVector<QVariant>> rows;
     QVector<QVariant> footer;  // empty: no footer row
+    // Number formats of the footer's cells by column (a sum shown as the
+    // footer shows it); an empty or missing one takes the column's.
+    QStringList footerFormats;
 };
 
 class XlsxWriter {
