@@ -2,13 +2,21 @@
 // open dialog, the mapping and row list shown, the import run and its
 // summary; the auxiliary-unit dialog's check, list and import; the template
 // link opening the template the build writes.
+#include "masterdata/goodsimport.h"
 #include "masterdata/importforms.h"
+#include "masterdata/spxxgl.h"
 #include "platform/os/paths.h"
+#include "services/context.h"
 #include "services/importtemplates.h"
 #include "support/scripted.h"
 #include "support/workbooks.h"
 
+#include "data/schema.h"
+
 #include <QCheckBox>
+#include <QRegularExpression>
+#include <quazip.h>
+#include <quazipfile.h>
 #include <QDir>
 #include <QGroupBox>
 #include <QFileDialog>
@@ -140,9 +148,96 @@ TEST_F(ImportFormsTest, TheTemplateLinkOpensTheTemplateTheBuildWrites) {
     imports::Sheet s;
     ASSERT_TRUE(imports::ReadFirstSheet(QDir(os::programDir()).filePath(imports::kTemplateFolder + "/供货商模板.xlsx"), &s).ok());
     EXPECT_EQ(s.titles.mid(0, 4), QStringList({"供货商名称", "联系人", "联系电话", "期初应付"}));
+    // Codes, barcodes and approval numbers are text columns, so what is typed
+    // into them keeps its leading zeros; prices stay numbers, dates dates.
+    auto columnFormats = [](const QString& file) {
+        QuaZip zip(QDir(os::programDir()).filePath(imports::kTemplateFolder + QLatin1Char('/') + file));
+        auto part = [&zip](const char* name) {
+            if (!zip.isOpen()) zip.open(QuaZip::mdUnzip);
+            zip.setCurrentFile(QString::fromLatin1(name));
+            QuaZipFile f(&zip);
+            f.open(QIODevice::ReadOnly);
+            return QString::fromUtf8(f.readAll());
+        };
+        const QString sheet = part("xl/worksheets/sheet1.xml"), styles = part("xl/styles.xml");
+        QStringList xfFormats;
+        static const QRegularExpression xf(QStringLiteral("<xf numFmtId=\"(\\d+)\""));
+        for (auto it = xf.globalMatch(styles.mid(styles.indexOf(QStringLiteral("<cellXfs")))); it.hasNext();)
+            xfFormats << it.next().captured(1);
+        QStringList out;
+        static const QRegularExpression col(QStringLiteral("<col [^>]*>"));
+        static const QRegularExpression style(QStringLiteral("style=\"(\\d+)\""));
+        for (auto it = col.globalMatch(sheet); it.hasNext();) {
+            const auto m = style.match(it.next().captured());
+            out << (m.hasMatch() ? xfFormats.value(m.captured(1).toInt()) : QStringLiteral("0"));
+        }
+        return out;
+    };
+    const QStringList goods = columnFormats(QStringLiteral("商品信息模板.xlsx"));
+    const QStringList titles = schema::ImportCatalogueTitles(QStringLiteral("jxc_goods"));
+    ASSERT_EQ(goods.size(), titles.size());
+    for (const char* t : {"商品编号", "商品条码", "批准文号"}) EXPECT_EQ(goods[titles.indexOf(QString::fromUtf8(t))], "49") << t;
+    for (const char* t : {"预设进价", "零售价", "有效期(月)"}) EXPECT_EQ(goods[titles.indexOf(QString::fromUtf8(t))], "0") << t;
+    EXPECT_EQ(columnFormats(QStringLiteral("采购进货单模板.xlsx")),
+              QStringList({"49", "49", "49", "0", "0", "49", "164", "164"}));
     RecordedUrls urls;
     auto* f = ui::ensureForm(F_Spxxgl_ImportFzdw);
     f->findChild<QLabel*>(QStringLiteral("lblTemplate"))->linkActivated(QStringLiteral("#"));
     ASSERT_EQ(urls.opened().size(), 1);
     EXPECT_TRUE(urls.opened().front().toLocalFile().endsWith("模板文件/商品辅助单位模板.xlsx"));
+}
+
+// The goods register's export imported again into an empty register gives
+// the same goods: codes and barcodes with their zeros (kept as text), the
+// prices as numbers, the count footer "记录数：N" no record.
+TEST_F(ImportFormsTest, TheGoodsRegistersExportImportsAgain) {
+    exec("delete from jxc_goods where g_sn <> '00000000'");
+    addGoods(QStringLiteral("00201001"), QStringLiteral("阿莫西林胶囊"),
+             {{"dw_name", QStringLiteral("盒")}, {"gg_name", QStringLiteral("0.25g*24粒")},
+              {"color_name", QStringLiteral("国药准字H44021351")}, {"g_sptm", QStringLiteral("0690123456789")},
+              {"g_jj", 12.6}, {"g_lsj", 18}, {"g_sj1", 16.5}, {"g_bzq", 24}, {"g_zdkc", 5},
+              {"g_sccs", QStringLiteral("华南制药")}});
+    addGoods(QStringLiteral("00201002"), QStringLiteral("板蓝根颗粒"),
+             {{"dw_name", QStringLiteral("袋")}, {"g_sptm", QStringLiteral("6901234567892")}, {"g_jj", 6},
+              {"g_lsj", 9.8}});
+    const char* goods =
+        "select group_concat(g_sn||'/'||g_name||'/'||dw_name||'/'||coalesce(gg_name,'')||'/'||coalesce(color_name,'')||'/'||"
+        "g_sptm||'/'||g_jj||'/'||g_lsj||'/'||coalesce(g_sj1,0)||'/'||coalesce(g_bzq,0)||'/'||coalesce(g_zdkc,0)||'/'||"
+        "coalesce(g_sccs,''), '|') from (select * from jxc_goods where g_sn <> '00000000' order by g_sn)";
+    const QString before = scalar(goods);
+    const QString path = dir.filePath(QStringLiteral("goods.xlsx"));
+    // The price columns shown (those hidden from an operator are not exported).
+    MayViewCostPrice = true;
+    cs_lsj = QStringLiteral("True");
+    cs_cs013 = QStringLiteral("True");
+    {
+        TF_Spxxgl f;
+        f.FormActivate();
+        modals.on(QStringLiteral("QFileDialog"), [path](QDialog* d) {
+            static_cast<QFileDialog*>(d)->selectFile(path);
+            return int(QDialog::Accepted);
+        });
+        f.btnExportClick();
+    }
+    exec("delete from jxc_goods where g_sn <> '00000000'");
+    imports::Sheet sheet;
+    ASSERT_TRUE(imports::ReadFirstSheet(path, &sheet).ok());
+    EXPECT_EQ(sheet.rowCount(), 2);
+    EXPECT_EQ(sheet.footerRow(), 4);
+    ASSERT_TRUE(imports::WriteMapping(goods::kGoodsImportTable, sheet).ok());
+    const imports::MappedSheet mapped(&sheet);
+    goods::GoodsImportOptions o;
+    o.classId = 2;
+    o.classCode = QStringLiteral("1000");
+    o.autoNumber = false;
+    const auto entries = goods::GoodsListEntries(mapped, o);
+    ASSERT_TRUE(imports::WriteRowList(entries, true).ok());
+    QVector<int> rows;
+    for (const auto& e : entries) rows << e.first;
+    const imports::RunResult r = goods::ImportGoods(mapped, imports::ListedRows(rows), o);
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    EXPECT_EQ(r.counts.imported, 2);
+    EXPECT_EQ(scalar(goods), before);
+    EXPECT_EQ(before, QStringLiteral("00201001/阿莫西林胶囊/盒/0.25g*24粒/国药准字H44021351/0690123456789/12.6/18/16.5/24/5/华南制药|"
+                                     "00201002/板蓝根颗粒/袋///6901234567892/6/9.8/0/0/0/"));
 }

@@ -11,10 +11,13 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <quazip.h>
+#include <quazipfile.h>
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -455,4 +458,49 @@ TEST_F(GridFixture, AutoWidthFillsTheRoomAndKeepsEveryCaptionWhole) {
     QCoreApplication::processEvents();
     EXPECT_GT(total(), grid.view()->viewport()->width());
     EXPECT_GT(grid.view()->horizontalScrollBar()->maximum(), 0);
+}
+
+// Dates leave as date cells (a date column, and a column of dates kept as
+// text), and a footer sum takes the footer's format, not its column's.
+TEST_F(GridFixture, ExportWritesDateCellsAndTheFootersFormat) {
+    db::ResultSet rs = goods();
+    rs.fields << "t_scrq";
+    const QVariant made[] = {"2026-01-15", "2025-12-01", QVariant(), "2026-02-28"};
+    for (int r = 0; r < rs.rows.size(); ++r) rs.rows[r] << made[r];
+    q.setResult(rs);
+    grid.addColumn("t_scrq", QString::fromUtf8("生产日期"), 90);
+    grid.setFooterVisible(true);
+    grid.column("g_kc")->setFooterKind(ui::Summary::Sum, "#,0.00");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("dates.xlsx");
+    grid.exportToXlsx(file);
+    std::map<std::pair<int, int>, excel::CellValue> cells;
+    for (const auto& c : excel::openWorkbook(file)->readSheet(0).cells) cells[{c.row, c.col}] = c.value;
+    auto at = [&cells](int r, int c) { return cells[std::pair{r, c}]; };
+    EXPECT_TRUE(at(1, 5) == excel::CellValue::date("2024-03-01")) << at(1, 5).value.toString().toStdString();
+    EXPECT_TRUE(at(1, 6) == excel::CellValue::date("2026-01-15")) << at(1, 6).value.toString().toStdString();
+    EXPECT_TRUE(at(2, 6) == excel::CellValue::date("2025-12-01"));
+    EXPECT_FALSE(cells.count(std::pair{3, 6}));
+    EXPECT_TRUE(at(5, 3) == excel::CellValue::number(112)) << at(5, 3).value.toString().toStdString();
+
+    // The footer cell's format in the package.
+    QuaZip zip(file);
+    ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+    auto part = [&zip](const char* name) {
+        zip.setCurrentFile(QString::fromLatin1(name));
+        QuaZipFile f(&zip);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    };
+    const QString sheet = part("xl/worksheets/sheet1.xml"), styles = part("xl/styles.xml");
+    const auto footer = QRegularExpression(QStringLiteral("<c r=\"D6\" s=\"(\\d+)\"")).match(sheet);
+    ASSERT_TRUE(footer.hasMatch()) << sheet.toStdString();
+    QStringList xfFormats;
+    const QRegularExpression xf(QStringLiteral("<xf numFmtId=\"(\\d+)\""));
+    for (auto it = xf.globalMatch(styles.mid(styles.indexOf(QStringLiteral("<cellXfs")))); it.hasNext();)
+        xfFormats << it.next().captured(1);
+    const QString id = xfFormats.value(footer.captured(1).toInt());
+    EXPECT_TRUE(styles.contains(QStringLiteral("numFmtId=\"%1\" formatCode=\"#,##0.00\"").arg(id)) ||
+                id == QStringLiteral("4"))
+        << id.toStdString() << styles.toStdString();
 }
