@@ -7,8 +7,8 @@
 #include "forms/outcomebox.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/purchaseline.h"
+#include "services/core/context.h"
+#include "services/purchasing/purchaseline.h"
 
 #include <QShowEvent>
 #include <QComboBox>

@@ -10,10 +10,10 @@
 #include "platform/os/clock.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
-#include "services/codes.h"
-#include "services/context.h"
-#include "services/formats.h"
-#include "services/lookups.h"
+#include "services/core/codes.h"
+#include "services/core/context.h"
+#include "services/core/formats.h"
+#include "services/core/lookups.h"
 #include "data/dbo.h"
 
 #include <QShowEvent>

@@ -13,7 +13,7 @@
 // rate, price with tax and discount and footer totals, the save checks, the
 // confirmation by cs_shdj, the close question (Yes saves, No drops the
 // lines, Cancel stays). Every line write goes through the number's
-// re-check (services/docentry.h).
+// re-check (services/documents/docentry.h).
 //
 // The form owns its queries (the entry lines Q_Jhsp, the pending list
 // Q_Shdj and its lines Q_Shsp) and opens the picker, the line editor and the
@@ -24,8 +24,8 @@
 #include "documents/dockind.h"
 #include "platform/db/db.h"
 #include "platform/ui/basedialog.h"
-#include "services/docentry.h"
-#include "services/docsave.h"
+#include "services/documents/docentry.h"
+#include "services/documents/docsave.h"
 
 #include <QMap>
 #include <QString>

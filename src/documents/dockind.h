@@ -10,9 +10,9 @@
 #pragma once
 
 #include "platform/ui/grid.h"
-#include "services/context.h"
-#include "services/docentry.h"
-#include "services/outcome.h"
+#include "services/core/context.h"
+#include "services/documents/docentry.h"
+#include "services/core/outcome.h"
 
 #include <QString>
 #include <QVector>

@@ -5,8 +5,8 @@
 #include "forms/outcomebox.h"
 #include "platform/ui/msgbox.h"
 #include "platform/report/report.h"
-#include "services/printvars.h"
-#include "services/unaudit.h"
+#include "services/core/printvars.h"
+#include "services/posting/unaudit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -9,7 +9,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
+#include "services/core/context.h"
 
 #include <QResizeEvent>
 #include <QShowEvent>

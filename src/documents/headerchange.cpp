@@ -1,7 +1,7 @@
 #include "documents/headerchange.h"
 
-#include "services/codes.h"
-#include "services/docsave.h"
+#include "services/core/codes.h"
+#include "services/documents/docsave.h"
 
 #include "data/dbo.h"
 #include "forms/combos.h"
@@ -11,10 +11,10 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
-#include "services/codes.h"
-#include "services/context.h"
-#include "services/docsave.h"
-#include "services/lookups.h"
+#include "services/core/codes.h"
+#include "services/core/context.h"
+#include "services/documents/docsave.h"
+#include "services/core/lookups.h"
 
 #include <QShowEvent>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // going back to the old date shows the old number; party, warehouse,
 // handler, invoice and (for receipts) freight, packing fee and payer may
 // change too. Saving renumbers the document with its lines in one
-// transaction (services/docentry.h ChangePendingHeader); a kind may refuse
+// transaction (services/documents/docentry.h ChangePendingHeader); a kind may refuse
 // first (checkChange).
 #pragma once
 

@@ -9,9 +9,9 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/lookups.h"
-#include "services/stockledger.h"
+#include "services/core/context.h"
+#include "services/core/lookups.h"
+#include "services/posting/stockledger.h"
 
 #include <QShowEvent>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // Putting the display formats of prices, amounts and quantities
-// (services/formats.h) on editors and grid columns.
+// (services/core/formats.h) on editors and grid columns.
 #pragma once
 
-#include "services/formats.h"
+#include "services/core/formats.h"
 
 // --------------------------------------------------- applying the formats
 // The targets are editors and grid columns of any widget type; a target

@@ -3,8 +3,8 @@
 #include "forms/listform_tools.h"
 #include "platform/os/clock.h"
 #include "platform/ui/periodpreset.h"
-#include "services/context.h"
-#include "services/purchaseline.h"
+#include "services/core/context.h"
+#include "services/purchasing/purchaseline.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

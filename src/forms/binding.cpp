@@ -2,8 +2,8 @@
 
 #include "forms/combos.h"
 #include "platform/db/db.h"
-#include "services/lookups.h"
-#include "services/sqlident.h"
+#include "services/core/lookups.h"
+#include "services/core/sqlident.h"
 
 #include <QCheckBox>
 #include <QComboBox>

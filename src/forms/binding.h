@@ -12,7 +12,7 @@
 // text column takes the column's declared length as its longest entry.
 #pragma once
 
-#include "services/rowstore.h"
+#include "services/core/rowstore.h"
 
 #include <QString>
 #include <QVariant>

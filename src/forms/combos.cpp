@@ -1,6 +1,6 @@
 #include "forms/combos.h"
 
-#include "services/context.h"
+#include "services/core/context.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>

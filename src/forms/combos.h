@@ -1,9 +1,9 @@
 // Combo boxes that carry a code behind each shown name, and the fillers of
 // the system's recurring lists (the lists themselves come from
-// services/lookups.h).
+// services/core/lookups.h).
 #pragma once
 
-#include "services/lookups.h"
+#include "services/core/lookups.h"
 
 #include <QMetaType>
 #include <QString>

@@ -3,9 +3,9 @@
 #include "data/dbo.h"
 #include "forms/prinsele.h"
 #include "platform/report/report.h"
-#include "services/context.h"
-#include "services/printlines.h"
-#include "services/printvars.h"
+#include "services/core/context.h"
+#include "services/core/printlines.h"
+#include "services/core/printvars.h"
 
 namespace forms {
 

@@ -1,6 +1,6 @@
 #include "forms/gridmsg.h"
 
-#include "services/context.h"
+#include "services/core/context.h"
 #include "platform/db/db.h"
 #include "platform/os/paths.h"
 #include "platform/ui/grid.h"

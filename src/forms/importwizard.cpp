@@ -9,7 +9,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
+#include "services/core/context.h"
 
 #include <QApplication>
 #include <QCheckBox>

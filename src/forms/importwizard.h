@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/ui/basedialog.h"
-#include "services/catalogueimport.h"
+#include "services/masterdata/catalogueimport.h"
 
 #include <QStringList>
 #include <functional>

@@ -6,8 +6,8 @@
 #include "forms/listprint.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
-#include "services/context.h"
-#include "services/lookups.h"
+#include "services/core/context.h"
+#include "services/core/lookups.h"
 
 #include <QAction>
 #include <QCheckBox>

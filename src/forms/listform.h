@@ -21,7 +21,7 @@
 #include "forms/editform.h"
 #include "forms/listform_tools.h"
 #include "platform/db/db.h"
-#include "services/sqlident.h"
+#include "services/core/sqlident.h"
 #include "platform/ui/basedialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/periodpreset.h"

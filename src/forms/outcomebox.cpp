@@ -1,7 +1,7 @@
 #include "forms/outcomebox.h"
 
 #include "platform/ui/msgbox.h"
-#include "services/unaudit.h"
+#include "services/posting/unaudit.h"
 
 void ShowOutcome(const Outcome& o) {
     if (o.ok() || o.text().isEmpty()) return;  // a refusal already told, or a "No" to a question

@@ -3,7 +3,7 @@
 // asked here, before the operation runs.
 #pragma once
 
-#include "services/outcome.h"
+#include "services/core/outcome.h"
 
 #include <QString>
 

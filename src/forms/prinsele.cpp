@@ -3,8 +3,8 @@
 #include "data/datamodule.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/modal.h"
-#include "services/context.h"
-#include "services/printlines.h"
+#include "services/core/context.h"
+#include "services/core/printlines.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

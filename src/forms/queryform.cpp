@@ -7,8 +7,8 @@
 #include "forms/listform_tools.h"
 #include "platform/os/clock.h"
 #include "platform/report/report.h"
-#include "services/context.h"
-#include "services/lookups.h"
+#include "services/core/context.h"
+#include "services/core/lookups.h"
 
 #include <QComboBox>
 #include <QDateEdit>

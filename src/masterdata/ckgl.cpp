@@ -7,9 +7,9 @@
 #include "masterdata/partyforms.h"
 #include "platform/db/condition.h"
 #include "platform/ui/modal.h"
-#include "services/lookups.h"
-#include "services/rowstore.h"
-#include "services/staff.h"
+#include "services/core/lookups.h"
+#include "services/core/rowstore.h"
+#include "services/masterdata/staff.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // TF_Ckgl_Add / TF_Ckgl_Modi ("增加仓库" / "修改仓库") with the operators
 // working there ticked in a tree, and the criteria dialog TF_Ckgl_Search
 // ("仓库查找"), which keeps its last inputs. Saving and deleting go through
-// the staff services (services/staff.h): a warehouse that still holds stock
+// the staff services (services/masterdata/staff.h): a warehouse that still holds stock
 // is refused.
 #pragma once
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "forms/listform.h"
-#include "services/partners.h"
+#include "services/masterdata/partners.h"
 
 class QCheckBox;
 class QFrame;

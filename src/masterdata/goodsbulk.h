@@ -2,7 +2,7 @@
 // each in one transaction. Goods are named by their row id.
 #pragma once
 
-#include "services/outcome.h"
+#include "services/core/outcome.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "data/dbo.h"
 #include "masterdata/goodsstore.h"
-#include "services/lookups.h"
+#include "services/core/lookups.h"
 
 namespace goods {
 

@@ -9,7 +9,7 @@
 // refusal writes nothing.
 #pragma once
 
-#include "services/outcome.h"
+#include "services/core/outcome.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "data/dbo.h"
 #include "masterdata/sqlprefix.h"
-#include "services/codes.h"
-#include "services/lookups.h"
+#include "services/core/codes.h"
+#include "services/core/lookups.h"
 
 #include <QHash>
 #include <QSet>

@@ -9,7 +9,7 @@
 // the checks the form runs first.
 #pragma once
 
-#include "services/outcome.h"
+#include "services/core/outcome.h"
 
 #include <QString>
 #include <QVector>

@@ -3,10 +3,10 @@
 #include "data/dbo.h"
 #include "masterdata/goodsstore.h"
 #include "platform/db/db.h"
-#include "services/codes.h"
-#include "services/context.h"
-#include "services/importtemplates.h"
-#include "services/lookups.h"
+#include "services/core/codes.h"
+#include "services/core/context.h"
+#include "services/core/importtemplates.h"
+#include "services/core/lookups.h"
 
 #include <QSet>
 

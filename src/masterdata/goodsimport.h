@@ -3,7 +3,7 @@
 // units of existing goods from a workbook of fixed columns.
 #pragma once
 
-#include "services/catalogueimport.h"
+#include "services/masterdata/catalogueimport.h"
 
 namespace goods {
 

@@ -6,7 +6,7 @@
 // name inside the folder is used; any other has no picture.
 #pragma once
 
-#include "services/outcome.h"
+#include "services/core/outcome.h"
 
 #include <QImage>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "data/dbo.h"
 #include "data/schema.h"
 #include "masterdata/goodspicture.h"
-#include "services/lookups.h"
-#include "services/sqlident.h"
+#include "services/core/lookups.h"
+#include "services/core/sqlident.h"
 
 #include <QSet>
 

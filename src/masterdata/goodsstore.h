@@ -7,7 +7,7 @@
 // refuses; refusals come back as an Outcome with the text the form shows.
 #pragma once
 
-#include "services/outcome.h"
+#include "services/core/outcome.h"
 
 #include <QString>
 #include <QStringList>

@@ -10,9 +10,9 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/contracts.h"
-#include "services/rowstore.h"
+#include "services/core/context.h"
+#include "services/masterdata/contracts.h"
+#include "services/core/rowstore.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -3,7 +3,7 @@
 // changes a contract with its attachment, the viewer TF_Htgl_Chakan
 // ("合同查看") that opens an attachment after asking, and the FTP settings
 // TF_Htgl_Ftp ("FTP参数"). Saving, deleting and fetching attachments go
-// through the contract services (services/contracts.h): a failed copy,
+// through the contract services (services/masterdata/contracts.h): a failed copy,
 // upload or download is told and records nothing.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include "forms/formregistry.h"
 #include "forms/listform.h"
 #include "masterdata/boxdialog.h"
-#include "services/partners.h"
+#include "services/masterdata/partners.h"
 
 class QComboBox;
 class QDateEdit;

@@ -7,8 +7,8 @@
 #include "masterdata/goodsclass.h"
 #include "masterdata/goodsimport.h"
 #include "platform/ui/msgbox.h"
-#include "services/importtemplates.h"
-#include "services/partyimport.h"
+#include "services/core/importtemplates.h"
+#include "services/masterdata/partyimport.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "forms/importwizard.h"
-#include "services/partners.h"
+#include "services/masterdata/partners.h"
 
 class GoodsClassTree;
 class QCheckBox;

@@ -3,7 +3,7 @@
 #include "forms/formregistry.h"
 #include "masterdata/khgl_add.h"
 #include "platform/ui/modal.h"
-#include "services/context.h"
+#include "services/core/context.h"
 
 TF_Khgl* F_Khgl = nullptr;
 TF_Khgl_Search* F_Khgl_Search = nullptr;

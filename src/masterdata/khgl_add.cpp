@@ -6,7 +6,7 @@
 #include "masterdata/checktree.h"
 #include "masterdata/khgl_type.h"
 #include "masterdata/partyforms.h"
-#include "services/rowstore.h"
+#include "services/core/rowstore.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,8 +4,8 @@
 #include "forms/formregistry.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/modal.h"
-#include "services/partners.h"
-#include "services/rowstore.h"
+#include "services/masterdata/partners.h"
+#include "services/core/rowstore.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

@@ -11,8 +11,8 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/rowstore.h"
+#include "services/core/context.h"
+#include "services/core/rowstore.h"
 
 #include <QComboBox>
 #include <QDateEdit>

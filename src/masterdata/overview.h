@@ -9,7 +9,7 @@
 
 #include "forms/editform.h"
 #include "forms/listform.h"
-#include "services/partners.h"
+#include "services/masterdata/partners.h"
 
 #include <QVector>
 

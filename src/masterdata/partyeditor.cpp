@@ -5,8 +5,8 @@
 #include "forms/outcomebox.h"
 #include "masterdata/partyforms.h"
 #include "platform/ui/msgbox.h"
-#include "services/lookups.h"
-#include "services/rowstore.h"
+#include "services/core/lookups.h"
+#include "services/core/rowstore.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,13 +2,13 @@
 // share (name, level or type with its list button, region with its picker,
 // contact, telephone, opening amount, the default and disabled flags,
 // address, remark, the bound warehouse), bound to the register's columns,
-// and the save through the partner services (services/partners.h): the
+// and the save through the partner services (services/masterdata/partners.h): the
 // duplicate-name question, the opening balance and its right, the copies of
 // a renamed party in the ledgers, all in one transaction.
 #pragma once
 
 #include "forms/editform.h"
-#include "services/partners.h"
+#include "services/masterdata/partners.h"
 
 class QCheckBox;
 class QComboBox;

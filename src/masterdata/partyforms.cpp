@@ -2,9 +2,9 @@
 
 #include "forms/combos.h"
 #include "forms/formregistry.h"
-#include "services/context.h"
-#include "services/lookups.h"
-#include "services/partners.h"
+#include "services/core/context.h"
+#include "services/core/lookups.h"
+#include "services/masterdata/partners.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -6,8 +6,8 @@
 #include "platform/db/condition.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
-#include "services/context.h"
-#include "services/lookups.h"
+#include "services/core/context.h"
+#include "services/core/lookups.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "forms/editform.h"
 #include "forms/listform.h"
 #include "masterdata/boxdialog.h"
-#include "services/partners.h"
+#include "services/masterdata/partners.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 #include "masterdata/khgl_add.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
-#include "services/lookups.h"
+#include "services/core/lookups.h"
 
 #include <QLineEdit>
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "forms/pickerpanel.h"
-#include "services/partners.h"
+#include "services/masterdata/partners.h"
 
 class QLineEdit;
 

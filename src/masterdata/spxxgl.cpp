@@ -17,8 +17,8 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/formats.h"
+#include "services/core/context.h"
+#include "services/core/formats.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -15,10 +15,10 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/codes.h"
-#include "services/context.h"
-#include "services/lookups.h"
-#include "services/rowstore.h"
+#include "services/core/codes.h"
+#include "services/core/context.h"
+#include "services/core/lookups.h"
+#include "services/core/rowstore.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "forms/outcomebox.h"
 #include "masterdata/goodslookups.h"
 #include "platform/ui/modal.h"
-#include "services/context.h"
-#include "services/rowstore.h"
+#include "services/core/context.h"
+#include "services/core/rowstore.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -2,8 +2,8 @@
 
 #include "masterdata/ghsgl_add.h"
 #include "platform/ui/modal.h"
-#include "services/lookups.h"
-#include "services/stocktools/stockcommon.h"
+#include "services/core/lookups.h"
+#include "services/stock/stockcommon.h"
 
 #include <QLineEdit>
 #include <QShortcut>

@@ -8,10 +8,10 @@
 #include "platform/db/condition.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
-#include "services/context.h"
-#include "services/lookups.h"
-#include "services/rowstore.h"
-#include "services/staff.h"
+#include "services/core/context.h"
+#include "services/core/lookups.h"
+#include "services/core/rowstore.h"
+#include "services/masterdata/staff.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -7,10 +7,10 @@
 #include "forms/listform_tools.h"
 #include "platform/ui/msgbox.h"
 #include "purchasing/purchasekinds.h"
-#include "services/context.h"
-#include "services/docentry.h"
-#include "services/posting_sql.h"
-#include "services/purchaseorder.h"
+#include "services/core/context.h"
+#include "services/documents/docentry.h"
+#include "services/posting/posting_sql.h"
+#include "services/purchasing/purchaseorder.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 // The purchase order window (caption "采购计划单"): the kit's document window
 // for kind CD (purchasing/purchasekinds.cpp). An order posts nothing; its
 // audit opens its lines for the receipts that take it over. What is its own:
-// its save (services/purchaseorder.h) and its pending list.
+// its save (services/purchasing/purchaseorder.h) and its pending list.
 #pragma once
 
 #include "documents/docform.h"

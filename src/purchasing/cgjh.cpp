@@ -10,10 +10,10 @@
 #include "platform/ui/msgbox.h"
 #include "purchasing/purchasekinds.h"
 #include "purchasing/purchaseimports.h"
-#include "services/context.h"
-#include "services/contracts.h"
-#include "services/docentry.h"
-#include "services/purchasereceipt.h"
+#include "services/core/context.h"
+#include "services/masterdata/contracts.h"
+#include "services/documents/docentry.h"
+#include "services/purchasing/purchasereceipt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "forms/formregistry.h"
 #include "platform/ui/msgbox.h"
 #include "purchasing/purchasekinds.h"
-#include "services/context.h"
-#include "services/purchasereceipt.h"
-#include "services/stockledger.h"
+#include "services/core/context.h"
+#include "services/purchasing/purchasereceipt.h"
+#include "services/posting/stockledger.h"
 
 TF_Cgjh_Check* F_Cgjh_Check = nullptr;
 TF_Cgth_Check* F_Cgth_Check = nullptr;

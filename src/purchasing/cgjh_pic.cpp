@@ -6,7 +6,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/docentry.h"
+#include "services/documents/docentry.h"
 
 #include <QShowEvent>
 #include <QDir>

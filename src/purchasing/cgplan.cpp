@@ -16,11 +16,11 @@
 #include "platform/ui/periodpreset.h"
 #include "documents/headerchange.h"
 #include "purchasing/purchasekinds.h"
-#include "services/context.h"
-#include "services/docentry.h"
-#include "services/formats.h"
-#include "services/lookups.h"
-#include "services/purchaseplan.h"
+#include "services/core/context.h"
+#include "services/documents/docentry.h"
+#include "services/core/formats.h"
+#include "services/core/lookups.h"
+#include "services/purchasing/purchaseplan.h"
 
 #include <QCheckBox>
 #include <QComboBox>

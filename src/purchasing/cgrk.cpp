@@ -9,11 +9,11 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
 #include "purchasing/purchasekinds.h"
-#include "services/context.h"
-#include "services/docentry.h"
-#include "services/formats.h"
-#include "services/goodsreceipt.h"
-#include "services/lookups.h"
+#include "services/core/context.h"
+#include "services/documents/docentry.h"
+#include "services/core/formats.h"
+#include "services/purchasing/goodsreceipt.h"
+#include "services/core/lookups.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -10,8 +10,8 @@
 #include "purchasing/cgrk_sele.h"
 #include "purchasing/purchasekinds.h"
 #include "platform/ui/modal.h"
-#include "services/context.h"
-#include "services/goodsreceipt.h"
+#include "services/core/context.h"
+#include "services/purchasing/goodsreceipt.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

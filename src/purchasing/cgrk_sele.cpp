@@ -8,11 +8,11 @@
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/periodpreset.h"
-#include "services/context.h"
-#include "services/formats.h"
-#include "services/goodsreceipt.h"
-#include "services/lookups.h"
-#include "services/purchaseline.h"
+#include "services/core/context.h"
+#include "services/core/formats.h"
+#include "services/purchasing/goodsreceipt.h"
+#include "services/core/lookups.h"
+#include "services/purchasing/purchaseline.h"
 #include "platform/ui/msgbox.h"
 
 #include <QDateEdit>

@@ -4,7 +4,7 @@
 // warehouse) and what this receipt takes of it: the quantity and the
 // delivery date. Opened with the document and the line: a purchase-receipt
 // line to stage (its key), a staged row, or a line of the document.
-// Confirming writes through services/goodsreceipt.h; a refused quantity
+// Confirming writes through services/purchasing/goodsreceipt.h; a refused quantity
 // (0, below 0, more than is still open) keeps the dialog open.
 #pragma once
 

@@ -6,10 +6,10 @@
 #include "purchasing/cgjh_pic.h"
 #include "purchasing/cgth_zdth_search.h"
 #include "purchasing/purchasekinds.h"
-#include "services/context.h"
-#include "services/docentry.h"
-#include "services/goodsreceipt.h"
-#include "services/svcdb.h"
+#include "services/core/context.h"
+#include "services/documents/docentry.h"
+#include "services/purchasing/goodsreceipt.h"
+#include "services/core/svcdb.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "data/dbo.h"
 #include "forms/formregistry.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/stockledger.h"
+#include "services/core/context.h"
+#include "services/posting/stockledger.h"
 
 TF_ModiDateJh* F_ModiDateJh = nullptr;
 REGISTER_FORM(TF_ModiDateJh, F_ModiDateJh);

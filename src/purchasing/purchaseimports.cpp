@@ -5,9 +5,9 @@
 #include "forms/formregistry.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/modal.h"
-#include "services/context.h"
-#include "services/docentry.h"
-#include "services/lookups.h"
+#include "services/core/context.h"
+#include "services/documents/docentry.h"
+#include "services/core/lookups.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "documents/entryimport.h"
 #include "forms/importwizard.h"
 #include "forms/queryform.h"
-#include "services/purchaseimport.h"
+#include "services/purchasing/purchaseimport.h"
 
 class QCheckBox;
 class QLabel;

@@ -3,8 +3,8 @@
 #include "data/dbo.h"
 #include "forms/formregistry.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/stockledger.h"
+#include "services/core/context.h"
+#include "services/posting/stockledger.h"
 
 TF_ModiDateXs* F_ModiDateXs = nullptr;
 REGISTER_FORM(TF_ModiDateXs, F_ModiDateXs);

@@ -7,7 +7,7 @@
 #include "platform/ui/msgbox.h"
 #include "sales/modidatexs.h"
 #include "sales/spxs_check.h"
-#include "services/context.h"
+#include "services/core/context.h"
 #include "services/sales/saleaudit.h"
 #include "services/sales/saleentry.h"
 

@@ -12,11 +12,11 @@
 #include "platform/os/clock.h"
 #include "platform/ui/msgbox.h"
 #include "sales/saleskinds.h"
-#include "services/context.h"
-#include "services/contracts.h"
-#include "services/formats.h"
-#include "services/posting.h"
-#include "services/purchaseline.h"
+#include "services/core/context.h"
+#include "services/masterdata/contracts.h"
+#include "services/core/formats.h"
+#include "services/posting/posting.h"
+#include "services/purchasing/purchaseline.h"
 
 #include <QCheckBox>
 #include <QComboBox>

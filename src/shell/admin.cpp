@@ -1,8 +1,8 @@
 #include "shell/admin.h"
 
-#include "services/codes.h"
-#include "services/context.h"
-#include "services/rowstore.h"
+#include "services/core/codes.h"
+#include "services/core/context.h"
+#include "services/core/rowstore.h"
 #include "data/dbo.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"

@@ -5,8 +5,8 @@
 #include "forms/outcomebox.h"
 #include "platform/ui/application.h"
 #include "platform/ui/msgbox.h"
-#include "services/backup.h"
-#include "services/context.h"
+#include "services/admin/backup.h"
+#include "services/core/context.h"
 #include "shell/mainform.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The backup and restore dialog TF_Backup (manual backup with the automatic
 // backup settings, restore over the open database) and the simple backup
 // dialog TF_Backup2 of the start-up guide. The copies, checks and the
-// restore are the services' (services/backup.h); these forms ask, show the
+// restore are the services' (services/admin/backup.h); these forms ask, show the
 // progress and say how it went. Also the pieces the other data care forms
 // share: the folder row, the progress of a copy on a bar.
 #pragma once

@@ -1,6 +1,6 @@
 #include "shell/branchexport.h"
 
-#include "services/lookups.h"
+#include "services/core/lookups.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "platform/excel/xlsxwriter.h"

@@ -1,6 +1,6 @@
 #include "shell/hub.h"
 
-#include "services/context.h"
+#include "services/core/context.h"
 #include "platform/ui/msgbox.h"
 #include "shell/adminutil.h"
 #include "forms/formregistry.h"

@@ -1,6 +1,6 @@
 #include "shell/login.h"
 
-#include "services/context.h"
+#include "services/core/context.h"
 #include "forms/combos.h"
 #include "data/dbo.h"
 #include "platform/ui/application.h"

@@ -1,13 +1,13 @@
 #include "shell/mailreport.h"
 
-#include "services/context.h"
-#include "services/secrets.h"
+#include "services/core/context.h"
+#include "services/core/secrets.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "platform/excel/xlsxwriter.h"
 #include "platform/net/smtp.h"
 #include "platform/os/clock.h"
-#include "services/installsettings.h"
+#include "services/core/installsettings.h"
 
 #include <QDir>
 #include <QTemporaryDir>

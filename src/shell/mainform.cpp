@@ -1,6 +1,6 @@
 #include "shell/mainform.h"
 
-#include "services/context.h"
+#include "services/core/context.h"
 #include "data/dbo.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"

@@ -8,7 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
-#include "services/settlement.h"
+#include "services/admin/settlement.h"
 #include "shell/backup.h"
 
 #include <QCheckBox>

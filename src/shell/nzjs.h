@@ -1,5 +1,5 @@
 // The data settlement form TF_Nzjs: closes the books up to a date through
-// the headless settlement (services/settlement.h), lists the summary of every
+// the headless settlement (services/admin/settlement.h), lists the summary of every
 // settlement (jxc_nj) and exports it.
 #pragma once
 

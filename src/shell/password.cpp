@@ -1,6 +1,6 @@
 #include "shell/password.h"
 
-#include "services/lookups.h"
+#include "services/core/lookups.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
 

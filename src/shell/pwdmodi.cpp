@@ -1,6 +1,6 @@
 #include "shell/pwdmodi.h"
 
-#include "services/context.h"
+#include "services/core/context.h"
 #include "platform/ui/msgbox.h"
 #include "forms/formregistry.h"
 #include "shell/password.h"

@@ -1,6 +1,6 @@
 #include "shell/role.h"
 
-#include "services/context.h"
+#include "services/core/context.h"
 #include "data/dbo.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"

@@ -1,9 +1,9 @@
 #include "shell/role_add.h"
 
-#include "services/codes.h"
-#include "services/context.h"
-#include "services/lookups.h"
-#include "services/rowstore.h"
+#include "services/core/codes.h"
+#include "services/core/context.h"
+#include "services/core/lookups.h"
+#include "services/core/rowstore.h"
 #include "data/dbo.h"
 #include "shell/rolecatalogue.h"
 #include "shell/rolechecktree.h"

@@ -1,6 +1,6 @@
 #include "shell/rolecatalogue.h"
 
-#include "services/context.h"
+#include "services/core/context.h"
 
 namespace shell {
 

@@ -2,9 +2,9 @@
 
 #include "data/upgrade.h"
 #include "platform/ui/msgbox.h"
-#include "services/backup.h"
-#include "services/members_post.h"
-#include "services/stockledger.h"
+#include "services/admin/backup.h"
+#include "services/posting/members_post.h"
+#include "services/posting/stockledger.h"
 
 namespace shell {
 

@@ -7,7 +7,7 @@
 #include "forms/outcomebox.h"
 #include "platform/ui/application.h"
 #include "platform/ui/msgbox.h"
-#include "services/settlement.h"
+#include "services/admin/settlement.h"
 
 #include <QButtonGroup>
 #include <QDir>

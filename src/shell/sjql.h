@@ -1,7 +1,7 @@
 // System initialisation TF_Sjql (clearing the database after an optional
 // checked backup, or handing over to the guide) and the start-up guide
 // TF_Guide (way of use, company data, clearing, master data, opening stock
-// or first purchase). The clearing itself is services/settlement.h's.
+// or first purchase). The clearing itself is services/admin/settlement.h's.
 #pragma once
 
 #include "platform/ui/basedialog.h"

@@ -1,6 +1,6 @@
 #include "shell/sjtx.h"
 
-#include "services/context.h"
+#include "services/core/context.h"
 #include "forms/listform_tools.h"
 #include "forms/combos.h"
 #include "data/dbo.h"

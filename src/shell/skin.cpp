@@ -1,6 +1,6 @@
 #include "shell/skin.h"
 
-#include "services/context.h"
+#include "services/core/context.h"
 #include "data/dbo.h"
 #include "platform/os/paths.h"
 #include "forms/formregistry.h"

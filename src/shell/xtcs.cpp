@@ -1,9 +1,9 @@
 #include "shell/xtcs.h"
 
-#include "services/context.h"
-#include "services/lookups.h"
-#include "services/rowstore.h"
-#include "services/secrets.h"
+#include "services/core/context.h"
+#include "services/core/lookups.h"
+#include "services/core/rowstore.h"
+#include "services/core/secrets.h"
 #include "data/dbo.h"
 #include "data/schema.h"
 #include "platform/os/paths.h"

@@ -1,6 +1,6 @@
 #include "shell/xtcs_secret.h"
 
-#include "services/secrets.h"
+#include "services/core/secrets.h"
 
 #include <QFocusEvent>
 #include <QTimer>

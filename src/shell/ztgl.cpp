@@ -8,7 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/acctsets.h"
+#include "services/admin/acctsets.h"
 #include "shell/backup.h"
 #include "shell/rolecatalogue.h"
 

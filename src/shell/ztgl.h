@@ -2,7 +2,7 @@
 // table jxc_xtzt), the dialogs making and describing a set (TF_Ztgl_Add,
 // TF_Ztgl_Modi) and those copying a set's file to a backup and back
 // (TF_Ztgl_BackUp, TF_Ztgl_Restore). The work is the services'
-// (services/acctsets.h); the list reads the registry through its own
+// (services/admin/acctsets.h); the list reads the registry through its own
 // connection, opened while the list is.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include "forms/listform.h"
 #include "forms/tooldialog.h"
 #include "platform/db/dbfile.h"
-#include "services/outcome.h"
+#include "services/core/outcome.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #include "stock/bsby.h"
 
 #include "forms/formregistry.h"
-#include "services/context.h"
-#include "services/stocktools/stockdocs.h"
+#include "services/core/context.h"
+#include "services/stock/stockdocs.h"
 #include "stock/stockquery.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "forms/combos.h"
 #include "forms/formregistry.h"
 #include "platform/ui/msgbox.h"
-#include "services/stocktools/stockqueries.h"
+#include "services/stock/stockqueries.h"
 
 #include <QComboBox>
 #include <QIntValidator>

@@ -3,12 +3,12 @@
 // the save), the pending documents of each kind (lines changed, audited,
 // deleted) and the audited ones (narrowed by TF_Cfkb_Cx, un-audited). The
 // two kinds are one page description told by the kind; every write goes
-// through services/stocktools/splitbundle.h and the poster's audits.
+// through services/stock/splitbundle.h and the poster's audits.
 #pragma once
 
 #include "forms/batchfields.h"
 #include "forms/queryform.h"
-#include "services/stocktools/splitbundle.h"
+#include "services/stock/splitbundle.h"
 
 class QCheckBox;
 class QComboBox;

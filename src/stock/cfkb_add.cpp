@@ -6,9 +6,9 @@
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/formats.h"
-#include "services/stocktools/splitbundle.h"
+#include "services/core/context.h"
+#include "services/core/formats.h"
+#include "services/stock/splitbundle.h"
 #include "stock/cfkb_sele.h"
 
 #include <QComboBox>

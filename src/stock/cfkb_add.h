@@ -7,7 +7,7 @@
 #pragma once
 
 #include "forms/queryform.h"
-#include "services/stocktools/splitbundle.h"
+#include "services/stock/splitbundle.h"
 
 class QComboBox;
 class QLineEdit;

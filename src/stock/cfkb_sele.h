@@ -8,7 +8,7 @@
 
 #include "forms/batchfields.h"
 #include "forms/queryform.h"
-#include "services/stocktools/splitbundle.h"
+#include "services/stock/splitbundle.h"
 
 class QCheckBox;
 class QComboBox;

@@ -10,10 +10,10 @@
 #include "platform/report/report.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/printlines.h"
-#include "services/printvars.h"
-#include "services/stocktools/stockmovements.h"
+#include "services/core/context.h"
+#include "services/core/printlines.h"
+#include "services/core/printvars.h"
+#include "services/stock/stockmovements.h"
 #include "stock/jxctj_tb.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "forms/queryform.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
-#include "services/stocktools/stockcosts.h"
+#include "services/stock/stockcosts.h"
 #include "stock/stocktoolrun.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "forms/combos.h"
 #include "forms/formregistry.h"
 #include "platform/ui/modal.h"
-#include "services/context.h"
-#include "services/stocktools/stockqueries.h"
+#include "services/core/context.h"
+#include "services/stock/stockqueries.h"
 #include "stock/kcbj_modi.h"
 #include "stock/kccx_pc.h"
 

@@ -5,7 +5,7 @@
 #include "forms/listform_tools.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/stocktools/stockqueries.h"
+#include "services/stock/stockqueries.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>

@@ -5,7 +5,7 @@
 #include "forms/queryform.h"
 #include "masterdata/supplierpicker.h"
 #include "platform/ui/modal.h"
-#include "services/stocktools/stockcommon.h"
+#include "services/stock/stockcommon.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

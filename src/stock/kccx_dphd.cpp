@@ -5,8 +5,8 @@
 #include "forms/listform_tools.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/stocktools/stockcheck.h"
+#include "services/core/context.h"
+#include "services/stock/stockcheck.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>

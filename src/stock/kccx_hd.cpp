@@ -2,7 +2,7 @@
 
 #include "forms/combos.h"
 #include "platform/ui/modal.h"
-#include "services/stocktools/stockcheck.h"
+#include "services/stock/stockcheck.h"
 #include "stock/kccx_js.h"
 #include "stock/kccx_tb.h"
 

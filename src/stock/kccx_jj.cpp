@@ -4,7 +4,7 @@
 #include "forms/listform_tools.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/stocktools/stockcosts.h"
+#include "services/stock/stockcosts.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>

@@ -5,7 +5,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
-#include "services/stocktools/recalc.h"
+#include "services/stock/recalc.h"
 #include "stock/stocktoolrun.h"
 
 #include <QComboBox>

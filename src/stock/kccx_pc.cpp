@@ -2,7 +2,7 @@
 
 #include "data/dbo.h"
 #include "platform/ui/modal.h"
-#include "services/stocktools/stockqueries.h"
+#include "services/stock/stockqueries.h"
 
 #include <QFormLayout>
 #include <QLabel>

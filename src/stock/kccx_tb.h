@@ -3,7 +3,7 @@
 #pragma once
 
 #include "forms/tooldialog.h"
-#include "services/stocktools/stockcheck.h"
+#include "services/stock/stockcheck.h"
 
 class QComboBox;
 

@@ -2,9 +2,9 @@
 
 #include "forms/formregistry.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/stockledger.h"
-#include "services/stocktools/stockdocs.h"
+#include "services/core/context.h"
+#include "services/posting/stockledger.h"
+#include "services/stock/stockdocs.h"
 #include "stock/stockquery.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "forms/formregistry.h"
 #include "platform/ui/modal.h"
-#include "services/stocktools/transferimport.h"
+#include "services/stock/transferimport.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The transfer's workbook import ("库存调拨单导入"): step one reads a workbook
 // of goods codes and quantities built on "库存调拨单模板.xlsx" and judges every
-// row (services/stocktools/transferimport.h); step two shows the judged
+// row (services/stock/transferimport.h); step two shows the judged
 // rows and imports those that may be imported as lines of the transfer being
 // entered, filled as the line editor fills them. A fixed-column import with
 // its own first panel.

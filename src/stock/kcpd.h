@@ -5,7 +5,7 @@
 // stocktakes by document or by line with the un-audit of one and of every
 // document posted after the last stocktake. Lines come from the picker
 // TF_Kcpd_Add, the line editor TF_Kcpd_Sele and the workbook import
-// TF_Kcpd_Import; saves and audits go through services/stocktools/stocktake.h
+// TF_Kcpd_Import; saves and audits go through services/stock/stocktake.h
 // and posting's AuditStocktake.
 #pragma once
 

@@ -3,12 +3,12 @@
 // those of the class chosen in the class tree), the batches picked so far
 // with their counts (the operator's staging rows of jxc_tempspxf), and
 // "确定(F5)" copying them into the stocktake, each batch its own line
-// (services/stocktools/stocktake.h). A batch is staged once: picking it
+// (services/stock/stocktake.h). A batch is staged once: picking it
 // again is refused before the line editor opens.
 #pragma once
 
 #include "documents/goodspicker.h"
-#include "services/stocktools/stocktake.h"
+#include "services/stock/stocktake.h"
 
 class TF_Kcpd_Add : public documents::GoodsPicker {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "stock/kcpd_import.h"
 
 #include "platform/ui/modal.h"
-#include "services/stocktools/stocktakeimport.h"
+#include "services/stock/stocktakeimport.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The stocktake's workbook import ("盘点数据导入"): step one reads a workbook
 // of counted quantities and goods codes and judges every row against the
-// counted warehouse (services/stocktools/stocktakeimport.h); step two shows
+// counted warehouse (services/stock/stocktakeimport.h); step two shows
 // the judged rows and imports those that may be imported as lines of the
 // stocktake being entered. A fixed-column import whose first panel names
 // the counted warehouse.

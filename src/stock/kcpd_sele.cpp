@@ -5,8 +5,8 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/modal.h"
-#include "services/context.h"
-#include "services/formats.h"
+#include "services/core/context.h"
+#include "services/core/formats.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>

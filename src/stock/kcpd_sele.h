@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/ui/basedialog.h"
-#include "services/stocktools/stocktake.h"
+#include "services/stock/stocktake.h"
 
 #include <QString>
 

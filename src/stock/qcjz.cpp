@@ -4,7 +4,7 @@
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
 #include "platform/ui/msgbox.h"
-#include "services/stocktools/openingstock.h"
+#include "services/stock/openingstock.h"
 #include "stock/qcjz_add.h"
 #include "stock/qcjz_dele.h"
 #include "stock/qcjz_pl.h"

@@ -6,7 +6,7 @@
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
-#include "services/stocktools/openingstock.h"
+#include "services/stock/openingstock.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -3,7 +3,7 @@
 #include "forms/outcomebox.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/stocktools/openingstock.h"
+#include "services/stock/openingstock.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -7,7 +7,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/stocktools/openingstock.h"
+#include "services/stock/openingstock.h"
 
 #include <QComboBox>
 #include <QCheckBox>

@@ -6,9 +6,9 @@
 #include "forms/listform_tools.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/stocktools/stockcosts.h"
-#include "services/stocktools/stockqueries.h"
+#include "services/core/context.h"
+#include "services/stock/stockcosts.h"
+#include "services/stock/stockqueries.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,8 +7,8 @@
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/stocktools/pricing.h"
+#include "services/core/context.h"
+#include "services/stock/pricing.h"
 
 #include <QAction>
 #include <QCheckBox>

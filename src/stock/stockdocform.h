@@ -1,12 +1,12 @@
 // The stock documents without a trading partner on the document kit:
 // transfers (DB), losses (BS) and overflows (BY) described in
 // stockkinds.cpp, the stocktake (PD) in kcpd.cpp; StockDocumentForm is what their windows share beyond
-// the kit: the save through services/stocktools/stockdocs.h (header, log
+// the kit: the save through services/stock/stockdocs.h (header, log
 // line, audit at save) and the pending list opened from its statement.
 #pragma once
 
 #include "documents/docform.h"
-#include "services/stocktools/stockcommon.h"
+#include "services/stock/stockcommon.h"
 
 namespace stockdocs {
 

@@ -9,11 +9,11 @@
 #include "platform/os/clock.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
-#include "services/context.h"
-#include "services/formats.h"
-#include "services/lookups.h"
-#include "services/stockledger.h"
-#include "services/stocktools/stockdocs.h"
+#include "services/core/context.h"
+#include "services/core/formats.h"
+#include "services/core/lookups.h"
+#include "services/posting/stockledger.h"
+#include "services/stock/stockdocs.h"
 #include "stock/stockdocform.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The goods picker and the line editor of the stock documents without a
 // party (transfer, loss, overflow). The picker is the kit's GoodsPicker over
 // the goods held in the document's warehouse, staging its lines through
-// services/stocktools/stockdocs.h and copying them valued as the kind says
+// services/stock/stockdocs.h and copying them valued as the kind says
 // (a transfer's prices as edited, a loss's or overflow's at the warehouse's
 // cost price). The editor takes one line's quantity, batch (from the
 // goods' batches with stock in the warehouse), unit and price (transfers)

@@ -5,9 +5,9 @@
 #include "forms/listform_tools.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
-#include "services/context.h"
-#include "services/stocktools/stockcommon.h"
-#include "services/stocktools/stockdocs.h"
+#include "services/core/context.h"
+#include "services/stock/stockcommon.h"
+#include "services/stock/stockdocs.h"
 #include "stock/stockdocform.h"
 
 #include <QCheckBox>

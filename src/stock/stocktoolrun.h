@@ -2,7 +2,7 @@
 // is told in.
 #pragma once
 
-#include "services/stocktools/stockcommon.h"
+#include "services/stock/stockcommon.h"
 
 #include <QString>
 #include <functional>

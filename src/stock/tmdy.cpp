@@ -6,8 +6,8 @@
 #include "platform/report/report.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/printvars.h"
-#include "services/stocktools/labels.h"
+#include "services/core/printvars.h"
+#include "services/stock/labels.h"
 
 #include <QEvent>
 #include <QFormLayout>

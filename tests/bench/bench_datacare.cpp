@@ -4,8 +4,8 @@
 //
 // The databases are generated once into the temporary folder and reused; the
 // settlement works on a fresh copy each run.
-#include "services/backup.h"
-#include "services/settlement.h"
+#include "services/admin/backup.h"
+#include "services/admin/settlement.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"

@@ -8,9 +8,9 @@
 //
 // The database is generated once into the temporary folder and reused; each
 // run works on a fresh copy.
-#include "services/comm.h"
-#include "services/docentry.h"
-#include "services/purchasereceipt.h"
+#include "services/core/comm.h"
+#include "services/documents/docentry.h"
+#include "services/purchasing/purchasereceipt.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"

@@ -3,7 +3,7 @@
 // its first page, a search typed into its key box, a click on a class in its
 // tree (each followed by the grid's paint), and the next goods code of a
 // class. The database is generated once into the temporary folder.
-#include "services/comm.h"
+#include "services/core/comm.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "forms/formregistry.h"

@@ -6,11 +6,11 @@
 
 #include "data/dbo.h"
 #include "masterdata/goodsimport.h"
-#include "services/docentry.h"
-#include "services/purchaseimport.h"
+#include "services/documents/docentry.h"
+#include "services/purchasing/purchaseimport.h"
 #include "platform/db/db.h"
 #include "platform/excel/xlsxwriter.h"
-#include "services/context.h"
+#include "services/core/context.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

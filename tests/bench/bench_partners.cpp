@@ -11,7 +11,7 @@
 #include "masterdata/partypicker.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
-#include "services/comm.h"
+#include "services/core/comm.h"
 #include "benchdb.h"
 
 #include <QDialog>

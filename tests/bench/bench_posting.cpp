@@ -13,12 +13,12 @@
 //
 // The databases are generated once into the temporary folder and reused;
 // each run works on a fresh copy.
-#include "services/comm.h"
-#include "services/posting.h"
-#include "services/docentry.h"
-#include "services/purchaseorder.h"
-#include "services/unaudit.h"
-#include "services/stocktools/stocktakeimport.h"
+#include "services/core/comm.h"
+#include "services/posting/posting.h"
+#include "services/documents/docentry.h"
+#include "services/purchasing/purchaseorder.h"
+#include "services/posting/unaudit.h"
+#include "services/stock/stocktakeimport.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"

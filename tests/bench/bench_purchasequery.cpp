@@ -4,7 +4,7 @@
 // as the audits write them. Measures each of the three views of
 // "进退货查询" as the operator opens it (grid painted with its first page,
 // record count and footer sums) for one month and for all time.
-#include "services/comm.h"
+#include "services/core/comm.h"
 #include "data/datamodule.h"
 #include "platform/db/db.h"
 #include "benchdb.h"

@@ -4,7 +4,7 @@
 // day, the proposed sale price and the stock quantity.
 //
 // The database is generated once into the temporary folder and reused.
-#include "services/comm.h"
+#include "services/core/comm.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"

@@ -10,10 +10,10 @@
 // The database is generated once into the temporary folder and reused; the
 // recalculation breaks every running figure first (outside the timing), so
 // each run rewrites the whole ledger.
-#include "services/comm.h"
-#include "services/stocktools/recalc.h"
-#include "services/stocktools/stockmovements.h"
-#include "services/stocktools/stockqueries.h"
+#include "services/core/comm.h"
+#include "services/stock/recalc.h"
+#include "services/stock/stockmovements.h"
+#include "services/stock/stockqueries.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"

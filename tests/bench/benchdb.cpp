@@ -1,8 +1,8 @@
 #include "benchdb.h"
 
-#include "services/docsave.h"
+#include "services/documents/docsave.h"
 
-#include "services/comm.h"
+#include "services/core/comm.h"
 #include "data/datamodule.h"
 #include "data/dcomm.h"
 #include "data/para.h"

@@ -4,7 +4,7 @@
 // close question asked only when something changed.
 #include "data/dbo.h"
 #include "forms/editform.h"
-#include "services/context.h"
+#include "services/core/context.h"
 #include "support/scripted.h"
 
 #include <QCheckBox>

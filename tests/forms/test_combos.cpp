@@ -1,7 +1,7 @@
 // Combo boxes with a code behind each name: the fillers of the recurring
 // lists, the order of their all-entries items and the warehouse restriction.
 #include "forms/combos.h"
-#include "services/context.h"
+#include "services/core/context.h"
 #include "support/fixtures.h"
 #include "support/scripted.h"
 

@@ -1,6 +1,6 @@
 // The grid layout workflow: hint dialog, saving and restoring per layout name.
-#include "services/context.h"
-#include "services/formats.h"
+#include "services/core/context.h"
+#include "services/core/formats.h"
 #include "forms/gridmsg.h"
 #include "platform/os/paths.h"
 #include "platform/ui/grid.h"

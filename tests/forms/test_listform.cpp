@@ -4,7 +4,7 @@
 // list, and the editor base: its mode and key, its binding (load, insert,
 // update, checks), changes and the close question; over small forms on the
 // role table.
-#include "services/context.h"
+#include "services/core/context.h"
 #include "forms/editform.h"
 #include "forms/gridmsg.h"
 #include "forms/listform.h"

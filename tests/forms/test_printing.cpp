@@ -6,8 +6,8 @@
 #include "platform/os/paths.h"
 #include "platform/report/report.h"
 #include "platform/ui/reportpreview.h"
-#include "services/context.h"
-#include "services/formats.h"
+#include "services/core/context.h"
+#include "services/core/formats.h"
 #include "support/fixtures.h"
 #include "support/scripted.h"
 

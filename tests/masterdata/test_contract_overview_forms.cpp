@@ -6,8 +6,8 @@
 #include "forms/formregistry.h"
 #include "masterdata/htgl.h"
 #include "masterdata/overview.h"
-#include "services/context.h"
-#include "services/contracts.h"
+#include "services/core/context.h"
+#include "services/masterdata/contracts.h"
 #include "support/ftpserver.h"
 #include "support/scripted.h"
 

@@ -11,7 +11,7 @@
 #include "masterdata/spxxgl_dw.h"
 #include "masterdata/spxxgl_tools.h"
 #include "platform/ui/grid.h"
-#include "services/context.h"
+#include "services/core/context.h"
 #include "support/scripted.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // a run that lands whole or not at all), and auxiliary units of existing
 // goods checked, staged per operator and imported.
 #include "masterdata/goodsimport.h"
-#include "services/importtemplates.h"
-#include "services/context.h"
+#include "services/core/importtemplates.h"
+#include "services/core/context.h"
 #include "support/fixtures.h"
 #include "support/workbooks.h"
 

@@ -8,7 +8,7 @@
 #include "masterdata/goodspicture.h"
 #include "masterdata/goodsstore.h"
 #include "platform/os/paths.h"
-#include "services/context.h"
+#include "services/core/context.h"
 #include "support/fixtures.h"
 
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "masterdata/importforms.h"
 #include "masterdata/spxxgl.h"
 #include "platform/os/paths.h"
-#include "services/context.h"
-#include "services/importtemplates.h"
+#include "services/core/context.h"
+#include "services/core/importtemplates.h"
 #include "support/scripted.h"
 #include "support/workbooks.h"
 

@@ -13,7 +13,7 @@
 #include "masterdata/partypicker.h"
 #include "masterdata/user.h"
 #include "platform/ui/grid.h"
-#include "services/context.h"
+#include "services/core/context.h"
 #include "support/scripted.h"
 
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 //   receipt_*                the same five from the receipt source
 //   goods_openpyxl.xlsx      openpyxl 3.0, whose formulas carry no result
 #include "platform/excel/workbook.h"
-#include "services/importer.h"
+#include "services/core/importer.h"
 
 #include <QDir>
 #include <QFile>

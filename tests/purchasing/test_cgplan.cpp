@@ -14,7 +14,7 @@
 #include "purchasing/cgplan_add.h"
 #include "purchasing/cgplan_sele.h"
 #include "purchasing/purchasewindow.h"
-#include "services/comm.h"
+#include "services/core/comm.h"
 #include "support/posting_settings.h"
 #include "support/screenshots.h"
 #include "support/scripted.h"

@@ -14,10 +14,10 @@
 #include "purchasing/cgrk_add.h"
 #include "purchasing/cgrk_sele.h"
 #include "purchasing/purchasewindow.h"
-#include "services/comm.h"
-#include "services/docentry.h"
-#include "services/goodsreceipt.h"
-#include "services/posting.h"
+#include "services/core/comm.h"
+#include "services/documents/docentry.h"
+#include "services/purchasing/goodsreceipt.h"
+#include "services/posting/posting.h"
 #include "support/screenshots.h"
 
 #include <QComboBox>

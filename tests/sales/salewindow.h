@@ -12,7 +12,7 @@
 #include "forms/formregistry.h"
 #include "platform/os/paths.h"
 #include "platform/report/report.h"
-#include "services/comm.h"
+#include "services/core/comm.h"
 #include "support/posting_settings.h"
 #include "support/scripted.h"
 

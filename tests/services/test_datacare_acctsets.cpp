@@ -1,7 +1,7 @@
 // Account sets: made with a fresh database of seed rows, described anew with
 // the default rule, deleted (never the default, the built-in set or the open
 // database), backed up under a name that may look like a path, restored.
-#include "services/acctsets.h"
+#include "services/admin/acctsets.h"
 
 #include "data/datamodule.h"
 #include "data/dbcheck.h"

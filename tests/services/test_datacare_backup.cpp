@@ -1,7 +1,7 @@
 // Backups of the open database and restoring one: names, checked copies,
 // bad folders, the settings row, the automatic backup, the removal of old
 // backups, and restores refused for every bad file and accepted for a good one.
-#include "services/backup.h"
+#include "services/admin/backup.h"
 
 #include "data/dbcheck.h"
 #include "data/upgrade.h"

@@ -2,7 +2,7 @@
 // the documents gone, the balances, stock and open items carried into the
 // new year; a settlement failing half-way or whose safety copy fails leaves
 // everything as it was. Then the initialisation with its safety copy.
-#include "services/settlement.h"
+#include "services/admin/settlement.h"
 
 #include "data/dbcheck.h"
 #include "test_services_fixture.h"

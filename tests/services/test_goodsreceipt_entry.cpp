@@ -2,7 +2,7 @@
 // above what is still open (cancelled quantities count as closed), a line
 // of a document audited meanwhile left alone, staged rows copied under a
 // number another operator's lines hold, the barcode entry by warehouse.
-#include "services/goodsreceipt.h"
+#include "services/purchasing/goodsreceipt.h"
 #include "test_posting_fixture.h"
 
 using namespace posting_test;

@@ -1,5 +1,5 @@
 // Clinic sales: batch choice, splitting, re-posting and never posting short.
-#include "services/clinic_post.h"
+#include "services/posting/clinic_post.h"
 #include "test_posting_fixture.h"
 
 using namespace posting_test;

@@ -3,8 +3,8 @@
 // moved and the header written in one write transaction, and audits address
 // the header by its id, so no number is issued twice and no document posts
 // another's lines.
-#include "services/docsave.h"
-#include "services/unaudit.h"
+#include "services/documents/docsave.h"
+#include "services/posting/unaudit.h"
 #include "test_posting_fixture.h"
 
 #include <QRandomGenerator>

@@ -5,10 +5,10 @@
 // check the invariants every posting must keep.
 #pragma once
 
-#include "services/comm.h"
-#include "services/posting.h"
-#include "services/posting_sql.h"
-#include "services/unaudit.h"
+#include "services/core/comm.h"
+#include "services/posting/posting.h"
+#include "services/posting/posting_sql.h"
+#include "services/posting/unaudit.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"

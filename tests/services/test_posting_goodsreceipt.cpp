@@ -2,7 +2,7 @@
 // the book quantity, goods receipts bring its lines onto the shelf in parts,
 // the rest is cancelled by a return made and audited at once, and each
 // un-audit gives the tables back.
-#include "services/goodsreceipt.h"
+#include "services/purchasing/goodsreceipt.h"
 #include "test_posting_fixture.h"
 
 using namespace posting_test;

@@ -1,6 +1,6 @@
 // Member postings of terminal tickets, their reversal, levels, and the
 // release of gift instalments.
-#include "services/members_post.h"
+#include "services/posting/members_post.h"
 #include "test_posting_fixture.h"
 
 using namespace posting_test;

@@ -8,8 +8,8 @@
 // 50 of B2 at 6.5 (average 5.5); G2 in W2 40 of batch C1 at 3. G1 is a box
 // that splits into 10 of G2.
 #include "test_posting_fixture.h"
-#include "services/stocktools/splitbundle.h"
-#include "services/stocktools/stockdocs.h"
+#include "services/stock/splitbundle.h"
+#include "services/stock/stockdocs.h"
 
 using namespace posting_test;
 

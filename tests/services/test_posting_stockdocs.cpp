@@ -6,7 +6,7 @@
 // Opening stock of the fixture (2025-03-01): G1 in W1 100 of batch B1 at 5 and
 // 50 of B2 at 6.5 (average 5.5); G2 in W2 40 of batch C1 at 3.
 #include "test_posting_fixture.h"
-#include "services/posting_internal.h"
+#include "services/posting/posting_internal.h"
 
 using namespace posting_test;
 

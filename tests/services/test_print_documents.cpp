@@ -2,10 +2,10 @@
 // lines (order, merged batches, page filling) and the shipped templates
 // filled with them (the terminal receipt reprint and the print-style chooser:
 // tests/forms/test_printing.cpp).
-#include "services/comm.h"
-#include "services/formats.h"
-#include "services/printlines.h"
-#include "services/printvars.h"
+#include "services/core/comm.h"
+#include "services/core/formats.h"
+#include "services/core/printlines.h"
+#include "services/core/printvars.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/os/clock.h"

@@ -7,9 +7,9 @@
 // Set STOCKARA_PRINT_OUT to a folder to keep the PDF files and page images.
 #pragma once
 
-#include "services/comm.h"
-#include "services/printlines.h"
-#include "services/printvars.h"
+#include "services/core/comm.h"
+#include "services/core/printlines.h"
+#include "services/core/printvars.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/report/report.h"

@@ -6,8 +6,8 @@
 // each document's signatures are filled from the document or left on a line
 // to sign, every page after the first names the document, list or goods it
 // belongs to, and every barcode reads back from a 203 dpi rendering.
-#include "services/comm.h"
-#include "services/formats.h"
+#include "services/core/comm.h"
+#include "services/core/formats.h"
 #include "support/barcodescan.h"
 #include "support/layoutcheck.h"
 #include "test_print_fixture.h"

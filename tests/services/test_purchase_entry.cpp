@@ -4,9 +4,9 @@
 // staging rows, the save with the audit-on-save rule, the audits of a
 // pending receipt, deleting lines and documents, re-dating, and one batch
 // number for every writer and look-up.
-#include "services/docentry.h"
-#include "services/purchaseline.h"
-#include "services/purchasereceipt.h"
+#include "services/documents/docentry.h"
+#include "services/purchasing/purchaseline.h"
+#include "services/purchasing/purchasereceipt.h"
 #include "test_posting_fixture.h"
 
 #include <QDir>

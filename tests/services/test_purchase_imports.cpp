@@ -2,11 +2,11 @@
 // lines from workbooks (each row's verdict, the lines written under the
 // settled number) and audited orders copied into a receipt (open quantities,
 // back-links, the refused second import, the order taken over at save).
-#include "services/docentry.h"
-#include "services/purchaseimport.h"
-#include "services/purchaseorder.h"
-#include "services/purchasereceipt.h"
-#include "services/unaudit.h"
+#include "services/documents/docentry.h"
+#include "services/purchasing/purchaseimport.h"
+#include "services/purchasing/purchaseorder.h"
+#include "services/purchasing/purchasereceipt.h"
+#include "services/posting/unaudit.h"
 #include "test_posting_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // its audit to a receipt that takes it over (received quantities, the
 // taken-over mark, the refused un-audit), a number two operators issued at
 // once, and a return saved, posted and taken back.
-#include "services/docentry.h"
-#include "services/purchaseorder.h"
-#include "services/purchasereceipt.h"
-#include "services/unaudit.h"
+#include "services/documents/docentry.h"
+#include "services/purchasing/purchaseorder.h"
+#include "services/purchasing/purchasereceipt.h"
+#include "services/posting/unaudit.h"
 #include "test_posting_fixture.h"
 
 #include <gtest/gtest.h>

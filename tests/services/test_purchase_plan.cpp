@@ -2,8 +2,8 @@
 // number, saved (audited at once only with the right), audited and taken
 // back as the receipt marks allow, re-dated under their number, and two
 // operators entering plans under one proposed number with nothing lost.
-#include "services/docentry.h"
-#include "services/purchaseplan.h"
+#include "services/documents/docentry.h"
+#include "services/purchasing/purchaseplan.h"
 #include "test_posting_fixture.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 // and a checked name, and the FTP password stored encrypted.
 #include "test_services_fixture.h"
 
-#include "services/contracts.h"
+#include "services/masterdata/contracts.h"
 #include "support/ftpserver.h"
 
 #include <QDir>

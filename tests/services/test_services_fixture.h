@@ -2,7 +2,7 @@
 // context reset and the built-in administrator logged in, the clock fixed.
 #pragma once
 
-#include "services/comm.h"
+#include "services/core/comm.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"

@@ -5,8 +5,8 @@
 // mapping and row list.
 #include "test_services_fixture.h"
 
-#include "services/catalogueimport.h"
-#include "services/partyimport.h"
+#include "services/masterdata/catalogueimport.h"
+#include "services/masterdata/partyimport.h"
 #include "support/workbooks.h"
 
 #include <QFile>

@@ -4,8 +4,8 @@
 // rights; the levels, types and regions.
 #include "test_services_fixture.h"
 
-#include "services/partners.h"
-#include "services/posting.h"
+#include "services/masterdata/partners.h"
+#include "services/posting/posting.h"
 
 using testing_support::addCustomer;
 using testing_support::addSupplier;

@@ -3,7 +3,7 @@
 // they hold stock and cleaned up with their zero rows.
 #include "test_services_fixture.h"
 
-#include "services/staff.h"
+#include "services/masterdata/staff.h"
 
 using testing_support::addWarehouse;
 using testing_support::countRows;

@@ -3,8 +3,8 @@
 // document by the kind's entry right, the loss summary's stocktake
 // condition, and what a quick add stages.
 #include "test_posting_fixture.h"
-#include "services/stocktools/stockdocs.h"
-#include "services/stocktools/transferimport.h"
+#include "services/stock/stockdocs.h"
+#include "services/stock/transferimport.h"
 
 using namespace posting_test;
 

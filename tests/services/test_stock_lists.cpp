@@ -3,11 +3,11 @@
 // label queue of two operators, the stock alarm and the price adjustment.
 #include "test_posting_fixture.h"
 
-#include "services/stocktools/labels.h"
-#include "services/stocktools/pricing.h"
-#include "services/stocktools/stockmovements.h"
-#include "services/stocktools/stockqueries.h"
-#include "services/printvars.h"
+#include "services/stock/labels.h"
+#include "services/stock/pricing.h"
+#include "services/stock/stockmovements.h"
+#include "services/stock/stockqueries.h"
+#include "services/core/printvars.h"
 #include "platform/report/report.h"
 #include "support/layoutcheck.h"
 

@@ -3,7 +3,7 @@
 // warehouses, month totals as the stock rows, only opening rows rewritten.
 #include "test_posting_fixture.h"
 
-#include "services/stocktools/openingstock.h"
+#include "services/stock/openingstock.h"
 
 using namespace posting_test;
 using stock::OpeningBatch;

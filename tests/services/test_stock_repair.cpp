@@ -3,9 +3,9 @@
 // the outbound re-pricing and the average costs set by hand.
 #include "test_posting_fixture.h"
 
-#include "services/stocktools/recalc.h"
-#include "services/stocktools/stockcheck.h"
-#include "services/stocktools/stockcosts.h"
+#include "services/stock/recalc.h"
+#include "services/stock/stockcheck.h"
+#include "services/stock/stockcosts.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 // everything posted after the last stocktake.
 #include "test_posting_fixture.h"
 
-#include "services/stocktools/stocktake.h"
-#include "services/stocktools/stocktakeimport.h"
+#include "services/stock/stocktake.h"
+#include "services/stock/stocktakeimport.h"
 
 using namespace posting_test;
 

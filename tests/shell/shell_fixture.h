@@ -3,7 +3,7 @@
 // to make operators and roles.
 #pragma once
 
-#include "services/comm.h"
+#include "services/core/comm.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"

@@ -1,7 +1,7 @@
 // The settings form: saving in place, the save rules and checks, restoring
 // the defaults, the test mail, and the secrets it keeps encrypted.
-#include "services/secrets.h"
-#include "services/installsettings.h"
+#include "services/core/secrets.h"
+#include "services/core/installsettings.h"
 #include "shell/xtcs_secret.h"
 #include "support/smtpserver.h"
 #include "test_admin_fixture.h"

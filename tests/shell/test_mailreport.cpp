@@ -1,9 +1,9 @@
 // The daily e-mail report: the previous day's workbooks with their figures,
 // sending to a local SMTP server, the day stamped only when the mail went
 // out, the shared sender account of the installation, and the test mail.
-#include "services/secrets.h"
+#include "services/core/secrets.h"
 #include "platform/excel/excelconn.h"
-#include "services/installsettings.h"
+#include "services/core/installsettings.h"
 #include "shell/mailreport.h"
 #include "shell/sendmail.h"
 #include "shell/shellhooks.h"

@@ -15,7 +15,7 @@
 #include "stock/cfkb_add.h"
 #include "stock/cfkb_cx.h"
 #include "stock/cfkb_sele.h"
-#include "services/stocktools/splitbundle.h"
+#include "services/stock/splitbundle.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
 

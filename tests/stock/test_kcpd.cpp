@@ -8,7 +8,7 @@
 #include "forms/outcomebox.h"
 #include "platform/excel/xlsxwriter.h"
 #include "platform/ui/grid.h"
-#include "services/stocktools/stocktake.h"
+#include "services/stock/stocktake.h"
 #include "stock/kcpd.h"
 #include "stock/kcpd_add.h"
 #include "stock/kcpd_import.h"

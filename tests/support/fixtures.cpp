@@ -1,7 +1,7 @@
 #include "support/fixtures.h"
 
-#include "services/context.h"
-#include "services/sqlident.h"
+#include "services/core/context.h"
+#include "services/core/sqlident.h"
 #include "data/dbo.h"
 #include "data/schema.h"
 #include "platform/os/clock.h"

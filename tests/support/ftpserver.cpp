@@ -2,7 +2,7 @@
 
 #include "support/localserver.h"
 
-#include "services/contracts.h"
+#include "services/masterdata/contracts.h"
 
 #include <gtest/gtest.h>
 

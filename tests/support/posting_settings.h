@@ -5,7 +5,7 @@
 // benchmark program (which has no test framework) can use it too.
 #pragma once
 
-#include "services/comm.h"
+#include "services/core/comm.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
 // Writes the import templates into the folder given (the build's
 // bin/模板文件), replacing what is there.
-#include "services/importtemplates.h"
+#include "services/core/importtemplates.h"
 
 #include <QCoreApplication>
 #include <cstdio>

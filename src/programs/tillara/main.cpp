@@ -1,4 +1,4 @@
-#include "services/context.h"
+#include "services/core/context.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "forms/formregistry.h"

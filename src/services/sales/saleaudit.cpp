@@ -1,14 +1,14 @@
 #include "services/sales/saleaudit.h"
 
-#include "services/context.h"
-#include "services/docentry.h"
-#include "services/lookups.h"
-#include "services/posting.h"
-#include "services/posting_internal.h"
-#include "services/posting_sql.h"
-#include "services/purchaseline.h"
+#include "services/core/context.h"
+#include "services/documents/docentry.h"
+#include "services/core/lookups.h"
+#include "services/posting/posting.h"
+#include "services/posting/posting_internal.h"
+#include "services/posting/posting_sql.h"
+#include "services/purchasing/purchaseline.h"
 #include "services/sales/saleentry.h"
-#include "services/stockledger.h"
+#include "services/posting/stockledger.h"
 
 #include <cmath>
 

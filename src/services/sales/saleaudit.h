@@ -10,7 +10,7 @@
 // check the rights and the refusals again inside their transaction.
 #pragma once
 
-#include "services/outcome.h"
+#include "services/core/outcome.h"
 
 #include <QString>
 

@@ -4,15 +4,15 @@
 // windows repeat these rules with their own tables.
 //
 // The entry's lines live in jxc_lsxssp under the entry's provisional number
-// and the operator's name from the first line on (services/docentry.h);
+// and the operator's name from the first line on (services/documents/docentry.h);
 // every write settles the number first in the same write transaction.
 // Nothing here opens a dialog: what the user is asked comes back as
 // questions the window asks before it calls the write.
 #pragma once
 
-#include "services/docentry.h"
-#include "services/docsave.h"
-#include "services/outcome.h"
+#include "services/documents/docentry.h"
+#include "services/documents/docsave.h"
+#include "services/core/outcome.h"
 
 #include <QString>
 #include <QStringList>

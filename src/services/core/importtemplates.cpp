@@ -1,0 +1,67 @@
+#include "services/core/importtemplates.h"
+
+#include "services/purchasing/purchaseimport.h"
+
+#include "data/schema.h"
+#include "platform/excel/xlsxwriter.h"
+#include "services/stock/stocktakeimport.h"
+#include "services/stock/transferimport.h"
+
+#include <QDir>
+
+namespace imports {
+
+const Layout& AuxUnitLayout() {
+    static const Layout l{QStringLiteral("商品辅助单位模板.xlsx"),
+                          {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                           QStringLiteral("转换系数"), QStringLiteral("商品条码")},
+                          4};
+    return l;
+}
+
+QVector<TemplateFile> TemplateFiles() {
+    return {
+        {QStringLiteral("商品信息模板.xlsx"), schema::ImportCatalogueTitles(QStringLiteral("jxc_goods"))},
+        {QStringLiteral("供货商模板.xlsx"), schema::ImportCatalogueTitles(QStringLiteral("jxc_ghsxx"))},
+        {QStringLiteral("客户模板.xlsx"), schema::ImportCatalogueTitles(QStringLiteral("jxc_khxx"))},
+        {AuxUnitLayout().templateFile, AuxUnitLayout().titles},
+        {stock::StocktakeImportLayout().templateFile, stock::StocktakeImportLayout().titles},
+        {stock::TransferImportLayout().templateFile, stock::TransferImportLayout().titles},
+        {OrderImportLayout().templateFile, OrderImportLayout().titles},
+        {ReceiptImportLayout().templateFile, ReceiptImportLayout().titles},
+    };
+}
+
+bool WriteTemplates(const QString& folder, QString* error) {
+    if (!QDir().mkpath(folder)) {
+        if (error) *error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return false;
+    }
+    // Columns of numbers and of dates; every other column is text, so that
+    // typed codes, barcodes, approval and lot numbers keep their zeros.
+    static const QStringList numbers = {
+        QStringLiteral("预设进价"), QStringLiteral("预设售价"), QStringLiteral("一级价格"), QStringLiteral("二级价格"),
+        QStringLiteral("三级价格"), QStringLiteral("四级价格"), QStringLiteral("五级价格"), QStringLiteral("零售价"),
+        QStringLiteral("最低库存"), QStringLiteral("有效期(月)"), QStringLiteral("期初应付"), QStringLiteral("期初应收"),
+        QStringLiteral("转换系数"), QStringLiteral("盘点数量"), QStringLiteral("单价"), QStringLiteral("数量"),
+    };
+    static const QStringList dates = {QStringLiteral("生产日期"), QStringLiteral("有效期至")};
+    for (const TemplateFile& t : TemplateFiles()) {
+        excel::XlsxWriter w(QDir(folder).filePath(t.fileName));
+        excel::XlsxSheet s;
+        s.name = QStringLiteral("Sheet1");
+        for (const QString& title : t.titles)
+            s.columns << excel::XlsxColumn{title, {}, 14,
+                                           numbers.contains(title) ? QString()
+                                           : dates.contains(title) ? QStringLiteral("yyyy-mm-dd")
+                                                                   : QStringLiteral("@")};
+        w.addSheet(s);
+        if (!w.save()) {
+            if (error) *error = w.errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace imports

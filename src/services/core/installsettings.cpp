@@ -1,0 +1,83 @@
+#include "services/core/installsettings.h"
+
+#include "services/core/secrets.h"
+#include "platform/os/paths.h"
+
+#include <QSettings>
+
+namespace install {
+
+namespace {
+
+const QString kAddress = QStringLiteral("mail/shared_address");
+const QString kServer = QStringLiteral("mail/shared_server");
+const QString kPassword = QStringLiteral("mail/shared_password");
+const QString kAllowPlain = QStringLiteral("mail/allow_plain_smtp");
+const QString kCaFile = QStringLiteral("mail/ca_file");
+const QString kAllowPlainFtp = QStringLiteral("ftp/allow_plain_ftp");
+const QString kFtpCaFile = QStringLiteral("ftp/ca_file");
+
+QString text(QSettings& s, const QString& key) { return s.value(key).toString().trimmed(); }
+
+}  // namespace
+
+QString settingsFilePath() { return os::programPath(QStringLiteral("install.ini")); }
+
+SharedMailAccount sharedMailAccount() {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    SharedMailAccount a;
+    a.address = text(s, kAddress);
+    a.server = text(s, kServer);
+    const QString stored = s.value(kPassword).toString();
+    if (!stored.isEmpty() && !secrets::isEncrypted(stored)) {
+        // Put here in clear by whoever installed the shop: keep it encrypted from now on.
+        s.setValue(kPassword, secrets::encryptSecret(stored));
+        s.sync();
+    }
+    bool ok = true;
+    a.password = secrets::decryptSecret(stored, &ok);
+    if (!ok) a.password.clear();
+    return a;
+}
+
+void setSharedMailAccount(const QString& address, const QString& server, const QString& password) {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    s.setValue(kAddress, address.trimmed());
+    s.setValue(kServer, server.trimmed());
+    s.setValue(kPassword, secrets::encryptSecret(password));
+    s.sync();
+}
+
+bool allowPlainSmtp() {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    return text(s, kAllowPlain) == QLatin1String("1");
+}
+
+void setAllowPlainSmtp(bool on) {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    s.setValue(kAllowPlain, on ? 1 : 0);
+    s.sync();
+}
+
+QString mailCaFile() {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    return text(s, kCaFile);
+}
+
+void setMailCaFile(const QString& path) {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    s.setValue(kCaFile, path);
+    s.sync();
+}
+
+bool allowPlainFtp() {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    return text(s, kAllowPlainFtp) == QLatin1String("1");
+}
+
+QString ftpCaFile() {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    return text(s, kFtpCaFile);
+}
+
+}  // namespace install

@@ -1,0 +1,135 @@
+#include "services/masterdata/catalogueimport.h"
+
+#include "data/dbo.h"
+#include "platform/db/db.h"
+#include "services/core/context.h"
+
+namespace imports {
+
+QVector<QPair<QString, QString>> CatalogueFields(const QString& importTable) {
+    const db::ResultSet rs = MainDb()->select(
+        QStringLiteral("select i_fieldid, i_fieldname from jxc_import where i_tablename = ? order by id"), {importTable});
+    QVector<QPair<QString, QString>> out;
+    for (const db::Row& r : rs.rows) out << qMakePair(db::valueText(r.value(0)), db::valueText(r.value(1)));
+    return out;
+}
+
+Outcome WriteMapping(const QString& importTable, const Sheet& sheet) {
+    const auto fields = CatalogueFields(importTable);
+    try {
+        db::Transaction t(MainDb());
+        ExecSQL(QStringLiteral("delete from jxc_importchk where a_name = ?"), {CurrentOperatorName});
+        for (int c = 0; c < sheet.columnCount(); ++c) {
+            QString title = sheet.titles[c];
+            QString field;
+            for (const auto& [f, caption] : fields)
+                if (!title.isEmpty() && caption == title) {
+                    field = f;
+                    break;
+                }
+            if (title.isEmpty()) title = QStringLiteral("F%1").arg(c + 1);
+            ExecSQL(QStringLiteral("insert into jxc_importchk (i_fieldid, i_excelfield, i_sele, i_image, a_name) "
+                                   "values (?, ?, ?, 0, ?)"),
+                    {field, title.left(64), field.isEmpty() ? 0 : 1, CurrentOperatorName});
+        }
+        t.commit();
+    } catch (const db::Error& e) {
+        return Outcome::failed(e.message());
+    }
+    return Outcome::done();
+}
+
+void ClearImportRows() {
+    db::Transaction t(MainDb());
+    ExecSQL(QStringLiteral("delete from jxc_importchk where a_name = ?"), {CurrentOperatorName});
+    ExecSQL(QStringLiteral("delete from jxc_importdata where a_name = ?"), {CurrentOperatorName});
+    t.commit();
+}
+
+MappedSheet::MappedSheet(const Sheet* sheet) : m_sheet(sheet) {
+    const db::ResultSet rs = MainDb()->select(
+        QStringLiteral("select i_fieldid, i_sele from jxc_importchk where a_name = ? order by id"), {CurrentOperatorName});
+    for (int c = 0; c < rs.rows.size(); ++c) {
+        const QString field = db::valueText(rs.rows[c].value(0)).trimmed().toLower();
+        if (field.isEmpty() || db::toNumber(db::valueText(rs.rows[c].value(1))) == 0) continue;
+        if (!m_columns.contains(field)) m_columns.insert(field, c);
+    }
+}
+
+QString MappedSheet::text(int row, const QString& field) const {
+    const auto it = m_columns.constFind(field.toLower());
+    return it == m_columns.constEnd() || !m_sheet ? QString() : m_sheet->text(row, *it);
+}
+
+QString MappedSheet::title(const QString& field) const {
+    const auto it = m_columns.constFind(field.toLower());
+    return it == m_columns.constEnd() || !m_sheet ? QString() : m_sheet->titles.value(*it);
+}
+
+QString MappedSheet::rowProblem(int row) const {
+    if (!m_sheet) return {};
+    return m_sheet->rowProblem(row, QVector<int>(m_columns.cbegin(), m_columns.cend()));
+}
+
+Outcome WriteRowList(const QVector<QPair<int, QString>>& entries, bool ticked) {
+    try {
+        db::Transaction t(MainDb());
+        ExecSQL(QStringLiteral("delete from jxc_importdata where a_name = ?"), {CurrentOperatorName});
+        for (const auto& e : entries)
+            ExecSQL(QStringLiteral("insert into jxc_importdata (id_exceldata, id_status, id_sele, id_image, a_name) "
+                                   "values (?, '', ?, ?, ?)"),
+                    {e.second.left(128), ticked ? 1 : 0, int(kPending), CurrentOperatorName});
+        t.commit();
+    } catch (const db::Error& e) {
+        return Outcome::failed(e.message());
+    }
+    return Outcome::done();
+}
+
+QVector<ListedRow> ListedRows(const QVector<int>& sheetRows) {
+    const db::ResultSet rs = MainDb()->select(
+        QStringLiteral("select id, id_sele from jxc_importdata where a_name = ? order by id"), {CurrentOperatorName});
+    QVector<ListedRow> out;
+    for (int i = 0; i < rs.rows.size() && i < sheetRows.size(); ++i)
+        out << ListedRow{rs.rows[i].value(0).toLongLong(), sheetRows[i],
+                         db::toNumber(db::valueText(rs.rows[i].value(1))) != 0};
+    return out;
+}
+
+void TickAllRows(bool ticked) {
+    ExecSQL(QStringLiteral("update jxc_importdata set id_sele = ? where a_name = ?"), {ticked ? 1 : 0, CurrentOperatorName});
+}
+
+RunResult RunListImport(const MappedSheet& mapped, const QVector<ListedRow>& rows,
+                        const std::function<Verdict(int sheetRow)>& check,
+                        const std::function<Verdict(int sheetRow)>& write, const std::function<void()>& begin,
+                        const Progress& progress) {
+    QVector<const ListedRow*> ticked;
+    for (const ListedRow& r : rows)
+        if (r.ticked) ticked << &r;
+    Run run;
+    run.count = ticked.size();
+    const Sheet& sheet = *mapped.sheet();
+    run.check = [&](int i) {
+        const int row = ticked[i]->sheetRow;
+        Verdict v = check ? check(row) : Verdict();
+        if (const QString problem = mapped.rowProblem(row); !problem.isEmpty()) v.refuse(problem);
+        return v;
+    };
+    run.write = [&](int i) { return write ? write(ticked[i]->sheetRow) : Verdict(); };
+    run.begin = begin;
+    run.end = [&](const QVector<Verdict>& verdicts) {
+        for (int i = 0; i < verdicts.size(); ++i) {
+            const bool ok = verdicts[i].importable();
+            ExecSQL(QStringLiteral("update jxc_importdata set id_status = ?, id_image = ? where id = ?"),
+                    {ok ? kImportedText : verdicts[i].text, int(ok ? kImported : kFailed), ticked[i]->id});
+        }
+    };
+    run.rowLabel = [&](int i) { return QStringLiteral("Excel文件第%1行").arg(sheet.sheetRow(ticked[i]->sheetRow)); };
+    RunResult r = RunImport(run, progress);
+    r.counts.total = rows.size();
+    r.counts.cancelled = rows.size() - ticked.size();
+    return r;
+}
+
+}  // namespace imports

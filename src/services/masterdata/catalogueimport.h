@@ -1,0 +1,76 @@
+// Imports whose workbook columns are matched by title to the fields of the
+// import catalogue (jxc_import): the column mapping of a run in
+// jxc_importchk and the list of the rows to import in jxc_importdata, both
+// under the operator's name so that two operators importing at once never
+// see or empty each other's rows.
+#pragma once
+
+#include "services/core/importer.h"
+
+#include <QHash>
+
+namespace imports {
+
+// The catalogue's fields of a table: (field, title) in catalogue order.
+QVector<QPair<QString, QString>> CatalogueFields(const QString& importTable);
+
+// Replaces the operator's mapping with one row per column of the sheet, in
+// its order: the column's title, the catalogue field of that title (ticked)
+// or none (unticked).
+Outcome WriteMapping(const QString& importTable, const Sheet& sheet);
+// Deletes the operator's mapping and row list.
+void ClearImportRows();
+
+// The sheet with the column each field is read from: the operator's ticked
+// mapping rows that name a field; when two name one field the first counts.
+class MappedSheet {
+public:
+    MappedSheet() = default;
+    explicit MappedSheet(const Sheet* sheet);  // reads the operator's mapping
+    const Sheet* sheet() const { return m_sheet; }
+    bool has(const QString& field) const { return m_columns.contains(field.toLower()); }
+    // The trimmed cell of the field's column; "" when no column has it.
+    QString text(int row, const QString& field) const;
+    // The field's title in the workbook ("" when no column has it).
+    QString title(const QString& field) const;
+    // Why a cell of the row that a field is read from has no value to take
+    // (RunListImport refuses the row with it); "" when all read.
+    QString rowProblem(int row) const;
+    void set(const QString& field, int column) { m_columns.insert(field.toLower(), column); }
+
+private:
+    const Sheet* m_sheet = nullptr;
+    QHash<QString, int> m_columns;
+};
+
+// Replaces the operator's row list: one row per entry (the sheet row and
+// what the list shows of it, cut to what the list holds), each ticked as
+// asked and pending.
+Outcome WriteRowList(const QVector<QPair<int, QString>>& entries, bool ticked);
+// The sheet rows of the operator's list with their ticks, in list order.
+struct ListedRow {
+    qint64 id = 0;
+    int sheetRow = 0;  // index into the sheet's rows
+    bool ticked = true;
+};
+// The list rows in order; their sheet rows are those given to WriteRowList.
+QVector<ListedRow> ListedRows(const QVector<int>& sheetRows);
+// Ticks or unticks every row of the operator's list.
+void TickAllRows(bool ticked);
+
+// The list icons.
+enum ListIcon { kPending = 1, kImported = 2, kFailed = 3 };
+inline const QString kImportedText = QStringLiteral("导入成功");
+
+// Imports the listed rows: unticked ones are counted as cancelled and left
+// as they are; the others are judged (a cell of a mapped column without a
+// value refuses the row, naming the cell; then `check`, before the
+// transaction) and
+// written (`write`, inside it) and their verdicts written to the list in the
+// same transaction. `begin` runs inside the transaction first.
+RunResult RunListImport(const MappedSheet& sheet, const QVector<ListedRow>& rows,
+                        const std::function<Verdict(int sheetRow)>& check,
+                        const std::function<Verdict(int sheetRow)>& write, const std::function<void()>& begin,
+                        const Progress& progress = {});
+
+}  // namespace imports

@@ -1,0 +1,144 @@
+// The posting engine: auditing a saved document turns it into its effects on
+// the stock ledger, stock rows, goods totals, batches, month totals, the
+// receivable/payable, invoice and cash ledgers, expenses and order progress.
+//
+// The engine never asks and never shows: the questions an audit asks come
+// before it, from the checks the document form runs (CheckBatchStock,
+// CheckMaxSaleQty, CheckAuditAllowed, ...), and the routines answer an
+// Outcome that the form shows.
+//
+// Every audit routine runs in one write transaction on the main connection
+// (BEGIN IMMEDIATE; a savepoint when the caller already opened one): it
+// re-reads the unaudited header of the number there, sets it audited with
+// the expected old status in the where clause, and posts it. All of it
+// lands or none does. When another operator audited the document first,
+// the routine changes nothing and answers Outcome::Changed.
+//
+// The money ledgers' balance routines are the steps every writer of those
+// ledgers uses: read the balance before the new row's date, insert the row
+// with a provisional balance, recompute from that date on.
+#pragma once
+
+#include "services/core/outcome.h"
+#include "services/core/rowstore.h"
+#include "services/posting/stockledger.h"
+
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// Header columns an audit writes besides status, auditor and audit date (the
+// amounts and settlement the document forms confirm at audit). Column names
+// are checked against the catalogue; values are bound.
+using HeaderValues = ColumnValues;
+
+// ------------------------------------------------ receivable/payable, invoice, cash
+// k_ljje of the last row of the party and type dated at or before `date`
+// (by k_rq, then id); with a before-row id other than "0"/"" only rows with a
+// smaller id count. "0" when none.
+QString GetArApBalanceBefore(const QString& party, const QString& type, const QString& beforeId,
+                             const QString& date);
+// The party's latest k_ljje rounded to the amount decimals; "0" when none.
+QString GetArApBalance(const QString& party, const QString& type);
+// Rewrites k_ljje of the party's rows from `fromDate` on and stores the last
+// balance in kh_lwje (type "kh") or ghs_lwje (type "ghs").
+void RecalcArApBalances(const QString& party, const QString& type, const QString& fromDate);
+// As above over the audited (fp_check <> 0) rows of jxc_fpdjb.
+QString GetInvoiceBalanceBefore(const QString& party, const QString& type, const QString& beforeId,
+                                const QString& date);
+void RecalcInvoiceBalances(const QString& party, const QString& type, const QString& fromDate);
+// The account's latest xj_ljje among checked rows; "0" when none.
+QString GetAccountBalance(const QString& account);
+// Rewrites xj_ljje of the account's checked rows from `fromDate` on.
+void RecalcAccountBalances(const QString& account, const QString& fromDate);
+
+// Audits and posts an SK receipt / FK payment of jxc_ysyfk_dj.
+[[nodiscard]] Outcome AuditCustomerReceipt(const QString& docNo);
+[[nodiscard]] Outcome AuditSupplierPayment(const QString& docNo);
+
+// ---------------------------------------------------------------- purchasing
+[[nodiscard]] Outcome AuditPurchaseReceipt(const QString& receiptNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditPurchaseReturn(const QString& returnNo, const HeaderValues& also = {});
+// The same for the header with that id (what a save returns): the header is
+// claimed by its id, and its number must be its own (SoleNumberOf), so only
+// its own lines are posted.
+[[nodiscard]] Outcome AuditPurchaseReceipt(qint64 headerId, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditPurchaseReturn(qint64 headerId, const HeaderValues& also = {});
+// Books the difference between the amount paid `target` and the amount due
+// `lineTotal` of a receipt settled in full: as a "00000000" line (cs_xsjgts
+// "1") or spread over the lines (cs_xsjgts "0"), in which case the header's
+// j_yfje and j_sfje become the new line total. Every line is lowered at most
+// once; the spread ends after one allocation whatever the amounts.
+[[nodiscard]] Outcome SpreadPurchaseDifference(const QString& receiptNo, double target, double lineTotal);
+// Sets cp_sele2 = flag ("1"/"0") on the plan lines the receipt's lines came from.
+[[nodiscard]] Outcome MarkPurchasePlanLines(const QString& receiptNo, const QString& flag);
+
+// --------------------------------------------------------------------- sales
+[[nodiscard]] Outcome AuditSale(const QString& saleNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditCustomerReturn(const QString& returnNo, const HeaderValues& also = {});
+// By the header's id, as for the purchase documents.
+[[nodiscard]] Outcome AuditSale(qint64 headerId, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditCustomerReturn(qint64 headerId, const HeaderValues& also = {});
+// The sales twin of SpreadPurchaseDifference: `target` is the amount
+// received, `lineTotal` the amount due.
+[[nodiscard]] Outcome SpreadSalesDifference(const QString& saleNo, double target, double lineTotal);
+
+
+// --------------------------------------------------------------------- stock
+// Transfers (DB), losses (BS) and overflows (BY), by number or by the
+// header's id. Refused, with nothing written, when the document's warehouse,
+// handler or a line's goods is missing, a line has no quantity, a transfer
+// goes to its own warehouse, or (stock may not go negative, cs_kc off) a
+// batch of the transfer's out-warehouse or of the loss's warehouse holds less
+// than the lines take.
+[[nodiscard]] Outcome AuditTransfer(const QString& transferNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditTransfer(qint64 headerId, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditLoss(const QString& lossNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditLoss(qint64 headerId, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditOverflow(const QString& overflowNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditOverflow(qint64 headerId, const HeaderValues& also = {});
+// Stocktakes (PD): each line whose counted quantity differs from its book
+// quantity posts the signed difference at its cost into the ledger (kind
+// "pd", tied to the line by id2), the warehouse's stock row (created when the
+// goods has none there), g_kc, the batch and the month totals; the sum of the
+// line values books an income (above 0) or an expense (below 0). Refused,
+// with nothing written, for what the poster refuses (a negative count among
+// them) and when business of a counted goods in the warehouse is dated after
+// the stocktake's day (stock::StocktakeAuditRefusal).
+[[nodiscard]] Outcome AuditStocktake(const QString& stocktakeNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditStocktake(qint64 headerId, const HeaderValues& also = {});
+// Splits (CF) and bundles (KB), by number or by the header's id: the goods
+// split goes out of its batch and its products come in, or the parts go out
+// and the bundle product comes in; the products of a split and the parts of a
+// bundle set their goods' average cost again after the ledger walk (the
+// bundle product keeps its own); a difference between what comes in and what
+// goes out is an expense "<拆分单|捆绑单><no>成本差额". Refused, with nothing
+// written, besides as above: the header's goods missing or without a positive
+// quantity, a line of the header's own goods, a line's warehouse missing, and
+// (cs_kc off) a batch holding less than the split or a part takes.
+[[nodiscard]] Outcome AuditSplit(const QString& splitNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditSplit(qint64 headerId, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditBundle(const QString& bundleNo, const HeaderValues& also = {});
+[[nodiscard]] Outcome AuditBundle(qint64 headerId, const HeaderValues& also = {});
+// The checks a stock document's form runs before its audit (kind by the
+// number's prefix): the audit hook's refusal, the kind's own refusal (the
+// stocktake's later business), then a batch that would go short as a
+// question (cs_kc on) or a refusal.
+Checks CheckStockAudit(const QString& docNo);
+
+// The postings of the routines above without their own transaction and
+// without the status change: they throw db::Error. For callers that set the
+// status themselves and compose several postings into one transaction of
+// their own.
+namespace posting_steps {
+void AuditPurchaseReceipt(const QString& receiptNo);
+void AuditPurchaseReturn(const QString& returnNo);
+void SpreadPurchaseDifference(const QString& receiptNo, double target, double lineTotal);
+void MarkPurchasePlanLines(const QString& receiptNo, const QString& flag);
+void AuditSale(const QString& saleNo);
+void AuditCustomerReturn(const QString& returnNo);
+void SpreadSalesDifference(const QString& saleNo, double target, double lineTotal);
+void AuditCustomerReceipt(const QString& docNo);
+void AuditSupplierPayment(const QString& docNo);
+}  // namespace posting_steps

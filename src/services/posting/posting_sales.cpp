@@ -1,0 +1,160 @@
+// Posting of sales (XS) and customer returns (XT).
+#include "services/core/context.h"
+#include "services/core/lookups.h"
+#include "services/posting/posting.h"
+#include "services/posting/posting_internal.h"
+#include "services/posting/posting_spread.h"
+#include "services/posting/posting_sql.h"
+
+using namespace posting;
+
+namespace {
+
+// Line factor to the base unit (a missing or zero factor counts as 1), as a
+// real number: whole values are stored as integers, and a whole pack price
+// over a whole factor must not be cut to an integer (75 / 10 is 7.5).
+const QString kFactor = QStringLiteral("(case when coalesce(l.g_zhxs,0)=0 then 1.0 else l.g_zhxs*1.0 end)");
+
+}  // namespace
+
+// ------------------------------------------------------------------------ sale
+
+void posting_steps::AuditSale(const QString& no) {
+    const QString today = Today();
+    const Rows h = ReadTradeHeader(Side::Sales, QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"),
+                                   QStringLiteral("ls_status"), no, QStringLiteral("销售单"));
+    const QString date = h.s(0, "ls_xsrq");
+    const QString wh = h.s(0, "ck_sn");
+    const QString account = h.s(0, "ls_kmmc");
+    const double paid = h.d(0, "ls_sfje");
+
+    IncEmployeeSalesCount(h.s(0, "u_sn"));
+    InsertCashRow(date, no, QStringLiteral("商品销售"), paid, h.v(0, "uname"), h.v(0, "pname"), h.v(0, "kh_sn"),
+                  h.v(0, "ckname"), account, h.v(0, "ls_note"));
+    RecalcAccountBalances(account, date);
+    PostPartyEntry(Side::Sales, {.docNo = no, .date = date, .invoiceCheckDate = date.left(10),
+                                 .party = h.v(0, "kh_sn"), .handler = h.v(0, "u_sn"), .account = account,
+                                 .note = h.v(0, "ls_note"), .invoiceNo = h.v(0, "ls_fpno"), .due = h.d(0, "ls_yfje"),
+                                 .paid = paid, .invoiced = h.d(0, "ls_fpje"),
+                                 .settledInFull = h.s(0, "ls_jsfs") == QLatin1String("0"),
+                                 .kind = QStringLiteral("XS"), .kindText = QStringLiteral("商品销售单")});
+    PostFreight(no, date, h.s(0, "ls_yffs"), h.d(0, "ls_yf"), h.d(0, "ls_bzf"), h.v(0, "u_sn"), h.v(0, "uname"),
+                h.v(0, "kh_sn"), h.v(0, "pname"), account, QStringLiteral("销售单"));
+
+    if (!IsTrue(cs_spck)) Exec(QStringLiteral("update jxc_lsxssp set ls_cksl=ls_sl where gl_djh=?"), {no});
+    Exec(QStringLiteral("update jxc_lsxssp set id2=id, ls_qxsl=0 where gl_djh=?"), {no});
+
+    Exec(QStringLiteral(
+             "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, "
+             "gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sysl, gl_fdmc, "
+             "gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, t_yxq, t_ph, t_scrq, gl_pjjj, gl_checker, gl_chkrq, gl_bz, "
+             "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, gl_cbj, gl_zcb, id2, gl_djh2, gl_qxsl, t_cfsm, "
+             "gl_xm, gl_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi) "
+             "select 'xs', ?, ?, l.g_sn, coalesce(g.g_name,'')||coalesce(l.g_tmbz,'')||coalesce(l.t_zp,''), g.g_jm, "
+             "g.dw_name, g.gg_name, g.color_name, l.ls_dj/") +
+             kFactor +
+             QStringLiteral(", l.ls_zsl, l.ls_zje, coalesce(l.ls_je,0)-coalesce(l.ls_zcb,0), l.ls_dzl, ?, l.a_name, "
+                            "?, ?, ?, ?, l.ls_sl, '', 0, 0, 0, 0, 0, l.t_yxq, l.t_ph, l.t_scrq, g.g_pjjj, ?, ?, l.ls_bz, "
+                            "?, l.ls_tax, l.ls_taxdj/") +
+             kFactor + QStringLiteral(", l.ls_taxje, l.ls_je, l.ls_lsj/") + kFactor + QStringLiteral(", l.ls_cbj/") +
+             kFactor +
+             QStringLiteral(", l.ls_zcb, l.id2, ?, l.ls_qxsl, l.t_cfsm, l.ls_xm, l.ls_cardno, l.t_cfhm, l.t_addr, "
+                            "l.t_mobile, l.t_yaoshi from jxc_lsxssp l left join jxc_goods g on g.g_sn=l.g_sn "
+                            "where l.gl_djh=? order by l.id"),
+         {no, date, h.v(0, "uname"), wh, h.v(0, "ckname"), h.v(0, "kh_sn"), h.v(0, "pname"), CurrentOperatorName, today,
+          h.v(0, "ls_note"), h.v(0, "gl_djh2"), no});
+    Exec(QStringLiteral("update jxc_goodslist set gl_lr=gl_je where gl_djh=? and gl_flag='xs' and g_sn='00000000'"),
+         {no});
+
+    const Rows rows = Sel(QStringLiteral("select a.id, a.g_sn, a.gl_sl, a.gl_cbj, a.t_yxq, a.t_ph, a.t_scrq, "
+                                         "l.ls_cksl, l.ls_zsl from jxc_goodslist a "
+                                         "join jxc_lsxssp l on l.id2=a.id2 and l.gl_djh=a.gl_djh "
+                                         "where a.gl_djh=? and a.gl_flag='xs' and a.g_sn<>'00000000' order by a.id"),
+                          {no});
+    for (int n = 0; n < rows.size(); ++n) {
+        const QString goods = rows.s(n, "g_sn");
+        const double sl = rows.d(n, "gl_sl");
+        const double issued = rows.d(n, "ls_cksl") == 0 ? 0.0 : rows.d(n, "ls_zsl");
+        PassSaleRow(Pass::Post, rows.i(n, "id"), goods, wh, issued, sl, rows.d(n, "gl_cbj"));
+        if (issued > 0) MoveRowBatch(rows, n, goods, wh, -sl);
+    }
+    RefreshMonthTotals(wh, date);
+
+    if (IsTrue(cs_cs008)) PassOrderProgress(Pass::Post, Side::Sales, no);
+    LogGoodsCount(QStringLiteral("审核销售单"), no, rows.size());
+}
+
+// ------------------------------------------------------------- customer return
+
+void posting_steps::AuditCustomerReturn(const QString& no) {
+    const QString today = Today();
+    const Rows h = ReadTradeHeader(Side::Sales, QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"),
+                                   QStringLiteral("th_status"), no, QStringLiteral("顾客退货单"));
+    const QString date = h.s(0, "th_xsrq");
+    const QString wh = h.s(0, "ck_sn");
+    const QString account = h.s(0, "th_kmmc");
+
+    IncEmployeeSalesCount(h.s(0, "u_sn"));
+    InsertCashRow(date, no, QStringLiteral("顾客退货"), h.d(0, "th_sfje"), h.v(0, "uname"), h.v(0, "pname"),
+                  h.v(0, "kh_sn"), h.v(0, "ckname"), account, h.v(0, "th_note"));
+    RecalcAccountBalances(account, date);
+    PostPartyEntry(Side::Sales, {.docNo = no, .date = date, .invoiceCheckDate = date, .party = h.v(0, "kh_sn"),
+                                 .handler = h.v(0, "u_sn"), .account = account, .note = h.v(0, "th_note"),
+                                 .invoiceNo = h.v(0, "th_fpno"), .due = h.d(0, "th_yfje"), .paid = h.d(0, "th_sfje"),
+                                 .invoiced = h.d(0, "th_fpje"), .settledInFull = false, .kind = QStringLiteral("XT"),
+                                 .kindText = QStringLiteral("顾客退货单")});
+
+    Exec(QStringLiteral(
+             "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, "
+             "gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sysl, gl_fdmc, "
+             "gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, t_yxq, t_ph, t_scrq, gl_pjjj, gl_checker, gl_chkrq, gl_bz, "
+             "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, gl_cbj, gl_zcb) "
+             "select 'xt', ?, ?, l.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, l.th_dj/") +
+             kFactor +
+             QStringLiteral(", -l.th_zsl, -l.th_zje, coalesce(l.th_zcb,0)-coalesce(l.th_je,0), l.th_dzl, ?, l.a_name, "
+                            "?, ?, ?, ?, l.th_sl, '', 0, 0, 0, 0, 0, l.t_yxq, l.t_ph, l.t_scrq, g.g_pjjj, ?, ?, l.th_bz, "
+                            "?, l.th_tax, l.th_taxdj/") +
+             kFactor + QStringLiteral(", -l.th_taxje, -l.th_je, l.th_lsj/") + kFactor + QStringLiteral(", l.th_cbj/") +
+             kFactor +
+             QStringLiteral(", -l.th_zcb from jxc_xsthsp l left join jxc_goods g on g.g_sn=l.g_sn "
+                            "where l.gl_djh=? order by l.id"),
+         {no, date, h.v(0, "uname"), wh, h.v(0, "ckname"), h.v(0, "kh_sn"), h.v(0, "pname"), CurrentOperatorName, today,
+          h.v(0, "th_note"), no});
+
+    const Rows rows = Sel(QStringLiteral("select id, g_sn, gl_sl, gl_cbj, t_yxq, t_ph, t_scrq from jxc_goodslist "
+                                         "where gl_djh=? and gl_flag='xt' and g_sn<>'00000000' order by id"),
+                          {no});
+    for (int n = 0; n < rows.size(); ++n) {
+        const QString goods = rows.s(n, "g_sn");
+        const double sl = rows.d(n, "gl_sl");
+        // gl_sl of a return is negative: the goods come back in.
+        PassSaleRow(Pass::Post, rows.i(n, "id"), goods, wh, sl, sl, rows.d(n, "gl_cbj"));
+        MoveRowBatch(rows, n, goods, wh, -sl);
+    }
+    LogGoodsCount(QStringLiteral("审核顾客退货单"), no, rows.size());
+    RefreshMonthTotals(wh, date);
+}
+
+void posting_steps::SpreadSalesDifference(const QString& no, double target, double lineTotal) {
+    SpreadDifference({.header = QStringLiteral("jxc_lsxsd"), .headerKey = QStringLiteral("gl_djh"),
+                      .headerDue = QStringLiteral("ls_yfje"), .headerPaid = QStringLiteral("ls_sfje"),
+                      .lines = QStringLiteral("jxc_lsxssp"), .lineKey = QStringLiteral("gl_djh"),
+                      .prefix = QStringLiteral("ls_"), .purchase = false},
+                     no, target, lineTotal);
+}
+
+Outcome AuditSale(const QString& no, const HeaderValues& also) {
+    return AuditClaimed(QStringLiteral("XS"), no, also, posting_steps::AuditSale);
+}
+Outcome AuditCustomerReturn(const QString& no, const HeaderValues& also) {
+    return AuditClaimed(QStringLiteral("XT"), no, also, posting_steps::AuditCustomerReturn);
+}
+Outcome AuditSale(qint64 id, const HeaderValues& also) {
+    return AuditClaimedById(QStringLiteral("XS"), id, also, posting_steps::AuditSale);
+}
+Outcome AuditCustomerReturn(qint64 id, const HeaderValues& also) {
+    return AuditClaimedById(QStringLiteral("XT"), id, also, posting_steps::AuditCustomerReturn);
+}
+Outcome SpreadSalesDifference(const QString& no, double target, double lineTotal) {
+    return RunAtomically([&] { posting_steps::SpreadSalesDifference(no, target, lineTotal); });
+}

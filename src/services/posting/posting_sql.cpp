@@ -1,0 +1,85 @@
+#include "services/posting/posting_sql.h"
+
+#include "services/core/context.h"
+#include "data/dbo.h"
+#include "platform/os/clock.h"
+
+namespace posting {
+
+int Rows::index(const char* field) const {
+    const int k = m_rs.fieldIndex(QString::fromLatin1(field));
+    if (k < 0) throw db::Error(QStringLiteral("No field %1 in the result").arg(QString::fromLatin1(field)));
+    return k;
+}
+
+QVariant Rows::v(int row, const char* field) const { return m_rs.rows.at(row).at(index(field)); }
+QString Rows::s(int row, const char* field) const { return Text(v(row, field)); }
+double Rows::d(int row, const char* field) const { return Num(v(row, field)); }
+qint64 Rows::i(int row, const char* field) const {
+    const QVariant x = v(row, field);
+    if (x.isNull()) return 0;
+    bool ok = false;
+    const qint64 n = x.toLongLong(&ok);
+    if (ok) return n;
+    return qint64(Num(x));
+}
+
+Rows Sel(const QString& sql, const QVariantList& params) { return Rows(MainDb()->select(sql, params)); }
+
+int Exec(const QString& sql, const QVariantList& params) { return MainDb()->exec(sql, params); }
+
+qint64 LastInsertId() { return MainDb()->lastInsertId().toLongLong(); }
+
+QVariant Scalar(const QString& sql, const QVariantList& params) {
+    const db::ResultSet rs = MainDb()->select(sql, params);
+    if (rs.rows.isEmpty() || rs.fields.isEmpty()) return {};
+    return rs.rows.first().first();
+}
+
+double ScalarNum(const QString& sql, const QVariantList& params) { return Num(Scalar(sql, params)); }
+QString ScalarText(const QString& sql, const QVariantList& params) { return Text(Scalar(sql, params)); }
+
+double Num(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return 0;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toDouble();
+    default:
+        break;
+    }
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : 0;
+}
+
+QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+int PriceDec() { return PriceDecimals; }
+int QtyDec() { return QtyDecimals; }
+int AmountDec() {
+    if (IsTrue(cs_zjews)) {
+        bool ok = false;
+        const int n = cs_jews.toInt(&ok);
+        if (ok && n >= 0 && n <= 6) return n;
+        return 2;
+    }
+    return PriceDecimals;
+}
+
+QString NumText(double v) {
+    if (v == 0) return QStringLiteral("0");
+    QString t = QString::number(v, 'f', 6);
+    while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+    if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    if (t == QLatin1String("-0")) t = QStringLiteral("0");
+    return t;
+}
+
+QString Today() { return os::Clock::todayText(); }
+
+}  // namespace posting

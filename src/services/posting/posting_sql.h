@@ -1,0 +1,100 @@
+// Small statement helpers of the posting engine. Every statement runs on the
+// main connection with its values bound; results are read in full, so a walk
+// over one result may issue further statements freely.
+#pragma once
+
+#include "platform/db/db.h"
+#include "services/core/outcome.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace posting {
+
+// A fully read result with field access by name.
+class Rows {
+public:
+    Rows() = default;
+    explicit Rows(db::ResultSet rs) : m_rs(std::move(rs)) {}
+    int size() const { return m_rs.rows.size(); }
+    bool empty() const { return m_rs.rows.isEmpty(); }
+    QVariant v(int row, const char* field) const;
+    QString s(int row, const char* field) const;  // null -> ""
+    double d(int row, const char* field) const;   // null or no number -> 0
+    qint64 i(int row, const char* field) const;   // null or no number -> 0
+    const db::ResultSet& result() const { return m_rs; }
+
+private:
+    int index(const char* field) const;
+    db::ResultSet m_rs;
+};
+
+Rows Sel(const QString& sql, const QVariantList& params = {});
+int Exec(const QString& sql, const QVariantList& params = {});
+// The id given to the last inserted row.
+qint64 LastInsertId();
+// First field of the first row; invalid QVariant when there is no row.
+QVariant Scalar(const QString& sql, const QVariantList& params = {});
+double ScalarNum(const QString& sql, const QVariantList& params = {});
+QString ScalarText(const QString& sql, const QVariantList& params = {});
+
+double Num(const QVariant& v);   // null, "" or no number -> 0
+QString Text(const QVariant& v); // null -> ""
+
+// Decimals of the loaded settings: prices and costs, quantities, amounts
+// (cs_jews when cs_zjews is on, the price decimals otherwise).
+int PriceDec();
+int QtyDec();
+int AmountDec();
+
+// A number as the plain text the forms and the log show (no exponent, no
+// trailing zeros).
+QString NumText(double v);
+
+// Today as "yyyy-MM-dd" from the clock service.
+QString Today();
+
+// A refusal raised inside a transaction: RunAtomically rolls back and
+// answers its outcome.
+class Refused : public std::exception {
+public:
+    explicit Refused(Outcome o) : m_outcome(std::move(o)), m_what(m_outcome.text().toUtf8()) {}
+    const Outcome& outcome() const { return m_outcome; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    Outcome m_outcome;
+    QByteArray m_what;
+};
+
+// Runs `body` inside one write transaction on the main connection (BEGIN
+// IMMEDIATE; a savepoint when the caller already holds one). A Refused
+// rolls every statement of the body back and gives its outcome; a db::Error
+// or other exception rolls back and gives a failure with its text.
+template <class F>
+Outcome RunAtomically(F&& body);
+
+}  // namespace posting
+
+#include "data/dbo.h"
+
+#include "services/posting/stockledger.h"
+
+template <class F>
+Outcome posting::RunAtomically(F&& body) {
+    try {
+        // A posting that starts afresh notes its own stock rows.
+        if (MainDb()->depth() == 0) ForgetStockRowNotes();
+        db::Transaction t(MainDb());
+        body();
+        t.commit();
+        return Outcome::done();
+    } catch (const Refused& r) {
+        return r.outcome();
+    } catch (const db::Error& e) {
+        return Outcome::failed(e.message());
+    } catch (const std::exception& e) {
+        return Outcome::failed(QString::fromUtf8(e.what()));
+    }
+}

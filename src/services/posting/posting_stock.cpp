@@ -1,0 +1,353 @@
+// Posting of the stock documents without a trading partner: the one poster
+// they share, and the transfer (DB), loss (BS), overflow (BY) and stocktake
+// (PD) audits on it.
+#include "services/core/context.h"
+#include "services/core/formats.h"
+#include "services/posting/posting.h"
+#include "services/posting/posting_internal.h"
+#include "services/posting/posting_sql.h"
+#include "services/stock/stocktake.h"
+
+namespace posting {
+
+namespace {
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+QString refusalAt(const QString& no, const QString& what) {
+    return QStringLiteral("单据：") + no + QStringLiteral("，") + what + QStringLiteral("，不能审核！");
+}
+
+[[noreturn]] void refuse(const QString& text) { throw Refused(Outcome::refused(text)); }
+
+// The header with that id and the names the ledger rows copy; the refusals
+// for a warehouse or handler that is not there.
+StockDocHeader readHeader(const StockDocKind& k, const DocTable& t, qint64 id) {
+    const QString in = k.inWarehouse ? L(k.inWarehouse) : QString();
+    const QString inName =
+        in.isEmpty() ? QStringLiteral("null") : QStringLiteral("(select ck_name from jxc_ckxx where ck_sn=h.%1 limit 1)").arg(in);
+    const QString inKnown =
+        in.isEmpty() ? QStringLiteral("1") : QStringLiteral("(select 1 from jxc_ckxx where ck_sn=h.%1 limit 1)").arg(in);
+    const Rows r = Sel(QStringLiteral("select h.*, (select u_name from jxc_user where u_sn=h.u_sn limit 1) uname, "
+                                      "(select 1 from jxc_user where u_sn=h.u_sn limit 1) uknown, "
+                                      "(select ck_name from jxc_ckxx where ck_sn=h.%1 limit 1) ckname, "
+                                      "(select 1 from jxc_ckxx where ck_sn=h.%1 limit 1) ckknown, "
+                                      "%2 inname, %3 inknown from %4 h where h.id=?")
+                           .arg(L(k.warehouse), inName, inKnown, L(t.header)),
+                       {id});
+    if (r.empty()) throw db::Error(QStringLiteral("单据不存在！"));
+    StockDocHeader h;
+    h.no = r.s(0, t.number);
+    h.date = r.s(0, k.date);
+    h.warehouse = r.s(0, k.warehouse);
+    h.handlerCode = r.v(0, "u_sn");
+    h.handlerName = r.v(0, "uname");
+    h.warehouseName = r.v(0, "ckname");
+    h.note = r.v(0, k.note);
+    h.row = r;
+    const bool transfer = k.inWarehouse != nullptr;
+    if (r.i(0, "ckknown") != 1)
+        refuse(refusalAt(h.no, transfer ? QStringLiteral("调出仓库不存在") : QStringLiteral("仓库不存在")));
+    if (transfer) {
+        h.inWarehouse = r.s(0, k.inWarehouse);
+        h.inWarehouseName = r.v(0, "inname");
+        if (r.i(0, "inknown") != 1) refuse(refusalAt(h.no, QStringLiteral("调入仓库不存在")));
+        if (h.inWarehouse == h.warehouse) refuse(refusalAt(h.no, QStringLiteral("调出仓库和调入仓库相同")));
+    }
+    if (r.i(0, "uknown") != 1) refuse(refusalAt(h.no, QStringLiteral("经办人不存在")));
+    if (h.date.isEmpty()) refuse(refusalAt(h.no, QStringLiteral("没有单据日期")));
+    return h;
+}
+
+// The document's lines in line order; refused when there is none, or a line
+// names goods that are not there or carries no quantity.
+Rows readLines(const StockDocKind& k, const QString& no) {
+    const Rows l = Sel(QStringLiteral("select l.*, (select 1 from jxc_goods g where g.g_sn=l.g_sn limit 1) known "
+                                      "from %1 l where l.gl_djh=? order by l.id")
+                           .arg(L(k.lines)),
+                       {no});
+    if (l.empty()) refuse(refusalAt(no, QStringLiteral("没有商品")));
+    for (int n = 0; n < l.size(); ++n) {
+        const QString goods = l.s(n, "g_sn");
+        if (l.i(n, "known") != 1)
+            refuse(refusalAt(no, QStringLiteral("商品“") + goods + QStringLiteral("”不存在")));
+        // Quantities of these documents are taken, never given back: none, or
+        // a negative one, would post nothing or the wrong way. A count may be 0.
+        const double q = l.d(n, k.lineQty);
+        if (k.zeroQty ? q < 0 : !(q > 0))
+            refuse(refusalAt(no, QStringLiteral("商品“") + goods +
+                                     (k.zeroQty ? QStringLiteral("”的数量为负数") : QStringLiteral("”没有数量"))));
+    }
+    return l;
+}
+
+void postDifference(const StockDocKind& k, const StockDocHeader& h, double sum) {
+    using D = StockDocKind::Difference;
+    if (k.difference == D::None || sum == 0) return;
+    const bool income = k.difference == D::Income || (k.difference == D::BySign && sum > 0);
+    const QString word = income ? QStringLiteral("收入") : QStringLiteral("费用");
+    Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, fy_flag, "
+                        "de_sn, fy_kmmc, fy_chk) values (?,?,?,?,?,?,?,?,?,'100001','现金','1')"),
+         {h.no, h.date, word, sum, h.handlerCode, L(k.differenceWord) + h.no + QStringLiteral("成本差额"),
+          CurrentOperatorName, word, income ? QStringLiteral("2") : QStringLiteral("1")});
+}
+
+}  // namespace
+
+double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVector<StockRow>& rows) {
+    const QString today = Today();
+    const QString month = h.date.left(7);
+    QVector<qint64> ids;
+    ids.reserve(rows.size());
+    for (const StockRow& r : rows) {
+        const int n = Exec(
+            QStringLiteral(
+                "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, "
+                "gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sysl, gl_fdmc, "
+                "gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, t_yxq, t_ph, t_scrq, gl_pjjj, gl_checker, gl_chkrq, gl_bz, "
+                "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, id2) "
+                "select ?, ?, ?, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, ?, ?, ?, 0, 1, ?, ?, ?, ?, "
+                "'', ?, ?, '', 0, 0, 0, 0, 0, ?, ?, ?, g.g_pjjj, ?, ?, ?, ?, 0, ?, 0, ?, 0, ? "
+                "from jxc_goods g where g.g_sn=? order by g.id limit 1"),
+            {L(k.flag), h.no, h.date, r.price, r.qty, r.amount, h.handlerName, r.operatorName, r.warehouse,
+             r.warehouseName, r.partyText, r.units, r.expiry, r.batchNo, r.prodDate, CurrentOperatorName, today,
+             r.lineNote, h.note, r.taxPrice, r.amount, r.lineId, r.goods});
+        if (n != 1) throw db::Error(QStringLiteral("商品“") + r.goods + QStringLiteral("”不存在！"));
+        ids << LastInsertId();
+    }
+
+    RefreshDailyStockTotals(month);
+    double sum = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const StockRow& r = rows[i];
+        MoveStockRow(r.goods, r.warehouse, r.qty, r.qty, 0, r.price);
+        if (k.goodsTotal) MoveGoodsStock(r.goods, r.qty);
+        Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
+                            "where ck_sn=? and js_rq=?"),
+             {r.qty, r.amount, r.warehouse, month});
+        RecalcStockLedger(ids[i], false);
+        if (r.setsAverage) SetGoodsAverage(r.goods, r.price);
+        IncreaseBatchStock(r.goods, r.warehouse, r.qty, r.expiry, r.batchNo, r.prodDate);
+        sum += r.amount;
+    }
+    sum = RoundToDecimals(sum, AmountDec());
+    postDifference(k, h, sum);
+    return sum;
+}
+
+Outcome AuditStockDocument(const StockDocKind& k, const QString& docNo, qint64 headerId, const HeaderValues& also,
+                           StockRowsOf rowsOf) {
+    return RunAtomically([&] {
+        const DocTable& t = *DocTableOf(L(k.code));
+        qint64 id = headerId;
+        if (id > 0) FlipStatus(t, id, SoleNumberOf(t, id), 0, 1, also);
+        else id = ClaimDocument(t, docNo, 0, 1, also);
+        StockDocHeader h = readHeader(k, t, id);
+        // A second unaudited header of the operator under the number would
+        // post its lines again: it is a stray copy of this document's header
+        // and goes. Another operator's document under the number keeps its
+        // header and lines under a fresh number.
+        Exec(QStringLiteral("delete from %1 where %2=? and coalesce(%3,0)=0 and id<>? and coalesce(a_name,'')=?")
+                 .arg(L(t.header), L(t.number), L(t.status)),
+             {h.no, id, h.row.s(0, "a_name")});
+        h.no = SoleNumberOf(t, id);
+        if (k.refusal) {
+            const QString why = k.refusal(h.no, h.date, h.warehouse);
+            if (!why.isEmpty()) refuse(why);
+        }
+        const Rows lines = readLines(k, h.no);
+        if (k.batchCheck && !IsTrue(cs_kc)) {
+            const QString shortBatch = CheckBatchStock(h.no, h.warehouse, L(k.batchCheck));
+            if (!shortBatch.isEmpty()) refuse(shortBatch);
+        }
+        const QVector<StockRow> rows = rowsOf(h, lines);
+        PostStockRows(k, h, rows);
+        if (k.logLine) WriteLog(k.logLine(h.no, lines.size(), rows.size()));
+        else LogGoodsCount(L(k.logText), h.no, lines.size());
+    });
+}
+
+Checks CheckStockDocumentAudit(const StockDocKind& k, const QString& no) {
+    try {
+        const DocTable& t = *DocTableOf(L(k.code));
+        const Rows h = Sel(QStringLiteral("select %1, %2 from %3 where %4=? and coalesce(%5,0)=0 order by id limit 1")
+                               .arg(L(k.date), L(k.warehouse), L(t.header), L(t.number), L(t.status)),
+                           {no});
+        if (h.empty()) return Checks::refuse(Outcome::changed(DocumentChangedText(no)));
+        Checks c;
+        const QString hook = CheckAuditAllowed(no, h.s(0, k.date));
+        if (hook != QLatin1String("ok")) return Checks::refuse(Outcome::refused(hook));
+        if (k.refusal) {
+            const QString why = k.refusal(no, h.s(0, k.date), h.s(0, k.warehouse));
+            if (!why.isEmpty()) return Checks::refuse(Outcome::refused(why));
+        }
+        if (k.batchCheck) {
+            const QString shortBatch = CheckBatchStock(no, h.s(0, k.warehouse), L(k.batchCheck));
+            if (!shortBatch.isEmpty()) {
+                if (!IsTrue(cs_kc)) return Checks::refuse(Outcome::refused(shortBatch));
+                c.questions << shortBatch;
+            }
+        }
+        return c;
+    } catch (const std::exception& e) {
+        return Checks::refuse(Outcome::failed(QString::fromUtf8(e.what())));
+    }
+}
+
+}  // namespace posting
+
+using namespace posting;
+
+namespace {
+
+using D = StockDocKind::Difference;
+const StockDocKind kTransfer{"DB",    "db",  "jxc_dbsp",  "db_zsl",         "db_dbrq", "db_note", "ck_out",
+                             "ck_in", "增加已审核库存调拨单", false, D::None, "", "DB"};
+const StockDocKind kLoss{"BS",    "bs",  "jxc_bssp",  "bs_sl",          "bs_bsrq", "bs_note", "ck_sn",
+                         nullptr, "增加已审核商品报损单", true, D::Expense, "报损单", "BS"};
+const StockDocKind kOverflow{"BY",    "by",  "jxc_bysp",  "by_sl",          "by_byrq", "by_note", "ck_sn",
+                             nullptr, "增加已审核商品报溢单", true, D::Income, "报溢单", nullptr};
+
+QString stocktakeLog(const QString& no, int, int rows) {
+    return QStringLiteral("库存盘点单通过") + no + QStringLiteral("审核，共") + QString::number(rows) +
+           QStringLiteral("个商品");
+}
+// A stocktake moves only its differences; it counts 0 where nothing was
+// found, and is refused by business of its goods in its warehouse after its
+// day (the books it was counted against have moved since).
+const StockDocKind kStocktake{"PD",        "pd",         "jxc_kcpdsp", "pd_sl",   "pd_rq", "pd_note",
+                              "ck_sn",     nullptr,      "",           true,      D::BySign,
+                              "商品盘点单", nullptr,      true,         stock::StocktakeAuditRefusal,
+                              stocktakeLog};
+
+// Each line in at the in-warehouse, then each line out of the out-warehouse,
+// at the line's transfer price per base unit.
+QVector<StockRow> transferRows(const StockDocHeader& h, const Rows& l) {
+    QVector<StockRow> in, out;
+    for (int n = 0; n < l.size(); ++n) {
+        const double units = l.d(n, "db_sl"), base = l.d(n, "db_zsl"), price = l.d(n, "db_dj");
+        StockRow r;
+        r.goods = l.s(n, "g_sn");
+        r.qty = base;
+        r.units = units;
+        r.price = (units == base || units == 0) ? price : price * units / base;
+        r.amount = RoundToDecimals(price * units, AmountDec());
+        r.taxPrice = price;
+        r.operatorName = l.v(n, "a_name");
+        r.expiry = l.s(n, "t_yxq");
+        r.batchNo = l.s(n, "t_ph");
+        r.prodDate = l.s(n, "t_scrq");
+        r.warehouse = h.inWarehouse;
+        r.warehouseName = h.inWarehouseName;
+        r.partyText = QStringLiteral("调拨入库");
+        in << r;
+        r.warehouse = h.warehouse;
+        r.warehouseName = h.warehouseName;
+        r.partyText = QStringLiteral("调拨出库");
+        r.qty = -base;
+        r.amount = -r.amount;
+        out << r;
+    }
+    return in + out;
+}
+
+// One row per line in the header's warehouse: out (-1) for a loss, in (+1)
+// for an overflow.
+template <int Sign>
+QVector<StockRow> lossRows(const StockDocHeader& h, const Rows& l) {
+    const char* qty = Sign < 0 ? "bs_sl" : "by_sl";
+    const char* price = Sign < 0 ? "bs_dj" : "by_dj";
+    const char* total = Sign < 0 ? "bs_zje" : "by_zje";
+    const char* note = Sign < 0 ? "bs_note" : "by_note";
+    QVector<StockRow> rows;
+    for (int n = 0; n < l.size(); ++n) {
+        StockRow r;
+        r.goods = l.s(n, "g_sn");
+        r.warehouse = h.warehouse;
+        r.warehouseName = h.warehouseName;
+        r.units = l.d(n, qty);
+        r.qty = Sign * r.units;
+        r.price = l.d(n, price);
+        // A line saved without its amount (an import) is worth its quantity at its price.
+        const double amount = l.v(n, total).isNull() ? r.units * r.price : l.d(n, total);
+        r.amount = Sign * amount;
+        r.taxPrice = r.price;
+        r.partyText = Sign < 0 ? QStringLiteral("商品报损") : QStringLiteral("商品报溢");
+        r.lineNote = l.v(n, note);
+        r.operatorName = l.v(n, "a_name");
+        r.expiry = l.s(n, "t_yxq");
+        r.batchNo = l.s(n, "t_ph");
+        r.prodDate = l.s(n, "t_scrq");
+        rows << r;
+    }
+    return rows;
+}
+
+// One row per line whose count differs from its book quantity: the signed
+// difference at the line's cost, worth the line's value of the difference,
+// with the counted quantity as gl_sysl. Each row is tied to its line by id2,
+// which the lines take from their id here.
+QVector<StockRow> stocktakeRows(const StockDocHeader& h, const Rows& l) {
+    Exec(QStringLiteral("update jxc_kcpdsp set id2=id where gl_djh=?"), {h.no});
+    QVector<StockRow> rows;
+    for (int n = 0; n < l.size(); ++n) {
+        const double counted = l.d(n, "pd_sl");
+        const double diff = RoundToDecimals(counted - l.d(n, "kc_sl"), 6);
+        if (diff == 0) continue;
+        StockRow r;
+        r.goods = l.s(n, "g_sn");
+        r.warehouse = h.warehouse;
+        r.warehouseName = h.warehouseName;
+        r.qty = diff;
+        r.units = counted;
+        r.price = l.d(n, "pd_dj");
+        r.amount = l.d(n, "pd_zje");
+        r.taxPrice = r.price;
+        r.partyText = QStringLiteral("库存盘点");
+        r.operatorName = l.v(n, "a_name");
+        r.expiry = l.s(n, "t_yxq");
+        r.batchNo = l.s(n, "t_ph");
+        r.prodDate = l.s(n, "t_scrq");
+        r.lineId = l.v(n, "id");
+        rows << r;
+    }
+    return rows;
+}
+
+const StockDocKind* kindOf(const QString& no) {
+    const QString p = no.left(2).toUpper();
+    for (const StockDocKind* k : {&kTransfer, &kLoss, &kOverflow, &kStocktake})
+        if (p == QLatin1String(k->code)) return k;
+    return SplitBundleKindOf(p);
+}
+
+}  // namespace
+
+Outcome AuditTransfer(const QString& no, const HeaderValues& also) {
+    return AuditStockDocument(kTransfer, no, 0, also, transferRows);
+}
+Outcome AuditTransfer(qint64 id, const HeaderValues& also) {
+    return AuditStockDocument(kTransfer, {}, id, also, transferRows);
+}
+Outcome AuditLoss(const QString& no, const HeaderValues& also) {
+    return AuditStockDocument(kLoss, no, 0, also, lossRows<-1>);
+}
+Outcome AuditLoss(qint64 id, const HeaderValues& also) { return AuditStockDocument(kLoss, {}, id, also, lossRows<-1>); }
+Outcome AuditOverflow(const QString& no, const HeaderValues& also) {
+    return AuditStockDocument(kOverflow, no, 0, also, lossRows<1>);
+}
+Outcome AuditOverflow(qint64 id, const HeaderValues& also) {
+    return AuditStockDocument(kOverflow, {}, id, also, lossRows<1>);
+}
+Outcome AuditStocktake(const QString& no, const HeaderValues& also) {
+    return AuditStockDocument(kStocktake, no, 0, also, stocktakeRows);
+}
+Outcome AuditStocktake(qint64 id, const HeaderValues& also) {
+    return AuditStockDocument(kStocktake, {}, id, also, stocktakeRows);
+}
+
+Checks CheckStockAudit(const QString& no) {
+    const StockDocKind* k = kindOf(no);
+    if (!k) return Checks::refuse(Outcome::refused(QStringLiteral("单据：") + no + QStringLiteral("，不是库存单据！")));
+    return CheckStockDocumentAudit(*k, no);
+}

@@ -1,0 +1,468 @@
+#include "services/posting/stockledger.h"
+
+#include "services/purchasing/purchaseline.h"
+
+#include "platform/format/rounding.h"
+#include "services/core/context.h"
+#include "services/posting/posting_internal.h"
+#include "services/posting/posting_sql.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+using namespace posting;
+
+double RoundToDecimals(double x, int decimals) { return numbers::roundStored(x, decimals); }
+
+// ------------------------------------------------------------- movement kinds
+
+namespace {
+const QSet<QString>& changeKinds() {
+    static const QSet<QString> s{"cj", "ct", "qc", "pd", "db", "cf", "kb", "bs", "by", "hh",
+                                 "sc", "st", "jg", "ws", "bh", "pl", "bf", "wp", "wt"};
+    return s;
+}
+const QSet<QString>& issueKinds() {
+    static const QSet<QString> s{"xs", "xt", "jh", "dh", "ly", "lt"};
+    return s;
+}
+const QSet<QString>& costUpdateKinds() {
+    static const QSet<QString> s{"cj", "ct", "qc", "pd", "db", "cf", "kb", "sc", "st", "jg", "ws", "bh"};
+    return s;
+}
+QString norm(const QString& k) { return k.trimmed().toLower(); }
+}  // namespace
+
+bool IsChangeKind(const QString& kind) { return changeKinds().contains(norm(kind)); }
+bool IsIssueKind(const QString& kind) { return issueKinds().contains(norm(kind)); }
+
+bool IsRecostingRow(const QString& kind, double qty) {
+    const QString k = norm(kind);
+    static const QSet<QString> always{"cj", "ct", "qc", "pd", "kb", "sc", "st", "jg", "ws"};
+    static const QSet<QString> onlyIn{"db", "cf", "bh"};
+    if (always.contains(k)) return true;
+    if (onlyIn.contains(k)) return qty > 0;
+    return false;
+}
+
+bool KindUpdatesStockCost(const QString& kind) { return costUpdateKinds().contains(norm(kind)); }
+
+// ------------------------------------------------------------ the ledger walk
+
+LedgerWalkResult WalkStockLedger(const QString& goods, const QString& warehouse, const QString& fromDate,
+                                 qint64 excludeRowId, bool valueFromPriceTimesQty) {
+    const int qd = QtyDec();
+    const int pd = PriceDec();
+    const int ad = AmountDec();
+
+    LedgerWalkResult r;
+    double Q = 0, P = 0, A = 0;
+    const Rows open = Sel(QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist "
+                                         "where g_sn=? and ck_sn=? and gl_kdrq<? "
+                                         "order by gl_kdrq desc, id desc limit 1"),
+                          {goods, warehouse, fromDate});
+    if (!open.empty()) {
+        Q = open.d(0, "gl_kc");
+        P = open.d(0, "gl_pjjj");
+        A = open.d(0, "gl_kczje");
+    } else {
+        P = ScalarNum(QStringLiteral("select g_pjjj from jxc_goods where g_sn=? limit 1"), {goods});
+    }
+
+    // Read in full first (the rows are rewritten as the walk goes), by
+    // column place: a walk dated back reads thousands of rows.
+    const Rows rows = Sel(QStringLiteral("select id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, "
+                                         "gl_kc, gl_kczje from jxc_goodslist "
+                                         "where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id"),
+                          {goods, warehouse, fromDate});
+    enum { Id, Flag, Sl, Je, Dj, Sqsl, Sqje, Pjjj, Kc, Kczje };
+    // Only rows whose figures change are written (one kept statement).
+    const QString write = QStringLiteral("update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? "
+                                         "where id=?");
+    for (const db::Row& row : rows.result().rows) {
+        const qint64 id = row[Id].toLongLong();
+        if (excludeRowId > 0 && id == excludeRowId) continue;
+        const QString kind = norm(row[Flag].toString());
+        const double s = Num(row[Sl]);
+        const double d = Num(row[Dj]);
+        const double j = valueFromPriceTimesQty ? s * d : Num(row[Je]);
+
+        const double sq = Q, sa = A;  // figures before the row
+        const double Qb = Q, Ab = A;
+        if (changeKinds().contains(kind)) Q = Qb + s;
+        else if (issueKinds().contains(kind)) Q = Qb - s;
+
+        if (IsRecostingRow(kind, s)) {
+            r.recosted = true;
+            double qb = Qb, ss = s, jj = j, ab = Ab;
+            if ((s > 0 && Qb < 0) || (s < 0 && Qb > 0)) {
+                qb = std::fabs(qb);
+                ss = std::fabs(ss);
+                jj = std::fabs(jj);
+                ab = std::fabs(ab);
+            }
+            const double Qs = qb + ss;
+            const double As = ab + jj;
+            if (Q != 0 && Qs != 0) {
+                Q = RoundToDecimals(Q, qd);
+                if (Q != 0) P = std::fabs(As / Qs);
+            }
+            if (kind != QLatin1String("qc") && Q == 0 && Qs != 0) P = d;
+        }
+        P = RoundToDecimals(P, pd);
+        Q = RoundToDecimals(Q, qd);
+        A = (Q == 0) ? 0.0 : RoundToDecimals(P * Q, ad);
+
+        ++r.rowsWalked;
+        const auto differs = [&](int column, double now) {
+            return row[column].isNull() || Num(row[column]) != now;
+        };
+        if (differs(Sqsl, sq) || differs(Sqje, sa) || differs(Pjjj, P) || differs(Kc, Q) || differs(Kczje, A)) {
+            Exec(write, {sq, sa, P, Q, A, id});
+            ++r.rowsWritten;
+        }
+    }
+    r.average = P;
+    r.quantity = Q;
+    r.value = A;
+    return r;
+}
+
+void RecalcStockLedger(qint64 rowId, bool excludeRow) {
+    const Rows start = Sel(QStringLiteral("select g_sn, ck_sn, gl_kdrq, gl_flag from jxc_goodslist where id=?"),
+                           {rowId});
+    if (start.empty()) return;
+    const QString goods = start.s(0, "g_sn");
+    const QString wh = start.s(0, "ck_sn");
+    const LedgerWalkResult r = WalkStockLedger(goods, wh, start.s(0, "gl_kdrq"), excludeRow ? rowId : 0, false);
+    if (!IsTrue(cs_cs009) && (KindUpdatesStockCost(start.s(0, "gl_flag")) || r.recosted)) {
+        NoteStockRow(goods, wh);
+        Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?"), {r.average, goods, wh});
+    }
+}
+
+void RecalcStockLedger(const QString& rowId, const QString& mode) {
+    bool ok = false;
+    const qint64 id = rowId.trimmed().toLongLong(&ok);
+    if (!ok) return;
+    RecalcStockLedger(id, mode == QLatin1String("1"));
+}
+
+double GoodsAverageCost(const QString& goods) {
+    const Rows r = Sel(QStringLiteral("select coalesce(sum(kc_zsl),0) q, coalesce(sum(coalesce(kc_cbj,0)*kc_zsl),0) v "
+                                      "from jxc_kcsp where g_sn=?"),
+                       {goods});
+    const double q = r.empty() ? 0 : r.d(0, "q");
+    if (q == 0) return -1;
+    return std::fabs(RoundToDecimals(r.d(0, "v") / q, PriceDec()));
+}
+
+LedgerWalkResult RebuildStockLedger(const QString& goods, const QString& warehouse, const QString& fromDate) {
+    const LedgerWalkResult r = WalkStockLedger(goods, warehouse, fromDate, 0, true);
+    if (!IsTrue(cs_cs009)) {
+        NoteStockRow(goods, warehouse);
+        Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?"), {r.average, goods, warehouse});
+        const double avg = GoodsAverageCost(goods);
+        if (avg != -1) Exec(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=?"), {avg, goods});
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- batch stock
+
+QString posting::BatchKeyWhere() {
+    return QStringLiteral("g_sn=? and ck_sn=? and coalesce(t_yxq,'')=? and coalesce(t_ph,'')=? and coalesce(t_scrq,'')=?");
+}
+
+namespace {
+const QString kBatchKey = BatchKeyWhere();
+
+// Batch key values compare as text; a missing value is the empty text.
+QString key(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
+
+void moveBatch(const QString& goods, const QString& wh, double delta, const QString& expiryIn, const QString& batchIn,
+               const QString& prodIn) {
+    if (delta == 0) return;
+    const QString expiry = key(expiryIn), batch = key(NormalizeBatchNo(batchIn)), prod = key(prodIn);
+    const int n = Exec(QStringLiteral("update jxc_tkc set t_sl=coalesce(t_sl,0)+? where ") + kBatchKey,
+                       {delta, goods, wh, expiry, batch, prod});
+    if (n == 0)
+        Exec(QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_ph, t_yxq, t_sl, ck_sn, t_scrq) "
+                            "values (?, '', ?, ?, ?, ?, ?)"),
+             {goods, batch, expiry, delta, wh, prod});
+}
+
+double qtyText(const QString& t, bool* zeroText) {
+    *zeroText = t.trimmed() == QLatin1String("0");
+    return Num(t);
+}
+}  // namespace
+
+void IncreaseBatchStock(const QString& goods, const QString& warehouse, double qty, const QString& expiry,
+                        const QString& batchNo, const QString& prodDate) {
+    moveBatch(goods, warehouse, qty, expiry, batchNo, prodDate);
+}
+
+void DecreaseBatchStock(const QString& goods, const QString& warehouse, double qty, const QString& expiry,
+                        const QString& batchNo, const QString& prodDate) {
+    moveBatch(goods, warehouse, -qty, expiry, batchNo, prodDate);
+}
+
+void IncreaseBatchStock(const QString& goods, const QString& warehouse, const QString& qty, const QString& expiry,
+                        const QString& batchNo, const QString& prodDate) {
+    bool zero = false;
+    const double q = qtyText(qty, &zero);
+    if (!zero) IncreaseBatchStock(goods, warehouse, q, expiry, batchNo, prodDate);
+}
+
+void DecreaseBatchStock(const QString& goods, const QString& warehouse, const QString& qty, const QString& expiry,
+                        const QString& batchNo, const QString& prodDate) {
+    bool zero = false;
+    const double q = qtyText(qty, &zero);
+    if (!zero) DecreaseBatchStock(goods, warehouse, q, expiry, batchNo, prodDate);
+}
+
+QString GetBatchStockQty(const QString& batchNo, const QString& expiry, const QString& prodDate,
+                         const QString& goods, const QString& warehouse) {
+    const QVariant v = Scalar(QStringLiteral("select t_sl from jxc_tkc where ") + kBatchKey +
+                                  QStringLiteral(" order by id limit 1"),
+                              {goods, warehouse, key(expiry), key(NormalizeBatchNo(batchNo)), key(prodDate)});
+    if (!v.isValid() || v.isNull()) return QStringLiteral("0");
+    return NumText(Num(v));
+}
+
+// --------------------------------------------------------------- month totals
+
+bool RefreshDailyStockTotals(const QString& month) {
+    Exec(QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, ck_sn, g_sn, kc_zsl) "
+                        "select 0, 0, 0, c.ck_sn, '00000000', 0 from jxc_ckxx c "
+                        "where not exists (select 1 from jxc_kcsp k where k.ck_sn=c.ck_sn and k.g_sn='00000000')"));
+    const Rows missing = Sel(QStringLiteral("select ck_sn from jxc_ckxx c where not exists "
+                                            "(select 1 from jxc_kcjs j where j.js_rq=? and j.ck_sn=c.ck_sn) "
+                                            "order by ck_sn"),
+                             {month});
+    if (missing.empty()) return false;
+    for (int n = 0; n < missing.size(); ++n)
+        Exec(QStringLiteral("insert into jxc_kcjs (js_rq, js_sl, js_zje, js_xssl, js_xsje, js_cgsl, js_cgje, "
+                            "js_xslr, js_xscb, ck_sn) values (?, 0, 0, 0, 0, 0, 0, 0, 0, ?)"),
+             {month, missing.v(n, "ck_sn")});
+    Exec(QStringLiteral("update jxc_kcjs set "
+                        "js_sl=(select coalesce(sum(k.kc_sl),0) from jxc_kcsp k where k.ck_sn=jxc_kcjs.ck_sn), "
+                        "js_zje=(select coalesce(sum(coalesce(k.kc_sl,0)*coalesce(k.kc_cbj,0)),0) from jxc_kcsp k "
+                        "where k.ck_sn=jxc_kcjs.ck_sn) "
+                        "where js_rq=? and exists (select 1 from jxc_kcsp k where k.ck_sn=jxc_kcjs.ck_sn)"),
+         {month});
+    return true;
+}
+
+void RefreshWarehouseDailyStock(const QString& warehouse, const QString& month) {
+    const Rows t = Sel(QStringLiteral("select coalesce(sum(kc_sl),0) q, "
+                                      "coalesce(sum(coalesce(kc_sl,0)*coalesce(kc_cbj,0)),0) v "
+                                      "from jxc_kcsp where ck_sn=?"),
+                       {warehouse});
+    Exec(QStringLiteral("update jxc_kcjs set js_sl=?, js_zje=? where js_rq=? and ck_sn=?"),
+         {t.d(0, "q"), t.d(0, "v"), month, warehouse});
+}
+
+namespace {
+// The stock rows of the posting under way, by warehouse and goods: their
+// quantity and value before the posting first changed them.
+QHash<QString, QHash<QString, StockChange>>& stockNotes() {
+    static QHash<QString, QHash<QString, StockChange>> notes;
+    return notes;
+}
+
+StockChange stockRowNow(const QString& goods, const QString& warehouse) {
+    const Rows r = Sel(QStringLiteral("select coalesce(sum(kc_sl),0) q, coalesce(sum(coalesce(kc_sl,0)*coalesce(kc_cbj,0)),0) v "
+                                      "from jxc_kcsp where g_sn=? and ck_sn=?"),
+                       {goods, warehouse});
+    return {r.d(0, "q"), r.d(0, "v")};
+}
+}  // namespace
+
+void NoteStockRow(const QString& goods, const QString& warehouse) {
+    QHash<QString, StockChange>& rows = stockNotes()[warehouse];
+    if (!rows.contains(goods)) rows.insert(goods, stockRowNow(goods, warehouse));
+}
+
+StockChange TakeStockRowChange(const QString& warehouse) {
+    StockChange change;
+    const QHash<QString, StockChange> rows = stockNotes().take(warehouse);
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const StockChange now = stockRowNow(it.key(), warehouse);
+        change.quantity += now.quantity - it->quantity;
+        change.value += now.value - it->value;
+    }
+    return change;
+}
+
+void NoteStockRowsOfGoods(const QString& goods) {
+    const Rows w = Sel(QStringLiteral("select distinct ck_sn from jxc_kcsp where g_sn=?"), {goods});
+    for (int n = 0; n < w.size(); ++n) NoteStockRow(goods, w.s(n, "ck_sn"));
+}
+
+void ForgetStockRowNotes() { stockNotes().clear(); }
+
+void MoveMonthTotals(const QString& warehouse, const QString& month, const StockChange& change) {
+    if (month.isEmpty() || (change.quantity == 0 && change.value == 0)) return;
+    Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
+                        "where js_rq=? and ck_sn=?"),
+         {change.quantity, change.value, month, warehouse});
+}
+
+QString NewestMonthOf(const QString& warehouse) {
+    return ScalarText(QStringLiteral("select max(js_rq) from jxc_kcjs where ck_sn=?"), {warehouse});
+}
+
+void SettleNotedMonthTotals() {
+    const QStringList warehouses = stockNotes().keys();
+    stockNotes().clear();
+    for (const QString& wh : warehouses) {
+        const QString newest = NewestMonthOf(wh);
+        if (!newest.isEmpty()) RefreshWarehouseDailyStock(wh, newest);
+    }
+}
+
+// ----------------------------------------------------------------- cost prices
+
+namespace {
+// The goods' fixed cost when its g_gdcbj flag is set.
+bool fixedCost(const QString& goods, double* cost) {
+    const Rows g = Sel(QStringLiteral("select g_gdcbj, g_jj from jxc_goods where g_sn=? limit 1"), {goods});
+    if (g.empty() || !IsTrue(g.s(0, "g_gdcbj"))) return false;
+    *cost = g.d(0, "g_jj");
+    return true;
+}
+
+// kc_cbj of the stock row, else the goods' g_pjjj, else 0.
+double stockOrGoodsCost(const QString& goods, const QString& wh) {
+    const QVariant c = Scalar(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
+                              {goods, wh});
+    if (c.isValid() && !c.isNull() && !Text(c).isEmpty()) return Num(c);
+    return ScalarNum(QStringLiteral("select g_pjjj from jxc_goods where g_sn=? limit 1"), {goods});
+}
+
+// gl_pjjj of the first row a statement finds; false when it finds none.
+bool ledgerCost(const QString& sql, const QVariantList& params, double* cost) {
+    const QVariant v = Scalar(sql, params);
+    if (!v.isValid() || v.isNull()) return false;
+    *cost = Num(v);
+    return true;
+}
+}  // namespace
+
+double GetCostPrice(const QString& goods, const QString& warehouse) {
+    double c = 0;
+    if (!fixedCost(goods, &c)) c = stockOrGoodsCost(goods, warehouse);
+    return RoundToDecimals(c, PriceDec());
+}
+
+double GetCostPriceAt(const QString& goods, const QString& warehouse, const QString& date) {
+    double c = 0;
+    if (fixedCost(goods, &c)) return RoundToDecimals(c, PriceDec());
+    bool found = false;
+    if (!IsTrue(cs_cs009)) {
+        found = ledgerCost(QStringLiteral("select gl_pjjj from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<=? "
+                                          "order by gl_kdrq desc, id desc limit 1"),
+                           {goods, warehouse, date}, &c) ||
+                ledgerCost(QStringLiteral("select gl_pjjj from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>? "
+                                          "order by gl_kdrq, id limit 1"),
+                           {goods, warehouse, date}, &c);
+    }
+    if (!found || c == 0) c = stockOrGoodsCost(goods, warehouse);
+    return RoundToDecimals(c, PriceDec());
+}
+
+double GetCostPriceBefore(const QString& goods, const QString& warehouse, const QString& date, const QString& rowId) {
+    double c = 0;
+    if (fixedCost(goods, &c)) return RoundToDecimals(c, PriceDec());
+    const qint64 id = rowId.toLongLong();
+    const QString base = QStringLiteral("select gl_pjjj from jxc_goodslist where g_sn=? and ck_sn=? and ");
+    const bool found =
+        ledgerCost(base + QStringLiteral("gl_kdrq=? and id<? and gl_flag<>'qc' order by id desc limit 1"),
+                   {goods, warehouse, date, id}, &c) ||
+        ledgerCost(base + QStringLiteral("gl_kdrq<? and gl_flag<>'qc' order by gl_kdrq desc, id desc limit 1"),
+                   {goods, warehouse, date}, &c) ||
+        ledgerCost(base + QStringLiteral("gl_kdrq<? order by gl_kdrq desc, id desc limit 1"), {goods, warehouse, date},
+                   &c) ||
+        ledgerCost(base + QStringLiteral("gl_kdrq<=? order by gl_kdrq desc, id desc limit 1"),
+                   {goods, warehouse, date}, &c) ||
+        ledgerCost(base + QStringLiteral("gl_kdrq>? order by gl_kdrq, id limit 1"), {goods, warehouse, date}, &c);
+    if (!found || c == 0) c = stockOrGoodsCost(goods, warehouse);
+    return RoundToDecimals(c, PriceDec());
+}
+
+// ---------------------------------------------------------------------- checks
+
+QString CheckBatchStock(const QString& docNo, const QString& warehouse, const QString& kind) {
+    struct KindDef {
+        const char* kind;
+        const char* table;
+        const char* key;
+        const char* qty;
+        const char* verb;
+        const char* ownWarehouse = nullptr;  // lines taking from warehouses of their own
+    };
+    static const KindDef defs[] = {
+        {"CJ", "jxc_jhsp", "j_sn", "jh_zsl", "出库"},   {"CT", "jxc_thsp", "gl_djh", "th_zsl", "退货"},
+        {"XS", "jxc_lsxssp", "gl_djh", "ls_zsl", "销售"}, {"XT", "jxc_xsthsp", "gl_djh", "th_zsl", "出库"},
+        {"DB", "jxc_dbsp", "gl_djh", "db_zsl", "出库"},   {"JH", "jxc_khjhsp", "gl_djh", "jh_sl", "出库"},
+        {"RK", "jxc_rksp", "gl_djh", "rk_zsl", "出库"},
+        {"BS", "jxc_bssp", "gl_djh", "bs_sl", "报损"},
+        // A split takes the header's goods from its batch; a bundle's parts
+        // each come from their own warehouse.
+        {"CF", "jxc_cfd", "gl_djh", "cf_sl", "拆分"},
+        {"KB", "jxc_kbsp", "gl_djh", "kb_sl", "捆绑", "ck_sn"},
+    };
+    const KindDef* def = nullptr;
+    for (const auto& d : defs)
+        if (kind == QLatin1String(d.kind)) def = &d;
+    if (!def) return {};
+
+    const QString wh = def->ownWarehouse ? QLatin1String(def->ownWarehouse) : QStringLiteral("?");
+    const QString sql = QStringLiteral("select g_sn, %4 wh, coalesce(t_ph,'') ph, coalesce(t_yxq,'') yxq, "
+                                       "coalesce(t_scrq,'') scrq, sum(coalesce(%1,0)) q from %2 "
+                                       "where %3=? and coalesce(g_sn,'')<>'00000000' "
+                                       "group by g_sn%5, coalesce(t_ph,''), coalesce(t_yxq,''), coalesce(t_scrq,'') "
+                                       "order by g_sn")
+                            .arg(QLatin1String(def->qty), QLatin1String(def->table), QLatin1String(def->key), wh,
+                                 def->ownWarehouse ? QStringLiteral(", ") + wh : QString());
+    QVariantList params;
+    if (!def->ownWarehouse) params << warehouse;
+    params << docNo;
+    const Rows sums = Sel(sql, params);
+    for (int n = 0; n < sums.size(); ++n) {
+        const double need = sums.d(n, "q");
+        if (need <= 0) continue;
+        const double have = ScalarNum(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where ") + kBatchKey,
+                                      {sums.v(n, "g_sn"), sums.v(n, "wh"), sums.s(n, "yxq"), sums.s(n, "ph"),
+                                       sums.s(n, "scrq")});
+        // Sums of fractional quantities carry binary noise (0.1 + 0.2 is a
+        // hair above 0.3): a shortfall far below any quantity decimal is none.
+        if (have + 1e-9 >= need) continue;
+        const QString prefix = kind == QLatin1String("JH") ? QStringLiteral("该单据对应的生产日期中至少一种商品库存不足，")
+                                                           : QStringLiteral("该单据对应的批号、有效期中至少一种商品库存不足，");
+        const QString verb = QString::fromUtf8(def->verb);
+        const QString ending = IsTrue(cs_kc) ? verb + QStringLiteral("将会出现负库存，是否继续？")
+                                             : QStringLiteral("不能") + verb + QStringLiteral("！");
+        return prefix + QStringLiteral("\r\n\r\n“") + sums.s(n, "g_sn") + QStringLiteral("”：") + ending;
+    }
+    return {};
+}
+
+QString CheckMaxSaleQty(const QString& docNo) {
+    const Rows r = Sel(QStringLiteral("select l.g_sn, max(g.g_name) g_name, max(g.g_xzsl) g_xzsl, "
+                                      "sum(coalesce(l.ls_zsl, coalesce(l.ls_sl,0)*coalesce(nullif(l.g_zhxs,0),1))) q "
+                                      "from jxc_lsxssp l join jxc_goods g on g.g_sn=l.g_sn "
+                                      "where l.gl_djh=? group by l.g_sn order by l.g_sn"),
+                       {docNo});
+    for (int n = 0; n < r.size(); ++n) {
+        const double limit = r.d(n, "g_xzsl");
+        if (limit > 0 && limit + 1e-9 < r.d(n, "q"))  // the same tolerance as the batch check
+            return QStringLiteral("其中的药品“") + r.s(n, "g_name") + QStringLiteral(" 每次最多销售数量为") +
+                   NumText(limit) + QStringLiteral("”，") + QStringLiteral("\r\n\r\n") +
+                   QStringLiteral("不能超过这个数量！");
+    }
+    return {};
+}

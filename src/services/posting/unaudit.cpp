@@ -1,0 +1,521 @@
+#include "services/posting/unaudit.h"
+
+#include "services/purchasing/goodsreceipt.h"
+
+#include "services/core/context.h"
+#include "services/core/formats.h"
+#include "services/posting/members_post.h"
+#include "services/posting/posting.h"
+#include "services/posting/posting_internal.h"
+#include "services/posting/posting_sql.h"
+
+#include <QDateTime>
+
+using namespace posting;
+
+namespace {
+
+enum class Kind { CJ, CT, XS, XT, DB, PD, CF, KB, BS, BY, JH, HH };
+
+struct KindDef {
+    Kind kind;
+    const char* code;      // the number's prefix; its header table in DocTableOf
+    const char* rightKey;
+    int rightPos;
+    const char* noRight;   // message without the right
+    const char* logText;
+    // party documents only
+    const char* date;
+    const char* party;
+    const char* partyType;
+    const char* settled;
+};
+
+const KindDef kDefs[] = {
+    {Kind::CJ, "CJ", "cggl", 10, "您没有取消审核采购进货单的权限！", "取消审核采购进货单", "j_jhrq", "ghs_sn", "ghs",
+     "j_hkje"},
+    {Kind::CT, "CT", "cggl", 11, "您没有取消审核采购退货单的权限！", "取消审核采购退货单", "th_thrq", "ghs_sn", "ghs",
+     "th_hkje"},
+    {Kind::XS, "XS", "xsgl", 11, "您没有取消审核商品销售单的权限！", "取消审核商品销售单", "ls_xsrq", "kh_sn", "kh",
+     "ls_hkje"},
+    {Kind::XT, "XT", "xsgl", 12, "您没有取消审核顾客退货单的权限！", "取消审核商品退货单", "th_xsrq", "kh_sn", "kh",
+     "th_hkje"},
+    {Kind::DB, "DB", "kcgl", 12, "您没有取消审核库存调拨单的权限！", "取消审核库存调拨单", "db_dbrq", nullptr, nullptr,
+     nullptr},
+    {Kind::PD, "PD", "kcgl", 13, "您没有取消审核库存盘点单的权限！", "取消审核库存盘点单：", "pd_rq", nullptr, nullptr,
+     nullptr},
+    {Kind::CF, "CF", "kcgl", 15, "您没有取消审核商品拆分单的权限！", "取消审核商品拆分单", "cf_cfrq", nullptr, nullptr,
+     nullptr},
+    {Kind::KB, "KB", "kcgl", 15, "您没有取消审核商品捆绑单的权限！", "取消审核商品捆绑单", "kb_kbrq", nullptr, nullptr,
+     nullptr},
+    {Kind::BS, "BS", "kcgl", 14, "您没有取消审核商品报损单的权限！", "取消审核商品报损单", "bs_bsrq", nullptr, nullptr,
+     nullptr},
+    {Kind::BY, "BY", "kcgl", 14, "您没有取消审核商品报溢单的权限！", "取消审核商品报溢单", "by_byrq", nullptr, nullptr,
+     nullptr},
+    {Kind::JH, "JH", "rcgl", 4, "您没有取消审核客户借货单的权限！", "取消审核客户借货单", "jh_rq", nullptr, nullptr,
+     nullptr},
+    {Kind::HH, "HH", "rcgl", 4, "您没有取消审核客户还货单的权限！", "取消审核客户还货单", "jh_rq", nullptr, nullptr,
+     nullptr},
+};
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+const DocTable& tableOf(const KindDef& def) { return *DocTableOf(L(def.code)); }
+
+bool isPartyDoc(Kind k) { return k == Kind::CJ || k == Kind::CT || k == Kind::XS || k == Kind::XT; }
+
+// ------------------------------------------------------------- line effects
+
+void moveMonth(const QString& wh, const QString& rowDate, double dQty, double dValue) {
+    Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
+                        "where ck_sn=? and js_rq=?"),
+         {dQty, dValue, wh, rowDate.left(7)});
+}
+
+// The last purchase price and supplier of a goods item follow its latest
+// remaining purchase receipt.
+void restoreLastPurchase(const QString& goods) {
+    const Rows r = Sel(QStringLiteral("select gl_dj, ghs_sn from jxc_goodslist where g_sn=? and gl_flag='cj' "
+                                      "order by gl_kdrq desc, id desc limit 1"),
+                       {goods});
+    if (!r.empty())
+        Exec(QStringLiteral("update jxc_goods set g_scjj=?, ghs_sn=? where g_sn=?"),
+             {r.v(0, "gl_dj"), r.v(0, "ghs_sn"), goods});
+}
+
+struct Header {
+    Rows row;
+    QString date, wh, party, checker, account;
+};
+
+// How a stock document's ledger row is taken back. `sign` turns gl_sl into
+// the change of stock the reversal makes: -1 for rows of a "change" kind
+// (gl_sl is the change the document made), +1 for the customer borrow, whose
+// rows hold the quantity issued.
+struct StockUndo {
+    int sign = -1;
+    bool goodsQty = true;   // g_kc follows
+    bool walkFirst = false; // the ledger is walked (and the row deleted) before the stock row moves
+    // The goods' average is set again: for the rows whose audit set it (a
+    // split's products coming in, a bundle's parts going out). A bundle's
+    // product keeps its g_pjjj, at audit and here alike.
+    enum Cost { NoCost, CostWhenIn, CostWhenOut } cost = NoCost;
+};
+
+StockUndo stockUndo(Kind k) {
+    StockUndo u;
+    switch (k) {
+    case Kind::DB: u.goodsQty = false; break;
+    case Kind::CF: u.walkFirst = true; u.cost = StockUndo::CostWhenIn; break;
+    case Kind::KB: u.walkFirst = true; u.cost = StockUndo::CostWhenOut; break;
+    case Kind::JH: u.sign = 1; break;
+    default: break;  // PD, BS, BY, HH
+    }
+    return u;
+}
+
+// A return line made from a source line (id2 <> 0) gives the source line back
+// (its cancelled quantity 0) and leaves the stock quantity (kc_sl, g_kc) and
+// the batch where they are: only the book figures and the ledger go back.
+void reverseReturn(Side side, const QString& no, const QString& wh) {
+    const bool purchase = side == Side::Purchase;
+    const SideTables& t = TablesOf(side);
+    const Rows r = Sel(QStringLiteral("select id, g_sn, gl_sl, %1 price, coalesce(id2,0) id2, t_yxq, t_ph, t_scrq "
+                                      "from jxc_goodslist where gl_djh=? and g_sn<>'00000000' order by id")
+                           .arg(purchase ? QStringLiteral("gl_dj") : QStringLiteral("gl_cbj")),
+                       {no});
+    for (int n = 0; n < r.size(); ++n) {
+        const QString g = r.s(n, "g_sn");
+        const double q = r.d(n, "gl_sl");
+        const double price = r.d(n, "price");
+        const qint64 link = r.i(n, "id2");
+        // The stock quantity the take-back below moves: out of a purchase, into sales.
+        const double stockBack = purchase ? -q : q;
+        if (link != 0) {
+            Exec(QStringLiteral("update %1 set %2=0 where id2=?").arg(L(t.lines), L(t.cancelled)), {link});
+            MoveStockRow(g, wh, -stockBack, 0, 0, price);
+            MoveGoodsStock(g, -stockBack);
+        }
+        if (purchase) PassPurchaseRow(Pass::TakeBack, r.i(n, "id"), g, wh, q, q, price, +1);
+        else PassSaleRow(Pass::TakeBack, r.i(n, "id"), g, wh, q, q, price);
+        if (link == 0) MoveRowBatch(r, n, g, wh, stockBack);
+    }
+}
+
+void reverseLines(const KindDef& def, const QString& no, const Header& h) {
+    switch (def.kind) {
+    case Kind::CJ: {
+        const Rows r = Sel(QStringLiteral("select a.id, a.g_sn, a.gl_sl, a.gl_dj, a.t_yxq, a.t_ph, a.t_scrq, "
+                                          "l.jh_rksl, l.jh_zsl from jxc_goodslist a join jxc_jhsp l on l.id2=a.id2 "
+                                          "and l.g_sn=a.g_sn and l.j_sn=a.gl_djh where a.gl_djh=? "
+                                          "and a.g_sn<>'00000000' order by a.id"),
+                           {no});
+        for (int n = 0; n < r.size(); ++n) {
+            const QString g = r.s(n, "g_sn");
+            const double rec = r.d(n, "jh_rksl") == 0 ? 0.0 : r.d(n, "jh_zsl");
+            PassPurchaseRow(Pass::TakeBack, r.i(n, "id"), g, h.wh, rec, r.d(n, "gl_sl"), r.d(n, "gl_dj"), -1);
+            restoreLastPurchase(g);
+            MoveRowBatch(r, n, g, h.wh, -rec);
+        }
+        break;
+    }
+    case Kind::XS: {
+        const Rows r = Sel(QStringLiteral("select a.id, a.g_sn, a.gl_sl, a.gl_cbj, a.t_yxq, a.t_ph, a.t_scrq, "
+                                          "l.ls_cksl, l.ls_zsl from jxc_goodslist a join jxc_lsxssp l "
+                                          "on l.id2=a.id2 and l.gl_djh=a.gl_djh where a.gl_djh=? "
+                                          "and a.g_sn<>'00000000' order by a.id"),
+                           {no});
+        for (int n = 0; n < r.size(); ++n) {
+            const QString g = r.s(n, "g_sn");
+            const double iss = r.d(n, "ls_cksl") == 0 ? 0.0 : r.d(n, "ls_zsl");
+            PassSaleRow(Pass::TakeBack, r.i(n, "id"), g, h.wh, iss, r.d(n, "gl_sl"), r.d(n, "gl_cbj"));
+            MoveRowBatch(r, n, g, h.wh, iss);
+        }
+        break;
+    }
+    case Kind::CT:
+        reverseReturn(Side::Purchase, no, h.wh);
+        break;
+    case Kind::XT:
+        reverseReturn(Side::Sales, no, h.wh);
+        break;
+    default: {
+        // Stock documents: every ledger row of the number, in its own warehouse.
+        const StockUndo u = stockUndo(def.kind);
+        const Rows r = Sel(QStringLiteral("select id, g_sn, ck_sn, gl_kdrq, gl_sl, gl_dj, gl_zje, gl_fdmc, "
+                                          "coalesce(id2,0) id2, t_yxq, t_ph, t_scrq from jxc_goodslist "
+                                          "where gl_djh=? and g_sn<>'00000000' order by id"),
+                           {no});
+        for (int n = 0; n < r.size(); ++n) {
+            const QString g = r.s(n, "g_sn");
+            const QString wh = r.s(n, "ck_sn");
+            const double q = r.d(n, "gl_sl");
+            const double price = r.d(n, "gl_dj");
+            const qint64 id = r.i(n, "id");
+            const double d = u.sign * q;
+            if (u.walkFirst) DropLedgerRow(id);
+            MoveStockRow(g, wh, d, d, 0, price);
+            if (u.goodsQty) MoveGoodsStock(g, d);
+            if ((u.cost == StockUndo::CostWhenIn && q > 0) || (u.cost == StockUndo::CostWhenOut && q < 0))
+                SetGoodsAverage(g, price);
+            moveMonth(wh, r.s(n, "gl_kdrq"), d, u.sign * r.d(n, "gl_zje"));
+            if (!u.walkFirst) DropLedgerRow(id);
+            MoveRowBatch(r, n, g, wh, d);
+            if (def.kind != Kind::HH) continue;
+            // A return of borrowed goods lowers what the borrow line shows as returned or sold.
+            const QString how = r.s(n, "gl_fdmc");
+            const QString col = how == QLatin1String("hh")   ? QStringLiteral("jh_hhsl")
+                                : how == QLatin1String("xs") ? QStringLiteral("jh_xssl")
+                                                             : QString();
+            if (!col.isEmpty()) {
+                Exec(QStringLiteral("update jxc_khjhsp set %1=coalesce(%1,0)-? where id=?").arg(col), {q, r.i(n, "id2")});
+                Exec(QStringLiteral("update jxc_khjhsp set %1=0 where id=? and %1<0").arg(col), {r.i(n, "id2")});
+            }
+        }
+        break;
+    }
+    }
+    // Whatever is left under the number (the pseudo-goods rows) goes too.
+    Exec(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {no});
+}
+
+// Stock and batch rows the audit created and the reversal has brought back to
+// nothing (no quantity, no movement left) go, so the tables are as before.
+void dropEmptyRows(const Rows& keys) {
+    for (int n = 0; n < keys.size(); ++n) {
+        const QVariant g = keys.v(n, "g_sn"), w = keys.v(n, "ck_sn");
+        const bool moved = Scalar(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and ck_sn=? limit 1"), {g, w})
+                               .isValid();
+        if (!moved)
+            // Nothing is a hair of binary noise too (0.1 + 0.2 - 0.1 - 0.2 is not 0).
+            Exec(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=? and abs(coalesce(kc_sl,0))<1e-9 and "
+                                "abs(coalesce(kc_zsl,0))<1e-9 and abs(coalesce(kc_xssl,0))<1e-9"),
+                 {g, w});
+        const QVariantList b{g, w, keys.s(n, "yxq"), keys.s(n, "ph"), keys.s(n, "scrq")};
+        const QString key = BatchKeyWhere();
+        if (!Scalar(QStringLiteral("select 1 from jxc_goodslist where ") + key + QStringLiteral(" limit 1"), b).isValid())
+            Exec(QStringLiteral("delete from jxc_tkc where ") + key +
+                     QStringLiteral(" and abs(coalesce(t_sl,0))<1e-9 and coalesce(t_jhrq,'')='' and t_dj is null"),
+                 b);
+    }
+}
+
+// A return made from a source document loses its link; the source is open
+// again when one of its lines is.
+void cutReturnLink(const KindDef& def, const QString& no) {
+    const QString lines = def.kind == Kind::CT ? QStringLiteral("jxc_thsp") : QStringLiteral("jxc_xsthsp");
+    const qint64 last = Num(Scalar(QStringLiteral("select coalesce(id2,0) from %1 where gl_djh=? order by id desc limit 1")
+                                       .arg(lines),
+                                   {no}));
+    if (last == 0) return;
+    Exec(QStringLiteral("update %1 set id2=0 where gl_djh=?").arg(lines), {no});
+    Exec(QStringLiteral("update %1 set th_note='' where gl_djh=?").arg(L(tableOf(def).header)), {no});
+    ReopenSourceDocument(def.kind == Kind::CT ? Side::Purchase : Side::Sales, last);
+}
+
+// Party, invoice and cash rows of a party document, and the receipt and
+// payment documents made against it together with their own rows. Returns
+// the date the balances are recomputed from: the document's, or the earliest
+// linked document's when that one is older.
+QString deleteMoneyRows(const KindDef& def, const QString& no, const Header& h) {
+    const QString type = L(def.partyType);
+    QString fromDate = h.date;
+    QStringList accounts;  // of the linked documents; the document's own is recomputed later
+
+    const Rows linked = Sel(QStringLiteral("select gl_djh, k_rq, k_fkfs from jxc_ysyfk_dj where gl_djh2=? and gl_djh<>?"),
+                            {no, no});
+    for (int n = 0; n < linked.size(); ++n) {
+        const QString m = linked.s(n, "gl_djh");
+        if (m.isEmpty()) continue;
+        if (!linked.s(n, "k_rq").isEmpty() && linked.s(n, "k_rq") < fromDate) fromDate = linked.s(n, "k_rq");
+        const QString acc = linked.s(n, "k_fkfs");
+        if (!acc.isEmpty() && acc != h.account && !accounts.contains(acc)) accounts << acc;
+        Exec(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {m, m});
+        Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {m});
+        Exec(QStringLiteral("delete from jxc_goodslist where gl_djh2=? and g_sn='00000000'"), {m});
+    }
+    Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {no});
+    Exec(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {no, no});
+    RecalcArApBalances(h.party, type, fromDate);
+    Exec(QStringLiteral("delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?"), {no, no});
+    Exec(QStringLiteral("delete from jxc_fpdjb where gl_djh=?"), {no});
+    RecalcInvoiceBalances(h.party, type, fromDate);
+    for (const QString& acc : accounts) RecalcAccountBalances(acc, fromDate);
+    return fromDate;
+}
+
+// The audited header of the number; empty when there is none.
+Rows readAuditedHeader(const KindDef& def, const QString& no) {
+    const DocTable& t = tableOf(def);
+    return Sel(QStringLiteral("select * from %1 where %2=? and coalesce(%3,0)=1 order by id limit 1")
+                   .arg(L(t.header), L(t.number), L(t.status)),
+               {no});
+}
+
+QString notAuditedText(const QString& no) {
+    return QStringLiteral("单据：") + no + QStringLiteral("，不是已审核的单据，不能取消审核！");
+}
+
+// The checks of an un-audit in the order the user meets them. With
+// `questions` (the checks step) the questions are collected there and the
+// header is read; without (inside the transaction) the questions are left
+// out and `h.row` must already hold the header. Answers the first refusal,
+// or done.
+Outcome walkChecks(const KindDef& def, const QString& N, Header& h, QStringList* questions, bool confirm) {
+    auto refuse = [](const QString& text) { return Outcome::refused(text); };
+    if (!HasPermission(L(def.rightKey), def.rightPos)) return refuse(L(def.noRight));
+    if (questions && def.kind == Kind::PD && confirm)
+        *questions << QStringLiteral("您的操作将取消当前的单据，确认吗？");
+
+    // A receipt with goods received, or a sale with goods issued, by the separate step.
+    if (def.kind == Kind::CJ || def.kind == Kind::XS) {
+        const bool cj = def.kind == Kind::CJ;
+        const QString sql = cj ? QStringLiteral("select 1 from jxc_rksp where j_sn=? limit 1")
+                               : QStringLiteral("select 1 from jxc_cksp where gl_djh2=? limit 1");
+        if (Scalar(sql, {N}).isValid()) {
+            const QString step = cj ? QStringLiteral("入库") : QStringLiteral("出库");
+            return refuse(QStringLiteral("该单据") + N + QStringLiteral("已有") + step +
+                          QStringLiteral("信息，不能取消审核！") + QStringLiteral("\r\n\r\n") +
+                          QStringLiteral("请在商品") + step + QStringLiteral("单中删除该单据的所有信息，") +
+                          QStringLiteral("\r\n\r\n") + QStringLiteral("然后再取消审核！"));
+        }
+    }
+
+    // The audited header; only it is un-audited.
+    if (questions) h.row = readAuditedHeader(def, N);
+    if (h.row.empty()) return refuse(notAuditedText(N));
+    if (def.kind == Kind::HH || def.kind == Kind::JH) {
+        const QString flag = h.row.s(0, "jh_flag").toLower();
+        if (!flag.isEmpty() && flag != (def.kind == Kind::HH ? QLatin1String("hh") : QLatin1String("jh")))
+            return refuse(notAuditedText(N));
+    }
+    h.date = h.row.s(0, def.date);
+    if (isPartyDoc(def.kind)) {
+        h.wh = h.row.s(0, "ck_sn");
+        h.party = h.row.s(0, def.party);
+        h.checker = h.row.s(0, tableOf(def).checker);
+        if (CurrentRoleCode != kAdminRoleCode && h.checker != CurrentOperatorName &&
+            !OperatorHasPermission(L(def.rightKey), def.rightPos, h.checker))
+            return refuse(QStringLiteral("单据：") + N + QStringLiteral("，的审核人：") + h.checker +
+                          QStringLiteral("\r\n\r\n") + QStringLiteral("不允许其他人取消审核！"));
+    }
+    if (def.kind != Kind::PD) {
+        const QString hook = CheckUnauditAllowed(N);
+        if (hook != QLatin1String("ok")) return refuse(hook);
+        if (questions && confirm)
+            *questions << QStringLiteral("您的操作将取消当前选中的已审核单据：") + N + QStringLiteral("，确认吗？");
+    }
+
+    if (def.kind == Kind::PD) {
+        const qint64 lastOwn = qint64(ScalarNum(QStringLiteral("select coalesce(max(id),0) from jxc_goodslist where gl_djh=?"), {N}));
+        const Rows later = Sel(QStringLiteral("select gl_djh from jxc_goodslist where ck_sn=? and gl_kdrq>=? and id>? "
+                                              "and g_sn in (select g_sn from jxc_kcpdsp where gl_djh=?) "
+                                              "order by id limit 1"),
+                               {h.row.s(0, "ck_sn"), h.date + QStringLiteral(" 23:59:59"), lastOwn, N});
+        if (!later.empty())
+            return refuse(QStringLiteral("在【") + h.date + QStringLiteral("】日期之后盘点商品已发生业务，") +
+                          QStringLiteral("\r\n\r\n") + QStringLiteral("单号为：【") + later.s(0, "gl_djh") +
+                          QStringLiteral("】，") + QStringLiteral("\r\n\r\n") + QStringLiteral("该盘点单 ") + N +
+                          QStringLiteral(" 不能撤销！"));
+    }
+
+    // A batch that would go short: a question when stock may go negative, a refusal otherwise.
+    if (def.kind == Kind::CJ || def.kind == Kind::XT || def.kind == Kind::DB) {
+        const QString wh = def.kind == Kind::DB ? h.row.s(0, "ck_in") : h.wh;
+        const QString msg = CheckBatchStock(N, wh, L(def.code));
+        if (!msg.isEmpty()) {
+            if (!IsTrue(cs_kc)) return refuse(msg);
+            if (questions) *questions << msg;
+        }
+    }
+    return Outcome::done();
+}
+
+Checks checkUnaudit(const KindDef& def, const QString& no, bool confirm) {
+    Header h;
+    Checks c;
+    c.refusal = walkChecks(def, no, h, &c.questions, confirm);
+    return c;
+}
+
+Outcome runUnaudit(const KindDef& def, const QString& N) {
+    return RunAtomically([&] {
+        // Read again inside the transaction: another operator may have
+        // un-audited the document since the checks.
+        Header h;
+        h.row = readAuditedHeader(def, N);
+        if (h.row.empty()) throw Refused(Outcome::changed(DocumentChangedText(N)));
+        const Outcome refusal = walkChecks(def, N, h, nullptr, false);
+        if (!refusal.ok()) throw Refused(refusal);
+        const Kind k = def.kind;
+        const qint64 headerId = h.row.i(0, "id");
+
+        // The header back to unaudited first, guarded by its old status.
+        HeaderValues extra;
+        if (def.settled) extra.push_back({L(def.settled), 0});
+        if (k == Kind::XS) extra.push_back({QStringLiteral("ls_dhbz"), 0});
+        if (k == Kind::XT) extra.push_back({QStringLiteral("th_qk"), 0});
+        FlipStatus(tableOf(def), headerId, N, 1, 0, extra);
+
+        if (isPartyDoc(k))
+            h.account = ScalarText(QStringLiteral("select xj_kmmc from jxc_xjyh where gl_djh=? order by id limit 1"), {N});
+        const Rows touched = Sel(QStringLiteral("select distinct g_sn, ck_sn, coalesce(t_yxq,'') yxq, coalesce(t_ph,'') ph, "
+                                                "coalesce(t_scrq,'') scrq from jxc_goodslist where gl_djh=? "
+                                                "and g_sn<>'00000000'"),
+                                 {N});
+        reverseLines(def, N, h);
+        dropEmptyRows(touched);
+        // The tie of a stocktake's lines to its ledger rows, set by the audit.
+        if (k == Kind::PD) Exec(QStringLiteral("update jxc_kcpdsp set id2=null where gl_djh=?"), {N});
+        QString moneyFrom = h.date;  // set by the deletion of the money rows
+        if (k == Kind::CT || k == Kind::XT) cutReturnLink(def, N);
+        // A sale or return rung up at the till: the member's points go back and the ticket goes.
+        if ((k == Kind::XS && h.row.i(0, "ls_dhbz") == 1) || (k == Kind::XT && h.row.i(0, "th_qk") != 0)) {
+            const QString member = h.row.s(0, "hy_sn");
+            if (!member.isEmpty())
+                posting_steps::PostMemberSale(N, member, k == Kind::XS ? QStringLiteral("unXS") : QStringLiteral("unXT"));
+            Exec(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {N});
+            Exec(QStringLiteral("delete from jxc_posxsd where gl_djh=?"), {N});
+        }
+
+        // A return of borrowed goods: the document itself goes.
+        if (k == Kind::HH) {
+            Exec(QStringLiteral("delete from jxc_khjhsp where gl_djh=?"), {N});
+            Exec(QStringLiteral("delete from jxc_khjh where gl_djh=? and id=?"), {N, headerId});
+        }
+
+        // What the audit set on the lines for the missing separate step.
+        if (k == Kind::CJ && !IsTrue(cs_sprk)) Exec(QStringLiteral("update jxc_jhsp set jh_rksl=0 where j_sn=?"), {N});
+        if (k == Kind::XS && !IsTrue(cs_spck))
+            Exec(QStringLiteral("update jxc_lsxssp set ls_cksl=0 where gl_djh=?"), {N});
+
+        // Expense rows of the number.
+        if (k == Kind::CJ || k == Kind::XS || k == Kind::PD || k == Kind::CF || k == Kind::KB || k == Kind::BS ||
+            k == Kind::BY || k == Kind::HH)
+            Exec(QStringLiteral("delete from jxc_yyfy where gl_djh=?"), {N});
+
+        if (isPartyDoc(k)) {
+            moneyFrom = deleteMoneyRows(def, N, h);
+            // The staff member's document count goes back with the document.
+            const QString countCol = (k == Kind::CJ || k == Kind::CT) ? QStringLiteral("u_cgpl") : QStringLiteral("u_xspl");
+            Exec(QStringLiteral("update jxc_user set %1=coalesce(%1,0)-1 where u_sn=?").arg(countCol),
+                 {h.row.v(0, "u_sn")});
+        }
+
+        if (k == Kind::CJ && IsTrue(cs_cs007)) PassOrderProgress(Pass::TakeBack, Side::Purchase, N);
+        if (k == Kind::XS && IsTrue(cs_cs008)) PassOrderProgress(Pass::TakeBack, Side::Sales, N);
+        if (isPartyDoc(k)) {
+            RefreshMonthTotals(h.wh, h.date);
+            // From the earliest date a deleted cash row of the account had.
+            if (!h.account.isEmpty()) RecalcAccountBalances(h.account, moneyFrom);
+        }
+        if (k == Kind::CJ) posting_steps::MarkPurchasePlanLines(N, QStringLiteral("0"));
+        WriteLog(L(def.logText) + N);
+    });
+}
+
+Outcome unauditKind(Kind k, const QString& no) {
+    for (const KindDef& d : kDefs)
+        if (d.kind == k) return runUnaudit(d, no);
+    return Outcome::failed(QStringLiteral("unknown document kind"));
+}
+
+const KindDef* kindOfNumber(const QString& no) {
+    const QString p = no.left(2).toUpper();
+    for (const KindDef& d : kDefs)
+        if (p == QLatin1String(d.code)) return &d;
+    return nullptr;
+}
+
+Outcome unknownKind(const QString& no) {
+    return Outcome::refused(QStringLiteral("单据：") + no + QStringLiteral("，不是可以取消审核的单据！"));
+}
+
+}  // namespace
+
+// Goods receipts (RK) have their own un-audit (services/purchasing/goodsreceipt.h).
+static bool isGoodsReceipt(const QString& no) { return no.left(2).compare(QLatin1String("RK"), Qt::CaseInsensitive) == 0; }
+
+Checks CheckUnaudit(const QString& no, bool confirm) {
+    if (isGoodsReceipt(no)) {
+        Checks c = CheckUnauditGoodsReceipt(no);
+        if (!confirm && !c.questions.isEmpty()) c.questions.removeFirst();
+        return c;
+    }
+    const KindDef* d = kindOfNumber(no);
+    if (!d) return Checks::refuse(unknownKind(no));
+    try {
+        return checkUnaudit(*d, no, confirm);
+    } catch (const std::exception& e) {
+        return Checks::refuse(Outcome::failed(QString::fromUtf8(e.what())));
+    }
+}
+
+Outcome UnauditPurchaseReceipt(const QString& no) { return unauditKind(Kind::CJ, no); }
+Outcome UnauditPurchaseReturn(const QString& no) { return unauditKind(Kind::CT, no); }
+Outcome UnauditSale(const QString& no) { return unauditKind(Kind::XS, no); }
+Outcome UnauditCustomerReturn(const QString& no) { return unauditKind(Kind::XT, no); }
+Outcome UnauditTransfer(const QString& no) { return unauditKind(Kind::DB, no); }
+Outcome UnauditStocktake(const QString& no) { return unauditKind(Kind::PD, no); }
+Outcome UnauditSplit(const QString& no) { return unauditKind(Kind::CF, no); }
+Outcome UnauditBundle(const QString& no) { return unauditKind(Kind::KB, no); }
+Outcome UnauditLoss(const QString& no) { return unauditKind(Kind::BS, no); }
+Outcome UnauditOverflow(const QString& no) { return unauditKind(Kind::BY, no); }
+Outcome UnauditCustomerBorrow(const QString& no) { return unauditKind(Kind::JH, no); }
+Outcome UnauditBorrowReturn(const QString& no) { return unauditKind(Kind::HH, no); }
+
+Outcome UnauditDocument(const QString& no) {
+    if (isGoodsReceipt(no)) return UnauditGoodsReceipt(no);
+    const KindDef* d = kindOfNumber(no);
+    return d ? runUnaudit(*d, no) : unknownKind(no);
+}
+
+Outcome UnauditDocument(const QString& kind, qint64 headerId) {
+    const KindDef* d = kindOfNumber(kind.left(2));
+    if (!d) return unknownKind(kind);
+    return RunAtomically([&] {
+        const QString no = SoleNumberOf(tableOf(*d), headerId);
+        const Outcome o = runUnaudit(*d, no);
+        if (!o.ok()) throw Refused(o);
+    });
+}

@@ -1,0 +1,607 @@
+#include "services/stock/splitbundle.h"
+
+#include "services/core/codes.h"
+#include "services/core/context.h"
+#include "services/core/lookups.h"
+#include "services/posting/posting.h"
+#include "services/posting/posting_sql.h"
+#include "services/purchasing/purchaseline.h"
+#include "services/posting/stockledger.h"
+
+namespace stock {
+
+using posting::Exec;
+using posting::Num;
+using posting::Text;
+using posting::Refused;
+using posting::Rows;
+using posting::RunAtomically;
+using posting::Scalar;
+using posting::Sel;
+
+namespace {
+
+const SplitBundleKind kSplit{"CF", "jxc_cfd", "jxc_cfsp", "cf_", "cf_cfrq", "拆分"};
+const SplitBundleKind kBundle{"KB", "jxc_kbd", "jxc_kbsp", "kb_", "kb_kbrq", "捆绑"};
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+// A text bound as a key: a missing value is the empty text, never NULL.
+QString text(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
+QString C(const SplitBundleKind& k, const char* name) { return L(k.p) + L(name); }
+bool isSplit(const SplitBundleKind& k) { return &k == &kSplit; }
+
+[[noreturn]] void refuse(const QString& text) { throw Refused(Outcome::refused(text)); }
+
+QString whereOf(const QStringList& conditions) {
+    const QString all = AllOf(conditions);
+    return all.isEmpty() ? QString() : QStringLiteral(" and ") + all;
+}
+
+QString scopedTo(const QString& column, QVariantList& params) {
+    if (!WarehousesScoped()) return {};
+    params << CurrentOperatorCode;
+    return column + QStringLiteral(" in (select ck_sn from jxc_ckxx where instr(coalesce(ck_asn,''), ?) > 0)");
+}
+
+// The pending header's number and its status check.
+QString pendingNumber(const SplitBundleKind& k, qint64 headerId) {
+    const Rows h = Sel(QStringLiteral("select gl_djh from %1 where id=? and coalesce(%2,0)=0").arg(L(k.header), C(k, "status")),
+                       {headerId});
+    if (h.empty()) throw Refused(Outcome::changed(QStringLiteral("单据已被其他操作员审核或删除，本次操作未执行！")));
+    return h.s(0, "gl_djh");
+}
+
+// Row condition of a line in its store.
+QString ownRow(LineStore store) {
+    return store == LineStore::Entry ? QStringLiteral("id=? and coalesce(a_name,'')=?") : QStringLiteral("id=?");
+}
+QVariantList ownRowParams(LineStore store, qint64 id) {
+    if (store == LineStore::Entry) return {id, CurrentOperatorName};
+    return {id};
+}
+
+void writeLine(const SplitBundleKind& k, LineStore store, const SplitBundleLine& l, const QString& no, qint64* id) {
+    const double amount = SplitBundleAmount(l.qty, l.price);
+    if (store == LineStore::Staging) {
+        if (l.id == 0) {
+            Exec(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, ghs_sn, t_yxq, "
+                                "t_ph, t_scrq) values (?,?,?,?,1,?,?,?,?,?)"),
+                 {l.goods, l.price, l.qty, amount, CurrentOperatorName, l.warehouse, l.expiry, l.batch, l.production});
+            if (id) *id = posting::LastInsertId();
+        } else {
+            Exec(QStringLiteral("update jxc_tempspxf set ts_dj=?, ts_sl=?, ts_zje=?, ghs_sn=?, t_yxq=?, t_ph=?, t_scrq=? "
+                                "where id=? and coalesce(a_name,'')=?"),
+                 {l.price, l.qty, amount, l.warehouse, l.expiry, l.batch, l.production, l.id, CurrentOperatorName});
+            if (id) *id = l.id;
+        }
+        return;
+    }
+    const QString t = L(k.lines);
+    if (l.id == 0) {
+        Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2dj, %2sl, %2zje, ck_sn, a_name, t_ph, t_scrq, t_yxq) "
+                            "values (?,?,?,?,?,?,?,?,?,?)")
+                 .arg(t, L(k.p)),
+             {no, l.goods, l.price, l.qty, amount, l.warehouse, CurrentOperatorName, l.batch, l.production, l.expiry});
+        if (id) *id = posting::LastInsertId();
+        return;
+    }
+    QVariantList p{l.price, l.qty, amount, l.warehouse, l.batch, l.production, l.expiry};
+    p += ownRowParams(store, l.id);
+    if (store == LineStore::Pending) p << no;
+    const int n = Exec(QStringLiteral("update %1 set %2dj=?, %2sl=?, %2zje=?, ck_sn=?, t_ph=?, t_scrq=?, t_yxq=? where %3%4")
+                           .arg(t, L(k.p), ownRow(store),
+                                store == LineStore::Pending ? QStringLiteral(" and gl_djh=?") : QString()),
+                       p);
+    if (n != 1) throw Refused(Outcome::changed(QStringLiteral("该商品已被删除，本次操作未执行！")));
+    if (id) *id = l.id;
+}
+
+void setPendingBundleCost(qint64 headerId, const QString& no) {
+    const double qty = posting::ScalarNum(QStringLiteral("select coalesce(kb_sl,0) from jxc_kbd where id=?"), {headerId});
+    Exec(QStringLiteral("update jxc_kbd set kb_cbj=? where id=?"), {BundleCostOf(no, qty, false), headerId});
+}
+
+}  // namespace
+
+const SplitBundleKind& SplitBundleKindOf(const QString& code) {
+    return code.left(2).compare(QLatin1String("KB"), Qt::CaseInsensitive) == 0 ? kBundle : kSplit;
+}
+
+double SplitBundleAmount(double qty, double price) {
+    const double amount = qty * price;
+    return IsTrue(cs_zjews) ? RoundToDecimals(amount, posting::AmountDec()) : amount;
+}
+
+double BatchStockOf(const QString& goods, const QString& warehouse, const QString& expiry, const QString& batch,
+                    const QString& production) {
+    return posting::ScalarNum(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=? "
+                                             "and coalesce(t_yxq,'')=? and coalesce(t_ph,'')=? and coalesce(t_scrq,'')=?"),
+                              {goods, warehouse, text(expiry), text(NormalizeBatchNo(batch)), text(production)});
+}
+
+SplitBundleLine ProposeSplitLine(const QString& goods, const QString& warehouse, const QString& date, double factor,
+                                 double splitQty, bool batch, const QString& today) {
+    SplitBundleLine l;
+    l.goods = goods;
+    l.warehouse = warehouse;
+    l.price = GetCostPriceAt(goods, warehouse, date);
+    l.qty = factor * splitQty;
+    l.amount = SplitBundleAmount(l.qty, l.price);
+    if (batch) {
+        const Rows b = Sel(QStringLiteral("select t_ph, t_yxq, t_scrq, t_sl from jxc_tkc where g_sn=? and ck_sn=? "
+                                          "order by id desc limit 1"),
+                           {goods, warehouse});
+        l.production = today;
+        if (!b.empty()) {
+            l.batch = b.s(0, "t_ph");
+            l.expiry = b.s(0, "t_yxq");
+            if (!b.s(0, "t_scrq").isEmpty()) l.production = b.s(0, "t_scrq");
+            l.batchStock = b.d(0, "t_sl");
+        }
+    } else {
+        l.expiry = QStringLiteral("0000-00");
+        l.production = today;
+    }
+    return l;
+}
+
+Outcome ProposeBundlePart(const QString& goods, const QString& warehouse, const QString& date, bool earliestExpiry,
+                          SplitBundleLine* out) {
+    try {
+        const QString shortText = QStringLiteral("被捆绑商品的数量不不足，不能添加！");
+        SplitBundleLine l;
+        l.goods = goods;
+        l.warehouse = warehouse;
+        l.qty = 1;
+        if (earliestExpiry && posting::ScalarNum(QStringLiteral("select coalesce(kc_sl,0) from jxc_kcsp where g_sn=? "
+                                                                "and ck_sn=? order by id limit 1"),
+                                                 {goods, warehouse}) < 1)
+            return Outcome::refused(shortText);
+        const Rows b = Sel(QStringLiteral("select t_ph, t_yxq, t_scrq, t_sl from jxc_tkc where g_sn=? and ck_sn=? "
+                                          "and t_sl>0 order by %1 limit 1")
+                               .arg(earliestExpiry ? QStringLiteral("coalesce(t_yxq,''), id") : QStringLiteral("id desc")),
+                           {goods, warehouse});
+        if (earliestExpiry && (b.empty() || b.d(0, "t_sl") < 1)) return Outcome::refused(shortText);
+        if (!b.empty()) {
+            l.batch = b.s(0, "t_ph");
+            l.expiry = b.s(0, "t_yxq");
+            l.production = b.s(0, "t_scrq");
+            l.batchStock = b.d(0, "t_sl");
+        }
+        l.price = GetCostPriceAt(goods, warehouse, date);
+        l.amount = SplitBundleAmount(l.qty, l.price);
+        *out = l;
+        return Outcome::done();
+    } catch (const std::exception& e) {
+        return Outcome::failed(QString::fromUtf8(e.what()));
+    }
+}
+
+QString LineRefusal(const QString& kind, const SplitBundleLine& l) {
+    if (!(l.qty > 0)) return QStringLiteral("数量不能为0或负数！");
+    if (isSplit(SplitBundleKindOf(kind))) return {};
+    // The batch the part is taken from, as it stands now: never a row the
+    // user happened to look at last.
+    if (l.qty > BatchStockOf(l.goods, l.warehouse, l.expiry, l.batch, l.production) + kQtyTolerance)
+        return QStringLiteral("被捆绑商品的数量不能大于库存数量！");
+    return {};
+}
+
+// ------------------------------------------------------------ lines of a document
+
+Outcome StoreSplitBundleLine(const QString& kind, LineStore store, const SplitBundleLine& l, QString* entryNo,
+                             const QString& date, qint64 headerId, qint64* id) {
+    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    const QString refusal = LineRefusal(kind, l);
+    if (!refusal.isEmpty()) return Outcome::refused(refusal);
+    if (store == LineStore::Entry)
+        return WriteEntryLines(L(k.code), entryNo, date, [&](const QString& no) { writeLine(k, store, l, no, id); });
+    return RunAtomically([&] {
+        QString no;
+        if (store == LineStore::Pending) no = pendingNumber(k, headerId);
+        writeLine(k, store, l, no, id);
+        if (store == LineStore::Pending && !isSplit(k)) setPendingBundleCost(headerId, no);
+    });
+}
+
+SplitBundleLine ReadSplitBundleLine(const QString& kind, LineStore store, qint64 id) {
+    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    SplitBundleLine l;
+    const bool staged = store == LineStore::Staging;
+    const Rows r = staged ? Sel(QStringLiteral("select id, g_sn, ghs_sn ck_sn, ts_dj dj, ts_sl sl, ts_zje zje, t_ph, t_yxq, "
+                                               "t_scrq from jxc_tempspxf where id=? and coalesce(a_name,'')=?"),
+                                {id, CurrentOperatorName})
+                          : Sel(QStringLiteral("select id, g_sn, ck_sn, %1dj dj, %1sl sl, %1zje zje, t_ph, t_yxq, t_scrq "
+                                               "from %2 where %3")
+                                    .arg(L(k.p), L(k.lines), ownRow(store)),
+                                ownRowParams(store, id));
+    if (r.empty()) return l;
+    l.id = r.i(0, "id");
+    l.goods = r.s(0, "g_sn");
+    l.warehouse = r.s(0, "ck_sn");
+    l.price = r.d(0, "dj");
+    l.qty = r.d(0, "sl");
+    l.amount = r.d(0, "zje");
+    l.batch = r.s(0, "t_ph");
+    l.expiry = r.s(0, "t_yxq");
+    l.production = r.s(0, "t_scrq");
+    l.batchStock = BatchStockOf(l.goods, l.warehouse, l.expiry, l.batch, l.production);
+    return l;
+}
+
+Outcome CopyStagedSplitBundleLines(const QString& kind, QString* entryNo, const QString& date, qint64 headerId) {
+    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    auto copy = [&](const QString& no) {
+        Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2dj, %2sl, %2zje, ck_sn, a_name, t_ph, t_scrq, t_yxq) "
+                            "select ?, g_sn, ts_dj, ts_sl, ts_zje, ghs_sn, ?, t_ph, t_scrq, t_yxq from jxc_tempspxf "
+                            "where coalesce(a_name,'')=? and coalesce(g_sn,'')<>'' order by id")
+                 .arg(L(k.lines), L(k.p)),
+             {no, CurrentOperatorName, CurrentOperatorName});
+        Exec(QStringLiteral("delete from jxc_tempspxf where coalesce(a_name,'')=?"), {CurrentOperatorName});
+    };
+    if (headerId == 0) return WriteEntryLines(L(k.code), entryNo, date, copy);
+    return RunAtomically([&] {
+        const QString no = pendingNumber(k, headerId);
+        copy(no);
+        if (!isSplit(k)) setPendingBundleCost(headerId, no);
+    });
+}
+
+Outcome DeleteSplitBundleLine(const QString& kind, LineStore store, qint64 lineId, qint64 headerId,
+                              bool* documentGone) {
+    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    if (documentGone) *documentGone = false;
+    return RunAtomically([&] {
+        if (store == LineStore::Staging) {
+            Exec(QStringLiteral("delete from jxc_tempspxf where id=? and coalesce(a_name,'')=?"), {lineId, CurrentOperatorName});
+            return;
+        }
+        if (store == LineStore::Entry) {
+            Exec(QStringLiteral("delete from %1 where id=? and coalesce(a_name,'')=?").arg(L(k.lines)),
+                 {lineId, CurrentOperatorName});
+            return;
+        }
+        const QString no = pendingNumber(k, headerId);
+        Exec(QStringLiteral("delete from %1 where id=? and gl_djh=?").arg(L(k.lines)), {lineId, no});
+        if (!Scalar(QStringLiteral("select 1 from %1 where gl_djh=? limit 1").arg(L(k.lines)), {no}).isValid()) {
+            Exec(QStringLiteral("delete from %1 where id=?").arg(L(k.header)), {headerId});
+            WriteLog(QStringLiteral("因删除单据的所有商品而删除商品") + L(k.word) + QStringLiteral("单：") + no);
+            if (documentGone) *documentGone = true;
+        } else if (!isSplit(k)) {
+            setPendingBundleCost(headerId, no);
+        }
+    });
+}
+
+Outcome FollowSplitQuantity(QString* entryNo, const QString& date, double factor, double splitQty) {
+    return WriteEntryLines(QStringLiteral("CF"), entryNo, date, [&](const QString& no) {
+        const double qty = factor * splitQty;
+        Exec(QStringLiteral("update jxc_cfsp set cf_sl=? where gl_djh=? and coalesce(a_name,'')=?"),
+             {qty, no, CurrentOperatorName});
+        const Rows r = Sel(QStringLiteral("select id, coalesce(cf_dj,0) dj from jxc_cfsp where gl_djh=? "
+                                          "and coalesce(a_name,'')=?"),
+                           {no, CurrentOperatorName});
+        for (int n = 0; n < r.size(); ++n)
+            Exec(QStringLiteral("update jxc_cfsp set cf_zje=? where id=?"), {SplitBundleAmount(qty, r.d(n, "dj")), r.i(n, "id")});
+    });
+}
+
+double BundlePartsTotal(const QString& no, bool entry) {
+    return posting::ScalarNum(QStringLiteral("select coalesce(sum(kb_zje),0) from jxc_kbsp where gl_djh=?%1")
+                                  .arg(entry ? QStringLiteral(" and coalesce(a_name,'')=?") : QString()),
+                              entry ? QVariantList{no, CurrentOperatorName} : QVariantList{no});
+}
+
+double BundleCostOf(const QString& no, double qty, bool entry) {
+    return BundlePartsTotal(no, entry) / (qty > 0 ? qty : 1.0);
+}
+
+Outcome UpdatePendingBundleCost(qint64 headerId) {
+    return RunAtomically([&] { setPendingBundleCost(headerId, pendingNumber(kBundle, headerId)); });
+}
+
+Outcome RedateSplitBundleEntry(const QString& kind, const QString& oldNo, const QString& newDate, QString* newNo) {
+    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    QString fresh;
+    const Outcome o = RunAtomically([&] {
+        fresh = NextDocNoOverBoth(L(k.header), L(k.lines), QStringLiteral("gl_djh"), L(k.code), newDate);
+        Exec(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and coalesce(a_name,'')=? "
+                            "and not exists (select 1 from %2 where gl_djh=?)")
+                 .arg(L(k.lines), L(k.header)),
+             {fresh, oldNo, CurrentOperatorName, oldNo});
+    });
+    if (o.ok()) *newNo = fresh;
+    return o;
+}
+
+Outcome DiscardSplitBundleEntry(const QString& kind, const QString& no) {
+    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    return RunAtomically([&] {
+        // Lines under a saved header's number are that document's, never the entry's.
+        Exec(QStringLiteral("delete from %1 where gl_djh=? and coalesce(a_name,'')=? "
+                            "and not exists (select 1 from %2 where gl_djh=?)")
+                 .arg(L(k.lines), L(k.header)),
+             {no, CurrentOperatorName, no});
+    });
+}
+
+// ------------------------------------------------------------ saving
+
+namespace {
+
+// The checks of an entry under number `no` (the operator's lines of it).
+void checkEntry(const SplitBundleKind& k, const SplitBundleEntry& e, const QString& no) {
+    const bool split = isSplit(k);
+    const QString word = L(k.word);
+    if (e.warehouse.isEmpty() || e.warehouse == QLatin1String("-1") ||
+        !Scalar(QStringLiteral("select 1 from jxc_ckxx where ck_sn=? limit 1"), {e.warehouse}).isValid())
+        refuse(QStringLiteral("请添加仓库信息！"));
+    const Rows g = Sel(QStringLiteral("select g_sn, coalesce(g_clxs,0) g_clxs from jxc_goods where g_sn=? limit 1"),
+                       {e.goods});
+    if (e.goods.isEmpty() || g.empty())
+        refuse(split ? QStringLiteral("被拆分商品不存在，请选择被拆分商品！") : QStringLiteral("捆绑成的商品不存在，请选择捆绑成的商品！"));
+    if (split && !(g.d(0, "g_clxs") > 0))
+        refuse(QStringLiteral("商品“") + e.goods + QStringLiteral("”的拆分系数为0，不能拆分！"));
+    if (!(e.qty > 0)) refuse(word + QStringLiteral("数量必须大于0！"));
+    const Rows l = Sel(QStringLiteral("select l.g_sn, coalesce(l.%1sl,0) sl, l.ck_sn, coalesce(l.t_yxq,'') yxq, "
+                                      "coalesce(l.t_ph,'') ph, coalesce(l.t_scrq,'') scrq, "
+                                      "(select 1 from jxc_ckxx c where c.ck_sn=l.ck_sn limit 1) ckknown, "
+                                      "(select 1 from jxc_goods x where x.g_sn=l.g_sn limit 1) gknown "
+                                      "from %2 l where l.gl_djh=? and coalesce(l.a_name,'')=? order by l.id")
+                           .arg(L(k.p), L(k.lines)),
+                       {no, CurrentOperatorName});
+    if (l.empty())
+        refuse(split ? QStringLiteral("请添加拆分成的商品！") : QStringLiteral("请添加被捆绑的商品！"));
+    for (int n = 0; n < l.size(); ++n) {
+        const QString goods = l.s(n, "g_sn");
+        if (goods == e.goods)
+            refuse(split ? QStringLiteral("拆分成的商品不能是被拆分商品本身！") : QStringLiteral("被捆绑的商品不能是捆绑成的商品本身！"));
+        if (l.i(n, "gknown") != 1) refuse(QStringLiteral("商品“") + goods + QStringLiteral("”不存在！"));
+        if (!(l.d(n, "sl") > 0)) refuse(QStringLiteral("商品“") + goods + QStringLiteral("”的数量不能为0或负数！"));
+        if (l.i(n, "ckknown") != 1) refuse(QStringLiteral("商品“") + goods + QStringLiteral("”的仓库不存在！"));
+    }
+    if (split) {
+        // The batch chosen in the picker, as it stands now, and the warehouse.
+        const double batch = BatchStockOf(e.goods, e.warehouse, e.expiry, e.batch, e.production);
+        const double stock = posting::ScalarNum(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=? "
+                                                               "and ck_sn=?"),
+                                                {e.goods, e.warehouse});
+        if (e.qty > batch + kQtyTolerance || e.qty > stock + kQtyTolerance)
+            refuse(QStringLiteral("拆分数量不允许大于库存数量！"));
+        return;
+    }
+    // Each part from its batch: what the lines of one batch take together.
+    const Rows sums = Sel(QStringLiteral("select g_sn, ck_sn, coalesce(t_yxq,'') yxq, coalesce(t_ph,'') ph, "
+                                         "coalesce(t_scrq,'') scrq, sum(coalesce(kb_sl,0)) q from jxc_kbsp "
+                                         "where gl_djh=? and coalesce(a_name,'')=? "
+                                         "group by g_sn, ck_sn, coalesce(t_yxq,''), coalesce(t_ph,''), coalesce(t_scrq,'') "
+                                         "order by g_sn"),
+                          {no, CurrentOperatorName});
+    for (int n = 0; n < sums.size(); ++n)
+        if (sums.d(n, "q") > BatchStockOf(sums.s(n, "g_sn"), sums.s(n, "ck_sn"), sums.s(n, "yxq"), sums.s(n, "ph"),
+                                          sums.s(n, "scrq")) +
+                                 kQtyTolerance)
+            refuse(QStringLiteral("被捆绑商品“") + sums.s(n, "g_sn") + QStringLiteral("”的数量不能大于库存数量！"));
+}
+
+}  // namespace
+
+Outcome CheckSplitBundleEntry(const SplitBundleEntry& e) {
+    const SplitBundleKind& k = SplitBundleKindOf(e.kind);
+    return RunAtomically([&] { checkEntry(k, e, e.proposedNo); });
+}
+
+Outcome BuildSplitBundlePreview(const SplitBundleEntry& e) {
+    const SplitBundleKind& k = SplitBundleKindOf(e.kind);
+    return RunAtomically([&] {
+        const bool split = isSplit(k);
+        Exec(QStringLiteral("delete from jxc_cfsptmp where coalesce(a_name,'')=?"), {CurrentOperatorName});
+        const double stock = Num(Scalar(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=? limit 1"),
+                                        {e.goods, e.warehouse}));
+        const double cost = split ? Num(Scalar(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? limit 1"),
+                                               {e.goods, e.warehouse}))
+                                  : BundleCostOf(e.proposedNo, e.qty, true);
+        const double amount = RoundToDecimals(e.qty * cost, posting::AmountDec());
+        // The goods split goes out of the chosen batch, the bundle product comes in.
+        const double current = split ? BatchStockOf(e.goods, e.warehouse, e.expiry, e.batch, e.production) : stock;
+        Exec(QStringLiteral("insert into jxc_cfsptmp (g_sn, g_name, tmp_cksl, tmp_ckje, tmp_rksl, tmp_rkje, tmp_currkc, "
+                            "tmp_kc, a_name, t_ph, t_scrq, t_yxq) select g_sn, g_name, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
+                            "from jxc_goods where g_sn=? limit 1"),
+             {split ? e.qty : 0.0, split ? amount : 0.0, split ? 0.0 : e.qty, split ? 0.0 : amount, current,
+              split ? current - e.qty : current + e.qty, CurrentOperatorName, e.batch, e.production, e.expiry, e.goods});
+        const double sign = split ? 1 : -1;
+        Exec(QStringLiteral("insert into jxc_cfsptmp (g_sn, g_name, tmp_cksl, tmp_ckje, tmp_rksl, tmp_rkje, tmp_currkc, "
+                            "tmp_kc, a_name, t_ph, t_scrq, t_yxq) "
+                            "select l.g_sn, g.g_name, %1, %2, %3, %4, coalesce(k.kc_sl,0), coalesce(k.kc_sl,0)+?*l.%5sl, "
+                            "?, l.t_ph, l.t_scrq, l.t_yxq from %6 l left join jxc_goods g on g.g_sn=l.g_sn "
+                            "left join jxc_kcsp k on k.g_sn=l.g_sn and k.ck_sn=l.ck_sn "
+                            "where l.gl_djh=? and coalesce(l.a_name,'')=? order by l.id")
+                 .arg(split ? QStringLiteral("0") : QStringLiteral("l.kb_sl"),
+                      split ? QStringLiteral("0") : QStringLiteral("l.kb_zje"),
+                      split ? QStringLiteral("l.cf_sl") : QStringLiteral("0"),
+                      split ? QStringLiteral("l.cf_zje") : QStringLiteral("0"), L(k.p), L(k.lines)),
+             {sign, CurrentOperatorName, e.proposedNo, CurrentOperatorName});
+    });
+}
+
+Statement SplitBundlePreviewStatement() {
+    return {QStringLiteral("select id, g_sn, g_name, tmp_cksl, tmp_ckje, tmp_rksl, tmp_rkje, tmp_currkc, tmp_kc "
+                           "from jxc_cfsptmp where coalesce(a_name,'')=? order by id"),
+            {CurrentOperatorName}};
+}
+
+Outcome SaveSplitBundle(const SplitBundleEntry& e, bool logUnaudited, SavedDocument* saved) {
+    const SplitBundleKind& k = SplitBundleKindOf(e.kind);
+    if (e.handler.isEmpty() || e.handler == QLatin1String("-1")) return Outcome::refused(QStringLiteral("请选择经办人！"));
+    SavedDocument s;
+    const Outcome o = RunAtomically([&] {
+        const QString no = SettleDocNo(L(k.code), e.proposedNo, e.date);
+        checkEntry(k, e, no);
+        const bool split = isSplit(k);
+        const double cost =
+            split ? Num(Scalar(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? limit 1"),
+                               {e.goods, e.warehouse}))
+                  : BundleCostOf(no, e.qty, true);
+        s = SaveDocumentHeader(L(k.code), no, e.date,
+                               {{QStringLiteral("ck_sn"), e.warehouse},
+                                {L(k.date), e.date},
+                                {QStringLiteral("g_sn"), e.goods},
+                                {C(k, "cbj"), cost},
+                                {C(k, "sl"), e.qty},
+                                {C(k, "status"), 0},
+                                {C(k, "checker"), QString()},
+                                {C(k, "chkrq"), QString()},
+                                {QStringLiteral("u_sn"), e.handler},
+                                {C(k, "note"), e.note.trimmed()},
+                                {QStringLiteral("t_ph"), SanitizeInput(e.batch.trimmed())},
+                                {QStringLiteral("t_scrq"), e.production},
+                                {QStringLiteral("t_yxq"), e.expiry}});
+        if (logUnaudited) {
+            const int lines = int(posting::ScalarNum(QStringLiteral("select count(*) from %1 where gl_djh=?").arg(L(k.lines)),
+                                                     {s.number}));
+            WriteLog(QStringLiteral("增加未审核") + L(k.word) + QStringLiteral("单") + s.number + QStringLiteral("，共") +
+                     QString::number(lines) + QStringLiteral("种商品"));
+        }
+    });
+    if (o.ok() && saved) *saved = s;
+    return o;
+}
+
+Outcome AuditSplitBundle(const QString& kind, qint64 headerId) {
+    return isSplit(SplitBundleKindOf(kind)) ? AuditSplit(headerId) : AuditBundle(headerId);
+}
+
+// ------------------------------------------------------------ lists
+
+namespace {
+
+Statement candidates(bool split, const QString& warehouse, const QString& entryNo, const QString& search) {
+    Statement s;
+    s.sql = QStringLiteral(
+        "select g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, g.g_sccs, coalesce(g.g_clxs,0) g_clxs, "
+        "coalesce(g.g_bzq,0) g_bzq, k.ck_sn, k.kc_cbj, k.kc_sl, t.t_yxq, t.t_ph, t.t_scrq, t.t_sl kc "
+        "from jxc_goods g join jxc_kcsp k on k.g_sn=g.g_sn join jxc_tkc t on t.g_sn=g.g_sn and t.ck_sn=k.ck_sn "
+        "where g.g_sn<>'00000000' and coalesce(g.g_jy,0)=0");
+    QStringList c;
+    if (split) {
+        c << QStringLiteral("g.g_clxs>0") << QStringLiteral("k.ck_sn=?");
+        s.params << warehouse;
+    }
+    c << QStringLiteral("g.g_sn not in (select g_sn from %1 where gl_djh=? and g_sn is not null)")
+             .arg(split ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp"));
+    s.params << entryNo;
+    c << ContainsAny({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn")}, search.trimmed(),
+                     s.params);
+    s.sql += whereOf(c) + QStringLiteral(" order by g.g_sn, t.id");
+    return s;
+}
+
+}  // namespace
+
+Statement SplitCandidatesStatement(const QString& warehouse, const QString& entryNo, const QString& search) {
+    return candidates(true, warehouse, entryNo, search);
+}
+
+Statement BundleCandidatesStatement(const QString& entryNo, const QString& search) {
+    return candidates(false, {}, entryNo, search);
+}
+
+Statement PickerGoodsStatement(const QString& kind, const QString& warehouse, const QString& exclude,
+                               const QString& classCode, const QString& search) {
+    const bool split = isSplit(SplitBundleKindOf(kind));
+    Statement s;
+    if (split) {
+        s.sql = QStringLiteral("select g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.g_jj, g.g_kc kc_sl, "
+                               "null kc_cbj from jxc_goods g where g.g_sn<>'00000000' and coalesce(g.g_jy,0)=0");
+    } else {
+        s.sql = QStringLiteral("select g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.g_jj, k.kc_sl, k.kc_cbj "
+                               "from jxc_goods g join jxc_kcsp k on k.g_sn=g.g_sn and k.ck_sn=? "
+                               "where g.g_sn<>'00000000' and coalesce(g.g_jy,0)=0");
+        s.params << warehouse;
+    }
+    QStringList c;
+    if (!exclude.isEmpty()) {
+        c << QStringLiteral("g.g_sn<>?");
+        s.params << exclude;
+    }
+    c << BeginsWith(QStringLiteral("g.gc_sn"), classCode, s.params);
+    c << ContainsAny({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn"),
+                      QStringLiteral("g.g_sptm"), QStringLiteral("g.gg_name"), QStringLiteral("g.g_jc")},
+                     search.trimmed(), s.params);
+    s.sql += whereOf(c) + (split ? QStringLiteral(" order by coalesce(g.g_cgpl,0) desc, g.g_sn")
+                                 : QStringLiteral(" order by g.g_sn"));
+    return s;
+}
+
+Statement StagedSplitBundleStatement() {
+    return {QStringLiteral("select s.id, s.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, s.ts_dj, s.ts_sl, "
+                           "s.ts_zje, s.ts_dj*coalesce(s.ts_dzl,1) g_sj, s.ghs_sn, c.ck_name, s.t_ph, s.t_yxq, s.t_scrq "
+                           "from jxc_tempspxf s left join jxc_goods g on g.g_sn=s.g_sn "
+                           "left join jxc_ckxx c on c.ck_sn=s.ghs_sn where coalesce(s.a_name,'')=? order by s.id desc"),
+            {CurrentOperatorName}};
+}
+
+Statement SplitBundleLinesStatement(const QString& kind, const QString& no, bool entry) {
+    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    Statement s;
+    s.sql = QStringLiteral("select l.id, l.gl_djh, l.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sccs, "
+                           "l.%1dj dj, l.%1sl sl, l.%1zje zje, l.ck_sn, c.ck_name, l.t_ph, l.t_yxq, l.t_scrq, l.a_name "
+                           "from %2 l left join jxc_goods g on g.g_sn=l.g_sn left join jxc_ckxx c on c.ck_sn=l.ck_sn "
+                           "where l.gl_djh=?")
+                .arg(L(k.p), L(k.lines));
+    s.params << no;
+    if (entry) {
+        s.sql += QStringLiteral(" and coalesce(l.a_name,'')=?");
+        s.params << CurrentOperatorName;
+    }
+    s.sql += QStringLiteral(" order by l.id");
+    return s;
+}
+
+Statement SplitBundleListStatement(const SplitBundleListFilter& f) {
+    const SplitBundleKind& k = SplitBundleKindOf(f.kind);
+    Statement s;
+    s.sql = QStringLiteral("select h.id, h.gl_djh, h.%1 rq, h.ck_sn, coalesce(c.ck_name,'') ck_name, h.g_sn, g.g_name, "
+                           "g.g_jm, g.dw_name, g.gg_name, g.color_name, h.%2cbj cbj, h.%2sl sl, h.%2cbj*h.%2sl zje, "
+                           "h.u_sn, coalesce(u.u_name,'') u_name, h.a_name, h.%2note note, h.%2checker checker, "
+                           "h.%2chkrq chkrq, h.t_ph, h.t_yxq, h.t_scrq from %3 h left join jxc_goods g on g.g_sn=h.g_sn "
+                           "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn "
+                           "where coalesce(h.%2status,0)=?")
+                .arg(L(k.date), L(k.p), L(k.header));
+    s.params << (f.audited ? 1 : 0);
+    QStringList c;
+    c << scopedTo(QStringLiteral("h.ck_sn"), s.params);
+    c << ContainsAny({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("h.g_sn"),
+                      QStringLiteral("g.gg_name")},
+                     SanitizeInput(f.search.trimmed()), s.params);
+    if (f.audited) {
+        c << QStringLiteral("h.%1>=? and h.%1<=?").arg(L(k.date));
+        s.params << f.from << f.to + QStringLiteral(" 23:59:59");
+        for (const auto& [column, value] : {std::pair{QStringLiteral("h.ck_sn"), f.warehouse},
+                                            std::pair{QStringLiteral("h.u_sn"), f.handler}})
+            if (!value.isEmpty() && value != QLatin1String("-1")) {
+                c << column + QStringLiteral("=?");
+                s.params << value;
+            }
+    }
+    s.sql += whereOf(c) + (f.audited ? QStringLiteral(" order by h.gl_djh desc") : QStringLiteral(" order by h.gl_djh"));
+    return s;
+}
+
+Outcome RedatePendingSplitBundle(const QString& kind, qint64 headerId, const QString& newDate, QString* newNo) {
+    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    QString fresh;
+    const Outcome o = RunAtomically([&] {
+        const QString old = pendingNumber(k, headerId);
+        const QString oldDate = Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(k.date), L(k.header)),
+                                            {headerId}));
+        fresh = newDate == oldDate ? old
+                                   : NextDocNoOverBoth(L(k.header), L(k.lines), QStringLiteral("gl_djh"), L(k.code), newDate);
+        Exec(QStringLiteral("update %1 set gl_djh=?, %2=? where id=?").arg(L(k.header), L(k.date)), {fresh, newDate, headerId});
+        if (fresh != old) Exec(QStringLiteral("update %1 set gl_djh=? where gl_djh=?").arg(L(k.lines)), {fresh, old});
+    });
+    if (o.ok()) *newNo = fresh;
+    return o;
+}
+
+}  // namespace stock

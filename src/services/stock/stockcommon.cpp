@@ -1,0 +1,193 @@
+#include "services/stock/stockcommon.h"
+
+#include "services/core/context.h"
+#include "services/posting/posting_sql.h"
+#include "services/posting/stockledger.h"
+#include "data/dbo.h"
+#include "platform/db/db.h"
+
+#include <QElapsedTimer>
+#include <memory>
+
+namespace stock {
+
+RunEnd detail::runPerGoods(const QStringList& goods, const RunControl& control,
+                           const std::function<void(const QString&)>& one, const std::function<void()>& committed,
+                           const std::function<void()>& dropped) {
+    RunEnd end;
+    end.goodsTotal = goods.size();
+    db::SqlConnection* conn = MainDb();
+    std::unique_ptr<db::Transaction> slice;
+    int inSlice = 0;
+    QElapsedTimer clock;
+
+    // Lands the open slice; false when the commit itself failed.
+    // The warehouses whose stock rows a slice changed get their newest
+    // month totals rewritten from the stock rows as it lands.
+    auto land = [&]() -> bool {
+        if (!slice) return true;
+        try {
+            SettleNotedMonthTotals();
+            slice->commit();
+        } catch (const db::Error& e) {
+            slice.reset();
+            ForgetStockRowNotes();
+            dropped();
+            end.error = e.message();
+            return false;
+        }
+        slice.reset();
+        end.goodsDone += inSlice;
+        inSlice = 0;
+        committed();
+        return true;
+    };
+    auto tell = [&]() -> bool {
+        if (control.progress) control.progress(end.goodsDone, end.goodsTotal);
+        if (control.cancel && *control.cancel) {
+            end.cancelled = true;
+            return false;
+        }
+        return true;
+    };
+
+    if (!tell()) return end;
+    for (const QString& g : goods) {
+        if (!slice) {
+            try {
+                slice = std::make_unique<db::Transaction>(conn);
+                ForgetStockRowNotes();
+            } catch (const db::Error& e) {
+                end.error = e.message();
+                return end;
+            }
+            clock.start();
+        }
+        try {
+            db::Transaction mine(conn);  // a savepoint inside the slice
+            one(g);
+            mine.commit();
+            ++inSlice;
+        } catch (const db::Error& e) {
+            // This goods item is rolled back by its savepoint; the ones
+            // before it in the slice are whole and land.
+            end.error = e.message();
+            land();
+            return end;
+        } catch (const std::exception& e) {
+            end.error = QString::fromUtf8(e.what());
+            land();
+            return end;
+        }
+        if (clock.elapsed() >= control.sliceMs) {
+            if (!land()) return end;
+            if (!tell()) return end;
+        }
+    }
+    if (!land()) return end;
+    tell();
+    end.cancelled = false;  // everything was done: a late cancel changes nothing
+    return end;
+}
+
+// ------------------------------------------------------------ warehouses
+
+bool WarehousesScoped() { return cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode; }
+
+QStringList VisibleWarehouses() {
+    QString sql = QStringLiteral("select ck_sn from jxc_ckxx");
+    QVariantList params;
+    if (WarehousesScoped()) {
+        sql += QStringLiteral(" where instr(coalesce(ck_asn,''), ?) > 0");
+        params << CurrentOperatorCode;
+    }
+    const posting::Rows r = posting::Sel(sql + QStringLiteral(" order by ck_sn"), params);
+    QStringList out;
+    for (int n = 0; n < r.size(); ++n) out << r.s(n, "ck_sn");
+    return out;
+}
+
+bool IsAllWarehouses(const QString& code) {
+    const QString c = code.trimmed();
+    return c.isEmpty() || c == QLatin1String("-1");
+}
+
+QString WarehouseCondition(const QString& column, const QString& choice, QVariantList& params) {
+    if (!IsAllWarehouses(choice)) {
+        params << choice.trimmed();
+        return column + QStringLiteral(" = ?");
+    }
+    if (!WarehousesScoped()) return {};
+    params << CurrentOperatorCode;
+    return column + QStringLiteral(" in (select ck_sn from jxc_ckxx where instr(coalesce(ck_asn,''), ?) > 0)");
+}
+
+int SetGoodsStockFromRows(const QString& goods) {
+    const QString total = QStringLiteral("(select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?)");
+    return posting::Exec(QStringLiteral("update jxc_goods set g_kc=") + total +
+                             QStringLiteral(" where g_sn=? and abs(coalesce(g_kc,0) - ") + total +
+                             QStringLiteral(") > ?"),
+                         {goods, goods, goods, kQtyTolerance});
+}
+
+// ------------------------------------------------------------ conditions
+
+namespace {
+QString likeEscaped(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return t;
+}
+}  // namespace
+
+namespace {
+// "(c1 <test> or c2 <test> ...)" with `value` bound for each column.
+QString anyColumn(const QStringList& columns, const QString& test, const QVariant& value, QVariantList& params) {
+    QStringList parts;
+    for (const QString& c : columns) {
+        parts << c + test;
+        params << value;
+    }
+    return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+}  // namespace
+
+QString ContainsAny(const QStringList& columns, const QString& text, QVariantList& params) {
+    if (text.isEmpty() || columns.isEmpty()) return {};
+    return anyColumn(columns, QStringLiteral(" like ? escape '\\'"),
+                     QString(QLatin1Char('%') + likeEscaped(text) + QLatin1Char('%')), params);
+}
+
+QString EqualsAny(const QStringList& columns, const QString& text, QVariantList& params) {
+    if (text.isEmpty() || columns.isEmpty()) return {};
+    return anyColumn(columns, QStringLiteral(" = ?"), text, params);
+}
+
+QString MatchesAny(const QStringList& columns, const QString& text, bool exact, QVariantList& params) {
+    return exact ? EqualsAny(columns, text, params) : ContainsAny(columns, text, params);
+}
+
+QString BeginsWith(const QString& column, const QString& prefix, QVariantList& params) {
+    if (prefix.isEmpty()) return {};
+    params << likeEscaped(prefix) + QLatin1Char('%');
+    return column + QStringLiteral(" like ? escape '\\'");
+}
+
+QString AllOf(const QStringList& conditions) {
+    QStringList kept;
+    for (const QString& c : conditions)
+        if (!c.isEmpty()) kept << c;
+    return kept.join(QStringLiteral(" and "));
+}
+
+const QStringList& ComparisonOperators() {
+    static const QStringList ops{QStringLiteral("="),  QStringLiteral(">="), QStringLiteral("<="),
+                                 QStringLiteral("<>"), QStringLiteral(">"),  QStringLiteral("<")};
+    return ops;
+}
+
+bool IsComparisonOperator(const QString& op) { return ComparisonOperators().contains(op); }
+
+}  // namespace stock
