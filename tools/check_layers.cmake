@@ -1,14 +1,30 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks that no include in src/ runs upward through the layers, or across
-# between two business subsystems (docs/architecture.md).
+# between two parts that stand side by side (docs/architecture.md):
+# - the libraries of src/: platform < platform/ui < data < services < forms <
+#   masterdata < documents < the business subsystems < shell < programs;
+# - the folders of src/services: core < posting < documents < masterdata <
+#   the subsystems' folders (purchasing, stock, admin, sales, ...);
+# - the folders of src/shell: the shell proper (the folder itself) < admin,
+#   datacare, office.
+# Parts side by side never include each other: the business subsystems, the
+# subsystems' folders of src/services, the folders of src/shell. A business
+# subsystem's forms take headless rules from the lower service folders and
+# from their own subsystem's folder only.
 # Run: cmake -DSRC=<repo>/src -P check_layers.cmake
 set(_subsystems purchasing stock sales terminal members finance salessupport reports gsp clinic)
+set(_service_subsystems ${_subsystems} admin)
+set(_shell_parts admin datacare office)
 
-# The layer rank of a path below src/ ("platform/db/db.h"); the library name in LIB.
-function(layer_of path rank lib)
+# The layer rank of a path below src/ ("platform/db/db.h"); the library name
+# in LIB; in PART the folder inside the library that is ranked (services,
+# shell) and in PART_RANK its rank there ("" and -1 elsewhere).
+function(layer_of path rank lib part part_rank)
   string(REGEX MATCH "^[^/]+" top "${path}")
   set(_r -1)
   set(_l "${top}")
+  set(_p "")
+  set(_pr -1)
   if(top STREQUAL "platform")
     if(path MATCHES "^platform/ui/")
       set(_r 1)
@@ -20,6 +36,20 @@ function(layer_of path rank lib)
     set(_r 2)
   elseif(top STREQUAL "services")
     set(_r 3)
+    if(path MATCHES "^services/([^/]+)/")
+      set(_p "${CMAKE_MATCH_1}")
+      if(_p STREQUAL "core")
+        set(_pr 0)
+      elseif(_p STREQUAL "posting")
+        set(_pr 1)
+      elseif(_p STREQUAL "documents")
+        set(_pr 2)
+      elseif(_p STREQUAL "masterdata")
+        set(_pr 3)
+      elseif(_p IN_LIST _service_subsystems)
+        set(_pr 4)
+      endif()
+    endif()
   elseif(top STREQUAL "forms")
     set(_r 4)
   elseif(top STREQUAL "masterdata")
@@ -30,30 +60,79 @@ function(layer_of path rank lib)
     set(_r 7)
   elseif(top STREQUAL "shell")
     set(_r 8)
+    set(_pr 0)
+    if(path MATCHES "^shell/([^/]+)/")
+      set(_p "${CMAKE_MATCH_1}")
+      if(_p IN_LIST _shell_parts)
+        set(_pr 1)
+      endif()
+    endif()
   elseif(top STREQUAL "programs")
     set(_r 9)
   endif()
   set(${rank} ${_r} PARENT_SCOPE)
   set(${lib} ${_l} PARENT_SCOPE)
+  set(${part} "${_p}" PARENT_SCOPE)
+  set(${part_rank} ${_pr} PARENT_SCOPE)
 endfunction()
 
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp ${SRC}/*.inc)
 set(bad "")
+set(edges "")
 foreach(f ${files})
-  layer_of("${f}" from_rank from_lib)
+  string(REGEX REPLACE "\\.[^./]+$" "" from_unit "${f}")
+  layer_of("${f}" from_rank from_lib from_part from_prank)
+  if(from_lib STREQUAL "services" AND from_prank EQUAL -1)
+    list(APPEND bad "${f} lies in no ranked folder of services/")
+  endif()
   file(STRINGS ${SRC}/${f} incs REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+\"")
   foreach(line ${incs})
     string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" inc "${line}")
     if(NOT EXISTS ${SRC}/${inc})
       continue()  # a file beside the includer (generated or local)
     endif()
-    layer_of("${inc}" to_rank to_lib)
+    string(REGEX REPLACE "\\.[^./]+$" "" to_unit "${inc}")
+    if(NOT to_unit STREQUAL from_unit)
+      list(APPEND edges "${from_unit}>${to_unit}")
+    endif()
+    layer_of("${inc}" to_rank to_lib to_part to_prank)
     if(to_rank GREATER from_rank)
       list(APPEND bad "${f} includes ${inc} (upward)")
     elseif(to_rank EQUAL 7 AND from_rank EQUAL 7 AND NOT to_lib STREQUAL from_lib)
       list(APPEND bad "${f} includes ${inc} (across subsystems)")
+    elseif(from_lib STREQUAL to_lib AND (from_lib STREQUAL "services" OR from_lib STREQUAL "shell"))
+      # Inside one library: its folders by their rank.
+      if(to_prank GREATER from_prank)
+        list(APPEND bad "${f} includes ${inc} (upward in ${from_lib}/)")
+      elseif(to_prank EQUAL from_prank AND NOT to_part STREQUAL from_part AND
+             ((from_lib STREQUAL "services" AND to_prank EQUAL 4) OR (from_lib STREQUAL "shell" AND to_prank EQUAL 1)))
+        list(APPEND bad "${f} includes ${inc} (across ${from_lib}/ folders)")
+      endif()
+    elseif(to_lib STREQUAL "services" AND to_prank EQUAL 4)
+      # A subsystem's rules: for its own forms, the shell and the programs.
+      if(from_rank LESS 7)
+        list(APPEND bad "${f} includes ${inc} (upward into a subsystem's rules)")
+      elseif(from_rank EQUAL 7 AND NOT to_part STREQUAL from_lib)
+        list(APPEND bad "${f} includes ${inc} (across subsystems)")
+      endif()
     endif()
   endforeach()
+endforeach()
+# In the shared lower parts (data/ and the folders of services/ below the
+# subsystems) no two files (a header with its source) use each other: such a
+# pair can be neither read nor changed alone.
+list(REMOVE_DUPLICATES edges)
+foreach(e ${edges})
+  string(REPLACE ">" ";" ab "${e}")
+  list(GET ab 0 a)
+  list(GET ab 1 b)
+  if(NOT a MATCHES "^(data|services/(core|posting|documents|masterdata))/" AND
+     NOT b MATCHES "^(data|services/(core|posting|documents|masterdata))/")
+    continue()
+  endif()
+  if(a STRLESS b AND "${b}>${a}" IN_LIST edges)
+    list(APPEND bad "${a} and ${b} use each other")
+  endif()
 endforeach()
 if(bad)
   list(JOIN bad "\n  " msg)

@@ -1,7 +1,6 @@
 #include "data/datamodule.h"
 
 #include "data/dbcheck.h"
-#include "data/dbo.h"
 #include "platform/os/exceptions.h"
 #include "platform/os/paths.h"
 
@@ -63,3 +62,8 @@ TF_DataModule::~TF_DataModule() {
 }
 
 void TF_DataModule::DataModuleCreate() { ConnectMainDb(QStringLiteral("jxc.mdb")); }
+
+void TF_DataModule::ConnectMainDb(const QString& fileName) {
+    if (m_conn->connected()) m_conn->close();
+    schema::OpenSystemDatabase(*m_conn, os::programPath(QStringLiteral("data/") + fileName));
+}

@@ -40,6 +40,9 @@ public:
     // Connects the main database; a failure goes to the program's exception
     // handler (os::handleException).
     void DataModuleCreate();
+    // Opens data/<fileName> beside the program on ADOConn (closing what it
+    // held), checked as the system's database; throws db::Error.
+    void ConnectMainDb(const QString& fileName);
     // Set by the exception handler when the program must end (the main
     // database cannot be used); start-up reads it.
     void requestTerminate() { m_terminate = true; }

@@ -1,7 +1,6 @@
 #include "data/dbo.h"
 
 #include "data/datamodule.h"
-#include "data/dbcheck.h"
 #include "platform/os/paths.h"
 
 
@@ -62,11 +61,7 @@ void DropTableIfExists(const QString& table) {
     }
 }
 
-void ConnectMainDb(const QString& fileName) {
-    auto* c = dm()->ADOConn();
-    if (c->connected()) c->close();
-    schema::OpenSystemDatabase(*c, os::programPath(QStringLiteral("data/") + fileName));
-}
+void ConnectMainDb(const QString& fileName) { dm()->ConnectMainDb(fileName); }
 
 void ConnectAccountSetDb() {
     auto* c = dm()->ADOConnZT();

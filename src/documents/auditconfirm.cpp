@@ -8,7 +8,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 
 #include <QShowEvent>
 #include <QComboBox>

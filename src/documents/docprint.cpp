@@ -5,8 +5,8 @@
 #include "forms/prinsele.h"
 #include "platform/report/report.h"
 #include "platform/ui/msgbox.h"
-#include "services/core/printlines.h"
-#include "services/core/printvars.h"
+#include "services/documents/printlines.h"
+#include "services/documents/printvars.h"
 
 #include <QFileInfo>
 

@@ -5,7 +5,7 @@
 #include "forms/outcomebox.h"
 #include "platform/ui/msgbox.h"
 #include "platform/report/report.h"
-#include "services/core/printvars.h"
+#include "services/documents/printvars.h"
 #include "services/posting/unaudit.h"
 
 #include <QComboBox>

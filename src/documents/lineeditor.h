@@ -5,7 +5,7 @@
 // shelf life), a note, the goods' purchase history and the supplier's
 // quotes. Confirming checks the entry (a quantity above 0, numbers where
 // numbers belong, an expiry not before the production date), computes the
-// line with the purchase line record (services/purchasing/purchaseline.h) and writes
+// line with the purchase line record (services/documents/purchaseline.h) and writes
 // it where the mode says (services/documents/docentry.h). Nothing is written when a
 // check fails; the dialog stays open.
 #pragma once

@@ -4,7 +4,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/periodpreset.h"
 #include "services/core/context.h"
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

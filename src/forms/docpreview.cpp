@@ -4,8 +4,8 @@
 #include "forms/prinsele.h"
 #include "platform/report/report.h"
 #include "services/core/context.h"
-#include "services/core/printlines.h"
-#include "services/core/printvars.h"
+#include "services/documents/printlines.h"
+#include "services/documents/printvars.h"
 
 namespace forms {
 

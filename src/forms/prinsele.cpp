@@ -4,7 +4,7 @@
 #include "forms/outcomebox.h"
 #include "platform/ui/modal.h"
 #include "services/core/context.h"
-#include "services/core/printlines.h"
+#include "services/documents/printlines.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "masterdata/ghsgl_add.h"
 #include "platform/ui/modal.h"
 #include "services/core/lookups.h"
-#include "services/stock/stockcommon.h"
+#include "services/core/sqlconditions.h"
 
 #include <QLineEdit>
 #include <QShortcut>

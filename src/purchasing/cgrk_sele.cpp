@@ -12,7 +12,7 @@
 #include "services/core/formats.h"
 #include "services/purchasing/goodsreceipt.h"
 #include "services/core/lookups.h"
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 #include "platform/ui/msgbox.h"
 
 #include <QDateEdit>

@@ -16,7 +16,7 @@
 #include "services/masterdata/contracts.h"
 #include "services/core/formats.h"
 #include "services/posting/posting.h"
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 
 #include <QCheckBox>
 #include <QComboBox>

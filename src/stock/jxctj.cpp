@@ -11,8 +11,8 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
-#include "services/core/printlines.h"
-#include "services/core/printvars.h"
+#include "services/documents/printlines.h"
+#include "services/documents/printvars.h"
 #include "services/stock/stockmovements.h"
 #include "stock/jxctj_tb.h"
 

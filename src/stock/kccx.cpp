@@ -10,7 +10,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
-#include "services/core/printvars.h"
+#include "services/documents/printvars.h"
 #include "services/stock/stockcheck.h"
 #include "services/stock/stockqueries.h"
 #include "stock/jxctj.h"

@@ -6,7 +6,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "services/core/printvars.h"
+#include "services/documents/printvars.h"
 #include "services/stock/labels.h"
 
 #include <QEvent>

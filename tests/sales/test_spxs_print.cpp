@@ -10,7 +10,7 @@
 #include "forms/prinsele.h"
 #include "platform/ui/reportpreview.h"
 #include "sales/spxs.h"
-#include "services/core/printlines.h"
+#include "services/documents/printlines.h"
 
 #include <QComboBox>
 #include <QLabel>

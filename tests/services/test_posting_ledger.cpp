@@ -3,7 +3,7 @@
 #include "test_posting_fixture.h"
 
 #include "platform/format/rounding.h"
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 #include "support/halves.h"
 
 using namespace posting_test;

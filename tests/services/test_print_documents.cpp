@@ -4,8 +4,8 @@
 // tests/forms/test_printing.cpp).
 #include "services/core/comm.h"
 #include "services/core/formats.h"
-#include "services/core/printlines.h"
-#include "services/core/printvars.h"
+#include "services/documents/printlines.h"
+#include "services/documents/printvars.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/os/clock.h"

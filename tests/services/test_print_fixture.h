@@ -8,8 +8,8 @@
 #pragma once
 
 #include "services/core/comm.h"
-#include "services/core/printlines.h"
-#include "services/core/printvars.h"
+#include "services/documents/printlines.h"
+#include "services/documents/printvars.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/report/report.h"

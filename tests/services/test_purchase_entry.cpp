@@ -5,7 +5,7 @@
 // pending receipt, deleting lines and documents, re-dating, and one batch
 // number for every writer and look-up.
 #include "services/documents/docentry.h"
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 #include "services/purchasing/purchasereceipt.h"
 #include "test_posting_fixture.h"
 

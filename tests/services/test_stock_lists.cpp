@@ -7,7 +7,7 @@
 #include "services/stock/pricing.h"
 #include "services/stock/stockmovements.h"
 #include "services/stock/stockqueries.h"
-#include "services/core/printvars.h"
+#include "services/documents/printvars.h"
 #include "platform/report/report.h"
 #include "support/layoutcheck.h"
 

@@ -13,7 +13,7 @@
 #include "forms/formregistry.h"
 #include "platform/os/clock.h"
 #include "platform/ui/grid.h"
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 #include "services/stock/openingstock.h"
 #include "stock/qcjz.h"
 #include "stock/qcjz_add.h"

@@ -1,11 +1,7 @@
 #include "services/core/importtemplates.h"
 
-#include "services/purchasing/purchaseimport.h"
-
 #include "data/schema.h"
 #include "platform/excel/xlsxwriter.h"
-#include "services/stock/stocktakeimport.h"
-#include "services/stock/transferimport.h"
 
 #include <QDir>
 
@@ -18,6 +14,49 @@ const Layout& AuxUnitLayout() {
                           4};
     return l;
 }
+
+}  // namespace imports
+
+// The fixed-column imports' layouts, here so that the template list needs
+// none of the imports themselves.
+namespace stock {
+
+const imports::Layout& StocktakeImportLayout() {
+    static const imports::Layout layout{QStringLiteral("库存盘点模板.xlsx"),
+                                        {QStringLiteral("盘点数量"), QStringLiteral("商品编号")}, 2};
+    return layout;
+}
+
+const imports::Layout& TransferImportLayout() {
+    static const imports::Layout layout{QStringLiteral("库存调拨单模板.xlsx"),
+                                        {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                                         QStringLiteral("规格型号"), QStringLiteral("备注"), QStringLiteral("数量")},
+                                        6};
+    return layout;
+}
+
+}  // namespace stock
+
+const imports::Layout& OrderImportLayout() {
+    static const imports::Layout l{QStringLiteral("采购计划单模板.xlsx"),
+                                   {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+                                    QStringLiteral("数量"), QStringLiteral("备注")},
+                                   4};
+    return l;
+}
+
+const imports::Layout& ReceiptImportLayout() {
+    static const imports::Layout l{QStringLiteral("采购进货单模板.xlsx"),
+                                   {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                                    QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("批号"),
+                                    QStringLiteral("生产日期"), QStringLiteral("有效期至")},
+                                   7,
+                                   // The receipt window's lines name the lot so.
+                                   {{}, {}, {}, {}, {}, {QStringLiteral("产品批号")}}};
+    return l;
+}
+
+namespace imports {
 
 QVector<TemplateFile> TemplateFiles() {
     return {

@@ -21,3 +21,20 @@ QVector<TemplateFile> TemplateFiles();
 bool WriteTemplates(const QString& folder, QString* error);
 
 }  // namespace imports
+
+// The layouts of the fixed-column imports (their imports: stocktakeimport.h,
+// transferimport.h, purchaseimport.h).
+namespace stock {
+// Columns by position: counted quantity, goods code.
+const imports::Layout& StocktakeImportLayout();
+// Columns by position: goods code, goods name, unit, pack size, (not
+// used), quantity.
+const imports::Layout& TransferImportLayout();
+}  // namespace stock
+// Order lines by position: goods code, goods name (only compared), unit
+// price, quantity, remark; template "采购计划单模板.xlsx".
+const imports::Layout& OrderImportLayout();
+// Receipt lines by position: goods code, goods name (only compared), unit
+// (for goods that do not exist), unit price, quantity, lot number,
+// production date, expiry date; template "采购进货单模板.xlsx".
+const imports::Layout& ReceiptImportLayout();

@@ -1,7 +1,7 @@
 #include "services/core/svcdb.h"
 
 #include "data/datamodule.h"
-#include "services/posting/stockledger.h"
+#include "platform/format/rounding.h"
 #include "data/dbo.h"
 
 
@@ -41,7 +41,7 @@ QString field(const db::ResultSet& rs, int row, const QString& name) {
 
 QString shortNumber(double v, int decimals) {
     if (decimals < 0) decimals = 0;
-    QString s = QString::number(RoundToDecimals(v, decimals), 'f', decimals);
+    QString s = QString::number(numbers::roundStored(v, decimals), 'f', decimals);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0'))) s.chop(1);
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);

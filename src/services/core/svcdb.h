@@ -27,7 +27,7 @@ QString text(const QVariant& v);
 QString field(const db::ResultSet& rs, int row, const QString& name);
 
 // Shortest decimal text of a value with at most `decimals` decimals, rounded
-// by the system's rule (RoundToDecimals).
+// by the system's rule (numbers::roundStored, the services' RoundToDecimals).
 QString shortNumber(double v, int decimals);
 
 }  // namespace svc

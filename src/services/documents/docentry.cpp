@@ -1,7 +1,7 @@
 #include "services/documents/docentry.h"
 
 #include "services/core/codes.h"
-#include "services/masterdata/contracts.h"
+#include "services/documents/doccontract.h"
 #include "services/core/context.h"
 #include "services/documents/docsave.h"
 #include "services/core/formats.h"

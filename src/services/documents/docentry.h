@@ -18,7 +18,7 @@
 
 #include "services/core/outcome.h"
 #include "services/posting/posting.h"
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 
 #include <QString>
 #include <QVector>
@@ -107,7 +107,7 @@ Outcome DiscardEntryLines(const QString& kind, const QString& no);
 LineRecord ReadLine(const QString& kind, LineStore store, qint64 id);
 // An in-place edit of one field (price "dj", price with tax "taxdj", tax
 // rate "tax", quantity "sl", discount "dzl") of a line by id, computed by
-// EditLine (services/purchasing/purchaseline.h). A value that is no number (letters)
+// EditLine (services/documents/purchaseline.h). A value that is no number (letters)
 // is refused with "请输入正确的数字！" and nothing changes. Entry lines
 // settle *entryNo first (the entry's number and date). A sales line's
 // discount below cs_zdzk is written as 1 and *notice says so.

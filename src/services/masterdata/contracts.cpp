@@ -80,19 +80,6 @@ QString ContractTypeOf(const QString& dialogType) {
     return dialogType == QLatin1String("1") ? QStringLiteral("kh") : QStringLiteral("ghs");
 }
 
-QString AttachmentFolder(const QString& contractType) {
-    return os::programPath(contractType == QLatin1String("kh") ? QStringLiteral("khht/") : QStringLiteral("ghsht/"));
-}
-
-bool IsPlainFileName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-    for (QChar c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
-            c == QLatin1Char(':'))
-            return false;
-    return true;
-}
-
 QString StoredAttachmentName(const QString& sourcePath, const QString& folder) {
     QString suffix = QFileInfo(sourcePath).suffix();
     if (suffix.isEmpty() || !IsPlainFileName(suffix) || suffix.size() > 10) suffix.clear();
@@ -169,17 +156,6 @@ Outcome SaveContract(const ContractSave& cs, QString* savedCode) {
     return o;
 }
 
-namespace {
-
-// The local attachment file of a contract row, "" when it has none or its
-// stored name is no plain name.
-QString localAttachment(const QString& type, const QString& location, const QString& stored) {
-    if (location.isEmpty() || location == kFtpLocation || !IsPlainFileName(stored)) return {};
-    return AttachmentFolder(type) + stored;
-}
-
-}  // namespace
-
 Outcome DeleteContractRecord(const QString& code) {
     QString file;
     const Outcome o = RunAtomically([&] {
@@ -193,21 +169,10 @@ Outcome DeleteContractRecord(const QString& code) {
         else if (doc.startsWith(QLatin1String("XS")))
             Exec(QStringLiteral("update jxc_lsxsd set ht_sn='' where gl_djh=?"), {doc});
         Exec(QStringLiteral("delete from jxc_htgl where ht_sn=?"), {code});
-        file = localAttachment(r.s(0, "ht_type"), r.s(0, "ht_path"), r.s(0, "ht_fujian"));
+        file = ContractAttachmentFile(r.s(0, "ht_type"), r.s(0, "ht_path"), r.s(0, "ht_fujian"));
     });
     if (o.ok() && !file.isEmpty()) QFile::remove(file);
     return o;
-}
-
-void LinkContract(const QString& contractCode, const QString& partyCode, const QString& docNo) {
-    Exec(QStringLiteral("update jxc_htgl set ghs_sn=?, gl_djh=? where ht_sn=?"), {partyCode, docNo, contractCode});
-}
-
-QString ContractAttachmentPath(const QString& contractCode) {
-    const Rows r = Sel(QStringLiteral("select ht_type, ht_path, ht_fujian from jxc_htgl where ht_sn=? order by id limit 1"),
-                       {contractCode});
-    if (r.empty()) return {};
-    return localAttachment(r.s(0, "ht_type"), r.s(0, "ht_path"), r.s(0, "ht_fujian"));
 }
 
 void DeleteContract(const QString& contractCode) {

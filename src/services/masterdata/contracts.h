@@ -15,12 +15,11 @@
 #pragma once
 
 #include "platform/net/ftp.h"
+#include "services/documents/doccontract.h"
 #include "services/core/outcome.h"
 
 #include <QString>
 
-// The location recorded for an attachment the FTP server holds.
-inline const QString kFtpLocation = QStringLiteral("远程FTP服务器");
 
 // The settings of jxc_ftpcs, the password in clear.
 struct FtpSettings {
@@ -46,12 +45,6 @@ void SetFtpLoginOverride(const net::FtpLogin* login);
 // ------------------------------------------------------------- attachments
 // "ghs" or "kh" from the dialog's type ("0" supplier, "1" customer).
 QString ContractTypeOf(const QString& dialogType);
-// The attachment folder of a type, in the program folder, with a trailing
-// slash: "ghsht/" or "khht/".
-QString AttachmentFolder(const QString& contractType);
-// A plain file name: not empty, not "." or "..", no "/", "\" or ":", no
-// control characters.
-bool IsPlainFileName(const QString& name);
 // The stored name of an attachment saved now into `folder`:
 // "yyyyMMddhhmmsszzz" (with "_1", "_2" ... when that name is taken in the
 // folder or by another contract) and the source's extension (dropped when it
@@ -78,14 +71,8 @@ struct ContractSave {
 // Deletes the contract, clears the contract code of the purchase receipt or
 // sale it belongs to, and removes its local attachment file.
 [[nodiscard]] Outcome DeleteContractRecord(const QString& code);
-// The contract code of a document, written when the document is saved.
-void LinkContract(const QString& contractCode, const QString& partyCode, const QString& docNo);
 // Deletes the contract of a document that is deleted or abandoned unsaved.
 void DeleteContract(const QString& contractCode);
-// The local attachment file of a contract ("" when it has none or the FTP
-// server keeps it): what DeleteContract removes, for callers that delete the
-// row inside a transaction of their own and the file after its commit.
-QString ContractAttachmentPath(const QString& contractCode);
 
 // The local file of the contract's attachment, fetched from the FTP server
 // first when the server holds it. Refuses a contract without attachment, a

@@ -108,6 +108,13 @@ void RecalcAccountBalances(const QString& account, const QString& fromDate);
 // the stocktake's day (stock::StocktakeAuditRefusal).
 [[nodiscard]] Outcome AuditStocktake(const QString& stocktakeNo, const HeaderValues& also = {});
 [[nodiscard]] Outcome AuditStocktake(qint64 headerId, const HeaderValues& also = {});
+namespace stock {
+// Why the stocktake `docNo` counted on `date` in `warehouse` cannot be
+// audited: a document with a ledger row in that warehouse dated after that
+// day for one of its goods (the first such row by id). "" when it may be.
+// The stocktake stays pending, and the text says so.
+QString StocktakeAuditRefusal(const QString& docNo, const QString& date, const QString& warehouse);
+}  // namespace stock
 // Splits (CF) and bundles (KB), by number or by the header's id: the goods
 // split goes out of its batch and its products come in, or the parts go out
 // and the bundle product comes in; the products of a split and the parts of a

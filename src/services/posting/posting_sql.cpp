@@ -4,6 +4,8 @@
 #include "data/dbo.h"
 #include "platform/os/clock.h"
 
+#include <QHash>
+
 namespace posting {
 
 int Rows::index(const char* field) const {
@@ -83,3 +85,49 @@ QString NumText(double v) {
 QString Today() { return os::Clock::todayText(); }
 
 }  // namespace posting
+
+// ------------------------------------------------------------ stock-row notes
+
+using posting::Rows;
+using posting::Sel;
+
+namespace {
+// The stock rows of the posting under way, by warehouse and goods: their
+// quantity and value before the posting first changed them.
+QHash<QString, QHash<QString, StockChange>>& stockNotes() {
+    static QHash<QString, QHash<QString, StockChange>> notes;
+    return notes;
+}
+
+StockChange stockRowNow(const QString& goods, const QString& warehouse) {
+    const Rows r = Sel(QStringLiteral("select coalesce(sum(kc_sl),0) q, coalesce(sum(coalesce(kc_sl,0)*coalesce(kc_cbj,0)),0) v "
+                                      "from jxc_kcsp where g_sn=? and ck_sn=?"),
+                       {goods, warehouse});
+    return {r.d(0, "q"), r.d(0, "v")};
+}
+}  // namespace
+
+void NoteStockRow(const QString& goods, const QString& warehouse) {
+    QHash<QString, StockChange>& rows = stockNotes()[warehouse];
+    if (!rows.contains(goods)) rows.insert(goods, stockRowNow(goods, warehouse));
+}
+
+StockChange TakeStockRowChange(const QString& warehouse) {
+    StockChange change;
+    const QHash<QString, StockChange> rows = stockNotes().take(warehouse);
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const StockChange now = stockRowNow(it.key(), warehouse);
+        change.quantity += now.quantity - it->quantity;
+        change.value += now.value - it->value;
+    }
+    return change;
+}
+
+void NoteStockRowsOfGoods(const QString& goods) {
+    const Rows w = Sel(QStringLiteral("select distinct ck_sn from jxc_kcsp where g_sn=?"), {goods});
+    for (int n = 0; n < w.size(); ++n) NoteStockRow(goods, w.s(n, "ck_sn"));
+}
+
+void ForgetStockRowNotes() { stockNotes().clear(); }
+
+QStringList NotedStockWarehouses() { return stockNotes().keys(); }

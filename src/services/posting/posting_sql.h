@@ -7,6 +7,7 @@
 #include "services/core/outcome.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -77,9 +78,27 @@ Outcome RunAtomically(F&& body);
 
 }  // namespace posting
 
-#include "data/dbo.h"
+// ------------------------------------------------------------ stock-row notes
+// Month totals by difference. A posting notes each stock row (goods and
+// warehouse) before it first changes it: its quantity and value (kc_sl and
+// kc_sl x kc_cbj) as they were. TakeStockRowChange then gives what the
+// noted rows of a warehouse changed by since, and forgets them. The month
+// rows themselves are moved by the stock ledger (stockledger.h:
+// MoveMonthTotals, SettleNotedMonthTotals).
+void NoteStockRow(const QString& goods, const QString& warehouse);
+struct StockChange {
+    double quantity = 0;
+    double value = 0;
+};
+StockChange TakeStockRowChange(const QString& warehouse);
+// Notes the goods item's stock rows of every warehouse.
+void NoteStockRowsOfGoods(const QString& goods);
+// Forgets every note (a posting that starts afresh).
+void ForgetStockRowNotes();
+// The warehouses with noted stock rows.
+QStringList NotedStockWarehouses();
 
-#include "services/posting/stockledger.h"
+#include "data/dbo.h"
 
 template <class F>
 Outcome posting::RunAtomically(F&& body) {

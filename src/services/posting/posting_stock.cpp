@@ -6,7 +6,6 @@
 #include "services/posting/posting.h"
 #include "services/posting/posting_internal.h"
 #include "services/posting/posting_sql.h"
-#include "services/stock/stocktake.h"
 
 namespace posting {
 
@@ -350,4 +349,15 @@ Checks CheckStockAudit(const QString& no) {
     const StockDocKind* k = kindOf(no);
     if (!k) return Checks::refuse(Outcome::refused(QStringLiteral("单据：") + no + QStringLiteral("，不是库存单据！")));
     return CheckStockDocumentAudit(*k, no);
+}
+
+QString stock::StocktakeAuditRefusal(const QString& docNo, const QString& date, const QString& warehouse) {
+    const QString later = posting::ScalarText(
+        QStringLiteral("select l.gl_djh from jxc_goodslist l where coalesce(l.gl_djh,'')<>'' and l.ck_sn=? and "
+                       "l.gl_kdrq>? and l.g_sn in (select g_sn from jxc_kcpdsp where gl_djh=?) order by l.id limit 1"),
+        {warehouse, date + QStringLiteral(" 23:59:59"), docNo});
+    if (later.isEmpty()) return {};
+    return QStringLiteral("在【") + date + QStringLiteral("】日期之后盘点的商品已发生业务，") + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("单号为：【") + later + QStringLiteral("】，") + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("不能审核，该盘点单 ") + docNo + QStringLiteral(" 仍为待审核单据，可以修改日期后再审核或删除！");
 }

@@ -1,9 +1,8 @@
 #include "services/posting/stockledger.h"
 
-#include "services/purchasing/purchaseline.h"
-
 #include "platform/format/rounding.h"
 #include "services/core/context.h"
+#include "services/core/lookups.h"
 #include "services/posting/posting_internal.h"
 #include "services/posting/posting_sql.h"
 
@@ -14,6 +13,11 @@
 using namespace posting;
 
 double RoundToDecimals(double x, int decimals) { return numbers::roundStored(x, decimals); }
+
+QString NormalizeBatchNo(const QString& text) {
+    const QString s = SanitizeInput(text.trimmed());
+    return s.isNull() ? QStringLiteral("") : s;  // stored as text, never as null
+}
 
 // ------------------------------------------------------------- movement kinds
 
@@ -265,45 +269,6 @@ void RefreshWarehouseDailyStock(const QString& warehouse, const QString& month) 
          {t.d(0, "q"), t.d(0, "v"), month, warehouse});
 }
 
-namespace {
-// The stock rows of the posting under way, by warehouse and goods: their
-// quantity and value before the posting first changed them.
-QHash<QString, QHash<QString, StockChange>>& stockNotes() {
-    static QHash<QString, QHash<QString, StockChange>> notes;
-    return notes;
-}
-
-StockChange stockRowNow(const QString& goods, const QString& warehouse) {
-    const Rows r = Sel(QStringLiteral("select coalesce(sum(kc_sl),0) q, coalesce(sum(coalesce(kc_sl,0)*coalesce(kc_cbj,0)),0) v "
-                                      "from jxc_kcsp where g_sn=? and ck_sn=?"),
-                       {goods, warehouse});
-    return {r.d(0, "q"), r.d(0, "v")};
-}
-}  // namespace
-
-void NoteStockRow(const QString& goods, const QString& warehouse) {
-    QHash<QString, StockChange>& rows = stockNotes()[warehouse];
-    if (!rows.contains(goods)) rows.insert(goods, stockRowNow(goods, warehouse));
-}
-
-StockChange TakeStockRowChange(const QString& warehouse) {
-    StockChange change;
-    const QHash<QString, StockChange> rows = stockNotes().take(warehouse);
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        const StockChange now = stockRowNow(it.key(), warehouse);
-        change.quantity += now.quantity - it->quantity;
-        change.value += now.value - it->value;
-    }
-    return change;
-}
-
-void NoteStockRowsOfGoods(const QString& goods) {
-    const Rows w = Sel(QStringLiteral("select distinct ck_sn from jxc_kcsp where g_sn=?"), {goods});
-    for (int n = 0; n < w.size(); ++n) NoteStockRow(goods, w.s(n, "ck_sn"));
-}
-
-void ForgetStockRowNotes() { stockNotes().clear(); }
-
 void MoveMonthTotals(const QString& warehouse, const QString& month, const StockChange& change) {
     if (month.isEmpty() || (change.quantity == 0 && change.value == 0)) return;
     Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
@@ -316,8 +281,8 @@ QString NewestMonthOf(const QString& warehouse) {
 }
 
 void SettleNotedMonthTotals() {
-    const QStringList warehouses = stockNotes().keys();
-    stockNotes().clear();
+    const QStringList warehouses = NotedStockWarehouses();
+    ForgetStockRowNotes();
     for (const QString& wh : warehouses) {
         const QString newest = NewestMonthOf(wh);
         if (!newest.isEmpty()) RefreshWarehouseDailyStock(wh, newest);

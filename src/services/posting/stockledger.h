@@ -11,9 +11,16 @@
 
 #include <QString>
 
+struct StockChange;  // posting_sql.h
+
 // What is stored is rounded by this: half away from zero to `decimals`
 // places after adding 0.000000001 (numbers::roundStored).
 double RoundToDecimals(double x, int decimals);
+
+// A batch number as every writer stores it and every look-up compares it:
+// trimmed, then SanitizeInput (reserved characters in their full-width
+// forms). Idempotent.
+QString NormalizeBatchNo(const QString& text);
 
 // ------------------------------------------------------------- movement kinds
 // gl_sl of a "change" kind is the change of stock (+ in, - out); of an "issue"
@@ -91,20 +98,9 @@ bool RefreshDailyStockTotals(const QString& month);
 // Rewrites js_sl / js_zje of the warehouse's existing row of the month.
 void RefreshWarehouseDailyStock(const QString& warehouse, const QString& month);
 
-// Month totals by difference. A posting notes each stock row (goods and
-// warehouse) before it first changes it: its quantity and value (kc_sl and
-// kc_sl x kc_cbj) as they were. TakeStockRowChange then gives what the
-// noted rows of a warehouse changed by since, and forgets them.
-void NoteStockRow(const QString& goods, const QString& warehouse);
-struct StockChange {
-    double quantity = 0;
-    double value = 0;
-};
-StockChange TakeStockRowChange(const QString& warehouse);
-// Notes the goods item's stock rows of every warehouse.
-void NoteStockRowsOfGoods(const QString& goods);
-// Forgets every note (a posting that starts afresh).
-void ForgetStockRowNotes();
+// Month totals by difference: a posting notes each stock row before it first
+// changes it and moves the month row by what the noted rows changed by
+// (NoteStockRow, TakeStockRowChange: posting_sql.h).
 // The warehouse's newest month of jxc_kcjs ("" when it has none).
 QString NewestMonthOf(const QString& warehouse);
 // Moves the warehouse's row of the month (js_sl, js_zje) by the change.

@@ -1,7 +1,5 @@
 #include "services/posting/unaudit.h"
 
-#include "services/purchasing/goodsreceipt.h"
-
 #include "services/core/context.h"
 #include "services/core/formats.h"
 #include "services/posting/members_post.h"
@@ -10,6 +8,7 @@
 #include "services/posting/posting_sql.h"
 
 #include <QDateTime>
+#include <QHash>
 
 using namespace posting;
 
@@ -473,12 +472,30 @@ Outcome unknownKind(const QString& no) {
 
 }  // namespace
 
-// Goods receipts (RK) have their own un-audit (services/purchasing/goodsreceipt.h).
-static bool isGoodsReceipt(const QString& no) { return no.left(2).compare(QLatin1String("RK"), Qt::CaseInsensitive) == 0; }
+// The kinds whose un-audit lives with their subsystem (UnauditRoute), by
+// prefix in upper case.
+namespace {
+struct Route {
+    UnauditRoute::CheckFn check = nullptr;
+    UnauditRoute::UnauditFn unaudit = nullptr;
+};
+QHash<QString, Route>& routes() {
+    static QHash<QString, Route> r;
+    return r;
+}
+const Route* routeOf(const QString& no) {
+    const auto it = routes().constFind(no.left(2).toUpper());
+    return it == routes().constEnd() ? nullptr : &*it;
+}
+}  // namespace
+
+UnauditRoute::UnauditRoute(const char* prefix, CheckFn check, UnauditFn unaudit) {
+    routes().insert(QString::fromLatin1(prefix).toUpper(), {check, unaudit});
+}
 
 Checks CheckUnaudit(const QString& no, bool confirm) {
-    if (isGoodsReceipt(no)) {
-        Checks c = CheckUnauditGoodsReceipt(no);
+    if (const Route* r = routeOf(no)) {
+        Checks c = r->check(no);
         if (!confirm && !c.questions.isEmpty()) c.questions.removeFirst();
         return c;
     }
@@ -505,7 +522,7 @@ Outcome UnauditCustomerBorrow(const QString& no) { return unauditKind(Kind::JH, 
 Outcome UnauditBorrowReturn(const QString& no) { return unauditKind(Kind::HH, no); }
 
 Outcome UnauditDocument(const QString& no) {
-    if (isGoodsReceipt(no)) return UnauditGoodsReceipt(no);
+    if (const Route* r = routeOf(no)) return r->unaudit(no);
     const KindDef* d = kindOfNumber(no);
     return d ? runUnaudit(*d, no) : unknownKind(no);
 }

@@ -41,9 +41,19 @@ Checks CheckUnaudit(const QString& docNo, bool confirm = true);
 [[nodiscard]] Outcome UnauditBorrowReturn(const QString& docNo);     // HH
 
 // Picks the routine by the number's two-letter prefix (goods receipts, RK,
-// go to their own, services/purchasing/goodsreceipt.h); an unknown prefix is refused.
+// go to their own route, below); an unknown prefix is refused.
 [[nodiscard]] Outcome UnauditDocument(const QString& docNo);
 // The un-audit of the header with that id of a kind ("CJ", "XS", ...), in
 // one write transaction: its number must be its own (SoleNumberOf), so only
 // its own postings are taken back.
 [[nodiscard]] Outcome UnauditDocument(const QString& kind, qint64 headerId);
+
+// Kinds whose un-audit lives with their subsystem (goods receipts, RK:
+// services/purchasing/goodsreceipt.h) lend their routines here through a
+// static object of this type, so that CheckUnaudit and UnauditDocument(no)
+// route the numbers of that prefix (any case) to them.
+struct UnauditRoute {
+    using CheckFn = Checks (*)(const QString& docNo);
+    using UnauditFn = Outcome (*)(const QString& docNo);
+    UnauditRoute(const char* prefix, CheckFn check, UnauditFn unaudit);
+};

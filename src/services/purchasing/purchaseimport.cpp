@@ -3,7 +3,7 @@
 #include "services/core/context.h"
 #include "services/documents/docsave.h"
 #include "services/posting/posting_sql.h"
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 
 #include <QSet>
 
@@ -182,25 +182,6 @@ Outcome nothingOpen() {
 }
 
 }  // namespace
-
-const Layout& OrderImportLayout() {
-    static const Layout l{QStringLiteral("采购计划单模板.xlsx"),
-                          {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
-                           QStringLiteral("数量"), QStringLiteral("备注")},
-                          4};
-    return l;
-}
-
-const Layout& ReceiptImportLayout() {
-    static const Layout l{QStringLiteral("采购进货单模板.xlsx"),
-                          {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
-                           QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("批号"),
-                           QStringLiteral("生产日期"), QStringLiteral("有效期至")},
-                          7,
-                          // The receipt window's lines name the lot so.
-                          {{}, {}, {}, {}, {}, {QStringLiteral("产品批号")}}};
-    return l;
-}
 
 StageResult StageOrderSheet(const Sheet& sheet, const Progress& progress) {
     return stageSheet(sheet, kOrderColumns, false, progress);

@@ -4,19 +4,13 @@
 // copied into a receipt with their back-links.
 #pragma once
 
-#include "services/core/importer.h"
+#include "services/core/importtemplates.h"
 
 #include <QString>
 #include <QVector>
 
 // ---------------------------------------------------------------- workbooks
-// Order lines by position: goods code, goods name (only compared), unit
-// price, quantity, remark; template "采购计划单模板.xlsx".
-const imports::Layout& OrderImportLayout();
-// Receipt lines by position: goods code, goods name (only compared), unit
-// (for goods that do not exist), unit price, quantity, lot number,
-// production date, expiry date; template "采购进货单模板.xlsx".
-const imports::Layout& ReceiptImportLayout();
+// The layouts (OrderImportLayout, ReceiptImportLayout): importtemplates.h.
 
 // Judges every row of the sheet and stages it in jxc_tempspxf2 under the
 // operator (the staging of the last reading replaced). A row's verdict:

@@ -6,7 +6,7 @@
 #include "services/posting/posting.h"
 #include "services/posting/posting_internal.h"
 #include "services/posting/posting_sql.h"
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 #include "services/sales/saleentry.h"
 #include "services/posting/stockledger.h"
 

@@ -7,7 +7,7 @@
 #include "services/core/lookups.h"
 #include "services/posting/posting.h"
 #include "services/posting/posting_sql.h"
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 #include "services/sales/saleaudit.h"
 #include "services/posting/stockledger.h"
 

@@ -3,7 +3,6 @@
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 #include "services/posting/posting_sql.h"
-#include "services/purchasing/purchaseline.h"
 #include "services/posting/stockledger.h"
 
 #include <QDate>

@@ -5,7 +5,6 @@
 #include "services/core/lookups.h"
 #include "services/posting/posting.h"
 #include "services/posting/posting_sql.h"
-#include "services/purchasing/purchaseline.h"
 #include "services/posting/stockledger.h"
 
 namespace stock {

@@ -6,6 +6,8 @@
 // refused, and the forms show it.
 #pragma once
 
+#include "services/core/sqlconditions.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -86,24 +88,8 @@ bool IsAllWarehouses(const QString& code);
 // and nothing is bound).
 QString WarehouseCondition(const QString& column, const QString& choice, QVariantList& params);
 
-// ------------------------------------------------------------ conditions
-// "(c1 like ? or c2 like ? ...)" where each column contains `text` without
-// regard to case; "" for an empty text. Wildcards in the text are matched
-// literally.
-QString ContainsAny(const QStringList& columns, const QString& text, QVariantList& params);
-// "(c1 = ? or c2 = ? ...)" (an exact match of any column); "" for an empty text.
-QString EqualsAny(const QStringList& columns, const QString& text, QVariantList& params);
-// EqualsAny when `exact`, else ContainsAny.
-QString MatchesAny(const QStringList& columns, const QString& text, bool exact, QVariantList& params);
-// `column` begins with `prefix`; "" for an empty prefix.
-QString BeginsWith(const QString& column, const QString& prefix, QVariantList& params);
-// Joins the non-empty conditions with "and"; "" when none.
-QString AllOf(const QStringList& conditions);
-
-// The comparison operators a stock search may use: "=", ">=", "<=", "<>",
-// ">", "<". Anything else is no operator.
-const QStringList& ComparisonOperators();
-bool IsComparisonOperator(const QString& op);
+// The condition builders (ContainsAny, EqualsAny, MatchesAny, BeginsWith,
+// AllOf, the comparison operators): sqlconditions.h.
 
 
 // g_kc of the goods item := the sum of its kc_sl over all warehouses, when

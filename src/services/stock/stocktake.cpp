@@ -350,17 +350,6 @@ SavedStocktake SaveStocktake(const StocktakeHeader& h, bool audit) {
     return r;
 }
 
-QString StocktakeAuditRefusal(const QString& docNo, const QString& date, const QString& warehouse) {
-    const QString later = posting::ScalarText(
-        QStringLiteral("select l.gl_djh from jxc_goodslist l where coalesce(l.gl_djh,'')<>'' and l.ck_sn=? and "
-                       "l.gl_kdrq>? and l.g_sn in (select g_sn from jxc_kcpdsp where gl_djh=?) order by l.id limit 1"),
-        {warehouse, date + QStringLiteral(" 23:59:59"), docNo});
-    if (later.isEmpty()) return {};
-    return QStringLiteral("在【") + date + QStringLiteral("】日期之后盘点的商品已发生业务，") + QStringLiteral("\r\n\r\n") +
-           QStringLiteral("单号为：【") + later + QStringLiteral("】，") + QStringLiteral("\r\n\r\n") +
-           QStringLiteral("不能审核，该盘点单 ") + docNo + QStringLiteral(" 仍为待审核单据，可以修改日期后再审核或删除！");
-}
-
 LastStocktake LastAuditedStocktake() {
     const Rows r = Sel(QStringLiteral("select gl_djh, pd_rq from jxc_kcpd where pd_status=1 "
                                       "order by pd_rq desc, id desc limit 1"));

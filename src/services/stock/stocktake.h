@@ -6,6 +6,7 @@
 #pragma once
 
 #include "services/core/outcome.h"
+#include "services/posting/posting.h"
 #include "services/stock/stockcommon.h"
 
 #include <QString>
@@ -115,11 +116,8 @@ struct SavedStocktake {
 // The log line "增加库存盘点单<no>，共<n>种商品" when it stays pending.
 SavedStocktake SaveStocktake(const StocktakeHeader& h, bool audit);
 
-// Why the stocktake `docNo` counted on `date` in `warehouse` cannot be
-// audited: a document with a ledger row in that warehouse dated after that
-// day for one of its goods (the first such row by id). "" when it may be.
-// The stocktake stays pending, and the text says so.
-QString StocktakeAuditRefusal(const QString& docNo, const QString& date, const QString& warehouse);
+// Why a stocktake cannot be audited (StocktakeAuditRefusal): posting.h,
+// whose audit asks it.
 
 // The audited stocktake with the latest date (then the highest id) over all
 // warehouses; `number` empty when there is none.

@@ -22,12 +22,6 @@ bool entryCounts(const QString& no, const QString& goods) {
 
 }  // namespace
 
-const imports::Layout& StocktakeImportLayout() {
-    static const imports::Layout layout{QStringLiteral("库存盘点模板.xlsx"),
-                                        {QStringLiteral("盘点数量"), QStringLiteral("商品编号")}, 2};
-    return layout;
-}
-
 imports::Staging StocktakeImportStaging() {
     imports::Staging s;
     s.table = QStringLiteral("jxc_tempspxf");

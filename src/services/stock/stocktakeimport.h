@@ -4,12 +4,11 @@
 // lines (no batch) of the stocktake being entered.
 #pragma once
 
-#include "services/core/importer.h"
+#include "services/core/importtemplates.h"
 
 namespace stock {
 
-// Columns by position: counted quantity, goods code.
-const imports::Layout& StocktakeImportLayout();
+// The layout: importtemplates.h.
 // Where the judged rows wait: jxc_tempspxf (g_sn, ts_sl counted, ts_dj cost
 // kc_cbj, ts_zje book kc_sl, ts_je kc_zsl, ts_dzl 1), the verdict in ghs_sn
 // and its text in ts_note.

@@ -7,14 +7,6 @@
 
 namespace stock {
 
-const imports::Layout& TransferImportLayout() {
-    static const imports::Layout layout{QStringLiteral("库存调拨单模板.xlsx"),
-                                        {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
-                                         QStringLiteral("规格型号"), QStringLiteral("备注"), QStringLiteral("数量")},
-                                        6};
-    return layout;
-}
-
 imports::Staging TransferImportStaging() {
     imports::Staging s;
     s.table = QStringLiteral("jxc_tempspxf");

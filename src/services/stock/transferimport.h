@@ -3,13 +3,11 @@
 // the operator's name, then written as lines of the transfer being entered.
 #pragma once
 
-#include "services/core/importer.h"
+#include "services/core/importtemplates.h"
 
 namespace stock {
 
-// Columns by position: goods code, goods name, unit, pack size, (not
-// used), quantity.
-const imports::Layout& TransferImportLayout();
+// The layout: importtemplates.h.
 // Where the judged rows wait: jxc_tempspxf (g_sn, ts_sl, ts_dzl, ts_note).
 imports::Staging TransferImportStaging();
 

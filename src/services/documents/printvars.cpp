@@ -1,4 +1,4 @@
-#include "services/core/printvars.h"
+#include "services/documents/printvars.h"
 
 #include "services/core/context.h"
 #include "services/core/formats.h"

@@ -1,4 +1,4 @@
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 
 #include "services/core/context.h"
 #include "services/core/lookups.h"
@@ -149,11 +149,6 @@ PurchaseLine AddOneUnit(PurchaseLine l, double factor, const LineDecimals& d) {
 }
 
 // ------------------------------------------------------------ batch identity
-
-QString NormalizeBatchNo(const QString& text) {
-    const QString s = SanitizeInput(text.trimmed());
-    return s.isNull() ? QStringLiteral("") : s;  // stored as text, never as null
-}
 
 QString ExpiryText(const QDate& date, bool withDay, bool empty) {
     if (empty) return {};

@@ -1,8 +1,8 @@
-#include "services/core/printlines.h"
+#include "services/documents/printlines.h"
 
 #include "services/core/context.h"
 #include "services/core/formats.h"
-#include "services/core/printvars.h"
+#include "services/documents/printvars.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 

@@ -9,6 +9,8 @@
 // wrote it.
 #pragma once
 
+#include "services/posting/stockledger.h"
+
 #include <QDate>
 #include <QString>
 
@@ -93,10 +95,8 @@ PurchaseLine OneUnitLine(double price, double factor, const LineDecimals& d);
 PurchaseLine AddOneUnit(PurchaseLine line, double factor, const LineDecimals& d);
 
 // ------------------------------------------------------------ batch identity
-// A batch number as every writer stores it and every look-up compares it:
-// trimmed, then SanitizeInput (reserved characters in their full-width
-// forms). Idempotent.
-QString NormalizeBatchNo(const QString& text);
+// NormalizeBatchNo, the batch number as stored, is the stock ledger's
+// (stockledger.h), which compares batches by it.
 // An expiry date as stored: "yyyy-MM", or "yyyy-MM-dd" when `withDay`
 // (cs_posrq); "" for an empty expiry.
 QString ExpiryText(const QDate& date, bool withDay, bool empty = false);

@@ -8,6 +8,7 @@
 #include "services/posting/posting.h"
 #include "services/posting/posting_internal.h"
 #include "services/posting/posting_sql.h"
+#include "services/posting/unaudit.h"
 
 using namespace posting;
 
@@ -343,3 +344,7 @@ QString WholeReturnRefusal(const QString& receiptNo) {
            QStringLiteral("整单退货只能退回已经入库的商品，") + kNl +
            QStringLiteral("请先在“商品入库”中对该单据进行“取消入库”，然后再退货！");
 }
+
+// The shared un-audit (CheckUnaudit, UnauditDocument) routes goods receipts
+// here.
+static const UnauditRoute kGoodsReceiptUnaudit("RK", CheckUnauditGoodsReceipt, UnauditGoodsReceipt);
