@@ -7,6 +7,7 @@
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
+#include "masterdata/partypicker.h"
 #include "platform/os/clock.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
@@ -18,6 +19,7 @@
 
 #include <QShowEvent>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -131,6 +133,7 @@ DocumentForm::DocumentForm(QWidget* parent, const DocumentKind& kind, const QStr
     root->addWidget(cxPage);
     buildEntryPage();
     buildPendingPage();
+    buildPartyPanels();
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 1) btnSearch2Click();
     });
@@ -253,8 +256,10 @@ void DocumentForm::buildEntryPage() {
     QAction* toggle = linePopup->addAction(QStringLiteral("隐藏条码输入面板(&Z)"));
     toggle->setVisible(m_kind->barcodeEntry);
     connect(linePopup, &QMenu::aboutToShow, this, [this, toggle] {
-        toggle->setText(barcodePanel->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
-                                                  : QStringLiteral("显示条码输入面板(&Z)"));
+        if (!m_kind->texts.barcodeToggle.isEmpty()) toggle->setText(m_kind->texts.barcodeToggle);
+        else
+            toggle->setText(barcodePanel->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
+                                                      : QStringLiteral("显示条码输入面板(&Z)"));
     });
     connect(toggle, &QAction::triggered, this, [this] { barcodePanel->setVisible(!barcodePanel->isVisible()); });
     cxGrid1->setPopupMenu(linePopup);
@@ -345,11 +350,6 @@ void DocumentForm::buildEntryPage() {
             {t, t});
         if (!rs.rows.isEmpty()) setParty(db::valueText(rs.rows[0][0]), db::valueText(rs.rows[0][1]));
     });
-    connect(btnGhs, &QPushButton::clicked, this, [this] {
-        forms::OpenForm(m_kind->partyTable == QLatin1String("jxc_khxx") ? QStringLiteral("TF_Khxx_Sele")
-                                                                        : QStringLiteral("TF_Ghsxx_Sele"),
-                        m_kind->partyCaption);
-    });
     connect(btnUser, &QPushButton::clicked, this, [this] {
         forms::OpenForm(QStringLiteral("TF_User2"), QStringLiteral("选择经办人"));
         const QString keep = comUser->currentText();
@@ -372,6 +372,10 @@ void DocumentForm::buildPendingPage() {
     if (!m_kind->hasParty()) showWithCaption(tGhsName, false);
     forms::RefuseSearchKeyChars(tGhsName);
     search->addWidget(tGhsName, 1);
+    btnGhs2 = forms::MakeButton(cxTab2, QStringLiteral("btnGhs2"), QStringLiteral("…"), 28);
+    btnGhs2->setFixedWidth(30);
+    btnGhs2->setVisible(m_kind->hasParty());
+    search->addWidget(btnGhs2);
     search->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), cxTab2));
     tKey = forms::MakeLineEdit(cxTab2, QStringLiteral("tKey"), 32);
     forms::RefuseSearchKeyChars(tKey);
@@ -470,6 +474,42 @@ void DocumentForm::buildPendingPage() {
     connect(btnTab2Modi, &QPushButton::clicked, this, &DocumentForm::btnTab2ModiClick);
     connect(btnTab2Dele, &QPushButton::clicked, this, &DocumentForm::btnTab2DeleClick);
     connect(exit2, &QPushButton::clicked, this, [this] { cancelPressed(); });
+}
+
+void DocumentForm::buildPartyPanels() {
+    if (!m_kind->hasParty()) return;
+    const bool customers = m_kind->partyTable == QLatin1String("jxc_khxx");
+    const PartyKind kind = customers ? PartyKind::Customer : PartyKind::Supplier;
+    const QString word = m_kind->partyCaption;
+    // The entry's panel.
+    pnlParty = new masterdata::PartyPicker(this, kind, tghs,
+                                           customers ? QStringLiteral("RzPanelKh") : QStringLiteral("RzPanelGhs"));
+    pnlParty->addSearchBox(QStringLiteral("查找") + word + QStringLiteral("(F2)："), QStringLiteral("tkeyGhs"))
+        ->setToolTip(tghs->toolTip());
+    if (ui::GridColumn* c = pnlParty->grid()->column(QStringLiteral("name"))) c->setCaption(word + QStringLiteral("名称"));
+    if (auto* add = pnlParty->findChild<QPushButton*>(QStringLiteral("btnPartyAdd"))) add->setText(m_kind->partyAddCaption);
+    if (auto* modi = pnlParty->findChild<QPushButton*>(QStringLiteral("btnPartyModi")))
+        modi->setText(m_kind->partyModifyCaption);
+    connect(pnlParty, &forms::PickerPanel::picked, this,
+            [this](const QString& code, const QString& name) { setParty(code, name); });
+    connect(btnGhs, &QPushButton::clicked, this, [this] {
+        if (tghs->isEnabled()) pnlParty->popup();
+    });
+
+    // The pending list's party filter.
+    pnlGhs2 = new masterdata::PartyPicker(this, kind, tGhsName, QStringLiteral("pnlGhs2"), false);
+    if (ui::GridColumn* c = pnlGhs2->grid()->column(QStringLiteral("name"))) c->setCaption(word + QStringLiteral("名称"));
+    chkGhsAll2 = pnlGhs2->addCheck(QStringLiteral("pnlGhs2All"), QStringLiteral("查询全部") + word, [this, word] {
+        pnlGhs2->hidePanel();
+        tGhsName->setText(QStringLiteral("全部") + word);
+        btnSearch2Click();
+    });
+    connect(btnGhs2, &QPushButton::clicked, this, [this] {
+        chkGhsAll2->setChecked(false);
+        pnlGhs2->popup();
+    });
+    connect(tGhsName, &QLineEdit::textEdited, this, [this] { chkGhsAll2->setChecked(false); });
+    connect(pnlGhs2, &forms::PickerPanel::picked, this, [this] { btnSearch2Click(); });
 }
 
 // ---------------------------------------------------------------- state
@@ -628,7 +668,17 @@ void DocumentForm::initTab() {
     bool ok = false;
     const int settle = cs_activatets.toInt(&ok);
     comJsfs->setCurrentIndex(ok && settle >= 0 && settle < comJsfs->count() ? settle : 0);
+    if (pnlParty) {
+        pnlParty->hidePanel();
+        pnlGhs2->hidePanel();
+        const bool edit = m_kind->editParties.allowed();
+        if (auto* add = pnlParty->findChild<QPushButton*>(QStringLiteral("btnPartyAdd")))
+            add->setVisible(edit && !m_kind->partyAddCaption.isEmpty());
+        if (auto* modi = pnlParty->findChild<QPushButton*>(QStringLiteral("btnPartyModi")))
+            modi->setVisible(edit && !m_kind->partyModifyCaption.isEmpty());
+    }
     resetExtras();
+    followLines(hasEntryLines());
     showBarcodePanel();
 }
 
@@ -653,8 +703,17 @@ void DocumentForm::showLineButtons() {
     btnDel->setVisible(any);
     btnPz->setVisible(any && IsTrue(cs_cs020) && bool(m_kind->takePhotos));
     btnPrin->setVisible(any && !IsTrue(cs_bcqdy));
-    if (m_kind->warehouseFollowsLines) comCk->setEnabled(!any);
+    followLines(any);
     linesChanged(any);
+}
+
+void DocumentForm::followLines(bool any) {
+    if (m_kind->warehouseFollowsLines) comCk->setEnabled(!any);
+    if (m_kind->partyFollowsLines) {
+        tghs->setEnabled(!any);
+        btnGhs->setEnabled(!any);
+        if (any && pnlParty) pnlParty->hidePanel();
+    }
 }
 
 void DocumentForm::switchKind(const DocumentKind& kind) {
@@ -796,8 +855,13 @@ void DocumentForm::btnDelClick() {
     openGridViewData(m_number);
 }
 
-void DocumentForm::scanBarcode(const QString& code) {
+void DocumentForm::scanBarcode(const QString& scanned) {
     if (!m_kind->addGoods.allowed()) return;  // scanning adds lines
+    QString code = scanned;
+    if (m_kind->cutBarcodeAtComma && code.contains(QStringLiteral("，"))) {
+        code = code.left(code.indexOf(QStringLiteral("，"))).trimmed();
+        barcodePanel->tSptm->setText(code);
+    }
     DocTarget t = entryTarget();
     const bool refuseDuplicate = m_kind->oneLinePerGoods || barcodePanel->refuseDuplicates();
     const ScanResult r = scanLine(t, code, refuseDuplicate);
@@ -885,7 +949,7 @@ bool DocumentForm::btnOKClick() {
         ui::Info(m_kind->texts.noLines);
         return false;
     }
-    if (m_kind->hasParty() && tghs->text().trimmed().isEmpty()) {
+    if (m_kind->hasParty() && m_kind->partyRequired && tghs->text().trimmed().isEmpty()) {
         ui::Info(QStringLiteral("请选择") + m_kind->partyCaption + QStringLiteral("！"));
         tghs->setFocus();
         return false;

@@ -45,6 +45,9 @@ class QDoubleSpinBox;
 namespace ui {
 class DataGrid;
 }
+namespace masterdata {
+class PartyPicker;
+}
 
 namespace documents {
 
@@ -107,8 +110,19 @@ public:
     QPushButton* btnCancel = nullptr;
     ui::DataGrid* cxGrid1 = nullptr;
     BarcodePanel* barcodePanel = nullptr;
+    // The party panel of the entry ("RzPanelGhs", customers "RzPanelKh"):
+    // typing in the party box opens and filters it, "…" opens it whole, a
+    // pick ("确定(F5)", Enter, a double click) takes the party; its add (F8)
+    // and modify (F9) buttons as the kind says. Kinds without a party: none.
+    masterdata::PartyPicker* pnlParty = nullptr;
     // pending page
     QLineEdit* tGhsName = nullptr;  // party filter
+    // The party filter's panel: typing in the filter box (or its "…") opens
+    // it; a pick fills the box and searches; "查询全部供货商" ("查询全部客户")
+    // writes "全部供货商" (no party filter) and searches.
+    QPushButton* btnGhs2 = nullptr;
+    masterdata::PartyPicker* pnlGhs2 = nullptr;
+    QCheckBox* chkGhsAll2 = nullptr;
     QLineEdit* tKey = nullptr;      // key text
     QComboBox* comOrder = nullptr;  // 顺序 / 倒序
     QPushButton* btnSearch2 = nullptr;
@@ -272,6 +286,9 @@ private:
     void fillLists();
     void applyRights();
     void showBarcodePanel();
+    void buildPartyPanels();
+    // The party and warehouse locked while the entry has lines (as the kind says).
+    void followLines(bool any);
 
     const DocumentKind* m_kind;
     QLabel* m_dateCaption = nullptr;

@@ -116,6 +116,9 @@ struct Texts {
     QString exportLines = QStringLiteral("导出采购进货单到Excel(&X)");   // the entry's lines to a workbook
     QString accountCaption = QStringLiteral("付款账户：");               // the entry's cash or bank account
     QString headerWarehouseCaption = QStringLiteral("进货仓库：");       // the header change's warehouse
+    // The line grid's item that toggles the barcode panel; empty: "隐藏条码输入面板(&Z)"
+    // or "显示条码输入面板(&Z)" by the panel's state.
+    QString barcodeToggle;
 };
 
 struct DocumentKind {
@@ -159,6 +162,20 @@ struct DocumentKind {
     QString lineGoods = QStringLiteral("g.g_name, g.g_jm, g.gg_name, g.color_name, g.g_sccs, g.g_kc, g.g_bz, g.g_bzq");
     QString pendingDate;
     bool hasParty() const { return !partyTable.isEmpty(); }
+    // partyFollowsLines locks the party box and its button while the entry
+    // has lines (a return's and a goods receipt's lines belong to it);
+    // partyRequired makes the save ask for a party ("请选择供货商！").
+    bool partyFollowsLines = false;
+    bool partyRequired = true;
+    // The entry's party panel (typing in the party box or its "…" opens it):
+    // the captions of its add and modify buttons ("" : no such button) and
+    // the right they need.
+    QString partyAddCaption = QStringLiteral("增加(F8)");
+    QString partyModifyCaption = QStringLiteral("修改(F9)");
+    Right editParties;
+    // A scanned code is cut before its first full-width comma "，" (what
+    // some scanners append) and the barcode box shows the cut code.
+    bool cutBarcodeAtComma = false;
 
     // Printing: the variables' kind (SetDocumentPrintVariables), the lines'
     // code (BuildPrintLinesSql), the template by the operator's rights, the

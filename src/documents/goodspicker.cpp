@@ -395,6 +395,24 @@ void GoodsPicker::btnSeleClick() {
 }
 
 void GoodsPicker::quickAdd() {
+    if (m_family.returnList) {
+        // A return leaves the stock: below one listed unit it is refused
+        // (cs_kc off) or asked about, and the line takes the batch that
+        // expires first.
+        if (!moveToFocusedRow()) return;
+        const QString goods = activeQuery()->field(QStringLiteral("g_sn")).asString();
+        if (activeQuery()->field(QStringLiteral("kc_sl")).asFloat() < 1) {
+            if (!IsTrue(cs_kc)) {
+                ui::Info(QStringLiteral("库存数量小于退货数量，不能退货！"));
+                return;
+            }
+            if (!ui::Ask(QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?"))) return;
+        }
+        const Outcome o = StageReturnGoods(goods, m_target.warehouse);
+        if (!o.ok()) ShowOutcome(o);
+        openPicked();
+        return;
+    }
     const QString goods = goodsToAdd();
     if (goods.isEmpty()) return;
     const Outcome o = StageGoods(goods, m_target.date);

@@ -98,9 +98,12 @@ bool HeaderChangeDialog::change(const DocumentKind& kind, DocTarget& target) {
     m_partyCaption->setText(kind.partyCaption + QStringLiteral("名称："));
     m_freight = kind.freightFields;
     m_invoice = kind.invoiceFields;
+    // Freight and invoice are shown where the settings keep them (cs_kddy,
+    // cs_kp); hidden ones are written back as they were.
     for (QWidget* w : {static_cast<QWidget*>(tyf), static_cast<QWidget*>(tbzf), static_cast<QWidget*>(chkWf)})
-        m_form->setRowVisible(w, m_freight);
-    for (QWidget* w : {static_cast<QWidget*>(tfpno), static_cast<QWidget*>(tfpje)}) m_form->setRowVisible(w, m_invoice);
+        m_form->setRowVisible(w, m_freight && IsTrue(cs_kddy));
+    for (QWidget* w : {static_cast<QWidget*>(tfpno), static_cast<QWidget*>(tfpje)})
+        m_form->setRowVisible(w, m_invoice && IsTrue(cs_kp));
     m_target = target;
     m_saved = false;
     ui::showModal(this);
@@ -153,12 +156,6 @@ void HeaderChangeDialog::FormActivate() {
         tbzf->setText(f(p + QStringLiteral("bzf")));
         chkWf->setChecked(f(p + QStringLiteral("yffs")) == QStringLiteral("我方付运费"));
     }
-    const bool freight = m_freight && IsTrue(cs_kddy);
-    tyf->setEnabled(freight);
-    tbzf->setEnabled(freight);
-    chkWf->setEnabled(freight);
-    tfpno->setEnabled(IsTrue(cs_kp));
-    tfpje->setEnabled(IsTrue(cs_kp));
 }
 
 void HeaderChangeDialog::dateCgChange() {

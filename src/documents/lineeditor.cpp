@@ -10,6 +10,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
+#include "services/core/formats.h"
 #include "services/core/lookups.h"
 #include "services/posting/stockledger.h"
 
@@ -44,7 +45,7 @@ bool withDay() { return IsTrue(cs_posrq); }
 LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFamily& family,
                        const QString& objectName)
     : ui::BaseDialog(parent), m_kind(kind), m_family(family), m_history(nullptr, QStringLiteral("Q_JhLs")),
-      m_quotes(nullptr, QStringLiteral("Q_Zjbj")) {
+      m_quotes(nullptr, QStringLiteral("Q_Zjbj")), m_batches(nullptr, QStringLiteral("Q_Tkcpc")) {
     setObjectName(objectName);
     setWindowTitle(family.caption);
     auto* root = new QVBoxLayout(this);
@@ -67,11 +68,14 @@ LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFa
     root->addLayout(goods);
 
     auto* entry = new QGridLayout;
+    const bool batches = m_family.stockBatches;
     gscjj = info(this, "gscjj");
-    entry->addWidget(new QLabel(QStringLiteral("上次进价："), this), 0, 0);
+    auto* lblScjj = new QLabel(QStringLiteral("上次进价："), this);
+    entry->addWidget(lblScjj, 0, 0);
     entry->addWidget(gscjj, 0, 1);
     tgpjjj = forms::MakeLineEdit(this, QStringLiteral("tgpjjj"), 20);
-    entry->addWidget(new QLabel(QStringLiteral("参考进价："), this), 0, 2);
+    m_priceCaption = new QLabel(batches ? QStringLiteral("退货单价：") : QStringLiteral("参考进价："), this);
+    entry->addWidget(m_priceCaption, 0, 2);
     entry->addWidget(tgpjjj, 0, 3);
     tsl = forms::MakeLineEdit(this, QStringLiteral("tsl"), 20);
     tsl->setText(QStringLiteral("1"));
@@ -96,7 +100,8 @@ LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFa
     entry->addWidget(new QLabel(QStringLiteral("打折率："), this), 3, 0);
     entry->addWidget(tdzl, 3, 1);
     tzje = forms::MakeLineEdit(this, QStringLiteral("tzje"), 20);
-    entry->addWidget(new QLabel(QStringLiteral("总计："), this), 3, 2);
+    auto* lblTotal = new QLabel(QStringLiteral("总计："), this);
+    entry->addWidget(lblTotal, 3, 2);
     entry->addWidget(tzje, 3, 3);
     tph = forms::MakeLineEdit(this, QStringLiteral("tph"), 32);
     auto* lblPh = new QLabel(QStringLiteral("产品批号："), this);
@@ -107,9 +112,11 @@ LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFa
     tyxq->setCalendarPopup(true);
     chkYxq = new QCheckBox(QStringLiteral("空"), this);
     chkYxq->setObjectName(QStringLiteral("chkYxq"));
+    tyxqText = info(this, "tyxqText");
     auto* yxqBox = new QHBoxLayout;
     yxqBox->addWidget(tyxq, 1);
     yxqBox->addWidget(chkYxq);
+    yxqBox->addWidget(tyxqText, 1);
     auto* lblYxq = new QLabel(QStringLiteral("有效期至："), this);
     entry->addWidget(lblYxq, 4, 2);
     entry->addLayout(yxqBox, 4, 3);
@@ -120,19 +127,33 @@ LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFa
     chkRq = new QCheckBox(QStringLiteral("空"), this);
     chkRq->setObjectName(QStringLiteral("chkRq"));
     chkRq->setVisible(family.orderLine);
+    tscrqText = info(this, "tscrqText");
     auto* rqBox = new QHBoxLayout;
     rqBox->addWidget(tdate1, 1);
     rqBox->addWidget(chkRq);
+    rqBox->addWidget(tscrqText, 1);
     auto* lblRq = new QLabel(QStringLiteral("生产日期："), this);
     entry->addWidget(lblRq, 5, 0);
     entry->addLayout(rqBox, 5, 1);
-    tnote = forms::MakeLineEdit(this, QStringLiteral("tnote"), 64);
+    if (family.orderLine && family.batchFields) {
+        auto* hint = new QLabel(QStringLiteral("生产批号为空时有效期为：0000-00"), this);
+        hint->setObjectName(QStringLiteral("lblPhHint"));
+        hint->setStyleSheet(QStringLiteral("color: blue;"));
+        entry->addWidget(hint, 6, 0, 1, 4);
+    }
+    tnote = forms::MakeLineEdit(this, QStringLiteral("tnote"), m_family.noteLength);
     auto* lblNote = new QLabel(QStringLiteral("备注："), this);
     entry->addWidget(lblNote, 5, 2);
     entry->addWidget(tnote, 5, 3);
     for (QWidget* w : std::initializer_list<QWidget*>{lblPh, tph, lblYxq, tyxq, chkYxq, lblRq, tdate1})
         w->setVisible(m_family.batchFields);
     if (!m_family.batchFields) chkRq->setVisible(false);
+    // A batch out of stock: its dates are shown, not entered; no last price
+    // and no total field.
+    for (QWidget* w : std::initializer_list<QWidget*>{tyxq, chkYxq, tdate1, lblScjj, gscjj, lblTotal, tzje})
+        if (batches) w->setVisible(false);
+    tyxqText->setVisible(batches);
+    tscrqText->setVisible(batches);
     lblNote->setVisible(m_family.noteField);
     tnote->setVisible(m_family.noteField);
     root->addLayout(entry);
@@ -162,7 +183,36 @@ LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFa
     }
     historyGrid->setFooterVisible(true);
     historyGrid->setQuery(&m_history);
-    pages->addTab(historyGrid, m_family.historyCaption);
+    if (batches) {
+        // The return's first page: the goods' batches with stock in the warehouse.
+        auto* batchPage = new QWidget;
+        auto* bv = new QVBoxLayout(batchPage);
+        bv->setContentsMargins(2, 2, 2, 2);
+        bv->addWidget(new QLabel(QStringLiteral("通过点击列表可以选择不同的批次"), batchPage));
+        batchGrid = new ui::DataGrid(batchPage);
+        batchGrid->setObjectName(QStringLiteral("batchGrid"));
+        SetupGridColumns(batchGrid,
+                         {{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
+                          {QStringLiteral("g_name"), QStringLiteral("商品名称"), 150, Format::Text, Shown::Always, {},
+                           ui::Summary::Count},
+                          {QStringLiteral("t_ph"), QStringLiteral("产品批号"), 90},
+                          {QStringLiteral("t_yxq"), QStringLiteral("有效期至"), 80},
+                          {QStringLiteral("t_jhrq"), QStringLiteral("进货日期"), 80},
+                          {QStringLiteral("t_sl"), QStringLiteral("库存数量"), 70, Format::Qty},
+                          {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80}},
+                         false);
+        batchGrid->column(QStringLiteral("t_jhrq"))->setVisible(false);
+        batchGrid->setQuery(&m_batches);
+        bv->addWidget(batchGrid, 1);
+        pages->addTab(batchPage, QStringLiteral("商品批次信息"));
+        connect(batchGrid, &ui::DataGrid::currentRowChanged, this, [this] {
+            if (!m_openingBatches) setYpph();
+        });
+        historyGrid->setParent(this);
+        historyGrid->hide();
+    } else {
+        pages->addTab(historyGrid, m_family.historyCaption);
+    }
     quoteGrid = new ui::DataGrid;
     quoteGrid->setObjectName(QStringLiteral("quoteGrid"));
     quoteGrid->setPagedReading(false);
@@ -265,6 +315,10 @@ void LineEditor::FormActivate() {
         set(ttax, r.v.tax, 4);
         set(ttaxdj, r.v.taxdj, PriceDecimals);
         tnote->setText(r.note);
+        tyxqText->setText(r.expiry);
+        tscrqText->setText(r.production);
+        if (m_family.stockBatches)
+            gkc->setText(GetBatchStockQty(r.batch, r.expiry, r.production, m_goods, m_target.warehouse));
         tyxq->setDate(ExpiryDateOf(r.expiry, today));
         const QDate prod = QDate::fromString(r.production, QStringLiteral("yyyy-MM-dd"));
         tdate1->setDate(prod.isValid() ? prod : today);
@@ -281,16 +335,19 @@ void LineEditor::FormActivate() {
         if (m_mode == LineEditMode::AddStaged) tph->clear();
         tdate1->setDate(today);
         tyxq->setDate(DefaultExpiry(today, m_shelfLife, withDay()));
+        // A new line leaving the stock takes the first batch of the list.
+        if (m_family.stockBatches) setYpph();
     }
     chkYxq->setChecked(false);
     chkRq->setChecked(false);
     set(ttaxdj, TaxPriceOf(value(tgpjjj), value(ttax)), PriceDecimals);
     recomputeTotal();
     const bool cost = MayViewCostPrice;
-    gscjj->setVisible(cost);
+    gscjj->setVisible(cost && !m_family.stockBatches);
     tgpjjj->setVisible(cost);
+    m_priceCaption->setVisible(cost);
     pages->setVisible(cost);
-    tzje->setVisible(cost);
+    tzje->setVisible(cost && !m_family.stockBatches);
     const bool tax = MayShowPrices(cs_hs, QStringLiteral("cj"));
     ttax->setVisible(tax);
     ttaxdj->setVisible(tax);
@@ -319,7 +376,39 @@ void LineEditor::openHistory() {
                   {m_goods, m_target.party});
     const bool quotes = !m_quotes.isEmpty();
     pages->setTabVisible(1, quotes);
-    pages->setCurrentIndex(quotes ? 1 : 0);
+    if (!m_family.stockBatches) {
+        pages->setCurrentIndex(quotes ? 1 : 0);
+        return;
+    }
+    // The batches of the goods in the document's warehouse, newest first;
+    // the quotes page does not take the batch page's place.
+    if (!quotes) pages->setCurrentIndex(0);
+    m_openingBatches = true;
+    m_batches.setConnection(MainDb());
+    m_batches.open(QStringLiteral("select t.id, t.g_sn, g.g_name, t.t_ph, t.t_yxq, t.t_jhrq, t.t_sl, t.t_scrq from "
+                                  "jxc_tkc t left join jxc_goods g on g.g_sn=t.g_sn where t.g_sn=? and t.ck_sn=? and "
+                                  "t.t_sl>0 order by t.id desc"),
+                   {m_goods, m_target.warehouse});
+    if (!m_batches.isEmpty()) batchGrid->setCurrentRow(0);
+    m_openingBatches = false;
+}
+
+void LineEditor::setYpph() {
+    if (!m_family.stockBatches) return;
+    tph->clear();
+    tyxqText->clear();
+    tscrqText->clear();
+    set(tsl, 0, QtyDecimals);
+    gkc->setText(QStringLiteral("0"));
+    if (!m_batches.active() || m_batches.isEmpty()) return;
+    if (batchGrid->currentRow() >= 0) m_batches.moveTo(batchGrid->currentRow());
+    tph->setText(m_batches.field(QStringLiteral("t_ph")).asString());
+    tyxqText->setText(m_batches.field(QStringLiteral("t_yxq")).asString());
+    tscrqText->setText(m_batches.field(QStringLiteral("t_scrq")).asString());
+    const double stock = m_batches.field(QStringLiteral("t_sl")).asFloat();
+    set(tsl, stock, QtyDecimals);
+    gkc->setText(FormatFloat(QtyDisplayFormat(), stock));
+    comDw->setCurrentIndex(0);
 }
 
 void LineEditor::recomputeTotal() {
@@ -407,7 +496,9 @@ bool LineEditor::btnOKClick() {
         tsl->setFocus();
         return false;
     }
-    if (m_family.batchFields && !chkYxq->isChecked() && !(m_family.orderLine && chkRq->isChecked()) &&
+    if (m_family.stockBatches && !batchChecksPass(qty)) return false;
+    if (m_family.batchFields && !m_family.stockBatches && !chkYxq->isChecked() &&
+        !(m_family.orderLine && chkRq->isChecked()) &&
         ExpiryBeforeProduction(tdate1->date(), tyxq->date(), withDay())) {
         ui::Info(QStringLiteral("有效期不能早于生产日期，请检查！"));
         tyxq->setFocus();
@@ -419,9 +510,45 @@ bool LineEditor::btnOKClick() {
         set(ttax, 0, 4);
         m_guard = false;
     }
+    if (m_family.orderLine && m_family.batchFields && !sameExpiryAsBefore()) return false;
     if (!writeLine()) return false;
     m_written = true;
     accept();
+    return true;
+}
+
+bool LineEditor::sameExpiryAsBefore() {
+    // A lot already stored with another expiry is asked about.
+    const QString lot = NormalizeBatchNo(tph->text());
+    if (lot.isEmpty()) return true;
+    const QString expiry = chkYxq->isChecked() ? QString() : ExpiryText(tyxq->date(), withDay());
+    const db::ResultSet before = MainDb()->select(
+        QStringLiteral("select coalesce(t_yxq,'') from jxc_tkc where g_sn=? and t_ph=? order by id limit 1"),
+        {m_goods, lot});
+    if (before.rows.isEmpty()) return true;
+    const QString stored = db::valueText(before.rows.front().value(0));
+    if (stored == expiry) return true;
+    const QString nl = QStringLiteral("\r\n\r\n");
+    return ui::Ask(QStringLiteral("该批号商品的有效期不同于以往批次，请检查！") + nl + QStringLiteral("商品编号：") + m_goods + nl +
+                   QStringLiteral("商品名称：") + gname->text() + nl + QStringLiteral("原有效期：") + stored + nl +
+                   QStringLiteral("现有效期：") + expiry + nl + QStringLiteral("确认保存吗？"));
+}
+
+bool LineEditor::batchChecksPass(double qty) {
+    // The quantity against the chosen batch's stock (the stock shown).
+    double stock = 0;
+    ParseLineNumber(gkc->text().remove(QLatin1Char(',')), &stock);
+    if (qty * PurchaseUnitFactor(m_goods, comDw->currentText()) > stock + 1e-9) {
+        if (!IsTrue(cs_kc)) {
+            ui::Info(QStringLiteral("库存数量小于退货数量，不能退货！"));
+            tsl->setFocus();
+            return false;
+        }
+        if (!ui::Ask(QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?"))) return false;
+    }
+    if (!BatchExists(tph->text(), tyxqText->text(), tscrqText->text(), m_goods, m_target.warehouse) &&
+        !ui::Ask(QStringLiteral("批号不存在或批号与有效期不匹配，确认退货吗？")))
+        return false;
     return true;
 }
 
@@ -438,6 +565,11 @@ bool LineEditor::writeLine() {
     rec.expiry = ExpiryText(tyxq->date(), withDay());
     if (m_family.orderLine && NormalizeBatchNo(rec.batch).isEmpty()) rec.expiry = QStringLiteral("0000-00");
     if (chkYxq->isChecked()) rec.expiry = QString();
+    if (m_family.stockBatches) {
+        // The batch's own dates, as shown.
+        rec.expiry = tyxqText->text();
+        rec.production = tscrqText->text();
+    }
     if (!m_family.batchFields) {
         // Lines without lots keep what their entry wrote (a scan's dates).
         LineRecord kept;
@@ -451,6 +583,9 @@ bool LineEditor::writeLine() {
                          .discount = value(tdzl), .quantity = value(tsl), .total = value(tzje),
                          .factor = PurchaseUnitFactor(m_goods, rec.unit)},
                         d);
+    // A line leaving a batch totals its stored price: quantity x price with
+    // tax (as rounded for storage) x discount.
+    if (m_family.stockBatches) rec.v.zje = LineTotal(rec.v.taxdj, rec.v.dzl, rec.v.sl, d);
     Outcome o;
     switch (m_mode) {
     case LineEditMode::NewGoods: {

@@ -43,6 +43,17 @@ struct EditorFamily {
     // line note (kinds whose lines have a note column).
     bool batchFields = true;
     bool noteField = true;
+    // Lines that leave the stock (returns): the batch is one of the goods'
+    // batches with stock in the warehouse, chosen on the first page
+    // "商品批次信息" (a new line takes the first); the lot may be typed, the
+    // expiry and production date are the batch's, shown as text. The
+    // confirmation checks the quantity against the batch's stock (refused,
+    // or asked about with cs_kc on) and asks about a lot, expiry and
+    // production date no batch of the warehouse has. The price is
+    // "退货单价："; there is no last price and no total field: the total is
+    // the stored (rounded) price with tax x quantity x discount.
+    bool stockBatches = false;
+    int noteLength = 64;
 };
 
 class LineEditor : public ui::BaseDialog {
@@ -81,6 +92,11 @@ public:
     QTabWidget* pages = nullptr;
     ui::DataGrid* historyGrid = nullptr;
     ui::DataGrid* quoteGrid = nullptr;
+    // stockBatches: the batch page's grid and the batch's expiry and
+    // production date shown as text.
+    ui::DataGrid* batchGrid = nullptr;
+    QLabel* tyxqText = nullptr;
+    QLabel* tscrqText = nullptr;
 
     void FormActivate();
     // "确定(F5)": true when the line was written.
@@ -95,6 +111,9 @@ public:
     void unitChosen();
     void productionChanged();
     void takeHistoryRow();
+    // The batch of the batch list's current row becomes the line's (none:
+    // no lot or dates, quantity 0, stock 0); the unit goes back to the base unit.
+    void setYpph();
 
 protected:
     void okPressed() override { btnOKClick(); }
@@ -106,6 +125,11 @@ private:
     void recomputeTotal();
     void openHistory();
     bool writeLine();
+    // The stock checks of a line leaving a batch; false stops the confirmation.
+    bool batchChecksPass(double qty);
+    // An order line whose lot the batches know with another expiry: asked
+    // (the composed question); false when the user says No.
+    bool sameExpiryAsBefore();
 
     const DocumentKind& m_kind;
     EditorFamily m_family;
@@ -117,8 +141,11 @@ private:
     bool m_priceSet = false;  // the next price change skips its recalculation once
     bool m_guard = false;     // the confirmation sets fields itself
     bool m_written = false;
+    bool m_openingBatches = false;  // the batch list is being opened: its row changes choose nothing
     db::Query m_history;
     db::Query m_quotes;
+    db::Query m_batches;
+    QLabel* m_priceCaption = nullptr;
 };
 
 }  // namespace documents

@@ -1,5 +1,7 @@
 #include "masterdata/spxxgl_dw.h"
 
+#include "platform/ui/msgbox.h"
+
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
 #include "forms/lookuplist.h"
@@ -119,6 +121,14 @@ void TF_Spxxgl_Dw::onLoaded() {
 }
 
 void TF_Spxxgl_Dw::chooseUnitFromList() {
+    // No unit at all beside the placeholder: units are kept in "单位管理".
+    bool anyUnit = false;
+    for (int i = 0; i < comDw->count() && !anyUnit; ++i)
+        anyUnit = !comDw->itemText(i).isEmpty() && comDw->itemText(i) != goods::kUnitPlaceholder;
+    if (!anyUnit) {
+        ui::Info(QStringLiteral("请添加商品单位！"));
+        return;
+    }
     comDw->setCurrentIndex(-1);
     const auto choice = ui::ensureForm(F_Dwgl)->choose();
     FillLookupBox(comDw, TF_Dwgl::Spec(), choice ? choice->name : QString());

@@ -1,5 +1,6 @@
 #include "purchasing/cgd.h"
 
+#include "documents/docprint.h"
 #include "data/dbo.h"
 #include "forms/combos.h"
 #include "forms/formregistry.h"
@@ -272,6 +273,10 @@ TF_Cgd::SaveResult TF_Cgd::saveEntry() {
     h.paid = paidAmount();
     const ReceiptSaveResult r = SavePurchaseOrder(h);
     return {r.outcome, r.saved.number, r.audited, r.notice};
+}
+
+void TF_Cgd::afterSave(const SaveResult& r) {
+    if (IsTrue(cs_djzddy)) documents::PrintDocument(kind(), r.number, documents::PrintOutput::Printer, {}, false);
 }
 
 void TF_Cgd::openPendingList(const QString& party, const QString& key, bool descending) {

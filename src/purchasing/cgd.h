@@ -57,6 +57,8 @@ protected:
     // Lines priced at zero are named and the save asked for.
     bool checkExtras() override;
     SaveResult saveEntry() override;
+    // With cs_djzddy on the saved order is printed at once, without the print dialog.
+    void afterSave(const SaveResult& r) override;
     void openPendingList(const QString& party, const QString& key, bool descending) override;
 };
 

@@ -91,18 +91,24 @@ void TF_Cgjh::takeOrderHeader(const ImportedOrder& o, bool whole) {
 }
 
 void TF_Cgjh::buildExtras(QGridLayout* g, int row) {
-    g->addWidget(new QLabel(QStringLiteral("发票号："), cxTab1), row, 0, Qt::AlignRight);
+    // Each field's caption is its buddy: both are shown or hidden together.
+    auto caption = [this](const char* text, QWidget* field) {
+        auto* l = new QLabel(QString::fromUtf8(text), cxTab1);
+        l->setBuddy(field);
+        return l;
+    };
     tfpno = forms::MakeLineEdit(cxTab1, QStringLiteral("tfpno"), 32);
+    g->addWidget(caption("发票号：", tfpno), row, 0, Qt::AlignRight);
     g->addWidget(tfpno, row, 1);
-    g->addWidget(new QLabel(QStringLiteral("发票金额："), cxTab1), row, 2, Qt::AlignRight);
     tfpje = forms::MakeLineEdit(cxTab1, QStringLiteral("tfpje"), 20);
+    g->addWidget(caption("发票金额：", tfpje), row, 2, Qt::AlignRight);
     g->addWidget(tfpje, row, 3);
-    g->addWidget(new QLabel(QStringLiteral("运费："), cxTab1), row, 5, Qt::AlignRight);
     auto* freight = new QHBoxLayout;
     tyf = forms::MakeLineEdit(cxTab1, QStringLiteral("tyf"), 20);
+    g->addWidget(caption("运费：", tyf), row, 5, Qt::AlignRight);
     freight->addWidget(tyf);
-    freight->addWidget(new QLabel(QStringLiteral("包装费："), cxTab1));
     tbzf = forms::MakeLineEdit(cxTab1, QStringLiteral("tbzf"), 20);
+    freight->addWidget(caption("包装费：", tbzf));
     freight->addWidget(tbzf);
     chkWf = new QCheckBox(QStringLiteral("我方付费"), cxTab1);
     chkWf->setObjectName(QStringLiteral("chkWf"));
@@ -121,12 +127,19 @@ void TF_Cgjh::resetExtras() {
     chkWf->setChecked(cs_djsh == QLatin1String("0"));
     chkRk->setChecked(false);
     chkRk->setVisible(IsTrue(cs_sprk));
+    // Freight, packing fee and payer with cs_kddy, the invoice with cs_kp:
+    // shown only then, with their captions.
+    const auto show = [this](QWidget* field, bool on) {
+        field->setVisible(on);
+        for (QLabel* l : cxTab1->findChildren<QLabel*>())
+            if (l->buddy() == field) l->setVisible(on);
+    };
     const bool freight = IsTrue(cs_kddy);
-    tyf->setEnabled(freight);
-    tbzf->setEnabled(freight);
-    chkWf->setEnabled(freight);
-    tfpno->setEnabled(IsTrue(cs_kp));
-    tfpje->setEnabled(IsTrue(cs_kp));
+    show(tyf, freight);
+    show(tbzf, freight);
+    chkWf->setVisible(freight);
+    show(tfpno, IsTrue(cs_kp));
+    show(tfpje, IsTrue(cs_kp));
     btnImportDd->setVisible(IsTrue(cs_cs007));
     btnHt->setVisible(IsTrue(cs_ht));
     btn_CkHt->setVisible(IsTrue(cs_ht));

@@ -27,6 +27,14 @@ documents::EditorFamily order() {
     return f;
 }
 
+// A return line leaves one of the goods' batches in the warehouse.
+documents::EditorFamily returns() {
+    documents::EditorFamily f = family(QStringLiteral("商品信息(采购退货)"));
+    f.stockBatches = true;
+    f.noteLength = 60;
+    return f;
+}
+
 }  // namespace
 
 TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent)
@@ -35,5 +43,4 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent)
 TF_Cgd_Sele::TF_Cgd_Sele(QWidget* parent)
     : documents::LineEditor(parent, PurchaseOrderKind(), order(), QStringLiteral("TF_Cgd_Sele")) {}
 TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent)
-    : documents::LineEditor(parent, PurchaseReturnKind(), family(QStringLiteral("商品信息(采购退货)")),
-                            QStringLiteral("TF_Cgth_Sele")) {}
+    : documents::LineEditor(parent, PurchaseReturnKind(), returns(), QStringLiteral("TF_Cgth_Sele")) {}

@@ -220,9 +220,7 @@ void TF_Cgplan::buildSupplierPopups() {
         connect(panel, &forms::PickerPanel::picked, this, [search] { search(); });
         return panel;
     };
-    btnGhs2 = besides(tGhsName, QStringLiteral("btnGhs2"));
     btnGhs3 = besides(tGhs3, QStringLiteral("btnGhs3"));
-    pnlGhs2 = popup(tGhsName, btnGhs2, chkGhsAll2, QStringLiteral("pnlGhs2"), [this] { btnSearch2Click(); });
     pnlGhs3 = popup(tGhs3, btnGhs3, chkGhsAll3, QStringLiteral("pnlGhs3"), [this] { btnSearch3Click(); });
 }
 

@@ -42,14 +42,11 @@ public:
     QPushButton* btn_Prin3 = nullptr;
     QPushButton* btn_Export3 = nullptr;
     QPushButton* btn_Qxsh = nullptr;  // 取消审核
-    // The lists' supplier popups (pending and audited page): "…" or typing
-    // in the pending page's box shows it; a pick or "查询全部供货商" fills
-    // the box ("全部供货商": no supplier filter) and queries.
-    QPushButton* btnGhs2 = nullptr;
+    // The audited page's supplier popup (the pending page's is the kit's
+    // pnlGhs2): "…" shows it; a pick or "查询全部供货商" fills the box
+    // ("全部供货商": no supplier filter) and queries.
     QPushButton* btnGhs3 = nullptr;
-    masterdata::PartyPicker* pnlGhs2 = nullptr;
     masterdata::PartyPicker* pnlGhs3 = nullptr;
-    QCheckBox* chkGhsAll2 = nullptr;
     QCheckBox* chkGhsAll3 = nullptr;
     db::Query* auditedList() { return &m_audited; }
     db::Query* auditedLines() { return &m_auditedLines; }

@@ -152,10 +152,17 @@ TF_CgrkQuery::TF_CgrkQuery(QWidget* parent)
     QHBoxLayout* tools = toolbarRow();
     tools->insertWidget(0, new QLabel(S("收货仓库："), this));
     tools->insertWidget(1, comCk);
-    tools->insertWidget(2, tGoodsKey);
+    auto* goodsCaption = new QLabel(S("商品名称/编号/简码："), this);
+    goodsCaption->setBuddy(tGoodsKey);
+    tools->insertWidget(2, goodsCaption);
+    tools->insertWidget(3, tGoodsKey);
     connect(comCk, &QComboBox::currentIndexChanged, this, [this] { btnSearchClick(); });
+    // The goods key, with its caption, for the goods and line views only.
     for (QRadioButton* r : {rDjb, rHzb, rMxb})
-        connect(r, &QRadioButton::toggled, this, [this] { tGoodsKey->setVisible(view() != View::Documents); });
+        connect(r, &QRadioButton::toggled, this, [this, goodsCaption] {
+            tGoodsKey->setVisible(view() != View::Documents);
+            goodsCaption->setVisible(view() != View::Documents);
+        });
 }
 
 void TF_CgrkQuery::onActivate() {
@@ -166,6 +173,8 @@ void TF_CgrkQuery::onActivate() {
     tkey->clear();
     tGoodsKey->clear();
     tGoodsKey->setVisible(false);
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->buddy() == tGoodsKey) l->setVisible(false);
     btn_UnChk->setEnabled(HasPermission(S("cggl"), 12));
     btn_UnChkAll->setEnabled(HasPermission(S("cggl"), 12));
     documents::DocumentQueryForm::onActivate();

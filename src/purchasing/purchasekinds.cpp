@@ -16,6 +16,7 @@
 #include "purchasing/purchaseimports.h"
 #include "platform/ui/modal.h"
 #include "services/core/context.h"
+#include "services/core/lookups.h"
 #include "services/purchasing/goodsreceipt.h"
 #include "services/purchasing/purchaseorder.h"
 #include "services/purchasing/purchaseplan.h"
@@ -61,6 +62,13 @@ Columns lineColumns(const QString& p, bool pending) {
 
 Right right(const char* module, int position) { return Right{QString::fromLatin1(module), position}; }
 
+// The columns `fields` of a list are shown only while `setting` is on.
+void shownWith(Columns& columns, std::initializer_list<const char*> fields, const QString* setting) {
+    for (Column& c : columns)
+        for (const char* f : fields)
+            if (c.field == QLatin1String(f)) c.when = [setting] { return IsTrue(*setting); };
+}
+
 DocumentKind receipt() {
     DocumentKind k;
     k.code = QStringLiteral("CJ");
@@ -78,6 +86,8 @@ DocumentKind receipt() {
     k.chooseStyle = [] { return IsTrue(cs_cs011); };
     k.addGoods = right("cggl", 1);
     k.addNewGoods = right("cggl", 18);
+    k.partyAddCaption = QStringLiteral("添加(F8)");
+    k.editParties = right("qtcz", 2);
     k.addPendingGoods = right("cggl", 16);
     k.audit = right("cggl", 6);
     k.deletePending = right("cggl", 17);
@@ -103,6 +113,9 @@ DocumentKind receipt() {
         {QStringLiteral("j_sn2"), QStringLiteral("原始单号"), 90},
         {QStringLiteral("j_note"), QStringLiteral("备注"), 120},
     };
+    shownWith(k.pendingColumns, {"j_yf", "j_bzf", "j_yffs"}, &cs_kddy);
+    shownWith(k.pendingColumns, {"ht_sn"}, &cs_ht);
+    shownWith(k.pendingColumns, {"j_sn2"}, &cs_ysdh);
     k.texts.saveAuditQuestion = QStringLiteral(
         "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！");
     k.texts.saveQuestion = QStringLiteral(
@@ -141,6 +154,8 @@ DocumentKind order() {
     k.addGoods = right("cggl", 13);
     k.audit = right("cggl", 14);
     k.deletePending = right("cggl", 15);
+    k.partyAddCaption = QStringLiteral("添加供货商(F8)");
+    k.cutBarcodeAtComma = true;
     k.pendingLineColumns[0].field = QStringLiteral("gl_djh");
     k.pendingColumns = {
         {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 110, Format::Text, Shown::Always, {}, S::Count},
@@ -154,6 +169,7 @@ DocumentKind order() {
         {QStringLiteral("gl_djh2"), QStringLiteral("原始单号"), 90},
         {QStringLiteral("j_note"), QStringLiteral("备注"), 120},
     };
+    shownWith(k.pendingColumns, {"gl_djh2"}, &cs_ysdh);
     k.texts.saveAuditQuestion = QStringLiteral(
         "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购订单查询”功能中取消审核！");
     k.texts.saveQuestion = QStringLiteral(
@@ -196,7 +212,13 @@ DocumentKind returnKind() {
     k.addGoods = right("cggl", 2);
     k.addPendingGoods = right("cggl", 2);
     k.audit = right("cggl", 7);
-    k.deletePending = right("cggl", 7);
+    k.deletePending = right("cggl", 2);  // with the right to add
+    // The lines left the chosen warehouse's batches for the chosen supplier:
+    // both stay while the return has lines. The supplier panel modifies, it
+    // adds none.
+    k.warehouseFollowsLines = true;
+    k.partyFollowsLines = true;
+    k.partyAddCaption.clear();
     k.lineColumns = lineColumns(QStringLiteral("th_"), false);
     k.pendingLineColumns = lineColumns(QStringLiteral("th_"), true);
     k.pendingLineColumns[0].field = QStringLiteral("gl_djh");
@@ -229,6 +251,21 @@ DocumentKind returnKind() {
         return AuditPurchaseReturn(id);
     };
     k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Cgth_Add)->pick(t); };
+    // A scanned goods is returned out of its batch that expires first; below
+    // one unit in the warehouse it is refused (cs_kc off) or asked about.
+    k.scanLine = [](DocTarget& t, const QString& code, bool refuseDuplicate) {
+        ScanResult r;
+        const QString goods = FindGoodsByBarcode(code);
+        if (!goods.isEmpty() && GetStockQty(t.warehouse, goods).toDouble() < 1) {
+            if (!IsTrue(cs_kc)) {
+                r.outcome = Outcome::refused(QStringLiteral("库存数量小于退货数量，不能退货！"));
+                r.clearCode = true;
+                return r;
+            }
+            if (!ui::Ask(QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?"))) return r;
+        }
+        return ScanBarcode(t.kind, &t.number, t.date, code, refuseDuplicate, t.warehouse);
+    };
     k.editLine = [](DocTarget& t, LineEditMode m, qint64 id, const QString& g) {
         return ui::ensureForm(F_Cgth_Sele)->edit(t, m, id, g);
     };
@@ -260,6 +297,8 @@ DocumentKind plan() {
     k.addGoods = right("cggl", 13);
     k.addNewGoods = Right{{}, 0, [] { return false; }};
     k.addPendingGoods = right("cggl", 14);
+    k.partyAddCaption.clear();
+    k.partyModifyCaption.clear();
     k.audit = right("cggl", 14);
     k.deletePending = right("cggl", 14);
     k.changeDate = Right{{}, 0, [] { return MayChangeDocDate; }};
@@ -335,6 +374,15 @@ DocumentKind goodsReceipt() {
     k.audit = right("cggl", 9);
     k.deletePending = right("cggl", 8);
     k.changeDate = never;
+    // The lines are purchase-receipt lines of the warehouse: warehouse and
+    // supplier stay while there are lines; a supplier is not required. The
+    // supplier panel only picks.
+    k.warehouseFollowsLines = true;
+    k.partyFollowsLines = true;
+    k.partyRequired = false;
+    k.partyAddCaption.clear();
+    k.partyModifyCaption.clear();
+    k.cutBarcodeAtComma = true;
     const Column qty{QStringLiteral("rk_sl"), QStringLiteral("入库数量"), 70, Format::Qty, Shown::Always, {}, S::Sum};
     k.lineColumns = {
         {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},

@@ -112,13 +112,9 @@ void TF_Spxs::buildExtras() {
     btnTab2Dele->parentWidget()->layout()->itemAt(0)->layout()->addWidget(btnZpAdd2);
     lblNote->setStyleSheet(QStringLiteral("color: blue;"));
 
-    // The customer panel: typing in the customer field opens it, the button
-    // beside it opens it unfiltered.
-    pnlKh = new masterdata::PartyPicker(this, PartyKind::Customer, tghs, QStringLiteral("RzPanelKh"));
-    connect(pnlKh, &forms::PickerPanel::picked, this,
-            [this](const QString& code, const QString& name) { setParty(code, name); });
-    btnGhs->disconnect();
-    connect(btnGhs, &QPushButton::clicked, this, [this] { pnlKh->popup(); });
+    // The customer panel is the kit's party panel: typing in the customer
+    // field opens it, the button beside it opens it unfiltered.
+    pnlKh = pnlParty;
 
     connect(btnZpAdd, &QPushButton::clicked, this, &TF_Spxs::btnZpAddClick);
     connect(btnZpAdd2, &QPushButton::clicked, this, &TF_Spxs::btnZpAdd2Click);

@@ -10,6 +10,7 @@
 #include "platform/ui/grid.h"
 #include "purchasing/cgd.h"
 #include "purchasing/cgjh.h"
+#include "purchasing/cgjh_sele.h"
 #include "purchasing/purchasekinds.h"
 #include "purchasing/purchaseimports.h"
 #include "purchasing/purchasewindow.h"
@@ -295,6 +296,7 @@ TEST_F(CgdTest, OrdersAndReturnsPrintOnTheirTemplates) {
     cs_kc = QStringLiteral("True");
     TF_Cgth* r = ui::ensureForm(F_Cgth);
     r->FormActivate();
+    msgs->answer(ui::IDYES);  // nothing of it in stock: returned all the same
     scan(r, QStringLiteral("6902"));
     r->setChange(QStringLiteral("2"), QStringLiteral("sl"), false);
     const QString ret = r->jsn->text();
@@ -382,8 +384,52 @@ TEST_F(CgdTest, ScreensAsUsersSeeThem) {
     t->setGeometry(screen->availableGeometry());
     t->show();
     t->FormActivate();
+    msgs->answer(ui::IDYES);
     scan(t, QStringLiteral("6902"));
     shots.take(QStringLiteral("return"));
     t->hide();
     Q_UNUSED(order)
+}
+
+// The order's line dialog: the hint for an empty lot; a lot the batches know
+// with expiry 2025-06 while the dialog gives 2025-07 is asked about (No
+// keeps the dialog open, Yes writes). With cs_djzddy on a saved order is
+// printed at once.
+TEST_F(CgdTest, AnOrderLotWithAnotherExpiryIsAskedAndTheSavedOrderPrinted) {
+    exec("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_sl) values (?, '100001', 'L1', '2025-06', "
+         "'2023-06-01', 5)",
+         {G1});
+    ScriptedModals modals;
+    TF_Cgd* f = ui::ensureForm(F_Cgd);
+    f->FormActivate();
+    scan(f, QStringLiteral("6901"));
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    bool asked = false, written = false;
+    modals.on(QStringLiteral("TF_Cgd_Sele"), [&](QDialog* d) {
+        auto* s = static_cast<TF_Cgd_Sele*>(d);
+        s->FormActivate();
+        auto* hint = s->findChild<QLabel*>(QStringLiteral("lblPhHint"));
+        EXPECT_TRUE(hint && hint->text() == QStringLiteral("生产批号为空时有效期为：0000-00"));
+        s->tph->setText(QStringLiteral("L1"));
+        s->tyxq->setDate(QDate(2025, 7, 1));
+        msgs->answer(ui::IDNO);
+        EXPECT_FALSE(s->btnOKClick());
+        asked = msgs->last().startsWith(QStringLiteral("该批号商品的有效期不同于以往批次，请检查！")) &&
+                msgs->last().contains(QStringLiteral("原有效期：2025-06")) &&
+                msgs->last().contains(QStringLiteral("现有效期：2025-07"));
+        msgs->answer(ui::IDYES);
+        written = s->btnOKClick();
+        return written ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    f->btnModiClick();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(text("select t_ph||'/'||t_yxq from jxc_cgsp where gl_djh=?", {f->number()}), QStringLiteral("L1/2025-07"));
+
+    cs_djzddy = QStringLiteral("True");
+    const QString pdf = printToPdf(QStringLiteral("cgd-at-save.pdf"));
+    QFile::remove(pdf);
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    EXPECT_TRUE(QFile::exists(pdf));
 }

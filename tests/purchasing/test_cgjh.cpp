@@ -35,6 +35,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -608,7 +609,11 @@ TEST_F(CgjhTest, ReturnWindowAsksAboutMissingStockAndAuditsAll) {
     TF_Cgth* f = ui::ensureForm(F_Cgth);
     f->FormActivate();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("采购退货"));
+    // Nothing of it in the warehouse: asked before it is scanned in.
+    cs_kc = QStringLiteral("True");
+    msgs->answer(ui::IDYES);
     scan(f, QStringLiteral("6902"));
+    EXPECT_TRUE(msgs->saw(QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?")));
     // No stock row in the warehouse: refused with cs_kc off, nothing saved.
     cs_kc = QStringLiteral("False");
     EXPECT_FALSE(f->btnOKClick());
@@ -684,4 +689,28 @@ TEST_F(CgjhTest, AWorkbookWithOtherTitlesIsRefusedWithBothLists) {
                              "文件的标题：商品编号、商品名称、规格、价格、数量\r\n\r\n"
                              "请按软件提供的Excel模板整理数据后再导入！"));
     EXPECT_EQ(sheet.titles.size(), 5);  // left as it was
+}
+
+// What the settings rule out is hidden, with its caption: freight, packing
+// fee and "我方付费" (cs_kddy), the invoice (cs_kp) on the entry page; the
+// pending list's 运费, 包装费, 付费方式 (cs_kddy), 合同编号 (cs_ht) and 原始单号
+// (cs_ysdh).
+TEST_F(CgjhTest, FieldsTheSettingsRuleOutAreHidden) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        const QString v = on ? QStringLiteral("True") : QStringLiteral("False");
+        cs_kddy = cs_kp = cs_ht = cs_ysdh = v;
+        TF_Cgjh* f = open();
+        for (QWidget* w : std::initializer_list<QWidget*>{f->tyf, f->tbzf, f->chkWf, f->tfpno, f->tfpje})
+            EXPECT_EQ(w->isVisibleTo(f), on) << w->objectName().toStdString();
+        int captions = 0;
+        for (QLabel* l : f->cxTab1->findChildren<QLabel*>())
+            if (l->buddy() == f->tyf || l->buddy() == f->tfpno) {
+                ++captions;
+                EXPECT_EQ(l->isVisibleTo(f), on) << l->text().toStdString();
+            }
+        EXPECT_EQ(captions, 2);
+        for (const char* c : {"j_yf", "j_bzf", "j_yffs", "ht_sn", "j_sn2"})
+            EXPECT_EQ(f->cxGrid2->column(QLatin1String(c))->visible(), on) << c;
+    }
 }

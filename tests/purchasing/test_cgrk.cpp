@@ -490,3 +490,37 @@ TEST_F(CgrkTest, ThePickersWholeReceipt) {
     f->btnTab2AddClick();
     EXPECT_FALSE(offered);
 }
+
+// Lines of a purchase receipt into the main warehouse fix the goods
+// receipt's warehouse and supplier while it has them; a goods receipt needs
+// no supplier to be saved. A goods receipt whose header names another
+// warehouse (moved there behind the window's back) is refused at its audit
+// with nothing received: the physical stock would go where the book stock
+// is not.
+TEST_F(CgrkTest, LinesFixTheWarehouseAndAreNotReceivedIntoAnother) {
+    testing_support::addWarehouse(QStringLiteral("100002"), QStringLiteral("分店仓库"));
+    TF_Cgrk* f = open();
+    EXPECT_TRUE(f->comCk->isEnabled());
+    EXPECT_TRUE(f->tghs->isEnabled());
+    scan(f, QStringLiteral("6901"));
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    EXPECT_FALSE(f->comCk->isEnabled());
+    EXPECT_FALSE(f->tghs->isEnabled());
+    EXPECT_FALSE(f->btnGhs->isEnabled());
+
+    const QString no = f->number();
+    f->setParty(QString(), QString());
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    EXPECT_FALSE(msgs->saw(QStringLiteral("请选择供货商！")));
+    EXPECT_TRUE(f->comCk->isEnabled());
+
+    exec("update jxc_rkd set ck_sn='100002' where gl_djh=?", {no});
+    const Outcome o = AuditGoodsReceipt(no);
+    EXPECT_FALSE(o.ok());
+    EXPECT_TRUE(o.text().contains(QStringLiteral("不能入库到仓库【分店仓库】"))) << o.text().toStdString();
+    EXPECT_EQ(text("select rk_status from jxc_rkd where gl_djh=?", {no}), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(shelf(G1), 0);
+    EXPECT_DOUBLE_EQ(num("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn='100002'", {G1}), 0);
+    EXPECT_DOUBLE_EQ(received(CJ1, G1), 0);
+}

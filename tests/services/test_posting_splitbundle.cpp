@@ -370,6 +370,10 @@ TEST_F(SplitBundleTest, SplitEntrySavedAndAudited) {
                     {QStringLiteral("增加未审核拆分单") + saved.number + QStringLiteral("，共1种商品")}),
               1);
     ASSERT_TRUE(AuditSplitBundle(QStringLiteral("CF"), saved.id).ok());
+    // The audit's log counts its ledger rows: the split goods and its one product.
+    EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note=?"),
+                    {QStringLiteral("增加已审核商品拆分单") + saved.number + QStringLiteral("，共2种商品")}),
+              1);
     EXPECT_NEAR(kcSl(G1, W1), 147, 1e-9);
     EXPECT_NEAR(kcSl(G2, W2), 70, 1e-9);
     EXPECT_NEAR(num("select fy_je from jxc_yyfy where gl_djh=?", {saved.number}), 1.5, 1e-9);

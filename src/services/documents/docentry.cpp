@@ -462,6 +462,22 @@ Outcome StageGoods(const QString& goodsCode, const QString& date) {
     });
 }
 
+Outcome StageReturnGoods(const QString& goodsCode, const QString& warehouse) {
+    return RunAtomically([&] {
+        const Rows g = Sel(QStringLiteral("select dw_name, g_sptm from jxc_goods where g_sn=?"), {goodsCode});
+        if (g.empty()) throw Refused(refused(QStringLiteral("该商品不存在或已被删除！")));
+        StockBatch b;
+        EarliestStockBatch(goodsCode, warehouse, &b);
+        const PurchaseLine v = OneUnitLine(DefaultPurchasePrice(goodsCode), 1, CurrentLineDecimals());
+        Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, a_name, dw_name, g_sptm, t_ph, t_yxq, t_scrq, ts_note, "
+                            "ts_dj, ts_taxdj, ts_tax, ts_dzl, ts_sl, ts_zsl, ts_je, ts_taxje, ts_zje) "
+                            "values (?,?,?,?,?,?,?,'',?,?,?,?,?,?,?,?,?)"),
+             QVariantList{goodsCode, CurrentOperatorName, g.v(0, "dw_name"), g.v(0, "g_sptm"), b.batchNo, b.expiry,
+                          b.production} +
+                 valuesOf(v));
+    });
+}
+
 bool GoodsAlreadyPicked(const QString& kind, const QString& goodsCode, const QString& no, qint64 headerId) {
     const EntryTables& t = tablesOf(kind);
     if (!Sel(QStringLiteral("select 1 from jxc_tempspxf2 where a_name=? and g_sn=? limit 1"),
@@ -537,7 +553,7 @@ QString FindGoodsByBarcode(const QString& code, QString* unit, double* factor, d
 }
 
 ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& entryDate, const QString& code,
-                       bool refuseDuplicate) {
+                       bool refuseDuplicate, const QString& batchWarehouse) {
     ScanResult r;
     const QString text = code.trimmed();
     if (text.isEmpty()) return r;
@@ -594,7 +610,20 @@ ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& ent
                          QStringLiteral("t_yxq"),
                          QStringLiteral("t_scrq"),
                          valueColumns(s)};
-        QVariantList p{no, goods, CurrentOperatorName, unit, text, QStringLiteral(""), QStringLiteral("0000-00"), entryDate};
+        QString batchNo = QStringLiteral(""), expiry = QStringLiteral("0000-00"), production = entryDate;
+        if (!batchWarehouse.isEmpty()) {
+            StockBatch b;
+            const bool any = EarliestStockBatch(goods, batchWarehouse, &b);
+            batchNo = any ? b.batchNo : QStringLiteral("");
+            expiry = any ? b.expiry : QStringLiteral("");
+            production = any ? b.production : QStringLiteral("");
+        } else if (kind == QLatin1String("CD") || kind == QLatin1String("CP")) {
+            // Ordered goods expire the shelf life after the entry date.
+            const int shelfLife = int(ScalarNum(QStringLiteral("select coalesce(g_bzq,0) from jxc_goods where g_sn=?"), {goods}));
+            const QDate d = QDate::fromString(entryDate, QStringLiteral("yyyy-MM-dd"));
+            if (d.isValid()) expiry = d.addMonths(shelfLife).toString(QStringLiteral("yyyy-MM"));
+        }
+        QVariantList p{no, goods, CurrentOperatorName, unit, text, batchNo, expiry, production};
         const PurchaseLine v = OneUnitLine(price, factor, d);
         p += valuesOf(v);
         if (s.received) {

@@ -160,6 +160,10 @@ Outcome ClearStaging();
 // Deletes one of the operator's staging rows.
 Outcome DeleteStagedLine(qint64 id);
 Outcome StageGoods(const QString& goodsCode, const QString& date);
+// Quick add of a return: one unit at the default price as StageGoods, its
+// batch the goods' earliest-expiring batch with stock in the warehouse
+// (lot, expiry and production date; all empty when no batch has stock).
+Outcome StageReturnGoods(const QString& goodsCode, const QString& warehouse);
 // True when the goods is staged by the operator or already a line of the
 // document (entry: number `no`; pending: the header `headerId`).
 bool GoodsAlreadyPicked(const QString& kind, const QString& goodsCode, const QString& no, qint64 headerId);
@@ -189,8 +193,13 @@ QString FindGoodsByBarcode(const QString& code, QString* unit = nullptr, double*
 // number settled first. Refused: an unknown code ("没有找到与该条码匹配的商品，
 // 请检查！"), and with `refuseDuplicate` a goods already on the document
 // ("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！").
+// A new line's batch: with `batchWarehouse` given (a return), the goods'
+// earliest-expiring batch with stock there (empty when none); an order's
+// or a plan's line has no lot and expires the shelf life after the entry
+// date ("yyyy-MM"); any other line no lot, expiry "0000-00", produced on
+// the entry date.
 ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& entryDate, const QString& code,
-                       bool refuseDuplicate);
+                       bool refuseDuplicate, const QString& batchWarehouse = {});
 
 // ------------------------------------------------------------ re-dating
 // The header change of a pending document (receipt or return): date (a new

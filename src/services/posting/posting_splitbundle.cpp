@@ -20,10 +20,19 @@ using namespace posting;
 namespace {
 
 using D = StockDocKind::Difference;
+// The audit's log line counts the ledger rows: the header's goods and every line.
+QString splitLog(const QString& no, int, int rows) {
+    return QStringLiteral("增加已审核商品拆分单") + no + QStringLiteral("，共") + QString::number(rows) +
+           QStringLiteral("种商品");
+}
+QString bundleLog(const QString& no, int, int rows) {
+    return QStringLiteral("增加已审核商品捆绑单") + no + QStringLiteral("，共") + QString::number(rows) +
+           QStringLiteral("种商品");
+}
 const StockDocKind kSplit{"CF",    "cf",  "jxc_cfsp", "cf_sl",           "cf_cfrq", "cf_note", "ck_sn",
-                          nullptr, "增加已审核商品拆分单", true, D::Expense, "拆分单", "CF"};
+                          nullptr, "增加已审核商品拆分单", true, D::Expense, "拆分单", "CF", false, nullptr, splitLog};
 const StockDocKind kBundle{"KB",    "kb",  "jxc_kbsp", "kb_sl",           "kb_kbrq", "kb_note", "ck_sn",
-                           nullptr, "增加已审核商品捆绑单", true, D::Expense, "捆绑单", "KB"};
+                           nullptr, "增加已审核商品捆绑单", true, D::Expense, "捆绑单", "KB", false, nullptr, bundleLog};
 
 [[noreturn]] void refuse(const QString& no, const QString& what) {
     throw Refused(Outcome::refused(QStringLiteral("单据：") + no + QStringLiteral("，") + what +

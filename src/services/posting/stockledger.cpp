@@ -236,6 +236,23 @@ QString GetBatchStockQty(const QString& batchNo, const QString& expiry, const QS
     return NumText(Num(v));
 }
 
+bool BatchExists(const QString& batchNo, const QString& expiry, const QString& prodDate, const QString& goods,
+                 const QString& warehouse) {
+    return Scalar(QStringLiteral("select 1 from jxc_tkc where ") + kBatchKey + QStringLiteral(" limit 1"),
+                  {goods, warehouse, key(expiry), key(NormalizeBatchNo(batchNo)), key(prodDate)})
+        .isValid();
+}
+
+bool EarliestStockBatch(const QString& goods, const QString& warehouse, StockBatch* batch) {
+    const Rows r = Sel(QStringLiteral("select coalesce(t_ph,'') t_ph, coalesce(t_yxq,'') t_yxq, coalesce(t_scrq,'') "
+                                      "t_scrq, t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_sl>0 "
+                                      "order by coalesce(t_yxq,''), id limit 1"),
+                       {goods, warehouse});
+    if (r.empty()) return false;
+    if (batch) *batch = {r.s(0, "t_ph"), r.s(0, "t_yxq"), r.s(0, "t_scrq"), r.d(0, "t_sl")};
+    return true;
+}
+
 // --------------------------------------------------------------- month totals
 
 bool RefreshDailyStockTotals(const QString& month) {

@@ -89,6 +89,19 @@ void DecreaseBatchStock(const QString& goods, const QString& warehouse, const QS
 // t_sl of the batch row as text; "0" when there is none.
 QString GetBatchStockQty(const QString& batchNo, const QString& expiry, const QString& prodDate,
                          const QString& goods, const QString& warehouse);
+// Whether the warehouse holds a batch row of the goods with exactly that
+// batch number (normalised), expiry and production date, whatever its stock.
+bool BatchExists(const QString& batchNo, const QString& expiry, const QString& prodDate, const QString& goods,
+                 const QString& warehouse);
+// The goods' batch with stock (t_sl > 0) in the warehouse that expires first
+// (the first by expiry, then by record); false when none has stock.
+struct StockBatch {
+    QString batchNo;
+    QString expiry;
+    QString production;
+    double qty = 0;
+};
+bool EarliestStockBatch(const QString& goods, const QString& warehouse, StockBatch* batch);
 
 // --------------------------------------------------------------- month totals
 // Gives every warehouse its "00000000" stock row and its jxc_kcjs row of the

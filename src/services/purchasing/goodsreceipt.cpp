@@ -77,12 +77,30 @@ void checkOverReceipt(const QString& no) {
                                    QStringLiteral("不能重复入库，请检查！")));
 }
 
+// A goods receipt brings purchase-receipt lines into the stock of its own
+// warehouse: a line whose purchase receipt went to another warehouse would
+// put the physical stock where the book stock is not.
+void checkReceiptWarehouses(const QString& no, const QString& wh) {
+    const Rows other = Sel(QStringLiteral("select h.j_sn, r.g_sn, c.ck_name from jxc_rksp r join jxc_jhsp l on "
+                                          "l.id2=r.id2 and l.g_sn=r.g_sn join jxc_jhd h on h.j_sn=l.j_sn "
+                                          "left join jxc_ckxx c on c.ck_sn=h.ck_sn where r.gl_djh=? and "
+                                          "r.g_sn<>'00000000' and coalesce(h.ck_sn,'')<>? order by r.id limit 1"),
+                           {no, wh});
+    if (other.empty()) return;
+    const QString name = ScalarText(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), {wh});
+    throw Refused(Outcome::refused(QStringLiteral("采购进货单【") + other.s(0, "j_sn") + QStringLiteral("】的商品【") +
+                                   other.s(0, "g_sn") + QStringLiteral("】收货仓库为【") + other.s(0, "ck_name") +
+                                   QStringLiteral("】，") + kNl + QStringLiteral("不能入库到仓库【") +
+                                   (name.isEmpty() ? wh : name) + QStringLiteral("】，请检查！")));
+}
+
 void postGoodsReceipt(qint64 headerId) {
     const DocTable& t = rkTable();
     const QString no = SoleNumberOf(t, headerId);
     const Rows h = Sel(QStringLiteral("select ck_sn, rk_rq from jxc_rkd where id=?"), {headerId});
     const QString wh = h.s(0, "ck_sn");
     if (!mayUseWarehouse(wh)) throw Refused(Outcome::refused(notBoundText(wh)));
+    checkReceiptWarehouses(no, wh);
     checkOverReceipt(no);
     FlipStatus(t, headerId, no, 0, 1);
 
