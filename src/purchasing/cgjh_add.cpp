@@ -42,6 +42,7 @@ documents::PickerFamily order() {
 documents::PickerFamily returns() {
     documents::PickerFamily f;
     f.caption = QStringLiteral("增加商品(采购退货)");
+    f.instruction = QStringLiteral("步骤一：请输入商品编号或名称查询商品,双击列表可以选择商品");
     f.searchColumns = searched(true);
     f.askDuplicate = false;
     f.editPicked = false;

@@ -238,7 +238,7 @@ DocumentKind returnKind() {
     k.texts.saveQuestion = QStringLiteral(
         "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
         "退货单”面板中，进行修改及审核操作！");
-    k.texts.listReportTitle = QStringLiteral("采购退货单清单");
+    k.texts.listReportTitle = QStringLiteral("采购退货审核单据清单");
     k.texts.pendingNote = QStringLiteral(
         "说明：“待审核”的退货单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
         "的单据不允许再修改，“待审核”的允许修改。");
