@@ -52,14 +52,23 @@ void PartyPicker::describe() {
                 {QStringLiteral("lxr"), QStringLiteral("联系人"), 70},
                 {QStringLiteral("tele"), QStringLiteral("联系电话"), 100},
                 {QStringLiteral("address"), QStringLiteral("联系地址"), 180}});
-    const QString p = m_kind == PartyKind::Customer ? QStringLiteral("kh_") : QStringLiteral("ghs_");
+    const bool customers = m_kind == PartyKind::Customer;
+    if (m_typeColumn)
+        grid()->addColumn(QStringLiteral("ptype"), customers ? QStringLiteral("客户类型") : QStringLiteral("供货商类型"), 90);
+    const QString p = customers ? QStringLiteral("kh_") : QStringLiteral("ghs_");
     QVariantList params;
     QString sql = QStringLiteral("select id, %1 as code, %2 as name, %3lxr as lxr, %3tele as tele, %3address as address, "
-                                 "%4 as jm from %5 where coalesce(%6, 0) = 0")
-                      .arg(s(t.code), s(t.name), p, s(t.quickCode), s(t.table), s(t.forbid));
+                                 "%4 as jm, %7 as ptype from %5 where coalesce(%6, 0) = 0")
+                      .arg(s(t.code), s(t.name), p, s(t.quickCode), s(t.table), s(t.forbid),
+                           customers ? QStringLiteral("kt_name") : QStringLiteral("gt_name"));
     const QString scope = PartnerWarehouseCondition(QStringLiteral("ck_sn"), params);
     if (!scope.isEmpty()) sql += QStringLiteral(" and ") + scope;
     setStatement(sql + QStringLiteral(" order by id"), params);
+}
+
+void PartyPicker::showTypeColumn() {
+    m_typeColumn = true;
+    describe();
 }
 
 void PartyPicker::addParty() {

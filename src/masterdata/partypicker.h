@@ -27,10 +27,13 @@ public:
     // Opens the register's add dialog / its modify dialog on the current row.
     void addParty();
     void modifyParty();
+    // A last column with the party's type ("供货商类型" / "客户类型").
+    void showTypeColumn();
 
 private:
     void describe();
     PartyKind m_kind;
+    bool m_typeColumn = false;
 };
 
 }  // namespace masterdata
