@@ -2093,7 +2093,7 @@ const ColumnDef c_jxc_smshy[] = {
 const ColumnDef c_jxc_smscs[] = {
     {"sms_sign", "varchar (32)"},
     {"sms_user", "varchar (32)"},
-    {"sms_pwd", "varchar (32)"},
+    {"sms_pwd", "varchar (255)"},  // the encrypted form of a password of up to 32 characters
     {"sms_cznote", "nvarchar (250)"},
     {"sms_xfnote", "nvarchar (250)"},
 };

@@ -162,6 +162,14 @@ QString PickerPanel::currentName() const {
     return row < 0 ? QString() : m_query->value(row, m_nameField).toString();
 }
 
+void PickerPanel::setMultiSelect(bool on) { m_grid->setMultiSelect(on); }
+
+QStringList PickerPanel::selectedKeys() const {
+    QStringList keys;
+    for (int row : m_grid->selectedRows()) keys << m_query->value(row, m_keyField).toString();
+    return keys;
+}
+
 void PickerPanel::pickCurrent() {
     const QString key = currentKey();
     if (key.isEmpty()) return;

@@ -65,6 +65,10 @@ public:
     // A check box at the start of the button row; `action` runs when it is
     // clicked.
     QCheckBox* addCheck(const QString& objectName, const QString& caption, std::function<void()> action);
+    // Several rows may be chosen at once (Shift and Ctrl with the mouse or
+    // the arrows); `picked` still names the current row, selectedKeys()
+    // gives them all.
+    void setMultiSelect(bool on);
     // Size and place: under `anchor` (the attached edit by default), kept
     // inside the form.
     void setPanelSize(const QSize& size) { m_size = size; }
@@ -81,6 +85,8 @@ public:
     // The key and name of the current row; "" when there is none.
     QString currentKey() const;
     QString currentName() const;
+    // The keys of the selected rows in the order shown (multi-select).
+    QStringList selectedKeys() const;
     // Picks the current row: hides the panel and emits picked (nothing when
     // the grid is empty).
     void pickCurrent();

@@ -13,7 +13,7 @@
 #include "forms/formregistry.h"
 #include "shell/rolecatalogue.h"
 #include "shell/sendmail.h"
-#include "shell/xtcs_secret.h"
+#include "forms/secretedit.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -221,7 +221,7 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : ui::BaseDialog(parent) {
         }
         case Kind::Secret: {
             // Stored encrypted, never shown back.
-            auto* e = static_cast<shell::SecretEdit*>(w);
+            auto* e = static_cast<forms::SecretEdit*>(w);
             m_binding.bind(w, column, FieldKind::Custom, t)
                 .access([e] { return e->storedFormToSave(); }, [e](const QVariant& v) { e->setStored(db::valueText(v)); });
             break;
@@ -623,7 +623,7 @@ void TF_Xtcs::buildPosPage() {
     fWx->setVerticalSpacing(6);
     chkWxzf = chk(GroupWxzf, "chkWxzf", QStringLiteral("启用微信支付宝支付功能"));
     tmchid = edit(GroupWxzf, "tmchid", 50);
-    tkey = new shell::SecretEdit(GroupWxzf);
+    tkey = new forms::SecretEdit(GroupWxzf);
     tkey->setObjectName(QStringLiteral("tkey"));
     tkey->setMaxLength(50);
     tappid = edit(GroupWxzf, "tappid", 64);
@@ -657,7 +657,7 @@ void TF_Xtcs::buildPosPage() {
     connect(a1, &QAction::triggered, this, &TF_Xtcs::btnT1Click);
     connect(a2, &QAction::triggered, this, &TF_Xtcs::btnU1Click);
     connect(a3, &QAction::triggered, this, &TF_Xtcs::btnV1Click);
-    tsqpwd = new shell::SecretEdit(GroupEmail);
+    tsqpwd = new forms::SecretEdit(GroupEmail);
     tsqpwd->setObjectName(QStringLiteral("tsqpwd"));
     tsqpwd->setMaxLength(32);
     temail = edit(GroupEmail, "temail", 64);

@@ -23,7 +23,7 @@
 #include <QVector>
 #include <functional>
 
-namespace shell {
+namespace forms {
 class SecretEdit;
 }
 
@@ -56,7 +56,7 @@ public:
     QSpinBox *tCbjs, *tXsws, *tzjews, *tPosfkws, *txsdhs, *tcgdhs;
     QDoubleSpinBox *tTax, *tzdzk;
     QLineEdit *tappid, *tXshbfh, *tmchid;
-    shell::SecretEdit* tkey;
+    forms::SecretEdit* tkey;
 
     // jxc_poscs.
     QComboBox *comQxjk, *comQxzl, *comKxjk, *comTmlx;
@@ -69,7 +69,7 @@ public:
     QLineEdit* tsmtp;
     QToolButton* btnMenu;
     QMenu* PopupMenu1;
-    shell::SecretEdit* tsqpwd;
+    forms::SecretEdit* tsqpwd;
     QLineEdit* temail;
     QCheckBox *chkFj1, *chkFj2, *chkFj3, *chkFj4;
     QLabel* lyxsqmm;

@@ -2,7 +2,7 @@
 // the defaults, the test mail, and the secrets it keeps encrypted.
 #include "services/core/secrets.h"
 #include "services/core/installsettings.h"
-#include "shell/xtcs_secret.h"
+#include "forms/secretedit.h"
 #include "support/smtpserver.h"
 #include "test_admin_fixture.h"
 

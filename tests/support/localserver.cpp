@@ -11,15 +11,15 @@ namespace {
 const QString kPython = QStringLiteral("/usr/bin/python3");
 }  // namespace
 
-bool makeTestCertificate(const QString& folder, QString* cert, QString* key, QString* error) {
+bool makeTestCertificate(const QString& folder, QString* cert, QString* key, QString* error, const QStringList& names) {
     *cert = QDir(folder).filePath(QStringLiteral("cert.pem"));
     *key = QDir(folder).filePath(QStringLiteral("key.pem"));
     QProcess p;
     p.start(QStringLiteral("openssl"),
             {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
              QStringLiteral("-nodes"), QStringLiteral("-keyout"), *key, QStringLiteral("-out"), *cert,
-             QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-             QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1")});
+             QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=") + names.value(0).section(QLatin1Char(':'), 1),
+             QStringLiteral("-addext"), QStringLiteral("subjectAltName=") + names.join(QLatin1Char(','))});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         *error = QStringLiteral("openssl could not make a certificate: ") + QString::fromLocal8Bit(p.readAllStandardError());
         return false;

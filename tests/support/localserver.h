@@ -12,7 +12,10 @@ namespace testing_support {
 
 // Writes cert.pem and key.pem (localhost and 127.0.0.1, two days) into
 // `folder`; false with the reason in *error when openssl cannot make them.
-bool makeTestCertificate(const QString& folder, QString* cert, QString* key, QString* error);
+// `names` are the subject names ("DNS:other.example", "IP:127.0.0.1") of a
+// certificate made for other hosts.
+bool makeTestCertificate(const QString& folder, QString* cert, QString* key, QString* error,
+                         const QStringList& names = {QStringLiteral("DNS:localhost"), QStringLiteral("IP:127.0.0.1")});
 
 // Starts the script with its arguments and waits for its port; false with
 // the reason (and `hint`, e.g. the package it needs) in *error.

@@ -3,6 +3,8 @@
 #include "services/core/secrets.h"
 #include "platform/os/paths.h"
 
+#include <QHostAddress>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace install {
@@ -16,6 +18,10 @@ const QString kAllowPlain = QStringLiteral("mail/allow_plain_smtp");
 const QString kCaFile = QStringLiteral("mail/ca_file");
 const QString kAllowPlainFtp = QStringLiteral("ftp/allow_plain_ftp");
 const QString kFtpCaFile = QStringLiteral("ftp/ca_file");
+const QString kSmsHost = QStringLiteral("sms/host");
+const QString kSmsPort = QStringLiteral("sms/port");
+const QString kPayUrl = QStringLiteral("pay/url");
+const QString kPayCaFile = QStringLiteral("pay/ca_file");
 
 QString text(QSettings& s, const QString& key) { return s.value(key).toString().trimmed(); }
 
@@ -78,6 +84,31 @@ bool allowPlainFtp() {
 QString ftpCaFile() {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
     return text(s, kFtpCaFile);
+}
+
+SmsGatewayAddress smsGateway() {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    SmsGatewayAddress a;
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?$"));
+    const QString host = text(s, kSmsHost);
+    const QString portText = text(s, kSmsPort);
+    bool ok = true;
+    const int port = portText.isEmpty() ? 8500 : portText.toInt(&ok);
+    if (!ok || port <= 0 || port > 65535) return a;
+    if (QHostAddress(host).isNull() && !name.match(host).hasMatch()) return a;
+    a.host = host;
+    a.port = port;
+    return a;
+}
+
+QString payGatewayUrl() {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    return text(s, kPayUrl);
+}
+
+QString payCaFile() {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    return text(s, kPayCaFile);
 }
 
 }  // namespace install

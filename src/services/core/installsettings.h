@@ -19,6 +19,16 @@
 //   ca_file=          certificates to trust for the FTP server instead of
 //                     the system's
 //
+//   [sms]
+//   host=             the SMS gateway's host (plain HTTP); none: no message is sent
+//   port=8500         its port
+//
+//   [pay]
+//   url=              the payment gateway, "https://host[:port]/pay/gateway";
+//                     none: mobile-wallet payments are refused
+//   ca_file=          certificates to trust for the gateway instead of the
+//                     system's
+//
 // A missing file or key reads as empty (plain SMTP and FTP not allowed).
 // The settings form never shows the shared account.
 #pragma once
@@ -50,5 +60,14 @@ void setMailCaFile(const QString& path);
 
 bool allowPlainFtp();
 QString ftpCaFile();
+
+struct SmsGatewayAddress {
+    QString host;  // empty when none is set or the text is no plain host name or address
+    int port = 8500;
+};
+SmsGatewayAddress smsGateway();
+
+QString payGatewayUrl();
+QString payCaFile();
 
 }  // namespace install

@@ -6,7 +6,7 @@
 
 #include <QLineEdit>
 
-namespace shell {
+namespace forms {
 
 class SecretEdit : public QLineEdit {
     Q_OBJECT
@@ -33,4 +33,4 @@ private:
     QString m_mask;
 };
 
-}  // namespace shell
+}  // namespace forms

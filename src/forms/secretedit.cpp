@@ -1,11 +1,11 @@
-#include "shell/xtcs_secret.h"
+#include "forms/secretedit.h"
 
 #include "services/core/secrets.h"
 
 #include <QFocusEvent>
 #include <QTimer>
 
-namespace shell {
+namespace forms {
 
 SecretEdit::SecretEdit(QWidget* parent) : QLineEdit(parent) {
     setEchoMode(QLineEdit::Password);
@@ -46,4 +46,4 @@ void SecretEdit::focusInEvent(QFocusEvent* e) {
     if (keepsStored()) QTimer::singleShot(0, this, [this] { selectAll(); });
 }
 
-}  // namespace shell
+}  // namespace forms
