@@ -162,6 +162,12 @@ QString PickerPanel::currentName() const {
     return row < 0 ? QString() : m_query->value(row, m_nameField).toString();
 }
 
+QLabel* PickerPanel::addNote(const QString& text) {
+    auto* l = new QLabel(text, this);
+    m_buttons->insertWidget(0, l);
+    return l;
+}
+
 void PickerPanel::setMultiSelect(bool on) { m_grid->setMultiSelect(on); }
 
 QStringList PickerPanel::selectedKeys() const {

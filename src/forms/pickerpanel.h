@@ -65,6 +65,8 @@ public:
     // A check box at the start of the button row; `action` runs when it is
     // clicked.
     QCheckBox* addCheck(const QString& objectName, const QString& caption, std::function<void()> action);
+    // A note at the start of the button row (how to choose).
+    QLabel* addNote(const QString& text);
     // Several rows may be chosen at once (Shift and Ctrl with the mouse or
     // the arrows); `picked` still names the current row, selectedKeys()
     // gives them all.

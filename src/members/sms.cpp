@@ -13,7 +13,6 @@
 #include "services/core/svcdb.h"
 #include "services/members/smsdocs.h"
 
-#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +71,7 @@ TF_Sms::TF_Sms(QWidget* parent)
                      {"hy_sr", QStringLiteral("会员生日"), 90},
                      {"hy_address", QStringLiteral("地址"), 260}},
                     QStringLiteral("hy_bh"));
+    lines->grid()->setColumnAutoWidth(true);
     lines->setSource([this] {
         return forms::QuerySource{
             QStringLiteral("select s.id, h.hy_bh, h.hy_name, s.hy_mobile, h.hy_sr, h.hy_address from jxc_smshy s "
@@ -85,7 +85,7 @@ TF_Sms::TF_Sms(QWidget* parent)
     tnote = new QPlainTextEdit(page1);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setTabChangesFocus(true);
-    tnote->setFixedHeight(110);
+    tnote->setFixedHeight(160);
     connect(tnote, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = tnote->toPlainText();
         if (t.size() <= kMessageLimit) return;
@@ -100,7 +100,7 @@ TF_Sms::TF_Sms(QWidget* parent)
     thelp->setReadOnly(true);
     thelp->setFocusPolicy(Qt::NoFocus);
     thelp->setPlainText(helpText());
-    thelp->setFixedSize(250, 130);
+    thelp->setFixedSize(260, 180);
     bottom->addWidget(thelp);
     auto* buttons = new QVBoxLayout;
     buttons->addStretch();
@@ -137,16 +137,17 @@ TF_Sms::TF_Sms(QWidget* parent)
     filter->addWidget(makeTool({"btnCx", QStringLiteral("查询(F2)"), &btnCx, [this] { btnCxClick(); }}, page2));
     v2->addLayout(filter);
     sent = addView(v2, page2, QStringLiteral("cxGrid2"),
-                   {{"gl_djh", QStringLiteral("单据号"), 120},
-                    {"sms_rq", QStringLiteral("发信日期"), 130},
-                    {"hy_bh", QStringLiteral("会员编号"), 90},
-                    {"hy_name", QStringLiteral("会员姓名"), 80},
+                   {{"gl_djh", QStringLiteral("单据号"), 115},
+                    {"sms_rq", QStringLiteral("发信日期"), 150},
+                    {"hy_bh", QStringLiteral("会员编号"), 70},
+                    {"hy_name", QStringLiteral("会员姓名"), 70},
                     {"hy_mobile", QStringLiteral("手机"), 100},
-                    {"hy_sr", QStringLiteral("会员生日"), 80},
-                    {"sms_note", QStringLiteral("短信内容"), 300},
-                    {"a_name", QStringLiteral("操作员"), 70}},
+                    {"hy_sr", QStringLiteral("会员生日"), 95},
+                    {"sms_note", QStringLiteral("短信内容"), 250},
+                    {"a_name", QStringLiteral("操作员"), 60}},
                    QStringLiteral("gl_djh"));
     sent->setLayoutName(QStringLiteral("sms"));
+    sent->grid()->setColumnAutoWidth(true);
     sent->setSource([this] {
         const sms::ListStatement s = sms::SentListStatement(period.from->date(), period.to->date(), tkey->text());
         return forms::QuerySource{s.sql, s.params};
@@ -170,7 +171,7 @@ TF_Sms::TF_Sms(QWidget* parent)
                              QStringLiteral("hy_bh"), QStringLiteral("hy_mobile"), QStringLiteral("hy_address")});
     tfind = picker->addSearchBox(QStringLiteral("查找会员(F2)："), QStringLiteral("tfind"), 40);
     tfind->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    picker->addCheck(QStringLiteral("lblShift"), QStringLiteral("按住[Shift]键可以多选"), [] {})->setEnabled(false);
+    picker->addNote(QStringLiteral("按住[Shift]键可以多选"))->setObjectName(QStringLiteral("lblShift"));
     picker->setMultiSelect(true);
     picker->setPanelSize(QSize(760, 380));
     connect(picker, &forms::PickerPanel::picked, this, [this](const QString&, const QString&) { pickerOkClick(); });

@@ -63,12 +63,12 @@ public:
     void btnResendClick();
     void btnExportClick();
     void btnSmsCsClick();
+    // Esc and the window's close: unsent lines are asked about first.
+    void reject() override;
 
 protected:
     void onActivate() override;
     void okPressed() override { btnSendClick(); }
-    // Esc and the window's close: unsent lines are asked about first.
-    void reject() override;
 
 private:
     void startDocument();

@@ -200,8 +200,11 @@ SaleDialogs dialogs() {
     d.pickGifts = [](DocTarget& t) { return openByKey("TF_Spxs_Add2", "添加赠品", t); };
     d.importOrders = [](DocTarget& t) { return openByKey("TF_Spxs_ImportDD", "导入订单", t); };
     d.walletPayment = [](const DocTarget& t, const QString& amount) {
-        openByKey("TF_Wxfk", "微信收款", t, amount, t.number);
-        return QString();
+        // The dialog answers the amount received, and only once it was.
+        QVariant paid;
+        forms::OpenForm(QStringLiteral("TF_Wxfk"), QStringLiteral("微信收款"), {},
+                        {QStringLiteral("spxs"), QStringList{t.number, amount}}, &paid);
+        return paid.toString();
     };
     return d;
 }

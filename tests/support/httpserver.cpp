@@ -52,6 +52,8 @@ void HttpTestServer::replyWithSilence() { script(R"({"mode":"silent"})"); }
 QVector<HttpTestServer::Request> HttpTestServer::takeRequests(int waitMs) {
     QElapsedTimer t;
     t.start();
+    // What is already in the pipe, without waiting.
+    while (m_proc.waitForReadyRead(0)) m_out += m_proc.readAllStandardOutput();
     m_out += m_proc.readAllStandardOutput();
     while (!m_out.contains('\n') && t.elapsed() < waitMs && m_proc.state() == QProcess::Running) {
         m_proc.waitForReadyRead(50);

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <chrono>
+
 namespace net {
 
 namespace {
@@ -36,6 +38,33 @@ struct ReplySink {
     QByteArray* body;
     qint64 max;
 };
+
+// The server's silence: no byte sent or received for this long ends the
+// exchange (libcurl's low-speed check averages over several seconds, so an
+// upload just finished would keep a silent server alive longer).
+struct Silence {
+    std::chrono::steady_clock::duration limit;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    curl_off_t down = -1;
+    curl_off_t up = -1;
+    bool timedOut = false;
+};
+
+int watchSilence(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto* s = static_cast<Silence*>(user);
+    const auto now = std::chrono::steady_clock::now();
+    if (dlnow != s->down || ulnow != s->up) {
+        s->down = dlnow;
+        s->up = ulnow;
+        s->last = now;
+        return 0;
+    }
+    if (now - s->last >= s->limit) {
+        s->timedOut = true;
+        return 1;  // aborts the transfer
+    }
+    return 0;
+}
 
 size_t collect(char* data, size_t size, size_t nitems, void* user) {
     auto* sink = static_cast<ReplySink*>(user);
@@ -113,6 +142,8 @@ HttpResult httpPost(const HttpTarget& to, const QByteArray& contentType, const Q
 
     HttpResult r;
     ReplySink sink{&r.body, o.maxReplyBytes};
+    Silence silence;
+    silence.limit = std::chrono::seconds(qMax(1, o.readTimeoutSeconds));
     curl_slist* headers = nullptr;
     headers = curl_slist_append(headers, ("Content-Type: " + contentType).constData());
     headers = curl_slist_append(headers, "Expect:");  // the body goes at once, no 100-continue round
@@ -125,8 +156,9 @@ HttpResult httpPost(const HttpTarget& to, const QByteArray& contentType, const Q
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(curl, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
         curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(o.readTimeoutSeconds));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watchSilence);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &silence);
         if (o.totalTimeoutSeconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(o.totalTimeoutSeconds));
         if (o.cookies && o.cookies->handle()) {
             curl_easy_setopt(curl, CURLOPT_SHARE, static_cast<CURLSH*>(o.cookies->handle()));
@@ -139,7 +171,7 @@ HttpResult httpPost(const HttpTarget& to, const QByteArray& contentType, const Q
 
     r.status = out.replyCode;
     if (out.code != CURLE_OK) {
-        r.failure = classify(out.code);
+        r.failure = silence.timedOut ? HttpFailure::Timeout : classify(out.code);
         r.detail = out.detail;
         return r;
     }

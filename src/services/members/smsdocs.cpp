@@ -229,8 +229,7 @@ QString DefaultTopUpTemplate() {
 
 QString DefaultSaleTemplate() {
     return QStringLiteral(
-        "尊敬的{hyname} 您好：您的会员卡{hybh}，消费{xfje}元，本次消费积分{bcjf}，当前总积分{zjf}，您的储值卡当前余额为{czkje}。"
-        "感谢您的支持，祝您生活愉快！");
+        "尊敬的{hyname} 您好：您的会员卡{hybh}，消费{xfje}元，本次消费积分{bcjf}，当前总积分{zjf}，您的储值卡当前余额为{czkje}。感谢您的支持，祝您生活愉快！");
 }
 
 }  // namespace sms
