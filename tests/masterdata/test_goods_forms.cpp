@@ -417,3 +417,22 @@ TEST_F(GoodsFormsTest, ScreensAsUsersSeeThem) {
     a->lookupGspTypes();
     a->hide();
 }
+
+// The unit dialog's "增加新单位..." with no unit kept at all: "请添加商品单位！"
+// and no unit list; with units the unit list opens.
+TEST_F(GoodsFormsTest, NewUnitPlaceholderWithoutUnitsAsksForUnits) {
+    exec("delete from jxc_dw");
+    TF_Spxxgl_Add* f = openAdd();
+    ScriptedModals modals;
+    modals.on(QStringLiteral("TF_Spxxgl_Dw"), [&](QDialog* d) {
+        auto* u = static_cast<TF_Spxxgl_Dw*>(d);
+        u->FormActivate();
+        msgs->clear();
+        u->chooseUnitFromList();
+        EXPECT_EQ(msgs->last(), QStringLiteral("请添加商品单位！"));
+        return int(QDialog::Rejected);
+    });
+    f->unitAdd();
+    EXPECT_TRUE(modals.opened().contains(QStringLiteral("TF_Spxxgl_Dw")));
+    EXPECT_FALSE(modals.opened().contains(QStringLiteral("TF_Dwgl")));
+}

@@ -335,3 +335,25 @@ TEST_F(CgthTest, ScreensAsUsersSeeThem) {
     f->pnlGhs2->hidePanel();
     f->hide();
 }
+
+// Rights: a pending return is deleted with the right to enter returns
+// (cggl 2), not the audit right (cggl 7); the supplier panel's modify button
+// needs the supplier right (qtcz 2).
+TEST_F(CgthTest, RightsOfThePendingDeleteAndTheSupplierPanel) {
+    exec("insert into jxc_role (r_sn, r_name, cggl, qtcz) values ('100009', 'clerk', '11111101111111111111', "
+         "'10111111111111111111')");
+    exec("insert into jxc_role (r_sn, r_name, cggl, qtcz) values ('100010', 'checker', '10111111111111111111', "
+         "'11111111111111111111')");
+    TF_Cgth* f = ui::ensureForm(F_Cgth);
+    CurrentRoleCode = QStringLiteral("100009");
+    f->FormActivate();
+    EXPECT_TRUE(f->btn_Dele->isEnabled());
+    EXPECT_FALSE(f->btn_Check->isEnabled());
+    EXPECT_TRUE(f->pnlParty->findChild<QPushButton*>(QStringLiteral("btnPartyModi"))->isHidden());
+    CurrentRoleCode = QStringLiteral("100010");
+    f->FormActivate();
+    EXPECT_FALSE(f->btn_Dele->isEnabled());
+    EXPECT_TRUE(f->btn_Check->isEnabled());
+    EXPECT_FALSE(f->pnlParty->findChild<QPushButton*>(QStringLiteral("btnPartyModi"))->isHidden());
+    CurrentRoleCode = kAdminRoleCode;
+}
