@@ -486,7 +486,10 @@ void DocumentForm::buildPartyPanels() {
                                            customers ? QStringLiteral("RzPanelKh") : QStringLiteral("RzPanelGhs"));
     pnlParty->addSearchBox(QStringLiteral("查找") + word + QStringLiteral("(F2)："), QStringLiteral("tkeyGhs"))
         ->setToolTip(tghs->toolTip());
-    if (!customers) pnlParty->showTypeColumn();
+    if (!customers) {
+        pnlParty->showTypeColumn();
+        pnlParty->setPanelSize(QSize(760, 280));  // the type column in sight
+    }
     if (ui::GridColumn* c = pnlParty->grid()->column(QStringLiteral("name"))) c->setCaption(word + QStringLiteral("名称"));
     if (auto* add = pnlParty->findChild<QPushButton*>(QStringLiteral("btnPartyAdd"))) add->setText(m_kind->partyAddCaption);
     if (auto* modi = pnlParty->findChild<QPushButton*>(QStringLiteral("btnPartyModi")))
