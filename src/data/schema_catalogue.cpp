@@ -200,6 +200,7 @@ const ColumnDef c_jxc_importchk[] = {
     {"i_sele", "bit"},
     {"i_image", "int"},
     {"a_name", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_importdata[] = {
     {"id_exceldata", "varchar (128)"},
@@ -207,6 +208,7 @@ const ColumnDef c_jxc_importdata[] = {
     {"id_sele", "bit"},
     {"id_image", "int"},
     {"a_name", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_goodsremind[] = {
     {"gr_mode", "varchar (1)"},
@@ -415,6 +417,7 @@ const ColumnDef c_jxc_jhsp[] = {
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
     {"g_tmbz", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_jhd[] = {
     {"j_sn", "varchar (16)"},
@@ -482,6 +485,7 @@ const ColumnDef c_jxc_tempspxf[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_wxfk[] = {
     {"gl_djh", "varchar (16)"},
@@ -608,6 +612,7 @@ const ColumnDef c_jxc_thsp[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_log[] = {
     {"log_time", "varchar (32)"},
@@ -673,6 +678,7 @@ const ColumnDef c_jxc_lsxssp[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_lsxsd[] = {
     {"gl_djh", "varchar (16)"},
@@ -742,6 +748,7 @@ const ColumnDef c_jxc_xsthsp[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_xsthd[] = {
     {"gl_djh", "varchar (16)"},
@@ -1023,6 +1030,7 @@ const ColumnDef c_jxc_dbsp[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_cfd[] = {
     {"gl_djh", "varchar (16)"},
@@ -1052,6 +1060,7 @@ const ColumnDef c_jxc_cfsp[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_kbd[] = {
     {"gl_djh", "varchar (16)"},
@@ -1081,6 +1090,7 @@ const ColumnDef c_jxc_kbsp[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_yyfy[] = {
     {"fy_rq", "varchar (32)"},
@@ -1109,6 +1119,7 @@ const ColumnDef c_jxc_cfsptmp[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_bsd[] = {
     {"gl_djh", "varchar (16)"},
@@ -1132,6 +1143,7 @@ const ColumnDef c_jxc_bssp[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_byd[] = {
     {"gl_djh", "varchar (16)"},
@@ -1155,6 +1167,7 @@ const ColumnDef c_jxc_bysp[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_kcpd[] = {
     {"gl_djh", "varchar (16)"},
@@ -1342,6 +1355,7 @@ const ColumnDef c_jxc_txm[] = {
     {"tm_code", "varchar (64)"},
     {"g_sn", "varchar (32)"},
     {"a_name", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_tmdy[] = {
     {"tm_width", "int"},
@@ -1801,6 +1815,7 @@ const ColumnDef c_jxc_kcpdsp[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_bqjl[] = {
     {"bq_txt", "text"},
@@ -1821,6 +1836,7 @@ const ColumnDef c_jxc_rksp[] = {
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
     {"g_xlh", "text"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_rkd[] = {
     {"gl_djh", "varchar (16)"},
@@ -1850,6 +1866,7 @@ const ColumnDef c_jxc_cksp[] = {
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
     {"g_xlh", "text"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_ckd[] = {
     {"gl_djh", "varchar (16)"},
@@ -2016,6 +2033,7 @@ const ColumnDef c_jxc_tempspxf2[] = {
     {"gl_djh2", "nvarchar (16)"},
     {"hy_sn", "varchar (8)"},
     {"g_xlh", "text"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_poscs[] = {
     {"pos_qxjk", "int"},
@@ -2252,6 +2270,7 @@ const ColumnDef c_jxc_cgplansp[] = {
     {"t_mjph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_cgplan[] = {
     {"gl_djh", "varchar (16)"},
@@ -2750,6 +2769,7 @@ const ColumnDef c_jxc_cgsp[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_cgd[] = {
     {"gl_djh", "varchar (16)"},
@@ -2810,6 +2830,7 @@ const ColumnDef c_jxc_xssp[] = {
     {"t_ph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_xsd[] = {
     {"gl_djh", "varchar (16)"},

@@ -1,4 +1,5 @@
 #include "documents/docform.h"
+#include "services/core/entryowner.h"
 
 #include "documents/barcodepanel.h"
 #include "documents/docprint.h"
@@ -72,7 +73,7 @@ QString linesSql(const DocumentKind& k, bool ownOnly) {
     return QStringLiteral("select l.*, %1%2 from %3 l left join jxc_goods g on g.g_sn=l.g_sn where l.%4=?%5 "
                           "order by l.id")
         .arg(k.lineGoods, discounted, L(t.lines), L(t.number),
-             ownOnly ? QStringLiteral(" and coalesce(l.a_name,'')=?") : QString());
+             ownOnly ? QStringLiteral(" and ") + OwnRows(QStringLiteral("l")) : QString());
 }
 
 }  // namespace
@@ -696,7 +697,7 @@ void DocumentForm::openGridViewData(const QString& no) {
     m_number = no;
     jsn->setText(no);
     m_lines.setConnection(MainDb());
-    m_lines.open(linesSql(*m_kind, true), {no, CurrentOperatorName});
+    m_lines.open(linesSql(*m_kind, true), QVariantList{no} + OwnParams());
     showLineButtons();
     updateBottomJe();
 }

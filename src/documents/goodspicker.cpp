@@ -1,4 +1,5 @@
 #include "documents/goodspicker.h"
+#include "services/core/entryowner.h"
 
 #include "data/dbo.h"
 #include "masterdata/classtreemodel.h"
@@ -348,9 +349,9 @@ void GoodsPicker::search() {
 }
 
 QString GoodsPicker::pickedStatement(QVariantList& p) const {
-    p << CurrentOperatorName;
+    p << OwnParams();
     return QStringLiteral("select t.*, g.g_name, g.gg_name, g.color_name, t.ts_dj*t.ts_dzl g_sj from "
-                          "jxc_tempspxf2 t left join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? "
+                          "jxc_tempspxf2 t left join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? and coalesce(t.a_inst,'') in ('',?) "
                           "order by t.id desc");
 }
 

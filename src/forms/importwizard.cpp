@@ -1,4 +1,5 @@
 #include "forms/importwizard.h"
+#include "services/core/entryowner.h"
 
 #include "data/dbo.h"
 #include "forms/listform_tools.h"
@@ -198,8 +199,8 @@ QTableWidget* ImportWizardBase::makeMappingGrid(const QString& importTable, bool
 void ImportWizardBase::loadMapping() {
     m_loading = true;
     const db::ResultSet rs = MainDb()->select(
-        QStringLiteral("select id, i_fieldid, i_excelfield, i_sele from jxc_importchk where a_name = ? order by id"),
-        {CurrentOperatorName});
+        QStringLiteral("select id, i_fieldid, i_excelfield, i_sele from jxc_importchk where a_name = ? and coalesce(a_inst,'') in ('',?) order by id"),
+        {CurrentOperatorName, ProgramKey()});
     m_mapping->setRowCount(rs.rows.size());
     m_mappingIds.clear();
     for (int r = 0; r < rs.rows.size(); ++r) {
@@ -232,8 +233,8 @@ void ImportWizardBase::saveMappingRow(int row) {
     const bool on = m_mapping->item(row, 0)->checkState() == Qt::Checked;
     auto* box = qobject_cast<QComboBox*>(m_mapping->cellWidget(row, 3));
     const QString field = box ? box->currentData().toString() : QString();
-    ExecSQL(QStringLiteral("update jxc_importchk set i_fieldid = ?, i_sele = ? where id = ? and a_name = ?"),
-            {field, on ? 1 : 0, m_mappingIds[row], CurrentOperatorName});
+    ExecSQL(QStringLiteral("update jxc_importchk set i_fieldid = ?, i_sele = ? where id = ? and a_name = ? and coalesce(a_inst,'') in ('',?)"),
+            {field, on ? 1 : 0, m_mappingIds[row], CurrentOperatorName, ProgramKey()});
     m_mapping->item(row, 1)->setIcon(dot(on ? QColor(0x2e, 0x9d, 0x4f) : QColor(0x9a, 0xa5, 0xb1)));
 }
 
@@ -246,8 +247,8 @@ QTableWidget* ImportWizardBase::makeRowListGrid(const QString& caption) {
     m_list->setColumnWidth(2, 320);
     connect(m_list, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
         if (m_loading || i->column() != 0 || i->row() >= m_listIds.size()) return;
-        ExecSQL(QStringLiteral("update jxc_importdata set id_sele = ? where id = ? and a_name = ?"),
-                {i->checkState() == Qt::Checked ? 1 : 0, m_listIds[i->row()], CurrentOperatorName});
+        ExecSQL(QStringLiteral("update jxc_importdata set id_sele = ? where id = ? and a_name = ? and coalesce(a_inst,'') in ('',?)"),
+                {i->checkState() == Qt::Checked ? 1 : 0, m_listIds[i->row()], CurrentOperatorName, ProgramKey()});
     });
     return m_list;
 }
@@ -267,9 +268,9 @@ bool ImportWizardBase::fillRowList(const QVector<QPair<int, QString>>& entries, 
 void ImportWizardBase::loadRowList() {
     m_loading = true;
     const db::ResultSet rs = MainDb()->select(
-        QStringLiteral("select id, id_sele, id_image, id_exceldata, id_status from jxc_importdata where a_name = ? "
+        QStringLiteral("select id, id_sele, id_image, id_exceldata, id_status from jxc_importdata where a_name = ? and coalesce(a_inst,'') in ('',?) "
                        "order by id"),
-        {CurrentOperatorName});
+        {CurrentOperatorName, ProgramKey()});
     m_list->setRowCount(rs.rows.size());
     m_listIds.clear();
     for (int r = 0; r < rs.rows.size(); ++r) {
@@ -297,7 +298,7 @@ QTableWidget* ImportWizardBase::makeStagingGrid(const QStringList& captions) {
 
 void ImportWizardBase::loadStaging(const QString& sql) {
     // The statement's columns: id, mark, then one per caption.
-    const db::ResultSet rs = MainDb()->select(sql, {CurrentOperatorName});
+    const db::ResultSet rs = MainDb()->select(sql, OwnParams());
     m_staging->setRowCount(rs.rows.size());
     for (int r = 0; r < rs.rows.size(); ++r) {
         const db::Row& row = rs.rows[r];

@@ -132,7 +132,7 @@ public:
         QString rowsCaption;            // "选择要导入的 商品"
         QStringList captions;           // the staged rows' columns after the verdict icon
         QVector<int> widths;            // of those columns, from the first
-        QString stagedSql;              // id, mark, then one column per caption
+        QString stagedSql;              // id, mark, then one column per caption; bound: OwnParams()
     };
 
 protected:

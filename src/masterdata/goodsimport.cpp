@@ -1,4 +1,5 @@
 #include "masterdata/goodsimport.h"
+#include "services/core/entryowner.h"
 
 #include "data/dbo.h"
 #include "masterdata/goodsstore.h"
@@ -227,7 +228,7 @@ StageResult StageAuxUnits(const Sheet& sheet, const Progress& progress) {
 QString AuxUnitStagedSql() {
     return QStringLiteral(
         "select t.id, t.ghs_sn, t.g_sn, g.g_name, t.dw_name, t.ts_sl, t.g_sptm, t.ts_note from jxc_tempspxf2 t "
-        "left join jxc_goods g on g.g_sn = t.g_sn where t.a_name = ? order by t.id");
+        "left join jxc_goods g on g.g_sn = t.g_sn where t.a_name = ? and coalesce(t.a_inst,'') in ('',?) order by t.id");
 }
 
 RunResult ImportAuxUnits(const Progress& progress) {

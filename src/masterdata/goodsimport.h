@@ -40,7 +40,8 @@ const imports::Staging& AuxUnitStaging();
 // the goods' own base unit (2).
 imports::StageResult StageAuxUnits(const imports::Sheet& sheet, const imports::Progress& progress = {});
 // The statement the form shows the staged rows with: mark, code, goods
-// name, unit, factor, verdict, in staging order (bound: the operator).
+// name, unit, factor, verdict, in staging order (bound: OwnParams(), the
+// operator and the program, services/core/entryowner.h).
 QString AuxUnitStagedSql();
 
 // Turns the operator's staged rows that may be imported (marks 0 and 1)

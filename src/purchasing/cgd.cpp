@@ -1,4 +1,5 @@
 #include "purchasing/cgd.h"
+#include "services/core/entryowner.h"
 
 #include "documents/docprint.h"
 #include "data/dbo.h"
@@ -255,9 +256,9 @@ bool OrderQueryPage::unauditDocument(const QString& no) {
 bool TF_Cgd::checkExtras() {
     const db::ResultSet free = MainDb()->select(
         QStringLiteral("select distinct coalesce(g.g_name, l.g_sn) from jxc_cgsp l left join jxc_goods g on "
-                       "g.g_sn=l.g_sn where l.gl_djh=? and coalesce(l.a_name,'')=? and l.g_sn<>'00000000' and "
+                       "g.g_sn=l.g_sn where l.gl_djh=? and coalesce(l.a_name,'')=? and coalesce(l.a_inst,'') in ('',?) and l.g_sn<>'00000000' and "
                        "coalesce(l.jh_dj,0)=0 order by 1 limit 5"),
-        {number(), CurrentOperatorName});
+        {number(), CurrentOperatorName, ProgramKey()});
     if (free.rows.isEmpty()) return true;
     QStringList names;
     for (const db::Row& r : free.rows) names << db::valueText(r.value(0));

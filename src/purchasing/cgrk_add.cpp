@@ -1,4 +1,5 @@
 #include "purchasing/cgrk_add.h"
+#include "services/core/entryowner.h"
 
 #include "data/dbo.h"
 #include "forms/formregistry.h"
@@ -88,9 +89,9 @@ QString TF_Cgrk_Add::listStatement(bool byClass, const QString& classCode, QVari
 }
 
 QString TF_Cgrk_Add::pickedStatement(QVariantList& p) const {
-    p << CurrentOperatorName;
+    p << OwnParams();
     return QStringLiteral("select t.*, g.g_name, g.gg_name, g.color_name from jxc_tempspxf2 t left join jxc_goods g "
-                          "on g.g_sn=t.g_sn where t.a_name=? order by t.id");
+                          "on g.g_sn=t.g_sn where t.a_name=? and coalesce(t.a_inst,'') in ('',?) order by t.id");
 }
 
 qint64 TF_Cgrk_Add::lineToAdd() {
@@ -133,8 +134,8 @@ void TF_Cgrk_Add::pickedReopened() {
     const bool emptyEntry =
         t.store == LineStore::Entry &&
         MainDb()
-            ->select(QStringLiteral("select 1 from jxc_rksp where gl_djh=? and coalesce(a_name,'')=? limit 1"),
-                     {t.number, CurrentOperatorName})
+            ->select(QStringLiteral("select 1 from jxc_rksp where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) limit 1"),
+                     {t.number, CurrentOperatorName, ProgramKey()})
             .rows.isEmpty();
     btnZdrk->setVisible(emptyPicked && emptyEntry);
 }

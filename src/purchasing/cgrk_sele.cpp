@@ -1,4 +1,5 @@
 #include "purchasing/cgrk_sele.h"
+#include "services/core/entryowner.h"
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
@@ -121,8 +122,8 @@ void TF_Cgrk_Sele::FormActivate() {
     m_id2 = m_lineId;
     if (m_mode == LineEditMode::EditStaged) {
         const db::ResultSet r = MainDb()->select(
-            QStringLiteral("select ghs_sn, ts_sl, t_jhrq from jxc_tempspxf2 where id=? and a_name=?"),
-            {m_lineId, CurrentOperatorName});
+            QStringLiteral("select ghs_sn, ts_sl, t_jhrq from jxc_tempspxf2 where id=? and a_name=? and coalesce(a_inst,'') in ('',?)"),
+            {m_lineId, CurrentOperatorName, ProgramKey()});
         if (r.rows.isEmpty()) return;
         m_id2 = db::valueText(r.rows[0][0]).toLongLong();
         qty = r.rows[0][1].toDouble();

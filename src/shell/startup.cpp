@@ -4,6 +4,7 @@
 #include "forms/apphandler.h"
 #include "platform/os/instance.h"
 #include "platform/ui/application.h"
+#include "services/core/entryowner.h"
 #include "shell/loading.h"
 
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
+#include <QSysInfo>
 #include <QTranslator>
 
 void InitApplicationLook() {
@@ -45,6 +47,9 @@ bool InstallQtTranslations() {
 int RunProgram(int argc, char** argv, const StartupOptions& opts) {
     os::InstanceGuard guard(opts.instanceName);
     if (guard.alreadyRunning()) return 0;  // a second start ends silently
+    // No other running program holds this lock, so its path names this
+    // program among all that share the database (see entryowner.h).
+    SetProgramKeyFrom(guard.lockPath() + QLatin1Char('\n') + QSysInfo::machineHostName());
 
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(true);

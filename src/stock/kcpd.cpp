@@ -1,4 +1,5 @@
 #include "stock/kcpd.h"
+#include "services/core/entryowner.h"
 
 #include "data/dbo.h"
 #include "documents/docprint.h"
@@ -355,8 +356,8 @@ void TF_Kcpd::updateBottomJe() {
     btnImport->setEnabled(btnAdd->isEnabled());
     const db::ResultSet rs = MainDb()->select(
         QStringLiteral("select coalesce(sum(kc_sl),0), coalesce(sum(pd_sl),0) from jxc_kcpdsp where gl_djh=? "
-                       "and coalesce(a_name,'')=?"),
-        {number(), CurrentOperatorName});
+                       "and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+        {number(), CurrentOperatorName, ProgramKey()});
     const double book = rs.rows.isEmpty() ? 0 : db::toNumber(db::valueText(rs.rows[0].value(0)));
     const double counted = rs.rows.isEmpty() ? 0 : db::toNumber(db::valueText(rs.rows[0].value(1)));
     tkcsl->setText(QString::number(book, 'f', QtyDecimals));

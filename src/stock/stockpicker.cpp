@@ -1,4 +1,5 @@
 #include "stock/stockpicker.h"
+#include "services/core/entryowner.h"
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
@@ -113,9 +114,9 @@ QString StockPicker::listStatement(bool byClass, const QString& classCode, QVari
 }
 
 QString StockPicker::pickedStatement(QVariantList& p) const {
-    p << CurrentOperatorName;
+    p << OwnParams();
     return S("select t.*, g.g_name, g.gg_name, g.color_name, coalesce(nullif(t.dw_name,''), g.dw_name) dw_name "
-             "from jxc_tempspxf2 t left join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? order by t.id");
+             "from jxc_tempspxf2 t left join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? and coalesce(t.a_inst,'') in ('',?) order by t.id");
 }
 
 void StockPicker::pickedReopened() {

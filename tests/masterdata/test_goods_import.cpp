@@ -5,6 +5,7 @@
 #include "masterdata/goodsimport.h"
 #include "services/core/importtemplates.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "support/fixtures.h"
 #include "support/workbooks.h"
 
@@ -165,7 +166,7 @@ protected:
     }
     static QStringList staged() {
         QStringList out;
-        const db::ResultSet rs = rows(goods::AuxUnitStagedSql(), {CurrentOperatorName});
+        const db::ResultSet rs = rows(goods::AuxUnitStagedSql(), OwnParams());
         for (const db::Row& r : rs.rows) out << r.value(1).toString() + QLatin1Char(' ') + r.value(7).toString();
         return out;
     }

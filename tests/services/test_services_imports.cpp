@@ -299,6 +299,10 @@ TEST_F(Imports, ARunFailingOnItsLastRowOrCancelledLeavesNoParty) {
     RunResult r = ImportParties(PartyKind::Customer, m, rows);
     EXPECT_EQ(r.outcome.kind(), Outcome::Kind::Failed);
     EXPECT_TRUE(r.outcome.text().contains("第3行")) << r.outcome.text().toStdString();
+    // The user reads plain words; the statement and the engine's text stay in the log.
+    EXPECT_TRUE(r.outcome.text().contains(QStringLiteral("数据库操作出错"))) << r.outcome.text().toStdString();
+    for (const char* leak : {"insert", "jxc_", "broken"})
+        EXPECT_FALSE(r.outcome.text().contains(QLatin1String(leak), Qt::CaseInsensitive)) << leak;
     EXPECT_EQ(countRows("jxc_khxx"), before);
     EXPECT_EQ(statuses(), QStringList({"/1", "/1"}));  // the list as it was
     exec("drop trigger fail_last");

@@ -275,6 +275,23 @@ QString busyMessage() {
     return QStringLiteral("数据库正忙：另一个程序正在写入数据。\r\n\r\n本次操作没有做任何修改，请稍后再试。");
 }
 
+QString plainMessage(const Error& e) {
+    switch (e.kind()) {
+    case Error::Busy:
+        return busyMessage();
+    case Error::ReadOnly:
+        return QStringLiteral("数据库文件不能写入（文件或其所在文件夹是只读的），数据没有保存。");
+    case Error::NotADatabase:
+    case Error::Missing:
+        return QStringLiteral("数据库文件无法读取，数据没有保存。");
+    case Error::NewerSchema:
+        return QStringLiteral("数据库由较新版本的程序建立，本程序不能写入。");
+    case Error::Other:
+        break;
+    }
+    return QStringLiteral("数据库操作出错，数据没有保存。");
+}
+
 void SqlConnection::setBusyTimeout(int ms) {
     m_busyTimeoutMs = qMax(0, ms);
     if (connected()) exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs), {});

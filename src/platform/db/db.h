@@ -41,6 +41,9 @@ private:
 // What a caller shows when a write transaction could not start because
 // another program held the database: nothing has been changed.
 QString busyMessage();
+// What a user is told about a database failure: plain words by its kind,
+// never the statement or the engine's text (those belong in the log).
+QString plainMessage(const Error& e);
 
 using Row = QVector<QVariant>;
 

@@ -1,4 +1,5 @@
 #include "services/core/codes.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/context.h"
 #include "services/core/lookups.h"
@@ -207,10 +208,10 @@ QString NextDocNoOverBoth(const QString& header, const QString& lines, const QSt
 bool IsDocNoUsedByOther(const QString& table, const QString& numberColumn, const QString& docNo) {
     const QString t = CheckTableName(table);
     const QString c = CheckColumnName(t, numberColumn);
+    // Rows another program of the same operator keeps count as another's.
     const db::ResultSet rs = svc::select(
-        QStringLiteral("select max(case when coalesce(a_name, '') <> ? then 1 else 0 end) from %1 where %2 = ?")
-            .arg(t, c),
-        {CurrentOperatorName, docNo});
+        QStringLiteral("select max(case when %3 then 1 else 0 end) from %1 where %2 = ?").arg(t, c, OthersRows()),
+        OwnParams() << docNo);
     const QVariant other = rs.rows.isEmpty() ? QVariant() : rs.rows.front().value(0);
     if (!other.isNull()) return other.toInt() == 1;  // some row holds the number
 

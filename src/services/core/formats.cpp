@@ -1,4 +1,5 @@
 #include "services/core/formats.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/svcdb.h"
 #include "platform/os/clock.h"
@@ -157,6 +158,6 @@ QString GetWeekdayName() {
 }
 
 void ClearPrintScratch() {
-    svc::exec(QStringLiteral("delete from jxc_tempspxf where a_name = ?"), {CurrentOperatorName});
-    svc::exec(QStringLiteral("delete from jxc_tempspxf2 where a_name = ?"), {CurrentOperatorName});
+    svc::exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRows(), OwnParams());
+    svc::exec(QStringLiteral("delete from jxc_tempspxf2 where ") + OwnRows(), OwnParams());
 }

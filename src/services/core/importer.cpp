@@ -1,4 +1,5 @@
 #include "services/core/importer.h"
+#include "services/core/entryowner.h"
 
 #include "data/dbo.h"
 #include "data/schema.h"
@@ -378,6 +379,14 @@ struct Cancelled {};
 
 }  // namespace
 
+QString failureWords(const std::exception& e) {
+    const auto* d = dynamic_cast<const db::Error*>(&e);
+    if (!d) return QString::fromUtf8(e.what());
+    // The statement and the engine's words go to the program's log only.
+    qWarning("import: %s", e.what());
+    return db::plainMessage(*d);
+}
+
 RunResult RunImport(const Run& run, const Progress& progress) {
     RunResult r;
     // Both passes move the bar: the checks its first half, the writing the second.
@@ -414,8 +423,7 @@ RunResult RunImport(const Run& run, const Progress& progress) {
         r.outcome = Outcome::refused(kRunCancelled, Outcome::Icon::Information);
         return r;
     } catch (const std::exception& e) {
-        const QString what = dynamic_cast<const db::Error*>(&e) ? static_cast<const db::Error&>(e).message()
-                                                                : QString::fromUtf8(e.what());
+        const QString what = failureWords(e);
         QString where;
         if (current >= 0) where = run.rowLabel ? run.rowLabel(current) : QStringLiteral("第%1条记录").arg(current + 1);
         r.outcome = Outcome::failed((where.isEmpty() ? QString() : where + QStringLiteral("导入时出错：")) + what +
@@ -480,7 +488,7 @@ StageResult StageRows(const Staging& staging, const Sheet& sheet,
     try {
         const QString table = CheckTableName(staging.table);
         db::Transaction t(MainDb());
-        ExecSQL(QStringLiteral("delete from %1 where a_name = ?").arg(table), {CurrentOperatorName});
+        ExecSQL(QStringLiteral("delete from %1 where %2").arg(table, OwnRows()), OwnParams());
         QString lastSql;
         for (int i = 0; i < rows.size(); ++i) {
             if (!ticker.tell(sheet.rowCount() + i * sheet.rowCount() / std::max<qsizetype>(1, rows.size()))) {
@@ -490,8 +498,9 @@ StageResult StageRows(const Staging& staging, const Sheet& sheet,
             }
             const StagedRow& r = rows[i];
             QStringList cols{CheckColumnName(table, staging.markColumn), CheckColumnName(table, staging.noteColumn),
-                             QStringLiteral("a_name")};
-            QVariantList params{QString::number(int(r.verdict.mark)), r.verdict.text, CurrentOperatorName};
+                             QStringLiteral("a_name"), QStringLiteral("a_inst")};
+            QVariantList params{QString::number(int(r.verdict.mark)), r.verdict.text, CurrentOperatorName,
+                                ProgramKey()};
             for (const auto& [c, v] : r.values) {
                 cols << CheckColumnName(table, c);
                 params << v;
@@ -504,13 +513,13 @@ StageResult StageRows(const Staging& staging, const Sheet& sheet,
         }
         t.commit();
     } catch (const db::Error& e) {
-        result.outcome = Outcome::failed(e.message());
+        result.outcome = Outcome::failed(failureWords(e));
     }
     return result;
 }
 
 void ClearStaging(const Staging& staging) {
-    ExecSQL(QStringLiteral("delete from %1 where a_name = ?").arg(CheckTableName(staging.table)), {CurrentOperatorName});
+    ExecSQL(QStringLiteral("delete from %1 where %2").arg(CheckTableName(staging.table), OwnRows()), OwnParams());
 }
 
 QVariant StagedRecord::value(const QString& column) const {
@@ -529,7 +538,7 @@ RunResult ImportStaged(const Staging& staging, const StagedImport& import, const
     // Read when the run starts; the rows are the operator's own, so no other
     // program changes them meanwhile.
     const db::ResultSet staged = MainDb()->select(
-        QStringLiteral("select * from %1 where a_name = ? order by id").arg(table), {CurrentOperatorName});
+        QStringLiteral("select * from %1 where %2 order by id").arg(table, OwnRows()), OwnParams());
     if (staged.rows.isEmpty()) {
         RunResult r;
         r.outcome = Outcome::refused(kNoData, Outcome::Icon::Information);
@@ -552,7 +561,7 @@ RunResult ImportStaged(const Staging& staging, const StagedImport& import, const
     };
     run.end = [&](const QVector<Verdict>&) {
         if (import.end) import.end();
-        ExecSQL(QStringLiteral("delete from %1 where a_name = ?").arg(table), {CurrentOperatorName});
+        ExecSQL(QStringLiteral("delete from %1 where %2").arg(table, OwnRows()), OwnParams());
     };
     run.rowLabel = [](int i) { return QStringLiteral("第%1条记录").arg(i + 1); };
     return RunImport(run, progress);

@@ -34,6 +34,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <exception>
 #include <functional>
 
 namespace imports {
@@ -198,6 +199,10 @@ struct RunResult {
 inline const QString kRunCancelled = QStringLiteral("导入已取消，数据没有任何改动。");
 
 RunResult RunImport(const Run& run, const Progress& progress = {});
+// What the user is told of a failure during an import: a database failure
+// in plain words (db::plainMessage; the statement goes to the program's log
+// only), any other failure by its own text.
+QString failureWords(const std::exception& e);
 
 // ------------------------------------------------------- fixed columns
 // The columns of a workbook read by position and its template.

@@ -1,4 +1,5 @@
 #include "services/documents/docentry.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/codes.h"
 #include "services/documents/doccontract.h"
@@ -88,11 +89,11 @@ PurchaseLine lineOf(const Rows& r, int n, const Store& s) {
 // The condition that finds a line of the store by id (and, but for pending
 // lines, as the operator's).
 QString ownRow(LineStore s) {
-    return s == LineStore::Pending ? QStringLiteral("id=?") : QStringLiteral("id=? and coalesce(a_name,'')=?");
+    return s == LineStore::Pending ? QStringLiteral("id=?") : QStringLiteral("id=? and ") + OwnRows();
 }
 QVariantList ownRowParams(LineStore s, qint64 id) {
     if (s == LineStore::Pending) return {id};
-    return {id, CurrentOperatorName};
+    return QVariantList{id} + OwnParams();
 }
 
 Outcome refused(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
@@ -182,8 +183,8 @@ Outcome RedateEntry(const QString& kind, const QString& oldNo, const QString& ne
             if (overLines > fresh) fresh = overLines;
         }
         if (fresh != oldNo)
-            Exec(QStringLiteral("update %1 set %2=? where %2=? and coalesce(a_name,'')=?").arg(L(t.lines), L(t.number)),
-                 {fresh, oldNo, CurrentOperatorName});
+            Exec(QStringLiteral("update %1 set %2=? where %2=? and %3").arg(L(t.lines), L(t.number), OwnRows()),
+                 QVariantList{fresh, oldNo} + OwnParams());
     });
     if (o.ok()) *newNo = fresh;
     return o;
@@ -206,8 +207,8 @@ Outcome DiscardEntryLines(const QString& kind, const QString& no) {
         // Lines under a saved header's number are that document's, never the entry's.
         if (!Sel(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(L(t.header), L(t.number)), {no}).empty())
             return;
-        Exec(QStringLiteral("delete from %1 where %2=? and coalesce(a_name,'')=?").arg(L(t.lines), L(t.number)),
-             {no, CurrentOperatorName});
+        Exec(QStringLiteral("delete from %1 where %2=? and %3").arg(L(t.lines), L(t.number), OwnRows()),
+             QVariantList{no} + OwnParams());
     });
 }
 
@@ -308,10 +309,11 @@ Outcome StoreLine(const QString& kind, LineStore store, const LineRecord& rec, q
                  p + ownRowParams(store, rec.id));
             return;
         }
-        QStringList cols{QStringLiteral("g_sn"), QStringLiteral("a_name"), QStringLiteral("dw_name"),
-                         QStringLiteral("g_sptm"), QStringLiteral("t_ph"), QStringLiteral("t_yxq"),
-                         QStringLiteral("t_scrq")};
-        QVariantList p{rec.goods, CurrentOperatorName, rec.unit, rec.barcode, batch, rec.expiry, rec.production};
+        QStringList cols{QStringLiteral("g_sn"), QStringLiteral("a_name"), QStringLiteral("a_inst"),
+                         QStringLiteral("dw_name"), QStringLiteral("g_sptm"), QStringLiteral("t_ph"),
+                         QStringLiteral("t_yxq"), QStringLiteral("t_scrq")};
+        QVariantList p{rec.goods, CurrentOperatorName, ProgramKey(), rec.unit, rec.barcode, batch, rec.expiry,
+                       rec.production};
         if (!s.note.isEmpty()) {
             cols << s.note;
             p << note;
@@ -348,8 +350,8 @@ Outcome StoreLine(const QString& kind, LineStore store, const LineRecord& rec, q
 Outcome DeleteEntryLine(const QString& kind, qint64 lineId) {
     return RunAtomically([&] {
         const EntryTables& t = tablesOf(kind);
-        Exec(QStringLiteral("delete from %1 where id=? and coalesce(a_name,'')=?").arg(L(t.lines)),
-             {lineId, CurrentOperatorName});
+        Exec(QStringLiteral("delete from %1 where id=? and %2").arg(L(t.lines), OwnRows()),
+             QVariantList{lineId} + OwnParams());
     });
 }
 
@@ -394,10 +396,11 @@ Outcome DeletePendingDocument(const QString& kind, qint64 headerId) {
 double EntryDue(const QString& kind, const QString& no) {
     const EntryTables& t = tablesOf(kind);
     const double sum = ScalarNum(QStringLiteral("select coalesce(sum(%1%4),0) from %2 where %3=? and "
-                                                "coalesce(a_name,'')=? and coalesce(g_sn,'')<>?")
+                                                "coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) and "
+                                                "coalesce(g_sn,'')<>?")
                                      .arg(L(t.prefix), L(t.lines), L(t.number),
                                           t.quantityOnly ? QStringLiteral("sl") : QStringLiteral("zje")),
-                                 {no, CurrentOperatorName, kNoGoods});
+                                 {no, CurrentOperatorName, ProgramKey(), kNoGoods});
     return t.quantityOnly ? sum : DocumentAmount(sum);
 }
 
@@ -447,7 +450,7 @@ Outcome ClearStaging() {
 }
 
 Outcome DeleteStagedLine(qint64 id) {
-    return RunAtomically([&] { Exec(QStringLiteral("delete from jxc_tempspxf2 where id=? and a_name=?"), {id, CurrentOperatorName}); });
+    return RunAtomically([&] { Exec(QStringLiteral("delete from jxc_tempspxf2 where id=? and ") + OwnRows(), QVariantList{id} + OwnParams()); });
 }
 
 Outcome StageGoods(const QString& goodsCode, const QString& date) {
@@ -455,10 +458,11 @@ Outcome StageGoods(const QString& goodsCode, const QString& date) {
         const Rows g = Sel(QStringLiteral("select dw_name, g_sptm from jxc_goods where g_sn=?"), {goodsCode});
         if (g.empty()) throw Refused(refused(QStringLiteral("该商品不存在或已被删除！")));
         const PurchaseLine v = OneUnitLine(DefaultPurchasePrice(goodsCode), 1, CurrentLineDecimals());
-        Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, a_name, dw_name, g_sptm, t_ph, t_yxq, t_scrq, ts_note, "
-                            "ts_dj, ts_taxdj, ts_tax, ts_dzl, ts_sl, ts_zsl, ts_je, ts_taxje, ts_zje) "
-                            "values (?,?,?,?,'','0000-00',?,'',?,?,?,?,?,?,?,?,?)"),
-             QVariantList{goodsCode, CurrentOperatorName, g.v(0, "dw_name"), g.v(0, "g_sptm"), date} + valuesOf(v));
+        Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, a_name, a_inst, dw_name, g_sptm, t_ph, t_yxq, t_scrq, "
+                            "ts_note, ts_dj, ts_taxdj, ts_tax, ts_dzl, ts_sl, ts_zsl, ts_je, ts_taxje, ts_zje) "
+                            "values (?,?,?,?,?,'','0000-00',?,'',?,?,?,?,?,?,?,?,?)"),
+             QVariantList{goodsCode, CurrentOperatorName, ProgramKey(), g.v(0, "dw_name"), g.v(0, "g_sptm"), date} +
+                 valuesOf(v));
     });
 }
 
@@ -469,10 +473,10 @@ Outcome StageReturnGoods(const QString& goodsCode, const QString& warehouse) {
         StockBatch b;
         EarliestStockBatch(goodsCode, warehouse, &b);
         const PurchaseLine v = OneUnitLine(DefaultPurchasePrice(goodsCode), 1, CurrentLineDecimals());
-        Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, a_name, dw_name, g_sptm, t_ph, t_yxq, t_scrq, ts_note, "
-                            "ts_dj, ts_taxdj, ts_tax, ts_dzl, ts_sl, ts_zsl, ts_je, ts_taxje, ts_zje) "
-                            "values (?,?,?,?,?,?,?,'',?,?,?,?,?,?,?,?,?)"),
-             QVariantList{goodsCode, CurrentOperatorName, g.v(0, "dw_name"), g.v(0, "g_sptm"), b.batchNo, b.expiry,
+        Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, a_name, a_inst, dw_name, g_sptm, t_ph, t_yxq, t_scrq, "
+                            "ts_note, ts_dj, ts_taxdj, ts_tax, ts_dzl, ts_sl, ts_zsl, ts_je, ts_taxje, ts_zje) "
+                            "values (?,?,?,?,?,?,?,?,'',?,?,?,?,?,?,?,?,?)"),
+             QVariantList{goodsCode, CurrentOperatorName, ProgramKey(), g.v(0, "dw_name"), g.v(0, "g_sptm"), b.batchNo, b.expiry,
                           b.production} +
                  valuesOf(v));
     });
@@ -480,8 +484,8 @@ Outcome StageReturnGoods(const QString& goodsCode, const QString& warehouse) {
 
 bool GoodsAlreadyPicked(const QString& kind, const QString& goodsCode, const QString& no, qint64 headerId) {
     const EntryTables& t = tablesOf(kind);
-    if (!Sel(QStringLiteral("select 1 from jxc_tempspxf2 where a_name=? and g_sn=? limit 1"),
-             {CurrentOperatorName, goodsCode})
+    if (!Sel(QStringLiteral("select 1 from jxc_tempspxf2 where %1 and g_sn=? limit 1").arg(OwnRows()),
+             OwnParams() << goodsCode)
              .empty())
         return true;
     QString number = no;
@@ -497,7 +501,7 @@ Outcome CopyStagedLines(const QString& kind, QString* entryNo, const QString& en
         const EntryTables& t = tablesOf(kind);
         const Store s = storeOf(t, LineStore::Entry);
         const Store st = storeOf(t, LineStore::Staging);
-        Exec(QStringLiteral("delete from jxc_tempspxf2 where a_name=? and coalesce(g_sn,'')=''"), {CurrentOperatorName});
+        Exec(QStringLiteral("delete from jxc_tempspxf2 where %1 and coalesce(g_sn,'')=''").arg(OwnRows()), OwnParams());
         QStringList values;
         for (const char* x : kValueSuffixes) values << st.prefix + L(x);
         QString received;
@@ -508,12 +512,12 @@ Outcome CopyStagedLines(const QString& kind, QString* entryNo, const QString& en
         }
         const QString noteCol = s.note.isEmpty() ? QString() : s.note + QStringLiteral(", ");
         const QString noteVal = s.note.isEmpty() ? QString() : QStringLiteral("ts_note, ");
-        Exec(QStringLiteral("insert into %1 (%2, g_sn, a_name, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %3%4%5) "
-                            "select ?, g_sn, a_name, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %8%6%7 "
-                            "from jxc_tempspxf2 where a_name=? order by id")
+        Exec(QStringLiteral("insert into %1 (%2, g_sn, a_name, a_inst, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %3%4%5) "
+                            "select ?, g_sn, a_name, ?, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %8%6%7 "
+                            "from jxc_tempspxf2 where %9 order by id")
                  .arg(s.table, s.number, noteCol, valueColumns(s), receivedCol, values.join(QStringLiteral(", ")),
-                      received, noteVal),
-             {no, CurrentOperatorName});
+                      received, noteVal, OwnRows()),
+             QVariantList{no, ProgramKey()} + OwnParams());
         ClearPrintScratch();
     };
     if (headerId > 0) return RunAtomically([&] { copy(pendingNumber(tablesOf(kind), headerId)); });
@@ -584,9 +588,9 @@ ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& ent
         if (IsTrue(cs_possk)) {
             const qint64 id = qint64(ScalarNum(QStringLiteral("select id from %1 where %2=? and g_sn=? and "
                                                               "coalesce(g_sptm,'')=? and coalesce(a_name,'')=? "
-                                                              "order by id limit 1")
+                                                              "and coalesce(a_inst,'') in ('',?) order by id limit 1")
                                                    .arg(s.table, s.number),
-                                               {no, goods, text, CurrentOperatorName}));
+                                               {no, goods, text, CurrentOperatorName, ProgramKey()}));
             if (id > 0) {
                 const LineRecord rec = ReadLine(kind, LineStore::Entry, id);
                 const PurchaseLine v = AddOneUnit(rec.v, factor, d);
@@ -604,6 +608,7 @@ ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& ent
         QStringList cols{s.number,
                          QStringLiteral("g_sn"),
                          QStringLiteral("a_name"),
+                         QStringLiteral("a_inst"),
                          QStringLiteral("dw_name"),
                          QStringLiteral("g_sptm"),
                          QStringLiteral("t_ph"),
@@ -623,7 +628,7 @@ ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& ent
             const QDate d = QDate::fromString(entryDate, QStringLiteral("yyyy-MM-dd"));
             if (d.isValid()) expiry = d.addMonths(shelfLife).toString(QStringLiteral("yyyy-MM"));
         }
-        QVariantList p{no, goods, CurrentOperatorName, unit, text, batchNo, expiry, production};
+        QVariantList p{no, goods, CurrentOperatorName, ProgramKey(), unit, text, batchNo, expiry, production};
         const PurchaseLine v = OneUnitLine(price, factor, d);
         p += valuesOf(v);
         if (s.received) {

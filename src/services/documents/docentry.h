@@ -1,6 +1,7 @@
 // Entering a document whose lines live in its own lines table from the
 // first line on, under a provisional number and the operator's name
-// (a_name), before its header is saved. The document kit's forms call these
+// (a_name) and the program's key (a_inst, services/core/entryowner.h),
+// before its header is saved. The document kit's forms call these
 // routines; none opens a dialog.
 //
 // Every write of an entered document's lines settles its number first, in

@@ -2,6 +2,7 @@
 
 #include "services/core/codes.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/sqlident.h"
 #include "services/core/svcdb.h"
 
@@ -46,8 +47,8 @@ QString SettleDocNo(const QString& kind, const QString& proposed, const QString&
     // Lines of the operator under a number a saved header holds are that
     // document's lines; only a document being entered takes its lines along.
     if (!saved && !proposed.isEmpty())
-        svc::exec(QStringLiteral("update %1 set %2=? where %2=? and coalesce(a_name,'')=?").arg(L(t->lines), L(t->number)),
-                  {fresh, proposed, CurrentOperatorName});
+        svc::exec(QStringLiteral("update %1 set %2=? where %2=? and %3").arg(L(t->lines), L(t->number), OwnRows()),
+                  QVariantList{fresh, proposed} + OwnParams());
     tx.commit();
     return fresh;
 }

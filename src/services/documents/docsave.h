@@ -3,7 +3,8 @@
 // two documents of a kind can end up with one number.
 //
 // While a document is entered its lines already sit in its lines table under
-// the number the form proposed and the operator's name (`a_name`). Every
+// the number the form proposed, the operator's name (`a_name`) and the
+// program's key (`a_inst`, services/core/entryowner.h). Every
 // write of such lines and the save itself settle the number first, in the
 // same write transaction: a number that a saved header holds, or that
 // another operator's lines (or, for sales and customer returns, the

@@ -1,4 +1,5 @@
 #include "services/documents/printlines.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/context.h"
 #include "services/core/formats.h"
@@ -61,20 +62,20 @@ int pageRows(const QString& setting) {
 // rows, and returns the listing over them.
 PrintLinesQuery filled(const Plain& p, const QString& docNo, int rowsPerPage) {
     ClearPrintScratch();
-    ExecSQL(QStringLiteral("insert into jxc_tempspxf (rid, a_name) select l.id, ? from (") + p.select +
+    ExecSQL(QStringLiteral("insert into jxc_tempspxf (rid, a_name, a_inst) select l.id, ?, ? from (") + p.select +
                 QStringLiteral(") l order by l.id"),
-            {CurrentOperatorName, docNo});
-    const int n = ExecScalar(QStringLiteral("select count(*) from jxc_tempspxf where a_name=?"), {CurrentOperatorName}).toInt();
+            OwnParams() << docNo);
+    const int n = ExecScalar(QStringLiteral("select count(*) from jxc_tempspxf where ") + OwnRows(), OwnParams()).toInt();
     const int b = rowsPerPage - (n % rowsPerPage);
     if (n > 0 && b < rowsPerPage)
         for (int i = 0; i < b; ++i)
-            ExecSQL(QStringLiteral("insert into jxc_tempspxf (rid, a_name) values (0, ?)"), {CurrentOperatorName});
+            ExecSQL(QStringLiteral("insert into jxc_tempspxf (rid, a_name, a_inst) values (0, ?, ?)"), OwnParams());
     QString sql = QStringLiteral("select l.* from jxc_tempspxf t left join (") + p.select +
-                  QStringLiteral(") l on l.id=t.rid where t.a_name=?");
+                  QStringLiteral(") l on l.id=t.rid where ") + OwnRows(QStringLiteral("t"));
     if (cs_dysx == QLatin1String("0")) sql += QStringLiteral(" order by t.id");
     else if (cs_dysx == QLatin1String("1")) sql += QStringLiteral(" order by l.g_sn");
     else if (cs_dysx == QLatin1String("2")) sql += QStringLiteral(" order by l.g_name");
-    return {sql, {docNo, CurrentOperatorName}};
+    return {sql, QVariantList{docNo} + OwnParams()};
 }
 
 PrintLinesQuery simple(const QString& sql, const QString& docNo) { return {sql, {docNo}}; }

@@ -1,4 +1,5 @@
 #include "services/masterdata/catalogueimport.h"
+#include "services/core/entryowner.h"
 
 #include "data/dbo.h"
 #include "platform/db/db.h"
@@ -18,7 +19,7 @@ Outcome WriteMapping(const QString& importTable, const Sheet& sheet) {
     const auto fields = CatalogueFields(importTable);
     try {
         db::Transaction t(MainDb());
-        ExecSQL(QStringLiteral("delete from jxc_importchk where a_name = ?"), {CurrentOperatorName});
+        ExecSQL(QStringLiteral("delete from jxc_importchk where a_name = ? and coalesce(a_inst,'') in ('',?)"), {CurrentOperatorName, ProgramKey()});
         for (int c = 0; c < sheet.columnCount(); ++c) {
             QString title = sheet.titles[c];
             QString field;
@@ -28,27 +29,27 @@ Outcome WriteMapping(const QString& importTable, const Sheet& sheet) {
                     break;
                 }
             if (title.isEmpty()) title = QStringLiteral("F%1").arg(c + 1);
-            ExecSQL(QStringLiteral("insert into jxc_importchk (i_fieldid, i_excelfield, i_sele, i_image, a_name) "
-                                   "values (?, ?, ?, 0, ?)"),
-                    {field, title.left(64), field.isEmpty() ? 0 : 1, CurrentOperatorName});
+            ExecSQL(QStringLiteral("insert into jxc_importchk (i_fieldid, i_excelfield, i_sele, i_image, a_name, a_inst) "
+                                   "values (?, ?, ?, 0, ?, ?)"),
+                    {field, title.left(64), field.isEmpty() ? 0 : 1, CurrentOperatorName, ProgramKey()});
         }
         t.commit();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return Outcome::failed(imports::failureWords(e));
     }
     return Outcome::done();
 }
 
 void ClearImportRows() {
     db::Transaction t(MainDb());
-    ExecSQL(QStringLiteral("delete from jxc_importchk where a_name = ?"), {CurrentOperatorName});
-    ExecSQL(QStringLiteral("delete from jxc_importdata where a_name = ?"), {CurrentOperatorName});
+    ExecSQL(QStringLiteral("delete from jxc_importchk where a_name = ? and coalesce(a_inst,'') in ('',?)"), {CurrentOperatorName, ProgramKey()});
+    ExecSQL(QStringLiteral("delete from jxc_importdata where a_name = ? and coalesce(a_inst,'') in ('',?)"), {CurrentOperatorName, ProgramKey()});
     t.commit();
 }
 
 MappedSheet::MappedSheet(const Sheet* sheet) : m_sheet(sheet) {
     const db::ResultSet rs = MainDb()->select(
-        QStringLiteral("select i_fieldid, i_sele from jxc_importchk where a_name = ? order by id"), {CurrentOperatorName});
+        QStringLiteral("select i_fieldid, i_sele from jxc_importchk where a_name = ? and coalesce(a_inst,'') in ('',?) order by id"), {CurrentOperatorName, ProgramKey()});
     for (int c = 0; c < rs.rows.size(); ++c) {
         const QString field = db::valueText(rs.rows[c].value(0)).trimmed().toLower();
         if (field.isEmpty() || db::toNumber(db::valueText(rs.rows[c].value(1))) == 0) continue;
@@ -74,21 +75,21 @@ QString MappedSheet::rowProblem(int row) const {
 Outcome WriteRowList(const QVector<QPair<int, QString>>& entries, bool ticked) {
     try {
         db::Transaction t(MainDb());
-        ExecSQL(QStringLiteral("delete from jxc_importdata where a_name = ?"), {CurrentOperatorName});
+        ExecSQL(QStringLiteral("delete from jxc_importdata where a_name = ? and coalesce(a_inst,'') in ('',?)"), {CurrentOperatorName, ProgramKey()});
         for (const auto& e : entries)
-            ExecSQL(QStringLiteral("insert into jxc_importdata (id_exceldata, id_status, id_sele, id_image, a_name) "
-                                   "values (?, '', ?, ?, ?)"),
-                    {e.second.left(128), ticked ? 1 : 0, int(kPending), CurrentOperatorName});
+            ExecSQL(QStringLiteral("insert into jxc_importdata (id_exceldata, id_status, id_sele, id_image, a_name, a_inst) "
+                                   "values (?, '', ?, ?, ?, ?)"),
+                    {e.second.left(128), ticked ? 1 : 0, int(kPending), CurrentOperatorName, ProgramKey()});
         t.commit();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return Outcome::failed(imports::failureWords(e));
     }
     return Outcome::done();
 }
 
 QVector<ListedRow> ListedRows(const QVector<int>& sheetRows) {
     const db::ResultSet rs = MainDb()->select(
-        QStringLiteral("select id, id_sele from jxc_importdata where a_name = ? order by id"), {CurrentOperatorName});
+        QStringLiteral("select id, id_sele from jxc_importdata where a_name = ? and coalesce(a_inst,'') in ('',?) order by id"), {CurrentOperatorName, ProgramKey()});
     QVector<ListedRow> out;
     for (int i = 0; i < rs.rows.size() && i < sheetRows.size(); ++i)
         out << ListedRow{rs.rows[i].value(0).toLongLong(), sheetRows[i],
@@ -97,7 +98,7 @@ QVector<ListedRow> ListedRows(const QVector<int>& sheetRows) {
 }
 
 void TickAllRows(bool ticked) {
-    ExecSQL(QStringLiteral("update jxc_importdata set id_sele = ? where a_name = ?"), {ticked ? 1 : 0, CurrentOperatorName});
+    ExecSQL(QStringLiteral("update jxc_importdata set id_sele = ? where a_name = ? and coalesce(a_inst,'') in ('',?)"), {ticked ? 1 : 0, CurrentOperatorName, ProgramKey()});
 }
 
 RunResult RunListImport(const MappedSheet& mapped, const QVector<ListedRow>& rows,

@@ -1,6 +1,7 @@
 // Entering the lines of a goods receipt (RK): picking purchase-receipt
 // lines, their quantities, the whole receipt at once and the barcode entry.
 #include "services/purchasing/goodsreceipt.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/context.h"
 #include "services/core/formats.h"
@@ -58,9 +59,9 @@ QString pendingNumber(qint64 headerId) {
 }
 
 void insertLine(const QString& no, const ReceiptLineInfo& l, double qty, const QString& barcode, const QString& date) {
-    Exec(QStringLiteral("insert into jxc_rksp (gl_djh, rk_sl, g_sn, a_name, j_sn, id2, t_ph, t_scrq, t_yxq, rk_zsl, "
-                        "dw_name, g_sptm, t_jhrq) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-         {no, qty, l.goods, CurrentOperatorName, l.receipt, l.id2, l.batch, l.production, l.expiry, qty * l.factor,
+    Exec(QStringLiteral("insert into jxc_rksp (gl_djh, rk_sl, g_sn, a_name, a_inst, j_sn, id2, t_ph, t_scrq, t_yxq, "
+                        "rk_zsl, dw_name, g_sptm, t_jhrq) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+         {no, qty, l.goods, CurrentOperatorName, ProgramKey(), l.receipt, l.id2, l.batch, l.production, l.expiry, qty * l.factor,
           l.unit, barcode, date});
 }
 
@@ -75,8 +76,8 @@ ReceiptLineInfo ReadReceiptLine(qint64 id2) {
 }
 
 bool ReceiptLineAlreadyPicked(qint64 id2, const QString& no, qint64 headerId) {
-    if (!Sel(QStringLiteral("select 1 from jxc_tempspxf2 where a_name=? and ghs_sn=? limit 1"),
-             {CurrentOperatorName, QString::number(id2)})
+    if (!Sel(QStringLiteral("select 1 from jxc_tempspxf2 where a_name=? and coalesce(a_inst,'') in ('',?) and ghs_sn=? limit 1"),
+             {CurrentOperatorName, ProgramKey(), QString::number(id2)})
              .empty())
         return true;
     const QString number =
@@ -88,9 +89,9 @@ Outcome StageReceiptLine(qint64 id2, double qty, const QString& deliveryDate) {
     return RunAtomically([&] {
         const ReceiptLineInfo l = ReadReceiptLine(id2);
         checkQty(l, qty);
-        Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, ts_sl, ts_zsl, a_name, ghs_sn, t_zp, t_ph, t_yxq, t_scrq, "
-                            "dw_name, g_sptm, t_jhrq) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
-             {l.goods, qty, qty * l.factor, CurrentOperatorName, QString::number(l.id2), l.receipt, l.batch, l.expiry,
+        Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, ts_sl, ts_zsl, a_name, a_inst, ghs_sn, t_zp, t_ph, t_yxq, "
+                            "t_scrq, dw_name, g_sptm, t_jhrq) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+             {l.goods, qty, qty * l.factor, CurrentOperatorName, ProgramKey(), QString::number(l.id2), l.receipt, l.batch, l.expiry,
               l.production, l.unit, l.barcode, deliveryDate});
     });
 }
@@ -100,9 +101,9 @@ Outcome StoreReceiptLineQty(LineStore store, qint64 lineId, double qty, const QS
         const bool staged = store == LineStore::Staging;
         const QString table = staged ? QStringLiteral("jxc_tempspxf2") : QStringLiteral("jxc_rksp");
         const QString key = staged ? QStringLiteral("cast(ghs_sn as integer)") : QStringLiteral("id2");
-        const QString own = store == LineStore::Pending ? QString() : QStringLiteral(" and coalesce(a_name,'')=?");
+        const QString own = store == LineStore::Pending ? QString() : QStringLiteral(" and ") + OwnRows();
         QVariantList p{lineId};
-        if (!own.isEmpty()) p << CurrentOperatorName;
+        if (!own.isEmpty()) p << OwnParams();
         const Rows row = Sel(QStringLiteral("select %1 k, %2 from %3 where id=?%4")
                                  .arg(key, staged ? QStringLiteral("''") : QStringLiteral("gl_djh"), table, own),
                              p);
@@ -116,24 +117,24 @@ Outcome StoreReceiptLineQty(LineStore store, qint64 lineId, double qty, const QS
         const ReceiptLineInfo l = ReadReceiptLine(row.i(0, "k"));
         checkQty(l, qty);
         if (staged)
-            Exec(QStringLiteral("update jxc_tempspxf2 set ts_sl=?, ts_zsl=?, t_jhrq=? where id=? and a_name=?"),
-                 {qty, qty * l.factor, deliveryDate, lineId, CurrentOperatorName});
+            Exec(QStringLiteral("update jxc_tempspxf2 set ts_sl=?, ts_zsl=?, t_jhrq=? where id=? and a_name=? and coalesce(a_inst,'') in ('',?)"),
+                 {qty, qty * l.factor, deliveryDate, lineId, CurrentOperatorName, ProgramKey()});
         else if (store == LineStore::Pending)
             Exec(QStringLiteral("update jxc_rksp set rk_sl=?, rk_zsl=?, t_jhrq=?, a_name=? where id=?"),
                  {qty, qty * l.factor, deliveryDate, CurrentOperatorName, lineId});
         else
-            Exec(QStringLiteral("update jxc_rksp set rk_sl=?, rk_zsl=?, t_jhrq=? where id=? and coalesce(a_name,'')=?"),
-                 {qty, qty * l.factor, deliveryDate, lineId, CurrentOperatorName});
+            Exec(QStringLiteral("update jxc_rksp set rk_sl=?, rk_zsl=?, t_jhrq=? where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+                 {qty, qty * l.factor, deliveryDate, lineId, CurrentOperatorName, ProgramKey()});
     });
 }
 
 Outcome CopyStagedReceiptLines(QString* entryNo, const QString& entryDate, qint64 headerId) {
     auto copy = [&](const QString& no) {
-        Exec(QStringLiteral("insert into jxc_rksp (gl_djh, rk_sl, g_sn, a_name, j_sn, id2, t_ph, t_scrq, t_yxq, rk_zsl, "
-                            "dw_name, g_sptm, t_jhrq) select ?, ts_sl, g_sn, a_name, t_zp, cast(ghs_sn as integer), "
-                            "t_ph, t_scrq, t_yxq, ts_zsl, dw_name, g_sptm, t_jhrq from jxc_tempspxf2 where a_name=? "
+        Exec(QStringLiteral("insert into jxc_rksp (gl_djh, rk_sl, g_sn, a_name, a_inst, j_sn, id2, t_ph, t_scrq, t_yxq, "
+                            "rk_zsl, dw_name, g_sptm, t_jhrq) select ?, ts_sl, g_sn, a_name, ?, t_zp, cast(ghs_sn as integer), "
+                            "t_ph, t_scrq, t_yxq, ts_zsl, dw_name, g_sptm, t_jhrq from jxc_tempspxf2 where a_name=? and coalesce(a_inst,'') in ('',?) "
                             "and coalesce(g_sn,'')<>'' order by id"),
-             {no, CurrentOperatorName});
+             {no, ProgramKey(), CurrentOperatorName, ProgramKey()});
         ClearPrintScratch();
     };
     if (headerId > 0) return RunAtomically([&] { copy(pendingNumber(headerId)); });
@@ -149,7 +150,7 @@ Outcome ReceiveWholeReceipt(const QString& receiptNo, QString* entryNo, const QS
                            {receiptNo, kNoGoods});
         if (r.empty())
             throw Refused(info(QStringLiteral("单据：") + receiptNo + QStringLiteral("，没有未入库的商品！")));
-        Exec(QStringLiteral("delete from jxc_rksp where gl_djh=? and coalesce(a_name,'')=?"), {no, CurrentOperatorName});
+        Exec(QStringLiteral("delete from jxc_rksp where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"), {no, CurrentOperatorName, ProgramKey()});
         for (int n = 0; n < r.size(); ++n) {
             const ReceiptLineInfo l = lineOf(r, n);
             insertLine(no, l, l.open(), l.barcode, Today());

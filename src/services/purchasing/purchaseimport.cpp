@@ -1,4 +1,5 @@
 #include "services/purchasing/purchaseimport.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/context.h"
 #include "services/documents/docsave.h"
@@ -108,12 +109,12 @@ RunResult importLines(const QString& kind, QString* entryNo, const QString& date
         const QString lot = row.text(QStringLiteral("t_ph"));
         // An order's remark sits in its note; a receipt's lot, dates and no note.
         posting::Exec(QStringLiteral("insert into %1 (%2, jh_dj, jh_taxdj, jh_sl, jh_zsl, jh_zje, jh_je, jh_tax, "
-                                     "jh_taxje, jh_rksl, jh_dzl, jh_bz, g_sn, a_name, dw_name, g_sptm, t_ph, t_scrq, "
-                                     "t_yxq) values (?,?,?,?,?,?,?,0,0,?,1,?,?,?,?,?,?,?,?)")
+                                     "jh_taxje, jh_rksl, jh_dzl, jh_bz, g_sn, a_name, a_inst, dw_name, g_sptm, t_ph, "
+                                     "t_scrq, t_yxq) values (?,?,?,?,?,?,?,0,0,?,1,?,?,?,?,?,?,?,?,?)")
                           .arg(order ? QStringLiteral("jxc_cgsp") : QStringLiteral("jxc_jhsp"),
                                order ? QStringLiteral("gl_djh") : QStringLiteral("j_sn")),
                       {no, price, price, qty, qty, amount, amount, received, order ? lot : QString(), goods,
-                       CurrentOperatorName, row.text(QStringLiteral("dw_name")), row.text(QStringLiteral("g_sptm")),
+                       CurrentOperatorName, ProgramKey(), row.text(QStringLiteral("dw_name")), row.text(QStringLiteral("g_sptm")),
                        order ? QString() : lot, row.text(QStringLiteral("t_scrq")), row.text(QStringLiteral("t_yxq"))});
         return Verdict();
     };
@@ -124,7 +125,7 @@ RunResult importLines(const QString& kind, QString* entryNo, const QString& date
 
 QString stagedSql(bool receipt) {
     return QStringLiteral("select s.id, s.ts_dzl, s.g_sn, g.g_name, s.dw_name, g.gg_name, s.ts_dj, s.ts_sl, s.ts_note%1 "
-                          "from jxc_tempspxf2 s left join jxc_goods g on g.g_sn=s.g_sn where s.a_name=? order by s.id")
+                          "from jxc_tempspxf2 s left join jxc_goods g on g.g_sn=s.g_sn where s.a_name=? and coalesce(s.a_inst,'') in ('',?) order by s.id")
         .arg(receipt ? QStringLiteral(", s.t_scrq") : QString());
 }
 
@@ -168,12 +169,12 @@ bool copyOrderLine(const Rows& l, int n, bool originalQty, const QString& no) {
     const qint64 key = l.s(n, "id2").isEmpty() ? l.i(n, "id") : l.i(n, "id2");
     posting::Exec(QStringLiteral("insert into jxc_jhsp (j_sn, jh_dj, jh_tax, jh_taxdj, jh_dzl, g_sn, dw_name, g_sptm, "
                                  "jh_bz, t_yxq, t_ph, t_scrq, jh_sl, jh_zje, jh_je, jh_taxje, jh_rksl, jh_zsl, a_name, "
-                                 "gl_djh2, id3, g_tmbz) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'')"),
+                                 "a_inst, gl_djh2, id3, g_tmbz) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'')"),
                   {no, l.v(n, "jh_dj"), l.v(n, "jh_tax"), l.v(n, "jh_taxdj"), NumberValue(dzl), l.v(n, "g_sn"), l.v(n, "dw_name"),
                    l.v(n, "g_sptm"), l.v(n, "jh_bz"), l.v(n, "t_yxq"), l.v(n, "t_ph"), l.v(n, "t_scrq"), NumberValue(q),
                    NumberValue(taxdj * q * dzl), NumberValue(dj * q * dzl), NumberValue((taxdj - dj) * q * dzl),
                    NumberValue(IsTrue(cs_sprk) ? 0.0 : q), NumberValue(zsl),
-                   CurrentOperatorName, l.v(n, "gl_djh"), key});
+                   CurrentOperatorName, ProgramKey(), l.v(n, "gl_djh"), key});
     return true;
 }
 
@@ -209,15 +210,15 @@ Outcome ImportWholeOrder(const QString& orderNo, bool originalQty, QString* entr
     const Outcome o = posting::RunAtomically([&] {
         const Rows order = auditedOrder(orderNo);
         no = SettleDocNo(kReceipt, no, date);
-        if (!posting::Sel(QStringLiteral("select 1 from jxc_jhsp where j_sn=? and coalesce(a_name,'')=? and gl_djh2=? "
+        if (!posting::Sel(QStringLiteral("select 1 from jxc_jhsp where j_sn=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) and gl_djh2=? "
                                          "limit 1"),
-                          {no, CurrentOperatorName, orderNo})
+                          {no, CurrentOperatorName, ProgramKey(), orderNo})
                  .empty())
             throw posting::Refused(Outcome::refused(QStringLiteral("采购计划单") + orderNo +
                                                     QStringLiteral("已经导入当前单据，不能重复导入！")));
         // The order's lines replace what the entry held.
-        posting::Exec(QStringLiteral("delete from jxc_jhsp where j_sn=? and coalesce(a_name,'')=?"),
-                      {no, CurrentOperatorName});
+        posting::Exec(QStringLiteral("delete from jxc_jhsp where j_sn=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+                      {no, CurrentOperatorName, ProgramKey()});
         const Rows lines = posting::Sel(QStringLiteral("select * from jxc_cgsp where gl_djh=? order by id"), {orderNo});
         int copied = 0;
         for (int n = 0; n < lines.size(); ++n) copied += copyOrderLine(lines, n, originalQty, no) ? 1 : 0;
@@ -248,9 +249,9 @@ Outcome ImportOrderLinesIntoReceipt(const QVector<qint64>& orderLineIds, bool or
             const Rows order = auditedOrder(orderNo);
             if (h.number.isEmpty()) fillHeader(order, &h);
             const qint64 key = l.s(0, "id2").isEmpty() ? l.i(0, "id") : l.i(0, "id2");
-            if (!posting::Sel(QStringLiteral("select 1 from jxc_jhsp where j_sn=? and coalesce(a_name,'')=? and "
+            if (!posting::Sel(QStringLiteral("select 1 from jxc_jhsp where j_sn=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) and "
                                              "gl_djh2=? and id3=? limit 1"),
-                              {no, CurrentOperatorName, orderNo, key})
+                              {no, CurrentOperatorName, ProgramKey(), orderNo, key})
                      .empty())
                 throw posting::Refused(Outcome::refused(QStringLiteral("采购计划单") + orderNo + QStringLiteral("的商品“") +
                                                         l.s(0, "g_name") +

@@ -1,4 +1,5 @@
 #include "services/purchasing/purchaseorder.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -29,9 +30,9 @@ void auditOrder(qint64 id) {
 // The number of the operator's entry lines under `no` after settling; a
 // refusal when there are none or the supplier is gone.
 int checkEntry(const EntryTables& t, const QString& no, const QString& supplier) {
-    const int lines = int(ScalarNum(QStringLiteral("select count(*) from %1 where %2=? and coalesce(a_name,'')=?")
+    const int lines = int(ScalarNum(QStringLiteral("select count(*) from %1 where %2=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)")
                                         .arg(QLatin1String(t.lines), QLatin1String(t.number)),
-                                    {no, CurrentOperatorName}));
+                                    {no, CurrentOperatorName, ProgramKey()}));
     if (lines == 0)
         throw Refused(Outcome::refused(QStringLiteral("单据中没有业务发生，不能保存！"), Outcome::Icon::Information));
     if (Sel(QStringLiteral("select 1 from jxc_ghsxx where ghs_sn=? limit 1"), {supplier}).empty())
@@ -118,10 +119,10 @@ ReturnSaveCheck CheckReturnSave(const QString& no, const QString& warehouse) {
     ReturnSaveCheck c;
     const bool mayGoNegative = IsTrue(cs_kc);
     const Rows missing = Sel(QStringLiteral("select g.g_name from jxc_thsp l join jxc_goods g on g.g_sn=l.g_sn "
-                                            "where l.gl_djh=? and coalesce(l.a_name,'')=? and l.g_sn<>'00000000' "
+                                            "where l.gl_djh=? and coalesce(l.a_name,'')=? and coalesce(l.a_inst,'') in ('',?) and l.g_sn<>'00000000' "
                                             "and not exists (select 1 from jxc_kcsp k where k.g_sn=l.g_sn and k.ck_sn=?) "
                                             "order by l.id limit 1"),
-                             {no, CurrentOperatorName, warehouse});
+                             {no, CurrentOperatorName, ProgramKey(), warehouse});
     if (!missing.empty()) {
         const QString name = missing.s(0, "g_name");
         if (mayGoNegative)
@@ -149,10 +150,10 @@ ReceiptSaveResult SavePurchaseReturn(const ReturnHeader& in) {
             // A return of a receipt gives back at most what that receipt brought in, goods by goods.
             const Rows over = Sel(QStringLiteral(
                                       "select l.g_sn, sum(l.th_zsl) q from jxc_thsp l where l.gl_djh=? and "
-                                      "coalesce(l.a_name,'')=? and l.g_sn<>'00000000' group by l.g_sn having sum(l.th_zsl) > "
+                                      "coalesce(l.a_name,'')=? and coalesce(l.a_inst,'') in ('',?) and l.g_sn<>'00000000' group by l.g_sn having sum(l.th_zsl) > "
                                       "(select coalesce(sum(s.jh_zsl),0) from jxc_jhsp s where s.j_sn=? and s.g_sn=l.g_sn) "
                                       "order by l.g_sn limit 1"),
-                                  {no, CurrentOperatorName, in.sourceReceipt});
+                                  {no, CurrentOperatorName, ProgramKey(), in.sourceReceipt});
             if (!over.empty())
                 throw Refused(Outcome::refused(QStringLiteral("商品：") + over.s(0, "g_sn") +
                                                QStringLiteral("，退货数量超过了进货单：") + in.sourceReceipt +
@@ -201,9 +202,9 @@ Outcome PrepareWholeReturn(const QString& receiptNo, QString* entryNo, const QSt
     const Outcome o = RunAtomically([&] {
         const EntryTables& t = *EntryTablesOf(kReturn);
         no = SettleDocNo(kReturn, no, date);
-        if (ScalarNum(QStringLiteral("select count(*) from %1 where %2=? and coalesce(a_name,'')=?")
+        if (ScalarNum(QStringLiteral("select count(*) from %1 where %2=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)")
                           .arg(QLatin1String(t.lines), QLatin1String(t.number)),
-                      {no, CurrentOperatorName}) > 0)
+                      {no, CurrentOperatorName, ProgramKey()}) > 0)
             throw Refused(Outcome::refused(QStringLiteral("请先保存本次的退货单据！"), Outcome::Icon::Information));
         const Rows h = Sel(QStringLiteral("select h.*, g.ghs_name from jxc_jhd h left join jxc_ghsxx g on g.ghs_sn=h.ghs_sn "
                                           "where h.j_sn=? and coalesce(h.j_status,0)=1 order by h.id limit 1"),
@@ -215,10 +216,10 @@ Outcome PrepareWholeReturn(const QString& receiptNo, QString* entryNo, const QSt
             throw Refused(Outcome::refused(QStringLiteral("该单据已经进行过整单退货，不能重复退货！")));
         if (const QString open = WholeReturnRefusal(receiptNo); !open.isEmpty()) throw Refused(Outcome::refused(open));
         Exec(QStringLiteral("insert into jxc_thsp (gl_djh, g_sn, t_yxq, t_ph, t_scrq, dw_name, g_sptm, th_dj, th_sl, th_zje, "
-                            "th_je, th_tax, th_taxdj, th_taxje, th_zsl, th_dzl, th_bz, a_name) "
+                            "th_je, th_tax, th_taxdj, th_taxje, th_zsl, th_dzl, th_bz, a_name, a_inst) "
                             "select ?, g_sn, t_yxq, t_ph, t_scrq, dw_name, g_sptm, jh_dj, jh_sl, jh_zje, jh_je, jh_tax, "
-                            "jh_taxdj, jh_taxje, jh_zsl, jh_dzl, jh_bz, ? from jxc_jhsp where j_sn=? order by id"),
-             {no, CurrentOperatorName, receiptNo});
+                            "jh_taxdj, jh_taxje, jh_zsl, jh_dzl, jh_bz, ?, ? from jxc_jhsp where j_sn=? order by id"),
+             {no, CurrentOperatorName, ProgramKey(), receiptNo});
         src.receipt = receiptNo;
         src.supplier = h.s(0, "ghs_sn");
         src.supplierName = h.s(0, "ghs_name");

@@ -1,4 +1,5 @@
 #include "services/purchasing/purchaseplan.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -40,8 +41,8 @@ PlanSaveResult SavePurchasePlan(const PlanHeader& in) {
     r.outcome = RunAtomically([&] {
         const QString no = SettleDocNo(kKind, in.proposedNo, in.date);
         const int lines = int(ScalarNum(QStringLiteral("select count(*) from jxc_cgplansp where gl_djh=? and "
-                                                       "coalesce(a_name,'')=?"),
-                                        {no, CurrentOperatorName}));
+                                                       "coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+                                        {no, CurrentOperatorName, ProgramKey()}));
         if (lines == 0) throw Refused(refused(QStringLiteral("单据中没有业务发生！")));
         if (in.supplier.trimmed().isEmpty()) throw Refused(refused(QStringLiteral("请选择供货商！")));
         if (in.handler.trimmed().isEmpty()) throw Refused(refused(QStringLiteral("请选择经办人！")));
@@ -50,16 +51,16 @@ PlanSaveResult SavePurchasePlan(const PlanHeader& in) {
             throw Refused(refused(QStringLiteral("供货商已不存在（可能已被其他操作员删除），请重新选择供货商！")));
         // A goods taken out of use (or deleted) while the plan was entered.
         const Rows off = Sel(QStringLiteral("select p.g_sn, g.g_name from jxc_cgplansp p left join jxc_goods g on "
-                                            "g.g_sn=p.g_sn where p.gl_djh=? and coalesce(p.a_name,'')=? and "
+                                            "g.g_sn=p.g_sn where p.gl_djh=? and coalesce(p.a_name,'')=? and coalesce(p.a_inst,'') in ('',?) and "
                                             "coalesce(p.g_sn,'')<>'00000000' and (g.g_sn is null or "
                                             "coalesce(g.g_jy,0)<>0) order by p.id limit 1"),
-                             {no, CurrentOperatorName});
+                             {no, CurrentOperatorName, ProgramKey()});
         if (!off.empty())
             throw Refused(refused(QStringLiteral("商品：") + off.s(0, "g_sn") + QStringLiteral(" ") +
                                   off.s(0, "g_name") + QStringLiteral(" 已停用或已删除，请删除该商品后再保存！")));
-        if (!Sel(QStringLiteral("select 1 from jxc_cgplansp where gl_djh=? and coalesce(a_name,'')=? and "
+        if (!Sel(QStringLiteral("select 1 from jxc_cgplansp where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) and "
                                 "coalesce(cp_sl,0)<=0 limit 1"),
-                 {no, CurrentOperatorName})
+                 {no, CurrentOperatorName, ProgramKey()})
                  .empty())
             throw Refused(refused(QStringLiteral("数量不能为0或负数！")));
         const HeaderValues values{

@@ -1,4 +1,5 @@
 #include "services/purchasing/purchasereceipt.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/codes.h"
 #include "services/masterdata/contracts.h"
@@ -44,8 +45,8 @@ ReceiptSaveResult SavePurchaseReceipt(const ReceiptHeader& in) {
     r.outcome = RunAtomically([&] {
         const QString no = SettleDocNo(kKind, in.proposedNo, in.date);
         const int lines = int(ScalarNum(QStringLiteral("select count(*) from jxc_jhsp where j_sn=? and "
-                                                       "coalesce(a_name,'')=?"),
-                                        {no, CurrentOperatorName}));
+                                                       "coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+                                        {no, CurrentOperatorName, ProgramKey()}));
         if (lines == 0)
             throw Refused(Outcome::refused(QStringLiteral("单据中没有业务发生，不能保存！"), Outcome::Icon::Information));
         if (Sel(QStringLiteral("select 1 from jxc_ghsxx where ghs_sn=? limit 1"), {in.supplier}).empty())

@@ -1,4 +1,5 @@
 #include "services/sales/saleentry.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -168,8 +169,8 @@ ScanResult PutSaleScan(const SaleScan& s, const Prescription& rx, const QString&
         if (IsTrue(cs_possk)) {
             const Rows line = Sel(QStringLiteral("select id, ls_dj, ls_taxdj, ls_tax, ls_dzl, ls_sl, ls_zsl, ls_cbj "
                                                  "from jxc_lsxssp where gl_djh=? and g_sn=? and coalesce(g_sptm,'')=? "
-                                                 "and coalesce(a_name,'')=? order by id limit 1"),
-                                  {no, s.goods, s.code, CurrentOperatorName});
+                                                 "and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) order by id limit 1"),
+                                  {no, s.goods, s.code, CurrentOperatorName, ProgramKey()});
             if (!line.empty()) {
                 const double dj = line.d(0, "ls_dj"), dzl = line.d(0, "ls_dzl"), tax = line.d(0, "ls_tax");
                 const double sl = line.d(0, "ls_sl") + 1;
@@ -187,12 +188,12 @@ ScanResult PutSaleScan(const SaleScan& s, const Prescription& rx, const QString&
         const double cost = GetCostPriceAt(s.goods, warehouse, entryDate);
         const double rate = db::toNumber(cs_tax);
         const double price = s.price;
-        Exec(QStringLiteral("insert into jxc_lsxssp (gl_djh, a_name, g_sn, dw_name, g_zhxs, ls_sl, ls_zsl, ls_dj, ls_dzl, "
+        Exec(QStringLiteral("insert into jxc_lsxssp (gl_djh, a_name, a_inst, g_sn, dw_name, g_zhxs, ls_sl, ls_zsl, ls_dj, ls_dzl, "
                             "ls_zhje, ls_tax, ls_taxdj, ls_je, ls_taxje, ls_zje, ls_lsj, ls_cbj, ls_zcb, ls_cbj2, "
                             "ls_cksl, ls_qxsl, t_ph, t_yxq, t_scrq, g_sptm, g_tmbz, t_zp, gl_djh2, t_cfsm, ls_xm, "
                             "ls_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi) "
-                            "values (?,?,?,?,?,1,?,?,1,?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,?,'','','',?,?,?,?,?,?)"),
-             {no, CurrentOperatorName, s.goods, s.unit, s.factor, s.factor, price, price, rate,
+                            "values (?,?,?,?,?,?,1,?,?,1,?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,?,'','','',?,?,?,?,?,?)"),
+             {no, CurrentOperatorName, ProgramKey(), s.goods, s.unit, s.factor, s.factor, price, price, rate,
               RoundToDecimals(price * (1 + rate / 100), PriceDecimals), amount(price, d), amount(price * rate / 100, d),
               amount(price * (1 + rate / 100), d), s.retail, cost * s.factor, amount(cost * s.factor, d), cost,
               secondStep ? 0 : 1, s.batch, s.expiry, s.production, s.code, s.barcodeNote, rx.name, rx.idCard, rx.number,
@@ -212,10 +213,10 @@ namespace {
 std::optional<QString> goodsWithoutStockRow(const QString& no, const QString& warehouse) {
     const Rows r = Sel(QStringLiteral("select coalesce(g.g_name,'')||coalesce(l.g_tmbz,'')||coalesce(l.t_zp,'') name "
                                       "from jxc_lsxssp l left join jxc_goods g on g.g_sn=l.g_sn "
-                                      "where l.gl_djh=? and coalesce(l.a_name,'')=? and coalesce(l.g_sn,'')<>'00000000' "
+                                      "where l.gl_djh=? and coalesce(l.a_name,'')=? and coalesce(l.a_inst,'') in ('',?) and coalesce(l.g_sn,'')<>'00000000' "
                                       "and not exists (select 1 from jxc_kcsp k where k.g_sn=l.g_sn and k.ck_sn=?) "
                                       "order by l.id limit 1"),
-                       {no, CurrentOperatorName, warehouse});
+                       {no, CurrentOperatorName, ProgramKey(), warehouse});
     if (r.empty()) return std::nullopt;
     return r.s(0, "name");
 }
@@ -249,8 +250,8 @@ Checks CheckSaleSave(const SaleHeader& h) {
     Checks c;
     try {
         if (!MayEnterSales()) return Checks::refuse(NoSalesRight(QStringLiteral("商品销售")));
-        if (Sel(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and coalesce(a_name,'')=? limit 1"),
-                {h.proposedNo, CurrentOperatorName})
+        if (Sel(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) limit 1"),
+                {h.proposedNo, CurrentOperatorName, ProgramKey()})
                 .empty())
             return Checks::refuse(info(QStringLiteral("单据中没有业务发生，不能保存！")));
         if (Sel(QStringLiteral("select 1 from jxc_khxx where kh_sn=? limit 1"), {h.supplier}).empty())
@@ -296,8 +297,8 @@ SaleSaveResult SaveSale(const SaleHeader& in) {
     r.outcome = RunAtomically([&] {
         const QString no = SettleDocNo(kKind, in.proposedNo, in.date);
         const int lines = int(ScalarNum(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and "
-                                                       "coalesce(a_name,'')=?"),
-                                        {no, CurrentOperatorName}));
+                                                       "coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+                                        {no, CurrentOperatorName, ProgramKey()}));
         if (lines == 0) throw Refused(info(QStringLiteral("单据中没有业务发生，不能保存！")));
         if (Sel(QStringLiteral("select 1 from jxc_khxx where kh_sn=? limit 1"), {in.supplier}).empty())
             throw Refused(info(QStringLiteral("客户已不存在（可能已被其他操作员删除），请重新选择客户！")));

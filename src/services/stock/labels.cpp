@@ -1,4 +1,5 @@
 #include "services/stock/labels.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/context.h"
 #include "services/core/lookups.h"
@@ -57,21 +58,21 @@ void RemoveQueuedLabels(const QString& goodsCode) {
 
 Statement PrepareLabelPrint(int* count) {
     db::Transaction t(MainDb());
-    posting::Exec(QStringLiteral("delete from jxc_txm where a_name=?"), {CurrentOperatorName});
+    posting::Exec(QStringLiteral("delete from jxc_txm where a_name=? and coalesce(a_inst,'') in ('',?)"), {CurrentOperatorName, ProgramKey()});
     const int made = posting::Exec(
-        QStringLiteral("insert into jxc_txm (tm_code, g_sn, a_name) "
+        QStringLiteral("insert into jxc_txm (tm_code, g_sn, a_name, a_inst) "
                        "with recursive k(x) as (select 1 union all select x+1 from k where x < "
                        "(select coalesce(max(cast(round(tm_sl) as integer)),0) from jxc_tm)) "
-                       "select g.g_sptm, q.g_sn, ? from jxc_tm q join k on k.x <= cast(round(q.tm_sl) as integer) "
+                       "select g.g_sptm, q.g_sn, ?, ? from jxc_tm q join k on k.x <= cast(round(q.tm_sl) as integer) "
                        "left join jxc_goods g on g.id=(select min(y.id) from jxc_goods y where y.g_sn=q.g_sn) "
                        "order by q.id, k.x"),
-        {CurrentOperatorName});
+        OwnParams());
     t.commit();
     if (count) *count = made;
     return {QStringLiteral("select t.tm_code, g.* from jxc_txm t "
                            "join jxc_goods g on g.id=(select min(y.id) from jxc_goods y where y.g_sn=t.g_sn) "
-                           "where t.a_name=? order by t.id"),
-            {CurrentOperatorName}};
+                           "where t.a_name=? and coalesce(t.a_inst,'') in ('',?) order by t.id"),
+            {CurrentOperatorName, ProgramKey()}};
 }
 
 }  // namespace stock

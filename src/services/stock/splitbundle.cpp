@@ -1,4 +1,5 @@
 #include "services/stock/splitbundle.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -52,10 +53,10 @@ QString pendingNumber(const SplitBundleKind& k, qint64 headerId) {
 
 // Row condition of a line in its store.
 QString ownRow(LineStore store) {
-    return store == LineStore::Entry ? QStringLiteral("id=? and coalesce(a_name,'')=?") : QStringLiteral("id=?");
+    return store == LineStore::Entry ? QStringLiteral("id=? and ") + OwnRows() : QStringLiteral("id=?");
 }
 QVariantList ownRowParams(LineStore store, qint64 id) {
-    if (store == LineStore::Entry) return {id, CurrentOperatorName};
+    if (store == LineStore::Entry) return QVariantList{id} + OwnParams();
     return {id};
 }
 
@@ -63,24 +64,24 @@ void writeLine(const SplitBundleKind& k, LineStore store, const SplitBundleLine&
     const double amount = SplitBundleAmount(l.qty, l.price);
     if (store == LineStore::Staging) {
         if (l.id == 0) {
-            Exec(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, ghs_sn, t_yxq, "
-                                "t_ph, t_scrq) values (?,?,?,?,1,?,?,?,?,?)"),
-                 {l.goods, l.price, l.qty, amount, CurrentOperatorName, l.warehouse, l.expiry, l.batch, l.production});
+            Exec(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, a_inst, ghs_sn, "
+                                "t_yxq, t_ph, t_scrq) values (?,?,?,?,1,?,?,?,?,?,?)"),
+                 {l.goods, l.price, l.qty, amount, CurrentOperatorName, ProgramKey(), l.warehouse, l.expiry, l.batch, l.production});
             if (id) *id = posting::LastInsertId();
         } else {
             Exec(QStringLiteral("update jxc_tempspxf set ts_dj=?, ts_sl=?, ts_zje=?, ghs_sn=?, t_yxq=?, t_ph=?, t_scrq=? "
-                                "where id=? and coalesce(a_name,'')=?"),
-                 {l.price, l.qty, amount, l.warehouse, l.expiry, l.batch, l.production, l.id, CurrentOperatorName});
+                                "where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+                 {l.price, l.qty, amount, l.warehouse, l.expiry, l.batch, l.production, l.id, CurrentOperatorName, ProgramKey()});
             if (id) *id = l.id;
         }
         return;
     }
     const QString t = L(k.lines);
     if (l.id == 0) {
-        Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2dj, %2sl, %2zje, ck_sn, a_name, t_ph, t_scrq, t_yxq) "
-                            "values (?,?,?,?,?,?,?,?,?,?)")
+        Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2dj, %2sl, %2zje, ck_sn, a_name, a_inst, t_ph, t_scrq, "
+                            "t_yxq) values (?,?,?,?,?,?,?,?,?,?,?)")
                  .arg(t, L(k.p)),
-             {no, l.goods, l.price, l.qty, amount, l.warehouse, CurrentOperatorName, l.batch, l.production, l.expiry});
+             {no, l.goods, l.price, l.qty, amount, l.warehouse, CurrentOperatorName, ProgramKey(), l.batch, l.production, l.expiry});
         if (id) *id = posting::LastInsertId();
         return;
     }
@@ -208,8 +209,8 @@ SplitBundleLine ReadSplitBundleLine(const QString& kind, LineStore store, qint64
     SplitBundleLine l;
     const bool staged = store == LineStore::Staging;
     const Rows r = staged ? Sel(QStringLiteral("select id, g_sn, ghs_sn ck_sn, ts_dj dj, ts_sl sl, ts_zje zje, t_ph, t_yxq, "
-                                               "t_scrq from jxc_tempspxf where id=? and coalesce(a_name,'')=?"),
-                                {id, CurrentOperatorName})
+                                               "t_scrq from jxc_tempspxf where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+                                {id, CurrentOperatorName, ProgramKey()})
                           : Sel(QStringLiteral("select id, g_sn, ck_sn, %1dj dj, %1sl sl, %1zje zje, t_ph, t_yxq, t_scrq "
                                                "from %2 where %3")
                                     .arg(L(k.p), L(k.lines), ownRow(store)),
@@ -231,12 +232,12 @@ SplitBundleLine ReadSplitBundleLine(const QString& kind, LineStore store, qint64
 Outcome CopyStagedSplitBundleLines(const QString& kind, QString* entryNo, const QString& date, qint64 headerId) {
     const SplitBundleKind& k = SplitBundleKindOf(kind);
     auto copy = [&](const QString& no) {
-        Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2dj, %2sl, %2zje, ck_sn, a_name, t_ph, t_scrq, t_yxq) "
-                            "select ?, g_sn, ts_dj, ts_sl, ts_zje, ghs_sn, ?, t_ph, t_scrq, t_yxq from jxc_tempspxf "
-                            "where coalesce(a_name,'')=? and coalesce(g_sn,'')<>'' order by id")
-                 .arg(L(k.lines), L(k.p)),
-             {no, CurrentOperatorName, CurrentOperatorName});
-        Exec(QStringLiteral("delete from jxc_tempspxf where coalesce(a_name,'')=?"), {CurrentOperatorName});
+        Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2dj, %2sl, %2zje, ck_sn, a_name, a_inst, t_ph, t_scrq, "
+                            "t_yxq) select ?, g_sn, ts_dj, ts_sl, ts_zje, ghs_sn, ?, ?, t_ph, t_scrq, t_yxq "
+                            "from jxc_tempspxf where %3 and coalesce(g_sn,'')<>'' order by id")
+                 .arg(L(k.lines), L(k.p), OwnRows()),
+             QVariantList{no} + OwnParams() + OwnParams());
+        Exec(QStringLiteral("delete from jxc_tempspxf where coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"), {CurrentOperatorName, ProgramKey()});
     };
     if (headerId == 0) return WriteEntryLines(L(k.code), entryNo, date, copy);
     return RunAtomically([&] {
@@ -252,12 +253,12 @@ Outcome DeleteSplitBundleLine(const QString& kind, LineStore store, qint64 lineI
     if (documentGone) *documentGone = false;
     return RunAtomically([&] {
         if (store == LineStore::Staging) {
-            Exec(QStringLiteral("delete from jxc_tempspxf where id=? and coalesce(a_name,'')=?"), {lineId, CurrentOperatorName});
+            Exec(QStringLiteral("delete from jxc_tempspxf where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"), {lineId, CurrentOperatorName, ProgramKey()});
             return;
         }
         if (store == LineStore::Entry) {
-            Exec(QStringLiteral("delete from %1 where id=? and coalesce(a_name,'')=?").arg(L(k.lines)),
-                 {lineId, CurrentOperatorName});
+            Exec(QStringLiteral("delete from %1 where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)").arg(L(k.lines)),
+                 {lineId, CurrentOperatorName, ProgramKey()});
             return;
         }
         const QString no = pendingNumber(k, headerId);
@@ -275,11 +276,11 @@ Outcome DeleteSplitBundleLine(const QString& kind, LineStore store, qint64 lineI
 Outcome FollowSplitQuantity(QString* entryNo, const QString& date, double factor, double splitQty) {
     return WriteEntryLines(QStringLiteral("CF"), entryNo, date, [&](const QString& no) {
         const double qty = factor * splitQty;
-        Exec(QStringLiteral("update jxc_cfsp set cf_sl=? where gl_djh=? and coalesce(a_name,'')=?"),
-             {qty, no, CurrentOperatorName});
+        Exec(QStringLiteral("update jxc_cfsp set cf_sl=? where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+             {qty, no, CurrentOperatorName, ProgramKey()});
         const Rows r = Sel(QStringLiteral("select id, coalesce(cf_dj,0) dj from jxc_cfsp where gl_djh=? "
-                                          "and coalesce(a_name,'')=?"),
-                           {no, CurrentOperatorName});
+                                          "and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+                           {no, CurrentOperatorName, ProgramKey()});
         for (int n = 0; n < r.size(); ++n)
             Exec(QStringLiteral("update jxc_cfsp set cf_zje=? where id=?"), {SplitBundleAmount(qty, r.d(n, "dj")), r.i(n, "id")});
     });
@@ -287,8 +288,8 @@ Outcome FollowSplitQuantity(QString* entryNo, const QString& date, double factor
 
 double BundlePartsTotal(const QString& no, bool entry) {
     return posting::ScalarNum(QStringLiteral("select coalesce(sum(kb_zje),0) from jxc_kbsp where gl_djh=?%1")
-                                  .arg(entry ? QStringLiteral(" and coalesce(a_name,'')=?") : QString()),
-                              entry ? QVariantList{no, CurrentOperatorName} : QVariantList{no});
+                                  .arg(entry ? QStringLiteral(" and ") + OwnRows() : QString()),
+                              entry ? QVariantList{no} + OwnParams() : QVariantList{no});
 }
 
 double BundleCostOf(const QString& no, double qty, bool entry) {
@@ -304,10 +305,10 @@ Outcome RedateSplitBundleEntry(const QString& kind, const QString& oldNo, const 
     QString fresh;
     const Outcome o = RunAtomically([&] {
         fresh = NextDocNoOverBoth(L(k.header), L(k.lines), QStringLiteral("gl_djh"), L(k.code), newDate);
-        Exec(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and coalesce(a_name,'')=? "
+        Exec(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) "
                             "and not exists (select 1 from %2 where gl_djh=?)")
                  .arg(L(k.lines), L(k.header)),
-             {fresh, oldNo, CurrentOperatorName, oldNo});
+             {fresh, oldNo, CurrentOperatorName, ProgramKey(), oldNo});
     });
     if (o.ok()) *newNo = fresh;
     return o;
@@ -317,10 +318,10 @@ Outcome DiscardSplitBundleEntry(const QString& kind, const QString& no) {
     const SplitBundleKind& k = SplitBundleKindOf(kind);
     return RunAtomically([&] {
         // Lines under a saved header's number are that document's, never the entry's.
-        Exec(QStringLiteral("delete from %1 where gl_djh=? and coalesce(a_name,'')=? "
+        Exec(QStringLiteral("delete from %1 where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) "
                             "and not exists (select 1 from %2 where gl_djh=?)")
                  .arg(L(k.lines), L(k.header)),
-             {no, CurrentOperatorName, no});
+             {no, CurrentOperatorName, ProgramKey(), no});
     });
 }
 
@@ -346,9 +347,9 @@ void checkEntry(const SplitBundleKind& k, const SplitBundleEntry& e, const QStri
                                       "coalesce(l.t_ph,'') ph, coalesce(l.t_scrq,'') scrq, "
                                       "(select 1 from jxc_ckxx c where c.ck_sn=l.ck_sn limit 1) ckknown, "
                                       "(select 1 from jxc_goods x where x.g_sn=l.g_sn limit 1) gknown "
-                                      "from %2 l where l.gl_djh=? and coalesce(l.a_name,'')=? order by l.id")
+                                      "from %2 l where l.gl_djh=? and coalesce(l.a_name,'')=? and coalesce(l.a_inst,'') in ('',?) order by l.id")
                            .arg(L(k.p), L(k.lines)),
-                       {no, CurrentOperatorName});
+                       {no, CurrentOperatorName, ProgramKey()});
     if (l.empty())
         refuse(split ? QStringLiteral("请添加拆分成的商品！") : QStringLiteral("请添加被捆绑的商品！"));
     for (int n = 0; n < l.size(); ++n) {
@@ -372,10 +373,10 @@ void checkEntry(const SplitBundleKind& k, const SplitBundleEntry& e, const QStri
     // Each part from its batch: what the lines of one batch take together.
     const Rows sums = Sel(QStringLiteral("select g_sn, ck_sn, coalesce(t_yxq,'') yxq, coalesce(t_ph,'') ph, "
                                          "coalesce(t_scrq,'') scrq, sum(coalesce(kb_sl,0)) q from jxc_kbsp "
-                                         "where gl_djh=? and coalesce(a_name,'')=? "
+                                         "where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) "
                                          "group by g_sn, ck_sn, coalesce(t_yxq,''), coalesce(t_ph,''), coalesce(t_scrq,'') "
                                          "order by g_sn"),
-                          {no, CurrentOperatorName});
+                          {no, CurrentOperatorName, ProgramKey()});
     for (int n = 0; n < sums.size(); ++n)
         if (sums.d(n, "q") > BatchStockOf(sums.s(n, "g_sn"), sums.s(n, "ck_sn"), sums.s(n, "yxq"), sums.s(n, "ph"),
                                           sums.s(n, "scrq")) +
@@ -394,7 +395,7 @@ Outcome BuildSplitBundlePreview(const SplitBundleEntry& e) {
     const SplitBundleKind& k = SplitBundleKindOf(e.kind);
     return RunAtomically([&] {
         const bool split = isSplit(k);
-        Exec(QStringLiteral("delete from jxc_cfsptmp where coalesce(a_name,'')=?"), {CurrentOperatorName});
+        Exec(QStringLiteral("delete from jxc_cfsptmp where coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"), {CurrentOperatorName, ProgramKey()});
         const double stock = Num(Scalar(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=? limit 1"),
                                         {e.goods, e.warehouse}));
         const double cost = split ? Num(Scalar(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? limit 1"),
@@ -404,29 +405,29 @@ Outcome BuildSplitBundlePreview(const SplitBundleEntry& e) {
         // The goods split goes out of the chosen batch, the bundle product comes in.
         const double current = split ? BatchStockOf(e.goods, e.warehouse, e.expiry, e.batch, e.production) : stock;
         Exec(QStringLiteral("insert into jxc_cfsptmp (g_sn, g_name, tmp_cksl, tmp_ckje, tmp_rksl, tmp_rkje, tmp_currkc, "
-                            "tmp_kc, a_name, t_ph, t_scrq, t_yxq) select g_sn, g_name, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
-                            "from jxc_goods where g_sn=? limit 1"),
+                            "tmp_kc, a_name, a_inst, t_ph, t_scrq, t_yxq) select g_sn, g_name, ?, ?, ?, ?, ?, ?, ?, ?, "
+                            "?, ?, ? from jxc_goods where g_sn=? limit 1"),
              {split ? e.qty : 0.0, split ? amount : 0.0, split ? 0.0 : e.qty, split ? 0.0 : amount, current,
-              split ? current - e.qty : current + e.qty, CurrentOperatorName, e.batch, e.production, e.expiry, e.goods});
+              split ? current - e.qty : current + e.qty, CurrentOperatorName, ProgramKey(), e.batch, e.production, e.expiry, e.goods});
         const double sign = split ? 1 : -1;
         Exec(QStringLiteral("insert into jxc_cfsptmp (g_sn, g_name, tmp_cksl, tmp_ckje, tmp_rksl, tmp_rkje, tmp_currkc, "
-                            "tmp_kc, a_name, t_ph, t_scrq, t_yxq) "
+                            "tmp_kc, a_name, a_inst, t_ph, t_scrq, t_yxq) "
                             "select l.g_sn, g.g_name, %1, %2, %3, %4, coalesce(k.kc_sl,0), coalesce(k.kc_sl,0)+?*l.%5sl, "
-                            "?, l.t_ph, l.t_scrq, l.t_yxq from %6 l left join jxc_goods g on g.g_sn=l.g_sn "
+                            "?, ?, l.t_ph, l.t_scrq, l.t_yxq from %6 l left join jxc_goods g on g.g_sn=l.g_sn "
                             "left join jxc_kcsp k on k.g_sn=l.g_sn and k.ck_sn=l.ck_sn "
-                            "where l.gl_djh=? and coalesce(l.a_name,'')=? order by l.id")
+                            "where l.gl_djh=? and coalesce(l.a_name,'')=? and coalesce(l.a_inst,'') in ('',?) order by l.id")
                  .arg(split ? QStringLiteral("0") : QStringLiteral("l.kb_sl"),
                       split ? QStringLiteral("0") : QStringLiteral("l.kb_zje"),
                       split ? QStringLiteral("l.cf_sl") : QStringLiteral("0"),
                       split ? QStringLiteral("l.cf_zje") : QStringLiteral("0"), L(k.p), L(k.lines)),
-             {sign, CurrentOperatorName, e.proposedNo, CurrentOperatorName});
+             {sign, CurrentOperatorName, ProgramKey(), e.proposedNo, CurrentOperatorName, ProgramKey()});
     });
 }
 
 Statement SplitBundlePreviewStatement() {
     return {QStringLiteral("select id, g_sn, g_name, tmp_cksl, tmp_ckje, tmp_rksl, tmp_rkje, tmp_currkc, tmp_kc "
-                           "from jxc_cfsptmp where coalesce(a_name,'')=? order by id"),
-            {CurrentOperatorName}};
+                           "from jxc_cfsptmp where coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) order by id"),
+            {CurrentOperatorName, ProgramKey()}};
 }
 
 Outcome SaveSplitBundle(const SplitBundleEntry& e, bool logUnaudited, SavedDocument* saved) {
@@ -536,8 +537,8 @@ Statement StagedSplitBundleStatement() {
     return {QStringLiteral("select s.id, s.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, s.ts_dj, s.ts_sl, "
                            "s.ts_zje, s.ts_dj*coalesce(s.ts_dzl,1) g_sj, s.ghs_sn, c.ck_name, s.t_ph, s.t_yxq, s.t_scrq "
                            "from jxc_tempspxf s left join jxc_goods g on g.g_sn=s.g_sn "
-                           "left join jxc_ckxx c on c.ck_sn=s.ghs_sn where coalesce(s.a_name,'')=? order by s.id desc"),
-            {CurrentOperatorName}};
+                           "left join jxc_ckxx c on c.ck_sn=s.ghs_sn where coalesce(s.a_name,'')=? and coalesce(s.a_inst,'') in ('',?) order by s.id desc"),
+            {CurrentOperatorName, ProgramKey()}};
 }
 
 Statement SplitBundleLinesStatement(const QString& kind, const QString& no, bool entry) {
@@ -550,8 +551,8 @@ Statement SplitBundleLinesStatement(const QString& kind, const QString& no, bool
                 .arg(L(k.p), L(k.lines));
     s.params << no;
     if (entry) {
-        s.sql += QStringLiteral(" and coalesce(l.a_name,'')=?");
-        s.params << CurrentOperatorName;
+        s.sql += QStringLiteral(" and ") + OwnRows(QStringLiteral("l"));
+        s.params << OwnParams();
     }
     s.sql += QStringLiteral(" order by l.id");
     return s;

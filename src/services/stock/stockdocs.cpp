@@ -1,4 +1,5 @@
 #include "services/stock/stockdocs.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/context.h"
 #include "services/documents/docentry.h"
@@ -245,16 +246,16 @@ qint64 InsertStockLine(const QString& kind, const QString& no, const StagedLine&
     const EntryKind& k = entryKind(kind);
     if (QLatin1String(k.code) == QLatin1String("DB")) {
         posting::Exec(QStringLiteral("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, "
-                                     "g_sptm, a_name, t_ph, t_scrq, t_yxq) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                     "g_sptm, a_name, a_inst, t_ph, t_scrq, t_yxq) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                       {no, l.goods, l.qty, l.price, l.salePrice, TransferAmount(l.qty, l.price, l.salePrice), l.baseQty,
-                       l.unit, l.barcode, CurrentOperatorName, l.batch, l.production, l.expiry});
+                       l.unit, l.barcode, CurrentOperatorName, ProgramKey(), l.batch, l.production, l.expiry});
     } else {
         const QString p = QString::fromLatin1(k.prefix);
-        posting::Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2sl, %2dj, %2zje, a_name, t_ph, t_scrq, t_yxq) "
-                                     "values (?,?,?,?,?,?,?,?,?)")
+        posting::Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2sl, %2dj, %2zje, a_name, a_inst, t_ph, t_scrq, "
+                                     "t_yxq) values (?,?,?,?,?,?,?,?,?,?)")
                           .arg(QString::fromLatin1(k.lines), p),
                       {no, l.goods, l.qty, l.price, RoundToDecimals(l.qty * l.price, posting::AmountDec()),
-                       CurrentOperatorName, l.batch, l.production, l.expiry});
+                       CurrentOperatorName, ProgramKey(), l.batch, l.production, l.expiry});
     }
     return posting::LastInsertId();
 }
@@ -274,12 +275,12 @@ ScanResult PutScannedStockLine(const QString& kind, QString* entryNo, const QStr
         if (IsTrue(cs_possk)) {
             // One unit more on the operator's line of the same goods (and, for a transfer, the same code).
             const Rows same = posting::Sel(
-                QStringLiteral("select id, %1sl sl, %1dj dj%2 from %3 where gl_djh=? and g_sn=? and coalesce(a_name,'')=?%4 "
+                QStringLiteral("select id, %1sl sl, %1dj dj%2 from %3 where gl_djh=? and g_sn=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)%4 "
                                "order by id limit 1")
                     .arg(QString::fromLatin1(k.prefix), transfer ? QStringLiteral(", db_sj sj") : QString(), lines,
                          transfer ? QStringLiteral(" and coalesce(g_sptm,'')=?") : QString()),
-                transfer ? QVariantList{no, l.goods, CurrentOperatorName, l.barcode}
-                         : QVariantList{no, l.goods, CurrentOperatorName});
+                transfer ? QVariantList{no, l.goods, CurrentOperatorName, ProgramKey(), l.barcode}
+                         : QVariantList{no, l.goods, CurrentOperatorName, ProgramKey()});
             if (!same.empty()) {
                 const double qty = same.d(0, "sl") + 1;
                 r.lineId = same.i(0, "id");
@@ -320,8 +321,8 @@ QString pendingNumberOf(const EntryKind& k, qint64 headerId) {
 StockLineValues ReadStockLine(const QString& kind, LineStore store, qint64 id) {
     const EntryKind& k = entryKind(kind);
     StockLineValues v;
-    const QString own = store == LineStore::Pending ? QString() : QStringLiteral(" and coalesce(a_name,'')=?");
-    const QVariantList params = store == LineStore::Pending ? QVariantList{id} : QVariantList{id, CurrentOperatorName};
+    const QString own = store == LineStore::Pending ? QString() : QStringLiteral(" and ") + OwnRows();
+    const QVariantList params = store == LineStore::Pending ? QVariantList{id} : QVariantList{id} + OwnParams();
     Rows r;
     if (store == LineStore::Staging) {
         r = posting::Sel(QStringLiteral("select g_sn, dw_name, g_sptm, t_ph, t_yxq, t_scrq, ts_note note, ts_sl sl, "
@@ -363,14 +364,15 @@ Outcome StageStockLine(const QString& kind, const StockLineValues& v, qint64 sta
         const double base = transfer ? v.baseQty : v.qty;
         if (stagedId == 0)
             posting::Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, ts_sl, ts_zsl, ts_dj, ts_dzl, ts_zje, dw_name, "
-                                         "g_sptm, t_ph, t_yxq, t_scrq, ts_note, a_name) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                         "g_sptm, t_ph, t_yxq, t_scrq, ts_note, a_name, a_inst) "
+                                         "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                           {v.goods, v.qty, base, price, sale, amount, v.unit, v.barcode, v.batch, v.expiry,
-                           v.production, v.note, CurrentOperatorName});
+                           v.production, v.note, CurrentOperatorName, ProgramKey()});
         else
             posting::Exec(QStringLiteral("update jxc_tempspxf2 set ts_sl=?, ts_zsl=?, ts_dj=?, ts_dzl=?, ts_zje=?, "
-                                         "dw_name=?, g_sptm=?, t_ph=?, t_yxq=?, t_scrq=?, ts_note=? where id=? and a_name=?"),
+                                         "dw_name=?, g_sptm=?, t_ph=?, t_yxq=?, t_scrq=?, ts_note=? where id=? and a_name=? and coalesce(a_inst,'') in ('',?)"),
                           {v.qty, base, price, sale, amount, v.unit, v.barcode, v.batch, v.expiry, v.production,
-                           v.note, stagedId, CurrentOperatorName});
+                           v.note, stagedId, CurrentOperatorName, ProgramKey()});
     });
 }
 
@@ -408,8 +410,8 @@ Outcome UpdateStockLine(const QString& kind, LineStore store, qint64 lineId, con
             if (no.isEmpty() || h.empty())
                 throw posting::Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！")));
         } else {
-            where += QStringLiteral(" and coalesce(a_name,'')=?");
-            key << CurrentOperatorName;
+            where += QStringLiteral(" and ") + OwnRows();
+            key << OwnParams();
         }
         int n = 0;
         if (isTransfer(k)) {
@@ -441,25 +443,26 @@ Outcome CopyStagedStockLines(const QString& kind, QString* entryNo, const QStrin
                                         : SettleDocNo(QString::fromLatin1(k.code), *entryNo, date);
         if (isTransfer(k)) {
             posting::Exec(QStringLiteral("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, "
-                                         "g_sptm, a_name, t_ph, t_scrq, t_yxq) select ?, g_sn, ts_sl, ts_dj, ts_dzl, "
-                                         "ts_zje, ts_zsl, dw_name, g_sptm, a_name, t_ph, t_scrq, t_yxq from jxc_tempspxf2 "
-                                         "where a_name=? and coalesce(g_sn,'')<>'' order by id"),
-                          {no, CurrentOperatorName});
+                                         "g_sptm, a_name, a_inst, t_ph, t_scrq, t_yxq) select ?, g_sn, ts_sl, ts_dj, "
+                                         "ts_dzl, ts_zje, ts_zsl, dw_name, g_sptm, a_name, ?, t_ph, t_scrq, t_yxq "
+                                         "from jxc_tempspxf2 where ") +
+                              OwnRows() + QStringLiteral(" and coalesce(g_sn,'')<>'' order by id"),
+                          QVariantList{no, ProgramKey()} + OwnParams());
         } else {
             const Rows staged = posting::Sel(
                 QStringLiteral("select t.g_sn, t.ts_sl, t.ts_note, t.t_ph, t.t_scrq, t.t_yxq, k.kc_cbj from jxc_tempspxf2 t "
-                               "join jxc_kcsp k on k.g_sn=t.g_sn and k.ck_sn=? where t.a_name=? order by t.id"),
-                {warehouse, CurrentOperatorName});
+                               "join jxc_kcsp k on k.g_sn=t.g_sn and k.ck_sn=? where t.a_name=? and coalesce(t.a_inst,'') in ('',?) order by t.id"),
+                {warehouse, CurrentOperatorName, ProgramKey()});
             const QString p = QString::fromLatin1(k.prefix);
             for (int i = 0; i < staged.size(); ++i)
-                posting::Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2sl, %2dj, %2zje, %2note, a_name, t_ph, "
-                                             "t_scrq, t_yxq) values (?,?,?,?,?,?,?,?,?,?)")
+                posting::Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2sl, %2dj, %2zje, %2note, a_name, a_inst, "
+                                             "t_ph, t_scrq, t_yxq) values (?,?,?,?,?,?,?,?,?,?,?)")
                                   .arg(QString::fromLatin1(k.lines), p),
                               {no, staged.s(i, "g_sn"), staged.d(i, "ts_sl"), staged.d(i, "kc_cbj"),
                                lossAmount(staged.d(i, "ts_sl"), staged.d(i, "kc_cbj")), staged.s(i, "ts_note"),
-                               CurrentOperatorName, staged.s(i, "t_ph"), staged.s(i, "t_scrq"), staged.s(i, "t_yxq")});
+                               CurrentOperatorName, ProgramKey(), staged.s(i, "t_ph"), staged.s(i, "t_scrq"), staged.s(i, "t_yxq")});
         }
-        posting::Exec(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {CurrentOperatorName});
+        posting::Exec(QStringLiteral("delete from jxc_tempspxf2 where a_name=? and coalesce(a_inst,'') in ('',?)"), {CurrentOperatorName, ProgramKey()});
         settled = no;
     });
     if (o.ok() && headerId == 0 && entryNo) *entryNo = settled;
@@ -485,8 +488,8 @@ StockEntrySave SaveStockEntry(const QString& kind, const StockEntryHeader& h, bo
             throw posting::Refused(Outcome::refused(QStringLiteral("调出仓库与调入仓库不能相同！"), Outcome::Icon::Information));
         const QString no = SettleDocNo(code, h.proposedNo, h.date);
         lineCount = int(posting::ScalarNum(
-            QStringLiteral("select count(*) from %1 where gl_djh=? and coalesce(a_name,'')=?").arg(QString::fromLatin1(k.lines)),
-            {no, CurrentOperatorName}));
+            QStringLiteral("select count(*) from %1 where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)").arg(QString::fromLatin1(k.lines)),
+            {no, CurrentOperatorName, ProgramKey()}));
         if (lineCount == 0)
             throw posting::Refused(Outcome::refused(QStringLiteral("单据中没有业务发生，不能保存！"), Outcome::Icon::Information));
         HeaderValues v;

@@ -1,4 +1,5 @@
 #include "services/stock/stocktake.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/context.h"
 #include "services/documents/docsave.h"
@@ -55,9 +56,9 @@ double BatchBookQuantity(const QString& warehouse, const CountedBatch& b) {
 }
 
 bool BatchStaged(const CountedBatch& b) {
-    return !Sel(QStringLiteral("select 1 from jxc_tempspxf where coalesce(a_name,'')=? and g_sn=? and ") +
+    return !Sel(QStringLiteral("select 1 from jxc_tempspxf where coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) and g_sn=? and ") +
                     QLatin1String(kBatchKey) + QStringLiteral(" limit 1"),
-                {CurrentOperatorName, b.goods, key(b.batch), key(b.expiry), key(b.production)})
+                {CurrentOperatorName, ProgramKey(), b.goods, key(b.batch), key(b.expiry), key(b.production)})
                 .empty();
 }
 
@@ -70,9 +71,10 @@ Outcome stage(const QString& warehouse, const CountedBatch& b, const double* cou
         const double book = BatchBookQuantity(warehouse, b);
         const double cost = warehouseCost(b.goods, warehouse);
         const double q = counted ? *counted : book;
-        Exec(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_dzl, ts_zje, ts_je, a_name, t_yxq, t_ph, "
-                            "t_scrq) values (?,?,?,?,?,?,?,?,?,?)"),
-             {b.goods, book, q, cost, StocktakeDifferenceValue(q, book, cost), book, CurrentOperatorName, key(b.expiry),
+        Exec(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_dzl, ts_zje, ts_je, a_name, a_inst, "
+                            "t_yxq, t_ph, t_scrq) values (?,?,?,?,?,?,?,?,?,?,?)"),
+             {b.goods, book, q, cost, StocktakeDifferenceValue(q, book, cost), book, CurrentOperatorName, ProgramKey(),
+              key(b.expiry),
               key(b.batch), key(b.production)});
     });
 }
@@ -88,8 +90,8 @@ Outcome StageBatchAsBooked(const QString& warehouse, const CountedBatch& b) { re
 Outcome ChangeStagedCount(qint64 stagingId, double counted) {
     if (counted < 0) return Outcome::refused(QStringLiteral("数量不能为负数！"));
     return RunAtomically([&] {
-        const Rows r = Sel(QStringLiteral("select ts_dj, ts_dzl from jxc_tempspxf where id=? and coalesce(a_name,'')=?"),
-                           {stagingId, CurrentOperatorName});
+        const Rows r = Sel(QStringLiteral("select ts_dj, ts_dzl from jxc_tempspxf where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+                           {stagingId, CurrentOperatorName, ProgramKey()});
         if (r.empty()) refuse(QStringLiteral("该商品已不在所选商品中！"));
         Exec(QStringLiteral("update jxc_tempspxf set ts_sl=?, ts_zje=? where id=?"),
              {counted, StocktakeDifferenceValue(counted, r.d(0, "ts_dj"), r.d(0, "ts_dzl")), stagingId});
@@ -108,15 +110,18 @@ Outcome CopyPickedBatches(QString* no, const QString& date, qint64 pendingId) {
             settled = SettleDocNo(QStringLiteral("PD"), *no, date);
         }
         // The lines of the entry are the operator's; a pending document's are everyone's.
-        const QString mine = pendingId > 0 ? QString() : QStringLiteral(" and coalesce(a_name,'')=?");
+        const QString mine = pendingId > 0 ? QString() : QStringLiteral(" and ") + OwnRows();
         auto lineParams = [&](QVariantList p) {
             p.prepend(settled);
-            if (pendingId == 0) p.insert(1, CurrentOperatorName);
+            if (pendingId == 0) {
+                p.insert(1, CurrentOperatorName);
+                p.insert(2, ProgramKey());
+            }
             return p;
         };
         const Rows staged = Sel(QStringLiteral("select s.*, (select g_name from jxc_goods g where g.g_sn=s.g_sn limit 1) "
-                                               "gname from jxc_tempspxf s where coalesce(s.a_name,'')=? order by s.id"),
-                                {CurrentOperatorName});
+                                               "gname from jxc_tempspxf s where coalesce(s.a_name,'')=? and coalesce(s.a_inst,'') in ('',?) order by s.id"),
+                                {CurrentOperatorName, ProgramKey()});
         for (int n = 0; n < staged.size(); ++n) {
             const QString goods = staged.s(n, "g_sn");
             const QString named = QStringLiteral("【") + goods + QStringLiteral(" ") + staged.s(n, "gname") +
@@ -137,11 +142,11 @@ Outcome CopyPickedBatches(QString* no, const QString& date, qint64 pendingId) {
                      .empty())
                 refuse(named + QStringLiteral("已按仓库库存导入盘点，不能再按批次加入！"));
             Exec(QStringLiteral("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, "
-                                "t_yxq, t_ph, t_scrq) values (?,?,?,?,?,?,?,?,?,?,?)"),
+                                "a_inst, t_yxq, t_ph, t_scrq) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
                  {settled, goods, staged.v(n, "ts_sl"), staged.v(n, "ts_dj"), staged.v(n, "ts_dzl"),
-                  staged.v(n, "ts_zje"), staged.v(n, "ts_je"), CurrentOperatorName, yxq, ph, scrq});
+                  staged.v(n, "ts_zje"), staged.v(n, "ts_je"), CurrentOperatorName, ProgramKey(), yxq, ph, scrq});
         }
-        Exec(QStringLiteral("delete from jxc_tempspxf where coalesce(a_name,'')=?"), {CurrentOperatorName});
+        Exec(QStringLiteral("delete from jxc_tempspxf where coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"), {CurrentOperatorName, ProgramKey()});
         if (pendingId > 0) UpdateStocktakeTotals(settled);
     });
     if (o.ok() && no) *no = settled;
@@ -174,8 +179,8 @@ Outcome DeleteEntryGoods(qint64 lineId) {
         Exec(QStringLiteral("delete from jxc_kcpdsp where id=?"), {lineId});
         // Lines under a saved header's number belong to that document.
         if (!Sel(QStringLiteral("select 1 from jxc_kcpd where gl_djh=? limit 1"), {r.v(0, "gl_djh")}).empty()) return;
-        Exec(QStringLiteral("delete from jxc_kcpdsp where gl_djh=? and g_sn=? and coalesce(a_name,'')=?"),
-             {r.v(0, "gl_djh"), r.v(0, "g_sn"), CurrentOperatorName});
+        Exec(QStringLiteral("delete from jxc_kcpdsp where gl_djh=? and g_sn=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+             {r.v(0, "gl_djh"), r.v(0, "g_sn"), CurrentOperatorName, ProgramKey()});
     });
 }
 
@@ -223,8 +228,8 @@ Statement StocktakeBatchesStatement(const QString& warehouse, const QString& cla
 Statement StagedBatchesStatement() {
     return {QStringLiteral("select s.id, s.g_sn, g.g_name, g.dw_name, g.gg_name, s.ts_dj, s.ts_sl, s.ts_zje, s.t_yxq, "
                            "s.t_ph, s.t_scrq from jxc_tempspxf s left join jxc_goods g on g.g_sn=s.g_sn "
-                           "where s.a_name=? order by s.id desc"),
-            {CurrentOperatorName}};
+                           "where s.a_name=? and coalesce(s.a_inst,'') in ('',?) order by s.id desc"),
+            {CurrentOperatorName, ProgramKey()}};
 }
 
 namespace {
@@ -302,7 +307,7 @@ Outcome DeletePendingStocktake(const QString& no) {
 
 Outcome DeleteStagedBatch(qint64 stagingId) {
     return RunAtomically([&] {
-        Exec(QStringLiteral("delete from jxc_tempspxf where id=? and a_name=?"), {stagingId, CurrentOperatorName});
+        Exec(QStringLiteral("delete from jxc_tempspxf where id=? and a_name=? and coalesce(a_inst,'') in ('',?)"), {stagingId, CurrentOperatorName, ProgramKey()});
     });
 }
 
@@ -324,8 +329,8 @@ SavedStocktake SaveStocktake(const StocktakeHeader& h, bool audit) {
     r.outcome = RunAtomically([&] {
         const QString no = SettleDocNo(QStringLiteral("PD"), h.proposedNo, h.date);
         const Rows t = Sel(QStringLiteral("select count(*) n, coalesce(sum(pd_sl),0) pd, coalesce(sum(kc_sl),0) kc "
-                                          "from jxc_kcpdsp where gl_djh=? and coalesce(a_name,'')=?"),
-                           {no, CurrentOperatorName});
+                                          "from jxc_kcpdsp where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+                           {no, CurrentOperatorName, ProgramKey()});
         if (t.i(0, "n") == 0) refuse(QStringLiteral("单据中没有业务发生，不能保存！"));
         const QString why = StocktakeSaveRefusal(no, h.date, h.warehouse);
         if (!why.isEmpty()) refuse(why);

@@ -1,4 +1,5 @@
 #include "services/stock/stocktakeimport.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/context.h"
 #include "services/documents/docsave.h"
@@ -14,9 +15,9 @@ namespace {
 const QString kCountedAlready = QStringLiteral("该商品已在盘点单中，不能重复盘点");
 
 bool entryCounts(const QString& no, const QString& goods) {
-    return posting::Scalar(QStringLiteral("select 1 from jxc_kcpdsp where gl_djh=? and g_sn=? and coalesce(a_name,'')=? "
+    return posting::Scalar(QStringLiteral("select 1 from jxc_kcpdsp where gl_djh=? and g_sn=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) "
                                           "limit 1"),
-                           {no, goods, CurrentOperatorName})
+                           {no, goods, CurrentOperatorName, ProgramKey()})
         .isValid();
 }
 
@@ -78,9 +79,9 @@ imports::RunResult ImportStocktakeLines(QString* entryNo, const QString& date, c
         if (entryCounts(no, goods)) return imports::Verdict::refused(kCountedAlready);
         const double counted = row.number(QStringLiteral("ts_sl")), book = row.number(QStringLiteral("ts_zje")),
                      cost = row.number(QStringLiteral("ts_dj"));
-        posting::Exec(QStringLiteral("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, a_name, pd_dj, pd_zje, kc_zsl) "
-                                     "values (?,?,?,?,?,?,?,?)"),
-                      {no, goods, counted, book, CurrentOperatorName, cost,
+        posting::Exec(QStringLiteral("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, a_name, a_inst, pd_dj, pd_zje, "
+                                     "kc_zsl) values (?,?,?,?,?,?,?,?,?)"),
+                      {no, goods, counted, book, CurrentOperatorName, ProgramKey(), cost,
                        RoundToDecimals((counted - book) * cost, decimals), row.value(QStringLiteral("ts_je"))});
         return imports::Verdict();
     };

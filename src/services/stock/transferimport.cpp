@@ -1,4 +1,5 @@
 #include "services/stock/transferimport.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/context.h"
 #include "services/documents/docsave.h"
@@ -60,9 +61,9 @@ imports::RunResult ImportTransferLines(QString* entryNo, const QString& date, co
         const QString shortage = BatchShortRefusal(QStringLiteral("DB"), l, qty);
         if (!shortage.isEmpty()) return imports::Verdict::refused(shortage);
         posting::Exec(QStringLiteral("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, "
-                                     "g_sptm, a_name, t_ph, t_scrq, t_yxq) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                     "g_sptm, a_name, a_inst, t_ph, t_scrq, t_yxq) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                       {no, goods, qty, l.price, l.salePrice, TransferAmount(qty, l.price, l.salePrice), qty, l.unit,
-                       l.barcode, CurrentOperatorName, l.batch, l.production, l.expiry});
+                       l.barcode, CurrentOperatorName, ProgramKey(), l.batch, l.production, l.expiry});
         return imports::Verdict();
     };
     imports::RunResult r = imports::ImportStaged(TransferImportStaging(), run, progress);

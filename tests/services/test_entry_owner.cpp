@@ -1,0 +1,217 @@
+// Two programs logged in as one operator enter documents on one file at the
+// same time: the lines of an entry and the rows of the picker are the
+// program's own, so every saved document holds exactly the lines its
+// program entered, and no program reads, moves or drops another's rows.
+#include "services/core/entryowner.h"
+#include "services/documents/docentry.h"
+#include "services/purchasing/purchasereceipt.h"
+#include "services/sales/saleentry.h"
+#include "test_posting_fixture.h"
+
+#include <QRandomGenerator>
+
+using namespace posting_test;
+
+namespace {
+
+const QString kDate = QStringLiteral("2025-03-05");
+
+// One entry line written the way the line editor writes it, its note
+// naming the document it was entered for.
+Outcome addLine(const QString& kind, QString* no, const QString& goods, double qty, const QString& mark) {
+    LineRecord rec;
+    rec.goods = goods;
+    rec.unit = QStringLiteral("盒");
+    rec.batch = QStringLiteral("B1");
+    rec.expiry = QStringLiteral("2026-01-01");
+    rec.note = mark;
+    rec.v = OneUnitLine(10, 1, CurrentLineDecimals());
+    rec.v.sl = rec.v.zsl = qty;
+    rec.v.je = rec.v.zje = 10 * qty;
+    return StoreLine(kind, LineStore::Entry, rec, nullptr, no, kDate);
+}
+
+// Enters one receipt or sale: a goods picked through the picker's staging
+// rows, two lines marked `mark`, then the save. Throws the first outcome
+// that is not done.
+// A failed entry is discarded, as the window's "No" on closing does.
+qint64 enterDocument(bool sale, const QString& mark) {
+    const QString kind = sale ? QStringLiteral("XS") : QStringLiteral("CJ");
+    QString no = ProposeDocNo(kind, kDate);
+    struct Discard {
+        const QString& kind;
+        const QString& no;
+        bool saved = false;
+        ~Discard() {
+            if (!saved) (void)DiscardEntryLines(kind, no);
+        }
+    } discard{kind, no};
+    auto check = [](const Outcome& o) {
+        if (!o.ok()) throw o;
+    };
+    check(ClearStaging());
+    check(StageGoods(G1, kDate));
+    QThread::usleep(QRandomGenerator::global()->bounded(2000));
+    check(CopyStagedLines(kind, &no, kDate));
+    check(addLine(kind, &no, G1, 1, mark));
+    QThread::usleep(QRandomGenerator::global()->bounded(2000));
+    check(addLine(kind, &no, G2, 2, mark));
+    if (sale) {
+        SaleHeader h;
+        h.proposedNo = no;
+        h.date = h.saleDate = kDate;
+        h.supplier = KH;
+        h.warehouse = W1;
+        h.handler = STAFF;
+        h.account = QStringLiteral("现金");
+        const SaleSaveResult r = SaveSale(h);
+        check(r.outcome);
+        discard.saved = true;
+        return r.saved.id;
+    }
+    ReceiptHeader h;
+    h.proposedNo = no;
+    h.date = kDate;
+    h.supplier = GHS;
+    h.warehouse = W1;
+    h.handler = STAFF;
+    h.account = QStringLiteral("现金");
+    const ReceiptSaveResult r = SavePurchaseReceipt(h);
+    check(r.outcome);
+    discard.saved = true;
+    return r.saved.id;
+}
+
+// The child program: operator "admin" enters receipts and sales in turn for
+// the given seconds once the go file appears, each document's marked lines
+// noted "<tag>-<n>". Writes "ready", then "done <saved> <busy> <other>".
+const testing_support::ChildRoutineRegistrar entryOwnerChild(
+    QStringLiteral("entry-owner"), [](const QStringList& args) {
+        if (args.size() < 4) return 2;
+        return runPostingChild(args[0], args[1], [&] {
+            cs_shdj = QStringLiteral("False");
+            const qint64 runMs = qint64(args[2].toDouble() * 1000);
+            const QString tag = args[3];
+            int saved = 0, busy = 0, other = 0;
+            QElapsedTimer t;
+            t.start();
+            for (int n = 1; t.elapsed() < runMs; ++n) {
+                try {
+                    enterDocument(n % 2 == 0, tag + QLatin1Char('-') + QString::number(n));
+                    ++saved;
+                } catch (const Outcome& o) {
+                    if (o.text() == db::busyMessage()) {
+                        ++busy;
+                    } else {
+                        ++other;
+                        std::fprintf(stderr, "%s\n", qPrintable(o.text()));
+                    }
+                }
+            }
+            std::printf("done %d %d %d\n", saved, busy, other);
+            std::fflush(stdout);
+            return 0;
+        });
+    });
+
+class EntryOwnerTest : public PostingTest {};
+
+TEST_F(EntryOwnerTest, RowsWithoutAProgramKeyStayTheOperatorsAndOtherProgramsRowsCountAsAnothers) {
+    const QString mine = ProgramKey();
+    EXPECT_FALSE(mine.isEmpty());
+    EXPECT_LE(mine.size(), 16);
+    exec("insert into jxc_tempspxf2 (g_sn, a_name, a_inst, ts_sl) values (?, 'admin', ?, 1)", {G1, mine});
+    exec("insert into jxc_tempspxf2 (g_sn, a_name, ts_sl) values (?, 'admin', 2)", {G1});
+    exec("insert into jxc_tempspxf2 (g_sn, a_name, a_inst, ts_sl) values (?, 'admin', 'elsewhere', 4)", {G1});
+    exec("insert into jxc_tempspxf2 (g_sn, a_name, a_inst, ts_sl) values (?, 'clerk2', ?, 8)", {G1, mine});
+    EXPECT_EQ(num("select sum(ts_sl) from jxc_tempspxf2 where " + OwnRows(), OwnParams()), 3);
+    EXPECT_EQ(num("select sum(ts_sl) from jxc_tempspxf2 where " + OthersRows(), OwnParams()), 12);
+    // The picker starts empty for this program only.
+    ASSERT_TRUE(ClearStaging());
+    EXPECT_EQ(num("select sum(ts_sl) from jxc_tempspxf2"), 12);
+
+    // Another program's entry under the proposed number is another's: the
+    // entry takes a fresh number and leaves those lines where they are.
+    const QString proposed = ProposeDocNo(QStringLiteral("CJ"), kDate);
+    exec("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zje, a_name, a_inst) values (?, ?, 5, 50, 'admin', 'elsewhere')",
+         {proposed, G2});
+    QString no = proposed;
+    ASSERT_TRUE(addLine(QStringLiteral("CJ"), &no, G1, 1, QStringLiteral("mine")));
+    EXPECT_NE(no, proposed);
+    EXPECT_EQ(num("select count(*) from jxc_jhsp where j_sn=?", {proposed}), 1);
+    EXPECT_EQ(text("select jh_bz from jxc_jhsp where j_sn=?", {no}), QStringLiteral("mine"));
+    EXPECT_EQ(EntryDue(QStringLiteral("CJ"), proposed), 0);
+    ASSERT_TRUE(DiscardEntryLines(QStringLiteral("CJ"), proposed));
+    EXPECT_EQ(num("select count(*) from jxc_jhsp where j_sn=?", {proposed}), 1);
+}
+
+// Two programs, both "admin", enter receipts and sales at once for
+// STOCKARA_TWO_PROGRAM_SECONDS / 4 seconds (5 unless set). Every saved
+// document then holds its picked line and its two marked lines, all marked
+// for it, and no entry line is left behind.
+TEST_F(EntryOwnerTest, TwoProgramsOfOneOperatorNeverShareLines) {
+    bool ok = false;
+    double seconds = qEnvironmentVariable("STOCKARA_TWO_PROGRAM_SECONDS").toDouble(&ok) / 4;
+    if (!ok || seconds <= 0) seconds = 5;
+    const QString go = programDir() + QStringLiteral("/go-owner");
+    testing_support::ChildProcess one(QStringLiteral("entry-owner"),
+                                      {programDir(), go, QString::number(seconds), QStringLiteral("A")});
+    testing_support::ChildProcess two(QStringLiteral("entry-owner"),
+                                      {programDir(), go, QString::number(seconds), QStringLiteral("B")});
+    ASSERT_EQ(one.readLine(), QStringLiteral("ready"));
+    ASSERT_EQ(two.readLine(), QStringLiteral("ready"));
+    QFile f(go);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const int wait = int(seconds * 1000) + 60000;
+    const QStringList a = one.readLine(wait).split(QLatin1Char(' '));
+    const QStringList b = two.readLine(wait).split(QLatin1Char(' '));
+    EXPECT_EQ(one.finish(), 0);
+    EXPECT_EQ(two.finish(), 0);
+    ASSERT_EQ(a.value(0), QStringLiteral("done"));
+    ASSERT_EQ(b.value(0), QStringLiteral("done"));
+    EXPECT_GT(a.value(1).toInt(), 1);
+    EXPECT_GT(b.value(1).toInt(), 1);
+    EXPECT_EQ(a.value(3).toInt() + b.value(3).toInt(), 0) << "failures other than a busy database";
+    const int saved = a.value(1).toInt() + b.value(1).toInt();
+
+    struct Kind {
+        const char* header;
+        const char* lines;
+        const char* number;
+        const char* note;
+    };
+    int documents = 0;
+    for (const Kind& k : {Kind{"jxc_jhd", "jxc_jhsp", "j_sn", "jh_bz"}, Kind{"jxc_lsxsd", "jxc_lsxssp", "gl_djh", "ls_bz"}}) {
+        // The fixture's own receipts are audited; the programs' are pending.
+        const QString perDocument =
+            QStringLiteral("select h.%3 no, count(l.id) n, sum(case when coalesce(l.%4,'')='' then 1 else 0 end) picked, "
+                           "count(distinct nullif(l.%4,'')) marks, min(nullif(l.%4,'')) mark "
+                           "from %1 h left join %2 l on l.%3=h.%3 where h.a_name='admin' and h.id not in "
+                           "(select id from %1 where %3 like 'CJ250301%') group by h.id")
+                .arg(QLatin1String(k.header), QLatin1String(k.lines), QLatin1String(k.number), QLatin1String(k.note));
+        const db::ResultSet rs = MainDb()->select(perDocument, {});
+        for (const db::Row& r : rs.rows) {
+            ++documents;
+            const QString no = r.value(0).toString();
+            EXPECT_EQ(r.value(1).toInt(), 3) << no;
+            EXPECT_EQ(r.value(2).toInt(), 1) << no << ": the picked line";
+            EXPECT_EQ(r.value(3).toInt(), 1) << no << ": lines marked for another document";
+        }
+        // No entry is left with lines and no header.
+        EXPECT_EQ(num(QStringLiteral("select count(*) from %1 l where not exists (select 1 from %2 h where h.%3=l.%3)")
+                          .arg(QLatin1String(k.lines), QLatin1String(k.header), QLatin1String(k.number))),
+                  0)
+            << k.lines;
+    }
+    EXPECT_EQ(documents, saved);
+    // Every mark names one document.
+    EXPECT_EQ(num("select count(distinct jh_bz) from jxc_jhsp where coalesce(jh_bz,'')<>''") +
+                  num("select count(distinct ls_bz) from jxc_lsxssp where coalesce(ls_bz,'')<>''"),
+              saved);
+    EXPECT_EQ(num("select count(*) from jxc_tempspxf2"), 0);
+    std::printf("two programs of one operator: %d documents saved, %d busy\n", saved,
+                a.value(2).toInt() + b.value(2).toInt());
+}
+
+}  // namespace
