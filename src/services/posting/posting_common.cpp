@@ -1,4 +1,5 @@
 #include "services/core/codes.h"
+#include "services/core/entryowner.h"
 #include "services/core/context.h"
 #include "services/posting/posting.h"
 #include "services/posting/posting_internal.h"
@@ -52,8 +53,41 @@ QString DocumentChangedText(const QString& docNo) {
     return QStringLiteral("单据：") + docNo + QStringLiteral("，已被其他操作员更改，本次操作未执行！");
 }
 
+QString NoLinesRefusal(const QString& docNo) {
+    return QStringLiteral("单据：") + docNo + QStringLiteral("，没有商品，不能审核！");
+}
+
+namespace {
+
+// The lines table and number column of the kinds whose documents have lines.
+QPair<const char*, const char*> linesOf(const QString& code) {
+    static const struct {
+        const char* code;
+        const char* lines;
+        const char* number;
+    } kLines[] = {
+        {"CJ", "jxc_jhsp", "j_sn"},     {"CT", "jxc_thsp", "gl_djh"},    {"CD", "jxc_cgsp", "gl_djh"},
+        {"CP", "jxc_cgplansp", "gl_djh"}, {"XS", "jxc_lsxssp", "gl_djh"}, {"XT", "jxc_xsthsp", "gl_djh"},
+        {"XD", "jxc_xssp", "gl_djh"},   {"DB", "jxc_dbsp", "gl_djh"},    {"PD", "jxc_kcpdsp", "gl_djh"},
+        {"CF", "jxc_cfsp", "gl_djh"},   {"KB", "jxc_kbsp", "gl_djh"},    {"BS", "jxc_bssp", "gl_djh"},
+        {"BY", "jxc_bysp", "gl_djh"},   {"CK", "jxc_cksp", "gl_djh"},    {"RK", "jxc_rksp", "gl_djh"},
+    };
+    for (const auto& k : kLines)
+        if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0) return {k.lines, k.number};
+    return {nullptr, nullptr};
+}
+
+}  // namespace
+
 void FlipStatus(const DocTable& t, qint64 id, const QString& no, int from, int to, const HeaderValues& also) {
     const QString header = L(t.header), status = L(t.status);
+    // A document without lines posts nothing but its money: an audit of one
+    // is refused, whatever its kind, before anything is written.
+    if (to == 1) {
+        const auto [lines, number] = linesOf(L(t.code));
+        if (lines && !Scalar(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(L(lines), L(number)), {no}).isValid())
+            throw Refused(Outcome::refused(NoLinesRefusal(no)));
+    }
     // Audited: the operator and today; back to unaudited: empty texts.
     QString sets = QStringLiteral("%1=?, %2=?, %3=?").arg(status, L(t.checker), L(t.chkrq));
     QVariantList params{to};

@@ -64,6 +64,9 @@ void FlipStatus(const DocTable& t, qint64 headerId, const QString& docNo, int fr
 // (the current operator's first when a number clash left two) and flips it
 // to `to`. Throws Refused (Changed) when no such header is left, or a
 // db::Error for a number no header carries. Returns the header's id.
+// "单据：<no>，没有商品，不能审核！": FlipStatus refuses an audit (0 -> 1)
+// of a document of a kind with lines that has none.
+QString NoLinesRefusal(const QString& docNo);
 qint64 ClaimDocument(const DocTable& t, const QString& docNo, int from, int to, const HeaderValues& also = {});
 
 // An audit: in one write transaction the document of that kind and number
