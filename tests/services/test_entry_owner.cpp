@@ -64,6 +64,7 @@ qint64 enterDocument(bool sale, const QString& mark) {
         h.warehouse = W1;
         h.handler = STAFF;
         h.account = QStringLiteral("现金");
+        h.paid = EntryDue(kind, no);
         const SaleSaveResult r = SaveSale(h);
         check(r.outcome);
         discard.saved = true;
@@ -76,6 +77,7 @@ qint64 enterDocument(bool sale, const QString& mark) {
     h.warehouse = W1;
     h.handler = STAFF;
     h.account = QStringLiteral("现金");
+    h.paid = EntryDue(kind, no);
     const ReceiptSaveResult r = SavePurchaseReceipt(h);
     check(r.outcome);
     discard.saved = true;
@@ -194,9 +196,9 @@ TEST_F(EntryOwnerTest, TwoProgramsOfOneOperatorNeverShareLines) {
         for (const db::Row& r : rs.rows) {
             ++documents;
             const QString no = r.value(0).toString();
-            EXPECT_EQ(r.value(1).toInt(), 3) << no;
-            EXPECT_EQ(r.value(2).toInt(), 1) << no << ": the picked line";
-            EXPECT_EQ(r.value(3).toInt(), 1) << no << ": lines marked for another document";
+            EXPECT_EQ(r.value(1).toInt(), 3) << no.toStdString();
+            EXPECT_EQ(r.value(2).toInt(), 1) << no.toStdString() << ": the picked line";
+            EXPECT_EQ(r.value(3).toInt(), 1) << no.toStdString() << ": lines marked for another document";
         }
         // No entry is left with lines and no header.
         EXPECT_EQ(num(QStringLiteral("select count(*) from %1 l where not exists (select 1 from %2 h where h.%3=l.%3)")
