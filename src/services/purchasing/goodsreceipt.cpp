@@ -1,5 +1,6 @@
 // Goods receipts (RK) and the rest cancellation of a purchase receipt.
 #include "services/purchasing/goodsreceipt.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -170,8 +171,8 @@ GoodsReceiptSaveResult SaveGoodsReceipt(const GoodsReceiptHeader& h) {
     const Outcome o = RunAtomically([&] {
         const QString no = SettleDocNo(kRk, h.proposedNo, h.date);
         const int lines = int(ScalarNum(QStringLiteral("select count(*) from jxc_rksp where gl_djh=? and "
-                                                       "coalesce(a_name,'')=?"),
-                                        {no, CurrentOperatorName}));
+                                                       "coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+                                        {no, CurrentOperatorName, ProgramKey()}));
         if (lines == 0) throw Refused(Outcome::refused(QStringLiteral("单据中没有业务发生，不能保存！")));
         if (h.handler.isEmpty()) throw Refused(Outcome::refused(QStringLiteral("请选择经办人！")));
         if (h.warehouse.isEmpty()) throw Refused(Outcome::refused(QStringLiteral("请选择仓库！")));
