@@ -149,7 +149,10 @@ void DocumentForm::setupGrid(ui::DataGrid* g, const Columns& cols, bool editable
 
 void ShowGridColumns(ui::DataGrid* g, const Columns& cols) {
     for (const Column& c : cols)
-        if (ui::GridColumn* col = g->column(c.field)) col->setVisible(IsShown(c));
+        if (ui::GridColumn* col = g->column(c.field)) {
+            col->setVisible(IsShown(c));
+            if (!c.edits.isEmpty() && c.editWhen) col->setReadOnly(!c.editWhen());
+        }
 }
 
 void SetupGridColumns(ui::DataGrid* g, const Columns& cols, bool editable) {
@@ -249,18 +252,31 @@ void DocumentForm::buildEntryPage() {
     });
     v->addWidget(cxGrid1, 1);
     auto* linePopup = new QMenu(cxGrid1);
-    linePopup->addAction(QStringLiteral("新增商品(&V)"), this, [this] { btnAddClick(); });
-    linePopup->addAction(QStringLiteral("删除商品(&X)"), this, [this] { btnDelClick(); });
-    linePopup->addAction(QStringLiteral("修改商品(&W)"), this, [this] { btnModiClick(); });
-    linePopup->addAction(QStringLiteral("单据拍照(&P)"), this, [this] { btnPzClick(); });
-    linePopup->addMenu(printMenu)->setText(QStringLiteral("打印"));
+    const Texts& tx = m_kind->texts;
+    QAction* menuAdd = linePopup->addAction(tx.menuAdd, this, [this] { btnAddClick(); });
+    QAction* menuDelete = new QAction(tx.menuDelete, linePopup);
+    connect(menuDelete, &QAction::triggered, this, [this] { btnDelClick(); });
+    QAction* menuModify = new QAction(tx.menuModify, linePopup);
+    connect(menuModify, &QAction::triggered, this, [this] { btnModiClick(); });
+    if (tx.menuModifyFirst) linePopup->addActions({menuModify, menuDelete});
+    else linePopup->addActions({menuDelete, menuModify});
+    linePopup->addAction(QStringLiteral("单据拍照(&P)"), this, [this] { btnPzClick(); })->setVisible(bool(m_kind->takePhotos));
+    auto* printSub = linePopup->addMenu(tx.menuPrint);
+    printSub->addAction(tx.menuPrintItem, this, [this] { printEntry(false); });
+    printSub->addAction(tx.menuPreview, this, [this] { printEntry(true); });
     QAction* toggle = linePopup->addAction(QStringLiteral("隐藏条码输入面板(&Z)"));
     toggle->setVisible(m_kind->barcodeEntry);
-    connect(linePopup, &QMenu::aboutToShow, this, [this, toggle] {
+    connect(linePopup, &QMenu::aboutToShow, this, [this, toggle, menuAdd, menuDelete, menuModify, printSub] {
         if (!m_kind->texts.barcodeToggle.isEmpty()) toggle->setText(m_kind->texts.barcodeToggle);
         else
             toggle->setText(barcodePanel->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
                                                       : QStringLiteral("显示条码输入面板(&Z)"));
+        // Lines are added with the right to; changed, deleted and printed when there are some.
+        const bool any = hasEntryLines();
+        menuAdd->setEnabled(btnAdd->isEnabled());
+        menuDelete->setEnabled(any);
+        menuModify->setEnabled(any);
+        printSub->setEnabled(any && !IsTrue(cs_bcqdy));
     });
     connect(toggle, &QAction::triggered, this, [this] { barcodePanel->setVisible(!barcodePanel->isVisible()); });
     cxGrid1->setPopupMenu(linePopup);

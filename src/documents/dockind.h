@@ -72,6 +72,7 @@ struct Column {
     QString edits = {};  // line field this column edits in place ("dj", "sl", "tax", "taxdj", "dzl")
     ui::Summary footer = ui::Summary::None;
     std::function<bool()> when = {};  // a kind's own rule for showing the column (in place of `shown`)
+    std::function<bool()> editWhen = {};  // an in-place column edited only while this holds (a setting)
 };
 using Columns = QVector<Column>;
 
@@ -82,8 +83,9 @@ bool IsShown(const Column& c);
 // Gives a grid the columns (formats, footers, in-place edits) and reads it
 // whole (the document grids are short).
 void SetupGridColumns(ui::DataGrid* g, const Columns& cols, bool editable);
-// Shows each of the grid's columns as its rule says (IsShown), under the
-// settings and rights loaded now.
+// Shows each of the grid's columns as its rule says (IsShown), and lets the
+// in-place ones be edited as theirs says (editWhen), under the settings and
+// rights loaded now.
 void ShowGridColumns(ui::DataGrid* g, const Columns& cols);
 
 // True when every field holds a number (an empty one counts as 0);
@@ -119,6 +121,15 @@ struct Texts {
     // The line grid's item that toggles the barcode panel; empty: "隐藏条码输入面板(&Z)"
     // or "显示条码输入面板(&Z)" by the panel's state.
     QString barcodeToggle;
+    // The entry grid's right-click menu: its line entries (modify before
+    // delete on the sales kinds) and the print submenu.
+    QString menuAdd = QStringLiteral("新增商品(&V)");
+    QString menuModify = QStringLiteral("修改商品(&W)");
+    QString menuDelete = QStringLiteral("删除商品(&X)");
+    bool menuModifyFirst = false;
+    QString menuPrint = QStringLiteral("打印");
+    QString menuPrintItem = QStringLiteral("打印单据(&W)");
+    QString menuPreview = QStringLiteral("预览单据(&X)");
 };
 
 struct DocumentKind {

@@ -3,6 +3,7 @@
 #include "data/datamodule.h"
 #include "forms/listprint.h"
 #include "forms/prinsele.h"
+#include "platform/os/clock.h"
 #include "platform/report/report.h"
 #include "platform/ui/msgbox.h"
 #include "services/documents/printlines.h"
@@ -108,7 +109,22 @@ int PrintDocuments(const DocumentKind& kind, const QStringList& docNos) {
 void PrintGridList(ui::DataGrid* grid, const QString& title, QWidget* parent) {
     if (!grid->query() || !grid->query()->active()) return;
     report::Report r;
-    r.setTemplate(ListTemplate(title, grid));
+    report::Template t = ListTemplate(title, grid);
+    // The pending lists say when they were printed, under the title.
+    for (report::Band& b : t.bands) {
+        if (b.type != report::BandType::ReportTitle) continue;
+        report::Object when;
+        when.type = report::ObjectType::Text;
+        when.name = QStringLiteral("PrintTime");
+        when.y = b.height;
+        when.w = t.page.pageWidth() - t.page.left - t.page.right;
+        when.h = 5;
+        when.text = QStringLiteral("打印时间：") + os::Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        b.height += 5;
+        b.objects << when;
+        break;
+    }
+    r.setTemplate(t);
     r.setDataset(QStringLiteral("frxDBDataset1"), grid->query());
     r.showPreview(parent);
 }

@@ -156,6 +156,7 @@ void HeaderChangeDialog::FormActivate() {
         tbzf->setText(f(p + QStringLiteral("bzf")));
         chkWf->setChecked(f(p + QStringLiteral("yffs")) == QStringLiteral("我方付运费"));
     }
+    activated();
 }
 
 void HeaderChangeDialog::dateCgChange() {

@@ -59,6 +59,8 @@ protected:
     virtual bool checkChange(const QString& warehouse) { Q_UNUSED(warehouse) return true; }
     // The header columns besides date, party, warehouse and handler.
     virtual HeaderValues extraValues() const;
+    // After the document's values were shown (a kind turns what it stores turned).
+    virtual void activated() {}
     const DocTarget& target() const { return m_target; }
     const DocumentKind& kind() const { return *m_kind; }
     void okPressed() override { btnSaveClick(); }

@@ -68,8 +68,12 @@ void PickerPanel::attachEdit(QLineEdit* edit) {
     m_edit = edit;
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (isVisible()) filter(text.trimmed());
-        else popup(text.trimmed());
+        if (!isVisible()) {
+            popup(text.trimmed());
+            return;
+        }
+        if (m_search) m_search->setText(text.trimmed());
+        filter(text.trimmed());
     });
 }
 
@@ -80,10 +84,15 @@ QLineEdit* PickerPanel::addSearchBox(const QString& caption, const QString& obje
     RefuseSearchKeyChars(m_search);
     row->addWidget(m_search, 1);
     m_layout->insertLayout(0, row);
+    m_searchRow = row;
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { filter(text.trimmed()); });
     m_keys.insert(Qt::Key_F2, [this] { m_search->setFocus(); });
     return m_search;
+}
+
+void PickerPanel::addToSearchRow(QWidget* w) {
+    if (m_searchRow) m_searchRow->addWidget(w);
 }
 
 QPushButton* PickerPanel::addButton(const QString& objectName, const QString& caption, int key,
@@ -131,7 +140,8 @@ void PickerPanel::popup(const QString& text) {
     placeUnder(m_edit);
     show();
     raise();
-    if (m_search) m_search->setFocus();
+    // Typing in the form's own edit goes on there.
+    if (m_search && !(m_edit && m_edit->hasFocus())) m_search->setFocus();
     else if (!m_edit) m_grid->setFocus();
 }
 

@@ -58,6 +58,8 @@ public:
     // A search box on the panel itself, with its caption; F2 puts the
     // cursor in it.
     QLineEdit* addSearchBox(const QString& caption, const QString& objectName, int maxLength = 32);
+    // A control beside the search box (an order choice); after addSearchBox.
+    void addToSearchRow(QWidget* w);
     // A button of the panel's row; `key` (0 for none) acts the same while
     // the panel is shown. The "确定(F5)" and "退出(Esc)" buttons are there
     // from the start.
@@ -120,6 +122,7 @@ private:
     QHBoxLayout* m_buttons;
     QLineEdit* m_edit = nullptr;
     QLineEdit* m_search = nullptr;
+    QHBoxLayout* m_searchRow = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_exit = nullptr;
     QHash<int, std::function<void()>> m_keys;

@@ -7,6 +7,8 @@
 #include "platform/ui/modal.h"
 #include "services/core/lookups.h"
 
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QLineEdit>
 
 namespace masterdata {
@@ -39,6 +41,18 @@ PartyPicker::PartyPicker(QWidget* host, PartyKind kind, QLineEdit* edit, const Q
     describe();
 }
 
+void PartyPicker::addOrderChoice() {
+    m_order = new QComboBox(this);
+    m_order->setObjectName(QStringLiteral("comSx"));
+    m_order->addItems({QStringLiteral("编号顺序"), QStringLiteral("编号倒序")});
+    addToSearchRow(m_order);
+    connect(m_order, &QComboBox::currentIndexChanged, this, [this] {
+        const QString key = currentKey();
+        describeStatement();
+        refresh(key);
+    });
+}
+
 void PartyPicker::setKind(PartyKind kind) {
     hidePanel();
     m_kind = kind;
@@ -55,15 +69,24 @@ void PartyPicker::describe() {
     const bool customers = m_kind == PartyKind::Customer;
     if (m_typeColumn)
         grid()->addColumn(QStringLiteral("ptype"), customers ? QStringLiteral("客户类型") : QStringLiteral("供货商类型"), 90);
+    if (m_typeColumn && customers) grid()->addColumn(QStringLiteral("zname"), QStringLiteral("所属地区"), 80);
+    describeStatement();
+}
+
+void PartyPicker::describeStatement() {
+    const PartyTables& t = PartyTablesOf(m_kind);
+    const bool customers = m_kind == PartyKind::Customer;
     const QString p = customers ? QStringLiteral("kh_") : QStringLiteral("ghs_");
     QVariantList params;
     QString sql = QStringLiteral("select id, %1 as code, %2 as name, %3lxr as lxr, %3tele as tele, %3address as address, "
-                                 "%4 as jm, %7 as ptype from %5 where coalesce(%6, 0) = 0")
+                                 "%4 as jm, %7 as ptype%8 from %5 where coalesce(%6, 0) = 0")
                       .arg(s(t.code), s(t.name), p, s(t.quickCode), s(t.table), s(t.forbid),
-                           customers ? QStringLiteral("kt_name") : QStringLiteral("gt_name"));
+                           customers ? QStringLiteral("kt_name") : QStringLiteral("gt_name"),
+                           customers ? QStringLiteral(", z_name as zname") : QString());
     const QString scope = PartnerWarehouseCondition(QStringLiteral("ck_sn"), params);
     if (!scope.isEmpty()) sql += QStringLiteral(" and ") + scope;
-    setStatement(sql + QStringLiteral(" order by id"), params);
+    const bool newestFirst = m_order && m_order->currentIndex() == 1;
+    setStatement(sql + (newestFirst ? QStringLiteral(" order by id desc") : QStringLiteral(" order by id")), params);
 }
 
 void PartyPicker::showTypeColumn() {
@@ -80,7 +103,14 @@ void PartyPicker::addParty() {
     });
     dialog->openEditor(EditFormBase::Mode::Add);
     disconnect(c);
+    if (m_order) {
+        // The newest first; a customer just saved is taken at once.
+        const QSignalBlocker quiet(m_order);
+        m_order->setCurrentIndex(1);
+        describeStatement();
+    }
     refresh(code);
+    if (m_order && !code.isEmpty()) pickCurrent();
 }
 
 void PartyPicker::modifyParty() {

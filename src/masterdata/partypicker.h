@@ -9,6 +9,7 @@
 #include "forms/pickerpanel.h"
 #include "services/masterdata/partners.h"
 
+class QComboBox;
 class QLineEdit;
 
 namespace masterdata {
@@ -24,6 +25,10 @@ public:
     PartyKind kind() const { return m_kind; }
     // Switches between customers and suppliers (the panel is hidden).
     void setKind(PartyKind kind);
+    // The order choice "编号顺序" / "编号倒序" beside the panel's search box
+    // (after addSearchBox); an add turns it to the newest first and takes
+    // the party just saved.
+    void addOrderChoice();
     // Opens the register's add dialog / its modify dialog on the current row.
     void addParty();
     void modifyParty();
@@ -32,8 +37,10 @@ public:
 
 private:
     void describe();
+    void describeStatement();
     PartyKind m_kind;
     bool m_typeColumn = false;
+    QComboBox* m_order = nullptr;
 };
 
 }  // namespace masterdata

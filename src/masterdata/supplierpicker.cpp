@@ -1,6 +1,7 @@
 #include "masterdata/supplierpicker.h"
 
 #include "masterdata/ghsgl_add.h"
+#include "masterdata/khgl_add.h"
 #include "platform/ui/modal.h"
 #include "services/core/lookups.h"
 #include "services/core/sqlconditions.h"
@@ -16,27 +17,35 @@ SupplierPicker::SupplierPicker(QWidget* parent, const QString& objectName, const
       m_style(style) {
     tKey = makeSearchField(QStringLiteral("tKey"), 40, [this] { choose(); });
     rootLayout()->addLayout(captioned(style.searchCaption, tKey));
-    QVector<Column> columns{{"ghs_sn", QStringLiteral("编号"), 80}, {"ghs_name", QStringLiteral("供货商名称"), 220}};
-    if (!style.contacts) columns << Column{"ghs_jm", QStringLiteral("简码"), 90};
-    columns << Column{"ghs_lxr", QStringLiteral("联系人"), 80};
+    const QString p = m_style.customers ? QStringLiteral("kh_") : QStringLiteral("ghs_");
+    QVector<Column> columns{{p + QStringLiteral("sn"), m_style.customers ? QStringLiteral("客户编号") : QStringLiteral("编号"), 80},
+                            {p + QStringLiteral("name"),
+                             m_style.customers ? QStringLiteral("客户名称") : QStringLiteral("供货商名称"), 220}};
+    if (!style.contacts) columns << Column{p + QStringLiteral("jm"), QStringLiteral("简码"), 90};
+    columns << Column{p + QStringLiteral("lxr"), QStringLiteral("联系人"), 80};
     if (style.contacts)
-        columns << Column{"ghs_tele", QStringLiteral("联系电话"), 110} << Column{"ghs_address", QStringLiteral("联系地址"), 180};
-    list = addView(rootLayout(), this, QStringLiteral("cxGridGhs"), columns, QStringLiteral("ghs_sn"));
-    list->setSource([this] {
-        QVariantList p;
-        QString sql = QStringLiteral("select id, ghs_sn, ghs_name, ghs_jm, ghs_lxr, ghs_tele, ghs_address from jxc_ghsxx "
-                                     "where coalesce(ghs_forbid,0)=0");
-        QStringList fields{QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn")};
-        if (m_style.contacts) fields << QStringLiteral("ghs_tele") << QStringLiteral("ghs_address");
-        const QString c = stock::ContainsAny(fields, searchText(tKey), p);
+        columns << Column{p + QStringLiteral("tele"), QStringLiteral("联系电话"), 110}
+                << Column{p + QStringLiteral("address"), QStringLiteral("联系地址"), 180};
+    list = addView(rootLayout(), this, m_style.customers ? QStringLiteral("cxGridKh") : QStringLiteral("cxGridGhs"), columns,
+                   p + QStringLiteral("sn"));
+    list->setSource([this, p] {
+        QVariantList params;
+        QString sql = QStringLiteral("select id, %1sn, %1name, %1jm, %1lxr, %1tele, %1address from %2 "
+                                     "where coalesce(%1forbid,0)=0")
+                          .arg(p, m_style.customers ? QStringLiteral("jxc_khxx") : QStringLiteral("jxc_ghsxx"));
+        QStringList fields{p + QStringLiteral("name"), p + QStringLiteral("jm"), p + QStringLiteral("sn")};
+        if (m_style.contacts)
+            fields << p + QStringLiteral("tele") << p + QStringLiteral("address");
+        if (m_style.contacts && m_style.customers) fields << p + QStringLiteral("lxr");
+        const QString c = stock::ContainsAny(fields, searchText(tKey), params);
         if (!c.isEmpty()) sql += QStringLiteral(" and ") + c;
         if (m_style.partnerScope) {
-            const QString scope = PartnerWarehouseCondition(QStringLiteral("ck_sn"), p);
+            const QString scope = PartnerWarehouseCondition(QStringLiteral("ck_sn"), params);
             if (!scope.isEmpty()) sql += QStringLiteral(" and ") + scope;
         }
         return forms::QuerySource{sql + (m_style.newestFirst ? QStringLiteral(" order by id desc")
                                                              : QStringLiteral(" order by id")),
-                                  p};
+                                  params};
     });
     connect(tKey, &QLineEdit::textChanged, this, [this] { list->open(); });
     connect(list->grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int) { choose(); });
@@ -64,16 +73,19 @@ std::optional<Supplier> SupplierPicker::pick(const QString& text) {
 
 void SupplierPicker::choose() {
     if (!list->hasRows()) return;
-    m_chosen = {list->value(QStringLiteral("ghs_sn")), list->value(QStringLiteral("ghs_name"))};
+    const QString p = m_style.customers ? QStringLiteral("kh_") : QStringLiteral("ghs_");
+    m_chosen = {list->value(p + QStringLiteral("sn")), list->value(p + QStringLiteral("name"))};
     accept();
 }
 
 void SupplierPicker::modifyCurrent() {
     if (!m_style.modify || !list->hasRows()) return;
     const QVariant id = list->value(QStringLiteral("id"));
-    const QString code = list->value(QStringLiteral("ghs_sn"));
-    ui::ensureForm(F_Ghsgl_Modi)->openEditor(EditFormBase::Mode::Modify, id);
-    list->open(QStringLiteral("ghs_sn"), code);
+    const QString key = m_style.customers ? QStringLiteral("kh_sn") : QStringLiteral("ghs_sn");
+    const QString code = list->value(key);
+    if (m_style.customers) ui::ensureForm(F_Khgl_Modi)->openEditor(EditFormBase::Mode::Modify, id);
+    else ui::ensureForm(F_Ghsgl_Modi)->openEditor(EditFormBase::Mode::Modify, id);
+    list->open(key, code);
 }
 
 std::optional<Supplier> PickSupplier(QWidget* parent, const QString& text) {

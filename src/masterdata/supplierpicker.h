@@ -1,4 +1,4 @@
-// Choosing a supplier from the ones not forbidden: a small window with a
+// Choosing a supplier (or, by its style, a customer) from the ones not forbidden: a small window with a
 // search box over the list, searched as it is typed; "确定" or a double
 // click chooses.
 //
@@ -30,6 +30,7 @@ struct SupplierPickerStyle {
     bool newestFirst = false;  // the list by id descending
     bool partnerScope = false; // the partners' warehouse restriction
     bool modify = false;       // "修改(F9)"
+    bool customers = false;    // the customers in place of the suppliers (kh_ columns, their own dialog)
 };
 
 class SupplierPicker : public forms::QueryFormBase {

@@ -1,10 +1,13 @@
-// The header change of a pending sales document (TF_ModiDateXs, "修改开单日期"):
-// the kit's header change dialog for kind XS (date, customer, warehouse,
-// salesperson, invoice, freight and packing fee with who pays them), with the
-// sale's checks of the warehouse first: every goods must have a stock row
-// there, and a batch its lines take more of than it holds is refused (stock
-// may not go negative) or asked about. The contract follows the new number
-// and customer.
+// The header change of a pending sales document or customer return
+// (TF_ModiDateXs, "修改开单日期"): the kit's header change dialog for kind XS
+// (date, customer, warehouse, salesperson, invoice, freight and packing fee
+// with who pays them) and kind XT (date, customer, warehouse, handler,
+// invoice; the invoice amount shown positive and stored negated), with the
+// checks of the warehouse first: every goods must have a stock row there
+// (a sale: but the "00000000" line; a return: every line), and a batch a
+// sale's lines take more of than it holds is refused (stock may not go
+// negative) or asked about. A sale's contract follows its new number and
+// customer.
 #pragma once
 
 #include "documents/headerchange.h"
@@ -16,6 +19,8 @@ public:
 
 protected:
     bool checkChange(const QString& warehouse) override;
+    HeaderValues extraValues() const override;
+    void activated() override;
 };
 
 extern TF_ModiDateXs* F_ModiDateXs;

@@ -83,6 +83,10 @@ Columns lineColumns(bool pending) {
           << Column{QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110};
     }
     c << Column{QStringLiteral("ls_bz"), QStringLiteral("备注"), 100};
+    // The price columns are edited in place only with cs_xgdj.
+    for (Column& col : c)
+        if (col.edits == QLatin1String("dj") || col.edits == QLatin1String("taxdj"))
+            col.editWhen = [] { return IsTrue(cs_xgdj); };
     return c;
 }
 
@@ -169,8 +173,7 @@ DocumentKind sale() {
     k.texts.saveAuditQuestion = QStringLiteral(
         "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“销售退货查询”功能中取消审核！");
     k.texts.saveQuestion = QStringLiteral(
-        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n"
-        "售单”面板中，进行修改及审核操作！");
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n售单”面板中，进行修改及审核操作！");
     k.texts.pendingNote = QStringLiteral("说明：“待审核”的销售单不会使库存减少，不影响帐务，且允许修改。"
                                          "“已审核”的单据会影响帐务，且不允许修改。");
     k.texts.listReportTitle = QStringLiteral("销售审核单据清单");
@@ -179,7 +182,14 @@ DocumentKind sale() {
     k.texts.addCaption = QStringLiteral("商品添加(F2)");
     k.texts.importLines = QStringLiteral("从Excel导入商品销售单(&E)");
     k.texts.exportLines = QStringLiteral("导出商品销售单到Excel(&X)");
-    k.texts.accountCaption = QStringLiteral("收款账户：");
+    k.texts.menuAdd = QStringLiteral("增加商品(&V)");
+    k.texts.menuModify = QStringLiteral("修改商品(&W)");
+    k.texts.menuDelete = QStringLiteral("删除商品(&X)");
+    k.texts.menuModifyFirst = true;
+    k.texts.menuPrint = QStringLiteral("打印单据(&Y)");
+    k.texts.menuPrintItem = QStringLiteral("打印单据(&X)");
+    k.texts.menuPreview = QStringLiteral("预览单据(&Z)");
+    k.texts.accountCaption = QStringLiteral("同时选择收款账户：");
     k.texts.headerWarehouseCaption = QStringLiteral("出货仓库：");
     k.paidFollowsDue = [] { return cs_xsje == QLatin1String("0"); };
     k.auditSaved = auditAsSaved;

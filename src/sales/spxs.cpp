@@ -115,6 +115,8 @@ void TF_Spxs::buildExtras() {
     // The customer panel is the kit's party panel: typing in the customer
     // field opens it, the button beside it opens it unfiltered.
     pnlKh = pnlParty;
+    pnlKh->showTypeColumn();
+    pnlKh->addOrderChoice();
 
     connect(btnZpAdd, &QPushButton::clicked, this, &TF_Spxs::btnZpAddClick);
     connect(btnZpAdd2, &QPushButton::clicked, this, &TF_Spxs::btnZpAdd2Click);

@@ -133,6 +133,9 @@ QString dropPendingDocument(const EntryTables& t, qint64 headerId, const QString
     // A return of a whole receipt gives the receipt back: it may be returned again.
     if (QLatin1String(t.code) == QLatin1String("CT"))
         Exec(QStringLiteral("update jxc_jhd set j_th=0, j_dhdid='' where j_dhdid=?"), {no});
+    // So does a return of a whole sale: the sale may be returned again.
+    if (QLatin1String(t.code) == QLatin1String("XT"))
+        Exec(QStringLiteral("update jxc_lsxsd set ls_th=0, ls_fdmc='' where ls_fdmc=?"), {no});
     return attachment;
 }
 
@@ -160,6 +163,8 @@ const EntryTables* EntryTablesOf(const QString& code) {
          nullptr, nullptr, nullptr, "库存盘点单", false, false, true},
         {"XS", "jxc_lsxsd", "jxc_lsxssp", "gl_djh", "ls_xsrq", "ls_status", "ls_", "ls_bz", false, "ls_yfje", "ls_sfje",
          "ls_jsfs", "kh_sn", "ht_sn", "商品销售单", false, false, false, true, "ls_cksl"},
+        {"XT", "jxc_xsthd", "jxc_xsthsp", "gl_djh", "th_xsrq", "th_status", "th_", "th_bz", false, "th_yfje",
+         "th_sfje", "th_jsfs", "kh_sn", nullptr, "顾客退货单", false, false, false, true, nullptr, true},
     };
     for (const EntryTables& k : kKinds)
         if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0) return &k;
@@ -417,8 +422,11 @@ Outcome UpdatePendingTotals(const QString& kind, qint64 headerId) {
         if (!t.due) return;  // a stock document keeps no totals in its header
         const QString sum = QStringLiteral("select coalesce(sum(%1zje),0) from %2 where %3=?")
                                 .arg(L(t.prefix), L(t.lines), L(t.number));
-        const double due = DocumentAmount(ScalarNum(sum + QStringLiteral(" and coalesce(g_sn,'')<>?"), {no, kNoGoods}));
         const double all = DocumentAmount(ScalarNum(sum, {no}));
+        // A return's header holds its amounts negated, of all its lines.
+        const double due = t.negatedTotals ? -all
+                                           : DocumentAmount(ScalarNum(sum + QStringLiteral(" and coalesce(g_sn,'')<>?"),
+                                                                      {no, kNoGoods}));
         const QString settlement =
             Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t.settlement), L(t.header)), {headerId}));
         if (t.paidIsDue)
@@ -428,7 +436,7 @@ Outcome UpdatePendingTotals(const QString& kind, qint64 headerId) {
             Exec(QStringLiteral("update %1 set %2=? where id=?").arg(L(t.header), L(t.due)), {due, headerId});
         else
             Exec(QStringLiteral("update %1 set %2=?, %3=? where id=?").arg(L(t.header), L(t.due), L(t.paid)),
-                 {due, all, headerId});
+                 {due, t.negatedTotals ? due : all, headerId});
     });
 }
 

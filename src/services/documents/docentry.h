@@ -64,9 +64,13 @@ struct EntryTables {
     // The lines' issued quantity (ls_cksl), equal to the quantity unless the
     // goods leave in a second step (cs_spck); nullptr when none.
     const char* issued = nullptr;
+    // A customer return (XT): the header stores the amounts owed and paid
+    // back negated, and a pending return's totals are the negated sum of
+    // all its lines (a "00000000" line included).
+    bool negatedTotals = false;
 };
-// CJ, CD, CT, CP, RK, the stock documents DB, BS, BY and PD and the sale
-// XS; nullptr for any other code.
+// CJ, CD, CT, CP, RK, the stock documents DB, BS, BY and PD, the sale XS
+// and the customer return XT; nullptr for any other code.
 const EntryTables* EntryTablesOf(const QString& code);
 
 // Where a line lives: the document being entered (the operator's lines of

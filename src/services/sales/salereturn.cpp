@@ -1,0 +1,191 @@
+#include "services/sales/salereturn.h"
+
+#include "services/core/context.h"
+#include "services/core/formats.h"
+#include "services/core/lookups.h"
+#include "services/posting/posting.h"
+#include "services/posting/posting_internal.h"
+#include "services/posting/posting_sql.h"
+#include "services/posting/stockledger.h"
+
+#include <cmath>
+
+using namespace posting;
+
+namespace {
+
+const QString kKind = QStringLiteral("XT");
+
+Outcome info(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+
+Outcome noRight(const QString& what) {
+    return Outcome::refused(QStringLiteral("您没有权限进行") + what + QStringLiteral("！"), Outcome::Icon::Information);
+}
+
+bool hasLines(const QString& no) {
+    return !Sel(QStringLiteral("select 1 from jxc_xsthsp where gl_djh=? limit 1"), {no}).empty();
+}
+
+// Posts the return by its header's id inside the caller's transaction
+// (false when it has no line: nothing to audit). Throws what the audit
+// refuses.
+bool auditInside(qint64 id, const HeaderValues& also) {
+    if (!MayAuditReturns()) throw Refused(noRight(QStringLiteral("审核顾客退货单")));
+    const DocTable& t = *DocTableOf(kKind);
+    const QString no = SoleNumberOf(t, id);
+    if (!hasLines(no)) return false;
+    const Outcome o = AuditCustomerReturn(id, also);
+    if (!o.ok()) throw Refused(o);
+    return true;
+}
+
+}  // namespace
+
+bool MayEnterReturns() { return HasPermission(QStringLiteral("xsgl"), 2); }
+bool MayAuditReturns() { return HasPermission(QStringLiteral("xsgl"), 8); }
+
+// ------------------------------------------------------------ whole return
+
+Outcome PrepareWholeSaleReturn(const QString& saleNo, QString* entryNo, const QString& date, ReturnedSale* out) {
+    if (!MayEnterReturns()) return noRight(QStringLiteral("顾客退货"));
+    const QString sale = saleNo.trimmed();
+    if (!sale.startsWith(QLatin1String("XS"), Qt::CaseInsensitive))
+        return info(QStringLiteral("单据") + sale + QStringLiteral("不能退货，只有“XS”开头的单据才能退货！"));
+    QString no = *entryNo;
+    ReturnedSale src;
+    const Outcome o = RunAtomically([&] {
+        no = SettleDocNo(kKind, no, date);
+        if (ScalarNum(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and coalesce(a_name,'')=?"),
+                      {no, CurrentOperatorName}) > 0)
+            throw Refused(info(QStringLiteral("请先保存本次的退货单据！")));
+        const Rows h = Sel(QStringLiteral("select h.*, k.kh_name from jxc_lsxsd h left join jxc_khxx k on k.kh_sn=h.kh_sn "
+                                          "where h.gl_djh=? and coalesce(h.ls_status,0)=1 order by h.id limit 1"),
+                           {sale});
+        if (h.empty())
+            throw Refused(info(QStringLiteral("单据") + sale + QStringLiteral("不能退货，只有“XS”开头的单据才能退货！")));
+        if (h.i(0, "ls_th") == 1) throw Refused(info(QStringLiteral("该单据已经进行过整单退货，不能重复退货！")));
+        Exec(QStringLiteral("insert into jxc_xsthsp (gl_djh, a_name, g_sn, th_dj, th_sl, th_dzl, th_zje, t_ph, t_scrq, "
+                            "t_yxq, th_je, th_tax, th_taxdj, th_taxje, th_zsl, dw_name, g_sptm, th_lsj, th_cbj, th_zcb, "
+                            "g_zhxs, th_bz) "
+                            "select ?, ?, g_sn, ls_dj, ls_sl, ls_dzl, ls_zje, t_ph, t_scrq, t_yxq, ls_je, ls_tax, "
+                            "ls_taxdj, ls_taxje, ls_zsl, dw_name, g_sptm, ls_lsj, ls_cbj, ls_zcb, g_zhxs, ls_bz "
+                            "from jxc_lsxssp where gl_djh=? order by id"),
+             {no, CurrentOperatorName, sale});
+        src.sale = sale;
+        src.customer = h.s(0, "kh_sn");
+        src.customerName = h.s(0, "kh_name");
+        src.warehouse = h.s(0, "ck_sn");
+        src.handler = h.s(0, "u_sn");
+        src.note = h.s(0, "ls_note");
+        src.invoiceNo = h.s(0, "ls_fpno");
+        src.invoiceAmount = h.d(0, "ls_fpje");
+        src.due = h.d(0, "ls_yfje");
+        src.paid = h.d(0, "ls_sfje");
+    });
+    if (o.ok()) {
+        *entryNo = no;
+        if (out) *out = src;
+    }
+    return o;
+}
+
+// ------------------------------------------------------------ the save
+
+ReturnSaveResult SaveCustomerReturn(const ReturnEntryHeader& in) {
+    ReturnSaveResult r;
+    if (!MayEnterReturns()) {
+        r.outcome = noRight(QStringLiteral("顾客退货"));
+        return r;
+    }
+    const bool auditAtSave = cs_shdj != QLatin1String("0") && cs_shdj != QLatin1String("False");
+    const bool mayAudit = auditAtSave && MayAuditReturns();
+    const QString allowed = mayAudit ? CheckAuditAllowed(in.proposedNo, in.date) : QStringLiteral("ok");
+    QString auditRefusal;
+    r.outcome = RunAtomically([&] {
+        const QString no = SettleDocNo(kKind, in.proposedNo, in.date);
+        const int lines = int(ScalarNum(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and "
+                                                       "coalesce(a_name,'')=?"),
+                                        {no, CurrentOperatorName}));
+        if (lines == 0) throw Refused(info(QStringLiteral("单据中没有业务发生，不能保存！")));
+        if (Sel(QStringLiteral("select 1 from jxc_khxx where kh_sn=? limit 1"), {in.supplier}).empty())
+            throw Refused(info(QStringLiteral("客户已不存在（可能已被其他操作员删除），请重新选择客户！")));
+        const double due = EntryDue(kKind, no);
+        const double paid = DocumentAmount(in.paid);
+        const HeaderValues values{
+            {QStringLiteral("kh_sn"), in.supplier},
+            {QStringLiteral("ck_sn"), in.warehouse},
+            {QStringLiteral("th_xsrq"), in.date},
+            {QStringLiteral("th_yfje"), -due},
+            {QStringLiteral("th_sfje"), -paid},
+            {QStringLiteral("th_hkje"), 0},
+            {QStringLiteral("u_sn"), in.handler},
+            {QStringLiteral("th_note"), SanitizeInput(in.note.trimmed())},
+            {QStringLiteral("th_qk"), 0},
+            {QStringLiteral("th_status"), 0},
+            {QStringLiteral("th_checker"), QStringLiteral("")},
+            {QStringLiteral("th_chkrq"), QStringLiteral("")},
+            {QStringLiteral("th_jsfs"), 1},
+            {QStringLiteral("th_kmmc"), in.account},
+            {QStringLiteral("th_fpno"), in.invoiceNo.trimmed()},
+            {QStringLiteral("th_fpje"), -in.invoiceAmount},
+        };
+        r.saved = SaveDocumentHeader(kKind, no, in.date, values);
+        // The sale returned as a whole is marked with this return; a sale
+        // returned or un-audited meanwhile refuses the save.
+        if (!in.sourceSale.isEmpty() &&
+            Exec(QStringLiteral("update jxc_lsxsd set ls_th=1, ls_fdmc=? where gl_djh=? and coalesce(ls_status,0)=1 "
+                                "and coalesce(ls_th,0)=0"),
+                 {no, in.sourceSale}) == 0)
+            throw Refused(info(QStringLiteral("单据") + in.sourceSale +
+                               QStringLiteral("已经进行过整单退货或已取消审核，不能整单退货！")));
+        if (mayAudit && allowed == QLatin1String("ok")) {
+            bool posted = false;
+            const Outcome audited = RunAtomically([&] { posted = auditInside(r.saved.id, {}); });
+            r.audited = audited.ok() && posted;
+            if (!audited.ok()) auditRefusal = audited.text();
+        }
+        if (!r.audited)
+            WriteLog(QStringLiteral("增加未审核销售退货单") + no + QStringLiteral("，共") + QString::number(lines) +
+                     QStringLiteral("种商品"));
+    });
+    if (!r.outcome.ok()) {
+        r.audited = false;
+        return r;
+    }
+    if (auditAtSave && !MayAuditReturns())
+        r.notice = QStringLiteral("您没有审核顾客退货单的权限，单据：") + r.saved.number +
+                   QStringLiteral(" 已保存为“未审核”状态，\r\n\r\n请有审核权限的操作员在“待审核退货单”中审核！");
+    else if (auditAtSave && allowed != QLatin1String("ok"))
+        r.notice = allowed;
+    else if (!auditRefusal.isEmpty())
+        r.notice = auditRefusal;
+    return r;
+}
+
+// ------------------------------------------------------------ the audit
+
+Outcome AuditSavedReturn(qint64 id) {
+    return RunAtomically([&] { auditInside(id, {}); });
+}
+
+Outcome AuditConfirmedReturn(qint64 id, const ReturnAuditValues& v) {
+    // The note column holds 200 characters: it is kept whole up to there.
+    const QString note = SanitizeName(v.note.trimmed()).left(200);
+    const HeaderValues also{{QStringLiteral("th_sfje"), -DocumentAmount(v.paid)},
+                            {QStringLiteral("th_note"), note},
+                            {QStringLiteral("th_kmmc"), v.account}};
+    return RunAtomically([&] { auditInside(id, also); });
+}
+
+// ------------------------------------------------------------ pending
+
+Outcome DeletePendingReturn(qint64 id) {
+    if (!MayEnterReturns()) return noRight(QStringLiteral("删除待审核退货单"));
+    return DeletePendingDocument(kKind, id);
+}
+
+Outcome DeletePendingReturnLine(qint64 headerId, qint64 lineId, bool* documentGone) {
+    if (documentGone) *documentGone = false;
+    if (!MayEnterReturns()) return noRight(QStringLiteral("删除待审核退货单"));
+    return DeletePendingLine(kKind, headerId, lineId, documentGone);
+}

@@ -1,0 +1,320 @@
+// Selling on a shop-sized database: 100,000 goods (each with a barcode,
+// every tenth with a box unit and its barcode, a batch and a stock row in the
+// main warehouse), 2,000,000 stock ledger rows, 100,000 audited sales of ten
+// lines (1,000,000 sales lines; one customer with 5,000 of them) and 5,000
+// unaudited sales of two lines. Measures what the operator of the sales
+// window waits for: a barcode scanned into a new line (the window's own
+// scan, line written under the settled number and the grid read again), a
+// 100-line sale saved and audited at once, and the pending page of 5,000
+// documents showing its first page.
+//
+// The database is generated once into the temporary folder and reused; each
+// run works on a fresh copy.
+#include "services/sales/saleentry.h"
+#include "services/sales/salereturn.h"
+
+#include "data/datamodule.h"
+#include "data/dbo.h"
+#include "platform/db/db.h"
+#include "platform/os/clock.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "documents/barcodepanel.h"
+#include "sales/spxs.h"
+#include "services/core/comm.h"
+#include "services/core/context.h"
+#include "services/documents/docentry.h"
+#include "../support/posting_settings.h"
+#include "benchdb.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTabWidget>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+const int kGoods = 100000;
+const int kLedgerRows = 2000000;
+const int kSales = 100000;  // audited, ten lines each
+const int kPending = 5000;  // unaudited, two lines each
+
+QString templateFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_sales_v2.mdb")); }
+QString workFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_sales_work.mdb")); }
+
+QString goodsOf(const QString& x) { return QStringLiteral("printf('%08d', 10000000 + %1)").arg(x); }
+
+void populate(db::SqlConnection* c) {
+    using bench::fill;
+    fill(c, kGoods,
+         QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, g_sptm, dw_name, gg_name, color_name, g_jc, "
+                        "g_pjjj, g_jj, g_sj, g_lsj, g_kc, g_xspl, g_jy, gc_sn, g_bzq, g_xzsl, g_iscf)"),
+         QStringLiteral("select printf('%08d', 10000000 + x), '药品' || x || (case x % 3 when 0 then '胶囊' "
+                        "when 1 then '片' else '颗粒' end), 'YP' || x, '69' || printf('%011d', x), '盒', '10粒', "
+                        "'国药准字H' || x, 'YP', 5, 5, 8, 9, 500, x % 200, 0, '1000', 24, 0, 0"));
+    fill(c, kGoods / 10, QStringLiteral("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_sj, g_lsj)"),
+         QStringLiteral("select printf('%08d', 10000000 + x * 10), '箱', '79' || printf('%011d', x * 10), 10, 75, 90"));
+    c->exec(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) "
+                           "select g_sn, '100001', 500, 500, 5, 0 from jxc_goods"),
+            {});
+    c->exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_sl) "
+                           "select g_sn, '100001', 'B1', '2027-06', '2024-06-01', 500 from jxc_goods"),
+            {});
+    fill(c, kLedgerRows,
+         QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_zje, "
+                        "gl_kc, gl_pjjj, gl_kczje, t_ph, t_yxq, t_scrq)"),
+         QStringLiteral("select case when x % 20 = 1 then 'cj' else 'xs' end, 'D' || x, date('2023-03-05', '+' || "
+                        "(x * 730 / %1) || ' days'), ").arg(kLedgerRows) +
+             goodsOf(QStringLiteral("(x - 1) % %1 + 1").arg(kGoods)) +
+             QStringLiteral(", '100001', 5, 5, 25, 25, 500, 5, 2500, 'B1', '2027-06', ''"));
+    // Customers: the default one, 200 more; customer 100002 bought 5,000 lines.
+    fill(c, 200, QStringLiteral("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_forbid, kt_sn, ck_sn)"),
+         QStringLiteral("select printf('%06d', 100001 + x), '客户' || x, 'KH' || x, 0, '1000', '-1'"));
+    const QString sd = QStringLiteral("date('2023-03-05', '+' || (x * 730 / %1) || ' days')").arg(kSales);
+    const QString saleNo = QStringLiteral("'XS' || substr(strftime('%Y%m%d', ") + sd + QStringLiteral("), 3) || (10000 + x)");
+    fill(c, kSales,
+         QStringLiteral("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, "
+                        "ls_yhje, ls_status, ls_checker, ls_chkrq, ls_crk, ls_jsfs, ls_kmmc, ls_th, ls_hkje, ls_qk, "
+                        "ls_dhbz)"),
+         QStringLiteral("select ") + saleNo + QStringLiteral(", case when x % 20 = 0 then '100002' else printf('%06d', "
+                                                             "100003 + x % 199) end, '100001', ") +
+             sd + QStringLiteral(", 80, 80, '100001', '', 'admin', 0, 1, 'admin', ") + sd +
+             QStringLiteral(", 1, 0, '现金', 0, 0, 1, 0"));
+    const QString s = QStringLiteral("((x - 1) / 10 + 1)");
+    const QString lsd = QStringLiteral("date('2023-03-05', '+' || (%1 * 730 / %2) || ' days')").arg(s).arg(kSales);
+    fill(c, kSales * 10,
+         QStringLiteral("insert into jxc_lsxssp (gl_djh, a_name, g_sn, dw_name, g_zhxs, ls_sl, ls_zsl, ls_dj, ls_dzl, "
+                        "ls_zhje, ls_tax, ls_taxdj, ls_je, ls_taxje, ls_zje, ls_lsj, ls_cbj, ls_zcb, ls_cbj2, ls_cksl, "
+                        "ls_qxsl, t_ph, t_yxq, t_scrq, g_sptm, g_tmbz, t_zp, ls_bz)"),
+         QStringLiteral("select 'XS' || substr(strftime('%Y%m%d', ") + lsd + QStringLiteral("), 3) || (10000 + ") + s +
+             QStringLiteral("), 'admin', ") + goodsOf(QStringLiteral("(x * 37) % %1 + 1").arg(kGoods)) +
+             QStringLiteral(", '盒', 1, 1, 1, 8, 1, 8, 0, 8, 8, 0, 8, 9, 5, 5, 5, 1, 0, 'B1', '2027-06', '2024-06-01', "
+                            "'', '', '', ''"));
+    // One audited sale of 100 lines, returned as a whole by the benchmark.
+    c->exec(QStringLiteral("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, "
+                           "ls_yhje, ls_status, ls_checker, ls_chkrq, ls_crk, ls_jsfs, ls_kmmc, ls_th, ls_hkje, ls_qk, "
+                           "ls_dhbz) values ('XS25030399999', '100002', '100001', '2025-03-03', 800, 800, '100001', '', "
+                           "'admin', 0, 1, 'admin', '2025-03-03', 1, 0, '现金', 0, 0, 1, 0)"),
+            {});
+    fill(c, 100,
+         QStringLiteral("insert into jxc_lsxssp (gl_djh, a_name, g_sn, dw_name, g_zhxs, ls_sl, ls_zsl, ls_dj, ls_dzl, "
+                        "ls_zhje, ls_tax, ls_taxdj, ls_je, ls_taxje, ls_zje, ls_lsj, ls_cbj, ls_zcb, ls_cbj2, ls_cksl, "
+                        "ls_qxsl, t_ph, t_yxq, t_scrq, g_sptm, g_tmbz, t_zp, ls_bz)"),
+         QStringLiteral("select 'XS25030399999', 'admin', ") + goodsOf(QStringLiteral("x * 911 % %1 + 1").arg(kGoods)) +
+             QStringLiteral(", '盒', 1, 1, 1, 8, 1, 8, 0, 8, 8, 0, 8, 9, 5, 5, 5, 1, 0, 'B1', '2027-06', '2024-06-01', "
+                            "'', '', '', ''"));
+    c->exec(QStringLiteral("update jxc_lsxssp set id2=id"), {});
+    // The pending page: 5,000 unaudited sales of today, two lines each.
+    fill(c, kPending,
+         QStringLiteral("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, "
+                        "ls_yhje, ls_status, ls_checker, ls_chkrq, ls_crk, ls_jsfs, ls_kmmc, ls_th, ls_hkje, ls_qk, "
+                        "ls_dhbz)"),
+         QStringLiteral("select 'XS250304' || (20000 + x), printf('%06d', 100002 + x % 200), '100001', '2025-03-04', "
+                        "16, 16, '100001', '', 'admin', 0, 0, '', '', 1, 0, '现金', 0, 0, 1, 0"));
+    fill(c, kPending * 2,
+         QStringLiteral("insert into jxc_lsxssp (gl_djh, a_name, g_sn, dw_name, g_zhxs, ls_sl, ls_zsl, ls_dj, ls_dzl, "
+                        "ls_zhje, ls_tax, ls_taxdj, ls_je, ls_taxje, ls_zje, ls_lsj, ls_cbj, ls_zcb, ls_cbj2, ls_cksl, "
+                        "ls_qxsl, t_ph, t_yxq, t_scrq, g_sptm, g_tmbz, t_zp, ls_bz)"),
+         QStringLiteral("select 'XS250304' || (20000 + (x - 1) / 2 + 1), 'admin', ") +
+             goodsOf(QStringLiteral("(x * 53) % %1 + 1").arg(kGoods)) +
+             QStringLiteral(", '盒', 1, 1, 1, 8, 1, 8, 0, 8, 8, 0, 8, 9, 5, 5, 5, 1, 0, 'B1', '2027-06', '2024-06-01', "
+                            "'', '', '', ''"));
+}
+
+struct Env {
+    TF_DataModule* dm = nullptr;
+    Env() {
+        if (!QFile::exists(templateFile())) {
+            QElapsedTimer t;
+            t.start();
+            bench::generateDatabase(templateFile(), populate,
+                                    {QStringLiteral("analyze"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
+            std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(templateFile()), t.elapsed() / 1000.0);
+        }
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(workFile() + suffix);
+        QFile::copy(templateFile(), workFile());
+        dm = bench::openDatabase(workFile(), false);
+    }
+};
+
+Env& env() {
+    static Env e;
+    return e;
+}
+
+// The shop's sales settings while a benchmark runs.
+class Use {
+public:
+    Use() : m_prev(F_DataModule) {
+        F_DataModule = env().dm;
+        bench::useAdministrator();
+        LoadSystemSettings();
+        testing_support::usePostingSettings();
+        cs_fzdw = QStringLiteral("True");
+        cs_possk = QStringLiteral("False");
+        cs_shdj = QStringLiteral("1");
+        cs_xsjgts = QStringLiteral("1");
+        cs_xsje = QStringLiteral("0");
+        cs_spck = QStringLiteral("False");
+        cs_tax = QStringLiteral("0");
+        MayViewSalePrice = true;
+        MayViewCostPrice = true;
+    }
+    ~Use() {
+        F_DataModule = m_prev;
+        os::Clock::release();
+    }
+
+private:
+    TF_DataModule* m_prev;
+};
+
+const QString kDate = QStringLiteral("2025-03-05");
+
+// A barcode read into the sales window's barcode panel: the scan's lookup
+// (goods, unit, batch, customer price), the line written under the settled
+// number and the entry grid read again.
+void BM_SaleScanToNewLine(benchmark::State& state) {
+    Use use;
+    TF_Spxs* f = ui::ensureForm(F_Spxs);
+    f->resize(1024, 700);
+    f->FormActivate();
+    int n = 0;
+    for (auto _ : state) {
+        // A box unit's code every other scan, each a new goods item.
+        ++n;
+        const QString code = n % 2 ? QStringLiteral("79%1").arg(n * 10, 11, 10, QLatin1Char('0'))
+                                   : QStringLiteral("69%1").arg(n * 7 + 3, 11, 10, QLatin1Char('0'));
+        const int before = f->entryLines()->recordCount();
+        f->barcodePanel->tSptm->setText(code);
+        f->barcodePanel->tSptmKeyDown();
+        if (f->entryLines()->recordCount() != before + 1) {
+            state.SkipWithError("the scan added no line");
+            break;
+        }
+        if (n % 100 == 0) {  // a fresh entry now and then, as a sale ends
+            state.PauseTiming();
+            DiscardEntryLines(QStringLiteral("XS"), f->number());
+            f->openGridViewData(f->number());
+            state.ResumeTiming();
+        }
+    }
+    DiscardEntryLines(QStringLiteral("XS"), f->number());
+}
+BENCHMARK(BM_SaleScanToNewLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
+// A 100-line sale saved and audited at once (one write transaction: number,
+// header, issued quantities, the audit's stock, batches, ledger, cash).
+void BM_SaveAndAudit100LineSale(benchmark::State& state) {
+    Use use;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString no = ProposeDocNo(QStringLiteral("XS"), kDate);
+        const int base = (round++ * 131) % 900;
+        MainDb()->exec(QStringLiteral("with recursive cnt(x) as (select 0 union all select x + 1 from cnt where x < 99) "
+                                      "insert into jxc_lsxssp (gl_djh, a_name, g_sn, dw_name, g_zhxs, ls_sl, ls_zsl, "
+                                      "ls_dj, ls_dzl, ls_zhje, ls_tax, ls_taxdj, ls_je, ls_taxje, ls_zje, ls_lsj, ls_cbj, "
+                                      "ls_zcb, ls_cbj2, ls_cksl, ls_qxsl, t_ph, t_yxq, t_scrq, g_sptm, g_tmbz, t_zp) "
+                                      "select ?, ?, printf('%08d', 10000000 + ? + x * 997), '盒', 1, 2, 2, 8, 1, 8, 0, "
+                                      "8, 16, 0, 16, 9, 5, 10, 5, 2, 0, 'B1', '2027-06', '2024-06-01', '', '', '' "
+                                      "from cnt"),
+                       {no, CurrentOperatorName, base + 1});
+        SaleHeader h;
+        h.proposedNo = no;
+        h.date = kDate;
+        h.saleDate = kDate;
+        h.supplier = QStringLiteral("100002");
+        h.warehouse = QStringLiteral("100001");
+        h.handler = QStringLiteral("100001");
+        h.account = QStringLiteral("现金");
+        h.settlement = 0;
+        h.paid = 1600;
+        state.ResumeTiming();
+        const SaleSaveResult r = SaveSale(h);
+        if (!r.outcome.ok() || !r.audited) {
+            state.SkipWithError((r.outcome.text() + r.notice).toUtf8().constData());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SaveAndAudit100LineSale)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The pending page of 5,000 unaudited sales as the operator opens it: the
+// list read, its first page painted with the footer's count and sums, the
+// first document's lines.
+void BM_SalePendingFirstPage(benchmark::State& state) {
+    Use use;
+    TF_Spxs* f = ui::ensureForm(F_Spxs);
+    f->resize(1024, 700);
+    f->FormActivate();
+    f->cxPage->setCurrentIndex(1);
+    int rows = 0;
+    for (auto _ : state) {
+        f->btnSearch2Click();
+        const QPixmap shot = f->cxGrid2->grab();
+        benchmark::DoNotOptimize(shot);
+        rows = f->pendingList()->recordCount();
+    }
+    state.SetLabel(std::to_string(rows) + " documents");
+}
+BENCHMARK(BM_SalePendingFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A 100-line return saved and audited at once (one write transaction:
+// number, header, the audit's stock, batches, ledger, cash and the
+// customer's account).
+void BM_SaveAndAudit100LineReturn(benchmark::State& state) {
+    Use use;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString no = ProposeDocNo(QStringLiteral("XT"), kDate);
+        const int base = (round++ * 131) % 900;
+        MainDb()->exec(QStringLiteral("with recursive cnt(x) as (select 0 union all select x + 1 from cnt where x < 99) "
+                                      "insert into jxc_xsthsp (gl_djh, a_name, g_sn, th_dj, th_sl, th_dzl, th_zje, th_je, "
+                                      "th_tax, th_taxdj, th_taxje, th_zsl, dw_name, g_zhxs, th_cbj, th_zcb, th_lsj, t_ph, "
+                                      "t_yxq, t_scrq, th_bz, g_sptm) select ?, ?, printf('%08d', 10000000 + ? + x * 997), "
+                                      "8, 2, 1, 16, 16, 0, 8, 0, 2, '盒', 1, 5, 10, 9, 'B1', '2027-06', '2024-06-01', '', "
+                                      "'' from cnt"),
+                       {no, CurrentOperatorName, base + 1});
+        ReturnEntryHeader h;
+        h.proposedNo = no;
+        h.date = kDate;
+        h.supplier = QStringLiteral("100002");
+        h.warehouse = QStringLiteral("100001");
+        h.handler = QStringLiteral("100001");
+        h.account = QStringLiteral("现金");
+        h.paid = 1600;
+        state.ResumeTiming();
+        const ReturnSaveResult r = SaveCustomerReturn(h);
+        if (!r.outcome.ok() || !r.audited) {
+            state.SkipWithError((r.outcome.text() + r.notice).toUtf8().constData());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SaveAndAudit100LineReturn)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A 100-line sale copied into the return being entered for a whole return.
+void BM_WholeReturnCopy100LineSale(benchmark::State& state) {
+    Use use;
+    QString no = ProposeDocNo(QStringLiteral("XT"), kDate);
+    for (auto _ : state) {
+        ReturnedSale sale;
+        const Outcome o = PrepareWholeSaleReturn(QStringLiteral("XS25030399999"), &no, kDate, &sale);
+        if (!o.ok()) {
+            state.SkipWithError(o.text().toUtf8().constData());
+            break;
+        }
+        state.PauseTiming();
+        DiscardEntryLines(QStringLiteral("XT"), no);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WholeReturnCopy100LineSale)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
