@@ -51,19 +51,24 @@ AuditConfirmDialog::AuditConfirmDialog(QWidget* parent, const DocumentKind& kind
                 {QStringLiteral("操  作  员："), &lblOperator, "lblOperator"},
                 {QStringLiteral("原始单号："), &lblSourceNo, "lblSourceNo"}};
     int n = 0;
+    QLabel* sourceCaption = nullptr;
     for (const auto& r : rows) {
         *r.out = label(r.name);
-        g->addWidget(new QLabel(r.caption, box), n / 2, (n % 2) * 2);
+        auto* c = new QLabel(r.caption, box);
+        g->addWidget(c, n / 2, (n % 2) * 2);
         g->addWidget(*r.out, n / 2, (n % 2) * 2 + 1);
+        if (r.out == &lblSourceNo) sourceCaption = c;
         ++n;
     }
     lblSourceNo->setVisible(family.showSourceNo);
+    sourceCaption->setVisible(family.showSourceNo);
     g->addWidget(new QLabel(family.paidCaption, box), 4, 0);
     tsfje = forms::MakeLineEdit(box, QStringLiteral("tsfje"), 20);
     g->addWidget(tsfje, 4, 1);
     g->addWidget(new QLabel(QStringLiteral("结算方式："), box), 4, 2);
     comJsfs = new QComboBox(box);
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
+    comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     g->addWidget(comJsfs, 4, 3);
     m_accountCaption = new QLabel(family.accountCaption, box);
     g->addWidget(m_accountCaption, 5, 0);

@@ -456,7 +456,7 @@ void DocumentForm::buildPendingPage() {
     v->addWidget(lblNote);
 
     auto* listPopup = new QMenu(cxGrid2);
-    listPopup->addAction(QStringLiteral("单据审核(&W)"), this, [this] { btnRChkClick(); });
+    listPopup->addAction(m_kind->texts.listMenuAudit, this, [this] { btnRChkClick(); });
     listPopup->addAction(QStringLiteral("查看单据(&X)"), this, [this] { btn_ChaKanClick(); });
     listPopup->addAction(QStringLiteral("删除单据(&Y)"), this, [this] { btn_DeleClick(); });
     listPopup->addAction(QStringLiteral("更改日期(&Z)"), this, [this] { btn_DateClick(); });

@@ -130,6 +130,7 @@ struct Texts {
     QString menuPrint = QStringLiteral("打印");
     QString menuPrintItem = QStringLiteral("打印单据(&W)");
     QString menuPreview = QStringLiteral("预览单据(&X)");
+    QString listMenuAudit = QStringLiteral("单据审核(&W)");  // the pending list's right-click audit
 };
 
 struct DocumentKind {

@@ -42,6 +42,7 @@ PartyPicker::PartyPicker(QWidget* host, PartyKind kind, QLineEdit* edit, const Q
 }
 
 void PartyPicker::addOrderChoice() {
+    setPanelSize(QSize(860, 300));
     m_order = new QComboBox(this);
     m_order->setObjectName(QStringLiteral("comSx"));
     m_order->addItems({QStringLiteral("编号顺序"), QStringLiteral("编号倒序")});

@@ -141,6 +141,7 @@ void TF_Spxs::applySettings() {
     btnCkHt->setVisible(IsTrue(cs_ht));
     btnCgdImport->setVisible(IsTrue(cs_cs008));
     btnWxsk->setVisible(IsTrue(cs_wxzf) && !cs_mchid.isEmpty() && !cs_key.isEmpty());
+    btn_Prin->setVisible(MayViewSalePrice);  // the pending list's report shows amounts
     const bool add = SaleKind().addGoods.allowed();
     btnZpAdd->setEnabled(add);
     btnHt->setEnabled(add);

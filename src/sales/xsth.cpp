@@ -167,6 +167,7 @@ DocumentKind customerReturn() {
     k.texts.menuPrint = QStringLiteral("打印单据(&Z)");
     k.texts.menuPrintItem = QStringLiteral("打印单据(&Y)");
     k.texts.menuPreview = QStringLiteral("预览单据(&Z)");
+    k.texts.listMenuAudit = QStringLiteral("审核单据(&W)");
     k.auditSaved = auditAsSaved;
     k.pickGoods = [](DocTarget& t) {
         Q_UNUSED(t)
@@ -213,6 +214,7 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocumentForm(parent, CustomerReturnKind(), Q
     connect(btnZdth, &QPushButton::clicked, this, [this] { btnZdthClick(); });
     btnAddNew->hide();
     btnPz->hide();
+    btn_Lxdy->hide();  // returns are printed one by one
     lblNote->setStyleSheet(QStringLiteral("color: blue;"));
     // The customer panel is the kit's party panel, with the customers' type
     // and region and the order choice.
@@ -295,6 +297,7 @@ void TF_Xsth::resetExtras() {
     comJsfs->setCurrentIndex(comJsfs->count() > 1 ? 1 : comJsfs->currentIndex());
     comJsfs->hide();
     tsn2->hide();
+    btn_Prin->setVisible(MayViewSalePrice);
 }
 
 void TF_Xsth::partyChanged() {
