@@ -4,7 +4,7 @@
 #include "forms/formregistry.h"
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 #include "services/posting/stockledger.h"
 
 #include <QLineEdit>

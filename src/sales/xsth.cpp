@@ -13,7 +13,7 @@
 #include "services/core/formats.h"
 #include "services/core/lookups.h"
 #include "services/posting/posting.h"
-#include "services/purchasing/purchaseline.h"
+#include "services/documents/purchaseline.h"
 #include "services/sales/salereturn.h"
 
 #include <QApplication>
