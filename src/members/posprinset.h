@@ -53,3 +53,4 @@ private:
 };
 
 extern TF_PosPrinSet* F_PosPrinSet;
+

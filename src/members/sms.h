@@ -78,3 +78,4 @@ private:
 };
 
 extern TF_Sms* F_Sms;
+

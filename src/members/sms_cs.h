@@ -33,3 +33,4 @@ protected:
 };
 
 extern TF_Sms_Cs* F_Sms_Cs;
+
