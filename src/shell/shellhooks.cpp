@@ -34,4 +34,9 @@ MainFormHooks& mainFormHooks() {
     return h;
 }
 
+TestMail& testMailHook() {
+    static TestMail h;
+    return h;
+}
+
 }  // namespace shell

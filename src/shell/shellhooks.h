@@ -1,7 +1,8 @@
 // Work the main window and the login start but other parts of the system do:
 // the steps of the login sequence that live in the data and services
-// layers, and the timed jobs (reminders, backup, e-mail report) that later
-// shell forms fill in. A hook that nobody set does nothing.
+// layers, the timed jobs (reminders, backup, e-mail report) that later
+// shell forms fill in, and the test mail the settings form sends through the
+// office's mail sender. A hook that nobody set does nothing.
 #pragma once
 
 #include <QString>
@@ -28,5 +29,13 @@ struct MainFormHooks {
     std::function<void()> sendMailReport;
 };
 MainFormHooks& mainFormHooks();
+
+// The settings form's test mail with the mailbox as entered (password in
+// clear), sent by the office's mail sender (office/sendmail.h, which sets
+// it): CallerTag reads "ok" when it went out, otherwise *why says what
+// failed. Unset, nothing is sent.
+using TestMail = std::function<void(int kind, const QString& address, const QString& server,
+                                    const QString& password, QString* why)>;
+TestMail& testMailHook();
 
 }  // namespace shell

@@ -3,13 +3,13 @@
 // test (they hold grids bound to the data module of the test).
 #pragma once
 
-#include "shell/admin.h"
-#include "shell/admin_add.h"
-#include "shell/role.h"
-#include "shell/role_add.h"
-#include "shell/sendmail.h"
-#include "shell/viewlog.h"
-#include "shell/xtcs.h"
+#include "shell/admin/admin.h"
+#include "shell/admin/admin_add.h"
+#include "shell/admin/role.h"
+#include "shell/admin/role_add.h"
+#include "shell/office/sendmail.h"
+#include "shell/admin/viewlog.h"
+#include "shell/admin/xtcs.h"
 #include "shell_fixture.h"
 
 #include "data/datamodule.h"

@@ -1,7 +1,7 @@
 // Roles: the permission catalogue, the check tree, the role list and editor,
 // and the rights they give through HasPermission.
 #include "shell/rolecatalogue.h"
-#include "shell/rolechecktree.h"
+#include "shell/admin/rolechecktree.h"
 #include "test_admin_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "data/datamodule.h"
 #include "platform/os/paths.h"
 #include "platform/ui/reportdesigner.h"
-#include "shell/bbsj.h"
+#include "shell/admin/bbsj.h"
 #include "support/scripted.h"
 
 #include <QFile>

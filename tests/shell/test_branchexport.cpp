@@ -1,6 +1,6 @@
 // The branch row and the branch's five-sheet export workbook.
 #include "platform/excel/excelconn.h"
-#include "shell/branchexport.h"
+#include "shell/office/branchexport.h"
 #include "shell_fixture.h"
 
 #include <QFileInfo>
@@ -78,7 +78,7 @@ TEST_F(BranchExportTest, AFailedExportLeavesTheLastExportDate) {
 
 // ------------------------------------------------------------------ dialogs
 
-#include "shell/fdsz.h"
+#include "shell/office/fdsz.h"
 
 #include <QFileDialog>
 #include <QTest>

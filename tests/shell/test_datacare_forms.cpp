@@ -7,10 +7,10 @@
 #include "forms/formregistry.h"
 #include "services/admin/acctsets.h"
 #include "services/admin/backup.h"
-#include "shell/backup.h"
-#include "shell/nzjs.h"
-#include "shell/sjql.h"
-#include "shell/ztgl.h"
+#include "shell/datacare/backup.h"
+#include "shell/datacare/nzjs.h"
+#include "shell/datacare/sjql.h"
+#include "shell/datacare/ztgl.h"
 #include "test_admin_fixture.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "platform/ui/basedialog.h"
 #include "platform/ui/grid.h"
 #include "shell/mainform.h"
-#include "shell/rolechecktree.h"
+#include "shell/admin/rolechecktree.h"
 #include "shell/skin.h"
 #include "shell/startup.h"
 #include "test_admin_fixture.h"

@@ -6,8 +6,8 @@
 #include "forms/formregistry.h"
 #include "shell/mainform.h"
 #include "data/para.h"
-#include "shell/rjbz.h"
-#include "shell/xtwh.h"
+#include "shell/office/rjbz.h"
+#include "shell/admin/xtwh.h"
 #include "shell_probe.h"
 #include "test_admin_fixture.h"
 

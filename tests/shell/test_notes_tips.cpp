@@ -1,7 +1,7 @@
 // The sticky note (rich text kept in the database across a restart) and
 // the tip of the day (which tip opens, stepping round, showing at start).
-#include "shell/bqjl.h"
-#include "shell/mryt.h"
+#include "shell/office/bqjl.h"
+#include "shell/office/mryt.h"
 #include "shell_fixture.h"
 
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 // Goods reminders: how a reminder is written, which are due at start-up, and
 // the lists of the today's-events window and the reminder list.
-#include "shell/reminders.h"
+#include "shell/office/reminders.h"
 #include "shell_fixture.h"
 
 using namespace reminders;

@@ -1,7 +1,7 @@
 // Login in its three modes, the screen lock, the password change and the
 // stored password form.
 #include "shell/login.h"
-#include "shell/pwdmodi.h"
+#include "shell/admin/pwdmodi.h"
 #include "shell/xtsd.h"
 #include "shell_fixture.h"
 

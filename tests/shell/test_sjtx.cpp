@@ -4,7 +4,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "shell/shellhooks.h"
-#include "shell/sjtx.h"
+#include "shell/office/sjtx.h"
 #include "shell_fixture.h"
 
 #include <QFileDialog>

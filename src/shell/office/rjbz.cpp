@@ -1,4 +1,4 @@
-#include "shell/rjbz.h"
+#include "shell/office/rjbz.h"
 
 #include "platform/os/paths.h"
 #include "platform/ui/desktop.h"

@@ -1,4 +1,4 @@
-#include "shell/rolechecktree.h"
+#include "shell/admin/rolechecktree.h"
 
 #include <QHeaderView>
 

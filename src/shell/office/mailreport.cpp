@@ -1,4 +1,4 @@
-#include "shell/mailreport.h"
+#include "shell/office/mailreport.h"
 
 #include "services/core/context.h"
 #include "services/core/secrets.h"

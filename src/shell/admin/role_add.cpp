@@ -1,4 +1,4 @@
-#include "shell/role_add.h"
+#include "shell/admin/role_add.h"
 
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -6,7 +6,7 @@
 #include "services/core/rowstore.h"
 #include "data/dbo.h"
 #include "shell/rolecatalogue.h"
-#include "shell/rolechecktree.h"
+#include "shell/admin/rolechecktree.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/admin.h"
+#include "shell/admin/admin.h"
 
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -6,7 +6,7 @@
 #include "data/dbo.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
-#include "shell/admin_add.h"
+#include "shell/admin/admin_add.h"
 #include "forms/formregistry.h"
 #include "shell/rolecatalogue.h"
 

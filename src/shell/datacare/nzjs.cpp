@@ -1,4 +1,4 @@
-#include "shell/nzjs.h"
+#include "shell/datacare/nzjs.h"
 
 #include "forms/applyformats.h"
 #include "forms/formregistry.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
 #include "services/admin/settlement.h"
-#include "shell/backup.h"
+#include "shell/datacare/backup.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,4 +1,4 @@
-#include "shell/viewlog.h"
+#include "shell/admin/viewlog.h"
 
 #include "data/dbo.h"
 #include "platform/ui/grid.h"

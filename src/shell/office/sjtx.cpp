@@ -1,4 +1,4 @@
-#include "shell/sjtx.h"
+#include "shell/office/sjtx.h"
 
 #include "services/core/context.h"
 #include "forms/listform_tools.h"

@@ -1,4 +1,4 @@
-#include "shell/sjql.h"
+#include "shell/datacare/sjql.h"
 
 #include "data/dbo.h"
 #include "data/para.h"

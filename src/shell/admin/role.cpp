@@ -1,11 +1,11 @@
-#include "shell/role.h"
+#include "shell/admin/role.h"
 
 #include "services/core/context.h"
 #include "data/dbo.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
 #include "forms/formregistry.h"
-#include "shell/role_add.h"
+#include "shell/admin/role_add.h"
 #include "shell/rolecatalogue.h"
 
 TF_Role* F_Role = nullptr;

@@ -1,4 +1,4 @@
-#include "shell/pwdmodi.h"
+#include "shell/admin/pwdmodi.h"
 
 #include "services/core/context.h"
 #include "platform/ui/msgbox.h"

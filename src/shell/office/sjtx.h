@@ -7,7 +7,7 @@
 #include "forms/listform.h"
 #include "platform/db/db.h"
 #include "platform/ui/basedialog.h"
-#include "shell/reminders.h"
+#include "shell/office/reminders.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "shell/bbsj.h"
+#include "shell/admin/bbsj.h"
 
 #include "data/datamodule.h"
 #include "platform/os/paths.h"

@@ -1,4 +1,4 @@
-#include "shell/fdsz.h"
+#include "shell/office/fdsz.h"
 
 #include "forms/listform_tools.h"
 #include "platform/db/db.h"
@@ -6,7 +6,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "shell/branchexport.h"
+#include "shell/office/branchexport.h"
 #include "forms/formregistry.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/ztgl.h"
+#include "shell/datacare/ztgl.h"
 
 #include "data/datamodule.h"
 #include "data/dbo.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "services/admin/acctsets.h"
-#include "shell/backup.h"
+#include "shell/datacare/backup.h"
 #include "shell/rolecatalogue.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "shell/mryt.h"
+#include "shell/office/mryt.h"
 
 #include "data/dbo.h"
 #include "platform/db/db.h"

@@ -1,4 +1,4 @@
-#include "shell/branchexport.h"
+#include "shell/office/branchexport.h"
 
 #include "services/core/lookups.h"
 #include "data/dbo.h"

@@ -1,4 +1,4 @@
-#include "shell/xtwh.h"
+#include "shell/admin/xtwh.h"
 
 #include "forms/formregistry.h"
 

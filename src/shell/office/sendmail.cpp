@@ -1,8 +1,8 @@
-#include "shell/sendmail.h"
+#include "shell/office/sendmail.h"
 
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "shell/mailreport.h"
+#include "shell/office/mailreport.h"
 #include "shell/shellhooks.h"
 
 #include <QApplication>
@@ -12,9 +12,14 @@ TF_SendMail* F_SendMail = nullptr;
 
 namespace {
 
-// The main window's e-mail timer runs the report.
+// The main window's e-mail timer runs the report; the settings form sends
+// its test mail through here.
 const bool kHooked = [] {
     shell::mainFormHooks().sendMailReport = [] { ui::ensureForm(F_SendMail)->sendmail(); };
+    shell::testMailHook() = [](int kind, const QString& address, const QString& server, const QString& password,
+                               QString* why) {
+        ui::ensureForm(F_SendMail)->testmail(kind, address, server, password, why);
+    };
     return true;
 }();
 

@@ -1,4 +1,4 @@
-#include "shell/xtcs.h"
+#include "shell/admin/xtcs.h"
 
 #include "services/core/context.h"
 #include "services/core/lookups.h"
@@ -12,7 +12,7 @@
 #include "shell/adminutil.h"
 #include "forms/formregistry.h"
 #include "shell/rolecatalogue.h"
-#include "shell/sendmail.h"
+#include "shell/shellhooks.h"
 #include "forms/secretedit.h"
 
 #include <QFormLayout>
@@ -986,7 +986,7 @@ void TF_Xtcs::btnEmailClick() {
     const QString server = kind == 1 ? tsmtp->text().trimmed() : QString();
     CallerTag.clear();
     QString why;
-    ui::ensureForm(F_SendMail)->testmail(kind, temail->text().trimmed(), server, password, &why);
+    if (const auto& send = shell::testMailHook()) send(kind, temail->text().trimmed(), server, password, &why);
     password.fill(QChar(0));
     if (CallerTag == QLatin1String("ok"))
         ui::Info(QStringLiteral("邮件发送成功！"));

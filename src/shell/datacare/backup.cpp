@@ -1,4 +1,4 @@
-#include "shell/backup.h"
+#include "shell/datacare/backup.h"
 
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"

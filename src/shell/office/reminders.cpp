@@ -1,4 +1,4 @@
-#include "shell/reminders.h"
+#include "shell/office/reminders.h"
 
 #include "services/core/lookups.h"
 #include "data/dbo.h"

@@ -1,4 +1,4 @@
-#include "shell/bqjl.h"
+#include "shell/office/bqjl.h"
 
 #include "data/dbo.h"
 #include "platform/db/db.h"
