@@ -81,6 +81,28 @@ TEST_F(Imports, BothFormatsReadTheFirstSheetAsTrimmedText) {
     }
 }
 
+// A code typed as a number (a 16-digit trace code, a barcode) reads as its
+// digits, as the program that wrote it shows them, up to the largest whole
+// number a cell holds exactly; never in exponent form.
+TEST_F(Imports, LargeWholeNumbersReadAsTheirDigits) {
+    for (const QString ext : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+        SCOPED_TRACE(ext.toStdString());
+        Book b({{QStringLiteral("追溯码"), QStringLiteral("数量")},
+                {1e15, 0.1},
+                {1234567890123456.0, 12345.6789},
+                {9007199254740991.0, -1e15}},
+               ext);
+        ASSERT_TRUE(b.read.ok()) << b.read.text().toStdString();
+        ASSERT_EQ(b.sheet.rowCount(), 3);
+        EXPECT_EQ(b.sheet.text(0, 0), "1000000000000000");
+        EXPECT_EQ(b.sheet.text(1, 0), "1234567890123456");
+        EXPECT_EQ(b.sheet.text(2, 0), "9007199254740991");
+        EXPECT_EQ(b.sheet.text(0, 1), "0.1");
+        EXPECT_EQ(b.sheet.text(1, 1), "12345.6789");
+        EXPECT_EQ(b.sheet.text(2, 1), "-1000000000000000");
+    }
+}
+
 TEST_F(Imports, TheFirstSheetIsTheFirstInTheWorkbooksOrder) {
     for (const QString ext : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
         QTemporaryDir dir;
