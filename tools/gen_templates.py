@@ -60,7 +60,10 @@ WORDS = "words"
 
 def text(name, x, y, w, h, t, size=0, bold=False, align="left", valign="center", frame="", fmt="", wrap=None,
          fill="", family="", frameWidth=None):
-    o = {"type": "text", "name": name, "x": round(x, 2), "y": round(y, 2), "w": round(w, 2), "h": round(h, 2), "text": t}
+    # The far edges are rounded, not the sizes, so that boxes set side by side
+    # share their edges exactly and their frames print as one line.
+    o = {"type": "text", "name": name, "x": round(x, 2), "y": round(y, 2), "w": round(round(x + w, 2) - round(x, 2), 2),
+         "h": round(round(y + h, 2) - round(y, 2), 2), "text": t}
     font = {}
     if size:
         font["size"] = size
@@ -92,7 +95,8 @@ def text(name, x, y, w, h, t, size=0, bold=False, align="left", valign="center",
 
 
 def line(name, x, y, w, h=0, width=0.5):
-    return {"type": "line", "name": name, "x": round(x, 2), "y": round(y, 2), "w": round(w, 2), "h": round(h, 2),
+    return {"type": "line", "name": name, "x": round(x, 2), "y": round(y, 2), "w": round(round(x + w, 2) - round(x, 2), 2),
+            "h": round(round(y + h, 2) - round(y, 2), 2),
             "frameWidth": width}
 
 
