@@ -1,6 +1,7 @@
 #include "shell/xtsd.h"
 
 #include "services/core/context.h"
+#include "forms/formregistry.h"
 #include "platform/ui/msgbox.h"
 #include "shell/password.h"
 
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 
 TF_Xtsd* F_Xtsd = nullptr;
+// The till locks its screen through the registry.
+REGISTER_FORM(TF_Xtsd, F_Xtsd);
 
 TF_Xtsd::TF_Xtsd(QWidget* parent) : ui::BaseDialog(parent) {
     setObjectName(QStringLiteral("F_Xtsd"));

@@ -1,4 +1,4 @@
-#include "shell/password.h"
+#include "services/core/password.h"
 
 #include "services/core/lookups.h"
 #include "data/dbo.h"
@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <stdexcept>
 
-namespace shell {
+namespace passwords {
 
 namespace {
 const char kHashPrefix[] = "$argon2";
@@ -67,4 +67,4 @@ int SetOperatorPassword(const QString& operatorName, const QString& typed) {
                    {StoredPasswordForm(typed), operatorName});
 }
 
-}  // namespace shell
+}  // namespace passwords
