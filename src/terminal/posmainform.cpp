@@ -25,12 +25,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,14 +173,17 @@ void TF_PosMainForm::buildGrids() {
         int width;
     };
     const Col cols[] = {
-        {"g_sn", "商品编号", 90},    {"g_name", "商品名称", 200}, {"dw_name", "单位", 50},
-        {"gg_name", "规格型号", 90}, {"g_sccs", "生产厂商", 140}, {"ls_dj", "单价", 70},
+        {"g_sn", "商品编号", 90},    {"g_name", "商品名称", 160}, {"dw_name", "单位", 50},
+        {"gg_name", "规格型号", 80}, {"g_sccs", "生产厂商", 100}, {"ls_dj", "单价", 70},
         {"ls_dzl", "折扣", 55},      {"ls_dhdj", "折后价", 70},   {"ls_sl", "数量", 60},
         {"ls_zje", "金额", 80},      {"color_name", "批准文号", 120}, {"t_scrq", "生产日期", 85},
         {"t_ph", "批号", 80},        {"t_yxq", "有效期至", 85},   {"ls_xm", "姓名", 70},
         {"ls_cardno", "身份证号", 140}, {"t_cfhm", "处方号码", 90}, {"hj_name", "库位", 70},
     };
-    for (const Col& c : cols) cxGrid2->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.width);
+    for (const Col& c : cols) {
+        cxGrid2->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.width);
+        m_baseWidths.insert(QLatin1String(c.field), c.width);
+    }
     cxGrid2->column(QStringLiteral("ls_dzl"))->setDisplayFormat(QStringLiteral("0.00;-0.00"));
     cxGrid2->column(QStringLiteral("g_sn"))->setFooterKind(ui::Summary::Count);
     cxGrid2->column(QStringLiteral("g_sn"))->setFooterFormat(QStringLiteral("记录数：0"));
@@ -445,8 +447,8 @@ void TF_PosMainForm::showEvent(QShowEvent* e) {
     ui::BaseDialog::showEvent(e);
     placePanels();
     if (!m_started) {
-        m_started = true;
         QTimer::singleShot(0, this, [this] {
+            if (m_started) return;
             if (!FormActivate()) {
                 m_ended = true;
                 done(QDialog::Rejected);
@@ -456,6 +458,7 @@ void TF_PosMainForm::showEvent(QShowEvent* e) {
 }
 
 bool TF_PosMainForm::FormActivate() {
+    m_started = true;
     WriteLog(QStringLiteral("登录POS系统"));
     if (!HasPermission(QStringLiteral("xsgl"), 20)) {
         // Nothing of the start-up writes for an operator who may not sell here.
@@ -527,9 +530,7 @@ void TF_PosMainForm::setInitValue(const QString& ticket) {
     RzPanel_Bottom2->show();
     RzPanel_Bottom1->hide();
     pnlFs->hide();
-    QFont f = cxGrid2->font();
-    f.setPointSize(ticketFontSize());
-    cxGrid2->setFont(f);
+    applyTicketFont(ticketFontSize());
     pos_Status->setText(kWaiting);
     pos_Name->setText(CurrentOperatorName);
     tbh->setFocus();
@@ -665,18 +666,28 @@ void TF_PosMainForm::btnRhyxfClick() {
 }
 
 void TF_PosMainForm::menuFontClick() {
-    bool ok = false;
-    QFont f = cxGrid2->font();
-    f.setPointSize(ticketFontSize());
-    const int size = QInputDialog::getInt(this, QStringLiteral("商品列表字体设置"), QStringLiteral("字体大小："),
-                                          f.pointSize(), 8, 48, 1, &ok);
-    if (!ok) return;
+    QString text = QString::number(ticketFontSize());
+    if (!ui::InputText(QStringLiteral("商品列表字体设置"), QStringLiteral("字体大小(8-48)："), text)) return;
+    const int size = text.trimmed().toInt();
+    if (size < 8 || size > 48) return;
     db::Transaction tx(MainDb());
     ExecSQL(QStringLiteral("delete from jxc_posfont"));
     ExecSQL(QStringLiteral("insert into jxc_posfont (font_size) values (?)"), {QString::number(size)});
     tx.commit();
+    applyTicketFont(size);
+}
+
+void TF_PosMainForm::applyTicketFont(int size) {
+    QFont f = cxGrid2->font();
     f.setPointSize(size);
     cxGrid2->setFont(f);
+    // The columns grow with the letters, so a large font is not cut off.
+    const double scale = qMax(1.0, size / 11.0);
+    for (int i = 0; i < cxGrid2->columnCount(); ++i) {
+        ui::GridColumn* c = cxGrid2->columnAt(i);
+        c->setWidth(int(m_baseWidths.value(c->fieldName(), c->width()) * scale));
+    }
+    cxGrid2->setRowHeight(QFontMetrics(f).height() + 6);
 }
 
 // ------------------------------------------------------------ look-up
@@ -1045,7 +1056,7 @@ bool TF_PosMainForm::enterMovesFocus(QWidget* focused) const {
 }
 
 bool TF_PosMainForm::FormKeyDown(int key) {
-    if (pnlLine->isVisible()) {
+    if (!pnlLine->isHidden()) {
         switch (key) {
         case 13:
             if (focusWidget() == xsl && LinePanelMode == QLatin1String("1")) {
@@ -1066,11 +1077,11 @@ bool TF_PosMainForm::FormKeyDown(int key) {
         }
     }
     if (key == till::kKeyF1) {
-        if (RzPanel_Bottom2->isVisible() || (RzPanel_Bottom->isHidden() && RzPanel_Bottom1->isHidden()))
+        if (!RzPanel_Bottom2->isHidden())
             setBottomVisible(RzPanel_Bottom->isHidden());
         return true;
     }
-    if (pnlFs->isVisible()) {
+    if (!pnlFs->isHidden()) {
         if (key == 27) {
             btnFsExitClick();
             return true;
@@ -1124,14 +1135,14 @@ bool TF_PosMainForm::FormKeyDown(int key) {
 }
 
 bool TF_PosMainForm::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && isVisible()) {
+    if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int vk = till::VirtualKeyOf(k->key(), k->modifiers() & Qt::KeypadModifier);
-        if (vk == 13 && o == tbh && !pnlLine->isVisible() && !pnlFs->isVisible()) {
+        if (vk == 13 && o == tbh && pnlLine->isHidden() && pnlFs->isHidden()) {
             tbhReturn();
             return true;
         }
-        if (vk == 13 && !pnlLine->isVisible() && !pnlFs->isVisible()) return false;
+        if (vk == 13 && pnlLine->isHidden() && pnlFs->isHidden()) return false;
         // Arrow keys, letters and digits belong to the control.
         if (vk == 38 || vk == 40 || (vk >= 48 && vk <= 57) || (vk >= 65 && vk <= 90) || (vk >= 96 && vk <= 105))
             return false;
@@ -1140,7 +1151,7 @@ bool TF_PosMainForm::eventFilter(QObject* o, QEvent* e) {
     }
     if (e->type() == QEvent::MouseButtonPress) {
         if (o == cxGrid2->view()->viewport() || o->objectName() == QLatin1String("entryStrip")) {
-            if (pnlLine->isVisible()) btnExitClick();
+            if (!pnlLine->isHidden()) btnExitClick();
         }
     }
     if (e->type() == QEvent::FocusIn && o == tbh) {

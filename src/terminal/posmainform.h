@@ -177,6 +177,9 @@ private:
     void afterLineChange(bool keepCurrent);
     void gotoLast();
     int ticketFontSize() const;
+    void applyTicketFont(int size);
+
+    QMap<QString, int> m_baseWidths;
 
     QMap<QString, int> m_keys;
     bool m_started = false;

@@ -1,0 +1,425 @@
+// The till's sales screen: the start-up sequence (and what it must not do
+// for an operator who may not sell), scanning into the entry box, the keys,
+// the line panel and its supervisor, held tickets through the dialog, the
+// closing questions, and a till killed after scanning whose ticket comes
+// back at the next start. Screenshots at the two screen sizes.
+#include "data/datamodule.h"
+#include "forms/formregistry.h"
+#include "platform/os/clock.h"
+#include "platform/os/paths.h"
+#include "platform/ui/grid.h"
+#include "services/core/comm.h"
+#include "services/core/password.h"
+#include "services/terminal/heldtickets.h"
+#include "services/terminal/till.h"
+#include "services/terminal/tillkeys.h"
+#include "support/posting_settings.h"
+#include "support/scripted.h"
+#include "support/screenshots.h"
+#include "terminal/poskey.h"
+#include "terminal/posmainform.h"
+#include "terminal/posxs_cfy.h"
+#include "terminal/posxs_jg.h"
+#include "terminal/posxs_login.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QThread>
+
+using namespace testing_support;
+
+namespace {
+
+const QString W = QStringLiteral("100001");
+const QString G1 = QStringLiteral("10000001");
+const QString G2 = QStringLiteral("10000002");
+const QString G3 = QStringLiteral("10000003");
+
+void tillSettings() {
+    usePostingSettings();
+    cs_kc = QStringLiteral("False");
+    cs_fzdw = QStringLiteral("True");
+    cs_zjews = QStringLiteral("False");
+    cs_xsdj = QStringLiteral("0");
+    cs_zdzk = QStringLiteral("0.8");
+    cs_posdj = QStringLiteral("0");
+    cs_barcode = QStringLiteral("True");
+    cs_cs017 = QStringLiteral("0");
+    cs_poshooktoday = QStringLiteral("True");
+    c_jc = QStringLiteral("康宁大药房");
+}
+
+void shop() {
+    addGoods(G1, QStringLiteral("阿莫西林胶囊"),
+             {{"g_sptm", QStringLiteral("6901")}, {"g_sj", 12.5}, {"g_lsj", 13}, {"g_dzll", 1}, {"dw_name", QStringLiteral("盒")},
+              {"gg_name", QStringLiteral("0.25g*24粒")}, {"g_sccs", QStringLiteral("华北制药")}, {"g_jm", QStringLiteral("AMXL")},
+              {"color_name", QStringLiteral("国药准字H13023964")}, {"g_xzsl", 0}});
+    addGoods(G2, QStringLiteral("阿莫西林颗粒"),
+             {{"g_sptm", QStringLiteral("6902")}, {"g_sj", 9.9}, {"g_lsj", 9.9}, {"g_dzll", 1}, {"dw_name", QStringLiteral("袋")},
+              {"gg_name", QStringLiteral("0.125g*12袋")}, {"g_sccs", QStringLiteral("联邦制药")}, {"g_xzsl", 0}});
+    addGoods(G3, QStringLiteral("复方甘草片"),
+             {{"g_sptm", QStringLiteral("6903")}, {"g_sj", 6}, {"g_lsj", 6}, {"g_dzll", 1}, {"dw_name", QStringLiteral("瓶")},
+              {"g_xzsl", 2}, {"gg_name", QStringLiteral("100片")}, {"g_sccs", QStringLiteral("北京同仁堂")}});
+    auto batch = [](const QString& g, const QString& ph, const QString& yxq, double qty) {
+        exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_sl) values (?,?,?,?,?,?)"),
+             {g, W, ph, yxq, QStringLiteral("2024-05-01"), qty});
+    };
+    batch(G1, QStringLiteral("A2401"), QStringLiteral("2026-06"), 5);
+    batch(G1, QStringLiteral("A2402"), QStringLiteral("2027-01"), 10);
+    batch(G2, QStringLiteral("B2401"), QStringLiteral("2026-12"), 30);
+    batch(G3, QStringLiteral("C2401"), QStringLiteral("2027-03"), 20);
+}
+
+class PosScreenTest : public ScriptedOperatorFixture {
+protected:
+    void SetUp() override {
+        ScriptedOperatorFixture::SetUp();
+        tillSettings();
+        shop();
+    }
+    void TearDown() override {
+        for (const QString& key : forms::RegisteredForms()) forms::ReleaseForm(key);
+        ui::releaseForm(F_PosKey);
+        ui::releaseForm(F_Posxs_Cfy);
+        ui::releaseForm(F_Posxs_Jg);
+        ui::releaseForm(F_Posxs_Login);
+        ScriptedOperatorFixture::TearDown();
+    }
+    TF_PosMainForm* started() {
+        TF_PosMainForm* f = ui::ensureForm(F_PosMainForm);
+        EXPECT_TRUE(f->FormActivate());
+        tillSettings();  // the start-up loaded the stored settings
+        return f;
+    }
+    static void type(TF_PosMainForm* f, const QString& text) {
+        f->tbh->setText(text);
+        QTest::keyClick(f->tbh, Qt::Key_Return);
+    }
+    static int shownLines(TF_PosMainForm* f) { return f->qryTicket->recordCount(); }
+};
+
+TEST_F(PosScreenTest, StartUpScanAndTotals) {
+    TF_PosMainForm* f = started();
+    EXPECT_TRUE(f->gldjh->text().startsWith(QStringLiteral("XS250305")));
+    EXPECT_EQ(f->pos_Name->text(), QStringLiteral("admin"));
+    EXPECT_EQ(f->comCk->currentText(), QStringLiteral("主仓库"));
+    EXPECT_EQ(f->legend.value(QStringLiteral("付款结账"))->text(), QStringLiteral("="));
+    EXPECT_EQ(f->legend.value(QStringLiteral("挂单"))->text(), QStringLiteral("F8"));
+    EXPECT_EQ(f->pos_Status->text(), QStringLiteral("待销售状态"));
+    EXPECT_EQ(f->cxGrid2->font().pointSize(), 14);
+    EXPECT_EQ(countRows(QStringLiteral("jxc_log"), QStringLiteral("log_note=?"), {QStringLiteral("登录POS系统")}), 1);
+
+    type(f, QStringLiteral("6901"));
+    type(f, QStringLiteral("6902"));
+    EXPECT_EQ(shownLines(f), 2);
+    EXPECT_EQ(f->hjje->text(), QStringLiteral("22.40"));
+    EXPECT_EQ(f->pos_Status->text(), QStringLiteral("销售状态"));
+    EXPECT_FALSE(f->comCk->isEnabled());
+    EXPECT_EQ(f->cxGrid2->footerText(QStringLiteral("ls_zje")), QStringLiteral("22.40"));
+    // Characters the entry box drops, and letters made upper case.
+    f->tbh->clear();
+    QTest::keyClicks(f->tbh, QStringLiteral("am'x%l"));
+    EXPECT_EQ(f->tbh->text(), QStringLiteral("AMXL"));
+    // A fragment with several results shows the candidates; Enter takes one.
+    type(f, QStringLiteral("阿莫西林"));
+    EXPECT_FALSE(f->cxGrid1->isHidden());
+    EXPECT_EQ(f->qryGoods->recordCount(), 3);
+    f->cxGrid1->setCurrentRow(2);
+    f->selectGoods();
+    EXPECT_TRUE(f->cxGrid1->isHidden());
+    EXPECT_EQ(shownLines(f), 3);
+    // Nothing found.
+    type(f, QStringLiteral("NOSUCH"));
+    EXPECT_EQ(msgs->last(), QStringLiteral("仓库里没有所查询的商品信息，请重新输入！"));
+    EXPECT_EQ(shownLines(f), 3);
+}
+
+TEST_F(PosScreenTest, OperatorWithoutTheRightChangesNothing) {
+    // An expired special price and a held ticket of yesterday stay, no month
+    // row is written: the start-up stops before its first write.
+    exec(QStringLiteral("update jxc_goods set g_tjsp=1, g_tjqx=1, g_tj=1, g_ks='2025-01-01', g_js='2025-02-01' where g_sn=?"), {G1});
+    exec(QStringLiteral("insert into jxc_posxsd (gl_djh, pos_xsrq, pos_note, a_name) values ('XS25030410001','2025-03-04','gd','admin')"));
+    exec(QStringLiteral("delete from jxc_kcjs"));
+    CurrentRoleCode = QStringLiteral("999999");
+    TF_PosMainForm* f = ui::ensureForm(F_PosMainForm);
+    EXPECT_FALSE(f->FormActivate());
+    EXPECT_EQ(msgs->last(), QStringLiteral("您没有使用POS系统的权限，系统将退出！"));
+    EXPECT_EQ(scalar(QStringLiteral("select g_tjsp from jxc_goods where g_sn=?"), {G1}), QStringLiteral("1"));
+    EXPECT_EQ(countRows(QStringLiteral("jxc_posxsd")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("jxc_kcjs")), 0);
+}
+
+TEST_F(PosScreenTest, ClosingQuestions) {
+    TF_PosMainForm* f = started();
+    type(f, QStringLiteral("6901"));
+    // Cancel ends the closing: the lines stay and nothing more is asked.
+    msgs->clear();
+    msgs->answer(ui::IDCANCEL);
+    EXPECT_FALSE(f->FormClose());
+    EXPECT_EQ(msgs->shown().size(), 1);
+    EXPECT_EQ(shownLines(f), 1);
+    // No, then No: the lines are gone, the till goes on.
+    msgs->answer(ui::IDNO);
+    msgs->answer(ui::IDNO);
+    EXPECT_FALSE(f->FormClose());
+    EXPECT_EQ(till::TicketLineCount(f->ticketNo()), 0);
+    // Yes to the exit question ends it.
+    type(f, QStringLiteral("6902"));
+    msgs->answer(ui::IDNO);
+    msgs->answer(ui::IDYES);
+    EXPECT_TRUE(f->FormClose());
+    EXPECT_TRUE(f->ended());
+    EXPECT_EQ(till::TicketLineCount(f->ticketNo()), 0);
+    EXPECT_EQ(till::NotedOpenTicket(CurrentOperatorName), QString());
+}
+
+TEST_F(PosScreenTest, KeysPanelsAndSupervisor) {
+    ScriptedModals modals;
+    int payOpened = 0;
+    TF_PosMainForm* f = started();
+    forms::RegisterForm(QStringLiteral("TF_Posxs_Fk"), [&]() -> QDialog* {
+        ++payOpened;
+        // A second press of the pay key while checkout is open.
+        f->FormKeyDown(187);
+        return nullptr;
+    });
+    // Keys that need lines do nothing on an empty ticket.
+    EXPECT_TRUE(f->FormKeyDown(187));
+    EXPECT_TRUE(f->FormKeyDown(115));
+    EXPECT_TRUE(f->pnlLine->isHidden());
+    EXPECT_EQ(payOpened, 0);
+
+    type(f, QStringLiteral("6901"));
+    EXPECT_TRUE(f->FormKeyDown(116));
+    EXPECT_EQ(payOpened, 1);
+    forms::UnregisterForm(QStringLiteral("TF_Posxs_Fk"));
+
+    // The quantity key opens the panel on the current line; F5 confirms.
+    f->FormKeyDown(115);
+    ASSERT_TRUE(f->pnlLine->isVisible() || !f->pnlLine->isHidden());
+    EXPECT_EQ(f->xsl->text(), QStringLiteral("1"));
+    EXPECT_FALSE(f->dzl->isEnabled());
+    f->xsl->setText(QStringLiteral("8"));
+    f->FormKeyDown(116);
+    EXPECT_TRUE(f->pnlLine->isHidden()) << msgs->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shownLines(f), 2);  // 5 from the first batch, 3 from the next
+    EXPECT_EQ(f->hjje->text(), QStringLiteral("100.00"));
+
+    // The discount key asks a supervisor; cancelled, the panel stays shut.
+    modals.on(QStringLiteral("TF_Posxs_Login"), [](QDialog*) { return int(QDialog::Rejected); });
+    f->FormKeyDown(118);
+    EXPECT_TRUE(f->pnlLine->isHidden());
+    EXPECT_TRUE(modals.opened().contains(QStringLiteral("TF_Posxs_Login")));
+    // With a supervisor: 0.85 of 12.50 and back.
+    exec(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_pos, a_pwd) values ('100009','柜长','100001',1,?)"),
+         {passwords::StoredPasswordForm(QStringLiteral("9-9"))});
+    modals.on(QStringLiteral("TF_Posxs_Login"), [](QDialog* d) {
+        auto* l = static_cast<TF_Posxs_Login*>(d);
+        l->FormActivate();
+        l->comAdmin->setCurrentText(QStringLiteral("柜长"));
+        l->tpwd->setText(QStringLiteral("9-9"));
+        l->btnOKClick();
+        return l->result();
+    });
+    f->FormKeyDown(118);
+    ASSERT_FALSE(f->pnlLine->isHidden());
+    EXPECT_TRUE(f->dzl->isEnabled());
+    f->dzl->setText(QStringLiteral("0.5"));
+    f->dzlKeyUp();
+    f->FormKeyDown(116);
+    EXPECT_TRUE(msgs->last().startsWith(QStringLiteral("商品的最低折扣为：“0.8”")));
+    EXPECT_FALSE(f->pnlLine->isHidden());
+    f->dzl->setText(QStringLiteral("0.9"));
+    f->dzlKeyUp();
+    EXPECT_EQ(f->spdj->text(), QStringLiteral("11.25"));
+    f->FormKeyDown(27);
+    EXPECT_TRUE(f->pnlLine->isHidden());
+
+    // Gift, doses, deletions.
+    f->FormKeyDown(123);
+    EXPECT_EQ(f->qryTicket->value(f->cxGrid2->currentRow(), QStringLiteral("g_name")).toString(),
+              QStringLiteral("阿莫西林胶囊(赠品)"));
+    f->FormKeyDown(122);
+    ASSERT_FALSE(f->pnlFs->isHidden());
+    f->tfs->setText(QStringLiteral("0"));
+    f->FormKeyDown(13);
+    EXPECT_EQ(msgs->last(), QStringLiteral("副数必须大于0！"));
+    f->tfs->setText(QStringLiteral("2"));
+    f->FormKeyDown(13);
+    EXPECT_TRUE(f->pnlFs->isHidden());
+    EXPECT_EQ(f->hjje->text(), QStringLiteral("75.00"));  // the 3 of the second batch doubled; the gift adds nothing
+    f->FormKeyDown(46);
+    EXPECT_EQ(shownLines(f), 1);
+    msgs->answer(ui::IDYES);
+    f->FormKeyDown(34);
+    EXPECT_EQ(shownLines(f), 0);
+    EXPECT_EQ(f->pos_Status->text(), QStringLiteral("待销售状态"));
+}
+
+TEST_F(PosScreenTest, HoldAndResumeWithMemberAndRegistration) {
+    ScriptedModals modals;
+    exec(QStringLiteral("insert into jxc_hyfl (hl_sn, hl_name, hl_zk) values ('9001','金卡',0.9)"));
+    exec(QStringLiteral("insert into jxc_hyxx (hy_sn, hy_bh, hy_name, hl_sn, hy_jf, hy_zhje) values "
+                        "('900001','HY001','王五','9001',12,88.5)"));
+    TF_PosMainForm* f = started();
+    f->showMember(till::ReadMember(QStringLiteral("900001")));
+    // A restricted drug: the question, then the registration.
+    modals.on(QStringLiteral("TF_Posxs_Cfy"), [](QDialog* d) {
+        auto* c = static_cast<TF_Posxs_Cfy*>(d);
+        c->FormActivate();
+        c->txm->setText(QStringLiteral("张三"));
+        c->tcardno->setText(QStringLiteral("110101199001011234"));
+        c->btnOKClick();
+        return c->result();
+    });
+    msgs->answer(ui::IDYES);
+    type(f, QStringLiteral("6903"));
+    type(f, QStringLiteral("6901"));
+    EXPECT_EQ(shownLines(f), 2);
+    const QString held = f->ticketNo();
+    f->FormKeyDown(119);
+    EXPECT_EQ(msgs->last(), QStringLiteral("挂单成功！"));
+    EXPECT_NE(f->ticketNo(), held);
+    EXPECT_EQ(f->hy_bh->text(), QString());
+    EXPECT_TRUE(f->reg.empty());
+
+    // Another cashier resumes it through the dialog.
+    CurrentOperatorName = QStringLiteral("cashier2");
+    f->setInitValue(QString());
+    modals.on(QStringLiteral("TF_Posxs_Jg"), [](QDialog* d) {
+        auto* j = static_cast<TF_Posxs_Jg*>(d);
+        j->FormActivate();
+        EXPECT_EQ(j->qryList->recordCount(), 1);
+        EXPECT_EQ(j->qryLines->recordCount(), 2);
+        j->btnSaveClick();
+        return j->result();
+    });
+    f->FormKeyDown(120);
+    EXPECT_EQ(f->ticketNo(), held);
+    EXPECT_EQ(shownLines(f), 2);
+    EXPECT_EQ(f->hy_bh->text(), QStringLiteral("HY001"));
+    EXPECT_EQ(f->memberBalance, QStringLiteral("88.5"));
+    EXPECT_FALSE(f->RzPanel_Bottom1->isHidden());
+    EXPECT_EQ(f->reg.idCard, QStringLiteral("110101199001011234"));
+    // Resume is refused while the ticket has lines.
+    f->FormKeyDown(120);
+    EXPECT_EQ(msgs->last(), QStringLiteral("系统处于销售状态，不能解挂！"));
+}
+
+TEST_F(PosScreenTest, KeyDialogRefusalsAndMove) {
+    TF_PosKey* k = ui::ensureForm(F_PosKey);
+    k->FormActivate();
+    EXPECT_EQ(k->edits.value(QStringLiteral("挂单"))->text(), QStringLiteral("F8"));
+    k->btnStartClick();
+    QLineEdit* hold = k->edits.value(QStringLiteral("挂单"));
+    k->saveValue(hold, QStringLiteral("挂单"), 116);
+    EXPECT_EQ(msgs->last(), QStringLiteral("该键已设置为 “付款结账” 的快捷键，\r\n\r\n请选择其它键！"));
+    k->saveValue(hold, QStringLiteral("挂单"), 65);  // a letter: nothing
+    EXPECT_EQ(hold->text(), QStringLiteral("F8"));
+    k->saveValue(hold, QStringLiteral("挂单"), 114);
+    EXPECT_EQ(hold->text(), QStringLiteral("F3"));
+    TF_PosMainForm* f = started();
+    EXPECT_EQ(f->legend.value(QStringLiteral("挂单"))->text(), QStringLiteral("F3"));
+    type(f, QStringLiteral("6901"));
+    f->FormKeyDown(119);  // F8 now holds nothing
+    EXPECT_EQ(shownLines(f), 1);
+}
+
+// ------------------------------------------------------------ a killed till
+
+// The child till: scans one line on a ticket, holds a second ticket, says
+// "ready" and waits to be killed.
+const ChildRoutineRegistrar killedTill(QStringLiteral("till-killed"), [](const QStringList& args) {
+    if (args.isEmpty()) return 2;
+    os::setProgramDir(args[0]);
+    TF_DataModule dm(nullptr, true);
+    if (!dm.ADOConn()->connected()) return 3;
+    loginAdministrator();
+    tillSettings();
+    os::Clock::setFixed(fixtureNow());
+    QString held = till::NewTicketNumber();
+    const till::Lookup a = till::FindGoods(QStringLiteral("6902"), W, held);
+    if (!till::AddTicketLine(till::LineFromCandidate(a.rows, 0, W, {}, {}, false), &held)) return 4;
+    if (!till::HoldTicket(held, {{}, {}, W, 9.9})) return 5;
+    QString ticket = till::NewTicketNumber();
+    const till::Lookup b = till::FindGoods(QStringLiteral("6901"), W, ticket);
+    if (!till::AddTicketLine(till::LineFromCandidate(b.rows, 0, W, {}, {}, false), &ticket)) return 6;
+    std::printf("ready %s\n", ticket.toUtf8().constData());
+    std::fflush(stdout);
+    for (;;) QThread::sleep(1);
+});
+
+TEST_F(PosScreenTest, KilledTillShowsItsTicketAtTheNextStart) {
+    QString ticket;
+    {
+        ChildProcess child(QStringLiteral("till-killed"), {programDir()});
+        const QString line = child.readLine();
+        ASSERT_TRUE(line.startsWith(QStringLiteral("ready "))) << line.toStdString();
+        ticket = line.section(QLatin1Char(' '), 1);
+    }  // killed here
+    TF_PosMainForm* f = started();
+    EXPECT_EQ(f->ticketNo(), ticket);
+    EXPECT_EQ(shownLines(f), 1);
+    EXPECT_EQ(f->hjje->text(), QStringLiteral("12.50"));
+    EXPECT_FALSE(f->comCk->isEnabled());
+    // The held ticket survived too.
+    const QString today = os::Clock::todayText();
+    EXPECT_EQ(rows(till::HeldListSql(), till::HeldListParams(today, today, {})).rows.size(), 1);
+}
+
+// ------------------------------------------------------------ pictures
+
+TEST_F(PosScreenTest, Screenshots) {
+    const ScreenShots shots(QStringLiteral("till"));
+    if (!shots.wanted()) GTEST_SKIP() << shots.skipReason;
+    ScriptedModals modals;
+    exec(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_pos, a_pwd) values ('100009','柜长','100001',1,'')"));
+    TF_PosMainForm* f = ui::ensureForm(F_PosMainForm);
+    f->setGeometry(shots.screen()->availableGeometry());
+    f->show();
+    QTest::qWait(100);
+    tillSettings();
+    for (const char* code : {"6901", "6902", "6901"}) type(f, QString::fromLatin1(code));
+    shots.take(QStringLiteral("ticket"));
+    type(f, QStringLiteral("阿莫西林"));
+    shots.take(QStringLiteral("candidates"));
+    f->cxGrid1->hide();
+    f->tbh->setFocus();
+    f->FormKeyDown(115);
+    shots.take(QStringLiteral("linepanel"));
+    f->btnExitClick();
+    f->FormKeyDown(122);
+    shots.take(QStringLiteral("doses"));
+    f->btnFsExitClick();
+    auto shoot = [&](const char* cls, const char* name) {
+        modals.on(QString::fromLatin1(cls), [&, name](QDialog* d) {
+            d->show();
+            shots.take(QString::fromLatin1(name));
+            d->hide();
+            return int(QDialog::Rejected);
+        });
+    };
+    shoot("TF_Posxs_Login", "supervisor");
+    f->FormKeyDown(118);
+    shoot("TF_Posxs_Cfy", "registration");
+    msgs->answer(ui::IDYES);
+    type(f, QStringLiteral("6903"));
+    shoot("TF_PosKey", "keys");
+    ui::showModal(ui::ensureForm(F_PosKey));
+    f->FormKeyDown(119);
+    shoot("TF_Posxs_Jg", "held");
+    f->setInitValue(QString());
+    TF_Posxs_Jg* j = ui::ensureForm(F_Posxs_Jg);
+    j->setSalesScreen(f);
+    ui::showModal(j);
+    f->hide();
+}
+
+}  // namespace
