@@ -584,6 +584,19 @@ def lm(caption, field, weight=11, total=True):
     return lf(caption, field, weight, "right", MONEY, total)
 
 
+def held_ticket_lists():
+    # The till's held tickets: the list of the period and the lines of the
+    # ticket chosen in it.
+    listing("posjghzb.fr3", "挂单汇总表", "frxDBDataset1",
+            [lambda: seq(), lf("单据编号", "gl_djh", 18), lf("挂单日期", "pos_xsrq", 12, "center"),
+             lf("会员编号", "hybh", 12), lf("会员姓名", "hyname", 14), lm("应付金额", "pos_yfje", 12),
+             lf("操作员", "a_name", 10)])
+    listing("posjgmxb.fr3", "挂单明细表", "frxDBDataset2",
+            [lambda: seq(), lf("商品编号", "g_sn", 12), lf("商品名称", "g_name", 28), lf("单价", "pos_dj", 10, "right", PRICE),
+             lf("折扣", "pos_dzl", 8, "right", PRICE), lf("折后单价", "dhdj", 10, "right", PRICE), lq("数量", "pos_sl", 9),
+             lm("金额", "pos_zje", 12)])
+
+
 def lists():
     listing("kccx.fr3", "库存商品查询表", "frxDBDataset1",
             [lambda: seq(), lf("商品编号", "g_sn", 13), lf("商品名称", "g_name", 28), lf("规格", "gg_name", 14),
@@ -1080,6 +1093,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     documents()
     lists()
+    held_ticket_lists()
     reminder_lists()
     vouchers()
     tickets()

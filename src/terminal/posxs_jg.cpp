@@ -198,20 +198,24 @@ void TF_Posxs_Jg::btnDelClick() {
     btnSearch2Click();
 }
 
-void TF_Posxs_Jg::print(const QString& file) {
-    report::Report r;
+bool TF_Posxs_Jg::prepareReport(report::Report& r, const QString& file) {
     try {
         r.loadFromFile(ReportTemplatePath(file));
     } catch (const std::exception& e) {
         ui::Warn(QStringLiteral("打印模板“") + file + QStringLiteral("”不能读取：") + QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
     SetCompanyPrintVariables(r);
     r.setVariable(QStringLiteral("date1"), os::dateText(tdate1->date()));
     r.setVariable(QStringLiteral("date2"), os::dateText(tdate2->date()));
     r.setDataset(QStringLiteral("frxDBDataset1"), qryList);
     r.setDataset(QStringLiteral("frxDBDataset2"), qryLines);
-    r.showPreview(this);
+    return true;
+}
+
+void TF_Posxs_Jg::print(const QString& file) {
+    report::Report r;
+    if (prepareReport(r, file)) r.showPreview(this);
 }
 
 void TF_Posxs_Jg::btnPrinHzClick() { print(QStringLiteral("posjghzb.fr3")); }

@@ -13,6 +13,9 @@ class TF_PosMainForm;
 namespace db {
 class Query;
 }
+namespace report {
+class Report;
+}
 namespace ui {
 class DataGrid;
 class PeriodPresetButton;
@@ -46,6 +49,8 @@ public:
     void btnDelClick();
     void btnPrinHzClick();
     void btnPrinMxClick();
+    // The held-ticket list or the chosen ticket's lines on their template.
+    bool prepareReport(report::Report& r, const QString& file);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -7,6 +7,7 @@
 #include "forms/formregistry.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
+#include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "services/core/comm.h"
 #include "services/core/password.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -330,6 +332,28 @@ TEST_F(PosScreenTest, KeyDialogRefusalsAndMove) {
     type(f, QStringLiteral("6901"));
     f->FormKeyDown(119);  // F8 now holds nothing
     EXPECT_EQ(shownLines(f), 1);
+}
+
+TEST_F(PosScreenTest, HeldTicketReports) {
+    installShippedTemplates();
+    TF_PosMainForm* f = started();
+    type(f, QStringLiteral("6901"));
+    type(f, QStringLiteral("6902"));
+    f->FormKeyDown(119);
+    TF_Posxs_Jg* j = ui::ensureForm(F_Posxs_Jg);
+    j->FormActivate();
+    ASSERT_EQ(j->qryList->recordCount(), 1);
+    const QString folder = qEnvironmentVariableIsSet("STOCKARA_SHOTS") ? qEnvironmentVariable("STOCKARA_SHOTS")
+                                                                       : programDir();
+    for (const char* file : {"posjghzb.fr3", "posjgmxb.fr3"}) {
+        SCOPED_TRACE(file);
+        report::Report r;
+        ASSERT_TRUE(j->prepareReport(r, QString::fromLatin1(file)));
+        const QString pdf = folder + QStringLiteral("/till-") + QString::fromLatin1(file) + QStringLiteral(".pdf");
+        QString error;
+        ASSERT_TRUE(r.exportPdf(pdf, &error)) << error.toStdString();
+        EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    }
 }
 
 // ------------------------------------------------------------ a killed till

@@ -1,0 +1,202 @@
+// The till on a shop-sized database: 100,000 goods with 20 batches each in
+// the till's warehouse, 2,000,000 stock ledger rows and 1,000,000 sales
+// lines. Measures a scan to a written line (code and scale roads), a name
+// fragment, a quantity change split over three batches, hold and resume of
+// a 30-line ticket and the till's own start-up work up to the first ticket.
+//
+// The database is generated once into the temporary folder and reused.
+#include "data/datamodule.h"
+#include "data/dbo.h"
+#include "platform/db/db.h"
+#include "platform/os/clock.h"
+#include "platform/os/paths.h"
+#include "services/core/comm.h"
+#include "services/posting/stockledger.h"
+#include "services/terminal/heldtickets.h"
+#include "services/terminal/scale.h"
+#include "services/terminal/till.h"
+#include "benchdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const int kGoods = 100000;
+const int kBatches = 20;
+const QString W = QStringLiteral("100001");
+
+QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_till_v1.mdb")); }
+
+using bench::fill;
+
+void populate(db::SqlConnection* c) {
+    fill(c, kGoods,
+         QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_sj, g_lsj, g_sptm, g_dzll, g_jy, g_xzsl)"),
+         QStringLiteral("select printf('%08d', 10000000 + x), 'goods ' || x, 'GD' || x, '盒', 10 + (x % 97) * 0.37, "
+                        "12, printf('69%08d', x), 1, 0, 0"));
+    // 20 batches per goods, expiring a month apart, 5 in stock each.
+    fill(c, kGoods * kBatches, QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_sl)"),
+         QStringLiteral("select printf('%08d', 10000000 + (x - 1) / 20 + 1), '100001', 'P' || ((x - 1) % 20), "
+                        "printf('%04d-%02d', 2026 + ((x - 1) % 20) / 12, ((x - 1) % 20) % 12 + 1), '2024-01-01', 5"));
+    fill(c, 2000000,
+         QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_kc, "
+                        "gl_pjjj)"),
+         QStringLiteral("select case x % 3 when 0 then 'cj' else 'xs' end, 'XS' || x, "
+                        "date('2025-03-05', '-' || (x % 365) || ' days'), printf('%08d', 10000000 + x % 100000 + 1), "
+                        "'100001', 1, 3.5, 3.5, 10, 3.5"));
+    fill(c, 1000000, QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zsl, dw_name, a_name)"),
+         QStringLiteral("select 'XS24' || printf('%04d', (x / 3000) % 1200) || (10000 + x % 3000), "
+                        "printf('%08d', 10000000 + (x * 7919) % 100000 + 1), 11.5, 1, 1, '盒', 'admin'"));
+    c->exec(QStringLiteral("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_sj, g_lsj) "
+                           "select g_sn, '箱', 'U' || g_sptm, 10, 95, 100 from jxc_goods where id % 10 = 0"),
+            {});
+    c->exec(QStringLiteral("update jxc_poscs set pos_tmlx=1, pos_jzqz='24', pos_zlws=3"), {});
+}
+
+struct Env {
+    TF_DataModule* dm = nullptr;
+    Env() {
+        const QString path = benchFile();
+        if (!QFile::exists(path)) bench::generateDatabase(path, populate, {QStringLiteral("analyze")});
+        dm = bench::openDatabase(path, true);
+        bench::useAdministrator();
+        LoadSystemSettings();
+        os::setProgramDir(QDir::tempPath() + QStringLiteral("/"));
+        cs_kc = QStringLiteral("False");
+        cs_fzdw = QStringLiteral("True");
+        PriceDecimals = 2;
+    }
+};
+
+Env& env() {
+    static Env e;
+    return e;
+}
+
+// A fresh ticket of the bench's operator, emptied after each run.
+struct Ticket {
+    QString no = till::NewTicketNumber();
+    ~Ticket() { till::DeleteTicketLines(no); }
+};
+
+void BM_Till_ScanToLine(benchmark::State& state) {
+    env();
+    Ticket t;
+    QRandomGenerator rng(3);
+    int n = 0;
+    for (auto _ : state) {
+        const QString code = QString::asprintf("69%08d", 1 + rng.bounded(kGoods));
+        const till::Lookup l = till::FindGoods(code, W, t.no);
+        const till::TicketLine line = till::LineFromCandidate(l.rows, 0, W, {}, {}, false);
+        benchmark::DoNotOptimize(till::AddTicketLine(line, &t.no));
+        if (++n % 30 == 0) {
+            state.PauseTiming();
+            till::DeleteTicketLines(t.no);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_Till_ScanToLine)->Unit(benchmark::kMillisecond);
+
+void BM_Till_ScaleScanToLine(benchmark::State& state) {
+    env();
+    Ticket t;
+    const till::PosSettings s = till::LoadPosSettings();
+    QRandomGenerator rng(5);
+    int n = 0;
+    for (auto _ : state) {
+        // Item codes are the last five digits of a barcode: goods 00001..99999.
+        const QString item = QString::asprintf("%05d", 1 + rng.bounded(99999));
+        const QString code = QStringLiteral("24") + item + QStringLiteral("012507");
+        const till::ScaleGoods g = till::FindScaleGoods(item, W);
+        till::TicketLine line;
+        if (g.found) {
+            const till::Priced p = till::PriceFor(g.goods, g.price, {});
+            const till::ScaleFigures f = till::DecodeScaleBarcode(code, s, p.price, p.factor);
+            line.goods = g.goods;
+            line.quantity = f.quantity;
+            line.price = f.price;
+            line.amount = f.amount;
+            line.cost = GetCostPriceAt(g.goods, W, os::Clock::todayText());
+            benchmark::DoNotOptimize(till::AddTicketLine(line, &t.no));
+        }
+        if (++n % 30 == 0) {
+            state.PauseTiming();
+            till::DeleteTicketLines(t.no);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_Till_ScaleScanToLine)->Unit(benchmark::kMillisecond);
+
+void BM_Till_NameFragment(benchmark::State& state) {
+    env();
+    QRandomGenerator rng(9);
+    for (auto _ : state) {
+        const QString text = QStringLiteral("goods ") + QString::number(100 + rng.bounded(900));
+        benchmark::DoNotOptimize(till::FindGoods(text, W, QStringLiteral("XS-none")));
+    }
+}
+BENCHMARK(BM_Till_NameFragment)->Unit(benchmark::kMillisecond);
+
+void BM_Till_SplitOverThreeBatches(benchmark::State& state) {
+    env();
+    Ticket t;
+    QRandomGenerator rng(13);
+    for (auto _ : state) {
+        state.PauseTiming();
+        till::DeleteTicketLines(t.no);
+        const QString code = QString::asprintf("69%08d", 1 + rng.bounded(kGoods));
+        const till::Lookup l = till::FindGoods(code, W, t.no);
+        till::AddTicketLine(till::LineFromCandidate(l.rows, 0, W, {}, {}, false), &t.no);
+        const qint64 id = ExecScalar(QStringLiteral("select max(id) from jxc_lsxssp where gl_djh=? and a_name=?"),
+                                     {t.no, CurrentOperatorName})
+                              .toLongLong();
+        state.ResumeTiming();
+        // 13 over batches of 5: this batch, then two more.
+        benchmark::DoNotOptimize(till::ChangeTicketLine(t.no, W, {id, 13, 10, 1, 10}));
+    }
+}
+BENCHMARK(BM_Till_SplitOverThreeBatches)->Unit(benchmark::kMillisecond);
+
+void BM_Till_HoldAndResume30Lines(benchmark::State& state) {
+    env();
+    Ticket t;
+    QRandomGenerator rng(17);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 30; ++i) {
+            const QString code = QString::asprintf("69%08d", 1 + rng.bounded(kGoods));
+            const till::Lookup l = till::FindGoods(code, W, t.no);
+            till::AddTicketLine(till::LineFromCandidate(l.rows, 0, W, {}, {}, false), &t.no);
+        }
+        const QString held = t.no;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(till::HoldTicket(held, {{}, {}, W, 300}));
+        t.no = till::NewTicketNumber();
+        benchmark::DoNotOptimize(till::ResumeHeldTicket(held, t.no));
+        t.no = held;
+    }
+    state.SetLabel("hold + resume");
+}
+BENCHMARK(BM_Till_HoldAndResume30Lines)->Unit(benchmark::kMillisecond);
+
+void BM_Till_StartUpToFirstTicket(benchmark::State& state) {
+    env();
+    for (auto _ : state) {
+        LoadSystemSettings();
+        RefreshDailyStockTotals(os::Clock::today().toString(QStringLiteral("yyyy-MM")));
+        benchmark::DoNotOptimize(till::ShiftStartTime(CurrentOperatorName, os::Clock::now()));
+        benchmark::DoNotOptimize(till::ClearExpiredSpecialPrices(os::Clock::todayText()));
+        benchmark::DoNotOptimize(till::PurgeOldHeldTickets(os::Clock::todayText()));
+        benchmark::DoNotOptimize(till::LoadPosSettings());
+        const QString reopen = till::TicketToReopen(CurrentOperatorName);
+        benchmark::DoNotOptimize(reopen.isEmpty() ? till::NewTicketNumber() : reopen);
+    }
+}
+BENCHMARK(BM_Till_StartUpToFirstTicket)->Unit(benchmark::kMillisecond);
+
+}  // namespace
