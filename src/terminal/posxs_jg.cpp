@@ -10,7 +10,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
 #include "services/core/lookups.h"
-#include "services/core/printvars.h"
+#include "services/documents/printvars.h"
 #include "services/terminal/heldtickets.h"
 #include "terminal/posmainform.h"
 
