@@ -208,6 +208,9 @@ void TF_PosMainForm::buildGrids() {
     cxGrid1->column(QStringLiteral("t_sl"))->setDisplayFormat(QStringLiteral("0.00;-0.00"));
     cxGrid1->setQuery(qryGoods);
     cxGrid1->hide();
+    // The grids give way first on a small screen.
+    cxGrid2->setMinimumHeight(140);
+    cxGrid1->setMinimumHeight(100);
     connect(cxGrid1, &ui::DataGrid::enterPressed, this, [this](int) { selectGoods(); });
     connect(cxGrid1, &ui::DataGrid::rowDoubleClicked, this, [this](int) { selectGoods(); });
     cxGrid2->view()->viewport()->installEventFilter(this);

@@ -17,12 +17,14 @@
 #include "support/posting_settings.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
+#include "shell/startup.h"
 #include "terminal/poskey.h"
 #include "terminal/posmainform.h"
 #include "terminal/posxs_cfy.h"
 #include "terminal/posxs_jg.h"
 #include "terminal/posxs_login.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,6 +32,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -354,6 +357,17 @@ TEST_F(PosScreenTest, HeldTicketReports) {
         ASSERT_TRUE(r.exportPdf(pdf, &error)) << error.toStdString();
         EXPECT_GT(QFileInfo(pdf).size(), 1000);
     }
+}
+
+TEST_F(PosScreenTest, FitsASmallScreen) {
+    const QFont font = QApplication::font();
+    InitApplicationLook();  // the programs' style and font
+    TF_PosMainForm* f = ui::ensureForm(F_PosMainForm);
+    const QSize least = f->layout()->minimumSize();
+    EXPECT_LE(least.height(), ui::kSmallScreenClient.height());
+    EXPECT_LE(least.width(), ui::kSmallScreenClient.width());
+    ui::releaseForm(F_PosMainForm);
+    QApplication::setFont(font);
 }
 
 // ------------------------------------------------------------ a killed till
