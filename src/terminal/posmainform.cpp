@@ -123,7 +123,6 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent) : ui::BaseDialog(parent) {
     // The screen previews every key of its controls.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     ui::fitToScreen(this, QSize(1280, 860));
-    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TF_PosMainForm::~TF_PosMainForm() = default;

@@ -366,6 +366,12 @@ TEST_F(PosScreenTest, FitsASmallScreen) {
     const QSize least = f->layout()->minimumSize();
     EXPECT_LE(least.height(), ui::kSmallScreenClient.height());
     EXPECT_LE(least.width(), ui::kSmallScreenClient.width());
+    ScriptedModals modals;
+    f->show();
+    f->resize(f->size().boundedTo(ui::kSmallScreenClient));
+    QCoreApplication::processEvents();
+    EXPECT_LE(f->height(), ui::kSmallScreenClient.height());
+    f->hide();
     ui::releaseForm(F_PosMainForm);
     QApplication::setFont(font);
 }

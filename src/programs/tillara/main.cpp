@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
                            ui::MB_OK | ui::MB_ICONINFORMATION);
             return false;
         }
-        forms::OpenForm(QStringLiteral("TF_PosMainForm"));
+        // The sales screen fills the till's screen.
+        forms::OpenForm(QStringLiteral("TF_PosMainForm"), {},
+                        [](QDialog* d) { d->setWindowState(d->windowState() | Qt::WindowMaximized); });
         return false;
     };
     return RunProgram(argc, argv, o);
