@@ -5,6 +5,7 @@
 // search, deletes refused and allowed, the class tree changed from the
 // register, and the lookup buttons refilling the dialog's boxes.
 #include "masterdata/classtree.h"
+#include "masterdata/goodslist.h"
 #include "masterdata/goodslookups.h"
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_add.h"
@@ -435,4 +436,43 @@ TEST_F(GoodsFormsTest, NewUnitPlaceholderWithoutUnitsAsksForUnits) {
     f->unitAdd();
     EXPECT_TRUE(modals.opened().contains(QStringLiteral("TF_Spxxgl_Dw")));
     EXPECT_FALSE(modals.opened().contains(QStringLiteral("TF_Dwgl")));
+}
+
+// Each text typed into the register's search box is answered by the
+// database, also after a search that left few rows: replaced, widened and
+// cleared.
+TEST_F(GoodsFormsTest, RegisterSearchIsAnsweredByTheDatabase) {
+    for (int k = 1; k <= 4; ++k)
+        addGoods(QStringLiteral("1001001%1").arg(k), QStringLiteral("感冒灵颗粒%1").arg(k),
+                 {{"gc_sn", QStringLiteral("1001")}, {"g_jm", QStringLiteral("GMLKL")}});
+    for (int k = 1; k <= 3; ++k)
+        addGoods(QStringLiteral("1001002%1").arg(k), QStringLiteral("复方甘草片%1").arg(k),
+                 {{"gc_sn", QStringLiteral("1001")}, {"g_jm", QStringLiteral("FFGCP")}});
+    auto dbCount = [](const QString& text) {
+        const QString like = QLatin1Char('%') + text + QLatin1Char('%');
+        QVariantList p;
+        QStringList any;
+        for (const QString& f : goods::SearchFields()) {
+            any << f + QStringLiteral(" like ?");
+            p << like;
+        }
+        return scalar(QStringLiteral("select count(*) from jxc_goods where coalesce(g_jy, 0) = 0 and g_sn <> '00000000' "
+                                     "and (%1)")
+                          .arg(any.join(QStringLiteral(" or "))),
+                      p)
+            .toInt();
+    };
+    cs_hcj = QStringLiteral("0");
+    TF_Spxxgl f;
+    f.FormActivate();
+    const int all = f.listQuery()->recordCount();
+    ASSERT_EQ(all, dbCount(QString()));
+    // Small pages, so that a search leaves a result held whole.
+    f.listQuery()->setPaged(true, 3, 2);
+    for (const char* typed : {"感冒", "甘草", "甘草片1", "片", "GML", "G", ""}) {
+        const QString text = QString::fromUtf8(typed);
+        f.tkey->setText(text);
+        EXPECT_EQ(f.listQuery()->recordCount(), text.isEmpty() ? all : dbCount(text)) << typed;
+        EXPECT_EQ(f.grid()->rowCount(), f.listQuery()->recordCount()) << typed;
+    }
 }

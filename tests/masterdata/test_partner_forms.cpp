@@ -344,3 +344,33 @@ TEST_F(PartnerFormsTest, RegionListAddsRenamesMovesTheDefaultAndKeepsRegionsInUs
 }
 
 }  // namespace
+
+// Each text typed into the party picker is answered by the database, also
+// after a search that left few rows: replaced, widened and cleared.
+TEST_F(PartnerFormsTest, PartyPickerSearchIsAnsweredByTheDatabase) {
+    for (int k = 1; k <= 3; ++k) {
+        addCustomer(QStringLiteral("10001%1").arg(k), QStringLiteral("康宁药店%1").arg(k), {{"kh_jm", QStringLiteral("KNYD")}});
+        addCustomer(QStringLiteral("10002%1").arg(k), QStringLiteral("万家诊所%1").arg(k), {{"kh_jm", QStringLiteral("WJZS")}});
+    }
+    QDialog host;
+    host.resize(800, 600);
+    QLineEdit edit(&host);
+    host.show();
+    masterdata::PartyPicker picker(&host, PartyKind::Customer, &edit);
+    picker.popup(QString());
+    const int all = picker.grid()->rowCount();
+    ASSERT_GE(all, 6);
+    // Small pages, so that a search leaves a result held whole; the list
+    // read again with them.
+    picker.grid()->query()->setPaged(true, 3, 2);
+    picker.hidePanel();
+    struct Step {
+        const char* typed;
+        int rows;
+    };
+    const Step steps[] = {{"康宁", 3}, {"万家", 3}, {"万家诊所1", 1}, {"wjzs", 3}, {"诊所", 3}, {"", all}};
+    for (const Step& s : steps) {
+        picker.popup(QString::fromUtf8(s.typed));
+        EXPECT_EQ(picker.grid()->rowCount(), s.rows) << s.typed;
+    }
+}

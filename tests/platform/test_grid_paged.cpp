@@ -265,3 +265,76 @@ TEST_F(PagedFixture, OnlyColumnsOfTheListCanOrderOrFilterIt) {
     EXPECT_DOUBLE_EQ(totals[1].toDouble(), conn->select("select total(gl_sl) from ledger where gl_sl >= 15 and "
                                                         "g_sn in ('00010','00020')", {}).rows[0][0].toDouble());
 }
+
+// Each search typed into a grid over a list that is read in pages is
+// answered by the database: a replaced or widened search after one that
+// left few rows (held whole), and a cleared one. Only a text that narrows
+// the search the held rows answer is applied to them without a read, and
+// it keeps the rows the database would.
+TEST_F(PagedFixture, ReplacedWidenedAndClearedSearchesAreReadFromTheDatabase) {
+    constexpr int whole = 60;
+    auto dbCount = [&](const QString& text) {
+        const QString like = "%" + text + "%";
+        return conn->select("select count(*) from ledger where g_sn like ? or g_name like ?", {like, like})
+            .rows[0][0]
+            .toInt();
+    };
+    int statements = 0;
+    conn->setStatementObserver([&](const QString&, const QVariantList&) { ++statements; });
+    db::Query q(conn.get());
+    ui::DataGrid grid;
+    grid.addColumn("id")->setFooterKind(ui::Summary::Count, "0");
+    grid.addColumn("g_sn");
+    grid.addColumn("g_name");
+    grid.setQuery(&q);
+    q.setPaged(true, whole, kPage);
+    q.open("select * from ledger order by id");
+    ASSERT_TRUE(q.paged());
+    struct Step {
+        const char* what;
+        QString text;
+        bool read;  // from the database
+    };
+    const Step steps[] = {
+        {"few rows, held whole", "bandage1", true},
+        {"narrowed", "bandage12", false},
+        {"narrowed, other case", "BANDAGE12", false},
+        {"replaced", "Vitamin C1", true},
+        {"replaced by Chinese", QString::fromUtf8("板蓝根颗粒1"), true},
+        {"widened", QString::fromUtf8("板蓝根"), true},
+        {"narrowed from a paged result", QString::fromUtf8("板蓝根颗粒12"), true},
+        {"replaced by a code", "0001", true},
+        {"cleared", "", true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const int expected = s.text.isEmpty() ? kRows : dbCount(s.text);
+        ASSERT_GT(expected, 0);
+        statements = 0;
+        grid.setContainsFilter({"g_sn", "g_name"}, s.text);
+        EXPECT_EQ(grid.rowCount(), expected);
+        EXPECT_EQ(grid.footerText("id"), QString::number(expected));
+        if (s.read)
+            EXPECT_GT(statements, 0);
+        else
+            EXPECT_EQ(statements, 0) << "narrowed among the rows held";
+        for (int line = 0; line < grid.rowCount(); ++line) {
+            const QString sn = grid.value(line, "g_sn").toString(), name = grid.value(line, "g_name").toString();
+            ASSERT_TRUE(sn.contains(s.text, Qt::CaseInsensitive) || name.contains(s.text, Qt::CaseInsensitive))
+                << "line " << line;
+        }
+    }
+    EXPECT_TRUE(q.paged());
+    conn->setStatementObserver({});
+
+    // A search a form sets on the query itself stays when the list is paged.
+    db::Query own(conn.get());
+    ui::DataGrid plain;
+    plain.addColumn("g_name");
+    plain.setQuery(&own);
+    own.setPaged(true, kWhole, kPage);
+    own.setSearch({"g_name"}, "Vitamin");
+    own.open("select * from ledger order by id");
+    EXPECT_EQ(own.searchText(), "Vitamin");
+    EXPECT_EQ(plain.rowCount(), dbCount("Vitamin"));
+}

@@ -714,3 +714,41 @@ TEST_F(CgjhTest, FieldsTheSettingsRuleOutAreHidden) {
             EXPECT_EQ(f->cxGrid2->column(QLatin1String(c))->visible(), on) << c;
     }
 }
+
+// Each text typed into the goods picker's search box is answered by the
+// database, also after a search that left few rows: replaced, widened and
+// cleared (a text that only narrows the rows held is applied to them).
+TEST_F(CgjhTest, PickerSearchIsAnsweredByTheDatabase) {
+    for (int k = 1; k <= 4; ++k)
+        testing_support::addGoods(QStringLiteral("1000001%1").arg(k), QStringLiteral("感冒灵颗粒%1").arg(k),
+                                  {{"g_jm", QStringLiteral("GMLKL")}, {"gc_sn", QStringLiteral("1000")}});
+    for (int k = 1; k <= 3; ++k)
+        testing_support::addGoods(QStringLiteral("1000002%1").arg(k), QStringLiteral("复方甘草片%1").arg(k),
+                                  {{"g_jm", QStringLiteral("FFGCP")}, {"gc_sn", QStringLiteral("1000")}});
+    cs_hcj = QStringLiteral("0");
+    ScriptedModals modals;
+    TF_Cgjh* f = open();
+    modals.on(QStringLiteral("TF_Cgjh_Add"), [&](QDialog* d) {
+        auto* p = static_cast<TF_Cgjh_Add*>(d);
+        p->FormActivate();
+        db::Query* q = p->goodsList();
+        const int all = p->cxGrid1->rowCount();
+        EXPECT_EQ(all, 9);
+        // Small pages, so that a search leaves a result held whole; the
+        // list read again with them.
+        q->setPaged(true, 3, 2);
+        p->loadGoods();
+        EXPECT_TRUE(q->paged());
+        struct Step {
+            const char* typed;
+            int rows;
+        };
+        const Step steps[] = {{"感冒", 4}, {"甘草", 3}, {"甘草片1", 1}, {"片", 4}, {"ffg", 3}, {"", 9}};
+        for (const Step& s : steps) {
+            p->tSearch->setText(QString::fromUtf8(s.typed));
+            EXPECT_EQ(p->cxGrid1->rowCount(), s.rows) << s.typed;
+        }
+        return int(QDialog::Rejected);
+    });
+    f->btnAddClick();
+}

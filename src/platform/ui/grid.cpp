@@ -2,6 +2,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/grid_p.h"
+#include "platform/db/paging.h"
 #include "platform/format/gridformat.h"
 
 #include <QApplication>
@@ -24,6 +25,63 @@ QColor cxStyleRed() { return QColor(Qt::red); }
 
 namespace {
 bool isNumberPattern(const QString& p) { return !p.isEmpty() && !isDateTimePattern(p); }
+
+// A text with the ASCII letters in lower case, the only letters SQL's LIKE
+// matches without regard to case.
+QString searchFolded(QString s) {
+    for (QChar& c : s)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    return s;
+}
+
+// A value as the database compares it with LIKE: numbers in the engine's
+// own text, nothing for a null.
+QString searchCellText(const QVariant& v) {
+    if (v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d)) + QStringLiteral(".0");
+        return QString::number(d, 'g', 15);
+    }
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+// The query takes a grid's search and order in SQL: it reads in pages, and
+// its statement can be wrapped.
+bool searchesInSql(const db::Query* q) {
+    return q && q->pagedReading() && q->connection() && q->connection()->speaksSql() && db::isSelectStatement(q->sql());
+}
+
+// A grid's search as its query takes it: the fields of the query among the
+// grid's, and no text without fields.
+void searchForQuery(const db::Query* q, const QStringList& gridFields, const QString& gridText, QStringList& fields,
+                    QString& text) {
+    fields.clear();
+    for (const QString& f : gridFields)
+        if (q->hasField(f)) fields << f;
+    text = fields.isEmpty() ? QString() : gridText;
+    if (text.isEmpty()) fields.clear();
+}
+
+// True when the rows the query holds whole answer a search that the text only
+// narrows (every row of the statement, or the same fields searched for a part
+// of the text): the text is then applied to them in the grid.
+bool heldRowsNarrow(const db::Query* q, const QStringList& fields, const QString& text) {
+    if (!q->active() || q->paged()) return false;
+    const QString held = q->searchText();
+    if (held.isEmpty() || q->searchFields().isEmpty()) return true;
+    if (text.isEmpty() || fields != q->searchFields()) return false;
+    return searchFolded(text).contains(searchFolded(held));
+}
 }  // namespace
 
 // ================================================================ GridColumn
@@ -766,22 +824,37 @@ bool DataGrid::pushViewToQuery() {
     const bool desc = m_sortOrder == Qt::DescendingOrder;
     if (!m_sortField.isEmpty() && !m_sortHandler && q->hasField(m_sortField)) order = m_sortField;
     QStringList fields;
-    for (const QString& f : m_containsFields)
-        if (q->hasField(f)) fields << f;
-    const QString text = fields.isEmpty() ? QString() : m_containsText;
-    if (text.isEmpty()) fields.clear();
+    QString text;
+    searchForQuery(q, m_containsFields, m_containsText, fields, text);
+    // Rows held whole that answer a wider search are narrowed here, without
+    // reading them again; any other change of the search is read from the
+    // database.
+    bool pushSearch = (fields != q->searchFields() || text != q->searchText()) && !heldRowsNarrow(q, fields, text);
+    // A search a form set on the query itself is the form's.
+    if (m_containsFields.isEmpty()) {
+        pushSearch = false;
+    } else if (m_filter) {
+        // A filter of the grid's own needs every row: the query keeps no
+        // search that the grid's text does not narrow.
+        pushSearch = pushSearch && !q->searchText().isEmpty();
+        fields.clear();
+        text.clear();
+    }
     bool reread = false;
     m_pushing = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{m_pushing};
-    if (fields != q->searchFields() || text != q->searchText()) {
+    if (pushSearch) {
         m_pushedView = true;
         q->setSearch(fields, text);
         reread = true;
     }
-    if (order.compare(q->orderField(), Qt::CaseInsensitive) != 0 || (!order.isEmpty() && desc != q->orderDescending())) {
+    // A paged list (or one read again anyway) takes the grid's order; rows
+    // held whole are sorted here.
+    if ((q->paged() || reread) &&
+        (order.compare(q->orderField(), Qt::CaseInsensitive) != 0 || (!order.isEmpty() && desc != q->orderDescending()))) {
         m_pushedView = true;
         q->setOrderBy(order, desc);
         reread = true;
@@ -791,15 +864,14 @@ bool DataGrid::pushViewToQuery() {
 
 void DataGrid::queryOpened() {
     resolveFields();
-    if (m_query && m_query->paged() && !m_pushing) {
-        if (m_filter) {
-            m_query->fetchAll();  // a filter of the grid's own needs every row
-        } else if (pushViewToQuery()) {
+    if (searchesInSql(m_query) && m_query->active() && !m_pushing) {
+        if (pushViewToQuery()) {
             // Read again in the grid's order and search; the reads have
             // brought the lines up to date.
             queryOpened();
             return;
         }
+        if (m_filter) m_query->fetchAll();  // a filter of the grid's own needs every row
     }
     m_model->resetAll();
     if (needsAllRows()) applyView();  // a sorted or filtered grid needs every row
@@ -1131,20 +1203,18 @@ void DataGrid::applyView() {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{m_applying};
-    if (m_query && m_query->paged()) {
-        if (m_filter) {
+    if (searchesInSql(m_query) && m_query->active()) {
+        // A list that can be read in pages is searched by its query, from
+        // the database: the read brings the lines up to date, from the
+        // first. Only a result held whole is narrowed and sorted here.
+        const bool reread = pushViewToQuery();
+        if (m_filter && m_query->paged()) {
             // A filter of the grid's own needs every row.
             m_query->fetchAll();
             m_model->resetAll();
-        } else {
-            // A paged list is sorted and searched by its query: the read
-            // brings the lines up to date, from the first. A search may
-            // leave a result small enough to be held whole: sorted here.
-            const bool reread = pushViewToQuery();
-            if (m_query->paged()) {
-                if (!reread) showSortIndicator();
-                return;
-            }
+        } else if (m_query->paged()) {
+            if (!reread) showSortIndicator();
+            return;
         }
     }
     const GridColumn* c = m_sortField.isEmpty() ? nullptr : column(m_sortField);
@@ -1188,6 +1258,16 @@ void DataGrid::setContainsFilter(const QStringList& fields, const QString& text)
 }
 
 void DataGrid::clearFilter() {
+    // A search this grid handed to its query goes with it.
+    if (searchesInSql(m_query) && m_query->active() && !m_containsText.isEmpty() &&
+        m_query->searchText() == m_containsText) {
+        m_pushing = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{m_pushing};
+        m_query->setSearch({}, {});
+    }
     m_filter = {};
     m_containsFields.clear();
     m_containsText.clear();
@@ -1201,6 +1281,19 @@ bool DataGrid::keeps(int row) const {
     if (!m_query) return false;
     if (m_filter && !m_filter(*m_query, row)) return false;
     if (m_containsText.isEmpty()) return true;
+    if (searchesInSql(m_query)) {
+        QStringList fields;
+        QString text;
+        searchForQuery(m_query, m_containsFields, m_containsText, fields, text);
+        // The query's own search is the grid's: its rows need no filter here.
+        if (!text.isEmpty() && text == m_query->searchText() && fields == m_query->searchFields()) return true;
+        // As the database matches it (LIKE), so that a search narrowed
+        // here keeps the rows a read would.
+        const QString folded = searchFolded(m_containsText);
+        for (int idx : m_containsIdx)
+            if (searchFolded(searchCellText(m_query->value(row, idx))).contains(folded)) return true;
+        return false;
+    }
     for (int idx : m_containsIdx) {
         const QVariant v = m_query->value(row, idx);
         if (v.typeId() == QMetaType::QString) {
