@@ -79,9 +79,13 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     searchRow->addWidget(tSearch, 1);
     lv->addLayout(searchRow);
     auto* boxes = new QHBoxLayout;
-    chkCk = new QCheckBox(QStringLiteral("只显示所选仓库的商品信息"), left);
+    chkCk = new QCheckBox(family.warehouseBoxCaption.isEmpty() ? QStringLiteral("只显示所选仓库的商品信息")
+                                                               : family.warehouseBoxCaption,
+                          left);
     chkCk->setObjectName(QStringLiteral("chkCk"));
-    chkGhs = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"), left);
+    chkGhs = new QCheckBox(family.partyBoxCaption.isEmpty() ? QStringLiteral("只显示当前供货商的商品信息")
+                                                            : family.partyBoxCaption,
+                           left);
     chkGhs->setObjectName(QStringLiteral("chkGhs"));
     boxes->addWidget(chkCk);
     boxes->addWidget(chkGhs);
@@ -215,8 +219,8 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     connect(btnCancel, &QPushButton::clicked, this, &GoodsPicker::cancelPressed);
     connect(btnNew, &QPushButton::clicked, this, [this] {
         const QString goods = AddNewGoods(m_kind);
-        if (goods.isEmpty() || !m_kind.editLine) return;
-        m_kind.editLine(m_target, LineEditMode::AddStaged, 0, goods);
+        if (goods.isEmpty()) return;
+        editPickedLine(LineEditMode::AddStaged, 0, goods);
         ShowClassesAtFirstLeaf(classTree, m_classes);
         loadGoods();
         openPicked();
@@ -276,6 +280,7 @@ void GoodsPicker::FormActivate() {
     show(cxGrid3, "ts_taxdj", MayShowPrices(cs_hs, QStringLiteral("cj")));
     show(cxGrid3, "ts_dzl", MayShowPrices(cs_jhzk, QStringLiteral("cj")));
     show(cxGrid3, "g_sj", MayShowPrices(cs_jhzk, QStringLiteral("cj")));
+    activated();
     loadGoods();
     openPicked();
     tSearch->setFocus();
@@ -390,7 +395,7 @@ QString GoodsPicker::goodsToAdd() {
 void GoodsPicker::btnSeleClick() {
     const QString goods = goodsToAdd();
     if (goods.isEmpty()) return;
-    if (m_kind.editLine) m_kind.editLine(m_target, LineEditMode::AddStaged, 0, goods);
+    editPickedLine(LineEditMode::AddStaged, 0, goods);
     openPicked();
     tSearch->setFocus();
 }
@@ -424,8 +429,10 @@ void GoodsPicker::quickAdd() {
 void GoodsPicker::setPickedValue(const QString& field, const QString& text) {
     const qint64 id = m_picked.field(QStringLiteral("id")).asInteger();
     if (id == 0) return;
-    const Outcome o = EditLineField(m_kind.code, LineStore::Staging, id, field.mid(3), text);
+    QString notice;
+    const Outcome o = EditLineField(m_kind.code, LineStore::Staging, id, field.mid(3), text, nullptr, {}, &notice);
     if (!o.ok()) ShowOutcome(o);
+    else if (!notice.isEmpty()) ui::Info(notice);
     openPicked(id);
 }
 
@@ -438,8 +445,11 @@ void GoodsPicker::btnModiClick() {
     tSearch->setFocus();
 }
 
-void GoodsPicker::editPicked(qint64 id, const QString& goods) {
-    if (m_kind.editLine) m_kind.editLine(m_target, LineEditMode::EditStaged, id, goods);
+void GoodsPicker::editPicked(qint64 id, const QString& goods) { editPickedLine(LineEditMode::EditStaged, id, goods); }
+
+bool GoodsPicker::editPickedLine(LineEditMode mode, qint64 lineId, const QString& goods) {
+    if (m_family.editLine) return m_family.editLine(m_target, mode, lineId, goods);
+    return m_kind.editLine && m_kind.editLine(m_target, mode, lineId, goods);
 }
 
 Outcome GoodsPicker::deletePicked(qint64 id) { return DeleteStagedLine(id); }
@@ -502,7 +512,8 @@ void GoodsPicker::btnOKClick() {
 
 void GoodsPicker::cancelPressed() {
     if (m_picked.active() && !m_picked.isEmpty()) {
-        switch (ui::AskCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+        switch (ui::AskCancel(m_family.closeQuestion.isEmpty() ? QStringLiteral("当前单据还未保存，是否保存？")
+                                                               : m_family.closeQuestion)) {
         case ui::IDYES:
             if (!copy()) return;
             break;

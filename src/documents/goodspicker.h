@@ -72,6 +72,14 @@ struct PickerFamily {
     // empty: the goods' columns and the priced staging rows.
     Columns listColumns;
     Columns pickedColumns;
+    // The captions of the two boxes over the lists ("只显示所选仓库的商品信息",
+    // "只显示当前供货商的商品信息" when empty) and the question asked when the
+    // picker closes with picked lines ("当前单据还未保存，是否保存？" when empty).
+    QString warehouseBoxCaption;
+    QString partyBoxCaption;
+    QString closeQuestion;
+    // The line editor of a picked goods and of a picked line; empty: the kind's.
+    std::function<bool(DocTarget& target, LineEditMode mode, qint64 lineId, const QString& goods)> editLine = {};
 };
 
 class GoodsPicker : public ui::BaseDialog {
@@ -132,6 +140,14 @@ protected:
     virtual QString pickedStatement(QVariantList& params) const;
     virtual bool copyPicked(DocTarget& target);
     virtual void pickedReopened() {}
+    // What a family sets up of its own at every showing, before the list is
+    // read (boxes, column rights).
+    virtual void activated() {}
+    // The goods of the current row of the list shown, once the duplicate
+    // question (when the family asks it) is answered Yes; "" otherwise.
+    QString goodsToAdd();
+    // Opens the family's (or the kind's) line editor on the picker's document.
+    bool editPickedLine(LineEditMode mode, qint64 lineId, const QString& goods);
     // The picked line's editor ("修改(F9)"; the kind's line editor on the
     // staging row) and its deletion (the staging row of jxc_tempspxf2).
     virtual void editPicked(qint64 id, const QString& goods);
@@ -147,9 +163,6 @@ protected:
     QHBoxLayout* buttonRow() const { return m_buttons; }
 
 private:
-    // The goods of the current row of the list shown, once the duplicate
-    // question (when the family asks it) is answered Yes; "" otherwise.
-    QString goodsToAdd();
     bool copy();
 
     const DocumentKind& m_kind;

@@ -14,6 +14,8 @@
 #include "platform/db/db.h"
 #include "platform/ui/basedialog.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -54,7 +56,25 @@ struct EditorFamily {
     // the stored (rounded) price with tax x quantity x discount.
     bool stockBatches = false;
     int noteLength = 64;
+
+    // The sales family (salelineeditor.h; SalesEditorFamily gives its
+    // defaults): how many history lines, whether only audited documents
+    // count (else every saved one, newest first), the quotations oldest
+    // first, the reduced twin of gift lines (no prices), whether
+    // prescription drugs under cs_barcode take the registration group, their
+    // question and notes, and the price level chooser beside the price (the
+    // goods' code and name in; true with the chosen price).
+    int historyLimit = 10;
+    bool historyAudited = true;
+    bool quotesOldestFirst = false;
+    bool giftLine = false;
+    bool prescriptionRule = true;
+    std::function<bool(const QString& goods, const QString& name, double* price)> choosePrice = {};
 };
+
+// The sales family's history (jxc_lsxssp of audited jxc_lsxsd, "客户消费该商品
+// 记录", the latest 20) under a caption.
+EditorFamily SalesEditorFamily(const QString& caption);
 
 class LineEditor : public ui::BaseDialog {
     Q_OBJECT

@@ -6,7 +6,10 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "sales/modidatexs.h"
+#include "sales/spxs_add.h"
 #include "sales/spxs_check.h"
+#include "sales/spxs_import.h"
+#include "sales/spxs_sele.h"
 #include "services/core/context.h"
 #include "services/sales/saleaudit.h"
 #include "services/sales/saleentry.h"
@@ -101,15 +104,13 @@ Outcome auditAsSaved(qint64 id) {
 }
 
 // A line's editor: the gift line editor for gift lines, the sales line
-// editor otherwise.
+// editor otherwise; the buyer's registration is the window's.
 bool editLine(DocTarget& t, LineEditMode m, qint64 id, const QString& goods) {
-    Q_UNUSED(goods)
-    const bool gift = id > 0 && ExecScalar(QStringLiteral("select coalesce(t_zp,'') from jxc_lsxssp where id=?"), {id}) ==
+    const QString table = m == LineEditMode::EditStaged ? QStringLiteral("jxc_tempspxf2") : QStringLiteral("jxc_lsxssp");
+    const bool gift = id > 0 && ExecScalar(QStringLiteral("select coalesce(t_zp,'') from %1 where id=?").arg(table), {id}) ==
                                     kGiftMarker;
-    const QString mode = m == LineEditMode::NewGoods ? QStringLiteral("spxsadd")
-                         : t.store == LineStore::Pending ? QStringLiteral("spxs_modish")
-                                                         : QStringLiteral("spxs");
-    return gift ? openByKey("TF_Spxs_Sele2", "赠品信息", t, mode, id) : openByKey("TF_Spxs_Sele", "商品信息", t, mode, id);
+    if (gift) return ui::ensureForm(F_Spxs_Sele2)->edit(t, m, id, goods, SaleRemembered());
+    return ui::ensureForm(F_Spxs_Sele)->edit(t, m, id, goods, SaleRemembered());
 }
 
 DocumentKind sale() {
@@ -193,11 +194,11 @@ DocumentKind sale() {
     k.texts.headerWarehouseCaption = QStringLiteral("出货仓库：");
     k.paidFollowsDue = [] { return cs_xsje == QLatin1String("0"); };
     k.auditSaved = auditAsSaved;
-    k.pickGoods = [](DocTarget& t) { return openByKey("TF_Spxs_Add", "商品添加", t); };
+    k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Spxs_Add)->pick(t, SaleRemembered()); };
     k.editLine = editLine;
     k.confirmAudit = [](const DocTarget& t) { return ui::ensureForm(F_Spxs_Check)->confirm(t); };
     k.changeHeader = [](DocTarget& t) { return ui::ensureForm(F_ModiDateXs)->change(SaleKind(), t); };
-    k.importLines = [](DocTarget& t) { return openByKey("TF_Spxs_Import", "从Excel导入商品销售单", t); };
+    k.importLines = [](DocTarget& t) { return ui::ensureForm(F_Spxs_Import)->importInto(t); };
     k.deleteDocument = [](const DocTarget& t) { return DeletePendingSale(t.headerId); };
     k.deletePendingLine = [](const DocTarget& t, qint64 lineId, bool* gone) {
         return DeletePendingSaleLine(t.headerId, lineId, gone);
@@ -207,7 +208,7 @@ DocumentKind sale() {
 
 SaleDialogs dialogs() {
     SaleDialogs d;
-    d.pickGifts = [](DocTarget& t) { return openByKey("TF_Spxs_Add2", "添加赠品", t); };
+    d.pickGifts = [](DocTarget& t) { return ui::ensureForm(F_Spxs_Add2)->pick(t, SaleRemembered()); };
     d.importOrders = [](DocTarget& t) { return openByKey("TF_Spxs_ImportDD", "导入订单", t); };
     d.walletPayment = [](const DocTarget& t, const QString& amount) {
         // The dialog answers the amount received, and only once it was.

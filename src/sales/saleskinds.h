@@ -6,6 +6,7 @@
 #pragma once
 
 #include "documents/dockind.h"
+#include "services/sales/saleline.h"
 
 #include <functional>
 
@@ -25,5 +26,4 @@ struct SaleDialogs {
 };
 const SaleDialogs& SaleDocumentDialogs();
 
-// A sales line is a gift line when its marker t_zp says so.
-inline const QString kGiftMarker = QStringLiteral("(赠品)");
+// A sales line is a gift line when its marker t_zp says so (kGiftMarker).

@@ -273,7 +273,7 @@ ScanResult TF_Spxs::scanLine(documents::DocTarget& t, const QString& code, bool 
         r.clearCode = true;
         return r;
     }
-    return PutSaleScan(s, m_rx, t.warehouse, &t.number, t.date);
+    return PutSaleScan(s, m_rx.rx, t.warehouse, &t.number, t.date);
 }
 
 void TF_Spxs::btnZpAddClick() {

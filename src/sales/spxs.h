@@ -11,6 +11,7 @@
 #pragma once
 
 #include "documents/docform.h"
+#include "documents/salelineeditor.h"
 #include "services/sales/saleentry.h"
 
 class QCheckBox;
@@ -45,7 +46,10 @@ public:
     // The prescription registration of the document being entered: the
     // line editor fills it for a prescription drug, every later scanned
     // line copies it, a new document clears it.
-    Prescription& prescription() { return m_rx; }
+    Prescription& prescription() { return m_rx.rx; }
+    // ... with the pharmacist's password (in memory only, never stored),
+    // what the line editor proposes for the next line.
+    documents::RememberedRegistration& remembered() { return m_rx; }
     // The contract made for this sale and not saved yet ("" when none).
     QString contract() const { return m_contract; }
 
@@ -73,7 +77,7 @@ private:
     void applySettings();
     SaleHeader header() const;
     QString m_contract;
-    Prescription m_rx;
+    documents::RememberedRegistration m_rx;
 };
 
 extern TF_Spxs* F_Spxs;

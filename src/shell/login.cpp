@@ -8,7 +8,7 @@
 #include "platform/ui/msgbox.h"
 #include "shell/loading.h"
 #include "data/para.h"
-#include "shell/password.h"
+#include "services/core/password.h"
 #include "shell/shellhooks.h"
 #include "shell/skin.h"
 
@@ -115,7 +115,7 @@ TF_Login::TF_Login(QWidget* parent) : ui::BaseDialog(parent) {
     tpwd = new QLineEdit(panel);
     tpwd->setObjectName(QStringLiteral("tpwd"));
     tpwd->setEchoMode(QLineEdit::Password);
-    tpwd->setMaxLength(shell::kPasswordMaxLength);
+    tpwd->setMaxLength(passwords::kPasswordMaxLength);
     form->addRow(QStringLiteral("用户名称："), comAdmin);
     form->addRow(QStringLiteral("用户密码："), tpwd);
     lay->addLayout(form);
@@ -194,7 +194,7 @@ void TF_Login::btnOKClick() {
     const QString realName = found ? q->field(QStringLiteral("a_name")).asString() : QString();
     q->close();
 
-    if (!found || disabled || !shell::CheckOperatorPassword(stored, tpwd->text())) {
+    if (!found || disabled || !passwords::CheckOperatorPassword(stored, tpwd->text())) {
         ui::MessageBox(QStringLiteral("用户密码不正确，请重新输入！"), ui::kTitleSystem, ui::MB_OK | ui::MB_ICONINFORMATION);
         tpwd->clear();
         tpwd->setFocus();
@@ -203,9 +203,9 @@ void TF_Login::btnOKClick() {
 
     // A clear text of an earlier version that has just matched is replaced by
     // its hash form, so it does not stay readable in the database.
-    if (!stored.isEmpty() && !shell::IsPasswordHash(stored)) {
+    if (!stored.isEmpty() && !passwords::IsPasswordHash(stored)) {
         try {
-            shell::SetOperatorPassword(realName, tpwd->text());
+            passwords::SetOperatorPassword(realName, tpwd->text());
         } catch (const std::exception&) {
             // a read-only or busy database: it is replaced at a later login
         }

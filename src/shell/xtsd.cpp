@@ -3,7 +3,7 @@
 #include "services/core/context.h"
 #include "forms/formregistry.h"
 #include "platform/ui/msgbox.h"
-#include "shell/password.h"
+#include "services/core/password.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -51,7 +51,7 @@ TF_Xtsd::TF_Xtsd(QWidget* parent) : ui::BaseDialog(parent) {
     tpwd = new QLineEdit(Image1);
     tpwd->setObjectName(QStringLiteral("tpwd"));
     tpwd->setEchoMode(QLineEdit::Password);
-    tpwd->setMaxLength(shell::kPasswordMaxLength);
+    tpwd->setMaxLength(passwords::kPasswordMaxLength);
     btnOK = new QPushButton(QStringLiteral("解    锁(F5)"), Image1);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
@@ -97,7 +97,7 @@ void TF_Xtsd::FormActivate() {
 }
 
 void TF_Xtsd::btnOKClick() {
-    if (shell::CheckOperatorPasswordByName(CurrentOperatorName, tpwd->text())) {
+    if (passwords::CheckOperatorPasswordByName(CurrentOperatorName, tpwd->text())) {
         m_unlocked = true;
         tpwd->clear();
         accept();

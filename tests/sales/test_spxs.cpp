@@ -13,6 +13,7 @@
 #include "sales/saleskinds.h"
 #include "sales/spxs.h"
 #include "sales/spxs_check.h"
+#include "sales/spxs_sele.h"
 #include "support/screenshots.h"
 
 #include <QCheckBox>
@@ -179,9 +180,22 @@ TEST_F(SpxsTest, TheBarcodePanelTurnsCodesIntoLines) {
     exec("update jxc_goods set g_xzsl=5 where g_sn=?", {G2});
     exec("update jxc_kcsp set kc_sl=50 where g_sn=?", {G2});
     scan(f, QStringLiteral("6902"));
-    EXPECT_TRUE(msgs->last().contains(QStringLiteral("商品信息"))) << msgs->last().toStdString();  // the editor, opened by its key
+    EXPECT_TRUE(modals.opened().contains(QStringLiteral("TF_Spxs_Sele")));  // left with Esc
     EXPECT_TRUE(f->barcodePanel->tSptm->text().isEmpty());
     EXPECT_EQ(f->entryLines()->recordCount(), lines + 1);
+    // Confirmed there, the line is the editor's, appended to the entry.
+    modals.on(QStringLiteral("TF_Spxs_Sele"), [](QDialog* d) {
+        auto* e = static_cast<TF_Spxs_Sele*>(d);
+        e->FormActivate();
+        e->txm->setText(QStringLiteral("李四"));
+        e->btnOKClick();
+        return e->result();
+    });
+    msgs->answer(ui::IDYES);  // the restricted drug's question
+    scan(f, QStringLiteral("6902"));
+    f->openGridViewData(f->jsn->text());
+    EXPECT_EQ(f->entryLines()->recordCount(), lines + 2);
+    EXPECT_EQ(f->prescription().name, QStringLiteral("李四"));  // remembered for the next lines
 }
 
 TEST_F(SpxsTest, InPlaceEditsFollowTheLineFormulas) {

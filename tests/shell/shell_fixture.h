@@ -8,7 +8,7 @@
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
-#include "shell/password.h"
+#include "services/core/password.h"
 #include "shell/skin.h"
 #include "support/scripted.h"
 

@@ -85,9 +85,9 @@ TEST_F(OperatorTest, AddedOperatorKeepsEveryFieldAndAHashedPassword) {
     EXPECT_EQ(field("小王", "a_jy"), "0");
     EXPECT_EQ(field("小王", "a_jyt"), "0");
     const QString pwd = field("小王", "a_pwd");
-    EXPECT_TRUE(shell::IsPasswordHash(pwd));
+    EXPECT_TRUE(passwords::IsPasswordHash(pwd));
     EXPECT_FALSE(pwd.contains(QStringLiteral("s3cret")));
-    EXPECT_TRUE(shell::CheckOperatorPasswordByName(QStringLiteral("小王"), QStringLiteral("s3cret")));
+    EXPECT_TRUE(passwords::CheckOperatorPasswordByName(QStringLiteral("小王"), QStringLiteral("s3cret")));
     // Warehouse lists: names and codes, each followed by a comma.
     EXPECT_EQ(scalar("select ck_aname from jxc_ckxx where ck_sn='100002'"), "小王,");
     EXPECT_EQ(scalar("select ck_asn from jxc_ckxx where ck_sn='100002'"), "100002,");
@@ -135,7 +135,7 @@ TEST_F(OperatorTest, EditorRefusals) {
 
 TEST_F(OperatorTest, ModifyingKeepsOrReplacesThePasswordRenamesInWarehousesAndDisables) {
     addOperator(QStringLiteral("张三"), QStringLiteral("100002"), QStringLiteral("100002"),
-                shell::StoredPasswordForm(QStringLiteral("old")));
+                passwords::StoredPasswordForm(QStringLiteral("old")));
     addOperator(QStringLiteral("张三丰"), QStringLiteral("100003"), QStringLiteral("100002"), QString());
     exec("update jxc_admin set de_sn='100001' where a_sn in ('100002','100003')");
     exec("update jxc_ckxx set ck_aname='张三丰,张三,', ck_asn='100003,100002,' where ck_sn='100002'");
@@ -148,7 +148,7 @@ TEST_F(OperatorTest, ModifyingKeepsOrReplacesThePasswordRenamesInWarehousesAndDi
         f->tname->setText(QStringLiteral("李四"));
         f->chkJy->setChecked(true);
     }));
-    EXPECT_TRUE(shell::CheckOperatorPasswordByName(QStringLiteral("李四"), QStringLiteral("old")));
+    EXPECT_TRUE(passwords::CheckOperatorPasswordByName(QStringLiteral("李四"), QStringLiteral("old")));
     EXPECT_EQ(field("李四", "a_jy"), "1");
     EXPECT_EQ(field("李四", "a_jyt"), "1");
     EXPECT_EQ(field("李四", "a_sn"), "100002");
@@ -163,8 +163,8 @@ TEST_F(OperatorTest, ModifyingKeepsOrReplacesThePasswordRenamesInWarehousesAndDi
         f->tpwd1->setText(QStringLiteral("new1"));
         f->setCheckedWarehouses({QStringLiteral("100001")});  // moves to the main warehouse
     }));
-    EXPECT_TRUE(shell::CheckOperatorPasswordByName(QStringLiteral("李四"), QStringLiteral("new1")));
-    EXPECT_FALSE(shell::CheckOperatorPasswordByName(QStringLiteral("李四"), QStringLiteral("old")));
+    EXPECT_TRUE(passwords::CheckOperatorPasswordByName(QStringLiteral("李四"), QStringLiteral("new1")));
+    EXPECT_FALSE(passwords::CheckOperatorPasswordByName(QStringLiteral("李四"), QStringLiteral("old")));
     EXPECT_EQ(scalar("select ck_aname from jxc_ckxx where ck_sn='100002'"), "张三丰,");
     EXPECT_EQ(scalar("select ck_asn from jxc_ckxx where ck_sn='100002'"), "100003,");
     EXPECT_EQ(scalar("select ck_aname from jxc_ckxx where ck_sn='100001'"), "admin,李四,");
@@ -186,7 +186,7 @@ TEST_F(OperatorTest, BuiltinOperatorCanBeRenamedButKeepsItsRoleAndIsNeverDisable
     }));
     EXPECT_EQ(field("老板", "r_sn"), "100001");
     EXPECT_EQ(field("老板", "a_jy"), "0");
-    EXPECT_TRUE(shell::CheckOperatorPasswordByName(QStringLiteral("老板"), QStringLiteral("boss")));
+    EXPECT_TRUE(passwords::CheckOperatorPasswordByName(QStringLiteral("老板"), QStringLiteral("boss")));
     EXPECT_EQ(scalar("select ck_aname from jxc_ckxx where ck_sn='100001'"), "老板,");
 }
 
@@ -227,7 +227,7 @@ TEST_F(OperatorTest, DeletingRefusesOperatorsWithBusinessAndTheBuiltinOne) {
 
 TEST_F(OperatorTest, CopyAndPasteMakeANewOperatorLikeTheCopiedOne) {
     addOperator(QStringLiteral("收银员甲"), QStringLiteral("100002"), QStringLiteral("100002"),
-                shell::StoredPasswordForm(QStringLiteral("pw")));
+                passwords::StoredPasswordForm(QStringLiteral("pw")));
     exec("update jxc_admin set de_sn='100003', a_zreoje=0.8 where a_sn='100002'");
     openList();
     F_Admin->cxGridViewMouseUp();
@@ -241,7 +241,7 @@ TEST_F(OperatorTest, CopyAndPasteMakeANewOperatorLikeTheCopiedOne) {
     EXPECT_EQ(field(name, "r_sn"), "100002");
     EXPECT_EQ(field(name, "a_zreoje"), "0.8");
     EXPECT_EQ(field(name, "a_pwd"), field("收银员甲", "a_pwd"));
-    EXPECT_TRUE(shell::CheckOperatorPasswordByName(name, QStringLiteral("pw")));
+    EXPECT_TRUE(passwords::CheckOperatorPasswordByName(name, QStringLiteral("pw")));
     EXPECT_EQ(field(name, "de_sn"), "100003");
     EXPECT_EQ(field(name, "a_jyt"), "0");
     // Listed and current.
@@ -325,8 +325,8 @@ TEST_F(OperatorTest, ALongPasswordSetInTheEditorIsKeptWhole) {
         f->tname->setText(QStringLiteral("长密码"));
         f->tpwd->setText(longPwd);
         f->tpwd1->setText(longPwd);
-        EXPECT_EQ(f->tpwd->maxLength(), shell::kPasswordMaxLength);
+        EXPECT_EQ(f->tpwd->maxLength(), passwords::kPasswordMaxLength);
     }));
-    EXPECT_TRUE(shell::CheckOperatorPasswordByName(QStringLiteral("长密码"), longPwd));
-    EXPECT_FALSE(shell::CheckOperatorPasswordByName(QStringLiteral("长密码"), longPwd.left(16)));
+    EXPECT_TRUE(passwords::CheckOperatorPasswordByName(QStringLiteral("长密码"), longPwd));
+    EXPECT_FALSE(passwords::CheckOperatorPasswordByName(QStringLiteral("长密码"), longPwd.left(16)));
 }

@@ -32,10 +32,10 @@ TEST_F(ReviewShell, LoginReplacesAClearTextPasswordByItsHash) {
         dlg.btnOKClick();
         ASSERT_EQ(dlg.result(), QDialog::Accepted);
         const QString stored = scalar(QStringLiteral("select a_pwd from jxc_admin where a_name = 'legacy'"));
-        EXPECT_TRUE(shell::IsPasswordHash(stored)) << stored.toStdString();
+        EXPECT_TRUE(passwords::IsPasswordHash(stored)) << stored.toStdString();
         EXPECT_FALSE(stored.contains(QStringLiteral("old123")));
-        EXPECT_TRUE(shell::CheckOperatorPasswordByName(QStringLiteral("legacy"), QStringLiteral("old123")));
-        EXPECT_FALSE(shell::CheckOperatorPasswordByName(QStringLiteral("legacy"), QStringLiteral("old12")));
+        EXPECT_TRUE(passwords::CheckOperatorPasswordByName(QStringLiteral("legacy"), QStringLiteral("old123")));
+        EXPECT_FALSE(passwords::CheckOperatorPasswordByName(QStringLiteral("legacy"), QStringLiteral("old12")));
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from jxc_log where log_note like '%old123%'")), "0");
         for (const QString& t : msgs->texts()) EXPECT_FALSE(t.contains(QStringLiteral("old123")));
     }

@@ -26,7 +26,7 @@ protected:
         ShellTest::SetUp();
         addRole(QStringLiteral("100002"));
         addOperator(QStringLiteral("clerk"), QStringLiteral("100002"), QStringLiteral("100002"),
-                    shell::StoredPasswordForm(QStringLiteral("Pa$s 1")));
+                    passwords::StoredPasswordForm(QStringLiteral("Pa$s 1")));
         addOperator(QStringLiteral("legacy"), QStringLiteral("100003"), QStringLiteral("100002"), QStringLiteral("old123"));
         addOperator(QStringLiteral("gone"), QStringLiteral("100004"), QStringLiteral("100002"), QString(), 1);
     }
@@ -184,20 +184,20 @@ TEST_F(LoginTest, EnterPressesOkInTheLoginDialog) {
 // ------------------------------------------------------------ stored form
 
 TEST(PasswordForm, HashIsSaltedOneWayAndTellsItselfFromClearText) {
-    const QString a = shell::StoredPasswordForm(QStringLiteral("secret$1"));
-    const QString b = shell::StoredPasswordForm(QStringLiteral("secret$1"));
-    EXPECT_TRUE(shell::IsPasswordHash(a));
+    const QString a = passwords::StoredPasswordForm(QStringLiteral("secret$1"));
+    const QString b = passwords::StoredPasswordForm(QStringLiteral("secret$1"));
+    EXPECT_TRUE(passwords::IsPasswordHash(a));
     EXPECT_NE(a, b);  // salted
     EXPECT_FALSE(a.contains(QStringLiteral("secret")));
-    EXPECT_TRUE(shell::CheckOperatorPassword(a, QStringLiteral(" secret$1")));
-    EXPECT_TRUE(shell::CheckOperatorPassword(b, QStringLiteral("secret￥1")));  // "$" is stored full-width
-    EXPECT_FALSE(shell::CheckOperatorPassword(a, QStringLiteral("secret$2")));
-    EXPECT_EQ(shell::StoredPasswordForm(QStringLiteral("   ")), "");
-    EXPECT_TRUE(shell::CheckOperatorPassword(QString(), QStringLiteral("  ")));
-    EXPECT_FALSE(shell::CheckOperatorPassword(QString(), QStringLiteral("a")));
+    EXPECT_TRUE(passwords::CheckOperatorPassword(a, QStringLiteral(" secret$1")));
+    EXPECT_TRUE(passwords::CheckOperatorPassword(b, QStringLiteral("secret￥1")));  // "$" is stored full-width
+    EXPECT_FALSE(passwords::CheckOperatorPassword(a, QStringLiteral("secret$2")));
+    EXPECT_EQ(passwords::StoredPasswordForm(QStringLiteral("   ")), "");
+    EXPECT_TRUE(passwords::CheckOperatorPassword(QString(), QStringLiteral("  ")));
+    EXPECT_FALSE(passwords::CheckOperatorPassword(QString(), QStringLiteral("a")));
     // clear texts of earlier versions, even ones that look like a prefix
-    EXPECT_FALSE(shell::IsPasswordHash(QStringLiteral("$argon2id$short")));
-    EXPECT_TRUE(shell::CheckOperatorPassword(QStringLiteral("abc"), QStringLiteral("abc ")));
+    EXPECT_FALSE(passwords::IsPasswordHash(QStringLiteral("$argon2id$short")));
+    EXPECT_TRUE(passwords::CheckOperatorPassword(QStringLiteral("abc"), QStringLiteral("abc ")));
 }
 
 // ------------------------------------------------------------ screen lock
@@ -255,10 +255,10 @@ TEST_F(LoginTest, PasswordChangeChecksBothEntriesAndTheCurrentPassword) {
     EXPECT_EQ(msgs->last(), "密码修改成功！");
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     const QString stored = scalar("select a_pwd from jxc_admin where a_name='legacy'");
-    EXPECT_TRUE(shell::IsPasswordHash(stored));
+    EXPECT_TRUE(passwords::IsPasswordHash(stored));
     EXPECT_FALSE(stored.contains(QStringLiteral("new-1")));
-    EXPECT_TRUE(shell::CheckOperatorPasswordByName(QStringLiteral("legacy"), QStringLiteral("new-1")));
-    EXPECT_FALSE(shell::CheckOperatorPasswordByName(QStringLiteral("legacy"), QStringLiteral("old123")));
+    EXPECT_TRUE(passwords::CheckOperatorPasswordByName(QStringLiteral("legacy"), QStringLiteral("new-1")));
+    EXPECT_FALSE(passwords::CheckOperatorPasswordByName(QStringLiteral("legacy"), QStringLiteral("old123")));
     for (const QString& t : msgs->texts()) EXPECT_FALSE(t.contains(QStringLiteral("new-1")));
 
     // an empty new password is accepted and stored empty
@@ -288,9 +288,9 @@ TEST_F(LoginTest, EveryPasswordFieldTakesTheSameLength) {
     TF_Xtsd lock;
     TF_PwdModi change;
     for (QLineEdit* e : {login.tpwd, lock.tpwd, change.tOldPwd, change.tnewpwd, change.tnewpwd2})
-        EXPECT_EQ(e->maxLength(), shell::kPasswordMaxLength) << e->objectName().toStdString();
+        EXPECT_EQ(e->maxLength(), passwords::kPasswordMaxLength) << e->objectName().toStdString();
 
-    const QString longPwd = QString(shell::kPasswordMaxLength - 2, QLatin1Char('k')) + QStringLiteral("#9");
+    const QString longPwd = QString(passwords::kPasswordMaxLength - 2, QLatin1Char('k')) + QStringLiteral("#9");
     logInAs(QStringLiteral("legacy"));
     change.FormActivate();
     change.tOldPwd->setText(QStringLiteral("old123"));
@@ -298,7 +298,7 @@ TEST_F(LoginTest, EveryPasswordFieldTakesTheSameLength) {
     change.tnewpwd2->setText(longPwd);
     change.btnOKClick();
     EXPECT_EQ(msgs->last(), "密码修改成功！");
-    EXPECT_TRUE(shell::CheckOperatorPasswordByName(QStringLiteral("legacy"), longPwd));
+    EXPECT_TRUE(passwords::CheckOperatorPasswordByName(QStringLiteral("legacy"), longPwd));
 
     CurrentOperatorName.clear();
     login.FormActivate();

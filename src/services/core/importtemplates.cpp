@@ -56,6 +56,17 @@ const imports::Layout& ReceiptImportLayout() {
     return l;
 }
 
+const imports::Layout& SaleImportLayout() {
+    static const imports::Layout l{QStringLiteral("商品销售单模板.xlsx"),
+                                   {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                                    QStringLiteral("规格型号"), QStringLiteral("生产厂商"), QStringLiteral("单价"),
+                                    QStringLiteral("折扣"), QStringLiteral("数量")},
+                                   8,
+                                   {{}, {}, {}, {QStringLiteral("商品规格"), QStringLiteral("产品规格")}, {}, {},
+                                    {QStringLiteral("打折率")}, {}}};
+    return l;
+}
+
 namespace imports {
 
 QVector<TemplateFile> TemplateFiles() {
@@ -68,6 +79,7 @@ QVector<TemplateFile> TemplateFiles() {
         {stock::TransferImportLayout().templateFile, stock::TransferImportLayout().titles},
         {OrderImportLayout().templateFile, OrderImportLayout().titles},
         {ReceiptImportLayout().templateFile, ReceiptImportLayout().titles},
+        {SaleImportLayout().templateFile, SaleImportLayout().titles},
     };
 }
 
@@ -83,6 +95,7 @@ bool WriteTemplates(const QString& folder, QString* error) {
         QStringLiteral("三级价格"), QStringLiteral("四级价格"), QStringLiteral("五级价格"), QStringLiteral("零售价"),
         QStringLiteral("最低库存"), QStringLiteral("有效期(月)"), QStringLiteral("期初应付"), QStringLiteral("期初应收"),
         QStringLiteral("转换系数"), QStringLiteral("盘点数量"), QStringLiteral("单价"), QStringLiteral("数量"),
+        QStringLiteral("折扣"),
     };
     static const QStringList dates = {QStringLiteral("生产日期"), QStringLiteral("有效期至")};
     for (const TemplateFile& t : TemplateFiles()) {

@@ -38,3 +38,7 @@ const imports::Layout& OrderImportLayout();
 // (for goods that do not exist), unit price, quantity, lot number,
 // production date, expiry date; template "采购进货单模板.xlsx".
 const imports::Layout& ReceiptImportLayout();
+// Sales lines by position: goods code, goods name (only compared), unit,
+// specification and maker (not read), unit price, discount (not used),
+// quantity; template "商品销售单模板.xlsx".
+const imports::Layout& SaleImportLayout();

@@ -42,8 +42,11 @@ struct Store {
     bool costTotal = false;  // sales lines: the cost total follows the quantity
 };
 Store storeOf(const EntryTables& t, LineStore s) {
-    if (s == LineStore::Staging)
-        return {QStringLiteral("jxc_tempspxf2"), QStringLiteral("ts_"), QStringLiteral("ts_note"), {}, false, false};
+    if (s == LineStore::Staging) {
+        Store st{QStringLiteral("jxc_tempspxf2"), QStringLiteral("ts_"), QStringLiteral("ts_note"), {}, false, false};
+        st.costTotal = t.sales;  // a staged sales row's cost total follows its quantity too
+        return st;
+    }
     Store st{L(t.lines), L(t.prefix), t.note ? L(t.note) : QString(), L(t.number), t.received || t.issued,
              QLatin1String(t.code) == QLatin1String("CD")};
     if (t.issued) {
@@ -520,11 +523,23 @@ Outcome CopyStagedLines(const QString& kind, QString* entryNo, const QString& en
         }
         const QString noteCol = s.note.isEmpty() ? QString() : s.note + QStringLiteral(", ");
         const QString noteVal = s.note.isEmpty() ? QString() : QStringLiteral("ts_note, ");
-        Exec(QStringLiteral("insert into %1 (%2, g_sn, a_name, a_inst, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %3%4%5) "
-                            "select ?, g_sn, a_name, ?, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %8%6%7 "
+        // A sale's staged rows carry their cost, retail price, gift marker
+        // and the buyer's registration along.
+        QString extraCols, extraVals;
+        if (t.sales) {
+            extraCols = QStringLiteral(", ls_zhje, ls_lsj, t_zp, ls_cbj, ls_zcb, ls_cbj2, g_zhxs, t_cfsm, ls_xm, "
+                                       "ls_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi, g_tmbz");
+            extraVals = QStringLiteral(", ts_zje, ts_lsj, coalesce(t_zp,''), ts_cbj, ts_zcb, ts_cbj2, "
+                                       "coalesce(ts_zhdj,1), coalesce(t_cfsm,''), coalesce(ts_xm,''), "
+                                       "coalesce(ts_cardno,''), coalesce(t_cfhm,''), coalesce(t_addr,''), "
+                                       "coalesce(t_mobile,''), coalesce(t_yaoshi,''), ''");
+        }
+        Exec(QStringLiteral("insert into %1 (%2, g_sn, a_name, a_inst, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %3%4%5%10) "
+                            "select ?, g_sn, a_name, ?, dw_name, g_sptm, t_ph, t_yxq, t_scrq, %8%6%7%11 "
                             "from jxc_tempspxf2 where %9 order by id")
                  .arg(s.table, s.number, noteCol, valueColumns(s), receivedCol, values.join(QStringLiteral(", ")),
-                      received, noteVal, OwnRows()),
+                      received, noteVal, OwnRows())
+                 .arg(extraCols, extraVals),
              QVariantList{no, ProgramKey()} + OwnParams());
         ClearPrintScratch();
     };

@@ -9,7 +9,7 @@
 #include "shell/admin/admin.h"
 #include "forms/formregistry.h"
 #include "shell/rolecatalogue.h"
-#include "shell/password.h"
+#include "services/core/password.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -128,9 +128,9 @@ TF_Admin_Add::TF_Admin_Add(QWidget* parent)
     tname = forms::MakeLineEdit(box, QStringLiteral("tname"), 16);
     comRole = new QComboBox(box);
     comRole->setObjectName(QStringLiteral("comRole"));
-    tpwd = forms::MakeLineEdit(box, QStringLiteral("tpwd"), shell::kPasswordMaxLength);
+    tpwd = forms::MakeLineEdit(box, QStringLiteral("tpwd"), passwords::kPasswordMaxLength);
     tpwd->setEchoMode(QLineEdit::Password);
-    tpwd1 = forms::MakeLineEdit(box, QStringLiteral("tpwd1"), shell::kPasswordMaxLength);
+    tpwd1 = forms::MakeLineEdit(box, QStringLiteral("tpwd1"), passwords::kPasswordMaxLength);
     tpwd1->setEchoMode(QLineEdit::Password);
     tzreoje = currencyEdit(box, QStringLiteral("tzreoje"));
     comSex = new QComboBox(box);
@@ -306,7 +306,7 @@ bool TF_Admin_Add::saveValue() {
         db::Transaction t(MainDb());
         if (!isModi()) code = NextCode(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"));
         const ColumnValues onInsert{{QStringLiteral("a_sn"), code},
-                                    {QStringLiteral("a_pwd"), shell::StoredPasswordForm(typed)},
+                                    {QStringLiteral("a_pwd"), passwords::StoredPasswordForm(typed)},
                                     {QStringLiteral("a_jy"), 0},
                                     {QStringLiteral("a_jyt"), 0},
                                     {QStringLiteral("a_sjgz"), QStringLiteral("")},
@@ -314,7 +314,7 @@ bool TF_Admin_Add::saveValue() {
                                     {QStringLiteral("a_dbsj"), QStringLiteral("")}};
         // An empty password field keeps the stored password.
         ColumnValues onUpdate;
-        if (!typed.trimmed().isEmpty()) onUpdate.push_back({QStringLiteral("a_pwd"), shell::StoredPasswordForm(typed)});
+        if (!typed.trimmed().isEmpty()) onUpdate.push_back({QStringLiteral("a_pwd"), passwords::StoredPasswordForm(typed)});
         id = storeBinding(onInsert, onUpdate);
         if (isModi() && name != m_oldName) RenameOperatorInWarehouses(m_oldName, name);
         AssignOperatorWarehouses(code, name, checkedWarehouses());

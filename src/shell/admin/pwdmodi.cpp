@@ -3,7 +3,7 @@
 #include "services/core/context.h"
 #include "platform/ui/msgbox.h"
 #include "forms/formregistry.h"
-#include "shell/password.h"
+#include "services/core/password.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -33,7 +33,7 @@ TF_PwdModi::TF_PwdModi(QWidget* parent) : ui::BaseDialog(parent) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setEchoMode(QLineEdit::Password);
-        e->setMaxLength(shell::kPasswordMaxLength);
+        e->setMaxLength(passwords::kPasswordMaxLength);
         e->setMinimumWidth(220);
         return e;
     };
@@ -83,8 +83,8 @@ void TF_PwdModi::btnOKClick() {
         return;
     }
     const QString who = aname->text();
-    if (shell::CheckOperatorPasswordByName(who, tOldPwd->text())) {
-        shell::SetOperatorPassword(who, tnewpwd->text());
+    if (passwords::CheckOperatorPasswordByName(who, tOldPwd->text())) {
+        passwords::SetOperatorPassword(who, tnewpwd->text());
         tOldPwd->clear();
         tnewpwd->clear();
         tnewpwd2->clear();

@@ -1,0 +1,753 @@
+#include "documents/salelineeditor.h"
+
+#include "data/dbo.h"
+#include "forms/applyformats.h"
+#include "forms/listform_tools.h"
+#include "forms/outcomebox.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "services/core/context.h"
+#include "services/core/lookups.h"
+#include "services/posting/stockledger.h"
+#include "services/documents/purchaseline.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace documents {
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+QLabel* info(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setMinimumWidth(110);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+// A caption that goes with its field (shown and hidden together).
+QLabel* caption(QWidget* parent, const char* text, QWidget* buddy) {
+    auto* l = new QLabel(S(text), parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setBuddy(buddy);
+    return l;
+}
+
+void showWith(QWidget* field, bool on) {
+    field->setVisible(on);
+    if (!field->parentWidget()) return;
+    for (QLabel* l : field->parentWidget()->findChildren<QLabel*>())
+        if (l->buddy() == field) l->setVisible(on);
+}
+
+// The sales line's place of the kit's editor mode and line store.
+SaleLineMode saleModeOf(LineEditMode mode, LineStore store) {
+    switch (mode) {
+    case LineEditMode::NewGoods: return SaleLineMode::AppendEntry;
+    case LineEditMode::AddStaged: return SaleLineMode::AddStaged;
+    case LineEditMode::EditStaged: return SaleLineMode::EditStaged;
+    case LineEditMode::EditLine: break;
+    }
+    return store == LineStore::Pending ? SaleLineMode::EditPending : SaleLineMode::EditEntry;
+}
+
+}  // namespace
+
+EditorFamily SalesEditorFamily(const QString& caption) {
+    EditorFamily f;
+    f.caption = caption;
+    f.historyLines = QStringLiteral("jxc_lsxssp");
+    f.historyHeader = QStringLiteral("jxc_lsxsd");
+    f.historyNumber = QStringLiteral("gl_djh");
+    f.historyDate = QStringLiteral("ls_xsrq");
+    f.historyStatus = QStringLiteral("ls_status");
+    f.historyPrefix = QStringLiteral("ls_");
+    f.historyCaption = QStringLiteral("客户消费该商品记录");
+    f.historyLimit = 20;
+    return f;
+}
+
+SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const EditorFamily& family,
+                               const QString& objectName)
+    : ui::BaseDialog(parent), m_kind(kind), m_family(family), m_history(nullptr, QStringLiteral("Q_XsLs")),
+      m_quotes(nullptr, QStringLiteral("Q_Khbj")), m_batches(nullptr, QStringLiteral("Q_Tkcpc")) {
+    setObjectName(objectName);
+    setWindowTitle(family.caption);
+    const bool gift = family.giftLine;
+    auto* root = new QVBoxLayout(this);
+
+    auto* goodsBox = new QGroupBox(S("商品信息"), this);
+    auto* goods = new QGridLayout(goodsBox);
+    goods->setVerticalSpacing(2);
+    const struct {
+        const char* caption;
+        QLabel** out;
+        const char* name;
+    } labels[] = {{"商品编号：", &gsn, "gsn"},           {"商品名称：", &gname, "gname"},
+                  {"规格型号：", &ggname, "ggname"},     {"单        位：", &dwname, "dwname"},
+                  {"生产厂商：", &gsccs, "gsccs"},       {"批准文号：", &colorname, "colorname"},
+                  {"当前库存：", &gkc, "gkc"},           {"备        注：", &gbz, "gbz"}};
+    int n = 0;
+    for (const auto& l : labels) {
+        *l.out = info(goodsBox, l.name);
+        goods->addWidget(caption(goodsBox, l.caption, *l.out), n / 2, (n % 2) * 2);
+        goods->addWidget(*l.out, n / 2, (n % 2) * 2 + 1);
+        ++n;
+    }
+    goods->setColumnStretch(1, 1);
+    goods->setColumnStretch(3, 1);
+    root->addWidget(goodsBox);
+
+    auto* panel = new QWidget(this);
+    auto* g = new QGridLayout(panel);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setVerticalSpacing(3);
+    tgsj = forms::MakeLineEdit(panel, S("tgsj"), 20);
+    btnSpsj = forms::MakeButton(panel, S("btnSpsj"), S("..."), 28);
+    btnSpsj->setFixedWidth(30);
+    btnSpsj->setToolTip(S("选择商品售价"));
+    auto* priceBox = new QHBoxLayout;
+    priceBox->addWidget(tgsj, 1);
+    priceBox->addWidget(btnSpsj);
+    auto* yuan = new QLabel(S("元"), panel);
+    yuan->setBuddy(tgsj);
+    priceBox->addWidget(yuan);
+    tdzl = forms::MakeLineEdit(panel, S("tdzl"), 6);
+    tdzl->setToolTip(S("1为不打折,0.8为打8折"));
+    lzhj = info(panel, "lzhj");
+    tsl = forms::MakeLineEdit(panel, S("tsl"), 20);
+    comDw = new QComboBox(panel);
+    comDw->setObjectName(S("comDw"));
+    tzje = forms::MakeLineEdit(panel, S("tzje"), 20);
+    ttax = forms::MakeLineEdit(panel, S("ttax"), 9);
+    auto* percent = new QLabel(S("%"), panel);
+    percent->setBuddy(ttax);
+    auto* taxBox = new QHBoxLayout;
+    taxBox->addWidget(ttax, 1);
+    taxBox->addWidget(percent);
+    ttaxdj = forms::MakeLineEdit(panel, S("ttaxdj"), 20);
+    tlsj = forms::MakeLineEdit(panel, S("tlsj"), 20);
+    tlsj->setEnabled(false);
+    tph = forms::MakeLineEdit(panel, S("tph"), 32);
+    tyxq = info(panel, "tyxq");
+    tscrq = info(panel, "tscrq");
+    tnote = forms::MakeLineEdit(panel, S("tnote"), 64);
+    tcbj = forms::MakeLineEdit(panel, S("tcbj"), 20);
+    int row = 0;
+    if (!gift) {
+        g->addWidget(caption(panel, "参考售价：", tgsj), row, 0);
+        g->addLayout(priceBox, row, 1);
+        g->addWidget(caption(panel, "打折率：", tdzl), row, 2);
+        g->addWidget(tdzl, row, 3);
+        g->addWidget(caption(panel, "折后价：", lzhj), row, 4);
+        g->addWidget(lzhj, row, 5);
+        ++row;
+    }
+    g->addWidget(caption(panel, "数量：", tsl), row, 0);
+    g->addWidget(tsl, row, 1);
+    g->addWidget(caption(panel, "单位：", comDw), row, 2);
+    g->addWidget(comDw, row, 3);
+    if (!gift) {
+        g->addWidget(caption(panel, "总计：", tzje), row, 4);
+        g->addWidget(tzje, row, 5);
+        ++row;
+        g->addWidget(caption(panel, "税率：", ttax), row, 0);
+        g->addLayout(taxBox, row, 1);
+        g->addWidget(caption(panel, "含税单价：", ttaxdj), row, 2);
+        g->addWidget(ttaxdj, row, 3);
+        g->addWidget(caption(panel, "零售价：", tlsj), row, 4);
+        g->addWidget(tlsj, row, 5);
+    }
+    ++row;
+    g->addWidget(caption(panel, "产品批号：", tph), row, 0);
+    g->addWidget(tph, row, 1);
+    g->addWidget(caption(panel, "有效期至：", tyxq), row, 2);
+    g->addWidget(tyxq, row, 3);
+    g->addWidget(caption(panel, "生产日期：", tscrq), row, 4);
+    g->addWidget(tscrq, row, 5);
+    ++row;
+    g->addWidget(caption(panel, "备注：", tnote), row, 0);
+    g->addWidget(tnote, row, 1, 1, 3);
+    if (!gift) {
+        g->addWidget(caption(panel, "基本单位成本价：", tcbj), row, 4);
+        g->addWidget(tcbj, row, 5);
+    }
+    ++row;
+    // The buyer's registration and the pharmacist.
+    txm = forms::MakeLineEdit(panel, S("txm"), 16);
+    tcardno = forms::MakeLineEdit(panel, S("tcardno"), 32);
+    tcfhm = forms::MakeLineEdit(panel, S("tcfhm"), 32);
+    tmobile = forms::MakeLineEdit(panel, S("tmobile"), 32);
+    taddr = forms::MakeLineEdit(panel, S("taddr"), 32);
+    chkYs = new QCheckBox(S("启用药师审核"), panel);
+    chkYs->setObjectName(S("chkYs"));
+    tyaoshi = forms::MakeLineEdit(panel, S("tyaoshi"), 32);
+    tyspwd = forms::MakeLineEdit(panel, S("tyspwd"), 32);
+    tyspwd->setEchoMode(QLineEdit::Password);
+    if (!gift) {
+        g->addWidget(caption(panel, "购买人姓名：", txm), row, 0);
+        g->addWidget(txm, row, 1);
+        g->addWidget(caption(panel, "身份证号码：", tcardno), row, 2);
+        g->addWidget(tcardno, row, 3);
+        g->addWidget(caption(panel, "处方号码：", tcfhm), row, 4);
+        g->addWidget(tcfhm, row, 5);
+        ++row;
+        g->addWidget(caption(panel, "手机号码：", tmobile), row, 0);
+        g->addWidget(tmobile, row, 1);
+        g->addWidget(caption(panel, "住址：", taddr), row, 2);
+        g->addWidget(taddr, row, 3);
+        g->addWidget(chkYs, row, 5);
+        ++row;
+        g->addWidget(caption(panel, "药师：", tyaoshi), row, 0);
+        g->addWidget(tyaoshi, row, 1);
+        g->addWidget(caption(panel, "密码：", tyspwd), row, 2);
+        g->addWidget(tyspwd, row, 3);
+        m_registrationWidgets = {txm, tcardno, tcfhm, tmobile, taddr, chkYs};
+        m_pharmacistWidgets = {tyaoshi, tyspwd};
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{tgsj, btnSpsj, yuan, tdzl, lzhj, tzje, ttax, percent, ttaxdj,
+                                                         tlsj, tcbj, txm, tcardno, tcfhm, tmobile, taddr, chkYs,
+                                                         tyaoshi, tyspwd})
+            w->hide();
+    }
+    for (int c : {1, 3, 5}) g->setColumnStretch(c, 1);
+    root->addWidget(panel);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = forms::MakeButton(this, S("btnOK"), S("确定(F5)"));
+    btnCancel = forms::MakeButton(this, S("btnCancel"), S("退出(Esc)"));
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+
+    cxPage = new QTabWidget(this);
+    cxPage->setObjectName(S("cxPage"));
+    historyGrid = new ui::DataGrid;
+    historyGrid->setObjectName(S("historyGrid"));
+    historyGrid->setPagedReading(false);
+    historyGrid->addColumn(family.historyDate, S("销售日期"), 90);
+    historyGrid->addColumn(family.historyNumber, S("单据号"), 120);
+    const QString hp = family.historyPrefix;
+    ApplyPriceFormatToColumn(historyGrid->addColumn(hp + QStringLiteral("dj"), S("销售单价"), 80));
+    auto* hq = historyGrid->addColumn(hp + QStringLiteral("sl"), S("数量"), 70);
+    ApplyQtyFormatToColumn(hq);
+    hq->setFooterKind(ui::Summary::Sum);
+    ApplyPriceFormatToColumn(historyGrid->addColumn(hp + QStringLiteral("zje"), S("总金额"), 90));
+    historyGrid->setFooterVisible(true);
+    historyGrid->setQuery(&m_history);
+    cxPage->addTab(historyGrid, family.historyCaption);
+    quoteGrid = new ui::DataGrid;
+    quoteGrid->setObjectName(S("quoteGrid"));
+    quoteGrid->setPagedReading(false);
+    quoteGrid->addColumn(QStringLiteral("kb_bjrq"), S("报价日期"), 90);
+    quoteGrid->addColumn(QStringLiteral("kb_bj"), S("报价"), 80)->setDisplayFormat(S("￥,0.00;￥-,0.00"));
+    ApplyPriceFormatToColumn(quoteGrid->addColumn(QStringLiteral("g_jj"), S("预设进价"), 80));
+    quoteGrid->column(QStringLiteral("g_jj"))->setVisible(false);
+    ApplyPriceFormatToColumn(quoteGrid->addColumn(QStringLiteral("g_sj"), S("预设售价"), 80));
+    quoteGrid->addColumn(QStringLiteral("u_name"), S("报价人"), 70);
+    quoteGrid->addColumn(QStringLiteral("kb_note"), S("备注"), 160);
+    quoteGrid->setQuery(&m_quotes);
+    cxPage->addTab(quoteGrid, S("报价记录"));
+    auto* batchPage = new QWidget;
+    auto* bv = new QVBoxLayout(batchPage);
+    bv->setContentsMargins(0, 0, 0, 0);
+    auto* hint = new QLabel(S("通过点击列表可以选择不同的批次"), batchPage);
+    hint->setStyleSheet(QStringLiteral("color: blue;"));
+    bv->addWidget(hint);
+    batchGrid = new ui::DataGrid(batchPage);
+    batchGrid->setObjectName(S("batchGrid"));
+    batchGrid->setPagedReading(false);
+    batchGrid->addColumn(QStringLiteral("g_sn"), S("商品编号"), 80)->setFooterText(S("记录数："));
+    batchGrid->addColumn(QStringLiteral("g_name"), S("商品名称"), 150)->setFooterKind(ui::Summary::Count);
+    batchGrid->addColumn(QStringLiteral("t_ph"), S("产品批号"), 100);
+    batchGrid->addColumn(QStringLiteral("t_yxq"), S("有效期至"), 80);
+    batchGrid->addColumn(QStringLiteral("t_jhrq"), S("进货日期"), 80)->setVisible(false);
+    ApplyQtyFormatToColumn(batchGrid->addColumn(QStringLiteral("t_sl"), S("库存数量"), 80));
+    batchGrid->addColumn(QStringLiteral("t_scrq"), S("生产日期"), 90);
+    batchGrid->setFooterVisible(true);
+    batchGrid->setQuery(&m_batches);
+    bv->addWidget(batchGrid, 1);
+    cxPage->addTab(batchPage, S("商品批次信息"));
+    root->addWidget(cxPage, 1);
+
+    // Enter follows the tab order.
+    QList<QWidget*> order{tsl, tgsj, tdzl, ttax, ttaxdj, tzje, tph, tnote, txm, tcardno, tcfhm, tmobile, taddr,
+                          comDw, tlsj, tcbj, tyaoshi, tyspwd, chkYs};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSpsj, &QPushButton::clicked, this, &SaleLineEditor::btnSpsjClick);
+    connect(tgsj, &QLineEdit::textEdited, this, &SaleLineEditor::priceChanged);
+    connect(tgsj, &QLineEdit::editingFinished, this, [this] {
+        if (!m_filling && tgsj->isModified()) r1();
+        tgsj->setModified(false);
+    });
+    connect(tdzl, &QLineEdit::textEdited, this, &SaleLineEditor::discountChanged);
+    connect(tsl, &QLineEdit::textEdited, this, &SaleLineEditor::quantityChanged);
+    connect(ttax, &QLineEdit::textEdited, this, &SaleLineEditor::taxChanged);
+    connect(ttaxdj, &QLineEdit::textEdited, this, &SaleLineEditor::r3);
+    connect(tcbj, &QLineEdit::textEdited, this, &SaleLineEditor::r3);
+    connect(tzje, &QLineEdit::textEdited, this, &SaleLineEditor::r4);
+    connect(comDw, &QComboBox::activated, this, &SaleLineEditor::unitChosen);
+    connect(tph, &QLineEdit::textEdited, this, &SaleLineEditor::batchEdited);
+    connect(tcfhm, &QLineEdit::textEdited, this, &SaleLineEditor::batchEdited);
+    connect(tyaoshi, &QLineEdit::textEdited, this, &SaleLineEditor::batchEdited);
+    connect(chkYs, &QCheckBox::toggled, this, &SaleLineEditor::reviewToggled);
+    connect(batchGrid, &ui::DataGrid::currentRowChanged, this, [this] {
+        if (!m_filling) batchClicked();
+    });
+    connect(historyGrid, &ui::DataGrid::rowDoubleClicked, this, &SaleLineEditor::historyTaken);
+    connect(quoteGrid, &ui::DataGrid::rowDoubleClicked, this, &SaleLineEditor::quoteTaken);
+    resize(820, 640);
+}
+
+bool SaleLineEditor::edit(DocTarget& target, LineEditMode mode, qint64 lineId, const QString& goods) {
+    return edit(target, mode, lineId, goods, nullptr);
+}
+
+bool SaleLineEditor::edit(DocTarget& target, LineEditMode mode, qint64 lineId, const QString& goods,
+                          RememberedRegistration* rx) {
+    m_target = target;
+    m_mode = mode;
+    m_saleMode = saleModeOf(mode, target.store);
+    m_lineId = lineId;
+    m_goods = goods;
+    m_remembered = rx ? rx : &m_own;
+    m_written = false;
+    ui::showModal(this);
+    if (m_written) target.number = m_target.number;
+    return m_written;
+}
+
+void SaleLineEditor::showEvent(QShowEvent* e) {
+    ui::BaseDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
+}
+
+void SaleLineEditor::done(int r) {
+    m_history.close();
+    m_quotes.close();
+    m_batches.close();
+    ui::BaseDialog::done(r);
+}
+
+double SaleLineEditor::value(const QLineEdit* e) const {
+    double v = 0;
+    return ParseLineNumber(e->text(), &v) ? v : 0.0;
+}
+
+void SaleLineEditor::set(QLineEdit* e, double v) {
+    QString t = QString::number(v, 'f', 6);
+    while (t.contains(QLatin1Char('.')) && t.endsWith(QLatin1Char('0'))) t.chop(1);
+    if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    if (t == QLatin1String("-0")) t = QStringLiteral("0");
+    e->setText(t);
+}
+
+void SaleLineEditor::FormActivate() {
+    // A1 .. A3: the state, the cost box, the context.
+    m_filling = true;
+    m_editState = 1;
+    m_priceTyped = false;
+    if (!m_remembered) m_remembered = &m_own;
+    m_costDate = m_target.date.left(10);
+    const bool costShown = IsTrue(cs_cs002) && MayEditSaleCost && !m_family.giftLine;
+    showWith(tcbj, costShown);
+    // A4 .. A7: the customer's type, the batch pane first, the units, the goods.
+    const QString type = GetCustomerTypeCode(m_target.party);
+    cxPage->setCurrentIndex(2);
+    comDw->clear();
+    for (const QString& u : GoodsUnitNames(m_goods)) comDw->addItem(u);
+    m_goodsRow = ReadSaleGoods(m_goods);
+    gsn->setText(m_goodsRow.code);
+    gname->setText(m_goodsRow.name);
+    ggname->setText(m_goodsRow.spec);
+    dwname->setText(m_goodsRow.unit);
+    gsccs->setText(m_goodsRow.maker);
+    colorname->setText(m_goodsRow.approval);
+    gbz->setText(m_goodsRow.note);
+    set(tlsj, m_goodsRow.retail);
+    gkc->setText(db::valueText(m_goodsRow.stock));
+    set(tgsj, TypeLevelPrice(m_goods, type));
+    set(tdzl, 1);
+    set(tsl, 1);
+    tyxq->clear();
+    tscrq->clear();
+    // A8: the registration group.
+    m_registration = !m_family.giftLine &&
+                     (m_goodsRow.limit > 0 || (m_family.prescriptionRule && m_goodsRow.prescription && IsTrue(cs_barcode)));
+    showRegistration();
+    // A9 .. A12: the panes.
+    openPanes();
+    tsl->setFocus();
+    tsl->selectAll();
+    set(tcbj, GetCostPriceAt(m_goods, m_target.warehouse, m_costDate));
+    // A13: by mode.
+    RememberedRegistration& mem = *m_remembered;
+    if (m_saleMode == SaleLineMode::AddStaged || m_saleMode == SaleLineMode::AppendEntry) {
+        comDw->setCurrentIndex(0);
+        set(ttax, db::toNumber(cs_tax));
+        tnote->clear();
+        txm->setText(mem.rx.name);
+        tcardno->setText(mem.rx.idCard);
+        tcfhm->setText(mem.rx.number);
+        taddr->setText(mem.rx.address);
+        tmobile->setText(mem.rx.mobile);
+        tyaoshi->setText(mem.rx.pharmacist);
+        tyspwd->setText(mem.password);
+        const QString price = GetCustomerGoodsPrice(m_target.party, m_goods);
+        if (!price.isEmpty()) set(tgsj, db::toNumber(price));
+        b1();
+    } else {
+        const SaleLineStored s = ReadSaleLine(m_saleMode, m_lineId);
+        set(tgsj, s.v.dj);
+        set(tdzl, s.v.dzl);
+        set(tsl, s.v.sl);
+        tph->setText(s.batch);
+        tyxq->setText(s.expiry);
+        tscrq->setText(s.production);
+        gkc->setText(GetBatchStockQty(s.batch, s.expiry, s.production, m_goods, m_target.warehouse));
+        set(ttax, s.v.tax);
+        set(ttaxdj, s.v.taxdj);
+        set(tlsj, s.v.lsj);
+        tnote->setText(s.note);
+        const int u = comDw->findText(s.unit);
+        comDw->setCurrentIndex(u >= 0 ? u : 0);
+        if (!s.unit.isEmpty()) dwname->setText(s.unit);
+        txm->setText(s.rx.name);
+        tcardno->setText(s.rx.idCard);
+        tcfhm->setText(s.rx.number);
+        taddr->setText(s.rx.address);
+        tmobile->setText(s.rx.mobile);
+        tyaoshi->setText(s.rx.pharmacist);
+        tyspwd->setText(mem.password);
+        mem.rx.name = s.rx.name;
+        mem.rx.idCard = s.rx.idCard;
+        mem.rx.number = s.rx.number;
+        mem.rx.address = s.rx.address;
+        mem.rx.mobile = s.rx.mobile;
+        if (m_saleMode == SaleLineMode::EditEntry) mem.rx.pharmacist = s.rx.pharmacist;
+        if (costShown) set(tcbj, s.v.cbj2);
+    }
+    // A14 .. A16.
+    tgsj->setEnabled(true);
+    btnSpsj->setEnabled(true);
+    m_filling = false;
+    r1();
+    m_editState = 0;
+    applyRights();
+}
+
+void SaleLineEditor::openPanes() {
+    const bool byCustomer = cs_activate != QLatin1String("0") && cs_activate != QLatin1String("False");
+    m_history.setConnection(MainDb());
+    const QString limit = QString::number(m_family.historyLimit);
+    QVariantList p{m_goods};
+    QString sql = QStringLiteral("select h.%1, k.kh_name, g.g_lsj, l.* from %3 l join %4 h on h.%2=l.%2 "
+                                 "left join jxc_khxx k on k.kh_sn=h.kh_sn left join jxc_goods g on g.g_sn=l.g_sn "
+                                 "where l.g_sn=?")
+                      .arg(m_family.historyDate, m_family.historyNumber, m_family.historyLines, m_family.historyHeader);
+    if (m_family.historyAudited) sql += QStringLiteral(" and h.%1=1").arg(m_family.historyStatus);
+    if (byCustomer) {
+        sql += QStringLiteral(" and h.kh_sn=?");
+        p << m_target.party;
+    }
+    sql += m_family.historyAudited ? QStringLiteral(" order by l.%1 desc, l.id desc limit %2").arg(m_family.historyNumber, limit)
+                                   : QStringLiteral(" order by l.id desc limit %1").arg(limit);
+    m_history.open(sql, p);
+    m_quotes.setConnection(MainDb());
+    m_quotes.open(QStringLiteral("select q.*, g.g_jj, g.g_sj, g.g_lsj, u.u_name from jxc_khbj q left join jxc_goods g on "
+                                 "g.g_sn=q.g_sn left join jxc_user u on u.u_sn=q.u_sn where q.g_sn=? and q.kh_sn=? "
+                                 "order by q.id %1 limit 10")
+                      .arg(m_family.quotesOldestFirst ? QStringLiteral("asc") : QStringLiteral("desc")),
+                  {m_goods, m_target.party});
+    cxPage->setTabVisible(1, !m_quotes.isEmpty());
+    m_batches.setConnection(MainDb());
+    m_batches.open(QStringLiteral("select t.*, g.g_name, g.g_lsj from jxc_tkc t left join jxc_goods g on g.g_sn=t.g_sn "
+                                  "where t.g_sn=? and t.ck_sn=? and t.t_sl>0 order by %1")
+                       .arg(m_family.giftLine ? QStringLiteral("t.id desc")
+                                              : QStringLiteral("coalesce(t.t_yxq,''), t.id desc")),
+                   {m_goods, m_target.warehouse});
+    if (!m_batches.isEmpty()) {
+        m_batches.first();
+        batchGrid->setCurrentRow(0);
+    }
+    cxPage->setCurrentIndex(2);
+}
+
+void SaleLineEditor::showRegistration() {
+    for (QWidget* w : m_registrationWidgets) showWith(w, m_registration);
+    const bool pharmacist = m_registration && chkYs->isChecked();
+    for (QWidget* w : m_pharmacistWidgets) showWith(w, pharmacist);
+}
+
+void SaleLineEditor::reviewToggled() { showRegistration(); }
+
+void SaleLineEditor::applyRights() {
+    const bool salePrice = MayViewSalePrice;
+    const bool gift = m_family.giftLine;
+    showWith(tlsj, !gift && IsTrue(cs_lsj));
+    showWith(tgsj, !gift && salePrice);
+    btnSpsj->setVisible(!gift && salePrice);
+    for (const char* f : {"dj", "zje"})
+        if (ui::GridColumn* c = historyGrid->column(m_family.historyPrefix + QLatin1String(f))) c->setVisible(salePrice);
+    if (ui::GridColumn* c = quoteGrid->column(QStringLiteral("g_sj"))) c->setVisible(salePrice);
+    if (ui::GridColumn* c = quoteGrid->column(QStringLiteral("kb_bj"))) c->setVisible(salePrice || gift);
+    const bool editPrice = IsTrue(cs_xgdj);
+    tgsj->setEnabled(editPrice);
+    btnSpsj->setEnabled(editPrice);
+    ttaxdj->setEnabled(editPrice);
+    showWith(tzje, !gift && salePrice && editPrice);
+    const bool tax = !gift && MayShowPrices(cs_hs, QStringLiteral("xs"));
+    showWith(ttax, tax);
+    showWith(ttaxdj, tax);
+    const bool discount = !gift && IsTrue(cs_jhzk) && salePrice;
+    showWith(tdzl, discount);
+    showWith(lzhj, discount);
+    showWith(comDw, IsTrue(cs_fzdw) && !gift);
+    ApplyPriceFormatToEdit(tgsj);
+    ApplyQtyFormatToEdit(tsl);
+}
+
+// ------------------------------------------------------------ the rules
+
+void SaleLineEditor::showPriceLabel() {
+    lzhj->setText(QString::number(value(tdzl) * value(tgsj), 'g', 15));
+}
+
+void SaleLineEditor::r1() {
+    if (m_editState == 2) return;
+    showPriceLabel();
+    set(ttaxdj, value(tgsj) * (1 + value(ttax) / 100));
+    r2();
+}
+
+void SaleLineEditor::r2() {
+    double total = value(tdzl) * value(ttaxdj) * value(tsl);
+    if (IsTrue(cs_zjews)) total = RoundToDecimals(total, cs_jews.toInt());
+    set(tzje, total);
+}
+
+void SaleLineEditor::r3() {
+    m_priceTyped = true;
+    const double tax = value(ttax);
+    set(tgsj, tax > 0 ? value(ttaxdj) / (1 + tax / 100) : value(ttaxdj));
+    showPriceLabel();
+    r2();
+}
+
+void SaleLineEditor::r4() {
+    if (m_editState == 1) return;
+    const double total = value(tzje), qty = value(tsl), taxPrice = value(ttaxdj);
+    if (IsTrue(cs_jhzk)) {
+        if (qty != 0 && taxPrice != 0) {
+            const double d = total / (taxPrice * qty);
+            set(tdzl, d);
+            if (d != 0) r1();  // the discount's own change
+            showPriceLabel();
+        }
+    } else if (qty != 0) {
+        const double tax = value(ttax);
+        set(tgsj, total / qty / (1 + tax / 100));
+        priceChanged();  // the price's own change
+        set(ttaxdj, value(tgsj) * (1 + tax / 100));
+    }
+    m_priceTyped = true;
+}
+
+void SaleLineEditor::priceChanged() {
+    if (m_priceTyped) {
+        m_priceTyped = false;
+        return;
+    }
+    r1();
+}
+
+void SaleLineEditor::discountChanged() {
+    if (value(tdzl) != 0) r1();
+}
+
+void SaleLineEditor::quantityChanged() { r2(); }
+
+void SaleLineEditor::taxChanged() {
+    if (m_editState == 2) return;
+    set(ttaxdj, value(tgsj) * (1 + value(ttax) / 100));
+    r2();
+}
+
+void SaleLineEditor::u1() {
+    if (comDw->currentIndex() <= 0) {
+        set(tgsj, db::toNumber(GetCustomerGoodsPrice(m_target.party, m_goods)));
+        set(tlsj, m_goodsRow.retail);
+    } else {
+        const QString unit = comDw->currentText();
+        set(tgsj, db::toNumber(GetCustomerUnitPrice(m_target.party, m_goods, unit)));
+        set(tlsj, db::toNumber(ExecScalar(QStringLiteral("select g_lsj from jxc_goodsdw where g_sn=? and dw_name=? "
+                                                         "order by id limit 1"),
+                                          {m_goods, unit})));
+    }
+    priceChanged();
+}
+
+void SaleLineEditor::unitChosen() { u1(); }
+
+void SaleLineEditor::b1() {
+    const bool was = m_filling;
+    m_filling = true;
+    tph->clear();
+    tyxq->clear();
+    gkc->setText(QStringLiteral("0"));
+    if (m_batches.active() && !m_batches.isEmpty()) {
+        if (batchGrid->currentRow() >= 0) m_batches.moveTo(batchGrid->currentRow());
+        comDw->setCurrentIndex(0);
+        set(tlsj, m_goodsRow.retail);
+        tscrq->setText(m_batches.field(QStringLiteral("t_scrq")).asString());
+        tph->setText(m_batches.field(QStringLiteral("t_ph")).asString());
+        tyxq->setText(m_batches.field(QStringLiteral("t_yxq")).asString());
+        gkc->setText(db::valueText(m_batches.field(QStringLiteral("t_sl")).value()));
+    }
+    m_filling = was;
+}
+
+void SaleLineEditor::batchClicked() {
+    b1();
+    u1();
+}
+
+void SaleLineEditor::batchEdited() {
+    const int unit = comDw->currentIndex();
+    b1();
+    if (unit > 0) u1();
+}
+
+void SaleLineEditor::historyTaken() {
+    if (!m_history.active() || m_history.isEmpty()) return;
+    set(tsl, m_history.field(m_family.historyPrefix + QStringLiteral("sl")).asFloat());
+    comDw->setCurrentIndex(0);
+    u1();
+    r1();
+}
+
+void SaleLineEditor::quoteTaken() {
+    if (!m_quotes.active() || m_quotes.isEmpty()) return;
+    u1();
+    r1();
+}
+
+void SaleLineEditor::btnSpsjClick() {
+    if (!m_family.choosePrice || !btnSpsj->isEnabled()) return;
+    tgsj->setFocus();
+    double price = 0;
+    if (!m_family.choosePrice(gsn->text(), gname->text(), &price)) return;
+    set(tgsj, price);
+    priceChanged();
+}
+
+// ------------------------------------------------------------ OK
+
+SaleLineInput SaleLineEditor::input() const {
+    SaleLineInput in;
+    in.mode = m_saleMode;
+    in.goods = m_goods;
+    in.warehouse = m_target.warehouse;
+    in.lineId = m_lineId;
+    in.documentNo = m_target.number;
+    in.price = value(tgsj);
+    in.discount = value(tdzl);
+    in.quantity = value(tsl);
+    in.taxRate = value(ttax);
+    in.taxPrice = value(ttaxdj);
+    in.total = value(tzje);
+    in.retail = value(tlsj);
+    in.cost = value(tcbj);
+    in.unit = comDw->currentText();
+    in.factor = IsTrue(cs_fzdw) ? GetUnitFactor(m_goods, in.unit) : 1.0;
+    in.stock = db::toNumber(gkc->text());
+    in.batch = tph->text();
+    in.expiry = tyxq->text();
+    in.production = tscrq->text();
+    in.note = tnote->text();
+    in.registrationShown = m_registration;
+    in.pharmacistReview = m_registration && chkYs->isChecked();
+    in.prescriptionRule = m_family.prescriptionRule;
+    in.rx = {txm->text(), tcardno->text(), tcfhm->text(), taddr->text(), tmobile->text(), tyaoshi->text()};
+    in.password = tyspwd->text();
+    return in;
+}
+
+bool SaleLineEditor::btnOKClick() {
+    QList<QLineEdit*> numbers{tsl};
+    if (!m_family.giftLine) numbers << tgsj << tdzl << ttax << ttaxdj << tzje << tcbj;
+    for (QLineEdit* e : numbers) {
+        double v = 0;
+        if (!ParseLineNumber(e->text(), &v)) {
+            ui::Info(QStringLiteral("请输入正确的数字！"));
+            if (e->isVisible()) e->setFocus();
+            return false;
+        }
+    }
+    if (m_family.giftLine) return writeGift();
+    SaleLineInput in = input();
+    const SaleLineChecks c = CheckSaleLine(in);
+    if (!PassChecks(c.checks)) return false;
+    // The price from the total, with R1 held.
+    if (in.total > 0 && in.price == 0 && in.quantity != 0) {
+        m_editState = 2;
+        set(tdzl, 1);
+        set(ttax, 0);
+        set(tgsj, in.total / in.quantity);
+        set(ttaxdj, value(tgsj));
+        m_editState = 0;
+        in = input();
+    }
+    // The opener remembers the registration for its next lines.
+    RememberedRegistration& mem = *m_remembered;
+    const SaleLineRecord rec = SaleLineRecordOf(in, c.note);
+    mem.rx = rec.rx;
+    mem.password = tyspwd->text().trimmed();
+    QString no = m_target.number;
+    const qint64 headerId = m_target.store == LineStore::Pending ? m_target.headerId : 0;
+    const Outcome o = WriteSaleLine(m_saleMode, rec, m_lineId, &no, m_target.date, headerId);
+    if (!o.ok()) {
+        ShowOutcome(o);
+        return false;
+    }
+    if (m_saleMode == SaleLineMode::AppendEntry) m_target.number = no;
+    m_written = true;
+    accept();
+    return true;
+}
+
+bool SaleLineEditor::writeGift() {
+    SaleLineInput in = input();
+    const SaleLineChecks c = CheckGiftLine(in);
+    if (!PassChecks(c.checks)) return false;
+    const qint64 headerId = m_target.store == LineStore::Pending ? m_target.headerId : 0;
+    QString no = m_target.number;
+    const Outcome o = WriteGiftLine(m_saleMode, in, c.note, m_lineId, &no, m_target.date, headerId, m_costDate);
+    if (!o.ok()) {
+        ShowOutcome(o);
+        return false;
+    }
+    m_written = true;
+    accept();
+    return true;
+}
+
+}  // namespace documents

@@ -1,0 +1,96 @@
+#include "documents/salepicker.h"
+
+#include "forms/outcomebox.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/msgbox.h"
+#include "services/core/context.h"
+#include "services/sales/salepick.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace documents {
+
+SaleGoodsPicker::SaleGoodsPicker(QWidget* parent, const DocumentKind& kind, const PickerFamily& family,
+                                 const QString& objectName, bool gift)
+    : GoodsPicker(parent, kind, family, objectName), m_gift(gift) {
+    for (ui::DataGrid* g : {cxGrid1, cxGrid2})
+        if (ui::GridColumn* c = g->column(QStringLiteral("g_sn"))) c->setFooterText(QStringLiteral("商品数："));
+}
+
+bool SaleGoodsPicker::pick(DocTarget& target, const RememberedRegistration* remembered) {
+    m_rx = remembered ? *remembered : RememberedRegistration{};
+    return GoodsPicker::pick(target);
+}
+
+void SaleGoodsPicker::activated() {
+    chkCk->setVisible(!m_gift && IsTrue(cs_kc));
+    chkGhs->setVisible(!m_gift);
+    {
+        const QSignalBlocker b(chkGhs);
+        chkGhs->setChecked(false);
+    }
+    chkCk->setEnabled(true);
+    const bool price = MayViewSalePrice;
+    for (ui::DataGrid* g : {cxGrid1, cxGrid2})
+        if (ui::GridColumn* c = g->column(QStringLiteral("g_sj"))) c->setVisible(price);
+    auto show = [this](const char* field, bool on) {
+        if (ui::GridColumn* c = cxGrid3->column(QLatin1String(field))) c->setVisible(on);
+    };
+    show("ts_dj", price);
+    show("ts_zje", price);
+    show("ts_taxdj", !m_gift && IsTrue(cs_hs));
+    show("ts_dzl", price && IsTrue(cs_jhzk));
+    show("g_sj", price && IsTrue(cs_jhzk));
+    const bool editPrice = IsTrue(cs_xgdj);
+    for (const char* f : {"ts_dj", "ts_taxdj"})
+        if (ui::GridColumn* c = cxGrid3->column(QLatin1String(f))) c->setReadOnly(m_gift || !editPrice);
+}
+
+QString SaleGoodsPicker::listStatement(bool byClass, const QString& classCode, QVariantList& p) const {
+    if (m_gift) return GiftPickerListSql(target().warehouse, byClass, classCode, p);
+    return SalePickerListSql(chkGhs->isChecked(), !chkCk->isHidden() && chkCk->isChecked(), target().warehouse,
+                             target().party, byClass, classCode, p);
+}
+
+double SaleGoodsPicker::listStock() {
+    return activeQuery()->field(QStringLiteral("kc_sl")).asFloat();
+}
+
+void SaleGoodsPicker::btnSeleClick() {
+    if (!moveToFocusedRow()) return;
+    const double stock = listStock();
+    const QString goods = m_gift ? activeQuery()->field(QStringLiteral("g_sn")).asString() : goodsToAdd();
+    if (goods.isEmpty()) return;
+    if (!m_gift && stock <= 0 && (cs_kc == QLatin1String("0") || cs_kc == QLatin1String("False"))) {
+        ui::Info(QStringLiteral("库存为零不能销售！"));
+        return;
+    }
+    editPickedLine(LineEditMode::AddStaged, 0, goods);
+    openPicked();
+    tSearch->setFocus();
+}
+
+void SaleGoodsPicker::quickAdd() {
+    if (!moveToFocusedRow()) return;
+    const double stock = listStock();
+    const QString goods = m_gift ? activeQuery()->field(QStringLiteral("g_sn")).asString() : goodsToAdd();
+    if (goods.isEmpty()) return;
+    const DocTarget& t = target();
+    const QuickPick q = m_gift ? ProposeGiftQuickPick(goods, stock, t.warehouse)
+                               : ProposeQuickPick(goods, stock, t.warehouse);
+    if (!PassChecks(q.checks)) return;
+    if (q.needsEditor) {
+        editPickedLine(LineEditMode::AddStaged, 0, goods);
+        openPicked();
+        return;
+    }
+    const Outcome o = m_gift ? StageGiftQuickPick(goods, t.warehouse, t.date, q.rxNote)
+                             : StageQuickPick(goods, t.warehouse, t.party, t.date, m_rx.rx);
+    if (!o.ok()) ShowOutcome(o);
+    openPicked();
+}
+
+}  // namespace documents

@@ -1,0 +1,42 @@
+// The sales family of the kit's goods pickers ("增加商品(商品销售)"): the
+// goods of the document's warehouse with their stock, or only the goods the
+// customer bought ("只显示当前客户的商品信息"), or, when stock may go
+// negative, every goods or only those the warehouse keeps ("显示当前仓库的
+// 商品"); picking through the sales line editor after the stock check, the
+// quick pick of one unit from the earliest-expiring batch at the
+// customer's price (services/sales/salepick.h), the staged rows edited in
+// place as the entry grid edits its lines, and OK copying them into the
+// document. A family whose `gift` is set is the gift picker: giftable
+// goods, no duplicate question, no stock check before the editor, no edits
+// in place, gift lines (no price) by quick pick.
+#pragma once
+
+#include "documents/goodspicker.h"
+#include "documents/salelineeditor.h"
+
+namespace documents {
+
+class SaleGoodsPicker : public GoodsPicker {
+    Q_OBJECT
+public:
+    // `remembered`: the opener's registration carried into quick picks.
+    SaleGoodsPicker(QWidget* parent, const DocumentKind& kind, const PickerFamily& family, const QString& objectName,
+                    bool gift);
+
+    bool pick(DocTarget& target, const RememberedRegistration* remembered);
+
+    void btnSeleClick() override;
+    void quickAdd() override;
+
+protected:
+    QString listStatement(bool byClass, const QString& classCode, QVariantList& params) const override;
+    void activated() override;
+
+private:
+    // The list stock of the focused row.
+    double listStock();
+    bool m_gift;
+    RememberedRegistration m_rx;
+};
+
+}  // namespace documents

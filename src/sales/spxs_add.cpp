@@ -1,0 +1,63 @@
+#include "sales/spxs_add.h"
+
+#include "forms/formregistry.h"
+#include "platform/ui/modal.h"
+#include "sales/saleskinds.h"
+#include "sales/spxs_sele.h"
+
+TF_Spxs_Add* F_Spxs_Add = nullptr;
+TF_Spxs_Add2* F_Spxs_Add2 = nullptr;
+REGISTER_FORM(TF_Spxs_Add, F_Spxs_Add);
+REGISTER_FORM(TF_Spxs_Add2, F_Spxs_Add2);
+
+using namespace documents;
+
+namespace {
+
+using S = ui::Summary;
+
+QStringList searched() {
+    return {QStringLiteral("g_name"), QStringLiteral("g_jm"),  QStringLiteral("g_sn"),      QStringLiteral("g_sptm"),
+            QStringLiteral("gg_name"), QStringLiteral("g_jc"), QStringLiteral("color_name")};
+}
+
+Columns listColumns(bool gift) {
+    Columns c;
+    c << Column{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80, Format::Text, Shown::Always, {}, S::None}
+      << Column{QStringLiteral("g_name"), QStringLiteral("商品名称"), 160, Format::Text, Shown::Always, {}, S::Count}
+      << Column{QStringLiteral("dw_name"), QStringLiteral("单位"), 44}
+      << Column{QStringLiteral("gg_name"), gift ? QStringLiteral("规格型号") : QStringLiteral("商品规格"), 90};
+    if (gift) c << Column{QStringLiteral("color_name"), QStringLiteral("颜色"), 80};
+    c << Column{QStringLiteral("g_sj"), QStringLiteral("预设售价"), 70, Format::Price, Shown::SalePrice}
+      << Column{QStringLiteral("kc_sl"), QStringLiteral("库存数"), 60, Format::Qty};
+    if (!gift) c << Column{QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110};
+    return c;
+}
+
+PickerFamily family(bool gift) {
+    PickerFamily f;
+    f.caption = gift ? QStringLiteral("增加商品(商品赠送)") : QStringLiteral("增加商品(商品销售)");
+    f.searchColumns = searched();
+    f.newGoods = false;
+    f.askDuplicate = !gift;
+    f.editPicked = !gift;
+    f.pickedMenu = !gift;
+    f.pickedWidth = 510;
+    f.listColumns = listColumns(gift);
+    f.warehouseBoxCaption = QStringLiteral("显示当前仓库的商品");
+    f.partyBoxCaption = QStringLiteral("只显示当前客户的商品信息");
+    f.closeQuestion = QStringLiteral("所选商品还未保存，是否保存？");
+    if (gift)
+        f.editLine = [](DocTarget& t, LineEditMode m, qint64 id, const QString& goods) {
+            return ui::ensureForm(F_Spxs_Sele2)->edit(t, m, id, goods, SaleRemembered());
+        };
+    return f;
+}
+
+}  // namespace
+
+TF_Spxs_Add::TF_Spxs_Add(QWidget* parent)
+    : SaleGoodsPicker(parent, SaleKind(), family(false), QStringLiteral("TF_Spxs_Add"), false) {}
+
+TF_Spxs_Add2::TF_Spxs_Add2(QWidget* parent)
+    : SaleGoodsPicker(parent, SaleKind(), family(true), QStringLiteral("TF_Spxs_Add2"), true) {}
