@@ -57,7 +57,7 @@ struct EditorFamily {
     bool stockBatches = false;
     int noteLength = 64;
 
-    // The sales family (salelineeditor.h; SalesEditorFamily gives its
+    // The sales family (sales/salelineeditor.h; SalesEditorFamily gives its
     // defaults): how many history lines, whether only audited documents
     // count (else every saved one, newest first), the quotations oldest
     // first, the reduced twin of gift lines (no prices), whether
@@ -72,9 +72,6 @@ struct EditorFamily {
     std::function<bool(const QString& goods, const QString& name, double* price)> choosePrice = {};
 };
 
-// The sales family's history (jxc_lsxssp of audited jxc_lsxsd, "客户消费该商品
-// 记录", the latest 20) under a caption.
-EditorFamily SalesEditorFamily(const QString& caption);
 
 class LineEditor : public ui::BaseDialog {
     Q_OBJECT

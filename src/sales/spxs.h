@@ -11,7 +11,7 @@
 #pragma once
 
 #include "documents/docform.h"
-#include "documents/salelineeditor.h"
+#include "sales/salelineeditor.h"
 #include "services/sales/saleentry.h"
 
 class QCheckBox;

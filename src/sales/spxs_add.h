@@ -3,7 +3,7 @@
 // picker family.
 #pragma once
 
-#include "documents/salepicker.h"
+#include "sales/salepicker.h"
 
 class TF_Spxs_Add : public documents::SaleGoodsPicker {
     Q_OBJECT

@@ -6,7 +6,7 @@
 // registration is remembered on the sales window for its next lines.
 #pragma once
 
-#include "documents/salelineeditor.h"
+#include "sales/salelineeditor.h"
 
 class TF_Spxs_Sele : public documents::SaleLineEditor {
     Q_OBJECT

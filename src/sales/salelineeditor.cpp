@@ -1,4 +1,4 @@
-#include "documents/salelineeditor.h"
+#include "sales/salelineeditor.h"
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"

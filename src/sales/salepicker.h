@@ -1,4 +1,5 @@
-// The sales family of the kit's goods pickers ("增加商品(商品销售)"): the
+// The sales family of the kit's goods pickers (beside the sales rules it
+// runs; the sales kinds' pickers are built on it) ("增加商品(商品销售)"): the
 // goods of the document's warehouse with their stock, or only the goods the
 // customer bought ("只显示当前客户的商品信息"), or, when stock may go
 // negative, every goods or only those the warehouse keeps ("显示当前仓库的
@@ -12,7 +13,7 @@
 #pragma once
 
 #include "documents/goodspicker.h"
-#include "documents/salelineeditor.h"
+#include "sales/salelineeditor.h"
 
 namespace documents {
 

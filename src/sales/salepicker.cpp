@@ -1,4 +1,4 @@
-#include "documents/salepicker.h"
+#include "sales/salepicker.h"
 
 #include "forms/outcomebox.h"
 #include "platform/ui/grid.h"

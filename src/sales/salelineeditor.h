@@ -1,4 +1,5 @@
-// The sales family of the kit's line editors ("商品信息(商品销售)"): one line
+// The sales family of the kit's line editors (here beside the sales rules
+// it runs, services/sales; the sales kinds' editors are built on it) ("商品信息(商品销售)"): one line
 // of a sales document, a picker's staging row or a pending document's line.
 // It shows the goods, proposes the customer's price (the preset price, the
 // customer type's level, quotations and earlier sales), lets the user
@@ -37,6 +38,10 @@ class DataGrid;
 }
 
 namespace documents {
+
+// The sales family's history (jxc_lsxssp of audited jxc_lsxsd, "客户消费该商品
+// 记录", the latest 20) under a caption.
+EditorFamily SalesEditorFamily(const QString& caption);
 
 // What the opener of a sales editor remembers from one line to the next:
 // the buyer's registration and the pharmacist (password in memory only).
