@@ -236,6 +236,7 @@ LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFa
     connect(tzje, &QLineEdit::textEdited, this, &LineEditor::totalTyped);
     connect(comDw, &QComboBox::activated, this, &LineEditor::unitChosen);
     connect(tdate1, &QDateEdit::dateChanged, this, &LineEditor::productionChanged);
+    if (m_family.orderLine && m_family.batchFields) connect(tph, &QLineEdit::textChanged, this, &LineEditor::showOrderExpiry);
     connect(historyGrid, &ui::DataGrid::rowDoubleClicked, this, &LineEditor::takeHistoryRow);
     connect(quoteGrid, &ui::DataGrid::rowDoubleClicked, this, [this] {
         if (!m_quotes.active() || m_quotes.isEmpty()) return;
@@ -305,6 +306,7 @@ void LineEditor::FormActivate() {
     tyxq->setDisplayFormat(withDay() ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM"));
     openHistory();
     const QDate today = os::Clock::today();
+    bool storedNoExpiry = false, storedNoProduction = false;
     if (m_mode == LineEditMode::EditLine || m_mode == LineEditMode::EditStaged) {
         const LineStore store = m_mode == LineEditMode::EditStaged ? LineStore::Staging : m_target.store;
         const LineRecord r = ReadLine(m_kind.code, store, m_lineId);
@@ -322,6 +324,8 @@ void LineEditor::FormActivate() {
         tyxq->setDate(ExpiryDateOf(r.expiry, today));
         const QDate prod = QDate::fromString(r.production, QStringLiteral("yyyy-MM-dd"));
         tdate1->setDate(prod.isValid() ? prod : today);
+        storedNoExpiry = m_family.orderLine && r.expiry.isEmpty();
+        storedNoProduction = m_family.orderLine && r.production.isEmpty();
         const int u = comDw->findText(r.unit);
         comDw->setCurrentIndex(u >= 0 ? u : 0);
         dwname->setText(r.unit.isEmpty() ? dwname->text() : r.unit);
@@ -338,8 +342,11 @@ void LineEditor::FormActivate() {
         // A new line leaving the stock takes the first batch of the list.
         if (m_family.stockBatches) setYpph();
     }
-    chkYxq->setChecked(false);
-    chkRq->setChecked(false);
+    // An order line shows the expiry it keeps: none ticks "空"; without a lot
+    // it is "0000-00" (showOrderExpiry).
+    chkYxq->setChecked(storedNoExpiry);
+    chkRq->setChecked(storedNoProduction);
+    showOrderExpiry();
     set(ttaxdj, TaxPriceOf(value(tgpjjj), value(ttax)), PriceDecimals);
     recomputeTotal();
     const bool cost = MayViewCostPrice;
@@ -459,6 +466,20 @@ void LineEditor::unitChosen() {
     m_priceSet = false;
 }
 
+bool LineEditor::orderExpiryIsNone() const {
+    return m_family.orderLine && m_family.batchFields && NormalizeBatchNo(tph->text()).isEmpty();
+}
+
+void LineEditor::showOrderExpiry() {
+    // An order line without a lot keeps the expiry "0000-00": the picker
+    // gives way to that text, so what is shown is what is stored.
+    if (!m_family.orderLine || !m_family.batchFields) return;
+    const bool none = orderExpiryIsNone();
+    tyxq->setVisible(!none);
+    tyxqText->setVisible(none);
+    tyxqText->setText(none ? QStringLiteral("0000-00") : QString());
+}
+
 void LineEditor::productionChanged() { tyxq->setDate(DefaultExpiry(tdate1->date(), m_shelfLife, withDay())); }
 
 void LineEditor::takeHistoryRow() {
@@ -496,9 +517,16 @@ bool LineEditor::btnOKClick() {
         tsl->setFocus();
         return false;
     }
+    // Prices, rates and totals below zero are refused, never stored as 0.
+    for (const auto& n : numbers)
+        if (*n.v < 0) {
+            ui::Info(QString::fromUtf8(n.what) + QStringLiteral("不能为负数！"));
+            const_cast<QLineEdit*>(n.e)->setFocus();
+            return false;
+        }
     if (m_family.stockBatches && !batchChecksPass(qty)) return false;
     if (m_family.batchFields && !m_family.stockBatches && !chkYxq->isChecked() &&
-        !(m_family.orderLine && chkRq->isChecked()) &&
+        !(m_family.orderLine && (chkRq->isChecked() || orderExpiryIsNone())) &&
         ExpiryBeforeProduction(tdate1->date(), tyxq->date(), withDay())) {
         ui::Info(QStringLiteral("有效期不能早于生产日期，请检查！"));
         tyxq->setFocus();

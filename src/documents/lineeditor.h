@@ -147,6 +147,10 @@ private:
     // An order line whose lot the batches know with another expiry: asked
     // (the composed question); false when the user says No.
     bool sameExpiryAsBefore();
+    // Order lines: whether the line has no lot, so its expiry is "0000-00";
+    // the expiry field shows it.
+    bool orderExpiryIsNone() const;
+    void showOrderExpiry();
 
     const DocumentKind& m_kind;
     EditorFamily m_family;

@@ -180,10 +180,18 @@ GoodsEditor::GoodsEditor(QWidget* parent, const QString& objectName, const QStri
                                                               {tlsj, "g_lsj"}};
     for (const auto& [edit, column] : prices) b.bind(edit, QString::fromLatin1(column), K::Number).initial(0);
     // The class: its code and ID come from the picker, its name is shown.
+    // New goods keep the class of the previous use (a reset does not touch
+    // it), so the name shown and the code saved never part.
     b.bind(tclass, QStringLiteral("gc_sn"), K::Custom)
-        .access([this] { return QVariant(m_classCode); }, [this](const QVariant& v) { m_classCode = db::valueText(v); });
+        .access([this] { return QVariant(m_classCode); },
+                [this](const QVariant& v) {
+                    if (!m_new) m_classCode = db::valueText(v);
+                });
     b.bind(tclass, QStringLiteral("gc_cid"), K::Custom)
-        .access([this] { return QVariant(m_classId); }, [this](const QVariant& v) { m_classId = v.toInt(); });
+        .access([this] { return QVariant(m_classId); },
+                [this](const QVariant& v) {
+                    if (!m_new) m_classId = v.toInt();
+                });
     // Input limits of the dialog (narrower than some columns).
     tgg->setMaxLength(32);
     tsccs->setMaxLength(60);
@@ -524,10 +532,9 @@ void GoodsEditor::onActivate() {
 
 void GoodsEditor::resetFields() {
     // What the binding's reset does not cover: the commission's look, the
-    // split box, the picture. "重名提醒" and the prescription box keep their state.
-    const bool cf = chkCf->isChecked();
+    // split box, the picture. "重名提醒" keeps its state; every stored flag,
+    // the prescription box too, starts unchecked for the next goods.
     binding().reset();
-    chkCf->setChecked(cf);
     comDw->setCurrentIndex(comDw->count() ? 0 : -1);
     for (QComboBox* c : {comHj, comGsp, comQx, comYh}) c->setCurrentIndex(c->count() ? 0 : -1);
     comYjlx->setCurrentText(QString());
@@ -746,6 +753,18 @@ bool GoodsEditor::checkRequired() {
         return false;
     if (!check(!isPlaceholder(comTym, TF_Tym::Spec().placeholder), comTym, QStringLiteral("通用名错误，请重新填写！")))
         return false;
+    // A price is saved as shown: one below zero, or one that is no number
+    // (a lone "-"), is refused instead of being saved as 0.
+    const std::pair<QDoubleSpinBox*, const char*> prices[] = {
+        {tjj, "预设进价"},   {tsj, "预设售价"},   {tlsj, "零售价"},    {tsj1, "一级批发价"},
+        {tsj2, "二级批发价"}, {tsj3, "三级批发价"}, {tsj4, "四级批发价"}, {tsj5, "五级批发价"}};
+    for (const auto& [edit, caption] : prices) {
+        const QString typed = edit->cleanText().trimmed();
+        if (!check(!typed.startsWith(QLatin1Char('-')), edit, QString::fromUtf8(caption) + QStringLiteral("不能为负数！")))
+            return false;
+        if (!check(edit->hasAcceptableInput(), edit, QString::fromUtf8(caption) + QStringLiteral("必须是数字！")))
+            return false;
+    }
     return true;
 }
 
@@ -788,12 +807,28 @@ void TF_Spxxgl_Add::onLoaded() {
     }
     resetFields();
     tsn->clear();
+    keepExistingClass();
     m_photoPending = false;
     goods::DiscardStagedChildren(CurrentOperatorName);
     copyFrom(m_copyFrom);
     m_copyFrom.clear();
     GoodsEditor::onLoaded();
     tname->setFocus();
+}
+
+void TF_Spxxgl_Add::keepExistingClass() {
+    // The class of the previous use, as the tree holds it now: renamed, it
+    // shows its new name; deleted, none is chosen.
+    const QModelIndex at = m_classCode.isEmpty() ? QModelIndex() : tvClass->classModel()->indexOfCode(m_classCode);
+    const goodsclass::ClassRow* c = at.isValid() ? tvClass->classModel()->row(at) : nullptr;
+    if (c && !c->isRoot()) {
+        m_className = c->name;
+        m_classId = c->classId;
+        return;
+    }
+    m_className.clear();
+    m_classCode.clear();
+    m_classId = 0;
 }
 
 void TF_Spxxgl_Add::copyFrom(const QVariant& id) {

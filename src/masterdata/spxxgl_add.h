@@ -204,6 +204,7 @@ protected:
     void browsed() override { m_photoPending = false; }
 
 private:
+    void keepExistingClass();
     void copyFrom(const QVariant& id);
     QString m_caller;
     QVariant m_copyFrom;

@@ -30,6 +30,8 @@ void InitApplicationLook() {
     }
 }
 
+void InitApplicationLocale() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China)); }
+
 bool InstallQtTranslations() {
     static QTranslator* installed = nullptr;
     if (installed) return true;
@@ -54,6 +56,7 @@ int RunProgram(int argc, char** argv, const StartupOptions& opts) {
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(true);
     InstallApplicationExceptionHandler();
+    InitApplicationLocale();  // before the first widget, which takes the default locale
     InitApplicationLook();
     InstallQtTranslations();
 

@@ -19,6 +19,8 @@ struct StartupOptions {
 int RunProgram(int argc, char** argv, const StartupOptions& opts);
 // The application font and look every program starts with.
 void InitApplicationLook();
+// Chinese (China) as every widget's locale: calendars, dates and numbers.
+void InitApplicationLocale();
 // Qt's own Chinese texts (file dialogs, standard buttons, context menus of
 // edits), from the translations the system's Qt ships; false when missing.
 bool InstallQtTranslations();

@@ -133,6 +133,97 @@ TEST_F(GoodsFormsTest, NewGoodsWithTwoUnitsAndAnExtraBarcodeIsReadBack) {
     EXPECT_EQ(countRows("jxc_goodsdwtmp") + countRows("jxc_goodstmp"), 0);
 }
 
+// The next goods starts from a new goods' values, whatever the previous one
+// held: a prescription drug saved (the dialog resets itself for the next
+// goods of the list) and the dialog opened again show the defaults, and the
+// class shown is the class saved, also when the dialog opens a second time.
+TEST_F(GoodsFormsTest, NextGoodsStartsFromTheDefaultsWithTheClassItShows) {
+    cs_spbh = QStringLiteral("1");
+    TF_Spxxgl_Add* f = openAdd(QStringLiteral("spxxgl"));
+    chooseClass(f, 3);
+    f->tname->setText(QStringLiteral("阿莫西林胶囊"));
+    f->comDw->setCurrentIndex(f->comDw->findText(QStringLiteral("盒")));
+    f->comYjlx->setCurrentText(QStringLiteral("胶囊"));
+    f->comGsp->setCurrentIndex(f->comGsp->findText(QStringLiteral("抗生素制剂")));
+    f->comYh->setCurrentIndex(2);
+    f->chkCf->setChecked(true);
+    f->chkJk->setChecked(true);
+    f->chkZp->setChecked(true);
+    f->tjj->setValue(12);
+    f->tbzq->setValue(36);
+    f->btnSaveClick();
+    const QString first = f->savedCode();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(scalar("select g_iscf || g_isjk || '|' || gsp_name from jxc_goods where g_sn = ?", {first}), "11|抗生素制剂");
+
+    auto expectDefaults = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(f->chkCf->isChecked());
+        EXPECT_FALSE(f->chkJk->isChecked());
+        EXPECT_FALSE(f->chkZp->isChecked());
+        EXPECT_EQ(f->comYjlx->currentText(), "");
+        EXPECT_EQ(f->comGsp->currentIndex(), 0);
+        EXPECT_EQ(f->comYh->currentIndex(), 0);
+        EXPECT_EQ(f->tjj->value(), 0);
+        EXPECT_EQ(f->tbzq->value(), 24);
+        EXPECT_EQ(f->tname->text(), "");
+        EXPECT_EQ(f->tclass->text(), "中药");
+        EXPECT_EQ(f->classCode(), "1001");
+    };
+    expectDefaults("after the save");
+    f->reject();
+    for (const char* when : {"opened a second time", "opened a third time"}) {
+        f = openAdd(QStringLiteral("spxxgl"));
+        expectDefaults(when);
+        f->reject();
+    }
+
+    // The cotton swab added next is saved as what it shows: no prescription
+    // drug, in the class shown.
+    f = openAdd(QStringLiteral("spxxgl"));
+    f->tsn->setText(QStringLiteral("10019998"));
+    f->tname->setText(QStringLiteral("医用棉签"));
+    f->btnSaveClick();
+    EXPECT_EQ(scalar("select g_iscf || g_isjk || '|' || gc_sn || '|' || gc_cid from jxc_goods where g_sn = '10019998'"),
+              "00|1001|3");
+
+    // A class deleted meanwhile is no longer shown nor saved.
+    f->reject();
+    exec("delete from jxc_goodsclass where gc_sn = '1001'");
+    f = openAdd(QStringLiteral("spxxgl"));
+    EXPECT_EQ(f->tclass->text(), "");
+    EXPECT_EQ(f->classCode(), "");
+}
+
+// A price typed below zero, or left as a lone minus, is refused with its
+// caption; nothing is saved as 0 in its place.
+TEST_F(GoodsFormsTest, NegativeOrUnreadablePricesAreRefused) {
+    TF_Spxxgl_Add* f = openAdd();
+    chooseClass(f, 3);
+    f->tsn->setText(QStringLiteral("10019997"));
+    f->tname->setText(QStringLiteral("棉签"));
+    const struct {
+        QDoubleSpinBox* edit;
+        const char* typed;
+        const char* message;
+    } cases[] = {{f->tjj, "-5", "预设进价不能为负数！"},
+                 {f->tsj, "-", "预设售价不能为负数！"},
+                 {f->tlsj, "-3", "零售价不能为负数！"},
+                 {f->tsj1, "-3", "一级批发价不能为负数！"},
+                 {f->tsj5, "-0.5", "五级批发价不能为负数！"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.edit->selectAll();
+        QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+        f->btnSaveClick();
+        EXPECT_EQ(msgs->last(), QString::fromUtf8(c.message));
+        EXPECT_EQ(countRows("jxc_goods", "g_sn = '10019997'"), 0);
+        c.edit->setValue(1);
+    }
+    f->btnSaveClick();
+    EXPECT_EQ(countRows("jxc_goods", "g_sn = '10019997'"), 1);
+}
+
 // Required fields and code clashes stop the save with nothing written;
 // units staged for goods that are not saved are dropped on leaving.
 TEST_F(GoodsFormsTest, RefusedOrCancelledNewGoodsLeaveNothingBehind) {

@@ -395,6 +395,99 @@ TEST_F(CgdTest, ScreensAsUsersSeeThem) {
 // with expiry 2025-06 while the dialog gives 2025-07 is asked about (No
 // keeps the dialog open, Yes writes). With cs_djzddy on a saved order is
 // printed at once.
+// A price below zero is refused with its message in the line editor's price,
+// price with tax, tax rate and total, and in the grid's price cells; the
+// line keeps what it held.
+TEST_F(CgdTest, NegativePricesAreRefusedInTheLineEditorAndTheGrid) {
+    ScriptedModals modals;
+    TF_Cgd* f = ui::ensureForm(F_Cgd);
+    f->FormActivate();
+    scan(f, QStringLiteral("6901"));
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    const QString before =
+        text("select jh_dj||'/'||jh_taxdj||'/'||jh_tax||'/'||jh_zje from jxc_cgsp where gl_djh=?", {f->number()});
+    const struct {
+        const char* field;
+        const char* message;
+    } cases[] = {{"tgpjjj", "单价不能为负数！"},
+                 {"ttaxdj", "含税单价不能为负数！"},
+                 {"ttax", "税率不能为负数！"},
+                 {"tzje", "总计不能为负数！"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        bool written = true;
+        modals.on(QStringLiteral("TF_Cgd_Sele"), [&](QDialog* d) {
+            auto* s = static_cast<TF_Cgd_Sele*>(d);
+            s->FormActivate();
+            s->findChild<QLineEdit*>(QString::fromLatin1(c.field))->setText(QStringLiteral("-3"));
+            written = s->btnOKClick();
+            return int(QDialog::Rejected);
+        });
+        f->btnModiClick();
+        EXPECT_FALSE(written);
+        EXPECT_EQ(msgs->last(), QString::fromUtf8(c.message));
+    }
+    const struct {
+        const char* column;
+        const char* message;
+    } cells[] = {{"dj", "单价不能为负数！"}, {"taxdj", "含税单价不能为负数！"}, {"tax", "税率不能为负数！"}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.column);
+        f->setChange(QStringLiteral("-3"), QString::fromLatin1(c.column), false);
+        EXPECT_EQ(msgs->last(), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(text("select jh_dj||'/'||jh_taxdj||'/'||jh_tax||'/'||jh_zje from jxc_cgsp where gl_djh=?", {f->number()}),
+              before);
+}
+
+// The order line editor stores the expiry it shows and shows the expiry
+// stored: no lot shows and keeps "0000-00", a lot keeps its date, "空" keeps
+// none; each opened again as it was left.
+TEST_F(CgdTest, AnOrderLineKeepsTheExpiryItShows) {
+    ScriptedModals modals;
+    TF_Cgd* f = ui::ensureForm(F_Cgd);
+    f->FormActivate();
+    scan(f, QStringLiteral("6901"));
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    const struct {
+        const char* lot;
+        QDate expiry;
+        bool none;
+        const char* stored;
+    } cases[] = {
+        {"", QDate(2028, 12, 1), false, "/0000-00"},
+        {"L9", QDate(2028, 12, 1), false, "L9/2028-12"},
+        {"L9", QDate(2028, 12, 1), true, "L9/"},
+        {" ", QDate(2029, 3, 1), false, "/0000-00"},
+    };
+    QString shownBefore = QStringLiteral("0000-00");  // a scanned line has no lot
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        bool written = false;
+        modals.on(QStringLiteral("TF_Cgd_Sele"), [&](QDialog* d) {
+            auto* s = static_cast<TF_Cgd_Sele*>(d);
+            s->FormActivate();
+            // Opened: what the line keeps.
+            const QString shown = s->chkYxq->isChecked() ? QString()
+                                  : s->tyxq->isHidden()  ? s->tyxqText->text()
+                                                         : s->tyxq->date().toString(QStringLiteral("yyyy-MM"));
+            EXPECT_EQ(shown, shownBefore);
+            s->tph->setText(QString::fromUtf8(c.lot));
+            if (!s->tyxq->isHidden()) s->tyxq->setDate(c.expiry);
+            s->chkYxq->setChecked(c.none);
+            EXPECT_EQ(s->tyxq->isHidden(), QString::fromUtf8(c.lot).trimmed().isEmpty());
+            if (s->tyxq->isHidden()) EXPECT_EQ(s->tyxqText->text(), "0000-00");
+            written = s->btnOKClick();
+            return written ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        f->btnModiClick();
+        EXPECT_TRUE(written);
+        EXPECT_EQ(text("select t_ph||'/'||coalesce(t_yxq,'') from jxc_cgsp where gl_djh=?", {f->number()}),
+                  QString::fromUtf8(c.stored));
+        shownBefore = QString::fromUtf8(c.stored).section(QLatin1Char('/'), 1);
+    }
+}
+
 TEST_F(CgdTest, AnOrderLotWithAnotherExpiryIsAskedAndTheSavedOrderPrinted) {
     exec("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_sl) values (?, '100001', 'L1', '2025-06', "
          "'2023-06-01', 5)",

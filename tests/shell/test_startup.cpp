@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QCalendarWidget>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 TEST(Startup, SecondInstanceOfAProgramFindsTheGuardHeldButTheOtherProgramRuns) {
@@ -85,6 +87,17 @@ TEST(Startup, SecondStartOfTheProgramEndsSilently) {
 
     first.kill();
     first.waitForFinished(5000);
+}
+
+TEST(Startup, CalendarsAndDatesSpeakChinese) {
+    const QLocale before;
+    InitApplicationLocale();
+    QCalendarWidget calendar;
+    EXPECT_EQ(calendar.locale().language(), QLocale::Chinese);
+    EXPECT_EQ(calendar.locale().territory(), QLocale::China);
+    EXPECT_EQ(calendar.locale().dayName(1, QLocale::LongFormat), QStringLiteral("星期一"));
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1,234.50"));
+    QLocale::setDefault(before);
 }
 
 TEST(Startup, QtsOwnTextsSpeakChinese) {

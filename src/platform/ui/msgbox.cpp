@@ -50,6 +50,8 @@ int MessageBox(const QString& text, const QString& title, int flags) {
             break;
         default: ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole); break;
     }
+    if (flags & MB_DEFBUTTON2) box.setDefaultButton(no ? no : cancel);
+    else box.setDefaultButton(yes ? yes : ok);
     if (cancel) box.setEscapeButton(cancel);
     else if (no) box.setEscapeButton(no);
     else box.setEscapeButton(ok);
@@ -64,8 +66,8 @@ int MessageBox(const QString& text, const QString& title, int flags) {
 void Info(const QString& text, const QString& title) { MessageBox(text, title, MB_OK | MB_ICONINFORMATION); }
 void Warn(const QString& text, const QString& title) { MessageBox(text, title, MB_OK | MB_ICONWARNING); }
 void Error(const QString& text, const QString& title) { MessageBox(text, title, MB_OK | MB_ICONERROR); }
-bool Ask(const QString& text, const QString& title) {
-    return MessageBox(text, title, MB_YESNO | MB_ICONQUESTION) == IDYES;
+bool Ask(const QString& text, const QString& title, Default button) {
+    return MessageBox(text, title, MB_YESNO | MB_ICONQUESTION | (button == Default::No ? MB_DEFBUTTON2 : 0)) == IDYES;
 }
 int AskCancel(const QString& text, const QString& title) {
     return MessageBox(text, title, MB_YESNOCANCEL | MB_ICONQUESTION);

@@ -270,6 +270,10 @@ Outcome EditLineField(const QString& kind, LineStore store, qint64 id, const QSt
     if (!LineFieldOf(field, &f)) return Outcome::failed(QStringLiteral("No line field \"%1\"").arg(field));
     double typed = 0;
     if (!ParseLineNumber(text, &typed)) return refused(QStringLiteral("请输入正确的数字！"));
+    if (typed < 0 && (f == LineField::Price || f == LineField::TaxPrice || f == LineField::TaxRate))
+        return refused(f == LineField::TaxRate    ? QStringLiteral("税率不能为负数！")
+                       : f == LineField::TaxPrice ? QStringLiteral("含税单价不能为负数！")
+                                                  : QStringLiteral("单价不能为负数！"));
     QString value = text;
     if (f == LineField::Discount && tablesOf(kind).sales && typed > 0 && typed < db::toNumber(cs_zdzk)) {
         // Below the lowest discount allowed: no discount at all.

@@ -65,7 +65,7 @@ void TF_ViewLog::btn_DeleClick() {
         return;
     }
     if (!listHasRows()) return;
-    if (!ui::Ask(QStringLiteral("将清除所有日志，并不能恢复，确认清除吗？"))) return;
+    if (!ui::Ask(QStringLiteral("将清除所有日志，并不能恢复，确认清除吗？"), ui::kTitleRemind, ui::DefaultNo)) return;
     ExecSQL(QStringLiteral("delete from jxc_log"));
     btnSearch1Click();
 }

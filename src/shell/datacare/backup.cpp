@@ -282,7 +282,8 @@ void TF_Backup::restoreNow() {
         ui::Info(QStringLiteral("恢复路径必须填写！"));
         return;
     }
-    if (!ui::Ask(QStringLiteral("恢复数据将用所选备份文件替换当前数据库中的全部数据，\r\n\r\n确定要恢复吗？")))
+    if (!ui::Ask(QStringLiteral("恢复数据将用所选备份文件替换当前数据库中的全部数据，\r\n\r\n确定要恢复吗？"), ui::kTitleRemind,
+                 ui::DefaultNo))
         return;
     ProgressBar2->setValue(0);
     const Outcome o = datacare::RestoreDatabase(file, shell::BarProgress(ProgressBar2));
