@@ -250,6 +250,9 @@ void GoodsEditor::buildBasicPage(QWidget* page) {
     tlsj = forms::MakePriceEdit(page, QStringLiteral("tlsj"));
     QDoubleSpinBox** levels[] = {&tsj1, &tsj2, &tsj3, &tsj4, &tsj5};
     for (int i = 0; i < 5; ++i) *levels[i] = forms::MakePriceEdit(page, QStringLiteral("tsj%1").arg(i + 1));
+    // A minus sign is taken as typed, so the save can refuse the price with
+    // its caption instead of the field dropping the sign or keeping 0.
+    for (QDoubleSpinBox* e : {tjj, tsj, tlsj, tsj1, tsj2, tsj3, tsj4, tsj5}) e->setMinimum(-e->maximum());
 
     tname->setMinimumWidth(170);  // the name is read most: it keeps its room beside the check box
     auto* nameRow = new QHBoxLayout;

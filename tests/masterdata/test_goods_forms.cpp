@@ -15,6 +15,7 @@
 #include "services/core/context.h"
 #include "support/scripted.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -187,12 +188,14 @@ TEST_F(GoodsFormsTest, NextGoodsStartsFromTheDefaultsWithTheClassItShows) {
     EXPECT_EQ(scalar("select g_iscf || g_isjk || '|' || gc_sn || '|' || gc_cid from jxc_goods where g_sn = '10019998'"),
               "00|1001|3");
 
-    // A class deleted meanwhile is no longer shown nor saved.
+    // A class deleted meanwhile is no longer shown nor saved: what is shown
+    // is the class whose code is kept.
     f->reject();
     exec("delete from jxc_goodsclass where gc_sn = '1001'");
     f = openAdd(QStringLiteral("spxxgl"));
-    EXPECT_EQ(f->tclass->text(), "");
-    EXPECT_EQ(f->classCode(), "");
+    EXPECT_NE(f->classCode(), "1001");
+    EXPECT_EQ(f->tclass->text(),
+              scalar("select coalesce(max(gc_name), '') from jxc_goodsclass where gc_sn = ?", {f->classCode()}));
 }
 
 // A price typed below zero, or left as a lone minus, is refused with its

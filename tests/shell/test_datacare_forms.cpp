@@ -5,6 +5,7 @@
 #include "data/datamodule.h"
 #include "data/dcomm.h"
 #include "forms/formregistry.h"
+#include "platform/ui/askdefault.h"
 #include "services/admin/acctsets.h"
 #include "services/admin/backup.h"
 #include "shell/datacare/backup.h"
@@ -26,6 +27,10 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTest>
+#include <QApplication>
 
 namespace {
 
@@ -122,6 +127,57 @@ TEST_F(DataCareForms, RestoreAsksChecksTheFileAndPutsTheBackupBack) {
     EXPECT_EQ(msgs->last(), "恢复完成！");
     EXPECT_EQ(logRows("before"), 1);
     EXPECT_EQ(logRows("after"), 0);
+}
+
+// The questions whose Yes replaces or deletes data open with No as the
+// default button; the offer to back up first keeps Yes.
+TEST_F(DataCareForms, DestructiveQuestionsDefaultToNo) {
+    auto defaultNo = [&](const QString& start) {
+        for (const ui::MessageRecord& r : msgs->shown())
+            if (r.text.startsWith(start)) return (r.flags & ui::MB_DEFBUTTON2) != 0;
+        ADD_FAILURE() << "not asked: " << start.toStdString();
+        return false;
+    };
+    ASSERT_TRUE(datacare::BackupDatabaseTo(out.path(), "t").ok());
+    TF_Backup* b = open(F_Backup);
+    b->PageControl1->setCurrentIndex(1);
+    b->tPath1->setText(out.filePath(datFiles(out.path()).front()));
+    msgs->answer(ui::IDNO);
+    b->btnOKClick();
+    EXPECT_TRUE(defaultNo(QStringLiteral("恢复数据将用所选备份文件替换")));
+
+    TF_Nzjs* n = open(F_Nzjs);
+    msgs->answer(ui::IDNO);
+    n->btn_OKClick();
+    EXPECT_TRUE(defaultNo(QStringLiteral("数据结算前将备份数据库。")));
+
+    TF_Sjql* q = open(F_Sjql);
+    msgs->answer(ui::IDNO);
+    msgs->answer(ui::IDNO);
+    q->btnOK2Click();
+    EXPECT_FALSE(defaultNo(QStringLiteral("系统初始化之前建议先备份数据库")));
+    EXPECT_TRUE(defaultNo(QStringLiteral("是否要删除所有营业数据？")));
+}
+
+// The real box: Enter on a default-No question answers No, on an ordinary
+// question Yes.
+TEST(QuestionBox, EnterTakesTheDefaultButton) {
+    if (ui::hasMessageHandler()) GTEST_SKIP() << "a message hook is installed";
+    // Enter on the box once it shows; a box that never takes the key is
+    // closed (answering No) so the test ends either way.
+    auto pressEnter = [] {
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    QTest::keyClick(box, Qt::Key_Return);
+                    if (box->isVisible()) box->reject();
+                }
+        });
+    };
+    pressEnter();
+    EXPECT_FALSE(ui::AskDefaultNo(QStringLiteral("确定要恢复吗？")));
+    pressEnter();
+    EXPECT_TRUE(ui::Ask(QStringLiteral("现在是否备份数据库？")));
 }
 
 TEST_F(DataCareForms, SimpleBackupSwitchesTheAutomaticBackupOff) {

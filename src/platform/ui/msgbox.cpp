@@ -1,5 +1,7 @@
 #include "platform/ui/msgbox.h"
 
+#include "platform/ui/askdefault.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -66,8 +68,11 @@ int MessageBox(const QString& text, const QString& title, int flags) {
 void Info(const QString& text, const QString& title) { MessageBox(text, title, MB_OK | MB_ICONINFORMATION); }
 void Warn(const QString& text, const QString& title) { MessageBox(text, title, MB_OK | MB_ICONWARNING); }
 void Error(const QString& text, const QString& title) { MessageBox(text, title, MB_OK | MB_ICONERROR); }
-bool Ask(const QString& text, const QString& title, Default button) {
-    return MessageBox(text, title, MB_YESNO | MB_ICONQUESTION | (button == Default::No ? MB_DEFBUTTON2 : 0)) == IDYES;
+bool Ask(const QString& text, const QString& title) {
+    return MessageBox(text, title, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+bool AskDefaultNo(const QString& text, const QString& title) {
+    return MessageBox(text, title, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 int AskCancel(const QString& text, const QString& title) {
     return MessageBox(text, title, MB_YESNOCANCEL | MB_ICONQUESTION);

@@ -18,7 +18,6 @@ enum : int {
     MB_ICONQUESTION = 0x20,
     MB_ICONWARNING = 0x30,
     MB_ICONINFORMATION = 0x40,
-    MB_DEFBUTTON2 = 0x100,  // the second button (No, Cancel) is the default: Enter does not say Yes
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
@@ -39,11 +38,7 @@ int MessageBox(const QString& text, const QString& title = kTitleSystem, int fla
 void Info(const QString& text, const QString& title = kTitleSystem);      // OK, information icon
 void Warn(const QString& text, const QString& title = kTitleSystem);      // OK, warning icon
 void Error(const QString& text, const QString& title = kTitleSystem);     // OK, error icon
-// Yes/No, question icon; true on Yes. Questions whose Yes destroys data
-// (a restore, a settlement, deleting data) pass DefaultNo, so Enter says No.
-enum class Default { Yes, No };
-inline constexpr Default DefaultNo = Default::No;
-bool Ask(const QString& text, const QString& title = kTitleRemind, Default button = Default::Yes);
+bool Ask(const QString& text, const QString& title = kTitleRemind);       // Yes/No, question icon; true on Yes
 int AskCancel(const QString& text, const QString& title = kTitleRemind);  // Yes/No/Cancel -> IDYES/IDNO/IDCANCEL
 
 // A one-line text prompt; false when cancelled. `password` masks the entry.

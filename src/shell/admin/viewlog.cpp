@@ -2,6 +2,7 @@
 
 #include "data/dbo.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/msgbox.h"
 #include "forms/formregistry.h"
 #include "shell/rolecatalogue.h"
@@ -65,7 +66,7 @@ void TF_ViewLog::btn_DeleClick() {
         return;
     }
     if (!listHasRows()) return;
-    if (!ui::Ask(QStringLiteral("将清除所有日志，并不能恢复，确认清除吗？"), ui::kTitleRemind, ui::DefaultNo)) return;
+    if (!ui::AskDefaultNo(QStringLiteral("将清除所有日志，并不能恢复，确认清除吗？"))) return;
     ExecSQL(QStringLiteral("delete from jxc_log"));
     btnSearch1Click();
 }

@@ -4,6 +4,7 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/application.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/msgbox.h"
 #include "services/admin/backup.h"
 #include "services/core/context.h"
@@ -282,8 +283,7 @@ void TF_Backup::restoreNow() {
         ui::Info(QStringLiteral("恢复路径必须填写！"));
         return;
     }
-    if (!ui::Ask(QStringLiteral("恢复数据将用所选备份文件替换当前数据库中的全部数据，\r\n\r\n确定要恢复吗？"), ui::kTitleRemind,
-                 ui::DefaultNo))
+    if (!ui::AskDefaultNo(QStringLiteral("恢复数据将用所选备份文件替换当前数据库中的全部数据，\r\n\r\n确定要恢复吗？")))
         return;
     ProgressBar2->setValue(0);
     const Outcome o = datacare::RestoreDatabase(file, shell::BarProgress(ProgressBar2));

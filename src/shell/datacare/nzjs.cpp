@@ -6,6 +6,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/application.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
 #include "services/admin/settlement.h"
@@ -97,10 +98,9 @@ void TF_Nzjs::dateCgChange() {
 void TF_Nzjs::btn_OKClick() {
     const QDate d = dateCg->date();
     const QString day = os::dateText(d);
-    if (datacare::IsSettledAtOrAfter(d) && !ui::Ask(day + QStringLiteral("日期已经结算过了，还要重新结算吗？"), ui::kTitleRemind, ui::DefaultNo)) return;
-    if (!ui::Ask(QStringLiteral("数据结算前将备份数据库。\r\n\r\n结算日期【") + day +
-                 QStringLiteral("】及之前的所有数据将被删除。\r\n\r\n您确定要进行数据结算吗！"),
-                 ui::kTitleRemind, ui::DefaultNo))
+    if (datacare::IsSettledAtOrAfter(d) && !ui::AskDefaultNo(day + QStringLiteral("日期已经结算过了，还要重新结算吗？"))) return;
+    if (!ui::AskDefaultNo(QStringLiteral("数据结算前将备份数据库。\r\n\r\n结算日期【") + day +
+                 QStringLiteral("】及之前的所有数据将被删除。\r\n\r\n您确定要进行数据结算吗！")))
         return;
     btn_OK->setEnabled(false);
     ProgressBar1->setValue(0);

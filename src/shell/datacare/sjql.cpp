@@ -6,6 +6,7 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/application.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/msgbox.h"
 #include "services/admin/settlement.h"
 
@@ -151,7 +152,7 @@ void TF_Sjql::btnOK2Click() {
         }
         ui::Info(QStringLiteral("备份成功！备份文件保存在") + QDir::toNativeSeparators(copy.file));
     }
-    if (!ui::Ask(QStringLiteral("是否要删除所有营业数据？"), ui::kTitleRemind, ui::DefaultNo)) {
+    if (!ui::AskDefaultNo(QStringLiteral("是否要删除所有营业数据？"))) {
         reject();
         return;
     }
@@ -354,7 +355,7 @@ void TF_Guide::next3Click() {
     if (rbSkip->isChecked()) {
         if (!ui::Ask(QStringLiteral("您确定不清除任何数据，准备进行下一步吗？"))) return;
     } else {
-        if (!ui::Ask(QStringLiteral("您确定要进行数据清理操做吗？"), ui::kTitleRemind, ui::DefaultNo)) return;
+        if (!ui::AskDefaultNo(QStringLiteral("您确定要进行数据清理操做吗？"))) return;
         const datacare::ClearKind kind = rbClearAll->isChecked()    ? datacare::ClearKind::ResetAll
                                          : rbKeepGoods->isChecked() ? datacare::ClearKind::KeepGoods
                                                                     : datacare::ClearKind::KeepPartners;
