@@ -214,7 +214,8 @@ TEST_F(SpxsTest, InPlaceEditsFollowTheLineFormulas) {
         {"dj", "7.255", 7.255, 8.2, 3, 19.59, 2.55, 22.14, 15, 19.6, 2.6, 22.1},  // 19.5885, 2.5515
         {"sl", "0", 7.255, 8.2, 1, 6.53, 0.85, 7.38, 5, 6.5, 0.9, 7.4},      // 0 becomes 1
         {"sl", "abc", 7.255, 8.2, 1, 6.53, 0.85, 7.38, 5, 6.5, 0.9, 7.4},    // refused
-        {"dj", "-2", 0, 0, 1, 0, 0, 0, 5, 0, 0, 0},                          // negative becomes 0
+        {"dj", "-2", 7.255, 8.2, 1, 6.53, 0.85, 7.38, 5, 6.5, 0.9, 7.4},     // refused
+        {"dj", "0", 0, 0, 1, 0, 0, 0, 5, 0, 0, 0},
         {"dzl", "", 0, 0, 1, 0, 0, 0, 5, 0, 0, 0},                           // empty becomes 1
     };
     for (const bool rounded : {false, true}) {
@@ -230,6 +231,7 @@ TEST_F(SpxsTest, InPlaceEditsFollowTheLineFormulas) {
             msgs->clear();
             f->setChange(QString::fromLatin1(s.value), QString::fromLatin1(s.field), false);
             if (QByteArray(s.value) == "abc") EXPECT_EQ(msgs->last(), QStringLiteral("请输入正确的数字！"));
+            if (QByteArray(s.value) == "-2") EXPECT_EQ(msgs->last(), QStringLiteral("单价不能为负数！"));
             EXPECT_NEAR(line(f, "ls_dj"), s.dj, 1e-9);
             EXPECT_NEAR(line(f, "ls_taxdj"), s.taxdj, 1e-9);
             EXPECT_NEAR(line(f, "ls_sl"), s.sl, 1e-9);
