@@ -31,6 +31,16 @@ QString ExecScalarZT(const QString& sql, const QVariantList& params) {
     return scalarOn(dm()->QueryTmpZT(), sql, params);
 }
 
+void CheckpointMainDb() {
+    db::SqlConnection* c = MainDb();
+    if (!c || !c->connected() || c->depth() > 0) return;
+    try {
+        c->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {});
+    } catch (const db::Error&) {
+        // busy: the next checkpoint folds it
+    }
+}
+
 int ExecSQL(const QString& sql, const QVariantList& params) {
     db::Query* q = dm()->QueryTmp();
     SetSQL(q, sql, params);

@@ -26,3 +26,10 @@ void CloseExcel(const QString& fileName = {});
 
 // The main connection, for transactions: db::Transaction t(MainDb());
 db::SqlConnection* MainDb();
+
+// After a password or secret was rewritten: the log is folded into the
+// file and emptied, so the replaced bytes (the secure_delete pragma clears
+// them in the file) do not stay readable in the log. Outside a transaction
+// only; a program reading an older moment keeps the frames it reads until
+// it is done, and nothing is reported.
+void CheckpointMainDb();

@@ -213,6 +213,9 @@ void TF_Login::btnOKClick() {
 
     btnOK->setEnabled(false);  // a second press cannot start the sequence twice
     const Mode mode = CurrentMode();
+    // Put back when another program keeps the database busy, so the login can be tried again.
+    const QString previousName = CurrentOperatorName, previousCode = CurrentOperatorCode,
+                  previousRole = CurrentRoleCode;
     try {
         LocalIpAddress = LocalIp();
         CurrentOperatorName = realName;
@@ -229,6 +232,20 @@ void TF_Login::btnOKClick() {
             if (!shell::RunSchemaUpgrade()) return;  // OK stays disabled; only Cancel leaves
         }
         shell::RunGiftInstalmentRelease();
+    } catch (const db::Error& e) {
+        if (e.kind() != db::Error::Busy) {
+            ui::Application::handleException(this, e);
+            return;  // OK stays disabled; only Cancel leaves the dialog
+        }
+        // Another program held the write lock for the whole busy timeout: the
+        // operator is told so in words (never the statement) and may try again.
+        CurrentOperatorName = previousName;
+        CurrentOperatorCode = previousCode;
+        CurrentRoleCode = previousRole;
+        ui::MessageBox(db::busyMessage(), ui::kTitleSystem, ui::MB_OK | ui::MB_ICONINFORMATION);
+        btnOK->setEnabled(true);
+        tpwd->setFocus();
+        return;
     } catch (const std::exception& e) {
         ui::Application::handleException(this, e);
         return;  // OK stays disabled; only Cancel leaves the dialog

@@ -4,8 +4,12 @@
 #include "shell/admin/pwdmodi.h"
 #include "shell/xtsd.h"
 #include "shell_fixture.h"
+#include "support/harness.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
+#include <QThread>
 
 namespace {
 
@@ -305,4 +309,85 @@ TEST_F(LoginTest, EveryPasswordFieldTakesTheSameLength) {
     tryLogin(login, QStringLiteral("legacy"), longPwd);
     EXPECT_EQ(CurrentOperatorName, "legacy");
     EXPECT_NE(msgs->last(), kWrongPwd);
+}
+
+namespace {
+
+// A second program holding the write lock: BEGIN IMMEDIATE on the file
+// until the release file appears. Writes "locked", then "released".
+const testing_support::ChildRoutineRegistrar lockHolder(
+    QStringLiteral("login-lock-holder"), [](const QStringList& args) {
+        if (args.size() < 2) return 2;
+        db::SqlConnection c(QStringLiteral("holder"));
+        c.open(args[0]);
+        db::Transaction t(&c);
+        c.exec(QStringLiteral("update jxc_company set c_name=c_name"), {});
+        std::printf("locked\n");
+        std::fflush(stdout);
+        QElapsedTimer wait;
+        wait.start();
+        while (!QFile::exists(args[1]) && wait.elapsed() < 60000) QThread::msleep(5);
+        t.commit();
+        std::printf("released\n");
+        std::fflush(stdout);
+        return 0;
+    });
+
+}  // namespace
+
+// Another program holds the write lock through the whole busy timeout: the
+// login says in plain words that the database is busy, keeps the dialog
+// open with OK enabled and nobody logged in, and succeeds when tried again.
+TEST_F(LoginTest, ALoginWhileAnotherProgramWritesSaysTheDatabaseIsBusyAndMayBeTriedAgain) {
+    const QString release = dataPath(QStringLiteral("release-lock"));
+    testing_support::ChildProcess holder(QStringLiteral("login-lock-holder"),
+                                         {dataPath(QStringLiteral("jxc.mdb")), release});
+    ASSERT_EQ(holder.readLine(), QStringLiteral("locked"));
+    const int timeout = MainDb()->busyTimeout();
+    MainDb()->setBusyTimeout(300);
+    ClearOperatorContext();
+    const int logRows = scalar("select count(*) from jxc_log").toInt();
+    TF_Login dlg;
+    dlg.FormActivate();
+    tryLogin(dlg, QStringLiteral("clerk"), QStringLiteral("Pa$s 1"));
+    ASSERT_FALSE(msgs->shown().isEmpty());
+    EXPECT_EQ(msgs->last(), db::busyMessage());
+    EXPECT_FALSE(msgs->last().contains(QStringLiteral("insert"), Qt::CaseInsensitive));
+    EXPECT_FALSE(msgs->last().contains(QStringLiteral("jxc_"), Qt::CaseInsensitive));
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.btnOK->isEnabled());
+    EXPECT_TRUE(CurrentOperatorName.isEmpty());
+
+    QFile f(release);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(holder.readLine(), QStringLiteral("released"));
+    EXPECT_EQ(holder.finish(), 0);
+    msgs->clear();
+    tryLogin(dlg, QStringLiteral("clerk"), QStringLiteral("Pa$s 1"));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(CurrentOperatorName, "clerk");
+    EXPECT_EQ(scalar("select count(*) from jxc_log").toInt(), logRows + 1);
+    MainDb()->setBusyTimeout(timeout);
+}
+
+// The clear password of an earlier version is replaced by its hash at the
+// login and leaves no readable trace in the file or its log.
+TEST_F(LoginTest, AReplacedClearPasswordIsGoneFromTheFileAndTheLog) {
+    const QByteArray clear = "Xq7clear42";
+    exec("update jxc_admin set a_pwd=? where a_name='legacy'", {QString::fromLatin1(clear)});
+    MainDb()->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {});  // as an older file holds it
+    auto holds = [&](const QString& file) {
+        QFile f(dataPath(file));
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains(clear);
+    };
+    ASSERT_TRUE(holds(QStringLiteral("jxc.mdb")));
+    ClearOperatorContext();
+    TF_Login dlg;
+    dlg.FormActivate();
+    tryLogin(dlg, QStringLiteral("legacy"), QString::fromLatin1(clear));
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(shell::IsPasswordHash(scalar("select a_pwd from jxc_admin where a_name='legacy'")));
+    EXPECT_FALSE(holds(QStringLiteral("jxc.mdb")));
+    EXPECT_FALSE(holds(QStringLiteral("jxc.mdb-wal")));
 }

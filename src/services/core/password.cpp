@@ -63,8 +63,10 @@ bool CheckOperatorPasswordByName(const QString& operatorName, const QString& typ
 }
 
 int SetOperatorPassword(const QString& operatorName, const QString& typed) {
-    return ExecSQL(QStringLiteral("update jxc_admin set a_pwd=? where a_name=?"),
-                   {StoredPasswordForm(typed), operatorName});
+    const int n = ExecSQL(QStringLiteral("update jxc_admin set a_pwd=? where a_name=?"),
+                          {StoredPasswordForm(typed), operatorName});
+    CheckpointMainDb();
+    return n;
 }
 
 }  // namespace passwords

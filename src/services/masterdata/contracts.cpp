@@ -1,5 +1,6 @@
 #include "services/masterdata/contracts.h"
 
+#include "data/dbo.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "services/core/codes.h"
@@ -51,12 +52,14 @@ FtpSettings LoadFtpSettings() {
 }
 
 Outcome SaveFtpSettings(const FtpSettings& s) {
-    return RunAtomically([&] {
+    const Outcome o = RunAtomically([&] {
         Exec(QStringLiteral("delete from jxc_ftpcs"));
         Exec(QStringLiteral("insert into jxc_ftpcs (ftp_ip, ftp_user, ftp_pwd, ftp_port, ftp_folder) values (?,?,?,?,?)"),
              {s.host.trimmed(), s.user.trimmed(), secrets::encryptSecret(s.password), s.port.trimmed(),
               s.folder.trimmed()});
     });
+    if (o.ok()) CheckpointMainDb();
+    return o;
 }
 
 net::FtpLogin FtpLoginOf(const FtpSettings& s) {

@@ -320,6 +320,7 @@ bool TF_Admin_Add::saveValue() {
         AssignOperatorWarehouses(code, name, checkedWarehouses());
         t.commit();
     }
+    if (!isModi() || !typed.trimmed().isEmpty()) CheckpointMainDb();
     tpwd->clear();
     tpwd1->clear();
     finishSave(id);

@@ -935,6 +935,7 @@ bool TF_Xtcs::saveValue() {
         StoreFirstRow(QStringLiteral("jxc_email"), email);
         t.commit();
     }
+    CheckpointMainDb();  // the mail password and the payment key are among the values
     accept();
     return true;
 }
