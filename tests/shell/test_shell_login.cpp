@@ -3,6 +3,7 @@
 #include "shell/login.h"
 #include "shell/admin/pwdmodi.h"
 #include "shell/xtsd.h"
+#include "services/core/password.h"
 #include "shell_fixture.h"
 #include "support/harness.h"
 
@@ -387,7 +388,7 @@ TEST_F(LoginTest, AReplacedClearPasswordIsGoneFromTheFileAndTheLog) {
     dlg.FormActivate();
     tryLogin(dlg, QStringLiteral("legacy"), QString::fromLatin1(clear));
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_TRUE(shell::IsPasswordHash(scalar("select a_pwd from jxc_admin where a_name='legacy'")));
+    EXPECT_TRUE(passwords::IsPasswordHash(scalar("select a_pwd from jxc_admin where a_name='legacy'")));
     EXPECT_FALSE(holds(QStringLiteral("jxc.mdb")));
     EXPECT_FALSE(holds(QStringLiteral("jxc.mdb-wal")));
 }
