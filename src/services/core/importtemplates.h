@@ -39,6 +39,6 @@ const imports::Layout& OrderImportLayout();
 // production date, expiry date; template "采购进货单模板.xlsx".
 const imports::Layout& ReceiptImportLayout();
 // Sales lines by position: goods code, goods name (only compared), unit,
-// specification and maker (not read), unit price, discount (not used),
+// pack size and maker (not read), unit price, discount (not used),
 // quantity; template "商品销售单模板.xlsx".
 const imports::Layout& SaleImportLayout();

@@ -1,5 +1,5 @@
 // The sales document's lines from a workbook ("商品销售单模板.xlsx"): goods
-// code, goods name, unit, specification and maker (not read), price,
+// code, goods name, unit, pack size and maker (not read), price,
 // discount (read, not used: every line is undiscounted) and quantity. Each
 // row is judged (0 importable, 1 importable with a remark, 2 refused) and
 // staged in jxc_tempspxf under the operator's name with its verdict in
@@ -17,7 +17,7 @@ const imports::Staging& SaleImportStaging();
 // all empty (refused: "数量不能为空").
 imports::StageResult StageSaleSheet(const imports::Sheet& sheet, const imports::Progress& progress = {});
 // The staged rows as the review grid shows them: id, verdict, code, the
-// goods' name, unit and specification, price, quantity, message.
+// goods' name, unit and pack size, price, quantity, message.
 QString SaleStagedSql();
 imports::RunResult ImportSaleLines(QString* entryNo, const QString& date, const QString& warehouse,
                                    const imports::Progress& progress = {});
