@@ -842,7 +842,7 @@ const ColumnDef c_jxc_hyxx[] = {
     {"hy_status", "bit"},
     {"hl_sn", "varchar (8)"},
     {"hh_sn", "varchar (8)"},
-    {"hy_mm", "varchar (16)"},
+    {"hy_mm", "varchar (128)"},  // the hash form of a card password
     {"hy_jf", "numeric(28,6)"},
     {"hy_zjf", "numeric(28,6)"},
     {"hy_zhje", "numeric(28,6)"},
