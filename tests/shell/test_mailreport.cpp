@@ -8,12 +8,15 @@
 #include "shell/office/sendmail.h"
 #include "shell/shellhooks.h"
 #include "shell_fixture.h"
+#include "support/localserver.h"
 #include "support/smtpserver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using testing_support::SmtpTestServer;
 
@@ -359,4 +362,57 @@ TEST_F(MailReportTest, TheMainWindowsTimerSendsAndTellsAFailureOnce) {
     EXPECT_TRUE(msgs->last().contains(QStringLiteral("无法连接"))) << msgs->last().toStdString();
     EXPECT_EQ(scalar("select e_date from jxc_email"), "");
     ui::releaseForm(F_SendMail);
+}
+
+// A server that goes wrong after the message: one that stalls ends the
+// sending by the stall limit while the window's event loop keeps running;
+// one that drops the link is told apart from one that refuses the mail. The
+// day stays due every time.
+TEST_F(MailReportTest, AStalledOrDroppedServerEndsTheSendingAndIsToldApartFromARefusal) {
+    install::setAllowPlainSmtp(true);
+    install::setMailStallSeconds(1);
+    struct Case {
+        const char* mode;
+        const char* says;
+        const char* never;
+    } cases[] = {
+        {"stall", "超时", "拒绝"},
+        {"drop", "连接中断", "拒绝"},
+        {"reject", "拒绝了这封邮件", "连接中断"},
+    };
+    for (const Case& c : cases) {
+        QProcess server;
+        int port = 0;
+        QString why;
+        ASSERT_TRUE(testing_support::startServerScript(
+            server, QStringLiteral(STOCKARA_SOURCE_DIR "/tests/support/stallsmtp.py"), {QString::fromLatin1(c.mode)},
+            &port, &why, QStringLiteral("python3")))
+            << why.toStdString();
+        mailbox(1, QStringLiteral("127.0.0.1:%1").arg(port), kPwd);
+        MailReportDue = QStringLiteral("1");
+        // A timer of the window: it can only fire while the sending is under
+        // way if the event loop runs meanwhile.
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+        QElapsedTimer clock;
+        clock.start();
+        const mailreport::Outcome o = mailreport::SendDailyReport();
+        const qint64 ms = clock.elapsed();
+        timer.stop();
+        testing_support::stopServerScript(server);
+        EXPECT_EQ(o.kind, mailreport::Outcome::Failed) << c.mode;
+        EXPECT_TRUE(o.message.contains(QString::fromUtf8(c.says))) << c.mode << ": " << o.message.toStdString();
+        EXPECT_FALSE(o.message.contains(QString::fromUtf8(c.never))) << c.mode << ": " << o.message.toStdString();
+        EXPECT_EQ(scalar("select e_date from jxc_email"), "") << c.mode;
+        if (QLatin1String(c.mode) == QLatin1String("stall")) {
+            // Ended by the limit (libcurl waits once more for the answer to
+            // its farewell), not by the server or the five-minute limit.
+            EXPECT_GE(ms, 900);
+            EXPECT_LT(ms, 60000);
+            EXPECT_GE(ticks, 1) << "the event loop never ran in " << ms << " ms";
+        }
+    }
 }

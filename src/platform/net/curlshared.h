@@ -30,6 +30,14 @@ struct CurlExchange {
     bool login = true;             // send the user name and password
     QByteArray user;
     QByteArray password;
+    // A server that sends nothing and takes nothing for this long ends the
+    // exchange (0: no limit).
+    long stallSeconds = 0;
+    // When set, the exchange runs on a thread of its own and this is called
+    // on the caller's thread every few hundredths of a second until it ends
+    // (the caller's event loop keeps its window painted and its timers
+    // firing); nothing else of the caller's runs meanwhile.
+    std::function<void()> whileWaiting;
 };
 
 struct CurlOutcome {

@@ -127,12 +127,16 @@ SmtpResult failed(SmtpFailure f, const QString& detail = {}) {
 
 // The SMTP client's own reading of libcurl's failures beside the shared ones:
 // a refusal at RCPT is the recipient's, other broken exchanges the server's.
-SmtpFailure classify(CURLcode code, const QString& said) {
+SmtpFailure classify(CURLcode code, const QString& said, long replyCode) {
     if (const auto common = detail::commonFailure<SmtpFailure>(code)) return *common;
     if (said.contains(QLatin1String("RCPT"), Qt::CaseInsensitive)) return SmtpFailure::Recipient;
-    if (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_WEIRD_SERVER_REPLY ||
-        code == CURLE_UPLOAD_FAILED)
-        return SmtpFailure::Rejected;
+    // A refusal is the server's answer (4xx, 5xx); a link that breaks off
+    // without one is no refusal, whatever was under way.
+    if (replyCode >= 400) return SmtpFailure::Rejected;
+    if (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING ||
+        code == CURLE_PARTIAL_FILE)
+        return SmtpFailure::Dropped;
+    if (code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_UPLOAD_FAILED) return SmtpFailure::Rejected;
     return SmtpFailure::Other;
 }
 
@@ -224,6 +228,8 @@ SmtpResult sendMail(const SmtpEndpoint& server, const SmtpLogin& login, const Ma
     x.login = !login.user.isEmpty();
     x.user = login.user.toUtf8();
     x.password = login.password.toUtf8();
+    x.stallSeconds = login.stallSeconds;
+    x.whileWaiting = login.whileWaiting;
     const QByteArray from = '<' + m.from.toLatin1() + '>';
     const QByteArray to = '<' + m.to.toLatin1() + '>';
     Upload upload{&payload, 0};
@@ -243,7 +249,7 @@ SmtpResult sendMail(const SmtpEndpoint& server, const SmtpLogin& login, const Ma
     r.ok = out.code == CURLE_OK;
     if (!r.ok) {
         r.detail = out.detail;
-        r.failure = classify(out.code, r.detail);
+        r.failure = classify(out.code, r.detail, r.replyCode);
     }
     return r;
 }
@@ -264,7 +270,7 @@ QString failureText(const SmtpResult& r) {
         text = QStringLiteral("无法连接邮件服务器，请检查服务器地址和网络。");
         break;
     case SmtpFailure::Timeout:
-        text = QStringLiteral("连接邮件服务器超时，请稍后再试。");
+        text = QStringLiteral("邮件服务器长时间没有响应（超时），邮件没有发出，请稍后再试。");
         break;
     case SmtpFailure::NoTls:
         text = QStringLiteral("邮件服务器不支持加密连接，为保护邮箱密码，邮件没有发送。");
@@ -280,6 +286,9 @@ QString failureText(const SmtpResult& r) {
         break;
     case SmtpFailure::Rejected:
         text = QStringLiteral("邮件服务器拒绝了这封邮件。");
+        break;
+    case SmtpFailure::Dropped:
+        text = QStringLiteral("与邮件服务器的连接中断，邮件没有发出，请稍后再试。");
         break;
     case SmtpFailure::Other:
         text = QStringLiteral("邮件发送失败。");

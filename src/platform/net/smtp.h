@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 namespace net {
 
 // Where the server is and how the link is opened.
@@ -37,6 +39,14 @@ struct SmtpLogin {
     QString caFile;
     int connectTimeoutSeconds = 20;
     int timeoutSeconds = 300;  // the whole exchange
+    // A server that stops answering, or a transfer that moves no byte, for
+    // this long ends the sending (as the FTP client does); libcurl then
+    // waits as long again at most for the answer to its QUIT.
+    int stallSeconds = 20;
+    // Called on the caller's thread every few hundredths of a second while
+    // the mail is under way on a thread of its own (the caller's event
+    // loop); unset, sendMail blocks until it is done.
+    std::function<void()> whileWaiting;
 };
 
 struct MailAttachment {
@@ -64,7 +74,8 @@ enum class SmtpFailure {
     Tls,         // TLS handshake or certificate check failed
     Login,       // user name or password refused
     Recipient,   // the recipient refused (unknown, mailbox full ...)
-    Rejected,    // sender or message refused by the server
+    Rejected,    // sender or message refused by the server (it answered with a refusal)
+    Dropped,     // the connection broke off before the server answered
     Other,
 };
 

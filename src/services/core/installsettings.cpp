@@ -16,6 +16,7 @@ const QString kServer = QStringLiteral("mail/shared_server");
 const QString kPassword = QStringLiteral("mail/shared_password");
 const QString kAllowPlain = QStringLiteral("mail/allow_plain_smtp");
 const QString kCaFile = QStringLiteral("mail/ca_file");
+const QString kMailStall = QStringLiteral("mail/stall_seconds");
 const QString kAllowPlainFtp = QStringLiteral("ftp/allow_plain_ftp");
 const QString kFtpCaFile = QStringLiteral("ftp/ca_file");
 const QString kSmsHost = QStringLiteral("sms/host");
@@ -62,6 +63,19 @@ bool allowPlainSmtp() {
 void setAllowPlainSmtp(bool on) {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
     s.setValue(kAllowPlain, on ? 1 : 0);
+    s.sync();
+}
+
+int mailStallSeconds() {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    bool ok = false;
+    const int n = text(s, kMailStall).toInt(&ok);
+    return ok && n > 0 ? qMin(n, 600) : 20;
+}
+
+void setMailStallSeconds(int seconds) {
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    s.setValue(kMailStall, seconds);
     s.sync();
 }
 

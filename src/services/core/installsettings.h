@@ -11,6 +11,7 @@
 //                     server offers none (meant for a local relay)
 //   ca_file=          certificates to trust instead of the system's (a
 //                     relay with its own certificate authority)
+//   stall_seconds=20  a server silent this long ends the sending
 //
 //   [ftp]
 //   allow_plain_ftp=0  1 allows contract attachments over FTP without TLS
@@ -55,6 +56,10 @@ void setSharedMailAccount(const QString& address, const QString& server, const Q
 
 bool allowPlainSmtp();
 void setAllowPlainSmtp(bool on);
+// How long a mail server may stall before the sending ends (seconds,
+// `stall_seconds` under [mail]; 20 unless set).
+int mailStallSeconds();
+void setMailStallSeconds(int seconds);
 QString mailCaFile();
 void setMailCaFile(const QString& path);
 

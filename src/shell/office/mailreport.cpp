@@ -9,6 +9,7 @@
 #include "platform/os/clock.h"
 #include "services/core/installsettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -329,6 +330,10 @@ net::SmtpResult send(const Sender& s, const QString& to, const QString& subject,
     login.password = s.password;
     login.allowPlain = install::allowPlainSmtp();
     login.caFile = install::mailCaFile();
+    login.stallSeconds = install::mailStallSeconds();
+    // The window stays painted and its timers keep firing while the mail is
+    // under way; what the user types waits until it is done.
+    login.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     net::MailMessage m;
     m.from = s.address;
     m.to = to;
