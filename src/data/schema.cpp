@@ -73,6 +73,8 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_lsxsd", {"kh_sn", "ls_status"}},
         {"jxc_posxsd", {"pos_xsrq"}},
         {"jxc_hyxf", {"hy_sn"}},
+        // The redemptions of a period.
+        {"jxc_dhd", {"dh_dhrq"}},
         // The sent messages of a period.
         {"jxc_smshy", {"sms_rq"}},
         // Per-operator staging rows.
