@@ -167,7 +167,8 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     auto* buttons = new QHBoxLayout;
     m_buttons = buttons;
     btnSele = forms::MakeButton(right, QStringLiteral("btnSele"), QStringLiteral("加入所选商品"));
-    btnSele->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8"));
+    btnSele->setToolTip(family.addHint.isEmpty() ? QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8")
+                                                 : family.addHint);
     btnModi = forms::MakeButton(right, QStringLiteral("btnModi"), QStringLiteral("修改(F9)"));
     btnDele = forms::MakeButton(right, QStringLiteral("btnDele"), QStringLiteral("删除(Del)"));
     btnOK = forms::MakeButton(right, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));

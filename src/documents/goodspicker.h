@@ -61,6 +61,8 @@ struct PickerFamily {
     QString instruction;
     QString searchCaption;
     QString searchPlaceholder;  // the search box's hint
+    // The hint of "加入所选商品"; empty: the purchase documents' own.
+    QString addHint;
     // "确定(F5)" with nothing picked closes without copying (pick() answers
     // false); otherwise the copy runs (an entry's number is settled).
     bool closeWhenNothingPicked = false;

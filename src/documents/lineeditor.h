@@ -69,6 +69,13 @@ struct EditorFamily {
     bool quotesOldestFirst = false;
     bool giftLine = false;
     bool prescriptionRule = true;
+    // The sales family's twin for customer returns: no stock, limit,
+    // expiry, cost or prescription checks and no registration; the price is
+    // "退货单价：", no total or discounted price is shown, every batch row of
+    // the warehouse is offered (also those without stock), the quantity must
+    // be above 0 and a batch the warehouse lacks is asked about; the cost is
+    // the goods' cost at the return's date.
+    bool returnLine = false;
     std::function<bool(const QString& goods, const QString& name, double* price)> choosePrice = {};
 };
 

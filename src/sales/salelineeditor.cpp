@@ -11,6 +11,7 @@
 #include "services/core/lookups.h"
 #include "services/posting/stockledger.h"
 #include "services/documents/purchaseline.h"
+#include "services/sales/returnline.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,6 +89,7 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
     setObjectName(objectName);
     setWindowTitle(family.caption);
     const bool gift = family.giftLine;
+    const bool ret = family.returnLine;
     auto* root = new QVBoxLayout(this);
 
     auto* goodsBox = new QGroupBox(S("商品信息"), this);
@@ -149,12 +151,19 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
     tcbj = forms::MakeLineEdit(panel, S("tcbj"), 20);
     int row = 0;
     if (!gift) {
-        g->addWidget(caption(panel, "参考售价：", tgsj), row, 0);
+        g->addWidget(caption(panel, ret ? "退货单价：" : "参考售价：", tgsj), row, 0);
         g->addLayout(priceBox, row, 1);
         g->addWidget(caption(panel, "打折率：", tdzl), row, 2);
         g->addWidget(tdzl, row, 3);
-        g->addWidget(caption(panel, "折后价：", lzhj), row, 4);
-        g->addWidget(lzhj, row, 5);
+        if (ret) {
+            auto* hint = new QLabel(S("1为不打折,0.8为打8折"), panel);
+            hint->setBuddy(tdzl);
+            hint->setStyleSheet(QStringLiteral("color: blue;"));
+            g->addWidget(hint, row, 4, 1, 2);
+        } else {
+            g->addWidget(caption(panel, "折后价：", lzhj), row, 4);
+            g->addWidget(lzhj, row, 5);
+        }
         ++row;
     }
     g->addWidget(caption(panel, "数量：", tsl), row, 0);
@@ -162,12 +171,14 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
     g->addWidget(caption(panel, "单位：", comDw), row, 2);
     g->addWidget(comDw, row, 3);
     if (!gift) {
-        g->addWidget(caption(panel, "总计：", tzje), row, 4);
-        g->addWidget(tzje, row, 5);
+        if (!ret) {
+            g->addWidget(caption(panel, "总计：", tzje), row, 4);
+            g->addWidget(tzje, row, 5);
+        }
         ++row;
         g->addWidget(caption(panel, "税率：", ttax), row, 0);
         g->addLayout(taxBox, row, 1);
-        g->addWidget(caption(panel, "含税单价：", ttaxdj), row, 2);
+        g->addWidget(caption(panel, ret ? "含税价：" : "含税单价：", ttaxdj), row, 2);
         g->addWidget(ttaxdj, row, 3);
         g->addWidget(caption(panel, "零售价：", tlsj), row, 4);
         g->addWidget(tlsj, row, 5);
@@ -182,7 +193,7 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
     ++row;
     g->addWidget(caption(panel, "备注：", tnote), row, 0);
     g->addWidget(tnote, row, 1, 1, 3);
-    if (!gift) {
+    if (!gift && !ret) {
         g->addWidget(caption(panel, "基本单位成本价：", tcbj), row, 4);
         g->addWidget(tcbj, row, 5);
     }
@@ -198,7 +209,11 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
     tyaoshi = forms::MakeLineEdit(panel, S("tyaoshi"), 32);
     tyspwd = forms::MakeLineEdit(panel, S("tyspwd"), 32);
     tyspwd->setEchoMode(QLineEdit::Password);
-    if (!gift) {
+    if (ret) {
+        for (QWidget* w : std::initializer_list<QWidget*>{lzhj, tzje, tcbj, txm, tcardno, tcfhm, tmobile, taddr, chkYs,
+                                                         tyaoshi, tyspwd})
+            w->hide();
+    } else if (!gift) {
         g->addWidget(caption(panel, "购买人姓名：", txm), row, 0);
         g->addWidget(txm, row, 1);
         g->addWidget(caption(panel, "身份证号码：", tcardno), row, 2);
@@ -367,7 +382,7 @@ void SaleLineEditor::FormActivate() {
     m_priceTyped = false;
     if (!m_remembered) m_remembered = &m_own;
     m_costDate = m_target.date.left(10);
-    const bool costShown = IsTrue(cs_cs002) && MayEditSaleCost && !m_family.giftLine;
+    const bool costShown = IsTrue(cs_cs002) && MayEditSaleCost && !m_family.giftLine && !m_family.returnLine;
     showWith(tcbj, costShown);
     // A4 .. A7: the customer's type, the batch pane first, the units, the goods.
     const QString type = GetCustomerTypeCode(m_target.party);
@@ -390,7 +405,7 @@ void SaleLineEditor::FormActivate() {
     tyxq->clear();
     tscrq->clear();
     // A8: the registration group.
-    m_registration = !m_family.giftLine &&
+    m_registration = !m_family.giftLine && !m_family.returnLine &&
                      (m_goodsRow.limit > 0 || (m_family.prescriptionRule && m_goodsRow.prescription && IsTrue(cs_barcode)));
     showRegistration();
     // A9 .. A12: the panes.
@@ -415,7 +430,8 @@ void SaleLineEditor::FormActivate() {
         if (!price.isEmpty()) set(tgsj, db::toNumber(price));
         b1();
     } else {
-        const SaleLineStored s = ReadSaleLine(m_saleMode, m_lineId);
+        const SaleLineStored s =
+            m_family.returnLine ? ReadReturnLine(m_saleMode, m_lineId) : ReadSaleLine(m_saleMode, m_lineId);
         set(tgsj, s.v.dj);
         set(tdzl, s.v.dzl);
         set(tsl, s.v.sl);
@@ -480,9 +496,11 @@ void SaleLineEditor::openPanes() {
     cxPage->setTabVisible(1, !m_quotes.isEmpty());
     m_batches.setConnection(MainDb());
     m_batches.open(QStringLiteral("select t.*, g.g_name, g.g_lsj from jxc_tkc t left join jxc_goods g on g.g_sn=t.g_sn "
-                                  "where t.g_sn=? and t.ck_sn=? and t.t_sl>0 order by %1")
+                                  "where t.g_sn=? and t.ck_sn=?%2 order by %1")
                        .arg(m_family.giftLine ? QStringLiteral("t.id desc")
-                                              : QStringLiteral("coalesce(t.t_yxq,''), t.id desc")),
+                                              : QStringLiteral("coalesce(t.t_yxq,''), t.id desc"),
+                            // A return may come back into a batch whose stock is gone.
+                            m_family.returnLine ? QString() : QStringLiteral(" and t.t_sl>0")),
                    {m_goods, m_target.warehouse});
     if (!m_batches.isEmpty()) {
         m_batches.first();
@@ -514,12 +532,14 @@ void SaleLineEditor::applyRights() {
     btnSpsj->setEnabled(editPrice);
     ttaxdj->setEnabled(editPrice);
     showWith(tzje, !gift && salePrice && editPrice);
-    const bool tax = !gift && MayShowPrices(cs_hs, QStringLiteral("xs"));
+    const bool ret = m_family.returnLine;
+    const bool tax = !gift && (ret ? IsTrue(cs_hs) : MayShowPrices(cs_hs, QStringLiteral("xs")));
     showWith(ttax, tax);
     showWith(ttaxdj, tax);
-    const bool discount = !gift && IsTrue(cs_jhzk) && salePrice;
+    const bool discount = !gift && (ret ? MayShowPrices(cs_jhzk, QStringLiteral("xs")) : IsTrue(cs_jhzk) && salePrice);
     showWith(tdzl, discount);
-    showWith(lzhj, discount);
+    showWith(lzhj, discount && !ret);
+    if (ret) showWith(tzje, false);
     showWith(comDw, IsTrue(cs_fzdw) && !gift);
     ApplyPriceFormatToEdit(tgsj);
     ApplyQtyFormatToEdit(tsl);
@@ -703,6 +723,7 @@ bool SaleLineEditor::btnOKClick() {
         }
     }
     if (m_family.giftLine) return writeGift();
+    if (m_family.returnLine) return writeReturn();
     SaleLineInput in = input();
     const SaleLineChecks c = CheckSaleLine(in);
     if (!PassChecks(c.checks)) return false;
@@ -729,6 +750,22 @@ bool SaleLineEditor::btnOKClick() {
         return false;
     }
     if (m_saleMode == SaleLineMode::AppendEntry) m_target.number = no;
+    m_written = true;
+    accept();
+    return true;
+}
+
+bool SaleLineEditor::writeReturn() {
+    const SaleLineInput in = input();
+    const SaleLineChecks c = CheckReturnLine(in);
+    if (!PassChecks(c.checks)) return false;
+    const SaleLineRecord rec = ReturnLineRecordOf(in, m_costDate);
+    const qint64 headerId = m_target.store == LineStore::Pending ? m_target.headerId : 0;
+    const Outcome o = WriteReturnLine(m_saleMode, rec, m_lineId, headerId);
+    if (!o.ok()) {
+        ShowOutcome(o);
+        return false;
+    }
     m_written = true;
     accept();
     return true;

@@ -144,6 +144,7 @@ private:
     void applyRights();
     SaleLineInput input() const;
     bool writeGift();
+    bool writeReturn();
 
     const DocumentKind& m_kind;
     EditorFamily m_family;

@@ -5,6 +5,7 @@
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
 #include "services/sales/salepick.h"
+#include "services/sales/returnline.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -14,8 +15,8 @@
 namespace documents {
 
 SaleGoodsPicker::SaleGoodsPicker(QWidget* parent, const DocumentKind& kind, const PickerFamily& family,
-                                 const QString& objectName, bool gift)
-    : GoodsPicker(parent, kind, family, objectName), m_gift(gift) {
+                                 const QString& objectName, SalePickerRole role)
+    : GoodsPicker(parent, kind, family, objectName), m_role(role), m_gift(role == SalePickerRole::Gift) {
     for (ui::DataGrid* g : {cxGrid1, cxGrid2})
         if (ui::GridColumn* c = g->column(QStringLiteral("g_sn"))) c->setFooterText(QStringLiteral("商品数："));
 }
@@ -26,8 +27,9 @@ bool SaleGoodsPicker::pick(DocTarget& target, const RememberedRegistration* reme
 }
 
 void SaleGoodsPicker::activated() {
-    chkCk->setVisible(!m_gift && IsTrue(cs_kc));
-    chkGhs->setVisible(!m_gift);
+    const bool ret = m_role == SalePickerRole::Return;
+    chkCk->setVisible(!m_gift && !ret && IsTrue(cs_kc));
+    chkGhs->setVisible(!m_gift && !ret);
     {
         const QSignalBlocker b(chkGhs);
         chkGhs->setChecked(false);
@@ -41,16 +43,19 @@ void SaleGoodsPicker::activated() {
     };
     show("ts_dj", price);
     show("ts_zje", price);
-    show("ts_taxdj", !m_gift && IsTrue(cs_hs));
-    show("ts_dzl", price && IsTrue(cs_jhzk));
-    show("g_sj", price && IsTrue(cs_jhzk));
+    show("ts_taxdj", !m_gift && (ret ? price : IsTrue(cs_hs)));
+    const bool discount = ret ? MayShowPrices(cs_jhzk, QStringLiteral("xs")) : price && IsTrue(cs_jhzk);
+    show("ts_dzl", discount);
+    show("g_sj", discount && !ret);
     const bool editPrice = IsTrue(cs_xgdj);
     for (const char* f : {"ts_dj", "ts_taxdj"})
-        if (ui::GridColumn* c = cxGrid3->column(QLatin1String(f))) c->setReadOnly(m_gift || !editPrice);
+        if (ui::GridColumn* c = cxGrid3->column(QLatin1String(f))) c->setReadOnly(m_gift || ret || !editPrice);
 }
 
 QString SaleGoodsPicker::listStatement(bool byClass, const QString& classCode, QVariantList& p) const {
     if (m_gift) return GiftPickerListSql(target().warehouse, byClass, classCode, p);
+    if (m_role == SalePickerRole::Return)
+        return ReturnPickerListSql(target().warehouse, target().party, byClass, classCode, p);
     return SalePickerListSql(chkGhs->isChecked(), !chkCk->isHidden() && chkCk->isChecked(), target().warehouse,
                              target().party, byClass, classCode, p);
 }
@@ -61,6 +66,13 @@ double SaleGoodsPicker::listStock() {
 
 void SaleGoodsPicker::btnSeleClick() {
     if (!moveToFocusedRow()) return;
+    if (m_role == SalePickerRole::Return) {
+        // A return takes goods back: no stock or duplicate question.
+        editPickedLine(LineEditMode::AddStaged, 0, activeQuery()->field(QStringLiteral("g_sn")).asString());
+        openPicked();
+        tSearch->setFocus();
+        return;
+    }
     const double stock = listStock();
     const QString goods = m_gift ? activeQuery()->field(QStringLiteral("g_sn")).asString() : goodsToAdd();
     if (goods.isEmpty()) return;
@@ -75,6 +87,14 @@ void SaleGoodsPicker::btnSeleClick() {
 
 void SaleGoodsPicker::quickAdd() {
     if (!moveToFocusedRow()) return;
+    if (m_role == SalePickerRole::Return) {
+        const DocTarget& t = target();
+        const Outcome o =
+            StageReturnQuickPick(activeQuery()->field(QStringLiteral("g_sn")).asString(), t.warehouse, t.party, t.date);
+        if (!o.ok()) ShowOutcome(o);
+        openPicked();
+        return;
+    }
     const double stock = listStock();
     const QString goods = m_gift ? activeQuery()->field(QStringLiteral("g_sn")).asString() : goodsToAdd();
     if (goods.isEmpty()) return;

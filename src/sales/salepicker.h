@@ -9,7 +9,11 @@
 // place as the entry grid edits its lines, and OK copying them into the
 // document. A family whose `gift` is set is the gift picker: giftable
 // goods, no duplicate question, no stock check before the editor, no edits
-// in place, gift lines (no price) by quick pick.
+// in place, gift lines (no price) by quick pick. The return family
+// (SalePickerRole::Return) lists every goods in use, or with cs_xt only what
+// the customer bought from the warehouse (services/sales/returnline.h), asks
+// no stock or duplicate question, edits staged rows only through its
+// editor and quick-adds one unit at the customer's price.
 #pragma once
 
 #include "documents/goodspicker.h"
@@ -17,12 +21,14 @@
 
 namespace documents {
 
+enum class SalePickerRole { Sale, Gift, Return };
+
 class SaleGoodsPicker : public GoodsPicker {
     Q_OBJECT
 public:
     // `remembered`: the opener's registration carried into quick picks.
     SaleGoodsPicker(QWidget* parent, const DocumentKind& kind, const PickerFamily& family, const QString& objectName,
-                    bool gift);
+                    SalePickerRole role);
 
     bool pick(DocTarget& target, const RememberedRegistration* remembered);
 
@@ -36,6 +42,7 @@ protected:
 private:
     // The list stock of the focused row.
     double listStock();
+    SalePickerRole m_role;
     bool m_gift;
     RememberedRegistration m_rx;
 };

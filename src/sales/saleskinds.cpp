@@ -20,7 +20,7 @@ namespace {
 
 using S = ui::Summary;
 
-Right right(const char* module, int position) { return Right{QString::fromLatin1(module), position}; }
+Right right(const char* module, int position) { return SalesRight(module, position); }
 
 // The dialogs that come with the sales family's pickers, line editors and
 // imports are opened by their form key: the window works before they are
@@ -34,15 +34,9 @@ bool openByKey(const char* key, const char* caption, const DocTarget& t, const Q
 // The columns of a sales document's lines: the entry's, or a pending
 // document's (with its costs and operator).
 Columns lineColumns(bool pending) {
-    Columns c;
-    c << Column{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80, Format::Text, Shown::Always, {},
-                pending ? S::Count : S::None}
-      << Column{QStringLiteral("g_name"), QStringLiteral("商品名称"), 150, Format::Text, Shown::Always, {},
-                pending ? S::None : S::Count};
+    Columns c = SalesLineColumnsHead(pending);
     if (pending)
-        c << Column{QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80}
-          << Column{QStringLiteral("dw_name"), QStringLiteral("单位"), 44}
-          << Column{QStringLiteral("ls_cbj"), QStringLiteral("成本价"), 70, Format::Price, Shown::CostPrice}
+        c << Column{QStringLiteral("ls_cbj"), QStringLiteral("成本价"), 70, Format::Price, Shown::CostPrice}
           << Column{QStringLiteral("ls_zcb"), QStringLiteral("总成本"), 80, Format::Amount, Shown::CostPrice, {}, S::Sum};
     else
         c << Column{QStringLiteral("dw_name"), QStringLiteral("单位"), 44}
@@ -119,14 +113,9 @@ DocumentKind sale() {
     k.caption = QStringLiteral("商品销售");
     k.entryTab = QStringLiteral("商品销售");
     k.pendingTab = QStringLiteral("待审核销售单");
-    k.partyCaption = QStringLiteral("客户");
-    k.partyTable = QStringLiteral("jxc_khxx");
-    k.partyKey = QStringLiteral("kh_sn");
-    k.partyName = QStringLiteral("kh_name");
+    DescribeCustomerParty(k);
     k.warehouseCaption = QStringLiteral("出货仓库：");
     k.dateCaption = QStringLiteral("销售日期：");
-    k.handlerFlag = QStringLiteral("u_xs");
-    k.settlementKind = QStringLiteral("xs");
     k.freightFields = true;
     k.warehouseFollowsLines = true;  // the lines took their batches from it
     k.importMenuHidden = true;       // "导入、导出" is reached from "添加合同"'s menu
@@ -221,6 +210,29 @@ SaleDialogs dialogs() {
 }
 
 }  // namespace
+
+void DescribeCustomerParty(DocumentKind& k) {
+    k.partyCaption = QStringLiteral("客户");
+    k.partyTable = QStringLiteral("jxc_khxx");
+    k.partyKey = QStringLiteral("kh_sn");
+    k.partyName = QStringLiteral("kh_name");
+    k.handlerFlag = QStringLiteral("u_xs");
+    k.settlementKind = QStringLiteral("xs");
+}
+
+Right SalesRight(const char* module, int position) { return Right{QString::fromLatin1(module), position}; }
+
+Columns SalesLineColumnsHead(bool pending) {
+    Columns c;
+    c << Column{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80, Format::Text, Shown::Always, {},
+                pending ? ui::Summary::Count : ui::Summary::None}
+      << Column{QStringLiteral("g_name"), QStringLiteral("商品名称"), 150, Format::Text, Shown::Always, {},
+                pending ? ui::Summary::None : ui::Summary::Count};
+    if (pending)
+        c << Column{QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80}
+          << Column{QStringLiteral("dw_name"), QStringLiteral("单位"), 44};
+    return c;
+}
 
 const DocumentKind& SaleKind() {
     static const DocumentKind k = sale();

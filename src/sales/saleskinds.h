@@ -12,6 +12,14 @@
 
 const documents::DocumentKind& SaleKind();
 
+// What the sales kinds (sale, order, return) describe alike: the customer
+// as the party, a right by module and position, and the first columns of
+// their line grids (code and name, on a pending document's lines also the
+// specification and the unit).
+void DescribeCustomerParty(documents::DocumentKind& k);
+documents::Right SalesRight(const char* module, int position);
+documents::Columns SalesLineColumnsHead(bool pending);
+
 // The dialogs of a sales window that the kit does not know. Each is opened
 // with the document and answers whether it wrote anything (the entry's
 // number comes back settled in the target).

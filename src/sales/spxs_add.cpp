@@ -57,7 +57,7 @@ PickerFamily family(bool gift) {
 }  // namespace
 
 TF_Spxs_Add::TF_Spxs_Add(QWidget* parent)
-    : SaleGoodsPicker(parent, SaleKind(), family(false), QStringLiteral("TF_Spxs_Add"), false) {}
+    : SaleGoodsPicker(parent, SaleKind(), family(false), QStringLiteral("TF_Spxs_Add"), SalePickerRole::Sale) {}
 
 TF_Spxs_Add2::TF_Spxs_Add2(QWidget* parent)
-    : SaleGoodsPicker(parent, SaleKind(), family(true), QStringLiteral("TF_Spxs_Add2"), true) {}
+    : SaleGoodsPicker(parent, SaleKind(), family(true), QStringLiteral("TF_Spxs_Add2"), SalePickerRole::Gift) {}

@@ -8,7 +8,10 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "sales/modidatexs.h"
+#include "sales/saleskinds.h"
+#include "sales/xsth_add.h"
 #include "sales/xsth_check.h"
+#include "sales/xsth_sele.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
 #include "services/core/lookups.h"
@@ -35,27 +38,14 @@ namespace {
 
 using S = ui::Summary;
 
-Right right(const char* module, int position) { return Right{QString::fromLatin1(module), position}; }
-
-// The return's pickers and line editor are opened by their form key: the
-// window works before they are built, and "not in this version" is said
-// until they are.
-bool openByKey(const char* key, const char* caption, const QString& mode = {}, const QVariant& row = {}) {
-    return forms::OpenForm(QString::fromLatin1(key), QString::fromUtf8(caption), {}, {mode, row}) == QDialog::Accepted;
-}
+Right right(const char* module, int position) { return SalesRight(module, position); }
 
 // The lines of a return as its grids show them (read-only: lines change
 // through the picker and the line editor only).
 Columns lineColumns(bool pending) {
-    Columns c;
-    c << Column{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80, Format::Text, Shown::Always, {},
-                pending ? S::Count : S::None}
-      << Column{QStringLiteral("g_name"), QStringLiteral("商品名称"), 150, Format::Text, Shown::Always, {},
-                pending ? S::None : S::Count};
+    Columns c = SalesLineColumnsHead(pending);
     if (pending)
-        c << Column{QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80}
-          << Column{QStringLiteral("dw_name"), QStringLiteral("单位"), 44}
-          << Column{QStringLiteral("th_cbj"), QStringLiteral("成本价"), 70, Format::Price, Shown::CostPrice};
+        c << Column{QStringLiteral("th_cbj"), QStringLiteral("成本价"), 70, Format::Price, Shown::CostPrice};
     else
         c << Column{QStringLiteral("dw_name"), QStringLiteral("单位"), 44}
           << Column{QStringLiteral("gg_name"), QStringLiteral("商品规格"), 80};
@@ -91,13 +81,10 @@ Columns lineColumns(bool pending) {
 // "审核全部": each return as saved.
 Outcome auditAsSaved(qint64 id) { return AuditSavedReturn(id); }
 
+// A line of the entry or of the pending return, a new staged line or a
+// staged line: the return line editor.
 bool editLine(DocTarget& t, LineEditMode m, qint64 id, const QString& goods) {
-    Q_UNUSED(goods)
-    const QString mode = m == LineEditMode::EditStaged ? QStringLiteral("xsth_modi")
-                         : m == LineEditMode::AddStaged ? QStringLiteral("xsth_add")
-                         : t.store == LineStore::Pending ? QStringLiteral("xsth_modish")
-                                                         : QStringLiteral("xsth");
-    return openByKey("TF_Xsth_Sele", "商品信息(销售退货)", mode, id);
+    return ui::ensureForm(F_Xsth_Sele)->edit(t, m, id, goods);
 }
 
 DocumentKind customerReturn() {
@@ -106,14 +93,9 @@ DocumentKind customerReturn() {
     k.caption = QStringLiteral("顾客退货");
     k.entryTab = QStringLiteral("销售退货");
     k.pendingTab = QStringLiteral("待审核退货单");
-    k.partyCaption = QStringLiteral("客户");
-    k.partyTable = QStringLiteral("jxc_khxx");
-    k.partyKey = QStringLiteral("kh_sn");
-    k.partyName = QStringLiteral("kh_name");
+    DescribeCustomerParty(k);
     k.warehouseCaption = QStringLiteral("收货仓库：");
     k.dateCaption = QStringLiteral("收货日期：");
-    k.handlerFlag = QStringLiteral("u_xs");
-    k.settlementKind = QStringLiteral("xs");
     k.freightFields = false;
     k.invoiceFields = true;
     k.warehouseFollowsLines = true;
@@ -169,10 +151,7 @@ DocumentKind customerReturn() {
     k.texts.menuPreview = QStringLiteral("预览单据(&Z)");
     k.texts.listMenuAudit = QStringLiteral("审核单据(&W)");
     k.auditSaved = auditAsSaved;
-    k.pickGoods = [](DocTarget& t) {
-        Q_UNUSED(t)
-        return openByKey("TF_Xsth_Add", "增加商品(销售退货)");
-    };
+    k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Xsth_Add)->pick(t, nullptr); };
     k.editLine = editLine;
     k.confirmAudit = [](const DocTarget& t) { return ui::ensureForm(F_Xsth_Check)->confirm(t); };
     k.changeHeader = [](DocTarget& t) { return ui::ensureForm(F_ModiDateXs)->change(CustomerReturnKind(), t); };

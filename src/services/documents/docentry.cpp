@@ -530,7 +530,11 @@ Outcome CopyStagedLines(const QString& kind, QString* entryNo, const QString& en
         // A sale's staged rows carry their cost, retail price, gift marker
         // and the buyer's registration along.
         QString extraCols, extraVals;
-        if (t.sales) {
+        if (QLatin1String(t.code) == QLatin1String("XT")) {
+            // A return's staged rows carry their total, retail price, cost and unit factor.
+            extraCols = QStringLiteral(", th_zhje, th_lsj, th_cbj, th_zcb, g_zhxs");
+            extraVals = QStringLiteral(", ts_zje, ts_lsj, ts_cbj, ts_zcb, coalesce(ts_zhdj,1)");
+        } else if (t.sales) {
             extraCols = QStringLiteral(", ls_zhje, ls_lsj, t_zp, ls_cbj, ls_zcb, ls_cbj2, g_zhxs, t_cfsm, ls_xm, "
                                        "ls_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi, g_tmbz");
             extraVals = QStringLiteral(", ts_zje, ts_lsj, coalesce(t_zp,''), ts_cbj, ts_zcb, ts_cbj2, "

@@ -1,0 +1,260 @@
+#include "services/sales/returnline.h"
+
+#include "services/core/context.h"
+#include "services/core/entryowner.h"
+#include "services/core/lookups.h"
+#include "services/documents/docentry.h"
+#include "services/posting/posting_sql.h"
+#include "services/posting/stockledger.h"
+#include "services/sales/salereturn.h"
+
+using namespace posting;
+
+namespace {
+
+Outcome returnLineInfo(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+
+Outcome returnLineNoRight() {
+    return Outcome::refused(QStringLiteral("您没有权限进行顾客退货！"), Outcome::Icon::Information);
+}
+
+QString returnLineClean(const QString& s) { return SanitizeInput(s.trimmed()); }
+
+double returnLineAmount(double v) { return IsTrue(cs_zjews) ? RoundToDecimals(v, cs_jews.toInt()) : v; }
+
+// The warehouse holds a row of the goods with this batch number and expiry
+// (whatever its stock); an empty batch number matches an empty one.
+bool returnBatchHeld(const QString& goods, const QString& warehouse, const QString& batch, const QString& expiry) {
+    return !Sel(QStringLiteral("select 1 from jxc_tkc where g_sn=? and ck_sn=? and coalesce(t_ph,'')=? and "
+                               "coalesce(t_yxq,'')=? limit 1"),
+                {goods, warehouse, QStringLiteral("") + NormalizeBatchNo(batch), QStringLiteral("") + expiry.trimmed()})
+                .empty();
+}
+
+// The line and staging columns a return line sets, in the order of
+// returnLineValues.
+struct ReturnLineColumn {
+    const char* line;
+    const char* staged;
+};
+const ReturnLineColumn kReturnLineColumns[] = {
+    {"th_dj", "ts_dj"},       {"th_sl", "ts_sl"},       {"th_zje", "ts_zje"},     {"th_dzl", "ts_dzl"},
+    {"th_bz", "ts_note"},     {"t_yxq", "t_yxq"},       {"t_ph", "t_ph"},         {"t_scrq", "t_scrq"},
+    {"th_je", "ts_je"},       {"th_tax", "ts_tax"},     {"th_taxdj", "ts_taxdj"}, {"th_taxje", "ts_taxje"},
+    {"th_lsj", "ts_lsj"},     {"th_zsl", "ts_zsl"},     {"dw_name", "dw_name"},   {"g_sptm", "g_sptm"},
+    {"th_cbj", "ts_cbj"},     {"th_zcb", "ts_zcb"},     {"g_zhxs", "ts_zhdj"},
+};
+
+QVariantList returnLineValues(const SaleLineRecord& r) {
+    const SaleLineValues& v = r.v;
+    return {v.dj,  v.sl,     v.zje,   v.dzl,    r.note,    r.expiry,  r.batch, r.production, v.je, v.tax,
+            v.taxdj, v.taxje, v.lsj, v.zsl, r.unit, r.barcode, v.cbj, v.zcb, v.zhxs};
+}
+
+void returnLineGone() { throw Refused(Outcome::changed(QStringLiteral("该商品行已被删除，本次修改未执行！"))); }
+
+}  // namespace
+
+// ------------------------------------------------------------ checks
+
+SaleLineChecks CheckReturnLine(const SaleLineInput& in) {
+    SaleLineChecks r;
+    if (!(in.quantity > 0)) {
+        r.checks.refusal = returnLineInfo(QStringLiteral("退货数量必须大于0！"));
+        return r;
+    }
+    if (!returnBatchHeld(in.goods, in.warehouse, in.batch, in.expiry))
+        r.checks.questions << QStringLiteral("批号不存在或批号与有效期不匹配，确认退货吗？");
+    return r;
+}
+
+// ------------------------------------------------------------ values
+
+SaleLineValues ComputeReturnLine(const SaleLineInput& in, double costPerBase) {
+    const double u = in.factor > 0 ? in.factor : 1;
+    const double q = in.quantity, d = in.discount;
+    const double p = RoundToDecimals(in.price, PriceDecimals), t = RoundToDecimals(in.taxPrice, PriceDecimals);
+    SaleLineValues v;
+    v.dj = p;
+    v.taxdj = t;
+    v.sl = q;
+    v.dzl = d;
+    v.tax = in.taxRate;
+    v.zje = returnLineAmount(q * t * d);
+    v.je = returnLineAmount(q * p * d);
+    v.taxje = returnLineAmount(q * (t - p) * d);
+    v.zhje = v.zje;
+    v.lsj = in.retail;
+    v.zsl = q * u;
+    v.cbj2 = costPerBase;
+    v.cbj = costPerBase * u;
+    v.zcb = returnLineAmount(q * v.cbj);
+    v.zhxs = u;
+    v.cksl = 0;
+    return v;
+}
+
+SaleLineRecord ReturnLineRecordOf(const SaleLineInput& in, const QString& costDate) {
+    SaleLineRecord r;
+    r.goods = in.goods;
+    r.unit = in.unit;
+    r.barcode = GetUnitBarcode(in.goods, in.unit);
+    r.batch = NormalizeBatchNo(in.batch);
+    r.expiry = in.expiry;
+    r.production = in.production;
+    r.note = returnLineClean(in.note);
+    r.v = ComputeReturnLine(in, GetCostPriceAt(in.goods, in.warehouse, costDate.left(10)));
+    return r;
+}
+
+// ------------------------------------------------------------ writing
+
+Outcome WriteReturnLine(SaleLineMode mode, const SaleLineRecord& r, qint64 lineId, qint64 headerId, qint64* id) {
+    if (!MayEnterReturns()) return returnLineNoRight();
+    if (!(r.v.sl > 0)) return returnLineInfo(QStringLiteral("退货数量必须大于0！"));
+    const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
+    QStringList cols;
+    const QVariantList values = returnLineValues(r);
+    for (const ReturnLineColumn& c : kReturnLineColumns)
+        cols << QString::fromLatin1(staged ? c.staged : c.line);
+    qint64 written = lineId;
+    auto update = [&](const QString& table, QStringList c, QVariantList v, const QString& where, const QVariantList& w) {
+        QStringList sets;
+        for (const QString& x : c) sets << x + QStringLiteral("=?");
+        if (Exec(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QStringLiteral(", ")), where), v + w) != 1)
+            returnLineGone();
+    };
+    const Outcome o = RunAtomically([&] {
+        switch (mode) {
+        case SaleLineMode::AddStaged: {
+            QStringList c = cols;
+            c << QStringLiteral("g_sn") << QStringLiteral("a_name") << QStringLiteral("a_inst") << QStringLiteral("t_zp");
+            QStringList marks;
+            for (int i = 0; i < c.size(); ++i) marks << QStringLiteral("?");
+            Exec(QStringLiteral("insert into jxc_tempspxf2 (%1) values (%2)")
+                     .arg(c.join(QStringLiteral(", ")), marks.join(QLatin1Char(','))),
+                 values + QVariantList{r.goods, CurrentOperatorName, ProgramKey(), QString()});
+            written = LastInsertId();
+            break;
+        }
+        case SaleLineMode::EditStaged:
+            update(QStringLiteral("jxc_tempspxf2"), cols, values, QStringLiteral("id=? and ") + OwnRows(),
+                   QVariantList{lineId} + OwnParams());
+            break;
+        case SaleLineMode::EditEntry:
+        case SaleLineMode::AppendEntry:
+            update(QStringLiteral("jxc_xsthsp"), cols, values, QStringLiteral("id=? and ") + OwnRows(),
+                   QVariantList{lineId} + OwnParams());
+            break;
+        case SaleLineMode::EditPending: {
+            const Rows h = Sel(QStringLiteral("select gl_djh, coalesce(th_status,0) st from jxc_xsthd where id=?"),
+                               {headerId});
+            if (h.empty() || h.i(0, "st") != 0)
+                throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！")));
+            update(QStringLiteral("jxc_xsthsp"), cols + QStringList{QStringLiteral("a_name")},
+                   values + QVariantList{CurrentOperatorName}, QStringLiteral("id=? and gl_djh=?"),
+                   {lineId, h.s(0, "gl_djh")});
+            const Outcome totals = UpdatePendingTotals(QStringLiteral("XT"), headerId);
+            if (!totals.ok()) throw Refused(totals);
+            break;
+        }
+        }
+    });
+    if (o.ok() && id) *id = written;
+    return o;
+}
+
+SaleLineStored ReadReturnLine(SaleLineMode mode, qint64 id) {
+    SaleLineStored s;
+    const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
+    const Rows r =
+        staged ? Sel(QStringLiteral("select g_sn, dw_name, t_ph, t_yxq, t_scrq, ts_note note, ts_dj dj, ts_sl sl, "
+                                    "ts_zje zje, ts_dzl dzl, ts_je je, ts_tax tax, ts_taxdj taxdj, ts_taxje taxje, "
+                                    "ts_lsj lsj, ts_zsl zsl, ts_cbj cbj, ts_zcb zcb, ts_zhdj zhxs from jxc_tempspxf2 "
+                                    "where id=? and ") +
+                         OwnRows(),
+                     QVariantList{id} + OwnParams())
+               : Sel(QStringLiteral("select g_sn, dw_name, t_ph, t_yxq, t_scrq, th_bz note, th_dj dj, th_sl sl, "
+                                    "th_zje zje, th_dzl dzl, th_je je, th_tax tax, th_taxdj taxdj, th_taxje taxje, "
+                                    "th_lsj lsj, th_zsl zsl, th_cbj cbj, th_zcb zcb, g_zhxs zhxs, th_zhje zhje "
+                                    "from jxc_xsthsp where id=?"),
+                     {id});
+    if (r.empty()) return s;
+    s.found = true;
+    s.goods = r.s(0, "g_sn");
+    s.unit = r.s(0, "dw_name");
+    s.batch = r.s(0, "t_ph");
+    s.expiry = r.s(0, "t_yxq");
+    s.production = r.s(0, "t_scrq");
+    s.note = r.s(0, "note");
+    SaleLineValues& v = s.v;
+    v.dj = r.d(0, "dj");
+    v.sl = r.d(0, "sl");
+    v.zje = r.d(0, "zje");
+    v.dzl = r.s(0, "dzl").isEmpty() ? 1 : r.d(0, "dzl");
+    v.je = r.d(0, "je");
+    v.tax = r.d(0, "tax");
+    v.taxdj = r.d(0, "taxdj");
+    v.taxje = r.d(0, "taxje");
+    v.lsj = r.d(0, "lsj");
+    v.zsl = r.d(0, "zsl");
+    v.cbj = r.d(0, "cbj");
+    v.zcb = r.d(0, "zcb");
+    v.zhxs = r.d(0, "zhxs") > 0 ? r.d(0, "zhxs") : 1;
+    v.cbj2 = v.cbj / v.zhxs;
+    if (!staged) v.zhje = r.d(0, "zhje");
+    return s;
+}
+
+// ------------------------------------------------------------ the picker
+
+QString ReturnPickerListSql(const QString& warehouse, const QString& customer, bool byClass, const QString& classCode,
+                            QVariantList& p) {
+    const QString cols = QStringLiteral("a.g_sn, a.g_name, a.g_jm, a.g_sptm, a.gg_name, a.g_jc, a.color_name, a.dw_name, "
+                                        "a.g_sccs, a.g_sj, a.g_xspl, a.gc_sn");
+    QString sql;
+    if (IsTrue(cs_xt)) {
+        // The goods this customer bought from this warehouse, each once.
+        sql = QStringLiteral("select %1, b.kc_sl from jxc_goods a join jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? "
+                             "where coalesce(a.g_jy,0)=0 and a.g_sn<>'00000000' and a.g_sn in (select l.g_sn from "
+                             "jxc_lsxsd h join jxc_lsxssp l on l.gl_djh=h.gl_djh where h.ls_status=1 and h.kh_sn=? "
+                             "and h.ck_sn=?)")
+                  .arg(cols);
+        p << warehouse << customer << warehouse;
+    } else {
+        sql = QStringLiteral("select %1, coalesce(a.g_kc,0) kc_sl from jxc_goods a where coalesce(a.g_jy,0)=0 and "
+                             "a.g_sn<>'00000000'")
+                  .arg(cols);
+    }
+    if (byClass) {
+        sql += QStringLiteral(" and a.gc_sn=?");
+        p << classCode;
+    }
+    return sql + QStringLiteral(" order by a.g_xspl desc");
+}
+
+Outcome StageReturnQuickPick(const QString& goods, const QString& warehouse, const QString& customer,
+                             const QString& costDate) {
+    if (!MayEnterReturns()) return returnLineNoRight();
+    return RunAtomically([&] {
+        const SaleGoods g = ReadSaleGoods(goods);
+        if (!g.exists) throw Refused(returnLineInfo(QStringLiteral("该商品不存在或已被删除！")));
+        const Rows b = Sel(QStringLiteral("select coalesce(t_ph,'') ph, coalesce(t_yxq,'') yxq, coalesce(t_scrq,'') scrq "
+                                          "from jxc_tkc where g_sn=? and ck_sn=? and t_sl>0 "
+                                          "order by coalesce(t_yxq,''), id limit 1"),
+                           {goods, warehouse});
+        double price = TypeLevelPrice(goods, GetCustomerTypeCode(customer));
+        const QString own = GetCustomerGoodsPrice(customer, goods);
+        if (!own.isEmpty()) price = db::toNumber(own);
+        price = RoundToDecimals(price, PriceDecimals);
+        const double c = GetCostPriceAt(goods, warehouse, costDate.left(10));
+        const double amount = returnLineAmount(price);
+        Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, a_inst, t_yxq, t_ph, "
+                            "t_scrq, t_zp, ts_je, ts_tax, ts_taxdj, ts_taxje, ts_lsj, ts_zsl, dw_name, g_sptm, ts_cbj, "
+                            "ts_zcb, ts_zhdj, ts_note) values (?,?,1,?,1,?,?,?,?,?,'',?,0,?,0,?,1,?,?,?,?,1,'')"),
+             {goods, price, amount, CurrentOperatorName, ProgramKey(), b.empty() ? QString() : b.s(0, "yxq"),
+              b.empty() ? QString() : b.s(0, "ph"), b.empty() ? QString() : b.s(0, "scrq"), amount, price, g.retail,
+              g.unit, Text(Scalar(QStringLiteral("select g_sptm from jxc_goods where g_sn=? order by id limit 1"), {goods})),
+              c, returnLineAmount(c)});
+    });
+}
