@@ -377,7 +377,7 @@ TF_Cgrk::SaveResult TF_Cgrk::saveEntry() {
     h.proposedNo = number();
     h.date = dateText();
     h.warehouse = warehouseCode();
-    h.supplier = partyCode();
+    h.party = partyCode();
     h.handler = handlerCode();
     h.note = tnote->text();
     h.totalQty = EntryDue(kind().code, number());

@@ -309,7 +309,7 @@ TEST_F(CgrkTest, TheRestOfAReceiptIsCancelledFromTheWindow) {
          {CurrentOperatorName, CJ2});
     const GoodsReceiptSaveResult saved =
         SaveGoodsReceipt({.proposedNo = QStringLiteral("RK25030410001"), .date = QStringLiteral("2025-03-04"),
-                          .warehouse = QStringLiteral("100001"), .supplier = QStringLiteral("100001"),
+                          .warehouse = QStringLiteral("100001"), .party = QStringLiteral("100001"),
                           .handler = QStringLiteral("100001"), .note = {}, .totalQty = 3});
     ASSERT_TRUE(saved.outcome);
     ASSERT_TRUE(AuditGoodsReceipt(saved.saved.id));
@@ -416,7 +416,7 @@ TEST_F(CgrkTest, TheWholeReceiptLeavesOutWhatWasCancelled) {
              {no, qty, qty, CurrentOperatorName, CJ1, goods});
         const GoodsReceiptSaveResult r =
             SaveGoodsReceipt({.proposedNo = no, .date = QStringLiteral("2025-03-04"), .warehouse = QStringLiteral("100001"),
-                              .supplier = QStringLiteral("100001"), .handler = QStringLiteral("100001"), .note = {},
+                              .party = QStringLiteral("100001"), .handler = QStringLiteral("100001"), .note = {},
                               .totalQty = qty});
         ASSERT_TRUE(r.outcome);
         ASSERT_TRUE(AuditGoodsReceipt(r.saved.id));

@@ -65,7 +65,7 @@ TEST_F(GoodsReceiptEntryTest, StagedLinesFollowTheSettledNumberAndAuditedDocumen
     exec("delete from jxc_rksp where a_name='other'");
 
     const GoodsReceiptSaveResult r = SaveGoodsReceipt({.proposedNo = no, .date = QStringLiteral("2025-03-05"),
-                                                       .warehouse = W1, .supplier = GHS, .handler = STAFF,
+                                                       .warehouse = W1, .party = GHS, .handler = STAFF,
                                                        .note = {}, .totalQty = 3});
     ASSERT_TRUE(r.outcome);
     ASSERT_TRUE(AuditGoodsReceipt(r.saved.id));

@@ -41,7 +41,7 @@ protected:
         }
         const GoodsReceiptSaveResult r =
             SaveGoodsReceipt({.proposedNo = proposed, .date = QStringLiteral("2025-03-05"), .warehouse = W1,
-                              .supplier = GHS, .handler = STAFF, .note = QStringLiteral(" 到货 "), .totalQty = total});
+                              .party = GHS, .handler = STAFF, .note = QStringLiteral(" 到货 "), .totalQty = total});
         EXPECT_TRUE(r.outcome) << r.outcome.text().toStdString();
         return r.saved;
     }

@@ -262,6 +262,9 @@ bool conflictTables(const QString& kind, ConflictTables& t) {
     else if (k == QLatin1String("XT"))
         t = {QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("th_status"),
              QStringLiteral("th_xsrq"), QStringLiteral("jxc_xsthsp")};
+    else if (k == QLatin1String("CK"))
+        t = {QStringLiteral("jxc_ckd"), QStringLiteral("gl_djh"), QStringLiteral("ck_status"), QStringLiteral("ck_rq"),
+             QStringLiteral("jxc_cksp")};
     else if (const StockConflict* sc = stockConflict(k))
         t = {QLatin1String(sc->header), QStringLiteral("gl_djh"), QLatin1String(sc->status), QLatin1String(sc->date),
              QLatin1String(sc->lines)};

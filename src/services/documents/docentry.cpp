@@ -156,6 +156,8 @@ const EntryTables* EntryTablesOf(const QString& code) {
          "cp_sfje", "cp_jsfs", "ghs_sn", nullptr, "采购计划单", true},
         {"RK", "jxc_rkd", "jxc_rksp", "gl_djh", "rk_rq", "rk_status", "rk_", nullptr, false, "rk_zsl", nullptr,
          nullptr, "ghs_sn", nullptr, "商品入库单", false, true},
+        {"CK", "jxc_ckd", "jxc_cksp", "gl_djh", "ck_rq", "ck_status", "ck_", nullptr, false, "ck_zsl", nullptr,
+         nullptr, "kh_sn", nullptr, "商品出库单", false, true},
         {"DB", "jxc_kcdbd", "jxc_dbsp", "gl_djh", "db_dbrq", "db_status", "db_", nullptr, false, nullptr, nullptr,
          nullptr, nullptr, nullptr, "库存调拨单", false, false, true},
         {"BS", "jxc_bsd", "jxc_bssp", "gl_djh", "bs_bsrq", "bs_status", "bs_", "bs_note", false, nullptr, nullptr,

@@ -78,7 +78,7 @@ Outcome AuditClaimed(const QString& code, const QString& docNo, const HeaderValu
 // transaction, checked to be held by that header alone: the postings read a
 // document's lines by its number, so a number two headers hold would post
 // another document's lines. For the kinds whose clashes the system repairs
-// (CJ, CT, CD, XS, XT and the stock documents) the other operators' unaudited headers are renumbered
+// (CJ, CT, CD, XS, XT, CK and the stock documents) the other operators' unaudited headers are renumbered
 // first (ResolveDocNoConflict). Throws db::Error for an id no header has,
 // Refused when the number stays shared.
 QString SoleNumberOf(const DocTable& t, qint64 headerId);

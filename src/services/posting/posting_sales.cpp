@@ -108,7 +108,7 @@ void posting_steps::AuditCustomerReturn(const QString& no) {
              "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, "
              "gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sysl, gl_fdmc, "
              "gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, t_yxq, t_ph, t_scrq, gl_pjjj, gl_checker, gl_chkrq, gl_bz, "
-             "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, gl_cbj, gl_zcb) "
+             "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, gl_cbj, gl_zcb, id2) "
              "select 'xt', ?, ?, l.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, l.th_dj/") +
              kFactor +
              QStringLiteral(", -l.th_zsl, -l.th_zje, coalesce(l.th_zcb,0)-coalesce(l.th_je,0), l.th_dzl, ?, l.a_name, "
@@ -116,20 +116,25 @@ void posting_steps::AuditCustomerReturn(const QString& no) {
                             "?, l.th_tax, l.th_taxdj/") +
              kFactor + QStringLiteral(", -l.th_taxje, -l.th_je, l.th_lsj/") + kFactor + QStringLiteral(", l.th_cbj/") +
              kFactor +
-             QStringLiteral(", -l.th_zcb from jxc_xsthsp l left join jxc_goods g on g.g_sn=l.g_sn "
+             QStringLiteral(", -l.th_zcb, l.id2 from jxc_xsthsp l left join jxc_goods g on g.g_sn=l.g_sn "
                             "where l.gl_djh=? order by l.id"),
          {no, date, h.v(0, "uname"), wh, h.v(0, "ckname"), h.v(0, "kh_sn"), h.v(0, "pname"), CurrentOperatorName, today,
           h.v(0, "th_note"), no});
 
-    const Rows rows = Sel(QStringLiteral("select id, g_sn, gl_sl, gl_cbj, t_yxq, t_ph, t_scrq from jxc_goodslist "
-                                         "where gl_djh=? and gl_flag='xt' and g_sn<>'00000000' order by id"),
+    const Rows rows = Sel(QStringLiteral("select id, g_sn, gl_sl, gl_cbj, t_yxq, t_ph, t_scrq, coalesce(id2,0) id2 "
+                                         "from jxc_goodslist where gl_djh=? and gl_flag='xt' and g_sn<>'00000000' "
+                                         "order by id"),
                           {no});
     for (int n = 0; n < rows.size(); ++n) {
         const QString goods = rows.s(n, "g_sn");
         const double sl = rows.d(n, "gl_sl");
-        // gl_sl of a return is negative: the goods come back in.
-        PassSaleRow(Pass::Post, rows.i(n, "id"), goods, wh, sl, sl, rows.d(n, "gl_cbj"));
-        MoveRowBatch(rows, n, goods, wh, -sl);
+        // gl_sl of a return is negative: the goods come back in. A line
+        // keeping a sales line's key returns what was never issued (the rest
+        // of a sale cancelled): only the book quantity comes back, the shelf
+        // and the batch never gave it; the un-audit takes it back alike.
+        const bool neverIssued = rows.i(n, "id2") != 0;
+        PassSaleRow(Pass::Post, rows.i(n, "id"), goods, wh, neverIssued ? 0.0 : sl, sl, rows.d(n, "gl_cbj"));
+        if (!neverIssued) MoveRowBatch(rows, n, goods, wh, -sl);
     }
     LogGoodsCount(QStringLiteral("审核顾客退货单"), no, rows.size());
     RefreshMonthTotals(wh, date);

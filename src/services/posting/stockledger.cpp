@@ -405,11 +405,14 @@ QString CheckBatchStock(const QString& docNo, const QString& warehouse, const QS
     const QString wh = def->ownWarehouse ? QLatin1String(def->ownWarehouse) : QStringLiteral("?");
     const QString sql = QStringLiteral("select g_sn, %4 wh, coalesce(t_ph,'') ph, coalesce(t_yxq,'') yxq, "
                                        "coalesce(t_scrq,'') scrq, sum(coalesce(%1,0)) q from %2 "
-                                       "where %3=? and coalesce(g_sn,'')<>'00000000' "
+                                       "where %3=? and coalesce(g_sn,'')<>'00000000'%6 "
                                        "group by g_sn%5, coalesce(t_ph,''), coalesce(t_yxq,''), coalesce(t_scrq,'') "
                                        "order by g_sn")
                             .arg(QLatin1String(def->qty), QLatin1String(def->table), QLatin1String(def->key), wh,
-                                 def->ownWarehouse ? QStringLiteral(", ") + wh : QString());
+                                 def->ownWarehouse ? QStringLiteral(", ") + wh : QString(),
+                                 // A customer-return line keeping a sales line's key is a cancelled
+                                 // rest: it never reached the batch, and its un-audit leaves it.
+                                 kind == QLatin1String("XT") ? QStringLiteral(" and coalesce(id2,0)=0") : QString());
     QVariantList params;
     if (!def->ownWarehouse) params << warehouse;
     params << docNo;

@@ -14,31 +14,24 @@
 #include "services/documents/docentry.h"
 #include "services/documents/docsave.h"
 #include "services/core/outcome.h"
+#include "services/documents/stockstep.h"
 
 #include <QString>
+
+// The receipt's routines are those of the second stock step
+// (services/documents/stockstep.h) over GoodsReceiptStep(): the same logic
+// as the goods issue's.
 
 // A purchase-receipt line is open while jh_sl > jh_rksl + jh_qxsl; this is
 // its open quantity as an SQL expression over the line alias `l`. It is
 // what a goods receipt proposes to receive and what a cancellation takes.
-QString OpenReceiptQtySql(const QString& alias = QStringLiteral("l"));
+inline QString OpenReceiptQtySql(const QString& alias = QStringLiteral("l")) {
+    return OpenSourceQtySql(GoodsReceiptStep(), alias);
+}
 
-// What the entry page holds at save.
-struct GoodsReceiptHeader {
-    QString proposedNo;
-    QString date;  // "yyyy-MM-dd"
-    QString warehouse;
-    QString supplier;
-    QString handler;
-    QString note;
-    double totalQty = 0;  // the lines' rk_sl summed (entry units)
-};
-
-struct GoodsReceiptSaveResult {
-    Outcome outcome;
-    SavedDocument saved;
-    bool audited = false;
-    QString notice;  // saved, but the audit at once refused: why
-};
+// What the entry page holds at save (`party` is the supplier).
+using GoodsReceiptHeader = StepHeader;
+using GoodsReceiptSaveResult = StepSaveResult;
 
 // Saves the operator's staged lines under a settled number (the number is
 // checked again and renewed as every document's save does) with the header
@@ -46,26 +39,28 @@ struct GoodsReceiptSaveResult {
 // saved when the audit refuses, and `notice` says why). Refused before any
 // write: no line, no handler, no warehouse, a warehouse the operator is not
 // bound to.
-GoodsReceiptSaveResult SaveGoodsReceipt(const GoodsReceiptHeader& h);
+inline GoodsReceiptSaveResult SaveGoodsReceipt(const GoodsReceiptHeader& h) {
+    return SaveStepDocument(GoodsReceiptStep(), h);
+}
 
 // The audit of the goods receipt with that header id. Refused, with nothing
 // changed: a line that would take its purchase-receipt line past what was
 // bought ("采购进货单【...】的商品【...】... 不能重复入库，请检查！"), a warehouse
 // the operator is not bound to, a number another header holds too. A
 // receipt already audited answers Changed.
-[[nodiscard]] Outcome AuditGoodsReceipt(qint64 headerId);
+[[nodiscard]] inline Outcome AuditGoodsReceipt(qint64 headerId) { return AuditStepDocument(GoodsReceiptStep(), headerId); }
 // By number: the operator's own unaudited header of that number first.
-[[nodiscard]] Outcome AuditGoodsReceipt(const QString& docNo);
+[[nodiscard]] inline Outcome AuditGoodsReceipt(const QString& docNo) { return AuditStepDocument(GoodsReceiptStep(), docNo); }
 
 // What the un-audit asks and refuses: the right cggl 12 and, for a receipt
 // another operator audited, that operator's; a rest cancellation made after
 // it (its return must be un-audited first); the un-audit hook; a batch that
 // would go short (a question with cs_kc on, a refusal otherwise).
-Checks CheckUnauditGoodsReceipt(const QString& docNo);
+inline Checks CheckUnauditGoodsReceipt(const QString& docNo) { return CheckUnauditStepDocument(GoodsReceiptStep(), docNo); }
 // The un-audit: the refusals above checked again, the stock, batches and
 // received quantities taken back, the purchase receipts reopened, the header
 // unaudited; one transaction.
-[[nodiscard]] Outcome UnauditGoodsReceipt(const QString& docNo);
+[[nodiscard]] inline Outcome UnauditGoodsReceipt(const QString& docNo) { return UnauditStepDocument(GoodsReceiptStep(), docNo); }
 
 // The rest cancellation of the audited purchase receipt `receiptNo`: every
 // open quantity is marked cancelled (jh_qxsl) and booked as a purchase
@@ -91,53 +86,27 @@ QString WholeReturnRefusal(const QString& receiptNo);
 // jh_sl), so the physical stock rises by what the receipt booked.
 //
 // A purchase-receipt line is received at most once per goods receipt;
-// quantities are refused at 0, below 0 and above what is open.
-
-// The purchase-receipt line with that key (id2 0 when there is none, or it
-// is the pseudo-goods).
-struct ReceiptLineInfo {
-    qint64 id2 = 0;
-    QString receipt;  // j_sn
-    QString goods;
-    QString unit;
-    QString barcode;
-    QString batch;
-    QString production;
-    QString expiry;
-    double bought = 0;     // jh_sl
-    double received = 0;   // jh_rksl
-    double cancelled = 0;  // jh_qxsl
-    double factor = 1;     // base units per unit of the line
-    double open() const { return bought - received - cancelled; }
-};
-ReceiptLineInfo ReadReceiptLine(qint64 id2);
-
-// True when the operator has staged the purchase-receipt line or it is a
-// line of the goods receipt (the entry's number `no`, or the pending header
-// `headerId`).
-bool ReceiptLineAlreadyPicked(qint64 id2, const QString& no, qint64 headerId = 0);
-
-// Stages the purchase-receipt line with `qty` in its unit and the delivery
-// date ("yyyy-MM-dd").
-Outcome StageReceiptLine(qint64 id2, double qty, const QString& deliveryDate);
-// A new quantity and delivery date of a goods-receipt line: the operator's
-// staged row, the operator's entry line, or a pending document's line (then
-// stamped with the operator's name).
-Outcome StoreReceiptLineQty(LineStore store, qint64 lineId, double qty, const QString& deliveryDate);
-
-// Copies the operator's staged rows (in picking order) into the entry, its
-// number settled first (*entryNo afterwards), or into the pending document
-// `headerId`; the staging is cleared. One write transaction.
-Outcome CopyStagedReceiptLines(QString* entryNo, const QString& entryDate, qint64 headerId = 0);
-
-// Receives every open line of the audited purchase receipt at once: the
-// entry's number settled, the operator's lines under it replaced by one
-// line per open line (its open quantity), the pseudo-goods left out.
-Outcome ReceiveWholeReceipt(const QString& receiptNo, QString* entryNo, const QString& entryDate);
-
-// A scanned barcode (the part before a full-width comma): one unit of the
-// first open line of an audited purchase receipt of the warehouse with
-// that barcode. Refused: no such line ("没有找到与该条码匹配的商品，...或收货
-// 已完成。请检查！"), the line already in the goods receipt.
-ScanResult ScanReceiptBarcode(const QString& code, const QString& warehouse, QString* entryNo,
-                              const QString& entryDate);
+// quantities are refused at 0, below 0 and above what is open. The routines
+// are the second stock step's (ReadSourceLine, StageSourceLine, ... with
+// GoodsReceiptStep()).
+using ReceiptLineInfo = SourceLineInfo;
+inline ReceiptLineInfo ReadReceiptLine(qint64 id2) { return ReadSourceLine(GoodsReceiptStep(), id2); }
+inline bool ReceiptLineAlreadyPicked(qint64 id2, const QString& no, qint64 headerId = 0) {
+    return SourceLineAlreadyPicked(GoodsReceiptStep(), id2, no, headerId);
+}
+inline Outcome StageReceiptLine(qint64 id2, double qty, const QString& deliveryDate) {
+    return StageSourceLine(GoodsReceiptStep(), id2, qty, deliveryDate);
+}
+inline Outcome StoreReceiptLineQty(LineStore store, qint64 lineId, double qty, const QString& deliveryDate) {
+    return StoreStepLineQty(GoodsReceiptStep(), store, lineId, qty, deliveryDate);
+}
+inline Outcome CopyStagedReceiptLines(QString* entryNo, const QString& entryDate, qint64 headerId = 0) {
+    return CopyStagedStepLines(GoodsReceiptStep(), entryNo, entryDate, headerId);
+}
+inline Outcome ReceiveWholeReceipt(const QString& receiptNo, QString* entryNo, const QString& entryDate) {
+    return TakeWholeSource(GoodsReceiptStep(), receiptNo, entryNo, entryDate);
+}
+inline ScanResult ScanReceiptBarcode(const QString& code, const QString& warehouse, QString* entryNo,
+                                     const QString& entryDate) {
+    return ScanStepBarcode(GoodsReceiptStep(), code, warehouse, entryNo, entryDate);
+}
