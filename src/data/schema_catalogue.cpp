@@ -133,6 +133,7 @@ const ColumnDef c_jxc_goodstmp[] = {
     {"g_tmbz", "nvarchar (32)"},
     {"g_sptm", "varchar (64)"},
     {"a_name", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_ghsxx[] = {
     {"ghs_sn", "varchar (8)"},
@@ -1801,6 +1802,7 @@ const ColumnDef c_jxc_jxchz[] = {
     {"hz_glkc", "numeric(28,6)"},
     {"hz_glkczje", "numeric(28,6)"},
     {"a_name", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_kcpdsp[] = {
     {"gl_djh", "varchar (16)"},
@@ -1993,6 +1995,7 @@ const ColumnDef c_jxc_goodsdwtmp[] = {
     {"g_cbj", "numeric(28,6)"},
     {"g_pjjj", "numeric(28,6)"},
     {"a_name", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_tempspxf2[] = {
     {"g_sn", "varchar (32)"},
@@ -2107,6 +2110,7 @@ const ColumnDef c_jxc_smshy[] = {
     {"sms_rq", "varchar (32)"},
     {"sms_note", "nvarchar (250)"},
     {"a_name", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_smscs[] = {
     {"sms_sign", "varchar (32)"},

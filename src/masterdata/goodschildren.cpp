@@ -2,6 +2,7 @@
 
 #include "data/dbo.h"
 #include "masterdata/goodsstore.h"
+#include "services/core/entryowner.h"
 #include "services/core/lookups.h"
 
 namespace goods {
@@ -23,8 +24,8 @@ QString barcodeTable(const ChildTarget& t) {
 // The condition that selects the target's own rows, with its values.
 QString ownRows(const ChildTarget& t, QVariantList& params) {
     if (t.staged()) {
-        params << t.operatorName;
-        return QStringLiteral("a_name = ?");
+        params << t.operatorName << ProgramKey();
+        return OwnRows();
     }
     params << t.goodsCode;
     return QStringLiteral("g_sn = ?");
@@ -42,11 +43,13 @@ Outcome SaveUnit(const ChildTarget& t, int id, const UnitValues& v) {
     if (t.staged()) {
         if (id == 0 && unit == t.baseUnit) return Outcome::refused(QStringLiteral("辅助单位不能与主单位重复！"));
         if (!barcode.isEmpty() &&
-            exists(QStringLiteral("select 1 from jxc_goodsdwtmp where a_name = ? and g_sptm = ? and id <> ? limit 1"),
-                   {t.operatorName, barcode, id}))
+            exists(QStringLiteral("select 1 from jxc_goodsdwtmp where ") + OwnRows() +
+                       QStringLiteral(" and g_sptm = ? and id <> ? limit 1"),
+                   {t.operatorName, ProgramKey(), barcode, id}))
             return Outcome::refused(kBarcodeTaken);
-        if (exists(QStringLiteral("select 1 from jxc_goodsdwtmp where a_name = ? and dw_name = ? and id <> ? limit 1"),
-                   {t.operatorName, unit, id}))
+        if (exists(QStringLiteral("select 1 from jxc_goodsdwtmp where ") + OwnRows() +
+                       QStringLiteral(" and dw_name = ? and id <> ? limit 1"),
+                   {t.operatorName, ProgramKey(), unit, id}))
             return Outcome::refused(kUnitTaken);
     } else {
         if (!barcode.isEmpty() && (barcode == t.mainBarcode.trimmed() || IsMainBarcode(barcode) ||
@@ -67,9 +70,9 @@ Outcome SaveUnit(const ChildTarget& t, int id, const UnitValues& v) {
                                       "g_sj3, g_sj4, g_sj5, g_lsj");
         QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
         if (t.staged()) {
-            cols += QStringLiteral(", a_name");
-            marks += QStringLiteral(", ?");
-            p << t.operatorName;
+            cols += QStringLiteral(", a_name, a_inst");
+            marks += QStringLiteral(", ?, ?");
+            p << t.operatorName << ProgramKey();
         }
         ExecSQL(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols, marks), p);
     } else {
@@ -113,8 +116,8 @@ Outcome SaveExtraBarcode(const ChildTarget& t, int id, const QString& code, cons
     }
     if (id == 0) {
         if (t.staged())
-            ExecSQL(QStringLiteral("insert into jxc_goodstmp (g_sn, g_sptm, g_tmbz, a_name) values (?, ?, ?, ?)"),
-                    {kStagedCode, barcode, remark, t.operatorName});
+            ExecSQL(QStringLiteral("insert into jxc_goodstmp (g_sn, g_sptm, g_tmbz, a_name, a_inst) values (?, ?, ?, ?, ?)"),
+                    {kStagedCode, barcode, remark, t.operatorName, ProgramKey()});
         else
             ExecSQL(QStringLiteral("insert into jxc_goodstm (g_sn, g_sptm, g_tmbz) values (?, ?, ?)"),
                     {t.goodsCode, barcode, remark});

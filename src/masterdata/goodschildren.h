@@ -1,7 +1,8 @@
 // The child rows of a goods item: auxiliary units (jxc_goodsdw: a pack
 // with its name, factor to the base unit, barcode and prices) and extra
 // barcodes (jxc_goodstm). New goods keep them in the staging tables
-// (jxc_goodsdwtmp, jxc_goodstmp) under the operator's name and the code "-1"
+// (jxc_goodsdwtmp, jxc_goodstmp) under the operator's name, the running
+// program's key (a_inst, services/core/entryowner.h) and the code "-1"
 // until the goods is saved (goods::InsertGoods moves them); a goods item
 // being modified has its rows changed at once.
 //

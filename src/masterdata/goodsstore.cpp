@@ -3,6 +3,7 @@
 #include "data/dbo.h"
 #include "data/schema.h"
 #include "masterdata/goodspicture.h"
+#include "services/core/entryowner.h"
 #include "services/core/lookups.h"
 #include "services/core/sqlident.h"
 
@@ -181,7 +182,8 @@ void insertRow(const QString& table, const GoodsValues& values) {
 // those that would repeat a barcode or the base unit, copies the others to
 // the goods, and clears the staging rows.
 void moveStagedChildren(const QString& op, const QString& code, const QString& mainBarcode, const QString& baseUnit) {
-    const QString staged = QStringLiteral(" where g_sn = ? and a_name = ?");
+    const QString staged = QStringLiteral(" where g_sn = ? and ") + OwnRows();
+    const QString key = ProgramKey();
     auto held = [&](const QString& barcode, bool stagedUnitsToo) {
         return barcode == mainBarcode || IsMainBarcode(barcode) ||
                exists(QStringLiteral("select 1 from jxc_goodstm where g_sptm = ? limit 1"), {barcode}) ||
@@ -190,13 +192,13 @@ void moveStagedChildren(const QString& op, const QString& code, const QString& m
                 exists(QStringLiteral("select 1 from jxc_goodsdwtmp where g_sptm = ? and g_sn = ? limit 1"), {barcode, kStagedCode}));
     };
     const db::ResultSet tms = MainDb()->select(
-        QStringLiteral("select id, g_sptm from jxc_goodstmp") + staged + QStringLiteral(" order by id desc"), {kStagedCode, op});
+        QStringLiteral("select id, g_sptm from jxc_goodstmp") + staged + QStringLiteral(" order by id desc"), {kStagedCode, op, key});
     for (const auto& r : tms.rows)
         if (held(db::valueText(r.value(1)).trimmed(), true))
             ExecSQL(QStringLiteral("update jxc_goodstmp set g_sn = '' where id = ?"), {r.value(0)});
     const db::ResultSet dws = MainDb()->select(
         QStringLiteral("select id, g_sptm, dw_name from jxc_goodsdwtmp") + staged + QStringLiteral(" order by id desc"),
-        {kStagedCode, op});
+        {kStagedCode, op, key});
     for (const auto& r : dws.rows) {
         const QString barcode = db::valueText(r.value(1)).trimmed();
         const bool drop = barcode.isEmpty() ? db::valueText(r.value(2)) == baseUnit : held(barcode, false);
@@ -207,10 +209,10 @@ void moveStagedChildren(const QString& op, const QString& code, const QString& m
                        "g_sj5, g_lsj, g_scjj, g_cbj, g_pjjj) select ?, dw_name, g_sptm, g_zhxs, g_jj, g_sj, g_sj1, g_sj2, "
                        "g_sj3, g_sj4, g_sj5, g_lsj, g_scjj, g_cbj, g_pjjj from jxc_goodsdwtmp") +
             staged + QStringLiteral(" order by id"),
-        {code, kStagedCode, op});
+        {code, kStagedCode, op, key});
     ExecSQL(QStringLiteral("insert into jxc_goodstm (g_sn, g_sptm, g_tmbz) select ?, g_sptm, g_tmbz from jxc_goodstmp") +
                 staged + QStringLiteral(" order by id"),
-            {code, kStagedCode, op});
+            {code, kStagedCode, op, key});
     if (units > 0) SyncGoodsAuxUnit(code);
     DiscardStagedChildren(op);
 }
@@ -317,8 +319,8 @@ Outcome UpdateGoods(const GoodsUpdate& u) {
 }
 
 void DiscardStagedChildren(const QString& operatorName) {
-    ExecSQL(QStringLiteral("delete from jxc_goodsdwtmp where a_name = ?"), {operatorName});
-    ExecSQL(QStringLiteral("delete from jxc_goodstmp where a_name = ?"), {operatorName});
+    ExecSQL(QStringLiteral("delete from jxc_goodsdwtmp where ") + OwnRows(), {operatorName, ProgramKey()});
+    ExecSQL(QStringLiteral("delete from jxc_goodstmp where ") + OwnRows(), {operatorName, ProgramKey()});
 }
 
 }  // namespace goods

@@ -99,8 +99,9 @@ struct GoodsUpdate {
 Outcome UpdateGoods(const GoodsUpdate& update);
 
 // ------------------------------------------------------- staged child rows
-// Deletes every staged unit and extra barcode of the operator (whatever
-// goods code they carry): a new goods dialog opening, resetting or cancelled.
+// Deletes every staged unit and extra barcode this program keeps for the
+// operator (whatever goods code they carry): a new goods dialog opening,
+// resetting or cancelled.
 void DiscardStagedChildren(const QString& operatorName);
 
 }  // namespace goods

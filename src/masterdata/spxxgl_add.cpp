@@ -17,6 +17,7 @@
 #include "platform/ui/msgbox.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/lookups.h"
 #include "services/core/rowstore.h"
 
@@ -563,10 +564,13 @@ void GoodsEditor::reopenChildren() {
     m_units.setConnection(MainDb());
     m_barcodes.setConnection(MainDb());
     if (t.staged()) {
-        m_units.open(QStringLiteral("select * from jxc_goodsdwtmp where a_name = ? and g_sn = ? order by id"),
-                     {t.operatorName, goods::kStagedCode});
-        m_barcodes.open(QStringLiteral("select * from jxc_goodstmp where a_name = ? and g_sn = ? order by id"),
-                        {t.operatorName, goods::kStagedCode});
+        const QString own = OwnRows();
+        m_units.open(QStringLiteral("select * from jxc_goodsdwtmp where ") + own +
+                         QStringLiteral(" and g_sn = ? order by id"),
+                     {t.operatorName, ProgramKey(), goods::kStagedCode});
+        m_barcodes.open(QStringLiteral("select * from jxc_goodstmp where ") + own +
+                            QStringLiteral(" and g_sn = ? order by id"),
+                        {t.operatorName, ProgramKey(), goods::kStagedCode});
     } else {
         m_units.open(QStringLiteral("select * from jxc_goodsdw where g_sn = ? order by id"), {t.goodsCode});
         m_barcodes.open(QStringLiteral("select * from jxc_goodstm where g_sn = ? order by id"), {t.goodsCode});

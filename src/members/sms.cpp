@@ -10,6 +10,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/svcdb.h"
 #include "services/members/smsdocs.h"
 
@@ -75,9 +76,9 @@ TF_Sms::TF_Sms(QWidget* parent)
     lines->setSource([this] {
         return forms::QuerySource{
             QStringLiteral("select s.id, h.hy_bh, h.hy_name, s.hy_mobile, h.hy_sr, h.hy_address from jxc_smshy s "
-                           "left join jxc_hyxx h on h.hy_sn = s.hy_sn where s.gl_djh = ? and s.a_name = ? "
-                           "and coalesce(s.sms_rq, '') = '' order by s.id"),
-            {m_number, CurrentOperatorName}};
+                           "left join jxc_hyxx h on h.hy_sn = s.hy_sn where s.gl_djh = ? and ") +
+                OwnRows(QStringLiteral("s")) + QStringLiteral(" and coalesce(s.sms_rq, '') = '' order by s.id"),
+            QVariantList{m_number} + OwnParams()};
     });
     auto* bottom = new QHBoxLayout;
     auto* memo = new QVBoxLayout;

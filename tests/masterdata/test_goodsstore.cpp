@@ -81,6 +81,26 @@ TEST_F(GoodsStoreTest, NewGoodsTakesItsTwoStagedUnitsAndExtraBarcodeAndLeavesOut
     EXPECT_EQ(countRows("jxc_goods", "g_sn = '20000002'"), 1);
 }
 
+// Another program logged in as the same operator stages children of its own
+// new goods: this program neither sees them in its checks, nor takes them
+// into its goods, nor drops them when its dialog is reset.
+TEST_F(GoodsStoreTest, StagedChildrenOfAnotherProgramOfTheOperatorAreLeftAlone) {
+    exec("insert into jxc_goodsdwtmp (g_sn, dw_name, g_sptm, g_zhxs, a_name, a_inst) values (?, '中包', '', 10, ?, 'elsewhere')",
+         {goods::kStagedCode, CurrentOperatorName});
+    exec("insert into jxc_goodstmp (g_sn, g_sptm, g_tmbz, a_name, a_inst) values (?, '697000000001', '', ?, 'elsewhere')",
+         {goods::kStagedCode, CurrentOperatorName});
+    // The same unit name is no repeat within this program's rows.
+    ASSERT_TRUE(goods::SaveUnit(staged(), 0, unit("中包", "", 6)).ok());
+    ASSERT_TRUE(goods::SaveExtraBarcode(staged(), 0, "698000000001", "").ok());
+    ASSERT_TRUE(goods::InsertGoods(newGoods("20000005", "维生素C"), CurrentOperatorName).ok());
+    EXPECT_EQ(scalar("select group_concat(dw_name || '/' || g_zhxs) from jxc_goodsdw where g_sn = '20000005'"), "中包/6");
+    EXPECT_EQ(scalar("select group_concat(g_sptm) from jxc_goodstm where g_sn = '20000005'"), "698000000001");
+    goods::DiscardStagedChildren(CurrentOperatorName);
+    EXPECT_EQ(countRows("jxc_goodsdwtmp", "a_inst = 'elsewhere'"), 1);
+    EXPECT_EQ(countRows("jxc_goodstmp", "a_inst = 'elsewhere'"), 1);
+    EXPECT_EQ(countRows("jxc_goodsdwtmp") + countRows("jxc_goodstmp"), 2);
+}
+
 TEST_F(GoodsStoreTest, BarcodesAreUniqueOverMainUnitAndExtraBarcodes) {
     addGoods(QStringLiteral("20000001"), QStringLiteral("a"), {{"g_sptm", QStringLiteral("111")}});
     addGoods(QStringLiteral("20000002"), QStringLiteral("b"), {{"g_sptm", QStringLiteral("222")}, {"dw_name", QStringLiteral("盒")}});

@@ -12,6 +12,7 @@
 #include "support/httpserver.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QUrlQuery>
 
 using testing_support::countRows;
@@ -283,27 +284,36 @@ TEST_F(SmsTest, SwitchOffRefusesTheBulkSendInsteadOfReportingSuccess) {
 TEST_F(SmsTest, DateChangeMovesOnlyThisOperatorsUnsentLines) {
     const QString no = sms::DocumentNumber(QDate(2025, 3, 5));
     sms::AddLines(no, {QStringLiteral("100002")});
-    // Another operator's line and a notification under the same number.
+    // Another operator's line, one of another program of this operator and a
+    // notification under the same number.
     exec("insert into jxc_smshy (gl_djh, hy_sn, a_name, sms_rq, sms_note) values (?, '100003', 'other', '', '')", {no});
+    exec("insert into jxc_smshy (gl_djh, hy_sn, a_name, a_inst, sms_rq, sms_note) values (?, '100003', ?, 'elsewhere', '', '')",
+         {no, CurrentOperatorName});
     exec("insert into jxc_smshy (gl_djh, hy_sn, a_name, sms_rq, sms_note) values (?, '100003', ?, '2025-03-05 08:00:00', 'n')",
          {no, CurrentOperatorName});
     const QString moved = sms::ChangeDocumentDate(no, QDate(2025, 3, 7));
     EXPECT_TRUE(moved.startsWith(QStringLiteral("SM250307")));
     EXPECT_EQ(countRows("jxc_smshy", "gl_djh = ?", {moved}), 1);
-    EXPECT_EQ(countRows("jxc_smshy", "gl_djh = ?", {no}), 2);
+    EXPECT_EQ(countRows("jxc_smshy", "gl_djh = ?", {no}), 3);
 }
 
 TEST_F(SmsTest, SendUnderANumberAnotherOperatorHoldsTakesAFreshOne) {
-    const QString no = sms::DocumentNumber(QDate(2025, 3, 5));
-    sms::AddLines(no, {QStringLiteral("100002")});
-    exec("insert into jxc_smshy (gl_djh, hy_sn, a_name, sms_rq, sms_note) values (?, '100003', 'other', '', '')", {no});
-    const sms::BulkResult r = sms::SendDocument(no, QDate(2025, 3, 5), QStringLiteral("hello"));
-    ASSERT_TRUE(r.outcome.ok());
-    EXPECT_NE(r.number, no);
-    EXPECT_EQ(countRows("jxc_sms", "gl_djh = ?", {r.number}), 1);
-    EXPECT_EQ(countRows("jxc_sms", "gl_djh = ?", {no}), 0);
-    EXPECT_EQ(countRows("jxc_smshy", "gl_djh = ? and a_name = ?", {r.number, CurrentOperatorName}), 1);
-    EXPECT_EQ(countRows("jxc_smshy", "gl_djh = ? and a_name = 'other' and coalesce(sms_rq, '') = ''", {no}), 1);
+    // Held by another operator, or by another program of this operator.
+    for (const auto& [holder, program] : {std::pair{QStringLiteral("other"), QString()},
+                                          std::pair{CurrentOperatorName, QStringLiteral("elsewhere")}}) {
+        const QString no = sms::DocumentNumber(QDate(2025, 3, 5));
+        sms::AddLines(no, {QStringLiteral("100002")});
+        exec("insert into jxc_smshy (gl_djh, hy_sn, a_name, a_inst, sms_rq, sms_note) values (?, '100003', ?, ?, '', '')",
+             {no, holder, program});
+        const sms::BulkResult r = sms::SendDocument(no, QDate(2025, 3, 5), QStringLiteral("hello"));
+        ASSERT_TRUE(r.outcome.ok()) << holder.toStdString();
+        EXPECT_NE(r.number, no);
+        EXPECT_EQ(r.lines, 1) << holder.toStdString();
+        EXPECT_EQ(countRows("jxc_sms", "gl_djh = ?", {r.number}), 1);
+        EXPECT_EQ(countRows("jxc_sms", "gl_djh = ?", {no}), 0);
+        EXPECT_EQ(countRows("jxc_smshy", "gl_djh = ? and a_name = ?", {r.number, CurrentOperatorName}), 1);
+        EXPECT_EQ(countRows("jxc_smshy", "gl_djh = ? and a_name = ? and coalesce(sms_rq, '') = ''", {no, holder}), 1);
+    }
 
     // A header already under the number counts the same.
     const QString no2 = sms::DocumentNumber(QDate(2025, 3, 5));
@@ -359,17 +369,28 @@ TEST_F(SmsTest, DiscardRemovesOnlyThisOperatorsUnsentLines) {
     const QString no = sms::DocumentNumber(QDate(2025, 3, 5));
     sms::AddLines(no, {QStringLiteral("100002"), QStringLiteral("100003")});
     exec("insert into jxc_smshy (gl_djh, hy_sn, a_name, sms_rq, sms_note) values (?, '100003', 'other', '', '')", {no});
+    exec("insert into jxc_smshy (gl_djh, hy_sn, a_name, a_inst, sms_rq, sms_note) values (?, '100003', ?, 'elsewhere', '', '')",
+         {no, CurrentOperatorName});
     EXPECT_TRUE(sms::HasUnsentLines(no));
     sms::DeleteLine(scalar("select min(id) from jxc_smshy").toLongLong());
-    EXPECT_EQ(countRows("jxc_smshy", "gl_djh = ?", {no}), 2);
+    sms::DeleteLine(scalar("select max(id) from jxc_smshy").toLongLong());  // another program's: stays
+    EXPECT_EQ(countRows("jxc_smshy", "gl_djh = ?", {no}), 3);
     sms::DiscardDocument(no);
     EXPECT_FALSE(sms::HasUnsentLines(no));
-    EXPECT_EQ(countRows("jxc_smshy", "gl_djh = ?", {no}), 1);
+    EXPECT_EQ(countRows("jxc_smshy", "gl_djh = ?", {no}), 2);
 }
 
 TEST_F(SmsTest, SettingsRowReplacedInOneStepAndReloaded) {
-    exec("insert into jxc_smscs (sms_user, sms_pwd) values ('a', 'b')");
+    // An older file's clear password, already in the database file.
+    const QByteArray clear = "Sms7clear42";
+    exec("insert into jxc_smscs (sms_user, sms_pwd) values ('a', ?)", {QString::fromLatin1(clear)});
     exec("insert into jxc_smscs (sms_user, sms_pwd) values ('c', 'd')");
+    MainDb()->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {});
+    auto holds = [&](const char* file) {
+        QFile f(dataPath(QString::fromLatin1(file)));
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains(clear);
+    };
+    ASSERT_TRUE(holds("jxc.mdb"));
     sms::SmsSettingsRow r;
     r.sign = QStringLiteral(" 店 ");
     r.user = QStringLiteral(" u ");
@@ -382,4 +403,7 @@ TEST_F(SmsTest, SettingsRowReplacedInOneStepAndReloaded) {
     EXPECT_TRUE(secrets::isEncrypted(sms_pwd));
     EXPECT_EQ(sms_cznote, sms::DefaultTopUpTemplate());
     EXPECT_EQ(sms::ReadSmsSettings().user, QStringLiteral("u"));
+    // The replaced password is readable neither in the file nor in its log.
+    EXPECT_FALSE(holds("jxc.mdb"));
+    EXPECT_FALSE(holds("jxc.mdb-wal"));
 }

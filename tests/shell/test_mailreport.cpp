@@ -158,6 +158,8 @@ protected:
 TEST_F(MailReportTest, SalesmanPerformanceFollowsEachCommissionRule) {
     business();
     exec("insert into jxc_jxchz (a_name, g_sn, hz_flag) values ('other', 'X', '1001')");
+    // The same operator's rows of another program are neither read nor dropped.
+    exec("insert into jxc_jxchz (a_name, a_inst, g_sn, hz_flag) values ('admin', 'elsewhere', 'Y', '1001')");
     const SqlStatement s =
         mailreport::ComputeSalesmanPerformance(kDay, kDay + QStringLiteral(" 23:59:59"), QStringLiteral("admin"));
     const db::ResultSet rs = MainDb()->select(s.sql, s.params);
@@ -190,7 +192,9 @@ TEST_F(MailReportTest, SalesmanPerformanceFollowsEachCommissionRule) {
     EXPECT_EQ(scalar("select count(*) from jxc_jxchz where a_name = 'other'"), "1");
     // Run again: the operator's rows are replaced, not added to.
     mailreport::ComputeSalesmanPerformance(kDay, kDay + QStringLiteral(" 23:59:59"), QStringLiteral("admin"));
-    EXPECT_EQ(scalar("select count(*) from jxc_jxchz where a_name = 'admin'"), "6");
+    EXPECT_EQ(scalar("select count(*) from jxc_jxchz where a_name = 'admin' and coalesce(a_inst, '') <> 'elsewhere'"),
+              "6");
+    EXPECT_EQ(scalar("select g_sn from jxc_jxchz where a_inst = 'elsewhere'"), "Y");
 }
 
 TEST_F(MailReportTest, DailyReportGoesOutWithTheDaysWorkbooksAndStampsTheDay) {

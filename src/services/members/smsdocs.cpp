@@ -1,7 +1,9 @@
 #include "services/members/smsdocs.h"
 
+#include "data/dbo.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/lookups.h"
 #include "services/core/svcdb.h"
 #include "services/members/sms.h"
@@ -28,6 +30,14 @@ QString likePattern(const QString& text) {
 
 const QString kUnsent = QStringLiteral("coalesce(sms_rq, '') = ''");
 
+// The unsent lines this program composes for its operator: two programs
+// under one operator never see, move or drop each other's.
+QString smsOwnUnsent() { return OwnRows() + QStringLiteral(" and ") + kUnsent; }
+QVariantList smsWithOwn(QVariantList params) {
+    params << OwnParams();
+    return params;
+}
+
 }  // namespace
 
 QString DocumentNumber(const QDate& date) {
@@ -39,38 +49,36 @@ void AddLines(const QString& number, const QStringList& memberCodes) {
     std::sort(codes.begin(), codes.end());
     db::Transaction t(svc::mainConn());
     for (const QString& code : codes)
-        svc::exec(QStringLiteral("insert into jxc_smshy (gl_djh, hy_sn, hy_mobile, a_name, sms_rq, sms_note) "
-                                 "select ?, hy_sn, hy_mobile, ?, '', '' from jxc_hyxx where hy_sn = ? "
+        svc::exec(QStringLiteral("insert into jxc_smshy (gl_djh, hy_sn, hy_mobile, a_name, a_inst, sms_rq, sms_note) "
+                                 "select ?, hy_sn, hy_mobile, ?, ?, '', '' from jxc_hyxx where hy_sn = ? "
                                  "order by id limit 1"),
-                  {number, CurrentOperatorName, code});
+                  {number, CurrentOperatorName, ProgramKey(), code});
     t.commit();
 }
 
 void DeleteLine(qint64 id) {
-    svc::exec(QStringLiteral("delete from jxc_smshy where id = ? and a_name = ? and ") + kUnsent,
-              {id, CurrentOperatorName});
+    svc::exec(QStringLiteral("delete from jxc_smshy where id = ? and ") + smsOwnUnsent(), smsWithOwn({id}));
 }
 
 QString ChangeDocumentDate(const QString& number, const QDate& date) {
     db::Transaction t(svc::mainConn());
     const QString fresh = DocumentNumber(date);
-    svc::exec(QStringLiteral("update jxc_smshy set gl_djh = ? where gl_djh = ? and a_name = ? and ") + kUnsent,
-              {fresh, number, CurrentOperatorName});
+    svc::exec(QStringLiteral("update jxc_smshy set gl_djh = ? where gl_djh = ? and ") + smsOwnUnsent(),
+              smsWithOwn({fresh, number}));
     t.commit();
     return fresh;
 }
 
 bool HasUnsentLines(const QString& number) {
-    return !svc::scalar(QStringLiteral("select 1 from jxc_smshy where gl_djh = ? and a_name = ? and ") + kUnsent +
+    return !svc::scalar(QStringLiteral("select 1 from jxc_smshy where gl_djh = ? and ") + smsOwnUnsent() +
                             QStringLiteral(" limit 1"),
-                        {number, CurrentOperatorName})
+                        smsWithOwn({number}))
                 .isEmpty();
 }
 
 void DiscardDocument(const QString& number) {
     db::Transaction t(svc::mainConn());
-    svc::exec(QStringLiteral("delete from jxc_smshy where gl_djh = ? and a_name = ? and ") + kUnsent,
-              {number, CurrentOperatorName});
+    svc::exec(QStringLiteral("delete from jxc_smshy where gl_djh = ? and ") + smsOwnUnsent(), smsWithOwn({number}));
     svc::exec(QStringLiteral("delete from jxc_sms where gl_djh = ? and a_name = ?"), {number, CurrentOperatorName});
     t.commit();
 }
@@ -88,8 +96,8 @@ BulkResult SendDocument(const QString& number, const QDate& date, const QString&
     r.number = number;
     const QString text = message.trimmed();
     const int lines =
-        svc::scalar(QStringLiteral("select count(*) from jxc_smshy where gl_djh = ? and a_name = ? and ") + kUnsent,
-                    {number, CurrentOperatorName})
+        svc::scalar(QStringLiteral("select count(*) from jxc_smshy where gl_djh = ? and ") + smsOwnUnsent(),
+                    smsWithOwn({number}))
             .toInt();
     if (lines == 0) {
         r.outcome = Outcome::refused(QStringLiteral("单据中会员信息，不能保存！"), Outcome::Icon::Information);
@@ -112,17 +120,18 @@ BulkResult SendDocument(const QString& number, const QDate& date, const QString&
 
     {
         db::Transaction t(svc::mainConn());
-        // Another operator composing under the same number, or a document
-        // already sent under it: this one takes a fresh number.
+        // Another operator or program composing under the same number, or a
+        // document already sent under it: this one takes a fresh number.
         const bool held =
-            !svc::scalar(QStringLiteral("select 1 from jxc_smshy where gl_djh = ? and a_name <> ? limit 1"),
-                         {number, CurrentOperatorName})
+            !svc::scalar(QStringLiteral("select 1 from jxc_smshy where gl_djh = ? and ") + OthersRows() +
+                             QStringLiteral(" limit 1"),
+                         smsWithOwn({number}))
                  .isEmpty() ||
             !svc::scalar(QStringLiteral("select 1 from jxc_sms where gl_djh = ? limit 1"), {number}).isEmpty();
         if (held) {
             r.number = DocumentNumber(date);
-            svc::exec(QStringLiteral("update jxc_smshy set gl_djh = ? where gl_djh = ? and a_name = ? and ") + kUnsent,
-                      {r.number, number, CurrentOperatorName});
+            svc::exec(QStringLiteral("update jxc_smshy set gl_djh = ? where gl_djh = ? and ") + smsOwnUnsent(),
+                      smsWithOwn({r.number, number}));
         }
         svc::exec(QStringLiteral("insert into jxc_sms (gl_djh, sms_rq, sms_note, a_name) values (?, ?, ?, ?)"),
                   {r.number, dateText(date), text, CurrentOperatorName});
@@ -132,9 +141,9 @@ BulkResult SendDocument(const QString& number, const QDate& date, const QString&
     }
 
     const db::ResultSet rs = svc::select(
-        QStringLiteral("select id, hy_sn, hy_mobile from jxc_smshy where gl_djh = ? and a_name = ? and ") + kUnsent +
+        QStringLiteral("select id, hy_sn, hy_mobile from jxc_smshy where gl_djh = ? and ") + smsOwnUnsent() +
             QStringLiteral(" order by id"),
-        {r.number, CurrentOperatorName});
+        smsWithOwn({r.number}));
     for (int i = 0; i < rs.rows.size(); ++i) {
         const QString now = os::Clock::nowText();
         const QString sent = Signed(FillTemplate(text, MemberMarkers(svc::field(rs, i, QStringLiteral("hy_sn")))));
@@ -220,6 +229,7 @@ void SaveSmsSettings(const SmsSettingsRow& row) {
               {row.sign.trimmed(), row.user.trimmed(), row.passwordStored, row.topUpTemplate.trimmed(),
                row.saleTemplate.trimmed()});
     t.commit();
+    CheckpointMainDb();  // the replaced password leaves the log at once
     LoadSmsSettings();
 }
 

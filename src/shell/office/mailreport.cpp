@@ -1,6 +1,7 @@
 #include "shell/office/mailreport.h"
 
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/secrets.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
@@ -70,7 +71,7 @@ QString ledgerSums(const QString& alias) {
 int execInsert(const QString& sql, const QVariantList& params) { return MainDb()->exec(sql, params); }
 
 const QString kInsertHz = QStringLiteral(
-    "insert into jxc_jxchz (a_name, g_sn, hz_txt1, hz_txt2, hz_flag, hz_kc, hz_kczje, hz_rksl, hz_rkzje, "
+    "insert into jxc_jxchz (a_name, a_inst, g_sn, hz_txt1, hz_txt2, hz_flag, hz_kc, hz_kczje, hz_rksl, hz_rkzje, "
     "hz_cksl, hz_ckzje, hz_glkc, hz_glkczje) ");
 
 }  // namespace
@@ -133,12 +134,16 @@ SqlStatement GoodsInDaySql(const QString& d1, const QString& d2) {
 }
 
 SqlStatement ComputeSalesmanPerformance(const QString& d1, const QString& d2, const QString& op) {
+    // The operator's rows of this program: two programs under one operator
+    // never drop or read each other's.
+    const QString own = OwnRows();
+    const QString key = ProgramKey();
     const QString onSales = QStringLiteral("coalesce(u.u_tcfs, 0) = 0 and u.u_tc > 0");
     const QString onProfit = QStringLiteral("u.u_tcfs = 1 and u.u_tc > 0");
     const QString knownWarehouse = QStringLiteral("ck_sn in (select ck_sn from jxc_ckxx)");
     // Receivable (a), received (b) and the rate of a commission-on-sales row.
     const QString row101 = QStringLiteral(
-        "select ?, u.u_sn, max(u.u_name), ?, '101', %1, %2, 0, 0, 0, (%2) * max(u.u_tc) * 0.01, 0, max(u.u_tc) ");
+        "select ?, ?, u.u_sn, max(u.u_name), ?, '101', %1, %2, 0, 0, 0, (%2) * max(u.u_tc) * 0.01, 0, max(u.u_tc) ");
     const QString due = QStringLiteral("sum(coalesce(k.k_yfje, 0))");
     const QString paid = QStringLiteral("sum(coalesce(k.k_sfje, 0))");
     // One kind of temporary row per staff member on sales commission, from
@@ -146,11 +151,11 @@ SqlStatement ComputeSalesmanPerformance(const QString& d1, const QString& d2, co
     auto insert101 = [&](const QString& receivable, const QString& received, const QString& fromWhere) {
         execInsert(kInsertHz + row101.arg(receivable, received) + fromWhere + QStringLiteral(" and ") + onSales +
                        QStringLiteral(" group by u.u_sn"),
-                   {op, kSalesCommission, d1, d2});
+                   {op, key, kSalesCommission, d1, d2});
     };
 
     db::Transaction t(MainDb());
-    MainDb()->exec(QStringLiteral("delete from jxc_jxchz where a_name = ?"), {op});
+    MainDb()->exec(QStringLiteral("delete from jxc_jxchz where ") + own, {op, key});
     // a, b: customer movements of audited sales and returns in a known warehouse.
     for (const auto& [table, status] : {std::pair{QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_status")},
                                         std::pair{QStringLiteral("jxc_xsthd"), QStringLiteral("th_status")}})
@@ -179,19 +184,20 @@ SqlStatement ComputeSalesmanPerformance(const QString& d1, const QString& d2, co
                              "and coalesce(g.g_tclb, 0) <> 0"));
     // 1001 and 1002 over the temporary rows.
     execInsert(kInsertHz + QStringLiteral(
-                               "select ?, g_sn, max(hz_txt1), ?, '1001', sum(hz_kc), sum(hz_kczje), 0, 0, 0, "
-                               "sum(hz_ckzje), 0, max(hz_glkczje) from jxc_jxchz where a_name = ? and hz_flag = '101' "
-                               "group by g_sn"),
-               {op, kSalesCommission, op});
+                               "select ?, ?, g_sn, max(hz_txt1), ?, '1001', sum(hz_kc), sum(hz_kczje), 0, 0, 0, "
+                               "sum(hz_ckzje), 0, max(hz_glkczje) from jxc_jxchz where ") +
+                   own + QStringLiteral(" and hz_flag = '101' group by g_sn"),
+               {op, key, kSalesCommission, op, key});
     execInsert(kInsertHz + QStringLiteral(
-                               "select ?, g_sn, max(hz_txt1), ?, '1002', 0, -(sum(hz_kc) - sum(hz_kczje)), 0, 0, 0, "
+                               "select ?, ?, g_sn, max(hz_txt1), ?, '1002', 0, -(sum(hz_kc) - sum(hz_kczje)), 0, 0, 0, "
                                "-(sum(hz_kc) - sum(hz_kczje)) * max(hz_glkczje) * 0.01, 0, max(hz_glkczje) "
-                               "from jxc_jxchz where a_name = ? and hz_flag = '101' group by g_sn"),
-               {op, QStringLiteral("业务员按销售额提成欠款"), op});
+                               "from jxc_jxchz where ") +
+                   own + QStringLiteral(" and hz_flag = '101' group by g_sn"),
+               {op, key, QStringLiteral("业务员按销售额提成欠款"), op, key});
     // 201: commission on profit, above the staff member's minimum per unit.
     const QString minProfit = QStringLiteral("coalesce(u.u_zdlr, 0)");
     execInsert(kInsertHz +
-                   QStringLiteral("select ?, u.u_sn, max(u.u_name), ?, '201', 0, 0, sum(l.gl_lr), "
+                   QStringLiteral("select ?, ?, u.u_sn, max(u.u_name), ?, '201', 0, 0, sum(l.gl_lr), "
                                   "sum((l.gl_dj * l.gl_dzl - l.gl_cbj - %1) * l.gl_sl), 0, 0, max(%1), max(u.u_tc) "
                                   "from jxc_goodslist l join jxc_user u on u.u_name = l.u_name "
                                   "join jxc_goods g on g.g_sn = l.g_sn "
@@ -199,12 +205,13 @@ SqlStatement ComputeSalesmanPerformance(const QString& d1, const QString& d2, co
                        .arg(minProfit) +
                    knownWarehouse + QStringLiteral(" and coalesce(g.g_tclb, 0) = 0 and ") + onProfit +
                    QStringLiteral(" and (%1 = 0 or l.gl_dj - l.gl_cbj > %1) group by u.u_sn").arg(minProfit),
-               {op, QStringLiteral("业务员按利润提成"), d1, d2});
+               {op, key, QStringLiteral("业务员按利润提成"), d1, d2});
     execInsert(kInsertHz + QStringLiteral(
-                               "select ?, g_sn, max(hz_txt1), ?, '2001', 0, 0, sum(hz_rksl), sum(hz_rkzje), 0, "
+                               "select ?, ?, g_sn, max(hz_txt1), ?, '2001', 0, 0, sum(hz_rksl), sum(hz_rkzje), 0, "
                                "sum(hz_rkzje) * max(hz_glkczje) * 0.01, max(hz_glkc), max(hz_glkczje) "
-                               "from jxc_jxchz where a_name = ? and hz_flag = '201' group by g_sn"),
-               {op, QStringLiteral("业务员按利润提成"), op});
+                               "from jxc_jxchz where ") +
+                   own + QStringLiteral(" and hz_flag = '201' group by g_sn"),
+               {op, key, QStringLiteral("业务员按利润提成"), op, key});
     // 3001 / 4001 / 5001: goods with a commission of their own, whatever the staff member's method.
     struct GoodsKind {
         int tclb;
@@ -218,20 +225,22 @@ SqlStatement ComputeSalesmanPerformance(const QString& d1, const QString& d2, co
         {3, "5001", "商品按利润提成", "0, 0, sum(l.gl_lr), sum(l.gl_lr), 0, sum(l.gl_lr * g.g_tc * 0.01)"},
     };
     for (const GoodsKind& gk : kinds) {
-        execInsert(kInsertHz + QStringLiteral("select ?, u.u_sn, max(u.u_name), ?, '%1', %2, 0, 0 "
+        execInsert(kInsertHz + QStringLiteral("select ?, ?, u.u_sn, max(u.u_name), ?, '%1', %2, 0, 0 "
                                               "from jxc_goodslist l join jxc_user u on u.u_name = l.u_name "
                                               "join jxc_goods g on g.g_sn = l.g_sn "
                                               "where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
                                               "and g.g_tclb = ? and l.")
                                    .arg(QLatin1String(gk.flag), QLatin1String(gk.figures)) +
                        knownWarehouse + QStringLiteral(" group by u.u_sn"),
-                   {op, QString::fromUtf8(gk.text), d1, d2, gk.tclb});
+                   {op, key, QString::fromUtf8(gk.text), d1, d2, gk.tclb});
     }
-    MainDb()->exec(QStringLiteral("delete from jxc_jxchz where a_name = ? and (hz_flag in ('101', '201') or "
-                                  "(hz_flag = '1002' and abs(coalesce(hz_ckzje, 0)) < 0.0000005))"),
-                   {op});
+    MainDb()->exec(QStringLiteral("delete from jxc_jxchz where ") + own +
+                       QStringLiteral(" and (hz_flag in ('101', '201') or "
+                                      "(hz_flag = '1002' and abs(coalesce(hz_ckzje, 0)) < 0.0000005))"),
+                   {op, key});
     t.commit();
-    return {QStringLiteral("select * from jxc_jxchz where a_name = ? order by g_sn, hz_flag"), {op}};
+    return {QStringLiteral("select * from jxc_jxchz where ") + own + QStringLiteral(" order by g_sn, hz_flag"),
+            {op, key}};
 }
 
 QVector<ReportFile> WriteReportWorkbooks(const QString& folder, const QString& day, const ReportChoices& c,

@@ -18,9 +18,10 @@ SqlStatement GoodsSalesSummarySql(const QString& d1, const QString& d2);  // 商
 SqlStatement ClassSalesSummarySql(const QString& d1, const QString& d2);  // 商品销售分类统计表
 SqlStatement SalesDocumentsSql(const QString& d1, const QString& d2);     // 销售退货单据表
 SqlStatement GoodsInDaySql(const QString& d1, const QString& d2);         // 入库日报
-// Salesman performance: recomputes the operator's rows of jxc_jxchz for the
-// period (one transaction; other operators' rows are not touched) and
-// returns the statement that reads them.
+// Salesman performance: recomputes the operator's rows of jxc_jxchz that
+// this program keeps (a_inst) for the period (one transaction; other
+// operators' and other programs' rows are not touched) and returns the
+// statement that reads them.
 SqlStatement ComputeSalesmanPerformance(const QString& d1, const QString& d2, const QString& operatorName);
 
 // Which reports jxc_email asks for (e_fj1 .. e_fj4).
