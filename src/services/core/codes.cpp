@@ -259,6 +259,9 @@ bool conflictTables(const QString& kind, ConflictTables& t) {
     else if (k == QLatin1String("XS"))
         t = {QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("ls_status"),
              QStringLiteral("ls_xsrq"), QStringLiteral("jxc_lsxssp")};
+    else if (k == QLatin1String("XD"))
+        t = {QStringLiteral("jxc_xsd"), QStringLiteral("gl_djh"), QStringLiteral("ls_status"),
+             QStringLiteral("ls_xsrq"), QStringLiteral("jxc_xssp")};
     else if (k == QLatin1String("XT"))
         t = {QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("th_status"),
              QStringLiteral("th_xsrq"), QStringLiteral("jxc_xsthsp")};

@@ -170,6 +170,8 @@ const EntryTables* EntryTablesOf(const QString& code) {
          "ls_jsfs", "kh_sn", "ht_sn", "商品销售单", false, false, false, true, "ls_cksl"},
         {"XT", "jxc_xsthd", "jxc_xsthsp", "gl_djh", "th_xsrq", "th_status", "th_", "th_bz", false, "th_yfje",
          "th_sfje", "th_jsfs", "kh_sn", nullptr, "顾客退货单", false, false, false, true, nullptr, true},
+        {"XD", "jxc_xsd", "jxc_xssp", "gl_djh", "ls_xsrq", "ls_status", "ls_", "ls_bz", false, "ls_yfje", "ls_sfje",
+         "ls_jsfs", "kh_sn", nullptr, "销售订单", false, false, false, true, "ls_cksl"},
     };
     for (const EntryTables& k : kKinds)
         if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0) return &k;
@@ -536,6 +538,10 @@ Outcome CopyStagedLines(const QString& kind, QString* entryNo, const QString& en
             // A return's staged rows carry their total, retail price, cost and unit factor.
             extraCols = QStringLiteral(", th_zhje, th_lsj, th_cbj, th_zcb, g_zhxs");
             extraVals = QStringLiteral(", ts_zje, ts_lsj, ts_cbj, ts_zcb, coalesce(ts_zhdj,1)");
+        } else if (QLatin1String(t.code) == QLatin1String("XD")) {
+            // An order's staged rows carry their total (as the discounted price), retail price, cost and factor.
+            extraCols = QStringLiteral(", ls_zhje, ls_lsj, t_zp, ls_cbj, ls_zcb, g_zhxs, gl_djh2");
+            extraVals = QStringLiteral(", ts_zje, ts_lsj, coalesce(t_zp,''), ts_cbj, ts_zcb, coalesce(ts_zhdj,1), ''");
         } else if (t.sales) {
             extraCols = QStringLiteral(", ls_zhje, ls_lsj, t_zp, ls_cbj, ls_zcb, ls_cbj2, g_zhxs, t_cfsm, ls_xm, "
                                        "ls_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi, g_tmbz");

@@ -31,6 +31,7 @@ const DocTable* DocTableOf(const QString& code) {
         {"CD", "jxc_cgd", "gl_djh", "j_status", "j_checker", "j_chkrq"},
         {"XS", "jxc_lsxsd", "gl_djh", "ls_status", "ls_checker", "ls_chkrq"},
         {"XT", "jxc_xsthd", "gl_djh", "th_status", "th_checker", "th_chkrq"},
+        {"XD", "jxc_xsd", "gl_djh", "ls_status", "ls_checker", "ls_chkrq"},
         {"DB", "jxc_kcdbd", "gl_djh", "db_status", "db_checker", "db_chkrq"},
         {"PD", "jxc_kcpd", "gl_djh", "pd_status", "pd_checker", "pd_chkrq"},
         {"CF", "jxc_cfd", "gl_djh", "cf_status", "cf_checker", "cf_chkrq"},

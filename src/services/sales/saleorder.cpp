@@ -1,0 +1,306 @@
+#include "services/sales/saleorder.h"
+
+#include "services/core/context.h"
+#include "services/core/entryowner.h"
+#include "services/documents/docentry.h"
+#include "services/documents/purchaseline.h"
+#include "services/posting/posting_internal.h"
+#include "services/posting/posting_sql.h"
+#include "services/posting/stockledger.h"
+
+#include "platform/os/clock.h"
+
+#include <cmath>
+
+using namespace posting;
+
+namespace {
+
+const QString kOrderKind = QStringLiteral("XD");
+
+Outcome orderRefused(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+
+Outcome orderNoRight(const QString& what) {
+    return orderRefused(QStringLiteral("您没有权限进行") + what + QStringLiteral("！"));
+}
+
+// Inside the caller's write transaction: the order claimed by its id (its
+// number made its own first) and its lines opened for the sales.
+void auditOrderInside(qint64 id) {
+    const DocTable& t = *DocTableOf(kOrderKind);
+    const QString no = SoleNumberOf(t, id);
+    const Rows h = Sel(QStringLiteral("select coalesce(ls_jsfs,0) jsfs, coalesce(ls_yfje,0) yf, coalesce(ls_sfje,0) sf "
+                                      "from jxc_xsd where id=?"),
+                       {id});
+    if (h.empty()) throw Refused(Outcome::changed(DocumentChangedText(no)));
+    HeaderValues also;
+    if (h.i(0, "jsfs") == 0) also.append(qMakePair(QStringLiteral("ls_yhje"), QVariant(h.d(0, "yf") - h.d(0, "sf"))));
+    FlipStatus(t, id, no, 0, 1, also);
+    Exec(QStringLiteral("update jxc_xssp set ls_dhbz=0, id2=id, ls_cksl=0 where gl_djh=?"), {no});
+}
+
+}  // namespace
+
+bool MayEnterSalesOrders() { return HasPermission(QStringLiteral("xsgl"), 15); }
+bool MayAuditSalesOrders() { return HasPermission(QStringLiteral("xsgl"), 16); }
+bool MayUnauditSalesOrders() { return HasPermission(QStringLiteral("xsgl"), 17); }
+
+SalesOrderSaveResult SaveSalesOrder(const SalesOrderHeader& in) {
+    SalesOrderSaveResult r;
+    if (!MayEnterSalesOrders()) {
+        r.outcome = orderNoRight(QStringLiteral("销售订单"));
+        return r;
+    }
+    const bool auditAtSave = IsTrue(cs_shdj);
+    const bool mayAudit = auditAtSave && MayAuditSalesOrders();
+    r.outcome = RunAtomically([&] {
+        const QString no = SettleDocNo(kOrderKind, in.proposedNo, in.date);
+        const int lines = int(ScalarNum(
+            QStringLiteral("select count(*) from jxc_xssp where gl_djh=? and ") + OwnRows(), QVariantList{no} + OwnParams()));
+        if (lines == 0) throw Refused(orderRefused(QStringLiteral("单据中没有业务发生，不能保存！")));
+        if (in.supplier.trimmed().isEmpty()) throw Refused(orderRefused(QStringLiteral("请选择客户！")));
+        if (Sel(QStringLiteral("select 1 from jxc_khxx where kh_sn=? limit 1"), {in.supplier}).empty())
+            throw Refused(orderRefused(QStringLiteral("客户已不存在（可能已被其他操作员删除），请重新选择客户！")));
+        const double paid = DocumentAmount(in.paid);
+        const double due = EntryDue(kOrderKind, no);
+        const HeaderValues values{
+            {QStringLiteral("kh_sn"), in.supplier},
+            {QStringLiteral("ck_sn"), in.warehouse},
+            {QStringLiteral("ls_xsrq"), in.date},
+            {QStringLiteral("ls_yfje"), in.settlement == 0 && cs_xsjgts == QLatin1String("0") ? paid : due},
+            {QStringLiteral("ls_sfje"), paid},
+            {QStringLiteral("u_sn"), in.handler},
+            {QStringLiteral("ls_note"), in.note.trimmed()},
+            {QStringLiteral("ls_yhje"), 0},
+            {QStringLiteral("ls_status"), 0},
+            {QStringLiteral("ls_checker"), QStringLiteral("")},
+            {QStringLiteral("ls_chkrq"), QStringLiteral("")},
+            {QStringLiteral("ls_jsfs"), in.settlement},
+            {QStringLiteral("ls_th"), 0},
+            {QStringLiteral("ls_hkje"), 0},
+            {QStringLiteral("ls_qk"), 0},
+            {QStringLiteral("ls_kmmc"), in.account},
+            {QStringLiteral("ls_dhbz"), 0},
+            {QStringLiteral("gl_djh2"), in.sourceNo.trimmed()},
+        };
+        r.saved = SaveDocumentHeader(kOrderKind, no, in.date, values);
+        if (mayAudit) {
+            auditOrderInside(r.saved.id);
+            r.audited = true;
+        } else {
+            WriteLog(QStringLiteral("增加未审核销售订单") + no + QStringLiteral("，共") + QString::number(lines) +
+                     QStringLiteral("种商品"));
+        }
+    });
+    if (r.outcome.ok() && auditAtSave && !mayAudit)
+        r.notice = QStringLiteral("您没有审核销售订单的权限，单据：") + r.saved.number +
+                   QStringLiteral(" 已保存为“未审核”状态，\r\n\r\n请有审核权限的操作员在“待审核销售订单”中审核！");
+    return r;
+}
+
+Outcome AuditSalesOrder(qint64 headerId) {
+    if (!MayAuditSalesOrders()) return orderNoRight(QStringLiteral("销售订单审核"));
+    return RunAtomically([&] { auditOrderInside(headerId); });
+}
+
+Outcome UnauditSalesOrder(qint64 headerId) {
+    if (!MayUnauditSalesOrders()) return orderNoRight(QStringLiteral("销售订单取消审核"));
+    return RunAtomically([&] {
+        const DocTable& t = *DocTableOf(kOrderKind);
+        const Rows h = Sel(QStringLiteral("select gl_djh from jxc_xsd where id=?"), {headerId});
+        if (h.empty()) throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员删除，本次操作未执行！")));
+        const QString no = h.s(0, "gl_djh");
+        // A sale that took lines of the order over, saved or audited.
+        const bool taken = !Sel(QStringLiteral("select 1 from jxc_lsxssp l join jxc_lsxsd s on s.gl_djh=l.gl_djh "
+                                               "where l.gl_djh2=? or l.id3 in (select id2 from jxc_xssp where "
+                                               "gl_djh=? and coalesce(id2,0)<>0) limit 1"),
+                                {no, no})
+                                .empty();
+        if (taken)
+            throw Refused(orderRefused(QStringLiteral("销售订单：") + no +
+                                       QStringLiteral("，已被销售单引用，不能取消审核！")));
+        FlipStatus(t, headerId, no, 1, 0);
+        WriteLog(QStringLiteral("取消审核销售订单：") + no);
+    });
+}
+
+Outcome DeletePendingSalesOrder(qint64 headerId) {
+    if (!MayEnterSalesOrders()) return orderNoRight(QStringLiteral("删除销售订单"));
+    return DeletePendingDocument(kOrderKind, headerId);
+}
+
+// ------------------------------------------------------------ lines
+
+namespace {
+
+double orderRound2(double x) { return std::round(x * 100.0) / 100.0; }
+
+struct OrderLineColumn {
+    const char* line;
+    const char* staged;
+};
+const OrderLineColumn kOrderLineColumns[] = {
+    {"ls_dj", "ts_dj"},       {"ls_sl", "ts_sl"},       {"ls_zje", "ts_zje"},     {"ls_dzl", "ts_dzl"},
+    {"ls_bz", "ts_note"},     {"t_yxq", "t_yxq"},       {"t_ph", "t_ph"},         {"t_scrq", "t_scrq"},
+    {"ls_je", "ts_je"},       {"ls_tax", "ts_tax"},     {"ls_taxdj", "ts_taxdj"}, {"ls_taxje", "ts_taxje"},
+    {"ls_lsj", "ts_lsj"},     {"ls_cksl", nullptr},     {"ls_zsl", "ts_zsl"},     {"dw_name", "dw_name"},
+    {"g_sptm", "g_sptm"},     {"ls_cbj2", "ts_cbj2"},   {"ls_cbj", "ts_cbj"},     {"ls_zcb", "ts_zcb"},
+    {"g_zhxs", "ts_zhdj"},
+};
+
+QVariantList orderLineValues(const SaleLineRecord& r) {
+    const SaleLineValues& v = r.v;
+    return {v.dj,  v.sl,  v.zje,     v.dzl,     r.note, r.expiry, r.batch, r.production, v.je,  v.tax, v.taxdj,
+            v.taxje, v.lsj, v.cksl, v.zsl, r.unit, r.barcode, v.cbj2, v.cbj, v.zcb, v.zhxs};
+}
+
+}  // namespace
+
+SaleLineChecks CheckOrderLine(const SaleLineInput& in) {
+    SaleLineChecks r;
+    auto stop = [&](const QString& text) {
+        r.checks.refusal = orderRefused(text);
+        return r;
+    };
+    const double k = in.factor > 0 ? in.factor : 1;
+    if (in.discount <= 0) return stop(QStringLiteral("打折率错误，重新输入！"));
+    if (in.quantity == 0) return stop(QStringLiteral("数量不能为0，重新输入！"));
+    if (in.discount < db::toNumber(cs_zdzk))
+        return stop(QStringLiteral("商品的最低折扣为：“") + cs_zdzk + QStringLiteral("”，") + QStringLiteral("\r\n\r\n") +
+                    QStringLiteral("打折率不能低于最低折扣！"));
+    if (Sel(QStringLiteral("select 1 from jxc_tkc where g_sn=? and ck_sn=? and coalesce(t_ph,'')=? and "
+                           "coalesce(t_yxq,'')=? and coalesce(t_scrq,'')=? limit 1"),
+            {in.goods, in.warehouse, QStringLiteral("") + NormalizeBatchNo(in.batch), QStringLiteral("") + in.expiry,
+             QStringLiteral("") + in.production})
+            .empty())
+        r.checks.questions << QStringLiteral("批号不存在或批号与有效期不匹配，确认销售吗？");
+    if (!in.batch.trimmed().isEmpty() && !in.expiry.isEmpty() && in.expiry != QLatin1String("0000-00") &&
+        in.expiry < os::Clock::today().toString(QStringLiteral("yyyy-MM")))
+        r.checks.questions << QStringLiteral("该批次商品已经过期，确定继续销售吗?");
+    const SaleGoods g = ReadSaleGoods(in.goods);
+    const double discounted = orderRound2(in.price * in.discount);
+    if (orderRound2(g.purchase * k) > discounted) r.checks.questions << QStringLiteral("打折后售价小于进价，继续销售吗?");
+    if (orderRound2(in.cost * k) > discounted)
+        r.checks.questions << QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?");
+    if (g.limit > 0)
+        r.checks.questions << QStringLiteral("该药品为含麻药品，必须实名登记才可以销售！\r\n\r\n确定继续销售吗？");
+    if (g.prescription && IsTrue(cs_barcode))
+        r.checks.questions << QStringLiteral("该药品为处方药，需要开具处方才可以销售！\r\n\r\n确定继续销售吗？");
+    return r;
+}
+
+Outcome WriteOrderLine(SaleLineMode mode, const SaleLineRecord& r, qint64 lineId, qint64 headerId, qint64* id) {
+    if (!MayEnterSalesOrders()) return orderNoRight(QStringLiteral("销售订单"));
+    const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
+    QStringList cols;
+    QVariantList values;
+    const QVariantList all = orderLineValues(r);
+    for (int i = 0; i < int(std::size(kOrderLineColumns)); ++i) {
+        const char* c = staged ? kOrderLineColumns[i].staged : kOrderLineColumns[i].line;
+        if (!c) continue;
+        cols << QString::fromLatin1(c);
+        values << all[i];
+    }
+    qint64 written = lineId;
+    auto update = [&](const QString& table, const QStringList& c, const QVariantList& v, const QString& where,
+                      const QVariantList& w) {
+        QStringList sets;
+        for (const QString& x : c) sets << x + QStringLiteral("=?");
+        if (Exec(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QStringLiteral(", ")), where), v + w) != 1)
+            throw Refused(Outcome::changed(QStringLiteral("该商品行已被删除，本次修改未执行！")));
+    };
+    const Outcome o = RunAtomically([&] {
+        switch (mode) {
+        case SaleLineMode::AddStaged: {
+            QStringList c = cols;
+            c << QStringLiteral("g_sn") << QStringLiteral("a_name") << QStringLiteral("a_inst") << QStringLiteral("t_zp");
+            QStringList marks;
+            for (int i = 0; i < c.size(); ++i) marks << QStringLiteral("?");
+            Exec(QStringLiteral("insert into jxc_tempspxf2 (%1) values (%2)")
+                     .arg(c.join(QStringLiteral(", ")), marks.join(QLatin1Char(','))),
+                 values + QVariantList{r.goods, CurrentOperatorName, ProgramKey(), QString()});
+            written = LastInsertId();
+            break;
+        }
+        case SaleLineMode::EditStaged:
+            update(QStringLiteral("jxc_tempspxf2"), cols, values, QStringLiteral("id=? and ") + OwnRows(),
+                   QVariantList{lineId} + OwnParams());
+            break;
+        case SaleLineMode::EditEntry:
+        case SaleLineMode::AppendEntry:
+            update(QStringLiteral("jxc_xssp"), cols, values, QStringLiteral("id=? and ") + OwnRows(),
+                   QVariantList{lineId} + OwnParams());
+            break;
+        case SaleLineMode::EditPending: {
+            const Rows h = Sel(QStringLiteral("select gl_djh, coalesce(ls_status,0) st from jxc_xsd where id=?"), {headerId});
+            if (h.empty() || h.i(0, "st") != 0)
+                throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！")));
+            update(QStringLiteral("jxc_xssp"), cols + QStringList{QStringLiteral("a_name")},
+                   values + QVariantList{CurrentOperatorName}, QStringLiteral("id=? and gl_djh=?"),
+                   {lineId, h.s(0, "gl_djh")});
+            const Outcome totals = UpdatePendingTotals(kOrderKind, headerId);
+            if (!totals.ok()) throw Refused(totals);
+            break;
+        }
+        }
+    });
+    if (o.ok() && id) *id = written;
+    return o;
+}
+
+SaleLineStored ReadOrderLine(SaleLineMode mode, qint64 id) {
+    SaleLineStored s;
+    const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
+    const Rows r =
+        staged ? Sel(QStringLiteral("select g_sn, dw_name, t_ph, t_yxq, t_scrq, ts_note note, ts_dj dj, ts_sl sl, ts_zje "
+                                    "zje, ts_dzl dzl, ts_je je, ts_tax tax, ts_taxdj taxdj, ts_taxje taxje, ts_lsj lsj, "
+                                    "ts_zsl zsl, ts_cbj2 cbj2, ts_cbj cbj, ts_zcb zcb, ts_zhdj zhxs from jxc_tempspxf2 "
+                                    "where id=? and ") +
+                         OwnRows(),
+                     QVariantList{id} + OwnParams())
+               : Sel(QStringLiteral("select g_sn, dw_name, t_ph, t_yxq, t_scrq, ls_bz note, ls_dj dj, ls_sl sl, ls_zje "
+                                    "zje, ls_dzl dzl, ls_je je, ls_tax tax, ls_taxdj taxdj, ls_taxje taxje, ls_lsj lsj, "
+                                    "ls_zsl zsl, ls_cbj2 cbj2, ls_cbj cbj, ls_zcb zcb, g_zhxs zhxs, ls_cksl cksl, "
+                                    "ls_zhje zhje from jxc_xssp where id=?"),
+                     {id});
+    if (r.empty()) return s;
+    s.found = true;
+    s.goods = r.s(0, "g_sn");
+    s.unit = r.s(0, "dw_name");
+    s.batch = r.s(0, "t_ph");
+    s.expiry = r.s(0, "t_yxq");
+    s.production = r.s(0, "t_scrq");
+    s.note = r.s(0, "note");
+    SaleLineValues& v = s.v;
+    v.dj = r.d(0, "dj");
+    v.sl = r.d(0, "sl");
+    v.zje = r.d(0, "zje");
+    v.dzl = r.s(0, "dzl").isEmpty() ? 1 : r.d(0, "dzl");
+    v.je = r.d(0, "je");
+    v.tax = r.d(0, "tax");
+    v.taxdj = r.d(0, "taxdj");
+    v.taxje = r.d(0, "taxje");
+    v.lsj = r.d(0, "lsj");
+    v.zsl = r.d(0, "zsl");
+    v.cbj2 = r.d(0, "cbj2");
+    v.cbj = r.d(0, "cbj");
+    v.zcb = r.d(0, "zcb");
+    v.zhxs = r.d(0, "zhxs") > 0 ? r.d(0, "zhxs") : 1;
+    if (!staged) {
+        v.cksl = r.d(0, "cksl");
+        v.zhje = r.d(0, "zhje");
+    }
+    return s;
+}
+
+QString OrderPickerListSql(const QString& warehouse, bool byClass, const QString& classCode, QVariantList& p) {
+    QString sql = QStringLiteral("select a.g_sn, a.g_name, a.g_jm, a.g_sptm, a.gg_name, a.g_jc, a.color_name, a.dw_name, "
+                                 "a.g_sccs, a.g_sj, a.g_xspl, a.gc_sn, b.kc_sl from jxc_goods a join jxc_kcsp b on "
+                                 "b.g_sn=a.g_sn and b.ck_sn=? where coalesce(a.g_jy,0)=0 and a.g_sn<>'00000000'");
+    p << warehouse;
+    if (byClass) {
+        sql += QStringLiteral(" and a.gc_sn=?");
+        p << classCode;
+    }
+    return sql + QStringLiteral(" order by a.g_xspl desc");
+}
