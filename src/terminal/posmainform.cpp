@@ -562,8 +562,10 @@ void TF_PosMainForm::setInitValue(const QString& ticket) {
     comCk->setCurrentIndex(wi >= 0 ? wi : 0);
     comCk->setEnabled(true);
     loadKey();
-    openGridViewData(no);
+    // Totals first (they may round the lines), then the grid read once.
+    qryTicket->close();
     updateBottomHjje();
+    openGridViewData(no);
     till::NoteOpenTicket(CurrentOperatorName, no);
 }
 
@@ -942,9 +944,8 @@ void TF_PosMainForm::posGD() {
         openGridViewData(ticketNo());
         return;
     }
-    openGridViewData(ticketNo());
-    ui::Info(QStringLiteral("挂单成功！"));
     setInitValue(QString());
+    ui::Info(QStringLiteral("挂单成功！"));
 }
 
 void TF_PosMainForm::posJG() {
@@ -955,9 +956,8 @@ void TF_PosMainForm::posJG() {
     memberBalance.clear();
     TF_Posxs_Jg* d = ui::ensureForm(F_Posxs_Jg);
     d->setSalesScreen(this);
+    // A resumed ticket is read by setInitValue; a closed dialog changed nothing.
     ui::showModal(d);
-    openGridViewData(ticketNo());
-    updateBottomHjje();
     setBottomVisible(true);
     RzPanel_Bottom1->setVisible(!memberBalance.isEmpty() || !hy_bh->text().isEmpty());
     RzPanel_Bottom2->setVisible(RzPanel_Bottom1->isHidden());

@@ -17,7 +17,10 @@
 #include "services/terminal/till.h"
 #include "benchdb.h"
 
+#include <algorithm>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -166,8 +169,11 @@ void BM_Till_HoldAndResume30Lines(benchmark::State& state) {
     env();
     Ticket t;
     QRandomGenerator rng(17);
+    qint64 holdNs = 0, resumeNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // The lines the last round resumed go, so every round holds 30.
+        till::DeleteTicketLines(t.no);
         for (int i = 0; i < 30; ++i) {
             const QString code = QString::asprintf("69%08d", 1 + rng.bounded(kGoods));
             const till::Lookup l = till::FindGoods(code, W, t.no);
@@ -175,11 +181,20 @@ void BM_Till_HoldAndResume30Lines(benchmark::State& state) {
         }
         const QString held = t.no;
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         benchmark::DoNotOptimize(till::HoldTicket(held, {{}, {}, W, 300}));
+        holdNs += clock.nsecsElapsed();
         t.no = till::NewTicketNumber();
+        clock.restart();
         benchmark::DoNotOptimize(till::ResumeHeldTicket(held, t.no));
+        resumeNs += clock.nsecsElapsed();
         t.no = held;
     }
+    // Each half on its own, in ms per round.
+    const double rounds = std::max<double>(1, double(state.iterations()));
+    state.counters["hold_ms"] = double(holdNs) / 1e6 / rounds;
+    state.counters["resume_ms"] = double(resumeNs) / 1e6 / rounds;
     state.SetLabel("hold + resume");
 }
 BENCHMARK(BM_Till_HoldAndResume30Lines)->Unit(benchmark::kMillisecond);

@@ -10,8 +10,11 @@
 #include "services/documents/docsave.h"
 #include "services/posting/stockledger.h"
 
+#include <QFile>
+#include <QMap>
 #include <QSettings>
 #include <cmath>
+#include <cstdio>
 
 namespace till {
 
@@ -115,15 +118,31 @@ QString TicketGridSql() {
 QVariantList TicketGridParams(const QString& ticket) { return owner(ticket); }
 
 void NoteOpenTicket(const QString& operatorName, const QString& ticket) {
-    QSettings s(settingsFile(), QSettings::IniFormat);
-    s.beginGroup(QStringLiteral("OpenTicket"));
+    const QString file = settingsFile();
     const QString key = QString::fromLatin1(operatorName.toUtf8().toHex());
+    QMap<QString, QString> notes;
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.beginGroup(QStringLiteral("OpenTicket"));
+        for (const QString& k : s.childKeys()) notes.insert(k, s.value(k).toString());
+    }
+    if (notes.value(key) == ticket) return;  // noted already: every scan of a ticket lands here
     if (ticket.isEmpty())
-        s.remove(key);
+        notes.remove(key);
     else
-        s.setValue(key, ticket);
-    s.endGroup();
-    s.sync();
+        notes.insert(key, ticket);
+    // The same ini layout QSettings reads, written whole to a side file and
+    // renamed over the note: a till killed at any moment leaves the old note
+    // or the new one. No file lock and no disk flush: the lines themselves
+    // are in the database, the note only says which number to reopen.
+    QByteArray text("[OpenTicket]\n");
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        text += it.key().toLatin1() + '=' + it.value().toUtf8() + '\n';
+    const QString side = file + QStringLiteral(".new");
+    QFile f(side);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size()) return;
+    f.close();
+    if (std::rename(QFile::encodeName(side).constData(), QFile::encodeName(file).constData()) != 0) QFile::remove(side);
 }
 
 QString NotedOpenTicket(const QString& operatorName) {
