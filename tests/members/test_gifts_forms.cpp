@@ -3,9 +3,12 @@
 // quantity panel, the walk-in box, the posting, and the close question that
 // keeps the window open when the posting is refused.
 #include "members/dhzp.h"
+#include "members/zpgl.h"
 
 #include "forms/pickerpanel.h"
+#include "platform/report/report.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/reportpreview.h"
 #include "services/core/context.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
@@ -16,6 +19,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 
 using testing_support::countRows;
@@ -57,6 +61,8 @@ protected:
     }
     void TearDown() override {
         ui::releaseForm(F_Dhzp);
+        ui::releaseForm(F_Zpgl);
+        ui::releaseForm(F_Zpgl_Sele);
         testing_support::ScriptedOperatorFixture::TearDown();
     }
     static TF_Dhzp* open(const QString& card = {}) {
@@ -72,6 +78,14 @@ protected:
         emit f->tgoods->textEdited(typed);  // as typed (the key simulation takes ASCII only)
         ASSERT_TRUE(f->picker->isShown());
         f->picker->pickCurrent();
+    }
+    // One posted redemption of two gifts for the member.
+    static void redeem() {
+        const QString no = gifts::AddGift(gifts::DocumentNumber(), QStringLiteral("10000001"), QStringLiteral("100001"),
+                                          false)
+                               .number;
+        gifts::AddGift(no, QStringLiteral("10000002"), QStringLiteral("100001"), false);
+        ASSERT_TRUE(gifts::PostRedemption({no, QStringLiteral("8001"), false, QStringLiteral("100001")}).outcome);
     }
     static double lineQty(const QString& goods) {
         return scalar("select dh_sl from jxc_dhzp where g_sn=?", {goods}).toDouble();
@@ -192,4 +206,80 @@ TEST_F(GiftsFormsTest, ScreensAsUsersSeeThem) {
     f->pnlSl->hide();
     msgs->answer(ui::IDNO);
     f->reject();
+
+    redeem();
+    TF_Zpgl* z = ui::ensureForm(F_Zpgl);
+    z->show();
+    shots.take(QStringLiteral("zpgl-history"));
+    z->PageControl1->setCurrentIndex(1);
+    shots.take(QStringLiteral("zpgl-settings"));
+    z->hide();
+}
+
+TEST_F(GiftsFormsTest, HistoryPrintDeleteAndGiftSettings) {
+    redeem();
+    TF_Zpgl* f = ui::ensureForm(F_Zpgl);
+    f->show();
+    EXPECT_EQ(f->period.from->date(), QDate(2025, 3, 1));
+    ASSERT_EQ(f->history->grid()->rowCount(), 2);
+    f->tgift->setText(QStringLiteral("保温"));
+    f->btnCxClick();
+    EXPECT_EQ(f->history->grid()->rowCount(), 1);
+    f->tgift->clear();
+    f->thy->setText(QStringLiteral("李"));
+    f->btnCxClick();
+    EXPECT_EQ(f->history->grid()->rowCount(), 0);
+    f->thy->clear();
+    f->btnCxClick();
+
+    // The print: title, period, the history's rows.
+    testing_support::ScriptedModals modals;
+    QString printed;
+    int pages = 0;
+    modals.on(QStringLiteral("report::PreviewDialog"), [&](QDialog* d) {
+        const report::Prepared& pr = static_cast<report::PreviewDialog*>(d)->prepared();
+        pages = pr.pages.size();
+        printed = pr.texts().join(QLatin1Char('|'));
+        if (const char* shots = std::getenv("STOCKARA_SHOTS"); shots && pages > 0)
+            report::renderPageImage(pr.pages[0], 100).save(QString::fromUtf8(shots) + QStringLiteral("/gifts-history-print.png"));
+        return int(QDialog::Accepted);
+    });
+    f->btnPrintClick();
+    EXPECT_EQ(pages, 1);
+    for (const char* t : {"兑换赠品信息", "2025-03-01至2025-03-05", "保温杯", "环保袋", "赠品数量", "张三"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(t))) << t;
+
+    // Deleting the focused (newest) line: asked, then taken back.
+    msgs->answer(ui::IDYES);
+    f->btnDelClick();
+    EXPECT_EQ(f->history->grid()->rowCount(), 1);
+    EXPECT_EQ(scalar("select kc_sl from jxc_kcsp where g_sn='10000002'"), QStringLiteral("20"));
+    EXPECT_EQ(scalar("select dh_sl from jxc_dhd"), QStringLiteral("1"));
+
+    // Settings: the in-use gifts; withdrawing one moves it to the available list.
+    f->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(f->inUse->grid()->rowCount(), 3);
+    EXPECT_EQ(f->available->grid()->rowCount(), 0);
+    f->inUse->open(QStringLiteral("g_sn"), QStringLiteral("10000003"));
+    msgs->answer(ui::IDYES);
+    f->btnUndoClick();
+    EXPECT_EQ(f->inUse->grid()->rowCount(), 2);
+    ASSERT_EQ(f->available->grid()->rowCount(), 1);
+    EXPECT_EQ(scalar("select g_zpjf from jxc_goods where g_sn='10000003'"), QStringLiteral("0"));
+    // Put in use again through the dialog: preset 0, negative refused, 25 taken.
+    modals.on(QStringLiteral("TF_Zpgl_Sele"), [&](QDialog* d) {
+        auto* sele = static_cast<TF_Zpgl_Sele*>(d);
+        EXPECT_EQ(sele->tsn->text(), QStringLiteral("10000003"));
+        EXPECT_EQ(sele->tjf->value(), 0);
+        sele->tjf->setValue(25);
+        sele->btnOKClick();
+        return sele->result();
+    });
+    f->btnAddClick();
+    EXPECT_EQ(f->inUse->grid()->rowCount(), 3);
+    EXPECT_EQ(scalar("select g_zpjf||'/'||g_sy from jxc_goods where g_sn='10000003'"), QStringLiteral("25/1"));
+    f->tfilter->setText(QStringLiteral("x"));
+    emit f->tfilter->textEdited(QStringLiteral("x"));
+    EXPECT_EQ(f->available->grid()->rowCount(), 0);
+    f->hide();
 }
