@@ -4,6 +4,7 @@
 // keeps the window open when the posting is refused.
 #include "members/dhzp.h"
 #include "members/zpgl.h"
+#include "members/zpgl2.h"
 
 #include "forms/pickerpanel.h"
 #include "platform/report/report.h"
@@ -63,6 +64,10 @@ protected:
         ui::releaseForm(F_Dhzp);
         ui::releaseForm(F_Zpgl);
         ui::releaseForm(F_Zpgl_Sele);
+        ui::releaseForm(F_Zpgl2);
+        ui::releaseForm(F_Zpgl2_Add);
+        ui::releaseForm(F_Zpgl2_Modi);
+        ui::releaseForm(F_Zpgl2_Jh);
         testing_support::ScriptedOperatorFixture::TearDown();
     }
     static TF_Dhzp* open(const QString& card = {}) {
@@ -214,6 +219,18 @@ TEST_F(GiftsFormsTest, ScreensAsUsersSeeThem) {
     z->PageControl1->setCurrentIndex(1);
     shots.take(QStringLiteral("zpgl-settings"));
     z->hide();
+
+    gifts::AddArticle({QStringLiteral("Z001"), QStringLiteral("折叠雨伞"), 20, 300});
+    gifts::ReceiveArticle(QStringLiteral("Z001"), 10);
+    TF_Zpgl2* c = ui::ensureForm(F_Zpgl2);
+    c->show();
+    shots.take(QStringLiteral("zpgl2"));
+    TF_Zpgl2_Modi* m = ui::ensureForm(F_Zpgl2_Modi);
+    m->setFormArgs({{}, QStringLiteral("Z001")});
+    m->show();
+    shots.take(QStringLiteral("zpgl2-modi"));
+    m->hide();
+    c->hide();
 }
 
 TEST_F(GiftsFormsTest, HistoryPrintDeleteAndGiftSettings) {
@@ -281,5 +298,76 @@ TEST_F(GiftsFormsTest, HistoryPrintDeleteAndGiftSettings) {
     f->tfilter->setText(QStringLiteral("x"));
     emit f->tfilter->textEdited(QStringLiteral("x"));
     EXPECT_EQ(f->available->grid()->rowCount(), 0);
+    f->hide();
+}
+
+TEST_F(GiftsFormsTest, CatalogueWithItsDialogs) {
+    redeem();
+    TF_Zpgl2* f = ui::ensureForm(F_Zpgl2);
+    f->show();
+    EXPECT_FALSE(f->articles->hasRows());
+    EXPECT_FALSE(f->movements->hasRows());
+    testing_support::ScriptedModals modals;
+    // Add: a taken code refused with the dialog kept open, then a new one.
+    modals.on(QStringLiteral("TF_Zpgl2_Add"), [&](QDialog* d) {
+        auto* a = static_cast<TF_Zpgl2_Add*>(d);
+        EXPECT_EQ(a->windowTitle(), QStringLiteral("增加赠品信息"));
+        a->tsn->setText(QStringLiteral("10000001"));
+        a->tname->setText(QStringLiteral("保温杯"));
+        a->tsl->setValue(3);
+        a->tjf->setValue(30);
+        a->btnOKClick();
+        return a->result();
+    });
+    f->btnAddClick();
+    ASSERT_EQ(f->articles->grid()->rowCount(), 1);
+    EXPECT_EQ(f->lName->text(), QStringLiteral("保温杯"));
+    // Its code equals a redeemed goods code: that redemption is listed, negative.
+    ASSERT_EQ(f->movements->grid()->rowCount(), 1);
+    EXPECT_EQ(f->movements->value(QStringLiteral("zp_note")), QStringLiteral("兑换"));
+    EXPECT_EQ(f->movements->value(QStringLiteral("zp_sl")), QStringLiteral("-1"));
+    modals.on(QStringLiteral("TF_Zpgl2_Add"), [&](QDialog* d) {
+        auto* a = static_cast<TF_Zpgl2_Add*>(d);
+        a->tsn->setText(QStringLiteral("10000001"));
+        a->tname->setText(QStringLiteral("水杯"));
+        a->btnOKClick();
+        EXPECT_EQ(msgs->last(), QStringLiteral("赠品编号已经存在，请重新输入！"));
+        return a->result();
+    });
+    f->btnAddClick();
+    EXPECT_EQ(f->articles->grid()->rowCount(), 1);
+
+    // A receipt: listed dated today, the count raised; then no deletion and
+    // only the points may change.
+    modals.on(QStringLiteral("TF_Zpgl2_Jh"), [&](QDialog* d) {
+        auto* j = static_cast<TF_Zpgl2_Jh*>(d);
+        EXPECT_FALSE(j->tsn->isEnabled());
+        EXPECT_EQ(j->tjf->value(), 0);
+        j->tjf->setValue(12);
+        j->btnOKClick();
+        return j->result();
+    });
+    f->btnJhClick();
+    EXPECT_EQ(f->articles->value(QStringLiteral("zp_sl")), QStringLiteral("15"));
+    ASSERT_EQ(f->movements->grid()->rowCount(), 2);
+    EXPECT_EQ(f->movements->value(QStringLiteral("zp_note")), QStringLiteral("进货"));
+    f->btnDelClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("该赠品已经发生过业务，不能删除！"));
+    modals.on(QStringLiteral("TF_Zpgl2_Modi"), [&](QDialog* d) {
+        auto* m = static_cast<TF_Zpgl2_Modi*>(d);
+        EXPECT_FALSE(m->tsn->isEnabled());
+        EXPECT_FALSE(m->tname->isEnabled());
+        EXPECT_TRUE(m->tjf->isEnabled());
+        m->tjf->setValue(40);
+        m->btnOKClick();
+        return m->result();
+    });
+    f->btnModiClick();
+    EXPECT_EQ(f->articles->value(QStringLiteral("zp_jf")), QStringLiteral("40"));
+    // A range without today hides the receipt, not the redemption.
+    f->period.from->setDate(QDate(2025, 2, 1));
+    f->period.to->setDate(QDate(2025, 2, 28));
+    f->showMovements();
+    EXPECT_EQ(f->movements->grid()->rowCount(), 1);
     f->hide();
 }
