@@ -597,6 +597,33 @@ def held_ticket_lists():
              lm("金额", "pos_zje", 12)])
 
 
+def member_lists():
+    # The member register's prints: the member list, their purchases, their
+    # stored-value movements and the coming birthdays.
+    listing("hyxx.fr3", "会员信息表", "frxDBDataset4",
+            [lambda: seq(), lf("会员编号", "hy_bh", 12), lf("会员姓名", "hy_name", 11), lf("状态", "status", 6, "center"),
+             lf("性别", "hy_sex", 4, "center"), lf("会员级别", "hl_name", 10), lf("优惠方式", "hh_name", 10),
+             lq("会员积分", "hy_jf", 9, total=False), lm("累计消费", "hy_zje", 11), lm("卡内金额", "hy_zhje", 11),
+             lf("加入日期", "hy_jrrq", 10, "center", DATE), lf("会员生日", "hy_sr", 10, "center", DATE),
+             lf("移动电话", "hy_mobile", 12), lf("联系地址", "hy_address", 18)],
+            subtitle="")
+    listing("hyxs.fr3", "会员消费情况表", "hyxs",
+            [lambda: seq(), lf("消费日期", "xsrq", 16, "center"), lf("会员卡号", "hy_bh", 11), lf("会员姓名", "hy_name", 10),
+             lf("单据号", "gl_djh", 15), lm("应付金额", "yfje", 10), lm("实付金额", "sfje", 10), lm("现金", "pos_xj", 9),
+             lm("储值卡", "pos_czk", 9), lm("信用卡", "pos_yhk", 9), lm("医保卡", "pos_djq", 9), lm("微信", "pos_wxje", 9),
+             lm("支付宝", "pos_zfbje", 9), lm("找零", "pos_zlje", 8)])
+    listing("hyxfb.fr3", "会员续费情况表", "hyxfb",
+            [lambda: seq(), lf("交费日期", "xf_rq", 16, "center"), lf("会员卡号", "hy_bh", 11), lf("会员姓名", "hy_name", 10),
+             lm("续费金额", "xf_je", 10), lm("实际存入", "sjje", 10), lm("现金", "xf_xj", 9), lm("银行卡", "xf_xyk", 9),
+             lm("微信", "xf_wxje", 9), lm("支付宝", "xf_zfbje", 9), lm("找零", "xf_zlje", 8), lf("续费类别", "xf_zt", 10),
+             lf("续费单号", "gl_djh", 15), lf("备注", "xf_note", 16)])
+    listing("hysr.fr3", "会员生日提醒", "hysr",
+            [lambda: seq(), lf("会员编号", "hy_bh", 12), lf("会员姓名", "hy_name", 11), lf("出生日期", "hy_sr", 11, "center", DATE),
+             lf("性别", "hy_sex", 5, "center"), lf("联系电话", "hy_tele", 13), lf("手机", "hy_mobile", 13),
+             lf("Email", "hy_email", 16), lf("联系地址", "hy_address", 22), lf("备注", "hy_note", 16)],
+            title_expr="[title]", subtitle="")
+
+
 def lists():
     listing("kccx.fr3", "库存商品查询表", "frxDBDataset1",
             [lambda: seq(), lf("商品编号", "g_sn", 13), lf("商品名称", "g_name", 28), lf("规格", "gg_name", 14),
@@ -1093,6 +1120,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     documents()
     lists()
+    member_lists()
     held_ticket_lists()
     reminder_lists()
     vouchers()

@@ -69,6 +69,8 @@ QString DocumentTemplate(const DocumentKind& kind) {
 
 void SetPrintSink(PrintSink sink) { g_sink = std::move(sink); }
 
+bool PrintReport(report::Report& r, PrintOutput o) { return output(r, o); }
+
 bool BatchPrinting() { return g_batch; }
 
 bool PrintDocument(const DocumentKind& kind, const QString& docNo, PrintOutput o,

@@ -51,6 +51,9 @@ QString DocumentTemplate(const DocumentKind& kind);
 // the PDF export hand a routine that takes the prepared report instead.
 using PrintSink = std::function<bool(report::Report& r)>;
 void SetPrintSink(PrintSink sink);
+// Puts a prepared-to-print report out the way a document goes (the sink
+// when one is set): tickets and receipts printed without a dialog.
+bool PrintReport(report::Report& r, PrintOutput o);
 
 // The printed list of what a grid shows (its visible columns, captions and
 // formats, the record count) under `title`, in the preview.

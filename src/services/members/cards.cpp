@@ -141,6 +141,21 @@ QString LevelForSave(const QString& chosenLevel, bool autoUpgrade, double points
     return chosenLevel.isEmpty() ? QStringLiteral("0") : chosenLevel;
 }
 
+Outcome SaveMemberLevel(qint64 id, const QString& name, double discount, double lower, double upper) {
+    const QString n = SanitizeName(name.trimmed());
+    if (n.isEmpty()) return cardsRefusal(QStringLiteral("分类名称必须填写！"));
+    return RunAtomically([&] {
+        if (id == 0) {
+            Exec(QStringLiteral("insert into jxc_hyfl (hl_sn, hl_name, hl_zk, hl_jfxx, hl_jfsx) values (?,?,?,?,?)"),
+                 {NextCode(QStringLiteral("jxc_hyfl"), QStringLiteral("hl_sn")), n, discount, lower, upper});
+            return;
+        }
+        if (Exec(QStringLiteral("update jxc_hyfl set hl_name=?, hl_zk=?, hl_jfxx=?, hl_jfsx=? where id=?"),
+                 {n, discount, lower, upper, id}) == 0)
+            cardsRefuse(QStringLiteral("该会员等级已被删除，不能保存！"));
+    });
+}
+
 // ---------------------------------------------------------------- checks
 Outcome CheckNewMember(const MemberEntry& e) {
     return cardsCheckEntry(e, QString(), QStringLiteral("会员卡号不能重复！"));

@@ -53,6 +53,10 @@ QString LevelForSave(const QString& chosenLevel, bool autoUpgrade, double points
 // A level whose range holds the points; "" when none.
 QString LevelHoldingPoints(double points);
 
+// Adds a level (id 0; its code NextCode over hl_sn) or changes the level of
+// that id: the name trimmed and cleaned, required.
+Outcome SaveMemberLevel(qint64 id, const QString& name, double discount, double lower, double upper);
+
 // ------------------------------------------------------------ member fields
 struct MemberEntry {
     QString card;       // hy_bh

@@ -1,0 +1,288 @@
+// The member windows as an operator uses them: a new member with its
+// opening deposit taken in the charge window (a cancel stores nothing and
+// keeps the entries; too little paid is refused; the ticket printed as many
+// times as asked), the change dialog, the register's list, commands and
+// mobile export, and pictures of the windows and of a printed deposit
+// ticket and member list.
+//
+// ScreensAsUsersSeeThem saves the windows as pictures with STOCKARA_SHOTS
+// set, under a real display (xvfb-run at 1024x768x24 and 1920x1080x24).
+#include "members/hygl.h"
+#include "members/hygl_add.h"
+#include "members/hygl_sf.h"
+
+#include "data/schema.h"
+#include "documents/docprint.h"
+#include "forms/combos.h"
+#include "platform/report/report.h"
+#include "platform/ui/grid.h"
+#include "services/core/context.h"
+#include "services/members/cards.h"
+#include "support/scripted.h"
+#include "support/fixtures.h"
+#include "support/screenshots.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using testing_support::countRows;
+using testing_support::exec;
+using testing_support::scalar;
+using testing_support::ScriptedModals;
+
+namespace {
+
+using ScriptedOperatorFixture = testing_support::ScriptedOperatorFixture;
+
+class MemberFormsTest : public ScriptedOperatorFixture {
+protected:
+    void SetUp() override {
+        ScriptedOperatorFixture::SetUp();
+        testing_support::installShippedTemplates();
+        jf_jfgz = QStringLiteral("1");
+        cs_sms = QStringLiteral("0");
+        c_name = QStringLiteral("康宁大药房");
+        schema::InsertRow(QStringLiteral("jxc_hyyh"), {{"hh_sn", "100002"}, {"hh_name", "储值九折"}, {"hh_zl", 0}, {"hh_yh1", 1.1}});
+        documents::SetPrintSink([this](report::Report& r) {
+            ++printed;
+            if (!pdf.isEmpty()) r.exportPdf(pdf);
+            return true;
+        });
+    }
+    void TearDown() override {
+        documents::SetPrintSink({});
+        ui::releaseForm(F_Hygl);
+        ui::releaseForm(F_Hygl_Add);
+        ui::releaseForm(F_Hygl_Modi);
+        ui::releaseForm(F_Hygl_Sf);
+        ui::releaseForm(F_Hygl_Pwd);
+        ui::releaseForm(F_Hygl_Jf);
+        ui::releaseForm(F_Hygl_Gjcx);
+        ui::releaseForm(F_Hygl_Mobile);
+        ScriptedOperatorFixture::TearDown();
+    }
+    static TF_Hygl_Add* openAdd() {
+        TF_Hygl_Add* f = ui::ensureForm(F_Hygl_Add);
+        f->setMode(EditFormBase::Mode::Add);
+        f->FormActivate();
+        return f;
+    }
+    static void fill(TF_Hygl_Add* f, const QString& card, double stored) {
+        f->hy_bh->setText(card);
+        f->hy_name->setText(QStringLiteral("张三"));
+        f->hy_mm->setText(QStringLiteral("1234"));
+        f->hy_mm1->setText(QStringLiteral("1234"));
+        f->comHyyh->setCurrentIndex(FindComboItemByCode(f->comHyyh, QStringLiteral("100002")));
+        f->hy_mobile->setText(QStringLiteral("13900000001"));
+        f->hy_zhje->setValue(stored);
+    }
+    int printed = 0;
+    QString pdf;
+};
+
+TEST_F(MemberFormsTest, DepositCancelledStoresNothingConfirmedStoresAllAndPrints) {
+    ScriptedModals modals;
+    TF_Hygl_Add* f = openAdd();
+    fill(f, QStringLiteral("8001"), 100);
+    // The cashier cancels: nothing at all is stored and the entries stay.
+    modals.on(QStringLiteral("TF_Hygl_Sf"), [](QDialog*) { return int(QDialog::Rejected); });
+    f->btnSaveClick();
+    EXPECT_EQ(countRows("jxc_hyxx", "hy_bh='8001'"), 0);
+    EXPECT_EQ(countRows("jxc_hyxf"), 0);
+    EXPECT_EQ(f->hy_bh->text(), QStringLiteral("8001"));
+    EXPECT_TRUE(f->formResult().isNull());
+
+    // One cent short is refused; the whole amount on the bank card with
+    // change 0.00 is taken; three copies print three tickets.
+    modals.on(QStringLiteral("TF_Hygl_Sf"), [this](QDialog* d) {
+        auto* sf = static_cast<TF_Hygl_Sf*>(d);
+        EXPECT_EQ(sf->yfje->text(), QStringLiteral("100.00"));
+        sf->tfkje->setValue(99.99);
+        sf->btnSaveClick();
+        EXPECT_EQ(msgs->last(), QStringLiteral("付款金额不足，不能保存！"));
+        EXPECT_EQ(countRows("jxc_hyxx", "hy_bh='8001'"), 0);
+        sf->tfkje->setValue(0);
+        sf->tyhk->setValue(100);
+        EXPECT_EQ(sf->zlje->text(), QStringLiteral("0.00"));
+        sf->chkXp->setChecked(true);
+        sf->txp->setValue(3);
+        sf->btnSaveClick();
+        return sf->result();
+    });
+    f->btnSaveClick();
+    EXPECT_EQ(f->formResult().toString(), QStringLiteral("ok"));
+    const QString code = scalar("select hy_sn from jxc_hyxx where hy_bh='8001'");
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_DOUBLE_EQ(scalar("select hy_zhje from jxc_hyxx where hy_sn=?", {code}).toDouble(), 110.0);
+    EXPECT_DOUBLE_EQ(scalar("select xf_xyk from jxc_hyxf where hy_sn=?", {code}).toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(scalar("select xj_je from jxc_xjyh where ghs_sn=?", {code}).toDouble(), 100.0);
+    EXPECT_EQ(printed, 3);
+    EXPECT_EQ(scalar("select log_note from jxc_log order by id desc limit 1"), QStringLiteral("新添加会员：8001"));
+
+    // Copies 0 print once; a new member without stored value opens no window.
+    printed = 0;
+    TF_Hygl_Sf::prinXf(scalar("select gl_djh from jxc_hyxf limit 1"), 0);
+    EXPECT_EQ(printed, 1);
+    f = openAdd();
+    fill(f, QStringLiteral("8002"), 0);
+    modals.on(QStringLiteral("TF_Hygl_Sf"), [](QDialog*) {
+        ADD_FAILURE() << "no charge window without stored value";
+        return int(QDialog::Rejected);
+    });
+    f->btnSaveClick();
+    EXPECT_EQ(countRows("jxc_hyxx", "hy_bh='8002'"), 1);
+    EXPECT_EQ(countRows("jxc_hyxf"), 1);
+
+    // The card number taken: refused before any window, nothing stored.
+    f = openAdd();
+    fill(f, QStringLiteral("8002"), 50);
+    f->btnSaveClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("会员卡号不能重复！"));
+    EXPECT_EQ(countRows("jxc_hyxx", "hy_bh='8002'"), 1);
+}
+
+TEST_F(MemberFormsTest, ChangeDialogAndRegister) {
+    members::MemberEntry e;
+    e.card = QStringLiteral("9001");
+    e.name = QStringLiteral("李四");
+    e.scheme = QStringLiteral("100001");
+    e.level = QStringLiteral("100001");
+    e.autoUpgrade = false;
+    e.birthday = QDate(1990, 1, 2);
+    e.joined = QDate(2025, 1, 1);
+    members::NewMemberResult r;
+    ASSERT_TRUE(members::SaveNewMember(e, nullptr, &r));
+    // A member whose level is missing is listed with an empty level name.
+    schema::InsertRow(QStringLiteral("jxc_hyxx"), {{"hy_sn", "100009"}, {"hy_bh", "9009"}, {"hy_name", "王五"},
+                                                   {"hl_sn", "0"}, {"hh_sn", "100001"}, {"hy_zhje", 5}});
+
+    TF_Hygl* g = ui::ensureForm(F_Hygl);
+    g->FormActivate();
+    EXPECT_EQ(g->Q_Hyxx->recordCount(), 2);  // the walk-in member is never listed
+    EXPECT_EQ(g->Q_Hyxx->value(0, QStringLiteral("hy_bh")).toString(), QStringLiteral("9009"));
+    EXPECT_EQ(g->Q_Hyxx->value(0, QStringLiteral("hl_name")).toString(), QString());
+
+    // Deleting a member with money on its card is refused.
+    g->cxGrid1->setCurrentRow(0);
+    g->btn_DeleClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("该会员卡内还有金额，不能删除！"));
+    EXPECT_EQ(countRows("jxc_hyxx", "hy_sn='100009'"), 1);
+
+    // The change dialog: the name changes, the password stays.
+    ScriptedModals modals;
+    modals.on(QStringLiteral("TF_Hygl_Modi"), [](QDialog* d) {
+        auto* m = static_cast<TF_Hygl_Modi*>(d);
+        m->FormActivate();
+        EXPECT_TRUE(m->hy_bh->isReadOnly());
+        m->hy_name->setText(QStringLiteral("李四四"));
+        m->btnSaveClick();
+        return m->result();
+    });
+    g->Q_Hyxx->locate(QStringLiteral("hy_sn"), r.code);
+    g->cxGrid1->setCurrentRow(g->Q_Hyxx->recNo());
+    g->btn_ModiClick();
+    EXPECT_EQ(scalar("select hy_name from jxc_hyxx where hy_sn=?", {r.code}), QStringLiteral("李四四"));
+
+    // Clearing points reaches exactly the listed members.
+    exec("update jxc_hyxx set hy_jf=7, hy_zjf=7");
+    g->tKey->setText(QStringLiteral("9009"));
+    g->btnSearch2Click();
+    EXPECT_EQ(g->Q_Hyxx->recordCount(), 1);
+    msgs->answer(ui::IDYES);
+    g->btnRAlljfClick();
+    EXPECT_EQ(scalar("select hy_jf from jxc_hyxx where hy_sn='100009'").toDouble(), 0.0);
+    EXPECT_EQ(scalar("select hy_jf from jxc_hyxx where hy_sn=?", {r.code}).toDouble(), 7.0);
+}
+
+TEST_F(MemberFormsTest, MobileExportWritesOnlyWhatMatched) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.txt"));
+    EXPECT_EQ(TF_Hygl_Mobile::writeLines({}, a), QStringLiteral("没有符合条件的会员，没有导出文件！"));
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_EQ(TF_Hygl_Mobile::writeLines({QStringLiteral("1 张三 139")}, a), QStringLiteral("导出成功！"));
+    EXPECT_TRUE(QFile::exists(a));
+    EXPECT_FALSE(QFile::exists(a + QStringLiteral(".txt")));
+    EXPECT_EQ(TF_Hygl_Mobile::writeLines({QStringLiteral("x")}, dir.filePath(QStringLiteral("b"))), QStringLiteral("导出成功！"));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("b.txt"))));
+    EXPECT_TRUE(TF_Hygl_Mobile::writeLines({QStringLiteral("x")}, dir.filePath(QStringLiteral("none/c.txt")))
+                    .contains(QStringLiteral("不能写入")));
+}
+
+TEST_F(MemberFormsTest, ScreensAsUsersSeeThem) {
+    testing_support::ScreenShots shots(QStringLiteral("members"));
+    if (!shots.wanted()) GTEST_SKIP() << testing_support::ScreenShots::skipReason;
+    for (int i = 2; i <= 40; ++i)
+        schema::InsertRow(QStringLiteral("jxc_hyxx"),
+                          {{"hy_sn", QString::number(100000 + i)}, {"hy_bh", QStringLiteral("80%1").arg(i, 2, 10, QLatin1Char('0'))},
+                           {"hy_name", QStringLiteral("会员%1").arg(i)}, {"hy_sex", i % 2 ? "女" : "男"},
+                           {"hl_sn", "100002"}, {"hh_sn", "100001"}, {"hy_status", 1}, {"hy_jf", i * 10},
+                           {"hy_zjf", i * 10}, {"hy_zhje", i * 12.5}, {"hy_zje", i * 100}, {"hy_jrrq", "2025-01-02"},
+                           {"hy_sr", "1988-03-08"}, {"hy_mobile", QStringLiteral("139000000%1").arg(i, 2, 10, QLatin1Char('0'))}});
+    TF_Hygl* g = ui::ensureForm(F_Hygl);
+    g->show();
+    g->FormActivate();
+    shots.take(QStringLiteral("register"));
+    g->cxPage->setCurrentIndex(2);
+    shots.take(QStringLiteral("register-movements"));
+    g->cxPage->setCurrentIndex(0);
+    ScriptedModals modals;
+    auto shoot = [&](const char* cls, const char* name) {
+        modals.on(QString::fromLatin1(cls), [&shots, name](QDialog* d) {
+            d->show();
+            shots.take(QString::fromLatin1(name));
+            d->hide();
+            return int(QDialog::Rejected);
+        });
+    };
+    shoot("TF_Hygl_Add", "add");
+    g->btn_AddClick();
+    g->cxGrid1->setCurrentRow(0);
+    shoot("TF_Hygl_Modi", "modify");
+    g->btn_ModiClick();
+    shoot("TF_Hygl_Pwd", "password");
+    g->btnRPwdClick();
+    shoot("TF_Hygl_Jf", "points");
+    g->btnRCurrJfClick();
+    shoot("TF_Hygl_Gjcx", "advanced");
+    g->btn_GjcxClick();
+    shoot("TF_Hygl_Mobile", "mobile");
+    g->btnRMobileClick();
+    g->hide();
+    shoot("TF_Hygl_Sf", "charge");
+    ui::ensureForm(F_Hygl_Sf)->takeDeposit(100, {});
+
+    // The deposit ticket and the member list, printed to PDF.
+    const QString folder = qEnvironmentVariable("STOCKARA_SHOTS");
+    TF_Hygl* f = g;
+    TF_Hygl_Add* a = openAdd();
+    fill(a, QStringLiteral("7001"), 100);
+    modals.on(QStringLiteral("TF_Hygl_Sf"), [](QDialog* d) {
+        auto* sf = static_cast<TF_Hygl_Sf*>(d);
+        sf->tfkje->setValue(50);
+        sf->twx->setValue(60);
+        sf->chkXp->setChecked(true);
+        sf->txp->setValue(1);
+        sf->btnSaveClick();
+        return sf->result();
+    });
+    pdf = QDir(folder).filePath(QStringLiteral("members-ticket.pdf"));
+    a->btnSaveClick();
+    EXPECT_TRUE(QFile::exists(pdf));
+    report::Report r;
+    r.loadFromFile(QStringLiteral(STOCKARA_SOURCE_DIR "/report/hyxx.fr3"));
+    f->FormActivate();
+    r.setDataset(QStringLiteral("frxDBDataset4"), f->Q_Hyxx);
+    r.setVariable(QStringLiteral("comName"), c_name);
+    EXPECT_TRUE(r.exportPdf(QDir(folder).filePath(QStringLiteral("members-list.pdf"))));
+}
+
+}  // namespace
