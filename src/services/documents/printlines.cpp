@@ -153,7 +153,7 @@ QString logNote(const QString& code) {
     static const QHash<QString, QString> notes{
         {QStringLiteral("CJ"), QStringLiteral("打印采购进货单")}, {QStringLiteral("CT"), QStringLiteral("打印采购退货单")},
         {QStringLiteral("XS"), QStringLiteral("打印商品销售单")}, {QStringLiteral("XT"), QStringLiteral("打印顾客退货单")},
-        {QStringLiteral("CD"), QStringLiteral("打印采购订单")},   {QStringLiteral("RK"), QStringLiteral("打印商品入库单")},   {QStringLiteral("CP"), QStringLiteral("打印采购计划单")},   {QStringLiteral("XD"), QStringLiteral("打印销售订单")},
+        {QStringLiteral("CD"), QStringLiteral("打印采购订单")},   {QStringLiteral("RK"), QStringLiteral("打印商品入库单")},   {QStringLiteral("CK"), QStringLiteral("打印商品出库单")},   {QStringLiteral("CP"), QStringLiteral("打印采购计划单")},   {QStringLiteral("XD"), QStringLiteral("打印销售订单")},
         {QStringLiteral("DB"), QStringLiteral("打印库存调拨单")}, {QStringLiteral("PD"), QStringLiteral("打印库存盘点单")},
         {QStringLiteral("CF"), QStringLiteral("打印商品拆分单")}, {QStringLiteral("KB"), QStringLiteral("打印商品捆绑单")},
         {QStringLiteral("BS"), QStringLiteral("打印商品报损单")}, {QStringLiteral("BY"), QStringLiteral("打印商品报溢单")},
@@ -197,6 +197,13 @@ PrintLinesQuery build(const QString& docNo, const QString& code, const QString& 
         return simple(QStringLiteral("select s.*, g.g_name, g.gg_name, g.color_name, g.g_sptm as goods_sptm, g.g_bz "
                                      "from jxc_rksp s inner join jxc_goods g on g.g_sn=s.g_sn "
                                      "where s.gl_djh=? and coalesce(s.g_sn,'')<>'' order by s.id"),
+                      docNo);
+    // A goods issue: its lines (the sales line's barcode kept, the goods' own
+    // as goods_sptm) with the goods' columns, in line order.
+    if (code == QLatin1String("CK"))
+        return simple(QStringLiteral("select s.*, g.g_name, ") + fullGoods +
+                          QStringLiteral(", g.g_sptm as goods_sptm from jxc_cksp s inner join jxc_goods g on "
+                                         "g.g_sn=s.g_sn where s.gl_djh=? and coalesce(s.g_sn,'')<>'' order by s.id"),
                       docNo);
     if (code == QLatin1String("CP"))
         return simple(QStringLiteral("select s.*, g.g_name, g.gg_name, g.color_name, g.g_bzq, g.g_sccs, g.g_yjlx, g.g_bz, "

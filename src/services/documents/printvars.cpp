@@ -291,6 +291,23 @@ void goodsReceipt(report::Report& rep, const QString& docNo) {
     setCounterparty(rep, QStringLiteral("ghs"), col(h, "ghs_sn"), false);
 }
 
+// A goods issue: the saved header with its warehouse and handler (left
+// joined), its customer and its auditor.
+void goodsIssue(report::Report& rep, const QString& docNo) {
+    rep.clearVariables();
+    SetCompanyPrintVariables(rep);
+    const Row h = readRow(QStringLiteral("select h.*, c.ck_name, u.u_name from jxc_ckd h left join jxc_ckxx c on "
+                                         "c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn where h.gl_djh=? "
+                                         "order by h.id limit 1"),
+                          {docNo});
+    rep.setVariable("ckName", col(h, "ck_name"));
+    rep.setVariable("jhDate", col(h, "ck_rq"));
+    rep.setVariable("Note", col(h, "ck_note"));
+    rep.setVariable("uName", col(h, "u_name"));
+    rep.setVariable("chkName", col(h, "ck_checker"));
+    setCounterparty(rep, QStringLiteral("kh"), col(h, "kh_sn"), false);
+}
+
 void stocktake(report::Report& rep, const QString& docNo) {
     const Row h = readRow(QStringLiteral("select h.*, c.ck_name from jxc_kcpd h left join jxc_ckxx c on c.ck_sn=h.ck_sn "
                                          "where h.gl_djh=? order by h.id limit 1"),
@@ -387,6 +404,7 @@ void SetDocumentPrintVariables(report::Report& rep, const QString& docNo, const 
     for (const SaleKind& k : kSale)
         if (kind == QLatin1String(k.kind)) return sale(rep, docNo, k);
     if (kind == QLatin1String("cgrk")) return goodsReceipt(rep, docNo);
+    if (kind == QLatin1String("spck")) return goodsIssue(rep, docNo);
     if (kind == QLatin1String("kcdb")) return transfer(rep, docNo);
     if (kind == QLatin1String("spcf")) return splitOrBundle(rep, docNo, true);
     if (kind == QLatin1String("spkb")) return splitOrBundle(rep, docNo, false);

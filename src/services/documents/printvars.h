@@ -11,9 +11,9 @@
 
 #include <QString>
 
-// Kind codes: cgjh, cgth, cgd, cgrk, spxs, xsth, spdd, kcdb, spcf, spkb, spbs, spby,
+// Kind codes: cgjh, cgth, cgd, cgrk, spck, spxs, xsth, spdd, kcdb, spcf, spkb, spbs, spby,
 // kcpd, khjh, mzcf, mzbl, mzsf, mzsftk. A kind outside these leaves the
-// variables untouched. The kinds cgjh, cgth, cgd, cgrk, spxs, xsth, spdd, khjh and
+// variables untouched. The kinds cgjh, cgth, cgd, cgrk, spck, spxs, xsth, spdd, khjh and
 // the clinic kinds clear the variable list first; the others add to it.
 //
 // Besides the documented variables: the returns and the plan (cgth, xsth,
