@@ -934,6 +934,16 @@ def tickets():
             ("微信：" + F("xf_wxje") + "　支付宝：" + F("xf_zfbje"), MONEY),
             ("卡内余额：" + F("hy_zhje"), MONEY), ("会员积分：" + F("hy_jf"), QTY),
             "操作员：" + F("a_name"), "", "会员签字：__________"], title_expr="会员充值单", head_bold=[0, 4])
+    # A redemption of member points for gifts: one row per gift with its
+    # document's header fields.
+    ticket("posdhd.fr3", "兑换赠品单", 80,
+           ["[comName]", "单号：" + F("gl_djh"), "时间：" + F("dh_dhrq"),
+            "会员：" + F("hy_name") + " " + F("hy_bh"), "仓库：" + F("ck_name")],
+           [Col("赠品/兑换积分", "", 40), Col("数量", "", 20, "right"), Col("积分", "", 25, "right")],
+           two_line_rows(F("g_name"), [("dh_zpjf", 40, QTY), ("dh_sl", 20, QTY), ("dh_jf", 25, QTY)]),
+           [("合计数量：[SUM(<frxDBDataset1.\"dh_sl\">)]", QTY), ("合计积分：[SUM(<frxDBDataset1.\"dh_jf\">)]", QTY),
+            ("剩余积分：" + F("hy_jf"), QTY), "操作员：" + F("a_name"), "", "会员签字：__________"],
+           title_expr="兑换赠品单", head_bold=[0, 1])
     # Clinic receipts on roll paper.
     ticket("mzghd.fr3", "门诊挂号单", 80,
            ["[comName]", "挂号单号：" + F("gl_djh"), "就诊序号：" + F("gh_xh"), "挂号时间：" + F("gh_rq"),

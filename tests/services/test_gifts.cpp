@@ -6,6 +6,10 @@
 #include "services/members/gifts.h"
 #include "test_posting_fixture.h"
 
+#include "platform/report/report.h"
+#include "services/documents/printvars.h"
+#include "support/layoutcheck.h"
+
 using namespace posting_test;
 
 namespace {
@@ -418,4 +422,34 @@ TEST_F(GiftsTest, AFailurePartWayLeavesNothingHalfDone) {
     exec("drop trigger gifts_test_refuse");
     ASSERT_TRUE(gifts::DeleteRedeemedLine(lineOf(no, G1)));
     expectStockAgrees();
+}
+
+// The redemption document's template over a posted redemption: one line per
+// gift, the totals, nothing clipped or overlapping.
+TEST_F(GiftsTest, RedemptionDocumentPrints) {
+    ASSERT_GE(testing_support::installShippedTemplates(), 71);
+    QString no = add(gifts::DocumentNumber(), G1);
+    no = add(no, G1);
+    no = add(no, G2);
+    ASSERT_TRUE(post(no).outcome);
+    db::Query q(MainDb());
+    const gifts::Statement s = gifts::RedemptionPrintStatement(no);
+    q.setSql(s.sql, s.params);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    report::Report r;
+    r.loadFromFile(ReportTemplatePath(QStringLiteral("posdhd.fr3")));
+    r.setVariable(QStringLiteral("comName"), QStringLiteral("康宁大药房"));
+    r.setDataset(QStringLiteral("frxDBDataset1"), &q);
+    const report::Prepared pr = r.prepare();
+    ASSERT_EQ(pr.pages.size(), 1);
+    testing_support::LayoutExpect e;
+    e.docNo = no;
+    testing_support::checkLayout(pr, r.tmpl().page, e, QStringLiteral("posdhd.fr3"));
+    const QString texts = pr.texts().join(QLatin1Char('|'));
+    for (const QString& t : {QStringLiteral("兑换赠品单"), QStringLiteral("张三 8001"), QStringLiteral("阿莫西林胶囊"),
+                             QStringLiteral("合计数量：3"), QStringLiteral("合计积分：70"), QStringLiteral("剩余积分：50")})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString() << " in " << texts.toStdString();
+    if (const char* shots = std::getenv("STOCKARA_SHOTS"))
+        report::renderPageImage(pr.pages[0], 150).save(QString::fromUtf8(shots) + QStringLiteral("/gifts-posdhd.png"));
 }

@@ -258,6 +258,15 @@ PostResult PostRedemption(const Redemption& rd) {
     return res;
 }
 
+Statement RedemptionPrintStatement(const QString& number) {
+    return {QStringLiteral("select h.gl_djh, h.dh_dhrq, h.dh_note, h.a_name, m.hy_bh, m.hy_name, m.hy_jf, c.ck_name, "
+                           "l.g_sn, g.g_name, g.dw_name, g.gg_name, l.dh_zpjf, l.dh_sl, l.dh_jf from jxc_dhd h "
+                           "join jxc_dhzp l on l.gl_djh=h.gl_djh left join jxc_hyxx m on m.hy_sn=h.hy_sn "
+                           "left join jxc_goods g on g.g_sn=l.g_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn "
+                           "where h.gl_djh=? order by l.id"),
+            {number}};
+}
+
 // --------------------------------------------------------------- history
 
 Statement HistoryStatement(const QDate& from, const QDate& to, const QString& member, const QString& gift) {

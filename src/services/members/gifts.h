@@ -93,6 +93,11 @@ struct PostResult {
 // everything as it was, the lines included.
 PostResult PostRedemption(const Redemption& r);
 
+// The rows the redemption document "posdhd.fr3" prints: one per gift of the
+// posted number, with the header's time, member, warehouse and operator and
+// the member's points now (hy_jf).
+Statement RedemptionPrintStatement(const QString& number);
+
 // --------------------------------------------------------------- history
 // Redeemed lines with their header, member, goods and warehouse, redeemed
 // from `from` through the end of `to`; the member's card number or name
