@@ -251,6 +251,13 @@ TF_SpckQuery::Views TF_SpckQuery::makeViews() {
                  {spckS("t_scrq"), spckS("生产日期"), 80},   {spckS("t_ph"), spckS("批号"), 80},
                  {spckS("t_yxq"), spckS("有效期至"), 80},    {spckS("t_jhrq"), spckS("交货日期"), 80},
                  {spckS("ck_note"), spckS("备注"), 120}};
+    // The list reports: the documents with their warehouse, the goods with
+    // what was sold and the stock, the lines with their document.
+    v.documentsPrint = {spckS("djh"),    spckS("rq"),     spckS("ck_name"), spckS("ck_zsl"),
+                        spckS("u_name"), spckS("a_name"), spckS("ck_note")};
+    v.documentsPrintCaptions = {QString(), QString(), spckS("仓库"), QString(), QString(), QString(), QString()};
+    v.summaryPrint = {spckS("g_sn"),  spckS("g_name"), spckS("dw_name"), spckS("ck_sl"),
+                      spckS("ls_sl"), spckS("g_kc"),   spckS("gg_name")};
     v.partyField = spckS("ck_name");  // the lines are captioned with the number and the warehouse
     v.documentsTitle = spckS("出库单据清单");
     v.summaryTitle = spckS("商品出库汇总表");

@@ -14,6 +14,7 @@
 #include "services/posting/posting.h"
 #include "services/posting/unaudit.h"
 #include "services/sales/goodsissue.h"
+#include "platform/ui/reportpreview.h"
 #include "support/screenshots.h"
 
 #include <QComboBox>
@@ -178,6 +179,24 @@ TEST_F(SpckTest, PickScanSaveAuditPrintUnauditAndCancelTheRest) {
     EXPECT_EQ(q->summary->query()->recordCount(), 2);
     q->setView(TF_SpckQuery::View::Detail);
     EXPECT_EQ(q->detail->query()->recordCount(), 2);
+    // The three list reports, each with its title.
+    for (const auto& [view, title] : {std::pair{TF_SpckQuery::View::Documents, QStringLiteral("出库单据清单")},
+                                      std::pair{TF_SpckQuery::View::Summary, QStringLiteral("商品出库汇总表")},
+                                      std::pair{TF_SpckQuery::View::Detail, QStringLiteral("商品出库明细表")}}) {
+        report::Prepared shown;
+        modals.on(QStringLiteral("report::PreviewDialog"), [&](QDialog* d) {
+            shown = static_cast<report::PreviewDialog*>(d)->prepared();
+            return int(QDialog::Rejected);
+        });
+        q->setView(view);
+        q->btn_PrinClick();
+        ASSERT_FALSE(shown.pages.isEmpty()) << title.toStdString();
+        EXPECT_TRUE(shown.containsText(title));
+        EXPECT_TRUE(shown.containsText(QStringLiteral("阿莫西林胶囊")) || view == TF_SpckQuery::View::Documents);
+        if (const QByteArray keep = qgetenv("STOCKARA_KEEP_PRINTS"); !keep.isEmpty())
+            report::renderPageImage(shown.pages[0], 100)
+                .save(QDir(QString::fromLocal8Bit(keep)).filePath(QStringLiteral("spck-list-%1.png").arg(int(view))));
+    }
 
     // Page "待出库单据查询": the sale with its outstanding capsules; the rest cancelled.
     f->cxPage->setCurrentIndex(3);
