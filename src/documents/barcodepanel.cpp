@@ -31,7 +31,7 @@ BarcodePanel::BarcodePanel(QWidget* parent) : QFrame(parent) {
     actOpenEditor = menu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
     actOpenEditor->setCheckable(true);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("隐藏条码输入面板(&X)"), this, &QWidget::hide);
+    actHide = menu->addAction(QStringLiteral("隐藏条码输入面板(&X)"), this, &QWidget::hide);
     connect(menuButton, &QToolButton::clicked, this,
             [menuButton, menu] { menu->popup(menuButton->mapToGlobal(QPoint(-40, 13))); });
     h->addWidget(menuButton);
@@ -42,6 +42,12 @@ BarcodePanel::BarcodePanel(QWidget* parent) : QFrame(parent) {
     h->addWidget(close);
     connect(tSptm, &QLineEdit::returnPressed, this, &BarcodePanel::tSptmKeyDown);
     adjustSize();
+}
+
+void BarcodePanel::offerRepeatSwitch(bool on) {
+    actNoRepeat->setVisible(on);
+    if (!on) actNoRepeat->setChecked(false);
+    actHide->setText(on ? QStringLiteral("隐藏条码输入面板(&X)") : QStringLiteral("隐藏条码输入面板(&Y)"));
 }
 
 bool BarcodePanel::refuseDuplicates() const { return actNoRepeat->isChecked(); }

@@ -23,6 +23,11 @@ public:
     QLineEdit* tSptm = nullptr;
     QAction* actNoRepeat = nullptr;
     QAction* actOpenEditor = nullptr;
+    QAction* actHide = nullptr;
+
+    // A kind whose lines each take one source line (a goods issue) offers
+    // no repeat switch: its menu is "隐藏条码输入面板(&Y)" and the editor switch.
+    void offerRepeatSwitch(bool on);
 
     bool refuseDuplicates() const;
     bool openEditorAfterAdd() const;

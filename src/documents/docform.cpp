@@ -344,6 +344,7 @@ void DocumentForm::buildEntryPage() {
     v->addLayout(ok);
 
     barcodePanel = new BarcodePanel(cxTab1);
+    barcodePanel->offerRepeatSwitch(m_kind->barcodeRepeatSwitch);
     connect(barcodePanel, &BarcodePanel::scanned, this, &DocumentForm::scanBarcode);
 
     connect(btnAdd, &QPushButton::clicked, this, &DocumentForm::btnAddClick);

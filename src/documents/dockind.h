@@ -188,6 +188,8 @@ struct DocumentKind {
     // A scanned code is cut before its first full-width comma "，" (what
     // some scanners append) and the barcode box shows the cut code.
     bool cutBarcodeAtComma = false;
+    // The barcode panel's menu offers "同一条码不能重复添加商品(&Y)".
+    bool barcodeRepeatSwitch = true;
 
     // Printing: the variables' kind (SetDocumentPrintVariables), the lines'
     // code (BuildPrintLinesSql), the template by the operator's rights, the

@@ -94,6 +94,7 @@ DocumentKind goodsIssue() {
     k.partyAddCaption.clear();
     k.partyModifyCaption.clear();
     k.cutBarcodeAtComma = true;
+    k.barcodeRepeatSwitch = false;  // a sales line is issued once per document anyway
     const Column qty{spckS("ck_sl"), spckS("出库数量"), 70, Format::Qty, Shown::Always, {}, SpckSum::Sum};
     k.lineColumns = {
         {spckS("g_sn"), spckS("商品编号"), 80},

@@ -349,3 +349,28 @@ TEST_F(GoodsIssueTest, UnauditAllCountsWhatItPassedOver) {
     // The shared un-audit knows the goods issue.
     EXPECT_TRUE(CheckUnaudit(a.number).refused());
 }
+
+// Two operators saved issues under one number: the audit renumbers the
+// other operator's issue with its lines (never deletes it) and audits its own.
+TEST_F(GoodsIssueTest, ANumberTwoIssuesHoldIsRepairedAtAudit) {
+    sell(XS, {{G1, 10, 8}});
+    const QString no = QStringLiteral("CK25030510001");
+    exec("insert into jxc_ckd (gl_djh, ck_rq, ck_sn, kh_sn, u_sn, a_name, ck_status) values (?, ?, ?, ?, ?, 'other', 0)",
+         {no, DAY, W1, KH, STAFF});
+    exec("insert into jxc_cksp (gl_djh, ck_sl, ck_zsl, g_sn, a_name, gl_djh2, id2) values (?, 1, 1, ?, 'other', ?, ?)",
+         {no, G1, XS, key(XS, G1)});
+    exec("insert into jxc_ckd (gl_djh, ck_rq, ck_sn, kh_sn, u_sn, a_name, ck_status) values (?, ?, ?, ?, ?, ?, 0)",
+         {no, DAY, W1, KH, STAFF, CurrentOperatorName});
+    const qint64 mine = qint64(num("select max(id) from jxc_ckd"));
+    exec("insert into jxc_cksp (gl_djh, ck_sl, ck_zsl, g_sn, a_name, gl_djh2, id2) values (?, 2, 2, ?, ?, ?, ?)",
+         {no, G1, CurrentOperatorName, XS, key(XS, G1)});
+    ASSERT_TRUE(AuditGoodsIssue(mine));
+    // The first operator by name ("admin") keeps the number.
+    EXPECT_DOUBLE_EQ(sold(XS, G1, "ls_cksl"), 2);
+    EXPECT_EQ(text("select gl_djh from jxc_ckd where id=?", {mine}), no);
+    EXPECT_EQ(count(QStringLiteral("jxc_ckd")), 2);
+    const QString other = text("select gl_djh from jxc_ckd where a_name='other'");
+    EXPECT_NE(other, no);
+    EXPECT_EQ(text("select gl_djh from jxc_cksp where a_name='other'"), other);
+    EXPECT_EQ(int(num("select ck_status from jxc_ckd where a_name='other'")), 0);
+}
