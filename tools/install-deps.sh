@@ -40,6 +40,7 @@ PKGS=(
   libzbar-dev                   # barcode scanner library: the print tests read printed labels and tickets back
   qt6-multimedia-dev            # Qt Multimedia: the camera of the goods and member pictures
   libsqlite3-dev                # the dataset layer keeps compiled statements on the engine's own handle
+  libcups2-dev                  # the till's cash drawer: a raw job on the default print queue
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${PKGS[@]}"

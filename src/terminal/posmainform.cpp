@@ -504,7 +504,10 @@ void TF_PosMainForm::applyFormats() {
     cxGrid2->setColumnAutoWidth(width() >= 1100);
 }
 
-void TF_PosMainForm::setPoscs() { poscs = till::LoadPosSettings(); }
+void TF_PosMainForm::setPoscs() {
+    poscs = till::LoadPosSettings();
+    ComKxInit();
+}
 
 int TF_PosMainForm::ticketFontSize() const {
     const int s = ExecScalar(QStringLiteral("select font_size from jxc_posfont order by id limit 1")).toInt();
@@ -989,9 +992,29 @@ void TF_PosMainForm::btnHuanbanClick() {
 
 void TF_PosMainForm::suoJi() { forms::OpenForm(QStringLiteral("TF_Xtsd"), QStringLiteral("锁定屏幕")); }
 
-void TF_PosMainForm::sendToDisplay(const QString&) {}
+void TF_PosMainForm::sendToDisplay(const QString& total) { setMoneyValue(total); }
 
-void TF_PosMainForm::openDrawer() { WriteLog(QStringLiteral("POS打开钱箱：收银员 ") + CurrentOperatorName); }
+void TF_PosMainForm::openDrawer() { openQx(); }
+
+void TF_PosMainForm::ComKxInit() { devices = till::ConfiguredDevices(poscs, CustomerDisplayBaud); }
+
+void TF_PosMainForm::setMoneyValue(const QString& amount) {
+    if (devices) devices->showAmount(amount);
+}
+
+void TF_PosMainForm::openQx() {
+    if (devices) devices->openDrawer();
+}
+
+void TF_PosMainForm::posHy() {
+    memberBalance.clear();
+    forms::OpenForm(QStringLiteral("TF_Posxs_SeleHy"), QStringLiteral("选择会员"));
+    setBottomVisible(true);
+    RzPanel_Bottom1->setVisible(!memberBalance.isEmpty());
+    RzPanel_Bottom2->setVisible(memberBalance.isEmpty());
+    openGridViewData(ticketNo());
+    updateBottomHjje();
+}
 
 // ------------------------------------------------------------ closing
 
@@ -1119,7 +1142,7 @@ bool TF_PosMainForm::FormKeyDown(int key) {
             LinePanelMode = QStringLiteral("2");
             posYxsp();
         });
-    if (is("选择会员")) run(false, [] { forms::OpenForm(QStringLiteral("TF_Posxs_SeleHy"), QStringLiteral("选择会员")); });
+    if (is("选择会员")) run(false, [this] { posHy(); });
     if (is("付款结账") || key == till::kKeyF5) {
         used = true;
         tbh->clear();

@@ -6,10 +6,12 @@
 #pragma once
 
 #include "platform/ui/basedialog.h"
+#include "services/terminal/devices.h"
 #include "services/terminal/heldtickets.h"
 
 #include <QMap>
 #include <QString>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -96,6 +98,7 @@ public:
     QString memberBalance;   // the member's stored value ("" no member)
     bool CheckoutBusy = false;
     till::PosSettings poscs;
+    std::unique_ptr<till::TillDevices> devices;
 
     // ------------------------------------------------------------ operations
     // The start-up sequence; false when the operator may not use the till
@@ -111,6 +114,13 @@ public:
     // The closing questions; true when the program ends.
     bool FormClose();
     void setPoscs();
+    // The customer display and the cash drawer the settings name.
+    void ComKxInit();
+    void setMoneyValue(const QString& amount);
+    void openQx();
+    // The member key: the member dialog, then the member panel or the key
+    // legend and the re-priced ticket.
+    void posHy();
     void loadKey();
     int getKeyValue(const QString& label) const;
     // Dispatch of a virtual-key code as the screen previews every key; true

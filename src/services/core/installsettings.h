@@ -30,6 +30,11 @@
 //   ca_file=          certificates to trust for the gateway instead of the
 //                     system's
 //
+//   [pos]
+//   com1= ... com8=   the device of the till's display port "COMn"
+//                     (none: the system's serial devices in order)
+//   lpt1=             the cash drawer's parallel port (none: /dev/lp0)
+//
 // A missing file or key reads as empty (plain SMTP and FTP not allowed).
 // The settings form never shows the shared account.
 #pragma once

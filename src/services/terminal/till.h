@@ -27,9 +27,9 @@ namespace till {
 // ------------------------------------------------------------ settings
 // The terminal's row of jxc_poscs.
 struct PosSettings {
-    int qxjk = 0;       // pos_qxjk: customer display port
-    int jkzl = 0;       // pos_jkzl: display kind
-    int kxjk = 0;       // pos_kxjk: drawer port
+    int qxjk = 0;       // pos_qxjk: cash drawer (0 none, 1 print queue, 2 parallel port)
+    int jkzl = 0;       // pos_jkzl: drawer command choice (not used)
+    int kxjk = 0;       // pos_kxjk: customer display port (0 none, 1 to 8)
     bool dkqx = false;  // pos_dkqx: open the drawer at checkout
     int tmlx = 0;       // pos_tmlx: scale-barcode layout, 0 none
     QString jzqz;       // pos_jzqz: prefix of weighed goods

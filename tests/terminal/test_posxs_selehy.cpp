@@ -1,0 +1,122 @@
+// The member key at the till: the member dialog over the sales screen (the
+// member shown with what the member may pay, the lines re-priced, a refusal
+// keeping the dialog open, an empty number removing the member), and its
+// screenshot.
+#include "forms/formregistry.h"
+#include "services/core/comm.h"
+#include "services/terminal/till.h"
+#include "support/posting_settings.h"
+#include "support/scripted.h"
+#include "support/screenshots.h"
+#include "terminal/posmainform.h"
+#include "terminal/posxs_selehy.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+
+using namespace testing_support;
+
+namespace {
+
+class MemberDialogTest : public ScriptedOperatorFixture {
+protected:
+    void SetUp() override {
+        ScriptedOperatorFixture::SetUp();
+        usePostingSettings();
+        IsMemberDay.clear();
+        addGoods(QStringLiteral("10000001"), QStringLiteral("阿莫西林胶囊"),
+                 {{"g_sptm", QStringLiteral("6901")}, {"g_sj", 10}, {"g_lsj", 10}, {"g_dzll", 1}, {"dw_name", QStringLiteral("盒")},
+                  {"g_xzsl", 0}});
+        exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_sl) "
+                            "values ('10000001','100001','A1','2027-01','2024-05-01',50)"));
+        exec(QStringLiteral("insert into jxc_hyfl (hl_sn, hl_name, hl_zk) values ('900001','金卡',0.95)"));
+        exec(QStringLiteral("insert into jxc_hyxx (hy_sn, hy_bh, hy_name, hy_status, hy_mm, hl_sn, hy_zhje, hy_jf) "
+                            "values ('000001','8001','张三',1,'123','900001',100,35)"));
+    }
+    void TearDown() override {
+        for (const QString& key : forms::RegisteredForms()) forms::ReleaseForm(key);
+        ScriptedOperatorFixture::TearDown();
+    }
+    TF_PosMainForm* screen() {
+        TF_PosMainForm* f = ui::ensureForm(F_PosMainForm);
+        EXPECT_TRUE(f->FormActivate());
+        usePostingSettings();
+        for (int i = 0; i < 2; ++i) {
+            f->tbh->setText(QStringLiteral("6901"));
+            QTest::keyClick(f->tbh, Qt::Key_Return);
+        }
+        return f;
+    }
+};
+
+TEST_F(MemberDialogTest, ChooseRepriceAndRemove) {
+    TF_PosMainForm* f = screen();
+    ASSERT_EQ(f->hjje->text(), QStringLiteral("20.00"));
+    ScriptedModals modals;
+    auto answer = [&](const QString& card, const QString& password) {
+        modals.on(QStringLiteral("TF_Posxs_SeleHy"), [card, password](QDialog* d) {
+            auto* s = static_cast<TF_Posxs_SeleHy*>(d);
+            s->FormActivate();
+            s->tbh->setText(card);
+            s->tpwd->setText(password);
+            s->btnSaveClick();
+            return s->result();
+        });
+    };
+    // A wrong password: told, the dialog stays, nothing changes.
+    answer(QStringLiteral("8001"), QStringLiteral("999"));
+    f->posHy();
+    EXPECT_EQ(msgs->last(), QStringLiteral("会员不存在或密码错误，请重新输入！"));
+    EXPECT_TRUE(f->hy_bh->text().isEmpty());
+    EXPECT_TRUE(f->RzPanel_Bottom1->isHidden());
+    EXPECT_EQ(f->hjje->text(), QStringLiteral("20.00"));
+
+    answer(QStringLiteral("8001"), QStringLiteral("123"));
+    f->posHy();
+    EXPECT_EQ(f->hy_bh->text(), QStringLiteral("8001"));
+    EXPECT_EQ(f->hl_zk->text(), QStringLiteral("0.95"));
+    EXPECT_EQ(f->hy_zhye->text(), QStringLiteral("100"));
+    EXPECT_EQ(f->memberBalance, QStringLiteral("100"));
+    EXPECT_FALSE(f->RzPanel_Bottom1->isHidden());
+    EXPECT_EQ(f->hjje->text(), QStringLiteral("19.00"));
+
+    // An empty number removes the member and the member's prices.
+    answer(QString(), QString());
+    f->posHy();
+    EXPECT_TRUE(f->hy_bh->text().isEmpty());
+    EXPECT_TRUE(f->memberBalance.isEmpty());
+    EXPECT_TRUE(f->RzPanel_Bottom1->isHidden());
+    EXPECT_EQ(f->hjje->text(), QStringLiteral("20.00"));
+}
+
+TEST_F(MemberDialogTest, Screenshots) {
+    const ScreenShots shots(QStringLiteral("till-member"));
+    if (!shots.wanted()) GTEST_SKIP() << shots.skipReason;
+    ScriptedModals modals;
+    TF_PosMainForm* f = ui::ensureForm(F_PosMainForm);
+    f->setGeometry(shots.screen()->availableGeometry());
+    f->show();
+    QTest::qWait(100);
+    usePostingSettings();
+    for (int i = 0; i < 2; ++i) {
+        f->tbh->setText(QStringLiteral("6901"));
+        QTest::keyClick(f->tbh, Qt::Key_Return);
+    }
+    TF_Posxs_SeleHy* d = ui::ensureForm(F_Posxs_SeleHy);
+    d->show();
+    d->tbh->setText(QStringLiteral("8001"));
+    d->tpwd->setText(QStringLiteral("123"));
+    shots.take(QStringLiteral("choose"));
+    d->btnSaveClick();
+    d->hide();
+    f->RzPanel_Bottom1->show();
+    f->RzPanel_Bottom2->hide();
+    f->openGridViewData(f->ticketNo());
+    f->updateBottomHjje();
+    shots.take(QStringLiteral("chosen"));
+    f->hide();
+}
+
+}  // namespace
