@@ -69,6 +69,11 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_jhsp", {"g_sptm"}},
         {"jxc_thsp", {"id2"}},
         {"jxc_lsxsd", {"ls_xsrq"}},
+        // A goods' sales lines newest document first: the sales line
+        // editor's history reads its first rows without sorting them all.
+        {"jxc_lsxssp", {"g_sn", "gl_djh"}},
+        // The sent text messages of a period.
+        {"jxc_smshy", {"sms_rq"}},
         // A customer's sales (the last price sold to the customer).
         {"jxc_lsxsd", {"kh_sn", "ls_status"}},
         {"jxc_posxsd", {"pos_xsrq"}},

@@ -2,11 +2,14 @@
 // every tenth with a box unit and its barcode, a batch and a stock row in the
 // main warehouse), 2,000,000 stock ledger rows, 100,000 audited sales of ten
 // lines (1,000,000 sales lines; one customer with 5,000 of them) and 5,000
-// unaudited sales of two lines. Measures what the operator of the sales
+// unaudited sales of two lines; one goods (10000777) was sold 50,000 times
+// more. Measures what the operator of the sales
 // window waits for: a barcode scanned into a new line (the window's own
 // scan, line written under the settled number and the grid read again), a
 // 100-line sale saved and audited at once, and the pending page of 5,000
-// documents showing its first page.
+// documents showing its first page; the sales line editor opened on the
+// much-sold goods, a keystroke in the sales goods picker, the picker's copy
+// of 100 staged rows and a 1,000-row sales workbook read and staged.
 //
 // The database is generated once into the temporary folder and reused; each
 // run works on a fresh copy.
@@ -21,6 +24,12 @@
 #include "platform/ui/modal.h"
 #include "documents/barcodepanel.h"
 #include "sales/spxs.h"
+#include "sales/spxs_add.h"
+#include "sales/spxs_sele.h"
+#include "services/sales/saleimport.h"
+#include "services/sales/salepick.h"
+#include "services/core/importtemplates.h"
+#include "platform/excel/xlsxwriter.h"
 #include "services/core/comm.h"
 #include "services/core/context.h"
 #include "services/documents/docentry.h"
@@ -32,6 +41,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -42,7 +52,7 @@ const int kLedgerRows = 2000000;
 const int kSales = 100000;  // audited, ten lines each
 const int kPending = 5000;  // unaudited, two lines each
 
-QString templateFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_sales_v2.mdb")); }
+QString templateFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_sales_v3.mdb")); }
 QString workFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_sales_work.mdb")); }
 
 QString goodsOf(const QString& x) { return QStringLiteral("printf('%08d', 10000000 + %1)").arg(x); }
@@ -106,6 +116,16 @@ void populate(db::SqlConnection* c) {
          QStringLiteral("select 'XS25030399999', 'admin', ") + goodsOf(QStringLiteral("x * 911 % %1 + 1").arg(kGoods)) +
              QStringLiteral(", '盒', 1, 1, 1, 8, 1, 8, 0, 8, 8, 0, 8, 9, 5, 5, 5, 1, 0, 'B1', '2027-06', '2024-06-01', "
                             "'', '', '', ''"));
+    // The much-sold goods: 50,000 more lines, one in each of the first
+    // 50,000 audited sales.
+    fill(c, 50000,
+         QStringLiteral("insert into jxc_lsxssp (gl_djh, a_name, g_sn, dw_name, g_zhxs, ls_sl, ls_zsl, ls_dj, ls_dzl, "
+                        "ls_zhje, ls_tax, ls_taxdj, ls_je, ls_taxje, ls_zje, ls_lsj, ls_cbj, ls_zcb, ls_cbj2, ls_cksl, "
+                        "ls_qxsl, t_ph, t_yxq, t_scrq, g_sptm, g_tmbz, t_zp, ls_bz)"),
+         QStringLiteral("select 'XS' || substr(strftime('%Y%m%d', date('2023-03-05', '+' || (x * 730 / %1) || ' days')), "
+                        "3) || (10000 + x), 'admin', '10000777', '盒', 1, 1, 1, 8, 1, 8, 0, 8, 8, 0, 8, 9, 5, 5, 5, 1, "
+                        "0, 'B1', '2027-06', '2024-06-01', '', '', '', ''")
+             .arg(kSales));
     c->exec(QStringLiteral("update jxc_lsxssp set id2=id"), {});
     // The pending page: 5,000 unaudited sales of today, two lines each.
     fill(c, kPending,
@@ -316,5 +336,160 @@ void BM_WholeReturnCopy100LineSale(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WholeReturnCopy100LineSale)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+
+// The entry of a sale to the default customer as the sales window hands it
+// to its dialogs.
+documents::DocTarget saleEntryTarget() {
+    documents::DocTarget t;
+    t.kind = QStringLiteral("XS");
+    t.store = LineStore::Entry;
+    t.number = ProposeDocNo(QStringLiteral("XS"), kDate);
+    t.date = kDate;
+    t.warehouse = QStringLiteral("100001");
+    t.party = QStringLiteral("100002");
+    return t;
+}
+
+// Restores the modal handler when a benchmark ends.
+struct ScriptedShow {
+    explicit ScriptedShow(ui::ModalHandler h) { ui::setModalHandler(std::move(h)); }
+    ~ScriptedShow() { ui::setModalHandler({}); }
+};
+
+// The sales line editor opened on the goods sold 50,000 times: its opening
+// steps with the history (the customer's, or everyone's when the history
+// is not by customer), quotes and batch panes read, and the dialog painted.
+void BM_SaleEditorOpensOnMuchSoldGoods(benchmark::State& state) {
+    Use use;
+    cs_activate = state.range(0) ? QStringLiteral("1") : QStringLiteral("0");
+    TF_Spxs_Sele* e = ui::ensureForm(F_Spxs_Sele);
+    documents::DocTarget t = saleEntryTarget();
+    int history = 0;
+    ScriptedShow show([&](QDialog*) {
+        e->FormActivate();
+        history = e->history()->recordCount();
+        const QPixmap shot = e->grab();
+        benchmark::DoNotOptimize(shot);
+        return int(QDialog::Rejected);
+    });
+    for (auto _ : state) e->edit(t, documents::LineEditMode::NewGoods, 0, QStringLiteral("10000777"));
+    state.SetLabel(std::string(state.range(0) ? "by customer, " : "all customers, ") + std::to_string(history) +
+                   " history rows");
+}
+BENCHMARK(BM_SaleEditorOpensOnMuchSoldGoods)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// One keystroke in the sales goods picker's search box over 100,000 goods
+// in stock: the search answered and the list's first page painted.
+void BM_SalePickerKeystroke(benchmark::State& state) {
+    Use use;
+    cs_kc = QStringLiteral("0");
+    cs_hcj = QStringLiteral("False");
+    TF_Spxs_Add* p = ui::ensureForm(F_Spxs_Add);
+    p->resize(1024, 700);
+    documents::DocTarget t = saleEntryTarget();
+    // What a user types, one key at a time, and back again.
+    const QStringList typed{QStringLiteral("Y"),     QStringLiteral("YP"), QStringLiteral("YP1"),
+                            QStringLiteral("YP12"),  QStringLiteral("YP123"), QStringLiteral("颗"),
+                            QStringLiteral("颗粒"), QStringLiteral("6900"), QStringLiteral("")};
+    int listed = 0;
+    ScriptedShow show([&](QDialog*) {
+        p->FormActivate();
+        int i = 0;
+        for (auto _ : state) {
+            p->tSearch->setText(typed[i++ % typed.size()]);  // searches as the text changes
+            const QPixmap shot = p->cxGrid1->grab();
+            benchmark::DoNotOptimize(shot);
+        }
+        listed = p->goodsList()->recordCount();
+        return int(QDialog::Rejected);
+    });
+    p->pick(t, nullptr);
+    state.SetLabel(std::to_string(listed) + " goods listed at the end");
+}
+BENCHMARK(BM_SalePickerKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(45);
+
+// "确定(F5)" of the sales goods picker with 100 staged rows: the rows copied
+// into the entry under its settled number and the dialog closed.
+void BM_SalePickerCopies100StagedRows(benchmark::State& state) {
+    Use use;
+    cs_kc = QStringLiteral("0");
+    TF_Spxs_Add* p = ui::ensureForm(F_Spxs_Add);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        documents::DocTarget t = saleEntryTarget();
+        const int base = (round++ * 131) % 900;
+        bool copied = false;
+        ScriptedShow show([&](QDialog*) {
+            p->FormActivate();  // the picker opens on an empty staging
+            for (int i = 0; i < 100; ++i) {
+                const QString goods = QStringLiteral("%1").arg(10000000 + base + 1 + i * 997);
+                const Outcome o = StageQuickPick(goods, t.warehouse, t.party, kDate, Prescription{});
+                if (!o.ok()) return int(QDialog::Rejected);
+            }
+            state.ResumeTiming();
+            p->btnOKClick();
+            state.PauseTiming();
+            return p->result();
+        });
+        copied = p->pick(t, nullptr);
+        if (!copied || ExecScalar(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=?"), {t.number}).toInt() != 100) {
+            const std::string why = "the picker did not copy 100 lines: copied " + std::to_string(copied) + ", " +
+                                    ExecScalar(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=?"), {t.number})
+                                        .toStdString() + " lines under " + t.number.toStdString() + ", staged " +
+                                    ExecScalar(QStringLiteral("select count(*) from jxc_tempspxf2")).toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        DiscardEntryLines(QStringLiteral("XS"), t.number);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SalePickerCopies100StagedRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A 1,000-line sales workbook (goods spread over the 100,000, one in fifty
+// with a quantity that is no number) read in the reader process, every row
+// checked and staged with its verdict ("打开文件(F2)" of the sales import);
+// the lines' writing ("导入(F5)") timed apart in write_ms.
+void BM_SaleWorkbook1000Lines(benchmark::State& state) {
+    constexpr int kLines = 1000;
+    Use use;
+    static QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sale.xlsx"));
+    if (!QFile::exists(file)) {
+        QVector<QVector<QVariant>> rows;
+        for (int i = 0; i < kLines; ++i) {
+            const int g = 1 + (i * 97) % kGoods;
+            rows.push_back({QStringLiteral("%1").arg(10000000 + g), QStringLiteral("药品%1").arg(g), QStringLiteral("盒"),
+                            QStringLiteral("10粒"), QStringLiteral("某某制药"), 8.5 + i % 13, 1,
+                            i % 50 == 49 ? QVariant(QStringLiteral("若干")) : QVariant(1 + i % 20)});
+        }
+        excel::writeXlsx(file, QStringLiteral("Sheet1"), SaleImportLayout().titles, rows);
+    }
+    double writeMs = 0;
+    int imported = 0;
+    for (auto _ : state) {
+        imports::Sheet sheet;
+        if (!imports::ReadFirstSheet(file, &sheet).ok()) state.SkipWithError("not read");
+        const imports::StageResult staged = StageSaleSheet(sheet);
+        if (!staged.outcome.ok() || staged.total != kLines || staged.refused != kLines / 50) {
+            state.SkipWithError("not staged as expected");
+            break;
+        }
+        state.PauseTiming();
+        QElapsedTimer t;
+        t.start();
+        QString no = ProposeDocNo(QStringLiteral("XS"), kDate);
+        const imports::RunResult r = ImportSaleLines(&no, kDate, QStringLiteral("100001"));
+        writeMs += double(t.nsecsElapsed()) / 1e6;
+        imported = r.counts.imported;
+        DiscardEntryLines(QStringLiteral("XS"), no);
+        state.ResumeTiming();
+    }
+    state.counters["write_ms"] = writeMs / double(qMax<qint64>(1, state.iterations()));
+    state.SetLabel(std::to_string(imported) + " lines imported");
+}
+BENCHMARK(BM_SaleWorkbook1000Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

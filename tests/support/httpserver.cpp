@@ -23,6 +23,7 @@ bool HttpTestServer::start(const Options& o) {
         args << QStringLiteral("--cert") << m_cert << QStringLiteral("--key") << m_key;
     }
     if (o.checkPay) args << QStringLiteral("--pay-key") << o.payKey;
+    if (!o.recordRequests) args << QStringLiteral("--quiet");
     return startServerScript(m_proc, QStringLiteral(STOCKARA_SOURCE_DIR "/tests/support/httpserver.py"), args,
                              &m_port, &m_error, QStringLiteral("python3's standard library"));
 }

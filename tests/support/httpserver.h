@@ -25,6 +25,10 @@ public:
         // signed with it (Request::check).
         QString payKey;
         bool checkPay = false;
+        // Off: requests are answered without being recorded, so a caller
+        // sending many in a row without reading them back never fills the
+        // pipe the records come through (and stalls the server).
+        bool recordRequests = true;
     };
 
     struct Request {

@@ -10,7 +10,8 @@ through stdin, one JSON line per reply, used in order:
   {"mode": "close"}    read the request, then close the socket unanswered
   {"mode": "silent"}   read the request, then keep the socket open unanswered
 
-With no scripted reply left the server answers 200 "OK". Prints
+With no scripted reply left the server answers 200 "OK". With --quiet the
+requests are answered without being written out. Prints
 "READY <port>" once listening and serves until stdin closes.
 """
 import argparse
@@ -92,7 +93,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         }
         if self.server.pay_key is not None:
             record["check"] = check_pay_request(body, self.server.pay_key)
-        print(json.dumps(record), flush=True)
+        if not self.server.quiet:
+            print(json.dumps(record), flush=True)
         reply = replies.pop(0) if replies else {"status": 200, "body": "OK"}
         mode = reply.get("mode")
         if mode == "close":
@@ -113,6 +115,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 class Server(http.server.HTTPServer):
     pay_key = None
+    quiet = False
     hold = False
 
     def shutdown_request(self, request):
@@ -128,10 +131,12 @@ def main():
     ap.add_argument("--cert")
     ap.add_argument("--key")
     ap.add_argument("--pay-key")
+    ap.add_argument("--quiet", action="store_true")
     a = ap.parse_args()
 
     server = Server(("127.0.0.1", 0), Handler)
     server.pay_key = a.pay_key
+    server.quiet = a.quiet
     if a.cert:
         ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         ctx.load_cert_chain(a.cert, a.key)
