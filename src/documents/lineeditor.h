@@ -76,6 +76,10 @@ struct EditorFamily {
     // be above 0 and a batch the warehouse lacks is asked about; the cost is
     // the goods' cost at the return's date.
     bool returnLine = false;
+    // The sales family's twin for sales orders: no registration, stock or
+    // per-sale limit checks (services/sales/saleorder.h), the price always
+    // editable but under the sale-price right without cs_xgdj.
+    bool salesOrderLine = false;
     std::function<bool(const QString& goods, const QString& name, double* price)> choosePrice = {};
 };
 

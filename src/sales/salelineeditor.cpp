@@ -12,6 +12,7 @@
 #include "services/posting/stockledger.h"
 #include "services/documents/purchaseline.h"
 #include "services/sales/returnline.h"
+#include "services/sales/saleorder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,6 +91,7 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
     setWindowTitle(family.caption);
     const bool gift = family.giftLine;
     const bool ret = family.returnLine;
+    const bool orderLine = family.salesOrderLine;
     auto* root = new QVBoxLayout(this);
 
     auto* goodsBox = new QGroupBox(S("商品信息"), this);
@@ -213,6 +215,11 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
         for (QWidget* w : std::initializer_list<QWidget*>{lzhj, tzje, tcbj, txm, tcardno, tcfhm, tmobile, taddr, chkYs,
                                                          tyaoshi, tyspwd})
             w->hide();
+    } else if (orderLine) {
+        for (QWidget* w : std::initializer_list<QWidget*>{txm, tcardno, tcfhm, tmobile, taddr, chkYs, tyaoshi, tyspwd})
+            w->hide();
+        for (QLabel* l : goodsBox->findChildren<QLabel*>())
+            if (l->buddy() == colorname) l->setText(S("农药登记证："));
     } else if (!gift) {
         g->addWidget(caption(panel, "购买人姓名：", txm), row, 0);
         g->addWidget(txm, row, 1);
@@ -405,7 +412,7 @@ void SaleLineEditor::FormActivate() {
     tyxq->clear();
     tscrq->clear();
     // A8: the registration group.
-    m_registration = !m_family.giftLine && !m_family.returnLine &&
+    m_registration = !m_family.giftLine && !m_family.returnLine && !m_family.salesOrderLine &&
                      (m_goodsRow.limit > 0 || (m_family.prescriptionRule && m_goodsRow.prescription && IsTrue(cs_barcode)));
     showRegistration();
     // A9 .. A12: the panes.
@@ -431,7 +438,9 @@ void SaleLineEditor::FormActivate() {
         b1();
     } else {
         const SaleLineStored s =
-            m_family.returnLine ? ReadReturnLine(m_saleMode, m_lineId) : ReadSaleLine(m_saleMode, m_lineId);
+            m_family.returnLine       ? ReadReturnLine(m_saleMode, m_lineId)
+            : m_family.salesOrderLine ? ReadOrderLine(m_saleMode, m_lineId)
+                                      : ReadSaleLine(m_saleMode, m_lineId);
         set(tgsj, s.v.dj);
         set(tdzl, s.v.dzl);
         set(tsl, s.v.sl);
@@ -528,10 +537,19 @@ void SaleLineEditor::applyRights() {
     if (ui::GridColumn* c = quoteGrid->column(QStringLiteral("g_sj"))) c->setVisible(salePrice);
     if (ui::GridColumn* c = quoteGrid->column(QStringLiteral("kb_bj"))) c->setVisible(salePrice || gift);
     const bool editPrice = IsTrue(cs_xgdj);
-    tgsj->setEnabled(editPrice);
-    btnSpsj->setEnabled(editPrice);
-    ttaxdj->setEnabled(editPrice);
-    showWith(tzje, !gift && salePrice && editPrice);
+    if (m_family.salesOrderLine) {
+        // An order's price is locked only for those who see prices without cs_xgdj.
+        const bool locked = salePrice && !editPrice;
+        tgsj->setEnabled(!locked);
+        btnSpsj->setEnabled(!locked);
+        ttaxdj->setEnabled(true);
+        showWith(tzje, salePrice);
+    } else {
+        tgsj->setEnabled(editPrice);
+        btnSpsj->setEnabled(editPrice);
+        ttaxdj->setEnabled(editPrice);
+        showWith(tzje, !gift && salePrice && editPrice);
+    }
     const bool ret = m_family.returnLine;
     const bool tax = !gift && (ret ? IsTrue(cs_hs) : MayShowPrices(cs_hs, QStringLiteral("xs")));
     showWith(ttax, tax);
@@ -725,7 +743,7 @@ bool SaleLineEditor::btnOKClick() {
     if (m_family.giftLine) return writeGift();
     if (m_family.returnLine) return writeReturn();
     SaleLineInput in = input();
-    const SaleLineChecks c = CheckSaleLine(in);
+    const SaleLineChecks c = m_family.salesOrderLine ? CheckOrderLine(in) : CheckSaleLine(in);
     if (!PassChecks(c.checks)) return false;
     // The price from the total, with R1 held.
     if (in.total > 0 && in.price == 0 && in.quantity != 0) {
@@ -736,6 +754,17 @@ bool SaleLineEditor::btnOKClick() {
         set(ttaxdj, value(tgsj));
         m_editState = 0;
         in = input();
+    }
+    if (m_family.salesOrderLine) {
+        const qint64 orderId = m_target.store == LineStore::Pending ? m_target.headerId : 0;
+        const Outcome o = WriteOrderLine(m_saleMode, SaleLineRecordOf(in, QString()), m_lineId, orderId);
+        if (!o.ok()) {
+            ShowOutcome(o);
+            return false;
+        }
+        m_written = true;
+        accept();
+        return true;
     }
     // The opener remembers the registration for its next lines.
     RememberedRegistration& mem = *m_remembered;

@@ -6,6 +6,7 @@
 #include "services/core/context.h"
 #include "services/sales/salepick.h"
 #include "services/sales/returnline.h"
+#include "services/sales/saleorder.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -27,9 +28,9 @@ bool SaleGoodsPicker::pick(DocTarget& target, const RememberedRegistration* reme
 }
 
 void SaleGoodsPicker::activated() {
-    const bool ret = m_role == SalePickerRole::Return;
+    const bool ret = m_role == SalePickerRole::Return || m_role == SalePickerRole::Order;
     chkCk->setVisible(!m_gift && !ret && IsTrue(cs_kc));
-    chkGhs->setVisible(!m_gift && !ret);
+    chkGhs->setVisible(!m_gift && m_role != SalePickerRole::Return);
     {
         const QSignalBlocker b(chkGhs);
         chkGhs->setChecked(false);
@@ -56,6 +57,8 @@ QString SaleGoodsPicker::listStatement(bool byClass, const QString& classCode, Q
     if (m_gift) return GiftPickerListSql(target().warehouse, byClass, classCode, p);
     if (m_role == SalePickerRole::Return)
         return ReturnPickerListSql(target().warehouse, target().party, byClass, classCode, p);
+    if (m_role == SalePickerRole::Order)
+        return OrderPickerListSql(target().warehouse, target().party, chkGhs->isChecked(), byClass, classCode, p);
     return SalePickerListSql(chkGhs->isChecked(), !chkCk->isHidden() && chkCk->isChecked(), target().warehouse,
                              target().party, byClass, classCode, p);
 }
@@ -66,8 +69,8 @@ double SaleGoodsPicker::listStock() {
 
 void SaleGoodsPicker::btnSeleClick() {
     if (!moveToFocusedRow()) return;
-    if (m_role == SalePickerRole::Return) {
-        // A return takes goods back: no stock or duplicate question.
+    if (m_role == SalePickerRole::Return || m_role == SalePickerRole::Order) {
+        // A return takes goods back and an order reserves nothing: no stock or duplicate question.
         editPickedLine(LineEditMode::AddStaged, 0, activeQuery()->field(QStringLiteral("g_sn")).asString());
         openPicked();
         tSearch->setFocus();

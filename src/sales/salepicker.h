@@ -13,7 +13,9 @@
 // (SalePickerRole::Return) lists every goods in use, or with cs_xt only what
 // the customer bought from the warehouse (services/sales/returnline.h), asks
 // no stock or duplicate question, edits staged rows only through its
-// editor and quick-adds one unit at the customer's price.
+// editor and quick-adds one unit at the customer's price. The order family
+// (SalePickerRole::Order) lists the goods with a stock row in the warehouse
+// and asks nothing before its editor.
 #pragma once
 
 #include "documents/goodspicker.h"
@@ -21,7 +23,7 @@
 
 namespace documents {
 
-enum class SalePickerRole { Sale, Gift, Return };
+enum class SalePickerRole { Sale, Gift, Return, Order };
 
 class SaleGoodsPicker : public GoodsPicker {
     Q_OBJECT

@@ -293,11 +293,18 @@ SaleLineStored ReadOrderLine(SaleLineMode mode, qint64 id) {
     return s;
 }
 
-QString OrderPickerListSql(const QString& warehouse, bool byClass, const QString& classCode, QVariantList& p) {
+QString OrderPickerListSql(const QString& warehouse, const QString& customer, bool customerGoods, bool byClass,
+                           const QString& classCode, QVariantList& p) {
     QString sql = QStringLiteral("select a.g_sn, a.g_name, a.g_jm, a.g_sptm, a.gg_name, a.g_jc, a.color_name, a.dw_name, "
                                  "a.g_sccs, a.g_sj, a.g_xspl, a.gc_sn, b.kc_sl from jxc_goods a join jxc_kcsp b on "
                                  "b.g_sn=a.g_sn and b.ck_sn=? where coalesce(a.g_jy,0)=0 and a.g_sn<>'00000000'");
     p << warehouse;
+    if (cs_kc == QLatin1String("0") || cs_kc == QLatin1String("False")) sql += QStringLiteral(" and b.kc_sl>0");
+    if (customerGoods) {
+        sql += QStringLiteral(" and a.g_sn in (select l.g_sn from jxc_xsd h join jxc_xssp l on l.gl_djh=h.gl_djh where "
+                              "h.ls_status=1 and h.kh_sn=? and h.ck_sn=?)");
+        p << customer << warehouse;
+    }
     if (byClass) {
         sql += QStringLiteral(" and a.gc_sn=?");
         p << classCode;

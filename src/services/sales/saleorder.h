@@ -78,6 +78,8 @@ Outcome WriteOrderLine(SaleLineMode mode, const SaleLineRecord& r, qint64 lineId
 // An order line or staging row as the editor loads it.
 SaleLineStored ReadOrderLine(SaleLineMode mode, qint64 id);
 // The order picker's goods list: goods in use with a stock row in the
-// warehouse (its kc_sl), not "00000000", `classCode` when `byClass`, most
-// sold first.
-QString OrderPickerListSql(const QString& warehouse, bool byClass, const QString& classCode, QVariantList& params);
+// warehouse (its kc_sl; above 0 unless stock may go negative), not
+// "00000000"; with `customerGoods` only goods of the customer's audited
+// orders from this warehouse; `classCode` when `byClass`; most sold first.
+QString OrderPickerListSql(const QString& warehouse, const QString& customer, bool customerGoods, bool byClass,
+                           const QString& classCode, QVariantList& params);

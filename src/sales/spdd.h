@@ -1,0 +1,64 @@
+// The sales order window (caption "销售订单"): the kit's document window for
+// kind XD with the order's own save (services/sales/saleorder.h), its
+// pending list "待审核销售订单" and the query page "销售订单查询" of audited
+// orders. An order posts nothing; its audit opens its lines for the sales
+// that take it over.
+#pragma once
+
+#include "documents/docform.h"
+#include "documents/docquery.h"
+#include "documents/headerchange.h"
+#include "forms/formregistry.h"
+
+class QComboBox;
+
+// The description of the sales order (XD) for the document kit.
+const documents::DocumentKind& SalesOrderKind();
+
+// The order's query page "销售订单查询": audited orders by period, warehouse
+// and customer or number, as documents (with their lines) or as lines,
+// looked at, exported and taken back to pending (UnauditSalesOrder, xsgl 17).
+class SalesOrderQueryPage : public documents::DocumentQueryForm {
+    Q_OBJECT
+public:
+    explicit SalesOrderQueryPage(QWidget* parent = nullptr);
+    QComboBox* comCk = nullptr;  // 出货仓库
+
+protected:
+    forms::QuerySource documentsStatement(const Criteria& c) const override;
+    forms::QuerySource documentLinesStatement(const QString& docNo) const override;
+    forms::QuerySource summaryStatement(const Criteria& c) const override;
+    forms::QuerySource summaryLinesStatement(const QString& goods, const Criteria& c) const override;
+    forms::QuerySource detailStatement(const Criteria& c) const override;
+    const documents::DocumentKind* kindOf(const QString& docNo) const override;
+    bool unauditDocument(const QString& no) override;
+    void onActivate() override;
+
+private:
+    QString where(const Criteria& c, QVariantList& p) const;
+    static Views makeViews();
+    bool m_filling = false;
+};
+
+// The header change of a pending order (TF_Spdd_Modi): date (and with it
+// the number), customer, warehouse and handler.
+class TF_Spdd_Modi : public documents::HeaderChangeDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spdd_Modi(QWidget* parent = nullptr);
+};
+extern TF_Spdd_Modi* F_Spdd_Modi;
+
+class TF_Spdd : public documents::DocumentForm {
+    Q_OBJECT
+public:
+    explicit TF_Spdd(QWidget* parent = nullptr);
+    QWidget* cxTab3 = nullptr;
+    SalesOrderQueryPage* queryPage = nullptr;
+
+protected:
+    SaveResult saveEntry() override;
+    void openPendingList(const QString& party, const QString& key, bool descending) override;
+};
+
+extern TF_Spdd* F_Spdd;

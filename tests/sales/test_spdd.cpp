@@ -1,0 +1,214 @@
+// The sales order window driven as a user works it: goods picked through
+// the order picker and line editor (the editor's shorter checks, in a
+// table), the order saved unaudited, audited on the pending tab and taken
+// back on the query tab; and the screens at the sizes users have.
+#include "sales/salewindow.h"
+
+#include "documents/docquery.h"
+#include "platform/ui/grid.h"
+#include "sales/spdd.h"
+#include "sales/spdd_add.h"
+#include "sales/spdd_sele.h"
+#include "services/sales/saleorder.h"
+#include "support/screenshots.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using testing_support::ScriptedModals;
+using namespace documents;
+
+namespace {
+
+using namespace sale_tests;
+
+class SpddTest : public SaleWindowTest {
+protected:
+    void SetUp() override {
+        SaleWindowTest::SetUp();
+        cs_kc = QStringLiteral("0");
+        cs_spck = QStringLiteral("False");
+    }
+    static void type(QLineEdit* e, const QString& text) {
+        e->setText(text);
+        emit e->textEdited(text);
+    }
+    static DocTarget entry(TF_Spdd* f) {
+        DocTarget t;
+        t.kind = QStringLiteral("XD");
+        t.number = f->number();
+        t.date = f->dateText();
+        t.warehouse = WH;
+        t.party = KH;
+        return t;
+    }
+    // Picks `goods` through the order picker, each line's editor driven by `fill`.
+    static bool pickInto(TF_Spdd* f, const QStringList& goods, const std::function<void(TF_Spdd_Sele*)>& fill) {
+        ScriptedModals modals;
+        modals.on(QStringLiteral("TF_Spdd_Sele"), [&](QDialog* d) {
+            auto* e = static_cast<TF_Spdd_Sele*>(d);
+            e->FormActivate();
+            fill(e);
+            e->btnOKClick();
+            return e->result();
+        });
+        modals.on(QStringLiteral("TF_Spdd_Add"), [&](QDialog* d) {
+            auto* p = static_cast<TF_Spdd_Add*>(d);
+            p->FormActivate();
+            for (const QString& g : goods) {
+                p->goodsList()->locate(QStringLiteral("g_sn"), g);
+                p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+                p->btnSeleClick();
+            }
+            p->btnOKClick();
+            return p->result();
+        });
+        DocTarget t = entry(f);
+        const bool picked = SalesOrderKind().pickGoods(t);
+        f->openGridViewData(t.number);
+        return picked;
+    }
+};
+
+}  // namespace
+
+TEST_F(SpddTest, TheEditorsShorterChecks) {
+    TF_Spdd* f = ui::ensureForm(F_Spdd);
+    f->FormActivate();
+    exec("update jxc_goods set g_xzsl=2, g_jj=7.999 where g_sn=?", {G1});
+    struct Case {
+        const char* name;
+        std::function<void(TF_Spdd_Sele*)> fill;
+        QStringList questions;  // asked, answered Yes
+        bool written;
+    };
+    const QString restricted = QStringLiteral("该药品为含麻药品，必须实名登记才可以销售！\r\n\r\n确定继续销售吗？");
+    const Case cases[] = {
+        {"quantity 0 refused", [](TF_Spdd_Sele* e) { type(e->tsl, QStringLiteral("0")); }, {}, false},
+        {"discount 0 refused", [](TF_Spdd_Sele* e) { type(e->tdzl, QStringLiteral("0")); }, {}, false},
+        // Above the stock of 20 and the limit of 2: no stock or limit check, the restricted question only;
+        // a purchase price of 7.999 against 8 is no question on two decimals.
+        {"more than stock and limit", [](TF_Spdd_Sele* e) { type(e->tsl, QStringLiteral("30")); }, {restricted}, true},
+        {"unknown batch asked", [](TF_Spdd_Sele* e) { e->tph->setText(QStringLiteral("ZZ")); },
+         {QStringLiteral("批号不存在或批号与有效期不匹配，确认销售吗？"), restricted},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from jxc_tempspxf2");
+        msgs->clear();
+        for (int i = 0; i < c.questions.size(); ++i) msgs->answer(ui::IDYES);
+        DocTarget t = entry(f);
+        ScriptedModals modals;
+        modals.on(QStringLiteral("TF_Spdd_Sele"), [&](QDialog* d) {
+            auto* e = static_cast<TF_Spdd_Sele*>(d);
+            e->FormActivate();
+            EXPECT_EQ(e->windowTitle(), QStringLiteral("商品信息(销售订单)"));
+            EXPECT_FALSE(e->txm->isVisibleTo(e));
+            c.fill(e);
+            if (!e->btnOKClick()) e->reject();
+            return e->result();
+        });
+        const bool written = SalesOrderKind().editLine(t, LineEditMode::AddStaged, 0, G1);
+        EXPECT_EQ(written, c.written);
+        QStringList asked;
+        for (const auto& m : msgs->shown())
+            if (c.questions.contains(m.text)) asked << m.text;
+        EXPECT_EQ(asked, c.questions);
+        EXPECT_EQ(num("select count(*) from jxc_tempspxf2"), c.written ? 1 : 0);
+    }
+}
+
+TEST_F(SpddTest, PickedSavedAuditedAndTakenBack) {
+    TF_Spdd* f = ui::ensureForm(F_Spdd);
+    f->FormActivate();
+    EXPECT_EQ(f->number().left(2), QStringLiteral("XD"));
+    ASSERT_TRUE(pickInto(f, {G1, G2}, [](TF_Spdd_Sele* e) { type(e->tsl, QStringLiteral("2")); }));
+    const QString no = f->number();
+    EXPECT_EQ(num("select count(*) from jxc_xssp where gl_djh=?", {no}), 2);
+    EXPECT_DOUBLE_EQ(num("select sum(ls_zje) from jxc_xssp where gl_djh=?", {no}), 25);  // 2 x 8 + 2 x 4.5
+    EXPECT_DOUBLE_EQ(num("select sum(ls_zhje) from jxc_xssp where gl_djh=?", {no}), 25);
+    f->setParty(KH, QStringLiteral("康复诊所"));
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    EXPECT_EQ(num("select ls_status from jxc_xsd where gl_djh=?", {no}), 0);
+    EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_xsd where gl_djh=?", {no}), 25);
+    EXPECT_NE(f->number(), no);
+    // The pending tab lists it; the audit asks first.
+    f->cxPage->setCurrentIndex(1);
+    f->btnSearch2Click();
+    ASSERT_TRUE(f->pendingList()->locate(QStringLiteral("gl_djh"), no));
+    f->cxGrid2->setCurrentRow(f->pendingList()->recNo());
+    f->setShspList();
+    msgs->answer(ui::IDYES);
+    f->btnRChkClick();
+    EXPECT_TRUE(msgs->saw(QStringLiteral("您确定要审核当前单据吗！")));
+    EXPECT_EQ(num("select ls_status from jxc_xsd where gl_djh=?", {no}), 1);
+    EXPECT_EQ(num("select count(*) from jxc_xssp where gl_djh=? and id2=id and ls_cksl=0", {no}), 2);
+    // The query tab lists it and takes it back.
+    f->cxPage->setCurrentIndex(2);
+    SalesOrderQueryPage* q = f->queryPage;
+    q->btnSearchClick();
+    ASSERT_GT(q->documents->grid()->rowCount(), 0);
+    msgs->answer(ui::IDYES);
+    q->btn_UnChkClick();
+    EXPECT_EQ(num("select ls_status from jxc_xsd where gl_djh=?", {no}), 0);
+}
+
+TEST_F(SpddTest, ScreensAsUsersSeeThem) {
+    const testing_support::ScreenShots shots(QStringLiteral("spdd"));
+    if (!shots.wanted()) GTEST_SKIP() << shots.skipReason;
+    QScreen* screen = shots.screen();
+    cs_lsj = QStringLiteral("True");
+    TF_Spdd* f = ui::ensureForm(F_Spdd);
+    f->setGeometry(screen->availableGeometry());
+    f->resize(f->size().boundedTo(screen->availableGeometry().size()));
+    f->show();
+    f->FormActivate();
+    {
+        ScriptedModals modals;
+        modals.on(QStringLiteral("TF_Spdd_Sele"), [&](QDialog* d) {
+            auto* e = static_cast<TF_Spdd_Sele*>(d);
+            d->show();
+            e->FormActivate();
+            type(e->tsl, QStringLiteral("3"));
+            shots.take(QStringLiteral("editor"));
+            e->btnOKClick();
+            d->hide();
+            return e->result();
+        });
+        modals.on(QStringLiteral("TF_Spdd_Add"), [&](QDialog* d) {
+            auto* p = static_cast<TF_Spdd_Add*>(d);
+            d->show();
+            p->FormActivate();
+            p->goodsList()->locate(QStringLiteral("g_sn"), G1);
+            p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+            p->btnSeleClick();
+            shots.take(QStringLiteral("picker"));
+            p->btnOKClick();
+            d->hide();
+            return p->result();
+        });
+        DocTarget t = entry(f);
+        SalesOrderKind().pickGoods(t);
+        f->openGridViewData(t.number);
+    }
+    f->setParty(KH, QStringLiteral("康复诊所"));
+    f->tnote->setText(QStringLiteral("下周一送货"));
+    shots.take(QStringLiteral("entry"));
+    msgs->answer(ui::IDYES);
+    f->btnOKClick();
+    f->cxPage->setCurrentIndex(1);
+    f->btnSearch2Click();
+    shots.take(QStringLiteral("pending"));
+    msgs->answer(ui::IDYES);
+    f->btnRChkClick();
+    f->cxPage->setCurrentIndex(2);
+    f->queryPage->btnSearchClick();
+    shots.take(QStringLiteral("query"));
+    f->hide();
+}
