@@ -411,6 +411,8 @@ void TF_PosMainForm::buildMenu() {
         return [this, what, key, title] {
             QString sup;
             if (!runSupervisor(QString::fromUtf8(what), &sup)) return;
+            WriteLog(QString::fromUtf8(what) + QStringLiteral("：收银员 ") + CurrentOperatorName +
+                     QStringLiteral("，柜长 ") + sup);
             forms::OpenForm(QLatin1String(key), QString::fromUtf8(title));
         };
     };

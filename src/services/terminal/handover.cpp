@@ -5,6 +5,7 @@
 #include "services/core/context.h"
 #include "services/core/svcdb.h"
 #include "services/documents/printlines.h"
+#include "services/documents/printvars.h"
 
 namespace till {
 
@@ -108,6 +109,21 @@ QList<QPair<QString, QString>> HandoverTicketVariables(qint64 id) {
     for (const auto& p : kHandoverVars)
         v.append({QLatin1String(p[0]), svc::field(rs, 0, QLatin1String(p[1]))});
     return v;
+}
+
+Outcome PrepareHandoverTicket(report::Report& report, qint64 id) {
+    const QList<QPair<QString, QString>> vars = HandoverTicketVariables(id);
+    if (vars.isEmpty()) return Outcome::refused(QStringLiteral("该交班记录不存在！"));
+    const QString file = HandoverTemplate();
+    try {
+        report.loadFromFile(ReportTemplatePath(file));
+    } catch (const std::exception& e) {
+        return Outcome::refused(QStringLiteral("打印模板“") + file + QStringLiteral("”不能读取：") +
+                                QString::fromUtf8(e.what()));
+    }
+    SetCompanyPrintVariables(report);
+    for (const auto& v : vars) report.setVariable(v.first, v.second);
+    return Outcome::done();
 }
 
 QString HandoverTemplate() {

@@ -8,6 +8,7 @@
 // Times are "yyyy-MM-dd HH:mm:ss" text, compared as text.
 #pragma once
 
+#include "platform/report/report.h"
 #include "services/core/outcome.h"
 
 #include <QList>
@@ -45,6 +46,10 @@ SavedHandover SaveHandover(const HandoverRecord& r);
 // The handover ticket's variables (aname, xsje, xj, ... stime, etime, note)
 // from the jxc_poshb row `id`; empty when there is none.
 QList<QPair<QString, QString>> HandoverTicketVariables(qint64 id);
+// Loads the handover ticket's template (HandoverTemplate) and sets the
+// company's and the record's variables; a missing or damaged template, or
+// no record, is refused with the reason.
+Outcome PrepareHandoverTicket(report::Report& report, qint64 id);
 // "jbxp58.fr3" on 58 mm paper, else "jbxp.fr3"; the cashier detail's
 // "possyymx58.fr3" / "possyymx.fr3"; and whether tickets are previewed
 // (jxc_posprint.pp_bzxx).
