@@ -135,6 +135,10 @@ void MappedImportForm::openFile() {
 }
 
 void MappedImportForm::buildList() {
+    if (const Outcome refusal = mappingRefusal(); !refusal.ok()) {
+        ShowOutcome(refusal);
+        return;
+    }
     const MappedSheet mapped(&sheet());
     if (!fillRowList(listEntries(mapped), chkAll->isChecked())) return;
     grpRows->setTitle(m_rowsTitle + QStringLiteral("（共%1条记录）").arg(listedRows().size()));
@@ -155,6 +159,7 @@ void MappedImportForm::runImportNow() {
     showRun(r, withCancelled());
     // A run that landed whole closes the dialog; refused rows stay in sight
     // with their verdicts.
+    if (r.outcome.ok()) imported();
     if (r.outcome.ok() && r.counts.failed == 0) accept();
 }
 

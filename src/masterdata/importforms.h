@@ -39,6 +39,10 @@ protected:
     virtual imports::RunResult runRows(const imports::MappedSheet& sheet, const QVector<imports::ListedRow>& rows,
                                        const imports::Progress& progress) = 0;
     virtual bool withCancelled() const { return false; }
+    // Why the mapping may not go on to the list ("下一步"); done when it may.
+    virtual Outcome mappingRefusal() const { return Outcome::done(); }
+    // After a run that landed (the caller's list refreshed, say).
+    virtual void imported() {}
 
     int m_mappingPanel = 0;
     QString m_rowsTitle;  // "选择要导入的 供货商资料"

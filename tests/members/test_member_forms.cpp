@@ -256,6 +256,8 @@ TEST_F(MemberFormsTest, ScreensAsUsersSeeThem) {
     g->btn_GjcxClick();
     shoot("TF_Hygl_Mobile", "mobile");
     g->btnRMobileClick();
+    shoot("TF_Hygl_Import", "import");
+    g->btn_InClick();
     g->hide();
     shoot("TF_Hygl_Sf", "charge");
     ui::ensureForm(F_Hygl_Sf)->takeDeposit(100, {});

@@ -74,6 +74,7 @@ QVector<TemplateFile> TemplateFiles() {
         {QStringLiteral("商品信息模板.xlsx"), schema::ImportCatalogueTitles(QStringLiteral("jxc_goods"))},
         {QStringLiteral("供货商模板.xlsx"), schema::ImportCatalogueTitles(QStringLiteral("jxc_ghsxx"))},
         {QStringLiteral("客户模板.xlsx"), schema::ImportCatalogueTitles(QStringLiteral("jxc_khxx"))},
+        {QStringLiteral("会员信息模板.xlsx"), schema::ImportCatalogueTitles(QStringLiteral("jxc_hyxx"))},
         {AuxUnitLayout().templateFile, AuxUnitLayout().titles},
         {stock::StocktakeImportLayout().templateFile, stock::StocktakeImportLayout().titles},
         {stock::TransferImportLayout().templateFile, stock::TransferImportLayout().titles},
@@ -95,9 +96,10 @@ bool WriteTemplates(const QString& folder, QString* error) {
         QStringLiteral("三级价格"), QStringLiteral("四级价格"), QStringLiteral("五级价格"), QStringLiteral("零售价"),
         QStringLiteral("最低库存"), QStringLiteral("有效期(月)"), QStringLiteral("期初应付"), QStringLiteral("期初应收"),
         QStringLiteral("转换系数"), QStringLiteral("盘点数量"), QStringLiteral("单价"), QStringLiteral("数量"),
-        QStringLiteral("折扣"),
+        QStringLiteral("折扣"), QStringLiteral("会员积分"), QStringLiteral("卡内金额"), QStringLiteral("累计消费"),
     };
-    static const QStringList dates = {QStringLiteral("生产日期"), QStringLiteral("有效期至")};
+    static const QStringList dates = {QStringLiteral("生产日期"), QStringLiteral("有效期至"), QStringLiteral("出生日期"),
+                                      QStringLiteral("加入日期")};
     for (const TemplateFile& t : TemplateFiles()) {
         excel::XlsxWriter w(QDir(folder).filePath(t.fileName));
         excel::XlsxSheet s;

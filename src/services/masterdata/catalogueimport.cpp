@@ -104,7 +104,7 @@ void TickAllRows(bool ticked) {
 RunResult RunListImport(const MappedSheet& mapped, const QVector<ListedRow>& rows,
                         const std::function<Verdict(int sheetRow)>& check,
                         const std::function<Verdict(int sheetRow)>& write, const std::function<void()>& begin,
-                        const Progress& progress) {
+                        const Progress& progress, bool keepWarnings) {
     QVector<const ListedRow*> ticked;
     for (const ListedRow& r : rows)
         if (r.ticked) ticked << &r;
@@ -122,8 +122,10 @@ RunResult RunListImport(const MappedSheet& mapped, const QVector<ListedRow>& row
     run.end = [&](const QVector<Verdict>& verdicts) {
         for (int i = 0; i < verdicts.size(); ++i) {
             const bool ok = verdicts[i].importable();
+            const bool warned = ok && keepWarnings && verdicts[i].mark == Mark::Problem;
             ExecSQL(QStringLiteral("update jxc_importdata set id_status = ?, id_image = ? where id = ?"),
-                    {ok ? kImportedText : verdicts[i].text, int(ok ? kImported : kFailed), ticked[i]->id});
+                    {ok && !warned ? kImportedText : verdicts[i].text,
+                     int(warned ? kPending : ok ? kImported : kFailed), ticked[i]->id});
         }
     };
     run.rowLabel = [&](int i) { return QStringLiteral("Excel文件第%1行").arg(sheet.sheetRow(ticked[i]->sheetRow)); };

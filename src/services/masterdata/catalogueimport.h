@@ -37,6 +37,8 @@ public:
     // (RunListImport refuses the row with it); "" when all read.
     QString rowProblem(int row) const;
     void set(const QString& field, int column) { m_columns.insert(field.toLower(), column); }
+    // The sheet column the field is read from; -1 when none.
+    int column(const QString& field) const { return m_columns.value(field.toLower(), -1); }
 
 private:
     const Sheet* m_sheet = nullptr;
@@ -67,10 +69,12 @@ inline const QString kImportedText = QStringLiteral("导入成功");
 // value refuses the row, naming the cell; then `check`, before the
 // transaction) and
 // written (`write`, inside it) and their verdicts written to the list in the
-// same transaction. `begin` runs inside the transaction first.
+// same transaction. `begin` runs inside the transaction first. With
+// `keepWarnings` a row written with a problem keeps its text and the
+// pending icon in the list instead of "导入成功".
 RunResult RunListImport(const MappedSheet& sheet, const QVector<ListedRow>& rows,
                         const std::function<Verdict(int sheetRow)>& check,
                         const std::function<Verdict(int sheetRow)>& write, const std::function<void()>& begin,
-                        const Progress& progress = {});
+                        const Progress& progress = {}, bool keepWarnings = false);
 
 }  // namespace imports

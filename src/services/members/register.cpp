@@ -104,8 +104,7 @@ Outcome registerClear(const MemberFilter& f, const QString& sets, const QString&
         n = Exec(QStringLiteral("update jxc_hyxx set %1 where id in (select m.id from jxc_hyxx m where %2)")
                      .arg(sets, where),
                  p);
-        WriteLog(QStringLiteral("清除当前") + QString::number(n) + QStringLiteral("个会员的") + what +
-                 QStringLiteral("。会员状态：") + stateText + QStringLiteral("，会员等级：") + levelText +
+        WriteLog(QStringLiteral("清除当前") + QString::number(n) + what + stateText + QStringLiteral("，会员等级：") + levelText +
                  QStringLiteral("，会员信息：") + SanitizeInput(f.search.trimmed()));
     });
     if (count) *count = o ? n : 0;
@@ -136,13 +135,13 @@ int CountListedMembers(const MemberFilter& f) {
 }
 
 Outcome ClearListedPoints(const MemberFilter& f, const QString& stateText, const QString& levelText, int* count) {
-    return registerClear(f, QStringLiteral("hy_zjf=0, hy_jf=0, hl_sn='100001'"), QStringLiteral("积分"), stateText,
+    return registerClear(f, QStringLiteral("hy_zjf=0, hy_jf=0, hl_sn='100001'"), QStringLiteral("个会员的积分。会员状态："), stateText,
                          levelText, count);
 }
 
 Outcome ClearListedConsumption(const MemberFilter& f, const QString& stateText, const QString& levelText,
                                int* count) {
-    return registerClear(f, QStringLiteral("hy_zje=0, hy_ye=0"), QStringLiteral("消费金额"), stateText, levelText,
+    return registerClear(f, QStringLiteral("hy_zje=0, hy_ye=0"), QStringLiteral("个会员的消费金额。会员状态："), stateText, levelText,
                          count);
 }
 
