@@ -26,6 +26,7 @@
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
 #include "sales/spxs_sele.h"
+#include "sales/xsth_add.h"
 #include "services/sales/saleimport.h"
 #include "services/sales/salepick.h"
 #include "services/core/importtemplates.h"
@@ -491,5 +492,33 @@ void BM_SaleWorkbook1000Lines(benchmark::State& state) {
     state.SetLabel(std::to_string(imported) + " lines imported");
 }
 BENCHMARK(BM_SaleWorkbook1000Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+
+// The return goods picker opened for a customer with 5,069 audited sales
+// lines (and for the one with 52,600) when a return may take only the goods the customer bought here
+// (cs_xt): the list read and its first page painted.
+void BM_ReturnPickerCustomerGoods(benchmark::State& state) {
+    Use use;
+    cs_xt = QStringLiteral("True");
+    TF_Xsth_Add* p = ui::ensureForm(F_Xsth_Add);
+    p->resize(1024, 700);
+    documents::DocTarget t = saleEntryTarget();
+    t.kind = QStringLiteral("XT");
+    t.number = ProposeDocNo(QStringLiteral("XT"), kDate);
+    t.party = state.range(0) ? QStringLiteral("100002") : QStringLiteral("100050");
+    int listed = 0;
+    ScriptedShow show([&](QDialog*) {
+        for (auto _ : state) {
+            p->FormActivate();
+            const QPixmap shot = p->cxGrid1->grab();
+            benchmark::DoNotOptimize(shot);
+        }
+        listed = p->goodsList()->recordCount();
+        return int(QDialog::Rejected);
+    });
+    p->pick(t, nullptr);
+    state.SetLabel(std::to_string(listed) + " goods listed");
+}
+BENCHMARK(BM_ReturnPickerCustomerGoods)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
