@@ -32,6 +32,8 @@ const QVector<IndexDef>& extraIndexes() {
     static const QVector<IndexDef> v = {
         {"jxc_goods", {"g_sptm"}},
         {"jxc_goods", {"gc_sn"}},
+        // The few goods in use as gifts (the gift picker).
+        {"jxc_goods", {"g_sy"}},
         {"jxc_goodsclass", {"gc_sn"}},
         {"jxc_goodsdw", {"g_sptm"}},
         {"jxc_goodstm", {"g_sptm"}},

@@ -298,7 +298,8 @@ bool TF_Dhzp::btnOkClick() {
 }
 
 void TF_Dhzp::okPressed() {
-    if (pnlSl->isVisible()) btnSlOkClick();
+    if (picker->isShown()) picker->pickCurrent();
+    else if (pnlSl->isVisible()) btnSlOkClick();
     else btnOkClick();
 }
 
@@ -322,6 +323,8 @@ void TF_Dhzp::keyPressEvent(QKeyEvent* e) {
 }
 
 void TF_Dhzp::reject() {
+    // Esc while the picker is shown hides the picker only.
+    if (picker->isShown()) return picker->hidePanel();
     if (gifts::HasLines(m_number)) {
         const int answer = ui::AskCancel(QStringLiteral("当前单据还未保存，是否保存？"));
         if (answer == ui::IDCANCEL) return;

@@ -89,10 +89,12 @@ bool FindMemberByCard(const QString& cardNo, Member* member) {
 QString DocumentNumber() { return NextDocNo(kGiftHeaders, QStringLiteral("gl_djh"), kGiftPrefix); }
 
 Statement PickerStatement(const QString& warehouse) {
+    // Few goods are gifts in use: read through the g_sy index (the planner
+    // told so), not by a walk over every stock row of the warehouse.
     return {QStringLiteral("select g.g_sn, g.g_name, g.g_jm, g.g_zpjf, g.dw_name, g.gg_name, g.color_name, k.kc_sl "
-                           "from jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn "
-                           "where k.ck_sn=? and g.g_sn<>'00000000' and ") +
-                kGiftInUse + QStringLiteral(" order by g.g_sn"),
+                           "from jxc_goods g join jxc_kcsp k on k.g_sn=g.g_sn and k.ck_sn=? "
+                           "where likelihood(g.g_sy in (1,-1), 0.001) and coalesce(g.g_iszp,0)<>0 "
+                           "and g.g_sn<>'00000000' order by +g.g_sn"),
             {warehouse}};
 }
 
