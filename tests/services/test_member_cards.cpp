@@ -405,3 +405,106 @@ TEST_F(MemberRegisterTest, MobileExportLines) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- top-ups
+#include "services/members/topup.h"
+
+namespace {
+
+class MemberTopUpTest : public MemberCardsTest {
+protected:
+    void SetUp() override {
+        MemberCardsTest::SetUp();
+        addScheme("200001", 0, 1.1);
+        addScheme("200002", 2, 1);
+        for (const auto& [code, scheme] : {std::pair{"100002", "200001"}, std::pair{"100003", "200002"}})
+            schema::InsertRow(QStringLiteral("jxc_hyxx"), {{"hy_sn", QString::fromLatin1(code)},
+                                                           {"hy_bh", QStringLiteral("K") + QString::fromLatin1(code)},
+                                                           {"hy_name", QStringLiteral("会员")},
+                                                           {"hh_sn", QString::fromLatin1(scheme)},
+                                                           {"hl_sn", "100001"},
+                                                           {"hy_sj", 1},
+                                                           {"hy_zhje", 10}});
+    }
+    static double balance(const char* code) {
+        return scalar(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn=?"), {QString::fromLatin1(code)}).toDouble();
+    }
+};
+
+TEST_F(MemberTopUpTest, TopUpsWorkedByHand) {
+    members::TopUpResult r;
+    ASSERT_TRUE(members::TopUpMember(QStringLiteral("100002"), 100, nullptr, cashFor(100), QStringLiteral(" 备注 "), &r));
+    EXPECT_DOUBLE_EQ(balance("100002"), 120.0);
+    EXPECT_EQ(scalar(QStringLiteral("select xf_je||'/'||xf_yhje||'/'||xf_note from jxc_hyxf where gl_djh=?"), {r.movement}),
+              QStringLiteral("100/0/备注"));
+    EXPECT_EQ(scalar(QStringLiteral("select xj_je||xj_dlx from jxc_xjyh where gl_djh=?"), {r.movement}),
+              QStringLiteral("100储值卡续费"));
+    // The cashier's confirmed credit replaces amount x factor for kind 0.
+    const double actual = 105;
+    ASSERT_TRUE(members::TopUpMember(QStringLiteral("100002"), 100, &actual, cashFor(100), QString()));
+    EXPECT_DOUBLE_EQ(balance("100002"), 225.0);
+
+    addRule(200, 20, 1, 5);
+    ASSERT_TRUE(members::TopUpMember(QStringLiteral("100003"), 200, nullptr, cashFor(200), QString(), &r));
+    EXPECT_DOUBLE_EQ(balance("100003"), 210.0);
+    EXPECT_EQ(scalar(QStringLiteral("select xf_yhje||'/'||hs_zsfs||'/'||hs_myje||'/'||hs_zsje||'/'||xf_zsrq||'/'||xf_note "
+                                    "from jxc_hyxf where gl_djh=?"),
+                     {r.movement}),
+              QStringLiteral("0/1/5/20/2025-03-05/分期赠送"));
+    ASSERT_TRUE(members::TopUpMember(QStringLiteral("100003"), 201, nullptr, cashFor(201), QString(), &r));
+    EXPECT_DOUBLE_EQ(balance("100003"), 411.0);
+    EXPECT_FALSE(r.credit.rule);
+    // A negative top-up lowers the balance; 0 and the walk-in member are refused.
+    ASSERT_TRUE(members::TopUpMember(QStringLiteral("100003"), -11, nullptr, cashFor(-11), QString()));
+    EXPECT_DOUBLE_EQ(balance("100003"), 400.0);
+    EXPECT_EQ(members::TopUpMember(QStringLiteral("100003"), 0, nullptr, cashFor(0), QString()).text(),
+              QStringLiteral("储值金额不能为零！"));
+    EXPECT_EQ(members::TopUpMember(QStringLiteral("100001"), 5, nullptr, cashFor(5), QString()).text(),
+              QStringLiteral("默认会员不能续费！"));
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select xj_ljje from jxc_xjyh where xj_kmmc='现金' order by xj_rq desc, id desc limit 1"))
+                         .toDouble(),
+                     590.0);
+}
+
+TEST_F(MemberTopUpTest, PointsAndLevelsOfTopUps) {
+    exec(QStringLiteral("update jxc_hyfl set hl_jfsx=5 where hl_sn='100002'"));
+    schema::InsertRow(QStringLiteral("jxc_hyfl"), {{"hl_sn", "100003"}, {"hl_jfxx", 6}, {"hl_jfsx", 100}});
+    struct {
+        const char* jfgz;
+        const char* mfje;
+        double amount;
+        qint64 points;
+        const char* level;
+    } cases[] = {{"0", "10", 95, 9, "100003"}, {"0", "0", 95, 0, "100003"}, {"1", "10", 95, 0, "100003"}};
+    for (const auto& c : cases) {
+        jf_jfgz = QString::fromLatin1(c.jfgz);
+        jf_mfje = QString::fromLatin1(c.mfje);
+        members::TopUpResult r;
+        ASSERT_TRUE(members::TopUpMember(QStringLiteral("100003"), c.amount, nullptr, cashFor(c.amount), QString(), &r));
+        EXPECT_EQ(r.points, c.points);
+        EXPECT_EQ(scalar(QStringLiteral("select hl_sn from jxc_hyxx where hy_sn='100003'")), QString::fromLatin1(c.level));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select hy_jf from jxc_hyxx where hy_sn='100003'")).toDouble(), 9.0);
+}
+
+TEST_F(MemberTopUpTest, BatchTopsUpExactlyTheListOrNothing) {
+    QVector<members::TopUpResult> done;
+    ASSERT_TRUE(members::BatchTopUp({}, 50, QString(), &done));
+    EXPECT_EQ(members::BatchTopUpText(done.size()), QStringLiteral("共有0个会员卡续费成功！"));
+    EXPECT_EQ(members::BatchTopUp({QStringLiteral("100002")}, 0, QString()).text(), QStringLiteral("储值金额不能为零或负数！"));
+    ASSERT_TRUE(members::BatchTopUp({QStringLiteral("100001"), QStringLiteral("100002"), QStringLiteral("100003")}, 50,
+                                    QStringLiteral("批量"), &done));
+    EXPECT_EQ(done.size(), 2);  // the walk-in member is never topped up
+    EXPECT_DOUBLE_EQ(balance("100002"), 65.0);
+    EXPECT_DOUBLE_EQ(balance("100003"), 60.0);
+    EXPECT_EQ(countRows(QStringLiteral("jxc_hyxf")), 2);
+    EXPECT_NE(done[0].movement, done[1].movement);
+    // A failure part-way leaves nothing of the batch.
+    exec(QStringLiteral("create trigger fail_topup before insert on jxc_hyxf when new.hy_sn='100003' "
+                        "begin select raise(abort, 'boom'); end"));
+    EXPECT_FALSE(members::BatchTopUp({QStringLiteral("100002"), QStringLiteral("100003")}, 50, QString()).ok());
+    EXPECT_DOUBLE_EQ(balance("100002"), 65.0);
+    EXPECT_EQ(countRows(QStringLiteral("jxc_hyxf")), 2);
+}
+
+}  // namespace

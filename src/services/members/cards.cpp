@@ -184,8 +184,10 @@ Credit CreditFor(const QString& schemeCode, double amount) {
                        {schemeCode});
     if (s.empty()) return c;
     const qint64 kind = s.i(0, "hh_zl");
+    c.kind = int(kind);
     if (kind == 0) {
         const double factor = s.v(0, "hh_yh1").isNull() ? 1.0 : s.d(0, "hh_yh1");
+        c.factor = factor;
         c.balance = amount * factor;
         return c;
     }

@@ -114,6 +114,8 @@ struct Credit {
     QString giftDate;    // xf_zsrq: today when a rule applied
     QString ruleNote;    // hs_note of a rule paid in instalments
     bool rule = false;   // a gift rule applied
+    int kind = -1;       // hh_zl of the scheme; -1 when there is none
+    double factor = 1;   // hh_yh1 of a kind-0 scheme
 };
 Credit CreditFor(const QString& schemeCode, double amount);
 

@@ -1,0 +1,125 @@
+#include "services/members/topup.h"
+
+#include "platform/os/clock.h"
+#include "services/core/codes.h"
+#include "services/core/context.h"
+#include "services/core/lookups.h"
+#include "services/members/sms.h"
+#include "services/posting/members_post.h"
+#include "services/posting/posting.h"
+#include "services/posting/posting_sql.h"
+
+#include <cmath>
+
+using namespace posting;
+
+namespace members {
+
+namespace {
+
+[[noreturn]] void topupRefuse(const QString& text) {
+    throw Refused(Outcome::refused(text, Outcome::Icon::Information));
+}
+
+// One member's top-up inside the caller's transaction; the cash account's
+// balances are the caller's.
+TopUpResult topupOne(const Rows& m, double amount, const double* actualCredit, const Tenders& pay,
+                     const QString& note) {
+    TopUpResult r;
+    r.memberCode = m.s(0, "hy_sn");
+    Credit c = CreditFor(m.s(0, "hh_sn"), amount);
+    if (c.kind == 0 && actualCredit) c.balance = *actualCredit;
+    const QString today = Today();
+    r.movement = NextDocNoForDate(QStringLiteral("jxc_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"), today);
+    const QString rowNote = c.mode == 0 ? note.trimmed() : c.ruleNote;
+    Exec(QStringLiteral("insert into jxc_hyxf (gl_djh, hy_sn, xf_rq, xf_je, xf_yhje, xf_djq, xf_czk, xf_xj, xf_xyk, "
+                        "xf_wxje, xf_zfbje, xf_zlje, a_name, xf_note, xf_zt, xf_zsrq, hs_zsfs, hs_myje, hs_zsje) "
+                        "values (?,?,?,?,?,0,0,?,?,?,?,?,?,?,?,?,?,?,?)"),
+         {r.movement, r.memberCode, os::Clock::nowText(), amount, c.giftNow, pay.cash, pay.card, pay.wechat, pay.alipay,
+          pay.change(), CurrentOperatorName, rowNote, QStringLiteral("储值卡续费"), c.giftDate, c.mode, c.instalment,
+          c.gift});
+    Exec(QStringLiteral("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, u_name, ghs_name, ghs_sn, ck_name, "
+                        "a_name, xj_note, xj_kmmc, xj_chk, xj_ljje) values (?,?,?,?,'',?,?,'',?,?,?,'1',0)"),
+         {today, r.movement, QStringLiteral("储值卡续费"), amount, m.s(0, "hy_name"), r.memberCode, CurrentOperatorName,
+          note.trimmed(), kCashAccount});
+    const double credit = c.mode == 0 ? c.balance : amount;
+    if (jf_jfgz == QLatin1String("0")) {
+        const double perPoint = Num(jf_mfje);
+        r.points = perPoint > 0 ? qint64(std::floor(amount / perPoint + 1e-9)) : 0;
+        const QString level = GetUpgradedLevel(r.memberCode, r.points);
+        Exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+?, hy_jf=coalesce(hy_jf,0)+?, "
+                            "hy_zjf=coalesce(hy_zjf,0)+?, hl_sn=case when ?='' then hl_sn else ? end where hy_sn=?"),
+             {credit, r.points, r.points, level, level, r.memberCode});
+    } else {
+        Exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+? where hy_sn=?"), {credit, r.memberCode});
+    }
+    r.credit = c;
+    return r;
+}
+
+Rows topupMember(const QString& code) {
+    return Sel(QStringLiteral("select hy_sn, hy_name, hh_sn from jxc_hyxx where hy_sn=? limit 1"), {code});
+}
+
+}  // namespace
+
+Outcome TopUpMember(const QString& memberCode, double amount, const double* actualCredit, const Tenders& pay,
+                    const QString& note, TopUpResult* out) {
+    TopUpResult res;
+    const Outcome o = RunAtomically([&] {
+        if (memberCode == kWalkInMember) topupRefuse(QStringLiteral("默认会员不能续费！"));
+        if (std::llround(amount * 100) == 0) topupRefuse(QStringLiteral("储值金额不能为零！"));
+        if (std::llround(pay.due * 100) != std::llround(amount * 100)) topupRefuse(kTendersShort);
+        if (!pay.covers()) topupRefuse(kTendersShort);
+        const Rows m = topupMember(memberCode);
+        if (m.empty()) topupRefuse(QStringLiteral("该会员已被删除，不能续费！"));
+        res = topupOne(m, amount, actualCredit, pay, note);
+        RecalcAccountBalances(kCashAccount, Today());
+    });
+    if (o && out) *out = res;
+    return o;
+}
+
+Outcome BatchTopUp(const QStringList& memberCodes, double amount, const QString& note, QVector<TopUpResult>* out) {
+    if (amount <= 0 || std::llround(amount * 100) <= 0)
+        return Outcome::refused(QStringLiteral("储值金额不能为零或负数！"), Outcome::Icon::Information);
+    QVector<TopUpResult> done;
+    const Outcome o = RunAtomically([&] {
+        Tenders cash;
+        cash.due = amount;
+        cash.cash = amount;
+        for (const QString& code : memberCodes) {
+            if (code == kWalkInMember) continue;
+            const Rows m = topupMember(code);
+            if (m.empty()) continue;
+            done << topupOne(m, amount, nullptr, cash, note);
+        }
+        if (!done.isEmpty()) RecalcAccountBalances(kCashAccount, Today());
+    });
+    if (out) *out = o ? done : QVector<TopUpResult>{};
+    return o;
+}
+
+QString BatchTopUpText(int count) {
+    return QStringLiteral("共有") + QString::number(count) + QStringLiteral("个会员卡续费成功！");
+}
+
+void NotifyTopUp(const TopUpResult& r, const QString& smsNumber) {
+    if (!IsTrue(cs_sms)) return;
+    const Rows m = Sel(QStringLiteral("select hy_name, hy_bh, hy_sr, hy_zhje, hy_jf, hy_mobile from jxc_hyxx "
+                                      "where hy_sn=? limit 1"),
+                       {r.memberCode});
+    if (m.empty() || m.s(0, "hy_mobile").isEmpty()) return;
+    const sms::Markers values{
+        {QStringLiteral("hyname"), m.s(0, "hy_name")},
+        {QStringLiteral("hybh"), m.s(0, "hy_bh")},
+        {QStringLiteral("hysr"), m.s(0, "hy_sr")},
+        {QStringLiteral("czje"), sms::NumberText(r.credit.amount)},
+        {QStringLiteral("bcjf"), sms::NumberText(double(r.points))},
+        {QStringLiteral("czkje"), sms::NumberText(m.d(0, "hy_zhje"))},
+        {QStringLiteral("zjf"), sms::NumberText(m.d(0, "hy_jf"))},
+    };
+    sms::NotifyMember(sms_cznote, values, r.memberCode, m.s(0, "hy_mobile"), smsNumber);
+}
+
+}  // namespace members
