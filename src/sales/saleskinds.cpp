@@ -9,6 +9,7 @@
 #include "sales/spxs_add.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_import.h"
+#include "sales/spxs_importdd.h"
 #include "sales/spxs_sele.h"
 #include "services/core/context.h"
 #include "services/sales/saleaudit.h"
@@ -21,15 +22,6 @@ namespace {
 using S = ui::Summary;
 
 Right right(const char* module, int position) { return SalesRight(module, position); }
-
-// The dialogs that come with the sales family's pickers, line editors and
-// imports are opened by their form key: the window works before they are
-// built, and "not in this version" is said until they are.
-bool openByKey(const char* key, const char* caption, const DocTarget& t, const QString& mode = {},
-               const QVariant& row = {}) {
-    Q_UNUSED(t)
-    return forms::OpenForm(QString::fromLatin1(key), QString::fromUtf8(caption), {}, {mode, row}) == QDialog::Accepted;
-}
 
 // The columns of a sales document's lines: the entry's, or a pending
 // document's (with its costs and operator).
@@ -198,7 +190,7 @@ DocumentKind sale() {
 SaleDialogs dialogs() {
     SaleDialogs d;
     d.pickGifts = [](DocTarget& t) { return ui::ensureForm(F_Spxs_Add2)->pick(t, SaleRemembered()); };
-    d.importOrders = [](DocTarget& t) { return openByKey("TF_Spxs_ImportDD", "导入订单", t); };
+    d.importOrders = [](DocTarget& t) { return ui::ensureForm(F_Spxs_ImportDD)->importInto(t); };
     d.walletPayment = [](const DocTarget& t, const QString& amount) {
         // The dialog answers the amount received, and only once it was.
         QVariant paid;

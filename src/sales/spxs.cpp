@@ -12,6 +12,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/msgbox.h"
 #include "sales/saleskinds.h"
+#include "sales/spxs_importdd.h"
 #include "services/core/context.h"
 #include "services/masterdata/contracts.h"
 #include "services/core/formats.h"
@@ -314,7 +315,16 @@ void TF_Spxs::btnHtClick() {
 void TF_Spxs::btnCgdImportClick() {
     if (!btnCgdImport->isVisible() || !btnCgdImport->isEnabled()) return;
     documents::DocTarget t = entryTarget();
-    SaleDocumentDialogs().importOrders(t);
+    if (SaleDocumentDialogs().importOrders(t)) {
+        // The sale takes the order's customer, note, settlement, warehouse, handler and account.
+        const ImportedSalesOrder& o = ui::ensureForm(F_Spxs_ImportDD)->imported();
+        tnote->setText(o.note);
+        setParty(o.customer, o.customerName);
+        if (o.settlement >= 0 && o.settlement < comJsfs->count()) comJsfs->setCurrentIndex(o.settlement);
+        comCk->setCurrentIndex(comCk->findText(o.warehouse));
+        comUser->setCurrentIndex(comUser->findText(o.handler));
+        comKmmc->setCurrentIndex(comKmmc->findText(o.account));
+    }
     openGridViewData(t.number);
 }
 

@@ -9,6 +9,8 @@
 #include "sales/spdd.h"
 #include "sales/spdd_add.h"
 #include "sales/spdd_sele.h"
+#include "sales/spxs.h"
+#include "sales/spxs_importdd.h"
 #include "services/sales/saleorder.h"
 #include "support/screenshots.h"
 
@@ -159,6 +161,41 @@ TEST_F(SpddTest, PickedSavedAuditedAndTakenBack) {
     EXPECT_EQ(num("select ls_status from jxc_xsd where gl_djh=?", {no}), 0);
 }
 
+TEST_F(SpddTest, AnAuditedOrderTakenIntoTheSale) {
+    cs_cs008 = QStringLiteral("True");
+    TF_Spdd* o = ui::ensureForm(F_Spdd);
+    o->FormActivate();
+    ASSERT_TRUE(pickInto(o, {G1}, [](TF_Spdd_Sele* e) { type(e->tsl, QStringLiteral("10")); }));
+    const QString order = o->number();
+    o->setParty(KH, QStringLiteral("康复诊所"));
+    o->tnote->setText(QStringLiteral("月底前送货"));
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(o->btnOKClick());
+    ASSERT_TRUE(AuditSalesOrder(qint64(num("select id from jxc_xsd where gl_djh=?", {order}))).ok());
+    exec("update jxc_xssp set ls_cksl=4 where gl_djh=?", {order});
+    TF_Spxs* f = ui::ensureForm(F_Spxs);
+    f->show();
+    f->FormActivate();
+    ASSERT_TRUE(f->btnCgdImport->isVisible());
+    ScriptedModals modals;
+    modals.on(QStringLiteral("TF_Spxs_ImportDD"), [&](QDialog* d) {
+        auto* w = static_cast<TF_Spxs_ImportDD*>(d);
+        w->show();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("导入销售订单"));
+        EXPECT_EQ(w->orders->query()->recordCount(), 1);
+        EXPECT_TRUE(w->lblDetail->text().contains(order));
+        w->btnOkClick();
+        w->hide();
+        return w->result();
+    });
+    f->btnCgdImportClick();
+    ASSERT_EQ(f->entryLines()->recordCount(), 1) << msgs->texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_DOUBLE_EQ(num("select ls_sl from jxc_lsxssp where gl_djh=?", {f->number()}), 6);
+    EXPECT_EQ(f->partyCode(), KH);
+    EXPECT_EQ(f->tnote->text(), QStringLiteral("月底前送货"));
+    f->hide();
+}
+
 TEST_F(SpddTest, ScreensAsUsersSeeThem) {
     const testing_support::ScreenShots shots(QStringLiteral("spdd"));
     if (!shots.wanted()) GTEST_SKIP() << shots.skipReason;
@@ -211,4 +248,18 @@ TEST_F(SpddTest, ScreensAsUsersSeeThem) {
     f->queryPage->btnSearchClick();
     shots.take(QStringLiteral("query"));
     f->hide();
+    cs_cs008 = QStringLiteral("True");
+    TF_Spxs* sale = ui::ensureForm(F_Spxs);
+    sale->setGeometry(screen->availableGeometry());
+    sale->show();
+    sale->FormActivate();
+    ScriptedModals modals;
+    modals.on(QStringLiteral("TF_Spxs_ImportDD"), [&](QDialog* d) {
+        d->show();
+        shots.take(QStringLiteral("import"));
+        d->hide();
+        return int(QDialog::Rejected);
+    });
+    sale->btnCgdImportClick();
+    sale->hide();
 }

@@ -194,3 +194,67 @@ TEST_F(SalesOrderTest, TwoOperatorsOnOneNumberKeepBothOrders) {
     EXPECT_EQ(text("select group_concat(g_sn) from jxc_xssp where gl_djh=?", {no}), G1);
     EXPECT_EQ(text("select group_concat(g_sn) from jxc_xssp where gl_djh=?", {other}), G2);
 }
+
+TEST_F(SalesOrderTest, OrdersTakenIntoTheSaleBeingEntered) {
+    openStock();
+    const qint64 order = auditedOrder(10);
+    const QString no = orderNo(order);
+    // A second line of G2, fully taken.
+    exec("insert into jxc_xssp (gl_djh, a_name, g_sn, dw_name, g_zhxs, ls_sl, ls_zsl, ls_dj, ls_dzl, ls_tax, ls_taxdj, "
+         "ls_zje, ls_cksl) values (?, 'admin', ?, '盒', 1, 3, 3, 5, 1, 0, 5, 15, 3)",
+         {no, G2});
+    exec("update jxc_xssp set id2=id where gl_djh=?", {no});
+    exec("update jxc_xssp set ls_cksl=4 where gl_djh=? and g_sn=?", {no, G1});
+    struct Case {
+        const char* name;
+        bool ordered;
+        bool issueStep;
+        double g1, g2;  // imported quantities (-1: no line)
+    };
+    const Case cases[] = {
+        {"remaining", false, false, 6, -1},
+        {"ordered quantity", true, false, 10, 3},
+        {"remaining, goods issued later", false, true, 6, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cs_spck = c.issueStep ? QStringLiteral("True") : QStringLiteral("False");
+        QString sale = QStringLiteral("XS25030610001");
+        // A line already on the sale is replaced by the whole order.
+        exec("delete from jxc_lsxssp");
+        exec("insert into jxc_lsxssp (gl_djh, a_name, g_sn, ls_sl) values (?, ?, ?, 1)", {sale, CurrentOperatorName, G2});
+        ImportedSalesOrder h;
+        ASSERT_TRUE(ImportSalesOrderWhole(no, c.ordered, &sale, QStringLiteral("2025-03-06"), &h).ok());
+        EXPECT_EQ(h.number, no);
+        EXPECT_EQ(h.customer, KH);
+        auto qty = [&](const QString& g) {
+            const QVariant v = val(QStringLiteral("select ls_sl from jxc_lsxssp where gl_djh=? and g_sn=?"), {sale, g});
+            return v.isValid() ? v.toDouble() : -1.0;
+        };
+        EXPECT_DOUBLE_EQ(qty(G1), c.g1);
+        EXPECT_DOUBLE_EQ(qty(G2), c.g2);
+        EXPECT_DOUBLE_EQ(num("select ls_cksl from jxc_lsxssp where gl_djh=? and g_sn=?", {sale, G1}), c.issueStep ? 0 : c.g1);
+        EXPECT_DOUBLE_EQ(num("select ls_zje from jxc_lsxssp where gl_djh=? and g_sn=?", {sale, G1}), 10 * c.g1);
+        EXPECT_EQ(text("select gl_djh2 from jxc_lsxssp where gl_djh=? and g_sn=?", {sale, G1}), no);
+        EXPECT_EQ(num("select count(*) from jxc_lsxssp l join jxc_xssp o on o.id2=l.id3 where l.gl_djh=?", {sale}),
+                  c.g2 < 0 ? 1 : 2);
+        EXPECT_GT(num("select ls_cbj from jxc_lsxssp where gl_djh=? and g_sn=?", {sale, G1}), 0);
+    }
+    // Chosen lines: an order line already on the sale is refused, nothing written.
+    cs_spck = QStringLiteral("False");
+    exec("delete from jxc_lsxssp");
+    QString sale = QStringLiteral("XS25030610001");
+    const qint64 g1Line = qint64(num("select id from jxc_xssp where gl_djh=? and g_sn=?", {no, G1}));
+    ASSERT_TRUE(ImportSalesOrderLines({g1Line}, false, &sale, QStringLiteral("2025-03-06"), nullptr).ok());
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 1);
+    const Outcome twice = ImportSalesOrderLines({g1Line}, false, &sale, QStringLiteral("2025-03-06"), nullptr);
+    EXPECT_FALSE(twice.ok());
+    EXPECT_TRUE(twice.text().contains(QStringLiteral("不能重复导入")));
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 1);
+    // A fully taken line alone: nothing to take.
+    const qint64 g2Line = qint64(num("select id from jxc_xssp where gl_djh=? and g_sn=?", {no, G2}));
+    EXPECT_FALSE(ImportSalesOrderLines({g2Line}, false, &sale, QStringLiteral("2025-03-06"), nullptr).ok());
+    // An order taken back meanwhile is refused.
+    exec("update jxc_xsd set ls_status=0 where id=?", {order});
+    EXPECT_EQ(ImportSalesOrderWhole(no, false, &sale, QStringLiteral("2025-03-06"), nullptr).kind(), Outcome::Kind::Changed);
+}

@@ -4,6 +4,7 @@
 #include "services/core/entryowner.h"
 #include "services/documents/docentry.h"
 #include "services/documents/purchaseline.h"
+#include "services/sales/saleentry.h"
 #include "services/posting/posting_internal.h"
 #include "services/posting/posting_sql.h"
 #include "services/posting/stockledger.h"
@@ -310,4 +311,126 @@ QString OrderPickerListSql(const QString& warehouse, const QString& customer, bo
         p << classCode;
     }
     return sql + QStringLiteral(" order by a.g_xspl desc");
+}
+
+// ------------------------------------------------------------ into a sale
+
+namespace {
+
+const QString kSaleKindOfImport = QStringLiteral("XS");
+
+Rows auditedSalesOrder(const QString& orderNo) {
+    const Rows h = Sel(QStringLiteral("select h.*, k.kh_name, c.ck_name, u.u_name from jxc_xsd h left join jxc_khxx k on "
+                                      "k.kh_sn=h.kh_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on "
+                                      "u.u_sn=h.u_sn where h.gl_djh=? and coalesce(h.ls_status,0)=1 order by h.id limit 1"),
+                       {orderNo});
+    if (h.empty())
+        throw Refused(Outcome::changed(QStringLiteral("销售订单：") + orderNo +
+                                       QStringLiteral("，已被其他操作员取消审核或删除，本次操作未执行！")));
+    return h;
+}
+
+void fillImportedOrder(const Rows& h, ImportedSalesOrder* out) {
+    out->number = h.s(0, "gl_djh");
+    out->customer = h.s(0, "kh_sn");
+    out->customerName = h.s(0, "kh_name");
+    out->settlement = h.i(0, "ls_jsfs");
+    out->warehouse = h.s(0, "ck_name");
+    out->handler = h.s(0, "u_name");
+    out->account = h.s(0, "ls_kmmc");
+    out->note = h.s(0, "ls_note");
+}
+
+// One sale line of the order line row `n` under `saleNo`; false when the
+// line has nothing left to take.
+bool copyOrderLineToSale(const Rows& l, int n, bool orderedQty, const QString& saleNo) {
+    const double ordered = l.d(n, "ls_sl"), taken = l.d(n, "ls_cksl");
+    if (!orderedQty && !(ordered > taken)) return false;
+    const double q = orderedQty ? ordered : ordered - taken;
+    const double dj = l.d(n, "ls_dj"), taxdj = l.d(n, "ls_taxdj");
+    const double dzl = l.s(n, "ls_dzl").isEmpty() ? 1.0 : l.d(n, "ls_dzl");
+    const double factor = l.d(n, "g_zhxs") > 0 ? l.d(n, "g_zhxs") : 1.0;
+    Exec(QStringLiteral("insert into jxc_lsxssp (gl_djh, a_name, a_inst, g_sn, ls_dj, ls_dzl, ls_zhje, ls_tax, ls_taxdj, "
+                        "ls_lsj, t_zp, t_ph, t_scrq, t_yxq, dw_name, g_sptm, g_zhxs, ls_sl, ls_zje, ls_je, ls_taxje, "
+                        "ls_zsl, ls_cksl, ls_qxsl, id3, gl_djh2, g_tmbz, ls_cbj, ls_zcb, ls_bz) "
+                        "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,'',?,?,'')"),
+         {saleNo, CurrentOperatorName, ProgramKey(), l.v(n, "g_sn"), dj, dzl, l.v(n, "ls_zhje"), l.v(n, "ls_tax"), taxdj,
+          l.v(n, "ls_lsj"), QStringLiteral("") + l.s(n, "t_zp"), l.v(n, "t_ph"), l.v(n, "t_scrq"), l.v(n, "t_yxq"),
+          l.v(n, "dw_name"), l.v(n, "g_sptm"), factor, q, taxdj * q * dzl, dj * q * dzl, (taxdj - dj) * q * dzl,
+          factor * q, IsTrue(cs_spck) ? 0.0 : q, l.i(n, "id2"), l.v(n, "gl_djh"), l.v(n, "ls_cbj"), l.v(n, "ls_zcb")});
+    return true;
+}
+
+Outcome nothingLeftToImport() {
+    return orderRefused(QStringLiteral("所选订单中的商品已全部销售，没有可以导入的商品！"));
+}
+
+}  // namespace
+
+Outcome ImportSalesOrderWhole(const QString& orderNo, bool orderedQty, QString* entryNo, const QString& date,
+                              ImportedSalesOrder* header) {
+    if (!MayEnterSales()) return NoSalesRight(QStringLiteral("商品销售"));
+    QString no = *entryNo;
+    ImportedSalesOrder h;
+    const Outcome o = RunAtomically([&] {
+        const Rows order = auditedSalesOrder(orderNo);
+        no = SettleDocNo(kSaleKindOfImport, no, date);
+        // The order's lines replace what the entry held.
+        Exec(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and ") + OwnRows(), QVariantList{no} + OwnParams());
+        const Rows lines = Sel(QStringLiteral("select * from jxc_xssp where gl_djh=? order by id"), {orderNo});
+        int copied = 0;
+        for (int n = 0; n < lines.size(); ++n) copied += copyOrderLineToSale(lines, n, orderedQty, no) ? 1 : 0;
+        if (copied == 0) throw Refused(nothingLeftToImport());
+        // Costs at the sale's date in the order's warehouse.
+        const Rows goods = Sel(QStringLiteral("select distinct g_sn from jxc_lsxssp where gl_djh=? and ") + OwnRows(),
+                               QVariantList{no} + OwnParams());
+        for (int n = 0; n < goods.size(); ++n) {
+            const double x = GetCostPriceAt(goods.s(n, "g_sn"), order.s(0, "ck_sn"), date.left(10));
+            Exec(QStringLiteral("update jxc_lsxssp set ls_cbj2=?, ls_cbj=coalesce(g_zhxs,1)*?, "
+                                "ls_zcb=ls_sl*coalesce(g_zhxs,1)*? where gl_djh=? and g_sn=? and ") +
+                     OwnRows(),
+                 QVariantList{x, x, x, no, goods.s(n, "g_sn")} + OwnParams());
+        }
+        fillImportedOrder(order, &h);
+    });
+    if (o.ok()) {
+        *entryNo = no;
+        if (header) *header = h;
+    }
+    return o;
+}
+
+Outcome ImportSalesOrderLines(const QVector<qint64>& orderLineIds, bool orderedQty, QString* entryNo,
+                              const QString& date, ImportedSalesOrder* header) {
+    if (!MayEnterSales()) return NoSalesRight(QStringLiteral("商品销售"));
+    if (orderLineIds.isEmpty()) return orderRefused(QStringLiteral("请选择要导入的商品！"));
+    QString no = *entryNo;
+    ImportedSalesOrder h;
+    const Outcome o = RunAtomically([&] {
+        no = SettleDocNo(kSaleKindOfImport, no, date);
+        int copied = 0;
+        for (const qint64 id : orderLineIds) {
+            const Rows l = Sel(QStringLiteral("select c.*, g.g_name from jxc_xssp c left join jxc_goods g on "
+                                              "g.g_sn=c.g_sn where c.id=?"),
+                               {id});
+            if (l.empty()) continue;  // deleted meanwhile with its order
+            const QString orderNo = l.s(0, "gl_djh");
+            const Rows order = auditedSalesOrder(orderNo);
+            if (h.number.isEmpty()) fillImportedOrder(order, &h);
+            // One order line is taken once by the sale being entered.
+            if (!Sel(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and id3=? and ") + OwnRows() +
+                         QStringLiteral(" limit 1"),
+                     QVariantList{no, l.i(0, "id2")} + OwnParams())
+                     .empty())
+                throw Refused(orderRefused(QStringLiteral("销售订单") + orderNo + QStringLiteral("的商品“") +
+                                           l.s(0, "g_name") + QStringLiteral("”已经导入当前单据，不能重复导入！")));
+            copied += copyOrderLineToSale(l, 0, orderedQty, no) ? 1 : 0;
+        }
+        if (copied == 0) throw Refused(nothingLeftToImport());
+    });
+    if (o.ok()) {
+        *entryNo = no;
+        if (header) *header = h;
+    }
+    return o;
 }

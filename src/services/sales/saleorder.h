@@ -16,6 +16,7 @@
 #include "services/sales/saleline.h"
 
 #include <QString>
+#include <QVector>
 
 // ------------------------------------------------------------ rights
 bool MayEnterSalesOrders();    // xsgl 15: the entry, its lines, the save, pending orders
@@ -83,3 +84,33 @@ SaleLineStored ReadOrderLine(SaleLineMode mode, qint64 id);
 // orders from this warehouse; `classCode` when `byClass`; most sold first.
 QString OrderPickerListSql(const QString& warehouse, const QString& customer, bool customerGoods, bool byClass,
                            const QString& classCode, QVariantList& params);
+
+// ------------------------------------------------------------ into a sale
+// What an imported order hands the sale's entry page.
+struct ImportedSalesOrder {
+    QString number;
+    QString customer;  // code
+    QString customerName;
+    int settlement = 0;  // ls_jsfs
+    QString warehouse;   // name
+    QString handler;     // name
+    QString account;     // ls_kmmc
+    QString note;
+};
+// The whole audited order into the sale being entered, in one write
+// transaction: the sale's number settled (*entryNo), the operator's lines
+// under it replaced by one line per order line with its remaining quantity
+// (ls_sl - ls_cksl; lines fully taken passed over) or, with `orderedQty`, its
+// ordered quantity; each line points at its order line (id3 = the line's
+// id2, gl_djh2 = the order), is issued at once unless cs_spck, and costs
+// the goods' cost at the sale's date in the order's warehouse. Refused,
+// nothing written: the order not audited (any more), nothing left to take.
+Outcome ImportSalesOrderWhole(const QString& orderNo, bool orderedQty, QString* entryNo, const QString& date,
+                              ImportedSalesOrder* header);
+// The chosen order lines (by id, in the order given) added to the sale's
+// lines (their cost as the order line holds it). Refused, nothing written:
+// a line of an order no longer audited, an order line already on the sale
+// being entered (it would be taken twice), nothing left to take. The header
+// of the first line's order comes back.
+Outcome ImportSalesOrderLines(const QVector<qint64>& orderLineIds, bool orderedQty, QString* entryNo,
+                              const QString& date, ImportedSalesOrder* header);
