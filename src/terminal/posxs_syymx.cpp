@@ -79,7 +79,7 @@ void TF_Posxs_Syymx::showEvent(QShowEvent* e) {
 }
 
 void TF_Posxs_Syymx::FormActivate() {
-    setWindowTitle(QStringLiteral("打印") + syymxTitle());
+    setWindowTitle(QStringLiteral("打印当前收银员“") + CurrentOperatorName + QStringLiteral("”明细"));
     tdate1->setDate(os::Clock::today());
     tdate2->setDate(os::Clock::today());
     ApplyQtyFormatToColumn(cxGrid->column(QStringLiteral("sl")));

@@ -12,9 +12,12 @@
 #include "platform/os/paths.h"
 #include "services/core/comm.h"
 #include "services/posting/stockledger.h"
+#include "services/terminal/checkout.h"
+#include "services/terminal/handover.h"
 #include "services/terminal/heldtickets.h"
 #include "services/terminal/scale.h"
 #include "services/terminal/till.h"
+#include "services/terminal/tillreturn.h"
 #include "benchdb.h"
 
 #include <algorithm>
@@ -213,5 +216,70 @@ void BM_Till_StartUpToFirstTicket(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Till_StartUpToFirstTicket)->Unit(benchmark::kMillisecond);
+
+// A 30-line sale paid at the checkout, then returned whole: staging its
+// lines and posting the return (one write transaction with the audit).
+void BM_Till_Return30Lines(benchmark::State& state) {
+    env();
+    QRandomGenerator rng(29);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString sale = till::NewTicketNumber();
+        for (int i = 0; i < 30; ++i) {
+            const QString code = QString::asprintf("69%08d", 1 + rng.bounded(kGoods));
+            const till::Lookup l = till::FindGoods(code, W, sale);
+            till::AddTicketLine(till::LineFromCandidate(l.rows, 0, W, {}, {}, false), &sale);
+        }
+        till::Payment p;
+        p.ticket = sale;
+        p.warehouse = W;
+        p.due = till::CheckoutDue(sale).toDouble();
+        p.tenders.cash = p.due;
+        QString paid;
+        if (!till::Checkout(p, &paid).ok()) {
+            state.SkipWithError("checkout refused");
+            break;
+        }
+        state.ResumeTiming();
+        const till::StagedReturn staged = till::StageSaleReturn(paid, till::NewReturnNumber());
+        till::RefundTenders t;
+        t.cash = till::ReturnRefund(staged.returnNo, staged.source);
+        const till::SavedReturn r = till::SaveReturn(staged.returnNo, staged.source, t);
+        if (!r.outcome.ok()) {
+            state.SkipWithError("return refused");
+            break;
+        }
+    }
+    state.SetLabel("stage + post");
+}
+BENCHMARK(BM_Till_Return30Lines)->Unit(benchmark::kMillisecond);
+
+// The handover totals of a cashier's day of 2,000 tickets, with cash moves
+// and top-ups, among the other tickets of the file.
+void BM_Till_HandoverTotals2000Tickets(benchmark::State& state) {
+    env();
+    const QString day = QStringLiteral("2025-03-04");
+    if (ExecScalar(QStringLiteral("select count(*) from jxc_posxsd where a_name='bench'")).toInt() < 2000) {
+        db::Transaction tx(MainDb());
+        MainDb()->exec(QStringLiteral(
+                           "with recursive n(x) as (select 1 union all select x+1 from n where x<2000) "
+                           "insert into jxc_posxsd (gl_djh, pos_xsrq, pos_yfje, pos_sfje, pos_xj, pos_wxje, pos_zlje, "
+                           "pos_note, a_name) select printf('XS250304%05d', 20000+x), ?1 || printf(' %02d:%02d:00', "
+                           "8 + x/200, x%60), case when x%50=0 then -10 else 25.5 end, "
+                           "case when x%50=0 then -10 else 25.5 end, case when x%3=0 then 0 else 25.5 end, "
+                           "case when x%3=0 then 25.5 else 0 end, 0, '', 'bench' from n"),
+                       {day});
+        MainDb()->exec(QStringLiteral("insert into jxc_crk (gl_djh, crk_rq, crk_je, crk_flag, a_name) values "
+                                      "('RK25030499001', ?1 || ' 08:00:00', 500, 'r', 'bench'), "
+                                      "('CK25030499001', ?1 || ' 17:00:00', 300, 'c', 'bench')"),
+                       {day});
+        tx.commit();
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(till::ComputeHandoverTotals(QStringLiteral("bench"), day + QStringLiteral(" 00:00:00"),
+                                                             day + QStringLiteral(" 23:59:59")));
+    state.SetLabel("2,000 tickets");
+}
+BENCHMARK(BM_Till_HandoverTotals2000Tickets)->Unit(benchmark::kMillisecond);
 
 }  // namespace
