@@ -35,6 +35,9 @@ QString fkText(double v, int decimals) { return QString::number(RoundToDecimals(
 
 QLabel* fkCaption(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    l->setFont(f);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }

@@ -105,6 +105,14 @@ TEST_F(CheckoutDialogTest, OpeningTendersAndRoundingOff) {
     EXPECT_FALSE(d->tczk->isEnabled());
     EXPECT_EQ(d->zlje->text(), QStringLiteral("0.00"));
     EXPECT_TRUE(d->btnWxzf->isHidden());
+    // F8 combined payment, F4 the ticket switch.
+    QTest::keyClick(d, Qt::Key_F8);
+    EXPECT_TRUE(d->chkLh->isChecked());
+    QTest::keyClick(d, Qt::Key_F8);
+    EXPECT_FALSE(d->chkLh->isChecked());
+    const bool printing = d->chkXp->isChecked();
+    QTest::keyClick(d, Qt::Key_F4);
+    EXPECT_NE(d->chkXp->isChecked(), printing);
     // Cash handed over: the change.
     typeInto(d->tfkje, QStringLiteral("100"));
     EXPECT_EQ(d->zlje->text(), QStringLiteral("12.00"));
