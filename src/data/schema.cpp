@@ -80,6 +80,10 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_lsxsd", {"kh_sn", "ls_status"}},
         {"jxc_posxsd", {"pos_xsrq"}},
         {"jxc_hyxf", {"hy_sn"}},
+        // A cashier's top-ups of a shift (the till's handover).
+        {"jxc_hyxf", {"a_name", "xf_rq"}},
+        // The returns of a sale (what is left to return at the till).
+        {"jxc_xsthd", {"th_fdmc"}},
         // The redemptions of a period.
         {"jxc_dhd", {"dh_dhrq"}},
         // The sent messages of a period.

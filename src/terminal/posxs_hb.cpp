@@ -251,7 +251,7 @@ void TF_Posxs_Hb::btnJbtjClick() {
         {"jb_zfbje2", t.topUpAlipay}, {"jb_zlje2", t.topUpChange}, {"jb_yjje", t.due()},
     };
     for (const auto& s : shown) totals.value(QLatin1String(s.first))->setText(hbText(s.second));
-    tsjje->setText(hbText(t.due()));
+    tsjje->setText(svc::shortNumber(t.due(), 2));
     tsjje->setFocus();
     tsjje->selectAll();
 }

@@ -7,7 +7,12 @@
 #include "services/core/context.h"
 #include "services/terminal/handover.h"
 #include "services/terminal/heldtickets.h"
+#include "services/core/entryowner.h"
 #include "services/terminal/tillreturn.h"
+#include "support/harness.h"
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace posting_test;
 
@@ -268,6 +273,78 @@ TEST_F(TillReturnTest, AReturnIsNeverHalfPosted) {
     const till::SavedReturn r = till::SaveReturn(no, s.source, t);
     ASSERT_TRUE(r.outcome) << r.outcome.text().toStdString();
     EXPECT_DOUBLE_EQ(num("select hy_zhje from jxc_hyxx where hy_sn='200001'"), 108);
+    expectInvariants();
+}
+
+bool tillReturnIsWrite(const QString& sql) {
+    const QString verb = sql.trimmed().left(6).toLower();
+    return verb == QLatin1String("insert") || verb == QLatin1String("update") || verb == QLatin1String("delete");
+}
+
+// The child till: posts the staged return of the given sale and is killed
+// at its k-th write (or, past the last, once the return was committed).
+const testing_support::ChildRoutineRegistrar killedReturnChild(
+    QStringLiteral("till-return-killed"), [](const QStringList& args) {
+        if (args.size() < 4) return 2;
+        SetProgramKeyFrom(QStringLiteral("till-return-kill"));
+        return runPostingChild(args[0], args[0] + QStringLiteral("/go"), [&] {
+            cs_posfkws = QStringLiteral("2");
+            const int killAt = args[3].toInt();
+            int seen = 0;
+            MainDb()->setStatementObserver([&](const QString& sql, const QVariantList&) {
+                if (tillReturnIsWrite(sql) && ++seen == killAt) ::kill(::getpid(), SIGKILL);
+            });
+            till::ReturnSource src;
+            src.saleNo = args[2];
+            till::RefundTenders t;
+            t.cash = 38;
+            const till::SavedReturn r = till::SaveReturn(args[1], src, t);
+            MainDb()->setStatementObserver({});
+            if (r.outcome.ok()) ::kill(::getpid(), SIGKILL);
+            std::printf("%s\n", r.outcome.text().toUtf8().constData());
+            std::fflush(stdout);
+            return 0;
+        });
+    });
+
+// A till killed at every write of a return: the database holds the return
+// staged (nothing posted), or, killed after the commit, posted whole.
+TEST_F(TillReturnTest, TillKilledAtEveryWriteOfAReturn) {
+    SetProgramKeyFrom(QStringLiteral("till-return-kill"));
+    tillSale(kSale, {{G1, 3, 10}, {G2, 2, 4}}, 38);
+    const till::StagedReturn s = stage();
+    ASSERT_TRUE(s.outcome);
+    {
+        QFile go(programDir() + QStringLiteral("/go"));
+        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    }
+    int writes = 0;
+    {
+        db::Transaction probe(MainDb());
+        MainDb()->setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (tillReturnIsWrite(sql)) ++writes;
+        });
+        ASSERT_TRUE(till::SaveReturn(no, s.source, cash(38)).outcome);
+        MainDb()->setStatementObserver({});
+    }
+    ASSERT_GT(writes, 8);
+    const auto before = snapshot();
+    for (int k = 1; k <= writes; k += 1) {
+        SCOPED_TRACE(k);
+        testing_support::ChildProcess child(QStringLiteral("till-return-killed"),
+                                            {programDir(), no, kSale, QString::number(k)});
+        EXPECT_EQ(child.readLine(), QStringLiteral("ready"));
+        EXPECT_NE(child.finish(), 0);
+        expectSame(before, snapshot());
+        if (HasFailure()) return;
+    }
+    testing_support::ChildProcess child(QStringLiteral("till-return-killed"),
+                                        {programDir(), no, kSale, QString::number(writes + 1)});
+    EXPECT_EQ(child.readLine(), QStringLiteral("ready"));
+    EXPECT_NE(child.finish(), 0);
+    EXPECT_EQ(text("select th_status from jxc_xsthd where gl_djh=?", {no}), QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=? and gl_fdmc='99'"), {no}), 2);
+    EXPECT_EQ(till::ReturnLineCount(no), 0);
     expectInvariants();
 }
 
