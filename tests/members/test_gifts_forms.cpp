@@ -371,3 +371,19 @@ TEST_F(GiftsFormsTest, CatalogueWithItsDialogs) {
     EXPECT_EQ(f->movements->grid()->rowCount(), 1);
     f->hide();
 }
+
+// Operators bound to warehouses see only theirs; the administrator's role all.
+TEST_F(GiftsFormsTest, WarehousesFollowTheOperatorsScoping) {
+    testing_support::addWarehouse(QStringLiteral("100002"), QStringLiteral("门店仓"),
+                                  {{"ck_asn", QStringLiteral("100009")}, {"ck_default", 0}});
+    cs_cgyh = QStringLiteral("1");
+    TF_Dhzp* f = open();
+    EXPECT_EQ(f->cbCk->count(), 2);
+    f->hide();
+    CurrentRoleCode = QStringLiteral("100002");
+    CurrentOperatorCode = QStringLiteral("100009");
+    f = open();
+    ASSERT_EQ(f->cbCk->count(), 1);
+    EXPECT_EQ(f->cbCk->currentText(), QStringLiteral("门店仓"));
+    f->hide();
+}
