@@ -76,6 +76,12 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_lsxssp", {"g_sn", "gl_djh"}},
         // The sent text messages of a period.
         {"jxc_smshy", {"sms_rq"}},
+        // Sales lines by their key and barcode: goods issues, rest
+        // cancellations and their returns find the line they issue; a goods
+        // issue's scan finds an outstanding line by its barcode.
+        {"jxc_lsxssp", {"id2"}},
+        {"jxc_lsxssp", {"g_sptm"}},
+        {"jxc_xsthsp", {"id2"}},
         // A customer's sales (the last price sold to the customer).
         {"jxc_lsxsd", {"kh_sn", "ls_status"}},
         {"jxc_posxsd", {"pos_xsrq"}},
