@@ -10,6 +10,7 @@
 #include "members/hygl.h"
 #include "members/hygl_add.h"
 #include "members/hygl_sf.h"
+#include "members/hyxf.h"
 
 #include "data/schema.h"
 #include "documents/docprint.h"
@@ -68,6 +69,8 @@ protected:
         ui::releaseForm(F_Hygl_Jf);
         ui::releaseForm(F_Hygl_Gjcx);
         ui::releaseForm(F_Hygl_Mobile);
+        ui::releaseForm(F_Hyxf);
+        ui::releaseForm(F_Hyxf_pl);
         ScriptedOperatorFixture::TearDown();
     }
     static TF_Hygl_Add* openAdd() {
@@ -217,6 +220,49 @@ TEST_F(MemberFormsTest, MobileExportWritesOnlyWhatMatched) {
                     .contains(QStringLiteral("不能写入")));
 }
 
+TEST_F(MemberFormsTest, TopUpWindowAndBatch) {
+    for (int i = 2; i <= 3; ++i)
+        schema::InsertRow(QStringLiteral("jxc_hyxx"), {{"hy_sn", QString::number(100000 + i)}, {"hy_bh", QString::number(i)},
+                                                       {"hy_name", "会员"}, {"hh_sn", "100002"}, {"hl_sn", "100001"},
+                                                       {"hy_zhje", 10}});
+    ScriptedModals modals;
+    TF_Hyxf* f = ui::ensureForm(F_Hyxf);
+    f->setFormArgs({QString(), QStringLiteral("100002")});
+    f->FormActivate();
+    f->btnSaveClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("储值金额不能为零！"));
+    f->tje->setValue(100);
+    EXPECT_DOUBLE_EQ(f->tsjje->value(), 110.0);
+    modals.on(QStringLiteral("TF_Hygl_Sf"), [](QDialog*) { return int(QDialog::Rejected); });
+    f->btnSaveClick();
+    EXPECT_EQ(countRows("jxc_hyxf"), 0);
+    EXPECT_DOUBLE_EQ(f->tje->value(), 100.0);  // the window keeps the amount
+    modals.on(QStringLiteral("TF_Hygl_Sf"), [](QDialog* d) {
+        auto* sf = static_cast<TF_Hygl_Sf*>(d);
+        EXPECT_FALSE(sf->chkXp->isVisibleTo(sf));
+        sf->btnSaveClick();
+        return sf->result();
+    });
+    f->chkXp->setChecked(true);
+    f->btnSaveClick();
+    EXPECT_EQ(f->formResult().toString(), QStringLiteral("ok"));
+    EXPECT_DOUBLE_EQ(scalar("select hy_zhje from jxc_hyxx where hy_sn='100002'").toDouble(), 120.0);
+    EXPECT_EQ(printed, 1);
+
+    TF_Hyxf_pl* b = ui::ensureForm(F_Hyxf_pl);
+    b->FormActivate();
+    b->tje->setValue(20);
+    b->btnOKClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("共有0个会员卡续费成功！"));
+    b->FormActivate();
+    b->chkAll->setChecked(true);
+    EXPECT_EQ(b->tickedMembers().size(), 2);
+    b->tje->setValue(20);
+    b->btnOKClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("共有2个会员卡续费成功！"));
+    EXPECT_DOUBLE_EQ(scalar("select hy_zhje from jxc_hyxx where hy_sn='100003'").toDouble(), 32.0);
+}
+
 TEST_F(MemberFormsTest, ScreensAsUsersSeeThem) {
     testing_support::ScreenShots shots(QStringLiteral("members"));
     if (!shots.wanted()) GTEST_SKIP() << testing_support::ScreenShots::skipReason;
@@ -258,6 +304,10 @@ TEST_F(MemberFormsTest, ScreensAsUsersSeeThem) {
     g->btnRMobileClick();
     shoot("TF_Hygl_Import", "import");
     g->btn_InClick();
+    shoot("TF_Hyxf", "topup");
+    g->btn_CzClick();
+    shoot("TF_Hyxf_pl", "batch");
+    ui::showModal(ui::ensureForm(F_Hyxf_pl));
     g->hide();
     shoot("TF_Hygl_Sf", "charge");
     ui::ensureForm(F_Hygl_Sf)->takeDeposit(100, {});
