@@ -122,6 +122,39 @@ QDoubleSpinBox* MakePriceEdit(QWidget* parent, const QString& objectName) {
     return e;
 }
 
+QString CaptionOf(const QWidget* field) {
+    if (!field || !field->parentWidget()) return {};
+    const QString colon = QStringLiteral("：");
+    for (const QLabel* l : field->parentWidget()->findChildren<QLabel*>()) {
+        if (l->buddy() != field) continue;
+        QString t = l->text().trimmed();
+        if (!t.endsWith(colon) && !t.endsWith(QLatin1Char(':'))) continue;
+        t.chop(1);
+        t.remove(QLatin1Char(' '));
+        return t;
+    }
+    return {};
+}
+
+void TakeMinusSign(QDoubleSpinBox* e) { e->setMinimum(-e->maximum()); }
+
+bool CheckPricesNotNegative(const QList<QDoubleSpinBox*>& fields) {
+    for (QDoubleSpinBox* e : fields) {
+        const QString typed = e->cleanText().trimmed();
+        QString why;
+        if (typed.startsWith(QLatin1Char('-')) || e->value() < 0)
+            why = QStringLiteral("不能为负数！");
+        else if (!e->hasAcceptableInput())
+            why = QStringLiteral("必须是数字！");
+        if (why.isEmpty()) continue;
+        ui::Info(CaptionOf(e) + why);
+        e->setFocus();
+        e->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void ShowNoRight(const QString& what) { ui::Info(QStringLiteral("您没有权限进行") + what); }
 
 }  // namespace forms

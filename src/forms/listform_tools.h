@@ -62,6 +62,20 @@ QDoubleSpinBox* MakeNumberEdit(QWidget* parent, const QString& objectName, int d
 // symbol in front (ApplyPriceFormatToEdit on a number field).
 QDoubleSpinBox* MakePriceEdit(QWidget* parent, const QString& objectName);
 
+// The caption of a field: the text of the label that has it as its buddy
+// and ends in a colon, without the colon ("预设进价：" -> "预设进价");
+// empty when there is none.
+QString CaptionOf(const QWidget* field);
+
+// Price fields that refuse a price below zero at the save: the field takes
+// a minus sign as typed (a spin box would drop it and keep the old value),
+// and CheckPricesNotNegative names the field.
+void TakeMinusSign(QDoubleSpinBox* e);
+// The first of `fields` holding a price below zero, or text that is no
+// number, is told with its caption ("…不能为负数！", "…必须是数字！") and
+// focused; false then. A price is saved as shown, never turned into 0.
+bool CheckPricesNotNegative(const QList<QDoubleSpinBox*>& fields);
+
 // "您没有权限进行" + what, titled "系统提示" with the information icon.
 void ShowNoRight(const QString& what);
 

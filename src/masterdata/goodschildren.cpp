@@ -38,6 +38,8 @@ Outcome SaveUnit(const ChildTarget& t, int id, const UnitValues& v) {
     const QString barcode = v.barcode.trimmed();
     if (unit.isEmpty() || unit == kUnitPlaceholder) return Outcome::refused(QStringLiteral("商品单位必须填写！"));
     if (!(v.factor > 0)) return Outcome::refused(QStringLiteral("转换系数必须大于0！"));
+    for (double price : {v.jj, v.sj, v.sj1, v.sj2, v.sj3, v.sj4, v.sj5, v.lsj})
+        if (price < 0) return Outcome::refused(QStringLiteral("价格不能为负数！"));
     db::Transaction tr(MainDb());
     const QString table = unitTable(t);
     if (t.staged()) {

@@ -83,8 +83,10 @@ TF_Spxxgl_Dw::TF_Spxxgl_Dw(QWidget* parent)
     const std::pair<QDoubleSpinBox*, const char*> prices[] = {{tjj, "g_jj"},   {tsj, "g_sj"},   {tsj1, "g_sj1"},
                                                               {tsj2, "g_sj2"}, {tsj3, "g_sj3"}, {tsj4, "g_sj4"},
                                                               {tsj5, "g_sj5"}, {tlsj, "g_lsj"}};
-    for (const auto& [edit, column] : prices)
+    for (const auto& [edit, column] : prices) {
         binding().bind(edit, QString::fromLatin1(column), forms::FieldKind::Number).initial(0);
+        forms::TakeMinusSign(edit);  // refused with its caption at the save
+    }
 
     connect(tzhxs, &QDoubleSpinBox::valueChanged, this, [this] { proposePrices(); });
     connect(comDw, &QComboBox::activated, this, [this](int i) {
@@ -165,6 +167,7 @@ goods::UnitValues TF_Spxxgl_Dw::shown() const {
 }
 
 void TF_Spxxgl_Dw::okPressed() {
+    if (!forms::CheckPricesNotNegative({tjj, tsj, tsj1, tsj2, tsj3, tsj4, tsj5, tlsj})) return;
     const Outcome o = goods::SaveUnit(m_target, m_id, shown());
     if (!o.ok()) {
         ShowOutcome(o);

@@ -739,6 +739,11 @@ bool SaleLineEditor::btnOKClick() {
             if (e->isVisible()) e->setFocus();
             return false;
         }
+        if (e != tsl && v < 0) {  // prices, rates and totals: never below zero
+            ui::Info(forms::CaptionOf(e) + QStringLiteral("不能为负数！"));
+            if (e->isVisible()) e->setFocus();
+            return false;
+        }
     }
     if (m_family.giftLine) return writeGift();
     if (m_family.returnLine) return writeReturn();

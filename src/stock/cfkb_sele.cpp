@@ -48,7 +48,7 @@ SplitBundleLineEditor::SplitBundleLineEditor(QWidget* parent, const QString& kin
     auto* input = new QFormLayout;
     tgpjjj = new QDoubleSpinBox(this);
     tgpjjj->setObjectName(QStringLiteral("tgpjjj"));
-    tgpjjj->setRange(0, 1e9);
+    tgpjjj->setRange(-1e9, 1e9);  // a minus sign is kept, so the save can refuse it
     tgpjjj->setDecimals(PriceDecimals);
     tsl = new QDoubleSpinBox(this);
     tsl->setObjectName(QStringLiteral("tsl"));

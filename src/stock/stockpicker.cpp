@@ -385,6 +385,15 @@ bool StockLineEditor::btnOKClick() {
     v.note = SanitizeName(tnote->text().trimmed());
     double factor = 1;
     if (m_transfer) {
+        // A typed transfer price is stored as shown: no number or below zero
+        // is refused, never taken as 0.
+        double typedPrice = 0;
+        const bool priceRead = ParseLineNumber(tdj->text(), &typedPrice);
+        if (!priceRead || typedPrice < 0) {
+            ui::Info(priceRead ? S("单价不能为负数！") : S("单价必须是数字！"));
+            tdj->setFocus();
+            return false;
+        }
         const int dec = CurrentLineDecimals().price;
         v.price = RoundToDecimals(number(tdj) + 0.000000001, dec);
         v.salePrice = RoundToDecimals(number(tsj) + 0.000000001, dec);

@@ -225,6 +225,38 @@ TEST_F(GoodsFormsTest, NegativeOrUnreadablePricesAreRefused) {
     }
     f->btnSaveClick();
     EXPECT_EQ(countRows("jxc_goods", "g_sn = '10019997'"), 1);
+
+    // The unit dialog names its price fields alike; the unit is staged once
+    // every price is at least 0.
+    f = openAdd();
+    ScriptedModals modals;
+    modals.on(QStringLiteral("TF_Spxxgl_Dw"), [&](QDialog* d) {
+        auto* u = static_cast<TF_Spxxgl_Dw*>(d);
+        u->FormActivate();
+        u->comDw->setCurrentIndex(u->comDw->findText(QStringLiteral("瓶")));
+        u->tzhxs->setValue(2);
+        const struct {
+            QDoubleSpinBox* edit;
+            const char* typed;
+            const char* message;
+        } unitCases[] = {{u->tjj, "-5", "预设进价不能为负数！"},
+                         {u->tsj, "-", "预设售价不能为负数！"},
+                         {u->tsj2, "-1", "二级批发价不能为负数！"},
+                         {u->tlsj, "-3", "零售价不能为负数！"}};
+        for (const auto& c : unitCases) {
+            SCOPED_TRACE(c.typed);
+            c.edit->selectAll();
+            QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+            u->btnOK->click();
+            EXPECT_EQ(msgs->last(), QString::fromUtf8(c.message));
+            EXPECT_EQ(countRows("jxc_goodsdwtmp"), 0);
+            c.edit->setValue(1);
+        }
+        u->btnOK->click();
+        return u->result();
+    });
+    f->unitAdd();
+    EXPECT_EQ(countRows("jxc_goodsdwtmp", "dw_name = '瓶' and g_jj = 1 and g_lsj = 1"), 1);
 }
 
 // Required fields and code clashes stop the save with nothing written;

@@ -474,6 +474,11 @@ TEST_F(SplitBundleTest, EntryRefusals) {
     EXPECT_EQ(LineRefusal(QStringLiteral("KB"), part), QStringLiteral("被捆绑商品的数量不能大于库存数量！"));
     part.qty = 50;
     EXPECT_TRUE(LineRefusal(QStringLiteral("KB"), part).isEmpty());
+    // A cost below zero is refused for either kind, with its caption.
+    part.price = -1;
+    EXPECT_EQ(LineRefusal(QStringLiteral("KB"), part), QStringLiteral("捆绑成本不能为负数！"));
+    EXPECT_EQ(LineRefusal(QStringLiteral("CF"), part), QStringLiteral("拆分成本不能为负数！"));
+    part.price = 0;
     exec("update jxc_kcsp set kc_sl=0.5 where g_sn=? and ck_sn=?", {G2, W2});
     SplitBundleLine none;
     EXPECT_EQ(ProposeBundlePart(G2, W2, DATE, true, &none).text(), QStringLiteral("被捆绑商品的数量不不足，不能添加！"));

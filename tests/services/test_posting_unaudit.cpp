@@ -174,6 +174,30 @@ TEST_F(UnauditTest, BatchRefusalComesBeforeAnyWrite) {
     expectInvariants();
 }
 
+// A receipt audited while goods receipts were a step of their own never
+// brought stock: its un-audit asks only for its confirmation, whatever the
+// batch holds, and takes nothing out.
+TEST_F(UnauditTest, AReceiptThatNeverMovedStockAsksNothingAboutStock) {
+    cs_sprk = QStringLiteral("True");
+    save(QStringLiteral("CJ"), QStringLiteral("CJ25030510001"), QStringLiteral("2025-03-05"));
+    ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030510001")));
+    const double held = batchQty(G1, W1, QStringLiteral("B2"));
+    saveSale(QStringLiteral("XS25030510002"), QStringLiteral("2025-03-05"), W1,
+             {{G1, held, 9, QStringLiteral("B2"), QStringLiteral("2026-06-01")}}, held * 9);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030510002")));
+    ASSERT_NEAR(batchQty(G1, W1, QStringLiteral("B2")), 0, 1e-9);
+    for (const char* negativeStock : {"False", "True"}) {
+        SCOPED_TRACE(negativeStock);
+        cs_kc = QString::fromLatin1(negativeStock);
+        const Checks c = CheckUnaudit(QStringLiteral("CJ25030510001"));
+        EXPECT_FALSE(c.refused()) << c.refusal.text().toStdString();
+        EXPECT_EQ(c.questions.size(), 1);  // the confirmation alone
+    }
+    EXPECT_TRUE(UnauditPurchaseReceipt(QStringLiteral("CJ25030510001")));
+    EXPECT_NEAR(batchQty(G1, W1, QStringLiteral("B2")), 0, 1e-9);
+    expectInvariants();
+}
+
 // Receipts made against a sale go with it, with their own cash rows.
 TEST_F(UnauditTest, LinkedReceiptGoesWithAllItsRows) {
     save(QStringLiteral("XS"), QStringLiteral("XS25030510001"), QStringLiteral("2025-03-05"));

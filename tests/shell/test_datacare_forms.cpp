@@ -409,6 +409,9 @@ TEST_F(AccountSetForms, DeleteRefusesTheDefaultAndTheBuiltInSetAndAsksFirst) {
         l->btn_DeleClick();
         EXPECT_EQ(msgs->last(), c.message);
         EXPECT_EQ(codes(), c.after);
+        // The question opens with No as its default button.
+        if (c.message.startsWith(QStringLiteral("删除帐套后")))
+            EXPECT_NE(msgs->shown().back().flags & ui::MB_DEFBUTTON2, 0);
     }
     EXPECT_FALSE(QFile::exists(dataPath("jxc_100002.mdb")));
     EXPECT_TRUE(QFile::exists(dataPath("jxc_100003.mdb")));

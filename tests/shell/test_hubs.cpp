@@ -55,6 +55,7 @@ TEST_F(HubTest, MaintenanceButtonsAskForTheirRightOrTheAdministrator) {
         const char* refusal;  // the box's text
     } cases[] = {
         {"btnBackup", "", "您没有权限进行备份/恢复数据库！"},
+        {"btnZtgl", "", "您没有权限进行帐套管理！"},  // qtcz 20
         {"btnQcjz", "", "您没有权限进行期初建账！"},
         {"btnTmdy", "", "您没有权限进行条码打印！"},
         {"btnBbsj", "TF_Bbsj", ""},        // qtcz 18
@@ -80,11 +81,11 @@ TEST_F(HubTest, MaintenanceButtonsAskForTheirRightOrTheAdministrator) {
             EXPECT_EQ(msgs->shown().back().title, "系统提示");
         }
     }
-    // The buttons the hub keeps hidden, and the ten it shows.
-    for (const char* hidden : {"btnZtgl", "btnFdgl", "btnZpgl"}) EXPECT_TRUE(hub->button(hidden)->isHidden()) << hidden;
+    // The buttons the hub keeps hidden, and the eleven it shows.
+    for (const char* hidden : {"btnFdgl", "btnZpgl"}) EXPECT_TRUE(hub->button(hidden)->isHidden()) << hidden;
     int shown = 0;
     for (QToolButton* b : hub->findChildren<QToolButton*>()) shown += !b->isHidden();
-    EXPECT_EQ(shown, 10);
+    EXPECT_EQ(shown, 11);
 }
 
 TEST_F(HubTest, AdministratorOpensTheAdminToolsAndUnbuiltOnesSaySo) {

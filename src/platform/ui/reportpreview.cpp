@@ -1,5 +1,6 @@
 #include "platform/ui/reportpreview.h"
 
+#include "platform/ui/basedialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 
@@ -70,7 +71,9 @@ bool printPrepared(const Prepared& pr, bool showDialog, int copies, const QStrin
 
 PreviewDialog::PreviewDialog(const Prepared& pr, const QString& title, QWidget* parent) : QDialog(parent), m_pr(pr) {
     setWindowTitle(title.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 - %1").arg(title));
-    resize(1000, 760);
+    // 1000x760 where the screen has room; a 1024x768 screen's work area
+    // takes it whole with its buttons in sight.
+    fitToScreen(this, QSize(1000, 760));
     auto* v = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     btnFirst = new QPushButton(QStringLiteral("首页"), this);

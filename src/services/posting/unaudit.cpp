@@ -358,8 +358,13 @@ Outcome walkChecks(const KindDef& def, const QString& N, Header& h, QStringList*
                           QStringLiteral(" 不能撤销！"));
     }
 
-    // A batch that would go short: a question when stock may go negative, a refusal otherwise.
-    if (def.kind == Kind::CJ || def.kind == Kind::XT || def.kind == Kind::DB) {
+    // A batch that would go short: a question when stock may go negative, a
+    // refusal otherwise. A receipt whose goods never entered stock (audited
+    // while goods receipts were a step of their own) takes nothing out.
+    const bool receiptMovedStock =
+        def.kind != Kind::CJ ||
+        Scalar(QStringLiteral("select 1 from jxc_jhsp where j_sn=? and coalesce(jh_rksl,0)<>0 limit 1"), {N}).isValid();
+    if ((def.kind == Kind::CJ && receiptMovedStock) || def.kind == Kind::XT || def.kind == Kind::DB) {
         const QString wh = def.kind == Kind::DB ? h.row.s(0, "ck_in") : h.wh;
         const QString msg = CheckBatchStock(N, wh, L(def.code));
         if (!msg.isEmpty()) {

@@ -179,6 +179,9 @@ Outcome ProposeBundlePart(const QString& goods, const QString& warehouse, const 
 
 QString LineRefusal(const QString& kind, const SplitBundleLine& l) {
     if (!(l.qty > 0)) return QStringLiteral("数量不能为0或负数！");
+    // The part's cost is stored as entered: never below zero.
+    if (l.price < 0)
+        return isSplit(SplitBundleKindOf(kind)) ? QStringLiteral("拆分成本不能为负数！") : QStringLiteral("捆绑成本不能为负数！");
     if (isSplit(SplitBundleKindOf(kind))) return {};
     // The batch the part is taken from, as it stands now: never a row the
     // user happened to look at last.

@@ -42,9 +42,11 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : HubFormBase(parent, QStringLiteral("F_Xtwh")
         {"btnSkin", QStringLiteral("更换皮肤"), QStringLiteral("skin"), G::None, {"", 0}, {}, QStringLiteral("TF_Skin")},
         {"btnNzjs", QStringLiteral("数据结算"), QStringLiteral("money"), G::Admin, {"", 0}, {}, QStringLiteral("TF_Nzjs")},
         {"btnRole", QStringLiteral("角色管理"), QStringLiteral("users"), G::Admin, {"", 0}, {}, QStringLiteral("TF_Role")},
-        // Kept in the hub but hidden: these tools have no entry in this version's menus.
+        // The account sets' one entry in the back office, under the right
+        // the list itself checks.
         {"btnZtgl", QStringLiteral("帐套管理"), QStringLiteral("bank"), G::Right, shell::kRightAccountSets,
-         QStringLiteral("帐套管理！"), QStringLiteral("TF_Ztgl"), {}, {}, false},
+         QStringLiteral("帐套管理！"), QStringLiteral("TF_Ztgl")},
+        // Kept in the hub but hidden: these tools have no entry in this version's menus.
         {"btnFdgl", QStringLiteral("分店管理"), QStringLiteral("warehouse"), G::Admin, {"", 0}, {}, {}, {},
          [this] {
              QToolButton* b = button(QStringLiteral("btnFdgl"));

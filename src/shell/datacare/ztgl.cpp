@@ -1,5 +1,7 @@
 #include "shell/datacare/ztgl.h"
 
+#include "platform/ui/askdefault.h"
+
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "forms/formregistry.h"
@@ -113,7 +115,14 @@ void TF_Ztgl::btn_ModiClick() {
 void TF_Ztgl::btn_DeleClick() {
     const qint64 id = currentId();
     if (!id) return;
-    if (!PassChecks(datacare::CheckDeleteAccountSet(id))) return;
+    // The set's data goes with it: No is the default answer.
+    const Checks checks = datacare::CheckDeleteAccountSet(id);
+    if (checks.refused()) {
+        ShowOutcome(checks.refusal);
+        return;
+    }
+    for (const QString& q : checks.questions)
+        if (!ui::AskDefaultNo(q)) return;
     const Outcome o = datacare::DeleteAccountSet(id);
     ShowOutcome(o);
     reopen();
