@@ -69,6 +69,7 @@ AuditConfirmDialog::AuditConfirmDialog(QWidget* parent, const DocumentKind& kind
     comJsfs = new QComboBox(box);
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
     comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    comJsfs->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);  // the choice shown whole
     g->addWidget(comJsfs, 4, 3);
     m_accountCaption = new QLabel(family.accountCaption, box);
     g->addWidget(m_accountCaption, 5, 0);

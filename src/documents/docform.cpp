@@ -294,6 +294,7 @@ void DocumentForm::buildEntryPage() {
     comJsfs = new QComboBox(cxTab1);
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
     comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    comJsfs->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);  // the choice shown whole
     bottom->addWidget(comJsfs, 0, 4);
     bottom->addWidget(caption(cxTab1, QStringLiteral("经办人：")), 0, 5);
     auto* userBox = new QHBoxLayout;

@@ -126,6 +126,8 @@ void TF_Cgplan::buildAuditedPage() {
     search->addWidget(new QLabel(QStringLiteral("收货仓库："), cxTab3));
     comCk3 = new QComboBox(cxTab3);
     comCk3->setObjectName(QStringLiteral("comCk3"));
+    comCk3->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    comCk3->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);  // "所有仓库" shown whole
     search->addWidget(comCk3, 1);
     search->addWidget(new QLabel(QStringLiteral("单据号："), cxTab3));
     tDjh3 = forms::MakeLineEdit(cxTab3, QStringLiteral("tDjh3"), 16);

@@ -739,7 +739,9 @@ bool SaleLineEditor::btnOKClick() {
             if (e->isVisible()) e->setFocus();
             return false;
         }
-        if (e != tsl && v < 0) {  // prices, rates and totals: never below zero
+        // Prices and rates are never below zero (a negative quantity, and
+        // so its total, may be).
+        if (e != tsl && e != tzje && v < 0) {
             ui::Info(forms::CaptionOf(e) + QStringLiteral("不能为负数！"));
             if (e->isVisible()) e->setFocus();
             return false;

@@ -66,6 +66,11 @@ void TF_Kccx::buildStockTab(QWidget* page) {
     comCk->setObjectName(QStringLiteral("comCk"));
     comHjxx = new QComboBox(page);
     comHjxx->setObjectName(QStringLiteral("comHjxx"));
+    // The choices shown whole ("所有仓库", a warehouse's name).
+    for (QComboBox* c : {comCk, comHjxx}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    }
     tsplb = new masterdata::GoodsClassBox(page, QStringLiteral("tsplb"));
     tkey = makeSearchField(QStringLiteral("tkey"), 40, [this] { btnCx1Click(); }, page);
     chk0 = new QCheckBox(QStringLiteral("不显示库存为零的商品"), page);
@@ -225,6 +230,8 @@ void TF_Kccx::buildHistoryTab(QWidget* page) {
     tName3 = makeSearchField(QStringLiteral("tName3"), 40, [this] { btnSearch3Click(); }, page);
     comCk3 = new QComboBox(page);
     comCk3->setObjectName(QStringLiteral("comCk3"));
+    comCk3->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    comCk3->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     tsplb3 = new masterdata::GoodsClassBox(page, QStringLiteral("tsplb3"));
     btnSearch3 = makeTool({"btnSearch3", QStringLiteral("查询(F2)"), nullptr, [this] { btnSearch3Click(); }}, page);
     row->addLayout(captioned(QStringLiteral("截止时间："), tdate1));

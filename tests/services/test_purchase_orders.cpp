@@ -63,6 +63,14 @@ TEST_F(PurchaseOrderTest, AnOrderIsAuditedTakenOverByAReceiptAndThenKeptAudited)
     EXPECT_EQ(text("select j_status from jxc_cgd where id=?", {s.saved.id}), "0");
     EXPECT_DOUBLE_EQ(num("select j_yfje from jxc_cgd where id=?", {s.saved.id}), 10 * 5 + 4 * 3);
     EXPECT_EQ(count("jxc_log", "log_note like ?", {QStringLiteral("增加未审核采购订单") + no + QStringLiteral("%")}), 1);
+    // A pending order deleted is logged under the name its list gives it.
+    {
+        const QString other = enter(QStringLiteral("CD"), {{QStringLiteral("6901"), 1}});
+        const ReceiptSaveResult gone = SavePurchaseOrder(order(other));
+        ASSERT_TRUE(gone.outcome.ok());
+        ASSERT_TRUE(DeletePendingDocument(QStringLiteral("CD"), gone.saved.id).ok());
+        EXPECT_EQ(count("jxc_log", "log_note=?", {QStringLiteral("删除采购进货单：") + gone.saved.number}), 1);
+    }
 
     // Audit: the lines open for receipts (the scan's received 1 goes back to 0).
     ASSERT_TRUE(AuditPurchaseOrder(s.saved.id).ok());
@@ -192,8 +200,12 @@ TEST_F(PurchaseOrderTest, AWholeReceiptReturnGivesBackAtMostWhatCameIn) {
     ASSERT_TRUE(ok.outcome.ok()) << ok.outcome.text().toStdString();
     EXPECT_EQ(text("select j_th from jxc_jhd where j_sn=?", {receipt}), "1");
     EXPECT_EQ(text("select j_dhdid from jxc_jhd where j_sn=?", {receipt}), ok.saved.number);
+    EXPECT_EQ(count("jxc_log", "log_note=?", {QStringLiteral("增加未审核采购退货单") + ok.saved.number +
+                                                   QStringLiteral("，共1种商品")}),
+              1);
     // Deleting the pending return gives the receipt back for another whole return.
     ASSERT_TRUE(DeletePendingDocument(QStringLiteral("CT"), ok.saved.id).ok());
+    EXPECT_EQ(count("jxc_log", "log_note=?", {QStringLiteral("删除采购退货单：") + ok.saved.number}), 1);
     EXPECT_EQ(text("select j_th from jxc_jhd where j_sn=?", {receipt}), "0");
     EXPECT_EQ(text("select j_dhdid from jxc_jhd where j_sn=?", {receipt}), "");
 }

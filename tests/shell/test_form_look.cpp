@@ -1,5 +1,6 @@
 // How the forms look on the screens the shops have: every registered form
-// fits a 1024x768 screen with its buttons in sight, on each of its pages.
+// fits a 1024x768 screen with its buttons in sight and no caption (button,
+// label, tab, column header) cut off, on each of its pages.
 // With STOCKARA_SHOTS set to a folder, the forms are also saved there as
 // pictures (run under Xvfb to look at them as a user would).
 #include "data/dcomm.h"
@@ -29,6 +30,12 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QToolButton>
 
 namespace {
 
@@ -72,6 +79,100 @@ QStringList unreachableButtons(QWidget* form) {
     for (QScrollArea* s : form->findChildren<QScrollArea*>())
         if (s->isVisible() && s->horizontalScrollBar()->isVisible())
             out << s->objectName() + QStringLiteral(" scrolls sideways");
+    return out;
+}
+
+// A caption as drawn: "&&" shows one ampersand, a single one marks the
+// mnemonic and is not drawn.
+QString drawnCaption(QString t) {
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return t;
+}
+
+int widestLine(const QFontMetrics& fm, const QString& text) {
+    int w = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) w = qMax(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+QString captionName(const QWidget* w, const QString& text) {
+    return (w->objectName().isEmpty() ? QString() : w->objectName() + QLatin1Char(' ')) + QLatin1Char('"') + text +
+           QLatin1Char('"');
+}
+
+// Captions cut off: a button's, label's, tab's or column header's text wider
+// than the room the form gives it.
+QStringList clippedCaptions(QWidget* form) {
+    QStringList out;
+    auto tell = [&out](const QWidget* w, const QString& text, int need, int room) {
+        if (need > room) out << captionName(w, text) + QStringLiteral(" needs %1 px, has %2").arg(need).arg(room);
+    };
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty() || qobject_cast<QTabBar*>(b->parentWidget())) continue;
+        const QString text = drawnCaption(b->text());
+        const int tw = widestLine(b->fontMetrics(), text);
+        const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+        int need = tw + icon + 6;  // a push button's frame and a little air
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
+            need = b->sizeHint().width();  // the indicator, its spacing and the text
+        } else if (auto* t = qobject_cast<QToolButton*>(b)) {
+            switch (t->toolButtonStyle()) {
+            case Qt::ToolButtonIconOnly: continue;
+            case Qt::ToolButtonTextUnderIcon: need = qMax(tw, icon) + 4; break;
+            case Qt::ToolButtonTextOnly: need = tw + 4; break;
+            default: need = tw + icon + 4; break;
+            }
+            if (t->menu() && t->popupMode() == QToolButton::MenuButtonPopup)
+                need += t->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, t);
+        }
+        tell(b, text, need, b->width());
+    }
+    for (QLabel* l : form->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty() || l->wordWrap()) continue;
+        int need = 0;
+        if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))) {
+            QTextDocument doc;
+            doc.setDefaultFont(l->font());
+            doc.setDocumentMargin(0);
+            doc.setHtml(l->text());
+            need = int(std::ceil(doc.idealWidth()));
+        } else {
+            need = widestLine(l->fontMetrics(), l->buddy() ? drawnCaption(l->text()) : l->text());
+        }
+        const int room = l->contentsRect().width() - 2 * l->margin() - qMax(0, l->indent());
+        tell(l, l->text(), need, room);
+    }
+    // The choice a list box shows (a warehouse, a unit) beside its arrow.
+    for (QComboBox* c : form->findChildren<QComboBox*>()) {
+        if (!c->isVisible() || c->isEditable() || c->currentText().isEmpty()) continue;
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.currentText = c->currentText();
+        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        tell(c, c->currentText(), c->fontMetrics().horizontalAdvance(c->currentText()), field.width());
+    }
+    for (QTabBar* bar : form->findChildren<QTabBar*>()) {
+        if (!bar->isVisible()) continue;
+        const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i)) continue;
+            const QString text = drawnCaption(bar->tabText(i));
+            const int icon = bar->tabIcon(i).isNull() ? 0 : bar->iconSize().width() + 4;
+            tell(bar, text, widestLine(bar->fontMetrics(), text) + icon + space, bar->tabRect(i).width());
+        }
+    }
+    for (QHeaderView* h : form->findChildren<QHeaderView*>()) {
+        if (!h->isVisible() || h->orientation() != Qt::Horizontal || !h->model()) continue;
+        const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int s = 0; s < h->count(); ++s) {
+            if (h->isSectionHidden(s) || h->sectionSize(s) <= 0) continue;
+            const QString text = h->model()->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (text.isEmpty()) continue;
+            tell(h, text, widestLine(h->fontMetrics(), text) + margin, h->sectionSize(s));
+        }
+    }
     return out;
 }
 
@@ -191,6 +292,9 @@ TEST_F(FormLookTest, EveryRegisteredFormFitsASmallScreenWithItsButtonsInSight) {
             QCoreApplication::processEvents();
             const QStringList bad = unreachableButtons(form);
             EXPECT_TRUE(bad.isEmpty()) << "page " << page << ": " << bad.join(QStringLiteral("; ")).toStdString();
+            const QStringList clipped = clippedCaptions(form);
+            EXPECT_TRUE(clipped.isEmpty()) << "page " << page << ", clipped: "
+                                           << clipped.join(QStringLiteral("; ")).toStdString();
             saveShot(form, key + (pages > 1 ? QStringLiteral("-%1").arg(page + 1) : QString()));
         }
         form->hide();

@@ -1004,7 +1004,9 @@ void DataGrid::applyColumnToView(const GridColumn* c) {
     m_header->setSectionHidden(c->m_index, !c->m_visible);
     if (c->m_visible && !m_autoWidth) {
         m_fittingWidth = true;
-        m_header->resizeSection(c->m_index, c->m_width);
+        // Never narrower than its caption: a column too narrow for its
+        // caption shows it whole and the grid scrolls sideways instead.
+        m_header->resizeSection(c->m_index, qMax(c->m_width, m_header->captionWidth(c->m_index)));
         m_fittingWidth = false;
     }
     if (m_autoWidth) fitAutoWidth();

@@ -73,7 +73,7 @@ PreviewDialog::PreviewDialog(const Prepared& pr, const QString& title, QWidget* 
     setWindowTitle(title.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 - %1").arg(title));
     // 1000x760 where the screen has room; a 1024x768 screen's work area
     // takes it whole with its buttons in sight.
-    fitToScreen(this, QSize(1000, 760));
+    ui::fitToScreen(this, QSize(1000, 760));
     auto* v = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     btnFirst = new QPushButton(QStringLiteral("首页"), this);

@@ -149,7 +149,7 @@ const EntryTables* EntryTablesOf(const QString& code) {
         {"CJ", "jxc_jhd", "jxc_jhsp", "j_sn", "j_jhrq", "j_status", "jh_", "jh_bz", true, "j_yfje", "j_sfje", "j_jsfs",
          "ghs_sn", "ht_sn", "采购进货单", false},
         {"CD", "jxc_cgd", "jxc_cgsp", "gl_djh", "j_jhrq", "j_status", "jh_", "jh_bz", true, "j_yfje", "j_sfje",
-         "j_jsfs", "ghs_sn", "ht_sn", "采购计划单", false},
+         "j_jsfs", "ghs_sn", "ht_sn", "采购进货单", false},  // the order's log lines name it so
         {"CT", "jxc_thd", "jxc_thsp", "gl_djh", "th_thrq", "th_status", "th_", "th_bz", false, "th_yfje", "th_sfje",
          "th_jsfs", "ghs_sn", nullptr, "采购退货单", false},
         {"CP", "jxc_cgplan", "jxc_cgplansp", "gl_djh", "cp_rq", "cp_status", "cp_", nullptr, false, "cp_yfje",

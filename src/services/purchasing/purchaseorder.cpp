@@ -187,7 +187,7 @@ ReceiptSaveResult SavePurchaseReturn(const ReturnHeader& in) {
             posting_steps::AuditPurchaseReturn(r.saved.number);
             r.audited = true;
         } else {
-            WriteLog(QStringLiteral("增加未审核退货单") + no + QStringLiteral("，共") + QString::number(lines) +
+            WriteLog(QStringLiteral("增加未审核采购退货单") + no + QStringLiteral("，共") + QString::number(lines) +
                      QStringLiteral("种商品"));
         }
     });
