@@ -239,6 +239,29 @@ TEST_F(CheckoutTest, AmountTakenIsSpreadOverTheLines) {
     EXPECT_NEAR(num("select sum(ls_zje) from jxc_lsxssp where gl_djh=?", {ticket}), 12, 1e-9);
 }
 
+// Spreading over the lines (cs_xsjgts 0): a rounding-off too small to
+// spread leaves the lines, and the cash journal still holds what was taken.
+TEST_F(CheckoutTest, CashJournalHoldsWhatWasTaken) {
+    cs_xsjgts = QStringLiteral("0");
+    addLine(1, 12.3);
+    till::Payment p = cash(12.3, 12);
+    p.roundOff = 0.3;
+    ASSERT_TRUE(till::Checkout(p).ok());
+    EXPECT_DOUBLE_EQ(num("select sum(xj_je) from jxc_xjyh where gl_djh=?", {ticket}), 12);
+    EXPECT_DOUBLE_EQ(num("select ls_sfje from jxc_lsxsd where gl_djh=?", {ticket}), 12);
+    EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_lsxsd where gl_djh=?", {ticket}), 12.3);
+    // A larger difference is spread over the lines.
+    ticket = till::NewTicketNumber();
+    addLine(2, 10);
+    p = cash(20, 19.5);
+    p.ticket = ticket;
+    p.roundOff = 0.5;
+    ASSERT_TRUE(till::Checkout(p).ok());
+    EXPECT_NEAR(num("select sum(ls_zje) from jxc_lsxssp where gl_djh=?", {ticket}), 19.5, 1e-9);
+    EXPECT_DOUBLE_EQ(num("select sum(xj_je) from jxc_xjyh where gl_djh=?", {ticket}), 19.5);
+    expectInvariants();
+}
+
 // A weighed line of no weight keeps its amount out of the due and out of
 // the sale; a due that no longer matches the lines is refused.
 TEST_F(CheckoutTest, ZeroQuantityLinesLeftOutAndDueChecked) {

@@ -301,7 +301,13 @@ Outcome Checkout(const Payment& p, QString* paidNo) {
 
         // The lines become what was taken: the amount taken is the target.
         checkoutStep("spread");
-        if (std::fabs(taken - lineTotal) > 0.000001) posting_steps::SpreadSalesDifference(no, taken, lineTotal);
+        if (std::fabs(taken - lineTotal) > 0.000001) {
+            posting_steps::SpreadSalesDifference(no, taken, lineTotal);
+            // A difference too small to spread leaves the lines as they are;
+            // the header still says what was due and what was taken, so the
+            // cash journal holds the money the till took.
+            Exec(QStringLiteral("update jxc_lsxsd set ls_yfje=?, ls_sfje=? where id=?"), {p.due, taken, headerId});
+        }
 
         checkoutStep("audit");
         const Outcome audited = AuditSale(headerId, {{QStringLiteral("ls_checker"), checker}});
