@@ -767,7 +767,7 @@ void DocumentForm::updateBottomJe() {
 
 void DocumentForm::dateChanged() {
     QString date = dateText();
-    if (date > today()) {
+    if (date > today() && m_kind->askFutureDate) {
         if (!ui::Ask(QStringLiteral("您选择的日期：") + date + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
                      QStringLiteral("大于计算机的当前日期：") + today() + QStringLiteral("，") +
                      QStringLiteral("\r\n\r\n") + QStringLiteral("确认继续吗？"))) {

@@ -68,6 +68,25 @@ bool spddConfirmAudit(const DocTarget& t) {
     return o.ok();
 }
 
+// A scanned barcode: always a new line of one unit; its questions asked
+// first, and a prescription drug under cs_barcode opens the editor on it.
+ScanResult spddScanLine(DocTarget& t, const QString& code, bool refuseDuplicate) {
+    Q_UNUSED(refuseDuplicate)
+    ScanResult r;
+    const OrderScan s = ProposeOrderScan(code, t.warehouse, t.party);
+    if (!s.refusal.ok()) {
+        r.outcome = s.refusal;
+        return r;
+    }
+    for (const QString& q : s.questions)
+        if (!ui::Ask(q)) return r;
+    qint64 id = 0;
+    r.outcome = PutOrderScan(s, t.warehouse, &t.number, t.date, &id);
+    r.lineId = id;
+    if (r.outcome.ok() && s.prescription) SalesOrderKind().editLine(t, LineEditMode::EditLine, id, s.goods);
+    return r;
+}
+
 DocumentKind salesOrder() {
     DocumentKind k;
     k.code = spddText("XD");
@@ -80,7 +99,8 @@ DocumentKind salesOrder() {
     k.freightFields = false;
     k.invoiceFields = false;
     k.warehouseFollowsLines = true;
-    k.barcodeEntry = false;
+    k.cutBarcodeAtComma = true;
+    k.askFutureDate = false;
     k.lineGoods = spddText("coalesce(g.g_name,'')||coalesce(l.t_zp,'') g_name, g.g_jm, g.gg_name, g.color_name, "
                            "g.g_sccs, g.g_kc, g.g_bz");
     k.printKind = spddText("spdd");
@@ -135,6 +155,7 @@ DocumentKind salesOrder() {
     k.confirmAudit = spddConfirmAudit;
     k.changeHeader = [](DocTarget& t) { return ui::ensureForm(F_Spdd_Modi)->change(SalesOrderKind(), t); };
     k.deleteDocument = [](const DocTarget& t) { return DeletePendingSalesOrder(t.headerId); };
+    k.scanLine = spddScanLine;
     return k;
 }
 

@@ -5,7 +5,10 @@
 #include "sales/salewindow.h"
 
 #include "documents/docquery.h"
+#include "platform/os/clock.h"
 #include "platform/ui/grid.h"
+#include "documents/barcodepanel.h"
+#include <QDateEdit>
 #include "sales/spdd.h"
 #include "sales/spdd_add.h"
 #include "sales/spdd_sele.h"
@@ -193,6 +196,36 @@ TEST_F(SpddTest, AnAuditedOrderTakenIntoTheSale) {
     EXPECT_DOUBLE_EQ(num("select ls_sl from jxc_lsxssp where gl_djh=?", {f->number()}), 6);
     EXPECT_EQ(f->partyCode(), KH);
     EXPECT_EQ(f->tnote->text(), QStringLiteral("月底前送货"));
+    f->hide();
+}
+
+TEST_F(SpddTest, ScannedLinesAndARedatedEntry) {
+    // The tablets' only batch expired last month: scanned without a batch.
+    const QString lastMonth = os::Clock::today().addMonths(-1).toString(QStringLiteral("yyyy-MM"));
+    exec("update jxc_tkc set t_yxq=? where g_sn=?", {lastMonth, G2});
+    TF_Spdd* f = ui::ensureForm(F_Spdd);
+    f->show();
+    f->FormActivate();
+    scan(f, QStringLiteral("6902"));
+    scan(f, QStringLiteral("6902，多余的文字"));  // cut at the comma; always a new line
+    EXPECT_EQ(f->barcodePanel->tSptm->text(), QString());
+    const QString no = f->number();
+    EXPECT_EQ(num("select count(*) from jxc_xssp where gl_djh=? and g_sn=? and ls_sl=1", {no, G2}), 2);
+    EXPECT_EQ(text("select coalesce(t_ph,'')||'/'||coalesce(t_yxq,'') from jxc_xssp where gl_djh=? limit 1", {no}),
+              QStringLiteral("/"));
+    EXPECT_DOUBLE_EQ(num("select ls_dj from jxc_xssp where gl_djh=? limit 1", {no}), 4.5);
+    // G1 in its earliest batch not expired.
+    scan(f, QStringLiteral("6901"));
+    EXPECT_EQ(text("select t_ph from jxc_xssp where gl_djh=? and g_sn=?", {no, G1}), QStringLiteral("A1"));
+    // Not in the warehouse: refused.
+    scan(f, QStringLiteral("0000"));
+    EXPECT_TRUE(msgs->saw(QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！")));
+    // Tomorrow: a new number without a question, the lines along.
+    msgs->clear();
+    f->dateCg->setDate(f->dateCg->date().addDays(1));
+    EXPECT_NE(f->number(), no);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(num("select count(*) from jxc_xssp where gl_djh=?", {f->number()}), 3);
     f->hide();
 }
 

@@ -2,6 +2,7 @@
 
 #include "services/core/context.h"
 #include "services/core/entryowner.h"
+#include "services/core/lookups.h"
 #include "services/documents/docentry.h"
 #include "services/documents/purchaseline.h"
 #include "services/sales/saleentry.h"
@@ -432,5 +433,98 @@ Outcome ImportSalesOrderLines(const QVector<qint64>& orderLineIds, bool orderedQ
         *entryNo = no;
         if (header) *header = h;
     }
+    return o;
+}
+
+// ------------------------------------------------------------ barcodes
+
+OrderScan ProposeOrderScan(const QString& scanned, const QString& warehouse, const QString& customer) {
+    OrderScan s;
+    s.code = scanned.trimmed();
+    const bool negative = cs_kc != QLatin1String("0") && cs_kc != QLatin1String("False");
+    const QString stocked = QStringLiteral(" and g_sn in (select g_sn from jxc_kcsp where ck_sn=?%1)")
+                                .arg(negative ? QString() : QStringLiteral(" and kc_sl>0"));
+    QString sql = QStringLiteral("select g_sn from jxc_goods where g_sptm=? and g_sn<>'00000000'") + stocked;
+    QVariantList p{s.code, warehouse};
+    if (IsTrue(cs_fzdw)) {
+        sql += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=?") + stocked +
+               QStringLiteral(" union select g_sn from jxc_goodstm where g_sptm=?") + stocked;
+        p << s.code << warehouse << s.code << warehouse;
+    }
+    const Rows found = Sel(QStringLiteral("select min(g_sn) g_sn from (") + sql + QStringLiteral(")"), p);
+    s.goods = found.empty() ? QString() : found.s(0, "g_sn");
+    if (s.goods.isEmpty()) {
+        s.refusal = orderRefused(QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
+        return s;
+    }
+    const SaleGoods g = ReadSaleGoods(s.goods);
+    const QString type = GetCustomerTypeCode(customer);
+    s.unit = g.unit;
+    s.retail = g.retail;
+    s.price = TypeLevelPrice(s.goods, type);
+    const Rows b = Sel(QStringLiteral("select coalesce(t_ph,'') ph, coalesce(t_yxq,'') yxq, coalesce(t_scrq,'') scrq "
+                                      "from jxc_tkc where g_sn=? and ck_sn=? and t_sl>0 and (coalesce(t_yxq,'')>=? or "
+                                      "t_yxq='0000-00') order by coalesce(t_yxq,''), id limit 1"),
+                       {s.goods, warehouse, os::Clock::today().toString(QStringLiteral("yyyy-MM"))});
+    if (!b.empty()) {
+        s.batch = b.s(0, "ph");
+        s.expiry = b.s(0, "yxq");
+        s.production = b.s(0, "scrq");
+    }
+    if (cs_xsdj == QLatin1String("1")) s.price = db::toNumber(GetCustomerGoodsPrice(customer, s.goods));
+    if (IsTrue(cs_fzdw)) {
+        const Rows u = Sel(QStringLiteral("select * from jxc_goodsdw where g_sn=? and g_sptm=? order by id limit 1"),
+                           {s.goods, s.code});
+        if (!u.empty()) {
+            s.unit = u.s(0, "dw_name");
+            s.factor = u.d(0, "g_zhxs") > 0 ? u.d(0, "g_zhxs") : 1.0;
+            s.price = u.d(0, "g_sj");
+            if (type != QLatin1String("1000") && type.size() >= 4 && type.at(3) >= QLatin1Char('1') &&
+                type.at(3) <= QLatin1Char('5')) {
+                const double level = u.d(0, QStringLiteral("g_sj%1").arg(type.at(3)).toLatin1().constData());
+                if (level != 0) s.price = level;
+            }
+            s.retail = u.d(0, "g_lsj");
+        }
+    }
+    s.price = RoundToDecimals(s.price, PriceDecimals);
+    if (db::toNumber(GetStockQty(warehouse, s.goods)) < s.factor) {
+        if (!negative) {
+            s.refusal = orderRefused(QStringLiteral("库存数量小于销售数量，不能出库！"));
+            return s;
+        }
+        s.questions << QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
+    }
+    if (g.limit > 0 && g.limit < s.factor) {
+        QString limit = QString::number(g.limit, 'f', 6);
+        while (limit.endsWith(QLatin1Char('0'))) limit.chop(1);
+        if (limit.endsWith(QLatin1Char('.'))) limit.chop(1);
+        s.refusal = orderRefused(QStringLiteral("当前药品每次最多销售数量为“") + limit +
+                                 QStringLiteral("”，不能超过这个数量！"));
+        return s;
+    }
+    if (IsTrue(cs_barcode) && g.prescription) {
+        s.questions << QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?");
+        s.prescription = true;
+    }
+    return s;
+}
+
+Outcome PutOrderScan(const OrderScan& s, const QString& warehouse, QString* entryNo, const QString& entryDate,
+                     qint64* lineId) {
+    if (!MayEnterSalesOrders()) return orderNoRight(QStringLiteral("销售订单"));
+    qint64 id = 0;
+    const Outcome o = WriteEntryLines(kOrderKind, entryNo, entryDate, [&](const QString& no) {
+        const double cost = GetCostPrice(s.goods, warehouse) * s.factor;
+        Exec(QStringLiteral("insert into jxc_xssp (gl_djh, g_sn, a_name, a_inst, ls_sl, ls_zsl, g_zhxs, dw_name, g_sptm, "
+                            "ls_dj, ls_zje, ls_zhje, ls_je, ls_taxdj, ls_dzl, ls_tax, ls_taxje, ls_lsj, ls_cksl, ls_cbj, "
+                            "ls_zcb, t_ph, t_yxq, t_scrq, gl_djh2, t_zp) "
+                            "values (?,?,?,?,1,?,?,?,?,?,?,?,?,?,1,0,0,?,?,?,?,?,?,?,'','')"),
+             {no, s.goods, CurrentOperatorName, ProgramKey(), s.factor, s.factor, s.unit, s.code, s.price, s.price,
+              s.price, s.price, s.price, s.retail, IsTrue(cs_spck) ? 0.0 : 1.0, cost, cost, s.batch, s.expiry,
+              s.production});
+        id = LastInsertId();
+    });
+    if (o.ok() && lineId) *lineId = id;
     return o;
 }

@@ -16,6 +16,7 @@
 #include "services/sales/saleline.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // ------------------------------------------------------------ rights
@@ -114,3 +115,26 @@ Outcome ImportSalesOrderWhole(const QString& orderNo, bool orderedQty, QString* 
 // of the first line's order comes back.
 Outcome ImportSalesOrderLines(const QVector<qint64>& orderLineIds, bool orderedQty, QString* entryNo,
                               const QString& date, ImportedSalesOrder* header);
+
+// ------------------------------------------------------------ barcodes
+// What a barcode scanned into the order entry stands for, read without
+// writing: the goods the warehouse keeps a stock row of (stock above 0
+// unless stock may go negative) with that barcode (with cs_fzdw also the
+// auxiliary units' and the extra barcodes), the lowest goods code first;
+// its price by the customer's type (or the customer's own price under
+// cs_xsdj "1"), the unit and factor of an auxiliary unit's barcode, and the
+// batch with stock that expires first among those not expired before this
+// month (none: no batch).
+struct OrderScan {
+    Outcome refusal;  // the scan stops here, nothing written
+    QStringList questions;  // asked in order; a "No" stops
+    bool prescription = false;  // a prescription drug under cs_barcode: the editor follows the line
+    QString code, goods, unit, batch, expiry, production;
+    double factor = 1, price = 0, retail = 0;
+};
+OrderScan ProposeOrderScan(const QString& code, const QString& warehouse, const QString& customer);
+// Appends the scanned line (quantity 1, always a new line, the warehouse's
+// cost times the factor, issued by cs_spck) after settling the number, in
+// one write transaction; *lineId the new line.
+Outcome PutOrderScan(const OrderScan& scan, const QString& warehouse, QString* entryNo, const QString& entryDate,
+                     qint64* lineId);
