@@ -11,6 +11,7 @@
 #include "members/hygl_add.h"
 #include "members/hygl_sf.h"
 #include "members/hyxf.h"
+#include "members/hygl_hk.h"
 
 #include "data/schema.h"
 #include "documents/docprint.h"
@@ -23,7 +24,9 @@
 #include "support/fixtures.h"
 #include "support/screenshots.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -71,6 +74,9 @@ protected:
         ui::releaseForm(F_Hygl_Mobile);
         ui::releaseForm(F_Hyxf);
         ui::releaseForm(F_Hyxf_pl);
+        ui::releaseForm(F_Hygl_Hk);
+        ui::releaseForm(F_Hygl_Zz);
+        ui::releaseForm(F_Hygl_Zz2);
         ScriptedOperatorFixture::TearDown();
     }
     static TF_Hygl_Add* openAdd() {
@@ -263,6 +269,52 @@ TEST_F(MemberFormsTest, TopUpWindowAndBatch) {
     EXPECT_DOUBLE_EQ(scalar("select hy_zhje from jxc_hyxx where hy_sn='100003'").toDouble(), 32.0);
 }
 
+TEST_F(MemberFormsTest, ReplacementPasswordAndTransferDialogs) {
+    for (int i = 2; i <= 3; ++i)
+        schema::InsertRow(QStringLiteral("jxc_hyxx"), {{"hy_sn", QString::number(100000 + i)}, {"hy_bh", QStringLiteral("C%1").arg(i)},
+                                                       {"hy_name", "会员"}, {"hh_sn", "100001"}, {"hl_sn", "100001"},
+                                                       {"hy_zhje", 30}, {"hy_mm", "77"}});
+    TF_Hygl_Zz* z = ui::ensureForm(F_Hygl_Zz);
+    z->setFormArgs({QString(), QStringLiteral("100002")});
+    z->FormActivate();
+    z->tpwd->setText(QStringLiteral("78"));
+    z->btnSaveClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("密码不正确，请重新输入！"));
+    z->tpwd->setText(QStringLiteral("77"));
+    z->btnSaveClick();
+    EXPECT_EQ(z->formResult().toString(), QStringLiteral("1"));
+
+    TF_Hygl_Zz2* t = ui::ensureForm(F_Hygl_Zz2);
+    t->setFormArgs({QString(), QStringLiteral("100002")});
+    t->FormActivate();
+    EXPECT_DOUBLE_EQ(t->tje->value(), 30.0);
+    t->btnSaveClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("请选择转入会员！"));
+    t->tbh->setText(QStringLiteral("C3"));
+    t->search();
+    t->pick();
+    t->tbh->setText(QStringLiteral("C2"));  // changed after picking
+    t->btnSaveClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("转入会员卡号与所选会员不一致，请重新选择！"));
+    t->tbh->setText(QStringLiteral("C3"));
+    t->btnSaveClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("转账成功"));
+    EXPECT_DOUBLE_EQ(scalar("select hy_zhje from jxc_hyxx where hy_sn='100003'").toDouble(), 60.0);
+    EXPECT_DOUBLE_EQ(scalar("select hy_zhje from jxc_hyxx where hy_sn='100002'").toDouble(), 0.0);
+
+    TF_Hygl_Hk* h = ui::ensureForm(F_Hygl_Hk);
+    h->setFormArgs({QString(), QStringLiteral("100002")});
+    h->FormActivate();
+    h->tbh->setText(QStringLiteral("C3"));
+    h->toldpwd->setText(QStringLiteral("77"));
+    h->btnSaveClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("会员卡号不能重复！"));
+    h->tbh->setText(QStringLiteral("C9"));
+    h->btnSaveClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("换卡成功！"));
+    EXPECT_EQ(scalar("select hy_bh from jxc_hyxx where hy_sn='100002'"), QStringLiteral("C9"));
+}
+
 TEST_F(MemberFormsTest, ScreensAsUsersSeeThem) {
     testing_support::ScreenShots shots(QStringLiteral("members"));
     if (!shots.wanted()) GTEST_SKIP() << testing_support::ScreenShots::skipReason;
@@ -304,6 +356,27 @@ TEST_F(MemberFormsTest, ScreensAsUsersSeeThem) {
     g->btnRMobileClick();
     shoot("TF_Hygl_Import", "import");
     g->btn_InClick();
+    shoot("TF_Hygl_Hk", "replace");
+    g->popMember->findChild<QAction*>(QStringLiteral("btnRHyhk"))->trigger();
+    modals.on(QStringLiteral("TF_Hygl_Zz"), [](QDialog* d) {
+        static_cast<TF_Hygl_Zz*>(d)->formResult();
+        return int(QDialog::Rejected);
+    });
+    {
+        TF_Hygl_Zz2* t = ui::ensureForm(F_Hygl_Zz2);
+        t->setFormArgs({QString(), g->currentMember()});
+        shoot("TF_Hygl_Zz2", "transfer");
+        modals.on(QStringLiteral("TF_Hygl_Zz2"), [&shots](QDialog* d) {
+            auto* z2 = static_cast<TF_Hygl_Zz2*>(d);
+            d->show();
+            z2->tbh->setText(QStringLiteral("80"));
+            z2->search();
+            shots.take(QStringLiteral("transfer"));
+            d->hide();
+            return int(QDialog::Rejected);
+        });
+        ui::showModal(t);
+    }
     shoot("TF_Hyxf", "topup");
     g->btn_CzClick();
     shoot("TF_Hyxf_pl", "batch");

@@ -508,3 +508,47 @@ TEST_F(MemberTopUpTest, BatchTopsUpExactlyTheListOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemberTopUpTest, CardReplacementAndTransfer) {
+    exec(QStringLiteral("update jxc_hyxx set hy_mm='8888' where hy_sn='100002'"));  // clear text of an earlier version
+    EXPECT_EQ(members::ReplaceCard(QStringLiteral("100002"), QStringLiteral("N1"), QStringLiteral("1"), QStringLiteral("9"),
+                                   QStringLiteral("9"))
+                  .text(),
+              QStringLiteral("旧卡密码不正确！"));
+    EXPECT_EQ(members::ReplaceCard(QStringLiteral("100002"), QStringLiteral("K100003"), QStringLiteral("8888"),
+                                   QStringLiteral("9"), QStringLiteral("9"))
+                  .text(),
+              QStringLiteral("会员卡号不能重复！"));
+    ASSERT_TRUE(members::ReplaceCard(QStringLiteral("100002"), QStringLiteral(" N1 "), QStringLiteral("8888"),
+                                     QStringLiteral("9"), QStringLiteral("9")));
+    EXPECT_EQ(scalar(QStringLiteral("select hy_bh from jxc_hyxx where hy_sn='100002'")), QStringLiteral("N1"));
+    EXPECT_TRUE(members::CheckMemberPassword(QStringLiteral("100002"), QStringLiteral("9")));
+
+    struct {
+        const char* card;
+        double amount;
+        const char* message;
+    } refusals[] = {
+        {"", 5, "请选择转入会员！"},
+        {"N1", 5, "转入会员不能与转出会员相同，请重新输入！"},
+        {"0000", 5, "转入会员不存在，请重新输入！"},
+        {"ZZ", 5, "转入会员不存在，请重新输入！"},
+        {"K100003", 0, "转账金额必须大于0！"},
+        {"K100003", 10.01, "转账金额不能大于卡内金额！"},
+    };
+    for (const auto& c : refusals)
+        EXPECT_EQ(members::TransferBalance(QStringLiteral("100002"), QString::fromLatin1(c.card), c.amount).text(),
+                  QString::fromUtf8(c.message))
+            << c.card;
+    members::TransferResult r;
+    ASSERT_TRUE(members::TransferBalance(QStringLiteral("100002"), QStringLiteral("K100003"), 10, &r));
+    EXPECT_DOUBLE_EQ(balance("100002"), 0.0);
+    EXPECT_DOUBLE_EQ(balance("100003"), 20.0);
+    EXPECT_EQ(countRows(QStringLiteral("jxc_hyxf"), QStringLiteral("gl_djh=? and xf_zt='会员转帐'"), {r.movement}), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select sum(xf_je) from jxc_hyxf where gl_djh=?"), {r.movement}).toDouble(), 0.0);
+    EXPECT_EQ(countRows(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh=?"), {r.movement}), 0);
+}
+
+}  // namespace

@@ -123,3 +123,77 @@ void NotifyTopUp(const TopUpResult& r, const QString& smsNumber) {
 }
 
 }  // namespace members
+
+namespace members {
+
+Outcome ReplaceCard(const QString& memberCode, const QString& newCard, const QString& oldPassword,
+                    const QString& newPassword, const QString& newPassword2) {
+    const QString card = SanitizeName(newCard.trimmed());
+    if (card.isEmpty()) return Outcome::refused(QStringLiteral("会员编号必须填写！"), Outcome::Icon::Information);
+    if (newPassword.trimmed() != newPassword2.trimmed())
+        return Outcome::refused(QStringLiteral("两次密码输入不一致！"), Outcome::Icon::Information);
+    if (!CheckMemberPassword(memberCode, oldPassword))
+        return Outcome::refused(QStringLiteral("旧卡密码不正确！"), Outcome::Icon::Information);
+    const QString hash = CardPasswordHash(CardPasswordText(newPassword));
+    return RunAtomically([&] {
+        if (!Sel(QStringLiteral("select 1 from jxc_hyxx where hy_bh=? and coalesce(hy_sn,'')<>? limit 1"),
+                 {card, memberCode})
+                 .empty())
+            topupRefuse(QStringLiteral("会员卡号不能重复！"));
+        if (Exec(QStringLiteral("update jxc_hyxx set hy_bh=?, hy_mm=? where hy_sn=?"), {card, hash, memberCode}) == 0)
+            topupRefuse(QStringLiteral("该会员已被删除，不能保存！"));
+    });
+}
+
+Outcome TransferBalance(const QString& giverCode, const QString& receiverCard, double amount, TransferResult* out) {
+    TransferResult res;
+    const QString card = SanitizeInput(receiverCard.trimmed());
+    const Outcome o = RunAtomically([&] {
+        if (card.isEmpty()) topupRefuse(QStringLiteral("请选择转入会员！"));
+        const Rows g = Sel(QStringLiteral("select hy_bh, hy_zhje from jxc_hyxx where hy_sn=? limit 1"), {giverCode});
+        if (g.empty()) topupRefuse(QStringLiteral("该会员已被删除，不能转账！"));
+        if (card == g.s(0, "hy_bh")) topupRefuse(QStringLiteral("转入会员不能与转出会员相同，请重新输入！"));
+        const Rows r = Sel(QStringLiteral("select hy_sn, hy_bh from jxc_hyxx where hy_bh=? and coalesce(hy_sn,'')<>? "
+                                          "order by id limit 1"),
+                           {card, giverCode});
+        if (r.empty() || r.s(0, "hy_sn") == kWalkInMember) topupRefuse(QStringLiteral("转入会员不存在，请重新输入！"));
+        if (std::llround(amount * 100) <= 0) topupRefuse(QStringLiteral("转账金额必须大于0！"));
+        if (std::llround(amount * 100) > std::llround(g.d(0, "hy_zhje") * 100))
+            topupRefuse(QStringLiteral("转账金额不能大于卡内金额！"));
+        res.receiverCode = r.s(0, "hy_sn");
+        res.movement = NextDocNoForDate(QStringLiteral("jxc_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"), Today());
+        const QString now = os::Clock::nowText();
+        const QString amountText = NumText(amount);
+        const QString insert = QStringLiteral(
+            "insert into jxc_hyxf (gl_djh, hy_sn, xf_rq, xf_je, xf_xj, xf_yhje, xf_czk, xf_xyk, xf_djq, xf_note, xf_zt, "
+            "a_name) values (?,?,?,?,?,0,0,0,0,?,'会员转帐',?)");
+        Exec(insert, {res.movement, giverCode, now, -amount, -amount,
+                      now + QStringLiteral(":向会员") + r.s(0, "hy_bh") + QStringLiteral("转出") + amountText + QStringLiteral("元"),
+                      CurrentOperatorName});
+        Exec(insert, {res.movement, res.receiverCode, now, amount, amount,
+                      now + QStringLiteral(":由会员") + g.s(0, "hy_bh") + QStringLiteral("转入") + amountText + QStringLiteral("元"),
+                      CurrentOperatorName});
+        Exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)-? where hy_sn=?"), {amount, giverCode});
+        Exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+? where hy_sn=?"), {amount, res.receiverCode});
+    });
+    if (o && out) *out = res;
+    return o;
+}
+
+void NotifyTransfer(const QString& giverCode, const QString& receiverCode, double amount) {
+    if (!IsTrue(cs_sms)) return;
+    const QString number = sms::NewSmsNumber();
+    const QString a = sms::NumberText(amount);
+    for (const auto& [code, giving] : {std::pair{giverCode, true}, std::pair{receiverCode, false}}) {
+        const Rows m = Sel(QStringLiteral("select hy_name, hy_bh, hy_mobile from jxc_hyxx where hy_sn=? limit 1"), {code});
+        if (m.empty() || m.s(0, "hy_mobile").isEmpty()) continue;
+        const QString text = giving ? m.s(0, "hy_name") + QStringLiteral(" 您好：您的会员卡：") + m.s(0, "hy_bh") +
+                                          QStringLiteral(" 转出金额：") + a + QStringLiteral("元到其他会员卡。特此提醒！")
+                                    : m.s(0, "hy_name") + QStringLiteral(" 您好：您的会员卡：") + m.s(0, "hy_bh") +
+                                          QStringLiteral(" 收到从其他会员卡转入的金额：") + a +
+                                          QStringLiteral("元。特此提醒！");
+        sms::NotifyMemberText(text, code, m.s(0, "hy_mobile"), number);
+    }
+}
+
+}  // namespace members

@@ -40,3 +40,26 @@ QString BatchTopUpText(int count);
 void NotifyTopUp(const TopUpResult& r, const QString& smsNumber = {});
 
 }  // namespace members
+
+namespace members {
+
+// Card replacement: a new card number (refused when another member holds
+// it) and a new password, after the old password was checked.
+Outcome ReplaceCard(const QString& memberCode, const QString& newCard, const QString& oldPassword,
+                    const QString& newPassword, const QString& newPassword2);
+
+// A balance transfer from the giver to the member holding `receiverCard`
+// (the typed number, cleaned): refused for no receiver, the giver itself,
+// the walk-in member, an unknown card, an amount not above 0 or above the
+// giver's balance. Two "会员转帐" movements under one number and both
+// balances moved by difference, by member code, in one transaction.
+struct TransferResult {
+    QString movement;
+    QString receiverCode;
+};
+Outcome TransferBalance(const QString& giverCode, const QString& receiverCard, double amount,
+                        TransferResult* out = nullptr);
+// The two fixed messages of a transfer under one "SM" number. After the commit.
+void NotifyTransfer(const QString& giverCode, const QString& receiverCode, double amount);
+
+}  // namespace members
