@@ -2,6 +2,8 @@
 // page filling, damaged templates, PDF and image output.
 #include "platform/report/barcode.h"
 #include "platform/ui/reportpreview.h"
+
+#include <QScreen>
 #include "platform/report/report.h"
 #include "platform/report/textlayout.h"
 #include "support/barcodescan.h"
@@ -405,6 +407,13 @@ TEST(ReportEngine, PreviewShowsPagesAndNoPrinterFallsBackToPreview) {
         EXPECT_FALSE(pv->pageImage().isNull());
         pv->setPage(99);
         EXPECT_EQ(pv->currentPage(), pages - 1);
+        // Within the screen's work area (the test screen is smaller than
+        // the 1000x760 asked for), its buttons in sight.
+        if (const QScreen* screen = pv->screen()) {
+            const QRect area = screen->availableGeometry();
+            EXPECT_LE(pv->width(), area.width());
+            EXPECT_LE(pv->height(), area.height());
+        }
         return int(QDialog::Rejected);
     });
     Report r;
