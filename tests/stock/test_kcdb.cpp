@@ -7,6 +7,7 @@
 #include "forms/outcomebox.h"
 #include "stock/kcdb.h"
 #include "stock/kcdb_import.h"
+#include "services/stock/stockdocs.h"
 #include "support/workbooks.h"
 
 #include <QDir>
@@ -200,6 +201,17 @@ TEST_F(KcdbTest, PickerAndLineEditorStageAndCopyLines) {
     EXPECT_EQ(num("select db_status from jxc_kcdbd"), 1);
     EXPECT_DOUBLE_EQ(num("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph='B2'", {G1, W2}), 40);
     EXPECT_DOUBLE_EQ(num("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph='B2'", {G1, W1}), 10);
+}
+
+// The services refuse a transfer price below zero, whoever calls them.
+TEST_F(KcdbTest, ANegativeTransferPriceIsRefusedByTheServices) {
+    stock::StockLineValues v;
+    v.goods = G1;
+    v.unit = QStringLiteral("盒");
+    v.qty = v.baseQty = 1;
+    v.price = -1;
+    EXPECT_EQ(stock::StageStockLine(QStringLiteral("DB"), v).text(), QStringLiteral("单价不能为负数！"));
+    EXPECT_EQ(num("select count(*) from jxc_tempspxf2"), 0);
 }
 
 // A pending transfer re-dated: it takes a number of the new day and its

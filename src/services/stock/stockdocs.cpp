@@ -355,6 +355,8 @@ StockLineValues ReadStockLine(const QString& kind, LineStore store, qint64 id) {
 }
 
 Outcome StageStockLine(const QString& kind, const StockLineValues& v, qint64 stagedId) {
+    // A transfer's prices are stored as entered: never below zero.
+    if (v.price < 0 || v.salePrice < 0) return Outcome::refused(QStringLiteral("单价不能为负数！"));
     return posting::RunAtomically([&] {
         const EntryKind& k = entryKind(kind);
         const bool transfer = isTransfer(k);
@@ -395,6 +397,8 @@ Outcome StageQuickAdd(const QString& kind, const QString& goods, const QString& 
 }
 
 Outcome UpdateStockLine(const QString& kind, LineStore store, qint64 lineId, const StockLineValues& v) {
+    // A transfer's prices are stored as entered: never below zero.
+    if (v.price < 0 || v.salePrice < 0) return Outcome::refused(QStringLiteral("单价不能为负数！"));
     return posting::RunAtomically([&] {
         const EntryKind& k = entryKind(kind);
         const QString lines = QString::fromLatin1(k.lines);
