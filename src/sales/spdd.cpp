@@ -10,6 +10,7 @@
 #include "sales/spdd_add.h"
 #include "sales/spdd_sele.h"
 #include "services/core/context.h"
+#include "services/posting/posting.h"
 #include "services/documents/docentry.h"
 #include "services/sales/saleorder.h"
 
@@ -203,6 +204,24 @@ void TF_Spdd::openPendingList(const QString& party, const QString& key, bool des
     sql += QStringLiteral(" order by h.id%1").arg(descending ? dir : QStringLiteral(" desc"));
     pendingList()->setConnection(MainDb());
     pendingList()->open(sql, p);
+}
+
+QMap<QString, QString> TF_Spdd::entryPrintVariables() const {
+    QMap<QString, QString> v = DocumentForm::entryPrintVariables();
+    for (const char* k : {"ghsName", "ghsLxr", "ghsTele", "ghsAddress", "xxyh", "aName"}) v.remove(QLatin1String(k));
+    const db::ResultSet c = MainDb()->select(
+        spddText("select kh_lxr, kh_tele, kh_address, kh_note from jxc_khxx where kh_sn=? order by id limit 1"),
+        {partyCode()});
+    const QVector<QVariant> row = c.rows.isEmpty() ? QVector<QVariant>(4) : c.rows.front();
+    v[spddText("khName")] = tghs->text().trimmed();
+    v[spddText("khLxr")] = db::valueText(row.value(0));
+    v[spddText("khTele")] = db::valueText(row.value(1));
+    v[spddText("khAddress")] = db::valueText(row.value(2));
+    v[spddText("khNote")] = db::valueText(row.value(3));
+    const QString balance = GetArApBalance(partyCode(), spddText("kh"));
+    v[spddText("khqk")] = balance;
+    v[spddText("ljqkje")] = balance;
+    return v;
 }
 
 TF_Spdd_Modi::TF_Spdd_Modi(QWidget* parent) : HeaderChangeDialog(parent, QStringLiteral("TF_Spdd_Modi")) {}

@@ -58,6 +58,8 @@ public:
 
 protected:
     SaveResult saveEntry() override;
+    // The customer's particulars and balance in place of the supplier's.
+    QMap<QString, QString> entryPrintVariables() const override;
     void openPendingList(const QString& party, const QString& key, bool descending) override;
 };
 

@@ -18,6 +18,8 @@
 #include "support/screenshots.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -227,6 +229,64 @@ TEST_F(SpddTest, ScannedLinesAndARedatedEntry) {
     EXPECT_TRUE(msgs->shown().isEmpty());
     EXPECT_EQ(num("select count(*) from jxc_xssp where gl_djh=?", {f->number()}), 3);
     f->hide();
+}
+
+TEST_F(SpddTest, TheWindowKeepsWhatTheUserEntered) {
+    TF_Spdd* f = ui::ensureForm(F_Spdd);
+    f->show();
+    f->FormActivate();
+    // The picker closing keeps the chosen customer.
+    f->setParty(KH, QStringLiteral("康复诊所"));
+    ASSERT_TRUE(pickInto(f, {G2}, [](TF_Spdd_Sele*) {}));
+    EXPECT_EQ(f->partyCode(), KH);
+    // Closing with Yes while the save refuses keeps the window and its lines.
+    f->setParty(QString(), QString());
+    const QString no = f->number();
+    msgs->answer(ui::IDYES);
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(msgs->saw(QStringLiteral("请选择客户！")));
+    EXPECT_EQ(num("select count(*) from jxc_xssp where gl_djh=?", {no}), 1);
+    EXPECT_EQ(f->entryLines()->recordCount(), 1);
+    f->hide();
+}
+
+TEST_F(SpddTest, TheOrderOnItsTemplates) {
+    TF_Spdd* f = ui::ensureForm(F_Spdd);
+    f->FormActivate();
+    ASSERT_TRUE(pickInto(f, {G1, G2}, [](TF_Spdd_Sele* e) { type(e->tsl, QStringLiteral("2")); }));
+    f->setParty(KH, QStringLiteral("康复诊所"));
+    QMap<QString, QString> vars;
+    int prints = 0;
+    QString pdf;
+    documents::SetPrintSink([&](report::Report& r) {
+        ++prints;
+        for (const char* v : {"khName", "khLxr", "khqk", "yf"}) vars[QString::fromLatin1(v)] = r.variable(QString::fromLatin1(v));
+        const bool ok = r.exportPdf(pdf);
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"),
+                                                      QStringLiteral("-singlefile"), pdf, pdf.chopped(4)});
+        keepPrint(pdf);
+        keepPrint(pdf.chopped(4) + QStringLiteral(".png"));
+        return ok;
+    });
+    pdf = QDir(os::programDir()).filePath(QStringLiteral("xsd-entry.pdf"));
+    f->printEntry(false);
+    ASSERT_EQ(prints, 1);
+    EXPECT_EQ(vars.value(QStringLiteral("khName")), QStringLiteral("康复诊所"));
+    EXPECT_EQ(vars.value(QStringLiteral("khLxr")), QStringLiteral("王医生"));
+    EXPECT_EQ(vars.value(QStringLiteral("yf")), QStringLiteral("贰拾伍元整"));
+    const QString no = f->number();
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    pdf = QDir(os::programDir()).filePath(QStringLiteral("xsd-stored.pdf"));
+    documents::PrintDocument(SalesOrderKind(), no, documents::PrintOutput::Printer, {}, false);
+    EXPECT_EQ(prints, 2);
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    MayViewSalePrice = false;
+    pdf = QDir(os::programDir()).filePath(QStringLiteral("xsd2-stored.pdf"));
+    documents::PrintDocument(SalesOrderKind(), no, documents::PrintOutput::Printer, {}, false);
+    EXPECT_EQ(prints, 3);
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
 }
 
 TEST_F(SpddTest, ScreensAsUsersSeeThem) {
