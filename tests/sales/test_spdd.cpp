@@ -251,6 +251,34 @@ TEST_F(SpddTest, TheWindowKeepsWhatTheUserEntered) {
     f->hide();
 }
 
+TEST_F(SpddTest, APendingOrderRedated) {
+    TF_Spdd* f = ui::ensureForm(F_Spdd);
+    f->FormActivate();
+    ASSERT_TRUE(pickInto(f, {G1, G2}, [](TF_Spdd_Sele*) {}));
+    f->setParty(KH, QStringLiteral("康复诊所"));
+    const QString order = f->number();
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    f->cxPage->setCurrentIndex(1);
+    f->btnSearch2Click();
+    ASSERT_TRUE(f->pendingList()->locate(QStringLiteral("gl_djh"), order));
+    f->cxGrid2->setCurrentRow(f->pendingList()->recNo());
+    f->setShspList();
+    ScriptedModals modals;
+    modals.on(QStringLiteral("TF_Spdd_Modi"), [](QDialog* d) {
+        auto* m = static_cast<TF_Spdd_Modi*>(d);
+        m->FormActivate();
+        m->dateCg->setDate(QDate(2025, 3, 4));
+        EXPECT_EQ(m->gldjh->text(), QStringLiteral("XD25030410001"));
+        EXPECT_TRUE(m->btnSaveClick());
+        return int(QDialog::Accepted);
+    });
+    f->btn_DateClick();
+    EXPECT_EQ(text("select ls_xsrq from jxc_xsd where gl_djh='XD25030410001'"), QStringLiteral("2025-03-04"));
+    EXPECT_EQ(num("select count(*) from jxc_xssp where gl_djh='XD25030410001'"), 2);
+    EXPECT_EQ(num("select count(*) from jxc_xssp where gl_djh=?", {order}), 0);
+}
+
 TEST_F(SpddTest, TheOrderOnItsTemplates) {
     TF_Spdd* f = ui::ensureForm(F_Spdd);
     f->FormActivate();
