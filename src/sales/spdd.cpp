@@ -134,7 +134,6 @@ DocumentKind salesOrder() {
         "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“销售订单查询”功能中取消审核！");
     k.texts.saveQuestion = spddText(
         "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n售单”面板中，进行修改及审核操作！");
-    k.texts.pendingNote = spddText("说明：“待审核”的销售订单允许修改，审核后才能导入销售单。");
     k.texts.listReportTitle = spddText("销售订单待审核单据清单");
     k.texts.dueCaption = spddText("应收金额：");
     k.texts.paidCaption = spddText("实收金额：");
@@ -179,6 +178,11 @@ TF_Spdd::TF_Spdd(QWidget* parent) : DocumentForm(parent, SalesOrderKind(), QStri
     v->addWidget(queryPage);
     btnAddNew->hide();
     btnPz->hide();
+}
+
+void TF_Spdd::resetExtras() {
+    btn_Prin->hide();
+    btn_Lxdy->hide();
 }
 
 TF_Spdd::SaveResult TF_Spdd::saveEntry() {

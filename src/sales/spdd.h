@@ -57,6 +57,8 @@ public:
     SalesOrderQueryPage* queryPage = nullptr;
 
 protected:
+    // The pending page previews orders one by one; it prints no list.
+    void resetExtras() override;
     SaveResult saveEntry() override;
     // The customer's particulars and balance in place of the supplier's.
     QMap<QString, QString> entryPrintVariables() const override;
