@@ -552,3 +552,44 @@ TEST_F(MemberTopUpTest, CardReplacementAndTransfer) {
 }
 
 }  // namespace
+
+#include "platform/os/clock.h"
+#include "services/posting/members_post.h"
+
+namespace {
+
+// Top-ups meeting the postings that already ran before them: the monthly
+// gift instalment released on the 10th of the next month, and a kind-1
+// scheme's credit on a till sale.
+TEST_F(MemberTopUpTest, TopUpsMeetTheMemberPostings) {
+    addRule(200, 20, 1, 5);
+    members::TopUpResult r;
+    ASSERT_TRUE(members::TopUpMember(QStringLiteral("100003"), 200, nullptr, cashFor(200), QString(), &r));
+    EXPECT_DOUBLE_EQ(balance("100003"), 210.0);
+    os::Clock::setFixed(QDateTime(QDate(2025, 4, 9), QTime(8, 0)));
+    ReleaseMemberGiftInstalments();  // not before the 10th
+    EXPECT_DOUBLE_EQ(balance("100003"), 210.0);
+    os::Clock::setFixed(QDateTime(QDate(2025, 4, 10), QTime(8, 0)));
+    ReleaseMemberGiftInstalments();
+    ReleaseMemberGiftInstalments();  // the same day again finds nothing due
+    EXPECT_DOUBLE_EQ(balance("100003"), 215.0);
+    EXPECT_EQ(scalar(QStringLiteral("select xf_je||'/'||xf_zt||'/'||xf_zsrq from jxc_hyxf where hs_zsfs=-1")),
+              QStringLiteral("5/按月到账/2025-04-10"));
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select hs_zsje from jxc_hyxf where gl_djh=?"), {r.movement}).toDouble(), 15.0);
+
+    // A kind-1 scheme gives 5 for every whole 100 of a sale: 250 gives 10.
+    os::Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(15, 0)));
+    schema::InsertRow(QStringLiteral("jxc_hyyh"), {{"hh_sn", QStringLiteral("200003")},
+                                                   {"hh_name", QStringLiteral("满百返五")},
+                                                   {"hh_zl", 1},
+                                                   {"hh_yh2", 100},
+                                                   {"hh_yh3", 5}});
+    exec(QStringLiteral("update jxc_hyxx set hh_sn='200003' where hy_sn='100002'"));
+    exec(QStringLiteral("insert into jxc_posxsd (gl_djh, hy_sn, pos_xsrq, pos_yfje, pos_czk) "
+                        "values ('XS25030510001', '100002', '2025-03-05 10:00:00', 250, 0)"));
+    ASSERT_TRUE(PostMemberSale(QStringLiteral("XS25030510001"), QStringLiteral("100002"), QStringLiteral("XS")));
+    EXPECT_DOUBLE_EQ(balance("100002"), 20.0);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select pos_jfye from jxc_posxsd where gl_djh='XS25030510001'")).toDouble(), 10.0);
+}
+
+}  // namespace
