@@ -229,6 +229,28 @@ TEST_F(SmsTest, NotificationStep) {
     EXPECT_TRUE(server.takeRequests(300).isEmpty());
 }
 
+TEST_F(SmsTest, ConsumptionMessageAfterACheckout) {
+    sms_xfnote = QStringLiteral("{hyname}消费{xfje}元，积分{bcjf}，卡内{czkje}，总积分{zjf}");
+    exec("insert into jxc_posxsd (gl_djh, hy_sn, pos_bcjf, pos_zjf) values ('XS25030510009', '100002', 8, 308)");
+    const QString no = sms::NotifyConsumption(QStringLiteral("XS25030510009"), QStringLiteral("100002"), 79.5);
+    EXPECT_EQ(scalar("select sms_note from jxc_smshy where gl_djh = ?", {no}),
+              QStringLiteral("张三消费79.5元，积分8，卡内12.5，总积分300【S】"));
+    EXPECT_EQ(server.takeRequests().size(), 1);
+    // No account, messages off or no mobile number: nothing sent, nothing recorded.
+    const int before = countRows("jxc_smshy");
+    const QString user = sms_user;
+    sms_user.clear();
+    EXPECT_TRUE(sms::NotifyConsumption(QStringLiteral("XS25030510009"), QStringLiteral("100002"), 1).isEmpty());
+    sms_user = user;
+    cs_sms = QStringLiteral("False");
+    EXPECT_TRUE(sms::NotifyConsumption(QStringLiteral("XS25030510009"), QStringLiteral("100002"), 1).isEmpty());
+    cs_sms = QStringLiteral("1");
+    exec("update jxc_hyxx set hy_mobile = '' where hy_sn = '100003'");
+    EXPECT_TRUE(sms::NotifyConsumption(QStringLiteral("XS25030510009"), QStringLiteral("100003"), 1).isEmpty());
+    EXPECT_EQ(countRows("jxc_smshy"), before);
+    EXPECT_TRUE(server.takeRequests(300).isEmpty());
+}
+
 TEST_F(SmsTest, BulkSendFillsEachMemberAndStampsTheLines) {
     const QString no = sms::DocumentNumber(QDate(2025, 3, 5));
     sms::AddLines(no, {QStringLiteral("100003"), QStringLiteral("100002"), QStringLiteral("100002")});

@@ -1,4 +1,6 @@
 #include "services/core/context.h"
+#include "services/members/sms.h"
+#include "services/terminal/checkout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "forms/formregistry.h"
@@ -22,6 +24,10 @@ int main(int argc, char** argv) {
                            ui::MB_OK | ui::MB_ICONINFORMATION);
             return false;
         }
+        // A member's consumption message follows each committed checkout.
+        till::ConsumptionSmsHook() = [](const QString& saleNo, const QString& member, double taken) {
+            sms::NotifyConsumption(saleNo, member, taken);
+        };
         // The sales screen fills the till's screen.
         forms::OpenForm(QStringLiteral("TF_PosMainForm"), {},
                         [](QDialog* d) { d->setWindowState(d->windowState() | Qt::WindowMaximized); });

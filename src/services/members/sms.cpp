@@ -167,4 +167,18 @@ QString NotifyMemberText(const QString& text, const QString& memberCode, const Q
     return no;
 }
 
+QString NotifyConsumption(const QString& saleNo, const QString& memberCode, double taken) {
+    if (!IsTrue(cs_sms) || sms_user.isEmpty() || sms_pwd.isEmpty()) return {};
+    const QString mobile =
+        svc::scalar(QStringLiteral("select coalesce(hy_mobile, '') from jxc_hyxx where hy_sn = ?"), {memberCode});
+    if (mobile.trimmed().isEmpty()) return {};
+    Markers m = MemberMarkers(memberCode);
+    m.insert(QStringLiteral("xfje"), NumberText(taken));
+    m.insert(QStringLiteral("bcjf"),
+             NumberText(db::toNumber(svc::scalar(
+                 QStringLiteral("select coalesce(pos_bcjf, 0) from jxc_posxsd where gl_djh = ? order by id desc limit 1"),
+                 {saleNo}))));
+    return NotifyMember(sms_xfnote, m, memberCode, mobile);
+}
+
 }  // namespace sms

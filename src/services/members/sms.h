@@ -86,4 +86,13 @@ QString NotifyMember(const QString& templateText, const Markers& values, const Q
 QString NotifyMemberText(const QString& text, const QString& memberCode, const QString& mobile,
                          const QString& number = {});
 
+// The till's consumption message, after its checkout has committed: only
+// for a member with a mobile number, with messages on and the gateway
+// account (sms_user, sms_pwd) set. The consumption template sms_xfnote
+// filled with the member's markers as they stand after the sale, "xfje" the
+// amount taken and "bcjf" the points of this sale read back from its
+// payment row; signed, sent, recorded under a fresh "SM" number. Returns
+// the number used, "" when skipped.
+QString NotifyConsumption(const QString& saleNo, const QString& memberCode, double taken);
+
 }  // namespace sms
