@@ -10,6 +10,7 @@
 set -euo pipefail
 PKGS=(
   build-essential               # C and C++ compiler, make, libc headers
+  lld                           # fast linker (the build uses it when present)
   cmake                         # build system
   ninja-build                   # build tool
   pkg-config                    # finds libgsf, libsodium, libcurl and sqlite3

@@ -17,7 +17,7 @@ using namespace imports;
 
 namespace {
 
-bool exists(const QString& sql, const QVariantList& params) { return !MainDb()->select(sql, params).rows.isEmpty(); }
+bool importExists(const QString& sql, const QVariantList& params) { return !MainDb()->select(sql, params).rows.isEmpty(); }
 
 QString scalarText(const QString& sql, const QVariantList& params = {}) {
     const db::ResultSet rs = MainDb()->select(sql, params);
@@ -60,7 +60,7 @@ QString fieldText(const MappedSheet& sheet, int row, const char* field) {
 // A missing lookup entry (unit, generic name, dosage form) is added once.
 void ensureEntry(const QString& table, const QString& codeColumn, const QString& nameColumn, const QString& value) {
     if (value.isEmpty()) return;
-    if (exists(QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(table, nameColumn), {value})) return;
+    if (importExists(QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(table, nameColumn), {value})) return;
     ExecSQL(QStringLiteral("insert into %1 (%2, %3) values (?, ?)").arg(table, codeColumn, nameColumn),
             {NextCode(table, codeColumn), FitColumn(table, nameColumn, value)});
 }
@@ -118,7 +118,7 @@ RunResult ImportGoods(const MappedSheet& sheet, const QVector<ListedRow>& rows, 
     auto takeNextCode = [&] {
         if (nextCode.isEmpty()) nextCode = NextGoodsCode(classId);
         // Past codes that rows with their own codes took meanwhile.
-        while (exists(QStringLiteral("select 1 from jxc_goods where g_sn = ? limit 1"), {nextCode}))
+        while (importExists(QStringLiteral("select 1 from jxc_goods where g_sn = ? limit 1"), {nextCode}))
             nextCode = QString::number(nextCode.toLongLong() + 1);
         const QString code = nextCode;
         nextCode = QString::number(nextCode.toLongLong() + 1);
@@ -128,7 +128,7 @@ RunResult ImportGoods(const MappedSheet& sheet, const QVector<ListedRow>& rows, 
     auto write = [&](int row) -> Verdict {
         const QString name = nameOf(row);
         QString code = options.autoNumber ? QString() : codeOf(row);
-        if (!code.isEmpty() && exists(QStringLiteral("select 1 from jxc_goods where g_sn = ? limit 1"), {code}))
+        if (!code.isEmpty() && importExists(QStringLiteral("select 1 from jxc_goods where g_sn = ? limit 1"), {code}))
             return failed(QStringLiteral("商品编号已经存在!"));
         if (options.uniqueNames && names.contains(name.left(128))) return failed(QStringLiteral("商品名称已经存在!"));
         const QString barcode = barcodeOf(row);

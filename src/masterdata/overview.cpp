@@ -49,7 +49,7 @@ namespace {
 
 using Who = PartyOverviewForm::Who;
 
-const QString kMoney = QStringLiteral("0.00");
+const QString kOverviewMoney = QStringLiteral("0.00");
 
 // One kind of document of an overview: its header table, number, amounts,
 // status, party column and caption.
@@ -230,13 +230,13 @@ PartyOverviewForm::PartyOverviewForm(QWidget* parent, const Spec& spec)
     // The documents and their lines.
     addGrid({{QStringLiteral("djh"), QStringLiteral("单据号"), 130},
              {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 90},
-             {QStringLiteral("yfje"), QStringLiteral("应付金额"), 90, kMoney},
-             {QStringLiteral("sfje"), QStringLiteral("实付金额"), 90, kMoney},
+             {QStringLiteral("yfje"), QStringLiteral("应付金额"), 90, kOverviewMoney},
+             {QStringLiteral("sfje"), QStringLiteral("实付金额"), 90, kOverviewMoney},
              {QStringLiteral("u_name"), QStringLiteral("经办人"), 70},
              {QStringLiteral("djlx"), QStringLiteral("单据类型"), 70}},
             QStringLiteral("djh"));
     setColumnsReadOnly();
-    for (const char* f : {"yfje", "sfje"}) grid()->column(QString::fromLatin1(f))->setFooterKind(ui::Summary::Sum, kMoney);
+    for (const char* f : {"yfje", "sfje"}) grid()->column(QString::fromLatin1(f))->setFooterKind(ui::Summary::Sum, kOverviewMoney);
     const QString lines =
         spec.who == Who::Supplier
             ? QStringLiteral(
@@ -254,13 +254,13 @@ PartyOverviewForm::PartyOverviewForm(QWidget* parent, const Spec& spec)
     ui::DataGrid* lineGrid = addDetailGrid({{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
                                             {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140},
                                             {QStringLiteral("dw_name"), QStringLiteral("单位"), 45},
-                                            {QStringLiteral("dj"), QStringLiteral("单价"), 70, kMoney},
+                                            {QStringLiteral("dj"), QStringLiteral("单价"), 70, kOverviewMoney},
                                             {QStringLiteral("sl"), QStringLiteral("数量"), 60},
-                                            {QStringLiteral("je"), QStringLiteral("金额"), 80, kMoney},
+                                            {QStringLiteral("je"), QStringLiteral("金额"), 80, kOverviewMoney},
                                             {QStringLiteral("tax"), QStringLiteral("税率"), 50},
-                                            {QStringLiteral("taxdj"), QStringLiteral("含税单价"), 70, kMoney},
-                                            {QStringLiteral("taxje"), QStringLiteral("税额"), 70, kMoney},
-                                            {QStringLiteral("zje"), QStringLiteral("总金额"), 80, kMoney}},
+                                            {QStringLiteral("taxdj"), QStringLiteral("含税单价"), 70, kOverviewMoney},
+                                            {QStringLiteral("taxje"), QStringLiteral("税额"), 70, kOverviewMoney},
+                                            {QStringLiteral("zje"), QStringLiteral("总金额"), 80, kOverviewMoney}},
                                            lines, QStringLiteral("djh"));
     for (const char* f : {"zje", "sl", "je", "taxje"})
         lineGrid->column(QString::fromLatin1(f))->setFooterKind(ui::Summary::Sum);

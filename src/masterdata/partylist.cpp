@@ -22,7 +22,7 @@ TF_Ghsgl_Jm* F_Ghsgl_Jm = nullptr;
 REGISTER_FORM(TF_Ghsgl_Jm, F_Ghsgl_Jm);
 
 namespace {
-QString s(const char* t) { return QString::fromUtf8(t); }
+QString listText(const char* t) { return QString::fromUtf8(t); }
 }  // namespace
 
 bool PartyCriteria::empty() const {
@@ -36,7 +36,7 @@ PartyListForm::PartyListForm(QWidget* parent, PartyKind kind, const QString& obj
                              std::initializer_list<Column> columns)
     : ListFormBase(parent, objectName, title, {1000, 620}), m_kind(kind) {
     const PartyTables& t = PartyTablesOf(kind);
-    const QString word = s(t.word);
+    const QString word = listText(t.word);
     // The search strip.
     tkey = makeSearchField(QStringLiteral("tkey"), 32, [this] { searchKeys(); });
     btnSearch = makeTool({"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { searchKeys(); }});
@@ -58,7 +58,7 @@ PartyListForm::PartyListForm(QWidget* parent, PartyKind kind, const QString& obj
                 {"btnFind", QStringLiteral("查找"), &btnFind, [this] { btnFindClick(); }},
                 {"btnExport", QStringLiteral("导出"), &btnExport, [this] { btnExportClick(); }},
                 stretch()});
-    addGrid(columns, s(t.name));
+    addGrid(columns, listText(t.name));
     setColumnsReadOnly();
     PopupMenu1 = addPopupMenu({{"btnRAdd", QStringLiteral("增加(&S)"), nullptr, [this] { btnAddClick(); }},
                                {"btnRModi", QStringLiteral("修改(&T)"), nullptr, [this] { btnModiClick(); }},
@@ -75,12 +75,12 @@ PartyListForm::PartyListForm(QWidget* parent, PartyKind kind, const QString& obj
     btnForbid->setCheckable(true);
     connect(btnForbid, &QAction::triggered, this, [this](bool on) { btnForbidClick(on); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
-        const QString f = currentValue(s(PartyTablesOf(m_kind).forbid));
+        const QString f = currentValue(listText(PartyTablesOf(m_kind).forbid));
         btnForbid->setChecked(f == QLatin1String("1") || f == QLatin1String("-1"));
         btnForbid->setEnabled(listHasRows());
     });
-    setListTable(s(t.table));
-    setSearch(tkey, {s(t.code), s(t.name), s(t.quickCode), column(QStringLiteral("lxr")),
+    setListTable(listText(t.table));
+    setSearch(tkey, {listText(t.code), listText(t.name), listText(t.quickCode), column(QStringLiteral("lxr")),
                      column(QStringLiteral("tele")), column(QStringLiteral("address"))});
     setF2Action([this] { searchKeys(); });
     setRowAction([this] { btnModiClick(); });
@@ -92,7 +92,7 @@ QString PartyListForm::column(const QString& name) const {
 }
 
 QString PartyListForm::currentCode() const {
-    return listHasRows() ? currentValue(s(PartyTablesOf(m_kind).code)) : QString();
+    return listHasRows() ? currentValue(listText(PartyTablesOf(m_kind).code)) : QString();
 }
 
 void PartyListForm::onActivate() {
@@ -110,7 +110,7 @@ ListFormBase::ListSource PartyListForm::listSource() const {
     if (!scope.isEmpty()) where << scope;
     // The criteria of the criteria dialog: each one filled must hold.
     const QPair<QString, QString> criteria[] = {
-        {s(PartyTablesOf(m_kind).name), m_criteria.name}, {column(QStringLiteral("lxr")), m_criteria.contact},
+        {listText(PartyTablesOf(m_kind).name), m_criteria.name}, {column(QStringLiteral("lxr")), m_criteria.contact},
         {column(QStringLiteral("tele")), m_criteria.telephone}, {column(QStringLiteral("address")), m_criteria.address},
         {typeColumn(), m_criteria.type},                    {QStringLiteral("z_name"), m_criteria.zone}};
     for (const auto& c : criteria)
@@ -166,7 +166,7 @@ void PartyListForm::btnJmClick() {
     if (!listHasRows()) return;
     const PartyTables& t = PartyTablesOf(m_kind);
     const std::optional<QString> jm =
-        ui::ensureForm(F_Ghsgl_Jm)->edit(currentValue(s(t.name)), currentValue(s(t.quickCode)));
+        ui::ensureForm(F_Ghsgl_Jm)->edit(currentValue(listText(t.name)), currentValue(listText(t.quickCode)));
     if (!jm) return;
     const Outcome o = SetPartyQuickCode(m_kind, currentCode(), *jm);
     if (!o.ok()) ShowOutcome(o);
@@ -197,7 +197,7 @@ void PartyListForm::btnFindClick() {
 
 PartySearchForm::PartySearchForm(QWidget* parent, PartyKind kind, const QString& objectName, const QString& title)
     : masterdata::BoxDialog(parent, objectName, title), m_kind(kind) {
-    const QString word = s(PartyTablesOf(kind).word);
+    const QString word = listText(PartyTablesOf(kind).word);
     tname = addText(word + QStringLiteral("名称："), QStringLiteral("tname"), 64);
     tlxr = addText(QStringLiteral("联系人："), QStringLiteral("tlxr"), 16);
     ttele = addText(QStringLiteral("联系电话："), QStringLiteral("ttele"), 32);

@@ -14,7 +14,7 @@ REGISTER_FORM(TF_Cgth_Check, F_Cgth_Check);
 
 namespace {
 
-documents::AuditFamily receipt() {
+documents::AuditFamily receiptAudit() {
     documents::AuditFamily f;
     f.dueCaption = QStringLiteral("应付金额：");
     f.paidCaption = QStringLiteral("实付金额：");
@@ -29,7 +29,7 @@ documents::AuditFamily receipt() {
     return f;
 }
 
-documents::AuditFamily returns() {
+documents::AuditFamily returnsAudit() {
     documents::AuditFamily f;
     f.dueCaption = QStringLiteral("应收金额：");
     f.paidCaption = QStringLiteral("实收金额：");
@@ -68,8 +68,8 @@ Outcome auditReturn(qint64 id, const documents::AuditValues& v) {
 }  // namespace
 
 TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent)
-    : documents::AuditConfirmDialog(parent, PurchaseReceiptKind(), receipt(), auditReceipt,
+    : documents::AuditConfirmDialog(parent, PurchaseReceiptKind(), receiptAudit(), auditReceipt,
                                     QStringLiteral("TF_Cgjh_Check")) {}
 TF_Cgth_Check::TF_Cgth_Check(QWidget* parent)
-    : documents::AuditConfirmDialog(parent, PurchaseReturnKind(), returns(), auditReturn,
+    : documents::AuditConfirmDialog(parent, PurchaseReturnKind(), returnsAudit(), auditReturn,
                                     QStringLiteral("TF_Cgth_Check")) {}

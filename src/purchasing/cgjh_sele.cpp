@@ -18,7 +18,7 @@ documents::EditorFamily family(const QString& caption) {
     return f;
 }
 
-documents::EditorFamily order() {
+documents::EditorFamily orderEditor() {
     documents::EditorFamily f = family(QStringLiteral("商品信息(采购计划单)"));
     f.historyLines = QStringLiteral("jxc_cgsp");
     f.historyHeader = QStringLiteral("jxc_cgd");
@@ -41,6 +41,6 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent)
     : documents::LineEditor(parent, PurchaseReceiptKind(), family(QStringLiteral("商品信息(采购进货)")),
                             QStringLiteral("TF_Cgjh_Sele")) {}
 TF_Cgd_Sele::TF_Cgd_Sele(QWidget* parent)
-    : documents::LineEditor(parent, PurchaseOrderKind(), order(), QStringLiteral("TF_Cgd_Sele")) {}
+    : documents::LineEditor(parent, PurchaseOrderKind(), orderEditor(), QStringLiteral("TF_Cgd_Sele")) {}
 TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent)
     : documents::LineEditor(parent, PurchaseReturnKind(), returns(), QStringLiteral("TF_Cgth_Sele")) {}

@@ -46,15 +46,15 @@ using documents::Shown;
 
 namespace {
 
-using S = ui::Summary;
+using Sum = ui::Summary;
 
 Columns auditedColumns() {
     return {
-        {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 130, Format::Text, Shown::Always, {}, S::Count},
+        {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 130, Format::Text, Shown::Always, {}, Sum::Count},
         {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 110},
         {QStringLiteral("cp_rq"), QStringLiteral("开单日期"), 80},
         {QStringLiteral("ck_name"), QStringLiteral("入库仓库"), 80},
-        {QStringLiteral("cp_yfje"), QStringLiteral("计划金额"), 80, Format::Amount, Shown::CostPrice, {}, S::Sum},
+        {QStringLiteral("cp_yfje"), QStringLiteral("计划金额"), 80, Format::Amount, Shown::CostPrice, {}, Sum::Sum},
         {QStringLiteral("cp_checker"), QStringLiteral("审核人"), 60},
         {QStringLiteral("cp_chkrq"), QStringLiteral("审核时间"), 80},
         {QStringLiteral("u_name"), QStringLiteral("经办人"), 60},
@@ -66,18 +66,18 @@ Columns auditedColumns() {
 Columns auditedLineColumns() {
     return {
         {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
-        {QStringLiteral("g_name"), QStringLiteral("商品名称"), 150, Format::Text, Shown::Always, {}, S::Count},
+        {QStringLiteral("g_name"), QStringLiteral("商品名称"), 150, Format::Text, Shown::Always, {}, Sum::Count},
         {QStringLiteral("dw_name"), QStringLiteral("单位"), 44},
         {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
         {QStringLiteral("g_yjlx"), QStringLiteral("剂型"), 60},
-        {QStringLiteral("cp_sl"), QStringLiteral("数量"), 60, Format::Qty, Shown::Always, {}, S::Sum},
+        {QStringLiteral("cp_sl"), QStringLiteral("数量"), 60, Format::Qty, Shown::Always, {}, Sum::Sum},
         {QStringLiteral("cp_dj"), QStringLiteral("单价"), 70, Format::Price, Shown::CostPrice},
         {QStringLiteral("cp_dzl"), QStringLiteral("折扣"), 56, Format::Rate, Shown::Discount},
-        {QStringLiteral("cp_je"), QStringLiteral("金额"), 80, Format::Amount, Shown::Tax, {}, S::Sum},
+        {QStringLiteral("cp_je"), QStringLiteral("金额"), 80, Format::Amount, Shown::Tax, {}, Sum::Sum},
         {QStringLiteral("cp_tax"), QStringLiteral("税率"), 56, Format::Rate, Shown::Tax},
         {QStringLiteral("cp_taxdj"), QStringLiteral("含税单价"), 70, Format::Price, Shown::Tax},
-        {QStringLiteral("cp_taxje"), QStringLiteral("税额"), 70, Format::Amount, Shown::Tax, {}, S::Sum},
-        {QStringLiteral("cp_zje"), QStringLiteral("总金额"), 80, Format::Amount, Shown::CostPrice, {}, S::Sum},
+        {QStringLiteral("cp_taxje"), QStringLiteral("税额"), 70, Format::Amount, Shown::Tax, {}, Sum::Sum},
+        {QStringLiteral("cp_zje"), QStringLiteral("总金额"), 80, Format::Amount, Shown::CostPrice, {}, Sum::Sum},
     };
 }
 

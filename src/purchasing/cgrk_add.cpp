@@ -15,7 +15,7 @@ using S = ui::Summary;
 
 namespace {
 
-documents::PickerFamily family() {
+documents::PickerFamily goodsReceiptFamily() {
     documents::PickerFamily f;
     f.caption = QStringLiteral("增加商品(商品入库)");
     f.searchColumns = {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
@@ -51,5 +51,5 @@ documents::PickerFamily family() {
 }  // namespace
 
 TF_Cgrk_Add::TF_Cgrk_Add(QWidget* parent)
-    : documents::StepPicker(parent, GoodsReceiptKind(), GoodsReceiptStep(), family(), QStringLiteral("整单入库"),
+    : documents::StepPicker(parent, GoodsReceiptKind(), GoodsReceiptStep(), goodsReceiptFamily(), QStringLiteral("整单入库"),
                             QStringLiteral("TF_Cgrk_Add")) {}

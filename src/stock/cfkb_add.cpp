@@ -22,12 +22,12 @@ TF_Cfkb_Add2* F_Cfkb_Add2 = nullptr;
 
 namespace {
 using Kind = forms::QueryFormBase::Kind;
-bool isSplit(const QString& kind) { return kind == QLatin1String("CF"); }
+bool addIsSplit(const QString& kind) { return kind == QLatin1String("CF"); }
 }  // namespace
 
 SplitBundlePicker::SplitBundlePicker(QWidget* parent, const QString& kind, const QString& name, const QString& title)
     : forms::QueryFormBase(parent, name, title, QSize(1000, 620)), m_kind(kind) {
-    const bool split = isSplit(kind);
+    const bool split = addIsSplit(kind);
     auto* row = new QHBoxLayout;
     rootLayout()->addLayout(row, 1);
     auto* left = new QGroupBox(QStringLiteral("查询商品列表"), this);
@@ -66,7 +66,7 @@ SplitBundlePicker::SplitBundlePicker(QWidget* parent, const QString& kind, const
     goods->setSource([this] {
         const stock::Statement s =
             stock::PickerGoodsStatement(m_kind, warehouse(), m_target.exclude, tsplb->code(), tkey->text());
-        return forms::QuerySource{isSplit(m_kind) ? QString(s.sql).replace(QStringLiteral("null kc_cbj"),
+        return forms::QuerySource{addIsSplit(m_kind) ? QString(s.sql).replace(QStringLiteral("null kc_cbj"),
                                                                            QStringLiteral("g.g_jj kc_cbj"))
                                                   : s.sql,
                                   s.params};
@@ -131,7 +131,7 @@ bool SplitBundlePicker::pick(const Target& t) {
 bool SplitBundlePicker::propose(bool quick, stock::SplitBundleLine* l) {
     if (!goods->hasRows()) return false;
     const QString g = goods->value(QStringLiteral("g_sn"));
-    if (isSplit(m_kind)) {
+    if (addIsSplit(m_kind)) {
         // The editor proposes the warehouse's newest batch; the quick add none.
         *l = stock::ProposeSplitLine(g, m_target.warehouse, m_target.date, m_target.factor, m_target.splitQty, !quick,
                                      os::Clock::todayText());
@@ -211,6 +211,6 @@ TF_Cfkb_Add2::TF_Cfkb_Add2(QWidget* parent)
     : SplitBundlePicker(parent, QStringLiteral("KB"), QStringLiteral("TF_Cfkb_Add2"), QStringLiteral("增加商品(捆绑商品)")) {}
 
 SplitBundlePicker* SplitBundlePickerOf(const QString& kind) {
-    if (isSplit(kind)) return ui::ensureForm(F_Cfkb_Add);
+    if (addIsSplit(kind)) return ui::ensureForm(F_Cfkb_Add);
     return ui::ensureForm(F_Cfkb_Add2);
 }

@@ -25,13 +25,13 @@ TF_Cfkb_Sele2* F_Cfkb_Sele2 = nullptr;
 
 namespace {
 using Kind = forms::QueryFormBase::Kind;
-bool isSplit(const QString& kind) { return kind == QLatin1String("CF"); }
+bool seleIsSplit(const QString& kind) { return kind == QLatin1String("CF"); }
 }  // namespace
 
 SplitBundleLineEditor::SplitBundleLineEditor(QWidget* parent, const QString& kind, const QString& name,
                                              const QString& title)
     : forms::QueryFormBase(parent, name, title, QSize(760, 600)), m_kind(kind) {
-    const bool split = isSplit(kind);
+    const bool split = seleIsSplit(kind);
     auto* info = new QGroupBox(QStringLiteral("商品信息"), this);
     auto* form = new QFormLayout(info);
     for (auto [label, caption] : {std::pair{&gsn, "商品编号："}, {&gname, "商品名称："}, {&ggname, "规格型号："},
@@ -97,7 +97,7 @@ SplitBundleLineEditor::SplitBundleLineEditor(QWidget* parent, const QString& kin
                        {"t_sl", QStringLiteral("库存数量"), 80, Kind::Qty},
                        {"t_scrq", QStringLiteral("生产日期"), 90}});
     batches->setSource([this] {
-        const bool all = isSplit(m_kind);
+        const bool all = seleIsSplit(m_kind);
         return forms::QuerySource{
             QStringLiteral("select t.id, t.g_sn, g.g_name, t.t_ph, t.t_yxq, t.t_sl, t.t_scrq, t.t_jhrq from jxc_tkc t "
                            "left join jxc_goods g on g.g_sn=t.g_sn where t.g_sn=? and t.ck_sn=?%1 order by t.id desc")
@@ -133,7 +133,7 @@ void SplitBundleLineEditor::setYpph() {
     const QString scrq = has ? batches->value(QStringLiteral("t_scrq")) : QString();
     gkc->setText(has ? batches->value(QStringLiteral("t_sl")) : QStringLiteral("0"));
     tph->setText(ph);
-    if (isSplit(m_kind)) {
+    if (seleIsSplit(m_kind)) {
         batch.showStoredProduction(scrq.isEmpty() ? os::Clock::todayText() : scrq);
         batch.showStoredExpiry(yxq);
     } else {
@@ -181,7 +181,7 @@ bool SplitBundleLineEditor::edit(stock::SplitBundleLine* line, const QString& da
     tgpjjj->setValue(m_line.price);
     tsl->setValue(m_line.qty);
     tph->setText(m_line.batch);
-    if (isSplit(m_kind)) {
+    if (seleIsSplit(m_kind)) {
         batch.setExpiryFormat(forms::BatchFields::settingWithDay());
         batch.showStoredProduction(m_line.production.isEmpty() ? os::Clock::todayText() : m_line.production);
         batch.showStoredExpiry(m_line.expiry);
@@ -191,12 +191,12 @@ bool SplitBundleLineEditor::edit(stock::SplitBundleLine* line, const QString& da
     }
     loadBatches();
     m_loading = false;
-    if (m_line.id == 0 && !isSplit(m_kind)) setYpph();
-    if (m_line.id == 0 && isSplit(m_kind)) {
+    if (m_line.id == 0 && !seleIsSplit(m_kind)) setYpph();
+    if (m_line.id == 0 && seleIsSplit(m_kind)) {
         // The proposal shows the newest batch of the warehouse, whatever its stock.
         gkc->setText(QString::number(m_line.batchStock));
     }
-    (isSplit(m_kind) ? static_cast<QWidget*>(tgpjjj) : tsl)->setFocus();
+    (seleIsSplit(m_kind) ? static_cast<QWidget*>(tgpjjj) : tsl)->setFocus();
     if (ui::showModal(this) != QDialog::Accepted) return false;
     *line = m_line;
     return true;
@@ -206,7 +206,7 @@ stock::SplitBundleLine SplitBundleLineEditor::current() const {
     stock::SplitBundleLine l = m_line;
     l.price = tgpjjj->value();
     l.qty = tsl->value();
-    if (isSplit(m_kind)) {
+    if (seleIsSplit(m_kind)) {
         l.batch = tph->text().trimmed();
         l.expiry = batch.expiryText();
         l.production = batch.productionText();
@@ -232,6 +232,6 @@ TF_Cfkb_Sele2::TF_Cfkb_Sele2(QWidget* parent)
                             QStringLiteral("商品信息(商品捆绑)")) {}
 
 SplitBundleLineEditor* SplitBundleEditorOf(const QString& kind) {
-    if (isSplit(kind)) return ui::ensureForm(F_Cfkb_Sele);
+    if (seleIsSplit(kind)) return ui::ensureForm(F_Cfkb_Sele);
     return ui::ensureForm(F_Cfkb_Sele2);
 }

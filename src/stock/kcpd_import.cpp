@@ -12,7 +12,7 @@ using namespace imports;
 
 namespace {
 
-forms::StagedImportForm::Description description() {
+forms::StagedImportForm::Description stocktakeImportDescription() {
     forms::StagedImportForm::Description d;
     d.layout = &stock::StocktakeImportLayout();
     d.staging = stock::StocktakeImportStaging();
@@ -37,7 +37,7 @@ QLabel* note(const QString& text, const QString& style = {}) {
 }  // namespace
 
 TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent)
-    : documents::EntryImportForm(parent, QStringLiteral("TF_Kcpd_Import"), QStringLiteral("盘点数据导入"), description()) {
+    : documents::EntryImportForm(parent, QStringLiteral("TF_Kcpd_Import"), QStringLiteral("盘点数据导入"), stocktakeImportDescription()) {
     auto* first = new QHBoxLayout;
     first->addWidget(new QLabel(QStringLiteral("1、编辑处理您要导入的Excel文件。格式必须和")));
     first->addWidget(templateLink(stock::StocktakeImportLayout().templateFile));

@@ -17,7 +17,7 @@ using namespace imports;
 
 namespace {
 
-QVariant null() { return QVariant(); }
+QVariant nullValue() { return QVariant(); }
 
 class GoodsImport : public OperatorFixture {
 protected:
@@ -68,8 +68,8 @@ TEST_F(GoodsImport, NameAndUnitAloneWithAutomaticCodesInBothFormats) {
         exec("delete from jxc_goods where gc_cid = 2 and g_name like '导入%'");
         read({{QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("颜色")},
               {QStringLiteral("导入甲"), QStringLiteral("新单位"), QStringLiteral("红")},
-              {null(), QStringLiteral("盒"), null()},  // no name: passed over
-              {QStringLiteral("导入乙"), QStringLiteral("新单位"), null()}},
+              {nullValue(), QStringLiteral("盒"), nullValue()},  // no name: passed over
+              {QStringLiteral("导入乙"), QStringLiteral("新单位"), nullValue()}},
              ext);
         const QString first = scalar("select max(g_sn) from jxc_goods where g_sn like '2000%'");
         QStringList shown;
@@ -94,15 +94,15 @@ TEST_F(GoodsImport, EachRowGetsItsVerdictAndTheOthersGoOn) {
     exec("insert into jxc_goodstm (g_sn, g_sptm) values ('20009999', '6900000000002')");
     read({{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("商品条码"),
            QStringLiteral("零售价"), QStringLiteral("预设进价"), QStringLiteral("通用名")},
-          {QStringLiteral("20009999"), QStringLiteral("甲"), QStringLiteral("盒"), null(), 1, 1, null()},
-          {QStringLiteral("３００００００１"), QStringLiteral("乙"), null(), null(), 1, 1, null()},
-          {QStringLiteral("30000002"), QStringLiteral("丙"), QStringLiteral("盒"), QStringLiteral("6900000000002"), 1, 1, null()},
-          {QStringLiteral("30000003"), QStringLiteral("丁"), QStringLiteral("盒"), null(), QStringLiteral("十元"), 1, null()},
-          {QStringLiteral("30000004"), QStringLiteral("已有商品"), QStringLiteral("盒"), null(), 1, 1, null()},
+          {QStringLiteral("20009999"), QStringLiteral("甲"), QStringLiteral("盒"), nullValue(), 1, 1, nullValue()},
+          {QStringLiteral("３００００００１"), QStringLiteral("乙"), nullValue(), nullValue(), 1, 1, nullValue()},
+          {QStringLiteral("30000002"), QStringLiteral("丙"), QStringLiteral("盒"), QStringLiteral("6900000000002"), 1, 1, nullValue()},
+          {QStringLiteral("30000003"), QStringLiteral("丁"), QStringLiteral("盒"), nullValue(), QStringLiteral("十元"), 1, nullValue()},
+          {QStringLiteral("30000004"), QStringLiteral("已有商品"), QStringLiteral("盒"), nullValue(), 1, 1, nullValue()},
           {QStringLiteral("30000005"), QStringLiteral("戊"), QStringLiteral("盒"), QStringLiteral("６９００００００００００９"),
            QStringLiteral("12.5"), 8, QStringLiteral("阿莫西林")},
-          {QStringLiteral("30000005"), QStringLiteral("己"), QStringLiteral("盒"), QStringLiteral("6900000000009"), 1, 1, null()},
-          {null(), QStringLiteral("庚"), QStringLiteral("盒"), null(), null(), null(), null()}});
+          {QStringLiteral("30000005"), QStringLiteral("己"), QStringLiteral("盒"), QStringLiteral("6900000000009"), 1, 1, nullValue()},
+          {nullValue(), QStringLiteral("庚"), QStringLiteral("盒"), nullValue(), nullValue(), nullValue(), nullValue()}});
     goods::GoodsImportOptions o;
     o.autoNumber = false;
     o.uniqueNames = true;
@@ -177,14 +177,14 @@ protected:
 TEST_F(AuxUnitImport, RowsAreCheckedStagedAndTheImportableOnesImported) {
     const StageResult s = stage({
         {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("件"), 12, QStringLiteral("6900000000102")},
-        {QStringLiteral("20000101"), QStringLiteral("阿莫西林"), QStringLiteral("箱"), 48, null()},  // name differs: imported
-        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("中包"), 1, null()},
-        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("中包"), -2, null()},
-        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("中包"), QStringLiteral("十二"), null()},
-        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("盒"), 10, null()},
+        {QStringLiteral("20000101"), QStringLiteral("阿莫西林"), QStringLiteral("箱"), 48, nullValue()},  // name differs: imported
+        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("中包"), 1, nullValue()},
+        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("中包"), -2, nullValue()},
+        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("中包"), QStringLiteral("十二"), nullValue()},
+        {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("盒"), 10, nullValue()},
         {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("板"), 2, QStringLiteral("6900000000101")},
         {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("袋"), 2, QStringLiteral("6900000000102")},
-        {QStringLiteral("99999999"), QStringLiteral("不存在"), QStringLiteral("件"), 12, null()},
+        {QStringLiteral("99999999"), QStringLiteral("不存在"), QStringLiteral("件"), 12, nullValue()},
     });
     ASSERT_TRUE(s.outcome.ok()) << s.outcome.text().toStdString();
     EXPECT_EQ(s.total, 9);
@@ -217,14 +217,14 @@ TEST_F(AuxUnitImport, RowsAreCheckedStagedAndTheImportableOnesImported) {
 }
 
 TEST_F(AuxUnitImport, StagingIsEachOperatorsOwnAndASecondFileReplacesTheFirst) {
-    stage({{QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("件"), 12, null()},
-           {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("箱"), 48, null()}});
+    stage({{QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("件"), 12, nullValue()},
+           {QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("箱"), 48, nullValue()}});
     const QString first = CurrentOperatorName;
     CurrentOperatorName = QStringLiteral("second");
-    stage({{QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("板"), 2, null()}});
+    stage({{QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("板"), 2, nullValue()}});
     CurrentOperatorName = first;
     EXPECT_EQ(staged().size(), 2);
-    const StageResult again = stage({{QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("条"), 5, null()}});
+    const StageResult again = stage({{QStringLiteral("20000101"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("条"), 5, nullValue()}});
     EXPECT_EQ(again.total, 1);
     const RunResult r = goods::ImportAuxUnits();
     EXPECT_EQ(r.counts.total, 1);

@@ -22,7 +22,7 @@ using K = excel::CellValue::Kind;
 
 namespace {
 
-QString fixture(const QString& name) {
+QString programFixture(const QString& name) {
     return QStringLiteral(STOCKARA_SOURCE_DIR "/tests/platform/fixtures/programs/") + name;
 }
 
@@ -97,7 +97,7 @@ TEST(ExcelPrograms, GoodsWorkbooksReadCellByCell) {
         for (int c = 0; c < int(rows[r].size()); ++c)
             if (rows[r][c].value.isValid()) want[{r + 1, c}] = rows[r][c];
     for (const char* maker : kMakers) {
-        const QString file = fixture(QStringLiteral("goods_") + QString::fromLatin1(maker));
+        const QString file = programFixture(QStringLiteral("goods_") + QString::fromLatin1(maker));
         SCOPED_TRACE(file.toStdString());
         expectCells(readBook(file), want, {CellRange{2, 7, 3, 7}});
     }
@@ -120,7 +120,7 @@ TEST(ExcelPrograms, ReceiptWorkbooksReadCellByCell) {
         for (int c = 0; c < int(rows[r].size()); ++c)
             if (rows[r][c].value.isValid()) want[{r + 1, c}] = rows[r][c];
     for (const char* maker : kMakers) {
-        const QString file = fixture(QStringLiteral("receipt_") + QString::fromLatin1(maker));
+        const QString file = programFixture(QStringLiteral("receipt_") + QString::fromLatin1(maker));
         SCOPED_TRACE(file.toStdString());
         expectCells(readBook(file), want, {CellRange{3, 4, 4, 4}});
     }
@@ -129,13 +129,13 @@ TEST(ExcelPrograms, ReceiptWorkbooksReadCellByCell) {
 // openpyxl saves formulas without a result: such a cell is told apart, and
 // the import names it in the row's verdict instead of reading 0.
 TEST(ExcelPrograms, FormulasSavedWithoutTheirResult) {
-    const Read got = readBook(fixture(QStringLiteral("goods_openpyxl.xlsx")));
+    const Read got = readBook(programFixture(QStringLiteral("goods_openpyxl.xlsx")));
     EXPECT_EQ(got.cells.at({1, 3}), CellValue::noResult(QStringLiteral("E2*0.7")));
     EXPECT_EQ(got.cells.at({2, 5}), CellValue::noResult(QStringLiteral("\"OTC\"&\"甲类\"")));
     EXPECT_EQ(got.cells.at({2, 3}), N(8.5));
 
     imports::Sheet sheet;
-    ASSERT_TRUE(imports::ReadFirstSheet(fixture(QStringLiteral("goods_openpyxl.xlsx")), &sheet).ok());
+    ASSERT_TRUE(imports::ReadFirstSheet(programFixture(QStringLiteral("goods_openpyxl.xlsx")), &sheet).ok());
     ASSERT_EQ(sheet.rowCount(), 3);
     EXPECT_EQ(sheet.kind(0, 3), imports::Sheet::Kind::Problem);
     EXPECT_EQ(sheet.text(0, 3), QString());
@@ -152,7 +152,7 @@ TEST(ExcelPrograms, FormulasSavedWithoutTheirResult) {
 // taken for a date only under a date format.
 TEST(ExcelPrograms, TheImportSheetFillsMergedAreasAndKeepsDatesApart) {
     for (const char* maker : kMakers) {
-        const QString file = fixture(QStringLiteral("receipt_") + QString::fromLatin1(maker));
+        const QString file = programFixture(QStringLiteral("receipt_") + QString::fromLatin1(maker));
         SCOPED_TRACE(file.toStdString());
         imports::Sheet s;
         ASSERT_TRUE(imports::ReadFirstSheet(file, &s).ok());
@@ -169,7 +169,7 @@ TEST(ExcelPrograms, TheImportSheetFillsMergedAreasAndKeepsDatesApart) {
         EXPECT_EQ(s.cellName(3, 6), QStringLiteral("G5"));
     }
     imports::Sheet goods;
-    ASSERT_TRUE(imports::ReadFirstSheet(fixture(QStringLiteral("goods_gnumeric.xls")), &goods).ok());
+    ASSERT_TRUE(imports::ReadFirstSheet(programFixture(QStringLiteral("goods_gnumeric.xls")), &goods).ok());
     EXPECT_EQ(goods.text(2, 7), QStringLiteral("15"));
     EXPECT_EQ(goods.text(1, 9), QStringLiteral("TRUE"));
     EXPECT_EQ(goods.text(1, 2), QStringLiteral("6901234567891"));

@@ -20,7 +20,7 @@
 #include <quazipfile.h>
 
 // Readable failure messages for texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/printto.h"
 #include <map>
 
 namespace {

@@ -8,7 +8,7 @@
 #include <ostream>
 
 // Readable failure messages for texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/printto.h"
 
 using namespace ui;
 

@@ -13,7 +13,7 @@ using namespace posting_test;
 
 namespace {
 
-const QString kDate = QStringLiteral("2025-03-05");
+const QString kSaveDate = QStringLiteral("2025-03-05");
 
 // A sale as the sales form enters it: each line written in a write
 // transaction of its own under the settled number, then the save.
@@ -21,7 +21,7 @@ SavedDocument enterSale(const QString& proposed, const QVector<Line>& lines) {
     QString no = proposed;
     for (const Line& l : lines) {
         db::Transaction t(MainDb());
-        no = SettleDocNo(QStringLiteral("XS"), no, kDate);
+        no = SettleDocNo(QStringLiteral("XS"), no, kSaveDate);
         MainDb()->exec(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zsl, g_zhxs, ls_je, ls_zje, "
                                       "ls_tax, ls_taxdj, ls_taxje, ls_dzl, ls_cbj, ls_zcb, ls_lsj, ls_cksl, ls_qxsl, "
                                       "ls_bz, t_zp, g_tmbz, t_ph, t_yxq, t_scrq, a_name, dw_name, id3) "
@@ -32,8 +32,8 @@ SavedDocument enterSale(const QString& proposed, const QVector<Line>& lines) {
     }
     double due = 0;
     for (const Line& l : lines) due += l.qty * l.price;
-    return SaveDocumentHeader(QStringLiteral("XS"), no, kDate,
-                              {{"kh_sn", KH},       {"ck_sn", W1},          {"ls_xsrq", kDate}, {"ls_yfje", due},
+    return SaveDocumentHeader(QStringLiteral("XS"), no, kSaveDate,
+                              {{"kh_sn", KH},       {"ck_sn", W1},          {"ls_xsrq", kSaveDate}, {"ls_yfje", due},
                                {"ls_sfje", due},    {"u_sn", STAFF},        {"ls_note", ""},    {"gl_djh2", ""},
                                {"ls_yhje", 0},      {"ls_hkje", 0},         {"ls_status", 0},   {"ls_checker", ""},
                                {"ls_chkrq", ""},    {"ls_jsfs", "0"},       {"ls_kmmc", "现金"}, {"ls_fpje", 0},
@@ -106,7 +106,7 @@ TEST_F(DocSaveTest, TheNumberIsSettledWhereItIsUsed) {
     // A terminal ticket holding the proposal counts as well.
     const QString next = proposal();
     exec("insert into jxc_posxssp (gl_djh, g_sn, a_name) values (?,?,?)", {next, G1, QStringLiteral("till")});
-    EXPECT_NE(SettleDocNo(QStringLiteral("XS"), next, kDate), next);
+    EXPECT_NE(SettleDocNo(QStringLiteral("XS"), next, kSaveDate), next);
 
     // Audited by id, each posts its own lines.
     for (const SavedDocument& d : {clerk, admin, again}) EXPECT_TRUE(AuditSale(d.id)) << d.number.toStdString();
@@ -122,8 +122,8 @@ TEST_F(DocSaveTest, TheNumberIsSettledWhereItIsUsed) {
 // posting both documents' lines; nothing changes.
 TEST_F(DocSaveTest, AnAuditByIdRefusesANumberTwoHeadersHold) {
     const QString n = proposal();
-    saveSale(n, kDate, W1, {{G1, 2, 12}}, 24);
-    saveSale(n, kDate, W1, {{G1, 5, 12}}, 60);
+    saveSale(n, kSaveDate, W1, {{G1, 2, 12}}, 24);
+    saveSale(n, kSaveDate, W1, {{G1, 5, 12}}, 60);
     const qint64 first = qint64(num("select min(id) from jxc_lsxsd where gl_djh=?", {n}));
     const auto before = snapshot();
     const Outcome o = AuditSale(first);

@@ -9,7 +9,7 @@ using namespace posting_test;
 
 namespace {
 
-const QString CJ = QStringLiteral("CJ25030510001");
+const QString kReceiptNo = QStringLiteral("CJ25030510001");
 
 class GoodsReceiptTest : public PostingTest {
 protected:
@@ -18,15 +18,15 @@ protected:
         cs_sprk = QStringLiteral("True");
         cs_shdj = QStringLiteral("False");
         // G1 10 boxes in batch B9, G2 8 in batch C9, bought into W1.
-        saveReceipt(CJ, QStringLiteral("2025-03-05"), W1,
+        saveReceipt(kReceiptNo, QStringLiteral("2025-03-05"), W1,
                     {{G1, 10, 5, QStringLiteral("B9"), QStringLiteral("2027-01-01")},
                      {G2, 8, 3, QStringLiteral("C9"), QStringLiteral("2027-02-01")}},
                     0, QStringLiteral("1"));
-        ASSERT_TRUE(audit(QStringLiteral("CJ"), CJ));
+        ASSERT_TRUE(audit(QStringLiteral("CJ"), kReceiptNo));
     }
 
     static qint64 lineKey(const QString& goods) {
-        return qint64(num("select id2 from jxc_jhsp where j_sn=? and g_sn=?", {CJ, goods}));
+        return qint64(num("select id2 from jxc_jhsp where j_sn=? and g_sn=?", {kReceiptNo, goods}));
     }
     // Stages a goods-receipt line of the receipt's line of `goods` and saves
     // the document: answers its header id and number.
@@ -36,7 +36,7 @@ protected:
             exec("insert into jxc_rksp (gl_djh, rk_sl, rk_zsl, g_sn, a_name, j_sn, id2, t_ph, t_yxq, t_scrq, dw_name, "
                  "t_jhrq) select ?, ?, ?, g_sn, ?, j_sn, id2, t_ph, t_yxq, t_scrq, '盒', '2025-03-05' "
                  "from jxc_jhsp where j_sn=? and g_sn=?",
-                 {proposed, qty, qty, CurrentOperatorName, CJ, goods});
+                 {proposed, qty, qty, CurrentOperatorName, kReceiptNo, goods});
             total += qty;
         }
         const GoodsReceiptSaveResult r =
@@ -46,12 +46,12 @@ protected:
         return r.saved;
     }
     static double received(const QString& goods) {
-        return num("select jh_rksl from jxc_jhsp where j_sn=? and g_sn=?", {CJ, goods});
+        return num("select jh_rksl from jxc_jhsp where j_sn=? and g_sn=?", {kReceiptNo, goods});
     }
     static double cancelled(const QString& goods) {
-        return num("select jh_qxsl from jxc_jhsp where j_sn=? and g_sn=?", {CJ, goods});
+        return num("select jh_qxsl from jxc_jhsp where j_sn=? and g_sn=?", {kReceiptNo, goods});
     }
-    static int crk() { return int(num("select coalesce(j_crk,0) from jxc_jhd where j_sn=?", {CJ})); }
+    static int crk() { return int(num("select coalesce(j_crk,0) from jxc_jhd where j_sn=?", {kReceiptNo})); }
     // Every table but the log and the returns themselves (an un-audited
     // return stays as an unaudited document).
     static QMap<QString, QStringList> tables() {
@@ -70,7 +70,7 @@ TEST_F(GoodsReceiptTest, ReceivedInTwoPartsThenTheRestCancelledOnce) {
     EXPECT_DOUBLE_EQ(kcZsl(G1, W1), 10);
     EXPECT_DOUBLE_EQ(kcSl(G1, W1), 0);
     EXPECT_DOUBLE_EQ(batchQty(G1, W1, QStringLiteral("B9")), 0);
-    EXPECT_FALSE(WholeReturnRefusal(CJ).isEmpty());
+    EXPECT_FALSE(WholeReturnRefusal(kReceiptNo).isEmpty());
 
     // First part: 4 of G1. Audit then un-audit gives every table back.
     const SavedDocument rk1 = receive(QStringLiteral("RK25030510001"), {{G1, 4}});
@@ -97,12 +97,12 @@ TEST_F(GoodsReceiptTest, ReceivedInTwoPartsThenTheRestCancelledOnce) {
     EXPECT_DOUBLE_EQ(received(G1), 10);
     EXPECT_DOUBLE_EQ(received(G2), 3);
     EXPECT_EQ(crk(), 0);
-    EXPECT_FALSE(WholeReturnRefusal(CJ).isEmpty()) << "G2 is still open";
+    EXPECT_FALSE(WholeReturnRefusal(kReceiptNo).isEmpty()) << "G2 is still open";
 
     // Cancelling the rest: a return of G2's 5, audited; only the book falls.
     const double shelf = kcSl(G2, W1), book = kcZsl(G2, W1), batch = batchQty(G2, W1, QStringLiteral("C9"));
     QString ct1;
-    ASSERT_TRUE(CancelReceiptRest(CJ, &ct1));
+    ASSERT_TRUE(CancelReceiptRest(kReceiptNo, &ct1));
     EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {ct1}), 1);
     EXPECT_DOUBLE_EQ(num("select th_sl from jxc_thsp where gl_djh=?", {ct1}), 5);
     EXPECT_DOUBLE_EQ(num("select th_yfje from jxc_thd where gl_djh=?", {ct1}), -15);
@@ -116,7 +116,7 @@ TEST_F(GoodsReceiptTest, ReceivedInTwoPartsThenTheRestCancelledOnce) {
     EXPECT_DOUBLE_EQ(batchQty(G2, W1, QStringLiteral("C9")), batch);
     EXPECT_DOUBLE_EQ(cancelled(G2), 5);
     EXPECT_EQ(crk(), 1);
-    EXPECT_TRUE(WholeReturnRefusal(CJ).isEmpty());
+    EXPECT_TRUE(WholeReturnRefusal(kReceiptNo).isEmpty());
 
     // The goods receipt of a cancelled line waits for the return.
     const Checks c = CheckUnauditGoodsReceipt(rk2.number);
@@ -130,7 +130,7 @@ TEST_F(GoodsReceiptTest, ReceivedInTwoPartsThenTheRestCancelledOnce) {
     EXPECT_EQ(crk(), 0);
     const auto beforeSecond = tables();
     QString ct2;
-    ASSERT_TRUE(CancelReceiptRest(CJ, &ct2));
+    ASSERT_TRUE(CancelReceiptRest(kReceiptNo, &ct2));
     EXPECT_NE(ct1, ct2);
     EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {ct2}), 1);
     EXPECT_EQ(text("select g_sn from jxc_thsp where gl_djh=?", {ct2}), G1);
@@ -138,7 +138,7 @@ TEST_F(GoodsReceiptTest, ReceivedInTwoPartsThenTheRestCancelledOnce) {
     EXPECT_DOUBLE_EQ(cancelled(G1), 4);
     EXPECT_DOUBLE_EQ(cancelled(G2), 5);
     // Nothing left to cancel.
-    EXPECT_FALSE(CancelReceiptRest(CJ));
+    EXPECT_FALSE(CancelReceiptRest(kReceiptNo));
 
     // Each return's un-audit gives the cancellation back.
     ASSERT_TRUE(UnauditPurchaseReturn(ct2));
@@ -154,12 +154,12 @@ TEST_F(GoodsReceiptTest, ReceivedInTwoPartsThenTheRestCancelledOnce) {
 TEST_F(GoodsReceiptTest, RefusalsLeaveNoTrace) {
     // One unit more than bought, over two lines of one document.
     exec("insert into jxc_rksp (gl_djh, rk_sl, rk_zsl, g_sn, a_name, j_sn, id2) values (?,?,?,?,?,?,?)",
-         {QStringLiteral("RK25030510001"), 6, 6, G2, CurrentOperatorName, CJ, lineKey(G2)});
+         {QStringLiteral("RK25030510001"), 6, 6, G2, CurrentOperatorName, kReceiptNo, lineKey(G2)});
     const SavedDocument over = receive(QStringLiteral("RK25030510001"), {{G2, 3}});
     auto before = snapshot();
     const Outcome o = AuditGoodsReceipt(over.id);
     EXPECT_EQ(o.kind(), Outcome::Kind::Refused);
-    EXPECT_TRUE(o.text().contains(CJ) && o.text().contains(G2)) << o.text().toStdString();
+    EXPECT_TRUE(o.text().contains(kReceiptNo) && o.text().contains(G2)) << o.text().toStdString();
     expectSame(before, snapshot());
 
     // Exactly the open quantity passes.
@@ -179,7 +179,7 @@ TEST_F(GoodsReceiptTest, RefusalsLeaveNoTrace) {
         {{.proposedNo = QStringLiteral("RK25030510008"), .date = QStringLiteral("2025-03-05"), .handler = STAFF}, "仓库"},
     };
     exec("insert into jxc_rksp (gl_djh, rk_sl, rk_zsl, g_sn, a_name, j_sn, id2) values (?,1,1,?,?,?,?)",
-         {QStringLiteral("RK25030510008"), G1, CurrentOperatorName, CJ, lineKey(G1)});
+         {QStringLiteral("RK25030510008"), G1, CurrentOperatorName, kReceiptNo, lineKey(G1)});
     before = snapshot();
     for (const auto& s : saves) {
         const GoodsReceiptSaveResult r = SaveGoodsReceipt(s.h);
@@ -198,14 +198,14 @@ TEST_F(GoodsReceiptTest, RefusalsLeaveNoTrace) {
         SaveGoodsReceipt({.proposedNo = QStringLiteral("RK25030510008"), .date = QStringLiteral("2025-03-05"),
                           .warehouse = W1, .handler = STAFF});
     EXPECT_EQ(r.outcome.kind(), Outcome::Kind::Refused);
-    EXPECT_FALSE(CancelReceiptRest(CJ));
+    EXPECT_FALSE(CancelReceiptRest(kReceiptNo));
     cs_cgyh = QStringLiteral("0");
     CurrentRoleCode = kAdminRoleCode;
 
     // The rest cancellation needs the purchase-return audit right.
     exec("update jxc_role set cggl=substr(cggl,1,6)||'0'||substr(cggl,8) where r_sn='100001'");
     before = snapshot();
-    const Outcome noRight = CancelReceiptRest(CJ);
+    const Outcome noRight = CancelReceiptRest(kReceiptNo);
     EXPECT_EQ(noRight.kind(), Outcome::Kind::Refused);
     expectSame(before, snapshot());
 }

@@ -75,7 +75,7 @@ struct MonthMove {
     QString wh;
     double sl, zje;
 };
-struct PostCase {
+struct StockPostCase {
     const char* name;
     QString no, wh, in;
     QVector<DocLine> lines;
@@ -93,7 +93,7 @@ TEST_F(StockDocTest, AuditPostsWorkedFiguresAndUnauditRestoresEveryRow) {
     const QString DB = QStringLiteral("DB25030510001"), BS = QStringLiteral("BS25030510001"),
                   BY = QStringLiteral("BY25030510001");
     const QString in = QStringLiteral("调拨入库"), out = QStringLiteral("调拨出库");
-    const PostCase cases[] = {
+    const StockPostCase cases[] = {
         {"transfer into a warehouse without the goods", DB, W1, W2, {{G1, 10, 5.5}},
          {{W2, G1, 10, 5.5, 55, 10, 10, 5.5, in}, {W1, G1, -10, 5.5, -55, 10, 140, 5.5, out}},
          {{G1, W1, 140, 5.5}, {G1, W2, 10, 5.5}}, 150, 40,
@@ -123,7 +123,7 @@ TEST_F(StockDocTest, AuditPostsWorkedFiguresAndUnauditRestoresEveryRow) {
          {{W2, G2, 5, 0, 0, 5, 45, 3, QStringLiteral("商品报溢")}}, {{G2, W2, 45, 3}}, 150, 45,
          {{G2, W2, QStringLiteral("C1"), 45}}, {{W2, 5, 0}}, {}},
     };
-    for (const PostCase& c : cases) {
+    for (const StockPostCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QMap<QString, QStringList> before = snapshot();
         const double m1 = month(W1, "js_sl"), m1v = month(W1, "js_zje"), m2 = month(W2, "js_sl"),

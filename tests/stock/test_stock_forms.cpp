@@ -56,7 +56,7 @@ void shot(QWidget* w, const QString& name) {
 }
 
 // Keeps the preview a print would show.
-struct Previews {
+struct FormPreviews {
     QVector<report::Prepared> pages;
     QStringList titles;
     void watch(ScriptedModals& modals) {
@@ -116,7 +116,7 @@ QStringList column(forms::QueryView* v, const QString& field) {
 
 TEST_F(StockFormsTest, StockQueryListsAndOpensItsTools) {
     ScriptedModals modals;
-    Previews previews;
+    FormPreviews previews;
     previews.watch(modals);
     TF_Kccx* f = open(F_Kccx);
     EXPECT_EQ(column(f->stock, QStringLiteral("g_sn")), (QStringList{G1, G2}));
@@ -260,7 +260,7 @@ TEST_F(StockFormsTest, BatchCorrectionReadsAndWritesTheExpiry) {
 
 TEST_F(StockFormsTest, MovementLedgerViewsPreviewAndUnaudit) {
     ScriptedModals modals;
-    Previews previews;
+    FormPreviews previews;
     previews.watch(modals);
     TF_Jxctj* f = open(F_Jxctj);
     EXPECT_EQ(f->detail->query()->recordCount(), 5);  // three receipt rows, two sale rows
@@ -362,7 +362,7 @@ TEST_F(StockFormsTest, ExpiryQueryAndCostCorrection) {
 
 TEST_F(StockFormsTest, LabelsQueueAndPrint) {
     ScriptedModals modals;
-    Previews previews;
+    FormPreviews previews;
     previews.watch(modals);
     TF_Tmdy* f = open(F_Tmdy);
     f->tCode->setText(G1);

@@ -14,8 +14,7 @@
 #include <QVariant>
 #include <ostream>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/printto.h"
 
 namespace testing_support {
 

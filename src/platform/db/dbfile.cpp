@@ -56,7 +56,7 @@ void bindValues(sqlite3_stmt* st, const QVariantList& params) {
     }
 }
 
-QVariant columnValue(sqlite3_stmt* st, int col) {
+QVariant fileColumnValue(sqlite3_stmt* st, int col) {
     switch (sqlite3_column_type(st, col)) {
     case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, col)));
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, col));
@@ -169,7 +169,7 @@ ResultSet DatabaseFile::select(const QString& sql, const QVariantList& params) {
             if (out.fields.isEmpty())
                 for (int i = 0; i < n; ++i) out.fields << QString::fromUtf8(sqlite3_column_name(st, i));
             Row r(n);
-            for (int i = 0; i < n; ++i) r[i] = columnValue(st, i);
+            for (int i = 0; i < n; ++i) r[i] = fileColumnValue(st, i);
             out.rows << r;
         },
         FileFault::Damaged);
@@ -201,7 +201,7 @@ QVariant DatabaseFile::scalar(const QString& sql, const QVariantList& params) co
     forEachRow(
         m_db, sql, params,
         [&](sqlite3_stmt* st) {
-            if (first && sqlite3_column_count(st) > 0) out = columnValue(st, 0);
+            if (first && sqlite3_column_count(st) > 0) out = fileColumnValue(st, 0);
             first = false;
         },
         FileFault::Damaged);
@@ -212,7 +212,7 @@ QStringList DatabaseFile::tableNames() const {
     QStringList out;
     forEachRow(
         m_db, QStringLiteral("select lower(name) from sqlite_master where type='table' order by 1"), {},
-        [&](sqlite3_stmt* st) { out << columnValue(st, 0).toString(); }, FileFault::Damaged);
+        [&](sqlite3_stmt* st) { out << fileColumnValue(st, 0).toString(); }, FileFault::Damaged);
     return out;
 }
 
@@ -220,7 +220,7 @@ QStringList DatabaseFile::columnNames(const QString& table) const {
     QStringList out;
     forEachRow(
         m_db, QStringLiteral("select lower(name) from pragma_table_info(?)"), {table},
-        [&](sqlite3_stmt* st) { out << columnValue(st, 0).toString(); }, FileFault::Damaged);
+        [&](sqlite3_stmt* st) { out << fileColumnValue(st, 0).toString(); }, FileFault::Damaged);
     return out;
 }
 
@@ -231,7 +231,7 @@ QString DatabaseFile::integrityCheck() const {
     try {
         forEachRow(
             m_db, QStringLiteral("PRAGMA integrity_check(20)"), {},
-            [&](sqlite3_stmt* st) { problems << columnValue(st, 0).toString(); }, FileFault::Damaged);
+            [&](sqlite3_stmt* st) { problems << fileColumnValue(st, 0).toString(); }, FileFault::Damaged);
     } catch (const FileError& e) {
         if (e.fault() != FileFault::Damaged) throw;
         return e.message();

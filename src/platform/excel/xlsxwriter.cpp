@@ -27,8 +27,8 @@ namespace excel {
 namespace {
 
 constexpr int kMaxText = 32767;  // longest text a cell holds
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxCols = 16384;
+constexpr int kSheetRows = 1048576;
+constexpr int kSheetCols = 16384;
 
 const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -254,7 +254,7 @@ public:
         m_w.writeDefaultNamespace(QString::fromLatin1(kMainNs));
         m_w.writeNamespace(QString::fromLatin1(kRelNs), QStringLiteral("r"));
 
-        const int ncols = std::min<int>(sh.columns.size(), kMaxCols);
+        const int ncols = std::min<int>(sh.columns.size(), kSheetCols);
         const int headerRows = sh.bandRows.size() + (ncols > 0 ? 1 : 0);
         m_w.writeStartElement(QStringLiteral("sheetViews"));
         m_w.writeStartElement(QStringLiteral("sheetView"));
@@ -303,8 +303,8 @@ public:
         for (const QVector<XlsxBand>& bands : sh.bandRows) {
             QMap<int, QVariant> cells;
             for (const XlsxBand& b : bands) {
-                if (b.span <= 0 || b.firstColumn < 0 || b.firstColumn >= kMaxCols) continue;
-                const int last = std::min(b.firstColumn + b.span - 1, kMaxCols - 1);
+                if (b.span <= 0 || b.firstColumn < 0 || b.firstColumn >= kSheetCols) continue;
+                const int last = std::min(b.firstColumn + b.span - 1, kSheetCols - 1);
                 cells.insert(b.firstColumn, b.caption);
                 for (int c = b.firstColumn + 1; c <= last; ++c) cells.insert(c, QVariant());
                 if (last > b.firstColumn)
@@ -324,9 +324,9 @@ public:
             ++row;
         }
         auto dataRow = [&](const QVector<QVariant>& r, bool footer) {
-            if (row >= kMaxRows) return;
+            if (row >= kSheetRows) return;
             startRow(row);
-            for (int c = 0; c < std::min<int>(r.size(), kMaxCols); ++c) {
+            for (int c = 0; c < std::min<int>(r.size(), kSheetCols); ++c) {
                 const QString own = footer ? sh.footerFormats.value(c) : QString();
                 cell(row, c, r[c], -1, own.isEmpty() ? fmtOf(c) : own, footer);
             }

@@ -8,10 +8,10 @@
 
 namespace {
 
-QString L(const char* s) { return QString::fromLatin1(s); }
+QString latin(const char* s) { return QString::fromLatin1(s); }
 
 bool headerHolds(const DocKindTables& t, const QString& no) {
-    return !svc::select(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(L(t.header), L(t.number)), {no})
+    return !svc::select(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(latin(t.header), latin(t.number)), {no})
                 .rows.isEmpty();
 }
 
@@ -38,16 +38,16 @@ QString SettleDocNo(const QString& kind, const QString& proposed, const QString&
     if (!t) throw db::Error(QStringLiteral("No document kind \"%1\" with a header and lines").arg(kind));
     db::Transaction tx(svc::mainConn());
     const bool saved = headerHolds(*t, proposed);
-    if (!proposed.isEmpty() && !saved && !IsDocNoUsedByOther(L(t->lines), L(t->number), proposed)) {
+    if (!proposed.isEmpty() && !saved && !IsDocNoUsedByOther(latin(t->lines), latin(t->number), proposed)) {
         tx.commit();
         return proposed;
     }
     // The largest number of the date in either table, plus one.
-    const QString fresh = NextDocNoOverBoth(L(t->header), L(t->lines), L(t->number), L(t->code), date);
+    const QString fresh = NextDocNoOverBoth(latin(t->header), latin(t->lines), latin(t->number), latin(t->code), date);
     // Lines of the operator under a number a saved header holds are that
     // document's lines; only a document being entered takes its lines along.
     if (!saved && !proposed.isEmpty())
-        svc::exec(QStringLiteral("update %1 set %2=? where %2=? and %3").arg(L(t->lines), L(t->number), OwnRows()),
+        svc::exec(QStringLiteral("update %1 set %2=? where %2=? and %3").arg(latin(t->lines), latin(t->number), OwnRows()),
                   QVariantList{fresh, proposed} + OwnParams());
     tx.commit();
     return fresh;
@@ -57,7 +57,7 @@ SavedDocument SaveDocumentHeader(const QString& kind, const QString& proposed, c
                                  const HeaderValues& values) {
     const DocKindTables* t = DocKindTablesOf(kind);
     if (!t) throw db::Error(QStringLiteral("No document kind \"%1\" with a header and lines").arg(kind));
-    const QString header = L(t->header), number = L(t->number);
+    const QString header = latin(t->header), number = latin(t->number);
     db::Transaction tx(svc::mainConn());
     SavedDocument saved;
     saved.number = SettleDocNo(kind, proposed, date);

@@ -20,13 +20,13 @@ const PartyTables kSupplier{"jxc_ghsxx",  "ghs_sn",     "ghs_name", "ghs_jm",   
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-Outcome refusal(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+Outcome partnerRefusal(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
 
-[[noreturn]] void refuse(const QString& text) { throw Refused(refusal(text)); }
+[[noreturn]] void partnerRefuse(const QString& text) { throw Refused(partnerRefusal(text)); }
 
 bool anyRow(const QString& sql, const QVariantList& params) { return !Sel(sql + QStringLiteral(" limit 1"), params).empty(); }
 
-// The refusal of deleting a party, or a done outcome.
+// The partnerRefusal of deleting a party, or a done outcome.
 Outcome deleteRefusal(PartyKind kind, const QString& code) {
     const PartyTables& t = PartyTablesOf(kind);
     const bool business =
@@ -34,16 +34,16 @@ Outcome deleteRefusal(PartyKind kind, const QString& code) {
             ? anyRow(QStringLiteral("select id from jxc_lsxsd where kh_sn=?"), {code}) ||
                   anyRow(QStringLiteral("select id from jxc_posxsd where kh_sn=?"), {code})
             : anyRow(QStringLiteral("select id from jxc_jhd where ghs_sn=?"), {code});
-    if (business) return refusal(QStringLiteral("该") + s(t.word) + QStringLiteral("已发生过业务，不能删除！"));
+    if (business) return partnerRefusal(QStringLiteral("该") + s(t.word) + QStringLiteral("已发生过业务，不能删除！"));
     if (code == kBuiltinCode)
-        return refusal(QStringLiteral("该") + s(t.word) + QStringLiteral("为系统内置") + s(t.word) +
+        return partnerRefusal(QStringLiteral("该") + s(t.word) + QStringLiteral("为系统内置") + s(t.word) +
                        QStringLiteral("，不能删除！"));
     const bool money =
         anyRow(QStringLiteral("select id from jxc_ysyfk where k_type=? and k_ghskh=?"), {s(t.ledgerType), code}) ||
         anyRow(QStringLiteral("select id from jxc_ysyfk_dj where k_type=? and k_ghskh=?"), {s(t.ledgerType), code}) ||
         anyRow(QStringLiteral("select id from jxc_xjyh where ghs_sn=? and substr(gl_djh,1,2)=?"), {code, s(t.cashPrefix)});
     if (money && !HasPermission(QStringLiteral("wlzk"), t.ledgerRight))
-        return refusal(QStringLiteral("该") + s(t.word) + QStringLiteral("有往来账款记录，您没有权限删除！"));
+        return partnerRefusal(QStringLiteral("该") + s(t.word) + QStringLiteral("有往来账款记录，您没有权限删除！"));
     return Outcome::done();
 }
 
@@ -150,7 +150,7 @@ Outcome SaveParty(const PartySave& ps, QString* savedCode) {
     const Outcome o = RunAtomically([&] {
         const QString table = CheckTableName(s(t.table));
         const QString name = valueOf(ps.values, s(t.name)).trimmed();
-        if (name.isEmpty()) refuse(s(t.word) + QStringLiteral("名称必须填写！"));
+        if (name.isEmpty()) partnerRefuse(s(t.word) + QStringLiteral("名称必须填写！"));
         QStringList cols;
         QVariantList params;
         for (const auto& v : ps.values) {
@@ -167,7 +167,7 @@ Outcome SaveParty(const PartySave& ps, QString* savedCode) {
 
         if (code.isEmpty()) {
             const bool booking = ps.withOpening && ps.opening != 0;
-            if (booking && !MayBookOpeningBalance(ps.kind)) refuse(openingRefusalText(ps.kind));
+            if (booking && !MayBookOpeningBalance(ps.kind)) partnerRefuse(openingRefusalText(ps.kind));
             code = NextCode(table, s(t.code));
             cols << s(t.code) << s(t.balance) << (ps.kind == PartyKind::Customer ? QStringLiteral("kh_pl")
                                                                                  : QStringLiteral("ghs_pl"));
@@ -186,7 +186,7 @@ Outcome SaveParty(const PartySave& ps, QString* savedCode) {
                                  .arg(s(t.name), table, s(t.code)),
                              {code});
         if (old.empty())
-            refuse(QStringLiteral("该") + s(t.word) + QStringLiteral("已被删除，不能保存！"));
+            partnerRefuse(QStringLiteral("该") + s(t.word) + QStringLiteral("已被删除，不能保存！"));
         const QString oldName = old.s(0, t.name);
         QStringList sets;
         for (const auto& c : cols) sets << c + QStringLiteral("=?");
@@ -201,7 +201,7 @@ Outcome SaveParty(const PartySave& ps, QString* savedCode) {
         if (ps.withOpening) {
             const Rows entry = openingEntry(ps.kind, code);
             if (!entry.empty() && qAbs(entry.d(0, "k_yfje") - ps.opening) > 1e-9) {
-                if (!MayBookOpeningBalance(ps.kind)) refuse(openingRefusalText(ps.kind));
+                if (!MayBookOpeningBalance(ps.kind)) partnerRefuse(openingRefusalText(ps.kind));
                 changeOpening(ps.kind, code, entry, ps.opening);
             }
         }
@@ -303,9 +303,9 @@ const LogTables& logOf(ContactLog l) {
 
 Outcome SaveContactLogEntry(ContactLog log, const ContactLogEntry& e) {
     const LogTables& t = logOf(log);
-    if (e.note.trimmed().isEmpty()) return refusal(s(t.blank));
+    if (e.note.trimmed().isEmpty()) return partnerRefusal(s(t.blank));
     const bool diary = log == ContactLog::Salesman;
-    if (!diary && e.employeeCode.isEmpty()) return refusal(QStringLiteral("请选择联系人！"));
+    if (!diary && e.employeeCode.isEmpty()) return partnerRefusal(QStringLiteral("请选择联系人！"));
     return RunAtomically([&] {
         const QString note = SanitizeName(e.note);
         if (e.id == 0) {
@@ -334,9 +334,9 @@ Outcome DeleteContactLogEntry(ContactLog log, qint64 id) {
 Outcome RenameCustomerLevel(const QString& levelCode, const QString& newName) {
     return RunAtomically([&] {
         const QString name = SanitizeInput(newName.trimmed());
-        if (name.isEmpty()) refuse(QStringLiteral("级别名称必须填写！"));
+        if (name.isEmpty()) partnerRefuse(QStringLiteral("级别名称必须填写！"));
         if (anyRow(QStringLiteral("select id from jxc_khtype where kt_name=? and kt_sn<>?"), {name, levelCode}))
-            refuse(QStringLiteral("级别名称不能重复！"));
+            partnerRefuse(QStringLiteral("级别名称不能重复！"));
         const QString old =
             ScalarText(QStringLiteral("select kt_name from jxc_khtype where kt_sn=? order by id limit 1"), {levelCode});
         Exec(QStringLiteral("update jxc_khtype set kt_name=? where kt_sn=?"), {name, levelCode});
@@ -370,7 +370,7 @@ Outcome listDeleteRefusal(PartyList list, const QString& code) {
                           ? anyRow(QStringLiteral("select id from jxc_ghsxx where gt_name=?"), {name})
                           : anyRow(QStringLiteral("select id from jxc_ghsxx where z_name=?"), {name}) ||
                                 anyRow(QStringLiteral("select id from jxc_khxx where z_name=?"), {name});
-    return used ? refusal(s(t.inUse)) : Outcome::done();
+    return used ? partnerRefusal(s(t.inUse)) : Outcome::done();
 }
 
 }  // namespace
@@ -381,10 +381,10 @@ Outcome SavePartyListEntry(PartyList list, const QString& code, const QString& n
     QString c = code;
     const Outcome o = RunAtomically([&] {
         const QString clean = SanitizeName(name.trimmed());
-        if (clean.isEmpty()) refuse(s(t.word) + QStringLiteral("必须填写！"));
+        if (clean.isEmpty()) partnerRefuse(s(t.word) + QStringLiteral("必须填写！"));
         if (anyRow(QStringLiteral("select id from %1 where %2=? and coalesce(%3,'')<>coalesce(?,'')").arg(s(t.table), s(t.name), s(t.code)),
                    {clean, c}))
-            refuse(s(t.word) + QStringLiteral("不能重复！"));
+            partnerRefuse(s(t.word) + QStringLiteral("不能重复！"));
         if (makeDefault) Exec(QStringLiteral("update %1 set %2=0").arg(s(t.table), s(t.isDefault)));
         QStringList cols{s(t.name), s(t.isDefault)};
         QVariantList p{clean, makeDefault ? 1 : 0};

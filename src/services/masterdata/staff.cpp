@@ -11,11 +11,11 @@ using namespace posting;
 
 namespace {
 
-Outcome refusal(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
-[[noreturn]] void refuse(const QString& text) { throw Refused(refusal(text)); }
-bool anyRow(const QString& sql, const QVariantList& params) { return !Sel(sql + QStringLiteral(" limit 1"), params).empty(); }
+Outcome staffRefusal(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+[[noreturn]] void staffRefuse(const QString& text) { throw Refused(staffRefusal(text)); }
+bool staffAnyRow(const QString& sql, const QVariantList& params) { return !Sel(sql + QStringLiteral(" limit 1"), params).empty(); }
 
-QString valueOf(const ColumnValues& values, const QString& column) {
+QString staffValueOf(const ColumnValues& values, const QString& column) {
     for (const auto& v : values)
         if (v.first.compare(column, Qt::CaseInsensitive) == 0) return v.second.toString();
     return {};
@@ -51,25 +51,25 @@ void updateRow(const QString& table, const QString& keyColumn, const QString& ke
 }
 
 Outcome employeeDeleteRefusal(const QString& code) {
-    if (code == kBuiltinCode) return refusal(QStringLiteral("系统内置员工，不能删除！"));
+    if (code == kBuiltinCode) return staffRefusal(QStringLiteral("系统内置员工，不能删除！"));
     const QString name =
         ScalarText(QStringLiteral("select u_name from jxc_user where u_sn=? order by id limit 1"), {code});
-    const bool used = anyRow(QStringLiteral("select id from jxc_goodslist where u_name=?"), {name}) ||
-                      anyRow(QStringLiteral("select id from jxc_zcmx where u_name=?"), {name}) ||
-                      anyRow(QStringLiteral("select id from jxc_xjyh where u_name=?"), {name}) ||
-                      anyRow(QStringLiteral("select id from jxc_ysyfk where u_sn=?"), {code}) ||
-                      anyRow(QStringLiteral("select id from jxc_yyfy where u_sn=?"), {code});
-    return used ? refusal(QStringLiteral("该员工已发生过业务，不能删除！")) : Outcome::done();
+    const bool used = staffAnyRow(QStringLiteral("select id from jxc_goodslist where u_name=?"), {name}) ||
+                      staffAnyRow(QStringLiteral("select id from jxc_zcmx where u_name=?"), {name}) ||
+                      staffAnyRow(QStringLiteral("select id from jxc_xjyh where u_name=?"), {name}) ||
+                      staffAnyRow(QStringLiteral("select id from jxc_ysyfk where u_sn=?"), {code}) ||
+                      staffAnyRow(QStringLiteral("select id from jxc_yyfy where u_sn=?"), {code});
+    return used ? staffRefusal(QStringLiteral("该员工已发生过业务，不能删除！")) : Outcome::done();
 }
 
 Outcome warehouseDeleteRefusal(const QString& code) {
-    if (anyRow(QStringLiteral("select id from jxc_goodslist where ck_sn=?"), {code}))
-        return refusal(QStringLiteral("该仓库中有商品，或已发生过业务，不能删除！"));
-    if (code == kBuiltinCode) return refusal(QStringLiteral("该仓库为系统内置仓库，不能删除！"));
-    if (anyRow(QStringLiteral("select id from jxc_kcsp where ck_sn=? and (coalesce(kc_sl,0)<>0 or coalesce(kc_zsl,0)<>0)"),
+    if (staffAnyRow(QStringLiteral("select id from jxc_goodslist where ck_sn=?"), {code}))
+        return staffRefusal(QStringLiteral("该仓库中有商品，或已发生过业务，不能删除！"));
+    if (code == kBuiltinCode) return staffRefusal(QStringLiteral("该仓库为系统内置仓库，不能删除！"));
+    if (staffAnyRow(QStringLiteral("select id from jxc_kcsp where ck_sn=? and (coalesce(kc_sl,0)<>0 or coalesce(kc_zsl,0)<>0)"),
                {code}) ||
-        anyRow(QStringLiteral("select id from jxc_tkc where ck_sn=? and coalesce(t_sl,0)<>0"), {code}))
-        return refusal(QStringLiteral("该仓库中还有库存，不能删除！"));
+        staffAnyRow(QStringLiteral("select id from jxc_tkc where ck_sn=? and coalesce(t_sl,0)<>0"), {code}))
+        return staffRefusal(QStringLiteral("该仓库中还有库存，不能删除！"));
     return Outcome::done();
 }
 
@@ -91,10 +91,10 @@ Outcome SaveEmployee(const EmployeeSave& es, QString* savedCode) {
     QString code = es.code;
     const Outcome o = RunAtomically([&] {
         const QString table = QStringLiteral("jxc_user");
-        const QString name = valueOf(es.values, QStringLiteral("u_name")).trimmed();
-        if (name.isEmpty()) refuse(QStringLiteral("员工姓名必须填写！"));
-        if (anyRow(QStringLiteral("select id from jxc_user where u_name=? and coalesce(u_sn,'')<>coalesce(?,'')"), {name, code}))
-            refuse(QStringLiteral("员工姓名不能重复！"));
+        const QString name = staffValueOf(es.values, QStringLiteral("u_name")).trimmed();
+        if (name.isEmpty()) staffRefuse(QStringLiteral("员工姓名必须填写！"));
+        if (staffAnyRow(QStringLiteral("select id from jxc_user where u_name=? and coalesce(u_sn,'')<>coalesce(?,'')"), {name, code}))
+            staffRefuse(QStringLiteral("员工姓名不能重复！"));
         QStringList cols;
         QVariantList params;
         split(table, es.values,
@@ -110,7 +110,7 @@ Outcome SaveEmployee(const EmployeeSave& es, QString* savedCode) {
             return;
         }
         const Rows old = Sel(QStringLiteral("select u_name from jxc_user where u_sn=? order by id limit 1"), {code});
-        if (old.empty()) refuse(QStringLiteral("该员工已被删除，不能保存！"));
+        if (old.empty()) staffRefuse(QStringLiteral("该员工已被删除，不能保存！"));
         const QString oldName = old.s(0, "u_name");
         updateRow(table, QStringLiteral("u_sn"), code, cols, params);
         if (oldName == name) return;
@@ -156,15 +156,15 @@ Outcome SaveWarehouse(const WarehouseSave& ws, QString* savedCode) {
     QString code = ws.code;
     const Outcome o = RunAtomically([&] {
         const QString table = QStringLiteral("jxc_ckxx");
-        const QString name = valueOf(ws.values, QStringLiteral("ck_name")).trimmed();
-        if (name.isEmpty()) refuse(QStringLiteral("仓库名称必须填写！"));
+        const QString name = staffValueOf(ws.values, QStringLiteral("ck_name")).trimmed();
+        if (name.isEmpty()) staffRefuse(QStringLiteral("仓库名称必须填写！"));
         QString names, codes;
         for (const QString& n : ws.operatorNames) {
             names += n + QLatin1Char(',');
             codes += ScalarText(QStringLiteral("select a_sn from jxc_admin where a_name=? order by id limit 1"), {n}) +
                      QLatin1Char(',');
         }
-        if (ws.operatorNames.isEmpty()) refuse(QStringLiteral("必须选择操作员！"));
+        if (ws.operatorNames.isEmpty()) staffRefuse(QStringLiteral("必须选择操作员！"));
         if (ws.makeDefault) Exec(QStringLiteral("update jxc_ckxx set ck_default=0"));
         if (ws.makePos) Exec(QStringLiteral("update jxc_ckxx set ck_pos=0"));
         QStringList cols;
@@ -187,7 +187,7 @@ Outcome SaveWarehouse(const WarehouseSave& ws, QString* savedCode) {
             return;
         }
         const Rows old = Sel(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=? order by id limit 1"), {code});
-        if (old.empty()) refuse(QStringLiteral("该仓库已被删除，不能保存！"));
+        if (old.empty()) staffRefuse(QStringLiteral("该仓库已被删除，不能保存！"));
         const QString oldName = old.s(0, "ck_name");
         updateRow(table, QStringLiteral("ck_sn"), code, cols, params);
         if (oldName == name) return;

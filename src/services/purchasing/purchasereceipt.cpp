@@ -15,12 +15,12 @@ using namespace posting;
 
 namespace {
 
-const QString kKind = QStringLiteral("CJ");
+const QString kReceiptKind = QStringLiteral("CJ");
 
 // The audit as the receipt form runs it at save and from "审核全部", inside
 // the caller's write transaction.
 void auditSaved(qint64 id) {
-    const DocTable& t = *DocTableOf(kKind);
+    const DocTable& t = *DocTableOf(kReceiptKind);
     const QString no = SoleNumberOf(t, id);
     if (Sel(QStringLiteral("select 1 from jxc_jhsp where j_sn=? limit 1"), {no}).empty()) return;
     const Rows h = Sel(QStringLiteral("select j_jsfs, j_yfje, j_sfje from jxc_jhd where id=?"), {id});
@@ -43,7 +43,7 @@ ReceiptSaveResult SavePurchaseReceipt(const ReceiptHeader& in) {
     // Asked before the write transaction; it answers "ok".
     const QString allowed = mayAudit ? CheckAuditAllowed(in.proposedNo, in.date) : QStringLiteral("ok");
     r.outcome = RunAtomically([&] {
-        const QString no = SettleDocNo(kKind, in.proposedNo, in.date);
+        const QString no = SettleDocNo(kReceiptKind, in.proposedNo, in.date);
         const int lines = int(ScalarNum(QStringLiteral("select count(*) from jxc_jhsp where j_sn=? and "
                                                        "coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
                                         {no, CurrentOperatorName, ProgramKey()}));
@@ -53,7 +53,7 @@ ReceiptSaveResult SavePurchaseReceipt(const ReceiptHeader& in) {
             throw Refused(Outcome::refused(QStringLiteral("供货商已不存在（可能已被其他操作员删除），请重新选择供货商！"),
                                            Outcome::Icon::Information));
         const double paid = DocumentAmount(in.paid);
-        const double due = EntryDue(kKind, no);
+        const double due = EntryDue(kReceiptKind, no);
         const bool spreadLines = in.settlement == 0 && cs_xsjgts == QLatin1String("0");
         bool crk = !IsTrue(cs_sprk);
         if (in.directToStockShown && in.directToStock) crk = true;
@@ -86,7 +86,7 @@ ReceiptSaveResult SavePurchaseReceipt(const ReceiptHeader& in) {
             {QStringLiteral("j_yffs"), payer},
             {QStringLiteral("ht_sn"), in.contract},
         };
-        r.saved = SaveDocumentHeader(kKind, no, in.date, values);
+        r.saved = SaveDocumentHeader(kReceiptKind, no, in.date, values);
         // Only an order imported whole is taken over; lines picked from orders leave them open.
         if (IsTrue(cs_cs007) && !in.importedOrder.isEmpty())
             Exec(QStringLiteral("update jxc_cgd set j_qk=1 where gl_djh=? and coalesce(j_status,0)=1"),
@@ -120,7 +120,7 @@ Outcome AuditSavedReceipt(qint64 headerId) {
 
 Outcome AuditConfirmedReceipt(qint64 id, const AuditConfirmation& c) {
     return RunAtomically([&] {
-        const DocTable& t = *DocTableOf(kKind);
+        const DocTable& t = *DocTableOf(kReceiptKind);
         const QString no = SoleNumberOf(t, id);
         if (Sel(QStringLiteral("select 1 from jxc_jhsp where j_sn=? limit 1"), {no}).empty()) return;
         // The note column holds 200 characters: it is kept whole up to there.

@@ -16,7 +16,7 @@ using namespace posting;
 
 namespace {
 
-const QString kKind = QStringLiteral("XS");
+const QString kAuditKind = QStringLiteral("XS");
 
 Outcome info(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
 
@@ -33,7 +33,7 @@ void refuseWhatTheAuditRefuses(const QString& no, const QString& warehouse) {
     const QString limit = CheckMaxSaleQty(no);
     if (!limit.isEmpty()) throw Refused(info(limit));
     if (!negativeStockAllowed()) {
-        const QString shortage = CheckBatchStock(no, warehouse, kKind);
+        const QString shortage = CheckBatchStock(no, warehouse, kAuditKind);
         if (!shortage.isEmpty()) throw Refused(info(shortage));
     }
 }
@@ -61,7 +61,7 @@ Checks CheckSaleAudit(qint64 id, const SaleAuditValues* confirmed) {
         const QString limit = CheckMaxSaleQty(no);
         if (!limit.isEmpty()) return Checks::refuse(info(limit));
         if (!hasLines(no)) return c;  // nothing to audit: nothing to ask
-        const QString shortage = CheckBatchStock(no, h.s(0, "ck_sn"), kKind);
+        const QString shortage = CheckBatchStock(no, h.s(0, "ck_sn"), kAuditKind);
         if (!shortage.isEmpty()) {
             if (!negativeStockAllowed()) return Checks::refuse(info(shortage));
             c.questions << shortage;
@@ -79,7 +79,7 @@ Checks CheckSaleAudit(qint64 id, const SaleAuditValues* confirmed) {
 }
 
 bool AuditSavedSaleInside(qint64 id) {
-    const DocTable& t = *DocTableOf(kKind);
+    const DocTable& t = *DocTableOf(kAuditKind);
     const QString no = SoleNumberOf(t, id);
     if (!hasLines(no)) return false;
     const Rows h = Sel(QStringLiteral("select ck_sn, ls_jsfs, coalesce(ls_yfje,0) yfje, coalesce(ls_sfje,0) sfje "
@@ -100,7 +100,7 @@ Outcome AuditSavedSale(qint64 id) {
 
 Outcome AuditConfirmedSale(qint64 id, const SaleAuditValues& v) {
     return RunAtomically([&] {
-        const DocTable& t = *DocTableOf(kKind);
+        const DocTable& t = *DocTableOf(kAuditKind);
         const QString no = SoleNumberOf(t, id);
         if (!hasLines(no)) return;
         const Rows h = Sel(QStringLiteral("select ck_sn, coalesce(ls_yfje,0) yfje from jxc_lsxsd where id=?"), {id});
@@ -126,15 +126,15 @@ Outcome AuditConfirmedSale(qint64 id, const SaleAuditValues& v) {
     });
 }
 
-Outcome UpdatePendingSaleTotals(qint64 id) { return UpdatePendingTotals(kKind, id); }
+Outcome UpdatePendingSaleTotals(qint64 id) { return UpdatePendingTotals(kAuditKind, id); }
 
 Outcome DeletePendingSale(qint64 id) {
     if (!MayDeletePendingSales()) return NoSalesRight(QStringLiteral("删除待审核销售单"));
-    return DeletePendingDocument(kKind, id);
+    return DeletePendingDocument(kAuditKind, id);
 }
 
 Outcome DeletePendingSaleLine(qint64 headerId, qint64 lineId, bool* documentGone) {
     if (documentGone) *documentGone = false;
     if (!MayDeletePendingSales()) return NoSalesRight(QStringLiteral("删除待审核销售单"));
-    return DeletePendingLine(kKind, headerId, lineId, documentGone);
+    return DeletePendingLine(kAuditKind, headerId, lineId, documentGone);
 }

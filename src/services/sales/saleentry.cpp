@@ -21,12 +21,12 @@ using namespace posting;
 
 namespace {
 
-const QString kKind = QStringLiteral("XS");
+const QString kEntryKind = QStringLiteral("XS");
 const QString kNoGoods = QStringLiteral("00000000");
 
-Outcome info(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+Outcome entryInfo(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
 
-bool negativeStockAllowed() { return cs_kc != QLatin1String("0") && cs_kc != QLatin1String("False"); }
+bool entryNegativeStockAllowed() { return cs_kc != QLatin1String("0") && cs_kc != QLatin1String("False"); }
 
 // The month an expiry must reach to be sellable, as text ("yyyy-MM").
 QString currentMonth() { return os::Clock::today().toString(QStringLiteral("yyyy-MM")); }
@@ -60,7 +60,7 @@ SaleScan ProposeSaleScan(const QString& codeIn, const QString& warehouse, const 
     SaleScan s;
     s.code = codeIn.trimmed();
     if (s.code.isEmpty()) {
-        s.refusal = info(QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
+        s.refusal = entryInfo(QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
         return s;
     }
     if (!MayEnterSales()) {
@@ -80,10 +80,10 @@ SaleScan ProposeSaleScan(const QString& codeIn, const QString& warehouse, const 
         p << warehouse;
         const Rows found = Sel(QStringLiteral("select k.g_sn from jxc_kcsp k where k.g_sn in (%1) and k.g_sn<>'00000000' "
                                               "and k.ck_sn=?%2 order by k.g_sn limit 1")
-                                   .arg(owners, negativeStockAllowed() ? QString() : QStringLiteral(" and k.kc_sl>0")),
+                                   .arg(owners, entryNegativeStockAllowed() ? QString() : QStringLiteral(" and k.kc_sl>0")),
                                p);
         if (found.empty()) {
-            s.refusal = info(QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
+            s.refusal = entryInfo(QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
             return s;
         }
         s.goods = found.s(0, "g_sn");
@@ -91,7 +91,7 @@ SaleScan ProposeSaleScan(const QString& codeIn, const QString& warehouse, const 
         if (refuseDuplicate &&
             !Sel(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and g_sn=? limit 1"), {entryNo, s.goods})
                  .empty()) {
-            s.refusal = info(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+            s.refusal = entryInfo(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
             s.clearCode = true;
             return s;
         }
@@ -113,7 +113,7 @@ SaleScan ProposeSaleScan(const QString& codeIn, const QString& warehouse, const 
         }
         if (expired(s.batch, s.expiry)) {
             if (IsTrue(cs_cs017)) {
-                s.refusal = info(QStringLiteral("该批次商品已经过期，不能销售！"));
+                s.refusal = entryInfo(QStringLiteral("该批次商品已经过期，不能销售！"));
                 s.clearCode = true;
                 return s;
             }
@@ -142,8 +142,8 @@ SaleScan ProposeSaleScan(const QString& codeIn, const QString& warehouse, const 
         s.price = RoundToDecimals(s.price, PriceDecimals);
         // 7. Stock for one unit.
         if (db::toNumber(GetStockQty(warehouse, s.goods)) < s.factor) {
-            if (!negativeStockAllowed()) {
-                s.refusal = info(QStringLiteral("库存数量小于销售数量，不能出库！"));
+            if (!entryNegativeStockAllowed()) {
+                s.refusal = entryInfo(QStringLiteral("库存数量小于销售数量，不能出库！"));
                 return s;
             }
             s.stockQuestion = QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
@@ -165,7 +165,7 @@ ScanResult PutSaleScan(const SaleScan& s, const Prescription& rx, const QString&
     }
     const LineDecimals d = CurrentLineDecimals();
     const bool secondStep = IsTrue(cs_spck);
-    r.outcome = WriteEntryLines(kKind, entryNo, entryDate, [&](const QString& no) {
+    r.outcome = WriteEntryLines(kEntryKind, entryNo, entryDate, [&](const QString& no) {
         if (IsTrue(cs_possk)) {
             const Rows line = Sel(QStringLiteral("select id, ls_dj, ls_taxdj, ls_tax, ls_dzl, ls_sl, ls_zsl, ls_cbj "
                                                  "from jxc_lsxssp where gl_djh=? and g_sn=? and coalesce(g_sptm,'')=? "
@@ -253,13 +253,13 @@ Checks CheckSaleSave(const SaleHeader& h) {
         if (Sel(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) limit 1"),
                 {h.proposedNo, CurrentOperatorName, ProgramKey()})
                 .empty())
-            return Checks::refuse(info(QStringLiteral("单据中没有业务发生，不能保存！")));
+            return Checks::refuse(entryInfo(QStringLiteral("单据中没有业务发生，不能保存！")));
         if (Sel(QStringLiteral("select 1 from jxc_khxx where kh_sn=? limit 1"), {h.supplier}).empty())
-            return Checks::refuse(info(QStringLiteral("客户已不存在（可能已被其他操作员删除），请重新选择客户！")));
-        const bool negative = negativeStockAllowed();
+            return Checks::refuse(entryInfo(QStringLiteral("客户已不存在（可能已被其他操作员删除），请重新选择客户！")));
+        const bool negative = entryNegativeStockAllowed();
         if (const auto missing = goodsWithoutStockRow(h.proposedNo, h.warehouse)) {
             if (!negative)
-                return Checks::refuse(info(QStringLiteral("当前仓库中商品‘") + *missing + QStringLiteral("’库存不足，") +
+                return Checks::refuse(entryInfo(QStringLiteral("当前仓库中商品‘") + *missing + QStringLiteral("’库存不足，") +
                                            QStringLiteral("\r\n\r\n") + QStringLiteral("不能销售。")));
             c.questions << QStringLiteral("当前仓库中商品‘") + *missing + QStringLiteral("’不存在，") +
                                QStringLiteral("\r\n\r\n") + QStringLiteral("销售将会出现负库存，是否继续？");
@@ -268,11 +268,11 @@ Checks CheckSaleSave(const SaleHeader& h) {
         if (!short_.isEmpty()) {
             const QString head = QStringLiteral("当前仓库中商品‘") + short_ + QStringLiteral("’库存不足，") +
                                  QStringLiteral("\r\n\r\n");
-            if (!negative) return Checks::refuse(info(head + QStringLiteral("不能销售。")));
+            if (!negative) return Checks::refuse(entryInfo(head + QStringLiteral("不能销售。")));
             c.questions << head + QStringLiteral("销售将会出现负库存，是否继续？");
         }
         if (h.settlement == 1 && IsTrue(cs_cs001)) {
-            const double due = EntryDue(kKind, h.proposedNo);
+            const double due = EntryDue(kEntryKind, h.proposedNo);
             const QString q = SalePrepaymentQuestion(h.supplier, due - DocumentAmount(h.paid));
             if (!q.isEmpty()) c.questions << q;
         }
@@ -295,15 +295,15 @@ SaleSaveResult SaveSale(const SaleHeader& in) {
     // The audit's own refusals are known before anything is written.
     QString auditRefusal;
     r.outcome = RunAtomically([&] {
-        const QString no = SettleDocNo(kKind, in.proposedNo, in.date);
+        const QString no = SettleDocNo(kEntryKind, in.proposedNo, in.date);
         const int lines = int(ScalarNum(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and "
                                                        "coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
                                         {no, CurrentOperatorName, ProgramKey()}));
-        if (lines == 0) throw Refused(info(QStringLiteral("单据中没有业务发生，不能保存！")));
+        if (lines == 0) throw Refused(entryInfo(QStringLiteral("单据中没有业务发生，不能保存！")));
         if (Sel(QStringLiteral("select 1 from jxc_khxx where kh_sn=? limit 1"), {in.supplier}).empty())
-            throw Refused(info(QStringLiteral("客户已不存在（可能已被其他操作员删除），请重新选择客户！")));
+            throw Refused(entryInfo(QStringLiteral("客户已不存在（可能已被其他操作员删除），请重新选择客户！")));
         const double paid = DocumentAmount(in.paid);
-        const double due = EntryDue(kKind, no);
+        const double due = EntryDue(kEntryKind, no);
         const bool spreadLines = in.settlement == 0 && cs_xsjgts == QLatin1String("0");
         bool issuedWithSale = !IsTrue(cs_spck);
         if (in.directIssueShown && in.directIssue) issuedWithSale = true;
@@ -337,7 +337,7 @@ SaleSaveResult SaveSale(const SaleHeader& in) {
             {QStringLiteral("ht_sn"), in.contract},
             {QStringLiteral("ls_dhbz"), 0},
         };
-        r.saved = SaveDocumentHeader(kKind, no, in.date, values);
+        r.saved = SaveDocumentHeader(kEntryKind, no, in.date, values);
         // The sales orders the lines came from are taken over by this sale.
         if (IsTrue(cs_cs008))
             Exec(QStringLiteral("update jxc_xsd set ls_qk=1 where gl_djh in (select distinct gl_djh2 from jxc_lsxssp "

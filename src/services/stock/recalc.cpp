@@ -33,7 +33,7 @@ const QStringList& RemovedOpeningPartners() {
 
 namespace {
 
-const QString kNoGoods = QStringLiteral("00000000");
+const QString kRecalcNoGoods = QStringLiteral("00000000");
 
 // The warehouse condition of the run on `column`, with its values.
 struct Scope {
@@ -109,7 +109,7 @@ RecalcSummary RecalculateStockLedgers(const RecalcOptions& o, const RunControl& 
     QSet<QString> withStray, withDuplicates;
     try {
         if (!o.goods.trimmed().isEmpty()) {
-            if (o.goods.trimmed() != kNoGoods) goods << o.goods.trimmed();
+            if (o.goods.trimmed() != kRecalcNoGoods) goods << o.goods.trimmed();
         } else {
             // Every goods item gets its total stock, the discount goods item
             // "00000000" too; that one is never walked.
@@ -134,7 +134,7 @@ RecalcSummary RecalculateStockLedgers(const RecalcOptions& o, const RunControl& 
     const bool fixedCost = IsTrue(cs_cs009);
     auto one = [&](const QString& g, RecalcFigures& f) {
         QMap<QString, QString> walkFrom;  // warehouse -> first date to walk
-        const bool walked = g != kNoGoods;
+        const bool walked = g != kRecalcNoGoods;
         if (walked && withStray.contains(g)) {
             const Rows stray = Sel(QStringLiteral("select id, ck_sn, gl_kdrq from jxc_goodslist where g_sn=? and "
                                                   "gl_flag='qc' and ghs_name in (?, ?)") +

@@ -28,7 +28,7 @@ QString scopedTo(const QStringList& columns, QVariantList& params) {
     return QStringLiteral("(") + any.join(QStringLiteral(" or ")) + QStringLiteral(")");
 }
 
-QString whereOf(const QStringList& conditions) {
+QString docsWhereOf(const QStringList& conditions) {
     const QString all = AllOf(conditions);
     return all.isEmpty() ? QString() : QStringLiteral(" and ") + all;
 }
@@ -84,7 +84,7 @@ Statement PendingTransfersStatement(const QString& search) {
                       QStringLiteral("h.ck_in"), QStringLiteral("o.ck_jm"), QStringLiteral("o.ck_name"),
                       QStringLiteral("i.ck_jm"), QStringLiteral("i.ck_name")},
                      search.trimmed(), s.params);
-    s.sql += whereOf(c) + QStringLiteral(" order by h.gl_djh");
+    s.sql += docsWhereOf(c) + QStringLiteral(" order by h.gl_djh");
     return s;
 }
 
@@ -105,7 +105,7 @@ Statement PendingLossesStatement(const QString& search) {
         c << scopedTo({QStringLiteral("h.ck_sn")}, s.params);
         c << ContainsAny({QStringLiteral("h.gl_djh"), QStringLiteral("h.") + p + QStringLiteral("_note")},
                          search.trimmed(), s.params);
-        parts << part + whereOf(c);
+        parts << part + docsWhereOf(c);
     }
     s.sql = QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) +
             QStringLiteral(") order by gl_djh");
@@ -159,7 +159,7 @@ Statement LossSummaryStatement(const LossSummaryFilter& f) {
         c << (f.stocktakeOnly ? QStringLiteral("coalesce(h.bs_note,'') = ?") : QStringLiteral("coalesce(h.bs_note,'') <> ?"));
         s.params << QStringLiteral("盘点库存报损");
     }
-    s.sql += whereOf(c) + QStringLiteral(" group by l.g_sn order by l.g_sn");
+    s.sql += docsWhereOf(c) + QStringLiteral(" group by l.g_sn order by l.g_sn");
     return s;
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 const QString kAlreadyStaged = QStringLiteral("该商品已加入，不能重复加入！");
 
-[[noreturn]] void refuse(const QString& text) { throw Refused(Outcome::refused(text)); }
+[[noreturn]] void takeRefuse(const QString& text) { throw Refused(Outcome::refused(text)); }
 
 // The batch identity among a goods item's rows of jxc_tempspxf or
 // jxc_kcpdsp: batch number, expiry and production date compared as text.
@@ -67,7 +67,7 @@ namespace {
 Outcome stage(const QString& warehouse, const CountedBatch& b, const double* counted) {
     if (counted && *counted < 0) return Outcome::refused(QStringLiteral("数量不能为负数！"));
     return RunAtomically([&] {
-        if (BatchStaged(b)) refuse(kAlreadyStaged);
+        if (BatchStaged(b)) takeRefuse(kAlreadyStaged);
         const double book = BatchBookQuantity(warehouse, b);
         const double cost = warehouseCost(b.goods, warehouse);
         const double q = counted ? *counted : book;
@@ -92,7 +92,7 @@ Outcome ChangeStagedCount(qint64 stagingId, double counted) {
     return RunAtomically([&] {
         const Rows r = Sel(QStringLiteral("select ts_dj, ts_dzl from jxc_tempspxf where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
                            {stagingId, CurrentOperatorName, ProgramKey()});
-        if (r.empty()) refuse(QStringLiteral("该商品已不在所选商品中！"));
+        if (r.empty()) takeRefuse(QStringLiteral("该商品已不在所选商品中！"));
         Exec(QStringLiteral("update jxc_tempspxf set ts_sl=?, ts_zje=? where id=?"),
              {counted, StocktakeDifferenceValue(counted, r.d(0, "ts_dj"), r.d(0, "ts_dzl")), stagingId});
     });
@@ -132,7 +132,7 @@ Outcome CopyPickedBatches(QString* no, const QString& date, qint64 pendingId) {
                          QStringLiteral(" and g_sn=? and ") + QLatin1String(kBatchKey) + QStringLiteral(" limit 1"),
                      lineParams({goods, ph, yxq, scrq}))
                      .empty())
-                refuse(named + kAlreadyStaged);
+                takeRefuse(named + kAlreadyStaged);
             // A line without batch fields counts the goods' whole stock in
             // the warehouse (an imported line); a batch beside it would
             // count part of that stock twice.
@@ -140,7 +140,7 @@ Outcome CopyPickedBatches(QString* no, const QString& date, qint64 pendingId) {
                          QStringLiteral(" and g_sn=? and t_ph is null and t_yxq is null and t_scrq is null limit 1"),
                      lineParams({goods}))
                      .empty())
-                refuse(named + QStringLiteral("已按仓库库存导入盘点，不能再按批次加入！"));
+                takeRefuse(named + QStringLiteral("已按仓库库存导入盘点，不能再按批次加入！"));
             Exec(QStringLiteral("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, "
                                 "a_inst, t_yxq, t_ph, t_scrq) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
                  {settled, goods, staged.v(n, "ts_sl"), staged.v(n, "ts_dj"), staged.v(n, "ts_dzl"),
@@ -157,7 +157,7 @@ Outcome ChangeLineCount(qint64 lineId, double counted, bool pending) {
     if (counted < 0) return Outcome::refused(QStringLiteral("数量不能为负数！"));
     return RunAtomically([&] {
         const Rows r = Sel(QStringLiteral("select gl_djh, kc_sl, pd_dj from jxc_kcpdsp where id=?"), {lineId});
-        if (r.empty()) refuse(QStringLiteral("该商品已不在盘点单中！"));
+        if (r.empty()) takeRefuse(QStringLiteral("该商品已不在盘点单中！"));
         const QString no = r.s(0, "gl_djh");
         if (pending && Sel(QStringLiteral("select 1 from jxc_kcpd where gl_djh=? and coalesce(pd_status,0)=0"), {no}).empty())
             throw Refused(Outcome::changed(QStringLiteral("该盘点单已不是待审核单据！")));
@@ -238,7 +238,7 @@ const char* kHeaderColumns =
     "h.id, h.gl_djh, h.pd_rq, h.pd_sl, h.kc_sl, coalesce(h.pd_sl,0)-coalesce(h.kc_sl,0) cysl, h.ck_sn, "
     "coalesce(c.ck_name,'') ck_name, h.a_name, h.pd_checker, h.pd_chkrq, h.pd_note";
 
-QString whereOf(const QStringList& conditions) {
+QString takeWhereOf(const QStringList& conditions) {
     const QString all = AllOf(conditions);
     return all.isEmpty() ? QString() : QStringLiteral(" and ") + all;
 }
@@ -253,7 +253,7 @@ Statement PendingStocktakesStatement(const QString& key) {
     QStringList c;
     c << WarehouseCondition(QStringLiteral("h.ck_sn"), QStringLiteral("-1"), s.params);
     c << ContainsAny({QStringLiteral("h.gl_djh")}, SanitizeInput(key.trimmed()), s.params);
-    s.sql += whereOf(c) + QStringLiteral(" order by h.gl_djh");
+    s.sql += takeWhereOf(c) + QStringLiteral(" order by h.gl_djh");
     return s;
 }
 
@@ -266,7 +266,7 @@ Statement AuditedStocktakesStatement(const QString& from, const QString& to, con
     QStringList c;
     c << WarehouseCondition(QStringLiteral("h.ck_sn"), QStringLiteral("-1"), s.params);
     c << ContainsAny({QStringLiteral("h.gl_djh")}, SanitizeInput(key.trimmed()), s.params);
-    s.sql += whereOf(c) + QStringLiteral(" order by h.gl_djh desc");
+    s.sql += takeWhereOf(c) + QStringLiteral(" order by h.gl_djh desc");
     return s;
 }
 
@@ -283,7 +283,7 @@ Statement AuditedStocktakeLinesStatement(const QString& from, const QString& to,
     c << WarehouseCondition(QStringLiteral("h.ck_sn"), QStringLiteral("-1"), s.params);
     c << ContainsAny({QStringLiteral("l.g_sn"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_name")},
                      SanitizeInput(key.trimmed()), s.params);
-    s.sql += whereOf(c) + QStringLiteral(" order by l.gl_djh desc, l.id");
+    s.sql += takeWhereOf(c) + QStringLiteral(" order by l.gl_djh desc, l.id");
     return s;
 }
 
@@ -331,9 +331,9 @@ SavedStocktake SaveStocktake(const StocktakeHeader& h, bool audit) {
         const Rows t = Sel(QStringLiteral("select count(*) n, coalesce(sum(pd_sl),0) pd, coalesce(sum(kc_sl),0) kc "
                                           "from jxc_kcpdsp where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
                            {no, CurrentOperatorName, ProgramKey()});
-        if (t.i(0, "n") == 0) refuse(QStringLiteral("单据中没有业务发生，不能保存！"));
+        if (t.i(0, "n") == 0) takeRefuse(QStringLiteral("单据中没有业务发生，不能保存！"));
         const QString why = StocktakeSaveRefusal(no, h.date, h.warehouse);
-        if (!why.isEmpty()) refuse(why);
+        if (!why.isEmpty()) takeRefuse(why);
         Exec(QStringLiteral("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_status, pd_rq, pd_note, pd_checker, pd_chkrq, "
                             "ck_sn, u_sn, a_name) values (?,?,?,0,?,?,'','',?,?,?)"),
              {no, t.v(0, "pd"), t.v(0, "kc"), h.date, SanitizeInput(h.note.trimmed()), h.warehouse, h.handler,

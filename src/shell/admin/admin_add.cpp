@@ -20,7 +20,7 @@ TF_Admin_Add* F_Admin_Add = nullptr;
 
 namespace {
 
-const QString kBuiltinOperator = QStringLiteral("100001");
+const QString kAddBuiltinOperator = QStringLiteral("100001");
 
 QDoubleSpinBox* currencyEdit(QWidget* parent, const QString& name) {
     auto* e = new QDoubleSpinBox(parent);
@@ -203,7 +203,7 @@ TF_Admin_Add::TF_Admin_Add(QWidget* parent)
 
     // What the editor keeps, and how.
     using forms::FieldKind;
-    auto changeable = [this] { return !isModi() || m_code != kBuiltinOperator; };  // the built-in keeps its role
+    auto changeable = [this] { return !isModi() || m_code != kAddBuiltinOperator; };  // the built-in keeps its role
     forms::Binding& b = binding();
     b.bind(tname, QStringLiteral("a_name"), FieldKind::Name)
         .required(QStringLiteral("用户名称必须填写！"))
@@ -286,7 +286,7 @@ void TF_Admin_Add::onLoaded() {
         chkJy->setChecked(RowText(loadedRow(), QStringLiteral("a_jy")) == QLatin1String("1") ||
                           RowText(loadedRow(), QStringLiteral("a_jyt")) == QLatin1String("1"));
         // The built-in operator keeps its role and is never disabled.
-        const bool builtin = m_code == kBuiltinOperator;
+        const bool builtin = m_code == kAddBuiltinOperator;
         comRole->setEnabled(!builtin);
         chkJy->setEnabled(!builtin);
         setCheckedWarehouses(OperatorWarehouses(m_code));

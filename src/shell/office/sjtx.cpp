@@ -37,7 +37,7 @@ REGISTER_FORM(TF_Sjtxgl2, F_Sjtxgl2);
 namespace {
 
 // The main window's start timer runs the check.
-const bool kHooked = [] {
+const bool kSjtxHooked = [] {
     shell::mainFormHooks().startupReminders = [] { RunStartupReminderCheck(); };
     return true;
 }();
