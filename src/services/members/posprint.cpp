@@ -7,7 +7,7 @@ namespace posprint {
 
 namespace {
 
-const char* const kColumns =
+const char* const kTicketColumns =
     "pp_zjdy, pp_dkqx, pp_zdqz, pp_dyfs, pp_dyj, pp_kd, pp_bt1, pp_bt2, pp_jz1, pp_jz2, pp_khs, pp_fs, pp_xfjf, "
     "pp_fkfs, pp_jedx, pp_bzxx";
 
@@ -20,7 +20,7 @@ QVariant intOrNull(const QString& text) {
 }  // namespace
 
 PosPrintSettings ReadPosPrintSettings() {
-    const db::ResultSet rs = svc::select(QStringLiteral("select ") + QLatin1String(kColumns) +
+    const db::ResultSet rs = svc::select(QStringLiteral("select ") + QLatin1String(kTicketColumns) +
                                          QStringLiteral(" from jxc_posprint order by id limit 1"));
     PosPrintSettings s;
     if (rs.rows.isEmpty()) return s;
@@ -50,7 +50,7 @@ void SavePosPrintSettings(const PosPrintSettings& s) {
     const QString khs = s.khs.trimmed().isEmpty() ? QStringLiteral("5") : s.khs.trimmed();
     db::Transaction t(svc::mainConn());
     svc::exec(QStringLiteral("delete from jxc_posprint"));
-    svc::exec(QStringLiteral("insert into jxc_posprint (") + QLatin1String(kColumns) +
+    svc::exec(QStringLiteral("insert into jxc_posprint (") + QLatin1String(kTicketColumns) +
                   QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {int(s.zjdy), int(s.dkqx), int(s.zdqz), intOrNull(s.dyfs), intOrNull(s.dyj), intOrNull(s.kd),
                s.bt1.trimmed(), s.bt2.trimmed(), s.jz1.trimmed(), s.jz2.trimmed(), khs, s.fs.trimmed(), int(s.xfjf),

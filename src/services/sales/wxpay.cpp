@@ -18,11 +18,11 @@ namespace pay {
 
 namespace {
 
-const GatewaySettings* g_override = nullptr;
+const GatewaySettings* g_payOverride = nullptr;
 
 const QString kNeedsQuery = QStringLiteral("需要查询");
 
-bool allDigits(const QString& s) {
+bool payDigitsOnly(const QString& s) {
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
@@ -38,7 +38,7 @@ void add(Params& p, const QString& name, const QString& value) {
 
 QString fenText(qint64 fen) { return QString::number(fen); }
 
-PayResult refused(const QString& text) {
+PayResult payRefused(const QString& text) {
     PayResult r;
     r.kind = PayResult::Kind::Refused;
     r.message = text;
@@ -200,7 +200,7 @@ PayResult decide(const Payment& p, const Exchange& x, bool query) {
 PayResult checkGateway() {
     const GatewaySettings g = gatewaySettings();
     if (!net::parseHttpUrl(g.url).valid() || !net::parseHttpUrl(g.url).https)
-        return refused(QStringLiteral("支付网关还没有设置，不能付款！"));
+        return payRefused(QStringLiteral("支付网关还没有设置，不能付款！"));
     return {};
 }
 
@@ -290,22 +290,22 @@ QString StateText(const QString& s) {
 }
 
 GatewaySettings gatewaySettings() {
-    if (g_override) return *g_override;
+    if (g_payOverride) return *g_payOverride;
     GatewaySettings g;
     g.url = install::payGatewayUrl();
     g.caFile = install::payCaFile();
     return g;
 }
 
-void SetGatewayOverride(const GatewaySettings* g) { g_override = g; }
+void SetGatewayOverride(const GatewaySettings* g) { g_payOverride = g; }
 
 PayResult Micropay(const Payment& p) {
     const QString code = p.authCode.trimmed();
-    if (code.isEmpty()) return refused(QStringLiteral("授权码不能为空！"));
-    if (!allDigits(code)) return refused(QStringLiteral("授权码只能是数字！"));
+    if (code.isEmpty()) return payRefused(QStringLiteral("授权码不能为空！"));
+    if (!payDigitsOnly(code)) return payRefused(QStringLiteral("授权码只能是数字！"));
     const qint64 fen = amountFen(p.amountText);
-    if (fen <= 0) return refused(QStringLiteral("付款金额必须大于0！"));
-    if (!lettersAndDigits(p.orderNo)) return refused(QStringLiteral("销售单号只能由字母和数字组成！"));
+    if (fen <= 0) return payRefused(QStringLiteral("付款金额必须大于0！"));
+    if (!lettersAndDigits(p.orderNo)) return payRefused(QStringLiteral("销售单号只能由字母和数字组成！"));
     if (PayResult g = checkGateway(); !g.message.isEmpty()) return g;
 
     Params params;
@@ -321,7 +321,7 @@ PayResult Micropay(const Payment& p) {
 }
 
 PayResult QueryPayment(const Payment& p) {
-    if (!lettersAndDigits(p.orderNo)) return refused(QStringLiteral("销售单号只能由字母和数字组成！"));
+    if (!lettersAndDigits(p.orderNo)) return payRefused(QStringLiteral("销售单号只能由字母和数字组成！"));
     if (PayResult g = checkGateway(); !g.message.isEmpty()) return g;
     Params params;
     add(params, QStringLiteral("mch_id"), cs_mchid);
