@@ -11,7 +11,8 @@
 #   - the headers the compiler read (ninja -t deps),
 #   - the libraries named on the link lines (build.ninja),
 #   - the shared libraries every program and test binary loads (ldd),
-#   - the programs the build runs (compilers, ninja, ar, cmake, moc, uic, rcc),
+#   - the programs the build runs (compilers, the linker named by -fuse-ld, ninja,
+#     ar, cmake, moc, uic, rcc),
 # maps each to its Debian package with one `dpkg-query -S` call, and checks each
 # package is on the install list or among the packages apt installs with it:
 # `apt-cache depends --recurse` without recommends or suggests, where of
@@ -94,6 +95,12 @@ awk '/^ *LINK_LIBRARIES = / { for (i = 3; i <= NF; i++) if ($i ~ /^\//) print $i
 awk -F= '
   /^(CMAKE_C_COMPILER|CMAKE_CXX_COMPILER|CMAKE_AR|CMAKE_RANLIB|CMAKE_LINKER|CMAKE_MAKE_PROGRAM|PKG_CONFIG_EXECUTABLE|CMAKE_COMMAND|CMAKE_CTEST_COMMAND):[A-Z]+=\// {
     print $2 "\trun by the build" }' "$build/CMakeCache.txt" >>"$used"
+# The linker the compiler is told to run instead of its own (-fuse-ld=NAME runs
+# ld.NAME found on the PATH), from the link flags of build.ninja.
+grep -oh -- '-fuse-ld=[a-z0-9]*' "$build/build.ninja" 2>/dev/null | sort -u |
+  while read -r flag; do
+    p=$(command -v "ld.${flag#-fuse-ld=}" 2>/dev/null) && printf '%s\trun by the build (%s)\n' "$p" "$flag"
+  done >>"$used" || true
 find "$build" -name 'Auto*Info.json' -exec awk '/_EXECUTABLE" : "\// { sub(/.*" : "/, ""); sub(/",?$/, ""); print $0 "\trun by the build" }' {} + |
   sort -u >>"$used"
 

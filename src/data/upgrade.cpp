@@ -105,7 +105,7 @@ void alterCol(const char* table, const char* column, const char* declared) {
     }
 }
 
-QString monthsAhead(int months) { return os::dateText(os::Clock::today().addMonths(months)); }
+QString upgradeMonthsAhead(int months) { return os::dateText(os::Clock::today().addMonths(months)); }
 
 // Runs a block whose first error ends it and is otherwise ignored.
 void trapped(const std::function<void()>& block) {
@@ -259,7 +259,7 @@ const QVector<Step>& steps() {
              QStringList added;
              for (const auto& c : cols)
                  if (addCol("jxc_ghsxx", c[0], c[1])) added << QString::fromLatin1(c[0]);
-             const QString in20y = monthsAhead(240);
+             const QString in20y = upgradeMonthsAhead(240);
              for (const char* d : {"ghs_yyrq", "ghs_xkrq", "ghs_gsprq", "ghs_gmprq", "ghs_wtrq", "ghs_zlrq", "ghs_zlrzrq"})
                  if (added.contains(QLatin1String(d)))
                      ExecSQL(QStringLiteral("update jxc_ghsxx set %1=?").arg(q(QString::fromLatin1(d))), {in20y});
@@ -296,7 +296,7 @@ const QVector<Step>& steps() {
              QStringList added;
              for (const auto& c : cols)
                  if (addCol("jxc_ghsxx", c[0], c[1])) added << QString::fromLatin1(c[0]);
-             const QString in20y = monthsAhead(240);
+             const QString in20y = upgradeMonthsAhead(240);
              for (const char* d : {"ghs_ypjyxkzrq", "ghs_spjyxkzrq", "ghs_ylqxxkzrq", "ghs_elbapzrq", "ghs_wtrrq2"})
                  if (added.contains(QLatin1String(d)))
                      ExecSQL(QStringLiteral("update jxc_ghsxx set %1=?").arg(q(QString::fromLatin1(d))), {in20y});

@@ -12,7 +12,7 @@ namespace {
 const QString kBarcodeTaken = QStringLiteral("您添加的商品条码已经存在，不能重复添加！");
 const QString kUnitTaken = QStringLiteral("您添加的单位已经存在，不能重复添加！");
 
-bool exists(const QString& sql, const QVariantList& params) { return !ExecScalar(sql, params).isEmpty(); }
+bool childExists(const QString& sql, const QVariantList& params) { return !ExecScalar(sql, params).isEmpty(); }
 
 QString unitTable(const ChildTarget& t) {
     return t.staged() ? QStringLiteral("jxc_goodsdwtmp") : QStringLiteral("jxc_goodsdw");
@@ -45,11 +45,11 @@ Outcome SaveUnit(const ChildTarget& t, int id, const UnitValues& v) {
     if (t.staged()) {
         if (id == 0 && unit == t.baseUnit) return Outcome::refused(QStringLiteral("辅助单位不能与主单位重复！"));
         if (!barcode.isEmpty() &&
-            exists(QStringLiteral("select 1 from jxc_goodsdwtmp where ") + OwnRows() +
+            childExists(QStringLiteral("select 1 from jxc_goodsdwtmp where ") + OwnRows() +
                        QStringLiteral(" and g_sptm = ? and id <> ? limit 1"),
                    {t.operatorName, ProgramKey(), barcode, id}))
             return Outcome::refused(kBarcodeTaken);
-        if (exists(QStringLiteral("select 1 from jxc_goodsdwtmp where ") + OwnRows() +
+        if (childExists(QStringLiteral("select 1 from jxc_goodsdwtmp where ") + OwnRows() +
                        QStringLiteral(" and dw_name = ? and id <> ? limit 1"),
                    {t.operatorName, ProgramKey(), unit, id}))
             return Outcome::refused(kUnitTaken);
@@ -58,7 +58,7 @@ Outcome SaveUnit(const ChildTarget& t, int id, const UnitValues& v) {
                                    IsUnitOrExtraBarcode(barcode, id, 0)))
             return Outcome::refused(kBarcodeTaken);
         if (unit == t.baseUnit ||
-            exists(QStringLiteral("select 1 from jxc_goodsdw where g_sn = ? and dw_name = ? and id <> ? limit 1"),
+            childExists(QStringLiteral("select 1 from jxc_goodsdw where g_sn = ? and dw_name = ? and id <> ? limit 1"),
                    {t.goodsCode, unit, id}))
             return Outcome::refused(kUnitTaken);
     }
@@ -111,7 +111,7 @@ Outcome SaveExtraBarcode(const ChildTarget& t, int id, const QString& code, cons
     const QString table = barcodeTable(t);
     if (t.staged()) {
         // Staged barcodes of every operator: they all wait for one goods table.
-        if (exists(QStringLiteral("select 1 from jxc_goodstmp where g_sptm = ? and id <> ? limit 1"), {barcode, id}))
+        if (childExists(QStringLiteral("select 1 from jxc_goodstmp where g_sptm = ? and id <> ? limit 1"), {barcode, id}))
             return Outcome::refused(kBarcodeTaken);
     } else if (barcode == t.mainBarcode.trimmed() || IsMainBarcode(barcode) || IsUnitOrExtraBarcode(barcode, 0, id)) {
         return Outcome::refused(kBarcodeTaken);

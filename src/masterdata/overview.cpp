@@ -103,7 +103,7 @@ QString figureOrEmpty(const QString& stored) {
     return stored.trimmed().isEmpty() ? QStringLiteral("0.00") : figure(stored.toDouble());
 }
 
-const QString kHidden = QStringLiteral("***");
+const QString kOverviewHidden = QStringLiteral("***");
 
 }  // namespace
 
@@ -445,12 +445,12 @@ void PartyOverviewForm::showFigures() {
     if (m_who == Who::Salesman) {
         // Every document the employee handled, audited or not.
         const SalesmanAmounts a = SalesmanAmountsOf(m_code);
-        info[4]->setText(cost ? figure(a.purchases) : kHidden);
+        info[4]->setText(cost ? figure(a.purchases) : kOverviewHidden);
         info[5]->setText(figure(a.sales));
         return;
     }
     if (!cost) {
-        for (int i = 4; i < info.size(); ++i) info[i]->setText(kHidden);
+        for (int i = 4; i < info.size(); ++i) info[i]->setText(kOverviewHidden);
         return;
     }
     if (!listHasRows()) return;  // the figures stay "0"

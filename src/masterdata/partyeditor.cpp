@@ -19,22 +19,22 @@
 
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+QString editorText(const char* t) { return QString::fromUtf8(t); }
 
 }  // namespace
 
 PartyEditor::PartyEditor(QWidget* parent, PartyKind kind, const QString& objectName, const QString& addTitle,
                          const QString& modiTitle)
-    : EditFormBase(parent, objectName, addTitle, modiTitle, s(PartyTablesOf(kind).table)), m_kind(kind) {}
+    : EditFormBase(parent, objectName, addTitle, modiTitle, editorText(PartyTablesOf(kind).table)), m_kind(kind) {}
 
 QString PartyEditor::partyCode() const {
-    return isModi() ? RowText(loadedRow(), s(PartyTablesOf(m_kind).code)) : QString();
+    return isModi() ? RowText(loadedRow(), editorText(PartyTablesOf(m_kind).code)) : QString();
 }
 
 QGridLayout* PartyEditor::buildSharedFields(const QString& typeCaption, const QString& amountCaption,
                                             const QString& note) {
     const PartyTables& t = PartyTablesOf(m_kind);
-    const QString word = s(t.word);
+    const QString word = editorText(t.word);
     m_grid = new QGridLayout;
     m_grid->setHorizontalSpacing(8);
     m_grid->setVerticalSpacing(8);
@@ -43,7 +43,7 @@ QGridLayout* PartyEditor::buildSharedFields(const QString& typeCaption, const QS
     rootLayout()->addLayout(m_grid);
     int r = 0;
 
-    tname = forms::MakeLineEdit(this, s(t.name), 128);
+    tname = forms::MakeLineEdit(this, editorText(t.name), 128);
     addField(m_grid, r++, 0, word + QStringLiteral("名称："), tname, nullptr, 3);
 
     comType = new QComboBox(this);
@@ -63,12 +63,12 @@ QGridLayout* PartyEditor::buildSharedFields(const QString& typeCaption, const QS
     addField(m_grid, r++, 2, QStringLiteral("所属地区："), tZone, zoneRow);
     connect(btnType, &QPushButton::clicked, this, [this] { openTypeList(); });
 
-    tlxr = forms::MakeLineEdit(this, s(m_kind == PartyKind::Customer ? "kh_lxr" : "ghs_lxr"), 16);
+    tlxr = forms::MakeLineEdit(this, editorText(m_kind == PartyKind::Customer ? "kh_lxr" : "ghs_lxr"), 16);
     addField(m_grid, r, 0, QStringLiteral("联系人："), tlxr);
-    ttele = forms::MakeLineEdit(this, s(m_kind == PartyKind::Customer ? "kh_tele" : "ghs_tele"), 32);
+    ttele = forms::MakeLineEdit(this, editorText(m_kind == PartyKind::Customer ? "kh_tele" : "ghs_tele"), 32);
     addField(m_grid, r++, 2, QStringLiteral("联系电话："), ttele);
 
-    tlwje = masterdata::MakeMoneyEdit(this, s(t.balance));
+    tlwje = masterdata::MakeMoneyEdit(this, editorText(t.balance));
     addField(m_grid, r, 0, amountCaption, tlwje);
     chkDefault = new QCheckBox(QStringLiteral("默认") + word, this);
     chkDefault->setObjectName(QStringLiteral("chkDefault"));
@@ -82,9 +82,9 @@ QGridLayout* PartyEditor::buildSharedFields(const QString& typeCaption, const QS
     m_grid->addLayout(flags, r++, 3);
     m_grid->addWidget(masterdata::MakeNote(this, note), r++, 1, 1, 3);
 
-    taddress = forms::MakeLineEdit(this, s(m_kind == PartyKind::Customer ? "kh_address" : "ghs_address"), 128);
+    taddress = forms::MakeLineEdit(this, editorText(m_kind == PartyKind::Customer ? "kh_address" : "ghs_address"), 128);
     addField(m_grid, r++, 0, QStringLiteral("联系地址："), taddress, nullptr, 3);
-    tnote = forms::MakeLineEdit(this, s(t.note), 200);
+    tnote = forms::MakeLineEdit(this, editorText(t.note), 200);
     addField(m_grid, r++, 0, QStringLiteral("备        注："), tnote, nullptr, 3);
 
     comCk = new QComboBox(this);
@@ -97,14 +97,14 @@ QGridLayout* PartyEditor::buildSharedFields(const QString& typeCaption, const QS
 
     // ---- the binding: what is loaded, checked and saved
     forms::Binding& b = binding();
-    b.bind(tname, s(t.name), forms::FieldKind::Name).required(word + QStringLiteral("名称必须填写！"));
+    b.bind(tname, editorText(t.name), forms::FieldKind::Name).required(word + QStringLiteral("名称必须填写！"));
     b.bind(tlxr, tlxr->objectName(), forms::FieldKind::Name);
     masterdata::CheckTelephone(b.bind(ttele, ttele->objectName(), forms::FieldKind::Name), ttele,
                                QStringLiteral("联系电话"));
     b.bind(tZone, QStringLiteral("z_name"), forms::FieldKind::Name);
-    b.bind(chkDefault, s(t.isDefault), forms::FieldKind::Bit);
-    b.bind(chkForbid, s(t.forbid), forms::FieldKind::Bit);
-    b.bind(tnote, s(t.note), forms::FieldKind::Name);
+    b.bind(chkDefault, editorText(t.isDefault), forms::FieldKind::Bit);
+    b.bind(chkForbid, editorText(t.forbid), forms::FieldKind::Bit);
+    b.bind(tnote, editorText(t.note), forms::FieldKind::Name);
     b.bind(taddress, taddress->objectName(), forms::FieldKind::Custom)
         .access([this] {
                     const QString a = taddress->text().trimmed();
@@ -139,7 +139,7 @@ void PartyEditor::onLoaded() {
         // opening entry, and only to an operator with the ledger's right.
         m_openingEditable = mayBook && OpeningBalanceEditable(m_kind, code);
         tlwje->setValue(m_openingEditable ? OpeningAmount(m_kind, code)
-                                          : RowText(loadedRow(), s(t.balance)).toDouble());
+                                          : RowText(loadedRow(), editorText(t.balance)).toDouble());
     } else {
         m_openingEditable = mayBook && m_kind == PartyKind::Customer;
         tlwje->setValue(0);
@@ -173,7 +173,7 @@ void PartyEditor::okPressed() {
         return;
     }
     const PartyTables& t = PartyTablesOf(m_kind);
-    finishSave(ExecScalar(QStringLiteral("select id from %1 where %2=? order by id limit 1").arg(s(t.table), s(t.code)),
+    finishSave(ExecScalar(QStringLiteral("select id from %1 where %2=? order by id limit 1").arg(editorText(t.table), editorText(t.code)),
                           {code})
                    .toLongLong());
 }

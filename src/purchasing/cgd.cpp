@@ -78,85 +78,85 @@ TF_Cgd_Modi::TF_Cgd_Modi(QWidget* parent) : documents::HeaderChangeDialog(parent
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString cgdText(const char* s) { return QString::fromUtf8(s); }
 using K = forms::QueryFormBase::Kind;
 
 }  // namespace
 
 OrderQueryPage::Views OrderQueryPage::makeViews() {
     Views v;
-    v.documents = {{S("gl_djh"), S("单据号"), 110},
-                   {S("j_jhrq"), S("开单日期"), 80},
-                   {S("ghs_name"), S("供货商"), 140},
-                   {S("ck_name"), S("仓库名称"), 80},
-                   {S("j_yfje"), S("应付金额"), 80, K::Amount, true},
-                   {S("j_sfje"), S("实付金额"), 80, K::Amount, true},
-                   {S("j_checker"), S("审核人"), 60},
-                   {S("j_chkrq"), S("审核日期"), 80},
-                   {S("gl_djh2"), S("原始单号"), 90},
-                   {S("a_name"), S("操作员"), 60},
-                   {S("u_name"), S("经办人"), 60},
-                   {S("j_note"), S("备注"), 140}};
-    v.documentLines = {{S("gl_djh"), S("单据号"), 110},
-                       {S("g_sn"), S("商品编号"), 80},
-                       {S("g_name"), S("商品名称"), 140},
-                       {S("gg_name"), S("规格型号"), 80},
-                       {S("dw_name"), S("单位"), 44},
-                       {S("jh_dj"), S("单价"), 70, K::Price},
-                       {S("jh_dzl"), S("折扣"), 50, K::Qty},
-                       {S("dj"), S("折后价"), 70, K::Price},
-                       {S("jh_rksl"), S("采购数量"), 70, K::Qty, true},
-                       {S("jh_sl"), S("订单数量"), 70, K::Qty, true},
-                       {S("jh_je"), S("金额"), 80, K::Amount, true},
-                       {S("jh_tax"), S("税率"), 50, K::Qty},
-                       {S("jh_taxdj"), S("含税单价"), 70, K::Price},
-                       {S("jh_taxje"), S("税金"), 70, K::Amount, true},
-                       {S("jh_zje"), S("总金额"), 80, K::Amount, true},
-                       {S("a_name"), S("操作员"), 60},
-                       {S("jh_bz"), S("备注"), 120}};
-    v.detail = {{S("j_jhrq"), S("开单日期"), 80},
-                {S("gl_djh"), S("单据号"), 110},
-                {S("g_sn"), S("商品编号"), 80},
-                {S("g_name"), S("商品名称"), 140},
-                {S("jh_dj"), S("单价"), 70, K::Price},
-                {S("jh_dzl"), S("折扣"), 50, K::Qty},
-                {S("jh_tax"), S("税率"), 50, K::Qty},
-                {S("jh_taxdj"), S("含税单价"), 70, K::Price},
-                {S("jh_je"), S("金额"), 80, K::Amount, true},
-                {S("jh_taxje"), S("税额"), 70, K::Amount, true},
-                {S("jh_rksl"), S("采购数量"), 70, K::Qty, true},
-                {S("jh_sl"), S("订单数量"), 70, K::Qty, true},
-                {S("jh_zje"), S("总金额"), 80, K::Amount, true},
-                {S("dw_name"), S("单位"), 44},
-                {S("gg_name"), S("规格型号"), 80},
-                {S("ghs_name"), S("供货商名称"), 140},
-                {S("ck_name"), S("仓库名称"), 80},
-                {S("u_name"), S("经办人"), 60},
-                {S("j_checker"), S("审核人"), 60},
-                {S("j_chkrq"), S("审核日期"), 80},
-                {S("jh_bz"), S("备注"), 120}};
-    v.numberField = S("gl_djh");
-    v.documentsTitle = S("采购计划单");
-    v.detailTitle = S("采购计划单明细表");
+    v.documents = {{cgdText("gl_djh"), cgdText("单据号"), 110},
+                   {cgdText("j_jhrq"), cgdText("开单日期"), 80},
+                   {cgdText("ghs_name"), cgdText("供货商"), 140},
+                   {cgdText("ck_name"), cgdText("仓库名称"), 80},
+                   {cgdText("j_yfje"), cgdText("应付金额"), 80, K::Amount, true},
+                   {cgdText("j_sfje"), cgdText("实付金额"), 80, K::Amount, true},
+                   {cgdText("j_checker"), cgdText("审核人"), 60},
+                   {cgdText("j_chkrq"), cgdText("审核日期"), 80},
+                   {cgdText("gl_djh2"), cgdText("原始单号"), 90},
+                   {cgdText("a_name"), cgdText("操作员"), 60},
+                   {cgdText("u_name"), cgdText("经办人"), 60},
+                   {cgdText("j_note"), cgdText("备注"), 140}};
+    v.documentLines = {{cgdText("gl_djh"), cgdText("单据号"), 110},
+                       {cgdText("g_sn"), cgdText("商品编号"), 80},
+                       {cgdText("g_name"), cgdText("商品名称"), 140},
+                       {cgdText("gg_name"), cgdText("规格型号"), 80},
+                       {cgdText("dw_name"), cgdText("单位"), 44},
+                       {cgdText("jh_dj"), cgdText("单价"), 70, K::Price},
+                       {cgdText("jh_dzl"), cgdText("折扣"), 50, K::Qty},
+                       {cgdText("dj"), cgdText("折后价"), 70, K::Price},
+                       {cgdText("jh_rksl"), cgdText("采购数量"), 70, K::Qty, true},
+                       {cgdText("jh_sl"), cgdText("订单数量"), 70, K::Qty, true},
+                       {cgdText("jh_je"), cgdText("金额"), 80, K::Amount, true},
+                       {cgdText("jh_tax"), cgdText("税率"), 50, K::Qty},
+                       {cgdText("jh_taxdj"), cgdText("含税单价"), 70, K::Price},
+                       {cgdText("jh_taxje"), cgdText("税金"), 70, K::Amount, true},
+                       {cgdText("jh_zje"), cgdText("总金额"), 80, K::Amount, true},
+                       {cgdText("a_name"), cgdText("操作员"), 60},
+                       {cgdText("jh_bz"), cgdText("备注"), 120}};
+    v.detail = {{cgdText("j_jhrq"), cgdText("开单日期"), 80},
+                {cgdText("gl_djh"), cgdText("单据号"), 110},
+                {cgdText("g_sn"), cgdText("商品编号"), 80},
+                {cgdText("g_name"), cgdText("商品名称"), 140},
+                {cgdText("jh_dj"), cgdText("单价"), 70, K::Price},
+                {cgdText("jh_dzl"), cgdText("折扣"), 50, K::Qty},
+                {cgdText("jh_tax"), cgdText("税率"), 50, K::Qty},
+                {cgdText("jh_taxdj"), cgdText("含税单价"), 70, K::Price},
+                {cgdText("jh_je"), cgdText("金额"), 80, K::Amount, true},
+                {cgdText("jh_taxje"), cgdText("税额"), 70, K::Amount, true},
+                {cgdText("jh_rksl"), cgdText("采购数量"), 70, K::Qty, true},
+                {cgdText("jh_sl"), cgdText("订单数量"), 70, K::Qty, true},
+                {cgdText("jh_zje"), cgdText("总金额"), 80, K::Amount, true},
+                {cgdText("dw_name"), cgdText("单位"), 44},
+                {cgdText("gg_name"), cgdText("规格型号"), 80},
+                {cgdText("ghs_name"), cgdText("供货商名称"), 140},
+                {cgdText("ck_name"), cgdText("仓库名称"), 80},
+                {cgdText("u_name"), cgdText("经办人"), 60},
+                {cgdText("j_checker"), cgdText("审核人"), 60},
+                {cgdText("j_chkrq"), cgdText("审核日期"), 80},
+                {cgdText("jh_bz"), cgdText("备注"), 120}};
+    v.numberField = cgdText("gl_djh");
+    v.documentsTitle = cgdText("采购计划单");
+    v.detailTitle = cgdText("采购计划单明细表");
     v.withSummary = false;
     v.withUnauditAll = false;
-    v.unauditOnDocumentsOnly = S("取消审核操作只能在“单据表”进行。");
+    v.unauditOnDocumentsOnly = cgdText("取消审核操作只能在“单据表”进行。");
     return v;
 }
 
 namespace {
 
-const QString kOrderJoins = S(" from jxc_cgd h left join jxc_ghsxx g on g.ghs_sn=h.ghs_sn left join jxc_ckxx c on "
+const QString kOrderJoins = cgdText(" from jxc_cgd h left join jxc_ghsxx g on g.ghs_sn=h.ghs_sn left join jxc_ckxx c on "
                               "c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn");
 
 }  // namespace
 
 OrderQueryPage::OrderQueryPage(QWidget* parent)
-    : documents::DocumentQueryForm(parent, S("F_Cgdcx"), S("采购计划单查询"), makeViews()) {
+    : documents::DocumentQueryForm(parent, cgdText("F_Cgdcx"), cgdText("采购计划单查询"), makeViews()) {
     comCk = new QComboBox(this);
-    comCk->setObjectName(S("comCk"));
+    comCk->setObjectName(cgdText("comCk"));
     comCk->setMinimumWidth(180);
-    kindRow()->addWidget(new QLabel(S("收货仓库："), this));
+    kindRow()->addWidget(new QLabel(cgdText("收货仓库："), this));
     kindRow()->addWidget(comCk);
     kindRow()->addStretch();
     // The order's audited list is looked at, exported and taken back; it is
@@ -175,17 +175,17 @@ void OrderQueryPage::onActivate() {
     const bool cost = MayViewCostPrice;
     for (forms::QueryView* v : {documents, documentLines, detail})
         for (const char* f : {"j_yfje", "j_sfje", "jh_dj", "dj", "jh_je", "jh_taxdj", "jh_taxje", "jh_zje"})
-            if (ui::GridColumn* c = v->grid()->column(S(f))) c->setVisible(cost);
+            if (ui::GridColumn* c = v->grid()->column(cgdText(f))) c->setVisible(cost);
     btn_UnChk->setEnabled(MayUnauditPurchaseOrders());
     documents::DocumentQueryForm::onActivate();
 }
 
 QString OrderQueryPage::where(const Criteria& c, QVariantList& p) const {
-    QString sql = S(" where coalesce(h.j_status,0)=1 and h.j_jhrq>=? and h.j_jhrq<=?");
-    p << c.from << c.to + S(" 23:59:59");
+    QString sql = cgdText(" where coalesce(h.j_status,0)=1 and h.j_jhrq>=? and h.j_jhrq<=?");
+    p << c.from << c.to + cgdText(" 23:59:59");
     const QString wh = CurrentComboCode(comCk);
     if (wh != QLatin1String("-1")) {
-        sql += S(" and h.ck_sn=?");
+        sql += cgdText(" and h.ck_sn=?");
         p << wh;
     }
     return sql;
@@ -193,51 +193,51 @@ QString OrderQueryPage::where(const Criteria& c, QVariantList& p) const {
 
 forms::QuerySource OrderQueryPage::documentsStatement(const Criteria& c) const {
     QVariantList p;
-    QString sql = S("select h.*, g.ghs_name, c.ck_name, u.u_name") + kOrderJoins + where(c, p);
+    QString sql = cgdText("select h.*, g.ghs_name, c.ck_name, u.u_name") + kOrderJoins + where(c, p);
     if (!c.search.isEmpty()) {
         QStringList ors;
         const QString pattern = LikeContainsPattern(c.search);
         for (const char* col : {"h.gl_djh", "h.j_note", "g.ghs_name", "g.ghs_jm", "h.ghs_sn"}) {
-            ors << S(col) + S(" like ? escape '\\'");
+            ors << cgdText(col) + cgdText(" like ? escape '\\'");
             p << pattern;
         }
-        sql += S(" and (") + ors.join(S(" or ")) + S(")");
+        sql += cgdText(" and (") + ors.join(cgdText(" or ")) + cgdText(")");
     }
-    sql += c.descending ? S(" order by h.id desc") : S(" order by h.id");
+    sql += c.descending ? cgdText(" order by h.id desc") : cgdText(" order by h.id");
     return {sql, p};
 }
 
 forms::QuerySource OrderQueryPage::documentLinesStatement(const QString& docNo) const {
-    return {S("select l.*, l.jh_dj*coalesce(l.jh_dzl,1) dj, g.g_name, g.gg_name from jxc_cgsp l left join jxc_goods g "
+    return {cgdText("select l.*, l.jh_dj*coalesce(l.jh_dzl,1) dj, g.g_name, g.gg_name from jxc_cgsp l left join jxc_goods g "
               "on g.g_sn=l.g_sn where l.gl_djh=? order by l.id"),
             {docNo}};
 }
 
-forms::QuerySource OrderQueryPage::summaryStatement(const Criteria&) const { return {S("select null where 0"), {}}; }
+forms::QuerySource OrderQueryPage::summaryStatement(const Criteria&) const { return {cgdText("select null where 0"), {}}; }
 
 forms::QuerySource OrderQueryPage::summaryLinesStatement(const QString&, const Criteria&) const {
-    return {S("select null where 0"), {}};
+    return {cgdText("select null where 0"), {}};
 }
 
 forms::QuerySource OrderQueryPage::detailStatement(const Criteria& c) const {
     QVariantList p;
-    QString sql = S("select l.*, h.j_jhrq, h.j_kmmc, h.j_checker, h.j_chkrq, h.j_note, g.ghs_name, c.ck_name, u.u_name, "
+    QString sql = cgdText("select l.*, h.j_jhrq, h.j_kmmc, h.j_checker, h.j_chkrq, h.j_note, g.ghs_name, c.ck_name, u.u_name, "
                     "gd.g_name, gd.gg_name from jxc_cgsp l join jxc_cgd h on h.gl_djh=l.gl_djh left join jxc_ghsxx g on "
                     "g.ghs_sn=h.ghs_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn "
                     "left join jxc_goods gd on gd.g_sn=l.g_sn") +
                   where(c, p);
     if (!c.search.isEmpty()) {
-        QStringList cols{S("l.gl_djh"), S("h.j_note"), S("h.ghs_sn"), S("g.ghs_name"), S("g.ghs_jm"),
-                         S("l.jh_bz"),  S("gd.g_name"), S("gd.g_jm"), S("l.g_sn"), S("gd.gg_name")};
+        QStringList cols{cgdText("l.gl_djh"), cgdText("h.j_note"), cgdText("h.ghs_sn"), cgdText("g.ghs_name"), cgdText("g.ghs_jm"),
+                         cgdText("l.jh_bz"),  cgdText("gd.g_name"), cgdText("gd.g_jm"), cgdText("l.g_sn"), cgdText("gd.gg_name")};
         QStringList ors;
         const QString pattern = LikeContainsPattern(c.search);
         for (const QString& col : cols) {
-            ors << col + S(" like ? escape '\\'");
+            ors << col + cgdText(" like ? escape '\\'");
             p << pattern;
         }
-        sql += S(" and (") + ors.join(S(" or ")) + S(")");
+        sql += cgdText(" and (") + ors.join(cgdText(" or ")) + cgdText(")");
     }
-    sql += c.descending ? S(" order by l.gl_djh desc, l.id desc") : S(" order by l.gl_djh, l.id");
+    sql += c.descending ? cgdText(" order by l.gl_djh desc, l.id desc") : cgdText(" order by l.gl_djh, l.id");
     return {sql, p};
 }
 
@@ -245,8 +245,8 @@ const documents::DocumentKind* OrderQueryPage::kindOf(const QString&) const { re
 
 bool OrderQueryPage::unauditDocument(const QString& no) {
     if (!MayUnauditPurchaseOrders()) return false;
-    if (!ui::Ask(S("您的操作将取消审核当前的单据，确认吗？"))) return false;
-    const qint64 id = documents->value(S("id")).toLongLong();
+    if (!ui::Ask(cgdText("您的操作将取消审核当前的单据，确认吗？"))) return false;
+    const qint64 id = documents->value(cgdText("id")).toLongLong();
     const Outcome o = UnauditPurchaseOrder(id);
     if (!o.ok()) ShowOutcome(o);
     Q_UNUSED(no)

@@ -20,14 +20,14 @@ QStringList searched(bool shortName) {
     return c;
 }
 
-documents::PickerFamily receipt() {
+documents::PickerFamily cgjhReceiptFamily() {
     documents::PickerFamily f;
     f.caption = QStringLiteral("增加商品(采购进货)");
     f.searchColumns = searched(true);
     return f;
 }
 
-documents::PickerFamily order() {
+documents::PickerFamily cgjhOrderFamily() {
     documents::PickerFamily f;
     f.caption = QStringLiteral("增加商品(采购计划单)");
     f.searchColumns = searched(false);
@@ -39,7 +39,7 @@ documents::PickerFamily order() {
     return f;
 }
 
-documents::PickerFamily returns() {
+documents::PickerFamily cgjhReturnsPicker() {
     documents::PickerFamily f;
     f.caption = QStringLiteral("增加商品(采购退货)");
     f.instruction = QStringLiteral("步骤一：请输入商品编号或名称查询商品,双击列表可以选择商品");
@@ -54,8 +54,8 @@ documents::PickerFamily returns() {
 }  // namespace
 
 TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent)
-    : documents::GoodsPicker(parent, PurchaseReceiptKind(), receipt(), QStringLiteral("TF_Cgjh_Add")) {}
+    : documents::GoodsPicker(parent, PurchaseReceiptKind(), cgjhReceiptFamily(), QStringLiteral("TF_Cgjh_Add")) {}
 TF_Cgd_Add::TF_Cgd_Add(QWidget* parent)
-    : documents::GoodsPicker(parent, PurchaseOrderKind(), order(), QStringLiteral("TF_Cgd_Add")) {}
+    : documents::GoodsPicker(parent, PurchaseOrderKind(), cgjhOrderFamily(), QStringLiteral("TF_Cgd_Add")) {}
 TF_Cgth_Add::TF_Cgth_Add(QWidget* parent)
-    : documents::GoodsPicker(parent, PurchaseReturnKind(), returns(), QStringLiteral("TF_Cgth_Add")) {}
+    : documents::GoodsPicker(parent, PurchaseReturnKind(), cgjhReturnsPicker(), QStringLiteral("TF_Cgth_Add")) {}

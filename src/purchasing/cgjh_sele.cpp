@@ -12,14 +12,14 @@ REGISTER_FORM(TF_Cgth_Sele, F_Cgth_Sele);
 
 namespace {
 
-documents::EditorFamily family(const QString& caption) {
+documents::EditorFamily cgjhEditorFamily(const QString& caption) {
     documents::EditorFamily f;
     f.caption = caption;
     return f;
 }
 
 documents::EditorFamily orderEditor() {
-    documents::EditorFamily f = family(QStringLiteral("商品信息(采购计划单)"));
+    documents::EditorFamily f = cgjhEditorFamily(QStringLiteral("商品信息(采购计划单)"));
     f.historyLines = QStringLiteral("jxc_cgsp");
     f.historyHeader = QStringLiteral("jxc_cgd");
     f.historyNumber = QStringLiteral("gl_djh");
@@ -28,8 +28,8 @@ documents::EditorFamily orderEditor() {
 }
 
 // A return line leaves one of the goods' batches in the warehouse.
-documents::EditorFamily returns() {
-    documents::EditorFamily f = family(QStringLiteral("商品信息(采购退货)"));
+documents::EditorFamily cgjhReturnsFamily() {
+    documents::EditorFamily f = cgjhEditorFamily(QStringLiteral("商品信息(采购退货)"));
     f.stockBatches = true;
     f.noteLength = 60;
     return f;
@@ -38,9 +38,9 @@ documents::EditorFamily returns() {
 }  // namespace
 
 TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent)
-    : documents::LineEditor(parent, PurchaseReceiptKind(), family(QStringLiteral("商品信息(采购进货)")),
+    : documents::LineEditor(parent, PurchaseReceiptKind(), cgjhEditorFamily(QStringLiteral("商品信息(采购进货)")),
                             QStringLiteral("TF_Cgjh_Sele")) {}
 TF_Cgd_Sele::TF_Cgd_Sele(QWidget* parent)
     : documents::LineEditor(parent, PurchaseOrderKind(), orderEditor(), QStringLiteral("TF_Cgd_Sele")) {}
 TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent)
-    : documents::LineEditor(parent, PurchaseReturnKind(), returns(), QStringLiteral("TF_Cgth_Sele")) {}
+    : documents::LineEditor(parent, PurchaseReturnKind(), cgjhReturnsFamily(), QStringLiteral("TF_Cgth_Sele")) {}

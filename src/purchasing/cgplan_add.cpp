@@ -8,7 +8,7 @@ REGISTER_FORM(TF_Cgplan_Add, F_Cgplan_Add);
 
 namespace {
 
-documents::PickerFamily family() {
+documents::PickerFamily planPickerFamily() {
     documents::PickerFamily f;
     f.caption = QStringLiteral("增加商品(采购计划)");
     f.searchColumns = {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
@@ -26,4 +26,4 @@ documents::PickerFamily family() {
 }  // namespace
 
 TF_Cgplan_Add::TF_Cgplan_Add(QWidget* parent)
-    : documents::GoodsPicker(parent, PurchasePlanKind(), family(), QStringLiteral("TF_Cgplan_Add")) {}
+    : documents::GoodsPicker(parent, PurchasePlanKind(), planPickerFamily(), QStringLiteral("TF_Cgplan_Add")) {}

@@ -8,7 +8,7 @@ REGISTER_FORM(TF_Cgplan_Sele, F_Cgplan_Sele);
 
 namespace {
 
-documents::EditorFamily family() {
+documents::EditorFamily planEditorFamily() {
     documents::EditorFamily f;
     f.caption = QStringLiteral("商品信息(采购计划)");
     f.historyLines = QStringLiteral("jxc_cgplansp");
@@ -26,4 +26,4 @@ documents::EditorFamily family() {
 }  // namespace
 
 TF_Cgplan_Sele::TF_Cgplan_Sele(QWidget* parent)
-    : documents::LineEditor(parent, PurchasePlanKind(), family(), QStringLiteral("TF_Cgplan_Sele")) {}
+    : documents::LineEditor(parent, PurchasePlanKind(), planEditorFamily(), QStringLiteral("TF_Cgplan_Sele")) {}

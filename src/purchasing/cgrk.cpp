@@ -37,16 +37,16 @@ using documents::Shown;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
-const QString kLike = QStringLiteral(" like ? escape '\\'");
+QString cgrkText(const char* s) { return QString::fromUtf8(s); }
+const QString kCgrkLike = QStringLiteral(" like ? escape '\\'");
 
-bool restrictedWarehouses() { return cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode; }
+bool cgrkRestrictedWarehouses() { return cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode; }
 
 // "(a like ? or b like ? ...)" for a non-empty text, each value bound.
 QString anyContains(const QStringList& cols, const QString& text, QVariantList& p) {
     QStringList parts;
     for (const QString& c : cols) {
-        parts << QStringLiteral("coalesce(%1,'')").arg(c) + kLike;
+        parts << QStringLiteral("coalesce(%1,'')").arg(c) + kCgrkLike;
         p << LikeContainsPattern(text);
     }
     return QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
@@ -54,7 +54,7 @@ QString anyContains(const QStringList& cols, const QString& text, QVariantList& 
 
 // With operators bound to warehouses, the rows of their warehouses only.
 QString scope(const QString& column, QVariantList& p) {
-    if (!restrictedWarehouses()) return {};
+    if (!cgrkRestrictedWarehouses()) return {};
     p << CurrentOperatorCode;
     return QStringLiteral(" and %1 in (select ck_sn from jxc_ckxx where instr(coalesce(ck_asn,''), ?)>0)").arg(column);
 }
@@ -63,32 +63,32 @@ using S2 = ui::Summary;
 
 Columns receiptColumns() {
     return {
-        {S("j_sn"), S("单据号"), 110, Format::Text, Shown::Always, {}, S2::Count},
-        {S("j_jhrq"), S("开单日期"), 80},
-        {S("j_yfje"), S("应付金额"), 80, Format::Amount, Shown::CostPrice, {}, S2::Sum},
-        {S("j_sfje"), S("实付金额"), 80, Format::Amount, Shown::CostPrice, {}, S2::Sum},
-        {S("ck_name"), S("仓库名称"), 80},
-        {S("ghs_name"), S("供货商名称"), 130},
-        {S("u_name"), S("经办人"), 60},
-        {S("a_name"), S("操作员"), 60},
-        {S("j_checker"), S("审核人"), 60},
-        {S("j_chkrq"), S("审核日期"), 80},
-        {S("j_note"), S("备注"), 120},
+        {cgrkText("j_sn"), cgrkText("单据号"), 110, Format::Text, Shown::Always, {}, S2::Count},
+        {cgrkText("j_jhrq"), cgrkText("开单日期"), 80},
+        {cgrkText("j_yfje"), cgrkText("应付金额"), 80, Format::Amount, Shown::CostPrice, {}, S2::Sum},
+        {cgrkText("j_sfje"), cgrkText("实付金额"), 80, Format::Amount, Shown::CostPrice, {}, S2::Sum},
+        {cgrkText("ck_name"), cgrkText("仓库名称"), 80},
+        {cgrkText("ghs_name"), cgrkText("供货商名称"), 130},
+        {cgrkText("u_name"), cgrkText("经办人"), 60},
+        {cgrkText("a_name"), cgrkText("操作员"), 60},
+        {cgrkText("j_checker"), cgrkText("审核人"), 60},
+        {cgrkText("j_chkrq"), cgrkText("审核日期"), 80},
+        {cgrkText("j_note"), cgrkText("备注"), 120},
     };
 }
 
 Columns receiptLineColumns() {
     return {
-        {S("j_sn"), S("单据号"), 110},
-        {S("g_sn"), S("商品编号"), 80},
-        {S("g_name"), S("商品名称"), 150, Format::Text, Shown::Always, {}, S2::Count},
-        {S("dw_name"), S("单位"), 44},
-        {S("gg_name"), S("规格型号"), 80},
-        {S("color_name"), S("颜色"), 80},
-        {S("jh_rksl"), S("入库数量"), 64, Format::Qty, Shown::Always, {}, S2::Sum},
-        {S("jh_sl"), S("进货数量"), 64, Format::Qty, Shown::Always, {}, S2::Sum},
-        {S("jh_taxdj"), S("单价"), 70, Format::Price, Shown::CostPrice},
-        {S("jh_zje"), S("总金额"), 80, Format::Amount, Shown::CostPrice, {}, S2::Sum},
+        {cgrkText("j_sn"), cgrkText("单据号"), 110},
+        {cgrkText("g_sn"), cgrkText("商品编号"), 80},
+        {cgrkText("g_name"), cgrkText("商品名称"), 150, Format::Text, Shown::Always, {}, S2::Count},
+        {cgrkText("dw_name"), cgrkText("单位"), 44},
+        {cgrkText("gg_name"), cgrkText("规格型号"), 80},
+        {cgrkText("color_name"), cgrkText("颜色"), 80},
+        {cgrkText("jh_rksl"), cgrkText("入库数量"), 64, Format::Qty, Shown::Always, {}, S2::Sum},
+        {cgrkText("jh_sl"), cgrkText("进货数量"), 64, Format::Qty, Shown::Always, {}, S2::Sum},
+        {cgrkText("jh_taxdj"), cgrkText("单价"), 70, Format::Price, Shown::CostPrice},
+        {cgrkText("jh_zje"), cgrkText("总金额"), 80, Format::Amount, Shown::CostPrice, {}, S2::Sum},
     };
 }
 
@@ -96,9 +96,9 @@ using K = forms::QueryFormBase::Kind;
 
 // The goods-receipt line columns of the query's views, after their own leading ones.
 QVector<forms::QueryFormBase::Column> rkLineColumns() {
-    return {{S("g_sn"), S("商品编号"), 80},   {S("g_name"), S("商品名称"), 140},
-            {S("dw_name"), S("单位"), 50},    {S("gg_name"), S("产品规格"), 80},
-            {S("color_name"), S("批准文号"), 100}, {S("rk_sl"), S("入库数量"), 70, K::Qty, true}};
+    return {{cgrkText("g_sn"), cgrkText("商品编号"), 80},   {cgrkText("g_name"), cgrkText("商品名称"), 140},
+            {cgrkText("dw_name"), cgrkText("单位"), 50},    {cgrkText("gg_name"), cgrkText("产品规格"), 80},
+            {cgrkText("color_name"), cgrkText("批准文号"), 100}, {cgrkText("rk_sl"), cgrkText("入库数量"), 70, K::Qty, true}};
 }
 
 }  // namespace
@@ -107,52 +107,52 @@ QVector<forms::QueryFormBase::Column> rkLineColumns() {
 
 TF_CgrkQuery::Views TF_CgrkQuery::makeViews() {
     Views v;
-    v.documents = {{S("ghs_name"), S("供货商名称"), 140}, {S("djh"), S("单据号"), 110},
-                   {S("rq"), S("开单日期"), 80},          {S("ck_name"), S("入库仓库"), 80},
-                   {S("rk_zsl"), S("入库数量"), 70, K::Qty, true}, {S("rk_checker"), S("审核人"), 70},
-                   {S("rk_chkrq"), S("审核时间"), 80},    {S("u_name"), S("经办人"), 70},
-                   {S("a_name"), S("操作员"), 70},        {S("rk_note"), S("备注"), 150}};
+    v.documents = {{cgrkText("ghs_name"), cgrkText("供货商名称"), 140}, {cgrkText("djh"), cgrkText("单据号"), 110},
+                   {cgrkText("rq"), cgrkText("开单日期"), 80},          {cgrkText("ck_name"), cgrkText("入库仓库"), 80},
+                   {cgrkText("rk_zsl"), cgrkText("入库数量"), 70, K::Qty, true}, {cgrkText("rk_checker"), cgrkText("审核人"), 70},
+                   {cgrkText("rk_chkrq"), cgrkText("审核时间"), 80},    {cgrkText("u_name"), cgrkText("经办人"), 70},
+                   {cgrkText("a_name"), cgrkText("操作员"), 70},        {cgrkText("rk_note"), cgrkText("备注"), 150}};
     v.documentLines = rkLineColumns();
-    v.documentLines += {{S("j_sn"), S("进货单号"), 110}, {S("t_scrq"), S("生产日期"), 80}, {S("t_ph"), S("批号"), 80},
-                        {S("t_yxq"), S("有效期至"), 80}, {S("t_jhrq"), S("交货日期"), 80}};
-    v.summary = {{S("g_sn"), S("商品编号"), 80},          {S("g_name"), S("商品名称"), 140},
-                 {S("dw_name"), S("单位"), 50},           {S("gg_name"), S("规格型号"), 80},
-                 {S("color_name"), S("颜色"), 80},        {S("g_kc"), S("总库存数"), 70, K::Qty},
-                 {S("jh_sl"), S("进货数量"), 70, K::Qty, true}, {S("rk_sl"), S("入库数量"), 70, K::Qty, true},
-                 {S("g_bz"), S("备注"), 120}};
-    v.summaryLines = {{S("djh"), S("单据号"), 110},      {S("g_sn"), S("商品编号"), 80},
-                      {S("g_name"), S("商品名称"), 140}, {S("dw_name"), S("单位名称"), 60},
-                      {S("gg_name"), S("规格名称"), 80}, {S("color_name"), S("批准文号"), 100},
-                      {S("jh_sl"), S("进货数量"), 70, K::Qty, true}, {S("rk_sl"), S("入库数量"), 70, K::Qty, true},
-                      {S("a_name"), S("操作员"), 70},    {S("j_sn"), S("进货单号"), 110},
-                      {S("t_scrq"), S("生产日期"), 80},  {S("t_ph"), S("批号"), 80},
-                      {S("t_yxq"), S("有效期"), 80},     {S("t_jhrq"), S("交货日期"), 80}};
-    v.detail = {{S("djh"), S("单据号"), 110}, {S("rq"), S("入库日期"), 80}};
+    v.documentLines += {{cgrkText("j_sn"), cgrkText("进货单号"), 110}, {cgrkText("t_scrq"), cgrkText("生产日期"), 80}, {cgrkText("t_ph"), cgrkText("批号"), 80},
+                        {cgrkText("t_yxq"), cgrkText("有效期至"), 80}, {cgrkText("t_jhrq"), cgrkText("交货日期"), 80}};
+    v.summary = {{cgrkText("g_sn"), cgrkText("商品编号"), 80},          {cgrkText("g_name"), cgrkText("商品名称"), 140},
+                 {cgrkText("dw_name"), cgrkText("单位"), 50},           {cgrkText("gg_name"), cgrkText("规格型号"), 80},
+                 {cgrkText("color_name"), cgrkText("颜色"), 80},        {cgrkText("g_kc"), cgrkText("总库存数"), 70, K::Qty},
+                 {cgrkText("jh_sl"), cgrkText("进货数量"), 70, K::Qty, true}, {cgrkText("rk_sl"), cgrkText("入库数量"), 70, K::Qty, true},
+                 {cgrkText("g_bz"), cgrkText("备注"), 120}};
+    v.summaryLines = {{cgrkText("djh"), cgrkText("单据号"), 110},      {cgrkText("g_sn"), cgrkText("商品编号"), 80},
+                      {cgrkText("g_name"), cgrkText("商品名称"), 140}, {cgrkText("dw_name"), cgrkText("单位名称"), 60},
+                      {cgrkText("gg_name"), cgrkText("规格名称"), 80}, {cgrkText("color_name"), cgrkText("批准文号"), 100},
+                      {cgrkText("jh_sl"), cgrkText("进货数量"), 70, K::Qty, true}, {cgrkText("rk_sl"), cgrkText("入库数量"), 70, K::Qty, true},
+                      {cgrkText("a_name"), cgrkText("操作员"), 70},    {cgrkText("j_sn"), cgrkText("进货单号"), 110},
+                      {cgrkText("t_scrq"), cgrkText("生产日期"), 80},  {cgrkText("t_ph"), cgrkText("批号"), 80},
+                      {cgrkText("t_yxq"), cgrkText("有效期"), 80},     {cgrkText("t_jhrq"), cgrkText("交货日期"), 80}};
+    v.detail = {{cgrkText("djh"), cgrkText("单据号"), 110}, {cgrkText("rq"), cgrkText("入库日期"), 80}};
     v.detail += rkLineColumns();
-    v.detail += {{S("jh_sl"), S("进货数量"), 70, K::Qty, true}, {S("ghs_name"), S("供货商名称"), 140},
-                 {S("rk_checker"), S("审核人"), 70},  {S("rk_chkrq"), S("审核日期"), 80},
-                 {S("a_name"), S("操作员"), 70},      {S("j_sn"), S("进货单号"), 110},
-                 {S("t_scrq"), S("生产日期"), 80},    {S("t_ph"), S("批号"), 80},
-                 {S("t_yxq"), S("有效期至"), 80},     {S("t_jhrq"), S("交货日期"), 80},
-                 {S("rk_note"), S("备注"), 120}};
-    v.partyField = S("ck_name");  // the lines are captioned with the number and the warehouse
-    v.documentsTitle = S("入库单据清单");
-    v.summaryTitle = S("商品入库汇总表");
-    v.detailTitle = S("商品入库明细表");
+    v.detail += {{cgrkText("jh_sl"), cgrkText("进货数量"), 70, K::Qty, true}, {cgrkText("ghs_name"), cgrkText("供货商名称"), 140},
+                 {cgrkText("rk_checker"), cgrkText("审核人"), 70},  {cgrkText("rk_chkrq"), cgrkText("审核日期"), 80},
+                 {cgrkText("a_name"), cgrkText("操作员"), 70},      {cgrkText("j_sn"), cgrkText("进货单号"), 110},
+                 {cgrkText("t_scrq"), cgrkText("生产日期"), 80},    {cgrkText("t_ph"), cgrkText("批号"), 80},
+                 {cgrkText("t_yxq"), cgrkText("有效期至"), 80},     {cgrkText("t_jhrq"), cgrkText("交货日期"), 80},
+                 {cgrkText("rk_note"), cgrkText("备注"), 120}};
+    v.partyField = cgrkText("ck_name");  // the lines are captioned with the number and the warehouse
+    v.documentsTitle = cgrkText("入库单据清单");
+    v.summaryTitle = cgrkText("商品入库汇总表");
+    v.detailTitle = cgrkText("商品入库明细表");
     return v;
 }
 
 TF_CgrkQuery::TF_CgrkQuery(QWidget* parent)
-    : documents::DocumentQueryForm(parent, S("TF_Cgrk_Query"), S("入库查询"), makeViews()) {
-    tkey->setPlaceholderText(S("供货商/单据号"));
+    : documents::DocumentQueryForm(parent, cgrkText("TF_Cgrk_Query"), cgrkText("入库查询"), makeViews()) {
+    tkey->setPlaceholderText(cgrkText("供货商/单据号"));
     comCk = new QComboBox(this);
-    comCk->setObjectName(S("comCk"));
-    tGoodsKey = makeSearchField(S("tGoodsKey"), 32, [this] { btnSearchClick(); });
-    tGoodsKey->setPlaceholderText(S("商品名称/编号/简码"));
+    comCk->setObjectName(cgrkText("comCk"));
+    tGoodsKey = makeSearchField(cgrkText("tGoodsKey"), 32, [this] { btnSearchClick(); });
+    tGoodsKey->setPlaceholderText(cgrkText("商品名称/编号/简码"));
     QHBoxLayout* tools = toolbarRow();
-    tools->insertWidget(0, new QLabel(S("收货仓库："), this));
+    tools->insertWidget(0, new QLabel(cgrkText("收货仓库："), this));
     tools->insertWidget(1, comCk);
-    auto* goodsCaption = new QLabel(S("商品名称/编号/简码："), this);
+    auto* goodsCaption = new QLabel(cgrkText("商品名称/编号/简码："), this);
     goodsCaption->setBuddy(tGoodsKey);
     tools->insertWidget(2, goodsCaption);
     tools->insertWidget(3, tGoodsKey);
@@ -175,29 +175,29 @@ void TF_CgrkQuery::onActivate() {
     tGoodsKey->setVisible(false);
     for (QLabel* l : findChildren<QLabel*>())
         if (l->buddy() == tGoodsKey) l->setVisible(false);
-    btn_UnChk->setEnabled(HasPermission(S("cggl"), 12));
-    btn_UnChkAll->setEnabled(HasPermission(S("cggl"), 12));
+    btn_UnChk->setEnabled(HasPermission(cgrkText("cggl"), 12));
+    btn_UnChkAll->setEnabled(HasPermission(cgrkText("cggl"), 12));
     documents::DocumentQueryForm::onActivate();
 }
 
 QString TF_CgrkQuery::filters(const Criteria& c, QVariantList& p) const {
-    QString w = S(" where h.rk_status=1 and h.rk_rq>=? and h.rk_rq<=?");
-    p << c.from << c.to + S(" 23:59:59");
+    QString w = cgrkText(" where h.rk_status=1 and h.rk_rq>=? and h.rk_rq<=?");
+    p << c.from << c.to + cgrkText(" 23:59:59");
     const QString wh = CurrentComboCode(comCk);
     if (!wh.isEmpty() && wh != QLatin1String("-1")) {
-        w += S(" and h.ck_sn=?");
+        w += cgrkText(" and h.ck_sn=?");
         p << wh;
     }
-    w += scope(S("h.ck_sn"), p);
+    w += scope(cgrkText("h.ck_sn"), p);
     if (!c.search.isEmpty())
-        w += anyContains({S("h.gl_djh"), S("s.ghs_name"), S("s.ghs_jm"), S("h.ghs_sn")}, c.search, p);
+        w += anyContains({cgrkText("h.gl_djh"), cgrkText("s.ghs_name"), cgrkText("s.ghs_jm"), cgrkText("h.ghs_sn")}, c.search, p);
     return w;
 }
 
 QString TF_CgrkQuery::goodsFilter(QVariantList& p) const {
     const QString key = searchText(tGoodsKey);
     if (key.isEmpty()) return {};
-    return anyContains({S("g.g_sn"), S("g.g_name"), S("g.g_jm")}, key, p);
+    return anyContains({cgrkText("g.g_sn"), cgrkText("g.g_name"), cgrkText("g.g_jm")}, key, p);
 }
 
 namespace {
@@ -208,16 +208,16 @@ const char* const kHeaderJoins =
 
 forms::QuerySource TF_CgrkQuery::documentsStatement(const Criteria& c) const {
     QVariantList p;
-    QString sql = S("select h.id, h.gl_djh djh, h.rk_rq rq, h.ghs_sn, s.ghs_name, c.ck_name, h.rk_zsl, h.rk_checker, "
+    QString sql = cgrkText("select h.id, h.gl_djh djh, h.rk_rq rq, h.ghs_sn, s.ghs_name, c.ck_name, h.rk_zsl, h.rk_checker, "
                     "h.rk_chkrq, u.u_name, h.a_name, h.rk_note") +
                   QLatin1String(kHeaderJoins);
     sql += filters(c, p);
-    sql += c.descending ? S(" order by h.rk_rq desc, h.id desc") : S(" order by h.rk_rq, h.id");
+    sql += c.descending ? cgrkText(" order by h.rk_rq desc, h.id desc") : cgrkText(" order by h.rk_rq, h.id");
     return {sql, p};
 }
 
 forms::QuerySource TF_CgrkQuery::documentLinesStatement(const QString& no) const {
-    return {S("select r.*, g.g_name, g.gg_name, g.color_name from jxc_rksp r left join jxc_goods g on g.g_sn=r.g_sn "
+    return {cgrkText("select r.*, g.g_name, g.gg_name, g.color_name from jxc_rksp r left join jxc_goods g on g.g_sn=r.g_sn "
               "where r.gl_djh=? order by r.id"),
             {no}};
 }
@@ -225,39 +225,39 @@ forms::QuerySource TF_CgrkQuery::documentLinesStatement(const QString& no) const
 forms::QuerySource TF_CgrkQuery::summaryStatement(const Criteria& c) const {
     // What each purchase-receipt line received in the period, then per goods and unit.
     QVariantList p;
-    QString inner = S("select r.id2, max(r.g_sn) g_sn, max(r.dw_name) dw_name, sum(coalesce(r.rk_sl,0)) rk_sl, "
+    QString inner = cgrkText("select r.id2, max(r.g_sn) g_sn, max(r.dw_name) dw_name, sum(coalesce(r.rk_sl,0)) rk_sl, "
                       "max(coalesce(l.jh_sl,0)) jh_sl from jxc_rksp r join jxc_rkd h on h.gl_djh=r.gl_djh "
                       "left join jxc_ghsxx s on s.ghs_sn=h.ghs_sn left join jxc_jhsp l on l.id2=r.id2 and l.g_sn=r.g_sn");
     inner += filters(c, p);
-    inner += S(" and r.g_sn<>'00000000' group by r.id2");
-    QString sql = S("select x.g_sn, x.dw_name, sum(x.rk_sl) rk_sl, sum(x.jh_sl) jh_sl, g.g_name, g.gg_name, "
+    inner += cgrkText(" and r.g_sn<>'00000000' group by r.id2");
+    QString sql = cgrkText("select x.g_sn, x.dw_name, sum(x.rk_sl) rk_sl, sum(x.jh_sl) jh_sl, g.g_name, g.gg_name, "
                     "g.color_name, g.g_kc, g.g_bz from (") +
-                  inner + S(") x left join jxc_goods g on g.g_sn=x.g_sn where 1=1");
+                  inner + cgrkText(") x left join jxc_goods g on g.g_sn=x.g_sn where 1=1");
     sql += goodsFilter(p);
-    sql += S(" group by x.g_sn, x.dw_name order by x.g_sn");
+    sql += cgrkText(" group by x.g_sn, x.dw_name order by x.g_sn");
     return {sql, p};
 }
 
 forms::QuerySource TF_CgrkQuery::summaryLinesStatement(const QString& goods, const Criteria& c) const {
     QVariantList p;
-    QString sql = S("select r.*, r.gl_djh djh, g.g_name, g.gg_name, g.color_name, l.jh_sl, s.ghs_name "
+    QString sql = cgrkText("select r.*, r.gl_djh djh, g.g_name, g.gg_name, g.color_name, l.jh_sl, s.ghs_name "
                     "from jxc_rksp r join jxc_rkd h on h.gl_djh=r.gl_djh left join jxc_ghsxx s on s.ghs_sn=h.ghs_sn "
                     "left join jxc_jhsp l on l.id2=r.id2 and l.g_sn=r.g_sn left join jxc_goods g on g.g_sn=r.g_sn");
     sql += filters(c, p);
-    sql += S(" and r.g_sn=? order by r.id");
+    sql += cgrkText(" and r.g_sn=? order by r.id");
     p << goods;
     return {sql, p};
 }
 
 forms::QuerySource TF_CgrkQuery::detailStatement(const Criteria& c) const {
     QVariantList p;
-    QString sql = S("select r.*, r.gl_djh djh, h.rk_rq rq, h.rk_checker, h.rk_chkrq, h.rk_note, c.ck_name, l.jh_sl, "
+    QString sql = cgrkText("select r.*, r.gl_djh djh, h.rk_rq rq, h.rk_checker, h.rk_chkrq, h.rk_note, c.ck_name, l.jh_sl, "
                     "g.g_name, g.gg_name, g.color_name, s.ghs_name from jxc_rksp r join jxc_rkd h on h.gl_djh=r.gl_djh "
                     "left join jxc_ghsxx s on s.ghs_sn=h.ghs_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn "
                     "left join jxc_jhsp l on l.id2=r.id2 and l.g_sn=r.g_sn left join jxc_goods g on g.g_sn=r.g_sn");
     sql += filters(c, p);
     sql += goodsFilter(p);
-    sql += S(" order by r.id");
+    sql += cgrkText(" order by r.id");
     return {sql, p};
 }
 
@@ -266,8 +266,8 @@ const documents::DocumentKind* TF_CgrkQuery::kindOf(const QString&) const { retu
 // ====================================================================== window
 
 TF_Cgrk::TF_Cgrk(QWidget* parent)
-    : documents::DocumentForm(parent, GoodsReceiptKind(), S("TF_Cgrk")), m_receipts(nullptr, S("Q_Jhd")),
-      m_receiptLines(nullptr, S("Q_Jhsp2")) {
+    : documents::DocumentForm(parent, GoodsReceiptKind(), cgrkText("TF_Cgrk")), m_receipts(nullptr, cgrkText("Q_Jhd")),
+      m_receiptLines(nullptr, cgrkText("Q_Jhsp2")) {
     // No re-dating, no batch print (the kit leaves out the money fields of quantity-only lines).
     btn_Date->hide();
     btn_Lxdy->hide();
@@ -280,7 +280,7 @@ TF_Cgrk::TF_Cgrk(QWidget* parent)
 
 void TF_Cgrk::buildQueryPage() {
     cxTab3 = new QWidget;
-    cxPage->addTab(cxTab3, S("入库查询"));
+    cxPage->addTab(cxTab3, cgrkText("入库查询"));
     auto* v = new QVBoxLayout(cxTab3);
     v->setContentsMargins(0, 0, 0, 0);
     query = new TF_CgrkQuery(cxTab3);
@@ -291,35 +291,35 @@ void TF_Cgrk::buildQueryPage() {
 
 void TF_Cgrk::buildReceiptsPage() {
     cxTab4 = new QWidget;
-    cxPage->addTab(cxTab4, S("待入库单据查询"));
+    cxPage->addTab(cxTab4, cgrkText("待入库单据查询"));
     auto* v = new QVBoxLayout(cxTab4);
     auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(S("开单日期："), cxTab4));
+    search->addWidget(new QLabel(cgrkText("开单日期："), cxTab4));
     tDate41 = new QDateEdit(cxTab4);
-    tDate41->setObjectName(S("tDate41"));
+    tDate41->setObjectName(cgrkText("tDate41"));
     ui::SetupDateEdit(tDate41);
     tDate42 = new QDateEdit(cxTab4);
-    tDate42->setObjectName(S("tDate42"));
+    tDate42->setObjectName(cgrkText("tDate42"));
     ui::SetupDateEdit(tDate42);
     btnPeriod4 = new ui::PeriodPresetButton(cxTab4);
     btnPeriod4->setTarget(tDate41, tDate42, [this] { btnSearch4Click(); });
     search->addWidget(tDate41);
-    search->addWidget(new QLabel(S("至"), cxTab4));
+    search->addWidget(new QLabel(cgrkText("至"), cxTab4));
     search->addWidget(tDate42);
     search->addWidget(btnPeriod4);
-    search->addWidget(new QLabel(S("按供货商/单据号/单据备注查询："), cxTab4));
-    tKey4 = forms::MakeLineEdit(cxTab4, S("tKey4"), 32);
+    search->addWidget(new QLabel(cgrkText("按供货商/单据号/单据备注查询："), cxTab4));
+    tKey4 = forms::MakeLineEdit(cxTab4, cgrkText("tKey4"), 32);
     forms::RefuseSearchKeyChars(tKey4);
     search->addWidget(tKey4, 1);
-    btnSearch4 = forms::MakeButton(cxTab4, S("btnSearch4"), S("查询(F2)"));
+    btnSearch4 = forms::MakeButton(cxTab4, cgrkText("btnSearch4"), cgrkText("查询(F2)"));
     search->addWidget(btnSearch4);
     v->addLayout(search);
 
     auto* buttons = new QHBoxLayout;
-    btn_Zdrk = forms::MakeButton(cxTab4, S("btn_Zdrk"), S("整单入库"));
-    btn_Qxrk = forms::MakeButton(cxTab4, S("btn_Qxrk"), S("取消入库"));
-    btn_Export4 = forms::MakeButton(cxTab4, S("btn_Export4"), S("导出"));
-    auto* exit4 = forms::MakeButton(cxTab4, S("btn_Exit4"), S("退出"));
+    btn_Zdrk = forms::MakeButton(cxTab4, cgrkText("btn_Zdrk"), cgrkText("整单入库"));
+    btn_Qxrk = forms::MakeButton(cxTab4, cgrkText("btn_Qxrk"), cgrkText("取消入库"));
+    btn_Export4 = forms::MakeButton(cxTab4, cgrkText("btn_Export4"), cgrkText("导出"));
+    auto* exit4 = forms::MakeButton(cxTab4, cgrkText("btn_Exit4"), cgrkText("退出"));
     for (QPushButton* b : {btn_Zdrk, btn_Qxrk, btn_Export4}) buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(exit4);
@@ -327,17 +327,17 @@ void TF_Cgrk::buildReceiptsPage() {
 
     auto* split = new QSplitter(Qt::Vertical, cxTab4);
     cxGrid7 = new ui::DataGrid(split);
-    cxGrid7->setObjectName(S("cxGrid7"));
+    cxGrid7->setObjectName(cgrkText("cxGrid7"));
     setupGrid(cxGrid7, receiptColumns(), false);
     cxGrid7->setQuery(&m_receipts);
     auto* linesBox = new QWidget(split);
     auto* lv = new QVBoxLayout(linesBox);
     lv->setContentsMargins(0, 0, 0, 0);
     lblJh = new QLabel(linesBox);
-    lblJh->setObjectName(S("lblJh"));
+    lblJh->setObjectName(cgrkText("lblJh"));
     lv->addWidget(lblJh);
     cxGrid8 = new ui::DataGrid(linesBox);
-    cxGrid8->setObjectName(S("cxGrid8"));
+    cxGrid8->setObjectName(cgrkText("cxGrid8"));
     setupGrid(cxGrid8, receiptLineColumns(), false);
     cxGrid8->setQuery(&m_receiptLines);
     lv->addWidget(cxGrid8, 1);
@@ -387,34 +387,34 @@ TF_Cgrk::SaveResult TF_Cgrk::saveEntry() {
 
 void TF_Cgrk::openPendingList(const QString& party, const QString& key, bool descending) {
     QVariantList p;
-    QString sql = S("select h.*, g.ghs_name, c.ck_name, u.u_name from jxc_rkd h left join jxc_ghsxx g on "
+    QString sql = cgrkText("select h.*, g.ghs_name, c.ck_name, u.u_name from jxc_rkd h left join jxc_ghsxx g on "
                     "g.ghs_sn=h.ghs_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn "
                     "where coalesce(h.rk_status,0)=0");
-    appendPendingFilters(sql, p, party, key, S("gl_djh"), S("rk_note"));
-    sql += descending ? S(" order by h.id desc") : S(" order by h.rk_rq, h.id");
+    appendPendingFilters(sql, p, party, key, cgrkText("gl_djh"), cgrkText("rk_note"));
+    sql += descending ? cgrkText(" order by h.id desc") : cgrkText(" order by h.rk_rq, h.id");
     pendingList()->setConnection(MainDb());
     pendingList()->open(sql, p);
 }
 
 QString TF_Cgrk::pendingLinesCaption() const {
-    return S("仓库：") + pendingList()->field(S("ck_name")).asString();
+    return cgrkText("仓库：") + pendingList()->field(cgrkText("ck_name")).asString();
 }
 
 // ---------------------------------------------------------------- receipts awaiting stock-in
 
 void TF_Cgrk::btnSearch4Click() {
     QVariantList p;
-    QString sql = S("select h.*, g.ghs_name, c.ck_name, u.u_name from jxc_jhd h left join jxc_ghsxx g on "
+    QString sql = cgrkText("select h.*, g.ghs_name, c.ck_name, u.u_name from jxc_jhd h left join jxc_ghsxx g on "
                     "g.ghs_sn=h.ghs_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn "
                     "where h.j_status=1 and exists (select 1 from jxc_jhsp l where l.j_sn=h.j_sn and "
                     "l.g_sn<>'00000000' and ") +
-                  OpenReceiptQtySql() + S(">0) and h.j_jhrq>=? and h.j_jhrq<=?");
+                  OpenReceiptQtySql() + cgrkText(">0) and h.j_jhrq>=? and h.j_jhrq<=?");
     p << ui::PeriodFromText(tDate41->date()) << ui::PeriodToText(tDate42->date());
-    sql += scope(S("h.ck_sn"), p);
+    sql += scope(cgrkText("h.ck_sn"), p);
     const QString key = SanitizeInput(tKey4->text().trimmed());
     if (!key.isEmpty())
-        sql += anyContains({S("h.j_sn"), S("h.j_note"), S("g.ghs_name"), S("g.ghs_jm"), S("h.ghs_sn")}, key, p);
-    sql += S(" order by h.id desc");
+        sql += anyContains({cgrkText("h.j_sn"), cgrkText("h.j_note"), cgrkText("g.ghs_name"), cgrkText("g.ghs_jm"), cgrkText("h.ghs_sn")}, key, p);
+    sql += cgrkText(" order by h.id desc");
     m_receipts.setConnection(MainDb());
     m_receipts.open(sql, p);
     setJhsp();
@@ -425,7 +425,7 @@ QString TF_Cgrk::currentReceipt() const {
     if (!m_receipts.active() || m_receipts.isEmpty()) return {};
     const int row = cxGrid7->currentRow();
     const_cast<db::Query&>(m_receipts).moveTo(row < 0 ? 0 : row);
-    return m_receipts.field(S("j_sn")).asString();
+    return m_receipts.field(cgrkText("j_sn")).asString();
 }
 
 void TF_Cgrk::setJhsp() {
@@ -435,22 +435,22 @@ void TF_Cgrk::setJhsp() {
         m_receiptLines.close();
         return;
     }
-    lblJh->setText(S("单据号：") + no + S("  供货商：") + m_receipts.field(S("ghs_name")).asString());
+    lblJh->setText(cgrkText("单据号：") + no + cgrkText("  供货商：") + m_receipts.field(cgrkText("ghs_name")).asString());
     m_receiptLines.setConnection(MainDb());
-    m_receiptLines.open(S("select l.*, g.g_name, g.gg_name, g.color_name from jxc_jhsp l left join jxc_goods g on "
+    m_receiptLines.open(cgrkText("select l.*, g.g_name, g.gg_name, g.color_name from jxc_jhsp l left join jxc_goods g on "
                           "g.g_sn=l.g_sn where l.j_sn=? and l.g_sn<>'00000000' and ") +
-                            OpenReceiptQtySql() + S(">0 order by l.id"),
+                            OpenReceiptQtySql() + cgrkText(">0 order by l.id"),
                         {no});
 }
 
 void TF_Cgrk::btn_ZdrkClick() {
     const QString no = currentReceipt();
     if (no.isEmpty() || !btn_Zdrk->isEnabled()) return;
-    const QString supplier = m_receipts.field(S("ghs_sn")).asString();
-    const QString supplierName = m_receipts.field(S("ghs_name")).asString();
-    const QString warehouse = m_receipts.field(S("ck_sn")).asString();
-    const QString handler = m_receipts.field(S("u_sn")).asString();
-    const QString note = m_receipts.field(S("j_note")).asString();
+    const QString supplier = m_receipts.field(cgrkText("ghs_sn")).asString();
+    const QString supplierName = m_receipts.field(cgrkText("ghs_name")).asString();
+    const QString warehouse = m_receipts.field(cgrkText("ck_sn")).asString();
+    const QString handler = m_receipts.field(cgrkText("u_sn")).asString();
+    const QString note = m_receipts.field(cgrkText("j_note")).asString();
     QString entry = number();
     const Outcome o = ReceiveWholeReceipt(no, &entry, dateText());
     if (!o.ok()) {
@@ -470,7 +470,7 @@ void TF_Cgrk::btn_ZdrkClick() {
 void TF_Cgrk::btn_QxckClick() {
     const QString no = currentReceipt();
     if (no.isEmpty()) return;
-    if (!ui::Ask(S("您的操作将取消当前单据所有未入库的商品，\r\n\r\n未入库的商品数量将不再入库，\r\n\r\n将会自动生成一个新的"
+    if (!ui::Ask(cgrkText("您的操作将取消当前单据所有未入库的商品，\r\n\r\n未入库的商品数量将不再入库，\r\n\r\n将会自动生成一个新的"
                    "采购退货单据\r\n\r\n冲平本单据未入库商品的数量，确认吗？")))
         return;
     const Outcome o = CancelReceiptRest(no);
@@ -478,4 +478,4 @@ void TF_Cgrk::btn_QxckClick() {
     btnSearch4Click();
 }
 
-void TF_Cgrk::btn_Export4Click(const QString& given) { exportGrid(cxGrid7, S("待入库单据"), given); }
+void TF_Cgrk::btn_Export4Click(const QString& given) { exportGrid(cxGrid7, cgrkText("待入库单据"), given); }

@@ -34,7 +34,7 @@ using S = ui::Summary;
 
 // The lines of a purchase document as its grids show them; `p` is the
 // value columns' prefix (jh_ or th_).
-Columns lineColumns(const QString& p, bool pending) {
+Columns purchaseLineColumns(const QString& p, bool pending) {
     Columns c;
     if (pending) c << Column{pending ? QStringLiteral("j_sn") : QString(), QStringLiteral("单据号"), 110};
     c << Column{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80}
@@ -60,7 +60,7 @@ Columns lineColumns(const QString& p, bool pending) {
     return c;
 }
 
-Right right(const char* module, int position) { return Right{QString::fromLatin1(module), position}; }
+Right purchaseRight(const char* module, int position) { return Right{QString::fromLatin1(module), position}; }
 
 // The columns `fields` of a list are shown only while `setting` is on.
 void shownWith(Columns& columns, std::initializer_list<const char*> fields, const QString* setting) {
@@ -69,7 +69,7 @@ void shownWith(Columns& columns, std::initializer_list<const char*> fields, cons
             if (c.field == QLatin1String(f)) c.when = [setting] { return IsTrue(*setting); };
 }
 
-DocumentKind receipt() {
+DocumentKind goodsReceiptKindDef() {
     DocumentKind k;
     k.code = QStringLiteral("CJ");
     k.caption = QStringLiteral("采购进货");
@@ -84,16 +84,16 @@ DocumentKind receipt() {
     k.templateName = [] { return PurchaseTemplateName; };
     k.styleFamily = QStringLiteral("cgjh");
     k.chooseStyle = [] { return IsTrue(cs_cs011); };
-    k.addGoods = right("cggl", 1);
-    k.addNewGoods = right("cggl", 18);
+    k.addGoods = purchaseRight("cggl", 1);
+    k.addNewGoods = purchaseRight("cggl", 18);
     k.partyAddCaption = QStringLiteral("添加(F8)");
-    k.editParties = right("qtcz", 2);
-    k.addPendingGoods = right("cggl", 16);
-    k.audit = right("cggl", 6);
-    k.deletePending = right("cggl", 17);
+    k.editParties = purchaseRight("qtcz", 2);
+    k.addPendingGoods = purchaseRight("cggl", 16);
+    k.audit = purchaseRight("cggl", 6);
+    k.deletePending = purchaseRight("cggl", 17);
     k.changeDate = Right{{}, 0, [] { return MayChangeDocDate; }};
-    k.lineColumns = lineColumns(QStringLiteral("jh_"), false);
-    k.pendingLineColumns = lineColumns(QStringLiteral("jh_"), true);
+    k.lineColumns = purchaseLineColumns(QStringLiteral("jh_"), false);
+    k.pendingLineColumns = purchaseLineColumns(QStringLiteral("jh_"), true);
     k.pendingColumns = {
         {QStringLiteral("j_sn"), QStringLiteral("单据号"), 110, Format::Text, Shown::Always, {}, S::Count},
         {QStringLiteral("j_jhrq"), QStringLiteral("开单日期"), 80},
@@ -138,8 +138,8 @@ DocumentKind receipt() {
 }
 
 // The purchase order and return: what their forms (the next step) build on.
-DocumentKind order() {
-    DocumentKind k = receipt();
+DocumentKind purchaseOrderKindDef() {
+    DocumentKind k = goodsReceiptKindDef();
     k.code = QStringLiteral("CD");
     k.caption = QStringLiteral("采购计划单");
     k.entryTab = QStringLiteral("采购计划单");
@@ -151,9 +151,9 @@ DocumentKind order() {
     k.templateName = [] { return MayViewCostPrice ? QStringLiteral("cgd.fr3") : QStringLiteral("cgd2.fr3"); };
     k.styleFamily.clear();
     k.chooseStyle = {};
-    k.addGoods = right("cggl", 13);
-    k.audit = right("cggl", 14);
-    k.deletePending = right("cggl", 15);
+    k.addGoods = purchaseRight("cggl", 13);
+    k.audit = purchaseRight("cggl", 14);
+    k.deletePending = purchaseRight("cggl", 15);
     k.partyAddCaption = QStringLiteral("添加供货商(F8)");
     k.cutBarcodeAtComma = true;
     k.pendingLineColumns[0].field = QStringLiteral("gl_djh");
@@ -196,7 +196,7 @@ DocumentKind order() {
 }
 
 DocumentKind returnKind() {
-    DocumentKind k = receipt();
+    DocumentKind k = goodsReceiptKindDef();
     k.code = QStringLiteral("CT");
     k.caption = QStringLiteral("采购退货");
     k.entryTab = QStringLiteral("采购退货");
@@ -209,18 +209,18 @@ DocumentKind returnKind() {
     k.templateName = [] { return PurchaseReturnTemplateName; };
     k.styleFamily.clear();
     k.chooseStyle = {};
-    k.addGoods = right("cggl", 2);
-    k.addPendingGoods = right("cggl", 2);
-    k.audit = right("cggl", 7);
-    k.deletePending = right("cggl", 2);  // with the right to add
+    k.addGoods = purchaseRight("cggl", 2);
+    k.addPendingGoods = purchaseRight("cggl", 2);
+    k.audit = purchaseRight("cggl", 7);
+    k.deletePending = purchaseRight("cggl", 2);  // with the right to add
     // The lines left the chosen warehouse's batches for the chosen supplier:
     // both stay while the return has lines. The supplier panel modifies, it
     // adds none.
     k.warehouseFollowsLines = true;
     k.partyFollowsLines = true;
     k.partyAddCaption.clear();
-    k.lineColumns = lineColumns(QStringLiteral("th_"), false);
-    k.pendingLineColumns = lineColumns(QStringLiteral("th_"), true);
+    k.lineColumns = purchaseLineColumns(QStringLiteral("th_"), false);
+    k.pendingLineColumns = purchaseLineColumns(QStringLiteral("th_"), true);
     k.pendingLineColumns[0].field = QStringLiteral("gl_djh");
     k.pendingColumns = {
         {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 110, Format::Text, Shown::Always, {}, S::Count},
@@ -282,7 +282,7 @@ DocumentKind returnKind() {
 // The plan: no freight, no payment, no photographs, nothing posted; its
 // pending page audits with a plain question and re-dates under its number.
 DocumentKind plan() {
-    DocumentKind k = receipt();
+    DocumentKind k = goodsReceiptKindDef();
     k.code = QStringLiteral("CP");
     k.caption = QStringLiteral("采购计划");
     k.entryTab = QStringLiteral("采购计划单");
@@ -297,13 +297,13 @@ DocumentKind plan() {
     k.templateName = [] { return QStringLiteral("cgplan.fr3"); };
     k.styleFamily.clear();
     k.chooseStyle = {};
-    k.addGoods = right("cggl", 13);
+    k.addGoods = purchaseRight("cggl", 13);
     k.addNewGoods = Right{{}, 0, [] { return false; }};
-    k.addPendingGoods = right("cggl", 14);
+    k.addPendingGoods = purchaseRight("cggl", 14);
     k.partyAddCaption.clear();
     k.partyModifyCaption.clear();
-    k.audit = right("cggl", 14);
-    k.deletePending = right("cggl", 14);
+    k.audit = purchaseRight("cggl", 14);
+    k.deletePending = purchaseRight("cggl", 14);
     k.changeDate = Right{{}, 0, [] { return MayChangeDocDate; }};
     // Plan lines carry no lot, dates or note.
     const auto withoutLots = [](Columns c) {
@@ -314,8 +314,8 @@ DocumentKind plan() {
                 c.end());
         return c;
     };
-    k.lineColumns = withoutLots(lineColumns(QStringLiteral("cp_"), false));
-    Columns pendingLines = withoutLots(lineColumns(QStringLiteral("cp_"), true));
+    k.lineColumns = withoutLots(purchaseLineColumns(QStringLiteral("cp_"), false));
+    Columns pendingLines = withoutLots(purchaseLineColumns(QStringLiteral("cp_"), true));
     pendingLines[0].field = QStringLiteral("gl_djh");
     k.pendingLineColumns = pendingLines;
     k.pendingColumns = {
@@ -329,8 +329,8 @@ DocumentKind plan() {
         {QStringLiteral("u_name"), QStringLiteral("经办人"), 60},
         {QStringLiteral("cp_note"), QStringLiteral("备注"), 120},
     };
-    k.texts.saveAuditQuestion = receipt().texts.saveAuditQuestion;
-    k.texts.saveQuestion = receipt().texts.saveQuestion;
+    k.texts.saveAuditQuestion = goodsReceiptKindDef().texts.saveAuditQuestion;
+    k.texts.saveQuestion = goodsReceiptKindDef().texts.saveQuestion;
     k.texts.pendingNote = QStringLiteral("说明：“待审核”的采购计划审核后才能作为采购的依据。“已审核”状态的计划不允许再修改，"
                                          "“待审核”的允许修改。");
     k.texts.listReportTitle = QStringLiteral("待审核采购订单");
@@ -371,11 +371,11 @@ DocumentKind goodsReceipt() {
     k.printLines = QStringLiteral("RK");
     k.templateName = [] { return QStringLiteral("cgrk.fr3"); };
     const Right never{{}, 0, [] { return false; }};
-    k.addGoods = right("cggl", 8);
+    k.addGoods = purchaseRight("cggl", 8);
     k.addNewGoods = never;
-    k.addPendingGoods = right("cggl", 8);
-    k.audit = right("cggl", 9);
-    k.deletePending = right("cggl", 8);
+    k.addPendingGoods = purchaseRight("cggl", 8);
+    k.audit = purchaseRight("cggl", 9);
+    k.deletePending = purchaseRight("cggl", 8);
     k.changeDate = never;
     // The lines are purchase-receipt lines of the warehouse: warehouse and
     // supplier stay while there are lines; a supplier is not required. The
@@ -455,11 +455,11 @@ const DocumentKind& PurchasePlanKind() {
 }
 
 const DocumentKind& PurchaseReceiptKind() {
-    static const DocumentKind k = receipt();
+    static const DocumentKind k = goodsReceiptKindDef();
     return k;
 }
 const DocumentKind& PurchaseOrderKind() {
-    static const DocumentKind k = order();
+    static const DocumentKind k = purchaseOrderKindDef();
     return k;
 }
 const DocumentKind& PurchaseReturnKind() {

@@ -21,39 +21,39 @@ TF_Price* F_Price = nullptr;
 REGISTER_FORM(TF_Price, F_Price);
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString priceText(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 TF_Price::TF_Price(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(S("TF_Price"));
-    setWindowTitle(S("商品售价选择"));
+    setObjectName(priceText("TF_Price"));
+    setWindowTitle(priceText("商品售价选择"));
     auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* head = new QGridLayout;
     gsn = new QLabel(this);
-    gsn->setObjectName(S("gsn"));
+    gsn->setObjectName(priceText("gsn"));
     gname = new QLabel(this);
-    gname->setObjectName(S("gname"));
-    head->addWidget(new QLabel(S("商品编号："), this), 0, 0);
+    gname->setObjectName(priceText("gname"));
+    head->addWidget(new QLabel(priceText("商品编号："), this), 0, 0);
     head->addWidget(gsn, 0, 1);
-    head->addWidget(new QLabel(S("商品名称："), this), 1, 0);
+    head->addWidget(new QLabel(priceText("商品名称："), this), 1, 0);
     head->addWidget(gname, 1, 1);
     head->setColumnStretch(1, 1);
     left->addLayout(head);
     auto* rows = new QGridLayout;
-    rows->addWidget(new QLabel(S("商品售价："), this), 0, 0, Qt::AlignTop);
+    rows->addWidget(new QLabel(priceText("商品售价："), this), 0, 0, Qt::AlignTop);
     const char* captions[] = {"0.预设售价：", "1.一级批发价：", "2.二级批发价：",
                               "3.三级批发价：", "4.四级批发价：", "5.五级批发价："};
     for (int i = 0; i < 6; ++i) {
         const QString suffix = i == 0 ? QString() : QString::number(i);
-        rows->addWidget(new QLabel(S(captions[i]), this), i, 1, Qt::AlignRight);
+        rows->addWidget(new QLabel(priceText(captions[i]), this), i, 1, Qt::AlignRight);
         tspsj[i] = new QLineEdit(this);
         tspsj[i]->setObjectName(QStringLiteral("tspsj") + suffix);
         tspsj[i]->setReadOnly(true);
         tspsj[i]->setMinimumWidth(120);
         tspsj[i]->installEventFilter(this);
         rows->addWidget(tspsj[i], i, 2);
-        btnSpsj[i] = forms::MakeButton(this, QStringLiteral("btnSpsj") + suffix, S("选择"), 56);
+        btnSpsj[i] = forms::MakeButton(this, QStringLiteral("btnSpsj") + suffix, priceText("选择"), 56);
         rows->addWidget(btnSpsj[i], i, 3);
         connect(btnSpsj[i], &QPushButton::clicked, this, [this, i] { pick(i); });
     }
@@ -61,12 +61,12 @@ TF_Price::TF_Price(QWidget* parent) : ui::BaseDialog(parent) {
     left->addStretch();
     root->addLayout(left, 1);
     auto* right = new QVBoxLayout;
-    auto* hint = new QLabel(S("双击价格或点\r\r击对应的按钮\r\r选择价格").replace(QLatin1Char('\r'), QLatin1Char('\n')), this);
-    hint->setObjectName(S("lblHint"));
+    auto* hint = new QLabel(priceText("双击价格或点\r\r击对应的按钮\r\r选择价格").replace(QLatin1Char('\r'), QLatin1Char('\n')), this);
+    hint->setObjectName(priceText("lblHint"));
     hint->setStyleSheet(QStringLiteral("color: blue;"));
     right->addWidget(hint);
     right->addStretch();
-    btnCancel = forms::MakeButton(this, S("btnCancel"), S("退出(Esc)"));
+    btnCancel = forms::MakeButton(this, priceText("btnCancel"), priceText("退出(Esc)"));
     right->addWidget(btnCancel);
     root->addLayout(right);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -31,7 +31,7 @@ namespace documents {
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString lineEditorText(const char* s) { return QString::fromUtf8(s); }
 
 QLabel* info(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
@@ -43,7 +43,7 @@ QLabel* info(QWidget* parent, const char* name) {
 
 // A caption that goes with its field (shown and hidden together).
 QLabel* caption(QWidget* parent, const char* text, QWidget* buddy) {
-    auto* l = new QLabel(S(text), parent);
+    auto* l = new QLabel(lineEditorText(text), parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setBuddy(buddy);
     return l;
@@ -94,7 +94,7 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
     const bool orderLine = family.salesOrderLine;
     auto* root = new QVBoxLayout(this);
 
-    auto* goodsBox = new QGroupBox(S("商品信息"), this);
+    auto* goodsBox = new QGroupBox(lineEditorText("商品信息"), this);
     auto* goods = new QGridLayout(goodsBox);
     goods->setVerticalSpacing(2);
     const struct {
@@ -120,37 +120,37 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
     auto* g = new QGridLayout(panel);
     g->setContentsMargins(0, 0, 0, 0);
     g->setVerticalSpacing(3);
-    tgsj = forms::MakeLineEdit(panel, S("tgsj"), 20);
-    btnSpsj = forms::MakeButton(panel, S("btnSpsj"), S("..."), 28);
+    tgsj = forms::MakeLineEdit(panel, lineEditorText("tgsj"), 20);
+    btnSpsj = forms::MakeButton(panel, lineEditorText("btnSpsj"), lineEditorText("..."), 28);
     btnSpsj->setFixedWidth(30);
-    btnSpsj->setToolTip(S("选择商品售价"));
+    btnSpsj->setToolTip(lineEditorText("选择商品售价"));
     auto* priceBox = new QHBoxLayout;
     priceBox->addWidget(tgsj, 1);
     priceBox->addWidget(btnSpsj);
-    auto* yuan = new QLabel(S("元"), panel);
+    auto* yuan = new QLabel(lineEditorText("元"), panel);
     yuan->setBuddy(tgsj);
     priceBox->addWidget(yuan);
-    tdzl = forms::MakeLineEdit(panel, S("tdzl"), 6);
-    tdzl->setToolTip(S("1为不打折,0.8为打8折"));
+    tdzl = forms::MakeLineEdit(panel, lineEditorText("tdzl"), 6);
+    tdzl->setToolTip(lineEditorText("1为不打折,0.8为打8折"));
     lzhj = info(panel, "lzhj");
-    tsl = forms::MakeLineEdit(panel, S("tsl"), 20);
+    tsl = forms::MakeLineEdit(panel, lineEditorText("tsl"), 20);
     comDw = new QComboBox(panel);
-    comDw->setObjectName(S("comDw"));
-    tzje = forms::MakeLineEdit(panel, S("tzje"), 20);
-    ttax = forms::MakeLineEdit(panel, S("ttax"), 9);
-    auto* percent = new QLabel(S("%"), panel);
+    comDw->setObjectName(lineEditorText("comDw"));
+    tzje = forms::MakeLineEdit(panel, lineEditorText("tzje"), 20);
+    ttax = forms::MakeLineEdit(panel, lineEditorText("ttax"), 9);
+    auto* percent = new QLabel(lineEditorText("%"), panel);
     percent->setBuddy(ttax);
     auto* taxBox = new QHBoxLayout;
     taxBox->addWidget(ttax, 1);
     taxBox->addWidget(percent);
-    ttaxdj = forms::MakeLineEdit(panel, S("ttaxdj"), 20);
-    tlsj = forms::MakeLineEdit(panel, S("tlsj"), 20);
+    ttaxdj = forms::MakeLineEdit(panel, lineEditorText("ttaxdj"), 20);
+    tlsj = forms::MakeLineEdit(panel, lineEditorText("tlsj"), 20);
     tlsj->setEnabled(false);
-    tph = forms::MakeLineEdit(panel, S("tph"), 32);
+    tph = forms::MakeLineEdit(panel, lineEditorText("tph"), 32);
     tyxq = info(panel, "tyxq");
     tscrq = info(panel, "tscrq");
-    tnote = forms::MakeLineEdit(panel, S("tnote"), 64);
-    tcbj = forms::MakeLineEdit(panel, S("tcbj"), 20);
+    tnote = forms::MakeLineEdit(panel, lineEditorText("tnote"), 64);
+    tcbj = forms::MakeLineEdit(panel, lineEditorText("tcbj"), 20);
     int row = 0;
     if (!gift) {
         g->addWidget(caption(panel, ret ? "退货单价：" : "参考售价：", tgsj), row, 0);
@@ -158,7 +158,7 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
         g->addWidget(caption(panel, "打折率：", tdzl), row, 2);
         g->addWidget(tdzl, row, 3);
         if (ret) {
-            auto* hint = new QLabel(S("1为不打折,0.8为打8折"), panel);
+            auto* hint = new QLabel(lineEditorText("1为不打折,0.8为打8折"), panel);
             hint->setBuddy(tdzl);
             hint->setStyleSheet(QStringLiteral("color: blue;"));
             g->addWidget(hint, row, 4, 1, 2);
@@ -201,15 +201,15 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
     }
     ++row;
     // The buyer's registration and the pharmacist.
-    txm = forms::MakeLineEdit(panel, S("txm"), 16);
-    tcardno = forms::MakeLineEdit(panel, S("tcardno"), 32);
-    tcfhm = forms::MakeLineEdit(panel, S("tcfhm"), 32);
-    tmobile = forms::MakeLineEdit(panel, S("tmobile"), 32);
-    taddr = forms::MakeLineEdit(panel, S("taddr"), 32);
-    chkYs = new QCheckBox(S("启用药师审核"), panel);
-    chkYs->setObjectName(S("chkYs"));
-    tyaoshi = forms::MakeLineEdit(panel, S("tyaoshi"), 32);
-    tyspwd = forms::MakeLineEdit(panel, S("tyspwd"), 32);
+    txm = forms::MakeLineEdit(panel, lineEditorText("txm"), 16);
+    tcardno = forms::MakeLineEdit(panel, lineEditorText("tcardno"), 32);
+    tcfhm = forms::MakeLineEdit(panel, lineEditorText("tcfhm"), 32);
+    tmobile = forms::MakeLineEdit(panel, lineEditorText("tmobile"), 32);
+    taddr = forms::MakeLineEdit(panel, lineEditorText("taddr"), 32);
+    chkYs = new QCheckBox(lineEditorText("启用药师审核"), panel);
+    chkYs->setObjectName(lineEditorText("chkYs"));
+    tyaoshi = forms::MakeLineEdit(panel, lineEditorText("tyaoshi"), 32);
+    tyspwd = forms::MakeLineEdit(panel, lineEditorText("tyspwd"), 32);
     tyspwd->setEchoMode(QLineEdit::Password);
     if (ret) {
         for (QWidget* w : std::initializer_list<QWidget*>{lzhj, tzje, tcbj, txm, tcardno, tcfhm, tmobile, taddr, chkYs,
@@ -219,7 +219,7 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
         for (QWidget* w : std::initializer_list<QWidget*>{txm, tcardno, tcfhm, tmobile, taddr, chkYs, tyaoshi, tyspwd})
             w->hide();
         for (QLabel* l : goodsBox->findChildren<QLabel*>())
-            if (l->buddy() == colorname) l->setText(S("农药登记证："));
+            if (l->buddy() == colorname) l->setText(lineEditorText("农药登记证："));
     } else if (!gift) {
         g->addWidget(caption(panel, "购买人姓名：", txm), row, 0);
         g->addWidget(txm, row, 1);
@@ -251,60 +251,60 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOK = forms::MakeButton(this, S("btnOK"), S("确定(F5)"));
-    btnCancel = forms::MakeButton(this, S("btnCancel"), S("退出(Esc)"));
+    btnOK = forms::MakeButton(this, lineEditorText("btnOK"), lineEditorText("确定(F5)"));
+    btnCancel = forms::MakeButton(this, lineEditorText("btnCancel"), lineEditorText("退出(Esc)"));
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);
 
     cxPage = new QTabWidget(this);
-    cxPage->setObjectName(S("cxPage"));
+    cxPage->setObjectName(lineEditorText("cxPage"));
     historyGrid = new ui::DataGrid;
-    historyGrid->setObjectName(S("historyGrid"));
+    historyGrid->setObjectName(lineEditorText("historyGrid"));
     historyGrid->setPagedReading(false);
-    historyGrid->addColumn(family.historyDate, S("销售日期"), 90);
-    historyGrid->addColumn(family.historyNumber, S("单据号"), 120);
+    historyGrid->addColumn(family.historyDate, lineEditorText("销售日期"), 90);
+    historyGrid->addColumn(family.historyNumber, lineEditorText("单据号"), 120);
     const QString hp = family.historyPrefix;
-    ApplyPriceFormatToColumn(historyGrid->addColumn(hp + QStringLiteral("dj"), S("销售单价"), 80));
-    auto* hq = historyGrid->addColumn(hp + QStringLiteral("sl"), S("数量"), 70);
+    ApplyPriceFormatToColumn(historyGrid->addColumn(hp + QStringLiteral("dj"), lineEditorText("销售单价"), 80));
+    auto* hq = historyGrid->addColumn(hp + QStringLiteral("sl"), lineEditorText("数量"), 70);
     ApplyQtyFormatToColumn(hq);
     hq->setFooterKind(ui::Summary::Sum);
-    ApplyPriceFormatToColumn(historyGrid->addColumn(hp + QStringLiteral("zje"), S("总金额"), 90));
+    ApplyPriceFormatToColumn(historyGrid->addColumn(hp + QStringLiteral("zje"), lineEditorText("总金额"), 90));
     historyGrid->setFooterVisible(true);
     historyGrid->setQuery(&m_history);
     cxPage->addTab(historyGrid, family.historyCaption);
     quoteGrid = new ui::DataGrid;
-    quoteGrid->setObjectName(S("quoteGrid"));
+    quoteGrid->setObjectName(lineEditorText("quoteGrid"));
     quoteGrid->setPagedReading(false);
-    quoteGrid->addColumn(QStringLiteral("kb_bjrq"), S("报价日期"), 90);
-    quoteGrid->addColumn(QStringLiteral("kb_bj"), S("报价"), 80)->setDisplayFormat(S("￥,0.00;￥-,0.00"));
-    ApplyPriceFormatToColumn(quoteGrid->addColumn(QStringLiteral("g_jj"), S("预设进价"), 80));
+    quoteGrid->addColumn(QStringLiteral("kb_bjrq"), lineEditorText("报价日期"), 90);
+    quoteGrid->addColumn(QStringLiteral("kb_bj"), lineEditorText("报价"), 80)->setDisplayFormat(lineEditorText("￥,0.00;￥-,0.00"));
+    ApplyPriceFormatToColumn(quoteGrid->addColumn(QStringLiteral("g_jj"), lineEditorText("预设进价"), 80));
     quoteGrid->column(QStringLiteral("g_jj"))->setVisible(false);
-    ApplyPriceFormatToColumn(quoteGrid->addColumn(QStringLiteral("g_sj"), S("预设售价"), 80));
-    quoteGrid->addColumn(QStringLiteral("u_name"), S("报价人"), 70);
-    quoteGrid->addColumn(QStringLiteral("kb_note"), S("备注"), 160);
+    ApplyPriceFormatToColumn(quoteGrid->addColumn(QStringLiteral("g_sj"), lineEditorText("预设售价"), 80));
+    quoteGrid->addColumn(QStringLiteral("u_name"), lineEditorText("报价人"), 70);
+    quoteGrid->addColumn(QStringLiteral("kb_note"), lineEditorText("备注"), 160);
     quoteGrid->setQuery(&m_quotes);
-    cxPage->addTab(quoteGrid, S("报价记录"));
+    cxPage->addTab(quoteGrid, lineEditorText("报价记录"));
     auto* batchPage = new QWidget;
     auto* bv = new QVBoxLayout(batchPage);
     bv->setContentsMargins(0, 0, 0, 0);
-    auto* hint = new QLabel(S("通过点击列表可以选择不同的批次"), batchPage);
+    auto* hint = new QLabel(lineEditorText("通过点击列表可以选择不同的批次"), batchPage);
     hint->setStyleSheet(QStringLiteral("color: blue;"));
     bv->addWidget(hint);
     batchGrid = new ui::DataGrid(batchPage);
-    batchGrid->setObjectName(S("batchGrid"));
+    batchGrid->setObjectName(lineEditorText("batchGrid"));
     batchGrid->setPagedReading(false);
-    batchGrid->addColumn(QStringLiteral("g_sn"), S("商品编号"), 80)->setFooterText(S("记录数："));
-    batchGrid->addColumn(QStringLiteral("g_name"), S("商品名称"), 150)->setFooterKind(ui::Summary::Count);
-    batchGrid->addColumn(QStringLiteral("t_ph"), S("产品批号"), 100);
-    batchGrid->addColumn(QStringLiteral("t_yxq"), S("有效期至"), 80);
-    batchGrid->addColumn(QStringLiteral("t_jhrq"), S("进货日期"), 80)->setVisible(false);
-    ApplyQtyFormatToColumn(batchGrid->addColumn(QStringLiteral("t_sl"), S("库存数量"), 80));
-    batchGrid->addColumn(QStringLiteral("t_scrq"), S("生产日期"), 90);
+    batchGrid->addColumn(QStringLiteral("g_sn"), lineEditorText("商品编号"), 80)->setFooterText(lineEditorText("记录数："));
+    batchGrid->addColumn(QStringLiteral("g_name"), lineEditorText("商品名称"), 150)->setFooterKind(ui::Summary::Count);
+    batchGrid->addColumn(QStringLiteral("t_ph"), lineEditorText("产品批号"), 100);
+    batchGrid->addColumn(QStringLiteral("t_yxq"), lineEditorText("有效期至"), 80);
+    batchGrid->addColumn(QStringLiteral("t_jhrq"), lineEditorText("进货日期"), 80)->setVisible(false);
+    ApplyQtyFormatToColumn(batchGrid->addColumn(QStringLiteral("t_sl"), lineEditorText("库存数量"), 80));
+    batchGrid->addColumn(QStringLiteral("t_scrq"), lineEditorText("生产日期"), 90);
     batchGrid->setFooterVisible(true);
     batchGrid->setQuery(&m_batches);
     bv->addWidget(batchGrid, 1);
-    cxPage->addTab(batchPage, S("商品批次信息"));
+    cxPage->addTab(batchPage, lineEditorText("商品批次信息"));
     root->addWidget(cxPage, 1);
 
     // Enter follows the tab order.

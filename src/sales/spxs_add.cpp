@@ -34,7 +34,7 @@ Columns listColumns(bool gift) {
     return c;
 }
 
-PickerFamily family(bool gift) {
+PickerFamily salePickerFamily(bool gift) {
     PickerFamily f;
     f.caption = gift ? QStringLiteral("增加商品(商品赠送)") : QStringLiteral("增加商品(商品销售)");
     f.searchColumns = searched();
@@ -57,7 +57,7 @@ PickerFamily family(bool gift) {
 }  // namespace
 
 TF_Spxs_Add::TF_Spxs_Add(QWidget* parent)
-    : SaleGoodsPicker(parent, SaleKind(), family(false), QStringLiteral("TF_Spxs_Add"), SalePickerRole::Sale) {}
+    : SaleGoodsPicker(parent, SaleKind(), salePickerFamily(false), QStringLiteral("TF_Spxs_Add"), SalePickerRole::Sale) {}
 
 TF_Spxs_Add2::TF_Spxs_Add2(QWidget* parent)
-    : SaleGoodsPicker(parent, SaleKind(), family(true), QStringLiteral("TF_Spxs_Add2"), SalePickerRole::Gift) {}
+    : SaleGoodsPicker(parent, SaleKind(), salePickerFamily(true), QStringLiteral("TF_Spxs_Add2"), SalePickerRole::Gift) {}

@@ -10,7 +10,7 @@ REGISTER_FORM(TF_Spxs_Check, F_Spxs_Check);
 
 namespace {
 
-documents::AuditFamily family() {
+documents::AuditFamily spxsAuditFamily() {
     documents::AuditFamily f;
     f.dueCaption = QStringLiteral("应收金额：");
     f.paidCaption = QStringLiteral("实收金额：");
@@ -26,7 +26,7 @@ documents::AuditFamily family() {
     return f;
 }
 
-Outcome audit(qint64 id, const documents::AuditValues& v) {
+Outcome spxsAudit(qint64 id, const documents::AuditValues& v) {
     const SaleAuditValues values{v.paid, v.settlement, v.note, v.account};
     // A "No" to a question audits nothing and says nothing more.
     if (!PassChecks(CheckSaleAudit(id, &values))) return Outcome::refused({});
@@ -36,4 +36,4 @@ Outcome audit(qint64 id, const documents::AuditValues& v) {
 }  // namespace
 
 TF_Spxs_Check::TF_Spxs_Check(QWidget* parent)
-    : documents::AuditConfirmDialog(parent, SaleKind(), family(), audit, QStringLiteral("TF_Spxs_Check")) {}
+    : documents::AuditConfirmDialog(parent, SaleKind(), spxsAuditFamily(), spxsAudit, QStringLiteral("TF_Spxs_Check")) {}

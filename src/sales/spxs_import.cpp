@@ -10,14 +10,14 @@ using namespace imports;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString saleImportText(const char* s) { return QString::fromUtf8(s); }
 
 forms::StagedImportForm::Description description() {
     forms::StagedImportForm::Description d;
     d.layout = &SaleImportLayout();
     d.staging = SaleImportStaging();
-    d.rowsCaption = S("选择要导入的商品");
-    d.captions = {S("商品编号"), S("商品名称"), S("单位"), S("规格型号"), S("单价"), S("数量"), S("提示信息")};
+    d.rowsCaption = saleImportText("选择要导入的商品");
+    d.captions = {saleImportText("商品编号"), saleImportText("商品名称"), saleImportText("单位"), saleImportText("规格型号"), saleImportText("单价"), saleImportText("数量"), saleImportText("提示信息")};
     d.widths = {80, 170, 50, 90, 64, 64, 150};
     d.stagedSql = SaleStagedSql();
     return d;
@@ -26,7 +26,7 @@ forms::StagedImportForm::Description description() {
 }  // namespace
 
 TF_Spxs_Import::TF_Spxs_Import(QWidget* parent)
-    : documents::EntryImportForm(parent, S("F_Spxs_Import"), S("销售单数据导入"), description()) {}
+    : documents::EntryImportForm(parent, saleImportText("F_Spxs_Import"), saleImportText("销售单数据导入"), description()) {}
 
 StageResult TF_Spxs_Import::stage(const Sheet& sheet, const Progress& progress) {
     return StageSaleSheet(sheet, progress);

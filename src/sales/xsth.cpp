@@ -38,11 +38,11 @@ namespace {
 
 using S = ui::Summary;
 
-Right right(const char* module, int position) { return SalesRight(module, position); }
+Right returnRight(const char* module, int position) { return SalesRight(module, position); }
 
 // The lines of a return as its grids show them (read-only: lines change
 // through the picker and the line editor only).
-Columns lineColumns(bool pending) {
+Columns returnLineColumns(bool pending) {
     Columns c = SalesLineColumnsHead(pending);
     if (pending)
         c << Column{QStringLiteral("th_cbj"), QStringLiteral("成本价"), 70, Format::Price, Shown::CostPrice};
@@ -79,11 +79,11 @@ Columns lineColumns(bool pending) {
 }
 
 // "审核全部": each return as saved.
-Outcome auditAsSaved(qint64 id) { return AuditSavedReturn(id); }
+Outcome returnAuditAsSaved(qint64 id) { return AuditSavedReturn(id); }
 
 // A line of the entry or of the pending return, a new staged line or a
 // staged line: the return line editor.
-bool editLine(DocTarget& t, LineEditMode m, qint64 id, const QString& goods) {
+bool returnEditLine(DocTarget& t, LineEditMode m, qint64 id, const QString& goods) {
     return ui::ensureForm(F_Xsth_Sele)->edit(t, m, id, goods);
 }
 
@@ -102,21 +102,21 @@ DocumentKind customerReturn() {
     k.partyFollowsLines = true;  // the customer and warehouse stay while the return has lines
     // The customer panel offers only "修改(F9)", with qtcz 3.
     k.partyAddCaption.clear();
-    k.editParties = right("qtcz", 3);
+    k.editParties = returnRight("qtcz", 3);
     k.barcodeEntry = false;
     k.printKind = QStringLiteral("xsth");
     k.printLines = QStringLiteral("XT");
     k.templateName = [] { return CustomerReturnTemplateName.isEmpty() ? QStringLiteral("xsth.fr3") : CustomerReturnTemplateName; };
     k.viewAmounts = Right{{}, 0, [] { return MayViewSalePrice; }};
     k.paidFollowsDue = [] { return cs_xsje == QLatin1String("0"); };
-    k.addGoods = right("xsgl", 2);
+    k.addGoods = returnRight("xsgl", 2);
     k.addNewGoods = Right{{}, 0, [] { return false; }};
-    k.addPendingGoods = right("xsgl", 2);
-    k.audit = right("xsgl", 8);
-    k.deletePending = right("xsgl", 2);
+    k.addPendingGoods = returnRight("xsgl", 2);
+    k.audit = returnRight("xsgl", 8);
+    k.deletePending = returnRight("xsgl", 2);
     k.changeDate = Right{{}, 0, [] { return MayChangeDocDate; }};
-    k.lineColumns = lineColumns(false);
-    k.pendingLineColumns = lineColumns(true);
+    k.lineColumns = returnLineColumns(false);
+    k.pendingLineColumns = returnLineColumns(true);
     k.pendingColumns = {
         {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 110, Format::Text, Shown::Always, {}, S::Count},
         {QStringLiteral("th_xsrq"), QStringLiteral("开单日期"), 80},
@@ -150,9 +150,9 @@ DocumentKind customerReturn() {
     k.texts.menuPrintItem = QStringLiteral("打印单据(&Y)");
     k.texts.menuPreview = QStringLiteral("预览单据(&Z)");
     k.texts.listMenuAudit = QStringLiteral("审核单据(&W)");
-    k.auditSaved = auditAsSaved;
+    k.auditSaved = returnAuditAsSaved;
     k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Xsth_Add)->pick(t, nullptr); };
-    k.editLine = editLine;
+    k.editLine = returnEditLine;
     k.confirmAudit = [](const DocTarget& t) { return ui::ensureForm(F_Xsth_Check)->confirm(t); };
     k.changeHeader = [](DocTarget& t) { return ui::ensureForm(F_ModiDateXs)->change(CustomerReturnKind(), t); };
     k.deleteDocument = [](const DocTarget& t) { return DeletePendingReturn(t.headerId); };
@@ -162,7 +162,7 @@ DocumentKind customerReturn() {
     return k;
 }
 
-QString amountText(double v) { return QString::number(v, 'f', CurrentLineDecimals().amount); }
+QString returnAmountText(double v) { return QString::number(v, 'f', CurrentLineDecimals().amount); }
 
 }  // namespace
 
@@ -257,8 +257,8 @@ bool TF_Xsth::takeWholeSale(const QString& saleNo) {
     m_source = src.sale;
     openGridViewData(no);
     // The sale's own amounts until the lines change.
-    tyfje->setText(amountText(src.due));
-    tsfje->setText(amountText(src.paid));
+    tyfje->setText(returnAmountText(src.due));
+    tsfje->setText(returnAmountText(src.paid));
     return true;
 }
 
@@ -312,8 +312,8 @@ QMap<QString, QString> TF_Xsth::entryPrintVariables() const {
     v[QStringLiteral("khTele")] = db::valueText(row.value(1));
     v[QStringLiteral("khAddress")] = db::valueText(row.value(2));
     const double balance = db::toNumber(GetArApBalance(partyCode(), QStringLiteral("kh")));
-    v[QStringLiteral("khqk")] = amountText(balance);
-    v[QStringLiteral("ljqkje")] = amountText(balance - db::toNumber(tyfje->text()) + paidAmount());
+    v[QStringLiteral("khqk")] = returnAmountText(balance);
+    v[QStringLiteral("ljqkje")] = returnAmountText(balance - db::toNumber(tyfje->text()) + paidAmount());
     return v;
 }
 

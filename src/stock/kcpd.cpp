@@ -47,7 +47,7 @@ namespace {
 
 using S = ui::Summary;
 
-Column col(const char* field, const char* caption, int width, Format f = Format::Text, S footer = S::None) {
+Column kcpdCol(const char* field, const char* caption, int width, Format f = Format::Text, S footer = S::None) {
     return StockColumn(field, caption, width, f, footer);
 }
 bool costsShown() { return MayViewCostPrice; }
@@ -70,34 +70,34 @@ DocumentKind stocktake() {
     k.deletePending = StockRight(2);
     k.lineGoods = QStringLiteral("g.g_name, g.gg_name, g.dw_name, g.color_name, g.g_sccs, g.hj_name, "
                                  "coalesce(l.pd_sl,0)-coalesce(l.kc_sl,0) cysl");
-    k.lineColumns = {col("g_sn", "商品编号", 80),         col("g_name", "商品名称", 150, Format::Text, S::Count),
-                     col("dw_name", "单位", 44),          col("gg_name", "规格型号", 80),
-                     col("pd_sl", "盘点数量", 70, Format::Qty, S::Sum), col("kc_sl", "库存数量", 70, Format::Qty, S::Sum),
-                     col("t_yxq", "有效期至", 80),        col("t_ph", "生产批号", 80),
-                     col("t_scrq", "生产日期", 80),       col("g_sccs", "生产厂商", 110),
-                     col("hj_name", "库位", 60)};
-    k.pendingColumns = {col("gl_djh", "单据号", 110, Format::Text, S::Count),
-                        col("pd_rq", "盘点日期", 80),
-                        col("pd_sl", "盘点数量", 70, Format::Qty, S::Sum),
-                        col("kc_sl", "库存数量", 70, Format::Qty, S::Sum),
-                        col("cysl", "差异数量", 70, Format::Qty, S::Sum),
-                        col("ck_name", "仓库名称", 90),
-                        col("a_name", "操作员", 70),
-                        col("pd_note", "备注", 160)};
-    k.pendingLineColumns = {col("gl_djh", "单据号", 110),
-                            col("g_sn", "商品编号", 80),
-                            col("g_name", "商品名称", 150, Format::Text, S::Count),
-                            col("gg_name", "规格型号", 80),
-                            col("dw_name", "单位", 44),
-                            col("pd_sl", "盘点数量", 70, Format::Qty, S::Sum),
-                            col("kc_sl", "库存数量", 70, Format::Qty, S::Sum),
-                            col("cysl", "差异数量", 70, Format::Qty, S::Sum),
+    k.lineColumns = {kcpdCol("g_sn", "商品编号", 80),         kcpdCol("g_name", "商品名称", 150, Format::Text, S::Count),
+                     kcpdCol("dw_name", "单位", 44),          kcpdCol("gg_name", "规格型号", 80),
+                     kcpdCol("pd_sl", "盘点数量", 70, Format::Qty, S::Sum), kcpdCol("kc_sl", "库存数量", 70, Format::Qty, S::Sum),
+                     kcpdCol("t_yxq", "有效期至", 80),        kcpdCol("t_ph", "生产批号", 80),
+                     kcpdCol("t_scrq", "生产日期", 80),       kcpdCol("g_sccs", "生产厂商", 110),
+                     kcpdCol("hj_name", "库位", 60)};
+    k.pendingColumns = {kcpdCol("gl_djh", "单据号", 110, Format::Text, S::Count),
+                        kcpdCol("pd_rq", "盘点日期", 80),
+                        kcpdCol("pd_sl", "盘点数量", 70, Format::Qty, S::Sum),
+                        kcpdCol("kc_sl", "库存数量", 70, Format::Qty, S::Sum),
+                        kcpdCol("cysl", "差异数量", 70, Format::Qty, S::Sum),
+                        kcpdCol("ck_name", "仓库名称", 90),
+                        kcpdCol("a_name", "操作员", 70),
+                        kcpdCol("pd_note", "备注", 160)};
+    k.pendingLineColumns = {kcpdCol("gl_djh", "单据号", 110),
+                            kcpdCol("g_sn", "商品编号", 80),
+                            kcpdCol("g_name", "商品名称", 150, Format::Text, S::Count),
+                            kcpdCol("gg_name", "规格型号", 80),
+                            kcpdCol("dw_name", "单位", 44),
+                            kcpdCol("pd_sl", "盘点数量", 70, Format::Qty, S::Sum),
+                            kcpdCol("kc_sl", "库存数量", 70, Format::Qty, S::Sum),
+                            kcpdCol("cysl", "差异数量", 70, Format::Qty, S::Sum),
                             StockColumn("pd_dj", "核算单价", 70, Format::Price, S::None, costsShown),
                             StockColumn("pd_zje", "盈亏金额", 80, Format::Amount, S::Sum, costsShown),
-                            col("t_yxq", "有效期至", 80),
-                            col("t_ph", "生产批号", 80),
-                            col("t_scrq", "生产日期", 80),
-                            col("hj_name", "库位", 60)};
+                            kcpdCol("t_yxq", "有效期至", 80),
+                            kcpdCol("t_ph", "生产批号", 80),
+                            kcpdCol("t_scrq", "生产日期", 80),
+                            kcpdCol("hj_name", "库位", 60)};
     k.texts.addCaption = QStringLiteral("产品添加(F2)");
     k.texts.saveAuditQuestion = QStringLiteral(
         "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存盘点查询”功能中取消审核！");

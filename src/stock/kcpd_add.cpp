@@ -16,52 +16,52 @@ TF_Kcpd_Add* F_Kcpd_Add = nullptr;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString takeText(const char* s) { return QString::fromUtf8(s); }
 
-Column col(const char* field, const char* caption, int width, Format f = Format::Text,
+Column takeCol(const char* field, const char* caption, int width, Format f = Format::Text,
            ui::Summary footer = ui::Summary::None) {
-    return Column{S(field), S(caption), width, f, Shown::Always, {}, footer, {}};
+    return Column{takeText(field), takeText(caption), width, f, Shown::Always, {}, footer, {}};
 }
 
 // The batches listed and staged: no prices, no new goods, no filter boxes;
 // the booked and counted quantities side by side.
-PickerFamily family() {
+PickerFamily takePickerFamily() {
     PickerFamily f;
-    f.caption = S("盘点商品添加");
-    f.searchColumns = {S("g_name"), S("g_jm"), S("g_sn"), S("g_sptm"), S("gg_name"), S("g_jc"), S("hj_name")};
-    f.instruction = S("请输入商品编号或名称查询商品,双击列表可以直接选择商品");
-    f.searchPlaceholder = S("可以输入商品编号、商品名称、名称简码进行查询");
+    f.caption = takeText("盘点商品添加");
+    f.searchColumns = {takeText("g_name"), takeText("g_jm"), takeText("g_sn"), takeText("g_sptm"), takeText("gg_name"), takeText("g_jc"), takeText("hj_name")};
+    f.instruction = takeText("请输入商品编号或名称查询商品,双击列表可以直接选择商品");
+    f.searchPlaceholder = takeText("可以输入商品编号、商品名称、名称简码进行查询");
     f.askDuplicate = false;
     f.editPicked = false;
     f.newGoods = false;
     f.filterBoxes = false;
     f.closeWhenNothingPicked = true;
     f.pickedWidth = 457;
-    f.listColumns = {col("g_sn", "商品编号", 76),
-                     col("g_name", "商品名称", 140, Format::Text, ui::Summary::Count),
-                     col("dw_name", "单位", 40),
-                     col("gg_name", "商品规格", 70),
-                     col("t_sl", "库存数量", 64, Format::Qty),
-                     col("t_ph", "产品批号", 70),
-                     col("t_yxq", "有效期至", 80),
-                     col("t_scrq", "生产日期", 80),
-                     col("hj_name", "库位", 60),
-                     col("g_sccs", "生产厂商", 110)};
-    f.pickedColumns = {col("g_sn", "商品编号", 70),
-                       col("g_name", "商品名称", 100, Format::Text, ui::Summary::Count),
-                       col("dw_name", "单位", 40),
-                       col("ts_dj", "库存数量", 64, Format::Qty, ui::Summary::Sum),
-                       col("ts_sl", "盘点数量", 64, Format::Qty, ui::Summary::Sum),
-                       col("t_yxq", "有效期至", 80),
-                       col("t_ph", "生产批号", 70),
-                       col("t_scrq", "生产日期", 80)};
+    f.listColumns = {takeCol("g_sn", "商品编号", 76),
+                     takeCol("g_name", "商品名称", 140, Format::Text, ui::Summary::Count),
+                     takeCol("dw_name", "单位", 40),
+                     takeCol("gg_name", "商品规格", 70),
+                     takeCol("t_sl", "库存数量", 64, Format::Qty),
+                     takeCol("t_ph", "产品批号", 70),
+                     takeCol("t_yxq", "有效期至", 80),
+                     takeCol("t_scrq", "生产日期", 80),
+                     takeCol("hj_name", "库位", 60),
+                     takeCol("g_sccs", "生产厂商", 110)};
+    f.pickedColumns = {takeCol("g_sn", "商品编号", 70),
+                       takeCol("g_name", "商品名称", 100, Format::Text, ui::Summary::Count),
+                       takeCol("dw_name", "单位", 40),
+                       takeCol("ts_dj", "库存数量", 64, Format::Qty, ui::Summary::Sum),
+                       takeCol("ts_sl", "盘点数量", 64, Format::Qty, ui::Summary::Sum),
+                       takeCol("t_yxq", "有效期至", 80),
+                       takeCol("t_ph", "生产批号", 70),
+                       takeCol("t_scrq", "生产日期", 80)};
     return f;
 }
 
 }  // namespace
 
 TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent)
-    : GoodsPicker(parent, stockdocs::StocktakeKind(), family(), QStringLiteral("TF_Kcpd_Add")) {
+    : GoodsPicker(parent, stockdocs::StocktakeKind(), takePickerFamily(), QStringLiteral("TF_Kcpd_Add")) {
     cxGrid2->column(QStringLiteral("t_ph"))->setCaption(QStringLiteral("批号"));
 }
 
@@ -84,7 +84,7 @@ QString TF_Kcpd_Add::pickedStatement(QVariantList& params) const {
 void TF_Kcpd_Add::pickedReopened() {
     // The booked quantity sits in ts_dj, which the goods pickers hide by the
     // cost-price right: here it is a quantity and always shown.
-    ShowGridColumns(cxGrid3, family().pickedColumns);
+    ShowGridColumns(cxGrid3, takePickerFamily().pickedColumns);
 }
 
 bool TF_Kcpd_Add::focusedBatch(stock::CountedBatch* out) {

@@ -43,12 +43,12 @@ namespace stockdocs {
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString pickerText(const char* s) { return QString::fromUtf8(s); }
 using Sum = ui::Summary;
 
-Column col(const char* field, const char* caption, int width, Format f = Format::Text, Sum footer = Sum::None,
+Column pickerCol(const char* field, const char* caption, int width, Format f = Format::Text, Sum footer = Sum::None,
            std::function<bool()> when = {}) {
-    return Column{S(field), S(caption), width, f, Shown::Always, {}, footer, std::move(when)};
+    return Column{pickerText(field), pickerText(caption), width, f, Shown::Always, {}, footer, std::move(when)};
 }
 
 // The price column of the goods lists and the staged list follow cs_dbdj:
@@ -58,31 +58,31 @@ bool bySale() { return cs_dbdj == QLatin1String("1"); }
 bool byPurchase() { return cs_dbdj == QLatin1String("2") && MayViewCostPrice; }
 bool stagedPrice() { return !bySale() && MayViewCostPrice; }
 
-PickerFamily family(bool transfer) {
+PickerFamily pickerFamily(bool transfer) {
     PickerFamily f;
-    f.caption = transfer ? S("增加商品(库存调拨)") : S("增加商品(商品报损)");
-    f.searchColumns = {S("g_name"), S("g_jm"), S("g_sn"), S("g_sptm"), S("gg_name"), S("g_jc")};
+    f.caption = transfer ? pickerText("增加商品(库存调拨)") : pickerText("增加商品(商品报损)");
+    f.searchColumns = {pickerText("g_name"), pickerText("g_jm"), pickerText("g_sn"), pickerText("g_sptm"), pickerText("gg_name"), pickerText("g_jc")};
     f.askDuplicate = false;
     f.editPicked = false;
     f.newGoods = false;
     f.filterBoxes = false;
-    f.listColumns = {col("g_sn", "商品编号", 80), col("g_name", "商品名称", 150, Format::Text, Sum::Count),
-                     col("dw_name", "单位", 44), col("gg_name", "商品规格", 80)};
+    f.listColumns = {pickerCol("g_sn", "商品编号", 80), pickerCol("g_name", "商品名称", 150, Format::Text, Sum::Count),
+                     pickerCol("dw_name", "单位", 44), pickerCol("gg_name", "商品规格", 80)};
     if (transfer)
-        f.listColumns << col("kc_cbj", "单价", 70, Format::Price, Sum::None, byCost)
-                      << col("g_jj", "进价", 70, Format::Price, Sum::None, byPurchase)
-                      << col("g_sj", "售价", 70, Format::Price, Sum::None, bySale);
-    f.listColumns << col("kc_sl", transfer ? "库存量" : "库存", 60, Format::Qty) << col("g_sccs", "生产厂商", 110);
+        f.listColumns << pickerCol("kc_cbj", "单价", 70, Format::Price, Sum::None, byCost)
+                      << pickerCol("g_jj", "进价", 70, Format::Price, Sum::None, byPurchase)
+                      << pickerCol("g_sj", "售价", 70, Format::Price, Sum::None, bySale);
+    f.listColumns << pickerCol("kc_sl", transfer ? "库存量" : "库存", 60, Format::Qty) << pickerCol("g_sccs", "生产厂商", 110);
     if (transfer)
-        f.pickedColumns = {col("g_name", "商品名称", 130, Format::Text, Sum::Count), col("dw_name", "单位", 44),
-                           col("gg_name", "商品规格", 70),  col("ts_sl", "数量", 56, Format::Qty),
-                           col("ts_dj", "单价", 64, Format::Price, Sum::None, stagedPrice),
-                           col("ts_dzl", "售价", 64, Format::Price, Sum::None, bySale),
-                           col("t_ph", "产品批号", 80),       col("t_yxq", "有效期至", 70)};
+        f.pickedColumns = {pickerCol("g_name", "商品名称", 130, Format::Text, Sum::Count), pickerCol("dw_name", "单位", 44),
+                           pickerCol("gg_name", "商品规格", 70),  pickerCol("ts_sl", "数量", 56, Format::Qty),
+                           pickerCol("ts_dj", "单价", 64, Format::Price, Sum::None, stagedPrice),
+                           pickerCol("ts_dzl", "售价", 64, Format::Price, Sum::None, bySale),
+                           pickerCol("t_ph", "产品批号", 80),       pickerCol("t_yxq", "有效期至", 70)};
     else
-        f.pickedColumns = {col("g_name", "商品名称", 130, Format::Text, Sum::Count), col("dw_name", "单位", 44),
-                           col("ts_sl", "数量", 56, Format::Qty), col("t_ph", "产品批号", 80),
-                           col("t_yxq", "有效期至", 70), col("ts_note", "备注", 100)};
+        f.pickedColumns = {pickerCol("g_name", "商品名称", 130, Format::Text, Sum::Count), pickerCol("dw_name", "单位", 44),
+                           pickerCol("ts_sl", "数量", 56, Format::Qty), pickerCol("t_ph", "产品批号", 80),
+                           pickerCol("t_yxq", "有效期至", 70), pickerCol("ts_note", "备注", 100)};
     return f;
 }
 
@@ -91,44 +91,44 @@ PickerFamily family(bool transfer) {
 // ---------------------------------------------------------------- picker
 
 StockPicker::StockPicker(QWidget* parent, const DocumentKind& kind, bool transfer, const QString& objectName)
-    : GoodsPicker(parent, kind, family(transfer), objectName), m_transfer(transfer) {}
+    : GoodsPicker(parent, kind, pickerFamily(transfer), objectName), m_transfer(transfer) {}
 
 bool StockPicker::pickFor(DocTarget& target) {
     if (!m_transfer)
-        setWindowTitle(target.kind == QLatin1String("BY") ? S("增加商品(商品报溢)") : S("增加商品(商品报损)"));
+        setWindowTitle(target.kind == QLatin1String("BY") ? pickerText("增加商品(商品报溢)") : pickerText("增加商品(商品报损)"));
     return pick(target);
 }
 
 QString StockPicker::listStatement(bool byClass, const QString& classCode, QVariantList& p) const {
     // The goods the warehouse has a stock row of, whatever their stock.
-    QString sql = S("select a.g_sn, a.g_name, a.g_jm, a.g_sptm, a.gg_name, a.g_jc, a.color_name, a.dw_name, a.g_sccs, "
+    QString sql = pickerText("select a.g_sn, a.g_name, a.g_jm, a.g_sptm, a.gg_name, a.g_jc, a.color_name, a.dw_name, a.g_sccs, "
                     "a.g_jj, a.g_sj, b.kc_sl, b.kc_cbj, b.ck_sn from jxc_kcsp b join jxc_goods a on a.g_sn=b.g_sn "
                     "where b.ck_sn=? and coalesce(a.g_jy,0)=0 and a.g_sn<>'00000000'");
     p << target().warehouse;
     if (byClass) {
-        sql += S(" and a.gc_sn=? order by a.g_sn desc");
+        sql += pickerText(" and a.gc_sn=? order by a.g_sn desc");
         p << classCode;
         return sql;
     }
-    return sql + S(" order by b.id");
+    return sql + pickerText(" order by b.id");
 }
 
 QString StockPicker::pickedStatement(QVariantList& p) const {
     p << OwnParams();
-    return S("select t.*, g.g_name, g.gg_name, g.color_name, coalesce(nullif(t.dw_name,''), g.dw_name) dw_name "
+    return pickerText("select t.*, g.g_name, g.gg_name, g.color_name, coalesce(nullif(t.dw_name,''), g.dw_name) dw_name "
              "from jxc_tempspxf2 t left join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? and coalesce(t.a_inst,'') in ('',?) order by t.id");
 }
 
 void StockPicker::pickedReopened() {
-    ShowGridColumns(cxGrid1, family(m_transfer).listColumns);
-    ShowGridColumns(cxGrid2, family(m_transfer).listColumns);
-    ShowGridColumns(cxGrid3, family(m_transfer).pickedColumns);
+    ShowGridColumns(cxGrid1, pickerFamily(m_transfer).listColumns);
+    ShowGridColumns(cxGrid2, pickerFamily(m_transfer).listColumns);
+    ShowGridColumns(cxGrid3, pickerFamily(m_transfer).pickedColumns);
 }
 
 void StockPicker::quickAdd() {
     if (!moveToFocusedRow()) return;
     const DocTarget& t = target();
-    const Outcome o = stock::StageQuickAdd(t.kind, activeQuery()->field(S("g_sn")).asString(), t.warehouse, t.date);
+    const Outcome o = stock::StageQuickAdd(t.kind, activeQuery()->field(pickerText("g_sn")).asString(), t.warehouse, t.date);
     if (!o.ok()) ShowOutcome(o);
     openPicked();
 }
@@ -146,16 +146,16 @@ bool StockPicker::copyPicked(DocTarget& t) {
 // ---------------------------------------------------------------- line editor
 
 StockLineEditor::StockLineEditor(QWidget* parent, bool transfer, const QString& objectName)
-    : ui::BaseDialog(parent), m_transfer(transfer), m_batches(nullptr, S("Q_Tkcpc")) {
+    : ui::BaseDialog(parent), m_transfer(transfer), m_batches(nullptr, pickerText("Q_Tkcpc")) {
     setObjectName(objectName);
-    setWindowTitle(transfer ? S("商品信息(库存调拨)") : S("商品信息(商品报损)"));
+    setWindowTitle(transfer ? pickerText("商品信息(库存调拨)") : pickerText("商品信息(商品报损)"));
     auto* root = new QVBoxLayout(this);
-    auto* info = new QGroupBox(S("商品信息"), this);
+    auto* info = new QGroupBox(pickerText("商品信息"), this);
     auto* ig = new QGridLayout(info);
     auto label = [&](const char* name, int row, int column, const char* caption) {
-        ig->addWidget(new QLabel(S(caption), info), row, column);
+        ig->addWidget(new QLabel(pickerText(caption), info), row, column);
         auto* l = new QLabel(info);
-        l->setObjectName(S(name));
+        l->setObjectName(pickerText(name));
         ig->addWidget(l, row, column + 1);
         return l;
     };
@@ -172,29 +172,29 @@ StockLineEditor::StockLineEditor(QWidget* parent, bool transfer, const QString& 
 
     auto* input = new QGridLayout;
     auto field = [&](const char* name, int row, int column, const char* caption, int length) {
-        input->addWidget(new QLabel(S(caption), this), row, column, Qt::AlignRight);
-        QLineEdit* e = forms::MakeLineEdit(this, S(name), length);
+        input->addWidget(new QLabel(pickerText(caption), this), row, column, Qt::AlignRight);
+        QLineEdit* e = forms::MakeLineEdit(this, pickerText(name), length);
         input->addWidget(e, row, column + 1);
         return e;
     };
     tph = field("tph", 0, 0, "产品批号：", 32);
     tyxq = field("tyxq", 0, 2, "有效期至：", 10);
     tscrq = field("tscrq", 1, 0, "生产日期：", 10);
-    input->addWidget(new QLabel(S("当前库存："), this), 1, 2, Qt::AlignRight);
+    input->addWidget(new QLabel(pickerText("当前库存："), this), 1, 2, Qt::AlignRight);
     batchKc = new QLabel(this);
-    batchKc->setObjectName(S("batchKc"));
+    batchKc->setObjectName(pickerText("batchKc"));
     input->addWidget(batchKc, 1, 3);
     tdj = field("tdj", 2, 0, "单价：", 16);
     tsj = new QLineEdit(this);
-    tsj->setObjectName(S("tsj"));
+    tsj->setObjectName(pickerText("tsj"));
     tsj->setReadOnly(true);
     input->addWidget(tsj, 2, 1);
     tsl = field("tsl", 2, 2, "数量：", 9);
-    auto* unitCaption = new QLabel(S("单位："), this);
-    unitCaption->setObjectName(S("lblDw"));
+    auto* unitCaption = new QLabel(pickerText("单位："), this);
+    unitCaption->setObjectName(pickerText("lblDw"));
     input->addWidget(unitCaption, 3, 0, Qt::AlignRight);
     comDw = new QComboBox(this);
-    comDw->setObjectName(S("comDw"));
+    comDw->setObjectName(pickerText("comDw"));
     unitCaption->setBuddy(comDw);
     input->addWidget(comDw, 3, 1);
     tnote = field("tnote", 3, 2, "备注：", 64);
@@ -204,20 +204,20 @@ StockLineEditor::StockLineEditor(QWidget* parent, bool transfer, const QString& 
     auto* pages = new QTabWidget(this);
     auto* batchPage = new QWidget;
     auto* bv = new QVBoxLayout(batchPage);
-    bv->addWidget(new QLabel(S("通过点击列表可以选择不同的批次"), batchPage));
+    bv->addWidget(new QLabel(pickerText("通过点击列表可以选择不同的批次"), batchPage));
     batchGrid = new ui::DataGrid(batchPage);
-    batchGrid->setObjectName(S("batchGrid"));
-    SetupGridColumns(batchGrid, {col("g_sn", "商品编号", 80), col("g_name", "商品名称", 140), col("t_ph", "产品批号", 90),
-                                 col("t_yxq", "有效期至", 80), col("t_scrq", "生产日期", 80),
-                                 col("t_sl", "库存数量", 70, Format::Qty)},
+    batchGrid->setObjectName(pickerText("batchGrid"));
+    SetupGridColumns(batchGrid, {pickerCol("g_sn", "商品编号", 80), pickerCol("g_name", "商品名称", 140), pickerCol("t_ph", "产品批号", 90),
+                                 pickerCol("t_yxq", "有效期至", 80), pickerCol("t_scrq", "生产日期", 80),
+                                 pickerCol("t_sl", "库存数量", 70, Format::Qty)},
                      false);
     batchGrid->setQuery(&m_batches);
     bv->addWidget(batchGrid, 1);
-    pages->addTab(batchPage, S("商品批次信息"));
+    pages->addTab(batchPage, pickerText("商品批次信息"));
     root->addWidget(pages, 1);
 
     auto* buttons = new QHBoxLayout;
-    forms::AddDialogButtons(this, buttons, btnOK, S("btnOK"), S("确定(F5)"), btnCancel, S("btnCancel"));
+    forms::AddDialogButtons(this, buttons, btnOK, pickerText("btnOK"), pickerText("确定(F5)"), btnCancel, pickerText("btnCancel"));
     root->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(batchGrid, &ui::DataGrid::currentRowChanged, this, [this] {
@@ -245,7 +245,7 @@ bool StockLineEditor::edit(DocTarget& target, LineEditMode mode, qint64 lineId, 
     m_goods = goods;
     m_written = false;
     if (!m_transfer)
-        setWindowTitle(target.kind == QLatin1String("BY") ? S("商品信息(商品报溢)") : S("商品信息(商品报损)"));
+        setWindowTitle(target.kind == QLatin1String("BY") ? pickerText("商品信息(商品报溢)") : pickerText("商品信息(商品报损)"));
     ui::showModal(this);
     if (m_written) target.number = m_target.number;
     return m_written;
@@ -265,7 +265,7 @@ double StockLineEditor::number(const QLineEdit* e) const {
 void StockLineEditor::FormActivate() {
     m_filling = true;
     const db::ResultSet g = MainDb()->select(
-        S("select g_sn, g_name, gg_name, dw_name, color_name, g_sccs, g_bz, g_jj, g_sj, coalesce(g_bzq,0) from jxc_goods "
+        pickerText("select g_sn, g_name, gg_name, dw_name, color_name, g_sccs, g_bz, g_jj, g_sj, coalesce(g_bzq,0) from jxc_goods "
           "where g_sn=? order by id limit 1"),
         {m_goods});
     const QVector<QVariant> row = g.rows.isEmpty() ? QVector<QVariant>(10) : g.rows.front();
@@ -280,7 +280,7 @@ void StockLineEditor::FormActivate() {
     m_batches.setConnection(MainDb());
     m_batches.open(b.sql, b.params);
     tnote->clear();
-    tsl->setText(S("1"));
+    tsl->setText(pickerText("1"));
     tdj->setText(db::valueText(row.value(7)));
     tsj->setText(db::valueText(row.value(8)));
     if (m_mode == LineEditMode::AddStaged || m_mode == LineEditMode::NewGoods) {
@@ -309,14 +309,14 @@ void StockLineEditor::FormActivate() {
     const bool sale = cs_dbdj == QLatin1String("1");
     for (QWidget* w : {static_cast<QWidget*>(tdj), static_cast<QWidget*>(tsj)})
         for (QLabel* l : findChildren<QLabel*>())
-            if (l->text() == S("单价：")) l->setVisible(m_transfer && (sale || MayViewCostPrice));
+            if (l->text() == pickerText("单价：")) l->setVisible(m_transfer && (sale || MayViewCostPrice));
     tdj->setVisible(m_transfer && !sale && MayViewCostPrice);
     tsj->setVisible(m_transfer && sale);
     comDw->setVisible(m_transfer && IsTrue(cs_fzdw));
-    findChild<QLabel*>(S("lblDw"))->setVisible(comDw->isVisibleTo(this));
+    findChild<QLabel*>(pickerText("lblDw"))->setVisible(comDw->isVisibleTo(this));
     tnote->setVisible(!m_transfer);
     for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == S("备注：")) l->setVisible(!m_transfer);
+        if (l->text() == pickerText("备注：")) l->setVisible(!m_transfer);
     m_filling = false;
     tsl->setFocus();
     tsl->selectAll();
@@ -326,14 +326,14 @@ void StockLineEditor::setYpph() {
     tph->clear();
     tyxq->clear();
     tscrq->clear();
-    batchKc->setText(S("0"));
+    batchKc->setText(pickerText("0"));
     m_batchStock = 0;
     if (!m_batches.active() || m_batches.isEmpty()) return;
     if (batchGrid->currentRow() >= 0) m_batches.moveTo(batchGrid->currentRow());
-    tph->setText(m_batches.field(S("t_ph")).asString());
-    tyxq->setText(m_batches.field(S("t_yxq")).asString());
-    tscrq->setText(m_batches.field(S("t_scrq")).asString());
-    m_batchStock = m_batches.field(S("t_sl")).asFloat();
+    tph->setText(m_batches.field(pickerText("t_ph")).asString());
+    tyxq->setText(m_batches.field(pickerText("t_yxq")).asString());
+    tscrq->setText(m_batches.field(pickerText("t_scrq")).asString());
+    m_batchStock = m_batches.field(pickerText("t_sl")).asFloat();
     batchKc->setText(FormatFloat(QtyDisplayFormat(), m_batchStock));
 }
 
@@ -342,13 +342,13 @@ void StockLineEditor::unitChosen() {
     const QString unit = comDw->currentText();
     double factor = 1, purchase = 0, sale = 0;
     const db::ResultSet base =
-        MainDb()->select(S("select dw_name, g_jj, g_sj from jxc_goods where g_sn=? order by id limit 1"), {m_goods});
+        MainDb()->select(pickerText("select dw_name, g_jj, g_sj from jxc_goods where g_sn=? order by id limit 1"), {m_goods});
     if (!base.rows.isEmpty() && db::valueText(base.rows[0][0]) == unit) {
         purchase = base.rows[0][1].toDouble();
         sale = base.rows[0][2].toDouble();
     } else {
         const db::ResultSet u = MainDb()->select(
-            S("select g_jj, g_sj, g_zhxs from jxc_goodsdw where g_sn=? and dw_name=? order by id limit 1"), {m_goods, unit});
+            pickerText("select g_jj, g_sj, g_zhxs from jxc_goodsdw where g_sn=? and dw_name=? order by id limit 1"), {m_goods, unit});
         if (!u.rows.isEmpty()) {
             purchase = u.rows[0][0].toDouble();
             sale = u.rows[0][1].toDouble();
@@ -363,16 +363,16 @@ void StockLineEditor::unitChosen() {
 }
 
 void StockLineEditor::productionChanged() {
-    const QDate made = QDate::fromString(tscrq->text().trimmed(), S("yyyy-MM-dd"));
+    const QDate made = QDate::fromString(tscrq->text().trimmed(), pickerText("yyyy-MM-dd"));
     if (m_transfer || !made.isValid() || m_shelfLife <= 0) return;
     const QDate until = made.addMonths(m_shelfLife);
-    tyxq->setText(IsTrue(cs_posrq) ? until.addDays(-1).toString(S("yyyy-MM-dd")) : until.toString(S("yyyy-MM")));
+    tyxq->setText(IsTrue(cs_posrq) ? until.addDays(-1).toString(pickerText("yyyy-MM-dd")) : until.toString(pickerText("yyyy-MM")));
 }
 
 bool StockLineEditor::btnOKClick() {
     const double qty = number(tsl);
     if (qty <= 0) {
-        ui::Info(m_transfer ? S("数量必须大于0，重新输入！") : S("数量不能为0或负数，重新输入！"));
+        ui::Info(m_transfer ? pickerText("数量必须大于0，重新输入！") : pickerText("数量不能为0或负数，重新输入！"));
         tsl->setFocus();
         return false;
     }
@@ -390,7 +390,7 @@ bool StockLineEditor::btnOKClick() {
         double typedPrice = 0;
         const bool priceRead = ParseLineNumber(tdj->text(), &typedPrice);
         if (!priceRead || typedPrice < 0) {
-            ui::Info(priceRead ? S("单价不能为负数！") : S("单价必须是数字！"));
+            ui::Info(priceRead ? pickerText("单价不能为负数！") : pickerText("单价必须是数字！"));
             tdj->setFocus();
             return false;
         }
@@ -403,10 +403,10 @@ bool StockLineEditor::btnOKClick() {
         v.baseQty = qty * factor;
     } else {
         // An expiry is "yyyy-MM" or "yyyy-MM-dd", a production date a date; either may be empty.
-        const bool expiryOk = v.expiry.isEmpty() || QDate::fromString(v.expiry + S("-01"), S("yyyy-MM-dd")).isValid() ||
-                              QDate::fromString(v.expiry, S("yyyy-MM-dd")).isValid();
-        if (!expiryOk || (!v.production.isEmpty() && !QDate::fromString(v.production, S("yyyy-MM-dd")).isValid())) {
-            ui::Info(S("请输入正确的日期！"));
+        const bool expiryOk = v.expiry.isEmpty() || QDate::fromString(v.expiry + pickerText("-01"), pickerText("yyyy-MM-dd")).isValid() ||
+                              QDate::fromString(v.expiry, pickerText("yyyy-MM-dd")).isValid();
+        if (!expiryOk || (!v.production.isEmpty() && !QDate::fromString(v.production, pickerText("yyyy-MM-dd")).isValid())) {
+            ui::Info(pickerText("请输入正确的日期！"));
             (expiryOk ? tscrq : tyxq)->setFocus();
             return false;
         }
@@ -416,12 +416,12 @@ bool StockLineEditor::btnOKClick() {
     const bool takes = m_transfer || m_target.kind == QLatin1String("BS");
     if (takes && qty * factor > m_batchStock + 0.0000001) {
         if (!IsTrue(cs_kc)) {
-            ui::Info(m_transfer ? S("调拨数量不能大于库存数量，重新输入！") : S("报损数量不能大于库存数量，重新输入！"));
+            ui::Info(m_transfer ? pickerText("调拨数量不能大于库存数量，重新输入！") : pickerText("报损数量不能大于库存数量，重新输入！"));
             tsl->setFocus();
             return false;
         }
-        if (!ui::Ask(m_transfer ? S("调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?")
-                                : S("报损数量不能大于库存数量，报损后将产生负库存，继续报损吗?")))
+        if (!ui::Ask(m_transfer ? pickerText("调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?")
+                                : pickerText("报损数量不能大于库存数量，报损后将产生负库存，继续报损吗?")))
             return false;
     }
     Outcome o;

@@ -17,7 +17,7 @@ using testing_support::FtpTestServer;
 
 namespace {
 
-net::FtpLogin login(const FtpTestServer& s, const QString& password = QStringLiteral("s3cret")) {
+net::FtpLogin ftpTestLogin(const FtpTestServer& s, const QString& password = QStringLiteral("s3cret")) {
     net::FtpLogin l;
     l.user = QStringLiteral("shop");
     l.password = password;
@@ -27,7 +27,7 @@ net::FtpLogin login(const FtpTestServer& s, const QString& password = QStringLit
     return l;
 }
 
-net::FtpEndpoint local(int port) { return net::makeFtpEndpoint(QStringLiteral("127.0.0.1"), QString::number(port)); }
+net::FtpEndpoint ftpLocal(int port) { return net::makeFtpEndpoint(QStringLiteral("127.0.0.1"), QString::number(port)); }
 
 QString writeFile(const QString& path, const QByteArray& data) {
     QFile f(path);
@@ -74,35 +74,35 @@ TEST(Ftp, UploadAndDownloadOverTls) {
     const QString source = writeFile(dir.filePath(QStringLiteral("采购合同.pdf")), data);
 
     const net::FtpResult up =
-        net::ftpUpload(local(server.port()), login(server), QStringLiteral("合同"), source, QStringLiteral("20250305093000000.pdf"));
+        net::ftpUpload(ftpLocal(server.port()), ftpTestLogin(server), QStringLiteral("合同"), source, QStringLiteral("20250305093000000.pdf"));
     ASSERT_TRUE(up.ok) << net::ftpFailureText(up).toStdString();
     EXPECT_EQ(readFile(server.root() + QStringLiteral("/合同/20250305093000000.pdf")), data);
 
     // Replacing a file of that name; fetching it back under another name.
     writeFile(source, "second");
-    ASSERT_TRUE(net::ftpUpload(local(server.port()), login(server), QStringLiteral("合同"), source,
+    ASSERT_TRUE(net::ftpUpload(ftpLocal(server.port()), ftpTestLogin(server), QStringLiteral("合同"), source,
                                QStringLiteral("20250305093000000.pdf"))
                     .ok);
     const QString back = dir.filePath(QStringLiteral("back.pdf"));
-    const net::FtpResult down = net::ftpDownload(local(server.port()), login(server), QStringLiteral("合同"),
+    const net::FtpResult down = net::ftpDownload(ftpLocal(server.port()), ftpTestLogin(server), QStringLiteral("合同"),
                                                  QStringLiteral("20250305093000000.pdf"), back);
     ASSERT_TRUE(down.ok) << net::ftpFailureText(down).toStdString();
     EXPECT_EQ(readFile(back), QByteArray("second"));
 
     // A file that is not there: told so, and the local file stays as it was.
-    const net::FtpResult missing = net::ftpDownload(local(server.port()), login(server), QStringLiteral("合同"),
+    const net::FtpResult missing = net::ftpDownload(ftpLocal(server.port()), ftpTestLogin(server), QStringLiteral("合同"),
                                                     QStringLiteral("none.pdf"), back);
     EXPECT_EQ(missing.failure, net::FtpFailure::NotFound);
     EXPECT_EQ(readFile(back), QByteArray("second"));
     // A folder that is not there.
-    EXPECT_EQ(net::ftpUpload(local(server.port()), login(server), QStringLiteral("nope"), source, QStringLiteral("x.pdf"))
+    EXPECT_EQ(net::ftpUpload(ftpLocal(server.port()), ftpTestLogin(server), QStringLiteral("nope"), source, QStringLiteral("x.pdf"))
                   .failure,
               net::FtpFailure::Folder);
     // Names that would leave the folder are refused before connecting.
-    EXPECT_EQ(net::ftpUpload(local(server.port()), login(server), QStringLiteral("合同"), source, QStringLiteral("../x"))
+    EXPECT_EQ(net::ftpUpload(ftpLocal(server.port()), ftpTestLogin(server), QStringLiteral("合同"), source, QStringLiteral("../x"))
                   .failure,
               net::FtpFailure::BadName);
-    EXPECT_EQ(net::ftpUpload(local(server.port()), login(server), QStringLiteral("../etc"), source, QStringLiteral("x"))
+    EXPECT_EQ(net::ftpUpload(ftpLocal(server.port()), ftpTestLogin(server), QStringLiteral("../etc"), source, QStringLiteral("x"))
                   .failure,
               net::FtpFailure::BadName);
 }
@@ -119,26 +119,26 @@ TEST(Ftp, RefusalsAreToldApartWithoutThePassword) {
 
     // A refused login.
     const QString wrong = QStringLiteral("wrong-Pass-123");
-    const net::FtpResult login1 = net::ftpUpload(local(tls.port()), login(tls, wrong), {}, source, QStringLiteral("a.txt"));
+    const net::FtpResult login1 = net::ftpUpload(ftpLocal(tls.port()), ftpTestLogin(tls, wrong), {}, source, QStringLiteral("a.txt"));
     EXPECT_EQ(login1.failure, net::FtpFailure::Login);
     EXPECT_FALSE(net::ftpFailureText(login1).contains(wrong));
     EXPECT_FALSE(QFile::exists(tls.root() + QStringLiteral("/a.txt")));
 
     // A server without TLS: refused before the password is sent, unless
     // plain FTP is allowed.
-    EXPECT_EQ(net::ftpUpload(local(plain.port()), login(plain), {}, source, QStringLiteral("a.txt")).failure,
+    EXPECT_EQ(net::ftpUpload(ftpLocal(plain.port()), ftpTestLogin(plain), {}, source, QStringLiteral("a.txt")).failure,
               net::FtpFailure::NoTls);
     EXPECT_FALSE(QFile::exists(plain.root() + QStringLiteral("/a.txt")));
-    net::FtpLogin allowed = login(plain);
+    net::FtpLogin allowed = ftpTestLogin(plain);
     allowed.allowPlain = true;
-    EXPECT_TRUE(net::ftpUpload(local(plain.port()), allowed, {}, source, QStringLiteral("a.txt")).ok);
+    EXPECT_TRUE(net::ftpUpload(ftpLocal(plain.port()), allowed, {}, source, QStringLiteral("a.txt")).ok);
     EXPECT_TRUE(QFile::exists(plain.root() + QStringLiteral("/a.txt")));
 
     // A certificate that cannot be verified.
-    net::FtpLogin untrusted = login(tls);
+    net::FtpLogin untrusted = ftpTestLogin(tls);
     untrusted.caFile = plain.certificateFile().isEmpty() ? dir.filePath(QStringLiteral("none.pem")) : plain.certificateFile();
     writeFile(dir.filePath(QStringLiteral("none.pem")), "");
-    EXPECT_EQ(net::ftpUpload(local(tls.port()), untrusted, {}, source, QStringLiteral("a.txt")).failure,
+    EXPECT_EQ(net::ftpUpload(ftpLocal(tls.port()), untrusted, {}, source, QStringLiteral("a.txt")).failure,
               net::FtpFailure::Tls);
 
     // Nobody listening: refused at once.
@@ -146,25 +146,25 @@ TEST(Ftp, RefusalsAreToldApartWithoutThePassword) {
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const int closedPort = closed.serverPort();
     closed.close();
-    EXPECT_EQ(net::ftpUpload(local(closedPort), login(tls), {}, source, QStringLiteral("a.txt")).failure,
+    EXPECT_EQ(net::ftpUpload(ftpLocal(closedPort), ftpTestLogin(tls), {}, source, QStringLiteral("a.txt")).failure,
               net::FtpFailure::Connect);
 
     // A server that accepts and never answers: given up after the stall time.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    net::FtpLogin quick = login(tls);
+    net::FtpLogin quick = ftpTestLogin(tls);
     quick.stallSeconds = 2;
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(net::ftpUpload(local(silent.serverPort()), quick, {}, source, QStringLiteral("a.txt")).failure,
+    EXPECT_EQ(net::ftpUpload(ftpLocal(silent.serverPort()), quick, {}, source, QStringLiteral("a.txt")).failure,
               net::FtpFailure::Timeout);
     EXPECT_LT(t.elapsed(), 10000);
 
     // A bad endpoint and an unreadable local file.
-    EXPECT_EQ(net::ftpUpload(net::makeFtpEndpoint(QStringLiteral("x y"), {}), login(tls), {}, source, QStringLiteral("a"))
+    EXPECT_EQ(net::ftpUpload(net::makeFtpEndpoint(QStringLiteral("x y"), {}), ftpTestLogin(tls), {}, source, QStringLiteral("a"))
                   .failure,
               net::FtpFailure::BadServer);
-    EXPECT_EQ(net::ftpUpload(local(tls.port()), login(tls), {}, dir.filePath(QStringLiteral("gone")), QStringLiteral("a"))
+    EXPECT_EQ(net::ftpUpload(ftpLocal(tls.port()), ftpTestLogin(tls), {}, dir.filePath(QStringLiteral("gone")), QStringLiteral("a"))
                   .failure,
               net::FtpFailure::LocalFile);
 }

@@ -11,7 +11,7 @@ using testing_support::HttpTestServer;
 
 namespace {
 
-net::HttpTarget local(int port, bool https, const QByteArray& path = "/p?") {
+net::HttpTarget httpLocal(int port, bool https, const QByteArray& path = "/p?") {
     net::HttpTarget t;
     t.https = https;
     t.host = QStringLiteral("127.0.0.1");
@@ -68,7 +68,7 @@ TEST(Http, PlainPostStatusesRedirectsAndCookies) {
     o.cookies = &jar;
 
     s.replyWith(200, "fine", "text/plain", {{QStringLiteral("Set-Cookie"), QStringLiteral("session=abc; Path=/")}});
-    net::HttpResult r = net::httpPost(local(s.port(), false), "text/plain", QByteArray("a\0b", 3), o);
+    net::HttpResult r = net::httpPost(httpLocal(s.port(), false), "text/plain", QByteArray("a\0b", 3), o);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.body, QByteArray("fine"));
     auto reqs = s.takeRequests();
@@ -78,7 +78,7 @@ TEST(Http, PlainPostStatusesRedirectsAndCookies) {
     EXPECT_EQ(reqs[0].headers.value(QStringLiteral("content-type")), QStringLiteral("text/plain"));
 
     s.replyWith(500, "down");
-    r = net::httpPost(local(s.port(), false), "text/plain", "x", o);
+    r = net::httpPost(httpLocal(s.port(), false), "text/plain", "x", o);
     // The session cookie came back with the next request.
     EXPECT_EQ(s.takeRequests().value(0).headers.value(QStringLiteral("cookie")), QStringLiteral("session=abc"));
     EXPECT_FALSE(r.ok);
@@ -89,12 +89,12 @@ TEST(Http, PlainPostStatusesRedirectsAndCookies) {
 
     // A redirect is not followed.
     s.replyWith(302, "");
-    r = net::httpPost(local(s.port(), false), "text/plain", "x", o);
+    r = net::httpPost(httpLocal(s.port(), false), "text/plain", "x", o);
     EXPECT_EQ(r.failure, net::HttpFailure::Status);
     EXPECT_EQ(s.takeRequests().size(), 1);
 
     s.replyByClosing();
-    r = net::httpPost(local(s.port(), false), "text/plain", "x", o);
+    r = net::httpPost(httpLocal(s.port(), false), "text/plain", "x", o);
     EXPECT_EQ(r.failure, net::HttpFailure::Transfer);
     EXPECT_FALSE(r.answered());
     s.takeRequests();
@@ -102,16 +102,16 @@ TEST(Http, PlainPostStatusesRedirectsAndCookies) {
     s.replyWithSilence();
     QElapsedTimer t;
     t.start();
-    r = net::httpPost(local(s.port(), false), "text/plain", "x", o);
+    r = net::httpPost(httpLocal(s.port(), false), "text/plain", "x", o);
     EXPECT_EQ(r.failure, net::HttpFailure::Timeout);
     EXPECT_LT(t.elapsed(), 4000);
     s.takeRequests();
 
-    r = net::httpPost(local(1, false), "text/plain", "x", o);
+    r = net::httpPost(httpLocal(1, false), "text/plain", "x", o);
     EXPECT_EQ(r.failure, net::HttpFailure::Connect);
     EXPECT_FALSE(r.answered());
 
-    net::HttpTarget bad = local(s.port(), false);
+    net::HttpTarget bad = httpLocal(s.port(), false);
     bad.host = QStringLiteral("a b");
     EXPECT_EQ(net::httpPost(bad, "text/plain", "x", o).failure, net::HttpFailure::BadTarget);
 }
@@ -121,11 +121,11 @@ TEST(Http, TlsVerifiesChainAndHostName) {
     HttpTestServer::Options o;
     o.tls = true;
     ASSERT_TRUE(good.start(o)) << good.error().toStdString();
-    net::HttpResult r = net::httpPost(local(good.port(), true), "text/xml", "<x/>", quick(good.certificateFile()));
+    net::HttpResult r = net::httpPost(httpLocal(good.port(), true), "text/xml", "<x/>", quick(good.certificateFile()));
     EXPECT_TRUE(r.ok) << r.detail.toStdString();
     EXPECT_EQ(good.takeRequests().size(), 1);
     // Without trusting the certificate: refused before anything is sent.
-    r = net::httpPost(local(good.port(), true), "text/xml", "<x/>", quick());
+    r = net::httpPost(httpLocal(good.port(), true), "text/xml", "<x/>", quick());
     EXPECT_EQ(r.failure, net::HttpFailure::Tls);
     EXPECT_TRUE(good.takeRequests(200).isEmpty());
 
@@ -133,7 +133,7 @@ TEST(Http, TlsVerifiesChainAndHostName) {
     HttpTestServer other;
     o.certificateNames = {QStringLiteral("DNS:pay.example.com")};
     ASSERT_TRUE(other.start(o)) << other.error().toStdString();
-    r = net::httpPost(local(other.port(), true), "text/xml", "<x/>", quick(other.certificateFile()));
+    r = net::httpPost(httpLocal(other.port(), true), "text/xml", "<x/>", quick(other.certificateFile()));
     EXPECT_EQ(r.failure, net::HttpFailure::Tls);
     EXPECT_TRUE(other.takeRequests(200).isEmpty());
 }

@@ -34,8 +34,8 @@
 
 namespace {
 
-const QString G1 = QStringLiteral("10000001");
-const QString G2 = QStringLiteral("10000002");
+const QString kJthcxGoods1 = QStringLiteral("10000001");
+const QString kJthcxGoods2 = QStringLiteral("10000002");
 const QString W1 = QStringLiteral("100001");
 const QString W2 = QStringLiteral("100002");
 
@@ -54,15 +54,15 @@ protected:
         cs_kp = QStringLiteral("False");
         MayViewCostPrice = true;
         testing_support::addWarehouse(W2, QStringLiteral("二号仓库"), {{"ck_default", 0}});
-        for (const auto& [code, name] : {std::pair{G1, QStringLiteral("阿莫西林胶囊")}, std::pair{G2, QStringLiteral("维生素C片")}})
+        for (const auto& [code, name] : {std::pair{kJthcxGoods1, QStringLiteral("阿莫西林胶囊")}, std::pair{kJthcxGoods2, QStringLiteral("维生素C片")}})
             testing_support::addGoods(code, name,
                                       {{"dw_name", QStringLiteral("盒")}, {"g_pjjj", 5}, {"g_jj", 5}, {"g_kc", 0},
                                        {"g_cgpl", 0}, {"gc_sn", QStringLiteral("1000")}});
         RefreshDailyStockTotals(QStringLiteral("2025-03"));
         // Two receipts (the second owing 4) and a return, audited.
-        receipt(QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), W1, {{G1, 10, 5}, {G2, 4, 3}}, 62);
-        receipt(QStringLiteral("CJ25030410001"), QStringLiteral("2025-03-04"), W2, {{G1, 2, 5}}, 6);
-        purchaseReturn(QStringLiteral("CT25030510001"), QStringLiteral("2025-03-05"), W1, {{G1, 3, 5}});
+        receipt(QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), W1, {{kJthcxGoods1, 10, 5}, {kJthcxGoods2, 4, 3}}, 62);
+        receipt(QStringLiteral("CJ25030410001"), QStringLiteral("2025-03-04"), W2, {{kJthcxGoods1, 2, 5}}, 6);
+        purchaseReturn(QStringLiteral("CT25030510001"), QStringLiteral("2025-03-05"), W1, {{kJthcxGoods1, 3, 5}});
     }
 
     void receipt(const QString& no, const QString& date, const QString& wh, const QVector<Line>& lines, double paid) {
@@ -552,7 +552,7 @@ TEST_F(JthcxTest, WholeReturnIsTakenByTheReturnWindow) {
     EXPECT_EQ(testing_support::scalar(QStringLiteral("select group_concat(g_sn||':'||th_sl||':'||th_zje, '|') from "
                                                      "(select * from jxc_thsp where gl_djh=? order by id)"),
                                       {returnNo}),
-              G1 + QStringLiteral(":10:50|") + G2 + QStringLiteral(":4:12"));
+              kJthcxGoods1 + QStringLiteral(":10:50|") + kJthcxGoods2 + QStringLiteral(":4:12"));
     EXPECT_DOUBLE_EQ(testing_support::scalar(QStringLiteral("select th_yfje from jxc_thd where gl_djh=?"), {returnNo})
                          .toDouble(),
                      -62);

@@ -14,7 +14,7 @@ using namespace posting_test;
 
 namespace {
 
-const QString kDate = QStringLiteral("2025-03-05");
+const QString kOwnerDate = QStringLiteral("2025-03-05");
 
 // One entry line written the way the line editor writes it, its note
 // naming the document it was entered for.
@@ -28,7 +28,7 @@ Outcome addLine(const QString& kind, QString* no, const QString& goods, double q
     rec.v = OneUnitLine(10, 1, CurrentLineDecimals());
     rec.v.sl = rec.v.zsl = qty;
     rec.v.je = rec.v.zje = 10 * qty;
-    return StoreLine(kind, LineStore::Entry, rec, nullptr, no, kDate);
+    return StoreLine(kind, LineStore::Entry, rec, nullptr, no, kOwnerDate);
 }
 
 // Enters one receipt or sale: a goods picked through the picker's staging
@@ -37,7 +37,7 @@ Outcome addLine(const QString& kind, QString* no, const QString& goods, double q
 // A failed entry is discarded, as the window's "No" on closing does.
 qint64 enterDocument(bool sale, const QString& mark) {
     const QString kind = sale ? QStringLiteral("XS") : QStringLiteral("CJ");
-    QString no = ProposeDocNo(kind, kDate);
+    QString no = ProposeDocNo(kind, kOwnerDate);
     struct Discard {
         const QString& kind;
         const QString& no;
@@ -50,16 +50,16 @@ qint64 enterDocument(bool sale, const QString& mark) {
         if (!o.ok()) throw o;
     };
     check(ClearStaging());
-    check(StageGoods(G1, kDate));
+    check(StageGoods(G1, kOwnerDate));
     QThread::usleep(QRandomGenerator::global()->bounded(2000));
-    check(CopyStagedLines(kind, &no, kDate));
+    check(CopyStagedLines(kind, &no, kOwnerDate));
     check(addLine(kind, &no, G1, 1, mark));
     QThread::usleep(QRandomGenerator::global()->bounded(2000));
     check(addLine(kind, &no, G2, 2, mark));
     if (sale) {
         SaleHeader h;
         h.proposedNo = no;
-        h.date = h.saleDate = kDate;
+        h.date = h.saleDate = kOwnerDate;
         h.supplier = KH;
         h.warehouse = W1;
         h.handler = STAFF;
@@ -72,7 +72,7 @@ qint64 enterDocument(bool sale, const QString& mark) {
     }
     ReceiptHeader h;
     h.proposedNo = no;
-    h.date = kDate;
+    h.date = kOwnerDate;
     h.supplier = GHS;
     h.warehouse = W1;
     h.handler = STAFF;
@@ -134,7 +134,7 @@ TEST_F(EntryOwnerTest, RowsWithoutAProgramKeyStayTheOperatorsAndOtherProgramsRow
 
     // Another program's entry under the proposed number is another's: the
     // entry takes a fresh number and leaves those lines where they are.
-    const QString proposed = ProposeDocNo(QStringLiteral("CJ"), kDate);
+    const QString proposed = ProposeDocNo(QStringLiteral("CJ"), kOwnerDate);
     exec("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zje, a_name, a_inst) values (?, ?, 5, 50, 'admin', 'elsewhere')",
          {proposed, G2});
     QString no = proposed;

@@ -18,22 +18,22 @@ using namespace posting_test;
 
 namespace {
 
-const QString kSale = QStringLiteral("XS25030510001");
+const QString kConcurrentSale = QStringLiteral("XS25030510001");
 
 class ConcurrencyTest : public PostingTest {
 protected:
     void SetUp() override {
         PostingTest::SetUp();
         openStock();
-        saveSale(kSale, QStringLiteral("2025-03-05"), W1,
+        saveSale(kConcurrentSale, QStringLiteral("2025-03-05"), W1,
                  {{G1, 7, 12, QStringLiteral("B1"), QStringLiteral("2026-01-01")}}, 84);
     }
     // Effects that a doubled posting or reversal would double.
     static double staffSales() { return num(QStringLiteral("select u_xspl from jxc_user where u_sn=?"), {STAFF}); }
     static double ledgerRows() {
-        return count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {kSale});
+        return count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {kConcurrentSale});
     }
-    static int status() { return int(num(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh=?"), {kSale})); }
+    static int status() { return int(num(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh=?"), {kConcurrentSale})); }
 };
 
 // Connection A and connection B (a second data module on the same file)
@@ -50,8 +50,8 @@ TEST_F(ConcurrencyTest, SecondConnectionPastTheChecksChangesNothing) {
         std::function<Outcome()> run;
         std::function<Checks()> checks;
     } cases[] = {
-        {"audit", [] { return AuditSale(kSale); }, [] { return Checks{}; }},
-        {"unaudit", [] { return UnauditSale(kSale); }, [] { return CheckUnaudit(kSale); }},
+        {"audit", [] { return AuditSale(kConcurrentSale); }, [] { return Checks{}; }},
+        {"unaudit", [] { return UnauditSale(kConcurrentSale); }, [] { return CheckUnaudit(kConcurrentSale); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,7 +104,7 @@ TEST_F(ConcurrencyTest, TwoProgramsAtTheSameMoment) {
     for (const QString op : {QStringLiteral("audit"), QStringLiteral("unaudit")}) {
         SCOPED_TRACE(op.toStdString());
         const QString go = programDir() + QStringLiteral("/go-") + op;
-        const QStringList args{programDir(), op, kSale, go};
+        const QStringList args{programDir(), op, kConcurrentSale, go};
         testing_support::ChildProcess one(QStringLiteral("posting-status-change"), args);
         testing_support::ChildProcess two(QStringLiteral("posting-status-change"), args);
         ASSERT_EQ(one.readLine(), QStringLiteral("ready"));

@@ -13,7 +13,7 @@
 
 namespace {
 
-QStringList column(db::Query& q, const QString& field) {
+QStringList sjtxColumn(db::Query& q, const QString& field) {
     QStringList out;
     for (int i = 0; i < q.recordCount(); ++i) out << q.value(i, field).toString();
     return out;
@@ -91,8 +91,8 @@ TEST_F(SjtxTest, OpeningSearchesThePagesAndShowsWhatWasFound) {
     TF_Sjtx* f = openEvents();
     EXPECT_EQ(f->tGqts->text(), "30");  // from the newest expiry reminder
     EXPECT_EQ(f->tGhsts->text(), "30");
-    EXPECT_EQ(column(f->Q_Spbzq, "t_ph"), QStringList({"P2504"}));
-    EXPECT_EQ(column(f->Q_Sjtx2, "g_sn"), QStringList({"G1"}));
+    EXPECT_EQ(sjtxColumn(f->Q_Spbzq, "t_ph"), QStringList({"P2504"}));
+    EXPECT_EQ(sjtxColumn(f->Q_Sjtx2, "g_sn"), QStringList({"G1"}));
     EXPECT_EQ(f->Q_Sjtx3.recordCount(), 1);
     EXPECT_EQ(f->lblKcbj->text(), "库存提醒：1 条");
     EXPECT_EQ(f->lblSptx->text(), "商品提醒：1 条");
@@ -214,7 +214,7 @@ TEST_F(SjtxTest, ReceivablesWithTheCustomerPicker) {
     QTest::keyClick(f, Qt::Key_F5);
     EXPECT_TRUE(f->pnlKh->isHidden());
     EXPECT_EQ(f->tKh->text(), "康泰药店");
-    EXPECT_EQ(column(f->Q_Sjtx1, "kh_sn"), QStringList({"200002"}));
+    EXPECT_EQ(sjtxColumn(f->Q_Sjtx1, "kh_sn"), QStringList({"200002"}));
     // Esc closes the picker first, then the window.
     QTest::keyClicks(f->tKh, QStringLiteral("R"));
     EXPECT_FALSE(f->pnlKh->isHidden());
@@ -238,7 +238,7 @@ TEST_F(SjtxTest, ReminderListOfTheMonthWithItsPrint) {
     EXPECT_EQ(f->period.from->date(), QDate(2025, 3, 1));
     db::Query* q = f->grid()->query();
     ASSERT_NE(q, nullptr);
-    EXPECT_EQ(column(*q, "zt"), QStringList({"已提醒", "未提醒"}));  // newest first
+    EXPECT_EQ(sjtxColumn(*q, "zt"), QStringList({"已提醒", "未提醒"}));  // newest first
     EXPECT_EQ(f->grid()->footerText(QStringLiteral("tx_sj")), "数量：2");
     report::Report r;
     ASSERT_TRUE(f->prepareReport(r));

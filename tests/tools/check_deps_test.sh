@@ -27,6 +27,9 @@ if(OUTSIDE)
   target_include_directories(fx PRIVATE ${OUTSIDE})
   target_compile_definitions(fx PRIVATE HAVE_OUTSIDE)
 endif()
+if(LLD)
+  target_link_options(fx PRIVATE -fuse-ld=lld)
+endif()
 CM
 cat >"$work/p/main.c" <<'C'
 #include <zlib.h>
@@ -44,11 +47,19 @@ build() {  # build DIR [cmake args...]
 }
 build plain
 build outside -DOUTSIDE="$work/elsewhere"
+# A linker chosen with -fuse-ld is a program the build runs (when lld is here).
+lldcases=""
+if command -v ld.lld >/dev/null; then
+  build lld -DLLD=ON
+  lldcases="lld|build-essential cmake ninja-build zlib1g-dev lld|0|check-deps: OK:
+lld|build-essential cmake ninja-build zlib1g-dev|1|for $(command -v ld.lld) (run by the build (-fuse-ld=lld))"
+fi
 
 full="build-essential cmake ninja-build zlib1g-dev"
 failed=0 cases=0
 # build dir | install list | expected exit | expected text
 while IFS='|' read -r dir list want text; do
+  [ -n "$dir" ] || continue
   cases=$((cases + 1))
   echo "$list" >"$work/p/tools/list.txt"
   got=0
@@ -66,6 +77,7 @@ plain|build-essential cmake zlib1g-dev|1|ninja-build  for /usr/bin/ninja (run by
 plain|$full no-such-package-here|1|no-such-package-here is not a package apt knows
 plain|build-essential cmake ninja-build libz-dev|0|libz-dev is a virtual name; apt installs zlib1g-dev for it
 outside|$full|1|$work/elsewhere/outside.h (included by CMakeFiles/fx.dir/main.c.o)
+$lldcases
 CASES
 echo "$((cases - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

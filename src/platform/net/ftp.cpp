@@ -30,7 +30,7 @@ bool isPlainSegment(const QString& s) {
 }
 
 // The FTP client's own reading of libcurl's failures beside the shared ones.
-FtpFailure classify(CURLcode code) {
+FtpFailure classifyFtp(CURLcode code) {
     if (const auto common = detail::commonFailure<FtpFailure>(code)) return *common;
     switch (code) {
     case CURLE_FTP_ACCEPT_TIMEOUT:
@@ -117,7 +117,7 @@ FtpResult perform(const FtpEndpoint& server, const FtpLogin& login, const QStrin
     r.ok = out.code == CURLE_OK;
     if (!r.ok) {
         r.detail = out.detail;
-        r.failure = classify(out.code);
+        r.failure = classifyFtp(out.code);
     }
     return r;
 }

@@ -14,7 +14,7 @@ namespace net {
 
 namespace {
 
-HttpFailure classify(CURLcode code) {
+HttpFailure classifyHttp(CURLcode code) {
     if (const auto common = detail::commonFailure<HttpFailure>(code)) return *common;
     switch (code) {
     case CURLE_URL_MALFORMAT:
@@ -171,7 +171,7 @@ HttpResult httpPost(const HttpTarget& to, const QByteArray& contentType, const Q
 
     r.status = out.replyCode;
     if (out.code != CURLE_OK) {
-        r.failure = silence.timedOut ? HttpFailure::Timeout : classify(out.code);
+        r.failure = silence.timedOut ? HttpFailure::Timeout : classifyHttp(out.code);
         r.detail = out.detail;
         return r;
     }

@@ -127,7 +127,7 @@ SmtpResult failed(SmtpFailure f, const QString& detail = {}) {
 
 // The SMTP client's own reading of libcurl's failures beside the shared ones:
 // a refusal at RCPT is the recipient's, other broken exchanges the server's.
-SmtpFailure classify(CURLcode code, const QString& said, long replyCode) {
+SmtpFailure classifySmtp(CURLcode code, const QString& said, long replyCode) {
     if (const auto common = detail::commonFailure<SmtpFailure>(code)) return *common;
     if (said.contains(QLatin1String("RCPT"), Qt::CaseInsensitive)) return SmtpFailure::Recipient;
     // A refusal is the server's answer (4xx, 5xx); a link that breaks off
@@ -249,7 +249,7 @@ SmtpResult sendMail(const SmtpEndpoint& server, const SmtpLogin& login, const Ma
     r.ok = out.code == CURLE_OK;
     if (!r.ok) {
         r.detail = out.detail;
-        r.failure = classify(out.code, r.detail, r.replyCode);
+        r.failure = classifySmtp(out.code, r.detail, r.replyCode);
     }
     return r;
 }

@@ -61,22 +61,22 @@ bool isLiveFile(const QString& path) {
     return QFileInfo(path).absoluteFilePath() == QFileInfo(LiveDatabasePath()).absoluteFilePath();
 }
 
-Outcome refused(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+Outcome acctRefused(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
 
-Outcome deleteRefusal(const AccountSet& a) {
-    if (a.id == 0) return refused(QStringLiteral("帐套不存在！"));
-    if (a.isDefault) return refused(QStringLiteral("默认帐套不能删除！"));
-    if (a.code == kBuiltInAccountSet) return refused(QStringLiteral("系统内置帐套不能删除！"));
+Outcome acctDeleteRefusal(const AccountSet& a) {
+    if (a.id == 0) return acctRefused(QStringLiteral("帐套不存在！"));
+    if (a.isDefault) return acctRefused(QStringLiteral("默认帐套不能删除！"));
+    if (a.code == kBuiltInAccountSet) return acctRefused(QStringLiteral("系统内置帐套不能删除！"));
     return Outcome::done();
 }
 
 Outcome restoreRefusal(const AccountSet& a) {
-    if (a.id == 0) return refused(QStringLiteral("帐套不存在！"));
+    if (a.id == 0) return acctRefused(QStringLiteral("帐套不存在！"));
     const QString target = setFilePath(a);
     if (a.dbName.trimmed().compare(CurrentDbFile.isEmpty() ? QStringLiteral("jxc.mdb") : CurrentDbFile,
                                    Qt::CaseInsensitive) == 0 ||
         (!target.isEmpty() && isLiveFile(target)))
-        return refused(QStringLiteral("该帐套为当前正在使用帐套，请在软件“系统维护”窗口，\r\n\r\n"
+        return acctRefused(QStringLiteral("该帐套为当前正在使用帐套，请在软件“系统维护”窗口，\r\n\r\n"
                                       "打开“备份恢复数据”窗口进行恢复操作！"));
     return Outcome::done();
 }
@@ -133,12 +133,12 @@ void ApplyAccountSetDefaultRule() {
 }
 
 FileOutcome AddAccountSet(const QString& name, const QString& note, bool isDefault, bool disabled) {
-    if (name.trimmed().isEmpty()) return refused(QStringLiteral("帐套名称必须填写！"));
+    if (name.trimmed().isEmpty()) return acctRefused(QStringLiteral("帐套名称必须填写！"));
     RegistryOpen reg;
     const QString code = NextAccountSetCode(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
     const QString dbName = QStringLiteral("jxc_") + code + QStringLiteral(".mdb");
     const QString path = os::programPath(QStringLiteral("data/") + dbName);
-    if (isLiveFile(path)) return refused(QStringLiteral("帐套文件与正在使用的数据库同名！"));
+    if (isLiveFile(path)) return acctRefused(QStringLiteral("帐套文件与正在使用的数据库同名！"));
     // The new file is made whole before its registry row is written.
     try {
         makeFileThroughMain(path, [] { ResetSystemTables(); });
@@ -162,10 +162,10 @@ FileOutcome AddAccountSet(const QString& name, const QString& note, bool isDefau
 }
 
 Outcome ModifyAccountSet(qint64 id, const QString& name, const QString& note, bool isDefault, bool disabled) {
-    if (name.trimmed().isEmpty()) return refused(QStringLiteral("帐套名称必须填写！"));
+    if (name.trimmed().isEmpty()) return acctRefused(QStringLiteral("帐套名称必须填写！"));
     RegistryOpen reg;
     const AccountSet a = AccountSetById(id);
-    if (a.id == 0) return refused(QStringLiteral("帐套不存在！"));
+    if (a.id == 0) return acctRefused(QStringLiteral("帐套不存在！"));
     // The built-in set is never disabled.
     const bool off = a.code == kBuiltInAccountSet ? false : disabled;
     {
@@ -181,7 +181,7 @@ Outcome ModifyAccountSet(qint64 id, const QString& name, const QString& note, bo
 }
 
 Checks CheckDeleteAccountSet(qint64 id) {
-    const Outcome no = deleteRefusal(AccountSetById(id));
+    const Outcome no = acctDeleteRefusal(AccountSetById(id));
     if (!no.ok()) return Checks::refuse(no);
     return {Outcome::done(),
             {QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\r\n\r\n确定要删除所选的帐套信息吗？")}};
@@ -190,7 +190,7 @@ Checks CheckDeleteAccountSet(qint64 id) {
 Outcome DeleteAccountSet(qint64 id) {
     RegistryOpen reg;
     const AccountSet a = AccountSetById(id);
-    if (const Outcome no = deleteRefusal(a); !no.ok()) return no;
+    if (const Outcome no = acctDeleteRefusal(a); !no.ok()) return no;
     const QString path = setFilePath(a);
     svc::exec(QStringLiteral("delete from jxc_xtzt where id = ?"), {id}, svc::ztConn());
     // The open database is never deleted, whatever the registry says.
@@ -203,11 +203,11 @@ Outcome DeleteAccountSet(qint64 id) {
 
 FileOutcome BackupAccountSet(qint64 id, const QString& folder, const db::Progress& progress) {
     const AccountSet a = AccountSetById(id);
-    if (a.id == 0) return refused(QStringLiteral("帐套不存在！"));
+    if (a.id == 0) return acctRefused(QStringLiteral("帐套不存在！"));
     const QString dir = NormalizeFolder(folder);
-    if (dir.isEmpty()) return refused(QStringLiteral("备份路径必须填写！"));
+    if (dir.isEmpty()) return acctRefused(QStringLiteral("备份路径必须填写！"));
     const QString source = setFilePath(a);
-    if (source.isEmpty()) return refused(QStringLiteral("备份失败，帐套的数据文件名无效！"));
+    if (source.isEmpty()) return acctRefused(QStringLiteral("备份失败，帐套的数据文件名无效！"));
     const QString target = dir + BackupFileName(AccountSetFilePrefix(a.name), os::Clock::now());
     return CopyDatabase(source, target, progress, QStringLiteral("备份失败，"));
 }
@@ -218,8 +218,8 @@ FileOutcome RestoreAccountSet(qint64 id, const QString& file, const db::Progress
     const AccountSet a = AccountSetById(id);
     if (const Outcome no = restoreRefusal(a); !no.ok()) return no;
     const QString target = setFilePath(a);
-    if (target.isEmpty()) return refused(QStringLiteral("恢复失败，帐套的数据文件名无效！"));
-    if (file.trimmed().isEmpty()) return refused(QStringLiteral("恢复路径必须填写！"));
+    if (target.isEmpty()) return acctRefused(QStringLiteral("恢复失败，帐套的数据文件名无效！"));
+    if (file.trimmed().isEmpty()) return acctRefused(QStringLiteral("恢复路径必须填写！"));
     return CopyDatabase(file.trimmed(), target, progress, QStringLiteral("恢复失败，"), true);
 }
 

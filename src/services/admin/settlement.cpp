@@ -132,26 +132,26 @@ const Ledger kLedgers[] = {
      "gl_djh='', k_yfje=k_ljje, k_sfje=0, k_yhje=0, k_qcje=0, k_djtxt=?, k_note=?, k_rq=?", 2},
 };
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+QString settleText(const char* text) { return QString::fromUtf8(text); }
 
 QString headerWhere(const SummaryItem& it) {
-    QString w = s(it.date) + QStringLiteral(" <= ?");
-    if (it.status) w += QStringLiteral(" and ") + s(it.status) + QStringLiteral(" = 1");
-    if (it.filter) w += QStringLiteral(" and ") + s(it.filter);
+    QString w = settleText(it.date) + QStringLiteral(" <= ?");
+    if (it.status) w += QStringLiteral(" and ") + settleText(it.status) + QStringLiteral(" = 1");
+    if (it.filter) w += QStringLiteral(" and ") + settleText(it.filter);
     return w;
 }
 
 double figure(const SummaryItem& it, const char* spec, const QString& cutoff, qint64 count) {
-    const QString f = s(spec);
+    const QString f = settleText(spec);
     if (f.isEmpty()) return 0;
     if (f == QLatin1String("#")) return double(count);
     const QString expr = f.mid(2);
     QString sql;
     if (f.startsWith(QLatin1String("h:"))) {
-        sql = QStringLiteral("select sum(%1) from %2 where %3").arg(expr, s(it.header), headerWhere(it));
+        sql = QStringLiteral("select sum(%1) from %2 where %3").arg(expr, settleText(it.header), headerWhere(it));
     } else {
         sql = QStringLiteral("select sum(%1) from %2 where %3 in (select %3 from %4 where %5)")
-                  .arg(expr, s(it.lines), s(it.key), s(it.header), headerWhere(it));
+                  .arg(expr, settleText(it.lines), settleText(it.key), settleText(it.header), headerWhere(it));
     }
     return svc::scalar(sql, {cutoff}).toDouble();  // a sum over no rows is empty: 0
 }
@@ -222,37 +222,37 @@ void settle(const QDate& date, const db::Progress& progress) {
     // 1. The summary, before anything is deleted.
     for (const auto& it : kSummary) {
         const qint64 count =
-            svc::scalar(QStringLiteral("select count(*) from %1 where %2").arg(s(it.header), headerWhere(it)), {cutoff})
+            svc::scalar(QStringLiteral("select count(*) from %1 where %2").arg(settleText(it.header), headerWhere(it)), {cutoff})
                 .toLongLong();
         svc::exec(QStringLiteral("insert into jxc_nj (nj_jsrq,nj_year,nj_xm,nj_ds,nj_sl,nj_je) values (?,?,?,?,?,?)"),
-                  {today, year, s(it.item), count, figure(it, it.quantity, cutoff, count),
+                  {today, year, settleText(it.item), count, figure(it, it.quantity, cutoff, count),
                    figure(it, it.amount, cutoff, count)});
         steps.done();
     }
     // 2. The documents, lines first. The ledgers' own rows and the log go
     // after the carrying forward (the last three entries of the list).
     auto deleteDocuments = [&](const Deletion& d) {
-        const QString where = s(d.date) + QStringLiteral(" <= ?");
+        const QString where = settleText(d.date) + QStringLiteral(" <= ?");
         if (d.lines) {
-            for (const QString& lines : s(d.lines).split(QLatin1Char(',')))
-                deleteWhere(lines, QStringLiteral("%1 in (select %1 from %2 where %3)").arg(s(d.key), s(d.header), where),
+            for (const QString& lines : settleText(d.lines).split(QLatin1Char(',')))
+                deleteWhere(lines, QStringLiteral("%1 in (select %1 from %2 where %3)").arg(settleText(d.key), settleText(d.header), where),
                             {cutoff});
         }
-        deleteWhere(s(d.header), where, {cutoff});
+        deleteWhere(settleText(d.header), where, {cutoff});
         steps.done();
     };
     for (int i = 0; i < kDeletionCount - 3; ++i) deleteDocuments(kDeletions[i]);
     // 3. The ledgers carried forward.
     for (const auto& l : kLedgers) {
-        const QString table = s(l.table), dateCol = s(l.date);
-        const QString filter = l.keepFilter ? QStringLiteral(" and ") + s(l.keepFilter) : QString();
+        const QString table = settleText(l.table), dateCol = settleText(l.date);
+        const QString filter = l.keepFilter ? QStringLiteral(" and ") + settleText(l.keepFilter) : QString();
         deleteWhere(table,
                     QStringLiteral("%1 <= ? and id not in (select id from (select id, row_number() over "
                                    "(partition by %2 order by %1 desc, id desc) as rn from %3 where %1 <= ?%4) where rn = 1)")
-                        .arg(dateCol, s(l.partition), table, filter),
+                        .arg(dateCol, settleText(l.partition), table, filter),
                     {cutoff, cutoff});
         if (l.dropZero)
-            svc::exec(QStringLiteral("delete from %1 where %2 <= ? and %3 = 0").arg(table, dateCol, s(l.dropZero)),
+            svc::exec(QStringLiteral("delete from %1 where %2 <= ? and %3 = 0").arg(table, dateCol, settleText(l.dropZero)),
                       {cutoff});
         QVariantList values;
         if (l.openingValues < 0) {
@@ -262,7 +262,7 @@ void settle(const QDate& date, const db::Progress& progress) {
             values << cutoff;
         }
         values << cutoff;
-        svc::exec(QStringLiteral("update %1 set %2 where %3 <= ?").arg(table, s(l.opening), dateCol), values);
+        svc::exec(QStringLiteral("update %1 set %2 where %3 <= ?").arg(table, settleText(l.opening), dateCol), values);
         steps.done();
     }
     // 4. Receipts and payments, expenses and income, the log.

@@ -24,7 +24,7 @@ const QString kSmsPort = QStringLiteral("sms/port");
 const QString kPayUrl = QStringLiteral("pay/url");
 const QString kPayCaFile = QStringLiteral("pay/ca_file");
 
-QString text(QSettings& s, const QString& key) { return s.value(key).toString().trimmed(); }
+QString settingText(QSettings& s, const QString& key) { return s.value(key).toString().trimmed(); }
 
 }  // namespace
 
@@ -33,8 +33,8 @@ QString settingsFilePath() { return os::programPath(QStringLiteral("install.ini"
 SharedMailAccount sharedMailAccount() {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
     SharedMailAccount a;
-    a.address = text(s, kAddress);
-    a.server = text(s, kServer);
+    a.address = settingText(s, kAddress);
+    a.server = settingText(s, kServer);
     const QString stored = s.value(kPassword).toString();
     if (!stored.isEmpty() && !secrets::isEncrypted(stored)) {
         // Put here in clear by whoever installed the shop: keep it encrypted from now on.
@@ -57,7 +57,7 @@ void setSharedMailAccount(const QString& address, const QString& server, const Q
 
 bool allowPlainSmtp() {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
-    return text(s, kAllowPlain) == QLatin1String("1");
+    return settingText(s, kAllowPlain) == QLatin1String("1");
 }
 
 void setAllowPlainSmtp(bool on) {
@@ -69,7 +69,7 @@ void setAllowPlainSmtp(bool on) {
 int mailStallSeconds() {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
     bool ok = false;
-    const int n = text(s, kMailStall).toInt(&ok);
+    const int n = settingText(s, kMailStall).toInt(&ok);
     return ok && n > 0 ? qMin(n, 600) : 20;
 }
 
@@ -81,7 +81,7 @@ void setMailStallSeconds(int seconds) {
 
 QString mailCaFile() {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
-    return text(s, kCaFile);
+    return settingText(s, kCaFile);
 }
 
 void setMailCaFile(const QString& path) {
@@ -92,20 +92,20 @@ void setMailCaFile(const QString& path) {
 
 bool allowPlainFtp() {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
-    return text(s, kAllowPlainFtp) == QLatin1String("1");
+    return settingText(s, kAllowPlainFtp) == QLatin1String("1");
 }
 
 QString ftpCaFile() {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
-    return text(s, kFtpCaFile);
+    return settingText(s, kFtpCaFile);
 }
 
 SmsGatewayAddress smsGateway() {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
     SmsGatewayAddress a;
     static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?$"));
-    const QString host = text(s, kSmsHost);
-    const QString portText = text(s, kSmsPort);
+    const QString host = settingText(s, kSmsHost);
+    const QString portText = settingText(s, kSmsPort);
     bool ok = true;
     const int port = portText.isEmpty() ? 8500 : portText.toInt(&ok);
     if (!ok || port <= 0 || port > 65535) return a;
@@ -117,12 +117,12 @@ SmsGatewayAddress smsGateway() {
 
 QString payGatewayUrl() {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
-    return text(s, kPayUrl);
+    return settingText(s, kPayUrl);
 }
 
 QString payCaFile() {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
-    return text(s, kPayCaFile);
+    return settingText(s, kPayCaFile);
 }
 
 }  // namespace install

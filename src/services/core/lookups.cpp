@@ -24,7 +24,7 @@ void addRows(CodedItems& items, const db::ResultSet& rs) {
     for (const db::Row& r : rs.rows) items.push_back({svc::text(r.value(0)), svc::text(r.value(1))});
 }
 
-QString orderClause(const QString& table, const QString& order) {
+QString lookupOrderClause(const QString& table, const QString& order) {
     const QString o = CheckOrderBy(table, order);
     return o.isEmpty() ? QString() : QStringLiteral(" order by ") + o;
 }
@@ -213,7 +213,7 @@ CodedItems TableListItems(const TableList& list, const QString& typed, int limit
         params << code;
     }
     QString sql = QStringLiteral("select %1, %2 from %3 %4").arg(n, c.isEmpty() ? QStringLiteral("''") : c, t, where) +
-                  orderClause(t, list.order) + QStringLiteral(" limit ?");
+                  lookupOrderClause(t, list.order) + QStringLiteral(" limit ?");
     params << limit;
     CodedItems items;
     addRows(items, svc::select(sql, params));

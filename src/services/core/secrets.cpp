@@ -17,7 +17,7 @@ namespace secrets {
 
 namespace {
 
-void ensureSodium() {
+void ensureSecretsSodium() {
     static const bool ok = sodium_init() >= 0;
     if (!ok) throw std::runtime_error("The encryption library could not be initialised");
 }
@@ -39,7 +39,7 @@ QByteArray installationKey() {
     const QString path = keyFilePath();
     auto it = cache.find(path);
     if (it != cache.end()) return *it;
-    ensureSodium();
+    ensureSecretsSodium();
     QByteArray key;
     if (!readKey(path, key)) {
         // Created exclusively with owner-only rights; when another instance

@@ -20,7 +20,7 @@ using namespace posting;
 
 namespace {
 
-QString L(const char* s) { return QString::fromLatin1(s); }
+QString docText(const char* s) { return QString::fromLatin1(s); }
 const QString kNoGoods = QStringLiteral("00000000");
 
 const EntryTables& tablesOf(const QString& kind) {
@@ -47,10 +47,10 @@ Store storeOf(const EntryTables& t, LineStore s) {
         st.costTotal = t.sales;  // a staged sales row's cost total follows its quantity too
         return st;
     }
-    Store st{L(t.lines), L(t.prefix), t.note ? L(t.note) : QString(), L(t.number), t.received || t.issued,
+    Store st{docText(t.lines), docText(t.prefix), t.note ? docText(t.note) : QString(), docText(t.number), t.received || t.issued,
              QLatin1String(t.code) == QLatin1String("CD")};
     if (t.issued) {
-        st.receivedColumn = L(t.issued);
+        st.receivedColumn = docText(t.issued);
         st.secondStep = &cs_spck;
     } else if (t.received) {
         st.receivedColumn = st.prefix + QStringLiteral("rksl");
@@ -66,14 +66,14 @@ const char* const kValueSuffixes[] = {"dj", "taxdj", "tax", "dzl", "sl", "zsl", 
 
 QString valueColumns(const Store& s) {
     QStringList c;
-    for (const char* x : kValueSuffixes) c << s.prefix + L(x);
+    for (const char* x : kValueSuffixes) c << s.prefix + docText(x);
     return c.join(QStringLiteral(", "));
 }
 QVariantList valuesOf(const PurchaseLine& v) { return {v.dj, v.taxdj, v.tax, v.dzl, v.sl, v.zsl, v.je, v.taxje, v.zje}; }
 
 PurchaseLine lineOf(const Rows& r, int n, const Store& s) {
     auto d = [&](const char* x) {
-        const QByteArray name = (s.prefix + L(x)).toLatin1();
+        const QByteArray name = (s.prefix + docText(x)).toLatin1();
         return r.d(n, name.constData());
     };
     PurchaseLine v;
@@ -102,8 +102,8 @@ QVariantList ownRowParams(LineStore s, qint64 id) {
 Outcome refused(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
 
 QString numberOfHeader(const EntryTables& t, qint64 headerId) {
-    if (const DocTable* d = DocTableOf(L(t.code))) return SoleNumberOf(*d, headerId);
-    const Rows h = Sel(QStringLiteral("select %1 from %2 where id=?").arg(L(t.number), L(t.header)), {headerId});
+    if (const DocTable* d = DocTableOf(docText(t.code))) return SoleNumberOf(*d, headerId);
+    const Rows h = Sel(QStringLiteral("select %1 from %2 where id=?").arg(docText(t.number), docText(t.header)), {headerId});
     if (h.empty()) throw db::Error(QStringLiteral("单据不存在！"));
     return h.s(0, t.number);
 }
@@ -111,7 +111,7 @@ QString numberOfHeader(const EntryTables& t, qint64 headerId) {
 // The pending header's number, refused when it is no longer pending.
 QString pendingNumber(const EntryTables& t, qint64 headerId) {
     const Rows h = Sel(QStringLiteral("select %1, coalesce(%2,0) st from %3 where id=?")
-                           .arg(L(t.number), L(t.status), L(t.header)),
+                           .arg(docText(t.number), docText(t.status), docText(t.header)),
                        {headerId});
     if (h.empty() || h.i(0, "st") != 0)
         throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！")));
@@ -125,14 +125,14 @@ QString dropPendingDocument(const EntryTables& t, qint64 headerId, const QString
     QString attachment;
     if (t.contract) {
         const QString contract =
-            Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t.contract), L(t.header)), {headerId}));
+            Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(docText(t.contract), docText(t.header)), {headerId}));
         if (!contract.isEmpty()) {
             attachment = ContractAttachmentPath(contract);
             Exec(QStringLiteral("delete from jxc_htgl where ht_sn=?"), {contract});
         }
     }
-    Exec(QStringLiteral("delete from %1 where %2=?").arg(L(t.lines), L(t.number)), {no});
-    Exec(QStringLiteral("delete from %1 where id=?").arg(L(t.header)), {headerId});
+    Exec(QStringLiteral("delete from %1 where %2=?").arg(docText(t.lines), docText(t.number)), {no});
+    Exec(QStringLiteral("delete from %1 where id=?").arg(docText(t.header)), {headerId});
     // A return of a whole receipt gives the receipt back: it may be returned again.
     if (QLatin1String(t.code) == QLatin1String("CT"))
         Exec(QStringLiteral("update jxc_jhd set j_th=0, j_dhdid='' where j_dhdid=?"), {no});
@@ -182,20 +182,20 @@ const EntryTables* EntryTablesOf(const QString& code) {
 
 QString ProposeDocNo(const QString& kind, const QString& date) {
     const EntryTables& t = tablesOf(kind);
-    return NextDocNoForDate(L(t.header), L(t.number), L(t.code), date);
+    return NextDocNoForDate(docText(t.header), docText(t.number), docText(t.code), date);
 }
 
 Outcome RedateEntry(const QString& kind, const QString& oldNo, const QString& newDate, QString* newNo) {
     QString fresh;
     const Outcome o = RunAtomically([&] {
         const EntryTables& t = tablesOf(kind);
-        fresh = NextDocNoForDate(L(t.header), L(t.number), L(t.code), newDate);
-        if (IsDocNoUsedByOther(L(t.lines), L(t.number), fresh)) {
-            const QString overLines = NextDocNoForDate(L(t.lines), L(t.number), L(t.code), newDate);
+        fresh = NextDocNoForDate(docText(t.header), docText(t.number), docText(t.code), newDate);
+        if (IsDocNoUsedByOther(docText(t.lines), docText(t.number), fresh)) {
+            const QString overLines = NextDocNoForDate(docText(t.lines), docText(t.number), docText(t.code), newDate);
             if (overLines > fresh) fresh = overLines;
         }
         if (fresh != oldNo)
-            Exec(QStringLiteral("update %1 set %2=? where %2=? and %3").arg(L(t.lines), L(t.number), OwnRows()),
+            Exec(QStringLiteral("update %1 set %2=? where %2=? and %3").arg(docText(t.lines), docText(t.number), OwnRows()),
                  QVariantList{fresh, oldNo} + OwnParams());
     });
     if (o.ok()) *newNo = fresh;
@@ -217,9 +217,9 @@ Outcome DiscardEntryLines(const QString& kind, const QString& no) {
     return RunAtomically([&] {
         const EntryTables& t = tablesOf(kind);
         // Lines under a saved header's number are that document's, never the entry's.
-        if (!Sel(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(L(t.header), L(t.number)), {no}).empty())
+        if (!Sel(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(docText(t.header), docText(t.number)), {no}).empty())
             return;
-        Exec(QStringLiteral("delete from %1 where %2=? and %3").arg(L(t.lines), L(t.number), OwnRows()),
+        Exec(QStringLiteral("delete from %1 where %2=? and %3").arg(docText(t.lines), docText(t.number), OwnRows()),
              QVariantList{no} + OwnParams());
     });
 }
@@ -252,7 +252,7 @@ namespace {
 // Updates the value columns (and the received quantity) of a row by id.
 void writeValues(const Store& s, LineStore store, qint64 id, const PurchaseLine& v, bool withReceived) {
     QStringList sets;
-    for (const char* x : kValueSuffixes) sets << s.prefix + L(x) + QStringLiteral("=?");
+    for (const char* x : kValueSuffixes) sets << s.prefix + docText(x) + QStringLiteral("=?");
     QVariantList p = valuesOf(v);
     if (withReceived && s.received) {
         sets << s.receivedColumn + QStringLiteral("=?");
@@ -366,7 +366,7 @@ Outcome StoreLine(const QString& kind, LineStore store, const LineRecord& rec, q
 Outcome DeleteEntryLine(const QString& kind, qint64 lineId) {
     return RunAtomically([&] {
         const EntryTables& t = tablesOf(kind);
-        Exec(QStringLiteral("delete from %1 where id=? and %2").arg(L(t.lines), OwnRows()),
+        Exec(QStringLiteral("delete from %1 where id=? and %2").arg(docText(t.lines), OwnRows()),
              QVariantList{lineId} + OwnParams());
     });
 }
@@ -377,8 +377,8 @@ Outcome DeletePendingLine(const QString& kind, qint64 headerId, qint64 lineId, b
     const Outcome o = RunAtomically([&] {
         const EntryTables& t = tablesOf(kind);
         no = pendingNumber(t, headerId);
-        Exec(QStringLiteral("delete from %1 where id=? and %2=?").arg(L(t.lines), L(t.number)), {lineId, no});
-        if (!Sel(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(L(t.lines), L(t.number)), {no}).empty())
+        Exec(QStringLiteral("delete from %1 where id=? and %2=?").arg(docText(t.lines), docText(t.number)), {lineId, no});
+        if (!Sel(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(docText(t.lines), docText(t.number)), {no}).empty())
             return;
         attachment = dropPendingDocument(t, headerId, no);
         WriteLog(QStringLiteral("因删除单据的所有商品而删除") + QString::fromUtf8(t.name) + QStringLiteral("：") + no);
@@ -414,7 +414,7 @@ double EntryDue(const QString& kind, const QString& no) {
     const double sum = ScalarNum(QStringLiteral("select coalesce(sum(%1%4),0) from %2 where %3=? and "
                                                 "coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) and "
                                                 "coalesce(g_sn,'')<>?")
-                                     .arg(L(t.prefix), L(t.lines), L(t.number),
+                                     .arg(docText(t.prefix), docText(t.lines), docText(t.number),
                                           t.quantityOnly ? QStringLiteral("sl") : QStringLiteral("zje")),
                                  {no, CurrentOperatorName, ProgramKey(), kNoGoods});
     return t.quantityOnly ? sum : DocumentAmount(sum);
@@ -426,27 +426,27 @@ Outcome UpdatePendingTotals(const QString& kind, qint64 headerId) {
         const QString no = pendingNumber(t, headerId);
         if (t.quantityOnly) {
             Exec(QStringLiteral("update %1 set %2=(select coalesce(sum(%3sl),0) from %4 where %5=?) where id=?")
-                     .arg(L(t.header), L(t.due), L(t.prefix), L(t.lines), L(t.number)),
+                     .arg(docText(t.header), docText(t.due), docText(t.prefix), docText(t.lines), docText(t.number)),
                  {no, headerId});
             return;
         }
         if (!t.due) return;  // a stock document keeps no totals in its header
         const QString sum = QStringLiteral("select coalesce(sum(%1zje),0) from %2 where %3=?")
-                                .arg(L(t.prefix), L(t.lines), L(t.number));
+                                .arg(docText(t.prefix), docText(t.lines), docText(t.number));
         const double all = DocumentAmount(ScalarNum(sum, {no}));
         // A return's header holds its amounts negated, of all its lines.
         const double due = t.negatedTotals ? -all
                                            : DocumentAmount(ScalarNum(sum + QStringLiteral(" and coalesce(g_sn,'')<>?"),
                                                                       {no, kNoGoods}));
         const QString settlement =
-            Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t.settlement), L(t.header)), {headerId}));
+            Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(docText(t.settlement), docText(t.header)), {headerId}));
         if (t.paidIsDue)
-            Exec(QStringLiteral("update %1 set %2=?, %3=? where id=?").arg(L(t.header), L(t.due), L(t.paid)),
+            Exec(QStringLiteral("update %1 set %2=?, %3=? where id=?").arg(docText(t.header), docText(t.due), docText(t.paid)),
                  {due, due, headerId});
         else if (settlement == QLatin1String("1") && IsTrue(t.sales ? cs_xsje : cs_cgje))
-            Exec(QStringLiteral("update %1 set %2=? where id=?").arg(L(t.header), L(t.due)), {due, headerId});
+            Exec(QStringLiteral("update %1 set %2=? where id=?").arg(docText(t.header), docText(t.due)), {due, headerId});
         else
-            Exec(QStringLiteral("update %1 set %2=?, %3=? where id=?").arg(L(t.header), L(t.due), L(t.paid)),
+            Exec(QStringLiteral("update %1 set %2=?, %3=? where id=?").arg(docText(t.header), docText(t.due), docText(t.paid)),
                  {due, t.negatedTotals ? due : all, headerId});
     });
 }
@@ -509,8 +509,8 @@ bool GoodsAlreadyPicked(const QString& kind, const QString& goodsCode, const QSt
         return true;
     QString number = no;
     if (headerId > 0)
-        number = Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t.number), L(t.header)), {headerId}));
-    return !Sel(QStringLiteral("select 1 from %1 where %2=? and g_sn=? limit 1").arg(L(t.lines), L(t.number)),
+        number = Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(docText(t.number), docText(t.header)), {headerId}));
+    return !Sel(QStringLiteral("select 1 from %1 where %2=? and g_sn=? limit 1").arg(docText(t.lines), docText(t.number)),
                 {number, goodsCode})
                 .empty();
 }
@@ -522,7 +522,7 @@ Outcome CopyStagedLines(const QString& kind, QString* entryNo, const QString& en
         const Store st = storeOf(t, LineStore::Staging);
         Exec(QStringLiteral("delete from jxc_tempspxf2 where %1 and coalesce(g_sn,'')=''").arg(OwnRows()), OwnParams());
         QStringList values;
-        for (const char* x : kValueSuffixes) values << st.prefix + L(x);
+        for (const char* x : kValueSuffixes) values << st.prefix + docText(x);
         QString received;
         QString receivedCol;
         if (s.received) {
@@ -587,7 +587,7 @@ QString FindGoodsByBarcode(const QString& code, QString* unit, double* factor, d
         if (factor) *factor = unitRow.d(0, "g_zhxs") > 0 ? unitRow.d(0, "g_zhxs") : 1.0;
         if (price) *price = RoundToDecimals(unitRow.d(0, column), PriceDecimals);
     } else {
-        const Rows g = Sel(QStringLiteral("select dw_name, %1 from jxc_goods where g_sn=?").arg(L(column)), {goods});
+        const Rows g = Sel(QStringLiteral("select dw_name, %1 from jxc_goods where g_sn=?").arg(docText(column)), {goods});
         if (unit) *unit = g.s(0, "dw_name");
         if (factor) *factor = 1;
         if (price) *price = RoundToDecimals(g.d(0, column), PriceDecimals);
@@ -615,7 +615,7 @@ ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& ent
     }
     const EntryTables& t = tablesOf(kind);
     if (refuseDuplicate &&
-        !Sel(QStringLiteral("select 1 from %1 where %2=? and g_sn=? limit 1").arg(L(t.lines), L(t.number)),
+        !Sel(QStringLiteral("select 1 from %1 where %2=? and g_sn=? limit 1").arg(docText(t.lines), docText(t.number)),
              {*entryNo, goods})
              .empty()) {
         r.outcome = refused(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
@@ -634,7 +634,7 @@ ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& ent
                 const LineRecord rec = ReadLine(kind, LineStore::Entry, id);
                 const PurchaseLine v = AddOneUnit(rec.v, factor, d);
                 QStringList sets;
-                for (const char* x : kValueSuffixes) sets << s.prefix + L(x) + QStringLiteral("=?");
+                for (const char* x : kValueSuffixes) sets << s.prefix + docText(x) + QStringLiteral("=?");
                 if (s.received && !IsTrue(*s.secondStep))
                     sets << s.receivedColumn + QStringLiteral("=coalesce(") + s.receivedColumn + QStringLiteral(",0)+1");
                 Exec(QStringLiteral("update %1 set %2 where id=?").arg(s.table, sets.join(QStringLiteral(", "))),
@@ -689,7 +689,7 @@ ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& ent
 QString RedateNumber(const QString& kind, const QString& oldNo, const QString& oldDate, const QString& newDate) {
     if (newDate == oldDate) return oldNo;
     const EntryTables& t = tablesOf(kind);
-    return NextDocNoOverBoth(L(t.header), L(t.lines), L(t.number), L(t.code), newDate);
+    return NextDocNoOverBoth(docText(t.header), docText(t.lines), docText(t.number), docText(t.code), newDate);
 }
 
 Outcome ChangePendingHeader(const QString& kind, qint64 headerId, const HeaderChange& c, QString* newNo) {
@@ -699,33 +699,33 @@ Outcome ChangePendingHeader(const QString& kind, qint64 headerId, const HeaderCh
         const QString old = pendingNumber(t, headerId);
         oldNumber = old;
         const QString oldDate =
-            Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t.date), L(t.header)), {headerId}));
+            Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(docText(t.date), docText(t.header)), {headerId}));
         number = old;
         if (c.date != oldDate) {
             number = RedateNumber(kind, old, oldDate, c.date);
             // Drawn here, inside the write transaction: nobody can take it before the commit.
         }
-        QStringList sets{L(t.number) + QStringLiteral("=?"), L(t.date) + QStringLiteral("=?")};
+        QStringList sets{docText(t.number) + QStringLiteral("=?"), docText(t.date) + QStringLiteral("=?")};
         QVariantList p{number, c.date};
         // A stock document is only re-dated here; its warehouses and handler stay.
         if (!t.stockLines) {
-            sets << L(t.party) + QStringLiteral("=?") << QStringLiteral("ck_sn=?") << QStringLiteral("u_sn=?");
+            sets << docText(t.party) + QStringLiteral("=?") << QStringLiteral("ck_sn=?") << QStringLiteral("u_sn=?");
             p << c.party << c.warehouse << c.handler;
         }
         for (const auto& [column, value] : c.values) {
-            sets << CheckColumnName(L(t.header), column) + QStringLiteral("=?");
+            sets << CheckColumnName(docText(t.header), column) + QStringLiteral("=?");
             p << value;
         }
         p << headerId;
         if (Exec(QStringLiteral("update %1 set %2 where id=? and coalesce(%3,0)=0")
-                     .arg(L(t.header), sets.join(QStringLiteral(", ")), L(t.status)),
+                     .arg(docText(t.header), sets.join(QStringLiteral(", ")), docText(t.status)),
                  p) != 1)
             throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！")));
         if (number != old)
-            Exec(QStringLiteral("update %1 set %2=? where %2=?").arg(L(t.lines), L(t.number)), {number, old});
+            Exec(QStringLiteral("update %1 set %2=? where %2=?").arg(docText(t.lines), docText(t.number)), {number, old});
         if (t.contract) {
             const QString contract = Text(
-                Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(t.contract), L(t.header)), {headerId}));
+                Scalar(QStringLiteral("select %1 from %2 where id=?").arg(docText(t.contract), docText(t.header)), {headerId}));
             if (!contract.isEmpty()) LinkContract(contract, c.party, number);
         }
     });

@@ -28,9 +28,9 @@ Row readRow(const QString& sql, const QVariantList& params) {
     return r;
 }
 
-QString col(const Row& r, const char* name) { return r.value(QLatin1String(name)); }
+QString printCol(const Row& r, const char* name) { return r.value(QLatin1String(name)); }
 
-double num(const QString& text) {
+double printNum(const QString& text) {
     bool ok = false;
     double d = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(d) ? d : 0.0;
@@ -103,29 +103,29 @@ void purchase(report::Report& rep, const QString& docNo, const PurchaseKind& k) 
                                          "inner join jxc_user u on u.u_sn=h.u_sn where h.%2=?")
                               .arg(QLatin1String(k.table), QLatin1String(k.key)),
                           {docNo});
-    rep.setVariable("ckName", col(h, "ck_name"));
-    rep.setVariable("jhDate", col(h, k.date));
-    rep.setVariable("uName", col(h, "u_name"));
-    rep.setVariable("Kmmc", col(h, k.kmmc));
-    rep.setVariable("Note", col(h, k.note));
-    if (k.from) rep.setVariable("gldjh2", col(h, k.from));
+    rep.setVariable("ckName", printCol(h, "ck_name"));
+    rep.setVariable("jhDate", printCol(h, k.date));
+    rep.setVariable("uName", printCol(h, "u_name"));
+    rep.setVariable("Kmmc", printCol(h, k.kmmc));
+    rep.setVariable("Note", printCol(h, k.note));
+    if (k.from) rep.setVariable("gldjh2", printCol(h, k.from));
     if (k.extras) {
-        rep.setVariable("yunfei", col(h, "j_yf"));
-        rep.setVariable("baozfei", col(h, "j_bzf"));
-        rep.setVariable("fpno", col(h, "j_fpno"));
-        rep.setVariable("xxyh", col(h, "j_yhje"));
+        rep.setVariable("yunfei", printCol(h, "j_yf"));
+        rep.setVariable("baozfei", printCol(h, "j_bzf"));
+        rep.setVariable("fpno", printCol(h, "j_fpno"));
+        rep.setVariable("xxyh", printCol(h, "j_yhje"));
     }
-    rep.setVariable("checker", col(h, k.checker));
-    rep.setVariable("chkrq", col(h, k.chkrq));
+    rep.setVariable("checker", printCol(h, k.checker));
+    rep.setVariable("chkrq", printCol(h, k.chkrq));
     if (k.duePaidVars) {
-        rep.setVariable("xxyf", col(h, k.due));
-        rep.setVariable("xxsf", col(h, k.paid));
+        rep.setVariable("xxyf", printCol(h, k.due));
+        rep.setVariable("xxsf", printCol(h, k.paid));
     }
-    if (k.operatorVar) rep.setVariable("aName", col(h, "a_name"));
-    setCounterparty(rep, QStringLiteral("ghs"), col(h, "ghs_sn"), false);
+    if (k.operatorVar) rep.setVariable("aName", printCol(h, "a_name"));
+    setCounterparty(rep, QStringLiteral("ghs"), printCol(h, "ghs_sn"), false);
     // A purchase return keeps its amounts negative: the capitals carry the negative word.
-    rep.setVariable("yf", MoneyToChineseUpper(col(h, k.due)));
-    rep.setVariable("sf", MoneyToChineseUpper(col(h, k.paid)));
+    rep.setVariable("yf", MoneyToChineseUpper(printCol(h, k.due)));
+    rep.setVariable("sf", MoneyToChineseUpper(printCol(h, k.paid)));
     if (QLatin1String(k.kind) == QLatin1String("cgjh")) {
         int p = 0;
         if (positiveWhole(cs_cs006, &p)) rep.setVariable("PageRows", QString::number(p));
@@ -159,48 +159,48 @@ void sale(report::Report& rep, const QString& docNo, const SaleKind& k) {
                                          "inner join jxc_user u on u.u_sn=h.u_sn where h.gl_djh=?")
                               .arg(QLatin1String(k.table)),
                           {docNo});
-    const QString customer = col(h, "kh_sn");
+    const QString customer = printCol(h, "kh_sn");
     const QString balance = GetArApBalance(customer, QStringLiteral("kh"));
-    rep.setVariable("ckName", col(h, "ck_name"));
-    rep.setVariable("jhDate", col(h, k.date));
-    rep.setVariable("Note", col(h, k.note));
-    if (!k.isReturn) rep.setVariable("gldjh2", col(h, "gl_djh2"));
+    rep.setVariable("ckName", printCol(h, "ck_name"));
+    rep.setVariable("jhDate", printCol(h, k.date));
+    rep.setVariable("Note", printCol(h, k.note));
+    if (!k.isReturn) rep.setVariable("gldjh2", printCol(h, "gl_djh2"));
     if (!k.isReturn && !k.order) {
-        rep.setVariable("yunfei", col(h, "ls_yf"));
-        rep.setVariable("baozfei", col(h, "ls_bzf"));
-        rep.setVariable("fpno", col(h, "ls_fpno"));
+        rep.setVariable("yunfei", printCol(h, "ls_yf"));
+        rep.setVariable("baozfei", printCol(h, "ls_bzf"));
+        rep.setVariable("fpno", printCol(h, "ls_fpno"));
     }
     rep.setVariable("checker", c(h, QStringLiteral("checker")));
     rep.setVariable("chkrq", c(h, QStringLiteral("chkrq")));
-    rep.setVariable("uName", col(h, "u_name"));
+    rep.setVariable("uName", printCol(h, "u_name"));
     rep.setVariable("Kmmc", c(h, QStringLiteral("kmmc")));
-    if (!k.isReturn && !k.order) rep.setVariable("xxyh", col(h, "ls_yhje"));
+    if (!k.isReturn && !k.order) rep.setVariable("xxyh", printCol(h, "ls_yhje"));
     if (!k.isReturn) {
-        rep.setVariable("xxyf", col(h, "ls_yfje"));
-        rep.setVariable("xxsf", col(h, "ls_sfje"));
+        rep.setVariable("xxyf", printCol(h, "ls_yfje"));
+        rep.setVariable("xxsf", printCol(h, "ls_sfje"));
     }
     // The operator who entered the document signs as its "制单人", returns included.
-    rep.setVariable("aName", col(h, "a_name"));
+    rep.setVariable("aName", printCol(h, "a_name"));
     const QString dueText = c(h, QStringLiteral("yfje")), paidText = c(h, QStringLiteral("sfje"));
     if (k.order) {
         rep.setVariable("khqk", balance);
         rep.setVariable("ljqkje", balance);
     } else {
         const QString status = c(h, QStringLiteral("status")), mode = c(h, QStringLiteral("jsfs"));
-        const double due = num(dueText), paid = num(paidText);
+        const double due = printNum(dueText), paid = printNum(paidText);
         QString before = balance;
         QString after = balance;
-        if (status == QLatin1String("0") && mode == QLatin1String("1")) after = floatText(num(balance) + due - paid);
+        if (status == QLatin1String("0") && mode == QLatin1String("1")) after = floatText(printNum(balance) + due - paid);
         if (status == QLatin1String("1") && mode == QLatin1String("1"))
-            before = floatText(num(GetArApBalance(customer, QStringLiteral("kh"))) - due + paid);
+            before = floatText(printNum(GetArApBalance(customer, QStringLiteral("kh"))) - due + paid);
         rep.setVariable("khqk", before);
         rep.setVariable("ljqkje", after);
     }
     setCounterparty(rep, QStringLiteral("kh"), customer, !k.isReturn);
     if (k.isReturn) {
         // Returns store their amounts negative; the words read positive.
-        rep.setVariable("yf", MoneyToChineseUpper(floatText(-num(dueText))));
-        rep.setVariable("sf", MoneyToChineseUpper(floatText(-num(paidText))));
+        rep.setVariable("yf", MoneyToChineseUpper(floatText(-printNum(dueText))));
+        rep.setVariable("sf", MoneyToChineseUpper(floatText(-printNum(paidText))));
     } else {
         rep.setVariable("yf", MoneyToChineseUpper(dueText));
         rep.setVariable("sf", MoneyToChineseUpper(paidText));
@@ -222,11 +222,11 @@ void transfer(report::Report& rep, const QString& docNo) {
                                          "inner join jxc_ckxx o on o.ck_sn=h.ck_out inner join jxc_ckxx i on i.ck_sn=h.ck_in "
                                          "inner join jxc_user u on u.u_sn=h.u_sn where h.gl_djh=?"),
                           {docNo});
-    rep.setVariable("jhDate", col(h, "db_dbrq"));
-    rep.setVariable("uName", col(h, "u_name"));
-    rep.setVariable("ckOut", col(h, "dcck"));
-    rep.setVariable("ckIn", col(h, "drck"));
-    rep.setVariable("Note", col(h, "db_note"));
+    rep.setVariable("jhDate", printCol(h, "db_dbrq"));
+    rep.setVariable("uName", printCol(h, "u_name"));
+    rep.setVariable("ckOut", printCol(h, "dcck"));
+    rep.setVariable("ckIn", printCol(h, "drck"));
+    rep.setVariable("Note", printCol(h, "db_note"));
     SetCompanyPrintVariables(rep);
 }
 
@@ -240,21 +240,21 @@ void splitOrBundle(report::Report& rep, const QString& docNo, bool split) {
                           {docNo});
     auto c = [&](const QString& s) { return h.value(t + QLatin1Char('_') + s); };
     rep.setVariable("jhDate", c(split ? QStringLiteral("cfrq") : QStringLiteral("kbrq")));
-    rep.setVariable("aName", col(h, "a_name"));
-    rep.setVariable("ckName", col(h, "ck_name"));
-    rep.setVariable("uName", col(h, "u_name"));
-    rep.setVariable("gName", col(h, "g_name"));
-    rep.setVariable("gSn", col(h, "g_sn"));
-    rep.setVariable("dwName", col(h, "dw_name"));
-    rep.setVariable("ggName", col(h, "gg_name"));
-    rep.setVariable("colorName", col(h, "color_name"));
-    rep.setVariable("tYxq", col(h, "t_yxq"));
-    rep.setVariable("tPh", col(h, "t_ph"));
+    rep.setVariable("aName", printCol(h, "a_name"));
+    rep.setVariable("ckName", printCol(h, "ck_name"));
+    rep.setVariable("uName", printCol(h, "u_name"));
+    rep.setVariable("gName", printCol(h, "g_name"));
+    rep.setVariable("gSn", printCol(h, "g_sn"));
+    rep.setVariable("dwName", printCol(h, "dw_name"));
+    rep.setVariable("ggName", printCol(h, "gg_name"));
+    rep.setVariable("colorName", printCol(h, "color_name"));
+    rep.setVariable("tYxq", printCol(h, "t_yxq"));
+    rep.setVariable("tPh", printCol(h, "t_ph"));
     rep.setVariable("cfCbj", c(QStringLiteral("cbj")));
     rep.setVariable("cfSl", c(QStringLiteral("sl")));
-    rep.setVariable("cfZje", col(h, "zje"));
+    rep.setVariable("cfZje", printCol(h, "zje"));
     rep.setVariable("cfNote", c(QStringLiteral("note")));
-    rep.setVariable("tSccs", col(h, "g_sccs"));
+    rep.setVariable("tSccs", printCol(h, "g_sccs"));
     rep.setVariable("checker", c(QStringLiteral("checker")));
     SetCompanyPrintVariables(rep);
 }
@@ -267,9 +267,9 @@ void lossOrOverflow(report::Report& rep, const QString& docNo, bool loss) {
                               .arg(p),
                           {docNo});
     rep.setVariable("jhDate", h.value(p + QLatin1Char('_') + p + QStringLiteral("rq")));
-    rep.setVariable("aName", col(h, "a_name"));
-    rep.setVariable("ckName", col(h, "ck_name"));
-    rep.setVariable("uName", col(h, "u_name"));
+    rep.setVariable("aName", printCol(h, "a_name"));
+    rep.setVariable("ckName", printCol(h, "ck_name"));
+    rep.setVariable("uName", printCol(h, "u_name"));
     rep.setVariable("dNote", h.value(p + QStringLiteral("_note")));
     rep.setVariable("checker", h.value(p + QStringLiteral("_checker")));
     SetCompanyPrintVariables(rep);
@@ -284,11 +284,11 @@ void goodsReceipt(report::Report& rep, const QString& docNo) {
                                          "c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn where h.gl_djh=? "
                                          "order by h.id limit 1"),
                           {docNo});
-    rep.setVariable("ckName", col(h, "ck_name"));
-    rep.setVariable("jhDate", col(h, "rk_rq"));
-    rep.setVariable("Note", col(h, "rk_note"));
-    rep.setVariable("uName", col(h, "u_name"));
-    setCounterparty(rep, QStringLiteral("ghs"), col(h, "ghs_sn"), false);
+    rep.setVariable("ckName", printCol(h, "ck_name"));
+    rep.setVariable("jhDate", printCol(h, "rk_rq"));
+    rep.setVariable("Note", printCol(h, "rk_note"));
+    rep.setVariable("uName", printCol(h, "u_name"));
+    setCounterparty(rep, QStringLiteral("ghs"), printCol(h, "ghs_sn"), false);
 }
 
 // A goods issue: the saved header with its warehouse and handler (left
@@ -300,21 +300,21 @@ void goodsIssue(report::Report& rep, const QString& docNo) {
                                          "c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn where h.gl_djh=? "
                                          "order by h.id limit 1"),
                           {docNo});
-    rep.setVariable("ckName", col(h, "ck_name"));
-    rep.setVariable("jhDate", col(h, "ck_rq"));
-    rep.setVariable("Note", col(h, "ck_note"));
-    rep.setVariable("uName", col(h, "u_name"));
-    rep.setVariable("chkName", col(h, "ck_checker"));
-    setCounterparty(rep, QStringLiteral("kh"), col(h, "kh_sn"), false);
+    rep.setVariable("ckName", printCol(h, "ck_name"));
+    rep.setVariable("jhDate", printCol(h, "ck_rq"));
+    rep.setVariable("Note", printCol(h, "ck_note"));
+    rep.setVariable("uName", printCol(h, "u_name"));
+    rep.setVariable("chkName", printCol(h, "ck_checker"));
+    setCounterparty(rep, QStringLiteral("kh"), printCol(h, "kh_sn"), false);
 }
 
 void stocktake(report::Report& rep, const QString& docNo) {
     const Row h = readRow(QStringLiteral("select h.*, c.ck_name from jxc_kcpd h left join jxc_ckxx c on c.ck_sn=h.ck_sn "
                                          "where h.gl_djh=? order by h.id limit 1"),
                           {docNo});
-    rep.setVariable("jhDate", col(h, "pd_rq"));
-    rep.setVariable("Note", col(h, "pd_note"));
-    rep.setVariable("ckName", col(h, "ck_name"));  // the counted warehouse, printed on the sheet
+    rep.setVariable("jhDate", printCol(h, "pd_rq"));
+    rep.setVariable("Note", printCol(h, "pd_note"));
+    rep.setVariable("ckName", printCol(h, "ck_name"));  // the counted warehouse, printed on the sheet
     SetCompanyPrintVariables(rep);
 }
 
@@ -326,14 +326,14 @@ void lending(report::Report& rep, const QString& docNo) {
                                          "inner join jxc_ckxx c on c.ck_sn=h.ck_sn inner join jxc_user u on u.u_sn=h.u_sn "
                                          "inner join jxc_khxx k on k.kh_sn=h.kh_sn where h.gl_djh=?"),
                           {docNo});
-    rep.setVariable("ckName", col(h, "ckname"));
-    rep.setVariable("jhDate", col(h, "jh_rq"));
-    rep.setVariable("Note", col(h, "jh_note"));
-    rep.setVariable("uName", col(h, "u_name"));
-    rep.setVariable("khName", col(h, "kh_name"));
-    rep.setVariable("khLxr", col(h, "kh_lxr"));
-    rep.setVariable("khTele", col(h, "kh_tele"));
-    rep.setVariable("khAddress", col(h, "kh_address"));
+    rep.setVariable("ckName", printCol(h, "ckname"));
+    rep.setVariable("jhDate", printCol(h, "jh_rq"));
+    rep.setVariable("Note", printCol(h, "jh_note"));
+    rep.setVariable("uName", printCol(h, "u_name"));
+    rep.setVariable("khName", printCol(h, "kh_name"));
+    rep.setVariable("khLxr", printCol(h, "kh_lxr"));
+    rep.setVariable("khTele", printCol(h, "kh_tele"));
+    rep.setVariable("khAddress", printCol(h, "kh_address"));
 }
 
 // ------------------------------------------------------------------- clinic
@@ -362,29 +362,29 @@ void clinic(report::Report& rep, const QString& docNo, const QString& kind) {
     if (charge) sql += QStringLiteral(" inner join jxc_ghxxb g on g.gl_djh=m.gl_djh");
     sql += QStringLiteral(" where m.gl_djh=?");
     const Row h = readRow(sql, {visit});
-    rep.setVariable("hzName", col(h, "hz_name"));
-    rep.setVariable("hzSex", col(h, "hz_sex"));
-    rep.setVariable("hzTele", col(h, "hz_tele"));
-    rep.setVariable("hzAddress", col(h, "hz_address"));
-    rep.setVariable("hzHf", col(h, "hz_hf"));
-    rep.setVariable("hzSy", col(h, "hz_sy"));
-    rep.setVariable("hzSg", col(h, "hz_sg"));
-    rep.setVariable("hzTz", col(h, "hz_tz"));
-    rep.setVariable("hzJg", col(h, "hz_jg"));
-    rep.setVariable("hzAge", ageText(col(h, "hz_birthday")));
-    if (kind != QLatin1String("mzcf")) rep.setVariable("aname", col(h, "a_name"));
-    rep.setVariable("xh", col(h, "gh_xh"));
-    if (charge) rep.setVariable("blxh", col(h, "gh_blxh"));
-    rep.setVariable("rq", col(h, "ls_xsrq"));
-    rep.setVariable("xy", col(h, "ls_xy"));
-    rep.setVariable("xt", col(h, "ls_xt"));
-    rep.setVariable("jws", col(h, "ls_jws"));
-    rep.setVariable("zs", col(h, "ls_zs"));
-    rep.setVariable("jblx", col(h, "ls_jblx"));
-    rep.setVariable("jbmc", col(h, "ls_jbmc"));
-    rep.setVariable("jbbz", col(h, "ls_jbbz"));
-    rep.setVariable("fjsm", col(h, "ls_fjsm"));
-    rep.setVariable("yz", col(h, "ls_yz"));
+    rep.setVariable("hzName", printCol(h, "hz_name"));
+    rep.setVariable("hzSex", printCol(h, "hz_sex"));
+    rep.setVariable("hzTele", printCol(h, "hz_tele"));
+    rep.setVariable("hzAddress", printCol(h, "hz_address"));
+    rep.setVariable("hzHf", printCol(h, "hz_hf"));
+    rep.setVariable("hzSy", printCol(h, "hz_sy"));
+    rep.setVariable("hzSg", printCol(h, "hz_sg"));
+    rep.setVariable("hzTz", printCol(h, "hz_tz"));
+    rep.setVariable("hzJg", printCol(h, "hz_jg"));
+    rep.setVariable("hzAge", ageText(printCol(h, "hz_birthday")));
+    if (kind != QLatin1String("mzcf")) rep.setVariable("aname", printCol(h, "a_name"));
+    rep.setVariable("xh", printCol(h, "gh_xh"));
+    if (charge) rep.setVariable("blxh", printCol(h, "gh_blxh"));
+    rep.setVariable("rq", printCol(h, "ls_xsrq"));
+    rep.setVariable("xy", printCol(h, "ls_xy"));
+    rep.setVariable("xt", printCol(h, "ls_xt"));
+    rep.setVariable("jws", printCol(h, "ls_jws"));
+    rep.setVariable("zs", printCol(h, "ls_zs"));
+    rep.setVariable("jblx", printCol(h, "ls_jblx"));
+    rep.setVariable("jbmc", printCol(h, "ls_jbmc"));
+    rep.setVariable("jbbz", printCol(h, "ls_jbbz"));
+    rep.setVariable("fjsm", printCol(h, "ls_fjsm"));
+    rep.setVariable("yz", printCol(h, "ls_yz"));
 }
 
 }  // namespace

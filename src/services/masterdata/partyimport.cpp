@@ -36,7 +36,7 @@ const Fit kSupplierDates[] = {
     {"ghs_wtrrq1", 0},
 };
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+QString partyImportText(const char* t) { return QString::fromUtf8(t); }
 
 struct Words {
     QString nameEmpty, exists, openingTitle;
@@ -51,10 +51,10 @@ Words wordsOf(PartyKind kind) {
 
 }  // namespace
 
-QString PartyImportTable(PartyKind kind) { return s(PartyTablesOf(kind).table); }
+QString PartyImportTable(PartyKind kind) { return partyImportText(PartyTablesOf(kind).table); }
 
 QVector<QPair<int, QString>> PartyListEntries(PartyKind kind, const MappedSheet& sheet) {
-    const QString name = s(PartyTablesOf(kind).name);
+    const QString name = partyImportText(PartyTablesOf(kind).name);
     QVector<QPair<int, QString>> out;
     for (int r = 0; r < sheet.sheet()->rowCount(); ++r) {
         const QString n = sheet.text(r, name);
@@ -68,8 +68,8 @@ RunResult ImportParties(PartyKind kind, const MappedSheet& sheet, const QVector<
     const PartyTables& t = PartyTablesOf(kind);
     const bool customer = kind == PartyKind::Customer;
     const Words words = wordsOf(kind);
-    const QString nameField = s(t.name);
-    const QString balanceField = s(t.balance);
+    const QString nameField = partyImportText(t.name);
+    const QString balanceField = partyImportText(t.balance);
 
     auto nameOf = [&](int row) { return sheet.text(row, nameField).left(128); };
     auto opening = [&](int row, bool* ok) { return CellNumber(sheet.text(row, balanceField), ok); };
@@ -103,7 +103,7 @@ RunResult ImportParties(PartyKind kind, const MappedSheet& sheet, const QVector<
         ps.values << qMakePair(nameField, QVariant(name));
         for (const Fit& f : customer ? QVector<Fit>(std::begin(kCustomerFits), std::end(kCustomerFits))
                                      : QVector<Fit>(std::begin(kSupplierFits), std::end(kSupplierFits))) {
-            const QString field = s(f.field);
+            const QString field = partyImportText(f.field);
             if (field == nameField || !sheet.has(field)) continue;
             ps.values << qMakePair(field, QVariant(sheet.text(row, field).left(f.length)));
         }
@@ -119,7 +119,7 @@ RunResult ImportParties(PartyKind kind, const MappedSheet& sheet, const QVector<
                       << qMakePair(QStringLiteral("kt_name"), QVariant(code.isEmpty() ? defaultTypeName : type));
         } else {
             for (const Fit& d : kSupplierDates)
-                ps.values << qMakePair(s(d.field), QVariant(today.addMonths(d.length).toString(QStringLiteral("yyyy-MM-dd"))));
+                ps.values << qMakePair(partyImportText(d.field), QVariant(today.addMonths(d.length).toString(QStringLiteral("yyyy-MM-dd"))));
         }
         ps.zone = sheet.text(row, QStringLiteral("z_name")).left(16);
         bool ok = true;

@@ -13,7 +13,7 @@ using namespace posting;
 
 namespace {
 
-QDate parseDate(const QString& t) { return QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")); }
+QDate parseMemberDate(const QString& t) { return QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")); }
 
 // Whole calendar months from a to b (0 when b is not a month after a).
 int monthsBetween(const QDate& a, const QDate& b) {
@@ -57,7 +57,7 @@ void releaseOnPurchase(const QString& ticket, const QString& member, bool monthl
                        {member, mode});
     QVector<int> due;
     for (int n = 0; n < s.size(); ++n) {
-        const QDate last = parseDate(s.s(n, "xf_zsrq"));
+        const QDate last = parseMemberDate(s.s(n, "xf_zsrq"));
         const int behind = monthly ? monthsBetween(last, today) : daysBetween(last, today);
         if (behind >= 1 && s.d(n, "hs_myje") > 0) due << n;
     }
@@ -219,7 +219,7 @@ void posting_steps::PostMemberSale(const QString& ticket, const QString& member,
                 if (jf_srjflx == QLatin1String("0")) {
                     birthday = bday == saleDate;
                 } else if (jf_srjflx == QLatin1String("1")) {
-                    const QDate d = parseDate(saleDate);
+                    const QDate d = parseMemberDate(saleDate);
                     const int ts = int(Num(jf_srjfts));
                     birthday = bday >= os::dateText(d.addDays(-ts)) && bday <= os::dateText(d.addDays(ts));
                 }
@@ -276,7 +276,7 @@ void ReleaseMemberGiftInstalments() {
         bool dailyDue = false;
         for (int n = 0; n < all.size(); ++n)
             if (all.i(n, "hs_zsfs") == 3 && all.d(n, "zsje") >= all.d(n, "myje") &&
-                daysBetween(parseDate(all.s(n, "xf_zsrq")), today) >= 1)
+                daysBetween(parseMemberDate(all.s(n, "xf_zsrq")), today) >= 1)
                 dailyDue = true;
 
         QMap<QString, QVector<int>> byMember;
@@ -293,7 +293,7 @@ void ReleaseMemberGiftInstalments() {
                 const int mode = int(all.i(n, "hs_zsfs"));
                 const double myje = all.d(n, "myje");
                 const double zsje = all.d(n, "zsje");
-                const QDate last = parseDate(all.s(n, "xf_zsrq"));
+                const QDate last = parseMemberDate(all.s(n, "xf_zsrq"));
                 if (zsje < myje) continue;
                 if ((mode == 1 && today.day() >= 10) || mode == 3) {
                     const bool monthly = mode == 1;

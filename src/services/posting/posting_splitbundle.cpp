@@ -29,9 +29,9 @@ QString bundleLog(const QString& no, int, int rows) {
     return QStringLiteral("增加已审核商品捆绑单") + no + QStringLiteral("，共") + QString::number(rows) +
            QStringLiteral("种商品");
 }
-const StockDocKind kSplit{"CF",    "cf",  "jxc_cfsp", "cf_sl",           "cf_cfrq", "cf_note", "ck_sn",
+const StockDocKind kPostSplitKind{"CF",    "cf",  "jxc_cfsp", "cf_sl",           "cf_cfrq", "cf_note", "ck_sn",
                           nullptr, "增加已审核商品拆分单", true, D::Expense, "拆分单", "CF", false, nullptr, splitLog};
-const StockDocKind kBundle{"KB",    "kb",  "jxc_kbsp", "kb_sl",           "kb_kbrq", "kb_note", "ck_sn",
+const StockDocKind kPostBundleKind{"KB",    "kb",  "jxc_kbsp", "kb_sl",           "kb_kbrq", "kb_note", "ck_sn",
                            nullptr, "增加已审核商品捆绑单", true, D::Expense, "捆绑单", "KB", false, nullptr, bundleLog};
 
 [[noreturn]] void refuse(const QString& no, const QString& what) {
@@ -106,21 +106,21 @@ QVector<StockRow> splitOrBundleRows(const StockDocHeader& h, const Rows& l) {
 
 namespace posting {
 const StockDocKind* SplitBundleKindOf(const QString& code) {
-    if (code == QLatin1String("CF")) return &kSplit;
-    if (code == QLatin1String("KB")) return &kBundle;
+    if (code == QLatin1String("CF")) return &kPostSplitKind;
+    if (code == QLatin1String("KB")) return &kPostBundleKind;
     return nullptr;
 }
 }  // namespace posting
 
 Outcome AuditSplit(const QString& no, const HeaderValues& also) {
-    return AuditStockDocument(kSplit, no, 0, also, splitOrBundleRows<true>);
+    return AuditStockDocument(kPostSplitKind, no, 0, also, splitOrBundleRows<true>);
 }
 Outcome AuditSplit(qint64 id, const HeaderValues& also) {
-    return AuditStockDocument(kSplit, {}, id, also, splitOrBundleRows<true>);
+    return AuditStockDocument(kPostSplitKind, {}, id, also, splitOrBundleRows<true>);
 }
 Outcome AuditBundle(const QString& no, const HeaderValues& also) {
-    return AuditStockDocument(kBundle, no, 0, also, splitOrBundleRows<false>);
+    return AuditStockDocument(kPostBundleKind, no, 0, also, splitOrBundleRows<false>);
 }
 Outcome AuditBundle(qint64 id, const HeaderValues& also) {
-    return AuditStockDocument(kBundle, {}, id, also, splitOrBundleRows<false>);
+    return AuditStockDocument(kPostBundleKind, {}, id, also, splitOrBundleRows<false>);
 }

@@ -11,7 +11,7 @@ namespace posting {
 
 namespace {
 
-QString L(const char* s) { return QString::fromUtf8(s); }
+QString stockText(const char* s) { return QString::fromUtf8(s); }
 
 QString refusalAt(const QString& no, const QString& what) {
     return QStringLiteral("单据：") + no + QStringLiteral("，") + what + QStringLiteral("，不能审核！");
@@ -22,7 +22,7 @@ QString refusalAt(const QString& no, const QString& what) {
 // The header with that id and the names the ledger rows copy; the refusals
 // for a warehouse or handler that is not there.
 StockDocHeader readHeader(const StockDocKind& k, const DocTable& t, qint64 id) {
-    const QString in = k.inWarehouse ? L(k.inWarehouse) : QString();
+    const QString in = k.inWarehouse ? stockText(k.inWarehouse) : QString();
     const QString inName =
         in.isEmpty() ? QStringLiteral("null") : QStringLiteral("(select ck_name from jxc_ckxx where ck_sn=h.%1 limit 1)").arg(in);
     const QString inKnown =
@@ -32,7 +32,7 @@ StockDocHeader readHeader(const StockDocKind& k, const DocTable& t, qint64 id) {
                                       "(select ck_name from jxc_ckxx where ck_sn=h.%1 limit 1) ckname, "
                                       "(select 1 from jxc_ckxx where ck_sn=h.%1 limit 1) ckknown, "
                                       "%2 inname, %3 inknown from %4 h where h.id=?")
-                           .arg(L(k.warehouse), inName, inKnown, L(t.header)),
+                           .arg(stockText(k.warehouse), inName, inKnown, stockText(t.header)),
                        {id});
     if (r.empty()) throw db::Error(QStringLiteral("单据不存在！"));
     StockDocHeader h;
@@ -63,7 +63,7 @@ StockDocHeader readHeader(const StockDocKind& k, const DocTable& t, qint64 id) {
 Rows readLines(const StockDocKind& k, const QString& no) {
     const Rows l = Sel(QStringLiteral("select l.*, (select 1 from jxc_goods g where g.g_sn=l.g_sn limit 1) known "
                                       "from %1 l where l.gl_djh=? order by l.id")
-                           .arg(L(k.lines)),
+                           .arg(stockText(k.lines)),
                        {no});
     if (l.empty()) refuse(refusalAt(no, QStringLiteral("没有商品")));
     for (int n = 0; n < l.size(); ++n) {
@@ -87,7 +87,7 @@ void postDifference(const StockDocKind& k, const StockDocHeader& h, double sum) 
     const QString word = income ? QStringLiteral("收入") : QStringLiteral("费用");
     Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, fy_flag, "
                         "de_sn, fy_kmmc, fy_chk) values (?,?,?,?,?,?,?,?,?,'100001','现金','1')"),
-         {h.no, h.date, word, sum, h.handlerCode, L(k.differenceWord) + h.no + QStringLiteral("成本差额"),
+         {h.no, h.date, word, sum, h.handlerCode, stockText(k.differenceWord) + h.no + QStringLiteral("成本差额"),
           CurrentOperatorName, word, income ? QStringLiteral("2") : QStringLiteral("1")});
 }
 
@@ -108,7 +108,7 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
                 "select ?, ?, ?, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, ?, ?, ?, 0, 1, ?, ?, ?, ?, "
                 "'', ?, ?, '', 0, 0, 0, 0, 0, ?, ?, ?, g.g_pjjj, ?, ?, ?, ?, 0, ?, 0, ?, 0, ? "
                 "from jxc_goods g where g.g_sn=? order by g.id limit 1"),
-            {L(k.flag), h.no, h.date, r.price, r.qty, r.amount, h.handlerName, r.operatorName, r.warehouse,
+            {stockText(k.flag), h.no, h.date, r.price, r.qty, r.amount, h.handlerName, r.operatorName, r.warehouse,
              r.warehouseName, r.partyText, r.units, r.expiry, r.batchNo, r.prodDate, CurrentOperatorName, today,
              r.lineNote, h.note, r.taxPrice, r.amount, r.lineId, r.goods});
         if (n != 1) throw db::Error(QStringLiteral("商品“") + r.goods + QStringLiteral("”不存在！"));
@@ -137,7 +137,7 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
 Outcome AuditStockDocument(const StockDocKind& k, const QString& docNo, qint64 headerId, const HeaderValues& also,
                            StockRowsOf rowsOf) {
     return RunAtomically([&] {
-        const DocTable& t = *DocTableOf(L(k.code));
+        const DocTable& t = *DocTableOf(stockText(k.code));
         qint64 id = headerId;
         if (id > 0) FlipStatus(t, id, SoleNumberOf(t, id), 0, 1, also);
         else id = ClaimDocument(t, docNo, 0, 1, also);
@@ -147,7 +147,7 @@ Outcome AuditStockDocument(const StockDocKind& k, const QString& docNo, qint64 h
         // and goes. Another operator's document under the number keeps its
         // header and lines under a fresh number.
         Exec(QStringLiteral("delete from %1 where %2=? and coalesce(%3,0)=0 and id<>? and coalesce(a_name,'')=?")
-                 .arg(L(t.header), L(t.number), L(t.status)),
+                 .arg(stockText(t.header), stockText(t.number), stockText(t.status)),
              {h.no, id, h.row.s(0, "a_name")});
         h.no = SoleNumberOf(t, id);
         if (k.refusal) {
@@ -156,21 +156,21 @@ Outcome AuditStockDocument(const StockDocKind& k, const QString& docNo, qint64 h
         }
         const Rows lines = readLines(k, h.no);
         if (k.batchCheck && !IsTrue(cs_kc)) {
-            const QString shortBatch = CheckBatchStock(h.no, h.warehouse, L(k.batchCheck));
+            const QString shortBatch = CheckBatchStock(h.no, h.warehouse, stockText(k.batchCheck));
             if (!shortBatch.isEmpty()) refuse(shortBatch);
         }
         const QVector<StockRow> rows = rowsOf(h, lines);
         PostStockRows(k, h, rows);
         if (k.logLine) WriteLog(k.logLine(h.no, lines.size(), rows.size()));
-        else LogGoodsCount(L(k.logText), h.no, lines.size());
+        else LogGoodsCount(stockText(k.logText), h.no, lines.size());
     });
 }
 
 Checks CheckStockDocumentAudit(const StockDocKind& k, const QString& no) {
     try {
-        const DocTable& t = *DocTableOf(L(k.code));
+        const DocTable& t = *DocTableOf(stockText(k.code));
         const Rows h = Sel(QStringLiteral("select %1, %2 from %3 where %4=? and coalesce(%5,0)=0 order by id limit 1")
-                               .arg(L(k.date), L(k.warehouse), L(t.header), L(t.number), L(t.status)),
+                               .arg(stockText(k.date), stockText(k.warehouse), stockText(t.header), stockText(t.number), stockText(t.status)),
                            {no});
         if (h.empty()) return Checks::refuse(Outcome::changed(DocumentChangedText(no)));
         Checks c;
@@ -181,7 +181,7 @@ Checks CheckStockDocumentAudit(const StockDocKind& k, const QString& no) {
             if (!why.isEmpty()) return Checks::refuse(Outcome::refused(why));
         }
         if (k.batchCheck) {
-            const QString shortBatch = CheckBatchStock(no, h.s(0, k.warehouse), L(k.batchCheck));
+            const QString shortBatch = CheckBatchStock(no, h.s(0, k.warehouse), stockText(k.batchCheck));
             if (!shortBatch.isEmpty()) {
                 if (!IsTrue(cs_kc)) return Checks::refuse(Outcome::refused(shortBatch));
                 c.questions << shortBatch;

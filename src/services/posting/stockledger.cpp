@@ -180,16 +180,16 @@ QString posting::BatchKeyWhere() {
 }
 
 namespace {
-const QString kBatchKey = BatchKeyWhere();
+const QString kLedgerBatchKey = BatchKeyWhere();
 
 // Batch key values compare as text; a missing value is the empty text.
-QString key(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
+QString ledgerKey(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
 
 void moveBatch(const QString& goods, const QString& wh, double delta, const QString& expiryIn, const QString& batchIn,
                const QString& prodIn) {
     if (delta == 0) return;
-    const QString expiry = key(expiryIn), batch = key(NormalizeBatchNo(batchIn)), prod = key(prodIn);
-    const int n = Exec(QStringLiteral("update jxc_tkc set t_sl=coalesce(t_sl,0)+? where ") + kBatchKey,
+    const QString expiry = ledgerKey(expiryIn), batch = ledgerKey(NormalizeBatchNo(batchIn)), prod = ledgerKey(prodIn);
+    const int n = Exec(QStringLiteral("update jxc_tkc set t_sl=coalesce(t_sl,0)+? where ") + kLedgerBatchKey,
                        {delta, goods, wh, expiry, batch, prod});
     if (n == 0)
         Exec(QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_ph, t_yxq, t_sl, ck_sn, t_scrq) "
@@ -229,17 +229,17 @@ void DecreaseBatchStock(const QString& goods, const QString& warehouse, const QS
 
 QString GetBatchStockQty(const QString& batchNo, const QString& expiry, const QString& prodDate,
                          const QString& goods, const QString& warehouse) {
-    const QVariant v = Scalar(QStringLiteral("select t_sl from jxc_tkc where ") + kBatchKey +
+    const QVariant v = Scalar(QStringLiteral("select t_sl from jxc_tkc where ") + kLedgerBatchKey +
                                   QStringLiteral(" order by id limit 1"),
-                              {goods, warehouse, key(expiry), key(NormalizeBatchNo(batchNo)), key(prodDate)});
+                              {goods, warehouse, ledgerKey(expiry), ledgerKey(NormalizeBatchNo(batchNo)), ledgerKey(prodDate)});
     if (!v.isValid() || v.isNull()) return QStringLiteral("0");
     return NumText(Num(v));
 }
 
 bool BatchExists(const QString& batchNo, const QString& expiry, const QString& prodDate, const QString& goods,
                  const QString& warehouse) {
-    return Scalar(QStringLiteral("select 1 from jxc_tkc where ") + kBatchKey + QStringLiteral(" limit 1"),
-                  {goods, warehouse, key(expiry), key(NormalizeBatchNo(batchNo)), key(prodDate)})
+    return Scalar(QStringLiteral("select 1 from jxc_tkc where ") + kLedgerBatchKey + QStringLiteral(" limit 1"),
+                  {goods, warehouse, ledgerKey(expiry), ledgerKey(NormalizeBatchNo(batchNo)), ledgerKey(prodDate)})
         .isValid();
 }
 
@@ -420,7 +420,7 @@ QString CheckBatchStock(const QString& docNo, const QString& warehouse, const QS
     for (int n = 0; n < sums.size(); ++n) {
         const double need = sums.d(n, "q");
         if (need <= 0) continue;
-        const double have = ScalarNum(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where ") + kBatchKey,
+        const double have = ScalarNum(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where ") + kLedgerBatchKey,
                                       {sums.v(n, "g_sn"), sums.v(n, "wh"), sums.s(n, "yxq"), sums.s(n, "ph"),
                                        sums.s(n, "scrq")});
         // Sums of fractional quantities carry binary noise (0.1 + 0.2 is a

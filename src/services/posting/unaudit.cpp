@@ -57,9 +57,9 @@ const KindDef kDefs[] = {
      nullptr},
 };
 
-QString L(const char* s) { return QString::fromUtf8(s); }
+QString unauditText(const char* s) { return QString::fromUtf8(s); }
 
-const DocTable& tableOf(const KindDef& def) { return *DocTableOf(L(def.code)); }
+const DocTable& tableOf(const KindDef& def) { return *DocTableOf(unauditText(def.code)); }
 
 bool isPartyDoc(Kind k) { return k == Kind::CJ || k == Kind::CT || k == Kind::XS || k == Kind::XT; }
 
@@ -131,7 +131,7 @@ void reverseReturn(Side side, const QString& no, const QString& wh) {
         // The stock quantity the take-back below moves: out of a purchase, into sales.
         const double stockBack = purchase ? -q : q;
         if (link != 0) {
-            Exec(QStringLiteral("update %1 set %2=0 where id2=?").arg(L(t.lines), L(t.cancelled)), {link});
+            Exec(QStringLiteral("update %1 set %2=0 where id2=?").arg(unauditText(t.lines), unauditText(t.cancelled)), {link});
             MoveStockRow(g, wh, -stockBack, 0, 0, price);
             MoveGoodsStock(g, -stockBack);
         }
@@ -248,7 +248,7 @@ void cutReturnLink(const KindDef& def, const QString& no) {
                                    {no}));
     if (last == 0) return;
     Exec(QStringLiteral("update %1 set id2=0 where gl_djh=?").arg(lines), {no});
-    Exec(QStringLiteral("update %1 set th_note='' where gl_djh=?").arg(L(tableOf(def).header)), {no});
+    Exec(QStringLiteral("update %1 set th_note='' where gl_djh=?").arg(unauditText(tableOf(def).header)), {no});
     ReopenSourceDocument(def.kind == Kind::CT ? Side::Purchase : Side::Sales, last);
 }
 
@@ -257,7 +257,7 @@ void cutReturnLink(const KindDef& def, const QString& no) {
 // the date the balances are recomputed from: the document's, or the earliest
 // linked document's when that one is older.
 QString deleteMoneyRows(const KindDef& def, const QString& no, const Header& h) {
-    const QString type = L(def.partyType);
+    const QString type = unauditText(def.partyType);
     QString fromDate = h.date;
     QStringList accounts;  // of the linked documents; the document's own is recomputed later
 
@@ -287,7 +287,7 @@ QString deleteMoneyRows(const KindDef& def, const QString& no, const Header& h) 
 Rows readAuditedHeader(const KindDef& def, const QString& no) {
     const DocTable& t = tableOf(def);
     return Sel(QStringLiteral("select * from %1 where %2=? and coalesce(%3,0)=1 order by id limit 1")
-                   .arg(L(t.header), L(t.number), L(t.status)),
+                   .arg(unauditText(t.header), unauditText(t.number), unauditText(t.status)),
                {no});
 }
 
@@ -302,7 +302,7 @@ QString notAuditedText(const QString& no) {
 // or done.
 Outcome walkChecks(const KindDef& def, const QString& N, Header& h, QStringList* questions, bool confirm) {
     auto refuse = [](const QString& text) { return Outcome::refused(text); };
-    if (!HasPermission(L(def.rightKey), def.rightPos)) return refuse(L(def.noRight));
+    if (!HasPermission(unauditText(def.rightKey), def.rightPos)) return refuse(unauditText(def.noRight));
     if (questions && def.kind == Kind::PD && confirm)
         *questions << QStringLiteral("您的操作将取消当前的单据，确认吗？");
 
@@ -334,7 +334,7 @@ Outcome walkChecks(const KindDef& def, const QString& N, Header& h, QStringList*
         h.party = h.row.s(0, def.party);
         h.checker = h.row.s(0, tableOf(def).checker);
         if (CurrentRoleCode != kAdminRoleCode && h.checker != CurrentOperatorName &&
-            !OperatorHasPermission(L(def.rightKey), def.rightPos, h.checker))
+            !OperatorHasPermission(unauditText(def.rightKey), def.rightPos, h.checker))
             return refuse(QStringLiteral("单据：") + N + QStringLiteral("，的审核人：") + h.checker +
                           QStringLiteral("\r\n\r\n") + QStringLiteral("不允许其他人取消审核！"));
     }
@@ -366,7 +366,7 @@ Outcome walkChecks(const KindDef& def, const QString& N, Header& h, QStringList*
         Scalar(QStringLiteral("select 1 from jxc_jhsp where j_sn=? and coalesce(jh_rksl,0)<>0 limit 1"), {N}).isValid();
     if ((def.kind == Kind::CJ && receiptMovedStock) || def.kind == Kind::XT || def.kind == Kind::DB) {
         const QString wh = def.kind == Kind::DB ? h.row.s(0, "ck_in") : h.wh;
-        const QString msg = CheckBatchStock(N, wh, L(def.code));
+        const QString msg = CheckBatchStock(N, wh, unauditText(def.code));
         if (!msg.isEmpty()) {
             if (!IsTrue(cs_kc)) return refuse(msg);
             if (questions) *questions << msg;
@@ -396,7 +396,7 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
 
         // The header back to unaudited first, guarded by its old status.
         HeaderValues extra;
-        if (def.settled) extra.push_back({L(def.settled), 0});
+        if (def.settled) extra.push_back({unauditText(def.settled), 0});
         if (k == Kind::XS) extra.push_back({QStringLiteral("ls_dhbz"), 0});
         if (k == Kind::XT) extra.push_back({QStringLiteral("th_qk"), 0});
         FlipStatus(tableOf(def), headerId, N, 1, 0, extra);
@@ -454,7 +454,7 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
             if (!h.account.isEmpty()) RecalcAccountBalances(h.account, moneyFrom);
         }
         if (k == Kind::CJ) posting_steps::MarkPurchasePlanLines(N, QStringLiteral("0"));
-        WriteLog(L(def.logText) + N);
+        WriteLog(unauditText(def.logText) + N);
     });
 }
 

@@ -12,14 +12,14 @@ using namespace posting;
 
 namespace {
 
-const QString kKind = QStringLiteral("CP");
+const QString kPlanKind = QStringLiteral("CP");
 
-Outcome refused(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+Outcome planRefused(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
 
 // The audit inside the caller's write transaction; false when the plan was
 // audited already.
 bool auditPlan(qint64 id) {
-    const DocTable& t = *DocTableOf(kKind);
+    const DocTable& t = *DocTableOf(kPlanKind);
     const Rows h = Sel(QStringLiteral("select coalesce(cp_status,0) st from jxc_cgplan where id=?"), {id});
     if (h.empty()) throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员删除，本次操作未执行！")));
     if (h.i(0, "st") == 1) return false;
@@ -39,16 +39,16 @@ PlanSaveResult SavePurchasePlan(const PlanHeader& in) {
     const bool auditAtSave = cs_shdj != QLatin1String("0") && cs_shdj != QLatin1String("False");
     const bool mayAudit = auditAtSave && MayAuditPurchasePlans();
     r.outcome = RunAtomically([&] {
-        const QString no = SettleDocNo(kKind, in.proposedNo, in.date);
+        const QString no = SettleDocNo(kPlanKind, in.proposedNo, in.date);
         const int lines = int(ScalarNum(QStringLiteral("select count(*) from jxc_cgplansp where gl_djh=? and "
                                                        "coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
                                         {no, CurrentOperatorName, ProgramKey()}));
-        if (lines == 0) throw Refused(refused(QStringLiteral("单据中没有业务发生！")));
-        if (in.supplier.trimmed().isEmpty()) throw Refused(refused(QStringLiteral("请选择供货商！")));
-        if (in.handler.trimmed().isEmpty()) throw Refused(refused(QStringLiteral("请选择经办人！")));
-        if (in.warehouse.trimmed().isEmpty()) throw Refused(refused(QStringLiteral("请选择仓库！")));
+        if (lines == 0) throw Refused(planRefused(QStringLiteral("单据中没有业务发生！")));
+        if (in.supplier.trimmed().isEmpty()) throw Refused(planRefused(QStringLiteral("请选择供货商！")));
+        if (in.handler.trimmed().isEmpty()) throw Refused(planRefused(QStringLiteral("请选择经办人！")));
+        if (in.warehouse.trimmed().isEmpty()) throw Refused(planRefused(QStringLiteral("请选择仓库！")));
         if (Sel(QStringLiteral("select 1 from jxc_ghsxx where ghs_sn=? limit 1"), {in.supplier}).empty())
-            throw Refused(refused(QStringLiteral("供货商已不存在（可能已被其他操作员删除），请重新选择供货商！")));
+            throw Refused(planRefused(QStringLiteral("供货商已不存在（可能已被其他操作员删除），请重新选择供货商！")));
         // A goods taken out of use (or deleted) while the plan was entered.
         const Rows off = Sel(QStringLiteral("select p.g_sn, g.g_name from jxc_cgplansp p left join jxc_goods g on "
                                             "g.g_sn=p.g_sn where p.gl_djh=? and coalesce(p.a_name,'')=? and coalesce(p.a_inst,'') in ('',?) and "
@@ -56,18 +56,18 @@ PlanSaveResult SavePurchasePlan(const PlanHeader& in) {
                                             "coalesce(g.g_jy,0)<>0) order by p.id limit 1"),
                              {no, CurrentOperatorName, ProgramKey()});
         if (!off.empty())
-            throw Refused(refused(QStringLiteral("商品：") + off.s(0, "g_sn") + QStringLiteral(" ") +
+            throw Refused(planRefused(QStringLiteral("商品：") + off.s(0, "g_sn") + QStringLiteral(" ") +
                                   off.s(0, "g_name") + QStringLiteral(" 已停用或已删除，请删除该商品后再保存！")));
         if (!Sel(QStringLiteral("select 1 from jxc_cgplansp where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) and "
                                 "coalesce(cp_sl,0)<=0 limit 1"),
                  {no, CurrentOperatorName, ProgramKey()})
                  .empty())
-            throw Refused(refused(QStringLiteral("数量不能为0或负数！")));
+            throw Refused(planRefused(QStringLiteral("数量不能为0或负数！")));
         const HeaderValues values{
             {QStringLiteral("ghs_sn"), in.supplier},
             {QStringLiteral("ck_sn"), in.warehouse},
             {QStringLiteral("cp_rq"), in.date},
-            {QStringLiteral("cp_yfje"), EntryDue(kKind, no)},
+            {QStringLiteral("cp_yfje"), EntryDue(kPlanKind, no)},
             {QStringLiteral("u_sn"), in.handler},
             {QStringLiteral("cp_note"), SanitizeName(in.note.trimmed()).left(200)},
             {QStringLiteral("cp_status"), 0},
@@ -76,7 +76,7 @@ PlanSaveResult SavePurchasePlan(const PlanHeader& in) {
             {QStringLiteral("cp_jsfs"), in.settlement},
             {QStringLiteral("cp_kmmc"), in.account},
         };
-        r.saved = SaveDocumentHeader(kKind, no, in.date, values);
+        r.saved = SaveDocumentHeader(kPlanKind, no, in.date, values);
         if (mayAudit) {
             auditPlan(r.saved.id);
             r.audited = true;
@@ -109,15 +109,15 @@ Outcome AuditPurchasePlans(const QVector<qint64>& ids, int* audited) {
 }
 
 Outcome UnauditPurchasePlan(qint64 headerId) {
-    if (!MayUnauditPurchasePlans()) return refused(QStringLiteral("您没有取消审核采购计划单的权限！"));
+    if (!MayUnauditPurchasePlans()) return planRefused(QStringLiteral("您没有取消审核采购计划单的权限！"));
     return RunAtomically([&] {
-        const DocTable& t = *DocTableOf(kKind);
+        const DocTable& t = *DocTableOf(kPlanKind);
         const QString no = SoleNumberOf(t, headerId);
         if (!Sel(QStringLiteral("select 1 from jxc_cgplansp where gl_djh=? and (coalesce(cp_sele,0)=1 or "
                                 "coalesce(cp_sele2,0)=1) limit 1"),
                  {no})
                  .empty())
-            throw Refused(refused(QStringLiteral("该计划已经有进货信息，不能取消审核！")));
+            throw Refused(planRefused(QStringLiteral("该计划已经有进货信息，不能取消审核！")));
         FlipStatus(t, headerId, no, 1, 0);
     });
 }

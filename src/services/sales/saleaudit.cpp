@@ -18,11 +18,11 @@ namespace {
 
 const QString kAuditKind = QStringLiteral("XS");
 
-Outcome info(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+Outcome auditInfo(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
 
-bool negativeStockAllowed() { return cs_kc != QLatin1String("0") && cs_kc != QLatin1String("False"); }
+bool auditNegativeStockAllowed() { return cs_kc != QLatin1String("0") && cs_kc != QLatin1String("False"); }
 
-bool hasLines(const QString& no) {
+bool auditHasLines(const QString& no) {
     return !Sel(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? limit 1"), {no}).empty();
 }
 
@@ -31,16 +31,16 @@ bool hasLines(const QString& no) {
 void refuseWhatTheAuditRefuses(const QString& no, const QString& warehouse) {
     if (!MayAuditSales()) throw Refused(NoSalesRight(QStringLiteral("审核销售单")));
     const QString limit = CheckMaxSaleQty(no);
-    if (!limit.isEmpty()) throw Refused(info(limit));
-    if (!negativeStockAllowed()) {
+    if (!limit.isEmpty()) throw Refused(auditInfo(limit));
+    if (!auditNegativeStockAllowed()) {
         const QString shortage = CheckBatchStock(no, warehouse, kAuditKind);
-        if (!shortage.isEmpty()) throw Refused(info(shortage));
+        if (!shortage.isEmpty()) throw Refused(auditInfo(shortage));
     }
 }
 
 // Posts through the engine's audit by id; a refusal of it ends the caller's
 // transaction too.
-void post(qint64 id, const HeaderValues& also) {
+void postSaleAudit(qint64 id, const HeaderValues& also) {
     const Outcome o = AuditSale(id, also);
     if (!o.ok()) throw Refused(o);
 }
@@ -59,11 +59,11 @@ Checks CheckSaleAudit(qint64 id, const SaleAuditValues* confirmed) {
         if (!MayAuditSales()) return Checks::refuse(NoSalesRight(QStringLiteral("审核销售单")));
         const QString no = h.s(0, "gl_djh");
         const QString limit = CheckMaxSaleQty(no);
-        if (!limit.isEmpty()) return Checks::refuse(info(limit));
-        if (!hasLines(no)) return c;  // nothing to audit: nothing to ask
+        if (!limit.isEmpty()) return Checks::refuse(auditInfo(limit));
+        if (!auditHasLines(no)) return c;  // nothing to audit: nothing to ask
         const QString shortage = CheckBatchStock(no, h.s(0, "ck_sn"), kAuditKind);
         if (!shortage.isEmpty()) {
-            if (!negativeStockAllowed()) return Checks::refuse(info(shortage));
+            if (!auditNegativeStockAllowed()) return Checks::refuse(auditInfo(shortage));
             c.questions << shortage;
         }
         const int settlement = confirmed ? confirmed->settlement : h.s(0, "ls_jsfs").toInt();
@@ -81,7 +81,7 @@ Checks CheckSaleAudit(qint64 id, const SaleAuditValues* confirmed) {
 bool AuditSavedSaleInside(qint64 id) {
     const DocTable& t = *DocTableOf(kAuditKind);
     const QString no = SoleNumberOf(t, id);
-    if (!hasLines(no)) return false;
+    if (!auditHasLines(no)) return false;
     const Rows h = Sel(QStringLiteral("select ck_sn, ls_jsfs, coalesce(ls_yfje,0) yfje, coalesce(ls_sfje,0) sfje "
                                       "from jxc_lsxsd where id=?"),
                        {id});
@@ -90,7 +90,7 @@ bool AuditSavedSaleInside(qint64 id) {
     // Settled in full: what was not received is the discount.
     if (h.s(0, "ls_jsfs") == QLatin1String("0"))
         also << qMakePair(QStringLiteral("ls_yhje"), QVariant(h.d(0, "yfje") - h.d(0, "sfje")));
-    post(id, also);
+    postSaleAudit(id, also);
     return true;
 }
 
@@ -102,7 +102,7 @@ Outcome AuditConfirmedSale(qint64 id, const SaleAuditValues& v) {
     return RunAtomically([&] {
         const DocTable& t = *DocTableOf(kAuditKind);
         const QString no = SoleNumberOf(t, id);
-        if (!hasLines(no)) return;
+        if (!auditHasLines(no)) return;
         const Rows h = Sel(QStringLiteral("select ck_sn, coalesce(ls_yfje,0) yfje from jxc_lsxsd where id=?"), {id});
         refuseWhatTheAuditRefuses(no, h.s(0, "ck_sn"));
         const double due = h.d(0, "yfje");
@@ -122,7 +122,7 @@ Outcome AuditConfirmedSale(qint64 id, const SaleAuditValues& v) {
             throw Refused(Outcome::changed(DocumentChangedText(no)));
         if (v.settlement == 0 && std::abs(received - due) >= 0.000001)
             posting_steps::SpreadSalesDifference(no, received, due);
-        post(id, {});
+        postSaleAudit(id, {});
     });
 }
 

@@ -22,7 +22,7 @@ using namespace posting;
 namespace {
 
 const QString kEntryKind = QStringLiteral("XS");
-const QString kNoGoods = QStringLiteral("00000000");
+const QString kSaleNoGoods = QStringLiteral("00000000");
 
 Outcome entryInfo(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
 
@@ -33,11 +33,11 @@ QString currentMonth() { return os::Clock::today().toString(QStringLiteral("yyyy
 
 // A batch is expired when it has a number and an expiry (not "0000-00")
 // that sorts before the current month.
-bool expired(const QString& batch, const QString& expiry) {
+bool saleExpired(const QString& batch, const QString& expiry) {
     return !batch.isEmpty() && !expiry.isEmpty() && expiry != QLatin1String("0000-00") && expiry < currentMonth();
 }
 
-double amount(double v, const LineDecimals& d) { return d.roundAmounts ? RoundToDecimals(v, d.amount) : v; }
+double saleAmount(double v, const LineDecimals& d) { return d.roundAmounts ? RoundToDecimals(v, d.amount) : v; }
 
 }  // namespace
 
@@ -111,7 +111,7 @@ SaleScan ProposeSaleScan(const QString& codeIn, const QString& warehouse, const 
             s.expiry = b.s(0, "yxq");
             s.production = b.s(0, "scrq");
         }
-        if (expired(s.batch, s.expiry)) {
+        if (saleExpired(s.batch, s.expiry)) {
             if (IsTrue(cs_cs017)) {
                 s.refusal = entryInfo(QStringLiteral("该批次商品已经过期，不能销售！"));
                 s.clearCode = true;
@@ -177,9 +177,9 @@ ScanResult PutSaleScan(const SaleScan& s, const Prescription& rx, const QString&
                 Exec(QStringLiteral("update jxc_lsxssp set ls_sl=?, ls_zsl=?, ls_je=?, ls_taxje=?, ls_zje=?, ls_zcb=?%1 "
                                     "where id=?")
                          .arg(secondStep ? QString() : QStringLiteral(", ls_cksl=coalesce(ls_cksl,0)+1")),
-                     {sl, line.d(0, "ls_zsl") + s.factor, amount(dj * dzl * sl, d),
-                      amount((line.d(0, "ls_taxdj") - dj) * dzl * sl, d), amount(dj * dzl * (1 + tax / 100) * sl, d),
-                      amount(line.d(0, "ls_cbj") * sl, d), line.i(0, "id")});
+                     {sl, line.d(0, "ls_zsl") + s.factor, saleAmount(dj * dzl * sl, d),
+                      saleAmount((line.d(0, "ls_taxdj") - dj) * dzl * sl, d), saleAmount(dj * dzl * (1 + tax / 100) * sl, d),
+                      saleAmount(line.d(0, "ls_cbj") * sl, d), line.i(0, "id")});
                 r.lineId = line.i(0, "id");
                 r.increased = true;
                 return;
@@ -194,8 +194,8 @@ ScanResult PutSaleScan(const SaleScan& s, const Prescription& rx, const QString&
                             "ls_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi) "
                             "values (?,?,?,?,?,?,1,?,?,1,?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,?,'','','',?,?,?,?,?,?)"),
              {no, CurrentOperatorName, ProgramKey(), s.goods, s.unit, s.factor, s.factor, price, price, rate,
-              RoundToDecimals(price * (1 + rate / 100), PriceDecimals), amount(price, d), amount(price * rate / 100, d),
-              amount(price * (1 + rate / 100), d), s.retail, cost * s.factor, amount(cost * s.factor, d), cost,
+              RoundToDecimals(price * (1 + rate / 100), PriceDecimals), saleAmount(price, d), saleAmount(price * rate / 100, d),
+              saleAmount(price * (1 + rate / 100), d), s.retail, cost * s.factor, saleAmount(cost * s.factor, d), cost,
               secondStep ? 0 : 1, s.batch, s.expiry, s.production, s.code, s.barcodeNote, rx.name, rx.idCard, rx.number,
               rx.address, rx.mobile, rx.pharmacist});
         r.lineId = LastInsertId();

@@ -11,9 +11,9 @@ using posting::Rows;
 
 namespace {
 
-const QString kKind = QStringLiteral("XS");
+const QString kImportKind = QStringLiteral("XS");
 
-double amount(double v) { return IsTrue(cs_zjews) ? RoundToDecimals(v, cs_jews.toInt()) : v; }
+double importAmount(double v) { return IsTrue(cs_zjews) ? RoundToDecimals(v, cs_jews.toInt()) : v; }
 
 // The sheet with its blank inner rows put back, as rows of empty cells.
 Sheet withBlankRows(const Sheet& in) {
@@ -78,7 +78,7 @@ StageResult StageSaleSheet(const Sheet& read, const Progress& progress) {
                 {QStringLiteral("ts_dj"), NumberValue(p)},
                 {QStringLiteral("ts_sl"), NumberValue(q)},
                 {QStringLiteral("ts_dzl"), 1},
-                {QStringLiteral("ts_zje"), NumberValue(amount(q * p))},
+                {QStringLiteral("ts_zje"), NumberValue(importAmount(q * p))},
             };
             return true;
         },
@@ -99,7 +99,7 @@ RunResult ImportSaleLines(QString* entryNo, const QString& date, const QString& 
     QString no = *entryNo;
     const bool secondStep = IsTrue(cs_spck);
     StagedImport run;
-    run.begin = [&] { no = SettleDocNo(kKind, no, date); };
+    run.begin = [&] { no = SettleDocNo(kImportKind, no, date); };
     run.write = [&](const StagedRecord& row) {
         const QString goods = row.text(QStringLiteral("g_sn"));
         const Rows g = posting::Sel(QStringLiteral("select dw_name, g_sptm, coalesce(g_lsj,0) lsj from jxc_goods "
@@ -124,7 +124,7 @@ RunResult ImportSaleLines(QString* entryNo, const QString& date, const QString& 
                       {no, goods, CurrentOperatorName, NumberValue(price), NumberValue(qty), NumberValue(total),
                        NumberValue(total), NumberValue(total), NumberValue(price), g.d(0, "lsj"),
                        NumberValue(secondStep ? 0.0 : qty), NumberValue(qty), g.s(0, "dw_name"), g.s(0, "g_sptm"),
-                       c, c, amount(qty * c), b.empty() ? QString() : b.s(0, "ph"),
+                       c, c, importAmount(qty * c), b.empty() ? QString() : b.s(0, "ph"),
                        b.empty() ? QString() : b.s(0, "yxq"), b.empty() ? QString() : b.s(0, "scrq")});
         return Verdict();
     };

@@ -16,11 +16,11 @@ using namespace posting;
 
 namespace {
 
-const QString kKind = QStringLiteral("XS");
+const QString kLineKind = QStringLiteral("XS");
 
-Outcome info(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+Outcome lineInfo(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
 
-bool negativeStockAllowed() { return cs_kc != QLatin1String("0") && cs_kc != QLatin1String("False"); }
+bool lineNegativeStockAllowed() { return cs_kc != QLatin1String("0") && cs_kc != QLatin1String("False"); }
 
 // a > b beyond the floating-point resolution of the larger operand.
 bool greater(double a, double b) {
@@ -154,7 +154,7 @@ bool PharmacistSignsOff(const QString& name, const QString& password) {
 SaleLineChecks CheckSaleLine(const SaleLineInput& in) {
     SaleLineChecks r;
     auto stop = [&](const QString& text) {
-        r.checks.refusal = info(text);
+        r.checks.refusal = lineInfo(text);
         return r;
     };
     const double k = in.factor > 0 ? in.factor : 1;
@@ -167,7 +167,7 @@ SaleLineChecks CheckSaleLine(const SaleLineInput& in) {
     // C4: the batch's stock.
     bool acceptedNegative = false;
     if (greater(in.quantity * k, in.stock)) {
-        if (!negativeStockAllowed()) return stop(QStringLiteral("库存数量小于销售数量，不能出库！"));
+        if (!lineNegativeStockAllowed()) return stop(QStringLiteral("库存数量小于销售数量，不能出库！"));
         r.checks.questions << QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
         acceptedNegative = true;
     }
@@ -178,7 +178,7 @@ SaleLineChecks CheckSaleLine(const SaleLineInput& in) {
     if (!acceptedNegative && greater(in.quantity * k + otherRows(in), in.stock)) {
         const QString head = QStringLiteral("当前仓库中商品‘") + in.goods + QStringLiteral("’库存不足，") +
                              QStringLiteral("\r\n\r\n");
-        if (!negativeStockAllowed()) return stop(head + QStringLiteral("不能销售。"));
+        if (!lineNegativeStockAllowed()) return stop(head + QStringLiteral("不能销售。"));
         r.checks.questions << head + QStringLiteral("销售将会出现负库存，是否继续？");
     }
     const SaleGoods g = ReadSaleGoods(in.goods);
@@ -346,7 +346,7 @@ Outcome WriteSaleLine(SaleLineMode mode, const SaleLineRecord& r, qint64 lineId,
     switch (mode) {
     case SaleLineMode::AppendEntry: {
         if (!entryNo) return Outcome::failed(QStringLiteral("A new entry line needs the entry's number"));
-        const Outcome o = WriteEntryLines(kKind, entryNo, entryDate, [&](const QString& no) {
+        const Outcome o = WriteEntryLines(kLineKind, entryNo, entryDate, [&](const QString& no) {
             insert(QStringLiteral("jxc_lsxssp"),
                    cols + QStringList{QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("a_name"),
                                       QStringLiteral("t_zp"), QStringLiteral("gl_djh2"), QStringLiteral("ls_zhje"),
@@ -446,12 +446,12 @@ SaleLineStored ReadSaleLine(SaleLineMode mode, qint64 id) {
 SaleLineChecks CheckGiftLine(const SaleLineInput& in) {
     SaleLineChecks r;
     auto stop = [&](const QString& text) {
-        r.checks.refusal = info(text);
+        r.checks.refusal = lineInfo(text);
         return r;
     };
     if (!(in.quantity > 0)) return stop(QStringLiteral("数量必须大于0，重新输入！"));
     if (greater(in.quantity, in.stock)) {
-        if (!negativeStockAllowed()) return stop(QStringLiteral("库存数量小于出库数量，不能出库！"));
+        if (!lineNegativeStockAllowed()) return stop(QStringLiteral("库存数量小于出库数量，不能出库！"));
         r.checks.questions << QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
     }
     if (!batchExists(in.goods, in.warehouse, in.batch, in.expiry, in.production, false))

@@ -12,9 +12,9 @@ using namespace posting;
 
 namespace {
 
-bool negativeStockAllowed() { return cs_kc != QLatin1String("0") && cs_kc != QLatin1String("False"); }
+bool pickNegativeStockAllowed() { return cs_kc != QLatin1String("0") && cs_kc != QLatin1String("False"); }
 
-Outcome info(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+Outcome pickInfo(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
 
 const char* const kListColumns =
     "a.g_sn, a.g_name, a.g_jm, a.g_sptm, a.gg_name, a.g_jc, a.color_name, a.dw_name, a.g_sccs, a.g_sj, a.g_xspl, "
@@ -34,18 +34,18 @@ Batch firstBatch(const QString& goods, const QString& warehouse) {
     return {b.s(0, "ph"), b.s(0, "yxq"), b.s(0, "scrq")};
 }
 
-bool expired(const Batch& b) {
+bool pickExpired(const Batch& b) {
     return !b.batch.isEmpty() && !b.expiry.isEmpty() && b.expiry != QLatin1String("0000-00") &&
            b.expiry < os::Clock::today().toString(QStringLiteral("yyyy-MM"));
 }
 
-double amount(double v) { return IsTrue(cs_zjews) ? RoundToDecimals(v, cs_jews.toInt()) : v; }
+double pickAmount(double v) { return IsTrue(cs_zjews) ? RoundToDecimals(v, cs_jews.toInt()) : v; }
 
 }  // namespace
 
 QString SalePickerListSql(bool customerGoods, bool warehouseGoods, const QString& warehouse, const QString& customer,
                           bool byClass, const QString& classCode, QVariantList& p) {
-    const bool negative = negativeStockAllowed();
+    const bool negative = pickNegativeStockAllowed();
     const QString cols = QString::fromLatin1(kListColumns);
     // Stock rows: inner join (with kc_sl > 0 when stock may not go negative)
     // or, for all goods, an outer join.
@@ -74,7 +74,7 @@ QString GiftPickerListSql(const QString& warehouse, bool byClass, const QString&
                                  "where coalesce(a.g_jy,0)=0 and coalesce(a.g_iszp,0)<>0 and a.g_sn<>'00000000'")
                       .arg(QString::fromLatin1(kListColumns));
     p << warehouse;
-    if (!negativeStockAllowed()) sql += QStringLiteral(" and b.kc_sl>0");
+    if (!pickNegativeStockAllowed()) sql += QStringLiteral(" and b.kc_sl>0");
     if (byClass) {
         sql += QStringLiteral(" and a.gc_sn=?");
         p << classCode;
@@ -85,16 +85,16 @@ QString GiftPickerListSql(const QString& warehouse, bool byClass, const QString&
 QuickPick ProposeQuickPick(const QString& goods, double listStock, const QString& warehouse) {
     QuickPick q;
     if (listStock < 1) {
-        if (!negativeStockAllowed()) {
-            q.checks.refusal = info(QStringLiteral("库存数量小于销售数量，不能销售！"));
+        if (!pickNegativeStockAllowed()) {
+            q.checks.refusal = pickInfo(QStringLiteral("库存数量小于销售数量，不能销售！"));
             return q;
         }
         q.checks.questions << QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
     }
     const Batch b = firstBatch(goods, warehouse);
-    if (expired(b)) {
+    if (pickExpired(b)) {
         if (IsTrue(cs_cs017)) {
-            q.checks.refusal = info(QStringLiteral("该批次商品已经过期，不能销售！"));
+            q.checks.refusal = pickInfo(QStringLiteral("该批次商品已经过期，不能销售！"));
             return q;
         }
         q.checks.questions << QStringLiteral("该批次商品已经过期，确定继续销售吗?");
@@ -109,7 +109,7 @@ Outcome StageQuickPick(const QString& goods, const QString& warehouse, const QSt
     if (!MayEnterSales()) return NoSalesRight(QStringLiteral("商品销售"));
     return RunAtomically([&] {
         const SaleGoods g = ReadSaleGoods(goods);
-        if (!g.exists) throw Refused(info(QStringLiteral("该商品不存在或已被删除！")));
+        if (!g.exists) throw Refused(pickInfo(QStringLiteral("该商品不存在或已被删除！")));
         const Batch b = firstBatch(goods, warehouse);
         const double p = RoundToDecimals(db::toNumber(GetCustomerGoodsPrice(customer, goods)), PriceDecimals);
         const double rate = db::toNumber(cs_tax), t = rate / 100;
@@ -118,18 +118,18 @@ Outcome StageQuickPick(const QString& goods, const QString& warehouse, const QSt
                             "t_zp, ts_je, ts_tax, ts_taxdj, ts_taxje, ts_lsj, ts_zsl, dw_name, g_sptm, ts_cbj, ts_zcb, "
                             "ts_cbj2, ts_zhdj, t_cfsm, ts_xm, ts_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi) "
                             "values (?,?,1,?,1,?,?,?,?,'',?,?,?,?,?,1,?,?,?,?,?,1,'',?,?,?,?,?,?)"),
-             {goods, p, amount((1 + t) * p), CurrentOperatorName, b.expiry, b.batch, b.production, amount(p), rate,
-              RoundToDecimals((1 + t) * p, PriceDecimals), amount(p * t), g.retail, g.unit,
+             {goods, p, pickAmount((1 + t) * p), CurrentOperatorName, b.expiry, b.batch, b.production, pickAmount(p), rate,
+              RoundToDecimals((1 + t) * p, PriceDecimals), pickAmount(p * t), g.retail, g.unit,
               Text(Scalar(QStringLiteral("select g_sptm from jxc_goods where g_sn=? order by id limit 1"), {goods})), c,
-              amount(c), c, rx.name, rx.idCard, rx.number, rx.address, rx.mobile, rx.pharmacist});
+              pickAmount(c), c, rx.name, rx.idCard, rx.number, rx.address, rx.mobile, rx.pharmacist});
     });
 }
 
 QuickPick ProposeGiftQuickPick(const QString& goods, double listStock, const QString& warehouse) {
     QuickPick q;
     if (listStock < 1) {
-        if (!negativeStockAllowed()) {
-            q.checks.refusal = info(QStringLiteral("库存数量小于出库数量，不能出库！"));
+        if (!pickNegativeStockAllowed()) {
+            q.checks.refusal = pickInfo(QStringLiteral("库存数量小于出库数量，不能出库！"));
             return q;
         }
         q.checks.questions << QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
@@ -140,10 +140,10 @@ QuickPick ProposeGiftQuickPick(const QString& goods, double listStock, const QSt
         QString limit = QString::number(g.limit, 'f', 6);
         while (limit.endsWith(QLatin1Char('0'))) limit.chop(1);
         if (limit.endsWith(QLatin1Char('.'))) limit.chop(1);
-        q.checks.refusal = info(QStringLiteral("当前药品每次最多出货数量为“") + limit + QStringLiteral("”，不能超过这个数量！"));
+        q.checks.refusal = pickInfo(QStringLiteral("当前药品每次最多出货数量为“") + limit + QStringLiteral("”，不能超过这个数量！"));
         return q;
     }
-    if (expired(b)) q.checks.questions << QStringLiteral("该批次商品已经过期，确定继续销售吗?");
+    if (pickExpired(b)) q.checks.questions << QStringLiteral("该批次商品已经过期，确定继续销售吗?");
     if (IsTrue(cs_barcode) && g.prescription) {
         q.checks.questions << QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?");
         q.rxNote = QStringLiteral("已出具处方，可以销售。");
@@ -156,7 +156,7 @@ Outcome StageGiftQuickPick(const QString& goods, const QString& warehouse, const
     if (!MayEnterSales()) return NoSalesRight(QStringLiteral("商品销售"));
     return RunAtomically([&] {
         const Rows g = Sel(QStringLiteral("select dw_name, g_sptm from jxc_goods where g_sn=? order by id limit 1"), {goods});
-        if (g.empty()) throw Refused(info(QStringLiteral("该商品不存在或已被删除！")));
+        if (g.empty()) throw Refused(pickInfo(QStringLiteral("该商品不存在或已被删除！")));
         const Batch b = firstBatch(goods, warehouse);
         const double c = GetCostPriceAt(goods, warehouse, costDate);
         Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, t_yxq, t_ph, t_scrq, "

@@ -14,15 +14,15 @@ using namespace posting;
 
 namespace {
 
-const QString kKind = QStringLiteral("XT");
+const QString kReturnKind = QStringLiteral("XT");
 
-Outcome info(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+Outcome returnInfo(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
 
 Outcome noRight(const QString& what) {
     return Outcome::refused(QStringLiteral("您没有权限进行") + what + QStringLiteral("！"), Outcome::Icon::Information);
 }
 
-bool hasLines(const QString& no) {
+bool returnHasLines(const QString& no) {
     return !Sel(QStringLiteral("select 1 from jxc_xsthsp where gl_djh=? limit 1"), {no}).empty();
 }
 
@@ -31,9 +31,9 @@ bool hasLines(const QString& no) {
 // refuses.
 bool auditInside(qint64 id, const HeaderValues& also) {
     if (!MayAuditReturns()) throw Refused(noRight(QStringLiteral("审核顾客退货单")));
-    const DocTable& t = *DocTableOf(kKind);
+    const DocTable& t = *DocTableOf(kReturnKind);
     const QString no = SoleNumberOf(t, id);
-    if (!hasLines(no)) return false;
+    if (!returnHasLines(no)) return false;
     const Outcome o = AuditCustomerReturn(id, also);
     if (!o.ok()) throw Refused(o);
     return true;
@@ -50,20 +50,20 @@ Outcome PrepareWholeSaleReturn(const QString& saleNo, QString* entryNo, const QS
     if (!MayEnterReturns()) return noRight(QStringLiteral("顾客退货"));
     const QString sale = saleNo.trimmed();
     if (!sale.startsWith(QLatin1String("XS"), Qt::CaseInsensitive))
-        return info(QStringLiteral("单据") + sale + QStringLiteral("不能退货，只有“XS”开头的单据才能退货！"));
+        return returnInfo(QStringLiteral("单据") + sale + QStringLiteral("不能退货，只有“XS”开头的单据才能退货！"));
     QString no = *entryNo;
     ReturnedSale src;
     const Outcome o = RunAtomically([&] {
-        no = SettleDocNo(kKind, no, date);
+        no = SettleDocNo(kReturnKind, no, date);
         if (ScalarNum(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and coalesce(a_name,'')=?"),
                       {no, CurrentOperatorName}) > 0)
-            throw Refused(info(QStringLiteral("请先保存本次的退货单据！")));
+            throw Refused(returnInfo(QStringLiteral("请先保存本次的退货单据！")));
         const Rows h = Sel(QStringLiteral("select h.*, k.kh_name from jxc_lsxsd h left join jxc_khxx k on k.kh_sn=h.kh_sn "
                                           "where h.gl_djh=? and coalesce(h.ls_status,0)=1 order by h.id limit 1"),
                            {sale});
         if (h.empty())
-            throw Refused(info(QStringLiteral("单据") + sale + QStringLiteral("不能退货，只有“XS”开头的单据才能退货！")));
-        if (h.i(0, "ls_th") == 1) throw Refused(info(QStringLiteral("该单据已经进行过整单退货，不能重复退货！")));
+            throw Refused(returnInfo(QStringLiteral("单据") + sale + QStringLiteral("不能退货，只有“XS”开头的单据才能退货！")));
+        if (h.i(0, "ls_th") == 1) throw Refused(returnInfo(QStringLiteral("该单据已经进行过整单退货，不能重复退货！")));
         Exec(QStringLiteral("insert into jxc_xsthsp (gl_djh, a_name, g_sn, th_dj, th_sl, th_dzl, th_zje, t_ph, t_scrq, "
                             "t_yxq, th_je, th_tax, th_taxdj, th_taxje, th_zsl, dw_name, g_sptm, th_lsj, th_cbj, th_zcb, "
                             "g_zhxs, th_bz) "
@@ -102,14 +102,14 @@ ReturnSaveResult SaveCustomerReturn(const ReturnEntryHeader& in) {
     const QString allowed = mayAudit ? CheckAuditAllowed(in.proposedNo, in.date) : QStringLiteral("ok");
     QString auditRefusal;
     r.outcome = RunAtomically([&] {
-        const QString no = SettleDocNo(kKind, in.proposedNo, in.date);
+        const QString no = SettleDocNo(kReturnKind, in.proposedNo, in.date);
         const int lines = int(ScalarNum(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and "
                                                        "coalesce(a_name,'')=?"),
                                         {no, CurrentOperatorName}));
-        if (lines == 0) throw Refused(info(QStringLiteral("单据中没有业务发生，不能保存！")));
+        if (lines == 0) throw Refused(returnInfo(QStringLiteral("单据中没有业务发生，不能保存！")));
         if (Sel(QStringLiteral("select 1 from jxc_khxx where kh_sn=? limit 1"), {in.supplier}).empty())
-            throw Refused(info(QStringLiteral("客户已不存在（可能已被其他操作员删除），请重新选择客户！")));
-        const double due = EntryDue(kKind, no);
+            throw Refused(returnInfo(QStringLiteral("客户已不存在（可能已被其他操作员删除），请重新选择客户！")));
+        const double due = EntryDue(kReturnKind, no);
         const double paid = DocumentAmount(in.paid);
         const HeaderValues values{
             {QStringLiteral("kh_sn"), in.supplier},
@@ -129,14 +129,14 @@ ReturnSaveResult SaveCustomerReturn(const ReturnEntryHeader& in) {
             {QStringLiteral("th_fpno"), in.invoiceNo.trimmed()},
             {QStringLiteral("th_fpje"), -in.invoiceAmount},
         };
-        r.saved = SaveDocumentHeader(kKind, no, in.date, values);
+        r.saved = SaveDocumentHeader(kReturnKind, no, in.date, values);
         // The sale returned as a whole is marked with this return; a sale
         // returned or un-audited meanwhile refuses the save.
         if (!in.sourceSale.isEmpty() &&
             Exec(QStringLiteral("update jxc_lsxsd set ls_th=1, ls_fdmc=? where gl_djh=? and coalesce(ls_status,0)=1 "
                                 "and coalesce(ls_th,0)=0"),
                  {no, in.sourceSale}) == 0)
-            throw Refused(info(QStringLiteral("单据") + in.sourceSale +
+            throw Refused(returnInfo(QStringLiteral("单据") + in.sourceSale +
                                QStringLiteral("已经进行过整单退货或已取消审核，不能整单退货！")));
         if (mayAudit && allowed == QLatin1String("ok")) {
             bool posted = false;
@@ -181,11 +181,11 @@ Outcome AuditConfirmedReturn(qint64 id, const ReturnAuditValues& v) {
 
 Outcome DeletePendingReturn(qint64 id) {
     if (!MayEnterReturns()) return noRight(QStringLiteral("删除待审核退货单"));
-    return DeletePendingDocument(kKind, id);
+    return DeletePendingDocument(kReturnKind, id);
 }
 
 Outcome DeletePendingReturnLine(qint64 headerId, qint64 lineId, bool* documentGone) {
     if (documentGone) *documentGone = false;
     if (!MayEnterReturns()) return noRight(QStringLiteral("删除待审核退货单"));
-    return DeletePendingLine(kKind, headerId, lineId, documentGone);
+    return DeletePendingLine(kReturnKind, headerId, lineId, documentGone);
 }

@@ -18,11 +18,11 @@ namespace stock {
 
 namespace {
 
-const QString kNoGoods = QStringLiteral("00000000");
+const QString kOpeningNoGoods = QStringLiteral("00000000");
 
 QString month() { return posting::Today().left(7); }
 
-QString warehouseName(const QString& code) {
+QString openingWarehouseName(const QString& code) {
     return posting::ScalarText(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=? limit 1"), {code});
 }
 
@@ -50,7 +50,7 @@ void insertOpeningRow(const QString& goods, const QString& wh, double qty, doubl
             "0, 0, 0, 0, 0, 0, 0, 1, ?, ?, ?, ?, ?, ?, '', '', '期初建账', ?, ?, ?, g_bz "
             "from jxc_goods where g_sn=? limit 1"),
         {OpeningLedgerDate(), price, price, price, qty, qty, qty, amount, amount, amount, GetDefaultEmployeeName(),
-         CurrentOperatorName, CurrentOperatorName, posting::Today(), wh, warehouseName(wh), expiry, batchNo, prodDate,
+         CurrentOperatorName, CurrentOperatorName, posting::Today(), wh, openingWarehouseName(wh), expiry, batchNo, prodDate,
          goods});
     if (n != 1) throw Refused(Outcome::refused(QStringLiteral("该商品已不存在，请重新选择！")));
 }
@@ -96,7 +96,7 @@ void recalcFromBatches(const QString& goods, const QString& wh, const QString& e
 struct Key {
     QString prodDate, batchNo, expiry;
 };
-Key keyOf(const OpeningBatch& b) { return {b.prodDate, NormalizeBatchNo(b.batchNo), b.expiry}; }
+Key openingKeyOf(const OpeningBatch& b) { return {b.prodDate, NormalizeBatchNo(b.batchNo), b.expiry}; }
 
 // The first batch of a goods item in a warehouse: the batch, the stock row at
 // its cost, the goods' stock and prices, the opening ledger row (one left
@@ -149,7 +149,7 @@ bool HasBusinessForChanging(const QString& goods, const QString& warehouse) {
 }
 
 Outcome AddOpeningBatch(const OpeningBatch& b) {
-    const Key k = keyOf(b);
+    const Key k = openingKeyOf(b);
     return openingRun([&] {
         if (HasBusinessForAdding(b.goods, b.warehouse))
             throw Refused(Outcome::refused(QStringLiteral("该商品已经发生业务，不能重复建账！")));
@@ -172,7 +172,7 @@ Outcome AddOpeningBatch(const OpeningBatch& b) {
 }
 
 Outcome ChangeOpeningBatch(qint64 batchId, const OpeningBatch& b) {
-    const Key k = keyOf(b);
+    const Key k = openingKeyOf(b);
     return openingRun([&] {
         if (!exists(QStringLiteral("select 1 from jxc_tkc where id=? and g_sn=? and ck_sn=?"),
                     {batchId, b.goods, b.warehouse}))
@@ -201,7 +201,7 @@ ClassOpeningResult OpenClassStock(const ClassOpening& c) {
         r.opened = 0;
         QString sql = QStringLiteral("select g_sn, coalesce(g_jj,0) g_jj from jxc_goods g where g_sn<>? and not exists "
                                      "(select 1 from jxc_kcsp k where k.g_sn=g.g_sn and k.ck_sn=?)");
-        QVariantList p{kNoGoods, c.warehouse};
+        QVariantList p{kOpeningNoGoods, c.warehouse};
         if (!c.classCode.isEmpty()) {
             sql += QStringLiteral(" and gc_sn=?");
             p << c.classCode;
@@ -287,7 +287,7 @@ QString goodsSearch(const QString& text, QVariantList& params) {
                                      QStringLiteral("g.g_sptm"), QStringLiteral("g.g_jc"), QStringLiteral("g.gg_name")};
     return ContainsAny(columns, text.trimmed().toUpper(), params);
 }
-QString whereOf(const QStringList& conditions) {
+QString openingWhereOf(const QStringList& conditions) {
     const QString all = AllOf(conditions);
     return all.isEmpty() ? QString() : QStringLiteral(" and ") + all;
 }
@@ -295,18 +295,18 @@ QString whereOf(const QStringList& conditions) {
 
 Statement OpeningGoodsList(const QString& warehouse, const QString& text) {
     Statement st;
-    st.params << warehouse << kNoGoods;
+    st.params << warehouse << kOpeningNoGoods;
     const QString search = goodsSearch(text, st.params);
     st.sql = QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.g_sccs, g.g_bzq, g.g_jj, g.gc_sn, "
                             "(select k.g_sn from jxc_kcsp k where k.g_sn=g.g_sn and k.ck_sn=? limit 1) gsn "
                             "from jxc_goods g where coalesce(g.g_jy,0)=0 and g.g_sn<>?") +
-             whereOf({search}) + QStringLiteral(" order by g.g_sn");
+             openingWhereOf({search}) + QStringLiteral(" order by g.g_sn");
     return st;
 }
 
 Statement OpeningBatchList(const QString& warehouse, const QString& text, const QString& classCode) {
     Statement st;
-    st.params << warehouse << warehouse << kNoGoods;
+    st.params << warehouse << warehouse << kOpeningNoGoods;
     QStringList conditions{goodsSearch(text, st.params)};
     if (!classCode.isEmpty()) conditions << ContainsAny({QStringLiteral("g.gc_sn")}, classCode, st.params);
     st.sql = QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.g_sccs, g.g_bzq, g.gc_sn, c.gc_name, "
@@ -317,7 +317,7 @@ Statement OpeningBatchList(const QString& warehouse, const QString& text, const 
                             "join jxc_tkc t on t.g_sn=k.g_sn and t.ck_sn=? "
                             "left join jxc_goodsclass c on c.gc_sn=g.gc_sn "
                             "where k.ck_sn=? and coalesce(g.g_jy,0)=0 and g.g_sn<>?") +
-             whereOf(conditions) + QStringLiteral(" order by g.gc_sn, t.id");
+             openingWhereOf(conditions) + QStringLiteral(" order by g.gc_sn, t.id");
     return st;
 }
 

@@ -25,7 +25,7 @@ Rows storedTerms(const QString& goods) {
 
 bool flag(const Rows& r, const char* f) { return IsTrue(db::valueText(r.v(0, f))); }
 
-bool differs(double a, double b) { return std::fabs(a - b) > 1e-9; }
+bool priceDiffers(double a, double b) { return std::fabs(a - b) > 1e-9; }
 
 // The goods' sales discount: one never set is none (1); a stored 0 stays.
 double discountOf(const Rows& r) { return r.v(0, "g_dzll").isNull() ? 1.0 : r.d(0, "g_dzll"); }
@@ -61,9 +61,9 @@ QString PriceChangeText(const QString& goods, const SellingTerms& t) {
     if (r.empty()) return {};
     auto oldText = [&](const char* f) { return db::valueText(r.v(0, f)); };
     QString text;
-    if (differs(r.d(0, "g_jj"), t.purchasePrice)) text += changed(QStringLiteral("预设进价"), oldText("g_jj"), t.purchasePrice);
-    if (differs(r.d(0, "g_sj"), t.salePrice)) text += changed(QStringLiteral("预设售价"), oldText("g_sj"), t.salePrice);
-    if (differs(discountOf(r), t.discount)) text += changed(QStringLiteral("折扣率"), oldText("g_dzll"), t.discount);
+    if (priceDiffers(r.d(0, "g_jj"), t.purchasePrice)) text += changed(QStringLiteral("预设进价"), oldText("g_jj"), t.purchasePrice);
+    if (priceDiffers(r.d(0, "g_sj"), t.salePrice)) text += changed(QStringLiteral("预设售价"), oldText("g_sj"), t.salePrice);
+    if (priceDiffers(discountOf(r), t.discount)) text += changed(QStringLiteral("折扣率"), oldText("g_dzll"), t.discount);
     if (flag(r, "g_jy") != t.outOfUse)
         text += t.outOfUse ? QStringLiteral("由") + Q + QStringLiteral("使用") + Q + QStringLiteral("调为") + Q +
                                  QStringLiteral("停止使用") + Q + QStringLiteral(";")
@@ -72,9 +72,9 @@ QString PriceChangeText(const QString& goods, const SellingTerms& t) {
     if (flag(r, "g_tjsp") != t.special) {
         if (t.special) {
             text += QStringLiteral("调为") + Q + QStringLiteral("特价商品") + Q + QStringLiteral(";");
-            if (differs(r.d(0, "g_tj"), t.specialPrice))
+            if (priceDiffers(r.d(0, "g_tj"), t.specialPrice))
                 text += changed(QStringLiteral("商品特价"), oldText("g_tj"), t.specialPrice);
-            if (differs(r.d(0, "g_hyj"), t.memberPrice))
+            if (priceDiffers(r.d(0, "g_hyj"), t.memberPrice))
                 text += changed(QStringLiteral("会员价"), oldText("g_hyj"), t.memberPrice);
         } else {
             text += QStringLiteral("调为") + Q + QStringLiteral("非特价商品") + Q + QStringLiteral(";");
@@ -97,7 +97,7 @@ QString SaveSellingTerms(const QString& goods, const SellingTerms& t) {
         const Rows r = storedTerms(goods);
         if (r.empty()) return QStringLiteral("系统中没有所查询的商品，请核对后输入！");
         const QString text = PriceChangeText(goods, t);
-        if (differs(r.d(0, "g_jj"), t.purchasePrice))
+        if (priceDiffers(r.d(0, "g_jj"), t.purchasePrice))
             Exec(QStringLiteral("update jxc_goods set g_jj=?, g_scjj=? where g_sn=?"),
                  {t.purchasePrice, t.purchasePrice, goods});
         Exec(QStringLiteral("update jxc_goods set g_sj=?, g_dzll=?, g_jy=?, g_tjsp=?, g_tj=?, g_hyj=?, g_tjqx=?, "

@@ -21,41 +21,41 @@ using posting::Sel;
 
 namespace {
 
-const SplitBundleKind kSplit{"CF", "jxc_cfd", "jxc_cfsp", "cf_", "cf_cfrq", "拆分"};
-const SplitBundleKind kBundle{"KB", "jxc_kbd", "jxc_kbsp", "kb_", "kb_kbrq", "捆绑"};
+const SplitBundleKind kSplitKind{"CF", "jxc_cfd", "jxc_cfsp", "cf_", "cf_cfrq", "拆分"};
+const SplitBundleKind kSplitBundleKind{"KB", "jxc_kbd", "jxc_kbsp", "kb_", "kb_kbrq", "捆绑"};
 
-QString L(const char* s) { return QString::fromUtf8(s); }
+QString splitText(const char* s) { return QString::fromUtf8(s); }
 // A text bound as a key: a missing value is the empty text, never NULL.
-QString text(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
-QString C(const SplitBundleKind& k, const char* name) { return L(k.p) + L(name); }
-bool isSplit(const SplitBundleKind& k) { return &k == &kSplit; }
+QString splitValueText(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
+QString C(const SplitBundleKind& k, const char* name) { return splitText(k.p) + splitText(name); }
+bool isSplit(const SplitBundleKind& k) { return &k == &kSplitKind; }
 
-[[noreturn]] void refuse(const QString& text) { throw Refused(Outcome::refused(text)); }
+[[noreturn]] void refuse(const QString& splitValueText) { throw Refused(Outcome::refused(splitValueText)); }
 
-QString whereOf(const QStringList& conditions) {
+QString splitWhereOf(const QStringList& conditions) {
     const QString all = AllOf(conditions);
     return all.isEmpty() ? QString() : QStringLiteral(" and ") + all;
 }
 
-QString scopedTo(const QString& column, QVariantList& params) {
+QString splitScopedTo(const QString& column, QVariantList& params) {
     if (!WarehousesScoped()) return {};
     params << CurrentOperatorCode;
     return column + QStringLiteral(" in (select ck_sn from jxc_ckxx where instr(coalesce(ck_asn,''), ?) > 0)");
 }
 
 // The pending header's number and its status check.
-QString pendingNumber(const SplitBundleKind& k, qint64 headerId) {
-    const Rows h = Sel(QStringLiteral("select gl_djh from %1 where id=? and coalesce(%2,0)=0").arg(L(k.header), C(k, "status")),
+QString splitPendingNumber(const SplitBundleKind& k, qint64 headerId) {
+    const Rows h = Sel(QStringLiteral("select gl_djh from %1 where id=? and coalesce(%2,0)=0").arg(splitText(k.header), C(k, "status")),
                        {headerId});
     if (h.empty()) throw Refused(Outcome::changed(QStringLiteral("单据已被其他操作员审核或删除，本次操作未执行！")));
     return h.s(0, "gl_djh");
 }
 
 // Row condition of a line in its store.
-QString ownRow(LineStore store) {
+QString splitOwnRow(LineStore store) {
     return store == LineStore::Entry ? QStringLiteral("id=? and ") + OwnRows() : QStringLiteral("id=?");
 }
-QVariantList ownRowParams(LineStore store, qint64 id) {
+QVariantList splitOwnRowParams(LineStore store, qint64 id) {
     if (store == LineStore::Entry) return QVariantList{id} + OwnParams();
     return {id};
 }
@@ -76,20 +76,20 @@ void writeLine(const SplitBundleKind& k, LineStore store, const SplitBundleLine&
         }
         return;
     }
-    const QString t = L(k.lines);
+    const QString t = splitText(k.lines);
     if (l.id == 0) {
         Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2dj, %2sl, %2zje, ck_sn, a_name, a_inst, t_ph, t_scrq, "
                             "t_yxq) values (?,?,?,?,?,?,?,?,?,?,?)")
-                 .arg(t, L(k.p)),
+                 .arg(t, splitText(k.p)),
              {no, l.goods, l.price, l.qty, amount, l.warehouse, CurrentOperatorName, ProgramKey(), l.batch, l.production, l.expiry});
         if (id) *id = posting::LastInsertId();
         return;
     }
     QVariantList p{l.price, l.qty, amount, l.warehouse, l.batch, l.production, l.expiry};
-    p += ownRowParams(store, l.id);
+    p += splitOwnRowParams(store, l.id);
     if (store == LineStore::Pending) p << no;
     const int n = Exec(QStringLiteral("update %1 set %2dj=?, %2sl=?, %2zje=?, ck_sn=?, t_ph=?, t_scrq=?, t_yxq=? where %3%4")
-                           .arg(t, L(k.p), ownRow(store),
+                           .arg(t, splitText(k.p), splitOwnRow(store),
                                 store == LineStore::Pending ? QStringLiteral(" and gl_djh=?") : QString()),
                        p);
     if (n != 1) throw Refused(Outcome::changed(QStringLiteral("该商品已被删除，本次操作未执行！")));
@@ -103,8 +103,8 @@ void setPendingBundleCost(qint64 headerId, const QString& no) {
 
 }  // namespace
 
-const SplitBundleKind& SplitBundleKindOf(const QString& code) {
-    return code.left(2).compare(QLatin1String("KB"), Qt::CaseInsensitive) == 0 ? kBundle : kSplit;
+const SplitBundleKind& splitBundleKindOf(const QString& code) {
+    return code.left(2).compare(QLatin1String("KB"), Qt::CaseInsensitive) == 0 ? kSplitBundleKind : kSplitKind;
 }
 
 double SplitBundleAmount(double qty, double price) {
@@ -116,7 +116,7 @@ double BatchStockOf(const QString& goods, const QString& warehouse, const QStrin
                     const QString& production) {
     return posting::ScalarNum(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=? "
                                              "and coalesce(t_yxq,'')=? and coalesce(t_ph,'')=? and coalesce(t_scrq,'')=?"),
-                              {goods, warehouse, text(expiry), text(NormalizeBatchNo(batch)), text(production)});
+                              {goods, warehouse, splitValueText(expiry), splitValueText(NormalizeBatchNo(batch)), splitValueText(production)});
 }
 
 SplitBundleLine ProposeSplitLine(const QString& goods, const QString& warehouse, const QString& date, double factor,
@@ -181,8 +181,8 @@ QString LineRefusal(const QString& kind, const SplitBundleLine& l) {
     if (!(l.qty > 0)) return QStringLiteral("数量不能为0或负数！");
     // The part's cost is stored as entered: never below zero.
     if (l.price < 0)
-        return isSplit(SplitBundleKindOf(kind)) ? QStringLiteral("拆分成本不能为负数！") : QStringLiteral("捆绑成本不能为负数！");
-    if (isSplit(SplitBundleKindOf(kind))) return {};
+        return isSplit(splitBundleKindOf(kind)) ? QStringLiteral("拆分成本不能为负数！") : QStringLiteral("捆绑成本不能为负数！");
+    if (isSplit(splitBundleKindOf(kind))) return {};
     // The batch the part is taken from, as it stands now: never a row the
     // user happened to look at last.
     if (l.qty > BatchStockOf(l.goods, l.warehouse, l.expiry, l.batch, l.production) + kQtyTolerance)
@@ -194,21 +194,21 @@ QString LineRefusal(const QString& kind, const SplitBundleLine& l) {
 
 Outcome StoreSplitBundleLine(const QString& kind, LineStore store, const SplitBundleLine& l, QString* entryNo,
                              const QString& date, qint64 headerId, qint64* id) {
-    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    const SplitBundleKind& k = splitBundleKindOf(kind);
     const QString refusal = LineRefusal(kind, l);
     if (!refusal.isEmpty()) return Outcome::refused(refusal);
     if (store == LineStore::Entry)
-        return WriteEntryLines(L(k.code), entryNo, date, [&](const QString& no) { writeLine(k, store, l, no, id); });
+        return WriteEntryLines(splitText(k.code), entryNo, date, [&](const QString& no) { writeLine(k, store, l, no, id); });
     return RunAtomically([&] {
         QString no;
-        if (store == LineStore::Pending) no = pendingNumber(k, headerId);
+        if (store == LineStore::Pending) no = splitPendingNumber(k, headerId);
         writeLine(k, store, l, no, id);
         if (store == LineStore::Pending && !isSplit(k)) setPendingBundleCost(headerId, no);
     });
 }
 
 SplitBundleLine ReadSplitBundleLine(const QString& kind, LineStore store, qint64 id) {
-    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    const SplitBundleKind& k = splitBundleKindOf(kind);
     SplitBundleLine l;
     const bool staged = store == LineStore::Staging;
     const Rows r = staged ? Sel(QStringLiteral("select id, g_sn, ghs_sn ck_sn, ts_dj dj, ts_sl sl, ts_zje zje, t_ph, t_yxq, "
@@ -216,8 +216,8 @@ SplitBundleLine ReadSplitBundleLine(const QString& kind, LineStore store, qint64
                                 {id, CurrentOperatorName, ProgramKey()})
                           : Sel(QStringLiteral("select id, g_sn, ck_sn, %1dj dj, %1sl sl, %1zje zje, t_ph, t_yxq, t_scrq "
                                                "from %2 where %3")
-                                    .arg(L(k.p), L(k.lines), ownRow(store)),
-                                ownRowParams(store, id));
+                                    .arg(splitText(k.p), splitText(k.lines), splitOwnRow(store)),
+                                splitOwnRowParams(store, id));
     if (r.empty()) return l;
     l.id = r.i(0, "id");
     l.goods = r.s(0, "g_sn");
@@ -233,18 +233,18 @@ SplitBundleLine ReadSplitBundleLine(const QString& kind, LineStore store, qint64
 }
 
 Outcome CopyStagedSplitBundleLines(const QString& kind, QString* entryNo, const QString& date, qint64 headerId) {
-    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    const SplitBundleKind& k = splitBundleKindOf(kind);
     auto copy = [&](const QString& no) {
         Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2dj, %2sl, %2zje, ck_sn, a_name, a_inst, t_ph, t_scrq, "
                             "t_yxq) select ?, g_sn, ts_dj, ts_sl, ts_zje, ghs_sn, ?, ?, t_ph, t_scrq, t_yxq "
                             "from jxc_tempspxf where %3 and coalesce(g_sn,'')<>'' order by id")
-                 .arg(L(k.lines), L(k.p), OwnRows()),
+                 .arg(splitText(k.lines), splitText(k.p), OwnRows()),
              QVariantList{no} + OwnParams() + OwnParams());
         Exec(QStringLiteral("delete from jxc_tempspxf where coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"), {CurrentOperatorName, ProgramKey()});
     };
-    if (headerId == 0) return WriteEntryLines(L(k.code), entryNo, date, copy);
+    if (headerId == 0) return WriteEntryLines(splitText(k.code), entryNo, date, copy);
     return RunAtomically([&] {
-        const QString no = pendingNumber(k, headerId);
+        const QString no = splitPendingNumber(k, headerId);
         copy(no);
         if (!isSplit(k)) setPendingBundleCost(headerId, no);
     });
@@ -252,7 +252,7 @@ Outcome CopyStagedSplitBundleLines(const QString& kind, QString* entryNo, const 
 
 Outcome DeleteSplitBundleLine(const QString& kind, LineStore store, qint64 lineId, qint64 headerId,
                               bool* documentGone) {
-    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    const SplitBundleKind& k = splitBundleKindOf(kind);
     if (documentGone) *documentGone = false;
     return RunAtomically([&] {
         if (store == LineStore::Staging) {
@@ -260,15 +260,15 @@ Outcome DeleteSplitBundleLine(const QString& kind, LineStore store, qint64 lineI
             return;
         }
         if (store == LineStore::Entry) {
-            Exec(QStringLiteral("delete from %1 where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)").arg(L(k.lines)),
+            Exec(QStringLiteral("delete from %1 where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)").arg(splitText(k.lines)),
                  {lineId, CurrentOperatorName, ProgramKey()});
             return;
         }
-        const QString no = pendingNumber(k, headerId);
-        Exec(QStringLiteral("delete from %1 where id=? and gl_djh=?").arg(L(k.lines)), {lineId, no});
-        if (!Scalar(QStringLiteral("select 1 from %1 where gl_djh=? limit 1").arg(L(k.lines)), {no}).isValid()) {
-            Exec(QStringLiteral("delete from %1 where id=?").arg(L(k.header)), {headerId});
-            WriteLog(QStringLiteral("因删除单据的所有商品而删除商品") + L(k.word) + QStringLiteral("单：") + no);
+        const QString no = splitPendingNumber(k, headerId);
+        Exec(QStringLiteral("delete from %1 where id=? and gl_djh=?").arg(splitText(k.lines)), {lineId, no});
+        if (!Scalar(QStringLiteral("select 1 from %1 where gl_djh=? limit 1").arg(splitText(k.lines)), {no}).isValid()) {
+            Exec(QStringLiteral("delete from %1 where id=?").arg(splitText(k.header)), {headerId});
+            WriteLog(QStringLiteral("因删除单据的所有商品而删除商品") + splitText(k.word) + QStringLiteral("单：") + no);
             if (documentGone) *documentGone = true;
         } else if (!isSplit(k)) {
             setPendingBundleCost(headerId, no);
@@ -300,17 +300,17 @@ double BundleCostOf(const QString& no, double qty, bool entry) {
 }
 
 Outcome UpdatePendingBundleCost(qint64 headerId) {
-    return RunAtomically([&] { setPendingBundleCost(headerId, pendingNumber(kBundle, headerId)); });
+    return RunAtomically([&] { setPendingBundleCost(headerId, splitPendingNumber(kSplitBundleKind, headerId)); });
 }
 
 Outcome RedateSplitBundleEntry(const QString& kind, const QString& oldNo, const QString& newDate, QString* newNo) {
-    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    const SplitBundleKind& k = splitBundleKindOf(kind);
     QString fresh;
     const Outcome o = RunAtomically([&] {
-        fresh = NextDocNoOverBoth(L(k.header), L(k.lines), QStringLiteral("gl_djh"), L(k.code), newDate);
+        fresh = NextDocNoOverBoth(splitText(k.header), splitText(k.lines), QStringLiteral("gl_djh"), splitText(k.code), newDate);
         Exec(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) "
                             "and not exists (select 1 from %2 where gl_djh=?)")
-                 .arg(L(k.lines), L(k.header)),
+                 .arg(splitText(k.lines), splitText(k.header)),
              {fresh, oldNo, CurrentOperatorName, ProgramKey(), oldNo});
     });
     if (o.ok()) *newNo = fresh;
@@ -318,12 +318,12 @@ Outcome RedateSplitBundleEntry(const QString& kind, const QString& oldNo, const 
 }
 
 Outcome DiscardSplitBundleEntry(const QString& kind, const QString& no) {
-    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    const SplitBundleKind& k = splitBundleKindOf(kind);
     return RunAtomically([&] {
         // Lines under a saved header's number are that document's, never the entry's.
         Exec(QStringLiteral("delete from %1 where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) "
                             "and not exists (select 1 from %2 where gl_djh=?)")
-                 .arg(L(k.lines), L(k.header)),
+                 .arg(splitText(k.lines), splitText(k.header)),
              {no, CurrentOperatorName, ProgramKey(), no});
     });
 }
@@ -333,9 +333,9 @@ Outcome DiscardSplitBundleEntry(const QString& kind, const QString& no) {
 namespace {
 
 // The checks of an entry under number `no` (the operator's lines of it).
-void checkEntry(const SplitBundleKind& k, const SplitBundleEntry& e, const QString& no) {
+void checkSplitEntry(const SplitBundleKind& k, const SplitBundleEntry& e, const QString& no) {
     const bool split = isSplit(k);
-    const QString word = L(k.word);
+    const QString word = splitText(k.word);
     if (e.warehouse.isEmpty() || e.warehouse == QLatin1String("-1") ||
         !Scalar(QStringLiteral("select 1 from jxc_ckxx where ck_sn=? limit 1"), {e.warehouse}).isValid())
         refuse(QStringLiteral("请添加仓库信息！"));
@@ -351,7 +351,7 @@ void checkEntry(const SplitBundleKind& k, const SplitBundleEntry& e, const QStri
                                       "(select 1 from jxc_ckxx c where c.ck_sn=l.ck_sn limit 1) ckknown, "
                                       "(select 1 from jxc_goods x where x.g_sn=l.g_sn limit 1) gknown "
                                       "from %2 l where l.gl_djh=? and coalesce(l.a_name,'')=? and coalesce(l.a_inst,'') in ('',?) order by l.id")
-                           .arg(L(k.p), L(k.lines)),
+                           .arg(splitText(k.p), splitText(k.lines)),
                        {no, CurrentOperatorName, ProgramKey()});
     if (l.empty())
         refuse(split ? QStringLiteral("请添加拆分成的商品！") : QStringLiteral("请添加被捆绑的商品！"));
@@ -390,12 +390,12 @@ void checkEntry(const SplitBundleKind& k, const SplitBundleEntry& e, const QStri
 }  // namespace
 
 Outcome CheckSplitBundleEntry(const SplitBundleEntry& e) {
-    const SplitBundleKind& k = SplitBundleKindOf(e.kind);
-    return RunAtomically([&] { checkEntry(k, e, e.proposedNo); });
+    const SplitBundleKind& k = splitBundleKindOf(e.kind);
+    return RunAtomically([&] { checkSplitEntry(k, e, e.proposedNo); });
 }
 
 Outcome BuildSplitBundlePreview(const SplitBundleEntry& e) {
-    const SplitBundleKind& k = SplitBundleKindOf(e.kind);
+    const SplitBundleKind& k = splitBundleKindOf(e.kind);
     return RunAtomically([&] {
         const bool split = isSplit(k);
         Exec(QStringLiteral("delete from jxc_cfsptmp where coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"), {CurrentOperatorName, ProgramKey()});
@@ -422,7 +422,7 @@ Outcome BuildSplitBundlePreview(const SplitBundleEntry& e) {
                  .arg(split ? QStringLiteral("0") : QStringLiteral("l.kb_sl"),
                       split ? QStringLiteral("0") : QStringLiteral("l.kb_zje"),
                       split ? QStringLiteral("l.cf_sl") : QStringLiteral("0"),
-                      split ? QStringLiteral("l.cf_zje") : QStringLiteral("0"), L(k.p), L(k.lines)),
+                      split ? QStringLiteral("l.cf_zje") : QStringLiteral("0"), splitText(k.p), splitText(k.lines)),
              {sign, CurrentOperatorName, ProgramKey(), e.proposedNo, CurrentOperatorName, ProgramKey()});
     });
 }
@@ -434,20 +434,20 @@ Statement SplitBundlePreviewStatement() {
 }
 
 Outcome SaveSplitBundle(const SplitBundleEntry& e, bool logUnaudited, SavedDocument* saved) {
-    const SplitBundleKind& k = SplitBundleKindOf(e.kind);
+    const SplitBundleKind& k = splitBundleKindOf(e.kind);
     if (e.handler.isEmpty() || e.handler == QLatin1String("-1")) return Outcome::refused(QStringLiteral("请选择经办人！"));
     SavedDocument s;
     const Outcome o = RunAtomically([&] {
-        const QString no = SettleDocNo(L(k.code), e.proposedNo, e.date);
-        checkEntry(k, e, no);
+        const QString no = SettleDocNo(splitText(k.code), e.proposedNo, e.date);
+        checkSplitEntry(k, e, no);
         const bool split = isSplit(k);
         const double cost =
             split ? Num(Scalar(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? limit 1"),
                                {e.goods, e.warehouse}))
                   : BundleCostOf(no, e.qty, true);
-        s = SaveDocumentHeader(L(k.code), no, e.date,
+        s = SaveDocumentHeader(splitText(k.code), no, e.date,
                                {{QStringLiteral("ck_sn"), e.warehouse},
-                                {L(k.date), e.date},
+                                {splitText(k.date), e.date},
                                 {QStringLiteral("g_sn"), e.goods},
                                 {C(k, "cbj"), cost},
                                 {C(k, "sl"), e.qty},
@@ -460,9 +460,9 @@ Outcome SaveSplitBundle(const SplitBundleEntry& e, bool logUnaudited, SavedDocum
                                 {QStringLiteral("t_scrq"), e.production},
                                 {QStringLiteral("t_yxq"), e.expiry}});
         if (logUnaudited) {
-            const int lines = int(posting::ScalarNum(QStringLiteral("select count(*) from %1 where gl_djh=?").arg(L(k.lines)),
+            const int lines = int(posting::ScalarNum(QStringLiteral("select count(*) from %1 where gl_djh=?").arg(splitText(k.lines)),
                                                      {s.number}));
-            WriteLog(QStringLiteral("增加未审核") + L(k.word) + QStringLiteral("单") + s.number + QStringLiteral("，共") +
+            WriteLog(QStringLiteral("增加未审核") + splitText(k.word) + QStringLiteral("单") + s.number + QStringLiteral("，共") +
                      QString::number(lines) + QStringLiteral("种商品"));
         }
     });
@@ -471,7 +471,7 @@ Outcome SaveSplitBundle(const SplitBundleEntry& e, bool logUnaudited, SavedDocum
 }
 
 Outcome AuditSplitBundle(const QString& kind, qint64 headerId) {
-    return isSplit(SplitBundleKindOf(kind)) ? AuditSplit(headerId) : AuditBundle(headerId);
+    return isSplit(splitBundleKindOf(kind)) ? AuditSplit(headerId) : AuditBundle(headerId);
 }
 
 // ------------------------------------------------------------ lists
@@ -495,7 +495,7 @@ Statement candidates(bool split, const QString& warehouse, const QString& entryN
     s.params << entryNo;
     c << ContainsAny({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn")}, search.trimmed(),
                      s.params);
-    s.sql += whereOf(c) + QStringLiteral(" order by g.g_sn, t.id");
+    s.sql += splitWhereOf(c) + QStringLiteral(" order by g.g_sn, t.id");
     return s;
 }
 
@@ -511,7 +511,7 @@ Statement BundleCandidatesStatement(const QString& entryNo, const QString& searc
 
 Statement PickerGoodsStatement(const QString& kind, const QString& warehouse, const QString& exclude,
                                const QString& classCode, const QString& search) {
-    const bool split = isSplit(SplitBundleKindOf(kind));
+    const bool split = isSplit(splitBundleKindOf(kind));
     Statement s;
     if (split) {
         s.sql = QStringLiteral("select g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.g_jj, g.g_kc kc_sl, "
@@ -531,7 +531,7 @@ Statement PickerGoodsStatement(const QString& kind, const QString& warehouse, co
     c << ContainsAny({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn"),
                       QStringLiteral("g.g_sptm"), QStringLiteral("g.gg_name"), QStringLiteral("g.g_jc")},
                      search.trimmed(), s.params);
-    s.sql += whereOf(c) + (split ? QStringLiteral(" order by coalesce(g.g_cgpl,0) desc, g.g_sn")
+    s.sql += splitWhereOf(c) + (split ? QStringLiteral(" order by coalesce(g.g_cgpl,0) desc, g.g_sn")
                                  : QStringLiteral(" order by g.g_sn"));
     return s;
 }
@@ -545,13 +545,13 @@ Statement StagedSplitBundleStatement() {
 }
 
 Statement SplitBundleLinesStatement(const QString& kind, const QString& no, bool entry) {
-    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    const SplitBundleKind& k = splitBundleKindOf(kind);
     Statement s;
     s.sql = QStringLiteral("select l.id, l.gl_djh, l.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sccs, "
                            "l.%1dj dj, l.%1sl sl, l.%1zje zje, l.ck_sn, c.ck_name, l.t_ph, l.t_yxq, l.t_scrq, l.a_name "
                            "from %2 l left join jxc_goods g on g.g_sn=l.g_sn left join jxc_ckxx c on c.ck_sn=l.ck_sn "
                            "where l.gl_djh=?")
-                .arg(L(k.p), L(k.lines));
+                .arg(splitText(k.p), splitText(k.lines));
     s.params << no;
     if (entry) {
         s.sql += QStringLiteral(" and ") + OwnRows(QStringLiteral("l"));
@@ -562,7 +562,7 @@ Statement SplitBundleLinesStatement(const QString& kind, const QString& no, bool
 }
 
 Statement SplitBundleListStatement(const SplitBundleListFilter& f) {
-    const SplitBundleKind& k = SplitBundleKindOf(f.kind);
+    const SplitBundleKind& k = splitBundleKindOf(f.kind);
     Statement s;
     s.sql = QStringLiteral("select h.id, h.gl_djh, h.%1 rq, h.ck_sn, coalesce(c.ck_name,'') ck_name, h.g_sn, g.g_name, "
                            "g.g_jm, g.dw_name, g.gg_name, g.color_name, h.%2cbj cbj, h.%2sl sl, h.%2cbj*h.%2sl zje, "
@@ -570,15 +570,15 @@ Statement SplitBundleListStatement(const SplitBundleListFilter& f) {
                            "h.%2chkrq chkrq, h.t_ph, h.t_yxq, h.t_scrq from %3 h left join jxc_goods g on g.g_sn=h.g_sn "
                            "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn "
                            "where coalesce(h.%2status,0)=?")
-                .arg(L(k.date), L(k.p), L(k.header));
+                .arg(splitText(k.date), splitText(k.p), splitText(k.header));
     s.params << (f.audited ? 1 : 0);
     QStringList c;
-    c << scopedTo(QStringLiteral("h.ck_sn"), s.params);
+    c << splitScopedTo(QStringLiteral("h.ck_sn"), s.params);
     c << ContainsAny({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("h.g_sn"),
                       QStringLiteral("g.gg_name")},
                      SanitizeInput(f.search.trimmed()), s.params);
     if (f.audited) {
-        c << QStringLiteral("h.%1>=? and h.%1<=?").arg(L(k.date));
+        c << QStringLiteral("h.%1>=? and h.%1<=?").arg(splitText(k.date));
         s.params << f.from << f.to + QStringLiteral(" 23:59:59");
         for (const auto& [column, value] : {std::pair{QStringLiteral("h.ck_sn"), f.warehouse},
                                             std::pair{QStringLiteral("h.u_sn"), f.handler}})
@@ -587,21 +587,21 @@ Statement SplitBundleListStatement(const SplitBundleListFilter& f) {
                 s.params << value;
             }
     }
-    s.sql += whereOf(c) + (f.audited ? QStringLiteral(" order by h.gl_djh desc") : QStringLiteral(" order by h.gl_djh"));
+    s.sql += splitWhereOf(c) + (f.audited ? QStringLiteral(" order by h.gl_djh desc") : QStringLiteral(" order by h.gl_djh"));
     return s;
 }
 
 Outcome RedatePendingSplitBundle(const QString& kind, qint64 headerId, const QString& newDate, QString* newNo) {
-    const SplitBundleKind& k = SplitBundleKindOf(kind);
+    const SplitBundleKind& k = splitBundleKindOf(kind);
     QString fresh;
     const Outcome o = RunAtomically([&] {
-        const QString old = pendingNumber(k, headerId);
-        const QString oldDate = Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(L(k.date), L(k.header)),
+        const QString old = splitPendingNumber(k, headerId);
+        const QString oldDate = Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(splitText(k.date), splitText(k.header)),
                                             {headerId}));
         fresh = newDate == oldDate ? old
-                                   : NextDocNoOverBoth(L(k.header), L(k.lines), QStringLiteral("gl_djh"), L(k.code), newDate);
-        Exec(QStringLiteral("update %1 set gl_djh=?, %2=? where id=?").arg(L(k.header), L(k.date)), {fresh, newDate, headerId});
-        if (fresh != old) Exec(QStringLiteral("update %1 set gl_djh=? where gl_djh=?").arg(L(k.lines)), {fresh, old});
+                                   : NextDocNoOverBoth(splitText(k.header), splitText(k.lines), QStringLiteral("gl_djh"), splitText(k.code), newDate);
+        Exec(QStringLiteral("update %1 set gl_djh=?, %2=? where id=?").arg(splitText(k.header), splitText(k.date)), {fresh, newDate, headerId});
+        if (fresh != old) Exec(QStringLiteral("update %1 set gl_djh=? where gl_djh=?").arg(splitText(k.lines)), {fresh, old});
     });
     if (o.ok()) *newNo = fresh;
     return o;

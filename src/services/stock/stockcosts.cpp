@@ -39,7 +39,7 @@ void goodsCostFromRows(const QString& goods) {
     if (avg > 0) Exec(QStringLiteral("update jxc_goods set g_pjjj=?, g_cbj=? where g_sn=?"), {avg, avg, goods});
 }
 
-QString warehouseName(const QString& code) {
+QString costWarehouseName(const QString& code) {
     return posting::ScalarText(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=? limit 1"), {code});
 }
 
@@ -65,7 +65,7 @@ QString SetAverageCost(const QString& goods, const QString& warehouse, double co
             Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?"), {cost, goods, warehouse});
             costLatestRow(goods, warehouse, cost);
             goodsCostFromRows(goods);
-            WriteLog(costLog(QStringLiteral("修改当前库存均价："), goods, warehouseName(warehouse), before, cost));
+            WriteLog(costLog(QStringLiteral("修改当前库存均价："), goods, costWarehouseName(warehouse), before, cost));
         } else {
             const double before =
                 posting::ScalarNum(QStringLiteral("select g_pjjj from jxc_goods where g_sn=? limit 1"), {goods});
@@ -98,7 +98,7 @@ QString SetStockRowCost(qint64 stockRowId, double cost) {
             QStringLiteral("select max(id) from jxc_goodslist where g_sn=? and ck_sn=?"), {goods, wh});
         if (id.isValid() && !id.isNull()) costLedgerRow(id, cost);
         goodsCostFromRows(goods);
-        WriteLog(costLog(QStringLiteral("商品均价修改："), goods, warehouseName(wh), k.d(0, "kc_cbj"), cost));
+        WriteLog(costLog(QStringLiteral("商品均价修改："), goods, costWarehouseName(wh), k.d(0, "kc_cbj"), cost));
         SettleNotedMonthTotals();
         t.commit();
         return {};
@@ -128,7 +128,7 @@ namespace {
 
 const QString kKindList = QStringLiteral("('bs','by','hh','xt','xs','dh','jh')");
 
-bool differs(double a, double b) { return std::fabs(a - b) > 1e-9; }
+bool costDiffers(double a, double b) { return std::fabs(a - b) > 1e-9; }
 
 // The document lines a re-priced ledger row came from.
 struct SourceLines {
@@ -192,7 +192,7 @@ void repriceGoods(const QString& goods, const RepriceOptions& o, const QString& 
         const double c = GetCostPriceBefore(goods, wh, date, rows.s(n, "id"));
         const bool sale = kind == QLatin1String("xs") || kind == QLatin1String("xt");
         const double old = sale ? rows.d(n, "gl_cbj") : rows.d(n, "gl_dj");
-        if (differs(old, c)) {
+        if (costDiffers(old, c)) {
             if (sale) {
                 Exec(QStringLiteral("update jxc_goodslist set gl_cbj=?, gl_zcb=?, gl_lr=coalesce(gl_zje,0)-? where id=?"),
                      {c, qty * c, qty * c, id});

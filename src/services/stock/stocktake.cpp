@@ -31,7 +31,7 @@ const QString kAlreadyStaged = QStringLiteral("该商品已加入，不能重复
 const char* kBatchKey = "coalesce(t_ph,'')=? and coalesce(t_yxq,'')=? and coalesce(t_scrq,'')=?";
 
 // A batch field as stored and compared: never null.
-QString key(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+QString takeKey(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
 double warehouseCost(const QString& goods, const QString& warehouse) {
     return posting::ScalarNum(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
@@ -47,10 +47,10 @@ double StocktakeDifferenceValue(double counted, double book, double cost) {
 
 double BatchBookQuantity(const QString& warehouse, const CountedBatch& b) {
     QString sql = QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and coalesce(t_ph,'')=?");
-    QVariantList p{b.goods, warehouse, key(b.batch)};
+    QVariantList p{b.goods, warehouse, takeKey(b.batch)};
     if (!b.expiry.isEmpty() || !b.production.isEmpty()) {
         sql += QStringLiteral(" and coalesce(t_yxq,'')=? and coalesce(t_scrq,'')=?");
-        p << key(b.expiry) << key(b.production);
+        p << takeKey(b.expiry) << takeKey(b.production);
     }
     return posting::ScalarNum(sql + QStringLiteral(" order by id limit 1"), p);
 }
@@ -58,7 +58,7 @@ double BatchBookQuantity(const QString& warehouse, const CountedBatch& b) {
 bool BatchStaged(const CountedBatch& b) {
     return !Sel(QStringLiteral("select 1 from jxc_tempspxf where coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) and g_sn=? and ") +
                     QLatin1String(kBatchKey) + QStringLiteral(" limit 1"),
-                {CurrentOperatorName, ProgramKey(), b.goods, key(b.batch), key(b.expiry), key(b.production)})
+                {CurrentOperatorName, ProgramKey(), b.goods, takeKey(b.batch), takeKey(b.expiry), takeKey(b.production)})
                 .empty();
 }
 
@@ -74,8 +74,8 @@ Outcome stage(const QString& warehouse, const CountedBatch& b, const double* cou
         Exec(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_dzl, ts_zje, ts_je, a_name, a_inst, "
                             "t_yxq, t_ph, t_scrq) values (?,?,?,?,?,?,?,?,?,?,?)"),
              {b.goods, book, q, cost, StocktakeDifferenceValue(q, book, cost), book, CurrentOperatorName, ProgramKey(),
-              key(b.expiry),
-              key(b.batch), key(b.production)});
+              takeKey(b.expiry),
+              takeKey(b.batch), takeKey(b.production)});
     });
 }
 
@@ -127,7 +127,7 @@ Outcome CopyPickedBatches(QString* no, const QString& date, qint64 pendingId) {
             const QString named = QStringLiteral("【") + goods + QStringLiteral(" ") + staged.s(n, "gname") +
                                   QStringLiteral("】");
             // Picked lines always carry their batch fields (empty, never null).
-            const QString ph = key(staged.s(n, "t_ph")), yxq = key(staged.s(n, "t_yxq")), scrq = key(staged.s(n, "t_scrq"));
+            const QString ph = takeKey(staged.s(n, "t_ph")), yxq = takeKey(staged.s(n, "t_yxq")), scrq = takeKey(staged.s(n, "t_scrq"));
             if (!Sel(QStringLiteral("select 1 from jxc_kcpdsp where gl_djh=?") + mine +
                          QStringLiteral(" and g_sn=? and ") + QLatin1String(kBatchKey) + QStringLiteral(" limit 1"),
                      lineParams({goods, ph, yxq, scrq}))
@@ -245,19 +245,19 @@ QString takeWhereOf(const QStringList& conditions) {
 
 }  // namespace
 
-Statement PendingStocktakesStatement(const QString& key) {
+Statement PendingStocktakesStatement(const QString& takeKey) {
     Statement s;
     s.sql = QStringLiteral("select %1 from jxc_kcpd h left join jxc_ckxx c on c.ck_sn=h.ck_sn "
                            "where coalesce(h.pd_status,0)=0")
                 .arg(QLatin1String(kHeaderColumns));
     QStringList c;
     c << WarehouseCondition(QStringLiteral("h.ck_sn"), QStringLiteral("-1"), s.params);
-    c << ContainsAny({QStringLiteral("h.gl_djh")}, SanitizeInput(key.trimmed()), s.params);
+    c << ContainsAny({QStringLiteral("h.gl_djh")}, SanitizeInput(takeKey.trimmed()), s.params);
     s.sql += takeWhereOf(c) + QStringLiteral(" order by h.gl_djh");
     return s;
 }
 
-Statement AuditedStocktakesStatement(const QString& from, const QString& to, const QString& key) {
+Statement AuditedStocktakesStatement(const QString& from, const QString& to, const QString& takeKey) {
     Statement s;
     s.sql = QStringLiteral("select %1 from jxc_kcpd h left join jxc_ckxx c on c.ck_sn=h.ck_sn "
                            "where h.pd_status=1 and h.pd_rq between ? and ?")
@@ -265,12 +265,12 @@ Statement AuditedStocktakesStatement(const QString& from, const QString& to, con
     s.params << from << to + QStringLiteral(" 23:59:59");
     QStringList c;
     c << WarehouseCondition(QStringLiteral("h.ck_sn"), QStringLiteral("-1"), s.params);
-    c << ContainsAny({QStringLiteral("h.gl_djh")}, SanitizeInput(key.trimmed()), s.params);
+    c << ContainsAny({QStringLiteral("h.gl_djh")}, SanitizeInput(takeKey.trimmed()), s.params);
     s.sql += takeWhereOf(c) + QStringLiteral(" order by h.gl_djh desc");
     return s;
 }
 
-Statement AuditedStocktakeLinesStatement(const QString& from, const QString& to, const QString& key) {
+Statement AuditedStocktakeLinesStatement(const QString& from, const QString& to, const QString& takeKey) {
     Statement s;
     s.sql = QStringLiteral(
         "select l.id, l.gl_djh, h.pd_rq, l.g_sn, g.g_name, g.dw_name, g.gg_name, l.pd_sl, l.kc_sl, "
@@ -282,7 +282,7 @@ Statement AuditedStocktakeLinesStatement(const QString& from, const QString& to,
     QStringList c;
     c << WarehouseCondition(QStringLiteral("h.ck_sn"), QStringLiteral("-1"), s.params);
     c << ContainsAny({QStringLiteral("l.g_sn"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_name")},
-                     SanitizeInput(key.trimmed()), s.params);
+                     SanitizeInput(takeKey.trimmed()), s.params);
     s.sql += takeWhereOf(c) + QStringLiteral(" order by l.gl_djh desc, l.id");
     return s;
 }

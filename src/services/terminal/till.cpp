@@ -22,7 +22,7 @@ namespace {
 
 const QString kOwner = QStringLiteral("gl_djh=? and coalesce(a_name,'')=?");
 
-double num(const db::ResultSet& rs, int row, const QString& f) {
+double tillNum(const db::ResultSet& rs, int row, const QString& f) {
     const int i = rs.fieldIndex(f);
     return i < 0 ? 0.0 : rs.rows.at(row).value(i).toDouble();
 }
@@ -36,7 +36,7 @@ bool isOn(const QVariant& v) {
 // Off only for "0" and "False": an empty setting counts as on.
 bool onUnlessOff(const QString& s) { return !(s == QLatin1String("0") || s == QLatin1String("False")); }
 
-bool negativeStockAllowed() { return onUnlessOff(cs_kc); }
+bool tillNegativeStockAllowed() { return onUnlessOff(cs_kc); }
 
 QVariantList owner(const QString& ticket) { return {ticket, CurrentOperatorName}; }
 
@@ -62,7 +62,7 @@ PosSettings LoadPosSettings() {
     PosSettings s;
     const db::ResultSet rs = svc::select(QStringLiteral("select * from jxc_poscs order by id limit 1"));
     if (rs.rows.isEmpty()) return s;
-    auto i = [&](const char* f) { return int(num(rs, 0, QLatin1String(f))); };
+    auto i = [&](const char* f) { return int(tillNum(rs, 0, QLatin1String(f))); };
     s.qxjk = i("pos_qxjk");
     s.jkzl = i("pos_jkzl");
     s.kxjk = i("pos_kxjk");
@@ -91,11 +91,11 @@ void RoundTicketAmounts(const QString& ticket) {
     const db::ResultSet rs = svc::select(
         QStringLiteral("select id, ls_zje, ls_je, ls_zcb from jxc_lsxssp where ") + kOwner, owner(ticket));
     for (int r = 0; r < rs.rows.size(); ++r) {
-        const double zje = RoundToDecimals(num(rs, r, QStringLiteral("ls_zje")), d);
-        const double je = RoundToDecimals(num(rs, r, QStringLiteral("ls_je")), d);
-        const double zcb = RoundToDecimals(num(rs, r, QStringLiteral("ls_zcb")), d);
-        if (zje != num(rs, r, QStringLiteral("ls_zje")) || je != num(rs, r, QStringLiteral("ls_je")) ||
-            zcb != num(rs, r, QStringLiteral("ls_zcb")))
+        const double zje = RoundToDecimals(tillNum(rs, r, QStringLiteral("ls_zje")), d);
+        const double je = RoundToDecimals(tillNum(rs, r, QStringLiteral("ls_je")), d);
+        const double zcb = RoundToDecimals(tillNum(rs, r, QStringLiteral("ls_zcb")), d);
+        if (zje != tillNum(rs, r, QStringLiteral("ls_zje")) || je != tillNum(rs, r, QStringLiteral("ls_je")) ||
+            zcb != tillNum(rs, r, QStringLiteral("ls_zcb")))
             svc::exec(QStringLiteral("update jxc_lsxssp set ls_zje=?, ls_je=?, ls_zcb=? where id=?"),
                       {zje, je, zcb, rs.rows.at(r).value(0)});
     }
@@ -250,7 +250,7 @@ int ClearExpiredSpecialPrices(const QString& today) {
 
 Lookup FindGoods(const QString& text, const QString& warehouse, const QString& ticket) {
     Lookup out;
-    const bool neg = negativeStockAllowed();
+    const bool neg = tillNegativeStockAllowed();
     const QVariantList taken{ticket, CurrentOperatorName};
     const QString goods = svc::scalar(
         QStringLiteral("select g_sn from jxc_goods where g_sn<>'00000000' and coalesce(g_jy,0)=0 and "
@@ -343,8 +343,8 @@ TicketLine LineFromCandidate(const db::ResultSet& rows, int row, const QString& 
             if (!note.isEmpty()) l.barcodeNote = QStringLiteral(" ") + note;
         }
     }
-    double price = num(rows, row, QStringLiteral("g_sj"));
-    l.listPrice = num(rows, row, QStringLiteral("g_lsj"));
+    double price = tillNum(rows, row, QStringLiteral("g_sj"));
+    l.listPrice = tillNum(rows, row, QStringLiteral("g_lsj"));
     if (cs_xsdj == QLatin1String("1")) {
         const QString p = GetCustomerGoodsPrice(QStringLiteral("100001"), l.goods);
         if (!p.isEmpty()) price = p.toDouble();
@@ -370,7 +370,7 @@ TicketLine LineFromCandidate(const db::ResultSet& rows, int row, const QString& 
 
 namespace {
 
-void insertLine(const QString& ticket, const TicketLine& l) {
+void insertTillLine(const QString& ticket, const TicketLine& l) {
     const double dhdj = l.price * l.discount;
     svc::exec(QStringLiteral(
                   "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_taxdj, ls_dzl, ls_dhdj, ls_zje, ls_zhje, ls_je, "
@@ -390,7 +390,7 @@ Outcome AddTicketLine(const TicketLine& line, QString* ticket) {
     try {
         db::Transaction tx(svc::mainConn());
         const QString no = SettleDocNo(QStringLiteral("XS"), *ticket, os::Clock::todayText());
-        insertLine(no, line);
+        insertTillLine(no, line);
         tx.commit();
         *ticket = no;
         NoteOpenTicket(CurrentOperatorName, no);
@@ -426,7 +426,7 @@ void splitRest(const QString& ticket, const QString& warehouse, const db::Result
     const db::ResultSet g = svc::select(QStringLiteral("select g_lsj, dw_name, g_sptm from jxc_goods where g_sn=?"), {goods});
     const double cost = GetCostPriceAt(goods, warehouse, os::Clock::todayText());
     for (int b = 0; b < batches.rows.size() && rest > 1e-9; ++b) {
-        const double free = num(batches, b, QStringLiteral("free"));
+        const double free = tillNum(batches, b, QStringLiteral("free"));
         if (free <= 1e-9) continue;
         const double take = std::min(rest, free);
         TicketLine l;
@@ -438,14 +438,14 @@ void splitRest(const QString& ticket, const QString& warehouse, const db::Result
         l.discount = factor;
         l.quantity = take;
         l.amount = basePrice * factor * take;
-        l.listPrice = g.rows.isEmpty() ? baseListPrice : num(g, 0, QStringLiteral("g_lsj"));
+        l.listPrice = g.rows.isEmpty() ? baseListPrice : tillNum(g, 0, QStringLiteral("g_lsj"));
         l.cost = cost;
         l.batch = txt(batches, b, QStringLiteral("t_ph"));
         l.expiry = txt(batches, b, QStringLiteral("t_yxq"));
         l.production = txt(batches, b, QStringLiteral("t_scrq"));
         l.note = txt(line, 0, QStringLiteral("t_cfsm"));
         l.reg = LineRegistration(lineId);
-        insertLine(ticket, l);
+        insertTillLine(ticket, l);
         rest -= take;
     }
 }
@@ -479,7 +479,7 @@ Outcome ChangeTicketLine(const QString& ticket, const QString& warehouse, const 
             QStringLiteral("select * from jxc_lsxssp where id=? and ") + kOwner, {c.lineId, ticket, CurrentOperatorName});
         if (line.rows.isEmpty()) return Outcome::changed(QStringLiteral("该商品已不在当前单据中！"));
         const QString goods = txt(line, 0, QStringLiteral("g_sn"));
-        const double f = num(line, 0, QStringLiteral("g_zhxs")) > 0 ? num(line, 0, QStringLiteral("g_zhxs")) : 1.0;
+        const double f = tillNum(line, 0, QStringLiteral("g_zhxs")) > 0 ? tillNum(line, 0, QStringLiteral("g_zhxs")) : 1.0;
         const QString batch = txt(line, 0, QStringLiteral("t_ph")), expiry = txt(line, 0, QStringLiteral("t_yxq")),
                       production = txt(line, 0, QStringLiteral("t_scrq"));
         const QVariantList sameBatch{ticket, CurrentOperatorName, goods, production, batch, expiry, c.lineId};
@@ -494,7 +494,7 @@ Outcome ChangeTicketLine(const QString& ticket, const QString& warehouse, const 
         const double onTicket = otherSame + want;
         const db::ResultSet lim = svc::select(QStringLiteral("select g_xzsl, g_xzsl2 from jxc_goods where g_sn=?"), {goods});
         for (const char* col : {"g_xzsl", "g_xzsl2"}) {
-            const double limit = lim.rows.isEmpty() ? 0 : num(lim, 0, QLatin1String(col));
+            const double limit = lim.rows.isEmpty() ? 0 : tillNum(lim, 0, QLatin1String(col));
             if (limit > 0 && onTicket > limit + 1e-9)
                 return Outcome::refused(QStringLiteral("当前药品每次最多销售数量为“") + numText(limit) +
                                             QStringLiteral("”，不能超过这个数量！"),
@@ -523,7 +523,7 @@ Outcome ChangeTicketLine(const QString& ticket, const QString& warehouse, const 
                                        "coalesce(t_ph,'')=? and coalesce(t_yxq,'')=? and coalesce(t_scrq,'')=? and t_sl>0"),
                         {goods, warehouse, batch, expiry, production})
                 .toDouble();
-        const double cbj = num(line, 0, QStringLiteral("ls_cbj"));
+        const double cbj = tillNum(line, 0, QStringLiteral("ls_cbj"));
         auto updateLine = [&](double qty) {
             svc::exec(QStringLiteral("update jxc_lsxssp set ls_dhdj=?, ls_sl=?, ls_cksl=?, ls_zsl=?, ls_dzl=?, ls_dj=?, "
                                      "ls_taxdj=?, ls_zje=?, ls_zhje=?, ls_je=?, ls_zcb=? where id=?"),
