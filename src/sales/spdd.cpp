@@ -230,6 +230,16 @@ QMap<QString, QString> TF_Spdd::entryPrintVariables() const {
 
 TF_Spdd_Modi::TF_Spdd_Modi(QWidget* parent) : HeaderChangeDialog(parent, QStringLiteral("TF_Spdd_Modi")) {}
 
+bool TF_Spdd_Modi::checkChange(const QString& warehouse) {
+    const db::ResultSet missing = MainDb()->select(
+        spddText("select l.g_sn from jxc_xssp l where l.gl_djh=? and coalesce(l.g_sn,'')<>'00000000' "
+                 "and not exists (select 1 from jxc_kcsp k where k.g_sn=l.g_sn and k.ck_sn=?) order by l.id limit 1"),
+        {target().number, warehouse});
+    if (missing.rows.isEmpty()) return true;
+    ui::Info(spddText("当前仓库中不存在商品：“") + db::valueText(missing.rows[0][0]) + spddText("”，不能更换仓库！"));
+    return false;
+}
+
 // ------------------------------------------------------------ the query page
 
 namespace {

@@ -46,6 +46,11 @@ class TF_Spdd_Modi : public documents::HeaderChangeDialog {
     Q_OBJECT
 public:
     explicit TF_Spdd_Modi(QWidget* parent = nullptr);
+
+protected:
+    // Every goods of the order (the "00000000" line left out) needs a stock
+    // row in the chosen warehouse, also when the warehouse stays.
+    bool checkChange(const QString& warehouse) override;
 };
 extern TF_Spdd_Modi* F_Spdd_Modi;
 

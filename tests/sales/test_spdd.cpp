@@ -265,6 +265,21 @@ TEST_F(SpddTest, APendingOrderRedated) {
     f->cxGrid2->setCurrentRow(f->pendingList()->recNo());
     f->setShspList();
     ScriptedModals modals;
+    // A goods without a stock row in the warehouse refuses, also when the
+    // warehouse stays; nothing is written and the dialog stays open.
+    exec("update jxc_kcsp set ck_sn='zz' where g_sn=? and ck_sn=?", {G2, WH});
+    modals.on(QStringLiteral("TF_Spdd_Modi"), [](QDialog* d) {
+        auto* m = static_cast<TF_Spdd_Modi*>(d);
+        m->FormActivate();
+        m->dateCg->setDate(QDate(2025, 3, 4));
+        EXPECT_FALSE(m->btnSaveClick());
+        return int(QDialog::Rejected);
+    });
+    f->btn_DateClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("当前仓库中不存在商品：“") + G2 + QStringLiteral("”，不能更换仓库！"));
+    EXPECT_EQ(num("select count(*) from jxc_xssp where gl_djh=?", {order}), 2);
+    EXPECT_EQ(num("select count(*) from jxc_xsd where gl_djh=?", {order}), 1);
+    exec("update jxc_kcsp set ck_sn=? where g_sn=? and ck_sn='zz'", {WH, G2});
     modals.on(QStringLiteral("TF_Spdd_Modi"), [](QDialog* d) {
         auto* m = static_cast<TF_Spdd_Modi*>(d);
         m->FormActivate();
