@@ -45,6 +45,8 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_admin", {"a_sn"}},
         {"jxc_hyxx", {"hy_sn"}},
         {"jxc_hyxx", {"hy_bh"}},
+        // Member names that must not repeat (the member import).
+        {"jxc_hyxx", {"hy_name"}},
         {"jxc_hzzl", {"hz_sn"}},
         // Stock per goods and warehouse, per batch, and the stock ledger.
         {"jxc_kcsp", {"g_sn", "ck_sn"}},

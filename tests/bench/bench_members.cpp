@@ -17,10 +17,12 @@
 #include "platform/ui/modal.h"
 #include "services/core/context.h"
 #include "services/members/cards.h"
+#include "services/members/memberimport.h"
 #include "services/members/register.h"
 #include "services/members/topup.h"
 
 #include <QDateEdit>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
@@ -32,7 +34,7 @@ namespace {
 const int kBenchMembers = 100000;
 const int kBenchRows = 1000000;
 
-QString memberShopFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_members_v1.mdb")); }
+QString memberShopFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_members_v2.mdb")); }
 
 void populateMemberShop(db::SqlConnection* c) {
     using bench::fill;
@@ -226,5 +228,42 @@ void BM_MemberTransferPickerKeystroke(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MemberTransferPickerKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
+// 1,000 workbook rows imported as members with automatic card numbers and
+// names that must not repeat: one transaction.
+void BM_MemberImport1000(benchmark::State& state) {
+    memberShop();
+    // Names never imported before, also by an earlier run on this file.
+    const qint64 batch = QDateTime::currentMSecsSinceEpoch();
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        imports::Sheet sheet;
+        sheet.titles = {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("会员密码"),
+                        QStringLiteral("性别"),     QStringLiteral("出生日期"), QStringLiteral("会员积分"),
+                        QStringLiteral("加入日期")};
+        ++run;
+        for (int r = 0; r < 1000; ++r)
+            sheet.appendRow(r + 2, {QString(), QStringLiteral("导入%1批%2号%3").arg(batch).arg(run).arg(r), QStringLiteral("1234"),
+                                    QStringLiteral("女"), QStringLiteral("1990-05-06"), QStringLiteral("12"),
+                                    QStringLiteral("2024-01-02")});
+        imports::MappedSheet m(&sheet);
+        const char* fields[] = {"hy_bh", "hy_name", "hy_mm", "hy_sex", "hy_sr", "hy_jf", "hy_jrrq"};
+        for (int i = 1; i < 7; ++i) m.set(QString::fromLatin1(fields[i]), i);
+        QVector<imports::ListedRow> listed;
+        for (int i = 0; i < sheet.rowCount(); ++i) listed.push_back({0, i, true});
+        imports::MemberImportOptions o;
+        o.level = QStringLiteral("100001");
+        o.scheme = QStringLiteral("100001");
+        o.uniqueNames = true;
+        state.ResumeTiming();
+        const imports::RunResult r = imports::ImportMembers(m, listed, o);
+        if (!r.outcome.ok() || r.counts.imported != 1000) {
+            state.SkipWithError(("imported " + std::to_string(r.counts.imported)).c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_MemberImport1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

@@ -112,7 +112,14 @@ RunResult ImportMembers(const MappedSheet& sheet, const QVector<ListedRow>& rows
         return v;
     };
 
-    auto begin = [&] { nextCard = o.autoNumber ? NextMemberCardNo().toLongLong() : 0; };
+    // Both numbers are drawn once inside the run's write transaction and
+    // counted on: nobody else inserts members meanwhile, so the next code is
+    // the one just written plus one without reading every member again.
+    qint64 nextMemberCode = 0;
+    auto begin = [&] {
+        nextCard = o.autoNumber ? NextMemberCardNo().toLongLong() : 0;
+        nextMemberCode = NextCode(QStringLiteral("jxc_hyxx"), QStringLiteral("hy_sn")).toLongLong();
+    };
 
     auto write = [&](int row) {
         Verdict v;
@@ -143,9 +150,9 @@ RunResult ImportMembers(const MappedSheet& sheet, const QVector<ListedRow>& rows
                  "hy_email, hy_zjlx, hy_zjhm, hy_dwzy, hy_address, hy_qtxx, hy_note, hy_ye, hy_cs, hy_cg, hy_syje, "
                  "hy_xjsyje, hy_chk) values (?,?,?,?,?,?,?,?,?,?,?,1,1,0,'2100-12-31',?,?,'',?,?,?,?,?,?,?,?,'','',"
                  "0,0,0,0,0,0)"),
-             {NextCode(QStringLiteral("jxc_hyxx"), QStringLiteral("hy_sn")), FitColumn(kMemberImportTable, QStringLiteral("hy_bh"), card),
+             {QString::number(nextMemberCode++), FitColumn(kMemberImportTable, QStringLiteral("hy_bh"), card),
               FitColumn(kMemberImportTable, QStringLiteral("hy_name"), name), GetPinyinInitials(name).left(32), o.level,
-              o.scheme, hashes.value(row, members::CardPasswordHash(QString())), points, points, number("hy_zhje"),
+              o.scheme, hashes.contains(row) ? hashes.value(row) : members::CardPasswordHash(QString()), points, points, number("hy_zhje"),
               number("hy_zje"), birthday.isValid() ? os::dateText(birthday) : defaultBirthday,
               joined.isValid() ? os::dateText(joined) : today,
               sex.isEmpty() || sex == QStringLiteral("男") ? QStringLiteral("男") : QStringLiteral("女"),
