@@ -116,19 +116,48 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
     }
 
     RefreshDailyStockTotals(month);
+    // The month rows move by the rows' figures added one after the other in
+    // the rows' order, as a statement a row would move them; nothing below
+    // reads them, so each warehouse's row is written once at the end.
+    struct MonthMove {
+        QString warehouse;
+        QVariant qty, amount;  // the row's figures as read, then the sums
+        bool rowByRow = false;
+    };
+    QVector<MonthMove> months;
+    const auto monthOf = [&](const QString& warehouse) -> MonthMove& {
+        for (MonthMove& m : months)
+            if (m.warehouse == warehouse) return m;
+        const Rows j = Sel(QStringLiteral("select js_sl, js_zje from jxc_kcjs where ck_sn=? and js_rq=? limit 2"),
+                           {warehouse, month});
+        // Two rows of one month (never written so) move row by row below.
+        months.push_back({warehouse, j.size() == 1 ? QVariant(Num(j.v(0, "js_sl"))) : QVariant(),
+                          j.size() == 1 ? QVariant(Num(j.v(0, "js_zje"))) : QVariant(), j.size() > 1});
+        return months.back();
+    };
     double sum = 0;
     for (int i = 0; i < rows.size(); ++i) {
         const StockRow& r = rows[i];
         MoveStockRow(r.goods, r.warehouse, r.qty, r.qty, 0, r.price);
         if (k.goodsTotal) MoveGoodsStock(r.goods, r.qty);
-        Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
-                            "where ck_sn=? and js_rq=?"),
-             {r.qty, r.amount, r.warehouse, month});
-        RecalcStockLedger(ids[i], false);
+        MonthMove& m = monthOf(r.warehouse);
+        if (m.qty.isValid()) {
+            m.qty = m.qty.toDouble() + r.qty;
+            m.amount = m.amount.toDouble() + r.amount;
+        } else if (m.rowByRow) {
+            Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
+                                "where ck_sn=? and js_rq=?"),
+                 {r.qty, r.amount, r.warehouse, month});
+        }
+        RecalcStockLedger(ids[i], r.goods, r.warehouse, h.date, QString::fromLatin1(k.flag));
         if (r.setsAverage) SetGoodsAverage(r.goods, r.price);
         IncreaseBatchStock(r.goods, r.warehouse, r.qty, r.expiry, r.batchNo, r.prodDate);
         sum += r.amount;
     }
+    for (const MonthMove& m : months)
+        if (m.qty.isValid())
+            Exec(QStringLiteral("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?"),
+                 {m.qty, m.amount, m.warehouse, month});
     sum = RoundToDecimals(sum, AmountDec());
     postDifference(k, h, sum);
     return sum;

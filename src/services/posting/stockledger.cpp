@@ -133,17 +133,28 @@ LedgerWalkResult WalkStockLedger(const QString& goods, const QString& warehouse,
     return r;
 }
 
+namespace {
+void recalcStockLedgerFrom(qint64 rowId, bool excludeRow, const QString& goods, const QString& wh,
+                           const QString& date, const QString& kind) {
+    const LedgerWalkResult r = WalkStockLedger(goods, wh, date, excludeRow ? rowId : 0, false);
+    if (!IsTrue(cs_cs009) && (KindUpdatesStockCost(kind) || r.recosted)) {
+        NoteStockRow(goods, wh);
+        Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?"), {r.average, goods, wh});
+    }
+}
+}  // namespace
+
 void RecalcStockLedger(qint64 rowId, bool excludeRow) {
     const Rows start = Sel(QStringLiteral("select g_sn, ck_sn, gl_kdrq, gl_flag from jxc_goodslist where id=?"),
                            {rowId});
     if (start.empty()) return;
-    const QString goods = start.s(0, "g_sn");
-    const QString wh = start.s(0, "ck_sn");
-    const LedgerWalkResult r = WalkStockLedger(goods, wh, start.s(0, "gl_kdrq"), excludeRow ? rowId : 0, false);
-    if (!IsTrue(cs_cs009) && (KindUpdatesStockCost(start.s(0, "gl_flag")) || r.recosted)) {
-        NoteStockRow(goods, wh);
-        Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?"), {r.average, goods, wh});
-    }
+    recalcStockLedgerFrom(rowId, excludeRow, start.s(0, "g_sn"), start.s(0, "ck_sn"), start.s(0, "gl_kdrq"),
+                          start.s(0, "gl_flag"));
+}
+
+void RecalcStockLedger(qint64 rowId, const QString& goods, const QString& warehouse, const QString& date,
+                       const QString& kind) {
+    recalcStockLedgerFrom(rowId, false, goods, warehouse, date, kind);
 }
 
 void RecalcStockLedger(const QString& rowId, const QString& mode) {

@@ -45,6 +45,10 @@ bool KindUpdatesStockCost(const QString& kind);
 // warehouse through the (g_sn, ck_sn, gl_kdrq) index.
 void RecalcStockLedger(const QString& rowId, const QString& mode);
 void RecalcStockLedger(qint64 rowId, bool excludeRow);
+// The walk from a row just written whose goods, warehouse, date and kind the
+// caller holds (mode other than "1").
+void RecalcStockLedger(qint64 rowId, const QString& goods, const QString& warehouse, const QString& date,
+                       const QString& kind);
 
 // The walk itself for one goods item in one warehouse from a date: opening
 // figures from the latest row dated before `fromDate`, every row dated on or
