@@ -12,6 +12,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/periodpreset.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
@@ -598,6 +599,94 @@ qint64 DocumentForm::focusedLineId(ui::DataGrid* g, db::Query* q) const {
 }
 
 void DocumentForm::tellOutcome(const Outcome& o) const { ShowOutcome(o); }
+
+// ---------------------------------------------------------------- sources with open lines
+
+DocumentForm::OpenSourcesWidgets DocumentForm::addOpenSourcesPage(const OpenSourcesPage& page) {
+    OpenSourcesWidgets w;
+    w.tab = new QWidget;
+    QWidget* tab = w.tab;
+    cxPage->addTab(tab, page.caption);
+    auto* v = new QVBoxLayout(tab);
+    auto* search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("开单日期："), tab));
+    w.from = new QDateEdit(tab);
+    w.from->setObjectName(QStringLiteral("tDate41"));
+    ui::SetupDateEdit(w.from);
+    w.to = new QDateEdit(tab);
+    w.to->setObjectName(QStringLiteral("tDate42"));
+    ui::SetupDateEdit(w.to);
+    w.period = new ui::PeriodPresetButton(tab);
+    w.period->setTarget(w.from, w.to, [cb = page.search] { cb(); });
+    search->addWidget(w.from);
+    search->addWidget(new QLabel(QStringLiteral("至"), tab));
+    search->addWidget(w.to);
+    search->addWidget(w.period);
+    search->addWidget(new QLabel(page.keyCaption, tab));
+    w.key = forms::MakeLineEdit(tab, QStringLiteral("tKey4"), 32);
+    forms::RefuseSearchKeyChars(w.key);
+    search->addWidget(w.key, 1);
+    w.search = forms::MakeButton(tab, QStringLiteral("btnSearch4"), QStringLiteral("查询(F2)"));
+    search->addWidget(w.search);
+    v->addLayout(search);
+
+    auto* buttons = new QHBoxLayout;
+    w.whole = forms::MakeButton(tab, page.wholeName, page.wholeCaption);
+    w.cancel = forms::MakeButton(tab, page.cancelName, page.cancelCaption);
+    w.exportButton = forms::MakeButton(tab, QStringLiteral("btn_Export4"), QStringLiteral("导出"));
+    auto* exit4 = forms::MakeButton(tab, QStringLiteral("btn_Exit4"), QStringLiteral("退出"));
+    for (QPushButton* b : {w.whole, w.cancel, w.exportButton}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(exit4);
+    v->addLayout(buttons);
+
+    auto* split = new QSplitter(Qt::Vertical, tab);
+    w.sources = new ui::DataGrid(split);
+    w.sources->setObjectName(QStringLiteral("cxGrid7"));
+    setupGrid(w.sources, page.sourceColumns, false);
+    w.sources->setQuery(page.sources);
+    auto* linesBox = new QWidget(split);
+    auto* lv = new QVBoxLayout(linesBox);
+    lv->setContentsMargins(0, 0, 0, 0);
+    w.linesLabel = new QLabel(linesBox);
+    w.linesLabel->setObjectName(page.linesLabelName);
+    lv->addWidget(w.linesLabel);
+    w.lines = new ui::DataGrid(linesBox);
+    w.lines->setObjectName(QStringLiteral("cxGrid8"));
+    setupGrid(w.lines, page.lineColumns, false);
+    w.lines->setQuery(page.lines);
+    lv->addWidget(w.lines, 1);
+    split->addWidget(w.sources);
+    split->addWidget(linesBox);
+    v->addWidget(split, 1);
+
+    connect(w.search, &QPushButton::clicked, this, [cb = page.search] { cb(); });
+    connect(w.key, &QLineEdit::returnPressed, this, [cb = page.search] { cb(); });
+    connect(w.sources, &ui::DataGrid::currentRowChanged, this, [cb = page.currentChanged] { cb(); });
+    connect(w.whole, &QPushButton::clicked, this, [cb = page.takeWhole] { cb(); });
+    connect(w.cancel, &QPushButton::clicked, this, [cb = page.cancelRest] { cb(); });
+    connect(w.exportButton, &QPushButton::clicked, this, [cb = page.exportSources] { cb(); });
+    connect(exit4, &QPushButton::clicked, this, [this] { cancelPressed(); });
+    return w;
+}
+
+void DocumentForm::resetOpenSourcesPage(const OpenSourcesWidgets& w, const Columns& sourceColumns,
+                                        const Columns& lineColumns) {
+    const ui::DateRange month = ui::CurrentMonthToDate();
+    w.from->setDate(month.from);
+    w.to->setDate(month.to);
+    w.key->clear();
+    w.whole->setEnabled(kind().addGoods.allowed());
+    ShowGridColumns(w.sources, sourceColumns);
+    ShowGridColumns(w.lines, lineColumns);
+}
+
+QString DocumentForm::currentSourceNo(ui::DataGrid* g, db::Query* q, const QString& field) {
+    if (!q->active() || q->isEmpty()) return {};
+    const int row = g->currentRow();
+    q->moveTo(row < 0 ? 0 : row);
+    return q->field(field).asString();
+}
 
 // ---------------------------------------------------------------- activation
 

@@ -29,6 +29,7 @@
 
 #include <QMap>
 #include <QString>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -44,6 +45,7 @@ class QDoubleSpinBox;
 
 namespace ui {
 class DataGrid;
+class PeriodPresetButton;
 }
 namespace masterdata {
 class PartyPicker;
@@ -264,6 +266,46 @@ protected:
 
     // A grid with the kind's columns (formats, footers, in-place edits).
     void setupGrid(ui::DataGrid* g, const Columns& cols, bool editable);
+
+    // The second step's page of audited source documents with open lines
+    // (the goods receipt's and the goods issue's "待…单据查询"): the period and
+    // a key over the sources with their search, the whole source taken into
+    // the entry, the rest of it cancelled, an export and the exit; the
+    // sources above, the current source's open lines with their caption
+    // below. The window keeps the widgets under its own names and does the
+    // searching; the page calls back for each button.
+    struct OpenSourcesPage {
+        QString caption;                    // the tab
+        QString keyCaption;                 // the key's caption
+        QString wholeName, wholeCaption;    // "整单…"
+        QString cancelName, cancelCaption;  // "取消…"
+        QString linesLabelName;
+        Columns sourceColumns, lineColumns;
+        db::Query* sources = nullptr;
+        db::Query* lines = nullptr;
+        std::function<void()> search, currentChanged, takeWhole, cancelRest, exportSources;
+    };
+    struct OpenSourcesWidgets {
+        QWidget* tab = nullptr;
+        QDateEdit* from = nullptr;
+        QDateEdit* to = nullptr;
+        ui::PeriodPresetButton* period = nullptr;
+        QLineEdit* key = nullptr;
+        QPushButton* search = nullptr;
+        QPushButton* whole = nullptr;
+        QPushButton* cancel = nullptr;
+        QPushButton* exportButton = nullptr;
+        ui::DataGrid* sources = nullptr;
+        QLabel* linesLabel = nullptr;
+        ui::DataGrid* lines = nullptr;
+    };
+    OpenSourcesWidgets addOpenSourcesPage(const OpenSourcesPage& page);
+    // The page as a fresh window shows it: this month, no key, the whole
+    // source offered with the right to add goods.
+    void resetOpenSourcesPage(const OpenSourcesWidgets& w, const Columns& sourceColumns, const Columns& lineColumns);
+    // The document number `field` of the grid's current source (the first
+    // when none is current); empty without sources.
+    static QString currentSourceNo(ui::DataGrid* g, db::Query* q, const QString& field);
     // Writes what a grid of the form shows to a workbook `name`.xlsx (asked
     // for unless `given`); nothing for an empty grid.
     void exportGrid(ui::DataGrid* grid, const QString& name, const QString& given = {});

@@ -290,79 +290,40 @@ void TF_Cgrk::buildQueryPage() {
 }
 
 void TF_Cgrk::buildReceiptsPage() {
-    cxTab4 = new QWidget;
-    cxPage->addTab(cxTab4, cgrkText("待入库单据查询"));
-    auto* v = new QVBoxLayout(cxTab4);
-    auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(cgrkText("开单日期："), cxTab4));
-    tDate41 = new QDateEdit(cxTab4);
-    tDate41->setObjectName(cgrkText("tDate41"));
-    ui::SetupDateEdit(tDate41);
-    tDate42 = new QDateEdit(cxTab4);
-    tDate42->setObjectName(cgrkText("tDate42"));
-    ui::SetupDateEdit(tDate42);
-    btnPeriod4 = new ui::PeriodPresetButton(cxTab4);
-    btnPeriod4->setTarget(tDate41, tDate42, [this] { btnSearch4Click(); });
-    search->addWidget(tDate41);
-    search->addWidget(new QLabel(cgrkText("至"), cxTab4));
-    search->addWidget(tDate42);
-    search->addWidget(btnPeriod4);
-    search->addWidget(new QLabel(cgrkText("按供货商/单据号/单据备注查询："), cxTab4));
-    tKey4 = forms::MakeLineEdit(cxTab4, cgrkText("tKey4"), 32);
-    forms::RefuseSearchKeyChars(tKey4);
-    search->addWidget(tKey4, 1);
-    btnSearch4 = forms::MakeButton(cxTab4, cgrkText("btnSearch4"), cgrkText("查询(F2)"));
-    search->addWidget(btnSearch4);
-    v->addLayout(search);
-
-    auto* buttons = new QHBoxLayout;
-    btn_Zdrk = forms::MakeButton(cxTab4, cgrkText("btn_Zdrk"), cgrkText("整单入库"));
-    btn_Qxrk = forms::MakeButton(cxTab4, cgrkText("btn_Qxrk"), cgrkText("取消入库"));
-    btn_Export4 = forms::MakeButton(cxTab4, cgrkText("btn_Export4"), cgrkText("导出"));
-    auto* exit4 = forms::MakeButton(cxTab4, cgrkText("btn_Exit4"), cgrkText("退出"));
-    for (QPushButton* b : {btn_Zdrk, btn_Qxrk, btn_Export4}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(exit4);
-    v->addLayout(buttons);
-
-    auto* split = new QSplitter(Qt::Vertical, cxTab4);
-    cxGrid7 = new ui::DataGrid(split);
-    cxGrid7->setObjectName(cgrkText("cxGrid7"));
-    setupGrid(cxGrid7, receiptColumns(), false);
-    cxGrid7->setQuery(&m_receipts);
-    auto* linesBox = new QWidget(split);
-    auto* lv = new QVBoxLayout(linesBox);
-    lv->setContentsMargins(0, 0, 0, 0);
-    lblJh = new QLabel(linesBox);
-    lblJh->setObjectName(cgrkText("lblJh"));
-    lv->addWidget(lblJh);
-    cxGrid8 = new ui::DataGrid(linesBox);
-    cxGrid8->setObjectName(cgrkText("cxGrid8"));
-    setupGrid(cxGrid8, receiptLineColumns(), false);
-    cxGrid8->setQuery(&m_receiptLines);
-    lv->addWidget(cxGrid8, 1);
-    split->addWidget(cxGrid7);
-    split->addWidget(linesBox);
-    v->addWidget(split, 1);
-
-    connect(btnSearch4, &QPushButton::clicked, this, &TF_Cgrk::btnSearch4Click);
-    connect(tKey4, &QLineEdit::returnPressed, this, &TF_Cgrk::btnSearch4Click);
-    connect(cxGrid7, &ui::DataGrid::currentRowChanged, this, [this] { setJhsp(); });
-    connect(btn_Zdrk, &QPushButton::clicked, this, &TF_Cgrk::btn_ZdrkClick);
-    connect(btn_Qxrk, &QPushButton::clicked, this, &TF_Cgrk::btn_QxckClick);
-    connect(btn_Export4, &QPushButton::clicked, this, [this] { btn_Export4Click(); });
-    connect(exit4, &QPushButton::clicked, this, [this] { cancelPressed(); });
+    OpenSourcesPage page;
+    page.caption = cgrkText("待入库单据查询");
+    page.keyCaption = cgrkText("按供货商/单据号/单据备注查询：");
+    page.wholeName = cgrkText("btn_Zdrk");
+    page.wholeCaption = cgrkText("整单入库");
+    page.cancelName = cgrkText("btn_Qxrk");
+    page.cancelCaption = cgrkText("取消入库");
+    page.linesLabelName = cgrkText("lblJh");
+    page.sourceColumns = receiptColumns();
+    page.lineColumns = receiptLineColumns();
+    page.sources = &m_receipts;
+    page.lines = &m_receiptLines;
+    page.search = [this] { btnSearch4Click(); };
+    page.currentChanged = [this] { setJhsp(); };
+    page.takeWhole = [this] { btn_ZdrkClick(); };
+    page.cancelRest = [this] { btn_QxckClick(); };
+    page.exportSources = [this] { btn_Export4Click(); };
+    const OpenSourcesWidgets w = addOpenSourcesPage(page);
+    m_page4 = w;
+    cxTab4 = w.tab;
+    tDate41 = w.from;
+    tDate42 = w.to;
+    btnPeriod4 = w.period;
+    tKey4 = w.key;
+    btnSearch4 = w.search;
+    btn_Zdrk = w.whole;
+    btn_Qxrk = w.cancel;
+    btn_Export4 = w.exportButton;
+    cxGrid7 = w.sources;
+    lblJh = w.linesLabel;
+    cxGrid8 = w.lines;
 }
 
-void TF_Cgrk::resetExtras() {
-    const ui::DateRange month = ui::CurrentMonthToDate();
-    tDate41->setDate(month.from);
-    tDate42->setDate(month.to);
-    tKey4->clear();
-    btn_Zdrk->setEnabled(kind().addGoods.allowed());
-    documents::ShowGridColumns(cxGrid7, receiptColumns());
-    documents::ShowGridColumns(cxGrid8, receiptLineColumns());
-}
+void TF_Cgrk::resetExtras() { resetOpenSourcesPage(m_page4, receiptColumns(), receiptLineColumns()); }
 
 void TF_Cgrk::addPressed() {
     switch (cxPage->currentIndex()) {
@@ -422,10 +383,7 @@ void TF_Cgrk::btnSearch4Click() {
 }
 
 QString TF_Cgrk::currentReceipt() const {
-    if (!m_receipts.active() || m_receipts.isEmpty()) return {};
-    const int row = cxGrid7->currentRow();
-    const_cast<db::Query&>(m_receipts).moveTo(row < 0 ? 0 : row);
-    return m_receipts.field(cgrkText("j_sn")).asString();
+    return currentSourceNo(cxGrid7, const_cast<db::Query*>(&m_receipts), cgrkText("j_sn"));
 }
 
 void TF_Cgrk::setJhsp() {

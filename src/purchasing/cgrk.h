@@ -94,6 +94,7 @@ private:
     QString currentReceipt() const;
     db::Query m_receipts;
     db::Query m_receiptLines;
+    OpenSourcesWidgets m_page4;
 };
 
 extern TF_Cgrk* F_Cgrk;

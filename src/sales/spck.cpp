@@ -414,79 +414,40 @@ void TF_Spck::buildQueryPage() {
 }
 
 void TF_Spck::buildSalesPage() {
-    cxTab4 = new QWidget;
-    cxPage->addTab(cxTab4, spckS("待出库单据查询"));
-    auto* v = new QVBoxLayout(cxTab4);
-    auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(spckS("开单日期："), cxTab4));
-    tDate41 = new QDateEdit(cxTab4);
-    tDate41->setObjectName(spckS("tDate41"));
-    ui::SetupDateEdit(tDate41);
-    tDate42 = new QDateEdit(cxTab4);
-    tDate42->setObjectName(spckS("tDate42"));
-    ui::SetupDateEdit(tDate42);
-    btnPeriod4 = new ui::PeriodPresetButton(cxTab4);
-    btnPeriod4->setTarget(tDate41, tDate42, [this] { btnSearch4Click(); });
-    search->addWidget(tDate41);
-    search->addWidget(new QLabel(spckS("至"), cxTab4));
-    search->addWidget(tDate42);
-    search->addWidget(btnPeriod4);
-    search->addWidget(new QLabel(spckS("按客户/单据号/单据备注查询："), cxTab4));
-    tKey4 = forms::MakeLineEdit(cxTab4, spckS("tKey4"), 32);
-    forms::RefuseSearchKeyChars(tKey4);
-    search->addWidget(tKey4, 1);
-    btnSearch4 = forms::MakeButton(cxTab4, spckS("btnSearch4"), spckS("查询(F2)"));
-    search->addWidget(btnSearch4);
-    v->addLayout(search);
-
-    auto* buttons = new QHBoxLayout;
-    btn_Zdrk4 = forms::MakeButton(cxTab4, spckS("btn_Zdrk4"), spckS("整单出库"));
-    btn_Qxck = forms::MakeButton(cxTab4, spckS("btn_Qxck"), spckS("取消出库"));
-    btn_Export4 = forms::MakeButton(cxTab4, spckS("btn_Export4"), spckS("导出"));
-    auto* exit4 = forms::MakeButton(cxTab4, spckS("btn_Exit4"), spckS("退出"));
-    for (QPushButton* b : {btn_Zdrk4, btn_Qxck, btn_Export4}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(exit4);
-    v->addLayout(buttons);
-
-    auto* split = new QSplitter(Qt::Vertical, cxTab4);
-    cxGrid7 = new ui::DataGrid(split);
-    cxGrid7->setObjectName(spckS("cxGrid7"));
-    setupGrid(cxGrid7, spckSaleColumns(), false);
-    cxGrid7->setQuery(&m_sales);
-    auto* linesBox = new QWidget(split);
-    auto* lv = new QVBoxLayout(linesBox);
-    lv->setContentsMargins(0, 0, 0, 0);
-    lblXs = new QLabel(linesBox);
-    lblXs->setObjectName(spckS("lblXs"));
-    lv->addWidget(lblXs);
-    cxGrid8 = new ui::DataGrid(linesBox);
-    cxGrid8->setObjectName(spckS("cxGrid8"));
-    setupGrid(cxGrid8, spckSaleLineColumns(), false);
-    cxGrid8->setQuery(&m_saleLines);
-    lv->addWidget(cxGrid8, 1);
-    split->addWidget(cxGrid7);
-    split->addWidget(linesBox);
-    v->addWidget(split, 1);
-
-    connect(btnSearch4, &QPushButton::clicked, this, &TF_Spck::btnSearch4Click);
-    connect(tKey4, &QLineEdit::returnPressed, this, &TF_Spck::btnSearch4Click);
-    connect(cxGrid7, &ui::DataGrid::currentRowChanged, this, [this] { setLsxssp(); });
-    connect(btn_Zdrk4, &QPushButton::clicked, this, &TF_Spck::btn_Zdrk4Click);
-    connect(btn_Qxck, &QPushButton::clicked, this, &TF_Spck::btn_QxckClick);
-    connect(btn_Export4, &QPushButton::clicked, this, [this] { btn_Export4Click(); });
-    connect(exit4, &QPushButton::clicked, this, [this] { cancelPressed(); });
+    OpenSourcesPage page;
+    page.caption = spckS("待出库单据查询");
+    page.keyCaption = spckS("按客户/单据号/单据备注查询：");
+    page.wholeName = spckS("btn_Zdrk4");
+    page.wholeCaption = spckS("整单出库");
+    page.cancelName = spckS("btn_Qxck");
+    page.cancelCaption = spckS("取消出库");
+    page.linesLabelName = spckS("lblXs");
+    page.sourceColumns = spckSaleColumns();
+    page.lineColumns = spckSaleLineColumns();
+    page.sources = &m_sales;
+    page.lines = &m_saleLines;
+    page.search = [this] { btnSearch4Click(); };
+    page.currentChanged = [this] { setLsxssp(); };
+    page.takeWhole = [this] { btn_Zdrk4Click(); };
+    page.cancelRest = [this] { btn_QxckClick(); };
+    page.exportSources = [this] { btn_Export4Click(); };
+    const OpenSourcesWidgets w = addOpenSourcesPage(page);
+    m_page4 = w;
+    cxTab4 = w.tab;
+    tDate41 = w.from;
+    tDate42 = w.to;
+    btnPeriod4 = w.period;
+    tKey4 = w.key;
+    btnSearch4 = w.search;
+    btn_Zdrk4 = w.whole;
+    btn_Qxck = w.cancel;
+    btn_Export4 = w.exportButton;
+    cxGrid7 = w.sources;
+    lblXs = w.linesLabel;
+    cxGrid8 = w.lines;
 }
 
-void TF_Spck::resetExtras() {
-    const ui::DateRange month = ui::CurrentMonthToDate();
-    tDate41->setDate(month.from);
-    tDate42->setDate(month.to);
-    tKey4->clear();
-    btn_Zdrk4->setEnabled(kind().addGoods.allowed());
-    documents::ShowGridColumns(cxGrid7, spckSaleColumns());
-    documents::ShowGridColumns(cxGrid8, spckSaleLineColumns());
-}
+void TF_Spck::resetExtras() { resetOpenSourcesPage(m_page4, spckSaleColumns(), spckSaleLineColumns()); }
 
 void TF_Spck::addPressed() {
     switch (cxPage->currentIndex()) {
@@ -562,10 +523,7 @@ void TF_Spck::btnSearch4Click() {
 }
 
 QString TF_Spck::currentSale() const {
-    if (!m_sales.active() || m_sales.isEmpty()) return {};
-    const int row = cxGrid7->currentRow();
-    const_cast<db::Query&>(m_sales).moveTo(row < 0 ? 0 : row);
-    return m_sales.field(spckS("gl_djh")).asString();
+    return currentSourceNo(cxGrid7, const_cast<db::Query*>(&m_sales), spckS("gl_djh"));
 }
 
 void TF_Spck::setLsxssp() {

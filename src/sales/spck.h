@@ -99,6 +99,7 @@ private:
     QString currentSale() const;
     db::Query m_sales;
     db::Query m_saleLines;
+    OpenSourcesWidgets m_page4;
 };
 
 extern TF_Spck* F_Spck;
