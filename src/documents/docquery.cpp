@@ -1,6 +1,8 @@
 #include "documents/docquery.h"
 
 #include "data/dbo.h"
+#include "forms/combos.h"
+#include "services/documents/docentry.h"
 #include "documents/docprint.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/msgbox.h"
@@ -381,6 +383,54 @@ void DocumentQueryForm::btn_ExportClick() {
         exportView(detail, m_views.detailTitle);
         break;
     }
+}
+
+// ---------------------------------------------------------------- warehouse and goods key
+
+DocumentQueryForm::WarehouseAndGoodsKey DocumentQueryForm::addWarehouseAndGoodsKey(const QString& warehouseCaption) {
+    WarehouseAndGoodsKey w;
+    w.warehouse = new QComboBox(this);
+    w.warehouse->setObjectName(QStringLiteral("comCk"));
+    w.goodsKey = makeSearchField(QStringLiteral("tGoodsKey"), 32, [this] { btnSearchClick(); });
+    w.goodsKey->setPlaceholderText(QStringLiteral("商品名称/编号/简码"));
+    QHBoxLayout* tools = toolbarRow();
+    tools->insertWidget(0, new QLabel(warehouseCaption, this));
+    tools->insertWidget(1, w.warehouse);
+    auto* goodsCaption = new QLabel(QStringLiteral("商品名称/编号/简码："), this);
+    goodsCaption->setBuddy(w.goodsKey);
+    tools->insertWidget(2, goodsCaption);
+    tools->insertWidget(3, w.goodsKey);
+    connect(w.warehouse, &QComboBox::currentIndexChanged, this, [this] { btnSearchClick(); });
+    QLineEdit* goodsKey = w.goodsKey;
+    for (QRadioButton* r : {rDjb, rHzb, rMxb})
+        connect(r, &QRadioButton::toggled, this, [this, goodsKey, goodsCaption] {
+            goodsKey->setVisible(view() != View::Documents);
+            goodsCaption->setVisible(view() != View::Documents);
+        });
+    return w;
+}
+
+void DocumentQueryForm::resetWarehouseAndGoodsKey(QComboBox* warehouse, QLineEdit* goodsKey) {
+    {
+        const QSignalBlocker block(warehouse);
+        forms::FillWarehouseChoice(warehouse, forms::WarehouseChoice::AllFirst);
+    }
+    tkey->clear();
+    goodsKey->clear();
+    goodsKey->setVisible(false);
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->buddy() == goodsKey) l->setVisible(false);
+}
+
+QString DocumentQueryForm::goodsKeyFilter(QLineEdit* goodsKey, QVariantList& p) const {
+    const QString key = searchText(goodsKey);
+    if (key.isEmpty()) return {};
+    QStringList parts;
+    for (const char* c : {"g.g_sn", "g.g_name", "g.g_jm"}) {
+        parts << QStringLiteral("coalesce(%1,'') like ? escape '\\'").arg(QLatin1String(c));
+        p << LikeContainsPattern(key);
+    }
+    return QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
 }  // namespace documents

@@ -154,6 +154,20 @@ protected:
     // the kind's own controls go to (empty, and so unseen, without them).
     QHBoxLayout* toolbarRow() const { return m_tools; }
     QHBoxLayout* kindRow() const { return m_kindRow; }
+    // The warehouse choice and the goods key in front of the toolbar (the
+    // goods key, with its caption, only on the goods and line views); a new
+    // warehouse or goods key searches again.
+    struct WarehouseAndGoodsKey {
+        QComboBox* warehouse = nullptr;
+        QLineEdit* goodsKey = nullptr;
+    };
+    WarehouseAndGoodsKey addWarehouseAndGoodsKey(const QString& warehouseCaption);
+    // As the form is shown: every warehouse to choose from (all first), no
+    // keys, the goods key and its caption hidden.
+    void resetWarehouseAndGoodsKey(QComboBox* warehouse, QLineEdit* goodsKey);
+    // " and (...)": the goods (g) whose code, name or quick code holds the
+    // goods key's text, each value bound; empty without a key.
+    QString goodsKeyFilter(QLineEdit* goodsKey, QVariantList& p) const;
     // Un-audits the listed document `no` (the current row of "单据表") after
     // its questions; true when it was taken back. By default the engine's
     // un-audit by the number's kind.

@@ -145,36 +145,13 @@ TF_CgrkQuery::Views TF_CgrkQuery::makeViews() {
 TF_CgrkQuery::TF_CgrkQuery(QWidget* parent)
     : documents::DocumentQueryForm(parent, cgrkText("TF_Cgrk_Query"), cgrkText("入库查询"), makeViews()) {
     tkey->setPlaceholderText(cgrkText("供货商/单据号"));
-    comCk = new QComboBox(this);
-    comCk->setObjectName(cgrkText("comCk"));
-    tGoodsKey = makeSearchField(cgrkText("tGoodsKey"), 32, [this] { btnSearchClick(); });
-    tGoodsKey->setPlaceholderText(cgrkText("商品名称/编号/简码"));
-    QHBoxLayout* tools = toolbarRow();
-    tools->insertWidget(0, new QLabel(cgrkText("收货仓库："), this));
-    tools->insertWidget(1, comCk);
-    auto* goodsCaption = new QLabel(cgrkText("商品名称/编号/简码："), this);
-    goodsCaption->setBuddy(tGoodsKey);
-    tools->insertWidget(2, goodsCaption);
-    tools->insertWidget(3, tGoodsKey);
-    connect(comCk, &QComboBox::currentIndexChanged, this, [this] { btnSearchClick(); });
-    // The goods key, with its caption, for the goods and line views only.
-    for (QRadioButton* r : {rDjb, rHzb, rMxb})
-        connect(r, &QRadioButton::toggled, this, [this, goodsCaption] {
-            tGoodsKey->setVisible(view() != View::Documents);
-            goodsCaption->setVisible(view() != View::Documents);
-        });
+    const WarehouseAndGoodsKey wg = addWarehouseAndGoodsKey(cgrkText("收货仓库："));
+    comCk = wg.warehouse;
+    tGoodsKey = wg.goodsKey;
 }
 
 void TF_CgrkQuery::onActivate() {
-    {
-        const QSignalBlocker block(comCk);
-        forms::FillWarehouseChoice(comCk, forms::WarehouseChoice::AllFirst);
-    }
-    tkey->clear();
-    tGoodsKey->clear();
-    tGoodsKey->setVisible(false);
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->buddy() == tGoodsKey) l->setVisible(false);
+    resetWarehouseAndGoodsKey(comCk, tGoodsKey);
     btn_UnChk->setEnabled(HasPermission(cgrkText("cggl"), 12));
     btn_UnChkAll->setEnabled(HasPermission(cgrkText("cggl"), 12));
     documents::DocumentQueryForm::onActivate();
@@ -195,9 +172,7 @@ QString TF_CgrkQuery::filters(const Criteria& c, QVariantList& p) const {
 }
 
 QString TF_CgrkQuery::goodsFilter(QVariantList& p) const {
-    const QString key = searchText(tGoodsKey);
-    if (key.isEmpty()) return {};
-    return anyContains({cgrkText("g.g_sn"), cgrkText("g.g_name"), cgrkText("g.g_jm")}, key, p);
+    return goodsKeyFilter(tGoodsKey, p);
 }
 
 namespace {

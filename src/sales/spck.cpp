@@ -269,36 +269,13 @@ TF_SpckQuery::Views TF_SpckQuery::makeViews() {
 TF_SpckQuery::TF_SpckQuery(QWidget* parent)
     : documents::DocumentQueryForm(parent, spckS("TF_Spck_Query"), spckS("出库查询"), makeViews()) {
     tkey->setPlaceholderText(spckS("客户/单据号"));
-    comCk = new QComboBox(this);
-    comCk->setObjectName(spckS("comCk"));
-    tGoodsKey = makeSearchField(spckS("tGoodsKey"), 32, [this] { btnSearchClick(); });
-    tGoodsKey->setPlaceholderText(spckS("商品名称/编号/简码"));
-    QHBoxLayout* tools = toolbarRow();
-    tools->insertWidget(0, new QLabel(spckS("出货仓库："), this));
-    tools->insertWidget(1, comCk);
-    auto* goodsCaption = new QLabel(spckS("商品名称/编号/简码："), this);
-    goodsCaption->setBuddy(tGoodsKey);
-    tools->insertWidget(2, goodsCaption);
-    tools->insertWidget(3, tGoodsKey);
-    connect(comCk, &QComboBox::currentIndexChanged, this, [this] { btnSearchClick(); });
-    // The goods key, with its caption, for the goods and line views only.
-    for (QRadioButton* r : {rDjb, rHzb, rMxb})
-        connect(r, &QRadioButton::toggled, this, [this, goodsCaption] {
-            tGoodsKey->setVisible(view() != View::Documents);
-            goodsCaption->setVisible(view() != View::Documents);
-        });
+    const WarehouseAndGoodsKey wg = addWarehouseAndGoodsKey(spckS("出货仓库："));
+    comCk = wg.warehouse;
+    tGoodsKey = wg.goodsKey;
 }
 
 void TF_SpckQuery::onActivate() {
-    {
-        const QSignalBlocker block(comCk);
-        forms::FillWarehouseChoice(comCk, forms::WarehouseChoice::AllFirst);
-    }
-    tkey->clear();
-    tGoodsKey->clear();
-    tGoodsKey->setVisible(false);
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->buddy() == tGoodsKey) l->setVisible(false);
+    resetWarehouseAndGoodsKey(comCk, tGoodsKey);
     btn_UnChk->setEnabled(HasPermission(spckS("xsgl"), 13));
     btn_UnChkAll->setEnabled(HasPermission(spckS("xsgl"), 13));
     documents::DocumentQueryForm::onActivate();
@@ -322,9 +299,7 @@ QString TF_SpckQuery::filters(const Criteria& c, QVariantList& p, bool withBatch
 }
 
 QString TF_SpckQuery::goodsFilter(QVariantList& p) const {
-    const QString key = searchText(tGoodsKey);
-    if (key.isEmpty()) return {};
-    return spckAnyContains({spckS("g.g_sn"), spckS("g.g_name"), spckS("g.g_jm")}, key, p);
+    return goodsKeyFilter(tGoodsKey, p);
 }
 
 forms::QuerySource TF_SpckQuery::documentsStatement(const Criteria& c) const {
