@@ -136,10 +136,12 @@ BENCHMARK(BM_MemberClearListedPoints)->Unit(benchmark::kMillisecond)->UseRealTim
 // the movement, the journal row and its balances.
 void BM_MemberSaveWithDeposit(benchmark::State& state) {
     memberShop();
-    static int serial = 0;
+    // Card numbers no earlier run on this file used.
+    const qint64 stamp = QDateTime::currentSecsSinceEpoch() % 100000000;
+    int serial = 0;
     for (auto _ : state) {
         members::MemberEntry e;
-        e.card = QStringLiteral("B%1").arg(++serial, 6, 10, QLatin1Char('0'));
+        e.card = QStringLiteral("B%1%2").arg(stamp).arg(++serial, 3, 10, QLatin1Char('0'));
         e.name = QStringLiteral("新会员") + e.card;
         e.scheme = QStringLiteral("100001");
         e.level = QStringLiteral("100001");
@@ -150,7 +152,10 @@ void BM_MemberSaveWithDeposit(benchmark::State& state) {
         e.sex = QStringLiteral("男");
         const members::Tenders pay = memberBenchCash(100);
         const Outcome o = members::SaveNewMember(e, &pay);
-        if (!o.ok()) state.SkipWithError(o.text().toUtf8().constData());
+        if (!o.ok()) {
+            state.SkipWithError(o.text().toUtf8().constData());
+            break;
+        }
     }
 }
 BENCHMARK(BM_MemberSaveWithDeposit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
