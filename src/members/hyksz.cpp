@@ -59,6 +59,7 @@ QDateEdit* hykszDate(QWidget* parent, const char* name) {
 QComboBox* hykszList(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the chosen text shows whole
     return c;
 }
 
@@ -144,7 +145,9 @@ TF_Hyksz::TF_Hyksz(QWidget* parent)
                       hykszLabel(gbPoints, QStringLiteral("会员可以积")), tdbjf,
                       hykszLabel(gbPoints, QStringLiteral("倍积分(0表示无多倍)"))}),
                  1, 0);
+    comJfgz->addItems({QStringLiteral("储值时积分"), QStringLiteral("消费时积分")});
     comSrlx = hykszList(gbPoints, "comSrlx");
+    comSrlx->addItems({QStringLiteral("当天"), QStringLiteral("前后")});
     tsrts = hykszWhole(gbPoints, "tsrts", 99);
     tsrbs = hykszWhole(gbPoints, "tsrbs", 99);
     g->addLayout(row({hykszLabel(gbPoints, QStringLiteral("会员生日")), comSrlx, tsrts,
@@ -295,8 +298,8 @@ void TF_Hyksz::loadRules() {
     comSrlx->addItems({QStringLiteral("当天"), QStringLiteral("前后")});
     const membersettings::PointRules p = membersettings::ReadPointRules();
     comJfgz->setCurrentIndex(p.rule);
-    // The money per point keeps its decimals (price decimals of the settings).
-    tmfje->setDecimals(qBound(0, PriceDecimals, 6));
+    // The money per point keeps its decimals (at least two, more when prices show more).
+    tmfje->setDecimals(qBound(2, PriceDecimals, 6));
     tmfje->setValue(p.moneyPerPoint);
     tdbjf->setValue(p.multiple);
     comSrlx->setCurrentIndex(p.birthdayKind);
