@@ -35,22 +35,31 @@ QString balanceBefore(const QString& table, const QString& balCol, const QString
 // Walks one running balance from a date on. `movement` is an expression over
 // the row's columns; `scope` and `params` select the rows of one party or
 // account. Returns the last balance.
+//
+// One statement rewrites every row whose balance changes: the balance before
+// the date leads the movements in (date, id) order and a running sum over
+// them gives each row's balance, added up one row after the other exactly as
+// a walk in code would (the opening balance first, then each movement). Only
+// rows whose stored balance differs are written.
 double walkBalance(const QString& table, const QString& balCol, const QString& dateCol, const QString& scope,
                    const QVariantList& params, const QString& movement, const QString& fromDate) {
     QVariantList p = params;
     p << fromDate;
-    double b = Num(Scalar(QStringLiteral("select %1 from %2 where %3 and %4<? order by %4 desc, id desc limit 1")
-                              .arg(balCol, table, scope, dateCol),
-                          p));
-    const Rows rows = Sel(QStringLiteral("select id, %1 bal, %2 mv from %3 where %4 and %5>=? order by %5, id")
-                              .arg(balCol, movement, table, scope, dateCol),
-                          p);
-    for (int n = 0; n < rows.size(); ++n) {
-        b = b + rows.d(n, "mv");
-        if (rows.v(n, "bal").isNull() || rows.d(n, "bal") != b)
-            Exec(QStringLiteral("update %1 set %2=? where id=?").arg(table, balCol), {b, rows.v(n, "id")});
-    }
-    return b;
+    const double opening = Num(Scalar(QStringLiteral("select %1 from %2 where %3 and %4<? order by %4 desc, id desc limit 1")
+                                          .arg(balCol, table, scope, dateCol),
+                                      p));
+    QVariantList up{opening};
+    up += p;
+    Exec(QStringLiteral("update %1 set %2=w.b from (select id, sum(mv) over (order by k, d, id rows unbounded preceding) b "
+                        "from (select 0 k, null d, 0 id, ? mv union all "
+                        "select 1, %3, id, %4 from %1 where %5 and %3>=?)) w "
+                        "where %1.id=w.id and w.id>0 and (%1.%2 is null or %1.%2<>w.b)")
+             .arg(table, balCol, dateCol, movement, scope),
+         up);
+    const QVariant last = Scalar(QStringLiteral("select %1 from %2 where %3 and %4>=? order by %4 desc, id desc limit 1")
+                                     .arg(balCol, table, scope, dateCol),
+                                 p);
+    return last.isValid() ? Num(last) : opening;
 }
 
 }  // namespace
