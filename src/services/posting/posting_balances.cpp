@@ -36,11 +36,11 @@ QString balanceBefore(const QString& table, const QString& balCol, const QString
 // the row's columns; `scope` and `params` select the rows of one party or
 // account. Returns the last balance.
 //
-// One statement rewrites every row whose balance changes: the balance before
-// the date leads the movements in (date, id) order and a running sum over
-// them gives each row's balance, added up one row after the other exactly as
-// a walk in code would (the opening balance first, then each movement). Only
-// rows whose stored balance differs are written.
+// One statement rewrites every row whose balance changes: a running sum over
+// the movements in (date, id) order, the first of them carrying the balance
+// before the date, adds them up one after the other exactly as a walk in
+// code would (the opening balance plus the first movement, then each next
+// one). Only rows whose stored balance differs are written.
 double walkBalance(const QString& table, const QString& balCol, const QString& dateCol, const QString& scope,
                    const QVariantList& params, const QString& movement, const QString& fromDate) {
     QVariantList p = params;
@@ -48,18 +48,20 @@ double walkBalance(const QString& table, const QString& balCol, const QString& d
     const double opening = Num(Scalar(QStringLiteral("select %1 from %2 where %3 and %4<? order by %4 desc, id desc limit 1")
                                           .arg(balCol, table, scope, dateCol),
                                       p));
-    QVariantList up{opening};
+    const QVariant first = Scalar(QStringLiteral("select id from %1 where %2 and %3>=? order by %3, id limit 1")
+                                      .arg(table, scope, dateCol),
+                                  p);
+    if (!first.isValid()) return opening;
+    QVariantList up{first, opening};
     up += p;
-    Exec(QStringLiteral("update %1 set %2=w.b from (select id, sum(mv) over (order by k, d, id rows unbounded preceding) b "
-                        "from (select 0 k, null d, 0 id, ? mv union all "
-                        "select 1, %3, id, %4 from %1 where %5 and %3>=?)) w "
-                        "where %1.id=w.id and w.id>0 and (%1.%2 is null or %1.%2<>w.b)")
+    Exec(QStringLiteral("update %1 set %2=w.b from (select id, sum(mv) over (order by %3, id rows unbounded preceding) b "
+                        "from (select id, %3, case when id=? then ?+(%4) else (%4) end mv from %1 where %5 and %3>=?)) w "
+                        "where %1.id=w.id and (%1.%2 is null or %1.%2<>w.b)")
              .arg(table, balCol, dateCol, movement, scope),
          up);
-    const QVariant last = Scalar(QStringLiteral("select %1 from %2 where %3 and %4>=? order by %4 desc, id desc limit 1")
-                                     .arg(balCol, table, scope, dateCol),
-                                 p);
-    return last.isValid() ? Num(last) : opening;
+    return Num(Scalar(QStringLiteral("select %1 from %2 where %3 and %4>=? order by %4 desc, id desc limit 1")
+                          .arg(balCol, table, scope, dateCol),
+                      p));
 }
 
 }  // namespace
