@@ -15,7 +15,7 @@ const documents::DocumentKind& SaleKind();
 // What the sales kinds (sale, order, return) describe alike: the customer
 // as the party, a right by module and position, and the first columns of
 // their line grids (code and name, on a pending document's lines also the
-// specification and the unit).
+// pack size and the unit).
 void DescribeCustomerParty(documents::DocumentKind& k);
 documents::Right SalesRight(const char* module, int position);
 documents::Columns SalesLineColumnsHead(bool pending);
