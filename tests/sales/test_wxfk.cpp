@@ -10,6 +10,7 @@
 #include "services/core/secrets.h"
 #include "services/sales/wxpay.h"
 #include "support/httpserver.h"
+#include "support/paygateway.h"
 #include "support/screenshots.h"
 
 #include <QCoreApplication>
@@ -21,49 +22,27 @@
 
 using namespace sale_tests;
 using testing_support::HttpTestServer;
+using testing_support::LocalPayGateway;
+using testing_support::payReply;
 using testing_support::ScriptedModals;
 
 namespace {
 
 const QString kKey = QStringLiteral("merchant-key");
 
-QByteArray reply(std::initializer_list<std::pair<const char*, const char*>> elements) {
-    QByteArray x = "<xml>";
-    for (const auto& [name, value] : elements)
-        x += QByteArray("<") + name + "><![CDATA[" + QByteArray(value) + "]]></" + name + ">";
-    return x + "</xml>";
-}
-
 class WxfkTest : public SaleWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new HttpTestServer;
-        HttpTestServer::Options o;
-        o.tls = true;
-        o.checkPay = true;
-        o.payKey = kKey;
-        server_->start(o);
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
+    static void SetUpTestSuite() { LocalPayGateway::start(kKey); }
+    static void TearDownTestSuite() { LocalPayGateway::stop(); }
     void SetUp() override {
         SaleWindowTest::SetUp();
         ASSERT_GT(server.port(), 0) << server.error().toStdString();
-        server.takeRequests(0);
-        gateway.url = QStringLiteral("https://127.0.0.1:%1/pay/gateway").arg(server.port());
-        gateway.caFile = server.certificateFile();
-        gateway.connectTimeoutSeconds = 2;
-        gateway.readTimeoutSeconds = 1;
-        pay::SetGatewayOverride(&gateway);
+        gateway.use(kKey);
         cs_wxzf = QStringLiteral("True");
-        cs_mchid = QStringLiteral("10001");
-        cs_key = secrets::encryptSecret(kKey);
         c_jc = QStringLiteral("康宁");
     }
     void TearDown() override {
-        pay::SetGatewayOverride(nullptr);
+        gateway.release();
         SaleWindowTest::TearDown();
     }
     TF_Wxfk* open(const QString& amount = QStringLiteral("12.5"), const QString& tag = QStringLiteral("pos")) {
@@ -76,9 +55,8 @@ protected:
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &e);
     }
-    static inline HttpTestServer* server_ = nullptr;
-    HttpTestServer& server = *server_;
-    pay::GatewaySettings gateway;
+    HttpTestServer& server = LocalPayGateway::server();
+    LocalPayGateway gateway;
 };
 
 }  // namespace
@@ -94,7 +72,7 @@ TEST_F(WxfkTest, QueryAfterWaitingThenAmountHandedBack) {
     EXPECT_TRUE(server.takeRequests(200).isEmpty());
 
     f->tsqm->setText(QStringLiteral("134567890123456789"));
-    server.replyWith(200, reply({{"status", "0"}, {"result_code", "1"}, {"need_query", "Y"}, {"err_msg", "需要用户输入支付密码"}}));
+    server.replyWith(200, payReply({{"status", "0"}, {"result_code", "1"}, {"need_query", "Y"}, {"err_msg", "需要用户输入支付密码"}}));
     key(f, Qt::Key_F5);
     EXPECT_EQ(msgs->last(), QStringLiteral("需要用户输入支付密码"));
     EXPECT_TRUE(f->btnFkcx->isVisibleTo(f));
@@ -102,7 +80,7 @@ TEST_F(WxfkTest, QueryAfterWaitingThenAmountHandedBack) {
     EXPECT_EQ(server.takeRequests().value(0).check, QStringLiteral("ok"));
     EXPECT_FALSE(f->formResult().isValid());  // leaving now keeps the caller's amount
 
-    server.replyWith(200, reply({{"status", "0"}, {"result_code", "0"}, {"trade_state", "SUCCESS"},
+    server.replyWith(200, payReply({{"status", "0"}, {"result_code", "0"}, {"trade_state", "SUCCESS"},
                                  {"out_trade_no", "XS25030510001"}, {"total_fee", "1250"}, {"transaction_id", "T7"}}));
     key(f, Qt::Key_F6);
     EXPECT_EQ(msgs->last(), QStringLiteral("SUCCESS—支付成功 付款金额：1250 分"));
@@ -119,7 +97,7 @@ TEST_F(WxfkTest, QueryAfterWaitingThenAmountHandedBack) {
 TEST_F(WxfkTest, RefusedOrFailedPaymentKeepsTheCallersAmount) {
     TF_Wxfk* f = open();
     f->tsqm->setText(QStringLiteral("134567890123456789"));
-    server.replyWith(200, reply({{"status", "0"}, {"result_code", "1"}, {"err_msg", "余额不足"}}));
+    server.replyWith(200, payReply({{"status", "0"}, {"result_code", "1"}, {"err_msg", "余额不足"}}));
     f->btnFkClick();
     EXPECT_EQ(msgs->last(), QStringLiteral("余额不足"));
     EXPECT_FALSE(f->btnFkcx->isVisibleTo(f));
@@ -136,7 +114,7 @@ TEST_F(WxfkTest, RefusedOrFailedPaymentKeepsTheCallersAmount) {
     server.takeRequests();
 
     // No gateway set: said so, nothing sent.
-    gateway.url.clear();
+    gateway.settings().url.clear();
     f->btnFkClick();
     EXPECT_EQ(msgs->last(), QStringLiteral("支付网关还没有设置，不能付款！"));
     EXPECT_TRUE(server.takeRequests(200).isEmpty());
@@ -150,7 +128,7 @@ TEST_F(WxfkTest, SalesWindowF6TakesThePaidAmount) {
         EXPECT_EQ(w->tzje->text(), QStringLiteral("8"));
         w->tzje->setText(QStringLiteral("8"));
         w->tsqm->setText(QStringLiteral("134567890123456789"));
-        server.replyWith(200, reply({{"status", "0"}, {"result_code", "0"}, {"out_trade_no", w->tddh->text().toLatin1().constData()},
+        server.replyWith(200, payReply({{"status", "0"}, {"result_code", "0"}, {"out_trade_no", w->tddh->text().toLatin1().constData()},
                                      {"total_fee", "800"}}));
         w->btnFkClick();
         return int(QDialog::Rejected);  // Esc
@@ -175,7 +153,7 @@ TEST_F(WxfkTest, ScreensAsUsersSeeThem) {
     f->show();
     f->FormActivate();
     f->tsqm->setText(QStringLiteral("134567890123456789"));
-    server.replyWith(200, reply({{"status", "0"}, {"result_code", "1"}, {"need_query", "Y"}, {"err_msg", "需要用户输入支付密码"}}));
+    server.replyWith(200, payReply({{"status", "0"}, {"result_code", "1"}, {"need_query", "Y"}, {"err_msg", "需要用户输入支付密码"}}));
     f->btnFkClick();
     shots.take(QStringLiteral("query-pending"));
     f->hide();

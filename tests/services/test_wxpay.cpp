@@ -10,6 +10,7 @@
 #include "services/core/secrets.h"
 #include "services/sales/wxpay.h"
 #include "support/httpserver.h"
+#include "support/paygateway.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -17,49 +18,27 @@
 
 using testing_support::countRows;
 using testing_support::HttpTestServer;
+using testing_support::LocalPayGateway;
+using testing_support::payReply;
 using testing_support::rows;
 
 namespace {
 
 const QString kKey = QStringLiteral("KEY123密钥");
 
-QByteArray reply(std::initializer_list<std::pair<const char*, const char*>> elements) {
-    QByteArray x = "<xml>";
-    for (const auto& [name, value] : elements)
-        x += QByteArray("<") + name + "><![CDATA[" + QByteArray(value) + "]]></" + name + ">";
-    return x + "</xml>";
-}
-
 class PayTest : public ServicesTest {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new HttpTestServer;
-        HttpTestServer::Options o;
-        o.tls = true;
-        o.checkPay = true;
-        o.payKey = kKey;
-        server_->start(o);
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
+    static void SetUpTestSuite() { LocalPayGateway::start(kKey); }
+    static void TearDownTestSuite() { LocalPayGateway::stop(); }
     void SetUp() override {
         ServicesTest::SetUp();
         ASSERT_GT(server.port(), 0) << server.error().toStdString();
-        server.takeRequests(0);
-        gateway.url = QStringLiteral("https://127.0.0.1:%1/pay/gateway").arg(server.port());
-        gateway.caFile = server.certificateFile();
-        gateway.connectTimeoutSeconds = 2;
-        gateway.readTimeoutSeconds = 1;
-        pay::SetGatewayOverride(&gateway);
-        cs_mchid = QStringLiteral("10001");
-        cs_key = secrets::encryptSecret(kKey);
+        gateway.use(kKey);
         c_jc = QStringLiteral("店");
         LocalIpAddress = QStringLiteral("192.168.1.5");
     }
     void TearDown() override {
-        pay::SetGatewayOverride(nullptr);
+        gateway.release();
         ServicesTest::TearDown();
     }
     static pay::Payment payment(const char* amount = "12.5") {
@@ -76,9 +55,8 @@ protected:
         EXPECT_TRUE(reqs[0].headers.value(QStringLiteral("content-type")).startsWith(QStringLiteral("text/xml")));
         return pay::ParseReply(reqs[0].body.mid(3)).value_or(QHash<QString, QString>{});
     }
-    static inline HttpTestServer* server_ = nullptr;
-    HttpTestServer& server = *server_;
-    pay::GatewaySettings gateway;
+    HttpTestServer& server = LocalPayGateway::server();
+    LocalPayGateway gateway;
 };
 
 }  // namespace
@@ -122,14 +100,14 @@ TEST(PayRequest, PiecesWorkedByHand) {
     EXPECT_FALSE(pay::ParseReply("").has_value());
     EXPECT_FALSE(pay::ParseReply("not xml").has_value());
     EXPECT_FALSE(pay::ParseReply("<xml><status>0</xml>").has_value());
-    EXPECT_EQ(pay::ParseReply(reply({{"status", "0"}, {"err_msg", "a<b"}}))->value(QStringLiteral("err_msg")),
+    EXPECT_EQ(pay::ParseReply(payReply({{"status", "0"}, {"err_msg", "a<b"}}))->value(QStringLiteral("err_msg")),
               QStringLiteral("a<b"));
     EXPECT_EQ(pay::StateText(QStringLiteral("NOTPAY")), QStringLiteral("NOTPAY—未支付"));
     EXPECT_EQ(pay::StateText(QStringLiteral("ODD")), QString());
 }
 
 TEST_F(PayTest, ImmediateSuccessRecordsTheRow) {
-    server.replyWith(200, reply({{"status", "0"}, {"result_code", "0"}, {"out_trade_no", "XS25030510001"},
+    server.replyWith(200, payReply({{"status", "0"}, {"result_code", "0"}, {"out_trade_no", "XS25030510001"},
                                  {"total_fee", "1250"}, {"service", "unified.trade.micropay"},
                                  {"trade_type", "pay.weixin.micropay"}, {"transaction_id", "T1"},
                                  {"out_transaction_id", "W1"}, {"time_end", "20250305093001"}}));
@@ -155,7 +133,7 @@ TEST_F(PayTest, ImmediateSuccessRecordsTheRow) {
 }
 
 TEST_F(PayTest, NeedsQueryThenQueryCompletesTheRow) {
-    server.replyWith(200, reply({{"status", "0"}, {"result_code", "1"}, {"need_query", "Y"}, {"err_msg", "用户支付中"}}));
+    server.replyWith(200, payReply({{"status", "0"}, {"result_code", "1"}, {"need_query", "Y"}, {"err_msg", "用户支付中"}}));
     pay::PayResult r = pay::Micropay(payment("1.15"));
     EXPECT_EQ(r.kind, pay::PayResult::Kind::NeedsQuery);
     EXPECT_EQ(r.message, QStringLiteral("用户支付中"));
@@ -166,7 +144,7 @@ TEST_F(PayTest, NeedsQueryThenQueryCompletesTheRow) {
     EXPECT_EQ(scalar("select total_fee from jxc_wxfk").toDouble(), 115);
 
     // A query still paying: shown, nothing recorded, still pending.
-    server.replyWith(200, reply({{"status", "0"}, {"result_code", "0"}, {"trade_state", "USERPAYING"}, {"total_fee", "115"}}));
+    server.replyWith(200, payReply({{"status", "0"}, {"result_code", "0"}, {"trade_state", "USERPAYING"}, {"total_fee", "115"}}));
     r = pay::QueryPayment(payment("1.15"));
     EXPECT_EQ(r.message, QStringLiteral("USERPAYING—用户支付中 付款金额：115 分"));
     EXPECT_TRUE(r.queryPending);
@@ -175,7 +153,7 @@ TEST_F(PayTest, NeedsQueryThenQueryCompletesTheRow) {
     EXPECT_EQ(q.value(QStringLiteral("service")), QStringLiteral("unified.trade.query"));
     EXPECT_FALSE(q.contains(QStringLiteral("auth_code")));
 
-    server.replyWith(200, reply({{"status", "0"}, {"result_code", "0"}, {"trade_state", "SUCCESS"},
+    server.replyWith(200, payReply({{"status", "0"}, {"result_code", "0"}, {"trade_state", "SUCCESS"},
                                  {"out_trade_no", "XS25030510001"}, {"total_fee", "115"}, {"transaction_id", "T9"},
                                  {"out_transaction_id", "W9"}, {"trade_type", "pay.alipay.micropay"},
                                  {"time_end", "20250305093500"}}));
@@ -201,9 +179,9 @@ TEST_F(PayTest, RefusalsAndFailuresRecordNothing) {
         const char* message;
         bool error;
     } cases[] = {
-        {"status not 0", [this] { server.replyWith(200, reply({{"status", "500"}, {"message", "x"}})); },
+        {"status not 0", [this] { server.replyWith(200, payReply({{"status", "500"}, {"message", "x"}})); },
          pay::PayResult::Kind::Declined, "支付失败", false},
-        {"result not 0", [this] { server.replyWith(200, reply({{"status", "0"}, {"result_code", "1"}, {"err_msg", "余额不足"}})); },
+        {"result not 0", [this] { server.replyWith(200, payReply({{"status", "0"}, {"result_code", "1"}, {"err_msg", "余额不足"}})); },
          pay::PayResult::Kind::Declined, "余额不足", false},
         {"malformed", [this] { server.replyWith(200, "<xml><status>0</xml"); }, pay::PayResult::Kind::Failed, "支付失败", true},
         {"empty", [this] { server.replyWith(200, ""); }, pay::PayResult::Kind::Failed, "支付失败", true},
@@ -211,10 +189,10 @@ TEST_F(PayTest, RefusalsAndFailuresRecordNothing) {
         {"silent", [this] { server.replyWithSilence(); }, pay::PayResult::Kind::Failed, "支付失败", true},
         {"closed", [this] { server.replyByClosing(); }, pay::PayResult::Kind::Failed, "支付失败", true},
         {"another order", [this] {
-             server.replyWith(200, reply({{"status", "0"}, {"result_code", "0"}, {"out_trade_no", "XS25030599999"}}));
+             server.replyWith(200, payReply({{"status", "0"}, {"result_code", "0"}, {"out_trade_no", "XS25030599999"}}));
          }, pay::PayResult::Kind::Declined, nullptr, false},
         {"another amount", [this] {
-             server.replyWith(200, reply({{"status", "0"}, {"result_code", "0"}, {"total_fee", "1"}}));
+             server.replyWith(200, payReply({{"status", "0"}, {"result_code", "0"}, {"total_fee", "1"}}));
          }, pay::PayResult::Kind::Declined, nullptr, false},
     };
     for (const Case& c : cases) {
@@ -232,7 +210,7 @@ TEST_F(PayTest, RefusalsAndFailuresRecordNothing) {
     }
     EXPECT_EQ(countRows("jxc_wxfk"), 0);
     // The query's own failure text.
-    server.replyWith(200, reply({{"status", "1"}}));
+    server.replyWith(200, payReply({{"status", "1"}}));
     EXPECT_EQ(pay::QueryPayment(payment()).message, QStringLiteral("查询失败"));
     EXPECT_EQ(server.takeRequests().size(), 1);
 }
@@ -250,17 +228,17 @@ TEST_F(PayTest, BadInputSendsNothing) {
         {"negative", {"123", "XS1", "-3", "spxs"}, [] {}},
         {"no number", {"123", "XS1", "abc", "spxs"}, [] {}},
         {"order with markup", {"123", "XS1]]><a>", "1", "spxs"}, [] {}},
-        {"no gateway", {"123", "XS1", "1", "spxs"}, [this] { gateway.url.clear(); }},
+        {"no gateway", {"123", "XS1", "1", "spxs"}, [this] { gateway.settings().url.clear(); }},
         {"plain http gateway", {"123", "XS1", "1", "spxs"},
-         [this] { gateway.url = QStringLiteral("http://127.0.0.1:%1/pay/gateway").arg(server.port()); }},
+         [this] { gateway.settings().url = QStringLiteral("http://127.0.0.1:%1/pay/gateway").arg(server.port()); }},
     };
     for (const Case& c : cases) {
-        const pay::GatewaySettings g = gateway;
+        const pay::GatewaySettings g = gateway.settings();
         c.setup();
         const pay::PayResult r = pay::Micropay(c.p);
         EXPECT_EQ(r.kind, pay::PayResult::Kind::Refused) << c.what;
         EXPECT_FALSE(r.message.isEmpty()) << c.what;
-        gateway = g;
+        gateway.settings() = g;
     }
     EXPECT_TRUE(server.takeRequests(300).isEmpty());
     EXPECT_EQ(countRows("jxc_wxfk"), 0);
@@ -270,7 +248,7 @@ TEST_F(PayTest, AmountsInWholeFenAndEmptyParametersLeftOut) {
     c_jc.clear();
     LocalIpAddress.clear();
     for (const char* amount : {"0.01", "12.5", "100", "1.15"}) {
-        server.replyWith(200, reply({{"status", "1"}}));
+        server.replyWith(200, payReply({{"status", "1"}}));
         pay::Micropay(payment(amount));
         const auto req = checkedRequest();
         EXPECT_FALSE(req.contains(QStringLiteral("body")));
@@ -285,8 +263,8 @@ TEST_F(PayTest, CertificateForAnotherHostIsRefused) {
     o.tls = true;
     o.certificateNames = {QStringLiteral("DNS:pay.example.com")};
     ASSERT_TRUE(other.start(o)) << other.error().toStdString();
-    gateway.url = QStringLiteral("https://127.0.0.1:%1/pay/gateway").arg(other.port());
-    gateway.caFile = other.certificateFile();
+    gateway.settings().url = QStringLiteral("https://127.0.0.1:%1/pay/gateway").arg(other.port());
+    gateway.settings().caFile = other.certificateFile();
     const pay::PayResult r = pay::Micropay(payment());
     EXPECT_EQ(r.kind, pay::PayResult::Kind::Failed);
     EXPECT_TRUE(r.error.contains(QStringLiteral("证书")));
