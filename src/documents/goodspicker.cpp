@@ -109,6 +109,9 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     if (family.listColumns.isEmpty()) goodsColumns(cxGrid2);
     else SetupGridColumns(cxGrid2, family.listColumns, false);
     cxGrid2->setQuery(&m_classGoods);
+    // A keystroke shows the first page at once; the count follows it.
+    m_goods.setCountAfter(true);
+    m_classGoods.setCountAfter(true);
     byClass->setStretchFactor(1, 3);
     cxPage->addTab(byClass, QStringLiteral("商品列表"));
     lv->addWidget(cxPage, 1);

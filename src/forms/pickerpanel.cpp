@@ -122,10 +122,11 @@ QCheckBox* PickerPanel::addCheck(const QString& objectName, const QString& capti
 void PickerPanel::useQuery() {
     if (m_grid->query()) return;
     m_grid->setQuery(m_query);
-    // Every keystroke asks SQL for a first page and a count; a result of a
-    // few hundred rows is not read whole on top of that (one that fits the
-    // first page is held as it came).
+    // Every keystroke asks SQL for a first page, shown at once, and counts
+    // the rows after it; a result of a few hundred rows is not read whole on
+    // top of that (one that fits the first page is held as it came).
     m_query->setPaged(true, 256, 256);
+    m_query->setCountAfter(true);
 }
 
 void PickerPanel::popup(const QString& text) {

@@ -108,6 +108,8 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent)
     // whole a second time: each keystroke scans the register once for the
     // page and once for the count.
     listQuery()->setPaged(true, 256);
+    // Each keystroke shows the first page at once; the count follows it.
+    listQuery()->setCountAfter(true);
     g->setMultiSelect(true);
     g->column(QStringLiteral("g_sn"))->setFooterText(QStringLiteral("商品合计:"));
     g->column(QStringLiteral("g_name"))->setFooterKind(ui::Summary::Count, QStringLiteral("'记录数：'0"));

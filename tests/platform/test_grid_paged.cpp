@@ -4,6 +4,7 @@
 // editing and the refusal of names that are no column of the list.
 #include "platform/ui/grid.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QHeaderView>
 #include <QTableView>
@@ -338,3 +339,85 @@ TEST_F(PagedFixture, ReplacedWidenedAndClearedSearchesAreReadFromTheDatabase) {
     EXPECT_EQ(own.searchText(), "Vitamin");
     EXPECT_EQ(plain.rowCount(), dbCount("Vitamin"));
 }
+
+namespace {
+
+// A list counted after its first page: each search shows the first page at
+// once with one statement, the count and the lines beyond it follow when
+// the event loop runs, and asking for the count counts at once.
+TEST_F(PagedFixture, AListCountedAfterItsFirstPageShowsThePageAtOnceAndTheRestAfter) {
+    auto dbCount = [&](const QString& text) {
+        const QString like = "%" + text + "%";
+        return conn->select("select count(*) from ledger where g_sn like ? or g_name like ?", {like, like})
+            .rows[0][0]
+            .toInt();
+    };
+    int counts = 0;  // statements that count the list
+    conn->setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (sql.startsWith("select count(*)")) ++counts;
+    });
+    db::Query q(conn.get());
+    ui::DataGrid grid;
+    grid.addColumn("id")->setFooterKind(ui::Summary::Count, "0");
+    grid.addColumn("g_sn");
+    grid.addColumn("g_name");
+    grid.setQuery(&q);
+    q.setPaged(true, kWhole, kPage);
+    q.setCountAfter(true);
+
+    q.open("select * from ledger order by id");
+    EXPECT_EQ(counts, 0) << "the first page alone";
+    ASSERT_TRUE(q.countPending());
+    EXPECT_EQ(grid.rowCount(), kPage + 1) << "the page and the row that shows more follow";
+    EXPECT_EQ(grid.value(kPage, "id").toInt(), kPage + 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(q.countPending());
+    EXPECT_EQ(grid.rowCount(), kRows);
+    EXPECT_EQ(grid.footerText("id"), QString::number(kRows));
+    EXPECT_EQ(grid.value(kRows - 1, "id").toInt(), kRows);
+
+    struct Step {
+        const char* what;
+        QString text;
+    };
+    const Step steps[] = {
+        {"Chinese, many rows", QString::fromUtf8("板蓝根")},
+        {"narrowed from a paged result", QString::fromUtf8("板蓝根颗粒12")},
+        {"replaced by a code of few rows", "00012"},
+        {"widened", "0001"},
+        {"cleared", ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const int expected = s.text.isEmpty() ? kRows : dbCount(s.text);
+        counts = 0;
+        grid.setContainsFilter({"g_sn", "g_name"}, s.text);
+        EXPECT_EQ(counts, 0) << "the first page alone";
+        EXPECT_EQ(grid.rowCount(), std::min(expected, kPage + 1));
+        EXPECT_EQ(q.countPending(), expected > kPage);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counts, expected > kPage ? 1 : 0);
+        EXPECT_EQ(grid.rowCount(), expected);
+        EXPECT_EQ(grid.footerText("id"), QString::number(expected));
+        for (int line = 0; line < grid.rowCount(); ++line) {
+            const QString sn = grid.value(line, "g_sn").toString(), name = grid.value(line, "g_name").toString();
+            ASSERT_TRUE(sn.contains(s.text, Qt::CaseInsensitive) || name.contains(s.text, Qt::CaseInsensitive))
+                << "line " << line;
+        }
+    }
+
+    // Asked for at once, the count is exact; the grid follows it all the same.
+    grid.setContainsFilter({"g_sn", "g_name"}, "Vitamin");
+    EXPECT_EQ(q.recordCount(), dbCount("Vitamin"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.rowCount(), dbCount("Vitamin"));
+
+    // Typed on before the count came: only the last search's count is told.
+    grid.setContainsFilter({"g_sn", "g_name"}, "bandage");
+    grid.setContainsFilter({"g_sn", "g_name"}, QString::fromUtf8("维生素"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.rowCount(), dbCount(QString::fromUtf8("维生素")));
+    conn->setStatementObserver({});
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QTimer>
 #include <unistd.h>
 #include <cmath>
 #include <sqlite3.h>
@@ -563,7 +564,10 @@ Query::Composed Query::compose() const {
 }
 
 void Query::run(bool recount) {
-    const int oldCount = m_pages ? m_pages->count() : -1;
+    // A count still to come is no count to keep.
+    const int oldCount = m_pages && m_pages->counted() ? m_pages->knownCount() : -1;
+    ++m_countRound;
+    m_countToTell = false;
     m_statementFields.clear();  // learnt again: the schema may have changed
     const Composed c = compose();
     m_pages.reset();
@@ -591,8 +595,17 @@ void Query::run(bool recount) {
     }
     auto pages = std::make_unique<PageCache>(m_conn, pageSql, QStringLiteral("select count(*)") + c.from, c.params,
                                              m_pageRows, qMax(oldCount, 0));
-    if (recount || oldCount < 0) pages->recount();
-    if (pages->count() <= m_wholeUpTo) {
+    if (m_countAfter && (recount || oldCount < 0)) {
+        // The first page now, the count when the event loop next runs.
+        pages->leaveUncounted(int(rs.rows.size()));
+        m_countToTell = true;
+        QTimer::singleShot(0, this, [this, round = m_countRound] {
+            if (round == m_countRound) finishCount();
+        });
+    } else if (recount || oldCount < 0) {
+        pages->recount();
+    }
+    if (!m_countAfter && pages->count() <= m_wholeUpTo) {
         ResultSet all = m_conn->select(pageSql, pages->allRowsParams());
         all.fields = fields;
         m_rs = std::move(all);
@@ -609,7 +622,7 @@ void Query::open() {
     if (!m_conn) throw Error(QStringLiteral("Query %1 has no connection").arg(m_name));
     if (m_sql.isEmpty() && !m_initialSql.isEmpty()) m_sql = m_initialSql;
     run(true);
-    m_pos = rowTotal() == 0 ? -1 : 0;
+    m_pos = knownRowCount() == 0 ? -1 : 0;
     m_state = State::Browse;
     emit opened();
     emit cursorMoved(m_pos);
@@ -643,7 +656,7 @@ void Query::reread(bool recount) {
     if (m_state == State::Inactive) return;
     cancel();
     run(recount);
-    m_pos = rowTotal() == 0 ? -1 : 0;
+    m_pos = knownRowCount() == 0 ? -1 : 0;
     m_state = State::Browse;
     emit opened();
     emit cursorMoved(m_pos);
@@ -661,6 +674,18 @@ void Query::setResult(const ResultSet& rs) {
 int Query::rowTotal() const { return m_pages ? m_pages->count() : int(m_rs.rows.size()); }
 
 int Query::recordCount() const { return rowTotal(); }
+
+int Query::knownRowCount() const { return m_pages ? m_pages->knownCount() : int(m_rs.rows.size()); }
+
+bool Query::countPending() const { return m_pages && !m_pages->counted(); }
+
+void Query::finishCount() {
+    // Told once per result, also when something counted it before.
+    if (!m_pages || !m_countToTell) return;
+    m_countToTell = false;
+    m_pages->count();
+    emit rowsCounted();
+}
 
 const Row* Query::rowAt(int row) const {
     if (m_pages) return m_pages->row(row);

@@ -249,8 +249,14 @@ public:
     void prior();
     bool eof() const;
     bool bof() const;
-    bool isEmpty() const { return recordCount() == 0; }
+    bool isEmpty() const { return knownRowCount() == 0; }
     int recordCount() const;
+    // The rows known without counting: the count of a result counted after
+    // its first page (setCountAfter) while that count is still to come is
+    // the rows read so far, at least one more than a page; otherwise
+    // recordCount(). Asking recordCount() counts at once.
+    int knownRowCount() const;
+    bool countPending() const;
     int recNo() const { return m_pos; }  // 0-based; -1 when empty
     void moveTo(int row);
     // Moves to the first row whose field equals value (text comparison
@@ -293,6 +299,14 @@ public:
     bool pagedReading() const { return m_pagedWanted; }
     // The open result is read in pages (larger than wholeUpTo).
     bool paged() const { return m_pages != nullptr; }
+    // A result of more than a page shows its first page at once and is
+    // counted when the event loop next runs (rowsCounted() tells); a result
+    // read so stays paged whatever its count (every new search is answered
+    // by the database). Anything that needs the count before then counts.
+    void setCountAfter(bool on) { m_countAfter = on; }
+    bool countAfter() const { return m_countAfter; }
+    // Counts a result whose count is still to come (and tells rowsCounted()).
+    void finishCount();
     // Reads a paged result whole.
     void fetchAll() const;
     // Rows held in memory now (all of a result read whole; the kept pages
@@ -324,6 +338,7 @@ signals:
     void opened();
     void closed();
     void rowsChanged();        // rows added, removed or edited
+    void rowsCounted();        // a count that came after the first page is known
     void cursorMoved(int row);
 
 private:
@@ -356,6 +371,9 @@ private:
     mutable std::unique_ptr<PageCache> m_pages;  // a paged result
     mutable QStringList m_statementFields;    // result columns of m_sql, learnt once
     bool m_pagedWanted = false;
+    bool m_countAfter = false;
+    int m_countRound = 0;  // the result a count to come belongs to
+    bool m_countToTell = false;  // rowsCounted() owed for this result
     int m_wholeUpTo = 5000;
     int m_pageRows = 256;
     QString m_orderField;

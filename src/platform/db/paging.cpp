@@ -108,6 +108,20 @@ PageCache::PageCache(Connection* conn, QString pageSql, QString countSql, QVaria
       m_count(count),
       m_keep(qMax(2, keep)) {}
 
+int PageCache::count() const {
+    if (!m_counted) {
+        const ResultSet rs = m_conn->select(m_countSql, m_params);
+        m_count = rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toInt();
+        m_counted = true;
+    }
+    return m_count;
+}
+
+void PageCache::leaveUncounted(int atLeast) {
+    m_count = atLeast;
+    m_counted = false;
+}
+
 QVariantList PageCache::allRowsParams() const {
     QVariantList p = m_params;
     p << -1 << 0;
@@ -122,7 +136,8 @@ void PageCache::store(int page, QVector<Row> rows) {
 }
 
 const Row* PageCache::row(int i) {
-    if (i < 0 || i >= m_count) return nullptr;
+    // Rows beyond those known are counted for first when the count is to come.
+    if (i < 0 || (i >= m_count && (m_counted || i >= count()))) return nullptr;
     const int page = i / m_pageRows;
     auto it = m_pages.constFind(page);
     if (it == m_pages.constEnd()) {
@@ -156,6 +171,7 @@ void PageCache::recount() {
     m_recent.clear();
     const ResultSet rs = m_conn->select(m_countSql, m_params);
     m_count = rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toInt();
+    m_counted = true;
 }
 
 }  // namespace db

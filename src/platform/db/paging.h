@@ -30,7 +30,13 @@ class PageCache {
 public:
     PageCache(Connection* conn, QString pageSql, QString countSql, QVariantList params, int pageRows, int count,
               int keep = 16);
-    int count() const { return m_count; }
+    // The count, counted first when it was left to come.
+    int count() const;
+    // The count without counting: rows known so far while it is to come.
+    int knownCount() const { return m_count; }
+    bool counted() const { return m_counted; }
+    // The count left to come; `atLeast` rows are known to be there.
+    void leaveUncounted(int atLeast);
     int pageRows() const { return m_pageRows; }
     // Row i, reading its page when it is not kept; null outside the rows
     // (also where rows went away since they were counted).
@@ -51,7 +57,8 @@ private:
     QString m_countSql;
     QVariantList m_params;
     int m_pageRows;
-    int m_count;
+    mutable int m_count;
+    mutable bool m_counted = true;
     int m_keep;
     QHash<int, QVector<Row>> m_pages;
     QList<int> m_recent;  // page numbers, most recent last

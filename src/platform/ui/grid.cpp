@@ -269,11 +269,18 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
 void GridModel::resetAll() {
     beginResetModel();
     const db::Query* q = m_grid->m_query;
-    m_rows = q && q->active() ? q->recordCount() : 0;
+    m_rows = q && q->active() ? q->knownRowCount() : 0;
     m_mapped = false;
     m_perm.clear();
     m_inv.clear();
     endResetModel();
+}
+
+void GridModel::appendRows(int first, int last) {
+    if (last < first) return;
+    beginInsertRows({}, first, last);
+    m_rows = last + 1;
+    endInsertRows();
 }
 
 void GridModel::refreshAll() {
@@ -787,6 +794,7 @@ void DataGrid::setQuery(db::Query* q) {
         m_queryConns << connect(q, &db::Query::opened, this, &DataGrid::queryOpened);
         m_queryConns << connect(q, &db::Query::closed, this, &DataGrid::queryOpened);
         m_queryConns << connect(q, &db::Query::rowsChanged, this, &DataGrid::queryRowsChanged);
+        m_queryConns << connect(q, &db::Query::rowsCounted, this, &DataGrid::queryCounted);
         m_queryConns << connect(q, &db::Query::cursorMoved, this, &DataGrid::queryCursorMoved);
         m_queryConns << connect(q, &QObject::destroyed, this, [this] {
             m_query = nullptr;
@@ -880,8 +888,20 @@ void DataGrid::queryOpened() {
     if (m_query && m_query->recNo() >= 0) queryCursorMoved(m_query->recNo());
 }
 
+void DataGrid::queryCounted() {
+    // The rows beyond the first page, counted after it was shown.
+    if (!m_query || !m_query->active()) return;
+    const int rows = m_query->knownRowCount();
+    if (m_model->m_mapped || rows < m_model->m_rows) {
+        queryRowsChanged();
+        return;
+    }
+    m_model->appendRows(m_model->m_rows, rows - 1);
+    invalidateFooter();
+}
+
 void DataGrid::queryRowsChanged() {
-    if (m_query && m_query->active() && m_query->recordCount() == m_model->m_rows && !m_model->m_mapped) {
+    if (m_query && m_query->active() && m_query->knownRowCount() == m_model->m_rows && !m_model->m_mapped) {
         m_model->refreshAll();
     } else {
         m_model->resetAll();
@@ -1369,20 +1389,27 @@ void DataGrid::computeFooter(bool allowQuery) const {
         QVector<QVariant> values(m_columns.size());
         QVector<QPair<QString, db::Aggregate>> figures;
         QVector<int> at;
+        QVector<int> counts;
         for (int k = 0; k < m_columns.size(); ++k) {
             const GridColumn* c = m_columns[k].get();
-            if (c->m_footerKind == Summary::Count) values[k] = m_query->recordCount();
+            if (c->m_footerKind == Summary::Count) counts << k;
             if (c->m_footerKind == Summary::None || c->m_footerKind == Summary::Count || c->m_fieldIndex < 0) continue;
             static const db::Aggregate kinds[] = {db::Aggregate::Count, db::Aggregate::Sum, db::Aggregate::Count,
                                                   db::Aggregate::Average, db::Aggregate::Min, db::Aggregate::Max};
             figures.push_back({m_query->fieldNames().value(c->m_fieldIndex), kinds[int(c->m_footerKind)]});
             at << k;
         }
-        if (!figures.isEmpty() && !allowQuery) {
+        // A count still to come is counted after the paint too.
+        const bool countToCome = m_query->countPending() && !counts.isEmpty();
+        if ((!figures.isEmpty() || countToCome) && !allowQuery) {
+            for (int k : counts)
+                if (!countToCome) values[k] = m_query->recordCount();
             m_footerValues = values;
             m_footerTimer->start();
             return;
         }
+        if (countToCome) m_query->finishCount();  // the grid's lines follow the count first
+        for (int k : counts) values[k] = m_query->recordCount();
         m_footerDirty = false;
         if (!figures.isEmpty()) {
             const QVector<QVariant> v = m_query->aggregate(figures);

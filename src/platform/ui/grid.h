@@ -284,6 +284,7 @@ private:
     void resolveFields();
     void queryOpened();
     void queryRowsChanged();
+    void queryCounted();
     void queryCursorMoved(int row);
     void viewCurrentChanged(int viewRow);
     void applyView();
