@@ -109,9 +109,15 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     if (family.listColumns.isEmpty()) goodsColumns(cxGrid2);
     else SetupGridColumns(cxGrid2, family.listColumns, false);
     cxGrid2->setQuery(&m_classGoods);
-    // A keystroke shows the first page at once; the count follows it.
+    // A keystroke shows the first page at once; the count follows it. The
+    // goods lists (one row a goods) hold their searched columns in memory
+    // and match each keystroke there.
     m_goods.setCountAfter(true);
     m_classGoods.setCountAfter(true);
+    if (family.listColumns.isEmpty()) {
+        m_goods.setSearchIndex(QStringLiteral("g_sn"), family.searchColumns);
+        m_classGoods.setSearchIndex(QStringLiteral("g_sn"), family.searchColumns);
+    }
     byClass->setStretchFactor(1, 3);
     cxPage->addTab(byClass, QStringLiteral("商品列表"));
     lv->addWidget(cxPage, 1);

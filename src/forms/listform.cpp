@@ -217,6 +217,8 @@ void ListFormBase::addCondition(QWidget* control, const QString& column, const Q
     m_conditions.push_back({control, column, op, value});
 }
 
+QString ListFormBase::listSearchText() const { return m_search ? searchText(m_search) : QString(); }
+
 void ListFormBase::setSearch(QLineEdit* field, const QStringList& columns) {
     m_search = field;
     m_searchColumns = columns;
@@ -306,7 +308,7 @@ void ListFormBase::reopenList() {
     m_list.setSql(s.sql, s.params);
     if (!m_table.isEmpty()) m_list.setUpdateTable(m_table, m_keyField);
     m_list.setConditions(panelConditions());
-    m_list.setSearch(m_search ? m_searchColumns : QStringList(), m_search ? searchText(m_search) : QString());
+    m_list.setSearch(m_search ? m_searchColumns : QStringList(), m_search ? listSearchText() : QString());
     m_list.open();
 }
 

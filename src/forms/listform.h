@@ -159,6 +159,9 @@ protected:
     QVBoxLayout* makeSearchBox(const QString& caption, QLineEdit* field, QPushButton* button);
     // The trimmed, sanitised text of a search field.
     static QString searchText(const QLineEdit* field);
+    // The text the list is searched for (in the columns given with
+    // setSearch): the search field's, unless the form reads it its own way.
+    virtual QString listSearchText() const;
     // Two date pickers and the preset button; the presets reopen the list
     // and every activation resets the pickers to `start` (by default the
     // first of the month up to today). With a column, the period is a

@@ -127,6 +127,7 @@ void PickerPanel::useQuery() {
     // top of that (one that fits the first page is held as it came).
     m_query->setPaged(true, 256, 256);
     m_query->setCountAfter(true);
+    if (!m_indexKey.isEmpty()) m_query->setSearchIndex(m_indexKey, m_searchFields);
 }
 
 void PickerPanel::popup(const QString& text) {

@@ -53,6 +53,9 @@ public:
     void setStatement(const QString& sql, const QVariantList& params = {});
     void setKeyFields(const QString& keyField, const QString& nameField);
     void setSearchFields(const QStringList& fields);
+    // A field unique in the list (its row id): the searched fields are then
+    // held in memory and every keystroke is matched there (Query::setSearchIndex).
+    void setSearchIndexKey(const QString& uniqueField) { m_indexKey = uniqueField; }
     // The text typed in `edit` opens the panel and filters it.
     void attachEdit(QLineEdit* edit);
     // A search box on the panel itself, with its caption; F2 puts the
@@ -129,6 +132,7 @@ private:
     QString m_sql;
     QVariantList m_params;
     QString m_keyField;
+    QString m_indexKey;
     QString m_nameField;
     QStringList m_searchFields;
     QSize m_size{640, 280};

@@ -3,6 +3,7 @@
 #include "data/dbo.h"
 #include "masterdata/goodsstore.h"
 #include "masterdata/sqlprefix.h"
+#include "platform/db/textsearch.h"
 
 namespace goods {
 
@@ -17,24 +18,12 @@ const char* const kSortable[] = {
     "g_sj2",  "g_sj3",   "g_sj4",   "g_sj5",   "g_gdcbj", "g_tc",       "hj_name", "g_scxkz",  "g_cztj", "g_yhlx",
     "g_qxlx", "g_sptm",  "g_clxs",  "g_dzll",  "g_jm",    "g_sccs",     "g_bz"};
 
-// A text to look for anywhere in a column with LIKE: its own wildcards kept literal.
-QString containsPattern(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
-}
-
-// "(g.a like ? escape '\' or g.b like ? ...)" for the search text.
+// The goods where one of the search columns contains the text, as
+// LIKE '%text%' matches it.
 QString searchCondition(const QString& search, QVariantList& params) {
-    QStringList terms;
-    const QString pattern = containsPattern(search);
-    for (const char* f : kSearchFields) {
-        terms << QStringLiteral("g.%1 like ? escape '\\'").arg(QLatin1String(f));
-        params << pattern;
-    }
-    return QLatin1Char('(') + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    QStringList columns;
+    for (const char* f : kSearchFields) columns << QStringLiteral("g.") + QLatin1String(f);
+    return db::textHitSql(columns, search, params);
 }
 
 QString orderExpression(const QString& field) {

@@ -34,6 +34,7 @@ PartyPicker::PartyPicker(QWidget* host, PartyKind kind, QLineEdit* edit, const Q
     setKeyFields(QStringLiteral("code"), QStringLiteral("name"));
     setSearchFields({QStringLiteral("name"), QStringLiteral("jm"), QStringLiteral("code"), QStringLiteral("tele"),
                      QStringLiteral("address")});
+    setSearchIndexKey(QStringLiteral("id"));
     if (editButtons) {
         addButton(QStringLiteral("btnPartyAdd"), QStringLiteral("增加(F8)"), Qt::Key_F8, [this] { addParty(); });
         addButton(QStringLiteral("btnPartyModi"), QStringLiteral("修改(F9)"), Qt::Key_F9, [this] { modifyParty(); });

@@ -105,11 +105,13 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent)
     for (const char* f : kHidden) g->addColumn(QString::fromLatin1(f))->setVisible(false);
     setColumnsReadOnly();
     // A search that finds more than a page is read in pages, never read
-    // whole a second time: each keystroke scans the register once for the
-    // page and once for the count.
+    // whole a second time. The searched columns of every goods are held in
+    // memory: each keystroke is matched and counted there, and only the rows
+    // of the page shown are read.
     listQuery()->setPaged(true, 256);
-    // Each keystroke shows the first page at once; the count follows it.
     listQuery()->setCountAfter(true);
+    setSearch(tkey, goods::SearchFields());
+    listQuery()->setSearchIndex(QStringLiteral("id"), goods::SearchFields());
     g->setMultiSelect(true);
     g->column(QStringLiteral("g_sn"))->setFooterText(QStringLiteral("商品合计:"));
     g->column(QStringLiteral("g_name"))->setFooterKind(ui::Summary::Count, QStringLiteral("'记录数：'0"));
@@ -214,9 +216,9 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent)
 // ------------------------------------------------------------------ the list
 
 ListFormBase::ListSource TF_Spxxgl::listSource() const {
+    // The search is the list's (listSearchText), matched by its query.
     goods::GoodsListFilter f;
     f.classCode = m_classCode;
-    f.search = m_search;
     f.showDisabled = chkJy->isChecked();
     ListSource s;
     s.sql = goods::GoodsListSql(f, QtyDecimals, s.params);
@@ -226,9 +228,13 @@ ListFormBase::ListSource TF_Spxxgl::listSource() const {
 void TF_Spxxgl::reopenList() {
     ListFormBase::reopenList();
     // The stock total is a query of its own over the whole register: it
-    // follows the paint of the first page, as the grid's own totals do.
+    // follows the paint of the first page, as the grid's own totals do; the
+    // total of the list before is not shown meanwhile.
+    grid()->column(QStringLiteral("g_kc"))->setFooterText(QString());
     m_footerTimer->start();
 }
+
+QString TF_Spxxgl::listSearchText() const { return m_search; }
 
 QString TF_Spxxgl::stockFooter() {
     if (m_footerTimer->isActive()) {

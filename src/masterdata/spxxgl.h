@@ -48,6 +48,7 @@ public:
     // The list narrowed to one class (by tree click) or to a search text.
     QString classFilter() const { return m_classCode; }
     QString searchFilter() const { return m_search; }
+    QString listSearchText() const override;
     // The stock shown in the footer of the stock column (worked out now
     // when it still waits for the paint).
     QString stockFooter();

@@ -15,10 +15,15 @@
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "purchasing/cgjh_add.h"
 #include "../support/posting_settings.h"
 #include "benchdb.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPixmap>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -130,29 +135,57 @@ void BM_BarcodeScanToNewLine(benchmark::State& state) {
 }
 BENCHMARK(BM_BarcodeScanToNewLine)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// One keystroke in the picker's search box over the whole goods list: the
-// list's first page and its count, searched in its seven columns.
+// One keystroke in the purchase receipt's goods picker over the whole goods
+// list: the text of one kind and length (bench::kTypedLengths) typed into an
+// empty search box, timed from the key to the painted first page; what the
+// list leaves for after the paint (its count) is timed apart (after_ms).
+const QString kPickerTyped[3][4] = {
+    {QStringLiteral("颗"), QStringLiteral("颗粒"), QStringLiteral("国药准"), QStringLiteral("国药准字H1")},
+    {QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP1"), QStringLiteral("YP1234")},
+    {QStringLiteral("8"), QStringLiteral("88"), QStringLiteral("886"), QStringLiteral("000886")}};
+
+struct PickerScriptedShow {
+    explicit PickerScriptedShow(ui::ModalHandler h) { ui::setModalHandler(std::move(h)); }
+    ~PickerScriptedShow() { ui::setModalHandler({}); }
+};
+
 void BM_PickerFilterKeystroke(benchmark::State& state) {
     Use use;
-    db::Query q(MainDb());
-    q.setPaged(true);
-    q.open(QStringLiteral("select a.g_sn, a.g_name, a.g_jm, a.g_sptm, a.gg_name, a.g_jc, a.color_name, a.dw_name, "
-                          "a.g_sccs, a.g_jj, a.g_scjj, a.g_pjjj, a.g_cgpl, a.gc_sn, a.g_kc kc_sl from jxc_goods a "
-                          "where coalesce(a.g_jy,0)=0 and a.g_sn<>'00000000' order by a.g_cgpl desc"));
-    const QStringList columns{QStringLiteral("g_name"), QStringLiteral("g_jm"),    QStringLiteral("g_sn"),
-                              QStringLiteral("g_sptm"), QStringLiteral("gg_name"), QStringLiteral("g_jc"),
-                              QStringLiteral("color_name")};
-    // What a user types, one key at a time, and back again.
-    const QStringList typed{QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP1"), QStringLiteral("YP12"),
-                            QStringLiteral("YP123"), QStringLiteral("颗"), QStringLiteral("颗粒"), QStringLiteral("")};
-    int i = 0;
-    for (auto _ : state) {
-        q.setSearch(columns, typed[i++ % typed.size()]);
-        benchmark::DoNotOptimize(q.recordCount());
-        if (q.recordCount() > 0) q.first();
-    }
+    cs_hcj = QStringLiteral("False");
+    TF_Cgjh_Add picker;
+    picker.resize(1024, 700);
+    documents::DocTarget t;
+    t.kind = QStringLiteral("CJ");
+    t.store = LineStore::Entry;
+    t.number = ProposeDocNo(QStringLiteral("CJ"), kDate);
+    t.date = kDate;
+    t.warehouse = QStringLiteral("100001");
+    t.party = QStringLiteral("100001");
+    const QString typed = kPickerTyped[state.range(0)][state.range(1)];
+    double afterMs = 0;
+    int rows = 0;
+    PickerScriptedShow show([&](QDialog*) {
+        picker.FormActivate();
+        for (auto _ : state) {
+            state.PauseTiming();
+            picker.tSearch->setText(QString());
+            bench::settleAfterPaint();
+            state.ResumeTiming();
+            picker.tSearch->setText(typed);  // searches as the text changes
+            const QPixmap shot = picker.cxGrid1->grab();
+            benchmark::DoNotOptimize(shot);
+            state.PauseTiming();
+            afterMs += bench::settleAfterPaint();
+            state.ResumeTiming();
+        }
+        rows = picker.goodsList()->recordCount();
+        return int(QDialog::Rejected);
+    });
+    picker.pick(t);
+    state.counters["after_ms"] = afterMs / qMax<qint64>(1, state.iterations());
+    bench::labelTyped(state, typed, rows);
 }
-BENCHMARK(BM_PickerFilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_PickerFilterKeystroke)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
 // A 100-line receipt saved and audited at once (one write transaction).
 void BM_SaveAndAudit100LineReceipt(benchmark::State& state) {

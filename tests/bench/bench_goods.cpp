@@ -109,35 +109,59 @@ void BM_GoodsRegister_OpenAndPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodsRegister_OpenAndPaint)->Unit(benchmark::kMillisecond);
 
-// A keystroke filters: texts of a name typed in Chinese (about 20,000,
-// 20,000 and 1,000 goods) and of a quick code (about 1,100 and 11 goods).
+// A keystroke filters: the text of one kind and length (bench::kTypedLengths)
+// typed into an empty key box, timed from the key to the painted first page.
+// What the list leaves for after the paint (its count and its stock total)
+// is timed apart (counter after_ms).
+const QString kRegisterTyped[3][4] = {
+    {QStringLiteral("阿"), QStringLiteral("阿莫"), QStringLiteral("阿莫西"), QStringLiteral("阿莫西林胶囊")},
+    {QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP1"), QStringLiteral("YP1234")},
+    {QStringLiteral("8"), QStringLiteral("88"), QStringLiteral("886"), QStringLiteral("000886")}};
+
 void BM_GoodsRegister_TypeSearch(benchmark::State& state) {
     TF_Spxxgl* f = env().form;
     f->FormActivate();
-    const QStringList typed{QStringLiteral("阿"), QStringLiteral("阿莫"), QStringLiteral("阿莫西"), QStringLiteral("YP12"),
-                            QStringLiteral("YP1234")};
-    Footer footer;
-    double filterMs = 0;
+    const QString typed = kRegisterTyped[state.range(0)][state.range(1)];
+    double afterMs = 0;
     for (auto _ : state) {
-        // The text before, then the one measured (a keystroke's change).
         state.PauseTiming();
         f->tkey->setText(QString());
+        bench::settleAfterPaint();
         state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        f->tkey->setText(typed[state.range(0)]);
-        filterMs += t.nsecsElapsed() / 1e6;
+        f->tkey->setText(typed);
         paint(f);
         state.PauseTiming();
-        footerOf(f, footer);
+        afterMs += bench::settleAfterPaint();
+        benchmark::DoNotOptimize(f->stockFooter().size());
         state.ResumeTiming();
     }
-    footer.report(state);
-    state.counters["query_ms"] = filterMs / state.iterations();
-    state.counters["rows"] = f->listQuery()->recordCount();
+    state.counters["after_ms"] = afterMs / state.iterations();
+    bench::labelTyped(state, typed, f->listQuery()->recordCount());
     f->FormClose();
 }
-BENCHMARK(BM_GoodsRegister_TypeSearch)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsRegister_TypeSearch)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+
+// The first keystroke after the goods changed (one goods' stock written
+// just before): the register's searched columns are read again first.
+void BM_GoodsRegister_TypeSearchAfterChange(benchmark::State& state) {
+    TF_Spxxgl* f = env().form;
+    f->FormActivate();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f->tkey->setText(QString());
+        bench::settleAfterPaint();
+        ExecSQL(QStringLiteral("update jxc_goods set g_kc = g_kc + 1 where id = ?"), {1 + (n++ % 1000)});
+        state.ResumeTiming();
+        f->tkey->setText(QStringLiteral("阿莫"));
+        paint(f);
+        state.PauseTiming();
+        bench::settleAfterPaint();
+        state.ResumeTiming();
+    }
+    f->FormClose();
+}
+BENCHMARK(BM_GoodsRegister_TypeSearchAfterChange)->Unit(benchmark::kMillisecond);
 
 // Clicks alternating between a top-level class (about 10,000 goods) and a
 // class of the second level (about 200).

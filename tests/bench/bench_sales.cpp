@@ -381,7 +381,14 @@ void BM_SaleEditorOpensOnMuchSoldGoods(benchmark::State& state) {
 BENCHMARK(BM_SaleEditorOpensOnMuchSoldGoods)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 // One keystroke in the sales goods picker's search box over 100,000 goods
-// in stock: the search answered and the list's first page painted.
+// in stock: the text of one kind and length (bench::kTypedLengths) typed into
+// an empty search box, timed from the key to the painted first page; what
+// the list leaves for after the paint (its count) is timed apart (after_ms).
+const QString kSaleTyped[3][4] = {
+    {QStringLiteral("颗"), QStringLiteral("颗粒"), QStringLiteral("国药准"), QStringLiteral("国药准字H1")},
+    {QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP1"), QStringLiteral("YP1234")},
+    {QStringLiteral("8"), QStringLiteral("88"), QStringLiteral("886"), QStringLiteral("000886")}};
+
 void BM_SalePickerKeystroke(benchmark::State& state) {
     Use use;
     cs_kc = QStringLiteral("0");
@@ -389,26 +396,31 @@ void BM_SalePickerKeystroke(benchmark::State& state) {
     TF_Spxs_Add* p = ui::ensureForm(F_Spxs_Add);
     p->resize(1024, 700);
     documents::DocTarget t = saleEntryTarget();
-    // What a user types, one key at a time, and back again.
-    const QStringList typed{QStringLiteral("Y"),     QStringLiteral("YP"), QStringLiteral("YP1"),
-                            QStringLiteral("YP12"),  QStringLiteral("YP123"), QStringLiteral("颗"),
-                            QStringLiteral("颗粒"), QStringLiteral("6900"), QStringLiteral("")};
-    int listed = 0;
+    const QString typed = kSaleTyped[state.range(0)][state.range(1)];
+    double afterMs = 0;
+    int rows = 0;
     ScriptedShow show([&](QDialog*) {
         p->FormActivate();
-        int i = 0;
         for (auto _ : state) {
-            p->tSearch->setText(typed[i++ % typed.size()]);  // searches as the text changes
+            state.PauseTiming();
+            p->tSearch->setText(QString());
+            bench::settleAfterPaint();
+            state.ResumeTiming();
+            p->tSearch->setText(typed);  // searches as the text changes
             const QPixmap shot = p->cxGrid1->grab();
             benchmark::DoNotOptimize(shot);
+            state.PauseTiming();
+            afterMs += bench::settleAfterPaint();
+            state.ResumeTiming();
         }
-        listed = p->goodsList()->recordCount();
+        rows = p->goodsList()->recordCount();
         return int(QDialog::Rejected);
     });
     p->pick(t, nullptr);
-    state.SetLabel(std::to_string(listed) + " goods listed at the end");
+    state.counters["after_ms"] = afterMs / qMax<qint64>(1, state.iterations());
+    bench::labelTyped(state, typed, rows);
 }
-BENCHMARK(BM_SalePickerKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(45);
+BENCHMARK(BM_SalePickerKeystroke)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "确定(F5)" of the sales goods picker with 100 staged rows: the rows copied
 // into the entry under its settled number and the dialog closed.

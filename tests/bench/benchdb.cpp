@@ -9,6 +9,7 @@
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -81,6 +82,22 @@ void fillShopHeader(EntryHeader& h, const QString& no, const QString& date) {
     h.warehouse = QStringLiteral("100001");
     h.handler = QStringLiteral("100001");
     h.account = QStringLiteral("现金");
+}
+
+const int kTypedLengths[4] = {1, 2, 3, 6};
+
+double settleAfterPaint() {
+    QElapsedTimer t;
+    t.start();
+    // Zero-time timers post again while they run: a few rounds end them.
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    return t.nsecsElapsed() / 1e6;
+}
+
+void labelTyped(benchmark::State& state, const QString& text, int rows) {
+    static const char* const kinds[] = {"Chinese", "quick code", "digits"};
+    state.SetLabel(std::string(kinds[state.range(0) % 3]) + " " + std::to_string(kTypedLengths[state.range(1) % 4]) +
+                   " \"" + text.toStdString() + "\", " + std::to_string(rows) + " rows");
 }
 
 }  // namespace bench

@@ -3,6 +3,8 @@
 // set-based statements over a recursive counter.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -46,5 +48,16 @@ void useAdministrator();
 // the number and date given, the default supplier, warehouse and handler
 // ("100001") and the cash account.
 void fillShopHeader(EntryHeader& h, const QString& no, const QString& date);
+
+// Search as the user types: the kinds of text (0 Chinese characters of a
+// name, 1 letters of a quick code, 2 digits of a code or barcode) typed to
+// one of the lengths (index 0..3: 1, 2, 3 and 6 characters). A benchmark
+// takes the kind and the length index as its two arguments.
+extern const int kTypedLengths[4];
+// The event loop run until what a list left for after its paint (its count,
+// its footers) is done; the milliseconds it took.
+double settleAfterPaint();
+// The benchmark's label for its typed text.
+void labelTyped(benchmark::State& state, const QString& text, int rows);
 
 }  // namespace bench

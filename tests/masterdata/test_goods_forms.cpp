@@ -4,6 +4,7 @@
 // modify keeping the average cost, the register's list narrowed by class and
 // search, deletes refused and allowed, the class tree changed from the
 // register, and the lookup buttons refilling the dialog's boxes.
+#include "data/dbo.h"
 #include "masterdata/classtree.h"
 #include "masterdata/goodslist.h"
 #include "masterdata/goodslookups.h"
@@ -15,6 +16,7 @@
 #include "services/core/context.h"
 #include "support/scripted.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -595,10 +597,22 @@ TEST_F(GoodsFormsTest, RegisterSearchIsAnsweredByTheDatabase) {
     ASSERT_EQ(all, dbCount(QString()));
     // Small pages, so that a search leaves a result held whole.
     f.listQuery()->setPaged(true, 3, 2);
-    for (const char* typed : {"感冒", "甘草", "甘草片1", "片", "GML", "G", ""}) {
-        const QString text = QString::fromUtf8(typed);
+    auto type = [&](const QString& text) {
         f.tkey->setText(text);
-        EXPECT_EQ(f.listQuery()->recordCount(), text.isEmpty() ? all : dbCount(text)) << typed;
-        EXPECT_EQ(f.grid()->rowCount(), f.listQuery()->recordCount()) << typed;
-    }
+        // What the list leaves for after its paint (its count, its totals).
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.listQuery()->recordCount(), text.isEmpty() ? all : dbCount(text)) << qPrintable(text);
+        EXPECT_EQ(f.grid()->rowCount(), f.listQuery()->recordCount()) << qPrintable(text);
+        EXPECT_EQ(f.grid()->footerText(QStringLiteral("g_name")),
+                  QStringLiteral("记录数：%1").arg(f.listQuery()->recordCount()))
+            << qPrintable(text);
+    };
+    for (const char* typed : {"感冒", "甘草", "甘草片1", "片", "GML", "G", ""}) type(QString::fromUtf8(typed));
+    // Goods added and renamed since: the next search finds them as they are.
+    addGoods(QStringLiteral("10010015"), QStringLiteral("感冒灵颗粒5"),
+             {{"gc_sn", QStringLiteral("1001")}, {"g_jm", QStringLiteral("GMLKL")}});
+    ExecSQL(QStringLiteral("update jxc_goods set g_name = '复方甘草片9' where g_sn = '10010011'"));
+    for (const char* typed : {"感冒", "甘草"}) type(QString::fromUtf8(typed));
+    EXPECT_EQ(dbCount(QStringLiteral("感冒")), 4);
+    EXPECT_EQ(dbCount(QStringLiteral("甘草")), 4);
 }

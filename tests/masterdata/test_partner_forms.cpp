@@ -16,6 +16,7 @@
 #include "services/core/context.h"
 #include "support/scripted.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -369,8 +370,13 @@ TEST_F(PartnerFormsTest, PartyPickerSearchIsAnsweredByTheDatabase) {
         int rows;
     };
     const Step steps[] = {{"康宁", 3}, {"万家", 3}, {"万家诊所1", 1}, {"wjzs", 3}, {"诊所", 3}, {"", all}};
-    for (const Step& s : steps) {
+    auto type = [&](const Step& s) {
         picker.popup(QString::fromUtf8(s.typed));
+        QCoreApplication::processEvents();  // the count, when it follows the first page
         EXPECT_EQ(picker.grid()->rowCount(), s.rows) << s.typed;
-    }
+    };
+    for (const Step& s : steps) type(s);
+    // A customer added while the picker is open is found by the next search.
+    addCustomer(QStringLiteral("100024"), QStringLiteral("万家诊所4"), {{"kh_jm", QStringLiteral("WJZS")}});
+    for (const Step& s : {Step{"万家", 4}, Step{"wjzs", 4}, Step{"", all + 1}}) type(s);
 }

@@ -3,6 +3,7 @@
 // statements kept for reuse; the statement texts of paged lists.
 #include "platform/db/db.h"
 #include "platform/db/paging.h"
+#include "platform/db/textsearch.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -379,6 +380,39 @@ TEST_F(DbLayer, SearchMatchesTextAsTyped) {
         q.setSearch({QStringLiteral("t_sn"), QStringLiteral("t_name")}, QString::fromUtf8(c.text));
         EXPECT_EQ(q.recordCount(), c.rows) << c.text;
     }
+}
+
+// The search call of every connection finds exactly the rows that LIKE
+// '%text%' (with its wildcards escaped) finds on each column: numbers read as
+// the engine writes them, nulls never, ASCII letters folded, other letters
+// and wildcards as themselves.
+TEST_F(DbLayer, SearchCallFindsTheRowsLikeFinds) {
+    conn.exec("insert into jxc_t (t_sn, t_name, t_sl) values ('200001', 'Amoxicillin 50%', 2.25), "
+              "('200002', 'vit_C', 3), ('200003', 'a\\b', -0.5), (null, null, null), ('Éclair', 'éCLAIR', 1e20), "
+              "('Straße', 'STRASSE', 7.0), ('阿莫西林胶囊', '板蓝根颗粒', 12)", {});
+    const char* const needles[] = {"AMOX", "amox", "%", "50%", "_", "t_c", "\\", "品名", "2000", "x%y", "2.25",
+                                   ".0", "3", "-0.", "e+", "É", "é", "clair", "ß", "SS", "阿莫", "颗粒", "林胶囊", "1.0"};
+    auto ids = [&](const QString& sql, const QVariantList& p) {
+        QList<qint64> out;
+        for (const db::Row& r : conn.select(sql, p).rows) out << r[0].toLongLong();
+        return out;
+    };
+    for (const char* n : needles) {
+        const QString text = QString::fromUtf8(n);
+        QString like = text;
+        like.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
+        like = "%" + like + "%";
+        const QList<qint64> byLike =
+            ids("select id from jxc_t where t_sn like ?1 escape '\\' or t_name like ?1 escape '\\' or "
+                "t_sl like ?1 escape '\\' order by id",
+                {like});
+        QVariantList p;
+        const QString hit = db::textHitSql({"t_sn", "t_name", "t_sl"}, text, p);
+        EXPECT_EQ(ids("select id from jxc_t where " + hit + " order by id", p), byLike) << n;
+    }
+    QVariantList p;
+    EXPECT_EQ(db::textHitSql({"t_sn"}, QString(), p), "1") << "an empty text keeps every row";
+    EXPECT_TRUE(p.isEmpty());
 }
 
 }  // namespace

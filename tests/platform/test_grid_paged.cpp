@@ -420,4 +420,87 @@ TEST_F(PagedFixture, AListCountedAfterItsFirstPageShowsThePageAtOnceAndTheRestAf
     conn->setStatementObserver({});
 }
 
+// A list whose searched fields are held in memory: each search shows the
+// lines, order and count of the database at once, with no scan and no count
+// in SQL, and a search after a change of the data (this connection's write,
+// another connection's commit) finds the rows as they are now.
+TEST_F(PagedFixture, AListSearchedInMemoryShowsTheRowsOfTheDatabaseAndFollowsItsChanges) {
+    const QString sql = "select * from ledger order by gl_kdrq desc, id";
+    auto dbIds = [&](const QString& text) {
+        const QString like = "%" + text + "%";
+        QVector<qint64> ids;
+        for (const db::Row& r : conn->select("select id from ledger where g_sn like ? or g_name like ? "
+                                             "order by gl_kdrq desc, id",
+                                             {like, like})
+                                    .rows)
+            ids << r[0].toLongLong();
+        return ids;
+    };
+    QStringList statements;
+    conn->setStatementObserver([&](const QString& text, const QVariantList&) { statements << text; });
+    db::Query q(conn.get());
+    ui::DataGrid grid;
+    grid.addColumn("id")->setFooterKind(ui::Summary::Count, "0");
+    grid.addColumn("g_sn");
+    grid.addColumn("g_name");
+    grid.setQuery(&q);
+    q.setPaged(true, kWhole, kPage);
+    q.setCountAfter(true);
+    q.setSearchIndex("id", {"g_sn", "g_name"});
+    q.open(sql);
+    QCoreApplication::processEvents();  // the searched fields are read after the first page
+
+    auto check = [&](const QString& text) {
+        statements.clear();
+        grid.setContainsFilter({"g_sn", "g_name"}, text);
+        const QVector<qint64> expected = dbIds(text);
+        EXPECT_EQ(grid.rowCount(), expected.size()) << "counted at once";
+        for (const QString& st : statements) {
+            EXPECT_FALSE(st.contains("count(*)")) << st.toStdString();
+            EXPECT_FALSE(st.contains("text_hit")) << st.toStdString();
+        }
+        QVector<qint64> shown;
+        for (int line = 0; line < grid.rowCount(); ++line) shown << grid.value(line, "id").toLongLong();
+        EXPECT_EQ(shown, expected);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid.footerText("id"), QString::number(expected.size()));
+    };
+    const struct {
+        const char* what;
+        const char* text;
+    } cases[] = {{"Chinese, many rows over many pages", "板蓝根"}, {"a code", "0001"}, {"ASCII letters in another case", "VITAMIN c1"},
+                 {"fits the first page", "bandage12"}, {"nothing", "zzz"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(QString::fromUtf8(c.text));
+    }
+
+    // A row found by its key among the rows matched.
+    grid.setContainsFilter({"g_sn", "g_name"}, QString::fromUtf8("板蓝根"));
+    const qint64 some = dbIds(QString::fromUtf8("板蓝根")).value(50);
+    ASSERT_TRUE(q.locate("id", some));
+    EXPECT_EQ(q.field("id").asInteger(), some);
+    EXPECT_EQ(q.recNo(), 50);
+
+    // This connection writes, another one commits: the next search finds
+    // the rows as they are now.
+    conn->exec("insert into ledger(g_sn, g_name, gl_sl, gl_kdrq) values('99999', '板蓝根新品', 1, '2025-01-01')", {});
+    conn->exec("delete from ledger where id = ?", {some});
+    grid.setContainsFilter({"g_sn", "g_name"}, QString());
+    {
+        SCOPED_TRACE("after this connection's writes");
+        check(QString::fromUtf8("板蓝根"));
+    }
+    db::SqlConnection other("paged_other");
+    other.open(dir.filePath("p.db"));
+    other.exec("update ledger set g_name = 'renamed' where g_name like '板蓝根1%'", {});
+    other.exec("insert into ledger(g_sn, g_name, gl_sl, gl_kdrq) values('88888', 'Vitamin C1 new', 1, '2023-01-01')", {});
+    {
+        SCOPED_TRACE("after another connection's commits");
+        check(QString::fromUtf8("板蓝根"));
+        check("Vitamin C1");
+    }
+    conn->setStatementObserver({});
+}
+
 }  // namespace

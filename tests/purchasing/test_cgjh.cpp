@@ -4,6 +4,7 @@
 // un-audited; a second operator's number clash, the audit at save without
 // the right, the barcode panel with a unit barcode, a date in the future,
 // deleting the last line of a pending receipt, the header change.
+#include "data/dbo.h"
 #include "documents/barcodepanel.h"
 #include "documents/docprint.h"
 #include "documents/docquery.h"
@@ -30,6 +31,7 @@
 #include "support/screenshots.h"
 #include "support/scripted.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QScreen>
 #include <QDateEdit>
@@ -744,10 +746,19 @@ TEST_F(CgjhTest, PickerSearchIsAnsweredByTheDatabase) {
             int rows;
         };
         const Step steps[] = {{"感冒", 4}, {"甘草", 3}, {"甘草片1", 1}, {"片", 4}, {"ffg", 3}, {"", 9}};
-        for (const Step& s : steps) {
+        auto type = [&](const Step& s) {
             p->tSearch->setText(QString::fromUtf8(s.typed));
+            QCoreApplication::processEvents();  // the count, when it follows the first page
             EXPECT_EQ(p->cxGrid1->rowCount(), s.rows) << s.typed;
-        }
+            EXPECT_EQ(q->recordCount(), s.rows) << s.typed;
+        };
+        for (const Step& s : steps) type(s);
+        // Goods added and renamed while the picker is open: the next search
+        // finds them as they are.
+        testing_support::addGoods(QStringLiteral("10000015"), QStringLiteral("感冒灵颗粒5"),
+                                  {{"g_jm", QStringLiteral("GMLKL")}, {"gc_sn", QStringLiteral("1000")}});
+        ExecSQL(QStringLiteral("update jxc_goods set g_name = '复方甘草片9' where g_sn = '10000011'"));
+        for (const Step& s : {Step{"感冒", 4}, Step{"甘草", 4}, Step{"", 10}}) type(s);
         return int(QDialog::Rejected);
     });
     f->btnAddClick();

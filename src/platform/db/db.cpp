@@ -1,11 +1,15 @@
 #include "platform/db/db.h"
 
 #include "platform/db/paging.h"
+#include "platform/db/searchindex.h"
 #include "platform/db/statements.h"
+#include "platform/db/textsearch.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -133,6 +137,7 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
         throw Error(QStringLiteral("Cannot open database '%1': no engine handle").arg(path));
     }
     m_statements = std::make_unique<StatementCache>(handle);
+    registerTextSearch(handle);
     m_path = path;
     try {
         // Reading the schema fails at once for a damaged file, and after a
@@ -511,7 +516,7 @@ QString Query::checkedField(const QString& name) const {
     throw Error(QStringLiteral("%1: '%2' is no column of the list").arg(m_name, name));
 }
 
-Query::Composed Query::compose() const {
+Query::Composed Query::compose(bool withSearch) const {
     Composed c;
     const QString base = trimStatement(m_sql);
     const bool paging = pagingPossible();
@@ -526,21 +531,13 @@ Query::Composed Query::compose() const {
     QVariantList wp;
     QStringList terms;
     for (const Condition& k : m_conditions) terms << conditionSql(quotedName(checkedField(k.column)), k, wp);
-    if (!m_searchText.isEmpty() && !m_searchFields.isEmpty()) {
-        // LIKE folds ASCII case as lower() does, without making a lowered
-        // copy of every value: several times faster over large lists. The
-        // text's own % _ and \ match themselves.
-        QString pattern = m_searchText;
-        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
+    if (withSearch && !m_searchText.isEmpty() && !m_searchFields.isEmpty()) {
+        // Matched as LIKE '%text%' on each field would (ASCII letters without
+        // regard to case, every other character as itself), by one call a
+        // row rather than a LIKE a field.
         QStringList any;
-        for (const QString& f : m_searchFields) {
-            any << QStringLiteral("%1 like ? escape '\\'").arg(quotedName(checkedField(f)));
-            wp << pattern;
-        }
-        terms << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        for (const QString& f : m_searchFields) any << quotedName(checkedField(f));
+        terms << textHitSql(any, m_searchText, wp);
     }
     const QString where = terms.isEmpty() ? QString() : QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
     const QString unordered = withoutTrailingOrder(base);
@@ -571,6 +568,8 @@ void Query::run(bool recount) {
     m_statementFields.clear();  // learnt again: the schema may have changed
     const Composed c = compose();
     m_pages.reset();
+    m_hitIndex.reset();
+    m_hits.reset();
     if (!c.wrapped) {
         m_rs = m_conn->select(c.rows, c.params);
         return;
@@ -581,6 +580,7 @@ void Query::run(bool recount) {
         m_rs.fields = fields;
         return;
     }
+    if (runIndexed(fields)) return;
     // The first page (and one row more, to know whether there are more);
     // a result that goes beyond it is counted, and read whole when the
     // count allows.
@@ -626,6 +626,8 @@ void Query::open() {
     m_state = State::Browse;
     emit opened();
     emit cursorMoved(m_pos);
+    // The fields a search matches are read once the list is shown.
+    if (!m_indexKey.isEmpty()) QTimer::singleShot(0, this, [this] { prepareSearchIndex(); });
 }
 
 int Query::execSql() {
@@ -637,6 +639,8 @@ int Query::execSql() {
 void Query::close() {
     if (m_state == State::Inactive && m_rs.rows.isEmpty() && m_rs.fields.isEmpty() && !m_pages) return;
     m_pages.reset();
+    m_hitIndex.reset();
+    m_hits.reset();
     m_rs = {};
     m_pos = -1;
     m_state = State::Inactive;
@@ -664,6 +668,8 @@ void Query::reread(bool recount) {
 
 void Query::setResult(const ResultSet& rs) {
     m_pages.reset();
+    m_hitIndex.reset();
+    m_hits.reset();
     m_rs = rs;
     m_pos = m_rs.rows.isEmpty() ? -1 : 0;
     m_state = State::Browse;
@@ -804,6 +810,7 @@ QVector<Query::OrderTerm> Query::knownOrder() const {
 // not known (the caller scans); -1 when no row holds the value.
 int Query::seek(int column, const QVariant& value) const {
     if (value.isNull() || !value.isValid()) return kUnknownPosition;
+    if (m_hits) return indexedSeek(column, value);
     const QVector<OrderTerm> terms = knownOrder();
     if (terms.isEmpty()) return kUnknownPosition;
     const Composed c = compose();
@@ -877,6 +884,12 @@ int Query::scanFor(const QVector<int>& columns, const QVariantList& values) cons
     if (!m_pages) {
         for (int r = 0; r < m_rs.rows.size(); ++r)
             if (matches(m_rs.rows[r], false)) return r;
+        return -1;
+    }
+    if (m_pages->hasReader()) {
+        const QVector<Row> all = m_pages->allRows();
+        for (int r = 0; r < all.size(); ++r)
+            if (matches(all[r], false)) return r;
         return -1;
     }
     int row = 0, found = -1;
@@ -974,9 +987,9 @@ void Query::post() {
             // Where the new row falls is the statement's business: count
             // again and find it by its key (the last row when it is not
             // among the list's rows).
-            m_pages->recount();
+            recountPages();
             const int at = keyIdx >= 0 ? scanFor({keyIdx}, {m_editRow[keyIdx]}) : -1;
-            m_pos = at >= 0 ? at : m_pages->count() - 1;
+            m_pos = at >= 0 ? at : rowTotal() - 1;
         } else {
             m_rs.rows.push_back(m_editRow);
             m_pos = m_rs.rows.size() - 1;
@@ -1019,7 +1032,7 @@ void Query::remove() {
         throw Error(QStringLiteral("%1: cannot delete without a key").arg(m_name));
     m_conn->exec(QStringLiteral("delete from %1 where %2=?").arg(table, m_key), {current->value(keyIdx)});
     if (m_pages)
-        m_pages->recount();
+        recountPages();
     else
         m_rs.rows.removeAt(m_pos);
     if (rowTotal() == 0)
@@ -1028,6 +1041,155 @@ void Query::remove() {
         m_pos = rowTotal() - 1;
     emit rowsChanged();
     emit cursorMoved(m_pos);
+}
+
+// ---------------------------------------------------------------- searched in memory
+
+QByteArray SqlConnection::dataStamp() {
+    if (!m_statements) return {};
+    // Another connection's commit moves the data version; this connection's
+    // own writes move its count of changed rows.
+    const ResultSet rs = select(QStringLiteral("PRAGMA data_version"), {});
+    const qint64 version = rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toLongLong();
+    return QByteArray::number(version) + '/' + QByteArray::number(sqlite3_total_changes64(m_statements->handle()));
+}
+
+void Query::setSearchIndex(const QString& keyField, const QStringList& searchFields) {
+    m_indexKey = searchFields.isEmpty() ? QString() : keyField.trimmed();
+    m_indexFields = m_indexKey.isEmpty() ? QStringList() : searchFields;
+    m_indexes.clear();
+}
+
+// The search is of the fields held in memory (in any case).
+static bool indexHoldsSearch(const QStringList& held, const QStringList& searched) {
+    if (held.size() != searched.size()) return false;
+    for (int i = 0; i < held.size(); ++i)
+        if (held[i].compare(searched[i], Qt::CaseInsensitive) != 0) return false;
+    return true;
+}
+
+std::shared_ptr<SearchIndex> Query::searchIndexFor(const Composed& list, const QString& key,
+                                                   const QStringList& searched) {
+    const QByteArray stamp = m_conn->dataStamp();
+    if (stamp.isEmpty()) return {};
+    // What the fields are read for: statement, values, key and searched fields.
+    QByteArray source = list.rows.toUtf8() + '\1' + key.toUtf8() + '\1' + searched.join(QLatin1Char(',')).toUtf8();
+    for (const QVariant& v : list.params)
+        source += '\1' + QByteArray::number(v.typeId()) + ':' + v.toString().toUtf8();
+    for (int i = 0; i < m_indexes.size(); ++i) {
+        if (!m_indexes[i]->fits(source, stamp)) continue;
+        if (i > 0) m_indexes.move(i, 0);
+        return m_indexes.front();
+    }
+    const QString sql = QStringLiteral("select ") + quotedName(key) + QStringLiteral(", ") +
+                        searched.join(QStringLiteral(", ")) + QStringLiteral(" from (\n") + list.rows + QStringLiteral("\n)");
+    auto index = std::make_shared<SearchIndex>(m_conn, sql, list.params, source, stamp);
+    // The lists a form switches between (a class and every goods) are kept.
+    m_indexes.prepend(index);
+    while (m_indexes.size() > 2) m_indexes.removeLast();
+    return index;
+}
+
+void Query::prepareSearchIndex() {
+    if (m_indexKey.isEmpty() || m_state == State::Inactive || !m_conn || !m_conn->connected() || !pagingPossible())
+        return;
+    try {
+        QStringList searched;
+        for (const QString& f : m_indexFields) searched << quotedName(checkedField(f));
+        searchIndexFor(compose(false), checkedField(m_indexKey), searched);
+    } catch (const Error&) {
+        // A list whose key or searched fields are not among its columns is
+        // searched in SQL.
+    }
+}
+
+// A search of a list whose searched fields are held in memory: matched and
+// counted there; the rows of a page are read by their keys and put in the
+// list's order here. False when the list cannot be searched so (the search
+// is then made in SQL).
+bool Query::runIndexed(const QStringList& fields) {
+    if (m_indexKey.isEmpty() || m_searchText.isEmpty() || !indexHoldsSearch(m_indexFields, m_searchFields))
+        return false;
+    QString key;
+    QStringList searched;
+    try {
+        key = checkedField(m_indexKey);
+        for (const QString& f : m_indexFields) searched << quotedName(checkedField(f));
+    } catch (const Error&) {
+        return false;
+    }
+    const int keyAt = int(fields.indexOf(key));
+    if (keyAt < 0) return false;
+    const Composed list = compose(false);
+    const std::shared_ptr<SearchIndex> index = searchIndexFor(list, key, searched);
+    if (!index) return false;
+    auto hits = std::make_shared<const QVector<int>>(index->match(m_searchText));
+    const QString byKeys = QStringLiteral("select *") + list.from +
+                           (list.hasWhere ? QStringLiteral(" and ") : QStringLiteral(" where ")) + quotedName(key) +
+                           QStringLiteral(" in (select value from json_each(?))");
+    Connection* conn = m_conn;
+    const QVariantList params = list.params;
+    auto read = [conn, index, hits, byKeys, params, keyAt](int first, int rows) {
+        QVector<Row> out;
+        const int last = qMin(int(hits->size()), first + qMax(0, rows));
+        if (first >= last) return out;
+        QJsonArray keys;
+        QHash<QString, int> slot;
+        for (int i = first; i < last; ++i) {
+            const QVariant& k = index->key((*hits)[i]);
+            keys.append(QJsonValue::fromVariant(k));
+            slot.insert(k.toString(), i - first);
+        }
+        QVariantList p = params;
+        p << QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact));
+        QVector<Row> placed(last - first);
+        QVector<bool> got(last - first, false);
+        for (Row& r : conn->select(byKeys, p).rows) {
+            const int at = slot.value(r.value(keyAt).toString(), -1);
+            if (at < 0 || got[at]) continue;
+            placed[at] = std::move(r);
+            got[at] = true;
+        }
+        // A row deleted since its fields were read is left out.
+        out.reserve(placed.size());
+        for (int i = 0; i < placed.size(); ++i)
+            if (got[i]) out << std::move(placed[i]);
+        return out;
+    };
+    const int count = int(hits->size());
+    m_rs = ResultSet{};
+    m_rs.fields = fields;
+    if (count <= qMin(m_pageRows, m_wholeUpTo)) {
+        m_rs.rows = read(0, count);
+    } else {
+        auto pages = std::make_unique<PageCache>(m_conn, QString(), QString(), params, m_pageRows, count);
+        pages->setReader(read);
+        pages->store(0, read(0, m_pageRows));
+        m_pages = std::move(pages);
+        m_hitIndex = index;
+        m_hits = hits;
+    }
+    return true;
+}
+
+// The place of the row holding a key among the rows matched in memory.
+int Query::indexedSeek(int column, const QVariant& value) const {
+    const QString field = m_rs.fields.value(column);
+    if (!m_hitIndex || field.compare(m_indexKey, Qt::CaseInsensitive) != 0) return kUnknownPosition;
+    const int place = m_hitIndex->placeOf(value);
+    if (place < 0) return -1;
+    const auto at = std::lower_bound(m_hits->begin(), m_hits->end(), place);
+    return at != m_hits->end() && *at == place ? int(at - m_hits->begin()) : -1;
+}
+
+// The rows counted again after this query inserted or deleted one: a
+// result matched in memory is matched again (the fields read anew).
+void Query::recountPages() {
+    if (m_pages && m_pages->hasReader()) {
+        run(true);
+        return;
+    }
+    if (m_pages) m_pages->recount();
 }
 
 // ---------------------------------------------------------------- large lists
@@ -1041,8 +1203,7 @@ void Query::setPaged(bool on, int wholeUpTo, int pageRows) {
 
 void Query::fetchAll() const {
     if (!m_pages) return;
-    ResultSet rs = m_conn->select(m_pages->pageSql(), m_pages->allRowsParams());
-    m_rs.rows = std::move(rs.rows);
+    m_rs.rows = m_pages->allRows();
     m_pages.reset();
 }
 

@@ -75,6 +75,9 @@ public:
     // `row` until it returns false or the rows end; no row is kept.
     virtual void scan(const QString& sql, const QVariantList& params, const QVector<int>& columns,
                       const std::function<bool(const Row&)>& row);
+    // A stamp that changes whenever the data may have changed (a write of
+    // this connection, a commit of another); empty when unknown.
+    virtual QByteArray dataStamp() { return {}; }
 };
 
 class StatementCache;
@@ -107,6 +110,7 @@ public:
     QStringList resultColumns(const QString& sql, const QVariantList& params) override;
     void scan(const QString& sql, const QVariantList& params, const QVector<int>& columns,
               const std::function<bool(const Row&)>& row) override;
+    QByteArray dataStamp() override;
 
     // Statements are compiled once per connection and text and kept (up to
     // a few hundred, the least used dropped first); a statement that
@@ -191,6 +195,7 @@ private:
 };
 
 class PageCache;
+class SearchIndex;
 
 // What a footer or a report asks of a list's rows.
 enum class Aggregate { Count, Sum, Average, Min, Max };
@@ -307,6 +312,20 @@ public:
     bool countAfter() const { return m_countAfter; }
     // Counts a result whose count is still to come (and tells rowsCounted()).
     void finishCount();
+    // Lists searched as the user types: the key field (unique in the list)
+    // and the searched fields of every row of the list without its search
+    // are held in memory, in the list's order, read after the list's first
+    // page is shown (or by the first search). A search of those fields is
+    // matched there and counted exactly at once; only the rows of the pages
+    // shown are read, by their keys. The fields held are read again when
+    // the database changed (a write of this connection, a commit of
+    // another) or the list's statement, values, order or conditions did.
+    // An empty key: every search in SQL.
+    void setSearchIndex(const QString& keyField, const QStringList& searchFields);
+    QString searchIndexKey() const { return m_indexKey; }
+    // Reads the fields held for searches of the open list when they are not
+    // held yet.
+    void prepareSearchIndex();
     // Reads a paged result whole.
     void fetchAll() const;
     // Rows held in memory now (all of a result read whole; the kept pages
@@ -350,7 +369,11 @@ private:
     void run(bool recount);
     void reread(bool recount);
     void changeView(const std::function<void()>& assign, bool recount);
-    Composed compose() const;
+    Composed compose(bool withSearch = true) const;
+    bool runIndexed(const QStringList& fields);
+    std::shared_ptr<SearchIndex> searchIndexFor(const Composed& list, const QString& key, const QStringList& searched);
+    int indexedSeek(int column, const QVariant& value) const;
+    void recountPages();
     bool viewInSql() const;
     bool pagingPossible() const;
     QString checkedField(const QString& name) const;
@@ -373,6 +396,11 @@ private:
     bool m_pagedWanted = false;
     bool m_countAfter = false;
     int m_countRound = 0;  // the result a count to come belongs to
+    QString m_indexKey;
+    QStringList m_indexFields;
+    QList<std::shared_ptr<SearchIndex>> m_indexes;  // the last few, most recent first
+    std::shared_ptr<SearchIndex> m_hitIndex;      // of a result matched in memory
+    std::shared_ptr<const QVector<int>> m_hits;   // its rows' places in that index
     bool m_countToTell = false;  // rowsCounted() owed for this result
     int m_wholeUpTo = 5000;
     int m_pageRows = 256;

@@ -141,9 +141,13 @@ const Row* PageCache::row(int i) {
     const int page = i / m_pageRows;
     auto it = m_pages.constFind(page);
     if (it == m_pages.constEnd()) {
-        QVariantList p = m_params;
-        p << m_pageRows << page * m_pageRows;
-        store(page, m_conn->select(m_pageSql, p).rows);
+        if (m_read) {
+            store(page, m_read(page * m_pageRows, m_pageRows));
+        } else {
+            QVariantList p = m_params;
+            p << m_pageRows << page * m_pageRows;
+            store(page, m_conn->select(m_pageSql, p).rows);
+        }
         it = m_pages.constFind(page);
     } else if (m_recent.last() != page) {
         m_recent.removeOne(page);
@@ -151,6 +155,11 @@ const Row* PageCache::row(int i) {
     }
     const int k = i - page * m_pageRows;
     return k < it->size() ? &it->at(k) : nullptr;
+}
+
+QVector<Row> PageCache::allRows() const {
+    if (m_read) return m_read(0, count());
+    return m_conn->select(m_pageSql, allRowsParams()).rows;
 }
 
 int PageCache::heldRows() const {

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <functional>
 
 namespace db {
 
@@ -46,6 +47,13 @@ public:
     void replaceRow(int i, const Row& r);
     // Counts again and forgets every page (after an insert or a delete).
     void recount();
+    // Pages read by `read` (first row, rows) instead of the page statement:
+    // the rows of a search matched in memory, read by their keys.
+    using Reader = std::function<QVector<Row>(int first, int rows)>;
+    void setReader(Reader read) { m_read = std::move(read); }
+    bool hasReader() const { return bool(m_read); }
+    // Every row, in order (by the reader when there is one).
+    QVector<Row> allRows() const;
     // The page statement with its values for all rows from the first.
     QString pageSql() const { return m_pageSql; }
     QVariantList allRowsParams() const;
@@ -60,6 +68,7 @@ private:
     mutable int m_count;
     mutable bool m_counted = true;
     int m_keep;
+    Reader m_read;
     QHash<int, QVector<Row>> m_pages;
     QList<int> m_recent;  // page numbers, most recent last
 };

@@ -1,5 +1,7 @@
 #include "services/core/sqlconditions.h"
 
+#include "platform/db/textsearch.h"
+
 #include <QVariant>
 
 namespace stock {
@@ -28,8 +30,8 @@ QString anyColumn(const QStringList& columns, const QString& test, const QVarian
 
 QString ContainsAny(const QStringList& columns, const QString& text, QVariantList& params) {
     if (text.isEmpty() || columns.isEmpty()) return {};
-    return anyColumn(columns, QStringLiteral(" like ? escape '\\'"),
-                     QString(QLatin1Char('%') + likeEscaped(text) + QLatin1Char('%')), params);
+    // As "c like '%text%'" on each column, one call a row.
+    return db::textHitSql(columns, text, params);
 }
 
 QString EqualsAny(const QStringList& columns, const QString& text, QVariantList& params) {

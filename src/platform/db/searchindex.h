@@ -1,0 +1,43 @@
+// The searched columns of a list's rows held in memory, in the list's order,
+// for lists searched as the user types (private to the dataset layer).
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QVector>
+
+namespace db {
+
+class SearchIndex {
+public:
+    // Reads every row of `sql` (its columns: the key, then the searched
+    // columns) from `conn`; `stamp` is the connection's data stamp taken
+    // before the read and `source` what the rows were read for (statement,
+    // values and searched columns), so that fits() knows them again.
+    SearchIndex(Connection* conn, const QString& sql, const QVariantList& params, QByteArray source, QByteArray stamp);
+    bool fits(const QByteArray& source, const QByteArray& stamp) const {
+        return source == m_source && stamp == m_stamp;
+    }
+    int rows() const { return int(m_keys.size()); }
+    // The places (in the list's order) of the rows where one of the searched
+    // columns contains the text as LIKE '%text%' finds it.
+    QVector<int> match(const QString& text) const;
+    const QVariant& key(int place) const { return m_keys[place]; }
+    // The place of the row of a key; -1 when none.
+    int placeOf(const QVariant& key) const;
+
+private:
+    QByteArray m_source;
+    QByteArray m_stamp;
+    QVector<QVariant> m_keys;
+    // Each row's columns as UTF-8 with ASCII letters lowered, every column
+    // ended by a 0 byte (no typed text holds one, so a text never matches
+    // across two columns); row r runs from m_start[r] to m_start[r + 1].
+    QByteArray m_text;
+    QVector<int> m_start;
+    mutable QHash<QString, int> m_places;  // key text -> place, made when first asked
+};
+
+}  // namespace db
