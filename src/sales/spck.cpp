@@ -1,33 +1,15 @@
 #include "sales/spck.h"
 
 #include "data/dbo.h"
-#include "forms/combos.h"
 #include "forms/formregistry.h"
-#include "forms/listform_tools.h"
-#include "forms/outcomebox.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "platform/ui/periodpreset.h"
 #include "sales/saleskinds.h"
 #include "sales/spck_add.h"
 #include "sales/spck_sele.h"
 #include "services/core/context.h"
-#include "services/core/formats.h"
-#include "services/core/lookups.h"
-#include "services/documents/docentry.h"
 #include "services/sales/goodsissue.h"
-
-#include <QComboBox>
-#include <QDateEdit>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSplitter>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 TF_Spck* F_Spck = nullptr;
 REGISTER_FORM(TF_Spck, F_Spck);
@@ -43,27 +25,7 @@ using documents::Shown;
 namespace {
 
 QString spckS(const char* s) { return QString::fromUtf8(s); }
-const QString kSpckLike = QStringLiteral(" like ? escape '\\'");
 using SpckSum = ui::Summary;
-
-bool spckRestricted() { return cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode; }
-
-// "(a like ? or b like ? ...)" for a non-empty text, each value bound.
-QString spckAnyContains(const QStringList& cols, const QString& text, QVariantList& p) {
-    QStringList parts;
-    for (const QString& c : cols) {
-        parts << QStringLiteral("coalesce(%1,'')").arg(c) + kSpckLike;
-        p << LikeContainsPattern(text);
-    }
-    return QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
-}
-
-// With operators bound to warehouses, the rows of their warehouses only.
-QString spckScope(const QString& column, QVariantList& p) {
-    if (!spckRestricted()) return {};
-    p << CurrentOperatorCode;
-    return QStringLiteral(" and %1 in (select ck_sn from jxc_ckxx where instr(coalesce(ck_asn,''), ?)>0)").arg(column);
-}
 
 // The goods issue: lines of audited sales issued from one warehouse,
 // quantities only; no payment, no new goods, no re-dating.
@@ -204,13 +166,6 @@ QVector<forms::QueryFormBase::Column> spckLineColumns(bool specCaption) {
             {spckS("ck_sl"), spckS("出库数量"), 70, SpckK::Qty, true}};
 }
 
-// The customer, warehouse and handler of a header h, left joined: a
-// document whose customer, warehouse or handler is gone is listed with an
-// empty name.
-const char* const kSpckHeaderJoins =
-    " from jxc_ckd h left join jxc_khxx k on k.kh_sn=h.kh_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn"
-    " left join jxc_user u on u.u_sn=h.u_sn";
-
 }  // namespace
 
 const DocumentKind& GoodsIssueKind() {
@@ -220,8 +175,9 @@ const DocumentKind& GoodsIssueKind() {
 
 // ====================================================================== query page
 
-TF_SpckQuery::Views TF_SpckQuery::makeViews() {
-    Views v;
+TF_SpckQuery::Description TF_SpckQuery::describe() {
+    Description d;
+    Views& v = d.views;
     v.documents = {{spckS("djh"), spckS("单据号"), 110},          {spckS("rq"), spckS("开单日期"), 80},
                    {spckS("ck_name"), spckS("出库仓库"), 80},    {spckS("ck_zsl"), spckS("出库数量"), 70, SpckK::Qty, true},
                    {spckS("kh_name"), spckS("客户名称"), 140},   {spckS("ck_checker"), spckS("审核人"), 70},
@@ -263,186 +219,57 @@ TF_SpckQuery::Views TF_SpckQuery::makeViews() {
     v.documentsTitle = spckS("出库单据清单");
     v.summaryTitle = spckS("商品出库汇总表");
     v.detailTitle = spckS("商品出库明细表");
-    return v;
+    d.objectName = spckS("TF_Spck_Query");
+    d.title = spckS("出库查询");
+    d.keyHint = spckS("客户/单据号");
+    d.warehouseCaption = spckS("出货仓库：");
+    d.summaryUnitOfSource = true;
+    d.summaryKeyMatchesBatch = true;
+    d.newestByDate = false;
+    return d;
 }
 
 TF_SpckQuery::TF_SpckQuery(QWidget* parent)
-    : documents::DocumentQueryForm(parent, spckS("TF_Spck_Query"), spckS("出库查询"), makeViews()) {
-    tkey->setPlaceholderText(spckS("客户/单据号"));
-    const WarehouseAndGoodsKey wg = addWarehouseAndGoodsKey(spckS("出货仓库："));
-    comCk = wg.warehouse;
-    tGoodsKey = wg.goodsKey;
-}
-
-void TF_SpckQuery::onActivate() {
-    resetWarehouseAndGoodsKey(comCk, tGoodsKey);
-    btn_UnChk->setEnabled(HasPermission(spckS("xsgl"), 13));
-    btn_UnChkAll->setEnabled(HasPermission(spckS("xsgl"), 13));
-    documents::DocumentQueryForm::onActivate();
-}
-
-QString TF_SpckQuery::filters(const Criteria& c, QVariantList& p, bool withBatch) const {
-    QString w = spckS(" where h.ck_status=1 and h.ck_rq>=? and h.ck_rq<=?");
-    p << c.from << c.to + spckS(" 23:59:59");
-    const QString wh = CurrentComboCode(comCk);
-    if (!wh.isEmpty() && wh != QLatin1String("-1")) {
-        w += spckS(" and h.ck_sn=?");
-        p << wh;
-    }
-    w += spckScope(spckS("h.ck_sn"), p);
-    if (!c.search.isEmpty()) {
-        QStringList cols{spckS("h.gl_djh"), spckS("k.kh_name"), spckS("k.kh_jm"), spckS("h.kh_sn")};
-        if (withBatch) cols.insert(1, spckS("r.t_ph"));
-        w += spckAnyContains(cols, c.search, p);
-    }
-    return w;
-}
-
-QString TF_SpckQuery::goodsFilter(QVariantList& p) const {
-    return goodsKeyFilter(tGoodsKey, p);
-}
-
-forms::QuerySource TF_SpckQuery::documentsStatement(const Criteria& c) const {
-    QVariantList p;
-    QString sql = spckS("select h.id, h.gl_djh djh, h.ck_rq rq, h.kh_sn, k.kh_name, c.ck_name, h.ck_zsl, h.ck_checker, "
-                        "h.ck_chkrq, u.u_name, h.a_name, h.ck_note") +
-                  QLatin1String(kSpckHeaderJoins);
-    sql += filters(c, p);
-    sql += c.descending ? spckS(" order by h.id desc") : spckS(" order by h.ck_rq, h.id");
-    return {sql, p};
-}
-
-forms::QuerySource TF_SpckQuery::documentLinesStatement(const QString& no) const {
-    return {spckS("select r.*, g.g_name, g.gg_name, g.color_name from jxc_cksp r left join jxc_goods g on g.g_sn=r.g_sn "
-                  "where r.gl_djh=? order by r.id"),
-            {no}};
-}
-
-forms::QuerySource TF_SpckQuery::summaryStatement(const Criteria& c) const {
-    // What each sales line issued in the period, then per goods and unit.
-    QVariantList p;
-    QString inner = spckS("select r.id2, max(r.g_sn) g_sn, max(l.dw_name) dw_name, sum(coalesce(r.ck_sl,0)) ck_sl, "
-                          "max(coalesce(l.ls_sl,0)) ls_sl from jxc_cksp r join jxc_ckd h on h.gl_djh=r.gl_djh "
-                          "left join jxc_khxx k on k.kh_sn=h.kh_sn left join jxc_lsxssp l on l.id2=r.id2 and l.g_sn=r.g_sn");
-    inner += filters(c, p, true);
-    inner += spckS(" and r.g_sn<>'00000000' group by r.id2");
-    QString sql = spckS("select x.g_sn, x.dw_name, sum(x.ck_sl) ck_sl, sum(x.ls_sl) ls_sl, g.g_name, g.gg_name, "
-                        "g.color_name, g.g_kc, g.g_bz from (") +
-                  inner + spckS(") x left join jxc_goods g on g.g_sn=x.g_sn where 1=1");
-    sql += goodsFilter(p);
-    sql += spckS(" group by x.g_sn, x.dw_name order by x.g_sn");
-    return {sql, p};
-}
-
-forms::QuerySource TF_SpckQuery::summaryLinesStatement(const QString& goods, const Criteria& c) const {
-    QVariantList p;
-    QString sql = spckS("select r.*, r.gl_djh djh, g.g_name, g.gg_name, g.color_name, l.ls_sl, k.kh_name "
-                        "from jxc_cksp r join jxc_ckd h on h.gl_djh=r.gl_djh left join jxc_khxx k on k.kh_sn=h.kh_sn "
-                        "left join jxc_lsxssp l on l.id2=r.id2 and l.g_sn=r.g_sn left join jxc_goods g on g.g_sn=r.g_sn");
-    sql += filters(c, p);
-    sql += spckS(" and r.g_sn=? order by r.id");
-    p << goods;
-    return {sql, p};
-}
-
-forms::QuerySource TF_SpckQuery::detailStatement(const Criteria& c) const {
-    QVariantList p;
-    QString sql = spckS("select r.*, r.gl_djh djh, h.ck_rq rq, h.ck_checker, h.ck_chkrq, h.ck_note, c.ck_name, l.ls_sl, "
-                        "g.g_name, g.gg_name, g.color_name, k.kh_name from jxc_cksp r join jxc_ckd h on h.gl_djh=r.gl_djh "
-                        "left join jxc_khxx k on k.kh_sn=h.kh_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn "
-                        "left join jxc_lsxssp l on l.id2=r.id2 and l.g_sn=r.g_sn left join jxc_goods g on g.g_sn=r.g_sn");
-    sql += filters(c, p);
-    sql += goodsFilter(p);
-    sql += spckS(" order by r.id");
-    return {sql, p};
-}
-
-const documents::DocumentKind* TF_SpckQuery::kindOf(const QString&) const { return &GoodsIssueKind(); }
+    : documents::StepQueryForm(parent, GoodsIssueStep(), GoodsIssueKind(), describe()) {}
 
 // ====================================================================== window
 
-TF_Spck::TF_Spck(QWidget* parent)
-    : documents::DocumentForm(parent, GoodsIssueKind(), spckS("TF_Spck")), m_sales(nullptr, spckS("Q_Lsxsd")),
-      m_saleLines(nullptr, spckS("Q_Lsxssp")) {
-    // No re-dating, no batch print (the kit leaves out the money fields of quantity-only lines).
-    btn_Date->hide();
-    btn_Lxdy->hide();
-    buildQueryPage();
-    buildSalesPage();
-    connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == 3) {
-            tKey4->clear();
-            btnSearch4Click();
-        }
-    });
+namespace {
+
+documents::StepDocumentForm::Description spckWindow() {
+    documents::StepDocumentForm::Description d;
+    d.objectName = spckS("TF_Spck");
+    d.sourceDate = spckS("ls_xsrq");
+    d.queryCaption = spckS("出库查询");
+    d.makeQuery = [](QWidget* parent) { return new TF_SpckQuery(parent); };
+    d.sourcesCaption = spckS("待出库单据查询");
+    d.keyCaption = spckS("按客户/单据号/单据备注查询：");
+    d.wholeName = spckS("btn_Zdrk4");
+    d.wholeCaption = spckS("整单出库");
+    d.cancelName = spckS("btn_Qxck");
+    d.cancelCaption = spckS("取消出库");
+    d.linesLabelName = spckS("lblXs");
+    d.sourceColumns = spckSaleColumns();
+    d.sourceLineColumns = spckSaleLineColumns();
+    d.sourcesQueryName = spckS("Q_Lsxsd");
+    d.sourceLinesQueryName = spckS("Q_Lsxssp");
+    d.clearKeyOnShow = true;
+    d.linesLabelEmpty = spckS("单据的详细信息：");
+    d.linesLabel = spckS("单据的详细信息：%1 %2");
+    d.cancelQuestion = spckS("您的操作将取消当前未出库的单据，\r\n\r\n未出库的商品数量将不再出库，\r\n\r\n将会自动生成一个新的销售单据"
+                             "\r\n\r\n冲平未出库商品的数量，确认吗？");
+    d.cancelRest = [](const QString& no) { return CancelSaleRest(no); };
+    d.exportName = spckS("待出库单据");
+    return d;
 }
 
-void TF_Spck::buildQueryPage() {
-    cxTab3 = new QWidget;
-    cxPage->addTab(cxTab3, spckS("出库查询"));
-    auto* v = new QVBoxLayout(cxTab3);
-    v->setContentsMargins(0, 0, 0, 0);
-    query = new TF_SpckQuery(cxTab3);
-    // A page of the goods-issue window, not a window of its own.
-    query->embed([this] { cancelPressed(); }, [this] { btnOKClick(); });
-    v->addWidget(query);
-}
+}  // namespace
 
-void TF_Spck::buildSalesPage() {
-    OpenSourcesPage page;
-    page.caption = spckS("待出库单据查询");
-    page.keyCaption = spckS("按客户/单据号/单据备注查询：");
-    page.wholeName = spckS("btn_Zdrk4");
-    page.wholeCaption = spckS("整单出库");
-    page.cancelName = spckS("btn_Qxck");
-    page.cancelCaption = spckS("取消出库");
-    page.linesLabelName = spckS("lblXs");
-    page.sourceColumns = spckSaleColumns();
-    page.lineColumns = spckSaleLineColumns();
-    page.sources = &m_sales;
-    page.lines = &m_saleLines;
-    page.search = [this] { btnSearch4Click(); };
-    page.currentChanged = [this] { setLsxssp(); };
-    page.takeWhole = [this] { btn_Zdrk4Click(); };
-    page.cancelRest = [this] { btn_QxckClick(); };
-    page.exportSources = [this] { btn_Export4Click(); };
-    const OpenSourcesWidgets w = addOpenSourcesPage(page);
-    m_page4 = w;
-    cxTab4 = w.tab;
-    tDate41 = w.from;
-    tDate42 = w.to;
-    btnPeriod4 = w.period;
-    tKey4 = w.key;
-    btnSearch4 = w.search;
-    btn_Zdrk4 = w.whole;
-    btn_Qxck = w.cancel;
-    btn_Export4 = w.exportButton;
-    cxGrid7 = w.sources;
-    lblXs = w.linesLabel;
-    cxGrid8 = w.lines;
-}
-
-void TF_Spck::resetExtras() { resetOpenSourcesPage(m_page4, spckSaleColumns(), spckSaleLineColumns()); }
-
-void TF_Spck::addPressed() {
-    switch (cxPage->currentIndex()) {
-    case 2: query->btnSearchClick(); break;
-    case 3: btnSearch4Click(); break;
-    default: documents::DocumentForm::addPressed();
-    }
-}
-
-TF_Spck::SaveResult TF_Spck::saveEntry() {
-    StepHeader h;
-    h.proposedNo = number();
-    h.date = dateText();
-    h.warehouse = warehouseCode();
-    h.party = partyCode();
-    h.handler = handlerCode();
-    h.note = tnote->text();
-    h.totalQty = EntryDue(kind().code, number());
-    const StepSaveResult r = SaveStepDocument(GoodsIssueStep(), h);
-    return {r.outcome, r.saved.number, r.audited, r.notice};
+TF_Spck::TF_Spck(QWidget* parent) : documents::StepDocumentForm(parent, GoodsIssueKind(), GoodsIssueStep(), spckWindow()) {
+    query = static_cast<TF_SpckQuery*>(queryPage());
+    btn_Zdrk4 = sourcesPage().whole;
+    btn_Qxck = sourcesPage().cancel;
+    lblXs = sourcesPage().linesLabel;
 }
 
 QMap<QString, QString> TF_Spck::entryPrintVariables() const {
@@ -460,110 +287,3 @@ QMap<QString, QString> TF_Spck::entryPrintVariables() const {
     return v;
 }
 
-void TF_Spck::openPendingList(const QString& party, const QString& key, bool descending) {
-    QVariantList p;
-    QString sql = spckS("select h.*, k.kh_name, c.ck_name, u.u_name") + QLatin1String(kSpckHeaderJoins) +
-                  spckS(" where coalesce(h.ck_status,0)=0");
-    appendPendingFilters(sql, p, party, key, spckS("gl_djh"), spckS("ck_note"));
-    sql += descending ? spckS(" order by h.id desc") : spckS(" order by h.ck_rq, h.id");
-    pendingList()->setConnection(MainDb());
-    pendingList()->open(sql, p);
-}
-
-QString TF_Spck::pendingLinesCaption() const {
-    return spckS("仓库：") + pendingList()->field(spckS("ck_name")).asString();
-}
-
-// ---------------------------------------------------------------- sales awaiting issue
-
-void TF_Spck::btnSearch4Click() {
-    QVariantList p;
-    QString sql = spckS("select h.*, k.kh_name, c.ck_name, u.u_name from jxc_lsxsd h left join jxc_khxx k on "
-                        "k.kh_sn=h.kh_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn "
-                        "where h.ls_status=1 and exists (select 1 from jxc_lsxssp l where l.gl_djh=h.gl_djh and "
-                        "l.g_sn<>'00000000' and ") +
-                  OutstandingIssueQtySql() + spckS(">0) and h.ls_xsrq>=? and h.ls_xsrq<=?");
-    p << ui::PeriodFromText(tDate41->date()) << ui::PeriodToText(tDate42->date());
-    sql += spckScope(spckS("h.ck_sn"), p);
-    const QString key = SanitizeInput(tKey4->text().trimmed());
-    if (!key.isEmpty())
-        sql += spckAnyContains({spckS("h.gl_djh"), spckS("h.ls_note"), spckS("k.kh_name"), spckS("k.kh_jm"),
-                                spckS("h.kh_sn")},
-                               key, p);
-    sql += spckS(" order by h.id desc");
-    m_sales.setConnection(MainDb());
-    m_sales.open(sql, p);
-    setLsxssp();
-    if (cxPage->currentIndex() == 3) cxGrid7->setFocus();
-}
-
-QString TF_Spck::currentSale() const {
-    return currentSourceNo(cxGrid7, const_cast<db::Query*>(&m_sales), spckS("gl_djh"));
-}
-
-void TF_Spck::setLsxssp() {
-    const QString no = currentSale();
-    if (no.isEmpty()) {
-        lblXs->setText(spckS("单据的详细信息："));
-        m_saleLines.close();
-        return;
-    }
-    lblXs->setText(spckS("单据的详细信息：") + no + QLatin1Char(' ') + m_sales.field(spckS("kh_name")).asString());
-    m_saleLines.setConnection(MainDb());
-    m_saleLines.open(spckS("select l.*, g.g_name, g.gg_name, g.color_name from jxc_lsxssp l left join jxc_goods g on "
-                           "g.g_sn=l.g_sn where l.gl_djh=? and l.g_sn<>'00000000' and ") +
-                         OutstandingIssueQtySql() + spckS(">0 order by l.id"),
-                     {no});
-}
-
-void TF_Spck::btn_Zdrk4Click() {
-    const QString no = currentSale();
-    if (no.isEmpty() || !btn_Zdrk4->isEnabled()) return;
-    // A sale whose rest the shelf does not hold: with cs_kc off not at all,
-    // with it on after a question; the window closes when it stops here.
-    const QString shortGoods = WholeSourceStockShort(GoodsIssueStep(), no);
-    if (!shortGoods.isEmpty()) {
-        const QString head = spckS("至少有一种商品库存小于出库数量，\r\n\r\n如：‘") + shortGoods;
-        if (!IsTrue(cs_kc)) {
-            ui::Info(head + spckS("’不能整单出库！"));
-            cancelPressed();
-            return;
-        }
-        if (!ui::Ask(head + spckS("’继续出库吗？"))) {
-            cancelPressed();
-            return;
-        }
-    }
-    const QString customer = m_sales.field(spckS("kh_sn")).asString();
-    const QString customerName = m_sales.field(spckS("kh_name")).asString();
-    const QString warehouse = m_sales.field(spckS("ck_sn")).asString();
-    const QString handler = m_sales.field(spckS("u_sn")).asString();
-    const QString note = m_sales.field(spckS("ls_note")).asString();
-    QString entry = number();
-    const Outcome o = TakeWholeSource(GoodsIssueStep(), no, &entry, dateText());
-    if (!o.ok()) {
-        ShowOutcome(o);
-        return;
-    }
-    // The sale's customer, warehouse, handler and note go with its lines;
-    // a warehouse or handler not in the lists leaves the list unchosen.
-    setParty(customer, customerName);
-    comCk->setCurrentIndex(FindComboItemByCode(comCk, warehouse));
-    comUser->setCurrentIndex(FindComboItemByCode(comUser, handler));
-    tnote->setText(note);
-    openGridViewData(entry);
-    cxPage->setCurrentIndex(0);
-}
-
-void TF_Spck::btn_QxckClick() {
-    const QString no = currentSale();
-    if (no.isEmpty()) return;
-    if (!ui::Ask(spckS("您的操作将取消当前未出库的单据，\r\n\r\n未出库的商品数量将不再出库，\r\n\r\n将会自动生成一个新的销售单据"
-                       "\r\n\r\n冲平未出库商品的数量，确认吗？")))
-        return;
-    const Outcome o = CancelSaleRest(no);
-    if (!o.ok()) ShowOutcome(o);
-    btnSearch4Click();
-}
-
-void TF_Spck::btn_Export4Click(const QString& given) { exportGrid(cxGrid7, spckS("待出库单据"), given); }

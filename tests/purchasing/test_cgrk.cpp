@@ -19,6 +19,7 @@
 #include "services/purchasing/goodsreceipt.h"
 #include "services/posting/posting.h"
 #include "support/screenshots.h"
+#include "support/steppick.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -100,31 +101,8 @@ protected:
     // dialog with the quantities tried in turn (the last one accepted or
     // not), then confirms the picker.
     static void pickThrough(ScriptedModals& modals, const QString& goods, const QStringList& tries) {
-        modals.on(QStringLiteral("TF_Cgrk_Add"), [=, &modals](QDialog* d) {
-            auto* p = static_cast<TF_Cgrk_Add*>(d);
-            p->FormActivate();
-            modals.on(QStringLiteral("TF_Cgrk_Sele"), [=](QDialog* e) {
-                auto* s = static_cast<TF_Cgrk_Sele*>(e);
-                s->FormActivate();
-                bool ok = false;
-                for (const QString& q : tries) {
-                    s->tsl->setText(q);
-                    ok = s->btnOKClick();
-                }
-                return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
-            });
-            for (int r = 0; r < p->goodsList()->recordCount(); ++r) {
-                p->goodsList()->moveTo(r);
-                if (p->goodsList()->field(QStringLiteral("g_sn")).asString() == goods &&
-                    p->goodsList()->field(QStringLiteral("j_sn")).asString() == CJ1) {
-                    p->cxGrid1->setCurrentRow(r);
-                    break;
-                }
-            }
-            p->btnSeleClick();
-            p->btnOKClick();
-            return p->result();
-        });
+        testing_support::PickStepLine(modals, QStringLiteral("TF_Cgrk_Add"), QStringLiteral("TF_Cgrk_Sele"), goods, tries,
+                                      QStringLiteral("j_sn"), CJ1);
     }
 };
 

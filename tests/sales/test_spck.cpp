@@ -16,6 +16,7 @@
 #include "services/sales/goodsissue.h"
 #include "platform/ui/reportpreview.h"
 #include "support/screenshots.h"
+#include "support/steppick.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -79,30 +80,7 @@ protected:
     // Picks XS1's line of `goods` through the line dialog with the
     // quantities tried in turn, then confirms the picker.
     static void pickThrough(ScriptedModals& modals, const QString& goods, const QStringList& tries) {
-        modals.on(QStringLiteral("TF_Spck_Add"), [=, &modals](QDialog* d) {
-            auto* p = static_cast<TF_Spck_Add*>(d);
-            p->FormActivate();
-            modals.on(QStringLiteral("TF_Spck_Sele"), [=](QDialog* e) {
-                auto* s = static_cast<TF_Spck_Sele*>(e);
-                s->FormActivate();
-                bool ok = false;
-                for (const QString& q : tries) {
-                    s->tsl->setText(q);
-                    ok = s->btnOKClick();
-                }
-                return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
-            });
-            for (int r = 0; r < p->goodsList()->recordCount(); ++r) {
-                p->goodsList()->moveTo(r);
-                if (p->goodsList()->field(QStringLiteral("g_sn")).asString() == goods) {
-                    p->cxGrid1->setCurrentRow(r);
-                    break;
-                }
-            }
-            p->btnSeleClick();
-            p->btnOKClick();
-            return p->result();
-        });
+        testing_support::PickStepLine(modals, QStringLiteral("TF_Spck_Add"), QStringLiteral("TF_Spck_Sele"), goods, tries);
     }
 };
 
@@ -226,6 +204,32 @@ TEST_F(SpckTest, PickScanSaveAuditPrintUnauditAndCancelTheRest) {
     EXPECT_EQ(text("select ck_status from jxc_ckd where gl_djh='CK25030510001'"), QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(shelf(G1), 20);
     EXPECT_DOUBLE_EQ(issued(G1), 0);
+}
+
+// The pending page narrowed by the customer's name, quick code or code and
+// by the key: a saved issue is found by its customer, not by another text.
+TEST_F(SpckTest, PendingIssuesFoundByCustomer) {
+    TF_Spck* f = open();
+    scan(f, QStringLiteral("6901"));
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    f->cxPage->setCurrentIndex(1);
+    const struct {
+        QString party, key;
+        int found;
+    } cases[] = {{QStringLiteral("康复"), {}, 1},
+                 {KH, {}, 1},
+                 {QStringLiteral("没有这个客户"), {}, 0},
+                 {QStringLiteral("全部客户"), {}, 1},
+                 {{}, QStringLiteral("CK2503"), 1},
+                 {{}, QStringLiteral("没有"), 0}};
+    for (const auto& c : cases) {
+        f->tGhsName->setText(c.party);
+        f->tKey->setText(c.key);
+        f->btnSearch2Click();
+        EXPECT_EQ(f->pendingList()->recordCount(), c.found) << c.party.toStdString() << "/" << c.key.toStdString();
+    }
+    f->hide();
 }
 
 // The whole sale from the page of sales awaiting issue: its lines replace
