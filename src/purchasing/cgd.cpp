@@ -151,49 +151,32 @@ const QString kOrderJoins = cgdText(" from jxc_cgd h left join jxc_ghsxx g on g.
 
 }  // namespace
 
+namespace {
+
+documents::OrderQueryForm::Description purchaseOrderQuery() {
+    documents::OrderQueryForm::Description d;
+    d.objectName = cgdText("F_Cgdcx");
+    d.title = cgdText("采购计划单查询");
+    d.warehouseCaption = cgdText("收货仓库：");
+    d.status = cgdText("j_status");
+    d.date = cgdText("j_jhrq");
+    d.mayViewPrices = [] { return bool(MayViewCostPrice); };
+    d.priceFields = {cgdText("j_yfje"), cgdText("j_sfje"), cgdText("jh_dj"),    cgdText("dj"),
+                     cgdText("jh_je"),  cgdText("jh_taxdj"), cgdText("jh_taxje"), cgdText("jh_zje")};
+    d.mayUnaudit = MayUnauditPurchaseOrders;
+    d.unauditQuestion = cgdText("您的操作将取消审核当前的单据，确认吗？");
+    d.unaudit = [](qint64 id) { return UnauditPurchaseOrder(id); };
+    return d;
+}
+
+}  // namespace
+
 OrderQueryPage::OrderQueryPage(QWidget* parent)
-    : documents::DocumentQueryForm(parent, cgdText("F_Cgdcx"), cgdText("采购计划单查询"), makeViews()) {
-    comCk = new QComboBox(this);
-    comCk->setObjectName(cgdText("comCk"));
-    comCk->setMinimumWidth(180);
-    kindRow()->addWidget(new QLabel(cgdText("收货仓库："), this));
-    kindRow()->addWidget(comCk);
-    kindRow()->addStretch();
-    // The order's audited list is looked at, exported and taken back; it is
-    // not printed as a list or document after document.
-    btn_Lxdy->setVisible(false);
-    btn_Prin->setVisible(false);
-    connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling) btnSearchClick();
-    });
-}
-
-void OrderQueryPage::onActivate() {
-    m_filling = true;
-    forms::FillWarehouseChoice(comCk, forms::WarehouseChoice::AllFirst);
-    m_filling = false;
-    const bool cost = MayViewCostPrice;
-    for (forms::QueryView* v : {documents, documentLines, detail})
-        for (const char* f : {"j_yfje", "j_sfje", "jh_dj", "dj", "jh_je", "jh_taxdj", "jh_taxje", "jh_zje"})
-            if (ui::GridColumn* c = v->grid()->column(cgdText(f))) c->setVisible(cost);
-    btn_UnChk->setEnabled(MayUnauditPurchaseOrders());
-    documents::DocumentQueryForm::onActivate();
-}
-
-QString OrderQueryPage::where(const Criteria& c, QVariantList& p) const {
-    QString sql = cgdText(" where coalesce(h.j_status,0)=1 and h.j_jhrq>=? and h.j_jhrq<=?");
-    p << c.from << c.to + cgdText(" 23:59:59");
-    const QString wh = CurrentComboCode(comCk);
-    if (wh != QLatin1String("-1")) {
-        sql += cgdText(" and h.ck_sn=?");
-        p << wh;
-    }
-    return sql;
-}
+    : documents::OrderQueryForm(parent, makeViews(), purchaseOrderQuery()) {}
 
 forms::QuerySource OrderQueryPage::documentsStatement(const Criteria& c) const {
     QVariantList p;
-    QString sql = cgdText("select h.*, g.ghs_name, c.ck_name, u.u_name") + kOrderJoins + where(c, p);
+    QString sql = cgdText("select h.*, g.ghs_name, c.ck_name, u.u_name") + kOrderJoins + orderWhere(c, p);
     if (!c.search.isEmpty()) {
         QStringList ors;
         const QString pattern = LikeContainsPattern(c.search);
@@ -213,19 +196,13 @@ forms::QuerySource OrderQueryPage::documentLinesStatement(const QString& docNo) 
             {docNo}};
 }
 
-forms::QuerySource OrderQueryPage::summaryStatement(const Criteria&) const { return {cgdText("select null where 0"), {}}; }
-
-forms::QuerySource OrderQueryPage::summaryLinesStatement(const QString&, const Criteria&) const {
-    return {cgdText("select null where 0"), {}};
-}
-
 forms::QuerySource OrderQueryPage::detailStatement(const Criteria& c) const {
     QVariantList p;
     QString sql = cgdText("select l.*, h.j_jhrq, h.j_kmmc, h.j_checker, h.j_chkrq, h.j_note, g.ghs_name, c.ck_name, u.u_name, "
                     "gd.g_name, gd.gg_name from jxc_cgsp l join jxc_cgd h on h.gl_djh=l.gl_djh left join jxc_ghsxx g on "
                     "g.ghs_sn=h.ghs_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn "
                     "left join jxc_goods gd on gd.g_sn=l.g_sn") +
-                  where(c, p);
+                  orderWhere(c, p);
     if (!c.search.isEmpty()) {
         QStringList cols{cgdText("l.gl_djh"), cgdText("h.j_note"), cgdText("h.ghs_sn"), cgdText("g.ghs_name"), cgdText("g.ghs_jm"),
                          cgdText("l.jh_bz"),  cgdText("gd.g_name"), cgdText("gd.g_jm"), cgdText("l.g_sn"), cgdText("gd.gg_name")};
@@ -242,16 +219,6 @@ forms::QuerySource OrderQueryPage::detailStatement(const Criteria& c) const {
 }
 
 const documents::DocumentKind* OrderQueryPage::kindOf(const QString&) const { return &PurchaseOrderKind(); }
-
-bool OrderQueryPage::unauditDocument(const QString& no) {
-    if (!MayUnauditPurchaseOrders()) return false;
-    if (!ui::Ask(cgdText("您的操作将取消审核当前的单据，确认吗？"))) return false;
-    const qint64 id = documents->value(cgdText("id")).toLongLong();
-    const Outcome o = UnauditPurchaseOrder(id);
-    if (!o.ok()) ShowOutcome(o);
-    Q_UNUSED(no)
-    return o.ok();
-}
 
 bool TF_Cgd::checkExtras() {
     const db::ResultSet free = MainDb()->select(

@@ -5,36 +5,28 @@
 #pragma once
 
 #include "documents/docform.h"
-#include "documents/docquery.h"
+#include "documents/orderquery.h"
 #include "documents/headerchange.h"
 #include "forms/formregistry.h"
 
-class QComboBox;
 class QPushButton;
 
 // The order's query page "采购计划单查询": audited orders by period and
 // warehouse as documents (with their lines) or as lines, looked at,
 // exported and taken back to pending (UnauditPurchaseOrder, right cggl 15).
-class OrderQueryPage : public documents::DocumentQueryForm {
+class OrderQueryPage : public documents::OrderQueryForm {
     Q_OBJECT
 public:
     explicit OrderQueryPage(QWidget* parent = nullptr);
-    QComboBox* comCk = nullptr;  // 收货仓库
 
 protected:
     forms::QuerySource documentsStatement(const Criteria& c) const override;
     forms::QuerySource documentLinesStatement(const QString& docNo) const override;
-    forms::QuerySource summaryStatement(const Criteria& c) const override;
-    forms::QuerySource summaryLinesStatement(const QString& goods, const Criteria& c) const override;
     forms::QuerySource detailStatement(const Criteria& c) const override;
     const documents::DocumentKind* kindOf(const QString& docNo) const override;
-    bool unauditDocument(const QString& no) override;
-    void onActivate() override;
 
 private:
-    QString where(const Criteria& c, QVariantList& p) const;
     static Views makeViews();
-    bool m_filling = false;
 };
 
 // The header change of a pending order (TF_Cgd_Modi, "修改开单日期"): date

@@ -311,41 +311,30 @@ SalesOrderQueryPage::Views SalesOrderQueryPage::makeViews() {
     return v;
 }
 
-SalesOrderQueryPage::SalesOrderQueryPage(QWidget* parent)
-    : DocumentQueryForm(parent, spddText("F_Spddcx"), spddText("销售订单查询"), makeViews()) {
-    comCk = new QComboBox(this);
-    comCk->setObjectName(spddText("comCk"));
-    comCk->setMinimumWidth(180);
-    kindRow()->addWidget(new QLabel(spddText("出货仓库："), this));
-    kindRow()->addWidget(comCk);
-    kindRow()->addStretch();
-    btn_Lxdy->setVisible(false);
-    btn_Prin->setVisible(false);
-    connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling) btnSearchClick();
-    });
+namespace {
+
+OrderQueryForm::Description salesOrderQuery() {
+    OrderQueryForm::Description d;
+    d.objectName = spddText("F_Spddcx");
+    d.title = spddText("销售订单查询");
+    d.warehouseCaption = spddText("出货仓库：");
+    d.status = spddText("ls_status");
+    d.date = spddText("ls_xsrq");
+    d.mayViewPrices = [] { return bool(MayViewSalePrice); };
+    d.priceFields = {spddText("ls_yfje"), spddText("ls_sfje"),  spddText("ls_dj"),  spddText("ls_je"),
+                     spddText("ls_taxdj"), spddText("ls_taxje"), spddText("ls_zje"), spddText("ls_lsj")};
+    d.mayUnaudit = MayUnauditSalesOrders;
+    d.unauditQuestion = spddText("您的操作将取消当前已审核的单据，确认吗？");
+    d.unaudit = [](qint64 id) { return UnauditSalesOrder(id); };
+    return d;
 }
 
-void SalesOrderQueryPage::onActivate() {
-    m_filling = true;
-    forms::FillWarehouseChoice(comCk, forms::WarehouseChoice::AllFirst);
-    m_filling = false;
-    const bool price = MayViewSalePrice;
-    for (forms::QueryView* v : {documents, documentLines, detail})
-        for (const char* f : {"ls_yfje", "ls_sfje", "ls_dj", "ls_je", "ls_taxdj", "ls_taxje", "ls_zje", "ls_lsj"})
-            if (ui::GridColumn* c = v->grid()->column(spddText(f))) c->setVisible(price);
-    btn_UnChk->setEnabled(MayUnauditSalesOrders());
-    DocumentQueryForm::onActivate();
-}
+}  // namespace
+
+SalesOrderQueryPage::SalesOrderQueryPage(QWidget* parent) : OrderQueryForm(parent, makeViews(), salesOrderQuery()) {}
 
 QString SalesOrderQueryPage::where(const Criteria& c, QVariantList& p) const {
-    QString sql = spddText(" where coalesce(h.ls_status,0)=1 and h.ls_xsrq>=? and h.ls_xsrq<=?");
-    p << c.from << c.to + spddText(" 23:59:59");
-    const QString wh = CurrentComboCode(comCk);
-    if (wh != QLatin1String("-1")) {
-        sql += spddText(" and h.ck_sn=?");
-        p << wh;
-    }
+    QString sql = orderWhere(c, p);
     if (!c.search.isEmpty()) {
         QStringList ors;
         const QString pattern = LikeContainsPattern(c.search);
@@ -374,14 +363,6 @@ forms::QuerySource SalesOrderQueryPage::documentLinesStatement(const QString& do
             {docNo}};
 }
 
-forms::QuerySource SalesOrderQueryPage::summaryStatement(const Criteria&) const {
-    return {spddText("select null where 0"), {}};
-}
-
-forms::QuerySource SalesOrderQueryPage::summaryLinesStatement(const QString&, const Criteria&) const {
-    return {spddText("select null where 0"), {}};
-}
-
 forms::QuerySource SalesOrderQueryPage::detailStatement(const Criteria& c) const {
     QVariantList p;
     QString sql = spddText("select l.*, h.ls_xsrq, h.ls_checker, h.ls_chkrq, g.kh_name, c.ck_name, "
@@ -394,12 +375,3 @@ forms::QuerySource SalesOrderQueryPage::detailStatement(const Criteria& c) const
 }
 
 const DocumentKind* SalesOrderQueryPage::kindOf(const QString&) const { return &SalesOrderKind(); }
-
-bool SalesOrderQueryPage::unauditDocument(const QString& no) {
-    Q_UNUSED(no)
-    if (!MayUnauditSalesOrders()) return false;
-    if (!ui::Ask(spddText("您的操作将取消当前已审核的单据，确认吗？"))) return false;
-    const Outcome o = UnauditSalesOrder(documents->value(spddText("id")).toLongLong());
-    if (!o.ok()) ShowOutcome(o);
-    return o.ok();
-}

@@ -6,11 +6,9 @@
 #pragma once
 
 #include "documents/docform.h"
-#include "documents/docquery.h"
+#include "documents/orderquery.h"
 #include "documents/headerchange.h"
 #include "forms/formregistry.h"
-
-class QComboBox;
 
 // The description of the sales order (XD) for the document kit.
 const documents::DocumentKind& SalesOrderKind();
@@ -18,26 +16,21 @@ const documents::DocumentKind& SalesOrderKind();
 // The order's query page "销售订单查询": audited orders by period, warehouse
 // and customer or number, as documents (with their lines) or as lines,
 // looked at, exported and taken back to pending (UnauditSalesOrder, xsgl 17).
-class SalesOrderQueryPage : public documents::DocumentQueryForm {
+class SalesOrderQueryPage : public documents::OrderQueryForm {
     Q_OBJECT
 public:
     explicit SalesOrderQueryPage(QWidget* parent = nullptr);
-    QComboBox* comCk = nullptr;  // 出货仓库
 
 protected:
     forms::QuerySource documentsStatement(const Criteria& c) const override;
     forms::QuerySource documentLinesStatement(const QString& docNo) const override;
-    forms::QuerySource summaryStatement(const Criteria& c) const override;
-    forms::QuerySource summaryLinesStatement(const QString& goods, const Criteria& c) const override;
     forms::QuerySource detailStatement(const Criteria& c) const override;
     const documents::DocumentKind* kindOf(const QString& docNo) const override;
-    bool unauditDocument(const QString& no) override;
-    void onActivate() override;
 
 private:
+    // The kit's conditions and the key over number and customer.
     QString where(const Criteria& c, QVariantList& p) const;
     static Views makeViews();
-    bool m_filling = false;
 };
 
 // The header change of a pending order (TF_Spdd_Modi): date (and with it
