@@ -165,45 +165,12 @@ Outcome WriteReturnLine(SaleLineMode mode, const SaleLineRecord& r, qint64 lineI
 }
 
 SaleLineStored ReadReturnLine(SaleLineMode mode, qint64 id) {
-    SaleLineStored s;
     const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
-    const Rows r =
-        staged ? Sel(QStringLiteral("select g_sn, dw_name, t_ph, t_yxq, t_scrq, ts_note note, ts_dj dj, ts_sl sl, "
-                                    "ts_zje zje, ts_dzl dzl, ts_je je, ts_tax tax, ts_taxdj taxdj, ts_taxje taxje, "
-                                    "ts_lsj lsj, ts_zsl zsl, ts_cbj cbj, ts_zcb zcb, ts_zhdj zhxs from jxc_tempspxf2 "
-                                    "where id=? and ") +
-                         OwnRows(),
-                     QVariantList{id} + OwnParams())
-               : Sel(QStringLiteral("select g_sn, dw_name, t_ph, t_yxq, t_scrq, th_bz note, th_dj dj, th_sl sl, "
-                                    "th_zje zje, th_dzl dzl, th_je je, th_tax tax, th_taxdj taxdj, th_taxje taxje, "
-                                    "th_lsj lsj, th_zsl zsl, th_cbj cbj, th_zcb zcb, g_zhxs zhxs, th_zhje zhje "
-                                    "from jxc_xsthsp where id=?"),
-                     {id});
-    if (r.empty()) return s;
-    s.found = true;
-    s.goods = r.s(0, "g_sn");
-    s.unit = r.s(0, "dw_name");
-    s.batch = r.s(0, "t_ph");
-    s.expiry = r.s(0, "t_yxq");
-    s.production = r.s(0, "t_scrq");
-    s.note = r.s(0, "note");
-    SaleLineValues& v = s.v;
-    v.dj = r.d(0, "dj");
-    v.sl = r.d(0, "sl");
-    v.zje = r.d(0, "zje");
-    v.dzl = r.s(0, "dzl").isEmpty() ? 1 : r.d(0, "dzl");
-    v.je = r.d(0, "je");
-    v.tax = r.d(0, "tax");
-    v.taxdj = r.d(0, "taxdj");
-    v.taxje = r.d(0, "taxje");
-    v.lsj = r.d(0, "lsj");
-    v.zsl = r.d(0, "zsl");
-    v.cbj = r.d(0, "cbj");
-    v.zcb = r.d(0, "zcb");
-    v.zhxs = r.d(0, "zhxs") > 0 ? r.d(0, "zhxs") : 1;
-    v.cbj2 = v.cbj / v.zhxs;
-    if (!staged) v.zhje = r.d(0, "zhje");
-    return s;
+    const QString cols = StoredSaleLineColumns(staged, QStringLiteral("th"), QStringLiteral("th_bz"), false, false);
+    const Rows r = staged ? Sel(QStringLiteral("select %1 from jxc_tempspxf2 where id=? and ").arg(cols) + OwnRows(),
+                                QVariantList{id} + OwnParams())
+                          : Sel(QStringLiteral("select %1 from jxc_xsthsp where id=?").arg(cols), {id});
+    return StoredSaleLineOf(r, staged, false, false);
 }
 
 // ------------------------------------------------------------ the picker

@@ -392,22 +392,23 @@ Outcome WriteSaleLine(SaleLineMode mode, const SaleLineRecord& r, qint64 lineId,
     return o;
 }
 
-SaleLineStored ReadSaleLine(SaleLineMode mode, qint64 id) {
+QString StoredSaleLineColumns(bool staged, const QString& prefix, const QString& note, bool cbj2, bool issued) {
+    const QString p = staged ? QStringLiteral("ts") : prefix;
+    QString cols = QStringLiteral("g_sn, dw_name, t_ph, t_yxq, t_scrq, %2 note, %1_dj dj, %1_sl sl, %1_zje zje, "
+                                  "%1_dzl dzl, %1_je je, %1_tax tax, %1_taxdj taxdj, %1_taxje taxje, %1_lsj lsj, "
+                                  "%1_zsl zsl, %1_cbj cbj, %1_zcb zcb, %3 zhxs")
+                       .arg(p, staged ? QStringLiteral("ts_note") : note,
+                            staged ? QStringLiteral("ts_zhdj") : QStringLiteral("g_zhxs"));
+    if (cbj2) cols += QStringLiteral(", %1_cbj2 cbj2").arg(p);
+    if (!staged) {
+        if (issued) cols += QStringLiteral(", %1_cksl cksl").arg(p);
+        cols += QStringLiteral(", %1_zhje zhje").arg(p);
+    }
+    return cols;
+}
+
+SaleLineStored StoredSaleLineOf(const Rows& r, bool staged, bool cbj2, bool issued) {
     SaleLineStored s;
-    const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
-    const Rows r =
-        staged ? Sel(QStringLiteral("select g_sn, dw_name, t_ph, t_yxq, t_scrq, ts_note note, t_cfsm, ts_xm xm, ts_cardno "
-                                    "cardno, t_cfhm, t_addr, t_mobile, t_yaoshi, ts_dj dj, ts_sl sl, ts_zje zje, ts_dzl "
-                                    "dzl, ts_je je, ts_tax tax, ts_taxdj taxdj, ts_taxje taxje, ts_lsj lsj, ts_zsl zsl, "
-                                    "ts_cbj2 cbj2, ts_cbj cbj, ts_zcb zcb, ts_zhdj zhxs, coalesce(t_zp,'') zp "
-                                    "from jxc_tempspxf2 where id=? and a_name=?"),
-                     {id, CurrentOperatorName})
-               : Sel(QStringLiteral("select g_sn, dw_name, t_ph, t_yxq, t_scrq, ls_bz note, t_cfsm, ls_xm xm, ls_cardno "
-                                    "cardno, t_cfhm, t_addr, t_mobile, t_yaoshi, ls_dj dj, ls_sl sl, ls_zje zje, ls_dzl "
-                                    "dzl, ls_je je, ls_tax tax, ls_taxdj taxdj, ls_taxje taxje, ls_lsj lsj, ls_zsl zsl, "
-                                    "ls_cbj2 cbj2, ls_cbj cbj, ls_zcb zcb, g_zhxs zhxs, ls_cksl cksl, ls_zhje zhje, "
-                                    "coalesce(t_zp,'') zp from jxc_lsxssp where id=?"),
-                     {id});
     if (r.empty()) return s;
     s.found = true;
     s.goods = r.s(0, "g_sn");
@@ -416,9 +417,6 @@ SaleLineStored ReadSaleLine(SaleLineMode mode, qint64 id) {
     s.expiry = r.s(0, "t_yxq");
     s.production = r.s(0, "t_scrq");
     s.note = r.s(0, "note");
-    s.rxNote = r.s(0, "t_cfsm");
-    s.rx = {r.s(0, "xm"), r.s(0, "cardno"), r.s(0, "t_cfhm"), r.s(0, "t_addr"), r.s(0, "t_mobile"), r.s(0, "t_yaoshi")};
-    s.gift = r.s(0, "zp") == kGiftMarker;
     SaleLineValues& v = s.v;
     v.dj = r.d(0, "dj");
     v.sl = r.d(0, "sl");
@@ -430,14 +428,31 @@ SaleLineStored ReadSaleLine(SaleLineMode mode, qint64 id) {
     v.taxje = r.d(0, "taxje");
     v.lsj = r.d(0, "lsj");
     v.zsl = r.d(0, "zsl");
-    v.cbj2 = r.d(0, "cbj2");
     v.cbj = r.d(0, "cbj");
     v.zcb = r.d(0, "zcb");
     v.zhxs = r.d(0, "zhxs") > 0 ? r.d(0, "zhxs") : 1;
+    v.cbj2 = cbj2 ? r.d(0, "cbj2") : v.cbj / v.zhxs;
     if (!staged) {
-        v.cksl = r.d(0, "cksl");
+        if (issued) v.cksl = r.d(0, "cksl");
         v.zhje = r.d(0, "zhje");
     }
+    return s;
+}
+
+SaleLineStored ReadSaleLine(SaleLineMode mode, qint64 id) {
+    const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
+    const QString cols = StoredSaleLineColumns(staged, QStringLiteral("ls"), QStringLiteral("ls_bz"), true, true) +
+                         QStringLiteral(", t_cfsm, %1_xm xm, %1_cardno cardno, t_cfhm, t_addr, t_mobile, t_yaoshi, "
+                                        "coalesce(t_zp,'') zp")
+                             .arg(staged ? QStringLiteral("ts") : QStringLiteral("ls"));
+    const Rows r = staged ? Sel(QStringLiteral("select %1 from jxc_tempspxf2 where id=? and a_name=?").arg(cols),
+                                {id, CurrentOperatorName})
+                          : Sel(QStringLiteral("select %1 from jxc_lsxssp where id=?").arg(cols), {id});
+    SaleLineStored s = StoredSaleLineOf(r, staged, true, true);
+    if (!s.found) return s;
+    s.rxNote = r.s(0, "t_cfsm");
+    s.rx = {r.s(0, "xm"), r.s(0, "cardno"), r.s(0, "t_cfhm"), r.s(0, "t_addr"), r.s(0, "t_mobile"), r.s(0, "t_yaoshi")};
+    s.gift = r.s(0, "zp") == kGiftMarker;
     return s;
 }
 

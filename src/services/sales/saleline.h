@@ -18,6 +18,10 @@
 
 #include <QString>
 
+namespace posting {
+class Rows;
+}
+
 // The five places an editor writes to: a line of the entry ("spxs"), a new
 // line appended to the entry ("spxsadd", the barcode panel), a new staging
 // row of the picker ("spxs_add"), a staging row ("spxs_modi"), a line of a
@@ -143,6 +147,18 @@ struct SaleLineStored {
     bool gift = false;
 };
 SaleLineStored ReadSaleLine(SaleLineMode mode, qint64 id);
+
+// The stored line of any sales kind (sale, order, return) as its editor
+// loads it. The columns it is read by: the staging row's (ts_..., note
+// ts_note, factor ts_zhdj) or those of a line table whose value columns
+// carry `prefix` ("ls", "th"; note `note`, factor g_zhxs, the stored
+// difference zhje). `cbj2`: the row keeps the cost per base unit (without
+// it that is the cost over the factor); `issued`: a line table's issued
+// quantity cksl.
+QString StoredSaleLineColumns(bool staged, const QString& prefix, const QString& note, bool cbj2, bool issued);
+// The line from the first row of a statement over those columns (found
+// false without one).
+SaleLineStored StoredSaleLineOf(const posting::Rows& r, bool staged, bool cbj2, bool issued);
 
 // ------------------------------------------------------------ gifts
 // The gift editor's checks: a quantity above 0, the stock of the batch
