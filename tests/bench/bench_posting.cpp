@@ -6,10 +6,11 @@
 // 1,000 ledger rows of each of its goods (a shop of its own). Every connection runs with
 // synchronous=FULL, so each audit pays its real commit.
 //
-// The audit and un-audit are set against the same writes done through
+// The audits and un-audits of a sale and a transfer and the audit of a
+// 5,000-line stocktake are set against the same writes done through
 // SQLite's C API with statements prepared once (rawposting.h), timed in the
 // same run, iteration by iteration: the counter x_raw is the engine's time
-// over the raw time.
+// over the raw time; "statements" counts what the engine runs per document.
 //
 // The databases are generated once into the temporary folder and reused;
 // each run works on a fresh copy.
@@ -131,18 +132,6 @@ bool run(benchmark::State& state, const Outcome& o) {
     return o.ok();
 }
 
-// Times the audit of a freshly saved document each iteration; the save is
-// left out of the time.
-void timeAudits(benchmark::State& state, const std::function<QString()>& save,
-                const std::function<Outcome(const QString&)>& audit) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString no = save();
-        state.ResumeTiming();
-        run(state, audit(no));
-    }
-}
-
 int g_serial = 20000;
 
 // A 100-line sale of goods spread over the catalogue (a different set each
@@ -210,6 +199,21 @@ struct Yardstick {
     }
 };
 
+// The statements the engine runs, per engine call (counter "statements").
+struct StatementCount {
+    qint64 total = 0, calls = 0;
+    template <class F>
+    void during(F&& f) {
+        MainDb()->setStatementObserver([this](const QString&, const QVariantList&) { ++total; });
+        f();
+        MainDb()->setStatementObserver({});
+        ++calls;
+    }
+    void report(benchmark::State& state) const {
+        state.counters["statements"] = calls > 0 ? double(total) / double(calls) : 0.0;
+    }
+};
+
 void BM_AuditSale100Lines(benchmark::State& state) {
     const int warehouses = int(state.range(0));
     Use use(warehouses);
@@ -272,24 +276,51 @@ QString saveTransfer() {
 }
 
 // Audit and un-audit of a 100-line transfer: two ledger rows a line, each
-// walked, in the shop with five warehouses.
+// walked, in the shop with five warehouses, beside the raw writes of the
+// same rows (rawposting.h).
 void BM_AuditTransfer100Lines(benchmark::State& state) {
     Use use(5);
-    timeAudits(state, [] { return saveTransfer(); }, [](const QString& no) { return AuditTransfer(no); });
-}
-BENCHMARK(BM_AuditTransfer100Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
-
-void BM_UnauditTransfer100Lines(benchmark::State& state) {
-    Use use(5);
+    bench::RawPosting& raw = *env(5).raw;
+    Yardstick y;
+    StatementCount statements;
+    bool rawFirst = false;
     for (auto _ : state) {
         state.PauseTiming();
         const QString no = saveTransfer();
-        const bool audited = run(state, AuditTransfer(no));
+        const QString rawNo = saveTransfer();
         state.ResumeTiming();
-        if (audited) run(state, UnauditTransfer(no));
+        if (rawFirst) y.raw(state, [&] { raw.auditTransfer(rawNo); });
+        y.engine([&] { statements.during([&] { run(state, AuditTransfer(no)); }); });
+        if (!rawFirst) y.raw(state, [&] { raw.auditTransfer(rawNo); });
+        rawFirst = !rawFirst;
     }
+    y.report(state);
+    statements.report(state);
 }
-BENCHMARK(BM_UnauditTransfer100Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BM_AuditTransfer100Lines)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_UnauditTransfer100Lines(benchmark::State& state) {
+    Use use(5);
+    bench::RawPosting& raw = *env(5).raw;
+    Yardstick y;
+    StatementCount statements;
+    bool rawFirst = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString no = saveTransfer();
+        const QString rawNo = saveTransfer();
+        const bool audited = run(state, AuditTransfer(no)) && run(state, AuditTransfer(rawNo));
+        state.ResumeTiming();
+        if (!audited) continue;
+        if (rawFirst) y.raw(state, [&] { raw.unauditTransfer(rawNo); });
+        y.engine([&] { statements.during([&] { run(state, UnauditTransfer(no)); }); });
+        if (!rawFirst) y.raw(state, [&] { raw.unauditTransfer(rawNo); });
+        rawFirst = !rawFirst;
+    }
+    y.report(state);
+    statements.report(state);
+}
+BENCHMARK(BM_UnauditTransfer100Lines)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // A 100-line purchase return entered by the operator (one of each goods
 // item's batch B1, goods spread over the catalogue), then checked, saved and
@@ -354,12 +385,28 @@ QString saveStocktake() {
 }
 
 // The audit of a 5,000-line stocktake: the later-business check over the
-// counted goods, then a ledger row, stock row, batch and walk per line.
+// counted goods, then a ledger row, stock row, batch and walk per line,
+// beside the raw writes of the same rows (rawposting.h).
 void BM_AuditStocktake5000Lines(benchmark::State& state) {
     Use use(1);
-    timeAudits(state, [] { return saveStocktake(); }, [](const QString& no) { return AuditStocktake(no); });
+    bench::RawPosting& raw = *env(1).raw;
+    Yardstick y;
+    StatementCount statements;
+    bool rawFirst = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString no = saveStocktake();
+        const QString rawNo = saveStocktake();
+        state.ResumeTiming();
+        if (rawFirst) y.raw(state, [&] { raw.auditStocktake(rawNo); });
+        y.engine([&] { statements.during([&] { run(state, AuditStocktake(no)); }); });
+        if (!rawFirst) y.raw(state, [&] { raw.auditStocktake(rawNo); });
+        rawFirst = !rawFirst;
+    }
+    y.report(state);
+    statements.report(state);
 }
-BENCHMARK(BM_AuditStocktake5000Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_AuditStocktake5000Lines)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // A stocktake workbook of 5,000 rows (counted quantity, goods code) over
 // goods spread over the catalogue, as the reader gives it.

@@ -42,6 +42,10 @@ public:
         sqlite3_bind_double(m_s, ++m_i, v);
         return *this;
     }
+    Stmt& null() {
+        sqlite3_bind_null(m_s, ++m_i);
+        return *this;
+    }
     Stmt& integer(qint64 v) {
         sqlite3_bind_int64(m_s, ++m_i, v);
         return *this;
@@ -139,6 +143,92 @@ struct RawPosting::Impl {
             .text(date.left(7))
             .text(wh)
             .run();
+    }
+
+    // The running figures of a new ledger row of a "change" kind dated
+    // after every other row of its goods and warehouse: quantity, average
+    // and value after it (the opening average the goods' when it has none).
+    struct Running {
+        double before = 0, valueBefore = 0, qty = 0, price = 0, value = 0;
+    };
+    Running running(const QByteArray& goods, const QByteArray& wh, double s, double j, bool recosts) {
+        Stmt& prev = st("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? "
+                        "order by gl_kdrq desc, id desc limit 1");
+        prev.text(goods).text(wh);
+        Running r;
+        double p = 0;
+        if (prev.row()) {
+            r.before = prev.d(0);
+            p = prev.d(1);
+            r.valueBefore = prev.d(2);
+        } else {
+            Stmt& g = st("select g_pjjj from jxc_goods where g_sn=? limit 1");
+            g.text(goods);
+            p = g.row() ? g.d(0) : 0.0;
+            g.run();
+        }
+        prev.run();
+        const double q = round2(r.before + s);
+        if (recosts) {
+            const bool flip = (s > 0 && r.before < 0) || (s < 0 && r.before > 0);
+            const double qs = flip ? std::fabs(r.before) + std::fabs(s) : r.before + s;
+            const double as = flip ? std::fabs(r.valueBefore) + std::fabs(j) : r.valueBefore + j;
+            if (q != 0 && qs != 0) p = std::fabs(as / qs);
+            if (q == 0 && qs != 0) p = j / s;
+        }
+        r.qty = q;
+        r.price = round2(p);
+        r.value = q == 0 ? 0.0 : round2(r.price * q);
+        return r;
+    }
+    // A ledger row of a stock document with its running figures.
+    void stockRow(const char* flag, const QByteArray& no, const QByteArray& date, const QByteArray& goods,
+                  const QByteArray& wh, const QByteArray& whName, const QByteArray& party, double s, double units,
+                  double price, double amount, const QByteArray& expiry, const QByteArray& batch,
+                  const QByteArray& prod, const QByteArray& uname, const QByteArray& oper, const Running& r,
+                  qint64 lineId) {
+        Stmt& ins = st("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, "
+                       "color_name, gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, "
+                       "ghs_name, gl_sysl, gl_fdmc, gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, t_yxq, t_ph, t_scrq, "
+                       "gl_pjjj, gl_checker, gl_chkrq, gl_bz, gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, id2) "
+                       "select ?, ?, ?, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, ?, ?, ?, 0, 1, "
+                       "?, ?, ?, ?, '', ?, ?, '', 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', 0, ?, 0, ?, 0, ? "
+                       "from jxc_goods g where g.g_sn=? order by g.id limit 1");
+        ins.text(flag).text(no).text(date).real(price).real(s).real(amount).text(uname).text(oper).text(wh).text(whName)
+            .text(party).real(units).real(r.qty).real(r.value).real(r.before).real(r.valueBefore).text(expiry)
+            .text(batch).text(prod).real(r.price).text(kOperator).text(kToday).real(price).real(amount);
+        if (lineId > 0) ins.integer(lineId);
+        else ins.null();
+        ins.text(goods).run();
+    }
+    // Stock row quantity and cost, and the batch (created when missing).
+    void stockAndBatch(const QByteArray& goods, const QByteArray& wh, double s, double cost, const QByteArray& expiry,
+                       const QByteArray& batch, const QByteArray& prod) {
+        st("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+?, kc_cbj=? where g_sn=? and ck_sn=?")
+            .real(s)
+            .real(s)
+            .real(cost)
+            .text(goods)
+            .text(wh)
+            .run();
+        st("update jxc_tkc set t_sl=coalesce(t_sl,0)+? where g_sn=? and ck_sn=? and coalesce(t_yxq,'')=? and "
+           "coalesce(t_ph,'')=? and coalesce(t_scrq,'')=?")
+            .real(s)
+            .text(goods)
+            .text(wh)
+            .text(expiry)
+            .text(batch)
+            .text(prod)
+            .run();
+        if (sqlite3_changes(db) == 0)
+            st("insert into jxc_tkc (g_sn, t_jhrq, t_ph, t_yxq, t_sl, ck_sn, t_scrq) values (?, '', ?, ?, ?, ?, ?)")
+                .text(goods)
+                .text(batch)
+                .text(expiry)
+                .real(s)
+                .text(wh)
+                .text(prod)
+                .run();
     }
 
     void log(const QByteArray& note) {
@@ -404,6 +494,180 @@ qint64 RawPosting::rewalk(int first, int count, const char* warehouse, const cha
     }
     d->exec("COMMIT");
     return written;
+}
+
+void RawPosting::auditStocktake(const QString& noText) {
+    const QByteArray no = noText.toUtf8();
+    d->exec("BEGIN IMMEDIATE");
+    Stmt& h = d->st("select h.id, h.pd_rq, h.ck_sn, h.u_sn, (select u_name from jxc_user where u_sn=h.u_sn limit 1), "
+                    "(select ck_name from jxc_ckxx where ck_sn=h.ck_sn limit 1), coalesce(h.pd_note,'') from jxc_kcpd h "
+                    "where h.gl_djh=? and coalesce(h.pd_status,0)=0 order by h.id limit 1");
+    h.text(no);
+    if (!h.row()) throw std::runtime_error("no pending stocktake " + noText.toStdString());
+    const qint64 id = h.i(0);
+    const QByteArray date = h.t(1), wh = h.t(2), staff = h.t(3), uname = h.t(4), ckname = h.t(5);
+    h.run();
+    d->st("update jxc_kcpd set pd_status=1, pd_checker='admin', pd_chkrq=? where id=? and coalesce(pd_status,0)=0")
+        .text(kToday)
+        .integer(id)
+        .run();
+    if (sqlite3_changes(d->db) != 1) throw std::runtime_error("stocktake changed " + noText.toStdString());
+    d->st("update jxc_kcpdsp set id2=id where gl_djh=?").text(no).run();
+
+    Stmt& lines = d->st("select id, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, coalesce(t_yxq,''), coalesce(t_ph,''), "
+                        "coalesce(t_scrq,''), a_name from jxc_kcpdsp where gl_djh=? order by id");
+    lines.text(no);
+    struct PdLine {
+        qint64 id;
+        QByteArray goods, expiry, batch, prod, oper;
+        double counted, diff, price, amount;
+    };
+    QVector<PdLine> rows;
+    while (lines.row()) {
+        const double diff = round2(lines.d(2) - lines.d(3));
+        if (diff != 0)
+            rows.push_back({lines.i(0), lines.t(1), lines.t(6), lines.t(7), lines.t(8), lines.t(9), lines.d(2), diff,
+                            lines.d(4), lines.d(5)});
+    }
+    double monthQty = 0, monthValue = 0;
+    for (const PdLine& l : rows) {
+        const Impl::Running r = d->running(l.goods, wh, l.diff, l.amount, true);
+        d->stockRow("pd", no, date, l.goods, wh, ckname, "库存盘点", l.diff, l.counted, l.price, l.amount, l.expiry,
+                    l.batch, l.prod, uname, l.oper, r, l.id);
+        d->stockAndBatch(l.goods, wh, l.diff, r.price, l.expiry, l.batch, l.prod);
+        d->st("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?").real(l.diff).text(l.goods).run();
+        monthQty += l.diff;
+        monthValue += l.amount;
+    }
+    d->month(wh, date, monthQty, monthValue);
+    const double sum = round2(monthValue);
+    if (sum != 0) {
+        const QByteArray word = sum > 0 ? "收入" : "费用";
+        d->st("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, fy_flag, de_sn, "
+              "fy_kmmc, fy_chk) values (?,?,?,?,?,?,?,?,?,'100001','现金','1')")
+            .text(no)
+            .text(date)
+            .text(word)
+            .real(sum)
+            .text(staff)
+            .text("商品盘点单" + no + "成本差额")
+            .text(kOperator)
+            .text(word)
+            .text(sum > 0 ? "2" : "1")
+            .run();
+    }
+    d->log("库存盘点单通过" + no + "审核，共" + QByteArray::number(rows.size()) + "个商品");
+    d->exec("COMMIT");
+}
+
+void RawPosting::auditTransfer(const QString& noText) {
+    const QByteArray no = noText.toUtf8();
+    d->exec("BEGIN IMMEDIATE");
+    Stmt& h = d->st("select h.id, h.db_dbrq, h.ck_out, h.ck_in, (select u_name from jxc_user where u_sn=h.u_sn limit 1), "
+                    "(select ck_name from jxc_ckxx where ck_sn=h.ck_out limit 1), "
+                    "(select ck_name from jxc_ckxx where ck_sn=h.ck_in limit 1) from jxc_kcdbd h "
+                    "where h.gl_djh=? and coalesce(h.db_status,0)=0 order by h.id limit 1");
+    h.text(no);
+    if (!h.row()) throw std::runtime_error("no unaudited transfer " + noText.toStdString());
+    const qint64 id = h.i(0);
+    const QByteArray date = h.t(1), out = h.t(2), in = h.t(3), uname = h.t(4), outName = h.t(5), inName = h.t(6);
+    h.run();
+    d->st("update jxc_kcdbd set db_status=1, db_checker='admin', db_chkrq=? where id=? and coalesce(db_status,0)=0")
+        .text(kToday)
+        .integer(id)
+        .run();
+    if (sqlite3_changes(d->db) != 1) throw std::runtime_error("transfer changed " + noText.toStdString());
+
+    Stmt& lines = d->st("select g_sn, db_sl, db_zsl, db_dj, coalesce(t_yxq,''), coalesce(t_ph,''), coalesce(t_scrq,''), "
+                        "a_name from jxc_dbsp where gl_djh=? order by id");
+    lines.text(no);
+    struct DbLine {
+        QByteArray goods, expiry, batch, prod, oper;
+        double units, base, price, amount;
+    };
+    QVector<DbLine> rows;
+    while (lines.row()) {
+        const double units = lines.d(1), base = lines.d(2), price = lines.d(3);
+        rows.push_back({lines.t(0), lines.t(4), lines.t(5), lines.t(6), lines.t(7), units, base,
+                        (units == base || units == 0) ? price : price * units / base, round2(price * units)});
+    }
+    double moved = 0, value = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool into = pass == 0;
+        const QByteArray& wh = into ? in : out;
+        for (const DbLine& l : rows) {
+            const double s = into ? l.base : -l.base, j = into ? l.amount : -l.amount;
+            const Impl::Running r = d->running(l.goods, wh, s, j, into);
+            d->stockRow("db", no, date, l.goods, wh, into ? inName : outName, into ? "调拨入库" : "调拨出库", s, l.units,
+                        l.price, j, l.expiry, l.batch, l.prod, uname, l.oper, r, 0);
+            d->stockAndBatch(l.goods, wh, s, r.price, l.expiry, l.batch, l.prod);
+            if (into) {
+                moved += l.base;
+                value += l.amount;
+            }
+        }
+    }
+    d->month(in, date, moved, value);
+    d->month(out, date, -moved, -value);
+    d->log("增加已审核库存调拨单" + no + "，共" + QByteArray::number(rows.size()) + "种商品");
+    d->exec("COMMIT");
+}
+
+void RawPosting::unauditTransfer(const QString& noText) {
+    const QByteArray no = noText.toUtf8();
+    d->exec("BEGIN IMMEDIATE");
+    Stmt& h = d->st("select id, db_dbrq from jxc_kcdbd where gl_djh=? and db_status=1 order by id limit 1");
+    h.text(no);
+    if (!h.row()) throw std::runtime_error("no audited transfer " + noText.toStdString());
+    const qint64 id = h.i(0);
+    const QByteArray date = h.t(1);
+    h.run();
+    Stmt& rows = d->st("select id, g_sn, ck_sn, gl_sl, gl_zje, coalesce(t_yxq,''), coalesce(t_ph,''), "
+                       "coalesce(t_scrq,'') from jxc_goodslist where gl_djh=? order by id");
+    rows.text(no);
+    struct Back {
+        qint64 id;
+        QByteArray goods, wh, expiry, batch, prod;
+        double s, amount;
+    };
+    QVector<Back> back;
+    while (rows.row())
+        back.push_back({rows.i(0), rows.t(1), rows.t(2), rows.t(5), rows.t(6), rows.t(7), rows.d(3), rows.d(4)});
+    QHash<QByteArray, std::pair<double, double>> months;
+    for (const Back& b : back) {
+        // The document's rows are the last of their goods and warehouse:
+        // the cost after them is the one of the row before.
+        d->st("delete from jxc_goodslist where id=?").integer(b.id).run();
+        Stmt& prev = d->st("select gl_pjjj from jxc_goodslist where g_sn=? and ck_sn=? order by gl_kdrq desc, id desc "
+                           "limit 1");
+        prev.text(b.goods).text(b.wh);
+        double cost = 0;
+        if (prev.row()) {
+            cost = prev.d(0);
+        } else {
+            Stmt& g = d->st("select g_pjjj from jxc_goods where g_sn=? limit 1");
+            g.text(b.goods);
+            cost = g.row() ? g.d(0) : 0.0;
+            g.run();
+        }
+        prev.run();
+        d->stockAndBatch(b.goods, b.wh, -b.s, cost, b.expiry, b.batch, b.prod);
+        d->st("delete from jxc_tkc where g_sn=? and ck_sn=? and coalesce(t_yxq,'')=? and coalesce(t_ph,'')=? and "
+              "coalesce(t_scrq,'')=? and abs(coalesce(t_sl,0))<1e-9 and coalesce(t_jhrq,'')='' and t_dj is null")
+            .text(b.goods)
+            .text(b.wh)
+            .text(b.expiry)
+            .text(b.batch)
+            .text(b.prod)
+            .run();
+        auto& m = months[b.wh];
+        m.first -= b.s;
+        m.second -= b.amount;
+    }
+    d->st("update jxc_kcdbd set db_status=0, db_checker='', db_chkrq='' where id=? and db_status=1").integer(id).run();
+    for (auto it = months.cbegin(); it != months.cend(); ++it) d->month(it.key(), date, it->first, it->second);
+    d->log("取消审核库存调拨单" + no);
+    d->exec("COMMIT");
 }
 
 }  // namespace bench

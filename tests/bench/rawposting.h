@@ -1,4 +1,5 @@
-// The writes of a sale's audit and un-audit done straight through SQLite's
+// The writes of a sale's audit and un-audit (and of a stocktake's and a
+// transfer's) done straight through SQLite's
 // C API with every statement prepared once: the yardstick the posting
 // engine's figures are divided by. It makes the same changes the engine
 // makes for a sale of the benchmarks (stock rows, goods, ledger rows with
@@ -27,6 +28,19 @@ public:
     // write transaction: a read of the rows and one prepared update per
     // row. Returns the rows written.
     qint64 rewalk(int first, int count, const char* warehouse, const char* fromDate);
+    // The writes of a stocktake's audit: per line whose count differs from
+    // its book quantity a ledger row with its running figures, the stock
+    // row (quantity and cost), the goods' total and the batch; the month
+    // row, the difference's expense or income row and the log once.
+    void auditStocktake(const QString& no);
+    // A transfer's audit: per line a ledger row into the in-warehouse and
+    // one out of the out-warehouse, each with its running figures, stock row
+    // and batch (created when the in-warehouse has none); the month rows.
+    void auditTransfer(const QString& no);
+    // Its un-audit: per ledger row the stock row (quantity and cost after the
+    // row) and batch moved back, the row deleted and a batch the audit
+    // created and left empty deleted; the header, month rows and log.
+    void unauditTransfer(const QString& no);
 
 private:
     struct Impl;

@@ -55,6 +55,25 @@ TEST_F(PlansTest, NoStatementOfTheEngineReadsALargeTableWhole) {
     ASSERT_TRUE(UnauditSale(QStringLiteral("XS25030510001")));
     ASSERT_TRUE(UnauditPurchaseReturn(QStringLiteral("CT25030510001")));
     ASSERT_TRUE(UnauditPurchaseReceipt(QStringLiteral("CJ25020210001")));
+    // Stock documents posted and taken back set by set: a transfer of two
+    // lines of one batch into a warehouse without the goods, a stocktake.
+    exec("insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, db_checker, db_chkrq, u_sn, db_note, a_name) "
+         "values ('DB25030510001', ?, ?, '2025-03-05', 0, '', '', ?, '', 'admin')",
+         {W1, W2, STAFF});
+    for (int n = 0; n < 2; ++n)
+        exec("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, a_name, t_ph, t_yxq, t_scrq) "
+             "values ('DB25030510001', ?, 1, 5, 0, 5, 1, 'admin', 'B1', '2026-01-01', '')",
+             {G1});
+    ASSERT_TRUE(AuditTransfer(QStringLiteral("DB25030510001")));
+    exec("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_rq, pd_note, pd_status, pd_checker, pd_chkrq, ck_sn, u_sn, "
+         "a_name) values ('PD25030610001', 0, 0, '2025-03-06', '', 0, '', '', ?, ?, 'admin')",
+         {W1, STAFF});
+    exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, t_ph, t_yxq, t_scrq) "
+         "values ('PD25030610001', ?, 90, 93, 5, -15, 93, 'admin', 'B1', '2026-01-01', '')",
+         {G1});
+    ASSERT_TRUE(AuditStocktake(QStringLiteral("PD25030610001")));
+    ASSERT_TRUE(UnauditStocktake(QStringLiteral("PD25030610001")));
+    ASSERT_TRUE(UnauditTransfer(QStringLiteral("DB25030510001")));
     // Receipts and payments.
     exec("insert into jxc_ysyfk_dj (gl_djh, k_ghskh, k_type, k_rq, k_fkfs, k_yfje, k_sfje, k_yhje, k_qcje, k_mlje, "
          "k_flag, k_djlx, k_djtxt, gl_djh2, k_note, u_sn, a_name, k_check) "
@@ -82,6 +101,7 @@ TEST_F(PlansTest, NoStatementOfTheEngineReadsALargeTableWhole) {
     ASSERT_GT(seen.size(), 100);
     static const QRegularExpression scan(QStringLiteral("^SCAN (\\w+)"));
     static const QRegularExpression ownResult(QStringLiteral("^(?:CO-ROUTINE|MATERIALIZE) (\\w+)"));
+    static const QRegularExpression constantRows(QStringLiteral("^SCAN (?:\\d+ )?CONSTANT ROWS?$"));
     // Tables by the names the plans give them: their own or an alias.
     static const QRegularExpression named(QStringLiteral("\\b(jxc_\\w+)(?:\\s+(?:as\\s+)?(?!where\\b|join\\b|on\\b|left\\b|inner\\b|"
                                                          "order\\b|group\\b|set\\b|limit\\b|union\\b)(\\w+))?"),
@@ -111,6 +131,8 @@ TEST_F(PlansTest, NoStatementOfTheEngineReadsALargeTableWhole) {
         for (const QString& step : plan) {
             const auto m = scan.match(step);
             if (m.hasMatch() && ownResults.contains(m.captured(1).toLower())) continue;
+            // A list of value rows the statement carries itself.
+            if (constantRows.match(step).hasMatch()) continue;
             if (!m.hasMatch() || allowedWhole(sql)) continue;
             const QString table = tableOf.value(m.captured(1).toLower(), m.captured(1).toLower());
             if (kSmallTables.contains(table)) continue;

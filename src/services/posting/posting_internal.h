@@ -259,8 +259,13 @@ struct StockRow {
 // (created with the row's price as cost), g_kc when the kind says so, the
 // month totals, the ledger walk from the row, the goods' average when the
 // row says so, and its batch; then the
-// difference row of jxc_yyfy and the log line. Returns the sum of the amounts.
+// difference row of jxc_yyfy. Returns the sum of the amounts.
+// PostStockRows writes the whole document with a few statements, each
+// moving every row's figures in the rows' order, and leaves every table as
+// PostStockRowsInTurn, which goes row by row, does; a document whose rows
+// set the goods' average is posted row by row.
 double PostStockRows(const StockDocKind& kind, const StockDocHeader& h, const QVector<StockRow>& rows);
+double PostStockRowsInTurn(const StockDocKind& kind, const StockDocHeader& h, const QVector<StockRow>& rows);
 
 // The audit of a stock document in one write transaction: the header claimed
 // from status 0 to 1 (by number, or by id when `headerId` > 0), a stray

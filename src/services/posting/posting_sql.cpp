@@ -5,6 +5,7 @@
 #include "platform/os/clock.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace posting {
 
@@ -82,6 +83,25 @@ QString NumText(double v) {
     return t;
 }
 
+QString Placeholders(int rows, int columns) {
+    QString one = QStringLiteral("(?");
+    for (int c = 1; c < columns; ++c) one += QStringLiteral(",?");
+    one += QLatin1Char(')');
+    QString out;
+    out.reserve(rows * (one.size() + 1));
+    for (int r = 0; r < rows; ++r) {
+        if (r) out += QLatin1Char(',');
+        out += one;
+    }
+    return out;
+}
+
+int RowsPerStatement(int columns) {
+    // Well within the engine's limit of bound values a statement; a full
+    // list is one text, compiled once and kept.
+    return qMax(1, qMin(1000, 30000 / qMax(1, columns)));
+}
+
 QString Today() { return os::Clock::todayText(); }
 
 }  // namespace posting
@@ -110,6 +130,32 @@ StockChange stockRowNow(const QString& goods, const QString& warehouse) {
 void NoteStockRow(const QString& goods, const QString& warehouse) {
     QHash<QString, StockChange>& rows = stockNotes()[warehouse];
     if (!rows.contains(goods)) rows.insert(goods, stockRowNow(goods, warehouse));
+}
+
+void NoteStockRows(const QVector<QPair<QString, QString>>& goodsAndWarehouses) {
+    QVector<QPair<QString, QString>> fresh;
+    QSet<QPair<QString, QString>> seen;
+    for (const auto& p : goodsAndWarehouses) {
+        if (seen.contains(p)) continue;
+        seen.insert(p);
+        const auto w = stockNotes().constFind(p.second);
+        if (w == stockNotes().constEnd() || !w->contains(p.first)) fresh.push_back(p);
+    }
+    const int per = posting::RowsPerStatement(3);
+    for (int from = 0; from < fresh.size(); from += per) {
+        const int n = qMin(per, int(fresh.size()) - from);
+        QVariantList v;
+        v.reserve(n * 3);
+        for (int k = 0; k < n; ++k) v << k << fresh[from + k].first << fresh[from + k].second;
+        const Rows r = Sel(QStringLiteral("with p(n, g, w) as (values %1) select p.n, "
+                                          "(select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=p.g and ck_sn=p.w) q, "
+                                          "(select coalesce(sum(coalesce(kc_sl,0)*coalesce(kc_cbj,0)),0) from jxc_kcsp "
+                                          "where g_sn=p.g and ck_sn=p.w) v from p order by p.n")
+                               .arg(posting::Placeholders(n, 3)),
+                           v);
+        for (int k = 0; k < n; ++k)
+            stockNotes()[fresh[from + k].second].insert(fresh[from + k].first, {r.d(k, "q"), r.d(k, "v")});
+    }
 }
 
 StockChange TakeStockRowChange(const QString& warehouse) {

@@ -6,7 +6,9 @@
 #include "platform/db/db.h"
 #include "services/core/outcome.h"
 
+#include <QPair>
 #include <QString>
+#include <QVector>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
@@ -56,6 +58,12 @@ QString NumText(double v);
 // Today as "yyyy-MM-dd" from the clock service.
 QString Today();
 
+// Statements that name many rows at once bind them as a list of value rows:
+// "(?,...,?),(?,...,?)" of `rows` rows of `columns` values, and how many
+// rows of `columns` values one such statement takes at most.
+QString Placeholders(int rows, int columns);
+int RowsPerStatement(int columns);
+
 // A refusal raised inside a transaction: RunAtomically rolls back and
 // answers its outcome.
 class Refused : public std::exception {
@@ -86,6 +94,8 @@ Outcome RunAtomically(F&& body);
 // rows themselves are moved by the stock ledger (stockledger.h:
 // MoveMonthTotals, SettleNotedMonthTotals).
 void NoteStockRow(const QString& goods, const QString& warehouse);
+// The same for many stock rows with a few statements.
+void NoteStockRows(const QVector<QPair<QString, QString>>& goodsAndWarehouses);
 struct StockChange {
     double quantity = 0;
     double value = 0;

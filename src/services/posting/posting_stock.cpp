@@ -7,6 +7,9 @@
 #include "services/posting/posting_internal.h"
 #include "services/posting/posting_sql.h"
 
+#include <QHash>
+#include <type_traits>
+
 namespace posting {
 
 namespace {
@@ -93,7 +96,7 @@ void postDifference(const StockDocKind& k, const StockDocHeader& h, double sum) 
 
 }  // namespace
 
-double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVector<StockRow>& rows) {
+double PostStockRowsInTurn(const StockDocKind& k, const StockDocHeader& h, const QVector<StockRow>& rows) {
     const QString today = Today();
     const QString month = h.date.left(7);
     QVector<qint64> ids;
@@ -158,6 +161,192 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
         if (m.qty.isValid())
             Exec(QStringLiteral("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?"),
                  {m.qty, m.amount, m.warehouse, month});
+    sum = RoundToDecimals(sum, AmountDec());
+    postDifference(k, h, sum);
+    return sum;
+}
+
+namespace {
+
+// The ledger rows of a document, in the order given, as a few statements;
+// returns the first and last id given (the rows take the ids between).
+QPair<qint64, qint64> insertStockLedgerRows(const StockDocKind& k, const StockDocHeader& h,
+                                            const QVector<StockRow>& rows) {
+    const QString today = Today();
+    const int columns = 16;
+    const int per = RowsPerStatement(columns);
+    qint64 first = 0, last = 0;
+    for (int from = 0; from < rows.size(); from += per) {
+        const int n = qMin(per, int(rows.size()) - from);
+        QVariantList v{stockText(k.flag), h.no, h.date, h.handlerName, CurrentOperatorName, today, h.note};
+        v.reserve(7 + n * columns);
+        for (int i = from; i < from + n; ++i) {
+            const StockRow& r = rows[i];
+            v << i << r.goods << r.price << r.qty << r.amount << r.operatorName << r.warehouse << r.warehouseName
+              << r.partyText << r.units << r.expiry << r.batchNo << r.prodDate << r.lineNote << r.taxPrice << r.lineId;
+        }
+        // The constants come first in the text, so they are bound first.
+        const int added = Exec(
+            QStringLiteral(
+                "with c(flag, no, kdrq, uname, checker, chkrq, note) as (select ?, ?, ?, ?, ?, ?, ?), "
+                "v(n, goods, price, qty, amount, oper, wh, whname, party, units, yxq, ph, scrq, linenote, taxprice, "
+                "lineid) as (values %1) "
+                "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, "
+                "gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sysl, gl_fdmc, "
+                "gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, t_yxq, t_ph, t_scrq, gl_pjjj, gl_checker, gl_chkrq, gl_bz, "
+                "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, id2) "
+                "select c.flag, c.no, c.kdrq, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, v.price, "
+                "v.qty, v.amount, 0, 1, c.uname, v.oper, v.wh, v.whname, '', v.party, v.units, '', 0, 0, 0, 0, 0, "
+                "v.yxq, v.ph, v.scrq, g.g_pjjj, c.checker, c.chkrq, v.linenote, c.note, 0, v.taxprice, 0, v.amount, 0, "
+                "v.lineid from c, v join jxc_goods g on g.id=(select g2.id from jxc_goods g2 where g2.g_sn=v.goods "
+                "order by g2.id limit 1) order by v.n")
+                .arg(Placeholders(n, columns)),
+            v);
+        if (added != n) {
+            for (int i = from; i < from + n; ++i)
+                if (!Scalar(QStringLiteral("select 1 from jxc_goods where g_sn=? limit 1"), {rows[i].goods}).isValid())
+                    throw db::Error(QStringLiteral("商品“") + rows[i].goods + QStringLiteral("”不存在！"));
+            throw db::Error(QStringLiteral("单据：") + h.no + QStringLiteral("，记账行没有写全！"));
+        }
+        last = LastInsertId();
+        if (from == 0) first = last - n + 1;
+    }
+    return {first, last};
+}
+
+// The most rows of `rows` that share one key.
+template <class Key>
+int stockPostRounds(const QVector<StockRow>& rows, Key key) {
+    QHash<decltype(key(rows.first())), int> seen;
+    int most = 0;
+    for (const StockRow& r : rows) {
+        if constexpr (std::is_same_v<decltype(key(r)), QString>) {
+            if (key(r).isNull()) continue;  // a row left out
+        }
+        most = qMax(most, ++seen[key(r)]);
+    }
+    return most;
+}
+
+QString stockPostBatchKey(const StockRow& r) {
+    if (r.qty == 0) return {};
+    const auto text = [](const QString& v) { return v.isNull() ? QStringLiteral("") : v; };
+    return r.goods + QChar(1) + r.warehouse + QChar(1) + text(r.expiry) + QChar(1) + text(NormalizeBatchNo(r.batchNo)) +
+           QChar(1) + text(r.prodDate);
+}
+
+}  // namespace
+
+double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVector<StockRow>& rows) {
+    // A row that sets the goods' average reads the stock rows the rows
+    // before it left: those documents post row by row.
+    for (const StockRow& r : rows)
+        if (r.setsAverage) return PostStockRowsInTurn(k, h, rows);
+    if (rows.isEmpty()) return PostStockRowsInTurn(k, h, rows);
+
+    // Every figure below moves as the rows would move it one after the
+    // other: a stock row, goods or batch that several rows move is moved
+    // in turns, the first row of each in the first statement, the second in
+    // the next, so that each sum is added in the rows' order.
+    const QString month = h.date.left(7);
+    const auto [first, last] = insertStockLedgerRows(k, h, rows);
+    RefreshDailyStockTotals(month);
+
+    QVector<QPair<QString, QString>> pairs;
+    pairs.reserve(rows.size());
+    for (const StockRow& r : rows) pairs.push_back({r.goods, r.warehouse});
+    NoteStockRows(pairs);
+    const QString ranked = QStringLiteral("with r as (select id, g_sn, ck_sn, gl_sl, gl_dj, row_number() over "
+                                          "(partition by %1 order by id) k from jxc_goodslist where id between ? and ?) ");
+    const QString byStockRow = ranked.arg(QStringLiteral("g_sn, ck_sn"));
+    const int stockRounds = stockPostRounds(rows, [](const StockRow& r) { return qMakePair(r.goods, r.warehouse); });
+    for (int round = 1; round <= stockRounds; ++round) {
+        Exec(byStockRow + QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+r.gl_sl, "
+                                         "kc_zsl=coalesce(kc_zsl,0)+r.gl_sl, kc_xssl=coalesce(kc_xssl,0)+0.0 from r "
+                                         "where r.k=? and jxc_kcsp.g_sn=r.g_sn and jxc_kcsp.ck_sn=r.ck_sn"),
+             {first, last, round});
+        // A stock row the goods has not got in the warehouse comes with its
+        // first row, at that row's price.
+        if (round == 1)
+            Exec(byStockRow + QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) "
+                                             "select r.gl_sl, r.gl_dj, 0.0, r.g_sn, r.ck_sn, r.gl_sl from r where r.k=1 "
+                                             "and not exists (select 1 from jxc_kcsp s where s.g_sn=r.g_sn and "
+                                             "s.ck_sn=r.ck_sn) order by r.id"),
+                 {first, last});
+    }
+    if (k.goodsTotal) {
+        const QString byGoods = ranked.arg(QStringLiteral("g_sn"));
+        const int goodsRounds = stockPostRounds(rows, [](const StockRow& r) { return r.goods; });
+        for (int round = 1; round <= goodsRounds; ++round)
+            Exec(byGoods + QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+r.gl_sl from r "
+                                          "where r.k=? and jxc_goods.g_sn=r.g_sn"),
+                 {first, last, round});
+    }
+
+    // The month rows move by the rows' figures added one after the other.
+    struct MonthMove {
+        QString warehouse;
+        QVariant qty, amount;  // the row's figures as read, then the sums
+        bool rowByRow = false;
+    };
+    QVector<MonthMove> months;
+    double sum = 0;
+    for (const StockRow& r : rows) {
+        MonthMove* m = nullptr;
+        for (MonthMove& x : months)
+            if (x.warehouse == r.warehouse) m = &x;
+        if (!m) {
+            const Rows j = Sel(QStringLiteral("select js_sl, js_zje from jxc_kcjs where ck_sn=? and js_rq=? limit 2"),
+                               {r.warehouse, month});
+            months.push_back({r.warehouse, j.size() == 1 ? QVariant(Num(j.v(0, "js_sl"))) : QVariant(),
+                              j.size() == 1 ? QVariant(Num(j.v(0, "js_zje"))) : QVariant(), j.size() > 1});
+            m = &months.back();
+        }
+        if (m->qty.isValid()) {
+            m->qty = m->qty.toDouble() + r.qty;
+            m->amount = m->amount.toDouble() + r.amount;
+        } else if (m->rowByRow) {
+            Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
+                                "where ck_sn=? and js_rq=?"),
+                 {r.qty, r.amount, r.warehouse, month});
+        }
+        sum += r.amount;
+    }
+    for (const MonthMove& m : months)
+        if (m.qty.isValid())
+            Exec(QStringLiteral("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?"),
+                 {m.qty, m.amount, m.warehouse, month});
+
+    RecalcStockLedgers(pairs, h.date, QString::fromLatin1(k.flag));
+
+    // Batches: by their key as every writer stores it. A batch number that
+    // is not stored so yet is moved row by row.
+    bool storedKeys = true;
+    for (const StockRow& r : rows)
+        storedKeys = storedKeys && NormalizeBatchNo(r.batchNo) == (r.batchNo.isNull() ? QStringLiteral("") : r.batchNo);
+    if (!storedKeys) {
+        for (const StockRow& r : rows) IncreaseBatchStock(r.goods, r.warehouse, r.qty, r.expiry, r.batchNo, r.prodDate);
+    } else {
+        const QString byBatch = QStringLiteral(
+            "with b as (select id, g_sn, ck_sn, coalesce(t_yxq,'') yxq, coalesce(t_ph,'') ph, coalesce(t_scrq,'') scrq, "
+            "gl_sl, row_number() over (partition by g_sn, ck_sn, coalesce(t_yxq,''), coalesce(t_ph,''), "
+            "coalesce(t_scrq,'') order by id) k from jxc_goodslist where id between ? and ? and gl_sl<>0) ");
+        const int batchRounds = stockPostRounds(rows, stockPostBatchKey);
+        for (int round = 1; round <= batchRounds; ++round) {
+            Exec(byBatch + QStringLiteral("update jxc_tkc set t_sl=coalesce(t_sl,0)+b.gl_sl from b where b.k=? and "
+                                          "jxc_tkc.g_sn=b.g_sn and jxc_tkc.ck_sn=b.ck_sn and "
+                                          "coalesce(jxc_tkc.t_yxq,'')=b.yxq and coalesce(jxc_tkc.t_ph,'')=b.ph and "
+                                          "coalesce(jxc_tkc.t_scrq,'')=b.scrq"),
+                 {first, last, round});
+            if (round == 1)
+                Exec(byBatch + QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_ph, t_yxq, t_sl, ck_sn, t_scrq) "
+                                              "select b.g_sn, '', b.ph, b.yxq, b.gl_sl, b.ck_sn, b.scrq from b "
+                                              "where b.k=1 and not exists (select 1 from jxc_tkc t where "
+                                              "t.g_sn=b.g_sn and t.ck_sn=b.ck_sn and coalesce(t.t_yxq,'')=b.yxq and "
+                                              "coalesce(t.t_ph,'')=b.ph and coalesce(t.t_scrq,'')=b.scrq) order by b.id"),
+                     {first, last});
+        }
+    }
     sum = RoundToDecimals(sum, AmountDec());
     postDifference(k, h, sum);
     return sum;

@@ -54,43 +54,33 @@ bool KindUpdatesStockCost(const QString& kind) { return costUpdateKinds().contai
 
 // ------------------------------------------------------------ the ledger walk
 
-LedgerWalkResult WalkStockLedger(const QString& goods, const QString& warehouse, const QString& fromDate,
-                                 qint64 excludeRowId, bool valueFromPriceTimesQty) {
+namespace {
+// The columns a walk reads of each row, by place.
+enum LedgerWalkColumn { LwId, LwFlag, LwSl, LwJe, LwDj, LwSqsl, LwSqje, LwPjjj, LwKc, LwKczje };
+#define LEDGER_WALK_COLUMNS "id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje"
+
+// The running figures a walk gives one row.
+struct LedgerWalkWrite {
+    qint64 id;
+    double sqsl, sqje, pjjj, kc, kczje;
+};
+
+// The walk over rows read in (gl_kdrq, id) order from the opening quantity,
+// average and value; the rows whose figures change are added to `writes`.
+LedgerWalkResult walkLedgerRows(const db::Row* begin, const db::Row* end, double Q, double P, double A,
+                                qint64 excludeRowId, bool valueFromPriceTimesQty, QVector<LedgerWalkWrite>& writes) {
     const int qd = QtyDec();
     const int pd = PriceDec();
     const int ad = AmountDec();
-
     LedgerWalkResult r;
-    double Q = 0, P = 0, A = 0;
-    const Rows open = Sel(QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist "
-                                         "where g_sn=? and ck_sn=? and gl_kdrq<? "
-                                         "order by gl_kdrq desc, id desc limit 1"),
-                          {goods, warehouse, fromDate});
-    if (!open.empty()) {
-        Q = open.d(0, "gl_kc");
-        P = open.d(0, "gl_pjjj");
-        A = open.d(0, "gl_kczje");
-    } else {
-        P = ScalarNum(QStringLiteral("select g_pjjj from jxc_goods where g_sn=? limit 1"), {goods});
-    }
-
-    // Read in full first (the rows are rewritten as the walk goes), by
-    // column place: a walk dated back reads thousands of rows.
-    const Rows rows = Sel(QStringLiteral("select id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, "
-                                         "gl_kc, gl_kczje from jxc_goodslist "
-                                         "where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id"),
-                          {goods, warehouse, fromDate});
-    enum { Id, Flag, Sl, Je, Dj, Sqsl, Sqje, Pjjj, Kc, Kczje };
-    // Only rows whose figures change are written (one kept statement).
-    const QString write = QStringLiteral("update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? "
-                                         "where id=?");
-    for (const db::Row& row : rows.result().rows) {
-        const qint64 id = row[Id].toLongLong();
+    for (const db::Row* it = begin; it != end; ++it) {
+        const db::Row& row = *it;
+        const qint64 id = row[LwId].toLongLong();
         if (excludeRowId > 0 && id == excludeRowId) continue;
-        const QString kind = norm(row[Flag].toString());
-        const double s = Num(row[Sl]);
-        const double d = Num(row[Dj]);
-        const double j = valueFromPriceTimesQty ? s * d : Num(row[Je]);
+        const QString kind = norm(row[LwFlag].toString());
+        const double s = Num(row[LwSl]);
+        const double d = Num(row[LwDj]);
+        const double j = valueFromPriceTimesQty ? s * d : Num(row[LwJe]);
 
         const double sq = Q, sa = A;  // figures before the row
         const double Qb = Q, Ab = A;
@@ -122,14 +112,47 @@ LedgerWalkResult WalkStockLedger(const QString& goods, const QString& warehouse,
         const auto differs = [&](int column, double now) {
             return row[column].isNull() || Num(row[column]) != now;
         };
-        if (differs(Sqsl, sq) || differs(Sqje, sa) || differs(Pjjj, P) || differs(Kc, Q) || differs(Kczje, A)) {
-            Exec(write, {sq, sa, P, Q, A, id});
+        if (differs(LwSqsl, sq) || differs(LwSqje, sa) || differs(LwPjjj, P) || differs(LwKc, Q) ||
+            differs(LwKczje, A)) {
+            writes.push_back({id, sq, sa, P, Q, A});
             ++r.rowsWritten;
         }
     }
     r.average = P;
     r.quantity = Q;
     r.value = A;
+    return r;
+}
+}  // namespace
+
+LedgerWalkResult WalkStockLedger(const QString& goods, const QString& warehouse, const QString& fromDate,
+                                 qint64 excludeRowId, bool valueFromPriceTimesQty) {
+    double Q = 0, P = 0, A = 0;
+    const Rows open = Sel(QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist "
+                                         "where g_sn=? and ck_sn=? and gl_kdrq<? "
+                                         "order by gl_kdrq desc, id desc limit 1"),
+                          {goods, warehouse, fromDate});
+    if (!open.empty()) {
+        Q = open.d(0, "gl_kc");
+        P = open.d(0, "gl_pjjj");
+        A = open.d(0, "gl_kczje");
+    } else {
+        P = ScalarNum(QStringLiteral("select g_pjjj from jxc_goods where g_sn=? limit 1"), {goods});
+    }
+
+    // Read in full first (the rows are rewritten as the walk goes), by
+    // column place: a walk dated back reads thousands of rows.
+    const Rows rows = Sel(QStringLiteral("select " LEDGER_WALK_COLUMNS " from jxc_goodslist "
+                                         "where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id"),
+                          {goods, warehouse, fromDate});
+    const QVector<db::Row>& all = rows.result().rows;
+    QVector<LedgerWalkWrite> writes;
+    const LedgerWalkResult r = walkLedgerRows(all.constData(), all.constData() + all.size(), Q, P, A, excludeRowId,
+                                              valueFromPriceTimesQty, writes);
+    // Only rows whose figures change are written (one kept statement).
+    const QString write = QStringLiteral("update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? "
+                                         "where id=?");
+    for (const LedgerWalkWrite& w : writes) Exec(write, {w.sqsl, w.sqje, w.pjjj, w.kc, w.kczje, w.id});
     return r;
 }
 
@@ -162,6 +185,96 @@ void RecalcStockLedger(const QString& rowId, const QString& mode) {
     const qint64 id = rowId.trimmed().toLongLong(&ok);
     if (!ok) return;
     RecalcStockLedger(id, mode == QLatin1String("1"));
+}
+
+void RecalcStockLedgers(const QVector<QPair<QString, QString>>& pairsIn, const QString& date, const QString& kind) {
+    QVector<QPair<QString, QString>> pairs;
+    {
+        QSet<QPair<QString, QString>> seen;
+        for (const auto& p : pairsIn)
+            if (!seen.contains(p)) {
+                seen.insert(p);
+                pairs.push_back(p);
+            }
+    }
+    const bool keepsCost = !IsTrue(cs_cs009);
+    const bool kindCosts = KindUpdatesStockCost(kind);
+    QVector<LedgerWalkWrite> writes;
+    QVector<QPair<QString, QString>> costed;
+    QVector<double> averages;
+    const int per = RowsPerStatement(3);
+    for (int from = 0; from < pairs.size(); from += per) {
+        const int n = qMin(per, int(pairs.size()) - from);
+        QVariantList keys;
+        keys.reserve(n * 3 + 1);
+        for (int k = 0; k < n; ++k) keys << k << pairs[from + k].first << pairs[from + k].second;
+        keys << date;
+        const QString values = Placeholders(n, 3);
+        // Each walk's opening figures: its latest row dated before the day,
+        // else the goods' average.
+        const Rows open = Sel(QStringLiteral("with p(n, g, w) as (values %1) "
+                                             "select p.n, o.id, o.gl_kc, o.gl_pjjj, o.gl_kczje, "
+                                             "(select g_pjjj from jxc_goods where g_sn=p.g limit 1) g_pjjj "
+                                             "from p left join jxc_goodslist o on o.id=(select id from jxc_goodslist "
+                                             "where g_sn=p.g and ck_sn=p.w and gl_kdrq<? order by gl_kdrq desc, id desc "
+                                             "limit 1) order by p.n")
+                                  .arg(values),
+                              keys);
+        const Rows rows = Sel(QStringLiteral("with p(n, g, w) as (values %1) "
+                                             "select l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj, l.gl_sqsl, l.gl_sqje, "
+                                             "l.gl_pjjj, l.gl_kc, l.gl_kczje, p.n from p join jxc_goodslist l "
+                                             "on l.g_sn=p.g and l.ck_sn=p.w and l.gl_kdrq>=? "
+                                             "order by p.n, l.gl_kdrq, l.id")
+                                  .arg(values),
+                              keys);
+        const QVector<db::Row>& all = rows.result().rows;
+        const int pairColumn = LwKczje + 1;
+        int at = 0;
+        for (int k = 0; k < n; ++k) {
+            double Q = 0, P = 0, A = 0;
+            if (!open.v(k, "id").isNull()) {
+                Q = open.d(k, "gl_kc");
+                P = open.d(k, "gl_pjjj");
+                A = open.d(k, "gl_kczje");
+            } else {
+                P = open.d(k, "g_pjjj");
+            }
+            int end = at;
+            while (end < all.size() && all[end][pairColumn].toInt() == k) ++end;
+            const LedgerWalkResult r =
+                walkLedgerRows(all.constData() + at, all.constData() + end, Q, P, A, 0, false, writes);
+            at = end;
+            if (keepsCost && (kindCosts || r.recosted)) {
+                costed.push_back(pairs[from + k]);
+                averages.push_back(r.average);
+            }
+        }
+    }
+    const int perWrite = RowsPerStatement(6);
+    for (int from = 0; from < writes.size(); from += perWrite) {
+        const int n = qMin(perWrite, int(writes.size()) - from);
+        QVariantList v;
+        v.reserve(n * 6);
+        for (int k = from; k < from + n; ++k) {
+            const LedgerWalkWrite& w = writes[k];
+            v << w.id << w.sqsl << w.sqje << w.pjjj << w.kc << w.kczje;
+        }
+        Exec(QStringLiteral("update jxc_goodslist set gl_sqsl=v.column2, gl_sqje=v.column3, gl_pjjj=v.column4, "
+                            "gl_kc=v.column5, gl_kczje=v.column6 from (values %1) v where jxc_goodslist.id=v.column1")
+                 .arg(Placeholders(n, 6)),
+             v);
+    }
+    NoteStockRows(costed);
+    for (int from = 0; from < costed.size(); from += per) {
+        const int n = qMin(per, int(costed.size()) - from);
+        QVariantList v;
+        v.reserve(n * 3);
+        for (int k = from; k < from + n; ++k) v << costed[k].first << costed[k].second << averages[k];
+        Exec(QStringLiteral("update jxc_kcsp set kc_cbj=v.column3 from (values %1) v "
+                            "where jxc_kcsp.g_sn=v.column1 and jxc_kcsp.ck_sn=v.column2")
+                 .arg(Placeholders(n, 3)),
+             v);
+    }
 }
 
 double GoodsAverageCost(const QString& goods) {
@@ -414,8 +527,13 @@ QString CheckBatchStock(const QString& docNo, const QString& warehouse, const QS
     if (!def) return {};
 
     const QString wh = def->ownWarehouse ? QLatin1String(def->ownWarehouse) : QStringLiteral("?");
+    // What each batch holds is read with the sums, in one statement.
     const QString sql = QStringLiteral("select g_sn, %4 wh, coalesce(t_ph,'') ph, coalesce(t_yxq,'') yxq, "
-                                       "coalesce(t_scrq,'') scrq, sum(coalesce(%1,0)) q from %2 "
+                                       "coalesce(t_scrq,'') scrq, sum(coalesce(%1,0)) q, "
+                                       "(select coalesce(sum(t.t_sl),0) from jxc_tkc t where t.g_sn=%2.g_sn and "
+                                       "t.ck_sn=%7 and coalesce(t.t_yxq,'')=coalesce(%2.t_yxq,'') and "
+                                       "coalesce(t.t_ph,'')=coalesce(%2.t_ph,'') and "
+                                       "coalesce(t.t_scrq,'')=coalesce(%2.t_scrq,'')) have from %2 "
                                        "where %3=? and coalesce(g_sn,'')<>'00000000'%6 "
                                        "group by g_sn%5, coalesce(t_ph,''), coalesce(t_yxq,''), coalesce(t_scrq,'') "
                                        "order by g_sn")
@@ -423,17 +541,16 @@ QString CheckBatchStock(const QString& docNo, const QString& warehouse, const QS
                                  def->ownWarehouse ? QStringLiteral(", ") + wh : QString(),
                                  // A customer-return line keeping a sales line's key is a cancelled
                                  // rest: it never reached the batch, and its un-audit leaves it.
-                                 kind == QLatin1String("XT") ? QStringLiteral(" and coalesce(id2,0)=0") : QString());
+                                 kind == QLatin1String("XT") ? QStringLiteral(" and coalesce(id2,0)=0") : QString(),
+                                 def->ownWarehouse ? QLatin1String(def->table) + QLatin1Char('.') + wh : wh);
     QVariantList params;
-    if (!def->ownWarehouse) params << warehouse;
+    if (!def->ownWarehouse) params << warehouse << warehouse;
     params << docNo;
     const Rows sums = Sel(sql, params);
     for (int n = 0; n < sums.size(); ++n) {
         const double need = sums.d(n, "q");
         if (need <= 0) continue;
-        const double have = ScalarNum(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where ") + kLedgerBatchKey,
-                                      {sums.v(n, "g_sn"), sums.v(n, "wh"), sums.s(n, "yxq"), sums.s(n, "ph"),
-                                       sums.s(n, "scrq")});
+        const double have = sums.d(n, "have");
         // Sums of fractional quantities carry binary noise (0.1 + 0.2 is a
         // hair above 0.3): a shortfall far below any quantity decimal is none.
         if (have + 1e-9 >= need) continue;

@@ -9,7 +9,9 @@
 // document in one. Database errors are thrown as db::Error.
 #pragma once
 
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 struct StockChange;  // posting_sql.h
 
@@ -49,6 +51,14 @@ void RecalcStockLedger(qint64 rowId, bool excludeRow);
 // caller holds (mode other than "1").
 void RecalcStockLedger(qint64 rowId, const QString& goods, const QString& warehouse, const QString& date,
                        const QString& kind);
+
+// The walks of many goods items and warehouses from one date, each as the
+// walk from a row of `kind` dated that day (the overload above), read and
+// written a few statements for all of them: their rows read together, the
+// changed figures written together, then kc_cbj of each stock row whose
+// walk sets it. A pair named twice is walked once.
+void RecalcStockLedgers(const QVector<QPair<QString, QString>>& goodsAndWarehouses, const QString& date,
+                        const QString& kind);
 
 // The walk itself for one goods item in one warehouse from a date: opening
 // figures from the latest row dated before `fromDate`, every row dated on or

@@ -141,6 +141,112 @@ void reverseReturn(Side side, const QString& no, const QString& wh) {
     }
 }
 
+// The transfer, stocktake, loss and overflow rows of one date and kind,
+// taken back with a few statements: every stock row, goods total, month row
+// and batch moved back as the rows taken back one after the other would move
+// it (a stock row, goods or batch several rows move is moved in turns, in
+// the rows' order), the rows deleted, then one walk of each goods item and
+// warehouse without them. False (nothing done) for other documents, which
+// go row by row.
+bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUndo& u, const Rows& r) {
+    if (r.empty() || !(def.kind == Kind::DB || def.kind == Kind::PD || def.kind == Kind::BS || def.kind == Kind::BY))
+        return false;
+    QVector<QPair<QString, QString>> pairs;
+    QHash<QPair<QString, QString>, int> perStockRow;
+    QHash<QString, int> perGoods, perBatch;
+    int stockRounds = 0, goodsRounds = 0, batchRounds = 0;
+    const QString date = r.s(0, "gl_kdrq"), flag = r.s(0, "gl_flag");
+    for (int n = 0; n < r.size(); ++n) {
+        if (r.s(n, "gl_kdrq") != date || r.s(n, "gl_flag") != flag) return false;
+        const QString ph = r.s(n, "t_ph");
+        if (NormalizeBatchNo(ph) != ph) return false;  // batches keyed as their writers store them
+        const QPair<QString, QString> p{r.s(n, "g_sn"), r.s(n, "ck_sn")};
+        pairs.push_back(p);
+        stockRounds = qMax(stockRounds, ++perStockRow[p]);
+        goodsRounds = qMax(goodsRounds, ++perGoods[p.first]);
+        if (r.d(n, "gl_sl") != 0)
+            batchRounds = qMax(batchRounds, ++perBatch[p.first + QChar(1) + p.second + QChar(1) + r.s(n, "t_yxq") +
+                                                      QChar(1) + ph + QChar(1) + r.s(n, "t_scrq")]);
+    }
+    NoteStockRows(pairs);
+    const QString ranked = QStringLiteral(
+        "with r as (select id, g_sn, ck_sn, -coalesce(gl_sl,0) d, coalesce(gl_dj,0) price, coalesce(t_yxq,'') yxq, "
+        "coalesce(t_ph,'') ph, coalesce(t_scrq,'') scrq, row_number() over (partition by %1 order by id) k "
+        "from jxc_goodslist where gl_djh=? and g_sn<>'00000000'%2) ");
+    const QString byStockRow = ranked.arg(QStringLiteral("g_sn, ck_sn"), QString());
+    for (int round = 1; round <= stockRounds; ++round) {
+        Exec(byStockRow + QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+r.d, kc_zsl=coalesce(kc_zsl,0)+r.d, "
+                                         "kc_xssl=coalesce(kc_xssl,0)+0.0 from r where r.k=? and "
+                                         "jxc_kcsp.g_sn=r.g_sn and jxc_kcsp.ck_sn=r.ck_sn"),
+             {no, round});
+        if (round == 1)
+            Exec(byStockRow + QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) "
+                                             "select r.d, r.price, 0.0, r.g_sn, r.ck_sn, r.d from r where r.k=1 and "
+                                             "not exists (select 1 from jxc_kcsp s where s.g_sn=r.g_sn and "
+                                             "s.ck_sn=r.ck_sn) order by r.id"),
+                 {no});
+    }
+    if (u.goodsQty)
+        for (int round = 1; round <= goodsRounds; ++round)
+            Exec(ranked.arg(QStringLiteral("g_sn"), QString()) +
+                     QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+r.d from r where r.k=? and "
+                                    "jxc_goods.g_sn=r.g_sn"),
+                 {no, round});
+
+    // The month rows: the rows' figures added one after the other.
+    struct MonthBack {
+        QString wh;
+        double qty = 0, value = 0;
+        int rows = 0;  // month rows of the warehouse; one is written once at the end
+    };
+    QVector<MonthBack> months;
+    for (int n = 0; n < r.size(); ++n) {
+        const QString wh = r.s(n, "ck_sn");
+        const double d = u.sign * r.d(n, "gl_sl"), dv = u.sign * r.d(n, "gl_zje");
+        MonthBack* m = nullptr;
+        for (MonthBack& x : months)
+            if (x.wh == wh) m = &x;
+        if (!m) {
+            const Rows j = Sel(QStringLiteral("select js_sl, js_zje from jxc_kcjs where ck_sn=? and js_rq=? limit 2"),
+                               {wh, date.left(7)});
+            months.push_back({wh, j.size() == 1 ? j.d(0, "js_sl") : 0.0, j.size() == 1 ? j.d(0, "js_zje") : 0.0,
+                              int(j.size())});
+            m = &months.back();
+        }
+        if (m->rows == 1) {
+            m->qty += d;
+            m->value += dv;
+        } else if (m->rows > 1) {
+            moveMonth(wh, date, d, dv);
+        }
+    }
+    for (const MonthBack& m : months)
+        if (m.rows == 1)
+            Exec(QStringLiteral("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?"),
+                 {m.qty, m.value, m.wh, date.left(7)});
+
+    const QString byBatch = ranked.arg(QStringLiteral("g_sn, ck_sn, coalesce(t_yxq,''), coalesce(t_ph,''), "
+                                                      "coalesce(t_scrq,'')"),
+                                       QStringLiteral(" and coalesce(gl_sl,0)<>0"));
+    for (int round = 1; round <= batchRounds; ++round) {
+        Exec(byBatch + QStringLiteral("update jxc_tkc set t_sl=coalesce(t_sl,0)+r.d from r where r.k=? and "
+                                      "jxc_tkc.g_sn=r.g_sn and jxc_tkc.ck_sn=r.ck_sn and "
+                                      "coalesce(jxc_tkc.t_yxq,'')=r.yxq and coalesce(jxc_tkc.t_ph,'')=r.ph and "
+                                      "coalesce(jxc_tkc.t_scrq,'')=r.scrq"),
+             {no, round});
+        if (round == 1)
+            Exec(byBatch + QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_ph, t_yxq, t_sl, ck_sn, t_scrq) "
+                                          "select r.g_sn, '', r.ph, r.yxq, r.d, r.ck_sn, r.scrq from r where r.k=1 "
+                                          "and not exists (select 1 from jxc_tkc t where t.g_sn=r.g_sn and "
+                                          "t.ck_sn=r.ck_sn and coalesce(t.t_yxq,'')=r.yxq and "
+                                          "coalesce(t.t_ph,'')=r.ph and coalesce(t.t_scrq,'')=r.scrq) order by r.id"),
+                 {no});
+    }
+    Exec(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {no});
+    RecalcStockLedgers(pairs, date, flag);
+    return true;
+}
+
 void reverseLines(const KindDef& def, const QString& no, const Header& h) {
     switch (def.kind) {
     case Kind::CJ: {
@@ -181,10 +287,11 @@ void reverseLines(const KindDef& def, const QString& no, const Header& h) {
     default: {
         // Stock documents: every ledger row of the number, in its own warehouse.
         const StockUndo u = stockUndo(def.kind);
-        const Rows r = Sel(QStringLiteral("select id, g_sn, ck_sn, gl_kdrq, gl_sl, gl_dj, gl_zje, gl_fdmc, "
+        const Rows r = Sel(QStringLiteral("select id, g_sn, ck_sn, gl_kdrq, gl_flag, gl_sl, gl_dj, gl_zje, gl_fdmc, "
                                           "coalesce(id2,0) id2, t_yxq, t_ph, t_scrq from jxc_goodslist "
                                           "where gl_djh=? and g_sn<>'00000000' order by id"),
                            {no});
+        if (reverseStockRowsInSets(def, no, u, r)) break;
         for (int n = 0; n < r.size(); ++n) {
             const QString g = r.s(n, "g_sn");
             const QString wh = r.s(n, "ck_sn");
@@ -221,21 +328,28 @@ void reverseLines(const KindDef& def, const QString& no, const Header& h) {
 // Stock and batch rows the audit created and the reversal has brought back to
 // nothing (no quantity, no movement left) go, so the tables are as before.
 void dropEmptyRows(const Rows& keys) {
-    for (int n = 0; n < keys.size(); ++n) {
-        const QVariant g = keys.v(n, "g_sn"), w = keys.v(n, "ck_sn");
-        const bool moved = Scalar(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and ck_sn=? limit 1"), {g, w})
-                               .isValid();
-        if (!moved)
-            // Nothing is a hair of binary noise too (0.1 + 0.2 - 0.1 - 0.2 is not 0).
-            Exec(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=? and abs(coalesce(kc_sl,0))<1e-9 and "
-                                "abs(coalesce(kc_zsl,0))<1e-9 and abs(coalesce(kc_xssl,0))<1e-9"),
-                 {g, w});
-        const QVariantList b{g, w, keys.s(n, "yxq"), keys.s(n, "ph"), keys.s(n, "scrq")};
-        const QString key = BatchKeyWhere();
-        if (!Scalar(QStringLiteral("select 1 from jxc_goodslist where ") + key + QStringLiteral(" limit 1"), b).isValid())
-            Exec(QStringLiteral("delete from jxc_tkc where ") + key +
-                     QStringLiteral(" and abs(coalesce(t_sl,0))<1e-9 and coalesce(t_jhrq,'')='' and t_dj is null"),
-                 b);
+    const int per = RowsPerStatement(5);
+    for (int from = 0; from < keys.size(); from += per) {
+        const int n = qMin(per, keys.size() - from);
+        QVariantList v;
+        v.reserve(n * 5);
+        for (int k = from; k < from + n; ++k)
+            v << keys.v(k, "g_sn") << keys.v(k, "ck_sn") << keys.s(k, "yxq") << keys.s(k, "ph") << keys.s(k, "scrq");
+        const QString list = QStringLiteral("with v(g, w, yxq, ph, scrq) as (values %1) ").arg(Placeholders(n, 5));
+        // Nothing is a hair of binary noise too (0.1 + 0.2 - 0.1 - 0.2 is not 0).
+        Exec(list + QStringLiteral("delete from jxc_kcsp where rowid in (select s.rowid from v join jxc_kcsp s on "
+                                   "s.g_sn=v.g and s.ck_sn=v.w where abs(coalesce(s.kc_sl,0))<1e-9 and "
+                                   "abs(coalesce(s.kc_zsl,0))<1e-9 and abs(coalesce(s.kc_xssl,0))<1e-9 and not exists "
+                                   "(select 1 from jxc_goodslist l where l.g_sn=v.g and l.ck_sn=v.w))"),
+             v);
+        Exec(list + QStringLiteral("delete from jxc_tkc where rowid in (select t.rowid from v join jxc_tkc t on "
+                                   "t.g_sn=v.g and t.ck_sn=v.w and coalesce(t.t_yxq,'')=v.yxq and "
+                                   "coalesce(t.t_ph,'')=v.ph and coalesce(t.t_scrq,'')=v.scrq where "
+                                   "abs(coalesce(t.t_sl,0))<1e-9 and coalesce(t.t_jhrq,'')='' and t.t_dj is null and "
+                                   "not exists (select 1 from jxc_goodslist l where l.g_sn=v.g and l.ck_sn=v.w and "
+                                   "coalesce(l.t_yxq,'')=v.yxq and coalesce(l.t_ph,'')=v.ph and "
+                                   "coalesce(l.t_scrq,'')=v.scrq))"),
+             v);
     }
 }
 
