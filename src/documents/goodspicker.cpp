@@ -114,10 +114,10 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     // and match each keystroke there.
     m_goods.setCountAfter(true);
     m_classGoods.setCountAfter(true);
-    if (family.listColumns.isEmpty()) {
-        m_goods.setSearchIndex(QStringLiteral("g_sn"), family.searchColumns);
-        m_classGoods.setSearchIndex(QStringLiteral("g_sn"), family.searchColumns);
-    }
+    const QString listKey =
+        !family.listKey.isEmpty() ? family.listKey : family.listColumns.isEmpty() ? QStringLiteral("g_sn") : QString();
+    m_goods.setSearchIndex(listKey, family.searchColumns);
+    m_classGoods.setSearchIndex(listKey, family.searchColumns);
     byClass->setStretchFactor(1, 3);
     cxPage->addTab(byClass, QStringLiteral("商品列表"));
     lv->addWidget(cxPage, 1);

@@ -74,6 +74,11 @@ struct PickerFamily {
     // empty: the goods' columns and the priced staging rows.
     Columns listColumns;
     Columns pickedColumns;
+    // The field unique in the goods lists (each goods listed once): their
+    // searched columns are then held in memory and each keystroke matched
+    // there. Empty: the goods code when the lists show the goods' own
+    // columns, else none.
+    QString listKey;
     // The captions of the two boxes over the lists ("只显示所选仓库的商品信息",
     // "只显示当前供货商的商品信息" when empty) and the question asked when the
     // picker closes with picked lines ("当前单据还未保存，是否保存？" when empty).

@@ -44,6 +44,7 @@ PickerFamily salePickerFamily(bool gift) {
     f.pickedMenu = !gift;
     f.pickedWidth = 510;
     f.listColumns = listColumns(gift);
+    f.listKey = QStringLiteral("g_sn");  // a goods a line, with its stock in the warehouse
     f.warehouseBoxCaption = QStringLiteral("显示当前仓库的商品");
     f.partyBoxCaption = QStringLiteral("只显示当前客户的商品信息");
     f.closeQuestion = QStringLiteral("所选商品还未保存，是否保存？");
