@@ -16,6 +16,41 @@
 
 namespace documents {
 
+PickerFamily StepPickerFamily(const StockStep& step, const QString& caption, const QString& sourceNoCaption) {
+    using Sum = ui::Summary;
+    const posting::SideTables& src = posting::TablesOf(step.side);
+    const auto T = [](const char* s) { return QString::fromUtf8(s); };
+    PickerFamily f;
+    f.caption = caption;
+    f.searchColumns = {T("g_name"), T("g_jm"), T("g_sn"), T("gg_name"), T("g_sptm"), T("g_jc")};
+    f.askDuplicate = false;
+    f.editPicked = false;
+    f.newGoods = false;
+    f.filterBoxes = false;
+    f.pickedMenu = false;
+    f.instruction = T("请输入商品编号或名称查询商品,双击列表可以直接选择商品");
+    f.searchCaption = T("输入商品编号或名称查询：");
+    f.listColumns = {
+        {T("g_sn"), T("商品编号"), 80},
+        {T("g_name"), T("商品名称"), 150, Format::Text, Shown::Always, {}, Sum::Count},
+        {T("dw_name"), T("单位"), 44},
+        {T("gg_name"), T("规格型号"), 80},
+        {T(src.qty), T(step.sourceVerb) + T("数量"), 64, Format::Qty},
+        {T(src.done), T(step.verb) + T("数量"), 64, Format::Qty},
+        {T(src.linesKey), sourceNoCaption, 110},
+        {T("g_sccs"), T("生产厂商"), 110},
+    };
+    f.pickedColumns = {
+        {T("g_sn"), T("商品编号"), 80},
+        {T("g_name"), T("商品名称"), 130, Format::Text, Shown::Always, {}, Sum::Count},
+        {T("dw_name"), T("单位"), 44},
+        {T("ts_sl"), T("数量"), 60, Format::Qty, Shown::Always, {}, Sum::Sum},
+        {T("t_ph"), T("批号"), 70},
+        {T("t_yxq"), T("有效期至"), 70},
+    };
+    return f;
+}
+
 namespace {
 
 QString stepPickerToday() { return os::Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }

@@ -16,6 +16,13 @@ struct StockStep;
 
 namespace documents {
 
+// The family of a second-step picker: the open source lines (goods, unit,
+// the source's and the step's quantities, the source number under
+// `sourceNoCaption`, the maker) and the picked rows (quantity, batch,
+// expiry, counted under the goods' name), searched by the goods' codes and
+// names; no new goods, no boxes, no menu.
+PickerFamily StepPickerFamily(const StockStep& step, const QString& caption, const QString& sourceNoCaption);
+
 class StepPicker : public GoodsPicker {
     Q_OBJECT
 public:
