@@ -56,10 +56,6 @@ protected:
         PurchaseTemplateName = QStringLiteral("cgjh.fr3");
         PurchaseReturnTemplateName = QStringLiteral("cgth.fr3");
     }
-    static void scan(documents::DocumentForm* f, const QString& code) {
-        f->barcodePanel->tSptm->setText(code);
-        f->barcodePanel->tSptmKeyDown();
-    }
     // An order of 10 capsules and 4 tablets saved through the window and
     // audited; its number.
     QString auditedOrder() {

@@ -66,10 +66,6 @@ protected:
     }
 
     // A code read into the window's barcode panel, as the scanner enters it.
-    static void scan(documents::DocumentForm* f, const QString& code) {
-        f->barcodePanel->tSptm->setText(code);
-        f->barcodePanel->tSptmKeyDown();
-    }
     TF_Cgjh* open() {
         TF_Cgjh* f = ui::ensureForm(F_Cgjh);
         f->FormActivate();

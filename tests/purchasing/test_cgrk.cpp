@@ -84,10 +84,6 @@ protected:
         f->FormActivate();
         return f;
     }
-    static void scan(TF_Cgrk* f, const QString& code) {
-        f->barcodePanel->tSptm->setText(code);
-        f->barcodePanel->tSptmKeyDown();
-    }
     static double shelf(const QString& goods) {
         return num("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn='100001'", {goods});
     }

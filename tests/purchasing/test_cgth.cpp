@@ -60,10 +60,6 @@ protected:
              {G1});
         RefreshDailyStockTotals(QStringLiteral("2025-03"));
     }
-    static void scan(documents::DocumentForm* f, const QString& code) {
-        f->barcodePanel->tSptm->setText(code);
-        f->barcodePanel->tSptmKeyDown();
-    }
     static double batch(const char* lot) {
         return num("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and t_ph=?", {G1, QString::fromLatin1(lot)});
     }

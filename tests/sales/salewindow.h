@@ -6,19 +6,10 @@
 // operator allowed to sell. Each window's test adds its own settings and rows.
 #pragma once
 
-#include "documents/barcodepanel.h"
-#include "documents/docform.h"
-#include "documents/docprint.h"
-#include "forms/formregistry.h"
-#include "platform/os/paths.h"
-#include "platform/report/report.h"
-#include "services/core/comm.h"
-#include "support/posting_settings.h"
-#include "support/scripted.h"
+#include "support/docwindow.h"
 
-#include <QDir>
 #include <QFile>
-#include <QLineEdit>
+#include <functional>
 #include <tuple>
 
 namespace sale_tests {
@@ -28,16 +19,10 @@ inline const QString G2 = QStringLiteral("10000002");
 inline const QString WH = QStringLiteral("100001");
 inline const QString KH = QStringLiteral("100002");  // 康复诊所, on credit
 
-class SaleWindowTest : public testing_support::ScriptedOperatorFixture {
+class SaleWindowTest : public testing_support::DocumentWindowFixture {
 protected:
     void SetUp() override {
-        testing_support::ScriptedOperatorFixture::SetUp();
-        testing_support::usePostingSettings();
-        cs_shdj = QStringLiteral("0");
-        cs_fzdw = QStringLiteral("True");
-        cs_djrq = QStringLiteral("0");
-        cs_hs = QStringLiteral("True");
-        cs_jhzk = QStringLiteral("True");
+        testing_support::DocumentWindowFixture::SetUp();
         cs_xgdj = QStringLiteral("True");
         cs_tax = QStringLiteral("0");
         cs_zdzk = QStringLiteral("0");
@@ -46,14 +31,10 @@ protected:
         cs_xsdj = QStringLiteral("0");
         cs_possk = QStringLiteral("True");
         cs_activatets = QStringLiteral("0");
-        MayViewCostPrice = true;
         MayViewSalePrice = true;
-        MayChangeDocDate = true;
         SaleTemplateName = QStringLiteral("spxs.fr3");
-        c_name = QStringLiteral("康宁大药房");
         c_tele = QStringLiteral("0571-88886666");
         c_address = QStringLiteral("杭州市文三路 18 号");
-        testing_support::installShippedTemplates();
         for (const auto& [code, name, barcode, cost, price] :
              {std::tuple{G1, QStringLiteral("阿莫西林胶囊"), QStringLiteral("6901"), 5.0, 8.0},
               std::tuple{G2, QStringLiteral("维生素C片"), QStringLiteral("6902"), 3.0, 4.5}})
@@ -74,12 +55,6 @@ protected:
         stock(G2, QStringLiteral("B1"), QStringLiteral("2026-12"), 50, 3);
         RefreshDailyStockTotals(QStringLiteral("2025-03"));
     }
-    void TearDown() override {
-        documents::SetPrintSink({});
-        for (const QString& key : forms::RegisteredForms()) forms::ReleaseForm(key);
-        testing_support::ScriptedOperatorFixture::TearDown();
-    }
-
     // A batch of the goods in the main warehouse, added to its stock row and
     // opening ledger row.
     static void stock(const QString& goods, const QString& batch, const QString& expiry, double qty, double cost) {
@@ -94,24 +69,48 @@ protected:
              {goods, WH, qty, cost, qty * cost, qty, cost, qty * cost, batch, expiry});
     }
 
-    static int exec(const char* sql, const QVariantList& p = {}) { return testing_support::exec(QString::fromUtf8(sql), p); }
-    static QString text(const char* sql, const QVariantList& p = {}) {
-        return testing_support::scalar(QString::fromUtf8(sql), p);
+    // The entry of a sales kind being written: its number, today, the main
+    // warehouse and the customer.
+    static documents::DocTarget entryOf(const QString& kind, const QString& number) {
+        documents::DocTarget t;
+        t.kind = kind;
+        t.store = LineStore::Entry;
+        t.number = number;
+        t.date = QStringLiteral("2025-03-05");
+        t.warehouse = WH;
+        t.party = KH;
+        return t;
     }
-    static double num(const char* sql, const QVariantList& p = {}) { return text(sql, p).toDouble(); }
+    // Opens a kind's line editor (its class `editor`) through the kind, as
+    // its openers do, runs its opening steps and `drive`; whether a line was
+    // written.
+    template <class Editor>
+    static bool editThrough(const documents::DocumentKind& kind, const QString& editor, documents::DocTarget& t,
+                            documents::LineEditMode m, qint64 id, const QString& goods,
+                            const std::function<void(Editor*)>& drive) {
+        testing_support::ScriptedModals modals;
+        modals.on(editor, [&](QDialog* d) {
+            auto* e = static_cast<Editor*>(d);
+            e->FormActivate();
+            drive(e);
+            return e->result();
+        });
+        return kind.editLine(t, m, id, goods);
+    }
+    // Types into a box as the user does.
+    static void type(QLineEdit* e, const QString& text) {
+        e->setText(text);
+        emit e->textEdited(text);
+    }
+    static double n(const QLineEdit* e) { return e->text().toDouble(); }
+    // A column of the newest staged row.
+    static double staged(const char* column) {
+        return num((QStringLiteral("select ") + QLatin1String(column) +
+                    QStringLiteral(" from jxc_tempspxf2 order by id desc limit 1"))
+                       .toUtf8()
+                       .constData());
+    }
 
-    // A code read into the window's barcode panel, as the scanner enters it.
-    static void scan(documents::DocumentForm* f, const QString& code) {
-        f->barcodePanel->tSptm->setText(code);
-        f->barcodePanel->tSptmKeyDown();
-    }
-
-    // Sends prints to a PDF of this name in the program folder; its path.
-    static QString printToPdf(const QString& fileName) {
-        const QString pdf = QDir(os::programDir()).filePath(fileName);
-        documents::SetPrintSink([pdf](report::Report& r) { return r.exportPdf(pdf); });
-        return pdf;
-    }
     // Keeps a copy of a printed PDF in the folder STOCKARA_KEEP_PRINTS names, to be looked at.
     static void keepPrint(const QString& pdf) {
         if (const QByteArray keep = qgetenv("STOCKARA_KEEP_PRINTS"); !keep.isEmpty()) {

@@ -40,10 +40,6 @@ protected:
         cs_kc = QStringLiteral("0");
         cs_spck = QStringLiteral("False");
     }
-    static void type(QLineEdit* e, const QString& text) {
-        e->setText(text);
-        emit e->textEdited(text);
-    }
     static DocTarget entry(TF_Spdd* f) {
         DocTarget t;
         t.kind = QStringLiteral("XD");

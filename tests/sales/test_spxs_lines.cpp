@@ -55,42 +55,14 @@ protected:
         cs_tax = QStringLiteral("0");
     }
 
-    static DocTarget entry() {
-        DocTarget t;
-        t.kind = QStringLiteral("XS");
-        t.store = LineStore::Entry;
-        t.number = QStringLiteral("XS25030510001");
-        t.date = QStringLiteral("2025-03-05");
-        t.warehouse = WH;
-        t.party = KH;
-        return t;
-    }
+    static DocTarget entry() { return entryOf(QStringLiteral("XS"), QStringLiteral("XS25030510001")); }
 
     // Opens the sales line editor through the window's kind (as its
     // openers do), runs its opening steps and `drive`; whether a line was
     // written.
     static bool editWith(DocTarget& t, LineEditMode m, qint64 id, const QString& goods,
                          const std::function<void(TF_Spxs_Sele*)>& drive) {
-        ScriptedModals modals;
-        modals.on(QStringLiteral("TF_Spxs_Sele"), [&](QDialog* d) {
-            auto* e = static_cast<TF_Spxs_Sele*>(d);
-            e->FormActivate();
-            drive(e);
-            return e->result();
-        });
-        return SaleKind().editLine(t, m, id, goods);
-    }
-    // Types into a box as the user does.
-    static void type(QLineEdit* e, const QString& text) {
-        e->setText(text);
-        emit e->textEdited(text);
-    }
-    static double n(const QLineEdit* e) { return e->text().toDouble(); }
-    static double staged(const char* column) {
-        return num((QStringLiteral("select ") + QLatin1String(column) +
-                    QStringLiteral(" from jxc_tempspxf2 order by id desc limit 1"))
-                       .toUtf8()
-                       .constData());
+        return editThrough(SaleKind(), QStringLiteral("TF_Spxs_Sele"), t, m, id, goods, drive);
     }
     static int stagedRows() { return int(num("select count(*) from jxc_tempspxf2")); }
 };

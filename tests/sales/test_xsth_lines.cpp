@@ -37,39 +37,12 @@ protected:
         cs_tmzdsc = QStringLiteral("False");
     }
 
-    static DocTarget entry() {
-        DocTarget t;
-        t.kind = QStringLiteral("XT");
-        t.store = LineStore::Entry;
-        t.number = QStringLiteral("XT25030510001");
-        t.date = QStringLiteral("2025-03-05");
-        t.warehouse = WH;
-        t.party = KH;
-        return t;
-    }
+    static DocTarget entry() { return entryOf(QStringLiteral("XT"), QStringLiteral("XT25030510001")); }
     // Opens the return editor through the return's kind, runs its opening
     // steps and `drive` (which confirms or closes it); whether a line was written.
     static bool editWith(DocTarget& t, LineEditMode m, qint64 id, const QString& goods,
                          const std::function<void(TF_Xsth_Sele*)>& drive) {
-        ScriptedModals modals;
-        modals.on(QStringLiteral("TF_Xsth_Sele"), [&](QDialog* d) {
-            auto* e = static_cast<TF_Xsth_Sele*>(d);
-            e->FormActivate();
-            drive(e);
-            return e->result();
-        });
-        return CustomerReturnKind().editLine(t, m, id, goods);
-    }
-    static void type(QLineEdit* e, const QString& text) {
-        e->setText(text);
-        emit e->textEdited(text);
-    }
-    static double n(const QLineEdit* e) { return e->text().toDouble(); }
-    static double staged(const char* column) {
-        return num((QStringLiteral("select ") + QLatin1String(column) +
-                    QStringLiteral(" from jxc_tempspxf2 order by id desc limit 1"))
-                       .toUtf8()
-                       .constData());
+        return editThrough(CustomerReturnKind(), QStringLiteral("TF_Xsth_Sele"), t, m, id, goods, drive);
     }
     // An audited sale of G2 from the main warehouse to `customer`.
     static void auditedSaleOfG2(const QString& customer) {
