@@ -7,89 +7,44 @@
 #include "platform/os/clock.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/periodpreset.h"
 #include "services/terminal/posticket.h"
 #include "terminal/posticket.h"
 
-#include <QDateEdit>
 #include <QShowEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 TF_Posxs_Dyxp* F_Posxs_Dyxp = nullptr;
 REGISTER_FORM(TF_Posxs_Dyxp, F_Posxs_Dyxp);
 
-TF_Posxs_Dyxp::TF_Posxs_Dyxp(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("F_Posxs_Dyxp"));
-    setWindowTitle(QStringLiteral("补打当天小票"));
-    qryList = new db::Query(MainDb(), QStringLiteral("qryList"), this);
-    qryLines = new db::Query(MainDb(), QStringLiteral("qryLines"), this);
+TF_Posxs_Dyxp::TF_Posxs_Dyxp(QWidget* parent)
+    : TillTicketsDialog(parent, QStringLiteral("F_Posxs_Dyxp"), QStringLiteral("补打当天小票"), till::ReprintLinesSql,
+                        till::ReprintLinesParams) {
     auto* v = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    tdate1 = new QDateEdit(this);
-    tdate1->setObjectName(QStringLiteral("tdate1"));
-    tdate2 = new QDateEdit(this);
-    tdate2->setObjectName(QStringLiteral("tdate2"));
-    ui::SetupDateEdit(tdate1);
-    ui::SetupDateEdit(tdate2);
-    btnPeriod = new ui::PeriodPresetButton(this);
-    btnPeriod->setTarget(tdate1, tdate2, [this] { btnSearch2Click(); });
+    addPeriod(bar, QStringLiteral("销售时间："), [this] { btnSearch2Click(); });
     btnSearch2 = forms::MakeButton(this, QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"));
     btn_Prin = forms::MakeButton(this, QStringLiteral("btn_Prin"), QStringLiteral("打印F5"));
     btnExit = forms::MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出Esc"));
-    bar->addWidget(new QLabel(QStringLiteral("销售时间："), this));
-    bar->addWidget(tdate1);
-    bar->addWidget(new QLabel(QStringLiteral("至"), this));
-    bar->addWidget(tdate2);
-    bar->addWidget(btnPeriod);
     bar->addWidget(btnSearch2);
     bar->addStretch();
     bar->addWidget(btn_Prin);
     bar->addWidget(btnExit);
     v->addLayout(bar);
 
-    cxGrid = new ui::DataGrid(this);
-    cxGrid->setObjectName(QStringLiteral("cxGrid"));
-    cxGrid->setPagedReading(false);
-    cxGrid->addColumn(QStringLiteral("gl_djh"), QStringLiteral("销售单号"), 130);
-    cxGrid->addColumn(QStringLiteral("pos_xsrq"), QStringLiteral("销售时间"), 150);
-    cxGrid->addColumn(QStringLiteral("hy_bh"), QStringLiteral("会员编号"), 90);
-    cxGrid->addColumn(QStringLiteral("hy_name"), QStringLiteral("会员姓名"), 90);
-    cxGrid->addColumn(QStringLiteral("pos_yfje"), QStringLiteral("应付金额"), 100);
-    cxGrid->addColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 80);
+    makeList();
+    AddTillColumns(cxGrid, {{"gl_djh", "销售单号", 130}, {"pos_xsrq", "销售时间", 150}, {"hy_bh", "会员编号", 90},
+                            {"hy_name", "会员姓名", 90}, {"pos_yfje", "应付金额", 100}, {"a_name", "操作员", 80}});
     cxGrid->column(QStringLiteral("pos_yfje"))->setDisplayFormat(QStringLiteral("￥,0.00;-￥,0.00"));
-    cxGrid->column(QStringLiteral("gl_djh"))->setFooterKind(ui::Summary::Count);
-    cxGrid->column(QStringLiteral("gl_djh"))->setFooterFormat(QStringLiteral("记录数：0"));
+    cxGrid->column(QStringLiteral("gl_djh"))->setFooterKind(ui::Summary::Count, QStringLiteral("记录数：0"));
     cxGrid->column(QStringLiteral("pos_yfje"))->setFooterKind(ui::Summary::Sum);
     cxGrid->column(QStringLiteral("pos_yfje"))->setFooterFormat(QStringLiteral("￥,0.00;-￥,0.00"));
     cxGrid->column(QStringLiteral("pos_yfje"))->setFooterColor(ui::cxStyleRed());
     cxGrid->setFooterVisible(true);
-    cxGrid->setQuery(qryList);
-
-    lblLines = new QLabel(QStringLiteral("单据的详细信息"), this);
-    lblLines->setObjectName(QStringLiteral("lblLines"));
-    cxGridLines = new ui::DataGrid(this);
-    cxGridLines->setObjectName(QStringLiteral("cxGridLines"));
-    cxGridLines->setPagedReading(false);
-    cxGridLines->addColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
-    cxGridLines->addColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 220);
-    cxGridLines->addColumn(QStringLiteral("pos_dj"), QStringLiteral("单价"), 80);
-    cxGridLines->addColumn(QStringLiteral("pos_dzl"), QStringLiteral("折扣"), 60);
-    cxGridLines->addColumn(QStringLiteral("dhdj"), QStringLiteral("折后单价"), 80);
-    cxGridLines->addColumn(QStringLiteral("pos_sl"), QStringLiteral("数量"), 70);
-    cxGridLines->addColumn(QStringLiteral("pos_zje"), QStringLiteral("金额"), 90);
-    cxGridLines->column(QStringLiteral("pos_dzl"))->setDisplayFormat(QStringLiteral("0.00;-0.00"));
-    cxGridLines->column(QStringLiteral("g_sn"))->setFooterKind(ui::Summary::Count);
-    cxGridLines->column(QStringLiteral("g_sn"))->setFooterFormat(QStringLiteral("记录数：0"));
-    cxGridLines->column(QStringLiteral("pos_sl"))->setFooterKind(ui::Summary::Sum);
-    cxGridLines->column(QStringLiteral("pos_zje"))->setFooterKind(ui::Summary::Sum);
-    cxGridLines->setFooterVisible(true);
-    cxGridLines->setQuery(qryLines);
-    v->addWidget(cxGrid, 3);
-    v->addWidget(lblLines);
-    v->addWidget(cxGridLines, 2);
+    makeLines();
+    addTicketLineColumns(220, QStringLiteral("0.00;-0.00"));
+    addLists(v);
     resize(860, 580);
 
     connect(btn_Prin, &QPushButton::clicked, this, [this] { btn_PrinClick(); });
@@ -109,43 +64,19 @@ void TF_Posxs_Dyxp::FormActivate() {
     tdate2->setDate(os::Clock::today());
     btnSearch2Click();
     for (const char* f : {"pos_dj", "dhdj"}) ApplyPriceFormatToColumn(cxGridLines->column(QLatin1String(f)));
-    ApplyQtyFormatToColumn(cxGridLines->column(QStringLiteral("pos_sl")));
-    ApplyQtyFormatToFooter(cxGridLines->column(QStringLiteral("pos_sl")));
-    ApplyPriceFormatToColumn(cxGridLines->column(QStringLiteral("pos_zje")));
-    ApplyAmountFormatToFooter(cxGridLines->column(QStringLiteral("pos_zje")));
+    applyTicketLineFormats();
 }
 
 void TF_Posxs_Dyxp::btnSearch2Click() {
-    qryList->close();
-    qryList->open(till::ReprintListSql(),
-                  till::ReprintListParams(os::dateText(tdate1->date()), os::dateText(tdate2->date())));
-    if (qryList->recordCount() > 0) cxGrid->setCurrentRow(0);
-    setDjList();
+    openList(till::ReprintListSql(),
+             till::ReprintListParams(os::dateText(tdate1->date()), os::dateText(tdate2->date())));
 }
 
-QString TF_Posxs_Dyxp::selectedNo() const {
-    const int row = cxGrid->currentRow();
-    if (row < 0 || qryList->recordCount() == 0) return {};
-    return qryList->value(row, QStringLiteral("gl_djh")).toString();
-}
-
-void TF_Posxs_Dyxp::setDjList() {
-    const QString no = selectedNo();
-    qryLines->close();
-    lblLines->setText(no.isEmpty() ? QStringLiteral("单据的详细信息")
-                                   : QStringLiteral("单据 ") + no + QStringLiteral(" 的详细信息"));
-    qryLines->open(till::ReprintLinesSql(), till::ReprintLinesParams(no));
-}
+void TF_Posxs_Dyxp::setDjList() { showChosenLines(); }
 
 void TF_Posxs_Dyxp::btn_PrinClick() {
     const QString no = selectedNo();
     if (no.isEmpty()) return;
     report::Report r;
     PrintPosTicket(r, no, 1);
-}
-
-void TF_Posxs_Dyxp::done(int r) {
-    qryList->close();
-    qryLines->close();
-    ui::BaseDialog::done(r);
 }

@@ -4,49 +4,28 @@
 // click.
 #pragma once
 
-#include "platform/ui/basedialog.h"
+#include "terminal/tilllist.h"
 
-class QDateEdit;
-class QLabel;
 class QPushButton;
 
-namespace db {
-class Query;
-}
-namespace ui {
-class DataGrid;
-class PeriodPresetButton;
-}  // namespace ui
-
-class TF_Posxs_Dyxp : public ui::BaseDialog {
+class TF_Posxs_Dyxp : public TillTicketsDialog {
     Q_OBJECT
 public:
     explicit TF_Posxs_Dyxp(QWidget* parent = nullptr);
 
     QPushButton* btn_Prin;
     QPushButton* btnExit;
-    QDateEdit* tdate1;
-    QDateEdit* tdate2;
-    ui::PeriodPresetButton* btnPeriod;
     QPushButton* btnSearch2;
-    ui::DataGrid* cxGrid;
-    ui::DataGrid* cxGridLines;
-    QLabel* lblLines;
-    db::Query* qryList;
-    db::Query* qryLines;
 
     void FormActivate();
     void btnSearch2Click();
     void setDjList();
     void btn_PrinClick();
-    // The ticket number of the selected row ("" none).
-    QString selectedNo() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
     void okPressed() override { btn_PrinClick(); }
     void addPressed() override { btnSearch2Click(); }
-    void done(int r) override;
 };
 
 extern TF_Posxs_Dyxp* F_Posxs_Dyxp;

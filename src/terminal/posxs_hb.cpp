@@ -8,9 +8,9 @@
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
-#include "platform/ui/periodpreset.h"
 #include "services/core/context.h"
 #include "services/core/svcdb.h"
+#include "terminal/tilllist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,12 +142,7 @@ TF_Posxs_Hb::TF_Posxs_Hb(QWidget* parent) : ui::BaseDialog(parent) {
     auto* hist = new QWidget(pages);
     auto* hv = new QVBoxLayout(hist);
     auto* search = new QHBoxLayout;
-    tdate1 = new QDateEdit(hist);
-    tdate1->setObjectName(QStringLiteral("tdate1"));
-    tdate2 = new QDateEdit(hist);
-    tdate2->setObjectName(QStringLiteral("tdate2"));
-    ui::SetupDateEdit(tdate1);
-    ui::SetupDateEdit(tdate2);
+    AddTillPeriod(hist, search, QStringLiteral("交班时间："), tdate1, tdate2);
     comCzy = new QComboBox(hist);
     comCzy->setObjectName(QStringLiteral("comCzy"));
     comCzy->setMinimumWidth(110);
@@ -155,10 +150,6 @@ TF_Posxs_Hb::TF_Posxs_Hb(QWidget* parent) : ui::BaseDialog(parent) {
     btn_ChaKan = forms::MakeButton(hist, QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"));
     btn_Export = forms::MakeButton(hist, QStringLiteral("btn_Export"), QStringLiteral("导出"));
     btn_Exit = forms::MakeButton(hist, QStringLiteral("btn_Exit"), QStringLiteral("退出"));
-    search->addWidget(new QLabel(QStringLiteral("交班时间："), hist));
-    search->addWidget(tdate1);
-    search->addWidget(new QLabel(QStringLiteral("至"), hist));
-    search->addWidget(tdate2);
     search->addWidget(new QLabel(QStringLiteral("操作员："), hist));
     search->addWidget(comCzy);
     search->addWidget(btnSearch1);
@@ -166,9 +157,7 @@ TF_Posxs_Hb::TF_Posxs_Hb(QWidget* parent) : ui::BaseDialog(parent) {
     for (QPushButton* b : {btn_ChaKan, btn_Export, btn_Exit}) search->addWidget(b);
     hv->addLayout(search);
     qryHb = new db::Query(MainDb(), QStringLiteral("qryHb"), this);
-    cxGrid = new ui::DataGrid(hist);
-    cxGrid->setObjectName(QStringLiteral("cxGrid"));
-    cxGrid->setPagedReading(false);
+    cxGrid = MakeTillGrid(hist, QStringLiteral("cxGrid"));
     const int shift = cxGrid->addBand(QStringLiteral("交班时间"));
     const int sales = cxGrid->addBand(QStringLiteral("销售信息"));
     const int topUp = cxGrid->addBand(QStringLiteral("会员充值情况"));
@@ -192,8 +181,7 @@ TF_Posxs_Hb::TF_Posxs_Hb(QWidget* parent) : ui::BaseDialog(parent) {
         ui::GridColumn* col = cxGrid->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.width);
         col->setBand(c.band);
     }
-    cxGrid->column(QStringLiteral("jb_begintime"))->setFooterKind(ui::Summary::Count);
-    cxGrid->column(QStringLiteral("jb_begintime"))->setFooterFormat(QStringLiteral("记录数：0"));
+    cxGrid->column(QStringLiteral("jb_begintime"))->setFooterKind(ui::Summary::Count, QStringLiteral("记录数：0"));
     cxGrid->setFooterVisible(true);
     cxGrid->setQuery(qryHb);
     hv->addWidget(cxGrid, 1);

@@ -8,13 +8,11 @@
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
-#include "platform/ui/periodpreset.h"
 #include "services/core/lookups.h"
 #include "services/documents/printvars.h"
 #include "services/terminal/heldtickets.h"
 #include "terminal/posmainform.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,11 +24,9 @@
 
 TF_Posxs_Jg* F_Posxs_Jg = nullptr;
 
-TF_Posxs_Jg::TF_Posxs_Jg(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("F_Posxs_Jg"));
-    setWindowTitle(QStringLiteral("解挂"));
-    qryList = new db::Query(MainDb(), QStringLiteral("qryList"), this);
-    qryLines = new db::Query(MainDb(), QStringLiteral("qryLines"), this);
+TF_Posxs_Jg::TF_Posxs_Jg(QWidget* parent)
+    : TillTicketsDialog(parent, QStringLiteral("F_Posxs_Jg"), QStringLiteral("解挂"), till::HeldLinesSql,
+                        till::HeldLinesParams) {
     auto* v = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     btnSave = forms::MakeButton(this, QStringLiteral("btnSave"), QStringLiteral("解挂F5"));
@@ -48,66 +44,27 @@ TF_Posxs_Jg::TF_Posxs_Jg(QWidget* parent) : ui::BaseDialog(parent) {
     v->addLayout(bar);
 
     auto* search = new QHBoxLayout;
-    tdate1 = new QDateEdit(this);
-    tdate1->setObjectName(QStringLiteral("tdate1"));
-    tdate2 = new QDateEdit(this);
-    tdate2->setObjectName(QStringLiteral("tdate2"));
-    ui::SetupDateEdit(tdate1);
-    ui::SetupDateEdit(tdate2);
-    btnPeriod = new ui::PeriodPresetButton(this);
-    btnPeriod->setTarget(tdate1, tdate2, [this] { btnSearch2Click(); });
+    addPeriod(search, QStringLiteral("查询时间："), [this] { btnSearch2Click(); });
     tkey = forms::MakeLineEdit(this, QStringLiteral("tkey"), 32);
     tkey->setToolTip(QStringLiteral("回车键开始查询"));
     forms::RefuseSearchKeyChars(tkey);
     btnSearch2 = forms::MakeButton(this, QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"));
-    search->addWidget(new QLabel(QStringLiteral("查询时间："), this));
-    search->addWidget(tdate1);
-    search->addWidget(new QLabel(QStringLiteral("至"), this));
-    search->addWidget(tdate2);
-    search->addWidget(btnPeriod);
     search->addSpacing(12);
     search->addWidget(new QLabel(QStringLiteral("按会员编号或姓名查询："), this));
     search->addWidget(tkey, 1);
     search->addWidget(btnSearch2);
     v->addLayout(search);
 
-    cxGrid = new ui::DataGrid(this);
-    cxGrid->setObjectName(QStringLiteral("cxGrid"));
-    cxGrid->setPagedReading(false);
-    cxGrid->addColumn(QStringLiteral("gl_djh"), QStringLiteral("单据编号"), 130);
-    cxGrid->addColumn(QStringLiteral("pos_xsrq"), QStringLiteral("挂单日期"), 90);
-    cxGrid->addColumn(QStringLiteral("hybh"), QStringLiteral("会员编号"), 90);
-    cxGrid->addColumn(QStringLiteral("hyname"), QStringLiteral("会员姓名"), 90);
-    cxGrid->addColumn(QStringLiteral("pos_yfje"), QStringLiteral("应付金额"), 90);
-    cxGrid->addColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 80);
-    cxGrid->column(QStringLiteral("gl_djh"))->setFooterKind(ui::Summary::Count);
-    cxGrid->column(QStringLiteral("gl_djh"))->setFooterFormat(QStringLiteral("记录数：0"));
+    makeList();
+    AddTillColumns(cxGrid, {{"gl_djh", "单据编号", 130}, {"pos_xsrq", "挂单日期", 90}, {"hybh", "会员编号", 90},
+                            {"hyname", "会员姓名", 90}, {"pos_yfje", "应付金额", 90}, {"a_name", "操作员", 80}});
+    cxGrid->column(QStringLiteral("gl_djh"))->setFooterKind(ui::Summary::Count, QStringLiteral("记录数：0"));
     cxGrid->column(QStringLiteral("pos_yfje"))->setFooterKind(ui::Summary::Sum);
     cxGrid->column(QStringLiteral("pos_yfje"))->setFooterColor(ui::cxStyleRed());
     cxGrid->setFooterVisible(true);
-    cxGrid->setQuery(qryList);
-    lblLines = new QLabel(QStringLiteral("单据的详细信息"), this);
-    lblLines->setObjectName(QStringLiteral("lblLines"));
-    cxGridLines = new ui::DataGrid(this);
-    cxGridLines->setObjectName(QStringLiteral("cxGridLines"));
-    cxGridLines->setPagedReading(false);
-    cxGridLines->addColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
-    cxGridLines->addColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 200);
-    cxGridLines->addColumn(QStringLiteral("pos_dj"), QStringLiteral("单价"), 80);
-    cxGridLines->addColumn(QStringLiteral("pos_dzl"), QStringLiteral("折扣"), 60);
-    cxGridLines->addColumn(QStringLiteral("dhdj"), QStringLiteral("折后单价"), 80);
-    cxGridLines->addColumn(QStringLiteral("pos_sl"), QStringLiteral("数量"), 70);
-    cxGridLines->addColumn(QStringLiteral("pos_zje"), QStringLiteral("金额"), 90);
-    cxGridLines->column(QStringLiteral("pos_dzl"))->setDisplayFormat(QStringLiteral("0.00;0.00"));
-    cxGridLines->column(QStringLiteral("g_sn"))->setFooterKind(ui::Summary::Count);
-    cxGridLines->column(QStringLiteral("g_sn"))->setFooterFormat(QStringLiteral("记录数：0"));
-    cxGridLines->column(QStringLiteral("pos_sl"))->setFooterKind(ui::Summary::Sum);
-    cxGridLines->column(QStringLiteral("pos_zje"))->setFooterKind(ui::Summary::Sum);
-    cxGridLines->setFooterVisible(true);
-    cxGridLines->setQuery(qryLines);
-    v->addWidget(cxGrid, 3);
-    v->addWidget(lblLines);
-    v->addWidget(cxGridLines, 2);
+    makeLines();
+    addTicketLineColumns(200, QStringLiteral("0.00;0.00"));
+    addLists(v);
     resize(820, 560);
 
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
@@ -130,10 +87,8 @@ void TF_Posxs_Jg::FormActivate() {
     btnSearch2Click();
     ApplyQtyFormatToColumn(cxGrid->column(QStringLiteral("pos_yfje")));
     ApplyQtyFormatToFooter(cxGrid->column(QStringLiteral("pos_yfje")));
-    for (const char* f : {"pos_dj", "dhdj", "pos_sl"}) ApplyQtyFormatToColumn(cxGridLines->column(QLatin1String(f)));
-    ApplyQtyFormatToFooter(cxGridLines->column(QStringLiteral("pos_sl")));
-    ApplyPriceFormatToColumn(cxGridLines->column(QStringLiteral("pos_zje")));
-    ApplyAmountFormatToFooter(cxGridLines->column(QStringLiteral("pos_zje")));
+    for (const char* f : {"pos_dj", "dhdj"}) ApplyQtyFormatToColumn(cxGridLines->column(QLatin1String(f)));
+    applyTicketLineFormats();
 }
 
 bool TF_Posxs_Jg::enterMovesFocus(QWidget* focused) const {
@@ -150,31 +105,15 @@ void TF_Posxs_Jg::keyPressEvent(QKeyEvent* e) {
 }
 
 void TF_Posxs_Jg::btnSearch2Click() {
-    qryList->close();
-    qryList->open(till::HeldListSql(),
-                  till::HeldListParams(os::dateText(tdate1->date()), os::dateText(tdate2->date()),
-                                       SanitizeInput(tkey->text().trimmed())));
-    if (qryList->recordCount() > 0) cxGrid->setCurrentRow(0);
-    setDjList();
+    openList(till::HeldListSql(), till::HeldListParams(os::dateText(tdate1->date()), os::dateText(tdate2->date()),
+                                                       SanitizeInput(tkey->text().trimmed())));
 }
 
-void TF_Posxs_Jg::setDjList() {
-    const int row = cxGrid->currentRow();
-    qryLines->close();
-    if (row < 0 || qryList->recordCount() == 0) {
-        lblLines->setText(QStringLiteral("单据的详细信息"));
-        qryLines->open(till::HeldLinesSql(), till::HeldLinesParams(QString()));
-        return;
-    }
-    const QString no = qryList->value(row, QStringLiteral("gl_djh")).toString();
-    lblLines->setText(QStringLiteral("单据 ") + no + QStringLiteral(" 的详细信息"));
-    qryLines->open(till::HeldLinesSql(), till::HeldLinesParams(no));
-}
+void TF_Posxs_Jg::setDjList() { showChosenLines(); }
 
 void TF_Posxs_Jg::btnSaveClick() {
-    const int row = cxGrid->currentRow();
-    if (row < 0 || qryList->recordCount() == 0 || !m_screen) return;
-    const QString no = qryList->value(row, QStringLiteral("gl_djh")).toString();
+    const QString no = selectedNo();
+    if (no.isEmpty() || !m_screen) return;
     const till::Resumed r = till::ResumeHeldTicket(no, m_screen->ticketNo());
     if (!r.outcome.ok()) {
         ShowOutcome(r.outcome);
@@ -191,10 +130,10 @@ void TF_Posxs_Jg::btnSaveClick() {
 }
 
 void TF_Posxs_Jg::btnDelClick() {
-    const int row = cxGrid->currentRow();
-    if (row < 0 || qryList->recordCount() == 0) return;
+    const QString no = selectedNo();
+    if (no.isEmpty()) return;
     if (!ui::Ask(QStringLiteral("您确定要删除单据信息吗！"))) return;
-    ShowOutcome(till::DeleteHeldTicket(qryList->value(row, QStringLiteral("gl_djh")).toString()));
+    ShowOutcome(till::DeleteHeldTicket(no));
     btnSearch2Click();
 }
 
@@ -220,9 +159,3 @@ void TF_Posxs_Jg::print(const QString& file) {
 
 void TF_Posxs_Jg::btnPrinHzClick() { print(QStringLiteral("posjghzb.fr3")); }
 void TF_Posxs_Jg::btnPrinMxClick() { print(QStringLiteral("posjgmxb.fr3")); }
-
-void TF_Posxs_Jg::done(int r) {
-    qryList->close();
-    qryLines->close();
-    ui::BaseDialog::done(r);
-}

@@ -2,26 +2,17 @@
 // deleted, or printed as a summary or a detailed list.
 #pragma once
 
-#include "platform/ui/basedialog.h"
+#include "terminal/tilllist.h"
 
-class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class TF_PosMainForm;
 
-namespace db {
-class Query;
-}
 namespace report {
 class Report;
 }
-namespace ui {
-class DataGrid;
-class PeriodPresetButton;
-}  // namespace ui
 
-class TF_Posxs_Jg : public ui::BaseDialog {
+class TF_Posxs_Jg : public TillTicketsDialog {
     Q_OBJECT
 public:
     explicit TF_Posxs_Jg(QWidget* parent = nullptr);
@@ -30,16 +21,8 @@ public:
     QPushButton* btnPrin;
     QPushButton* btnDel;
     QPushButton* btnExit;
-    QDateEdit* tdate1;
-    QDateEdit* tdate2;
-    ui::PeriodPresetButton* btnPeriod;
     QLineEdit* tkey;
     QPushButton* btnSearch2;
-    ui::DataGrid* cxGrid;
-    ui::DataGrid* cxGridLines;
-    QLabel* lblLines;
-    db::Query* qryList;
-    db::Query* qryLines;
 
     void setSalesScreen(TF_PosMainForm* screen) { m_screen = screen; }
     void FormActivate();
@@ -57,7 +40,6 @@ protected:
     void okPressed() override { btnSaveClick(); }
     void addPressed() override { btnSearch2Click(); }
     void keyPressEvent(QKeyEvent* e) override;
-    void done(int r) override;
     bool enterMovesFocus(QWidget* focused) const override;
 
 private:

@@ -8,10 +8,10 @@
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
-#include "platform/ui/periodpreset.h"
 #include "services/core/context.h"
 #include "services/documents/printvars.h"
 #include "services/terminal/handover.h"
+#include "terminal/tilllist.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -32,33 +32,18 @@ TF_Posxs_Syymx::TF_Posxs_Syymx(QWidget* parent) : ui::BaseDialog(parent) {
     qryMx = new db::Query(MainDb(), QStringLiteral("qryMx"), this);
     auto* v = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    tdate1 = new QDateEdit(this);
-    tdate1->setObjectName(QStringLiteral("tdate1"));
-    tdate2 = new QDateEdit(this);
-    tdate2->setObjectName(QStringLiteral("tdate2"));
-    ui::SetupDateEdit(tdate1);
-    ui::SetupDateEdit(tdate2);
+    AddTillPeriod(this, bar, QStringLiteral("查询时间："), tdate1, tdate2);
     btnSearch = forms::MakeButton(this, QStringLiteral("btnSearch"), QStringLiteral("查询(F2)"));
     btnPrinmx = forms::MakeButton(this, QStringLiteral("btnPrinmx"), QStringLiteral("打印明细(F3)"), 100);
     btn_Export = forms::MakeButton(this, QStringLiteral("btn_Export"), QStringLiteral("导出Excel(F4)"), 100);
     btnExit = forms::MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    bar->addWidget(new QLabel(QStringLiteral("查询时间："), this));
-    bar->addWidget(tdate1);
-    bar->addWidget(new QLabel(QStringLiteral("至"), this));
-    bar->addWidget(tdate2);
     bar->addWidget(btnSearch);
     bar->addStretch();
     for (QPushButton* b : {btnPrinmx, btn_Export, btnExit}) bar->addWidget(b);
     v->addLayout(bar);
-    cxGrid = new ui::DataGrid(this);
-    cxGrid->setObjectName(QStringLiteral("cxGrid"));
-    cxGrid->setPagedReading(false);
-    cxGrid->addColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 100);
-    cxGrid->addColumn(QStringLiteral("gname"), QStringLiteral("商品名称"), 260);
-    cxGrid->addColumn(QStringLiteral("sl"), QStringLiteral("商品数量"), 90);
-    cxGrid->addColumn(QStringLiteral("zje"), QStringLiteral("商品金额"), 100);
-    cxGrid->column(QStringLiteral("g_sn"))->setFooterKind(ui::Summary::Count);
-    cxGrid->column(QStringLiteral("g_sn"))->setFooterFormat(QStringLiteral("品种：0"));
+    cxGrid = MakeTillGrid(this, QStringLiteral("cxGrid"));
+    AddTillColumns(cxGrid, {{"g_sn", "商品编号", 100}, {"gname", "商品名称", 260}, {"sl", "商品数量", 90}, {"zje", "商品金额", 100}});
+    cxGrid->column(QStringLiteral("g_sn"))->setFooterKind(ui::Summary::Count, QStringLiteral("品种：0"));
     cxGrid->column(QStringLiteral("sl"))->setFooterKind(ui::Summary::Sum);
     cxGrid->column(QStringLiteral("zje"))->setFooterKind(ui::Summary::Sum);
     cxGrid->setFooterVisible(true);

@@ -14,6 +14,7 @@
 #include "terminal/posticket.h"
 #include "terminal/posxs_thimport.h"
 #include "terminal/posxs_thje.h"
+#include "terminal/tilllist.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -72,22 +73,14 @@ TF_Posxs_Th::TF_Posxs_Th(QWidget* parent) : ui::BaseDialog(parent) {
     head->setColumnStretch(5, 1);
     v->addLayout(head);
 
-    cxGrid = new ui::DataGrid(this);
-    cxGrid->setObjectName(QStringLiteral("cxGrid"));
-    cxGrid->setPagedReading(false);
-    const struct {
-        const char* field;
-        const char* caption;
-        int width;
-    } cols[] = {
-        {"g_sn", "商品编号", 80},    {"g_name", "商品名称", 170}, {"dw_name", "单位", 44},
-        {"gg_name", "规格型号", 80}, {"th_dj", "单价", 64},       {"th_zhje", "销售数量", 64},
-        {"th_sl", "退货数量", 64},   {"th_zje", "总金额", 76},    {"color_name", "批准文号", 110},
-        {"t_ph", "生产批号", 80},    {"t_scrq", "生产日期", 80},  {"t_yxq", "有效期至", 80},
-    };
-    for (const auto& c : cols) cxGrid->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.width);
-    cxGrid->column(QStringLiteral("g_sn"))->setFooterKind(ui::Summary::Count);
-    cxGrid->column(QStringLiteral("g_sn"))->setFooterFormat(QStringLiteral("记录数：0"));
+    cxGrid = MakeTillGrid(this, QStringLiteral("cxGrid"));
+    AddTillColumns(cxGrid, {
+                               {"g_sn", "商品编号", 80},    {"g_name", "商品名称", 170}, {"dw_name", "单位", 44},
+                               {"gg_name", "规格型号", 80}, {"th_dj", "单价", 64},       {"th_zhje", "销售数量", 64},
+                               {"th_sl", "退货数量", 64},   {"th_zje", "总金额", 76},    {"color_name", "批准文号", 110},
+                               {"t_ph", "生产批号", 80},    {"t_scrq", "生产日期", 80},  {"t_yxq", "有效期至", 80},
+                           });
+    cxGrid->column(QStringLiteral("g_sn"))->setFooterKind(ui::Summary::Count, QStringLiteral("记录数：0"));
     for (const char* f : {"th_zhje", "th_sl", "th_zje"}) cxGrid->column(QLatin1String(f))->setFooterKind(ui::Summary::Sum);
     cxGrid->setFooterVisible(true);
     cxGrid->setQuery(qryLines);

@@ -5,12 +5,10 @@
 #include "forms/listform_tools.h"
 #include "platform/os/clock.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/periodpreset.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 #include "services/terminal/tillreturn.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,21 +23,12 @@ namespace {
 bool thImportLimitsWarehouses() { return cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode; }
 }  // namespace
 
-TF_Posxs_ThImport::TF_Posxs_ThImport(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("F_Posxs_ThImport"));
-    setWindowTitle(QStringLiteral("POS销售信息"));
-    qryList = new db::Query(MainDb(), QStringLiteral("qryList"), this);
-    qryLines = new db::Query(MainDb(), QStringLiteral("qryLines"), this);
+TF_Posxs_ThImport::TF_Posxs_ThImport(QWidget* parent)
+    : TillTicketsDialog(parent, QStringLiteral("F_Posxs_ThImport"), QStringLiteral("POS销售信息"), till::SaleLinesSql,
+                        till::SaleLinesParams) {
     auto* v = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    tdate1 = new QDateEdit(this);
-    tdate1->setObjectName(QStringLiteral("tdate1"));
-    tdate2 = new QDateEdit(this);
-    tdate2->setObjectName(QStringLiteral("tdate2"));
-    ui::SetupDateEdit(tdate1);
-    ui::SetupDateEdit(tdate2);
-    btnPeriod = new ui::PeriodPresetButton(this);
-    btnPeriod->setTarget(tdate1, tdate2, [this] { btnSearchClick(); });
+    addPeriod(bar, QStringLiteral("销售日期："), [this] { btnSearchClick(); });
     tkey = forms::MakeLineEdit(this, QStringLiteral("tkey"), 32);
     tkey->setToolTip(QStringLiteral("单号、会员姓名、会员编号"));
     forms::RefuseSearchKeyChars(tkey);
@@ -47,52 +36,29 @@ TF_Posxs_ThImport::TF_Posxs_ThImport(QWidget* parent) : ui::BaseDialog(parent) {
     btn_OK3 = forms::MakeButton(this, QStringLiteral("btn_OK3"), QStringLiteral("确定(F5)"));
     btn_Export = forms::MakeButton(this, QStringLiteral("btn_Export"), QStringLiteral("导出"));
     btnExit = forms::MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出"));
-    bar->addWidget(new QLabel(QStringLiteral("销售日期："), this));
-    bar->addWidget(tdate1);
-    bar->addWidget(new QLabel(QStringLiteral("至"), this));
-    bar->addWidget(tdate2);
-    bar->addWidget(btnPeriod);
     bar->addWidget(new QLabel(QStringLiteral("查询："), this));
     bar->addWidget(tkey, 1);
     bar->addWidget(btnSearch);
     for (QPushButton* b : {btn_OK3, btn_Export, btnExit}) bar->addWidget(b);
     v->addLayout(bar);
 
-    cxGrid = new ui::DataGrid(this);
-    cxGrid->setObjectName(QStringLiteral("cxGrid"));
-    cxGrid->setPagedReading(false);
-    const struct {
-        const char* field;
-        const char* caption;
-        int width;
-    } cols[] = {
-        {"pos_xsrq", "销售日期", 140}, {"gl_djh", "单据号", 120}, {"pos_sfje", "总金额", 80},
-        {"pos_xj", "现金", 70},        {"pos_czk", "储值卡", 70}, {"pos_yhk", "银行卡", 70},
-        {"pos_wxje", "微信", 70},      {"pos_zfbje", "支付宝", 70}, {"hy_bh", "会员卡号", 90},
-        {"hy_name", "会员名称", 90},
-    };
-    for (const auto& c : cols) cxGrid->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.width);
-    cxGrid->column(QStringLiteral("gl_djh"))->setFooterKind(ui::Summary::Count);
-    cxGrid->column(QStringLiteral("gl_djh"))->setFooterFormat(QStringLiteral("记录数：0"));
+    makeList();
+    AddTillColumns(cxGrid, {
+                               {"pos_xsrq", "销售日期", 140}, {"gl_djh", "单据号", 120}, {"pos_sfje", "总金额", 80},
+                               {"pos_xj", "现金", 70},        {"pos_czk", "储值卡", 70}, {"pos_yhk", "银行卡", 70},
+                               {"pos_wxje", "微信", 70},      {"pos_zfbje", "支付宝", 70}, {"hy_bh", "会员卡号", 90},
+                               {"hy_name", "会员名称", 90},
+                           });
+    cxGrid->column(QStringLiteral("gl_djh"))->setFooterKind(ui::Summary::Count, QStringLiteral("记录数：0"));
     cxGrid->setFooterVisible(true);
-    cxGrid->setQuery(qryList);
+    makeLines();
     v->addWidget(cxGrid, 1);
-    lblLines = new QLabel(QStringLiteral("单据的详细信息"), this);
-    lblLines->setObjectName(QStringLiteral("lblLines"));
     v->addWidget(lblLines);
-    cxGridLines = new ui::DataGrid(this);
-    cxGridLines->setObjectName(QStringLiteral("cxGridLines"));
-    cxGridLines->setPagedReading(false);
-    const struct {
-        const char* field;
-        const char* caption;
-        int width;
-    } lineCols[] = {
-        {"gl_djh", "单据号", 120}, {"g_sn", "商品编号", 90}, {"g_name", "商品名称", 200}, {"pos_dj", "单价", 70},
-        {"pos_sl", "数量", 60},    {"pos_zje", "总金额", 80}, {"dw_name", "单位", 50},   {"gg_name", "规格型号", 90},
-    };
-    for (const auto& c : lineCols)
-        cxGridLines->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.width);
+    AddTillColumns(cxGridLines,
+                   {
+                       {"gl_djh", "单据号", 120}, {"g_sn", "商品编号", 90}, {"g_name", "商品名称", 200}, {"pos_dj", "单价", 70},
+                       {"pos_sl", "数量", 60},    {"pos_zje", "总金额", 80}, {"dw_name", "单位", 50},   {"gg_name", "规格型号", 90},
+                   });
     cxGridLines->setQuery(qryLines);
     cxGridLines->setFixedHeight(245 - 36);
     v->addWidget(cxGridLines);
@@ -132,28 +98,16 @@ void TF_Posxs_ThImport::FormActivate() {
 
 void TF_Posxs_ThImport::btnSearchClick() {
     const bool limit = thImportLimitsWarehouses();
-    qryList->close();
-    qryList->open(till::SaleListSql(limit),
-                  till::SaleListParams(os::dateText(tdate1->date()), os::dateText(tdate2->date()),
-                                       SanitizeInput(tkey->text().trimmed()), limit));
-    if (qryList->recordCount() > 0) cxGrid->setCurrentRow(0);
-    setLines();
+    openList(till::SaleListSql(limit), till::SaleListParams(os::dateText(tdate1->date()), os::dateText(tdate2->date()),
+                                                            SanitizeInput(tkey->text().trimmed()), limit));
 }
 
-void TF_Posxs_ThImport::setLines() {
-    const int row = cxGrid->currentRow();
-    const QString no = row < 0 || qryList->recordCount() == 0 ? QString()
-                                                                : qryList->value(row, QStringLiteral("gl_djh")).toString();
-    lblLines->setText(no.isEmpty() ? QStringLiteral("单据的详细信息")
-                                   : QStringLiteral("单据 ") + no + QStringLiteral(" 的详细信息"));
-    qryLines->close();
-    qryLines->open(till::SaleLinesSql(), till::SaleLinesParams(no));
-}
+void TF_Posxs_ThImport::setLines() { showChosenLines(); }
 
 void TF_Posxs_ThImport::btn_OK3Click() {
-    const int row = cxGrid->currentRow();
-    if (row < 0 || qryList->recordCount() == 0) return;
-    m_chosen = qryList->value(row, QStringLiteral("gl_djh")).toString();
+    const QString no = selectedNo();
+    if (no.isEmpty()) return;
+    m_chosen = no;
     accept();
 }
 
@@ -173,10 +127,4 @@ void TF_Posxs_ThImport::resizeEvent(QResizeEvent* e) {
 
 bool TF_Posxs_ThImport::enterMovesFocus(QWidget* focused) const {
     return focused != tkey && ui::BaseDialog::enterMovesFocus(focused);
-}
-
-void TF_Posxs_ThImport::done(int r) {
-    qryList->close();
-    qryLines->close();
-    ui::BaseDialog::done(r);
 }

@@ -3,39 +3,21 @@
 #pragma once
 
 #include "forms/formregistry.h"
-#include "platform/ui/basedialog.h"
+#include "terminal/tilllist.h"
 
-class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace db {
-class Query;
-}
-namespace ui {
-class DataGrid;
-class PeriodPresetButton;
-}  // namespace ui
-
-class TF_Posxs_ThImport : public ui::BaseDialog, public forms::FormWithArgs {
+class TF_Posxs_ThImport : public TillTicketsDialog, public forms::FormWithArgs {
     Q_OBJECT
 public:
     explicit TF_Posxs_ThImport(QWidget* parent = nullptr);
 
-    QDateEdit* tdate1;
-    QDateEdit* tdate2;
-    ui::PeriodPresetButton* btnPeriod;
     QLineEdit* tkey;
     QPushButton* btnSearch;
     QPushButton* btn_OK3;
     QPushButton* btn_Export;
     QPushButton* btnExit;
-    ui::DataGrid* cxGrid;
-    QLabel* lblLines;
-    ui::DataGrid* cxGridLines;
-    db::Query* qryList;
-    db::Query* qryLines;
 
     void FormActivate();
     void btnSearchClick();
@@ -53,7 +35,6 @@ protected:
     void okPressed() override { btn_OK3Click(); }
     void addPressed() override { btnSearchClick(); }
     bool enterMovesFocus(QWidget* focused) const override;
-    void done(int r) override;
 
 private:
     QString m_chosen;
