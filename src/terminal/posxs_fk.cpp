@@ -11,6 +11,7 @@
 #include "services/terminal/posticket.h"
 #include "terminal/posmainform.h"
 #include "terminal/posticket.h"
+#include "terminal/tenderfields.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,14 +71,7 @@ TF_Posxs_Fk::TF_Posxs_Fk(QWidget* parent) : ui::BaseDialog(parent) {
     zlje->setObjectName(QStringLiteral("zlje"));
     zlje->setFont(bigBold);
     zlje->setStyleSheet(QStringLiteral("color: #1f4e9c;"));
-    auto edit = [this, &big](const char* name) {
-        QLineEdit* e = forms::MakeLineEdit(this, QLatin1String(name), 16);
-        e->setFont(big);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        e->setMinimumWidth(180);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
-        return e;
-    };
+    auto edit = [this, &big](const char* name) { return MakeTenderEdit(this, name, big, 16, 180, true); };
     tfkje = edit("tfkje");
     tczk = edit("tczk");
     tyhk = edit("tyhk");
@@ -95,18 +89,8 @@ TF_Posxs_Fk::TF_Posxs_Fk(QWidget* parent) : ui::BaseDialog(parent) {
     g->addWidget(yfje, r, 1);
     g->addWidget(fkCaption(QStringLiteral("账户余额："), this), r, 2);
     g->addWidget(zhje, r++, 3);
-    g->addWidget(fkCaption(QStringLiteral("现金金额："), this), r, 0);
-    g->addWidget(tfkje, r, 1);
-    g->addWidget(fkCaption(QStringLiteral("储值卡："), this), r, 2);
-    g->addWidget(tczk, r++, 3);
-    g->addWidget(fkCaption(QStringLiteral("银行卡："), this), r, 0);
-    g->addWidget(tyhk, r, 1);
-    g->addWidget(fkCaption(QStringLiteral("医保卡："), this), r, 2);
-    g->addWidget(tdjq, r++, 3);
-    g->addWidget(fkCaption(QStringLiteral("微信："), this), r, 0);
-    g->addWidget(twxje, r, 1);
-    g->addWidget(fkCaption(QStringLiteral("支付宝："), this), r, 2);
-    g->addWidget(tzfbje, r++, 3);
+    r = AddTenderRows(g, r, [this](const QString& t) { return fkCaption(t, this); },
+                      {tfkje, tczk, tyhk, tdjq, twxje, tzfbje});
     g->addWidget(fkCaption(QStringLiteral("抹零金额："), this), r, 0);
     g->addWidget(tmlje, r, 1);
     g->addWidget(fkCaption(QStringLiteral("找零金额："), this), r, 2);

@@ -5,6 +5,7 @@
 #include "platform/ui/msgbox.h"
 #include "services/core/svcdb.h"
 #include "services/posting/stockledger.h"
+#include "terminal/tenderfields.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 TF_Posxs_Thje* F_Posxs_Thje = nullptr;
@@ -38,11 +38,7 @@ TF_Posxs_Thje::TF_Posxs_Thje(QWidget* parent) : ui::BaseDialog(parent) {
     zlje->setFont(bigBold);
     zlje->setStyleSheet(QStringLiteral("color: #1f4e9c;"));
     auto edit = [this, &big](const char* name) {
-        QLineEdit* e = forms::MakeLineEdit(this, QLatin1String(name), 12);
-        e->setFont(big);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        e->setMinimumWidth(170);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), e));
+        QLineEdit* e = MakeTenderEdit(this, name, big, 12, 170, false);
         connect(e, &QLineEdit::textChanged, this, [this] { setJeChg(); });
         return e;
     };
@@ -62,18 +58,7 @@ TF_Posxs_Thje::TF_Posxs_Thje(QWidget* parent) : ui::BaseDialog(parent) {
     int r = 0;
     g->addWidget(cap(QStringLiteral("商品总额：")), r, 0);
     g->addWidget(posyfje, r++, 1);
-    g->addWidget(cap(QStringLiteral("现金金额：")), r, 0);
-    g->addWidget(tfkje, r, 1);
-    g->addWidget(cap(QStringLiteral("储值卡：")), r, 2);
-    g->addWidget(tczk, r++, 3);
-    g->addWidget(cap(QStringLiteral("银行卡：")), r, 0);
-    g->addWidget(tyhk, r, 1);
-    g->addWidget(cap(QStringLiteral("医保卡：")), r, 2);
-    g->addWidget(tdjq, r++, 3);
-    g->addWidget(cap(QStringLiteral("微信：")), r, 0);
-    g->addWidget(twxje, r, 1);
-    g->addWidget(cap(QStringLiteral("支付宝：")), r, 2);
-    g->addWidget(tzfbje, r++, 3);
+    r = AddTenderRows(g, r, cap, {tfkje, tczk, tyhk, tdjq, twxje, tzfbje});
     g->addWidget(cap(QStringLiteral("单据备注：")), r, 0);
     g->addWidget(tnote, r++, 1, 1, 3);
     g->addWidget(cap(QStringLiteral("找零金额：")), r, 0);

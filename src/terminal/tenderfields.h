@@ -1,0 +1,33 @@
+// The amount fields of the six tenders the till pays and refunds over (cash,
+// stored value, bank card, medical card, WeChat, Alipay), as the checkout
+// and the refund dialog lay them out.
+#pragma once
+
+#include <functional>
+
+class QFont;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QString;
+class QWidget;
+
+// An amount field: right-aligned in `font`, at least `minWidth` wide, taking
+// digits with one point (and a leading minus where `negative`).
+QLineEdit* MakeTenderEdit(QWidget* parent, const char* name, const QFont& font, int maxLength, int minWidth,
+                          bool negative);
+
+struct TenderEdits {
+    QLineEdit* cash;
+    QLineEdit* stored;
+    QLineEdit* bank;
+    QLineEdit* medical;
+    QLineEdit* wechat;
+    QLineEdit* alipay;
+};
+
+// The tenders in three rows of two from `row` on, in columns 0 to 3:
+// "现金金额：" "储值卡：" / "银行卡：" "医保卡：" / "微信：" "支付宝：", each
+// caption made by `caption`. The row after them.
+int AddTenderRows(QGridLayout* g, int row, const std::function<QLabel*(const QString&)>& caption,
+                  const TenderEdits& edits);
