@@ -485,60 +485,24 @@ void TF_Hyksz::btnDeleClick() {
 // ------------------------------------------------------------ the points dialogs
 
 SpecialPointsEditor::SpecialPointsEditor(QWidget* parent, const QString& objectName, bool adding)
-    : ui::BaseDialog(parent), m_adding(adding) {
-    setObjectName(objectName);
-    setWindowTitle(QStringLiteral("特殊商品积分"));
+    : GoodsPointsDialog(parent, objectName, QStringLiteral("特殊商品积分")), m_adding(adding) {
     auto* v = new QVBoxLayout(this);
-    auto* box = new QGroupBox(QStringLiteral("商品信息"), this);
-    auto* form = new QFormLayout(box);
-    auto shown = [box](const char* name) {
-        auto* e = new QLineEdit(box);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setMinimumWidth(260);
-        return e;
-    };
-    form->addRow(QStringLiteral("商品编号："), tsn = shown("tsn"));
-    form->addRow(QStringLiteral("商品名称："), tgname = shown("tgname"));
-    form->addRow(QStringLiteral("规格型号："), tgg = shown("tgg"));
-    form->addRow(QStringLiteral("单        位："), tdw = shown("tdw"));
-    form->addRow(QStringLiteral("生产厂商："), tsccs = shown("tsccs"));
-    form->addRow(QStringLiteral("颜        色："), tcolor = shown("tcolor"));
-    form->addRow(QStringLiteral("当前库存："), tkc = shown("tkc"));
-    form->addRow(QStringLiteral("备        注："), tbz = shown("tbz"));
-    v->addWidget(box);
-    auto* pts = new QHBoxLayout;
-    pts->addWidget(new QLabel(QStringLiteral("该商品消费一件积"), this));
+    tgname = addGoodsBox(v, "tgname");
     tjf = hykszWhole(this, "tjf", 99999);
-    tjf->setFixedWidth(90);
-    pts->addWidget(tjf);
-    pts->addWidget(new QLabel(QStringLiteral("分"), this));
-    pts->addStretch();
-    v->addLayout(pts);
+    addPointsRow(v, QStringLiteral("该商品消费一件积"), tjf);
     chkClass = new QCheckBox(QStringLiteral("将此项特殊商品作用于该类别中所有商品"), this);
     chkClass->setObjectName(QStringLiteral("chkClass"));
     v->addWidget(chkClass);
     connect(chkClass, &QCheckBox::clicked, this, [](bool on) {
         if (on) ui::Info(QStringLiteral("此设置将作用于该类别的所有商品，请慎重选择！"));
     });
-    forms::AddDialogButtons(this, v, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnExit,
-                            QStringLiteral("btnExit"));
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    addButtons(v);
 }
 
 void SpecialPointsEditor::setFormArgs(const forms::FormArgs& args) {
     m_result.clear();
     m_goods = args.key.toString();
-    const gifts::GiftGoods g = gifts::ReadGiftGoods(m_goods);
-    tsn->setText(g.code);
-    tgname->setText(g.name);
-    tgg->setText(g.spec);
-    tdw->setText(g.unit);
-    tsccs->setText(g.maker);
-    tcolor->setText(g.colour);
-    tkc->setText(QString::number(g.stock, 'g', 12));
-    tbz->setText(g.remark);
+    showGoods(gifts::ReadGiftGoods(m_goods));
     const int points = m_adding ? 0 : int(membersettings::ReadSpecialPoints(m_goods));
     tjf->setValue(points);
     chkClass->setChecked(false);

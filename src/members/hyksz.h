@@ -7,7 +7,7 @@
 
 #include "forms/formregistry.h"
 #include "forms/queryform.h"
-#include "platform/ui/basedialog.h"
+#include "members/goodspoints.h"
 
 class QCheckBox;
 class QComboBox;
@@ -85,22 +85,19 @@ private:
 // "特殊商品积分": the points one piece of a goods earns, for that goods or its
 // whole class. Opened with FormArgs{key the goods code, mode "class" when the
 // class box may be ticked}; the result is "1" after a save.
-class SpecialPointsEditor : public ui::BaseDialog, public forms::FormWithArgs {
+class SpecialPointsEditor : public GoodsPointsDialog {
     Q_OBJECT
 public:
-    QLineEdit *tsn = nullptr, *tgname = nullptr, *tgg = nullptr, *tdw = nullptr, *tsccs = nullptr, *tcolor = nullptr,
-              *tkc = nullptr, *tbz = nullptr;
+    QLineEdit* tgname = nullptr;   // "商品名称："
     QSpinBox* tjf = nullptr;       // "该商品消费一件积" .. "分"
     QCheckBox* chkClass = nullptr; // "将此项特殊商品作用于该类别中所有商品"
-    QPushButton *btnOK = nullptr, *btnExit = nullptr;
 
     void setFormArgs(const forms::FormArgs& args) override;
     QVariant formResult() const override { return m_result; }
-    void btnOKClick();
+    void btnOKClick() override;
 
 protected:
     SpecialPointsEditor(QWidget* parent, const QString& objectName, bool adding);
-    void okPressed() override { btnOKClick(); }
 
 private:
     bool m_adding;

@@ -11,8 +11,6 @@
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -206,54 +204,20 @@ void TF_Zpgl::btnUndoClick() {
 
 // ------------------------------------------------------------------ TF_Zpgl_Sele
 
-TF_Zpgl_Sele::TF_Zpgl_Sele(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("F_Zpgl_Sele"));
-    setWindowTitle(QStringLiteral("赠品设置"));
+TF_Zpgl_Sele::TF_Zpgl_Sele(QWidget* parent)
+    : GoodsPointsDialog(parent, QStringLiteral("F_Zpgl_Sele"), QStringLiteral("赠品设置")) {
     auto* v = new QVBoxLayout(this);
-    auto* box = new QGroupBox(QStringLiteral("商品信息"), this);
-    auto* form = new QFormLayout(box);
-    auto shown = [box](const char* name) {
-        auto* e = new QLineEdit(box);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setMinimumWidth(260);
-        return e;
-    };
-    form->addRow(QStringLiteral("商品编号："), tsn = shown("tsn"));
-    form->addRow(QStringLiteral("商品名称："), tname = shown("tname"));
-    form->addRow(QStringLiteral("规格型号："), tgg = shown("tgg"));
-    form->addRow(QStringLiteral("单        位："), tdw = shown("tdw"));
-    form->addRow(QStringLiteral("生产厂商："), tsccs = shown("tsccs"));
-    form->addRow(QStringLiteral("颜        色："), tcolor = shown("tcolor"));
-    form->addRow(QStringLiteral("当前库存："), tkc = shown("tkc"));
-    form->addRow(QStringLiteral("备        注："), tbz = shown("tbz"));
-    v->addWidget(box);
-    auto* pts = new QHBoxLayout;
-    pts->addWidget(new QLabel(QStringLiteral("该商品赠送一件需"), this));
+    tname = addGoodsBox(v, "tname");
     tjf = forms::MakeNumberEdit(this, QStringLiteral("tjf"), 0, 99999);
-    tjf->setFixedWidth(90);
-    pts->addWidget(tjf);
-    pts->addWidget(new QLabel(QStringLiteral("分"), this));
-    pts->addStretch();
-    v->addLayout(pts);
-    forms::AddDialogButtons(this, v, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnExit,
-                            QStringLiteral("btnExit"));
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    addPointsRow(v, QStringLiteral("该商品赠送一件需"), tjf);
+    addButtons(v);
 }
 
 void TF_Zpgl_Sele::setFormArgs(const forms::FormArgs& args) {
     m_mode = args.mode;
     m_goods = args.key.toString();
     const gifts::GiftGoods g = gifts::ReadGiftGoods(m_goods);
-    tsn->setText(g.code);
-    tname->setText(g.name);
-    tgg->setText(g.spec);
-    tdw->setText(g.unit);
-    tsccs->setText(g.maker);
-    tcolor->setText(g.colour);
-    tkc->setText(QString::number(g.stock, 'g', 12));
-    tbz->setText(g.remark);
+    showGoods(g);
     tjf->setValue(g.points);
     tjf->setFocus();
     tjf->selectAll();

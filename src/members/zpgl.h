@@ -7,7 +7,7 @@
 
 #include "forms/formregistry.h"
 #include "forms/queryform.h"
-#include "platform/ui/basedialog.h"
+#include "members/goodspoints.h"
 
 class QDoubleSpinBox;
 class QLineEdit;
@@ -58,28 +58,16 @@ private:
 
 // "赠品设置": the points of one unit of a goods item. Opened with
 // FormArgs{mode "add" (put in use) or "modi" (re-price), key the goods code}.
-class TF_Zpgl_Sele : public ui::BaseDialog, public forms::FormWithArgs {
+class TF_Zpgl_Sele : public GoodsPointsDialog {
     Q_OBJECT
 public:
     explicit TF_Zpgl_Sele(QWidget* parent = nullptr);
 
-    QLineEdit* tsn = nullptr;     // "商品编号："
-    QLineEdit* tname = nullptr;   // "商品名称："
-    QLineEdit* tgg = nullptr;     // "规格型号："
-    QLineEdit* tdw = nullptr;     // "单        位："
-    QLineEdit* tsccs = nullptr;   // "生产厂商："
-    QLineEdit* tcolor = nullptr;  // "颜        色："
-    QLineEdit* tkc = nullptr;     // "当前库存："
-    QLineEdit* tbz = nullptr;     // "备        注："
+    QLineEdit* tname = nullptr;     // "商品名称："
     QDoubleSpinBox* tjf = nullptr;  // "该商品赠送一件需" [points] "分"
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
 
     void setFormArgs(const forms::FormArgs& args) override;
-    void btnOKClick();
-
-protected:
-    void okPressed() override { btnOKClick(); }
+    void btnOKClick() override;
 
 private:
     QString m_mode;
