@@ -4,6 +4,7 @@
 #include "forms/applyformats.h"
 #include "forms/combos.h"
 #include "forms/listform_tools.h"
+#include "forms/picturefield.h"
 #include "forms/lookuplist.h"
 #include "forms/outcomebox.h"
 #include "masterdata/classtree.h"
@@ -24,13 +25,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -714,24 +713,11 @@ void GoodsEditor::barcodeDelete() {
 
 // ================================================================== pictures
 
-void GoodsEditor::showPicture(const QImage& image) {
-    if (image.isNull()) {
-        imgPic->clear();
-        return;
-    }
-    imgPic->setPixmap(QPixmap::fromImage(image.scaled(imgPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-}
+void GoodsEditor::showPicture(const QImage& image) { forms::ShowPicture(imgPic, image); }
 
 void GoodsEditor::browsePicture() {
-    QFileDialog dlg(this, QStringLiteral("选择图片"), QString(), QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.png *.gif)"));
-    dlg.setObjectName(QStringLiteral("OpenDialog1"));
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (ui::showModal(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    const QString path = dlg.selectedFiles().first();
-    tpic->setText(path);
-    QImageReader reader(path);
-    showPicture(reader.read());
+    if (forms::BrowsePicture(this, QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.png *.gif)"), tpic, imgPic).isEmpty())
+        return;
     browsed();
 }
 

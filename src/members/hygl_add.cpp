@@ -3,6 +3,7 @@
 #include "data/dbo.h"
 #include "forms/combos.h"
 #include "forms/listform_tools.h"
+#include "forms/picturefield.h"
 #include "forms/outcomebox.h"
 #include "masterdata/goodspicture.h"
 #include "masterdata/spxxgl_pic.h"
@@ -18,11 +19,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -233,24 +232,10 @@ void MemberEditor::chkSjClick() {
 
 void MemberEditor::chkQxClick() { hy_dqrq->setEnabled(chkQx->isChecked()); }
 
-void MemberEditor::showPicture(const QImage& image) {
-    if (image.isNull()) {
-        imgPic->clear();
-        return;
-    }
-    imgPic->setPixmap(QPixmap::fromImage(image.scaled(imgPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-}
+void MemberEditor::showPicture(const QImage& image) { forms::ShowPicture(imgPic, image); }
 
 void MemberEditor::btnRLlClick() {
-    QFileDialog dlg(this, QStringLiteral("选择图片"), QString(), QStringLiteral("(*.bmp;*.jpg;*.png) (*.bmp *.jpg *.png)"));
-    dlg.setObjectName(QStringLiteral("OpenDialog1"));
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (ui::showModal(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    const QString path = dlg.selectedFiles().first();
-    tpic->setText(path);
-    QImageReader reader(path);
-    showPicture(reader.read());
+    forms::BrowsePicture(this, QStringLiteral("(*.bmp;*.jpg;*.png) (*.bmp *.jpg *.png)"), tpic, imgPic);
 }
 
 bool MemberEditor::checkPicture() {
