@@ -420,6 +420,15 @@ void StagedImportForm::done(int r) {
     ImportWizardBase::done(r);
 }
 
+void StagedImportForm::addTemplateStep() {
+    auto* first = new QHBoxLayout;
+    first->addWidget(new QLabel(QStringLiteral("1、编辑处理您要导入的Excel文件。格式必须和")));
+    first->addWidget(templateLink(m_desc.layout->templateFile));
+    first->addWidget(new QLabel(QStringLiteral("中的数据格式一致。")));
+    first->addStretch();
+    addToIntro(first);
+}
+
 void StagedImportForm::addToIntro(QWidget* w) { m_intro->insertWidget(m_intro->count() - 1, w); }
 
 void StagedImportForm::addToIntro(QLayout* l) { m_intro->insertLayout(m_intro->count() - 1, l); }

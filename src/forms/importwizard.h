@@ -144,6 +144,9 @@ protected:
     // Adds to the first panel, under what is there.
     void addToIntro(QWidget* w);
     void addToIntro(QLayout* l);
+    // The first step of a form's own first panel: "1、编辑处理您要导入的Excel
+    // 文件。格式必须和" <the template's link> "中的数据格式一致。".
+    void addTemplateStep();
 
     void showEvent(QShowEvent* e) override;
     void done(int r) override;

@@ -4,7 +4,6 @@
 #include "platform/ui/modal.h"
 #include "services/stock/transferimport.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 
 TF_Kcdb_Import* F_Kcdb_Import = nullptr;
@@ -33,12 +32,7 @@ forms::StagedImportForm::Description description() {
 
 TF_Kcdb_Import::TF_Kcdb_Import(QWidget* parent)
     : documents::EntryImportForm(parent, QStringLiteral("TF_Kcdb_Import"), QStringLiteral("库存调拨单导入"), description()) {
-    auto* first = new QHBoxLayout;
-    first->addWidget(new QLabel(QStringLiteral("1、编辑处理您要导入的Excel文件。格式必须和")));
-    first->addWidget(templateLink(stock::TransferImportLayout().templateFile));
-    first->addWidget(new QLabel(QStringLiteral("中的数据格式一致。")));
-    first->addStretch();
-    addToIntro(first);
+    addTemplateStep();
     auto* must = new QLabel(QStringLiteral("2、模板中标题为红色的列,要求必须输入！只能导入调出仓库中有库存的商品。"));
     must->setWordWrap(true);
     addToIntro(must);

@@ -38,12 +38,7 @@ QLabel* note(const QString& text, const QString& style = {}) {
 
 TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent)
     : documents::EntryImportForm(parent, QStringLiteral("TF_Kcpd_Import"), QStringLiteral("盘点数据导入"), stocktakeImportDescription()) {
-    auto* first = new QHBoxLayout;
-    first->addWidget(new QLabel(QStringLiteral("1、编辑处理您要导入的Excel文件。格式必须和")));
-    first->addWidget(templateLink(stock::StocktakeImportLayout().templateFile));
-    first->addWidget(new QLabel(QStringLiteral("中的数据格式一致。")));
-    first->addStretch();
-    addToIntro(first);
+    addTemplateStep();
     addToIntro(note(QStringLiteral("否则，会导致导入操作失败。")));
     addToIntro(note(QStringLiteral("2、只能导入当前盘点仓库中存在的商品信息，在导入之前请准确选择盘点仓库。当前的")));
     auto* ck = new QHBoxLayout;
