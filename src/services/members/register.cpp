@@ -145,34 +145,42 @@ Outcome ClearListedConsumption(const MemberFilter& f, const QString& stateText, 
                          count);
 }
 
-MemberStatement PurchasesStatement(const QDate& from, const QDate& to, const QString& search) {
+namespace {
+
+// `select`, whose where clause ends in "<date> >=? and <date> <=?", over the
+// days `from` .. `to`, narrowed to the members whose `columns` hold `search`,
+// in `order`.
+MemberStatement registerPeriodStatement(const QString& select, const QDate& from, const QDate& to,
+                                        const QStringList& columns, const QString& search, const QString& order) {
     MemberStatement s;
-    s.sql = QStringLiteral(
-        "select p.gl_djh, p.hy_sn, p.pos_xsrq xsrq, p.pos_yfje yfje, p.pos_sfje sfje, p.pos_xj, p.pos_czk, p.pos_yhk, "
-        "p.pos_djq, p.pos_wxje, p.pos_zfbje, p.pos_zlje, p.pos_mlje, m.hy_bh, m.hy_name, m.hy_jm, p.a_name "
-        "from jxc_posxsd p join jxc_hyxx m on m.hy_sn=p.hy_sn where p.pos_xsrq>=? and p.pos_xsrq<=?");
+    s.sql = select;
     s.params << os::dateText(from) << os::dateText(to) + QStringLiteral(" 23:59:59");
-    const QString c =
-        registerContains({QStringLiteral("m.hy_bh"), QStringLiteral("m.hy_name"), QStringLiteral("m.hy_jm")}, search,
-                         &s.params);
+    const QString c = registerContains(columns, search, &s.params);
     if (!c.isEmpty()) s.sql += QStringLiteral(" and ") + c;
-    s.sql += QStringLiteral(" order by p.gl_djh desc");
+    s.sql += QStringLiteral(" order by ") + order;
     return s;
 }
 
+}  // namespace
+
+MemberStatement PurchasesStatement(const QDate& from, const QDate& to, const QString& search) {
+    return registerPeriodStatement(
+        QStringLiteral(
+            "select p.gl_djh, p.hy_sn, p.pos_xsrq xsrq, p.pos_yfje yfje, p.pos_sfje sfje, p.pos_xj, p.pos_czk, p.pos_yhk, "
+            "p.pos_djq, p.pos_wxje, p.pos_zfbje, p.pos_zlje, p.pos_mlje, m.hy_bh, m.hy_name, m.hy_jm, p.a_name "
+            "from jxc_posxsd p join jxc_hyxx m on m.hy_sn=p.hy_sn where p.pos_xsrq>=? and p.pos_xsrq<=?"),
+        from, to, {QStringLiteral("m.hy_bh"), QStringLiteral("m.hy_name"), QStringLiteral("m.hy_jm")}, search,
+        QStringLiteral("p.gl_djh desc"));
+}
+
 MemberStatement MovementsStatement(const QDate& from, const QDate& to, const QString& search) {
-    MemberStatement s;
-    s.sql = QStringLiteral(
-        "select x.*, case when x.xf_zt='计次卡续费' then 0 else coalesce(x.xf_je,0)+coalesce(x.xf_yhje,0) end sjje, "
-        "m.hy_bh, m.hy_name, m.hy_jm from jxc_hyxf x join jxc_hyxx m on m.hy_sn=x.hy_sn "
-        "where x.xf_rq>=? and x.xf_rq<=?");
-    s.params << os::dateText(from) << os::dateText(to) + QStringLiteral(" 23:59:59");
-    const QString c =
-        registerContains({QStringLiteral("m.hy_bh"), QStringLiteral("m.hy_jm"), QStringLiteral("m.hy_name")}, search,
-                         &s.params);
-    if (!c.isEmpty()) s.sql += QStringLiteral(" and ") + c;
-    s.sql += QStringLiteral(" order by x.id desc");
-    return s;
+    return registerPeriodStatement(
+        QStringLiteral(
+            "select x.*, case when x.xf_zt='计次卡续费' then 0 else coalesce(x.xf_je,0)+coalesce(x.xf_yhje,0) end sjje, "
+            "m.hy_bh, m.hy_name, m.hy_jm from jxc_hyxf x join jxc_hyxx m on m.hy_sn=x.hy_sn "
+            "where x.xf_rq>=? and x.xf_rq<=?"),
+        from, to, {QStringLiteral("m.hy_bh"), QStringLiteral("m.hy_jm"), QStringLiteral("m.hy_name")}, search,
+        QStringLiteral("x.id desc"));
 }
 
 MemberStatement BirthdaysStatement(const QDate& today, int days) {
