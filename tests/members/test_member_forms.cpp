@@ -334,12 +334,7 @@ TEST_F(MemberFormsTest, ScreensAsUsersSeeThem) {
     g->cxPage->setCurrentIndex(0);
     ScriptedModals modals;
     auto shoot = [&](const char* cls, const char* name) {
-        modals.on(QString::fromLatin1(cls), [&shots, name](QDialog* d) {
-            d->show();
-            shots.take(QString::fromLatin1(name));
-            d->hide();
-            return int(QDialog::Rejected);
-        });
+        shots.takeDialog(modals, cls, name);
     };
     shoot("TF_Hygl_Add", "add");
     g->btn_AddClick();

@@ -195,12 +195,7 @@ TEST_F(MemberSettingsFormsTest, ScreensAsUsersSeeThem) {
     f->btnQuitClick();
     ScriptedModals modals;
     auto shoot = [&](const char* cls, const char* name) {
-        modals.on(QString::fromLatin1(cls), [&shots, name](QDialog* d) {
-            d->show();
-            shots.take(QString::fromLatin1(name));
-            d->hide();
-            return int(QDialog::Rejected);
-        });
+        shots.takeDialog(modals, cls, name);
     };
     shoot("TF_Hyksz_Add", "special-add");
     f->btnAddClick();

@@ -322,12 +322,7 @@ TEST_F(OpeningStockFormsTest, ScreensAsUsersSeeThem) {
     f->setGeometry(shots.screen()->availableGeometry());
     shots.take(QStringLiteral("window-whole-screen"));
     auto look = [&](const char* form, const char* name) {
-        modals.on(QString::fromLatin1(form), [&shots, name](QDialog* d) {
-            d->show();
-            shots.take(QString::fromLatin1(name));
-            d->hide();
-            return int(QDialog::Rejected);
-        });
+        shots.takeDialog(modals, form, name);
     };
     look("TF_Qcjz_Add", "add");
     focus(f->goods, QStringLiteral("g_sn"), G1);

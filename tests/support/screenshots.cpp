@@ -1,6 +1,9 @@
 #include "support/screenshots.h"
 
+#include "support/scripted.h"
+
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -22,6 +25,15 @@ void ScreenShots::take(const QString& name) const {
     QTest::qWait(200);
     const QString size = QStringLiteral("%1x%2").arg(m_screen->size().width()).arg(m_screen->size().height());
     m_screen->grabWindow(0).save(QDir(m_folder).filePath(QStringLiteral("%1-%2-%3.png").arg(m_prefix, size, name)));
+}
+
+void ScreenShots::takeDialog(ScriptedModals& modals, const char* dialogClass, const char* name) const {
+    modals.on(QString::fromLatin1(dialogClass), [this, name](QDialog* d) {
+        d->show();
+        take(QString::fromLatin1(name));
+        d->hide();
+        return int(QDialog::Rejected);
+    });
 }
 
 }  // namespace testing_support

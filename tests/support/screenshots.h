@@ -9,6 +9,8 @@ class QScreen;
 
 namespace testing_support {
 
+class ScriptedModals;
+
 class ScreenShots {
 public:
     explicit ScreenShots(const QString& prefix);
@@ -18,6 +20,9 @@ public:
     QScreen* screen() const { return m_screen; }
     // The whole screen once pending events are handled and the windows settled.
     void take(const QString& name) const;
+    // Answers the dialogs of class `dialogClass` opened through `modals`:
+    // each is shown, pictured as `name`, hidden and rejected.
+    void takeDialog(ScriptedModals& modals, const char* dialogClass, const char* name) const;
 
 private:
     QString m_folder;

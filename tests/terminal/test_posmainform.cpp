@@ -443,12 +443,7 @@ TEST_F(PosScreenTest, Screenshots) {
     shots.take(QStringLiteral("doses"));
     f->btnFsExitClick();
     auto shoot = [&](const char* cls, const char* name) {
-        modals.on(QString::fromLatin1(cls), [&, name](QDialog* d) {
-            d->show();
-            shots.take(QString::fromLatin1(name));
-            d->hide();
-            return int(QDialog::Rejected);
-        });
+        shots.takeDialog(modals, cls, name);
     };
     shoot("TF_Posxs_Login", "supervisor");
     f->FormKeyDown(118);

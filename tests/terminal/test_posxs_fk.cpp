@@ -20,6 +20,7 @@
 #include "terminal/posticket.h"
 #include "terminal/posxs_dyxp.h"
 #include "terminal/posxs_fk.h"
+#include "terminal/tillshop.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,12 +48,7 @@ protected:
     void SetUp() override {
         ScriptedOperatorFixture::SetUp();
         settings();
-        addGoods(kFkGoods, QStringLiteral("阿莫西林胶囊"),
-                 {{"g_sptm", QStringLiteral("6901")}, {"g_sj", 22}, {"g_lsj", 22}, {"g_dzll", 1}, {"dw_name", QStringLiteral("盒")},
-                  {"gg_name", QStringLiteral("0.25g*24粒")}, {"g_sccs", QStringLiteral("华北制药")}, {"g_pjjj", 10},
-                  {"g_xzsl", 0}});
-        exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_sl) values (?,?,'A1','2027-01','2024-05-01',50)"),
-             {kFkGoods, kFkWarehouse});
+        addTillGoods(kFkGoods, kFkWarehouse, {{"g_sccs", QStringLiteral("华北制药")}});
         exec(QStringLiteral("update jxc_admin set a_zreoje=0.5"));
         exec(QStringLiteral("delete from jxc_posprint"));
         exec(QStringLiteral("insert into jxc_posprint (pp_zjdy, pp_fs, pp_kd, pp_bzxx, pp_bt1, pp_bt2, pp_jz1, pp_jz2) "
@@ -63,13 +59,8 @@ protected:
         ScriptedOperatorFixture::TearDown();
     }
     static void settings() {
-        usePostingSettings();
-        cs_kc = QStringLiteral("True");
-        cs_zjews = QStringLiteral("False");
-        cs_posfkws = QStringLiteral("2");
-        cs_xsjgts = QStringLiteral("1");
+        useTillDialogSettings();
         cs_wxzf = QStringLiteral("False");
-        c_jc = QStringLiteral("康宁大药房");
     }
     TF_PosMainForm* screen() {
         TF_PosMainForm* f = ui::ensureForm(F_PosMainForm);

@@ -23,6 +23,7 @@
 #include "terminal/posxs_th.h"
 #include "terminal/posxs_thimport.h"
 #include "terminal/posxs_thje.h"
+#include "terminal/tillshop.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,12 +50,8 @@ protected:
     void SetUp() override {
         ScriptedOperatorFixture::SetUp();
         settings();
-        addGoods(kThGoods, QStringLiteral("阿莫西林胶囊"),
-                 {{"g_sptm", QStringLiteral("6901")}, {"g_sj", 22}, {"g_lsj", 22}, {"g_dzll", 1}, {"dw_name", QStringLiteral("盒")},
-                  {"gg_name", QStringLiteral("0.25g*24粒")}, {"g_jm", QStringLiteral("AMXL")}, {"g_pjjj", 10},
-                  {"color_name", QStringLiteral("国药准字H13023964")}, {"g_xzsl", 0}});
-        exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_sl) values (?,?,'A1','2027-01','2024-05-01',50)"),
-             {kThGoods, kThWarehouse});
+        addTillGoods(kThGoods, kThWarehouse,
+                     {{"g_jm", QStringLiteral("AMXL")}, {"color_name", QStringLiteral("国药准字H13023964")}});
         exec(QStringLiteral("delete from jxc_posprint"));
         exec(QStringLiteral("insert into jxc_posprint (pp_zjdy, pp_fs, pp_kd, pp_bzxx, pp_bt1) values (0,'1',1,0,'康宁大药房')"));
     }
@@ -63,14 +60,7 @@ protected:
         ui::releaseForm(F_Posxs_Thje);
         ScriptedOperatorFixture::TearDown();
     }
-    static void settings() {
-        usePostingSettings();
-        cs_kc = QStringLiteral("True");
-        cs_zjews = QStringLiteral("False");
-        cs_posfkws = QStringLiteral("2");
-        cs_xsjgts = QStringLiteral("1");
-        c_jc = QStringLiteral("康宁大药房");
-    }
+    static void settings() { useTillDialogSettings(); }
     // A sale paid at the checkout: `qty` x 22.
     static QString paidSale(double qty) {
         QString no = till::NewTicketNumber();
