@@ -36,8 +36,10 @@ const char* const kGoodsColumns =
     "a.g_sn, a.g_name, a.g_jm, a.g_sptm, a.gg_name, a.g_jc, a.color_name, a.dw_name, a.g_sccs, a.g_jj, a.g_scjj, "
     "a.g_pjjj, a.g_cgpl, a.gc_sn";
 
-void goodsColumns(ui::DataGrid* g) {
-    g->addColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80)->setFooterText(QStringLiteral("合计："));
+// `totalCaption` stands in the footer under the goods code: "合计：" on the
+// list of every goods, "合计数量" on the class page and on a return's lists.
+void goodsColumns(ui::DataGrid* g, const QString& totalCaption) {
+    g->addColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80)->setFooterText(totalCaption);
     g->addColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)->setFooterKind(ui::Summary::Count);
     g->addColumn(QStringLiteral("gg_name"), QStringLiteral("规格"), 80);
     g->addColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 44);
@@ -94,7 +96,9 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     cxPage = new QTabWidget(left);
     cxGrid1 = new ui::DataGrid;
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    if (family.listColumns.isEmpty()) goodsColumns(cxGrid1);
+    const QString quantityTotal = QStringLiteral("合计数量");
+    if (family.listColumns.isEmpty())
+        goodsColumns(cxGrid1, family.returnList ? quantityTotal : QStringLiteral("合计："));
     else SetupGridColumns(cxGrid1, family.listColumns, false);
     cxGrid1->setQuery(&m_goods);
     cxPage->addTab(cxGrid1, QStringLiteral("商品清单"));
@@ -106,7 +110,7 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     classTree->setModel(m_classes);
     cxGrid2 = new ui::DataGrid(byClass);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
-    if (family.listColumns.isEmpty()) goodsColumns(cxGrid2);
+    if (family.listColumns.isEmpty()) goodsColumns(cxGrid2, quantityTotal);
     else SetupGridColumns(cxGrid2, family.listColumns, false);
     cxGrid2->setQuery(&m_classGoods);
     // A keystroke shows the first page at once; the count follows it. The

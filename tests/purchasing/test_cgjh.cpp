@@ -566,6 +566,8 @@ TEST_F(CgjhTest, ScreensAsUsersSeeThem) {
         }
         p->tSearch->setText(QStringLiteral("AM"));
         shots.take(QStringLiteral("picker"));
+        p->cxPage->setCurrentIndex(1);
+        shots.take(QStringLiteral("picker-class"));
         p->hide();
         return int(QDialog::Rejected);
     });
@@ -758,4 +760,24 @@ TEST_F(CgjhTest, PickerSearchIsAnsweredByTheDatabase) {
         return int(QDialog::Rejected);
     });
     f->btnAddClick();
+}
+
+// The footers of the goods lists name their total: "合计：" on the list of
+// every goods and "合计数量" on the class page of the receipt and order
+// pickers; the return picker "合计数量" on both.
+TEST_F(CgjhTest, PickerListFootersNameTheirTotal) {
+    TF_Cgjh_Add receipt;
+    TF_Cgd_Add order;
+    TF_Cgth_Add returns;
+    const struct {
+        documents::GoodsPicker* picker;
+        const char* allGoods;
+        const char* byClass;
+    } cases[] = {{&receipt, "合计：", "合计数量"}, {&order, "合计：", "合计数量"}, {&returns, "合计数量", "合计数量"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.picker->cxGrid1->footerText(QStringLiteral("g_sn")), QString::fromUtf8(c.allGoods))
+            << c.picker->objectName().toStdString();
+        EXPECT_EQ(c.picker->cxGrid2->footerText(QStringLiteral("g_sn")), QString::fromUtf8(c.byClass))
+            << c.picker->objectName().toStdString();
+    }
 }

@@ -92,6 +92,21 @@ TEST_F(MemberCardsTest, CardPasswordHashMarkerClearTextAndEmpty) {
     EXPECT_LT(t.elapsed(), 1000);
 }
 
+TEST_F(MemberCardsTest, PasswordHashesOfManyTextsKeepTheirOrderAndOwnSalts) {
+    EXPECT_TRUE(members::CardPasswordHashes({}).isEmpty());
+    QStringList texts;
+    for (int i = 0; i < 11; ++i) texts << QString::number(1000 + i);
+    texts << QString() << QStringLiteral("1000");  // an empty text, and a repeated one
+    const QStringList hashes = members::CardPasswordHashes(texts);
+    ASSERT_EQ(hashes.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(members::IsCardPasswordHash(hashes[i])) << i;
+        EXPECT_TRUE(members::CheckCardPassword(hashes[i], texts[i])) << i;
+        EXPECT_FALSE(members::CheckCardPassword(hashes[i], texts[(i + 1) % texts.size()])) << i;
+    }
+    EXPECT_NE(hashes.first(), hashes.last());  // the same text, each with its own salt
+}
+
 TEST_F(MemberCardsTest, NewMemberStoredWithHashAndChecksRefuseBadInput) {
     members::NewMemberResult r;
     ASSERT_TRUE(members::SaveNewMember(entry(QStringLiteral(" C1 "), QStringLiteral("张三")), nullptr, &r));

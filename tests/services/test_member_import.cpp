@@ -88,6 +88,32 @@ TEST_F(MemberImportTest, AutomaticNumbersWarningsAndValues) {
               QStringLiteral("男2024-02-03"));
 }
 
+TEST_F(MemberImportTest, EachMemberGetsTheHashOfItsOwnRowsPassword) {
+    // Refused and unticked rows between the imported ones: the hashes, made
+    // before the run, must still land on their own rows.
+    sheet.appendRow(2, {"", "甲", "1111", "男", "1990-01-01", "", "2024-01-01"});
+    sheet.appendRow(3, {"", " ", "2222", "男", "1990-01-01", "", "2024-01-01"});
+    sheet.appendRow(4, {"", "乙", "3333", "男", "1990-01-01", "", "2024-01-01"});
+    sheet.appendRow(5, {"", "丙", "4444", "男", "1990-01-01", "", "2024-01-01"});
+    sheet.appendRow(6, {"", "丁", " 5555 ", "男", "1990-01-01", "", "2024-01-01"});
+    auto listed = all();
+    listed[2].ticked = false;
+    const imports::RunResult r = imports::ImportMembers(mapped(), listed, imports::MemberImportOptions{});
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    EXPECT_EQ(r.counts.imported, 3);
+    const struct {
+        const char* name;
+        const char* password;
+        const char* other;
+    } cases[] = {{"甲", "1111", "4444"}, {"丙", "4444", "5555"}, {"丁", "5555", "1111"}};
+    for (const auto& c : cases) {
+        const QString stored = scalar(QStringLiteral("select hy_mm from jxc_hyxx where hy_name=?"), {QString::fromUtf8(c.name)});
+        EXPECT_TRUE(members::CheckCardPassword(stored, QString::fromUtf8(c.password))) << c.name;
+        EXPECT_FALSE(members::CheckCardPassword(stored, QString::fromUtf8(c.other))) << c.name;
+    }
+    EXPECT_EQ(countRows(QStringLiteral("jxc_hyxx"), QStringLiteral("hy_name='乙'")), 0);
+}
+
 TEST_F(MemberImportTest, NumbersNeverHeldAndOnPastSixDigits) {
     schema::InsertRow(QStringLiteral("jxc_hyxx"), {{"hy_sn", "100002"}, {"hy_bh", "999999"}, {"hy_name", "A"}});
     EXPECT_EQ(imports::NextMemberCardNo(), QStringLiteral("1000000"));

@@ -402,6 +402,7 @@ RunResult RunImport(const Run& run, const Progress& progress) {
             verdicts[i] = run.check(i);
         }
     }
+    if (run.prepare) run.prepare(verdicts);
     int current = -1;
     try {
         db::Transaction t(MainDb());

@@ -178,6 +178,10 @@ struct Run {
     int count = 0;
     // Judges row i before the transaction, reading only. Unset: every row passes.
     std::function<Verdict(int i)> check;
+    // After the checks, before the transaction: the slow work of the rows
+    // that passed (password hashes ...), so the write lock is held only for
+    // the writing. Unset: nothing.
+    std::function<void(const QVector<Verdict>&)> prepare;
     // Writes row i inside the transaction; may still refuse it. A thrown
     // error fails the run.
     std::function<Verdict(int i)> write;

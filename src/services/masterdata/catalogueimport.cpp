@@ -104,7 +104,8 @@ void TickAllRows(bool ticked) {
 RunResult RunListImport(const MappedSheet& mapped, const QVector<ListedRow>& rows,
                         const std::function<Verdict(int sheetRow)>& check,
                         const std::function<Verdict(int sheetRow)>& write, const std::function<void()>& begin,
-                        const Progress& progress, bool keepWarnings) {
+                        const Progress& progress, bool keepWarnings,
+                        const std::function<void(const QVector<int>& sheetRows)>& prepare) {
     QVector<const ListedRow*> ticked;
     for (const ListedRow& r : rows)
         if (r.ticked) ticked << &r;
@@ -118,6 +119,13 @@ RunResult RunListImport(const MappedSheet& mapped, const QVector<ListedRow>& row
         return v;
     };
     run.write = [&](int i) { return write ? write(ticked[i]->sheetRow) : Verdict(); };
+    if (prepare)
+        run.prepare = [&](const QVector<Verdict>& verdicts) {
+            QVector<int> passed;
+            for (int i = 0; i < verdicts.size(); ++i)
+                if (verdicts[i].importable()) passed << ticked[i]->sheetRow;
+            prepare(passed);
+        };
     run.begin = begin;
     run.end = [&](const QVector<Verdict>& verdicts) {
         for (int i = 0; i < verdicts.size(); ++i) {

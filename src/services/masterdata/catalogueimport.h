@@ -69,12 +69,14 @@ inline const QString kImportedText = QStringLiteral("导入成功");
 // value refuses the row, naming the cell; then `check`, before the
 // transaction) and
 // written (`write`, inside it) and their verdicts written to the list in the
-// same transaction. `begin` runs inside the transaction first. With
+// same transaction. `begin` runs inside the transaction first; `prepare`
+// before the transaction, on the sheet rows that passed the checks. With
 // `keepWarnings` a row written with a problem keeps its text and the
 // pending icon in the list instead of "导入成功".
 RunResult RunListImport(const MappedSheet& sheet, const QVector<ListedRow>& rows,
                         const std::function<Verdict(int sheetRow)>& check,
                         const std::function<Verdict(int sheetRow)>& write, const std::function<void()>& begin,
-                        const Progress& progress = {}, bool keepWarnings = false);
+                        const Progress& progress = {}, bool keepWarnings = false,
+                        const std::function<void(const QVector<int>& sheetRows)>& prepare = {});
 
 }  // namespace imports

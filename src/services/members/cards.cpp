@@ -12,8 +12,15 @@
 #include <sodium.h>
 
 #include <QByteArray>
+#include <QStringList>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 using namespace posting;
 
@@ -108,6 +115,34 @@ QString CardPasswordHash(const QString& text) {
     const QString stored = QString::fromLatin1(out);
     sodium_memzero(out, sizeof out);
     return stored;
+}
+
+QStringList CardPasswordHashes(const QStringList& texts) {
+    cardsEnsureSodium();  // once, before the workers start
+    const int n = int(texts.size());
+    std::vector<QString> hashes(size_t(std::max(n, 0)));
+    // Each hash holds its own megabyte and is bound by the processor: one
+    // worker a core, never more workers than texts.
+    const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(n, 1));
+    std::atomic<int> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto work = [&] {
+        try {
+            for (int i = next++; i < n; i = next++) hashes[size_t(i)] = CardPasswordHash(texts.at(i));
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(failureLock);
+            if (!failure) failure = std::current_exception();
+            next = n;  // the others stop at their next text
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(size_t(workers - 1));
+    for (int w = 1; w < workers; ++w) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    if (failure) std::rethrow_exception(failure);
+    return QStringList(hashes.begin(), hashes.end());
 }
 
 bool CheckCardPassword(const QString& stored, const QString& entered) {

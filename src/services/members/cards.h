@@ -36,6 +36,9 @@ QString CardPasswordText(const QString& typed);
 // The stored form of a password text, taken as given (the import stores the
 // workbook's cell without the dialogs' cleaning).
 QString CardPasswordHash(const QString& text);
+// The stored forms of many password texts, in their order, hashed on
+// several threads (each with its own salt; for an import's rows).
+QStringList CardPasswordHashes(const QStringList& texts);
 bool IsCardPasswordHash(const QString& stored);
 // True when the entered password matches the stored value: the entry
 // trimmed and cleaned as the dialogs store it, or only trimmed (as an import

@@ -84,7 +84,9 @@ RunResult ImportMembers(const MappedSheet& sheet, const QVector<ListedRow>& rows
                         const Progress& progress) {
     const QString today = os::Clock::todayText();
     const QString defaultBirthday = os::dateText(os::Clock::today().addMonths(-360));
-    QHash<int, QString> hashes;  // the password hashes, made before the transaction
+    // The password hashes of the rows that passed the checks, made on several
+    // threads before the transaction: the slow part of a row.
+    QHash<int, QString> hashes;
     qint64 nextCard = 0;
 
     auto text = [&](int row, const char* field) { return sheet.text(row, QString::fromLatin1(field)); };
@@ -108,7 +110,6 @@ RunResult ImportMembers(const MappedSheet& sheet, const QVector<ListedRow>& rows
         }
         if (o.uniqueNames && !Sel(QStringLiteral("select 1 from jxc_hyxx where hy_name=? limit 1"), {name}).empty())
             return Verdict::refused(kMemberNameTaken);
-        hashes.insert(row, members::CardPasswordHash(text(row, "hy_mm")));
         return v;
     };
 
@@ -167,7 +168,15 @@ RunResult ImportMembers(const MappedSheet& sheet, const QVector<ListedRow>& rows
                   : QVariant()});
         return v;
     };
-    RunResult r = RunListImport(sheet, rows, check, write, begin, progress, true);
+    auto prepare = [&](const QVector<int>& passed) {
+        QStringList texts;
+        texts.reserve(passed.size());
+        for (int row : passed) texts << text(row, "hy_mm");
+        const QStringList made = members::CardPasswordHashes(texts);
+        hashes.reserve(passed.size());
+        for (int i = 0; i < passed.size(); ++i) hashes.insert(passed[i], made[i]);
+    };
+    RunResult r = RunListImport(sheet, rows, check, write, begin, progress, true, prepare);
     return r;
 }
 
