@@ -102,7 +102,7 @@ TEST_F(MemberCardsTest, PasswordHashesOfManyTextsKeepTheirOrderAndOwnSalts) {
     for (int i = 0; i < texts.size(); ++i) {
         EXPECT_TRUE(members::IsCardPasswordHash(hashes[i])) << i;
         EXPECT_TRUE(members::CheckCardPassword(hashes[i], texts[i])) << i;
-        EXPECT_FALSE(members::CheckCardPassword(hashes[i], texts[(i + 1) % texts.size()])) << i;
+        EXPECT_FALSE(members::CheckCardPassword(hashes[i], texts[i] + QLatin1Char('9'))) << i;
     }
     EXPECT_NE(hashes.first(), hashes.last());  // the same text, each with its own salt
 }
