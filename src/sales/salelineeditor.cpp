@@ -118,6 +118,11 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
 
     auto* panel = new QWidget(this);
     auto* g = new QGridLayout(panel);
+    // A field with its caption before it, in columns `col` and `col`+1.
+    const auto field = [g, panel](int row, int col, const char* text, QWidget* w) {
+        g->addWidget(caption(panel, text, w), row, col);
+        g->addWidget(w, row, col + 1);
+    };
     g->setContentsMargins(0, 0, 0, 0);
     g->setVerticalSpacing(3);
     tgsj = forms::MakeLineEdit(panel, lineEditorText("tgsj"), 20);
@@ -155,49 +160,38 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
     if (!gift) {
         g->addWidget(caption(panel, ret ? "退货单价：" : "参考售价：", tgsj), row, 0);
         g->addLayout(priceBox, row, 1);
-        g->addWidget(caption(panel, "打折率：", tdzl), row, 2);
-        g->addWidget(tdzl, row, 3);
+        field(row, 2, "打折率：", tdzl);
         if (ret) {
             auto* hint = new QLabel(lineEditorText("1为不打折,0.8为打8折"), panel);
             hint->setBuddy(tdzl);
             hint->setStyleSheet(QStringLiteral("color: blue;"));
             g->addWidget(hint, row, 4, 1, 2);
         } else {
-            g->addWidget(caption(panel, "折后价：", lzhj), row, 4);
-            g->addWidget(lzhj, row, 5);
+            field(row, 4, "折后价：", lzhj);
         }
         ++row;
     }
-    g->addWidget(caption(panel, "数量：", tsl), row, 0);
-    g->addWidget(tsl, row, 1);
-    g->addWidget(caption(panel, "单位：", comDw), row, 2);
-    g->addWidget(comDw, row, 3);
+    field(row, 0, "数量：", tsl);
+    field(row, 2, "单位：", comDw);
     if (!gift) {
         if (!ret) {
-            g->addWidget(caption(panel, "总计：", tzje), row, 4);
-            g->addWidget(tzje, row, 5);
+            field(row, 4, "总计：", tzje);
         }
         ++row;
         g->addWidget(caption(panel, "税率：", ttax), row, 0);
         g->addLayout(taxBox, row, 1);
-        g->addWidget(caption(panel, ret ? "含税价：" : "含税单价：", ttaxdj), row, 2);
-        g->addWidget(ttaxdj, row, 3);
-        g->addWidget(caption(panel, "零售价：", tlsj), row, 4);
-        g->addWidget(tlsj, row, 5);
+        field(row, 2, ret ? "含税价：" : "含税单价：", ttaxdj);
+        field(row, 4, "零售价：", tlsj);
     }
     ++row;
-    g->addWidget(caption(panel, "产品批号：", tph), row, 0);
-    g->addWidget(tph, row, 1);
-    g->addWidget(caption(panel, "有效期至：", tyxq), row, 2);
-    g->addWidget(tyxq, row, 3);
-    g->addWidget(caption(panel, "生产日期：", tscrq), row, 4);
-    g->addWidget(tscrq, row, 5);
+    field(row, 0, "产品批号：", tph);
+    field(row, 2, "有效期至：", tyxq);
+    field(row, 4, "生产日期：", tscrq);
     ++row;
     g->addWidget(caption(panel, "备注：", tnote), row, 0);
     g->addWidget(tnote, row, 1, 1, 3);
     if (!gift && !ret) {
-        g->addWidget(caption(panel, "基本单位成本价：", tcbj), row, 4);
-        g->addWidget(tcbj, row, 5);
+        field(row, 4, "基本单位成本价：", tcbj);
     }
     ++row;
     // The buyer's registration and the pharmacist.
@@ -221,23 +215,16 @@ SaleLineEditor::SaleLineEditor(QWidget* parent, const DocumentKind& kind, const 
         for (QLabel* l : goodsBox->findChildren<QLabel*>())
             if (l->buddy() == colorname) l->setText(lineEditorText("农药登记证："));
     } else if (!gift) {
-        g->addWidget(caption(panel, "购买人姓名：", txm), row, 0);
-        g->addWidget(txm, row, 1);
-        g->addWidget(caption(panel, "身份证号码：", tcardno), row, 2);
-        g->addWidget(tcardno, row, 3);
-        g->addWidget(caption(panel, "处方号码：", tcfhm), row, 4);
-        g->addWidget(tcfhm, row, 5);
+        field(row, 0, "购买人姓名：", txm);
+        field(row, 2, "身份证号码：", tcardno);
+        field(row, 4, "处方号码：", tcfhm);
         ++row;
-        g->addWidget(caption(panel, "手机号码：", tmobile), row, 0);
-        g->addWidget(tmobile, row, 1);
-        g->addWidget(caption(panel, "住址：", taddr), row, 2);
-        g->addWidget(taddr, row, 3);
+        field(row, 0, "手机号码：", tmobile);
+        field(row, 2, "住址：", taddr);
         g->addWidget(chkYs, row, 5);
         ++row;
-        g->addWidget(caption(panel, "药师：", tyaoshi), row, 0);
-        g->addWidget(tyaoshi, row, 1);
-        g->addWidget(caption(panel, "密码：", tyspwd), row, 2);
-        g->addWidget(tyspwd, row, 3);
+        field(row, 0, "药师：", tyaoshi);
+        field(row, 2, "密码：", tyspwd);
         m_registrationWidgets = {txm, tcardno, tcfhm, tmobile, taddr, chkYs};
         m_pharmacistWidgets = {tyaoshi, tyspwd};
     } else {
