@@ -6,9 +6,11 @@
 // operator allowed to sell. Each window's test adds its own settings and rows.
 #pragma once
 
+#include "data/datamodule.h"
 #include "support/docwindow.h"
 
 #include <QFile>
+#include <QProcess>
 #include <functional>
 #include <tuple>
 
@@ -119,6 +121,44 @@ protected:
             QFile::copy(pdf, to);
         }
     }
+
+    // What the last print handed over: the variables asked for, its rows and
+    // their goods' names, its pages, its template's title, how many prints.
+    struct Printed {
+        QMap<QString, QString> vars;
+        int rows = 0;
+        QStringList names;
+        int pages = 0;
+        QString templateTitle;
+        int prints = 0;
+    };
+    // Prints go to `file`.pdf (and a picture of its first page) in the
+    // program folder, keeping the variables `vars`.
+    Printed* capturePrints(const QString& file, const QStringList& vars) {
+        m_printed = Printed{};
+        const QString pdf = QDir(os::programDir()).filePath(file + QStringLiteral(".pdf"));
+        documents::SetPrintSink([this, pdf, file, vars](report::Report& r) {
+            Printed& p = m_printed;
+            ++p.prints;
+            for (const QString& v : vars) p.vars[v] = r.variable(v);
+            db::Query* q = F_DataModule->Q_GoodsPrin();
+            p.rows = q->recordCount();
+            p.names.clear();
+            for (int i = 0; i < q->recordCount(); ++i) p.names << q->value(i, QStringLiteral("g_name")).toString();
+            p.templateTitle = r.tmpl().title;
+            const bool ok = r.exportPdf(pdf);
+            p.pages = r.prepared().pages.size();
+            const QString png = QDir(os::programDir()).filePath(file);
+            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"),
+                                                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                          QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png});
+            keepPrint(pdf);
+            keepPrint(png + QStringLiteral(".png"));
+            return ok;
+        });
+        return &m_printed;
+    }
+    Printed m_printed;
 };
 
 }  // namespace sale_tests

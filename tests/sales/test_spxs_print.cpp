@@ -34,40 +34,13 @@ protected:
         f->FormActivate();
         return f;
     }
-    // What the last print handed over: its variables, its rows and its file.
-    struct Printed {
-        QMap<QString, QString> vars;
-        int rows = 0;
-        QStringList names;
-        int pages = 0;
-        QString templateTitle;
-        int prints = 0;
-    };
-    // Prints go to `file`.pdf (and a picture of its first page) in the program folder.
     Printed* capture(const QString& file) {
-        m_printed = Printed{};
-        const QString pdf = QDir(os::programDir()).filePath(file + QStringLiteral(".pdf"));
-        documents::SetPrintSink([this, pdf, file](report::Report& r) {
-            Printed& p = m_printed;
-            ++p.prints;
-            for (const char* v : {"khName", "khLxr", "khTele", "ckName", "jhDate", "uName", "checker", "chkrq", "xxyf",
-                                  "xxsf", "khqk", "ljqkje", "yf", "Note", "comName", "yunfei", "fpno"})
-                p.vars[QString::fromLatin1(v)] = r.variable(QString::fromLatin1(v));
-            db::Query* q = F_DataModule->Q_GoodsPrin();
-            p.rows = q->recordCount();
-            p.names.clear();
-            for (int i = 0; i < q->recordCount(); ++i) p.names << q->value(i, QStringLiteral("g_name")).toString();
-            const bool ok = r.exportPdf(pdf);
-            p.pages = r.prepared().pages.size();
-            const QString png = QDir(os::programDir()).filePath(file);
-            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"),
-                                                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                          QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png});
-            keepPrint(pdf);
-            keepPrint(png + QStringLiteral(".png"));
-            return ok;
-        });
-        return &m_printed;
+        return capturePrints(file, {QStringLiteral("khName"), QStringLiteral("khLxr"), QStringLiteral("khTele"),
+                                    QStringLiteral("ckName"), QStringLiteral("jhDate"), QStringLiteral("uName"),
+                                    QStringLiteral("checker"), QStringLiteral("chkrq"), QStringLiteral("xxyf"),
+                                    QStringLiteral("xxsf"), QStringLiteral("khqk"), QStringLiteral("ljqkje"),
+                                    QStringLiteral("yf"), QStringLiteral("Note"), QStringLiteral("comName"),
+                                    QStringLiteral("yunfei"), QStringLiteral("fpno")});
     }
     QString saveSale(TF_Spxs* f, const QStringList& codes) {
         for (const QString& c : codes) scan(f, c);
@@ -76,7 +49,6 @@ protected:
         EXPECT_TRUE(f->btnOKClick());
         return no;
     }
-    Printed m_printed;
 };
 
 }  // namespace

@@ -20,35 +20,13 @@ using namespace sale_tests;
 
 class XsthPrintTest : public SaleWindowTest {
 protected:
-    struct Printed {
-        QMap<QString, QString> vars;
-        int rows = 0;
-        QString templateTitle;
-        int prints = 0;
-    };
     Printed* capture(const QString& file) {
-        m_printed = Printed{};
-        const QString pdf = QDir(os::programDir()).filePath(file + QStringLiteral(".pdf"));
-        documents::SetPrintSink([this, pdf, file](report::Report& r) {
-            Printed& p = m_printed;
-            ++p.prints;
-            for (const char* v : {"khName", "khLxr", "khTele", "ckName", "jhDate", "uName", "checker", "chkrq", "khqk",
-                                  "ljqkje", "yf", "sf", "Note", "comName", "Kmmc"})
-                p.vars[QString::fromLatin1(v)] = r.variable(QString::fromLatin1(v));
-            p.rows = F_DataModule->Q_GoodsPrin()->recordCount();
-            p.templateTitle = r.tmpl().title;
-            const bool ok = r.exportPdf(pdf);
-            const QString png = QDir(os::programDir()).filePath(file);
-            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"),
-                                                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                          QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png});
-            keepPrint(pdf);
-            keepPrint(png + QStringLiteral(".png"));
-            return ok;
-        });
-        return &m_printed;
+        return capturePrints(file, {QStringLiteral("khName"), QStringLiteral("khLxr"), QStringLiteral("khTele"),
+                                    QStringLiteral("ckName"), QStringLiteral("jhDate"), QStringLiteral("uName"),
+                                    QStringLiteral("checker"), QStringLiteral("chkrq"), QStringLiteral("khqk"),
+                                    QStringLiteral("ljqkje"), QStringLiteral("yf"), QStringLiteral("sf"),
+                                    QStringLiteral("Note"), QStringLiteral("comName"), QStringLiteral("Kmmc")});
     }
-    Printed m_printed;
 };
 
 }  // namespace
