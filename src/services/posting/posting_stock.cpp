@@ -8,7 +8,7 @@
 #include "services/posting/posting_sql.h"
 
 #include <QHash>
-#include <type_traits>
+#include <QSet>
 
 namespace posting {
 
@@ -168,38 +168,39 @@ double PostStockRowsInTurn(const StockDocKind& k, const StockDocHeader& h, const
 
 namespace {
 
-// The ledger rows of a document, in the order given, as a few statements;
-// returns the first and last id given (the rows take the ids between).
-QPair<qint64, qint64> insertStockLedgerRows(const StockDocKind& k, const StockDocHeader& h,
-                                            const QVector<StockRow>& rows) {
+// The ledger rows of a document with their running figures, in the order
+// given, as a few statements.
+void insertStockLedgerRows(const StockDocKind& k, const StockDocHeader& h, const QVector<StockRow>& rows,
+                           const QVector<LedgerFigures>& figures) {
     const QString today = Today();
-    const int columns = 16;
+    const int columns = 21;
     const int per = RowsPerStatement(columns);
-    qint64 first = 0, last = 0;
     for (int from = 0; from < rows.size(); from += per) {
         const int n = qMin(per, int(rows.size()) - from);
         QVariantList v{stockText(k.flag), h.no, h.date, h.handlerName, CurrentOperatorName, today, h.note};
         v.reserve(7 + n * columns);
         for (int i = from; i < from + n; ++i) {
             const StockRow& r = rows[i];
+            const LedgerFigures& f = figures[i];
             v << i << r.goods << r.price << r.qty << r.amount << r.operatorName << r.warehouse << r.warehouseName
-              << r.partyText << r.units << r.expiry << r.batchNo << r.prodDate << r.lineNote << r.taxPrice << r.lineId;
+              << r.partyText << r.units << r.expiry << r.batchNo << r.prodDate << r.lineNote << r.taxPrice << r.lineId
+              << f.sqsl << f.sqje << f.pjjj << f.kc << f.kczje;
         }
         // The constants come first in the text, so they are bound first.
         const int added = Exec(
             QStringLiteral(
                 "with c(flag, no, kdrq, uname, checker, chkrq, note) as (select ?, ?, ?, ?, ?, ?, ?), "
                 "v(n, goods, price, qty, amount, oper, wh, whname, party, units, yxq, ph, scrq, linenote, taxprice, "
-                "lineid) as (values %1) "
+                "lineid, sqsl, sqje, pjjj, kc, kczje) as (values %1) "
                 "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, "
                 "gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sysl, gl_fdmc, "
                 "gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, t_yxq, t_ph, t_scrq, gl_pjjj, gl_checker, gl_chkrq, gl_bz, "
                 "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, id2) "
                 "select c.flag, c.no, c.kdrq, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, v.price, "
-                "v.qty, v.amount, 0, 1, c.uname, v.oper, v.wh, v.whname, '', v.party, v.units, '', 0, 0, 0, 0, 0, "
-                "v.yxq, v.ph, v.scrq, g.g_pjjj, c.checker, c.chkrq, v.linenote, c.note, 0, v.taxprice, 0, v.amount, 0, "
-                "v.lineid from c, v join jxc_goods g on g.id=(select g2.id from jxc_goods g2 where g2.g_sn=v.goods "
-                "order by g2.id limit 1) order by v.n")
+                "v.qty, v.amount, 0, 1, c.uname, v.oper, v.wh, v.whname, '', v.party, v.units, '', 0, v.kc, v.kczje, "
+                "v.sqsl, v.sqje, v.yxq, v.ph, v.scrq, v.pjjj, c.checker, c.chkrq, v.linenote, c.note, 0, v.taxprice, 0, "
+                "v.amount, 0, v.lineid from c, v join jxc_goods g on g.id=(select g2.id from jxc_goods g2 "
+                "where g2.g_sn=v.goods order by g2.id limit 1) order by v.n")
                 .arg(Placeholders(n, columns)),
             v);
         if (added != n) {
@@ -208,31 +209,43 @@ QPair<qint64, qint64> insertStockLedgerRows(const StockDocKind& k, const StockDo
                     throw db::Error(QStringLiteral("商品“") + rows[i].goods + QStringLiteral("”不存在！"));
             throw db::Error(QStringLiteral("单据：") + h.no + QStringLiteral("，记账行没有写全！"));
         }
-        last = LastInsertId();
-        if (from == 0) first = last - n + 1;
     }
-    return {first, last};
 }
 
-// The most rows of `rows` that share one key.
-template <class Key>
-int stockPostRounds(const QVector<StockRow>& rows, Key key) {
-    QHash<decltype(key(rows.first())), int> seen;
-    int most = 0;
-    for (const StockRow& r : rows) {
-        if constexpr (std::is_same_v<decltype(key(r)), QString>) {
-            if (key(r).isNull()) continue;  // a row left out
-        }
-        most = qMax(most, ++seen[key(r)]);
+// Rows of a posting split into turns: each turn holds at most one row of a
+// key, the first turn the first row of every key, the next the second, and
+// so on, every turn in the rows' order. Rows without a key (an empty one)
+// are left out.
+QVector<QVector<int>> stockPostTurns(const QVector<QString>& keys) {
+    QVector<QVector<int>> turns;
+    QHash<QString, int> seen;
+    for (int i = 0; i < keys.size(); ++i) {
+        if (keys[i].isEmpty()) continue;
+        const int t = seen[keys[i]]++;
+        if (t == turns.size()) turns.push_back({});
+        turns[t].push_back(i);
     }
-    return most;
+    return turns;
 }
 
-QString stockPostBatchKey(const StockRow& r) {
-    if (r.qty == 0) return {};
-    const auto text = [](const QString& v) { return v.isNull() ? QStringLiteral("") : v; };
-    return r.goods + QChar(1) + r.warehouse + QChar(1) + text(r.expiry) + QChar(1) + text(NormalizeBatchNo(r.batchNo)) +
-           QChar(1) + text(r.prodDate);
+QString stockPostKey(const QString& a, const QString& b) { return a + QChar(1) + b; }
+
+// Runs `sql` (a list of value rows of `columns` values, "%1") over `rows`,
+// a statement for every RowsPerStatement rows, the values of a row from
+// `values`; gives back every row the statements return.
+template <class F>
+QVector<db::Row> stockPostOverLists(const QString& sql, int columns, const QVector<int>& rows, F values) {
+    QVector<db::Row> out;
+    const int per = RowsPerStatement(columns);
+    for (int from = 0; from < rows.size(); from += per) {
+        const int n = qMin(per, int(rows.size()) - from);
+        QVariantList v;
+        v.reserve(n * columns);
+        for (int k = from; k < from + n; ++k) values(rows[k], v);
+        const Rows r = Sel(sql.arg(Placeholders(n, columns)), v);
+        out += r.result().rows;
+    }
+    return out;
 }
 
 }  // namespace
@@ -245,43 +258,69 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
     if (rows.isEmpty()) return PostStockRowsInTurn(k, h, rows);
 
     // Every figure below moves as the rows would move it one after the
-    // other: a stock row, goods or batch that several rows move is moved
-    // in turns, the first row of each in the first statement, the second in
-    // the next, so that each sum is added in the rows' order.
+    // other: the walks are planned over the rows held and the new ones
+    // before anything is written, and a stock row, goods or batch several
+    // rows move is moved in turns (stockPostTurns), so that each sum is
+    // added in the rows' order.
     const QString month = h.date.left(7);
-    const auto [first, last] = insertStockLedgerRows(k, h, rows);
+    const QString flag = stockText(k.flag);
+    QVector<NewLedgerRow> planned;
+    planned.reserve(rows.size());
+    for (const StockRow& r : rows) planned.push_back({r.goods, r.warehouse, flag, r.qty, r.amount, r.price});
+    const StockLedgerPlan plan = PlanStockLedgerWalks(planned, h.date);
+    insertStockLedgerRows(k, h, rows, plan.newRows);
+    WriteLedgerFigures(plan.heldRows);
     RefreshDailyStockTotals(month);
 
     QVector<QPair<QString, QString>> pairs;
+    QVector<QString> stockKeys, goodsKeys, batchKeys;
     pairs.reserve(rows.size());
-    for (const StockRow& r : rows) pairs.push_back({r.goods, r.warehouse});
+    for (const StockRow& r : rows) {
+        pairs.push_back({r.goods, r.warehouse});
+        stockKeys.push_back(stockPostKey(r.goods, r.warehouse));
+        goodsKeys.push_back(r.goods);
+        batchKeys.push_back(r.qty == 0 ? QString()
+                                       : stockPostKey(stockKeys.back(), r.expiry) + QChar(1) +
+                                             NormalizeBatchNo(r.batchNo) + QChar(1) + r.prodDate);
+    }
     NoteStockRows(pairs);
-    const QString ranked = QStringLiteral("with r as (select id, g_sn, ck_sn, gl_sl, gl_dj, row_number() over "
-                                          "(partition by %1 order by id) k from jxc_goodslist where id between ? and ?) ");
-    const QString byStockRow = ranked.arg(QStringLiteral("g_sn, ck_sn"));
-    const int stockRounds = stockPostRounds(rows, [](const StockRow& r) { return qMakePair(r.goods, r.warehouse); });
-    for (int round = 1; round <= stockRounds; ++round) {
-        Exec(byStockRow + QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+r.gl_sl, "
-                                         "kc_zsl=coalesce(kc_zsl,0)+r.gl_sl, kc_xssl=coalesce(kc_xssl,0)+0.0 from r "
-                                         "where r.k=? and jxc_kcsp.g_sn=r.g_sn and jxc_kcsp.ck_sn=r.ck_sn"),
-             {first, last, round});
-        // A stock row the goods has not got in the warehouse comes with its
-        // first row, at that row's price.
-        if (round == 1)
-            Exec(byStockRow + QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) "
-                                             "select r.gl_sl, r.gl_dj, 0.0, r.g_sn, r.ck_sn, r.gl_sl from r where r.k=1 "
-                                             "and not exists (select 1 from jxc_kcsp s where s.g_sn=r.g_sn and "
-                                             "s.ck_sn=r.ck_sn) order by r.id"),
-                 {first, last});
+    // The cost the walk leaves in the stock row, where it sets one.
+    const auto costOf = [&](int i) -> QVariant {
+        const auto w = plan.walks.constFind(pairs[i]);
+        return w != plan.walks.constEnd() && w->setsCost ? QVariant(w->walk.average) : QVariant();
+    };
+
+    // Stock rows: a stock row the goods has not got in the warehouse comes
+    // with its first row, at the walk's cost or else that row's price.
+    bool firstTurn = true;
+    for (const QVector<int>& turn : stockPostTurns(stockKeys)) {
+        const QVector<db::Row> moved = stockPostOverLists(
+            QStringLiteral("with r(g, w, q, c) as (values %1) update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+r.q, "
+                           "kc_zsl=coalesce(kc_zsl,0)+r.q, kc_xssl=coalesce(kc_xssl,0)+0.0, "
+                           "kc_cbj=coalesce(r.c, kc_cbj) from r where jxc_kcsp.g_sn=r.g and jxc_kcsp.ck_sn=r.w "
+                           "returning jxc_kcsp.g_sn, jxc_kcsp.ck_sn"),
+            4, turn, [&](int i, QVariantList& v) {
+                v << rows[i].goods << rows[i].warehouse << rows[i].qty << (firstTurn ? costOf(i) : QVariant());
+            });
+        QSet<QString> found;
+        for (const db::Row& m : moved) found.insert(stockPostKey(m[0].toString(), m[1].toString()));
+        QVector<int> missing;
+        for (int i : turn)
+            if (!found.contains(stockKeys[i])) missing.push_back(i);
+        stockPostOverLists(QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) "
+                                          "values %1"),
+                           6, missing, [&](int i, QVariantList& v) {
+                               const QVariant c = costOf(i);
+                               v << rows[i].qty << (c.isValid() ? c : QVariant(rows[i].price)) << 0.0
+                                 << rows[i].goods << rows[i].warehouse << rows[i].qty;
+                           });
+        firstTurn = false;
     }
-    if (k.goodsTotal) {
-        const QString byGoods = ranked.arg(QStringLiteral("g_sn"));
-        const int goodsRounds = stockPostRounds(rows, [](const StockRow& r) { return r.goods; });
-        for (int round = 1; round <= goodsRounds; ++round)
-            Exec(byGoods + QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+r.gl_sl from r "
-                                          "where r.k=? and jxc_goods.g_sn=r.g_sn"),
-                 {first, last, round});
-    }
+    if (k.goodsTotal)
+        for (const QVector<int>& turn : stockPostTurns(goodsKeys))
+            stockPostOverLists(QStringLiteral("with r(g, q) as (values %1) update jxc_goods set g_kc=coalesce(g_kc,0)+r.q "
+                                              "from r where jxc_goods.g_sn=r.g"),
+                               2, turn, [&](int i, QVariantList& v) { v << rows[i].goods << rows[i].qty; });
 
     // The month rows move by the rows' figures added one after the other.
     struct MonthMove {
@@ -317,35 +356,37 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
             Exec(QStringLiteral("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?"),
                  {m.qty, m.amount, m.warehouse, month});
 
-    RecalcStockLedgers(pairs, h.date, QString::fromLatin1(k.flag));
-
-    // Batches: by their key as every writer stores it. A batch number that
-    // is not stored so yet is moved row by row.
-    bool storedKeys = true;
-    for (const StockRow& r : rows)
-        storedKeys = storedKeys && NormalizeBatchNo(r.batchNo) == (r.batchNo.isNull() ? QStringLiteral("") : r.batchNo);
-    if (!storedKeys) {
-        for (const StockRow& r : rows) IncreaseBatchStock(r.goods, r.warehouse, r.qty, r.expiry, r.batchNo, r.prodDate);
-    } else {
-        const QString byBatch = QStringLiteral(
-            "with b as (select id, g_sn, ck_sn, coalesce(t_yxq,'') yxq, coalesce(t_ph,'') ph, coalesce(t_scrq,'') scrq, "
-            "gl_sl, row_number() over (partition by g_sn, ck_sn, coalesce(t_yxq,''), coalesce(t_ph,''), "
-            "coalesce(t_scrq,'') order by id) k from jxc_goodslist where id between ? and ? and gl_sl<>0) ");
-        const int batchRounds = stockPostRounds(rows, stockPostBatchKey);
-        for (int round = 1; round <= batchRounds; ++round) {
-            Exec(byBatch + QStringLiteral("update jxc_tkc set t_sl=coalesce(t_sl,0)+b.gl_sl from b where b.k=? and "
-                                          "jxc_tkc.g_sn=b.g_sn and jxc_tkc.ck_sn=b.ck_sn and "
-                                          "coalesce(jxc_tkc.t_yxq,'')=b.yxq and coalesce(jxc_tkc.t_ph,'')=b.ph and "
-                                          "coalesce(jxc_tkc.t_scrq,'')=b.scrq"),
-                 {first, last, round});
-            if (round == 1)
-                Exec(byBatch + QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_ph, t_yxq, t_sl, ck_sn, t_scrq) "
-                                              "select b.g_sn, '', b.ph, b.yxq, b.gl_sl, b.ck_sn, b.scrq from b "
-                                              "where b.k=1 and not exists (select 1 from jxc_tkc t where "
-                                              "t.g_sn=b.g_sn and t.ck_sn=b.ck_sn and coalesce(t.t_yxq,'')=b.yxq and "
-                                              "coalesce(t.t_ph,'')=b.ph and coalesce(t.t_scrq,'')=b.scrq) order by b.id"),
-                     {first, last});
-        }
+    // Batches, by their key as every writer stores it; one missing comes
+    // with the first row that moves it.
+    const auto keyText = [](const QString& x) { return x.isNull() ? QStringLiteral("") : x; };
+    for (const QVector<int>& turn : stockPostTurns(batchKeys)) {
+        const QVector<db::Row> moved = stockPostOverLists(
+            QStringLiteral("with r(g, w, yxq, ph, scrq, q) as (values %1) update jxc_tkc set "
+                           "t_sl=coalesce(t_sl,0)+r.q from r where jxc_tkc.g_sn=r.g and jxc_tkc.ck_sn=r.w and "
+                           "coalesce(jxc_tkc.t_yxq,'')=r.yxq and coalesce(jxc_tkc.t_ph,'')=r.ph and "
+                           "coalesce(jxc_tkc.t_scrq,'')=r.scrq returning jxc_tkc.g_sn, jxc_tkc.ck_sn, "
+                           "coalesce(jxc_tkc.t_yxq,''), coalesce(jxc_tkc.t_ph,''), coalesce(jxc_tkc.t_scrq,'')"),
+            6, turn, [&](int i, QVariantList& v) {
+                const StockRow& r = rows[i];
+                v << r.goods << r.warehouse << keyText(r.expiry) << NormalizeBatchNo(r.batchNo) << keyText(r.prodDate)
+                  << r.qty;
+            });
+        QSet<QString> found;
+        for (const db::Row& m : moved)
+            found.insert(stockPostKey(stockPostKey(m[0].toString(), m[1].toString()), m[2].toString()) + QChar(1) +
+                         m[3].toString() + QChar(1) + m[4].toString());
+        QVector<int> missing;
+        for (int i : turn)
+            if (!found.contains(stockPostKey(stockKeys[i], keyText(rows[i].expiry)) + QChar(1) +
+                                NormalizeBatchNo(rows[i].batchNo) + QChar(1) + keyText(rows[i].prodDate)))
+                missing.push_back(i);
+        stockPostOverLists(QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_ph, t_yxq, t_sl, ck_sn, t_scrq) "
+                                          "values %1"),
+                           7, missing, [&](int i, QVariantList& v) {
+                               const StockRow& r = rows[i];
+                               v << r.goods << QStringLiteral("") << NormalizeBatchNo(r.batchNo) << keyText(r.expiry)
+                                 << r.qty << r.warehouse << keyText(r.prodDate);
+                           });
     }
     sum = RoundToDecimals(sum, AmountDec());
     postDifference(k, h, sum);

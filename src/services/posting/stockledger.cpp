@@ -187,84 +187,116 @@ void RecalcStockLedger(const QString& rowId, const QString& mode) {
     RecalcStockLedger(id, mode == QLatin1String("1"));
 }
 
-void RecalcStockLedgers(const QVector<QPair<QString, QString>>& pairsIn, const QString& date, const QString& kind) {
-    QVector<QPair<QString, QString>> pairs;
-    {
-        QSet<QPair<QString, QString>> seen;
-        for (const auto& p : pairsIn)
-            if (!seen.contains(p)) {
-                seen.insert(p);
-                pairs.push_back(p);
-            }
-    }
-    const bool keepsCost = !IsTrue(cs_cs009);
-    const bool kindCosts = KindUpdatesStockCost(kind);
-    QVector<LedgerWalkWrite> writes;
-    QVector<QPair<QString, QString>> costed;
-    QVector<double> averages;
+namespace {
+// What the walk of one goods item and warehouse from a date starts from:
+// the opening figures and the rows held from the date on, in (gl_kdrq, id)
+// order, the first `sameDay` of them dated the day itself.
+struct LedgerWalkInput {
+    double Q = 0, P = 0, A = 0;
+    QVector<db::Row> held;
+    int sameDay = 0;
+};
+
+QVector<QPair<QString, QString>> distinctLedgerPairs(const QVector<QPair<QString, QString>>& pairs) {
+    QVector<QPair<QString, QString>> out;
+    QSet<QPair<QString, QString>> seen;
+    for (const auto& p : pairs)
+        if (!seen.contains(p)) {
+            seen.insert(p);
+            out.push_back(p);
+        }
+    return out;
+}
+
+// The inputs of the walks of many pairs from one date, read a few
+// statements for all.
+QVector<LedgerWalkInput> readLedgerWalks(const QVector<QPair<QString, QString>>& pairs, const QString& date) {
+    QVector<LedgerWalkInput> in(pairs.size());
     const int per = RowsPerStatement(3);
     for (int from = 0; from < pairs.size(); from += per) {
         const int n = qMin(per, int(pairs.size()) - from);
         QVariantList keys;
-        keys.reserve(n * 3 + 1);
+        keys.reserve(n * 3 + 2);
         for (int k = 0; k < n; ++k) keys << k << pairs[from + k].first << pairs[from + k].second;
-        keys << date;
         const QString values = Placeholders(n, 3);
         // Each walk's opening figures: its latest row dated before the day,
         // else the goods' average.
         const Rows open = Sel(QStringLiteral("with p(n, g, w) as (values %1) "
-                                             "select p.n, o.id, o.gl_kc, o.gl_pjjj, o.gl_kczje, "
-                                             "(select g_pjjj from jxc_goods where g_sn=p.g limit 1) g_pjjj "
+                                             "select p.n, o.id, o.gl_kc, o.gl_pjjj, o.gl_kczje, case when o.id is null "
+                                             "then (select g_pjjj from jxc_goods where g_sn=p.g limit 1) end g_pjjj "
                                              "from p left join jxc_goodslist o on o.id=(select id from jxc_goodslist "
                                              "where g_sn=p.g and ck_sn=p.w and gl_kdrq<? order by gl_kdrq desc, id desc "
                                              "limit 1) order by p.n")
                                   .arg(values),
-                              keys);
+                              keys << date);
+        keys.removeLast();
         const Rows rows = Sel(QStringLiteral("with p(n, g, w) as (values %1) "
                                              "select l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj, l.gl_sqsl, l.gl_sqje, "
-                                             "l.gl_pjjj, l.gl_kc, l.gl_kczje, p.n from p join jxc_goodslist l "
-                                             "on l.g_sn=p.g and l.ck_sn=p.w and l.gl_kdrq>=? "
+                                             "l.gl_pjjj, l.gl_kc, l.gl_kczje, p.n, l.gl_kdrq<=? from p "
+                                             "join jxc_goodslist l on l.g_sn=p.g and l.ck_sn=p.w and l.gl_kdrq>=? "
                                              "order by p.n, l.gl_kdrq, l.id")
                                   .arg(values),
-                              keys);
-        const QVector<db::Row>& all = rows.result().rows;
-        const int pairColumn = LwKczje + 1;
-        int at = 0;
+                              keys << date << date);
         for (int k = 0; k < n; ++k) {
-            double Q = 0, P = 0, A = 0;
+            LedgerWalkInput& w = in[from + k];
             if (!open.v(k, "id").isNull()) {
-                Q = open.d(k, "gl_kc");
-                P = open.d(k, "gl_pjjj");
-                A = open.d(k, "gl_kczje");
+                w.Q = open.d(k, "gl_kc");
+                w.P = open.d(k, "gl_pjjj");
+                w.A = open.d(k, "gl_kczje");
             } else {
-                P = open.d(k, "g_pjjj");
-            }
-            int end = at;
-            while (end < all.size() && all[end][pairColumn].toInt() == k) ++end;
-            const LedgerWalkResult r =
-                walkLedgerRows(all.constData() + at, all.constData() + end, Q, P, A, 0, false, writes);
-            at = end;
-            if (keepsCost && (kindCosts || r.recosted)) {
-                costed.push_back(pairs[from + k]);
-                averages.push_back(r.average);
+                w.P = open.d(k, "g_pjjj");
             }
         }
+        for (const db::Row& r : rows.result().rows) {
+            LedgerWalkInput& w = in[from + r[LwKczje + 1].toInt()];
+            w.held.push_back(r);
+            if (r[LwKczje + 2].toLongLong() != 0) ++w.sameDay;
+        }
     }
-    const int perWrite = RowsPerStatement(6);
-    for (int from = 0; from < writes.size(); from += perWrite) {
-        const int n = qMin(perWrite, int(writes.size()) - from);
+    return in;
+}
+}  // namespace
+
+void WriteLedgerFigures(const QVector<QPair<qint64, LedgerFigures>>& rows) {
+    const int per = RowsPerStatement(6);
+    for (int from = 0; from < rows.size(); from += per) {
+        const int n = qMin(per, int(rows.size()) - from);
         QVariantList v;
         v.reserve(n * 6);
         for (int k = from; k < from + n; ++k) {
-            const LedgerWalkWrite& w = writes[k];
-            v << w.id << w.sqsl << w.sqje << w.pjjj << w.kc << w.kczje;
+            const LedgerFigures& f = rows[k].second;
+            v << rows[k].first << f.sqsl << f.sqje << f.pjjj << f.kc << f.kczje;
         }
         Exec(QStringLiteral("update jxc_goodslist set gl_sqsl=v.column2, gl_sqje=v.column3, gl_pjjj=v.column4, "
                             "gl_kc=v.column5, gl_kczje=v.column6 from (values %1) v where jxc_goodslist.id=v.column1")
                  .arg(Placeholders(n, 6)),
              v);
     }
+}
+
+void RecalcStockLedgers(const QVector<QPair<QString, QString>>& pairsIn, const QString& date, const QString& kind) {
+    const QVector<QPair<QString, QString>> pairs = distinctLedgerPairs(pairsIn);
+    const bool keepsCost = !IsTrue(cs_cs009);
+    const bool kindCosts = KindUpdatesStockCost(kind);
+    const QVector<LedgerWalkInput> in = readLedgerWalks(pairs, date);
+    QVector<LedgerWalkWrite> writes;
+    QVector<QPair<QString, QString>> costed;
+    QVector<double> averages;
+    for (int k = 0; k < pairs.size(); ++k) {
+        const LedgerWalkInput& w = in[k];
+        const LedgerWalkResult r = walkLedgerRows(w.held.constData(), w.held.constData() + w.held.size(), w.Q, w.P,
+                                                  w.A, 0, false, writes);
+        if (keepsCost && (kindCosts || r.recosted)) {
+            costed.push_back(pairs[k]);
+            averages.push_back(r.average);
+        }
+    }
+    QVector<QPair<qint64, LedgerFigures>> figures;
+    figures.reserve(writes.size());
+    for (const LedgerWalkWrite& w : writes) figures.push_back({w.id, {w.sqsl, w.sqje, w.pjjj, w.kc, w.kczje}});
+    WriteLedgerFigures(figures);
     NoteStockRows(costed);
+    const int per = RowsPerStatement(3);
     for (int from = 0; from < costed.size(); from += per) {
         const int n = qMin(per, int(costed.size()) - from);
         QVariantList v;
@@ -275,6 +307,48 @@ void RecalcStockLedgers(const QVector<QPair<QString, QString>>& pairsIn, const Q
                  .arg(Placeholders(n, 3)),
              v);
     }
+}
+
+StockLedgerPlan PlanStockLedgerWalks(const QVector<NewLedgerRow>& rows, const QString& date) {
+    QVector<QPair<QString, QString>> all;
+    all.reserve(rows.size());
+    for (const NewLedgerRow& r : rows) all.push_back({r.goods, r.warehouse});
+    const QVector<QPair<QString, QString>> pairs = distinctLedgerPairs(all);
+    QHash<QPair<QString, QString>, int> pairIndex;
+    for (int k = 0; k < pairs.size(); ++k) pairIndex.insert(pairs[k], k);
+    QVector<QVector<int>> newOf(pairs.size());
+    for (int i = 0; i < rows.size(); ++i) newOf[pairIndex.value(all[i])].push_back(i);
+
+    const QVector<LedgerWalkInput> in = readLedgerWalks(pairs, date);
+    StockLedgerPlan plan;
+    plan.newRows.resize(rows.size());
+    const bool keepsCost = !IsTrue(cs_cs009);
+    QVector<LedgerWalkWrite> writes;
+    for (int k = 0; k < pairs.size(); ++k) {
+        const LedgerWalkInput& w = in[k];
+        // The new rows come after the rows held of the day itself (their ids
+        // are higher) and before those of a later time or day.
+        QVector<db::Row> walked;
+        walked.reserve(w.held.size() + newOf[k].size());
+        for (int h = 0; h < w.sameDay; ++h) walked.push_back(w.held[h]);
+        for (int i : newOf[k]) {
+            const NewLedgerRow& r = rows[i];
+            walked.push_back(db::Row{QVariant(qint64(-1 - i)), r.kind, r.qty, r.amount, r.price, QVariant(),
+                                     QVariant(), QVariant(), QVariant(), QVariant()});
+        }
+        for (int h = w.sameDay; h < w.held.size(); ++h) walked.push_back(w.held[h]);
+        writes.clear();
+        const LedgerWalkResult r = walkLedgerRows(walked.constData(), walked.constData() + walked.size(), w.Q, w.P,
+                                                  w.A, 0, false, writes);
+        for (const LedgerWalkWrite& x : writes) {
+            const LedgerFigures f{x.sqsl, x.sqje, x.pjjj, x.kc, x.kczje};
+            if (x.id < 0) plan.newRows[int(-1 - x.id)] = f;
+            else plan.heldRows.push_back({x.id, f});
+        }
+        const QString& kind = rows[newOf[k].first()].kind;
+        plan.walks.insert(pairs[k], {r, keepsCost && (KindUpdatesStockCost(kind) || r.recosted)});
+    }
+    return plan;
 }
 
 double GoodsAverageCost(const QString& goods) {

@@ -9,6 +9,7 @@
 // document in one. Database errors are thrown as db::Error.
 #pragma once
 
+#include <QHash>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -76,6 +77,32 @@ struct LedgerWalkResult {
 };
 LedgerWalkResult WalkStockLedger(const QString& goods, const QString& warehouse, const QString& fromDate,
                                  qint64 excludeRowId = 0, bool valueFromPriceTimesQty = false);
+
+// The same walks planned before a posting adds its rows, nothing written:
+// the rows the ledger holds from `date` on are read, and the new rows (all
+// dated `date`, taking ids above every row held) walked after those held of
+// that very day, in the order given. Gives each new row's figures, the held
+// rows whose figures change, and per goods item and warehouse its walk and
+// whether it sets kc_cbj (RecalcStockLedger's rule for a row of its kind).
+struct LedgerFigures {
+    double sqsl = 0, sqje = 0, pjjj = 0, kc = 0, kczje = 0;
+};
+struct NewLedgerRow {
+    QString goods, warehouse, kind;
+    double qty = 0, amount = 0, price = 0;  // gl_sl, gl_je, gl_dj
+};
+struct PlannedWalk {
+    LedgerWalkResult walk;
+    bool setsCost = false;
+};
+struct StockLedgerPlan {
+    QVector<LedgerFigures> newRows;
+    QVector<QPair<qint64, LedgerFigures>> heldRows;
+    QHash<QPair<QString, QString>, PlannedWalk> walks;
+};
+StockLedgerPlan PlanStockLedgerWalks(const QVector<NewLedgerRow>& rows, const QString& date);
+// Writes the figures of held rows (by id), a few statements for all.
+void WriteLedgerFigures(const QVector<QPair<qint64, LedgerFigures>>& rows);
 
 // The repair tool's re-walk of one goods item in one warehouse from a date:
 // the walk with gl_sl x gl_dj as incoming value, then, unless cs_cs009 is on,
