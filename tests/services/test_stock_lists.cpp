@@ -124,6 +124,42 @@ TEST_F(StockListTest, SummaryOfThePeriodOnlyAndExactKeyword) {
     for (int n = 0; n < detail.size(); ++n) EXPECT_EQ(detail.s(n, "g_sn"), G1);
 }
 
+// A month without movement, over all warehouses and over one: every goods
+// item with stock opens and closes at its ledger balance and moves nothing;
+// counting only the period lists none. Run again and again on the one
+// connection, the scratch rows of the run before never count twice.
+TEST_F(StockListTest, QuietMonthOpensAndClosesAtTheLedgerBalance) {
+    postMonths();
+    stock::MovementFilter f;
+    f.from = QStringLiteral("2025-04-01");
+    f.to = QStringLiteral("2025-04-30");
+    struct Case {
+        QString warehouse;
+        QStringList counted;
+    };
+    for (const Case& c : {Case{QStringLiteral("-1"), {W1, W2}}, Case{W2, {W2}}, Case{QStringLiteral("-1"), {W1, W2}}}) {
+        f.warehouse = c.warehouse;
+        stock::FillMovementSummary(f, false);
+        const auto sum = run(stock::MovementSummaryStatement(f));
+        const double stocked = num(QStringLiteral("select count(distinct g_sn) from jxc_kcsp where ck_sn in ('") +
+                                   c.counted.join(QStringLiteral("','")) + QStringLiteral("')"));
+        ASSERT_GT(stocked, 0);
+        ASSERT_EQ(sum.size(), stocked) << c.warehouse.toStdString();
+        for (int n = 0; n < sum.size(); ++n) {
+            const QString g = sum.s(n, "g_sn");
+            double balance = 0;
+            for (const QString& w : c.counted) balance += StockListTest::balance(g, w, "2025-03-31 23:59:59");
+            EXPECT_DOUBLE_EQ(sum.d(n, "gl_kc"), balance) << g.toStdString() << " " << c.warehouse.toStdString();
+            EXPECT_DOUBLE_EQ(sum.d(n, "glkc"), balance) << g.toStdString() << " " << c.warehouse.toStdString();
+            EXPECT_DOUBLE_EQ(sum.d(n, "gl_kczje"), sum.d(n, "glkczje")) << g.toStdString();
+            EXPECT_DOUBLE_EQ(sum.d(n, "rksl"), 0);
+            EXPECT_DOUBLE_EQ(sum.d(n, "cksl"), 0);
+        }
+        stock::FillMovementSummary(f, true);
+        EXPECT_EQ(run(stock::MovementSummaryStatement(f)).size(), 0) << c.warehouse.toStdString();
+    }
+}
+
 // At cost, sales and returns are valued with their cost fields.
 TEST_F(StockListTest, DetailAtCostValuesSalesAtCost) {
     postMonths();

@@ -204,15 +204,16 @@ const QString kPairs = QStringLiteral("temp.stock_movement_pairs");
 const QString kSums = QStringLiteral("temp.stock_movement_sum");
 
 // The summary's scratch tables in this connection: one row per goods item
-// and warehouse, then one per goods item (kept in goods code order).
+// and warehouse, then one per goods item, both kept in key order (the pairs
+// are written in that order and summed in it, without a separate index).
 void prepareSummaryTables() {
     db::SqlConnection* c = MainDb();
     if (c->select(QStringLiteral("select 1 from temp.sqlite_master where name='stock_movement_sum'"), {}).rows.isEmpty()) {
         const QString figures = QStringLiteral("hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje");
-        c->exec(QStringLiteral("create temp table stock_movement_pairs (g_sn text collate nocase, ck_sn text, ") +
-                    figures + QLatin1Char(')'),
+        c->exec(QStringLiteral("create temp table stock_movement_pairs (g_sn text collate nocase, ck_sn text collate "
+                               "nocase, ") +
+                    figures + QStringLiteral(", primary key (g_sn, ck_sn)) without rowid"),
                 {});
-        c->exec(QStringLiteral("create index temp.stock_movement_pairs_gc on stock_movement_pairs (g_sn, ck_sn)"), {});
         c->exec(QStringLiteral("create temp table stock_movement_sum (g_sn text collate nocase primary key, gid, ") +
                     figures + QStringLiteral(") without rowid"),
                 {});
@@ -236,16 +237,17 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
     const QString from = f.from.trimmed();
 
     // The period's rows per goods item and warehouse in one pass: each row
-    // classed once (1 receipt, 2 stocktake or opening, 3 issue, 4 transfer,
-    // split or bundle by its sign, 5 sale by its sign, 9 the discount goods
-    // item), the receipts and issues summed, and the latest row found (the
-    // largest date padded to a fixed width followed by the zero-padded id).
+    // classed once, sales tried first as the commonest rows (1 receipt, 2
+    // stocktake or opening, 3 issue, 4 transfer, split or bundle by its sign,
+    // 5 sale by its sign, 9 the discount goods item), the receipts and
+    // issues summed, and the latest row found (the largest date padded to a
+    // fixed width followed by the zero-padded id).
     const QString rows =
         QStringLiteral("select l.g_sn, l.ck_sn, l.id, l.gl_kdrq, coalesce(l.gl_sl,0) sl, coalesce(l.gl_je,0) je, "
                        "coalesce(l.gl_zcb,0) zcb, l.gl_flag fl, case when l.g_sn='00000000' then 9 else case l.gl_flag "
-                       "when 'cj' then 1 when 'xt' then 1 when 'by' then 1 when 'hh' then 1 when 'pd' then 2 "
-                       "when 'qc' then 2 when 'ct' then 3 when 'bs' then 3 when 'dh' then 3 when 'jh' then 3 "
-                       "when 'db' then 4 when 'cf' then 4 when 'kb' then 4 when 'xs' then 5 else 0 end end c "
+                       "when 'xs' then 5 when 'cj' then 1 when 'xt' then 1 when 'by' then 1 when 'hh' then 1 "
+                       "when 'pd' then 2 when 'qc' then 2 when 'ct' then 3 when 'bs' then 3 when 'dh' then 3 "
+                       "when 'jh' then 3 when 'db' then 4 when 'cf' then 4 when 'kb' then 4 else 0 end end c "
                        "from jxc_goodslist l where ");
     // Amount of a receipt (r) or issue (i); with costs, returns and sales at cost.
     const QString returnAmount = f.atCost ? QStringLiteral("abs(zcb)") : QStringLiteral("abs(je)");
