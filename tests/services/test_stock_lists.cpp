@@ -125,7 +125,7 @@ TEST_F(StockListTest, SummaryOfThePeriodOnlyAndExactKeyword) {
 }
 
 // A month without movement, over all warehouses and over one: every goods
-// item with stock opens and closes at its ledger balance and moves nothing;
+// item with history opens and closes at its ledger balance and moves nothing;
 // counting only the period lists none. Run again and again on the one
 // connection, the scratch rows of the run before never count twice.
 TEST_F(StockListTest, QuietMonthOpensAndClosesAtTheLedgerBalance) {
@@ -141,10 +141,12 @@ TEST_F(StockListTest, QuietMonthOpensAndClosesAtTheLedgerBalance) {
         f.warehouse = c.warehouse;
         stock::FillMovementSummary(f, false);
         const auto sum = run(stock::MovementSummaryStatement(f));
-        const double stocked = num(QStringLiteral("select count(distinct g_sn) from jxc_kcsp where ck_sn in ('") +
-                                   c.counted.join(QStringLiteral("','")) + QStringLiteral("')"));
-        ASSERT_GT(stocked, 0);
-        ASSERT_EQ(sum.size(), stocked) << c.warehouse.toStdString();
+        // The goods items with ledger rows in the counted warehouses.
+        const double moved = num(QStringLiteral("select count(distinct g_sn) from jxc_goodslist where g_sn<>'00000000' "
+                                                "and ck_sn in ('") +
+                                 c.counted.join(QStringLiteral("','")) + QStringLiteral("')"));
+        ASSERT_GT(moved, 0);
+        ASSERT_EQ(sum.size(), moved) << c.warehouse.toStdString();
         for (int n = 0; n < sum.size(); ++n) {
             const QString g = sum.s(n, "g_sn");
             double balance = 0;
