@@ -159,12 +159,6 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
                                  // Deleted and overwritten values (old clear-text secrets) are
                                  // wiped from the file, whatever the library's build default.
                                  QStringLiteral("PRAGMA secure_delete=ON"),
-                                 // Reads served from the file mapped into memory instead of
-                                 // copied page by page into the connection's small cache
-                                 // (the current stock's count and sums over a shop's goods
-                                 // take about half the processor time). Pages are mapped as
-                                 // they are read, so memory grows only with use.
-                                 QStringLiteral("PRAGMA mmap_size=268435456"),
                                  QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs)}) {
             QSqlQuery pq(d);
             if (!pq.exec(p))
