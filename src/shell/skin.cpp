@@ -82,7 +82,9 @@ void TF_Skin::ChangeSkin(const QString& skinName) {
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("无法读取皮肤文件 %1：%2").arg(f.fileName(), f.errorString()).toStdString());
     const QString sheet = QString::fromUtf8(f.readAll());
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(sheet);
+    // The same sheet again would restyle every widget for nothing.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()); app && app->styleSheet() != sheet)
+        app->setStyleSheet(sheet);
     g_current = name;
 }
 

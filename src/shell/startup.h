@@ -1,5 +1,5 @@
-// The start-up road both programs take: single-instance guard, splash, main
-// window, data module, session start (login), message loop.
+// The start-up road both programs take: single-instance guard, splash, data
+// module, main window, session start (login), message loop.
 #pragma once
 
 #include <QString>
@@ -8,7 +8,11 @@
 
 struct StartupOptions {
     QString instanceName;                         // "StockaraInstance" / "TillaraInstance"
-    std::function<QWidget*()> createMainWindow;   // made after the splash, before the data module
+    std::function<QWidget*()> createMainWindow;   // made after the splash and the data module
+    // Runs once the data module is connected, before the main window is made:
+    // the look kept in the database (the skin), so that the main window's
+    // widgets are styled once as they are made, not again at the login.
+    std::function<void()> prepareLook;
     // Runs once the data module is connected: logs in and shows the main
     // window. False ends the program (cancelled login). When not set the
     // main window is simply shown.

@@ -1,5 +1,9 @@
+#include "platform/ui/modal.h"
 #include "shell/mainform.h"
+#include "shell/skin.h"
 #include "shell/startup.h"
+
+#include <exception>
 
 int main(int argc, char** argv) {
     StartupOptions o;
@@ -7,6 +11,14 @@ int main(int argc, char** argv) {
     o.createMainWindow = [] {
         F_MainForm = new TF_MainForm(nullptr);
         return static_cast<QWidget*>(F_MainForm);
+    };
+    o.prepareLook = [] {
+        // The stored skin before the main window is made; the login applies
+        // it again (then without restyling) and tells when it cannot.
+        try {
+            ui::ensureForm(F_Skin)->ChangeSkin(TF_Skin::FirstStoredSkin());
+        } catch (const std::exception&) {
+        }
     };
     o.startSession = [](QWidget*) { return F_MainForm->StartSession(); };
     return RunProgram(argc, argv, o);
