@@ -3,21 +3,16 @@
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
+#include "masterdata/camera.h"
 #include "masterdata/goodspicture.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 
-#include <QCamera>
-#include <QCameraDevice>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QImageCapture>
 #include <QLabel>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 TF_Spxxgl_Pic* F_Spxxgl_Pic = nullptr;
 TF_Spxxgl_Pic2* F_Spxxgl_Pic2 = nullptr;
@@ -113,55 +108,46 @@ void TF_Spxxgl_Pic::prepare(const QString& name) {
 void TF_Spxxgl_Pic::showEvent(QShowEvent* e) {
     ui::BaseDialog::showEvent(e);
     comCamera->clear();
-    const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
-    for (const QCameraDevice& c : cameras) comCamera->addItem(c.description());
+    if (!m_camera) {
+        m_camera = camera::OpenCamera();
+        if (m_camera) {
+            m_camera->onFrame = [this](const QImage& frame) { frameCaptured(frame); };
+            m_camera->onError = [] { ui::Info(QStringLiteral("不能拍照，请检查摄像头！")); };
+            m_camera->onReadyChanged = [this](bool ready) { btnPz->setEnabled(ready); };
+        }
+    }
+    const QStringList cameras = m_camera ? m_camera->devices() : QStringList();
+    comCamera->addItems(cameras);
     comCamera->setEnabled(!cameras.isEmpty());
     btnPz->setEnabled(false);
     if (!cameras.isEmpty()) {
-        const int preferred = cameras.indexOf(QMediaDevices::defaultVideoInput());
-        comCamera->setCurrentIndex(qMax(0, preferred));
+        comCamera->setCurrentIndex(qMax(0, m_camera->defaultDevice()));
         startCamera(comCamera->currentIndex());
     }
 }
 
 void TF_Spxxgl_Pic::startCamera(int index) {
     stopCamera();
-    const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
-    if (index < 0 || index >= cameras.size()) return;
+    if (!m_camera) return;
+    QWidget* video = m_camera->start(index, m_view);
+    if (!video) return;
     if (!m_video) {
         // Made only when a camera is there, so a machine without one never
         // needs the video output.
-        m_video = new QVideoWidget(m_view);
+        m_video = video;
         m_view->addWidget(m_video);
     }
-    m_session = new QMediaCaptureSession(this);
-    m_camera = new QCamera(cameras[index], this);
-    m_capture = new QImageCapture(this);
-    m_session->setCamera(m_camera);
-    m_session->setImageCapture(m_capture);
-    m_session->setVideoOutput(m_video);
-    connect(m_capture, &QImageCapture::imageCaptured, this, [this](int, const QImage& frame) { frameCaptured(frame); });
-    connect(m_capture, &QImageCapture::errorOccurred, this,
-            [](int, QImageCapture::Error, const QString&) { ui::Info(QStringLiteral("不能拍照，请检查摄像头！")); });
-    connect(m_capture, &QImageCapture::readyForCaptureChanged, btnPz, &QPushButton::setEnabled);
     m_view->setCurrentWidget(m_video);
-    m_camera->start();
-    btnPz->setEnabled(m_capture->isReadyForCapture());
+    btnPz->setEnabled(m_camera->readyForCapture());
 }
 
 void TF_Spxxgl_Pic::stopCamera() {
     if (m_camera) m_camera->stop();
-    delete m_session;
-    delete m_capture;
-    delete m_camera;
-    m_session = nullptr;
-    m_capture = nullptr;
-    m_camera = nullptr;
     if (m_view) m_view->setCurrentWidget(m_noCamera);
 }
 
 void TF_Spxxgl_Pic::btnPzClick() {
-    if (!m_capture || !m_capture->isReadyForCapture() || m_capture->capture() < 0)
+    if (!m_camera || !m_camera->capture())
         ui::Info(QStringLiteral("不能拍照，请检查摄像头！"));
 }
 

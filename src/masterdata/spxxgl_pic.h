@@ -1,6 +1,6 @@
 // The camera dialog ("采集照片") and the picture viewer ("图片查看") of goods
-// and members. The camera comes through Qt Multimedia: the cameras found
-// are listed, the chosen one shows its live picture, "拍照" takes a frame
+// and members. The camera comes from the camera module (camera.h): the
+// cameras found are listed, the chosen one shows its live picture, "拍照" takes a frame
 // and "保存" stores it as the picture of the name the dialog was opened
 // with. Without a camera "拍照" stays disabled and "保存" only closes.
 #pragma once
@@ -9,15 +9,15 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QCamera;
-class QImageCapture;
-class QMediaCaptureSession;
-class QVideoWidget;
+namespace camera {
+class Camera;
+}
 
 // Opens the camera dialog for the picture `name` (a goods code, "HY" and a
 // member code, or "jxc" for a record without a code yet). Returns the full
@@ -63,10 +63,8 @@ private:
 
     QStackedWidget* m_view = nullptr;
     QLabel* m_noCamera = nullptr;
-    QVideoWidget* m_video = nullptr;
-    QMediaCaptureSession* m_session = nullptr;
-    QCamera* m_camera = nullptr;
-    QImageCapture* m_capture = nullptr;
+    QWidget* m_video = nullptr;
+    std::unique_ptr<camera::Camera> m_camera;  // made when the dialog is first shown
     QString m_name;
     QString m_path;
     QImage m_frame;

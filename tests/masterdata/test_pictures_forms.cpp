@@ -1,6 +1,7 @@
 // The camera dialog and the picture viewer without a camera: the take
 // button stays disabled, a frame handed in is stored at "保存", leaving
 // keeps the picture there was, and the viewer says when there is none.
+#include "masterdata/camera.h"
 #include "masterdata/goodspicture.h"
 #include "masterdata/spxxgl_pic.h"
 #include "support/scripted.h"
@@ -52,6 +53,22 @@ TEST_F(PictureFormsTest, CameraDialogStoresATakenFrameAndKeepsThePictureThereWas
     modals.on(QStringLiteral("TF_Spxxgl_Pic"), [](QDialog* d) { return static_cast<TF_Spxxgl_Pic*>(d)->result(); });
     EXPECT_EQ(TakePicture(QStringLiteral("10000002")), "");
     EXPECT_EQ(TakePicture(QStringLiteral("../10000002")), "");
+}
+
+// The camera comes from the module beside the program, loaded on first use;
+// a camera that is not there starts nothing and takes no frame.
+TEST_F(PictureFormsTest, CameraModuleLoadsFromTheProgramFolder) {
+    std::unique_ptr<camera::Camera> cam = camera::OpenCamera();
+    ASSERT_TRUE(cam) << camera::CameraModuleError().toStdString();
+    EXPECT_TRUE(camera::CameraModuleError().isEmpty());
+    const QStringList devices = cam->devices();
+    EXPECT_EQ(cam->defaultDevice() >= 0, !devices.isEmpty());
+    QWidget parent;
+    EXPECT_EQ(cam->start(int(devices.size()), &parent), nullptr);
+    EXPECT_FALSE(cam->readyForCapture());
+    EXPECT_FALSE(cam->capture());
+    cam->stop();
+    EXPECT_TRUE(camera::OpenCamera());  // a second session from the module already loaded
 }
 
 TEST_F(PictureFormsTest, ViewerShowsThePictureOrSaysThereIsNone) {
