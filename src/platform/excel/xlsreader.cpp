@@ -28,9 +28,47 @@
 #include <QStringDecoder>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace excel {
 namespace {
+
+// libgsf (with the GLib object and XML libraries it brings) is opened the
+// first time an old workbook is read, not when a program starts: only the
+// workbook reader needs it.
+struct XlsGsfLibrary {
+    void (*init)() = nullptr;
+    GsfInput* (*inputStdioNew)(const char*, GError**) = nullptr;
+    GsfInfile* (*infileMsoleNew)(GsfInput*, GError**) = nullptr;
+    GsfInput* (*infileChildByName)(GsfInfile*, const char*) = nullptr;
+    gsf_off_t (*inputSize)(GsfInput*) = nullptr;
+    const guint8* (*inputRead)(GsfInput*, size_t, guint8*) = nullptr;
+    void (*objectUnref)(gpointer) = nullptr;
+    bool loaded = false;
+};
+
+template <class F>
+bool xlsGsfResolve(void* handle, F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(handle, name));
+    return f != nullptr;
+}
+
+// Opened and initialised once, never closed.
+const XlsGsfLibrary& xlsGsf() {
+    static const XlsGsfLibrary lib = [] {
+        XlsGsfLibrary l;
+        void* h = dlopen("libgsf-1.so.114", RTLD_NOW | RTLD_LOCAL);
+        if (!h) return l;
+        l.loaded = xlsGsfResolve(h, l.init, "gsf_init") && xlsGsfResolve(h, l.inputStdioNew, "gsf_input_stdio_new") &&
+                   xlsGsfResolve(h, l.infileMsoleNew, "gsf_infile_msole_new") &&
+                   xlsGsfResolve(h, l.infileChildByName, "gsf_infile_child_by_name") &&
+                   xlsGsfResolve(h, l.inputSize, "gsf_input_size") && xlsGsfResolve(h, l.inputRead, "gsf_input_read") &&
+                   xlsGsfResolve(h, l.objectUnref, "g_object_unref");
+        if (l.loaded) l.init();
+        return l;
+    }();
+    return lib;
+}
 
 // The largest workbook stream read (an old workbook holds at most 65536
 // rows of 256 columns in a sheet; this leaves room for many of them).
@@ -292,45 +330,45 @@ private:
 
     // The workbook stream out of the compound document.
     void readStream() {
-        static const bool ready = [] {
-            gsf_init();
-            return true;
-        }();
-        Q_UNUSED(ready);
+        const XlsGsfLibrary& gsf = xlsGsf();
+        if (!gsf.loaded)
+            throw db::Error(QStringLiteral("the workbook \"%1\" cannot be read: the library for old workbooks (libgsf) "
+                                           "cannot be loaded")
+                                .arg(m_file));
         GError* err = nullptr;
         const QByteArray path = QFile::encodeName(m_file);
-        GsfInput* input = gsf_input_stdio_new(path.constData(), &err);
+        GsfInput* input = gsf.inputStdioNew(path.constData(), &err);
         if (!input) {
             const QString why = err ? QString::fromUtf8(err->message) : QString();
             if (err) g_error_free(err);
             throw db::Error(QStringLiteral("the workbook \"%1\" cannot be read: %2").arg(m_file, why));
         }
-        GsfInfile* doc = gsf_infile_msole_new(input, &err);
-        g_object_unref(input);
+        GsfInfile* doc = gsf.infileMsoleNew(input, &err);
+        gsf.objectUnref(input);
         if (!doc) {
             if (err) g_error_free(err);
             damaged(QStringLiteral("it is no compound document"));
         }
-        GsfInput* stream = gsf_infile_child_by_name(doc, "Workbook");
-        if (!stream) stream = gsf_infile_child_by_name(doc, "Book");
+        GsfInput* stream = gsf.infileChildByName(doc, "Workbook");
+        if (!stream) stream = gsf.infileChildByName(doc, "Book");
         if (!stream) {
-            GsfInput* encrypted = gsf_infile_child_by_name(doc, "EncryptedPackage");
-            g_object_unref(doc);
+            GsfInput* encrypted = gsf.infileChildByName(doc, "EncryptedPackage");
+            gsf.objectUnref(doc);
             if (encrypted) {
-                g_object_unref(encrypted);
+                gsf.objectUnref(encrypted);
                 throw db::Error(QStringLiteral("the workbook \"%1\" is protected by a password").arg(m_file));
             }
             throw db::Error(QStringLiteral("the file \"%1\" holds no workbook (a password-protected or non-Excel file?)")
                                 .arg(m_file));
         }
-        const gsf_off_t size = gsf_input_size(stream);
+        const gsf_off_t size = gsf.inputSize(stream);
         bool ok = size >= 0 && size <= kMaxStreamBytes;
         if (ok) {
             m_stream.resize(qsizetype(size));
-            ok = size == 0 || gsf_input_read(stream, size_t(size), reinterpret_cast<guint8*>(m_stream.data())) != nullptr;
+            ok = size == 0 || gsf.inputRead(stream, size_t(size), reinterpret_cast<guint8*>(m_stream.data())) != nullptr;
         }
-        g_object_unref(stream);
-        g_object_unref(doc);
+        gsf.objectUnref(stream);
+        gsf.objectUnref(doc);
         if (!ok) damaged(QStringLiteral("its workbook stream cannot be read"));
     }
 

@@ -1,11 +1,147 @@
 #include "platform/net/curlshared.h"
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
 #include <mutex>
 #include <thread>
 
 namespace net::detail {
+
+namespace {
+
+// libcurl's functions, taken from the library when it is first needed.
+struct CurlshLibrary {
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*easyStrerror)(CURLcode) = nullptr;
+    CURLSH* (*shareInit)() = nullptr;
+    CURLSHcode (*shareSetopt)(CURLSH*, CURLSHoption, ...) = nullptr;
+    CURLSHcode (*shareCleanup)(CURLSH*) = nullptr;
+    curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
+    void (*slistFreeAll)(curl_slist*) = nullptr;
+    bool loaded = false;
+};
+
+template <class F>
+bool curlshResolve(void* handle, F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(handle, name));
+    return f != nullptr;
+}
+
+// Opened once and never closed.
+const CurlshLibrary& curlshLibrary() {
+    static const CurlshLibrary lib = [] {
+        CurlshLibrary l;
+        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!h) return l;
+        l.loaded = curlshResolve(h, l.globalInit, "curl_global_init") &&
+                   curlshResolve(h, l.easyInit, "curl_easy_init") &&
+                   curlshResolve(h, l.easySetopt, "curl_easy_setopt") &&
+                   curlshResolve(h, l.easyPerform, "curl_easy_perform") &&
+                   curlshResolve(h, l.easyCleanup, "curl_easy_cleanup") &&
+                   curlshResolve(h, l.easyGetinfo, "curl_easy_getinfo") &&
+                   curlshResolve(h, l.easyStrerror, "curl_easy_strerror") &&
+                   curlshResolve(h, l.shareInit, "curl_share_init") &&
+                   curlshResolve(h, l.shareSetopt, "curl_share_setopt") &&
+                   curlshResolve(h, l.shareCleanup, "curl_share_cleanup") &&
+                   curlshResolve(h, l.slistAppend, "curl_slist_append") &&
+                   curlshResolve(h, l.slistFreeAll, "curl_slist_free_all");
+        return l;
+    }();
+    return lib;
+}
+
+}  // namespace
+
+bool curlAvailable() { return curlshLibrary().loaded; }
+
+CURLcode lazyCurlGlobalInit(long flags) {
+    return curlAvailable() ? curlshLibrary().globalInit(flags) : CURLE_FAILED_INIT;
+}
+
+CURL* lazyCurlEasyInit() { return curlAvailable() ? curlshLibrary().easyInit() : nullptr; }
+
+// The value after the option is passed on as the type the option's number
+// names (libcurl's own option ranges): a long, an object pointer, a function
+// pointer, a file offset or a blob pointer.
+CURLcode lazyCurlEasySetopt(CURL* curl, CURLoption option, ...) {
+    if (!curlAvailable() || !curl) return CURLE_FAILED_INIT;
+    const auto f = curlshLibrary().easySetopt;
+    va_list ap;
+    va_start(ap, option);
+    CURLcode rc;
+    if (option < CURLOPTTYPE_OBJECTPOINT)
+        rc = f(curl, option, va_arg(ap, long));
+    else if (option < CURLOPTTYPE_FUNCTIONPOINT)
+        rc = f(curl, option, va_arg(ap, void*));
+    else if (option < CURLOPTTYPE_OFF_T)
+        rc = f(curl, option, va_arg(ap, void (*)()));
+    else if (option < CURLOPTTYPE_BLOB)
+        rc = f(curl, option, va_arg(ap, curl_off_t));
+    else
+        rc = f(curl, option, va_arg(ap, void*));
+    va_end(ap);
+    return rc;
+}
+
+CURLcode lazyCurlEasyPerform(CURL* curl) { return curlAvailable() ? curlshLibrary().easyPerform(curl) : CURLE_FAILED_INIT; }
+
+void lazyCurlEasyCleanup(CURL* curl) {
+    if (curlAvailable()) curlshLibrary().easyCleanup(curl);
+}
+
+// Every information is answered through a pointer.
+CURLcode lazyCurlEasyGetinfo(CURL* curl, CURLINFO info, ...) {
+    if (!curlAvailable()) return CURLE_FAILED_INIT;
+    va_list ap;
+    va_start(ap, info);
+    void* out = va_arg(ap, void*);
+    va_end(ap);
+    return curlshLibrary().easyGetinfo(curl, info, out);
+}
+
+const char* lazyCurlEasyStrerror(CURLcode code) {
+    return curlAvailable() ? curlshLibrary().easyStrerror(code) : "libcurl cannot be loaded";
+}
+
+CURLSH* lazyCurlShareInit() { return curlAvailable() ? curlshLibrary().shareInit() : nullptr; }
+
+// What is shared (an int), the lock functions, or their user data.
+CURLSHcode lazyCurlShareSetopt(CURLSH* share, CURLSHoption option, ...) {
+    if (!curlAvailable()) return CURLSHE_NOT_BUILT_IN;
+    const auto f = curlshLibrary().shareSetopt;
+    va_list ap;
+    va_start(ap, option);
+    CURLSHcode rc;
+    switch (option) {
+    case CURLSHOPT_SHARE:
+    case CURLSHOPT_UNSHARE: rc = f(share, option, va_arg(ap, int)); break;
+    case CURLSHOPT_LOCKFUNC:
+    case CURLSHOPT_UNLOCKFUNC: rc = f(share, option, va_arg(ap, void (*)())); break;
+    default: rc = f(share, option, va_arg(ap, void*)); break;
+    }
+    va_end(ap);
+    return rc;
+}
+
+CURLSHcode lazyCurlShareCleanup(CURLSH* share) {
+    return curlAvailable() ? curlshLibrary().shareCleanup(share) : CURLSHE_NOT_BUILT_IN;
+}
+
+curl_slist* lazyCurlSlistAppend(curl_slist* list, const char* text) {
+    return curlAvailable() ? curlshLibrary().slistAppend(list, text) : nullptr;
+}
+
+void lazyCurlSlistFreeAll(curl_slist* list) {
+    if (curlAvailable()) curlshLibrary().slistFreeAll(list);
+}
 
 void ensureCurl() {
     static std::once_flag once;

@@ -11,7 +11,43 @@
 #include <functional>
 #include <optional>
 
+// libcurl is opened the first time a client of this folder calls it, not when
+// the program starts: it brings a dozen shared libraries (TLS, LDAP, SSH ...)
+// that a program sending nothing never needs. The clients call it by its own
+// names; these stand in for them (curlshared.cpp). Without the library every
+// exchange fails as one for which no handle can be made.
+#undef curl_easy_setopt
+#undef curl_easy_getinfo
+#undef curl_share_setopt
+#define curl_global_init net::detail::lazyCurlGlobalInit
+#define curl_easy_init net::detail::lazyCurlEasyInit
+#define curl_easy_setopt net::detail::lazyCurlEasySetopt
+#define curl_easy_perform net::detail::lazyCurlEasyPerform
+#define curl_easy_cleanup net::detail::lazyCurlEasyCleanup
+#define curl_easy_getinfo net::detail::lazyCurlEasyGetinfo
+#define curl_easy_strerror net::detail::lazyCurlEasyStrerror
+#define curl_share_init net::detail::lazyCurlShareInit
+#define curl_share_setopt net::detail::lazyCurlShareSetopt
+#define curl_share_cleanup net::detail::lazyCurlShareCleanup
+#define curl_slist_append net::detail::lazyCurlSlistAppend
+#define curl_slist_free_all net::detail::lazyCurlSlistFreeAll
+
 namespace net::detail {
+
+CURLcode lazyCurlGlobalInit(long flags);
+CURL* lazyCurlEasyInit();
+CURLcode lazyCurlEasySetopt(CURL* curl, CURLoption option, ...);
+CURLcode lazyCurlEasyPerform(CURL* curl);
+void lazyCurlEasyCleanup(CURL* curl);
+CURLcode lazyCurlEasyGetinfo(CURL* curl, CURLINFO info, ...);
+const char* lazyCurlEasyStrerror(CURLcode code);
+CURLSH* lazyCurlShareInit();
+CURLSHcode lazyCurlShareSetopt(CURLSH* share, CURLSHoption option, ...);
+CURLSHcode lazyCurlShareCleanup(CURLSH* share);
+curl_slist* lazyCurlSlistAppend(curl_slist* list, const char* text);
+void lazyCurlSlistFreeAll(curl_slist* list);
+// Whether libcurl could be opened (opens it when not tried yet).
+bool curlAvailable();
 
 // Initialises libcurl once per process.
 void ensureCurl();

@@ -4,11 +4,53 @@
 #include <QFile>
 #include <QSerialPortInfo>
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace os {
+
+namespace {
+
+// libcups is opened the first time a raw job is sent, not when a program
+// starts (only the till's cash drawer on a print queue needs it).
+struct RawCupsLibrary {
+    int (*getDests2)(http_t*, cups_dest_t**) = nullptr;
+    cups_dest_t* (*getDest)(const char*, const char*, int, cups_dest_t*) = nullptr;
+    void (*freeDests)(int, cups_dest_t*) = nullptr;
+    int (*createJob)(http_t*, const char*, const char*, int, cups_option_t*) = nullptr;
+    http_status_t (*startDocument)(http_t*, const char*, int, const char*, const char*, int) = nullptr;
+    http_status_t (*writeRequestData)(http_t*, const char*, size_t) = nullptr;
+    ipp_status_t (*finishDocument)(http_t*, const char*) = nullptr;
+    ipp_status_t (*cancelJob2)(http_t*, const char*, int, int) = nullptr;
+    bool loaded = false;
+};
+
+template <class F>
+bool rawCupsResolve(void* handle, F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(handle, name));
+    return f != nullptr;
+}
+
+// Opened once, never closed.
+const RawCupsLibrary& rawCups() {
+    static const RawCupsLibrary lib = [] {
+        RawCupsLibrary l;
+        void* h = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!h) return l;
+        l.loaded = rawCupsResolve(h, l.getDests2, "cupsGetDests2") && rawCupsResolve(h, l.getDest, "cupsGetDest") &&
+                   rawCupsResolve(h, l.freeDests, "cupsFreeDests") && rawCupsResolve(h, l.createJob, "cupsCreateJob") &&
+                   rawCupsResolve(h, l.startDocument, "cupsStartDocument") &&
+                   rawCupsResolve(h, l.writeRequestData, "cupsWriteRequestData") &&
+                   rawCupsResolve(h, l.finishDocument, "cupsFinishDocument") &&
+                   rawCupsResolve(h, l.cancelJob2, "cupsCancelJob2");
+        return l;
+    }();
+    return lib;
+}
+
+}  // namespace
 
 QStringList SerialDevicePaths() {
     QStringList out;
@@ -73,26 +115,28 @@ bool WriteDeviceFile(const QString& path, const QByteArray& bytes) {
 }
 
 bool PrintRawToDefaultQueue(const QByteArray& bytes, const QString& title) {
+    const RawCupsLibrary& cups = rawCups();
+    if (!cups.loaded) return false;  // no print system: nothing could be sent
     cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    cups_dest_t* dest = cupsGetDest(nullptr, nullptr, n, dests);
+    const int n = cups.getDests2(CUPS_HTTP_DEFAULT, &dests);
+    cups_dest_t* dest = cups.getDest(nullptr, nullptr, n, dests);
     if (!dest) {
-        cupsFreeDests(n, dests);
+        cups.freeDests(n, dests);
         return false;
     }
     const QByteArray name = title.toUtf8();
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, dest->name, name.constData(), 0, nullptr);
+    const int job = cups.createJob(CUPS_HTTP_DEFAULT, dest->name, name.constData(), 0, nullptr);
     bool ok = false;
     if (job > 0) {
-        if (cupsStartDocument(CUPS_HTTP_DEFAULT, dest->name, job, name.constData(), CUPS_FORMAT_RAW, 1) ==
+        if (cups.startDocument(CUPS_HTTP_DEFAULT, dest->name, job, name.constData(), CUPS_FORMAT_RAW, 1) ==
             HTTP_STATUS_CONTINUE) {
             const bool written =
-                cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE;
-            ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, dest->name) == IPP_STATUS_OK && written;
+                cups.writeRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE;
+            ok = cups.finishDocument(CUPS_HTTP_DEFAULT, dest->name) == IPP_STATUS_OK && written;
         }
-        if (!ok) cupsCancelJob2(CUPS_HTTP_DEFAULT, dest->name, job, 0);
+        if (!ok) cups.cancelJob2(CUPS_HTTP_DEFAULT, dest->name, job, 0);
     }
-    cupsFreeDests(n, dests);
+    cups.freeDests(n, dests);
     return ok;
 }
 
