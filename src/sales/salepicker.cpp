@@ -116,4 +116,36 @@ void SaleGoodsPicker::quickAdd() {
     openPicked();
 }
 
+Columns SaleGoodsListColumns(bool gift) {
+    using Sum = ui::Summary;
+    Columns c;
+    c << Column{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80}
+      << Column{QStringLiteral("g_name"), QStringLiteral("商品名称"), 160, Format::Text, Shown::Always, {}, Sum::Count}
+      << Column{QStringLiteral("dw_name"), QStringLiteral("单位"), 44}
+      << Column{QStringLiteral("gg_name"), gift ? QStringLiteral("规格型号") : QStringLiteral("商品规格"), 90};
+    if (gift) c << Column{QStringLiteral("color_name"), QStringLiteral("颜色"), 80};
+    c << Column{QStringLiteral("g_sj"), QStringLiteral("预设售价"), 70, Format::Price, Shown::SalePrice}
+      << Column{QStringLiteral("kc_sl"), QStringLiteral("库存数"), 60, Format::Qty};
+    if (!gift) c << Column{QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110};
+    return c;
+}
+
+QStringList SaleGoodsSearchColumns() {
+    return {QStringLiteral("g_name"),  QStringLiteral("g_jm"), QStringLiteral("g_sn"),      QStringLiteral("g_sptm"),
+            QStringLiteral("gg_name"), QStringLiteral("g_jc"), QStringLiteral("color_name")};
+}
+
+PickerFamily SaleEditorPickerFamily(const QString& caption, decltype(PickerFamily::editLine) editLine) {
+    PickerFamily f;
+    f.caption = caption;
+    f.searchColumns = SaleGoodsSearchColumns();
+    f.instruction = QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品");
+    f.newGoods = false;
+    f.askDuplicate = false;
+    f.editPicked = false;
+    f.listColumns = SaleGoodsListColumns();
+    f.editLine = std::move(editLine);
+    return f;
+}
+
 }  // namespace documents

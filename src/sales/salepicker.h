@@ -49,4 +49,16 @@ private:
     RememberedRegistration m_rx;
 };
 
+// The sales pickers' goods list: number, name (counted), unit,
+// specification, preset price, stock and maker; the gift picker's names the
+// specification "规格型号", adds the colour and leaves the maker out.
+Columns SaleGoodsListColumns(bool gift = false);
+// The columns the sales pickers' search looks in: name, short code, number,
+// barcode, specification, short name and colour.
+QStringList SaleGoodsSearchColumns();
+// The family of a sales picker whose goods are added only through its line
+// editor (`editLine`): the sales goods list and search, no new goods, no
+// duplicate question, no edits in the picked list.
+PickerFamily SaleEditorPickerFamily(const QString& caption, decltype(PickerFamily::editLine) editLine);
+
 }  // namespace documents

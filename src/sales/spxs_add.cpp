@@ -14,36 +14,16 @@ using namespace documents;
 
 namespace {
 
-using S = ui::Summary;
-
-QStringList searched() {
-    return {QStringLiteral("g_name"), QStringLiteral("g_jm"),  QStringLiteral("g_sn"),      QStringLiteral("g_sptm"),
-            QStringLiteral("gg_name"), QStringLiteral("g_jc"), QStringLiteral("color_name")};
-}
-
-Columns listColumns(bool gift) {
-    Columns c;
-    c << Column{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80, Format::Text, Shown::Always, {}, S::None}
-      << Column{QStringLiteral("g_name"), QStringLiteral("商品名称"), 160, Format::Text, Shown::Always, {}, S::Count}
-      << Column{QStringLiteral("dw_name"), QStringLiteral("单位"), 44}
-      << Column{QStringLiteral("gg_name"), gift ? QStringLiteral("规格型号") : QStringLiteral("商品规格"), 90};
-    if (gift) c << Column{QStringLiteral("color_name"), QStringLiteral("颜色"), 80};
-    c << Column{QStringLiteral("g_sj"), QStringLiteral("预设售价"), 70, Format::Price, Shown::SalePrice}
-      << Column{QStringLiteral("kc_sl"), QStringLiteral("库存数"), 60, Format::Qty};
-    if (!gift) c << Column{QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110};
-    return c;
-}
-
 PickerFamily salePickerFamily(bool gift) {
     PickerFamily f;
     f.caption = gift ? QStringLiteral("增加商品(商品赠送)") : QStringLiteral("增加商品(商品销售)");
-    f.searchColumns = searched();
+    f.searchColumns = SaleGoodsSearchColumns();
     f.newGoods = false;
     f.askDuplicate = !gift;
     f.editPicked = !gift;
     f.pickedMenu = !gift;
     f.pickedWidth = 510;
-    f.listColumns = listColumns(gift);
+    f.listColumns = SaleGoodsListColumns(gift);
     f.listKey = QStringLiteral("g_sn");  // a goods a line, with its stock in the warehouse
     f.warehouseBoxCaption = QStringLiteral("显示当前仓库的商品");
     f.partyBoxCaption = QStringLiteral("只显示当前客户的商品信息");
