@@ -33,11 +33,7 @@ bool returnBatchHeld(const QString& goods, const QString& warehouse, const QStri
 
 // The line and staging columns a return line sets, in the order of
 // returnLineValues.
-struct ReturnLineColumn {
-    const char* line;
-    const char* staged;
-};
-const ReturnLineColumn kReturnLineColumns[] = {
+const SaleLineColumn kReturnLineColumns[] = {
     {"th_dj", "ts_dj"},       {"th_sl", "ts_sl"},       {"th_zje", "ts_zje"},     {"th_dzl", "ts_dzl"},
     {"th_bz", "ts_note"},     {"t_yxq", "t_yxq"},       {"t_ph", "t_ph"},         {"t_scrq", "t_scrq"},
     {"th_je", "ts_je"},       {"th_tax", "ts_tax"},     {"th_taxdj", "ts_taxdj"}, {"th_taxje", "ts_taxje"},
@@ -51,7 +47,8 @@ QVariantList returnLineValues(const SaleLineRecord& r) {
             v.taxdj, v.taxje, v.lsj, v.zsl, r.unit, r.barcode, v.cbj, v.zcb, v.zhxs};
 }
 
-void returnLineGone() { throw Refused(Outcome::changed(QStringLiteral("该商品行已被删除，本次修改未执行！"))); }
+const SaleLineStore kReturnLineStore{"jxc_xsthsp", "jxc_xsthd", "th_status", "XT", "th", "th_bz", false, false,
+                                     kReturnLineColumns};
 
 }  // namespace
 
@@ -112,66 +109,10 @@ SaleLineRecord ReturnLineRecordOf(const SaleLineInput& in, const QString& costDa
 Outcome WriteReturnLine(SaleLineMode mode, const SaleLineRecord& r, qint64 lineId, qint64 headerId, qint64* id) {
     if (!MayEnterReturns()) return returnLineNoRight();
     if (!(r.v.sl > 0)) return returnLineInfo(QStringLiteral("退货数量必须大于0！"));
-    const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
-    QStringList cols;
-    const QVariantList values = returnLineValues(r);
-    for (const ReturnLineColumn& c : kReturnLineColumns)
-        cols << QString::fromLatin1(staged ? c.staged : c.line);
-    qint64 written = lineId;
-    auto update = [&](const QString& table, QStringList c, QVariantList v, const QString& where, const QVariantList& w) {
-        QStringList sets;
-        for (const QString& x : c) sets << x + QStringLiteral("=?");
-        if (Exec(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QStringLiteral(", ")), where), v + w) != 1)
-            returnLineGone();
-    };
-    const Outcome o = RunAtomically([&] {
-        switch (mode) {
-        case SaleLineMode::AddStaged: {
-            QStringList c = cols;
-            c << QStringLiteral("g_sn") << QStringLiteral("a_name") << QStringLiteral("a_inst") << QStringLiteral("t_zp");
-            QStringList marks;
-            for (int i = 0; i < c.size(); ++i) marks << QStringLiteral("?");
-            Exec(QStringLiteral("insert into jxc_tempspxf2 (%1) values (%2)")
-                     .arg(c.join(QStringLiteral(", ")), marks.join(QLatin1Char(','))),
-                 values + QVariantList{r.goods, CurrentOperatorName, ProgramKey(), QString()});
-            written = LastInsertId();
-            break;
-        }
-        case SaleLineMode::EditStaged:
-            update(QStringLiteral("jxc_tempspxf2"), cols, values, QStringLiteral("id=? and ") + OwnRows(),
-                   QVariantList{lineId} + OwnParams());
-            break;
-        case SaleLineMode::EditEntry:
-        case SaleLineMode::AppendEntry:
-            update(QStringLiteral("jxc_xsthsp"), cols, values, QStringLiteral("id=? and ") + OwnRows(),
-                   QVariantList{lineId} + OwnParams());
-            break;
-        case SaleLineMode::EditPending: {
-            const Rows h = Sel(QStringLiteral("select gl_djh, coalesce(th_status,0) st from jxc_xsthd where id=?"),
-                               {headerId});
-            if (h.empty() || h.i(0, "st") != 0)
-                throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！")));
-            update(QStringLiteral("jxc_xsthsp"), cols + QStringList{QStringLiteral("a_name")},
-                   values + QVariantList{CurrentOperatorName}, QStringLiteral("id=? and gl_djh=?"),
-                   {lineId, h.s(0, "gl_djh")});
-            const Outcome totals = UpdatePendingTotals(QStringLiteral("XT"), headerId);
-            if (!totals.ok()) throw Refused(totals);
-            break;
-        }
-        }
-    });
-    if (o.ok() && id) *id = written;
-    return o;
+    return WriteStoredSaleLine(kReturnLineStore, returnLineValues(r), mode, r.goods, lineId, headerId, id);
 }
 
-SaleLineStored ReadReturnLine(SaleLineMode mode, qint64 id) {
-    const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
-    const QString cols = StoredSaleLineColumns(staged, QStringLiteral("th"), QStringLiteral("th_bz"), false, false);
-    const Rows r = staged ? Sel(QStringLiteral("select %1 from jxc_tempspxf2 where id=? and ").arg(cols) + OwnRows(),
-                                QVariantList{id} + OwnParams())
-                          : Sel(QStringLiteral("select %1 from jxc_xsthsp where id=?").arg(cols), {id});
-    return StoredSaleLineOf(r, staged, false, false);
-}
+SaleLineStored ReadReturnLine(SaleLineMode mode, qint64 id) { return ReadStoredSaleLine(kReturnLineStore, mode, id); }
 
 // ------------------------------------------------------------ the picker
 

@@ -2,6 +2,7 @@
 
 #include "services/core/password.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/lookups.h"
 #include "services/documents/docsave.h"
 #include "services/posting/posting_sql.h"
@@ -437,6 +438,74 @@ SaleLineStored StoredSaleLineOf(const Rows& r, bool staged, bool cbj2, bool issu
         v.zhje = r.d(0, "zhje");
     }
     return s;
+}
+
+Outcome WriteStoredSaleLine(const SaleLineStore& store, const QVariantList& values, SaleLineMode mode,
+                            const QString& goods, qint64 lineId, qint64 headerId, qint64* id) {
+    const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
+    const QString lines = QString::fromLatin1(store.lines);
+    QStringList cols;
+    QVariantList set;
+    for (int i = 0; i < int(store.columns.size()); ++i) {
+        const char* c = staged ? store.columns[i].staged : store.columns[i].line;
+        if (!c) continue;
+        cols << QString::fromLatin1(c);
+        set << values[i];
+    }
+    qint64 written = lineId;
+    auto update = [&](const QString& table, const QStringList& c, const QVariantList& v, const QString& where,
+                      const QVariantList& w) {
+        QStringList sets;
+        for (const QString& x : c) sets << x + QStringLiteral("=?");
+        if (Exec(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QStringLiteral(", ")), where), v + w) != 1)
+            lineGone();
+    };
+    const Outcome o = RunAtomically([&] {
+        switch (mode) {
+        case SaleLineMode::AddStaged: {
+            QStringList c = cols;
+            c << QStringLiteral("g_sn") << QStringLiteral("a_name") << QStringLiteral("a_inst") << QStringLiteral("t_zp");
+            const QVariantList v = set + QVariantList{goods, CurrentOperatorName, ProgramKey(), QString()};
+            Exec(QStringLiteral("insert into jxc_tempspxf2 (%1) values (%2)")
+                     .arg(c.join(QStringLiteral(", ")), marks(int(v.size()))),
+                 v);
+            written = LastInsertId();
+            break;
+        }
+        case SaleLineMode::EditStaged:
+            update(QStringLiteral("jxc_tempspxf2"), cols, set, QStringLiteral("id=? and ") + OwnRows(),
+                   QVariantList{lineId} + OwnParams());
+            break;
+        case SaleLineMode::EditEntry:
+        case SaleLineMode::AppendEntry:
+            update(lines, cols, set, QStringLiteral("id=? and ") + OwnRows(), QVariantList{lineId} + OwnParams());
+            break;
+        case SaleLineMode::EditPending: {
+            const Rows h = Sel(QStringLiteral("select gl_djh, coalesce(%1,0) st from %2 where id=?")
+                                   .arg(QLatin1String(store.status), QLatin1String(store.header)),
+                               {headerId});
+            if (h.empty() || h.i(0, "st") != 0)
+                throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！")));
+            update(lines, cols + QStringList{QStringLiteral("a_name")}, set + QVariantList{CurrentOperatorName},
+                   QStringLiteral("id=? and gl_djh=?"), {lineId, h.s(0, "gl_djh")});
+            const Outcome totals = UpdatePendingTotals(QString::fromLatin1(store.kind), headerId);
+            if (!totals.ok()) throw Refused(totals);
+            break;
+        }
+        }
+    });
+    if (o.ok() && id) *id = written;
+    return o;
+}
+
+SaleLineStored ReadStoredSaleLine(const SaleLineStore& store, SaleLineMode mode, qint64 id) {
+    const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
+    const QString cols = StoredSaleLineColumns(staged, QString::fromLatin1(store.prefix), QString::fromLatin1(store.note),
+                                               store.cbj2, store.issued);
+    const Rows r = staged ? Sel(QStringLiteral("select %1 from jxc_tempspxf2 where id=? and ").arg(cols) + OwnRows(),
+                                QVariantList{id} + OwnParams())
+                          : Sel(QStringLiteral("select %1 from %2 where id=?").arg(cols, QLatin1String(store.lines)), {id});
+    return StoredSaleLineOf(r, staged, store.cbj2, store.issued);
 }
 
 SaleLineStored ReadSaleLine(SaleLineMode mode, qint64 id) {

@@ -17,6 +17,7 @@
 #include "services/sales/saleentry.h"
 
 #include <QString>
+#include <span>
 
 namespace posting {
 class Rows;
@@ -159,6 +160,39 @@ QString StoredSaleLineColumns(bool staged, const QString& prefix, const QString&
 // The line from the first row of a statement over those columns (found
 // false without one).
 SaleLineStored StoredSaleLineOf(const posting::Rows& r, bool staged, bool cbj2, bool issued);
+
+// Where an order's or a return's lines are kept, besides the operator's
+// staging rows (jxc_tempspxf2): the line table, the header table with its
+// status column and the document kind (whose pending totals a pending
+// line's edit stores again); how its lines are read (StoredSaleLineColumns:
+// `prefix`, `note`, `cbj2`, `issued`); and the value columns a line sets,
+// in the order of its values (a column the staging row lacks: staged
+// nullptr).
+struct SaleLineColumn {
+    const char* line;
+    const char* staged;
+};
+struct SaleLineStore {
+    const char* lines;   // jxc_xssp, jxc_xsthsp
+    const char* header;  // jxc_xsd, jxc_xsthd
+    const char* status;  // ls_status, th_status
+    const char* kind;    // XD, XT
+    const char* prefix;  // ls, th
+    const char* note;    // ls_bz, th_bz
+    bool cbj2;
+    bool issued;
+    std::span<const SaleLineColumn> columns;
+};
+// Writes the line of such a document where the mode says, in one write
+// transaction: a staging row of the operator (AddStaged, EditStaged), the
+// operator's line of the entry (EditEntry, AppendEntry) or a line of the
+// pending document `headerId` (EditPending, stamped with the operator, its
+// totals stored again; refused when it is no longer pending). `values`
+// follow the store's columns. *id is the written row.
+Outcome WriteStoredSaleLine(const SaleLineStore& store, const QVariantList& values, SaleLineMode mode,
+                            const QString& goods, qint64 lineId, qint64 headerId, qint64* id);
+// Its line or staging row as the editor loads it in the edit modes.
+SaleLineStored ReadStoredSaleLine(const SaleLineStore& store, SaleLineMode mode, qint64 id);
 
 // ------------------------------------------------------------ gifts
 // The gift editor's checks: a quantity above 0, the stock of the batch

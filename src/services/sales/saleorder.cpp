@@ -137,11 +137,7 @@ namespace {
 
 double orderRound2(double x) { return std::round(x * 100.0) / 100.0; }
 
-struct OrderLineColumn {
-    const char* line;
-    const char* staged;
-};
-const OrderLineColumn kOrderLineColumns[] = {
+const SaleLineColumn kOrderLineColumns[] = {
     {"ls_dj", "ts_dj"},       {"ls_sl", "ts_sl"},       {"ls_zje", "ts_zje"},     {"ls_dzl", "ts_dzl"},
     {"ls_bz", "ts_note"},     {"t_yxq", "t_yxq"},       {"t_ph", "t_ph"},         {"t_scrq", "t_scrq"},
     {"ls_je", "ts_je"},       {"ls_tax", "ts_tax"},     {"ls_taxdj", "ts_taxdj"}, {"ls_taxje", "ts_taxje"},
@@ -155,6 +151,9 @@ QVariantList orderLineValues(const SaleLineRecord& r) {
     return {v.dj,  v.sl,  v.zje,     v.dzl,     r.note, r.expiry, r.batch, r.production, v.je,  v.tax, v.taxdj,
             v.taxje, v.lsj, v.cksl, v.zsl, r.unit, r.barcode, v.cbj2, v.cbj, v.zcb, v.zhxs};
 }
+
+const SaleLineStore kOrderLineStore{"jxc_xssp", "jxc_xsd", "ls_status", "XD", "ls", "ls_bz", true, true,
+                                    kOrderLineColumns};
 
 }  // namespace
 
@@ -193,71 +192,10 @@ SaleLineChecks CheckOrderLine(const SaleLineInput& in) {
 
 Outcome WriteOrderLine(SaleLineMode mode, const SaleLineRecord& r, qint64 lineId, qint64 headerId, qint64* id) {
     if (!MayEnterSalesOrders()) return orderNoRight(QStringLiteral("销售订单"));
-    const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
-    QStringList cols;
-    QVariantList values;
-    const QVariantList all = orderLineValues(r);
-    for (int i = 0; i < int(std::size(kOrderLineColumns)); ++i) {
-        const char* c = staged ? kOrderLineColumns[i].staged : kOrderLineColumns[i].line;
-        if (!c) continue;
-        cols << QString::fromLatin1(c);
-        values << all[i];
-    }
-    qint64 written = lineId;
-    auto update = [&](const QString& table, const QStringList& c, const QVariantList& v, const QString& where,
-                      const QVariantList& w) {
-        QStringList sets;
-        for (const QString& x : c) sets << x + QStringLiteral("=?");
-        if (Exec(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QStringLiteral(", ")), where), v + w) != 1)
-            throw Refused(Outcome::changed(QStringLiteral("该商品行已被删除，本次修改未执行！")));
-    };
-    const Outcome o = RunAtomically([&] {
-        switch (mode) {
-        case SaleLineMode::AddStaged: {
-            QStringList c = cols;
-            c << QStringLiteral("g_sn") << QStringLiteral("a_name") << QStringLiteral("a_inst") << QStringLiteral("t_zp");
-            QStringList marks;
-            for (int i = 0; i < c.size(); ++i) marks << QStringLiteral("?");
-            Exec(QStringLiteral("insert into jxc_tempspxf2 (%1) values (%2)")
-                     .arg(c.join(QStringLiteral(", ")), marks.join(QLatin1Char(','))),
-                 values + QVariantList{r.goods, CurrentOperatorName, ProgramKey(), QString()});
-            written = LastInsertId();
-            break;
-        }
-        case SaleLineMode::EditStaged:
-            update(QStringLiteral("jxc_tempspxf2"), cols, values, QStringLiteral("id=? and ") + OwnRows(),
-                   QVariantList{lineId} + OwnParams());
-            break;
-        case SaleLineMode::EditEntry:
-        case SaleLineMode::AppendEntry:
-            update(QStringLiteral("jxc_xssp"), cols, values, QStringLiteral("id=? and ") + OwnRows(),
-                   QVariantList{lineId} + OwnParams());
-            break;
-        case SaleLineMode::EditPending: {
-            const Rows h = Sel(QStringLiteral("select gl_djh, coalesce(ls_status,0) st from jxc_xsd where id=?"), {headerId});
-            if (h.empty() || h.i(0, "st") != 0)
-                throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！")));
-            update(QStringLiteral("jxc_xssp"), cols + QStringList{QStringLiteral("a_name")},
-                   values + QVariantList{CurrentOperatorName}, QStringLiteral("id=? and gl_djh=?"),
-                   {lineId, h.s(0, "gl_djh")});
-            const Outcome totals = UpdatePendingTotals(kOrderKind, headerId);
-            if (!totals.ok()) throw Refused(totals);
-            break;
-        }
-        }
-    });
-    if (o.ok() && id) *id = written;
-    return o;
+    return WriteStoredSaleLine(kOrderLineStore, orderLineValues(r), mode, r.goods, lineId, headerId, id);
 }
 
-SaleLineStored ReadOrderLine(SaleLineMode mode, qint64 id) {
-    const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
-    const QString cols = StoredSaleLineColumns(staged, QStringLiteral("ls"), QStringLiteral("ls_bz"), true, true);
-    const Rows r = staged ? Sel(QStringLiteral("select %1 from jxc_tempspxf2 where id=? and ").arg(cols) + OwnRows(),
-                                QVariantList{id} + OwnParams())
-                          : Sel(QStringLiteral("select %1 from jxc_xssp where id=?").arg(cols), {id});
-    return StoredSaleLineOf(r, staged, true, true);
-}
+SaleLineStored ReadOrderLine(SaleLineMode mode, qint64 id) { return ReadStoredSaleLine(kOrderLineStore, mode, id); }
 
 QString OrderPickerListSql(const QString& warehouse, const QString& customer, bool customerGoods, bool byClass,
                            const QString& classCode, QVariantList& p) {
