@@ -253,21 +253,8 @@ void TF_Cgd::openPendingList(const QString& party, const QString& key, bool desc
 
 // ------------------------------------------------------------------ returns
 
-TF_Cgth::TF_Cgth(QWidget* parent) : documents::DocumentForm(parent, PurchaseReturnKind(), QStringLiteral("TF_Cgth")) {
-    QGridLayout* g = bottomGrid();
-    const int row = extrasRow();
-    lblFp = new QLabel(QStringLiteral("发票号："), cxTab1);
-    g->addWidget(lblFp, row, 0, Qt::AlignRight);
-    tfpno = forms::MakeLineEdit(cxTab1, QStringLiteral("tfpno"), 32);
-    g->addWidget(tfpno, row, 1);
-    lblFpje = new QLabel(QStringLiteral("发票金额："), cxTab1);
-    g->addWidget(lblFpje, row, 2, Qt::AlignRight);
-    tfpje = forms::MakeLineEdit(cxTab1, QStringLiteral("tfpje"), 20);
-    g->addWidget(tfpje, row, 3);
-    btnZdth = forms::MakeButton(cxTab1, QStringLiteral("btnZdth"), QStringLiteral("整单退货"));
-    entryButtonRow()->insertWidget(1, btnZdth);
-    connect(btnZdth, &QPushButton::clicked, this, [this] { btnZdthClick(); });
-}
+TF_Cgth::TF_Cgth(QWidget* parent)
+    : documents::ReturnDocumentForm(parent, PurchaseReturnKind(), QStringLiteral("TF_Cgth"), QStringLiteral("整单退货"), 84) {}
 
 bool TF_Cgth::btnZdthClick() {
     if (!btnZdth->isEnabled()) return false;
@@ -290,18 +277,6 @@ bool TF_Cgth::btnZdthClick() {
     QVariant chosen;
     forms::OpenForm(QStringLiteral("TF_Jthcx"), QStringLiteral("进退货查询"), {}, {QStringLiteral("cgth"), {}}, &chosen);
     return !chosen.toString().isEmpty() && takeWholeReceipt(chosen.toString());
-}
-
-void TF_Cgth::setFormArgs(const forms::FormArgs& args) {
-    m_wholeReturn = args.mode == QLatin1String("zdth") ? args.key.toString() : QString();
-}
-
-void TF_Cgth::showEvent(QShowEvent* e) {
-    documents::DocumentForm::showEvent(e);
-    if (m_wholeReturn.isEmpty()) return;
-    const QString receipt = m_wholeReturn;
-    m_wholeReturn.clear();
-    takeWholeReceipt(receipt);
 }
 
 bool TF_Cgth::takeWholeReceipt(const QString& receiptNo) {
@@ -330,18 +305,12 @@ bool TF_Cgth::takeWholeReceipt(const QString& receiptNo) {
 }
 
 void TF_Cgth::resetExtras() {
-    tfpno->clear();
+    documents::ReturnDocumentForm::resetExtras();
     tfpje->clear();
     tghs->setEnabled(true);
     btnGhs->setVisible(true);
     comCk->setEnabled(true);
-    btnZdth->setEnabled(kind().addGoods.allowed());
-    const bool invoices = IsTrue(cs_kp);
-    for (QWidget* w : {static_cast<QWidget*>(tfpno), static_cast<QWidget*>(tfpje), static_cast<QWidget*>(lblFp),
-                       static_cast<QWidget*>(lblFpje)})
-        w->setVisible(invoices);
-    // A return settles the rest to payables, always.
-    comJsfs->setCurrentIndex(comJsfs->count() > 1 ? 1 : comJsfs->currentIndex());
+    // The rest goes to payables, always.
     comJsfs->setEnabled(false);
 }
 
@@ -373,9 +342,3 @@ void TF_Cgth::openPendingList(const QString& party, const QString& key, bool des
     openPending(pendingList(), {"jxc_thd", "gl_djh", "th_thrq", "th_status", "th_note"}, party, key, descending);
 }
 
-void TF_Cgth::done(int r) {
-    // The receipt prepared for a whole return stays unmarked when the return is not saved.
-    m_source.clear();
-    m_wholeReturn.clear();
-    documents::DocumentForm::done(r);
-}

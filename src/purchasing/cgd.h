@@ -7,6 +7,7 @@
 #include "documents/docform.h"
 #include "documents/orderquery.h"
 #include "documents/headerchange.h"
+#include "documents/returnform.h"
 #include "forms/formregistry.h"
 
 class QPushButton;
@@ -58,45 +59,30 @@ extern TF_Cgd* F_Cgd;
 
 // The purchase return window (caption "采购退货"): the kit's document window
 // for kind CT with the invoice fields, the stock checks before the save and
-// the receipt a whole return is made of.
-class QLabel;
-class QLineEdit;
-
-class TF_Cgth : public documents::DocumentForm, public forms::FormWithArgs {
+// the receipt a whole return is made of (opened with {"zdth", receipt
+// number} by the purchase query's "整单退货").
+class TF_Cgth : public documents::ReturnDocumentForm {
     Q_OBJECT
 public:
     explicit TF_Cgth(QWidget* parent = nullptr);
 
-    // Opened with {"zdth", receipt number} (the purchase query's "整单退货"):
-    // the receipt is returned as a whole when the form shows.
-    void setFormArgs(const forms::FormArgs& args) override;
     // The receipt's lines copied into the entry, its supplier, warehouse,
     // handler, note, refund and invoice taken; supplier and warehouse locked.
     bool takeWholeReceipt(const QString& receiptNo);
     // "整单退货": a receipt chosen in the purchase query returned as a whole
     // into this (empty) entry.
-    bool btnZdthClick();
+    bool btnZdthClick() override;
 
-    QLineEdit* tfpno = nullptr;
-    QLineEdit* tfpje = nullptr;
-    QPushButton* btnZdth = nullptr;  // 整单退货
-    QLabel* lblFp = nullptr;
-    QLabel* lblFpje = nullptr;
     // The receipt whose lines the entry holds for a whole return ("" when none).
     void setSourceReceipt(const QString& receiptNo) { m_source = receiptNo; }
     QString sourceReceipt() const { return m_source; }
 
 protected:
+    bool takeWholeReturn(const QString& receiptNo) override { return takeWholeReceipt(receiptNo); }
     void resetExtras() override;
     bool checkExtras() override;
     SaveResult saveEntry() override;
     void openPendingList(const QString& party, const QString& key, bool descending) override;
-    void done(int r) override;
-    void showEvent(QShowEvent* e) override;
-
-private:
-    QString m_source;
-    QString m_wholeReturn;  // handed over, taken when the form shows
 };
 
 extern TF_Cgth* F_Cgth;

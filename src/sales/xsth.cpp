@@ -171,26 +171,15 @@ const DocumentKind& CustomerReturnKind() {
     return k;
 }
 
-TF_Xsth::TF_Xsth(QWidget* parent) : DocumentForm(parent, CustomerReturnKind(), QStringLiteral("TF_Xsth")) {
+TF_Xsth::TF_Xsth(QWidget* parent)
+    : ReturnDocumentForm(parent, CustomerReturnKind(), QStringLiteral("TF_Xsth"), QStringLiteral("整单退货(F7)"), 100) {
     QGridLayout* g = bottomGrid();
-    const int row = extrasRow();
-    lblFp = new QLabel(QStringLiteral("发票号："), cxTab1);
-    g->addWidget(lblFp, row, 0, Qt::AlignRight);
-    tfpno = forms::MakeLineEdit(cxTab1, QStringLiteral("tfpno"), 32);
-    g->addWidget(tfpno, row, 1);
-    lblFpje = new QLabel(QStringLiteral("发票金额："), cxTab1);
-    g->addWidget(lblFpje, row, 2, Qt::AlignRight);
-    tfpje = forms::MakeLineEdit(cxTab1, QStringLiteral("tfpje"), 20);
-    g->addWidget(tfpje, row, 3);
     // The rest of a return is always booked to the customer's account.
     lblJsfs = new QLabel(QStringLiteral("余款记入应收帐款"), cxTab1);
     lblJsfs->setObjectName(QStringLiteral("lblJsfs"));
     lblJsfs->setStyleSheet(QStringLiteral("color: blue;"));
     comJsfs->hide();
     g->addWidget(lblJsfs, 0, 4);
-    btnZdth = forms::MakeButton(cxTab1, QStringLiteral("btnZdth"), QStringLiteral("整单退货(F7)"), 100);
-    entryButtonRow()->insertWidget(1, btnZdth);
-    connect(btnZdth, &QPushButton::clicked, this, [this] { btnZdthClick(); });
     btnAddNew->hide();
     btnPz->hide();
     btn_Lxdy->hide();  // returns are printed one by one
@@ -200,18 +189,6 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocumentForm(parent, CustomerReturnKind(), Q
     pnlKh = pnlParty;
     pnlKh->showTypeColumn();
     pnlKh->addOrderChoice();
-}
-
-void TF_Xsth::setFormArgs(const forms::FormArgs& args) {
-    m_wholeReturn = args.mode == QLatin1String("zdth") ? args.key.toString() : QString();
-}
-
-void TF_Xsth::showEvent(QShowEvent* e) {
-    DocumentForm::showEvent(e);
-    if (m_wholeReturn.isEmpty()) return;
-    const QString sale = m_wholeReturn;
-    m_wholeReturn.clear();
-    takeWholeSale(sale);
 }
 
 bool TF_Xsth::btnZdthClick() {
@@ -263,17 +240,10 @@ bool TF_Xsth::takeWholeSale(const QString& saleNo) {
 }
 
 void TF_Xsth::resetExtras() {
-    tfpno->clear();
+    ReturnDocumentForm::resetExtras();
     tfpje->setText(QStringLiteral("0"));
     m_source.clear();
     pnlKh->hidePanel();
-    btnZdth->setEnabled(kind().addGoods.allowed());
-    const bool invoices = IsTrue(cs_kp);
-    for (QWidget* w : {static_cast<QWidget*>(tfpno), static_cast<QWidget*>(tfpje), static_cast<QWidget*>(lblFp),
-                       static_cast<QWidget*>(lblFpje)})
-        w->setVisible(invoices);
-    // Settled to the customer's account, always.
-    comJsfs->setCurrentIndex(comJsfs->count() > 1 ? 1 : comJsfs->currentIndex());
     comJsfs->hide();
     tsn2->hide();
     btn_Prin->setVisible(MayViewSalePrice);
@@ -339,11 +309,4 @@ void TF_Xsth::keyPressEvent(QKeyEvent* e) {
         return;
     }
     DocumentForm::keyPressEvent(e);
-}
-
-void TF_Xsth::done(int r) {
-    // A sale prepared for a whole return stays unmarked when the return is not saved.
-    m_source.clear();
-    m_wholeReturn.clear();
-    DocumentForm::done(r);
 }

@@ -8,12 +8,9 @@
 // window with it).
 #pragma once
 
-#include "documents/docform.h"
-#include "forms/formregistry.h"
+#include "documents/returnform.h"
 
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace masterdata {
 class PartyPicker;
@@ -22,33 +19,26 @@ class PartyPicker;
 // The description of the customer return (XT) for the document kit.
 const documents::DocumentKind& CustomerReturnKind();
 
-class TF_Xsth : public documents::DocumentForm, public forms::FormWithArgs {
+class TF_Xsth : public documents::ReturnDocumentForm {
     Q_OBJECT
 public:
     explicit TF_Xsth(QWidget* parent = nullptr);
 
-    // Opened with {"zdth", sale number} (the sales query's whole return):
-    // the sale is returned as a whole when the form shows.
-    void setFormArgs(const forms::FormArgs& args) override;
     // The sale's lines copied into the entry, its customer, warehouse,
     // handler, note, amounts and invoice taken; customer and warehouse
     // locked. False (and told) when refused.
     bool takeWholeSale(const QString& saleNo);
     // "整单退货(F7)": a sale chosen in the sales query returned as a whole
     // into this (empty) entry.
-    bool btnZdthClick();
+    bool btnZdthClick() override;
 
-    QLineEdit* tfpno = nullptr;
-    QLineEdit* tfpje = nullptr;
-    QLabel* lblFp = nullptr;
-    QLabel* lblFpje = nullptr;
     QLabel* lblJsfs = nullptr;        // 余款记入应收帐款
-    QPushButton* btnZdth = nullptr;   // 整单退货(F7)
     masterdata::PartyPicker* pnlKh = nullptr;  // the customer panel
     // The sale the entry returns as a whole ("" when none).
     QString sourceSale() const { return m_source; }
 
 protected:
+    bool takeWholeReturn(const QString& saleNo) override { return takeWholeSale(saleNo); }
     void resetExtras() override;
     void partyChanged() override;
     bool checkExtras() override;
@@ -56,12 +46,6 @@ protected:
     QMap<QString, QString> entryPrintVariables() const override;
     void openPendingList(const QString& party, const QString& key, bool descending) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void done(int r) override;
-
-private:
-    QString m_source;
-    QString m_wholeReturn;  // handed over, taken when the form shows
 };
 
 extern TF_Xsth* F_Xsth;
