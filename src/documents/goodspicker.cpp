@@ -100,6 +100,9 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     if (family.listColumns.isEmpty())
         goodsColumns(cxGrid1, family.returnList ? quantityTotal : QStringLiteral("合计："));
     else SetupGridColumns(cxGrid1, family.listColumns, false);
+    // The goods lists are read a page at a time whatever their columns (the
+    // column set-up reads the few lines of a document whole).
+    cxGrid1->setPagedReading(true);
     cxGrid1->setQuery(&m_goods);
     cxPage->addTab(cxGrid1, QStringLiteral("商品清单"));
     auto* byClass = new QSplitter(Qt::Horizontal);
@@ -112,6 +115,7 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     if (family.listColumns.isEmpty()) goodsColumns(cxGrid2, quantityTotal);
     else SetupGridColumns(cxGrid2, family.listColumns, false);
+    cxGrid2->setPagedReading(true);
     cxGrid2->setQuery(&m_classGoods);
     // A keystroke shows the first page at once; the count follows it. The
     // goods lists (one row a goods) hold their searched columns in memory

@@ -384,6 +384,7 @@ BENCHMARK(BM_SaleEditorOpensOnMuchSoldGoods)->Arg(0)->Arg(1)->Unit(benchmark::kM
 // in stock: the text of one kind and length (bench::kTypedLengths) typed into
 // an empty search box, timed from the key to the painted first page; what
 // the list leaves for after the paint (its count) is timed apart (after_ms).
+// The rows the picker shows are checked against the database's own count.
 const QString kSaleTyped[3][4] = {
     {QStringLiteral("颗"), QStringLiteral("颗粒"), QStringLiteral("国药准"), QStringLiteral("国药准字H1")},
     {QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP1"), QStringLiteral("YP1234")},
@@ -398,13 +399,14 @@ void BM_SalePickerKeystroke(benchmark::State& state) {
     documents::DocTarget t = saleEntryTarget();
     const QString typed = kSaleTyped[state.range(0)][state.range(1)];
     double afterMs = 0;
-    int rows = 0;
+    int rows = 0, unsearched = 0, expected = -1;
     ScriptedShow show([&](QDialog*) {
         p->FormActivate();
         for (auto _ : state) {
             state.PauseTiming();
             p->tSearch->setText(QString());
             bench::settleAfterPaint();
+            unsearched = p->goodsList()->recordCount();
             state.ResumeTiming();
             p->tSearch->setText(typed);  // searches as the text changes
             const QPixmap shot = p->cxGrid1->grab();
@@ -414,9 +416,21 @@ void BM_SalePickerKeystroke(benchmark::State& state) {
             state.ResumeTiming();
         }
         rows = p->goodsList()->recordCount();
+        expected = bench::likeHits(p->goodsList(),
+                                   {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
+                                    QStringLiteral("g_sptm"), QStringLiteral("gg_name"), QStringLiteral("g_jc"),
+                                    QStringLiteral("color_name")},
+                                   typed);
         return int(QDialog::Rejected);
     });
     p->pick(t, nullptr);
+    if (unsearched != kGoods || rows != expected) {
+        const std::string why = "the picker showed " + std::to_string(rows) + " rows for the text where the database " +
+                                "holds " + std::to_string(expected) + " (" + std::to_string(unsearched) +
+                                " without it)";
+        state.SkipWithError(why.c_str());
+        return;
+    }
     state.counters["after_ms"] = afterMs / qMax<qint64>(1, state.iterations());
     bench::labelTyped(state, typed, rows);
 }

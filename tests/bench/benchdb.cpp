@@ -100,4 +100,24 @@ void labelTyped(benchmark::State& state, const QString& text, int rows) {
                    " \"" + text.toStdString() + "\", " + std::to_string(rows) + " rows");
 }
 
+int likeHits(const db::Query* list, const QStringList& fields, const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    QStringList terms;
+    QVariantList params = list->params();
+    for (const QString& f : fields) {
+        terms << f + QStringLiteral(" like ? escape '\\'");
+        params << QLatin1Char('%') + escaped + QLatin1Char('%');
+    }
+    return list->connection()
+        ->select(QStringLiteral("select count(*) from (\n") + list->sql() + QStringLiteral("\n) where ") +
+                     terms.join(QStringLiteral(" or ")),
+                 params)
+        .rows.value(0)
+        .value(0)
+        .toInt();
+}
+
 }  // namespace bench

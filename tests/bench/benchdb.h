@@ -12,6 +12,7 @@
 class TF_DataModule;
 struct EntryHeader;
 namespace db {
+class Query;
 class SqlConnection;
 }
 
@@ -59,5 +60,9 @@ extern const int kTypedLengths[4];
 double settleAfterPaint();
 // The benchmark's label for its typed text.
 void labelTyped(benchmark::State& state, const QString& text, int rows);
+// The rows of a list's own statement (without its order, conditions or
+// search) where one of the fields holds the text, counted by the database
+// with LIKE: what a search of the list must show.
+int likeHits(const db::Query* list, const QStringList& fields, const QString& text);
 
 }  // namespace bench
