@@ -9,6 +9,7 @@
 #include "test_posting_fixture.h"
 
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 using namespace posting_test;
 
@@ -84,32 +85,60 @@ qint64 enterDocument(bool sale, const QString& mark) {
     return r.saved.id;
 }
 
-// The child program: operator "admin" enters receipts and sales in turn for
-// the given seconds once the go file appears, each document's marked lines
-// noted "<tag>-<n>". Writes "ready", then "done <saved> <busy> <other>".
+// The progress a program leaves for the other: the number of the document
+// it is at, in "<go>-<tag>".
+int entryOwnerProgress(const QString& go, const QString& tag) {
+    QFile f(go + QLatin1Char('-') + tag);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readAll().trimmed().toInt();
+}
+void entryOwnerSetProgress(const QString& go, const QString& tag, int n) {
+    QSaveFile f(go + QLatin1Char('-') + tag);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QByteArray::number(n));
+        f.commit();
+    }
+}
+
+// The child program: operator "admin" enters the given number of receipts
+// and sales in turn once the go file appears, each document's marked lines
+// noted "<tag>-<n>". The two programs keep in step: a program starts its
+// document n only once the other (tag `peer`) has started its document
+// n - 1, so their entries overlap however the machine schedules them. A
+// document refused because the database was busy is entered again (a few
+// times at most). Writes "ready", then "done <saved> <busy> <other>".
 const testing_support::ChildRoutineRegistrar entryOwnerChild(
     QStringLiteral("entry-owner"), [](const QStringList& args) {
-        if (args.size() < 4) return 2;
+        if (args.size() < 5) return 2;
         return runPostingChild(args[0], args[1], [&] {
             cs_shdj = QStringLiteral("False");
-            const qint64 runMs = qint64(args[2].toDouble() * 1000);
+            const QString& go = args[1];
+            const int documents = args[2].toInt();
             const QString tag = args[3];
+            const QString peer = args[4];
             int saved = 0, busy = 0, other = 0;
-            QElapsedTimer t;
-            t.start();
-            for (int n = 1; t.elapsed() < runMs; ++n) {
-                try {
-                    enterDocument(n % 2 == 0, tag + QLatin1Char('-') + QString::number(n));
-                    ++saved;
-                } catch (const Outcome& o) {
-                    if (o.text() == db::busyMessage()) {
-                        ++busy;
-                    } else {
+            for (int n = 1; n <= documents; ++n) {
+                QElapsedTimer waited;
+                waited.start();
+                while (entryOwnerProgress(go, peer) < n - 1 && waited.elapsed() < 60000) QThread::msleep(1);
+                entryOwnerSetProgress(go, tag, n);
+                for (int attempt = 0; attempt < 5; ++attempt) {
+                    try {
+                        enterDocument(n % 2 == 0, tag + QLatin1Char('-') + QString::number(n));
+                        ++saved;
+                        break;
+                    } catch (const Outcome& o) {
+                        if (o.text() == db::busyMessage()) {
+                            ++busy;
+                            continue;
+                        }
                         ++other;
                         std::fprintf(stderr, "%s\n", qPrintable(o.text()));
+                        break;
                     }
                 }
             }
+            entryOwnerSetProgress(go, tag, documents + 1);  // the other never waits for a finished program
             std::printf("done %d %d %d\n", saved, busy, other);
             std::fflush(stdout);
             return 0;
@@ -147,33 +176,34 @@ TEST_F(EntryOwnerTest, RowsWithoutAProgramKeyStayTheOperatorsAndOtherProgramsRow
     EXPECT_EQ(num("select count(*) from jxc_jhsp where j_sn=?", {proposed}), 1);
 }
 
-// Two programs, both "admin", enter receipts and sales at once for
-// STOCKARA_TWO_PROGRAM_SECONDS / 4 seconds (5 unless set). Every saved
-// document then holds its picked line and its two marked lines, all marked
-// for it, and no entry line is left behind.
+// Two programs, both "admin", enter receipts and sales at once, in step,
+// STOCKARA_TWO_PROGRAM_DOCUMENTS each (12 unless set). Each saves every one
+// of them; every saved document then holds its picked line and its two
+// marked lines, all marked for it, and no entry line is left behind.
 TEST_F(EntryOwnerTest, TwoProgramsOfOneOperatorNeverShareLines) {
     bool ok = false;
-    double seconds = qEnvironmentVariable("STOCKARA_TWO_PROGRAM_SECONDS").toDouble(&ok) / 4;
-    if (!ok || seconds <= 0) seconds = 5;
+    int documents = qEnvironmentVariable("STOCKARA_TWO_PROGRAM_DOCUMENTS").toInt(&ok);
+    if (!ok || documents < 2) documents = 12;
     const QString go = programDir() + QStringLiteral("/go-owner");
-    testing_support::ChildProcess one(QStringLiteral("entry-owner"),
-                                      {programDir(), go, QString::number(seconds), QStringLiteral("A")});
-    testing_support::ChildProcess two(QStringLiteral("entry-owner"),
-                                      {programDir(), go, QString::number(seconds), QStringLiteral("B")});
+    for (const char* tag : {"", "-A", "-B"}) QFile::remove(go + QLatin1String(tag));
+    testing_support::ChildProcess one(QStringLiteral("entry-owner"), {programDir(), go, QString::number(documents),
+                                                                      QStringLiteral("A"), QStringLiteral("B")});
+    testing_support::ChildProcess two(QStringLiteral("entry-owner"), {programDir(), go, QString::number(documents),
+                                                                      QStringLiteral("B"), QStringLiteral("A")});
     ASSERT_EQ(one.readLine(), QStringLiteral("ready"));
     ASSERT_EQ(two.readLine(), QStringLiteral("ready"));
     QFile f(go);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    const int wait = int(seconds * 1000) + 60000;
+    const int wait = 120000 + documents * 5000;
     const QStringList a = one.readLine(wait).split(QLatin1Char(' '));
     const QStringList b = two.readLine(wait).split(QLatin1Char(' '));
     EXPECT_EQ(one.finish(), 0);
     EXPECT_EQ(two.finish(), 0);
     ASSERT_EQ(a.value(0), QStringLiteral("done"));
     ASSERT_EQ(b.value(0), QStringLiteral("done"));
-    EXPECT_GT(a.value(1).toInt(), 1);
-    EXPECT_GT(b.value(1).toInt(), 1);
+    EXPECT_EQ(a.value(1).toInt(), documents);
+    EXPECT_EQ(b.value(1).toInt(), documents);
     EXPECT_EQ(a.value(3).toInt() + b.value(3).toInt(), 0) << "failures other than a busy database";
     const int saved = a.value(1).toInt() + b.value(1).toInt();
 
@@ -183,7 +213,7 @@ TEST_F(EntryOwnerTest, TwoProgramsOfOneOperatorNeverShareLines) {
         const char* number;
         const char* note;
     };
-    int documents = 0;
+    int listed = 0;
     for (const Kind& k : {Kind{"jxc_jhd", "jxc_jhsp", "j_sn", "jh_bz"}, Kind{"jxc_lsxsd", "jxc_lsxssp", "gl_djh", "ls_bz"}}) {
         // The fixture's own receipts are audited; the programs' are pending.
         const QString perDocument =
@@ -194,7 +224,7 @@ TEST_F(EntryOwnerTest, TwoProgramsOfOneOperatorNeverShareLines) {
                 .arg(QLatin1String(k.header), QLatin1String(k.lines), QLatin1String(k.number), QLatin1String(k.note));
         const db::ResultSet rs = MainDb()->select(perDocument, {});
         for (const db::Row& r : rs.rows) {
-            ++documents;
+            ++listed;
             const QString no = r.value(0).toString();
             EXPECT_EQ(r.value(1).toInt(), 3) << no.toStdString();
             EXPECT_EQ(r.value(2).toInt(), 1) << no.toStdString() << ": the picked line";
@@ -206,7 +236,7 @@ TEST_F(EntryOwnerTest, TwoProgramsOfOneOperatorNeverShareLines) {
                   0)
             << k.lines;
     }
-    EXPECT_EQ(documents, saved);
+    EXPECT_EQ(listed, saved);
     // Every mark names one document.
     EXPECT_EQ(num("select count(distinct jh_bz) from jxc_jhsp where coalesce(jh_bz,'')<>''") +
                   num("select count(distinct ls_bz) from jxc_lsxssp where coalesce(ls_bz,'')<>''"),
