@@ -260,10 +260,11 @@ report::Object textObject(const QString& name, double x, double w, double h, con
 // The report printing the grid's visible columns over frxDBDataset1: the
 // title and header lines (repeated on the pages after the first), the
 // captions on every page, a row per record, the
-// count and sums, the page number. Columns keep their widths in proportion;
-// wide lists turn the page.
+// count and sums, the page number (also in the header after `pageCaption`
+// when there is one). Columns keep their widths in proportion; wide lists
+// turn the page.
 report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, const QStringList& headerLines,
-                              const QStringList& fields, const QStringList& captions) {
+                              const QStringList& fields, const QStringList& captions, const QString& pageCaption) {
     report::Template t;
     t.title = title;
     QVector<ui::GridColumn*> cols;
@@ -288,11 +289,16 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
     head.name = QStringLiteral("ReportTitle1");
     head.objects << textObject(QStringLiteral("mTitle"), 0, width, 9, literal(title), 15, true, QStringLiteral("center"));
     double y = 10;
-    QStringList lines = headerLines;
-    lines << QStringLiteral("打印日期：") + os::Clock::nowText();
+    // The header lines as template texts: the caller's and the print date
+    // literal, the page line with the page number's field.
+    QStringList lines;
+    for (const QString& l : headerLines) lines << literal(l);
+    lines << literal(QStringLiteral("打印日期：") + os::Clock::nowText());
+    const QString pageLine = pageCaption.isEmpty() ? QString() : literal(pageCaption) + QStringLiteral("[Page#]");
+    if (!pageLine.isEmpty()) lines << pageLine;
     for (int i = 0; i < lines.size(); ++i) {
         report::Object o = textObject(QStringLiteral("mHead%1").arg(i), (i % 2) * width / 2, width / 2, rowH - 0.5,
-                                      literal(lines[i]));
+                                      lines[i]);
         o.y = y + (i / 2) * rowH;
         head.objects << o;
     }
@@ -304,8 +310,11 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
     running.printOnFirstPage = false;
     running.height = rowH;
     running.objects << textObject(QStringLiteral("pTitle"), 0, width * 0.4, rowH - 0.5, literal(title), 0, true);
+    QStringList runningLines;
+    for (const QString& l : headerLines) runningLines << literal(l);
+    if (!pageLine.isEmpty()) runningLines << pageLine;
     running.objects << textObject(QStringLiteral("pHead"), width * 0.4, width * 0.6, rowH - 0.5,
-                                  literal(headerLines.join(QStringLiteral("　"))));
+                                  runningLines.join(QStringLiteral("　")));
 
     report::Band caps;
     caps.type = report::BandType::Header;
@@ -373,10 +382,10 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
 }  // namespace
 
 void QueryFormBase::printView(QueryView* view, const QString& title, const QStringList& headerLines,
-                              const QStringList& fields, const QStringList& captions) {
+                              const QStringList& fields, const QStringList& captions, const QString& pageCaption) {
     if (!view || !view->hasRows()) return;
     report::Report r;
-    r.setTemplate(gridTemplate(view->grid(), title, headerLines, fields, captions));
+    r.setTemplate(gridTemplate(view->grid(), title, headerLines, fields, captions, pageCaption));
     r.setDataset(QStringLiteral("frxDBDataset1"), view->query());
     r.showPreview(this);
 }

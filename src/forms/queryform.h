@@ -166,9 +166,12 @@ protected:
     // line number, then its visible columns (or the columns of `fields`, in
     // that order) with their captions and formats, the count and the sums
     // of the footer. `captions` (beside `fields`; "" keeps the grid's) name
-    // the printed columns where the print calls them otherwise.
+    // the printed columns where the print calls them otherwise. With a
+    // `pageCaption` ("当前页：") the header ends in a line of that caption and
+    // the page's number, on the first page and on every page after it.
     void printView(QueryView* view, const QString& title, const QStringList& headerLines,
-                   const QStringList& fields = {}, const QStringList& captions = {});
+                   const QStringList& fields = {}, const QStringList& captions = {},
+                   const QString& pageCaption = {});
     // Asks for a workbook (`name`.xlsx) and writes what the view shows to it;
     // nothing when the view is empty or the prompt is cancelled.
     void exportView(QueryView* view, const QString& name);

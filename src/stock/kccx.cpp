@@ -182,7 +182,9 @@ void TF_Kccx::buildBatchTab(QWidget* page) {
                                {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("t_sl"),
                                 QStringLiteral("gc_name"), QStringLiteral("t_ph"), QStringLiteral("t_scrq"),
                                 QStringLiteral("dw_name"), QStringLiteral("gg_name"), QStringLiteral("g_sccs"),
-                                QStringLiteral("ck_name"), QStringLiteral("t_yxq")});
+                                QStringLiteral("ck_name"), QStringLiteral("t_yxq")},
+                               {{}, {}, {}, {}, QStringLiteral("生产批号"), {}, {}, {}, {}, {}, QStringLiteral("有效期")},
+                               QStringLiteral("当前页："));
                  }},
                 {"btnExport1", QStringLiteral("导出"), &btnExport1,
                  [this] { exportView(batches, QStringLiteral("库存商品明细")); }},

@@ -28,6 +28,7 @@
 #include "stock/spjjxg.h"
 #include "stock/sptj.h"
 #include "stock/tmdy.h"
+#include "support/layoutcheck.h"
 #include "support/scripted.h"
 
 #include <QCheckBox>
@@ -178,6 +179,44 @@ TEST_F(StockFormsTest, StockQueryListsAndOpensItsTools) {
     f->btnSearch3Click();
     EXPECT_EQ(column(f->history, QStringLiteral("gl_kc")), (QStringList{QStringLiteral("150")}));
     shot(f, QStringLiteral("TF_Kccx-history"));
+}
+
+// The batch list printed over several pages: every page's header tells
+// its page ("当前页：" and the number), the columns carry the print's own
+// captions, and the layout holds (nothing clipped, overlapping or split).
+TEST_F(StockFormsTest, BatchListPrintTellsEachPageItsNumber) {
+    for (int i = 0; i < 70; ++i)
+        exec("insert into jxc_tkc (g_sn, ck_sn, t_sl, t_ph, t_scrq, t_yxq) values (?, ?, ?, ?, '2025-01-01', '2027-01')",
+             {i % 2 ? G1 : G2, i % 2 ? W1 : W2, i + 1, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'))});
+    ScriptedModals modals;
+    FormPreviews previews;
+    previews.watch(modals);
+    TF_Kccx* f = open(F_Kccx);
+    f->PageControl1->setCurrentIndex(1);
+    f->tName->clear();
+    f->btnSearch1Click();
+    ASSERT_GE(f->batches->query()->recordCount(), 70);
+    f->btnPrin1->click();
+    ASSERT_EQ(previews.pages.size(), 1);
+    const report::Prepared& pr = previews.pages[0];
+    ASSERT_GE(pr.pages.size(), 2);
+    for (int i = 0; i < pr.pages.size(); ++i) {
+        const QString line = QStringLiteral("当前页：%1").arg(i + 1);
+        const QStringList texts = pr.pages[i].texts();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(line); }))
+            << "page " << i + 1 << ": " << texts.join(QLatin1Char('|')).left(300).toStdString();
+    }
+    for (const char* caption : {"序号", "生产批号", "有效期", "库存数量", "所在仓库"})
+        EXPECT_TRUE(pr.pages[0].texts().contains(QString::fromUtf8(caption))) << caption;
+    testing_support::LayoutExpect e;
+    e.realRows = f->batches->query()->recordCount();
+    e.seqItem = QStringLiteral("dSeq");
+    e.summary = false;  // the count and sums close the list in its footer band
+    report::PageSetup setup;
+    setup.landscape = pr.pages[0].size.width() > pr.pages[0].size.height();
+    testing_support::checkLayout(pr, setup, e, QStringLiteral("batch list"));
+    if (const QString dir = qEnvironmentVariable("STOCKARA_SHOTS"); !dir.isEmpty())
+        report::writePdf(pr, QDir(dir).filePath(QStringLiteral("kccx-batches.pdf")));
 }
 
 TEST_F(StockFormsTest, StockQueryButtonsFollowTheRights) {
