@@ -7,6 +7,7 @@
 #pragma once
 
 #include "data/datamodule.h"
+#include "documents/goodspicker.h"
 #include "support/docwindow.h"
 
 #include <QFile>
@@ -98,6 +99,41 @@ protected:
             return e->result();
         });
         return kind.editLine(t, m, id, goods);
+    }
+    // A window as its opener leaves it: created once, activated.
+    template <class Form>
+    static Form* activated(Form*& form) {
+        Form* f = ui::ensureForm(form);
+        f->FormActivate();
+        return f;
+    }
+    // Shows the pending page on the document of that number.
+    static void selectPending(documents::DocumentForm* f, const QString& no) {
+        f->cxPage->setCurrentIndex(1);
+        f->btnSearch2Click();
+        ASSERT_TRUE(f->pendingList()->locate(QStringLiteral("gl_djh"), no));
+        f->cxGrid2->setCurrentRow(f->pendingList()->recNo());
+        f->setShspList();
+    }
+    // The operator in a role with every right but the one at `position`
+    // (from 1) of `module`.
+    static void roleWithout(const char* module, int position) {
+        QString rights(40, QLatin1Char('1'));
+        rights[position - 1] = QLatin1Char('0');
+        const QString all(40, QLatin1Char('1'));
+        exec("insert into jxc_role (r_sn, r_name, cggl, xsgl, kcgl, wlzk, tjgl, rcgl, gspgl, zsgl, qtcz) "
+             "values ('100009', 'clerk', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {all, all, all, all, all, all, all, all, all});
+        exec(QStringLiteral("update jxc_role set %1=? where r_sn='100009'").arg(QLatin1String(module)).toUtf8().constData(),
+             {rights});
+        CurrentRoleCode = QStringLiteral("100009");
+    }
+    // Makes the goods the current row of a picker's goods list; false when
+    // it is not listed.
+    static bool focusGoods(documents::GoodsPicker* p, const QString& goods) {
+        const bool listed = p->goodsList()->locate(QStringLiteral("g_sn"), goods);
+        p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+        return listed;
     }
     // Types into a box as the user does.
     static void type(QLineEdit* e, const QString& text) {

@@ -63,8 +63,7 @@ protected:
             auto* p = static_cast<TF_Spdd_Add*>(d);
             p->FormActivate();
             for (const QString& g : goods) {
-                p->goodsList()->locate(QStringLiteral("g_sn"), g);
-                p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+                focusGoods(p, g);
                 p->btnSeleClick();
             }
             p->btnOKClick();
@@ -354,8 +353,7 @@ TEST_F(SpddTest, ScreensAsUsersSeeThem) {
             auto* p = static_cast<TF_Spdd_Add*>(d);
             d->show();
             p->FormActivate();
-            p->goodsList()->locate(QStringLiteral("g_sn"), G1);
-            p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+            focusGoods(p, G1);
             p->btnSeleClick();
             shots.take(QStringLiteral("picker"));
             p->btnOKClick();

@@ -31,11 +31,7 @@ using namespace sale_tests;
 
 class SpxsTest : public SaleWindowTest {
 protected:
-    TF_Spxs* open() {
-        TF_Spxs* f = ui::ensureForm(F_Spxs);
-        f->FormActivate();
-        return f;
-    }
+    TF_Spxs* open() { return activated(F_Spxs); }
     static double line(TF_Spxs* f, const char* field) {
         return f->entryLines()->field(QString::fromLatin1(field)).asFloat();
     }
@@ -403,21 +399,9 @@ TEST_F(SpxsTest, ScreensAsUsersSeeThem) {
     f->btnOKClick();
     f->cxPage->setCurrentIndex(1);
     shots.take(QStringLiteral("pending"));
-    modals.on(QStringLiteral("TF_Spxs_Check"), [&](QDialog* d) {
-        d->show();
-        static_cast<TF_Spxs_Check*>(d)->FormActivate();
-        shots.take(QStringLiteral("check"));
-        d->hide();
-        return int(QDialog::Rejected);
-    });
+    shots.takeForm<TF_Spxs_Check>(modals, "TF_Spxs_Check", "check");
     f->btnRChkClick();
-    modals.on(QStringLiteral("TF_ModiDateXs"), [&](QDialog* d) {
-        d->show();
-        static_cast<TF_ModiDateXs*>(d)->FormActivate();
-        shots.take(QStringLiteral("modidate"));
-        d->hide();
-        return int(QDialog::Rejected);
-    });
+    shots.takeForm<TF_ModiDateXs>(modals, "TF_ModiDateXs", "modidate");
     f->btn_DateClick();
     f->hide();
 }

@@ -444,8 +444,7 @@ protected:
         return codes;
     }
     static void focus(TF_Spxs_Add* p, const QString& goods) {
-        ASSERT_TRUE(p->goodsList()->locate(QStringLiteral("g_sn"), goods));
-        p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+        ASSERT_TRUE(focusGoods(p, goods));
     }
 };
 
@@ -610,12 +609,10 @@ TEST_F(SpxsPickerTest, GiftLinesCarryNoPrice) {
             goods << p->goodsList()->field(QStringLiteral("g_sn")).asString();
         goods.sort();
         EXPECT_EQ(goods, (QStringList{G1, G3}));
-        EXPECT_TRUE(p->goodsList()->locate(QStringLiteral("g_sn"), G3));
-        p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+        EXPECT_TRUE(focusGoods(p, G3));
         p->quickAdd();
         EXPECT_EQ(msgs->last(), QStringLiteral("当前药品每次最多出货数量为“0.5”，不能超过这个数量！"));
-        EXPECT_TRUE(p->goodsList()->locate(QStringLiteral("g_sn"), G1));
-        p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+        EXPECT_TRUE(focusGoods(p, G1));
         p->quickAdd();
         p->quickAdd();  // no duplicate question for gifts
         EXPECT_EQ(p->picked()->recordCount(), 2);
@@ -750,13 +747,7 @@ TEST_F(SpxsLinesTest, ScreenShotsOfTheDialogs) {
     exec("insert into jxc_khbj (kh_sn, g_sn, kb_bj, kb_bjrq, kb_note) values (?, ?, 7.8, '2025-02-01', '老客户')", {KH, G3});
     DocTarget t = entry();
     ScriptedModals modals;
-    modals.on(QStringLiteral("TF_Price"), [&](QDialog* d) {
-        d->show();
-        static_cast<TF_Price*>(d)->FormActivate();
-        shots.take(QStringLiteral("price"));
-        d->hide();
-        return int(QDialog::Rejected);
-    });
+    shots.takeForm<TF_Price>(modals, "TF_Price", "price");
     modals.on(QStringLiteral("TF_Spxs_Sele"), [&](QDialog* d) {
         auto* e = static_cast<TF_Spxs_Sele*>(d);
         d->show();
@@ -769,18 +760,13 @@ TEST_F(SpxsLinesTest, ScreenShotsOfTheDialogs) {
     });
     SaleKind().editLine(t, LineEditMode::AddStaged, 0, G3);
     cs_tmzdsc = QStringLiteral("True");
-    modals.on(QStringLiteral("TF_Spxs_Add"), [&](QDialog* d) {
+    shots.takeDialog(modals, "TF_Spxs_Add", "picker", [](QDialog* d) {
         auto* p = static_cast<TF_Spxs_Add*>(d);
-        d->show();
         p->FormActivate();
         for (const QString& g : {G1, G2}) {
-            p->goodsList()->locate(QStringLiteral("g_sn"), g);
-            p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+            focusGoods(p, g);
             p->quickAdd();
         }
-        shots.take(QStringLiteral("picker"));
-        d->hide();
-        return int(QDialog::Rejected);
     });
     msgs->defaultQuestionAnswer = ui::IDNO;
     SaleKind().pickGoods(t);

@@ -29,11 +29,7 @@ using namespace sale_tests;
 
 class SpxsPendingTest : public SaleWindowTest {
 protected:
-    TF_Spxs* open() {
-        TF_Spxs* f = ui::ensureForm(F_Spxs);
-        f->FormActivate();
-        return f;
-    }
+    TF_Spxs* open() { return activated(F_Spxs); }
     // Saves an unaudited sale of `qty` boxes of G1 at 10 for the customer;
     // its number.
     QString saveSale(TF_Spxs* f, double qty, const QString& customer = KH) {
@@ -45,14 +41,6 @@ protected:
         msgs->answer(ui::IDYES);
         EXPECT_TRUE(f->btnOKClick());
         return no;
-    }
-    // Shows the pending page on the document of that number.
-    static void select(TF_Spxs* f, const QString& no) {
-        f->cxPage->setCurrentIndex(1);
-        f->btnSearch2Click();
-        ASSERT_TRUE(f->pendingList()->locate(QStringLiteral("gl_djh"), no));
-        f->cxGrid2->setCurrentRow(f->pendingList()->recNo());
-        f->setShspList();
     }
     // Audits the selected document through the dialog with these values.
     static void confirm(ScriptedModals& modals, TF_Spxs* f, const QString& received, int settlement,
@@ -67,18 +55,6 @@ protected:
             return int(QDialog::Accepted);
         });
         f->btnRChkClick();
-    }
-    static void roleWithout(const char* module, int position) {
-        QString rights(40, QLatin1Char('1'));
-        rights[position - 1] = QLatin1Char('0');
-        exec("insert into jxc_role (r_sn, r_name, cggl, xsgl, kcgl, wlzk, tjgl, rcgl, gspgl, zsgl, qtcz) "
-             "values ('100009', 'clerk', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {QString(40, QLatin1Char('1')), QString(40, QLatin1Char('1')), QString(40, QLatin1Char('1')),
-              QString(40, QLatin1Char('1')), QString(40, QLatin1Char('1')), QString(40, QLatin1Char('1')),
-              QString(40, QLatin1Char('1')), QString(40, QLatin1Char('1')), QString(40, QLatin1Char('1'))});
-        exec((QStringLiteral("update jxc_role set %1=? where r_sn='100009'").arg(QLatin1String(module))).toUtf8().constData(),
-             {rights});
-        CurrentRoleCode = QStringLiteral("100009");
     }
 };
 
@@ -103,7 +79,7 @@ TEST_F(SpxsPendingTest, TheConfirmationDialogSettlesTheDifference) {
         cs_xsjgts = QString::fromLatin1(c.xsjgts);
         TF_Spxs* f = open();
         const QString no = saveSale(f, 10);
-        select(f, no);
+        selectPending(f, no);
         confirm(modals, f, QStringLiteral("95"), c.settlement);
         EXPECT_EQ(text("select ls_status from jxc_lsxsd where gl_djh=?", {no}), QStringLiteral("1"));
         EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_lsxsd where gl_djh=?", {no}), c.yfje);
@@ -124,7 +100,7 @@ TEST_F(SpxsPendingTest, TheDialogKeepsTheWholeNoteAndAsksAboutThePrepayment) {
     ScriptedModals modals;
     TF_Spxs* f = open();
     const QString no = saveSale(f, 3);
-    select(f, no);
+    selectPending(f, no);
     // The note column holds 200 characters: 150 are kept whole (not cut to 100).
     const QString note = QString(150, QChar(0x836F));  // 药
     cs_cs001 = QStringLiteral("True");
@@ -209,7 +185,7 @@ TEST_F(SpxsPendingTest, TwoDocumentsOnOneNumberAreAuditedByIdAndNeverDeleted) {
     exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_zsl, ls_dj, ls_zje, a_name, ls_dzl, t_ph, t_yxq, t_scrq) "
          "values (?, ?, 2, 2, 4.5, 9, 'clerk2', 1, 'B1', '2026-12', '2024-06-01')",
          {no, G2});
-    select(f, no);
+    selectPending(f, no);
     ASSERT_EQ(f->pendingList()->field(QStringLiteral("a_name")).asString(), QStringLiteral("admin"));
     confirm(modals, f, QStringLiteral("20"), 0);
     EXPECT_EQ(text("select ls_status from jxc_lsxsd where gl_djh=? and a_name='admin'", {no}), QStringLiteral("1"))
@@ -251,7 +227,7 @@ TEST_F(SpxsPendingTest, LineChangesDeletionsAndTheContract) {
     exec("insert into jxc_htgl (ht_sn, ht_name, ht_type, ghs_sn) values ('100007', '年度供货合同', '1', ?)", {KH});
     const QString no = saveSale(f, 2);
     exec("update jxc_lsxsd set ht_sn='100007' where gl_djh=?", {no});
-    select(f, no);
+    selectPending(f, no);
     // In place on the saved line: the due follows; settled to receivables with cs_xsje on, the received stays.
     exec("update jxc_lsxsd set ls_jsfs=1, ls_sfje=5 where gl_djh=?", {no});
     cs_xsje = QStringLiteral("1");
@@ -270,7 +246,7 @@ TEST_F(SpxsPendingTest, LineChangesDeletionsAndTheContract) {
     exec("insert into jxc_htgl (ht_sn, ht_name, ht_type, ghs_sn) values ('100008', '临时合同', '1', ?)", {KH});
     const QString other = saveSale(f, 1);
     exec("update jxc_lsxsd set ht_sn='100008' where gl_djh=?", {other});
-    select(f, other);
+    selectPending(f, other);
     msgs->answer(ui::IDYES);
     f->btn_DeleClick();
     EXPECT_EQ(text("select count(*) from jxc_lsxsd where gl_djh=?", {other}), QStringLiteral("0"));
@@ -286,7 +262,7 @@ TEST_F(SpxsPendingTest, ReDatingAskAboutTheFutureRenumbersAndRelinksTheContract)
     const QString no = saveSale(f, 2);
     exec("insert into jxc_htgl (ht_sn, ht_name, ht_type, ghs_sn, gl_djh) values ('100007', '年度合同', '1', ?, ?)", {KH, no});
     exec("update jxc_lsxsd set ht_sn='100007' where gl_djh=?", {no});
-    select(f, no);
+    selectPending(f, no);
     modals.on(QStringLiteral("TF_ModiDateXs"), [&](QDialog* d) {
         auto* m = static_cast<TF_ModiDateXs*>(d);
         m->FormActivate();

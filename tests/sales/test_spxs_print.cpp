@@ -29,11 +29,7 @@ using namespace sale_tests;
 
 class SpxsPrintTest : public SaleWindowTest {
 protected:
-    TF_Spxs* open() {
-        TF_Spxs* f = ui::ensureForm(F_Spxs);
-        f->FormActivate();
-        return f;
-    }
+    TF_Spxs* open() { return activated(F_Spxs); }
     Printed* capture(const QString& file) {
         return capturePrints(file, {QStringLiteral("khName"), QStringLiteral("khLxr"), QStringLiteral("khTele"),
                                     QStringLiteral("ckName"), QStringLiteral("jhDate"), QStringLiteral("uName"),

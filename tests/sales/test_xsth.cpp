@@ -37,11 +37,7 @@ protected:
         SaleWindowTest::SetUp();
         CustomerReturnTemplateName = QStringLiteral("xsth.fr3");
     }
-    TF_Xsth* open() {
-        TF_Xsth* f = ui::ensureForm(F_Xsth);
-        f->FormActivate();
-        return f;
-    }
+    TF_Xsth* open() { return activated(F_Xsth); }
     // A line on the entry as the line editor writes it: `qty` of the unit
     // at `price` (tax 0), cost 5 per base unit.
     static void addLine(TF_Xsth* f, const QString& goods, double qty, double price, const QString& batch,
@@ -61,13 +57,6 @@ protected:
         msgs->answer(ui::IDYES);
         EXPECT_TRUE(f->btnOKClick());
         return no;
-    }
-    static void select(TF_Xsth* f, const QString& no) {
-        f->cxPage->setCurrentIndex(1);
-        f->btnSearch2Click();
-        ASSERT_TRUE(f->pendingList()->locate(QStringLiteral("gl_djh"), no));
-        f->cxGrid2->setCurrentRow(f->pendingList()->recNo());
-        f->setShspList();
     }
     static void confirm(ScriptedModals& modals, TF_Xsth* f, const QString& paid, const QString& note = {}) {
         modals.on(QStringLiteral("TF_Xsth_Check"), [=](QDialog* d) {
@@ -97,17 +86,6 @@ protected:
     static double balance() {
         return num("select coalesce((select k_ljje from jxc_ysyfk where k_ghskh=? order by id desc limit 1),0)", {KH});
     }
-    static void roleWithout(const char* module, int position) {
-        QString rights(40, QLatin1Char('1'));
-        rights[position - 1] = QLatin1Char('0');
-        const QString all(40, QLatin1Char('1'));
-        exec("insert into jxc_role (r_sn, r_name, cggl, xsgl, kcgl, wlzk, tjgl, rcgl, gspgl, zsgl, qtcz) "
-             "values ('100009', 'clerk', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {all, all, all, all, all, all, all, all, all});
-        exec(QStringLiteral("update jxc_role set %1=? where r_sn='100009'").arg(QLatin1String(module)).toUtf8().constData(),
-             {rights});
-        CurrentRoleCode = QStringLiteral("100009");
-    }
 };
 
 }  // namespace
@@ -128,7 +106,7 @@ TEST_F(XsthTest, SavedNegatedAndAuditedThroughTheDialog) {
     EXPECT_EQ(text("select th_jsfs from jxc_xsthd where gl_djh=?", {no}), QStringLiteral("1"));
     EXPECT_EQ(text("select th_status from jxc_xsthd where gl_djh=?", {no}), QStringLiteral("0"));
     EXPECT_TRUE(f->tghs->isEnabled());  // a new, empty return
-    select(f, no);
+    selectPending(f, no);
     EXPECT_DOUBLE_EQ(f->pendingList()->field(QStringLiteral("wfje")).asFloat(), -40);
 
     const double before = balance();
@@ -148,7 +126,7 @@ TEST_F(XsthTest, TheDialogLowersThePaidBackAmountAndKeepsTheWholeNote) {
     addLine(f, G2, 20, 5, QStringLiteral("B1"));
     const QString no = saveReturn(f, QStringLiteral("100"));
     EXPECT_DOUBLE_EQ(num("select th_sfje from jxc_xsthd where gl_djh=?", {no}), -100);  // follows the due (cs_xsje 0)
-    select(f, no);
+    selectPending(f, no);
     const double before = balance();
     const QString note = QString(150, QChar(0x836F));
     confirm(modals, f, QStringLiteral("30"), note);
@@ -165,7 +143,7 @@ TEST_F(XsthTest, AUnitOfTenReturnsTenBaseUnitsAtTenTimesTheCost) {
     EXPECT_DOUBLE_EQ(num("select th_zsl from jxc_xsthsp where gl_djh=?", {no}), 20);
     EXPECT_DOUBLE_EQ(num("select th_cbj from jxc_xsthsp where gl_djh=?", {no}), 50);
     const double stock = num("select t_sl from jxc_tkc where g_sn=? and t_ph='A1'", {G1});
-    select(f, no);
+    selectPending(f, no);
     confirm(modals, f, QStringLiteral("150"));
     EXPECT_DOUBLE_EQ(num("select t_sl from jxc_tkc where g_sn=? and t_ph='A1'", {G1}), stock + 20);
 }
@@ -195,7 +173,7 @@ TEST_F(XsthTest, AWholeReturnMarksTheSaleAndItsDeletionsGiveItBack) {
     EXPECT_FALSE(f->takeWholeSale(QStringLiteral("CJ25030510001")));
     EXPECT_TRUE(msgs->saw(QStringLiteral("不能退货，只有“XS”开头的单据才能退货！")));
     // Deleting the return's last line deletes it and gives the sale back.
-    select(f, no);
+    selectPending(f, no);
     msgs->answer(ui::IDYES);
     f->btnTab2DeleClick();
     EXPECT_EQ(testing_support::countRows(QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh=?"), {no}), 0);
@@ -207,7 +185,7 @@ TEST_F(XsthTest, AWholeReturnMarksTheSaleAndItsDeletionsGiveItBack) {
     const QString again = f->number();
     msgs->answer(ui::IDYES);
     ASSERT_TRUE(f->btnOKClick());
-    select(f, again);
+    selectPending(f, again);
     msgs->answer(ui::IDYES);
     f->btn_DeleClick();
     EXPECT_EQ(text("select ls_th from jxc_lsxsd where gl_djh=?", {sale}), QStringLiteral("0"));
@@ -249,7 +227,7 @@ TEST_F(XsthTest, TheAuditGoesByIdAndRenumbersAnotherOperatorsReturn) {
     exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, u_sn, a_name, th_status, th_jsfs) "
          "values (?, ?, ?, '2025-03-05', -1, -1, '100001', 'other', 0, 1)",
          {no, KH, WH});
-    select(f, no);
+    selectPending(f, no);
     f->pendingList()->locate(QStringLiteral("a_name"), CurrentOperatorName);
     f->cxGrid2->setCurrentRow(f->pendingList()->recNo());
     confirm(modals, f, QStringLiteral("10"));
@@ -264,7 +242,7 @@ TEST_F(XsthTest, TheListKeepsAReturnWhoseCustomerIsGone) {
     addLine(f, G2, 1, 5, QStringLiteral("B1"));
     const QString no = saveReturn(f, QStringLiteral("5"));
     exec("delete from jxc_khxx where kh_sn=?", {KH});
-    select(f, no);
+    selectPending(f, no);
     EXPECT_EQ(f->pendingList()->field(QStringLiteral("kh_name")).asString(), QString());
 }
 
@@ -291,7 +269,7 @@ TEST_F(XsthTest, AuditThenUnauditLeavesEveryTableAsItWas) {
     };
     exec("update jxc_khxx set kh_lwje=0 where kh_lwje is null");  // a customer's balance, as the register keeps it
     const QStringList before = dump();
-    select(f, no);
+    selectPending(f, no);
     confirm(modals, f, QStringLiteral("25"));
     ASSERT_EQ(text("select th_status from jxc_xsthd where gl_djh=?", {no}), QStringLiteral("1"));
     EXPECT_NE(dump(), before);
@@ -308,7 +286,7 @@ TEST_F(XsthTest, ReDatingAReturnChecksEveryLineAndTurnsTheInvoiceAmount) {
     f->tfpje->setText(QStringLiteral("5"));
     const QString no = saveReturn(f, QStringLiteral("5"));
     testing_support::addWarehouse(QStringLiteral("100002"), QStringLiteral("二号仓库"));
-    select(f, no);
+    selectPending(f, no);
     modals.on(QStringLiteral("TF_ModiDateXs"), [&](QDialog* d) {
         auto* m = static_cast<TF_ModiDateXs*>(d);
         m->FormActivate();
@@ -384,29 +362,11 @@ TEST_F(XsthTest, ScreensAsUsersSeeThem) {
     f->cxPage->setCurrentIndex(1);
     f->btnSearch2Click();
     shots.take(QStringLiteral("pending"));
-    modals.on(QStringLiteral("TF_Xsth_Check"), [&](QDialog* d) {
-        d->show();
-        static_cast<TF_Xsth_Check*>(d)->FormActivate();
-        shots.take(QStringLiteral("check"));
-        d->hide();
-        return int(QDialog::Rejected);
-    });
+    shots.takeForm<TF_Xsth_Check>(modals, "TF_Xsth_Check", "check");
     f->btnRChkClick();
-    modals.on(QStringLiteral("TF_ModiDateXs"), [&](QDialog* d) {
-        d->show();
-        static_cast<TF_ModiDateXs*>(d)->FormActivate();
-        shots.take(QStringLiteral("modidate"));
-        d->hide();
-        return int(QDialog::Rejected);
-    });
+    shots.takeForm<TF_ModiDateXs>(modals, "TF_ModiDateXs", "modidate");
     f->btn_DateClick();
     f->hide();
-    modals.on(QStringLiteral("TF_Xsth_Search"), [&](QDialog* d) {
-        d->show();
-        static_cast<TF_Xsth_Search*>(d)->FormActivate();
-        shots.take(QStringLiteral("search"));
-        d->hide();
-        return int(QDialog::Rejected);
-    });
+    shots.takeForm<TF_Xsth_Search>(modals, "TF_Xsth_Search", "search");
     TF_Xsth_Search::Ask();
 }

@@ -256,12 +256,10 @@ TEST_F(XsthLinesTest, PickedLinesTakenIntoTheEntryAndAPendingReturn) {
         EXPECT_EQ(p->goodsList()->recordCount(), 3);
         // G1 through the editor, twice (no duplicate question); the goods without stock by quick add.
         for (int i = 0; i < 2; ++i) {
-            p->goodsList()->locate(QStringLiteral("g_sn"), G1);
-            p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+            focusGoods(p, G1);
             p->btnSeleClick();
         }
-        p->goodsList()->locate(QStringLiteral("g_sn"), QStringLiteral("10000009"));
-        p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+        focusGoods(p, QStringLiteral("10000009"));
         p->quickAdd();
         EXPECT_EQ(p->picked()->recordCount(), 3);
         p->btnOKClick();
@@ -289,8 +287,7 @@ TEST_F(XsthLinesTest, PickedLinesTakenIntoTheEntryAndAPendingReturn) {
     modals.on(QStringLiteral("TF_Xsth_Add"), [&](QDialog* d) {
         auto* p = static_cast<TF_Xsth_Add*>(d);
         p->FormActivate();
-        p->goodsList()->locate(QStringLiteral("g_sn"), G2);
-        p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+        focusGoods(p, G2);
         p->btnSeleClick();
         p->btnOKClick();
         return p->result();
@@ -308,27 +305,16 @@ TEST_F(XsthLinesTest, ScreenShotsOfTheDialogs) {
     auditedSaleOfG2(KH);
     DocTarget t = entry();
     ScriptedModals modals;
-    modals.on(QStringLiteral("TF_Xsth_Sele"), [&](QDialog* d) {
-        d->show();
-        static_cast<TF_Xsth_Sele*>(d)->FormActivate();
-        shots.take(QStringLiteral("editor"));
-        d->hide();
-        return int(QDialog::Rejected);
-    });
+    shots.takeForm<TF_Xsth_Sele>(modals, "TF_Xsth_Sele", "editor");
     CustomerReturnKind().editLine(t, LineEditMode::AddStaged, 0, G1);
     cs_tmzdsc = QStringLiteral("True");
-    modals.on(QStringLiteral("TF_Xsth_Add"), [&](QDialog* d) {
+    shots.takeDialog(modals, "TF_Xsth_Add", "picker", [](QDialog* d) {
         auto* p = static_cast<TF_Xsth_Add*>(d);
-        d->show();
         p->FormActivate();
         for (const QString& g : {G1, G2}) {
-            p->goodsList()->locate(QStringLiteral("g_sn"), g);
-            p->cxGrid1->setCurrentRow(p->goodsList()->recNo());
+            focusGoods(p, g);
             p->quickAdd();
         }
-        shots.take(QStringLiteral("picker"));
-        d->hide();
-        return int(QDialog::Rejected);
     });
     msgs->defaultQuestionAnswer = ui::IDNO;
     CustomerReturnKind().pickGoods(t);

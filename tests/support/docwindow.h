@@ -20,32 +20,30 @@
 
 namespace testing_support {
 
-class DocumentWindowFixture : public ScriptedOperatorFixture {
+// The windows' side of a document window's test over the fixture `Base`
+// that builds its shop: message boxes scripted from before its SetUp on,
+// the prints sent nowhere and every form released after each test, the
+// document settings every window reads (useWindowSettings), a scanned code
+// and prints to a PDF.
+template <class Base>
+class DocumentWindowOver : public Scripted<Base> {
 protected:
-    void SetUp() override {
-        ScriptedOperatorFixture::SetUp();
-        usePostingSettings();
+    void TearDown() override {
+        documents::SetPrintSink({});
+        for (const QString& key : forms::RegisteredForms()) forms::ReleaseForm(key);
+        Scripted<Base>::TearDown();
+    }
+
+    // Documents saved unaudited, auxiliary units, cost and document date
+    // rights, the shop's name and the shipped print templates.
+    static void useWindowSettings() {
         cs_shdj = QStringLiteral("0");
         cs_fzdw = QStringLiteral("True");
-        cs_djrq = QStringLiteral("0");
-        cs_hs = QStringLiteral("True");
-        cs_jhzk = QStringLiteral("True");
         MayViewCostPrice = true;
         MayChangeDocDate = true;
         c_name = QStringLiteral("康宁大药房");
         installShippedTemplates();
     }
-    void TearDown() override {
-        documents::SetPrintSink({});
-        for (const QString& key : forms::RegisteredForms()) forms::ReleaseForm(key);
-        ScriptedOperatorFixture::TearDown();
-    }
-
-    static int exec(const char* sql, const QVariantList& p = {}) { return testing_support::exec(QString::fromUtf8(sql), p); }
-    static QString text(const char* sql, const QVariantList& p = {}) {
-        return testing_support::scalar(QString::fromUtf8(sql), p);
-    }
-    static double num(const char* sql, const QVariantList& p = {}) { return text(sql, p).toDouble(); }
 
     // A code read into the window's barcode panel, as the scanner enters it.
     static void scan(documents::DocumentForm* f, const QString& code) {
@@ -59,6 +57,24 @@ protected:
         documents::SetPrintSink([pdf](report::Report& r) { return r.exportPdf(pdf); });
         return pdf;
     }
+};
+
+class DocumentWindowFixture : public DocumentWindowOver<OperatorFixture> {
+protected:
+    void SetUp() override {
+        DocumentWindowOver<OperatorFixture>::SetUp();
+        usePostingSettings();
+        useWindowSettings();
+        cs_djrq = QStringLiteral("0");
+        cs_hs = QStringLiteral("True");
+        cs_jhzk = QStringLiteral("True");
+    }
+
+    static int exec(const char* sql, const QVariantList& p = {}) { return testing_support::exec(QString::fromUtf8(sql), p); }
+    static QString text(const char* sql, const QVariantList& p = {}) {
+        return testing_support::scalar(QString::fromUtf8(sql), p);
+    }
+    static double num(const char* sql, const QVariantList& p = {}) { return text(sql, p).toDouble(); }
 };
 
 }  // namespace testing_support

@@ -27,9 +27,11 @@ void ScreenShots::take(const QString& name) const {
     m_screen->grabWindow(0).save(QDir(m_folder).filePath(QStringLiteral("%1-%2-%3.png").arg(m_prefix, size, name)));
 }
 
-void ScreenShots::takeDialog(ScriptedModals& modals, const char* dialogClass, const char* name) const {
-    modals.on(QString::fromLatin1(dialogClass), [this, name](QDialog* d) {
+void ScreenShots::takeDialog(ScriptedModals& modals, const char* dialogClass, const char* name,
+                             std::function<void(QDialog*)> prepare) const {
+    modals.on(QString::fromLatin1(dialogClass), [this, name, prepare = std::move(prepare)](QDialog* d) {
         d->show();
+        if (prepare) prepare(d);
         take(QString::fromLatin1(name));
         d->hide();
         return int(QDialog::Rejected);

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class QDialog;
 
 class QScreen;
 
@@ -21,8 +24,15 @@ public:
     // The whole screen once pending events are handled and the windows settled.
     void take(const QString& name) const;
     // Answers the dialogs of class `dialogClass` opened through `modals`:
-    // each is shown, pictured as `name`, hidden and rejected.
-    void takeDialog(ScriptedModals& modals, const char* dialogClass, const char* name) const;
+    // each is shown, made ready by `prepare` (when given), pictured as
+    // `name`, hidden and rejected.
+    void takeDialog(ScriptedModals& modals, const char* dialogClass, const char* name,
+                    std::function<void(QDialog*)> prepare = {}) const;
+    // The same for a window of class `Form`, activated as its opener does.
+    template <class Form>
+    void takeForm(ScriptedModals& modals, const char* formClass, const char* name) const {
+        takeDialog(modals, formClass, name, [](QDialog* d) { static_cast<Form*>(d)->FormActivate(); });
+    }
 
 private:
     QString m_folder;
