@@ -17,6 +17,7 @@
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
+#include "platform/db/paging.h"
 #include "benchdb.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
@@ -104,7 +105,8 @@ Env& env() {
 }
 
 // What a list does when it opens a statement: its first page of rows, then
-// its record count and footer sums in SQL. The times of the two parts go to
+// its record count and footer sums in SQL over the statement without its
+// trailing order, as the list counts. The times of the two parts go to
 // the counters "page_ms" and "totals_ms" (averaged over the iterations).
 struct ListTimes {
     double pageMs = 0, totalsMs = 0;
@@ -124,7 +126,8 @@ int openAsList(const stock::Statement& s, const QStringList& sums, ListTimes* ti
     QString figures = QStringLiteral("count(*)");
     for (const QString& f : sums) figures += QStringLiteral(", sum(") + f + QLatin1Char(')');
     const db::ResultSet total =
-        MainDb()->select(QStringLiteral("select ") + figures + QStringLiteral(" from (") + s.sql + QLatin1Char(')'),
+        MainDb()->select(QStringLiteral("select ") + figures + QStringLiteral(" from (") +
+                             db::withoutTrailingOrder(s.sql) + QLatin1Char(')'),
                          s.params);
     if (times) {
         times->pageMs += pageMs;

@@ -162,6 +162,82 @@ TEST_F(StockListTest, QuietMonthOpensAndClosesAtTheLedgerBalance) {
     }
 }
 
+// Each warehouse opens at its latest row before the period and closes at its
+// latest row up to the end: the latest date first (a time of day after the
+// bare date), then the highest id, whatever order the rows were written in.
+// The balances of the rows are set apart from their quantities, so a wrong
+// row shows in the figures.
+TEST_F(StockListTest, SummaryTakesEachWarehousesLatestRow) {
+    ASSERT_EQ(count(QStringLiteral("jxc_goodslist")), 0);
+    exec("delete from jxc_kcsp");
+    struct LedgerLine {
+        const char* kind;
+        QString goods, wh;
+        const char* date;
+        double qty, balance, value;
+    };
+    const LedgerLine lines[] = {
+        {"cj", G1, W1, "2025-02-10", 10, 10, 50},
+        {"xs", G1, W1, "2025-02-20", 3, 7, 35},
+        {"xs", G1, W1, "2025-02-20", 1, 6, 30},
+        {"cj", G1, W1, "2025-03-05", 5, 11, 55},
+        {"xs", G1, W1, "2025-03-20", 2, 9, 45},
+        {"xs", G1, W1, "2025-03-20", 1, 8, 40},           // closes G1 in W1
+        {"cj", G1, W1, "2025-03-10", 4, 12, 60},          // written late, dated earlier
+        {"xs", G1, W1, "2025-02-25", 1, 5, 25},           // opens G1 in W1
+        {"cj", G1, W1, "2025-04-02", 9, 17, 85},          // after the period
+        {"cj", G1, W2, "2025-01-15", 20, 20, 100},
+        {"xs", G1, W2, "2025-01-15", 2, 18, 90},          // opens and closes G1 in W2
+        {"cj", G2, W1, "2025-03-15", 6, 6, 18},
+        {"cj", G2, W1, "2025-03-31 12:00:00", 1, 7, 21},  // closes G2 in W1
+        {"xs", G2, W1, "2025-03-31", 2, 4, 12},
+        {"qc", G2, W2, "2024-12-01", 30, 30, 90},         // opens and closes G2 in W2
+    };
+    for (const LedgerLine& l : lines)
+        exec("insert into jxc_goodslist (gl_flag, gl_djh, g_sn, ck_sn, gl_kdrq, gl_sl, gl_dj, gl_je, gl_zje, gl_kc, "
+             "gl_kczje) values (?, 'D', ?, ?, ?, ?, 1, ?, ?, ?, ?)",
+             {QString::fromLatin1(l.kind), l.goods, l.wh, QString::fromLatin1(l.date), l.qty, l.qty, l.qty, l.balance,
+              l.value});
+    for (const QString& g : {G1, G2})
+        for (const QString& w : {W1, W2}) exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl) values (?, ?, 0)", {g, w});
+
+    struct Figures {
+        QString goods;
+        double opening, openingValue, in, out, closing, closingValue;
+    };
+    struct Case {
+        QString warehouse;
+        bool periodOnly;
+        QVector<Figures> expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("-1"), false, {{G1, 23, 115, 9, 3, 26, 130}, {G2, 30, 90, 7, 2, 37, 111}}},
+        // Warehouses that did not move count only their opening.
+        {QStringLiteral("-1"), true, {{G1, 23, 115, 9, 3, 8, 40}, {G2, 30, 90, 7, 2, 7, 21}}},
+        {W2, false, {{G1, 18, 90, 0, 0, 18, 90}, {G2, 30, 90, 0, 0, 30, 90}}},
+        {W2, true, {}},
+        {W1, true, {{G1, 5, 25, 9, 3, 8, 40}, {G2, 0, 0, 7, 2, 7, 21}}},
+    };
+    auto f = march();
+    for (const Case& c : cases) {
+        f.warehouse = c.warehouse;
+        stock::FillMovementSummary(f, c.periodOnly);
+        const auto sum = run(stock::MovementSummaryStatement(f));
+        const std::string label = c.warehouse.toStdString() + (c.periodOnly ? " period only" : "");
+        ASSERT_EQ(sum.size(), c.expected.size()) << label;
+        for (int n = 0; n < sum.size(); ++n) {
+            const Figures& e = c.expected[n];
+            EXPECT_EQ(sum.s(n, "g_sn"), e.goods) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "gl_kc"), e.opening) << label << " " << n;
+            EXPECT_DOUBLE_EQ(sum.d(n, "gl_kczje"), e.openingValue) << label << " " << n;
+            EXPECT_DOUBLE_EQ(sum.d(n, "rksl"), e.in) << label << " " << n;
+            EXPECT_DOUBLE_EQ(sum.d(n, "cksl"), e.out) << label << " " << n;
+            EXPECT_DOUBLE_EQ(sum.d(n, "glkc"), e.closing) << label << " " << n;
+            EXPECT_DOUBLE_EQ(sum.d(n, "glkczje"), e.closingValue) << label << " " << n;
+        }
+    }
+}
+
 // At cost, sales and returns are valued with their cost fields.
 TEST_F(StockListTest, DetailAtCostValuesSalesAtCost) {
     postMonths();

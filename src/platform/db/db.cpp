@@ -3,6 +3,7 @@
 #include "platform/db/paging.h"
 #include "platform/db/searchindex.h"
 #include "platform/db/statements.h"
+#include "platform/db/latestof.h"
 #include "platform/db/textsearch.h"
 
 #include <QDir>
@@ -138,6 +139,7 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
     }
     m_statements = std::make_unique<StatementCache>(handle);
     registerTextSearch(handle);
+    registerLatestOf(handle);
     m_path = path;
     try {
         // Reading the schema fails at once for a damaged file, and after a

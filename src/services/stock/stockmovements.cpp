@@ -200,22 +200,26 @@ Statement OpeningRowsStatement(const MovementFilter& f, bool hideZero) {
 
 namespace {
 
-const QString kPairs = QStringLiteral("temp.stock_movement_pairs");
+const QString kPairs = QStringLiteral("temp.stock_movement_pair_figures");
 const QString kSums = QStringLiteral("temp.stock_movement_sum");
 
 // The summary's scratch tables in this connection: one row per goods item
-// and warehouse, then one per goods item, both kept in key order (the pairs
-// are written in that order and summed in it, without a separate index).
+// and warehouse (`moved` set when it has rows in the period, with the
+// period's receipts and issues and its latest row's balance), then one per
+// goods item. Both are kept in key order, so the pairs are summed per goods
+// item without sorting them.
 void prepareSummaryTables() {
     db::SqlConnection* c = MainDb();
-    if (c->select(QStringLiteral("select 1 from temp.sqlite_master where name='stock_movement_sum'"), {}).rows.isEmpty()) {
-        const QString figures = QStringLiteral("hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje");
-        c->exec(QStringLiteral("create temp table stock_movement_pairs (g_sn text collate nocase, ck_sn text collate "
-                               "nocase, ") +
-                    figures + QStringLiteral(", primary key (g_sn, ck_sn)) without rowid"),
+    // Created once: a statement that creates a table would make the
+    // connection compile its kept statements again.
+    if (c->select(QStringLiteral("select 1 from temp.sqlite_master where name='stock_movement_pair_figures'"), {})
+            .rows.isEmpty()) {
+        c->exec(QStringLiteral("create temp table stock_movement_pair_figures (g_sn text collate nocase, ck_sn text "
+                               "collate nocase, moved, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje, "
+                               "primary key (g_sn, ck_sn)) without rowid"),
                 {});
-        c->exec(QStringLiteral("create temp table stock_movement_sum (g_sn text collate nocase primary key, gid, ") +
-                    figures + QStringLiteral(") without rowid"),
+        c->exec(QStringLiteral("create temp table stock_movement_sum (g_sn text collate nocase primary key, gid, hz_kc, "
+                               "hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje) without rowid"),
                 {});
     }
     c->exec(QStringLiteral("delete from ") + kPairs, {});
@@ -240,11 +244,12 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
     // classed once, sales tried first as the commonest rows (1 receipt, 2
     // stocktake or opening, 3 issue, 4 transfer, split or bundle by its sign,
     // 5 sale by its sign, 9 the discount goods item), the receipts and
-    // issues summed, and the latest row found (the largest date padded to a
-    // fixed width followed by the zero-padded id).
+    // issues summed, and the balance of the latest row (latest date, then
+    // highest id) kept as the closing one; the discount goods item has none.
     const QString rows =
         QStringLiteral("select l.g_sn, l.ck_sn, l.id, l.gl_kdrq, coalesce(l.gl_sl,0) sl, coalesce(l.gl_je,0) je, "
-                       "coalesce(l.gl_zcb,0) zcb, l.gl_flag fl, case when l.g_sn='00000000' then 9 else case l.gl_flag "
+                       "coalesce(l.gl_zcb,0) zcb, l.gl_flag fl, l.gl_kc kc, l.gl_kczje kczje, case when "
+                       "l.g_sn='00000000' then 9 else case l.gl_flag "
                        "when 'xs' then 5 when 'cj' then 1 when 'xt' then 1 when 'by' then 1 when 'hh' then 1 "
                        "when 'pd' then 2 when 'qc' then 2 when 'ct' then 3 when 'bs' then 3 when 'dh' then 3 "
                        "when 'jh' then 3 when 'db' then 4 when 'cf' then 4 when 'kb' then 4 else 0 end end c "
@@ -267,58 +272,62 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
             "else 0 end) ia")
             .arg(xtAmount, returnAmount, saleAmount);
     {
-        QVariantList p{from};  // the look-up's date stands first in the text
+        QVariantList p;
         QStringList parts{periodRows(QStringLiteral("l"), f, p)};
         parts += commonFilter(f, p, false);
         // "limit -1" keeps the classing in its own step, computed once a row.
-        const QString grouped =
-            QStringLiteral("select g_sn, ck_sn, cast(substr(max(substr(coalesce(gl_kdrq,'') || '                   ', "
-                           "1, 19) || printf('%015d', id)), 20) as integer) lastid, ") +
-            sums + QStringLiteral(" from (") + rows + AllOf(parts) +
-            QStringLiteral(" limit -1) group by g_sn, ck_sn");
         posting::Exec(QStringLiteral("insert into ") + kPairs +
-                          QStringLiteral(" (g_sn, ck_sn, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_kc, hz_kczje, hz_glkc, "
-                                         "hz_glkczje) select s.g_sn, s.ck_sn, s.rq, s.ra, s.iq, s.ia, o.gl_kc, o.gl_kczje, "
-                                         "c.gl_kc, c.gl_kczje from (select m.*, case when m.g_sn<>'00000000' then ") +
-                          latestBefore(QStringLiteral("m")) + QStringLiteral(" end oid from (") + grouped +
-                          QStringLiteral(") m) s left join jxc_goodslist o on o.id=s.oid left join jxc_goodslist c on "
-                                         "c.id=case when s.g_sn<>'00000000' then s.lastid end"),
+                          QStringLiteral(" (g_sn, ck_sn, moved, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, "
+                                         "hz_glkczje) select g_sn, ck_sn, 1, ") +
+                          sums +
+                          QStringLiteral(", case when g_sn<>'00000000' then latest_of(gl_kdrq, id, kc) end, "
+                                         "case when g_sn<>'00000000' then latest_of(gl_kdrq, id, kczje) end from (") +
+                          rows + AllOf(parts) + QStringLiteral(" limit -1) group by g_sn, ck_sn"),
                       p);
     }
 
-    // The goods items that did not move but hold a stock row and have
-    // history whose rows meet the keyword: they close where they opened
-    // (counting only the period, only those of goods items that moved, and
-    // without a closing).
+    // The goods items and warehouses that did not move but hold a stock row
+    // (counting only the period, only those of goods items that moved).
     {
         QVariantList p;
-        QStringList parts{QStringLiteral("k.g_sn<>'00000000'"),
-                          QStringLiteral("not exists (select 1 from ") + kPairs +
-                              QStringLiteral(" q where q.g_sn=k.g_sn and q.ck_sn=k.ck_sn)")};
+        QStringList parts{QStringLiteral("k.g_sn<>'00000000'")};
         if (periodOnly) parts << QStringLiteral("k.g_sn in (select q.g_sn from ") + kPairs + QStringLiteral(" q)");
         parts << WarehouseCondition(QStringLiteral("k.ck_sn"), f.warehouse, p);
-        p << from;
+        posting::Exec(QStringLiteral("insert or ignore into ") + kPairs +
+                          QStringLiteral(" (g_sn, ck_sn) select k.g_sn, k.ck_sn from jxc_kcsp k where ") +
+                          AllOf(parts),
+                      p);
+    }
+
+    // One row per goods item, each warehouse opening at its latest row
+    // before the period. A warehouse that did not move counts only with
+    // history whose latest row meets the keyword, and closes where it
+    // opened (counting only the period: without a closing).
+    {
+        QVariantList p{from};
         QStringList keyColumns{QStringLiteral("o.g_sn"), QStringLiteral("o.g_jm"), QStringLiteral("o.g_name"),
                                QStringLiteral("o.gg_name")};
         const QString keyword = MatchesAny(keyColumns, f.keyword, f.exact, p);
-        posting::Exec(QStringLiteral("insert into ") + kPairs +
-                          QStringLiteral(" (g_sn, ck_sn, hz_kc, hz_kczje, hz_glkc, hz_glkczje) select k.g_sn, k.ck_sn, "
-                                         "o.gl_kc, o.gl_kczje, ") +
-                          (periodOnly ? QStringLiteral("null, null") : QStringLiteral("o.gl_kc, o.gl_kczje")) +
-                          QStringLiteral(" from (select distinct k.g_sn, k.ck_sn from jxc_kcsp k where ") + AllOf(parts) +
-                          QStringLiteral(") k join jxc_goodslist o on o.id=") + latestBefore(QStringLiteral("k")) +
-                          (keyword.isEmpty() ? QString() : QStringLiteral(" where ") + keyword),
-                      p);
+        auto unmovedClosing = [periodOnly](const char* column) {
+            return periodOnly ? QStringLiteral("null") : QStringLiteral("o.") + QLatin1String(column);
+        };
+        posting::Exec(
+            QStringLiteral("insert into ") + kSums +
+                QStringLiteral(" (g_sn, gid, hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, "
+                               "hz_glkczje) select s.g_sn, (select y.id from jxc_goods y where y.g_sn=s.g_sn order by "
+                               "y.id limit 1), sum(coalesce(o.gl_kc,0)), sum(coalesce(o.gl_kczje,0)), "
+                               "sum(coalesce(s.hz_rksl,0)), sum(coalesce(s.hz_rkzje,0)), sum(coalesce(s.hz_cksl,0)), "
+                               "sum(coalesce(s.hz_ckzje,0)), sum(coalesce(case when s.moved then s.hz_glkc else ") +
+                unmovedClosing("gl_kc") +
+                QStringLiteral(" end,0)), sum(coalesce(case when s.moved then s.hz_glkczje else ") +
+                unmovedClosing("gl_kczje") +
+                QStringLiteral(" end,0)) from (select q.*, case when q.g_sn<>'00000000' then ") +
+                latestBefore(QStringLiteral("q")) + QStringLiteral(" end oid from ") + kPairs +
+                QStringLiteral(" q) s left join jxc_goodslist o on o.id=s.oid where s.moved or (o.id is not null") +
+                (keyword.isEmpty() ? QString() : QStringLiteral(" and ") + keyword) +
+                QStringLiteral(") group by s.g_sn"),
+            p);
     }
-
-    // One row per goods item.
-    posting::Exec(QStringLiteral("insert into ") + kSums +
-                  QStringLiteral(" (g_sn, gid, hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje) "
-                                 "select p.g_sn, (select min(y.id) from jxc_goods y where y.g_sn=p.g_sn), "
-                                 "sum(coalesce(hz_kc,0)), sum(coalesce(hz_kczje,0)), sum(coalesce(hz_rksl,0)), "
-                                 "sum(coalesce(hz_rkzje,0)), sum(coalesce(hz_cksl,0)), sum(coalesce(hz_ckzje,0)), "
-                                 "sum(coalesce(hz_glkc,0)), sum(coalesce(hz_glkczje,0)) from ") +
-                  kPairs + QStringLiteral(" p group by p.g_sn"));
 }
 
 Statement MovementSummaryStatement(const MovementFilter& f) {
