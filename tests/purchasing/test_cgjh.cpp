@@ -147,13 +147,8 @@ TEST_F(CgjhTest, PickEditSaveAuditPrintAndUnaudit) {
     EXPECT_DOUBLE_EQ(num("select t_sl from jxc_tkc where g_sn=? and t_ph=?", {G2, QStringLiteral("B－1")}), 5);
 
     // Printed to PDF from the stored receipt.
-    const QString pdf = printToPdf(QStringLiteral("cgjh.pdf"));
-    ASSERT_TRUE(documents::PrintDocument(f->kind(), QStringLiteral("CJ25030510001"), documents::PrintOutput::Printer));
-    ASSERT_TRUE(QFile::exists(pdf));
-    const QString png = QDir(os::programDir()).filePath(QStringLiteral("cgjh"));
-    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                       QStringLiteral("-singlefile"), pdf, png}) == 0)
-        EXPECT_TRUE(QFile::exists(png + QStringLiteral(".png")));
+    QString pdf;
+    ASSERT_NO_FATAL_FAILURE(printStoredWithPicture(f->kind(), QStringLiteral("CJ25030510001"), QStringLiteral("cgjh"), &pdf));
     keepPrint(pdf);
 
     // Un-audited again (the query page's action), the stock goes back.

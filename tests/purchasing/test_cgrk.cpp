@@ -178,13 +178,8 @@ TEST_F(CgrkTest, EnterFromAnAuditedReceiptSaveAuditPrintAndUnaudit) {
     EXPECT_DOUBLE_EQ(received(CJ1, G2), 3);
 
     // Printed from the stored document on its template.
-    const QString pdf = printToPdf(QStringLiteral("cgrk.pdf"));
-    ASSERT_TRUE(documents::PrintDocument(f->kind(), QStringLiteral("RK25030510001"), documents::PrintOutput::Printer));
-    ASSERT_TRUE(QFile::exists(pdf));
-    const QString png = QDir(os::programDir()).filePath(QStringLiteral("cgrk"));
-    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                       QStringLiteral("-singlefile"), pdf, png}) == 0)
-        EXPECT_TRUE(QFile::exists(png + QStringLiteral(".png")));
+    QString pdf;
+    ASSERT_NO_FATAL_FAILURE(printStoredWithPicture(f->kind(), QStringLiteral("RK25030510001"), QStringLiteral("cgrk"), &pdf));
     keepPrint(pdf);
 
     // The query page: the document, its goods and its lines agree.

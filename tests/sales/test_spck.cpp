@@ -136,13 +136,8 @@ TEST_F(SpckTest, PickScanSaveAuditPrintUnauditAndCancelTheRest) {
     EXPECT_EQ(text("select ls_crk from jxc_lsxsd where gl_djh=?", {XS1}), QStringLiteral("0"));
 
     // Printed from the stored document on spck.fr3.
-    const QString pdf = printToPdf(QStringLiteral("spck.pdf"));
-    ASSERT_TRUE(documents::PrintDocument(f->kind(), QStringLiteral("CK25030510001"), documents::PrintOutput::Printer));
-    ASSERT_TRUE(QFile::exists(pdf));
-    const QString png = QDir(os::programDir()).filePath(QStringLiteral("spck"));
-    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                       QStringLiteral("-singlefile"), pdf, png}) == 0)
-        EXPECT_TRUE(QFile::exists(png + QStringLiteral(".png")));
+    QString pdf;
+    ASSERT_NO_FATAL_FAILURE(printStoredWithPicture(f->kind(), QStringLiteral("CK25030510001"), QStringLiteral("spck"), &pdf));
     keepPrint(pdf);
 
     // The query page: the document, its goods and its lines agree.

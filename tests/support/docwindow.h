@@ -16,7 +16,10 @@
 #include "support/scripted.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -56,6 +59,20 @@ protected:
         const QString pdf = QDir(os::programDir()).filePath(fileName);
         documents::SetPrintSink([pdf](report::Report& r) { return r.exportPdf(pdf); });
         return pdf;
+    }
+
+    // Prints the stored document `no` of `kind` to `name`.pdf in the
+    // program folder (its path in *pdf) and, where pdftoppm runs, its first
+    // page to the picture `name`.png beside it.
+    static void printStoredWithPicture(const documents::DocumentKind& kind, const QString& no, const QString& name,
+                                       QString* pdf) {
+        *pdf = printToPdf(name + QStringLiteral(".pdf"));
+        ASSERT_TRUE(documents::PrintDocument(kind, no, documents::PrintOutput::Printer));
+        ASSERT_TRUE(QFile::exists(*pdf));
+        const QString png = QDir(os::programDir()).filePath(name);
+        if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                           QStringLiteral("-singlefile"), *pdf, png}) == 0)
+            EXPECT_TRUE(QFile::exists(png + QStringLiteral(".png")));
     }
 };
 

@@ -152,6 +152,15 @@ bool PharmacistSignsOff(const QString& name, const QString& password) {
     return passwords::CheckOperatorPasswordByName(n, password.trimmed());
 }
 
+QString SaleLineEntryRefusal(const SaleLineInput& in) {
+    if (in.discount <= 0) return QStringLiteral("打折率错误，重新输入！");
+    if (in.quantity == 0) return QStringLiteral("数量不能为0，重新输入！");
+    if (in.discount < db::toNumber(cs_zdzk))
+        return QStringLiteral("商品的最低折扣为：“") + cs_zdzk + QStringLiteral("”，") + QStringLiteral("\r\n\r\n") +
+               QStringLiteral("打折率不能低于最低折扣！");
+    return {};
+}
+
 SaleLineChecks CheckSaleLine(const SaleLineInput& in) {
     SaleLineChecks r;
     auto stop = [&](const QString& text) {
@@ -160,11 +169,7 @@ SaleLineChecks CheckSaleLine(const SaleLineInput& in) {
     };
     const double k = in.factor > 0 ? in.factor : 1;
     // C1 .. C3.
-    if (in.discount <= 0) return stop(QStringLiteral("打折率错误，重新输入！"));
-    if (in.quantity == 0) return stop(QStringLiteral("数量不能为0，重新输入！"));
-    if (in.discount < db::toNumber(cs_zdzk))
-        return stop(QStringLiteral("商品的最低折扣为：“") + cs_zdzk + QStringLiteral("”，") + QStringLiteral("\r\n\r\n") +
-                    QStringLiteral("打折率不能低于最低折扣！"));
+    if (const QString refusal = SaleLineEntryRefusal(in); !refusal.isEmpty()) return stop(refusal);
     // C4: the batch's stock.
     bool acceptedNegative = false;
     if (greater(in.quantity * k, in.stock)) {

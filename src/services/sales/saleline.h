@@ -101,6 +101,10 @@ struct SaleLineChecks {
     Checks checks;          // the questions in order, then the refusal
     QString note;           // t_cfsm of the line (N)
 };
+// C1 .. C3, the refusals a sales line's checks begin with: a discount not
+// above 0, a quantity of 0, a discount below the lowest (cs_zdzk); empty
+// when none.
+QString SaleLineEntryRefusal(const SaleLineInput& in);
 // C1 .. C13 in order, up to the first refusal. A question of C4 (stock
 // short, negative stock allowed) leaves out C6; the restricted-drug note is
 // written only when the buyer's name and identity card are filled.

@@ -164,11 +164,7 @@ SaleLineChecks CheckOrderLine(const SaleLineInput& in) {
         return r;
     };
     const double k = in.factor > 0 ? in.factor : 1;
-    if (in.discount <= 0) return stop(QStringLiteral("打折率错误，重新输入！"));
-    if (in.quantity == 0) return stop(QStringLiteral("数量不能为0，重新输入！"));
-    if (in.discount < db::toNumber(cs_zdzk))
-        return stop(QStringLiteral("商品的最低折扣为：“") + cs_zdzk + QStringLiteral("”，") + QStringLiteral("\r\n\r\n") +
-                    QStringLiteral("打折率不能低于最低折扣！"));
+    if (const QString refusal = SaleLineEntryRefusal(in); !refusal.isEmpty()) return stop(refusal);
     if (Sel(QStringLiteral("select 1 from jxc_tkc where g_sn=? and ck_sn=? and coalesce(t_ph,'')=? and "
                            "coalesce(t_yxq,'')=? and coalesce(t_scrq,'')=? limit 1"),
             {in.goods, in.warehouse, QStringLiteral("") + NormalizeBatchNo(in.batch), QStringLiteral("") + in.expiry,
