@@ -390,6 +390,15 @@ QString saveStocktake() {
 void BM_AuditStocktake5000Lines(benchmark::State& state) {
     Use use(1);
     bench::RawPosting& raw = *env(1).raw;
+    // One untimed round first: the shop's pages are read from the freshly
+    // copied file once, by neither of the timed audits.
+    {
+        const QString no = saveStocktake();
+        const QString rawNo = saveStocktake();
+        const Outcome o = AuditStocktake(no);
+        if (!o.ok()) state.SkipWithError(o.text().toUtf8().constData());
+        raw.auditStocktake(rawNo);
+    }
     Yardstick y;
     StatementCount statements;
     bool rawFirst = false;

@@ -203,6 +203,41 @@ TEST_F(StockRowsTest, RefusedSetLeavesNoTrace) {
     EXPECT_EQ(exactTables(), before);
 }
 
+// A document of many rows posts with room in the page cache; the cache has
+// its own size back afterwards, whether the document posted or was refused.
+TEST_F(StockRowsTest, LargeDocumentGivesThePageCacheItsSizeBack) {
+    const auto cacheSize = [] { return MainDb()->select(QStringLiteral("PRAGMA cache_size"), {}).rows[0][0].toLongLong(); };
+    struct Case {
+        const char* name;
+        qint64 own;  // the connection's setting (pages when positive, KiB when negative)
+        bool refused;
+    };
+    const Case cases[] = {{"posted", -2000, false}, {"refused", -2000, true}, {"a setting in pages", 700, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainDb()->exec(QStringLiteral("PRAGMA cache_size=%1").arg(c.own), {});
+        QVector<StockRow> rows;
+        const int many = posting::PageCacheRoom::kSmall;  // rows of more than kSmall pages
+        for (int n = 0; n < many; ++n) rows << stockRowOf({n % 2 ? G1 : G2, W1, 1, 5}, n);
+        if (c.refused) rows << stockRowOf({QStringLiteral("99999999"), W1, 1, 5}, many);
+        StockDocHeader h;
+        h.no = QStringLiteral("PD25030510003");
+        h.date = QStringLiteral("2025-03-05");
+        h.warehouse = W1;
+        const QMap<QString, QStringList> before = exactTables();
+        const Outcome o = posting::RunAtomically([&] {
+            posting::PostStockRows(kCountKind, h, rows);
+            throw posting::Refused(Outcome::refused(QStringLiteral("rolled back")));
+        });
+        EXPECT_FALSE(o.ok());
+        EXPECT_EQ(cacheSize(), c.own);
+        EXPECT_EQ(exactTables(), before);
+        EXPECT_TRUE(o.text().contains(c.refused ? QStringLiteral("99999999") : QStringLiteral("rolled back")))
+            << o.text().toStdString();
+    }
+    MainDb()->exec(QStringLiteral("PRAGMA cache_size=-2000"), {});
+}
+
 // A stocktake and a transfer whose lines share goods and batches, and bring
 // a new batch and a stock row the warehouse had not got, audited and then
 // un-audited: the audit posts (a stocktake's differences only), the un-audit

@@ -104,6 +104,28 @@ int RowsPerStatement(int columns) {
 
 QString Today() { return os::Clock::todayText(); }
 
+PageCacheRoom::PageCacheRoom(int pages) {
+    if (pages <= kSmall) return;  // well within any cache's own size
+    int want = kSmall;
+    while (want < pages && want < kMaxPages) want *= 2;
+    // The setting counts pages when positive and KiB when negative.
+    const qint64 now = Scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+    const qint64 pageSize = qMax<qint64>(512, Scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+    const qint64 held = now >= 0 ? now : -now * 1024 / pageSize;
+    if (want <= held) return;
+    Exec(QStringLiteral("PRAGMA cache_size=%1").arg(want));
+    m_before = now;
+}
+
+PageCacheRoom::~PageCacheRoom() {
+    if (!m_before.isValid()) return;
+    try {
+        Exec(QStringLiteral("PRAGMA cache_size=%1").arg(m_before.toLongLong()));
+    } catch (...) {
+        // A connection that fails here fails its next statement as well.
+    }
+}
+
 }  // namespace posting
 
 // ------------------------------------------------------------ stock-row notes
@@ -147,10 +169,10 @@ void NoteStockRows(const QVector<QPair<QString, QString>>& goodsAndWarehouses) {
         QVariantList v;
         v.reserve(n * 3);
         for (int k = 0; k < n; ++k) v << k << fresh[from + k].first << fresh[from + k].second;
-        const Rows r = Sel(QStringLiteral("with p(n, g, w) as (values %1) select p.n, "
-                                          "(select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=p.g and ck_sn=p.w) q, "
-                                          "(select coalesce(sum(coalesce(kc_sl,0)*coalesce(kc_cbj,0)),0) from jxc_kcsp "
-                                          "where g_sn=p.g and ck_sn=p.w) v from p order by p.n")
+        // Each stock row looked up once, for both of its figures.
+        const Rows r = Sel(QStringLiteral("with p(n, g, w) as (values %1) select p.n, coalesce(sum(k.kc_sl),0) q, "
+                                          "coalesce(sum(coalesce(k.kc_sl,0)*coalesce(k.kc_cbj,0)),0) v from p "
+                                          "left join jxc_kcsp k on k.g_sn=p.g and k.ck_sn=p.w group by p.n order by p.n")
                                .arg(posting::Placeholders(n, 3)),
                            v);
         for (int k = 0; k < n; ++k)

@@ -64,6 +64,27 @@ QString Today();
 QString Placeholders(int rows, int columns);
 int RowsPerStatement(int columns);
 
+// Room in the connection's page cache for a posting that writes many rows
+// of large tables at once: while it lives the cache holds at least about
+// `pages` pages (a power of two, at most kMaxPages; nothing changes for
+// kSmall pages or fewer), so the pages the posting reads and changes are
+// read once and written once, at commit, instead of being dropped and
+// written out early when a small cache runs full. The size the cache had
+// comes back when it goes; the memory above it is given back as its pages
+// are released.
+class PageCacheRoom {
+public:
+    static constexpr int kSmall = 2048;
+    static constexpr int kMaxPages = 32768;
+    explicit PageCacheRoom(int pages);
+    ~PageCacheRoom();
+    PageCacheRoom(const PageCacheRoom&) = delete;
+    PageCacheRoom& operator=(const PageCacheRoom&) = delete;
+
+private:
+    QVariant m_before;  // the setting to give back; invalid when unchanged
+};
+
 // A refusal raised inside a transaction: RunAtomically rolls back and
 // answers its outcome.
 class Refused : public std::exception {

@@ -264,6 +264,9 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
     // added in the rows' order.
     const QString month = h.date.left(7);
     const QString flag = stockText(k.flag);
+    // A row reads its walk and changes pages of the ledger's indexes, of its
+    // stock row, goods and batch; neighbouring rows share some.
+    const PageCacheRoom room(int(rows.size()) * 4);
     QVector<NewLedgerRow> planned;
     planned.reserve(rows.size());
     for (const StockRow& r : rows) planned.push_back({r.goods, r.warehouse, flag, r.qty, r.amount, r.price});

@@ -168,6 +168,7 @@ bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUn
             batchRounds = qMax(batchRounds, ++perBatch[p.first + QChar(1) + p.second + QChar(1) + r.s(n, "t_yxq") +
                                                       QChar(1) + ph + QChar(1) + r.s(n, "t_scrq")]);
     }
+    const PageCacheRoom room(r.size() * 4);  // as the audit's
     NoteStockRows(pairs);
     const QString ranked = QStringLiteral(
         "with r as (select id, g_sn, ck_sn, -coalesce(gl_sl,0) d, coalesce(gl_dj,0) price, coalesce(t_yxq,'') yxq, "
