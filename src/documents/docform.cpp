@@ -186,7 +186,9 @@ void DocumentForm::buildEntryPage() {
     auto* v = new QVBoxLayout(cxTab1);
 
     auto* head = new QHBoxLayout;
-    auto* partyCaption = new QLabel(m_kind->partyCaption + QStringLiteral("："), cxTab1);
+    auto* partyCaption = new QLabel(m_kind->texts.partyCaption.isEmpty() ? m_kind->partyCaption + QStringLiteral("：")
+                                                                          : m_kind->texts.partyCaption,
+                                    cxTab1);
     head->addWidget(partyCaption);
     tghs = forms::MakeLineEdit(cxTab1, QStringLiteral("tghs"), 32);
     partyCaption->setBuddy(tghs);
@@ -297,7 +299,7 @@ void DocumentForm::buildEntryPage() {
     comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     comJsfs->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);  // the choice shown whole
     bottom->addWidget(comJsfs, 0, 4);
-    bottom->addWidget(caption(cxTab1, QStringLiteral("经办人：")), 0, 5);
+    bottom->addWidget(caption(cxTab1, m_kind->texts.handlerCaption), 0, 5);
     auto* userBox = new QHBoxLayout;
     comUser = new QComboBox(cxTab1);
     comUser->setObjectName(QStringLiteral("comUser"));
@@ -311,7 +313,7 @@ void DocumentForm::buildEntryPage() {
     forms::RefuseSearchKeyChars(tsn2);
     bottom->addWidget(tsn2, 1, 1);
     captionOf(bottom, 1, 0)->setBuddy(tsn2);
-    bottom->addWidget(caption(cxTab1, QStringLiteral("备注：")), 1, 2);
+    bottom->addWidget(caption(cxTab1, m_kind->texts.noteCaption), 1, 2);
     auto* noteBox = new QHBoxLayout;
     tnote = forms::MakeLineEdit(cxTab1, QStringLiteral("tnote"), 200);
     forms::RefuseSearchKeyChars(tnote);

@@ -104,6 +104,11 @@ struct Texts {
     QString saveQuestion;        // asked at save otherwise
     QString pendingNote;         // the pending page's note
     QString listReportTitle;     // the pending list's report: "采购审核单据清单"
+    // The entry's party caption ("": the kind's partyCaption and "："), and
+    // the captions of its handler and note.
+    QString partyCaption;
+    QString handlerCaption = QStringLiteral("经办人：");
+    QString noteCaption = QStringLiteral("备注：");
     QString dueCaption = QStringLiteral("应付金额：");        // the entry's total
     QString paidCaption = QStringLiteral("实付金额：");       // the entry's paid amount
     QString addCaption = QStringLiteral("老商品添加(F2)");    // the entry's goods button

@@ -48,14 +48,14 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
     : forms::QueryFormBase(parent, objectName, title, QSize(1000, 660)), m_views(views) {
     auto* row = new QHBoxLayout;
     period = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { btnSearchClick(); });
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), this));
+    row->addWidget(new QLabel(views.periodCaption, this));
     row->addWidget(period.from);
     row->addWidget(new QLabel(QStringLiteral("至"), this));
     row->addWidget(period.to);
     row->addWidget(period.presets);
     tkey = makeSearchField(QStringLiteral("tkey"), 40, [this] { btnSearchClick(); });
-    tkey->setPlaceholderText(QStringLiteral("回车键开始查询"));
-    row->addLayout(captioned(QStringLiteral("查询："), tkey), 1);
+    if (views.keyCaption == QLatin1String("查询：")) tkey->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    row->addLayout(captioned(views.keyCaption, tkey), 1);
     comOrder = new QComboBox(this);
     comOrder->setObjectName(QStringLiteral("comOrder"));
     comOrder->addItems({QStringLiteral("倒序"), QStringLiteral("顺序")});
@@ -89,7 +89,7 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
     QVBoxLayout* d = page(m_stack);
     documents = addView(d, d->parentWidget(), QStringLiteral("cxGrid1"), views.documents,
                         views.documents.isEmpty() ? QString() : views.documents.front().field);
-    lblDocument = new QLabel(QStringLiteral("单据详细信息："), d->parentWidget());
+    lblDocument = new QLabel(views.linesHeading, d->parentWidget());
     lblDocument->setObjectName(QStringLiteral("lblDocument"));
     d->addWidget(lblDocument);
     documentLines = addView(d, d->parentWidget(), QStringLiteral("cxGrid2"), views.documentLines,
@@ -97,7 +97,7 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
     QVBoxLayout* s = page(m_stack);
     summary = addView(s, s->parentWidget(), QStringLiteral("cxGrid3"), views.summary,
                       views.summary.isEmpty() ? QString() : views.summary.front().field);
-    lblGoods = new QLabel(QStringLiteral("单据详细信息："), s->parentWidget());
+    lblGoods = new QLabel(views.linesHeading, s->parentWidget());
     lblGoods->setObjectName(QStringLiteral("lblGoods"));
     s->addWidget(lblGoods);
     summaryLines = addView(s, s->parentWidget(), QStringLiteral("cxGrid4"), views.summaryLines,
@@ -210,13 +210,13 @@ void DocumentQueryForm::btnSearchClick() {
 
 void DocumentQueryForm::refreshDocumentLines() {
     const QString no = currentValue(documents, m_views.numberField);
-    lblDocument->setText(QStringLiteral("单据详细信息：") + no +
+    lblDocument->setText(m_views.linesHeading + no +
                          (no.isEmpty() ? QString() : QStringLiteral("  ") + currentValue(documents, m_views.partyField)));
     documentLines->open();
 }
 
 void DocumentQueryForm::refreshSummaryLines() {
-    lblGoods->setText(QStringLiteral("单据详细信息：") + currentValue(summary, m_views.goodsName));
+    lblGoods->setText(m_views.linesHeading + currentValue(summary, m_views.goodsName));
     summaryLines->open();
 }
 

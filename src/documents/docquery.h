@@ -126,6 +126,12 @@ protected:
         QString documentLinesExport;
         QString summaryExport;
         QString summaryLinesExport;
+        // The captions of the period and of the search text (its hint
+        // "回车键开始查询" only under the plain "查询："), and the heading of
+        // the lower lists, followed by the current document or goods.
+        QString periodCaption = QStringLiteral("查询日期：");
+        QString keyCaption = QStringLiteral("查询：");
+        QString linesHeading = QStringLiteral("单据详细信息：");
         // The period shown when the form opens.
         ui::PeriodPreset startPeriod = ui::PeriodPreset::ThisMonth;
         // Kinds without a goods summary or an un-audit of every listed

@@ -116,6 +116,8 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     if (family.listColumns.isEmpty()) goodsColumns(cxGrid2, quantityTotal);
     else SetupGridColumns(cxGrid2, family.listColumns, false);
     cxGrid2->setPagedReading(true);
+    for (auto [grid, total] : {std::pair{cxGrid1, family.listTotal}, std::pair{cxGrid2, family.classTotal}})
+        if (!total.isEmpty() && grid->columnCount() > 0) grid->columnAt(0)->setFooterText(total);
     cxGrid2->setQuery(&m_classGoods);
     // A keystroke shows the first page at once; the count follows it. The
     // goods lists (one row a goods) hold their searched columns in memory

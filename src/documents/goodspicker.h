@@ -74,6 +74,11 @@ struct PickerFamily {
     // empty: the goods' columns and the priced staging rows.
     Columns listColumns;
     Columns pickedColumns;
+    // The texts under the first column in the footers of "商品清单" and
+    // "商品列表"; empty: the goods lists' own ("合计：" and "合计数量",
+    // "合计数量" on both for a return), none over a kind's own columns.
+    QString listTotal;
+    QString classTotal;
     // The field unique in the goods lists (each goods listed once): their
     // searched columns are then held in memory and each keystroke matched
     // there. Empty: the goods code when the lists show the goods' own

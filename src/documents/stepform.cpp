@@ -100,7 +100,6 @@ StepQueryForm::StepQueryForm(QWidget* parent, const StockStep& step, const Docum
     : DocumentQueryForm(parent, d.objectName, d.title, d.views), m_step(step), m_kind(kind),
       m_summaryUnitOfSource(d.summaryUnitOfSource), m_summaryKeyMatchesBatch(d.summaryKeyMatchesBatch),
       m_newestByDate(d.newestByDate) {
-    tkey->setPlaceholderText(d.keyHint);
     const WarehouseAndGoodsKey wg = addWarehouseAndGoodsKey(d.warehouseCaption);
     comCk = wg.warehouse;
     tGoodsKey = wg.goodsKey;

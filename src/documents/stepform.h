@@ -35,7 +35,6 @@ public:
         Views views;
         QString objectName;        // TF_Cgrk_Query
         QString title;             // 入库查询
-        QString keyHint;           // the search text's placeholder
         QString warehouseCaption;  // 收货仓库：
         // The goods summary's unit: the source line's rather than the step line's.
         bool summaryUnitOfSource = false;

@@ -40,6 +40,8 @@ PickerFamily StepPickerFamily(const StockStep& step, const QString& caption, con
         {T(src.linesKey), sourceNoCaption, 110},
         {T("g_sccs"), T("生产厂商"), 110},
     };
+    f.listTotal = T("合计：");
+    f.classTotal = T("合计");
     f.pickedColumns = {
         {T("g_sn"), T("商品编号"), 80},
         {T("g_name"), T("商品名称"), 130, Format::Text, Shown::Always, {}, Sum::Count},

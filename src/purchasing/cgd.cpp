@@ -137,6 +137,8 @@ OrderQueryPage::Views OrderQueryPage::makeViews() {
                 {cgdText("jh_bz"), cgdText("备注"), 120}};
     v.numberField = cgdText("gl_djh");
     v.documentsTitle = cgdText("采购计划单");
+    v.keyCaption = cgdText("单据号/备注/供货商信息：");
+    v.linesHeading = cgdText("单据的详细信息：");
     v.detailTitle = cgdText("采购计划单明细表");
     v.withSummary = false;
     v.withUnauditAll = false;

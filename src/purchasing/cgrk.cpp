@@ -95,11 +95,12 @@ TF_CgrkQuery::Description TF_CgrkQuery::describe() {
                  {cgrkText("rk_note"), cgrkText("备注"), 120}};
     v.partyField = cgrkText("ck_name");  // the lines are captioned with the number and the warehouse
     v.documentsTitle = cgrkText("入库单据清单");
+    v.periodCaption = cgrkText("查询时间：");
+    v.keyCaption = cgrkText("供货商/单据号：");
     v.summaryTitle = cgrkText("商品入库汇总表");
     v.detailTitle = cgrkText("商品入库明细表");
     d.objectName = cgrkText("TF_Cgrk_Query");
     d.title = cgrkText("入库查询");
-    d.keyHint = cgrkText("供货商/单据号");
     d.warehouseCaption = cgrkText("收货仓库：");
     return d;
 }

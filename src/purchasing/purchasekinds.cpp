@@ -424,6 +424,8 @@ DocumentKind goodsReceipt() {
         "入库单”面板中，进行修改及审核操作！");
     k.texts.listReportTitle = QStringLiteral("待审核入库单");
     k.texts.dueCaption = QStringLiteral("入库数量：");
+    k.texts.handlerCaption = QStringLiteral("经  办  人：");
+    k.texts.noteCaption = QStringLiteral("备         注：");
     k.texts.addCaption = QStringLiteral("商品添加(F2)");
     k.auditSaved = [](qint64 id) { return AuditGoodsReceipt(id); };
     k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Cgrk_Add)->pick(t); };

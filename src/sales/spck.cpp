@@ -100,6 +100,9 @@ DocumentKind goodsIssue() {
                                 "不允许再修改，“待审核”\n的单据允许修改。");
     k.texts.listReportTitle = spckS("待审核出库单");
     k.texts.dueCaption = spckS("出库数量：");
+    k.texts.partyCaption = spckS("客户名称：");
+    k.texts.handlerCaption = spckS("经  办  人：");
+    k.texts.noteCaption = spckS("备         注：");
     k.texts.addCaption = spckS("商品添加(F2)");
     k.auditSaved = [](qint64 id) { return AuditGoodsIssue(id); };
     k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Spck_Add)->pick(t); };
@@ -217,11 +220,13 @@ TF_SpckQuery::Description TF_SpckQuery::describe() {
                       spckS("ls_sl"), spckS("g_kc"),   spckS("gg_name")};
     v.partyField = spckS("ck_name");  // the lines are captioned with the number and the warehouse
     v.documentsTitle = spckS("出库单据清单");
+    v.periodCaption = spckS("查询时间：");
+    v.keyCaption = spckS("客户/单据号：");
+    v.linesHeading = spckS("单据的详细信息：");
     v.summaryTitle = spckS("商品出库汇总表");
     v.detailTitle = spckS("商品出库明细表");
     d.objectName = spckS("TF_Spck_Query");
     d.title = spckS("出库查询");
-    d.keyHint = spckS("客户/单据号");
     d.warehouseCaption = spckS("出货仓库：");
     d.summaryUnitOfSource = true;
     d.summaryKeyMatchesBatch = true;

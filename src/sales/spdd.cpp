@@ -303,7 +303,11 @@ SalesOrderQueryPage::Views SalesOrderQueryPage::makeViews() {
                 {spddText("t_scrq"), spddText("生产日期"), 80},
                 {spddText("t_yxq"), spddText("有效期至"), 70}};
     v.numberField = spddText("gl_djh");
+    v.partyField = spddText("ck_name");  // the lines are captioned with the number and the warehouse
     v.documentsTitle = spddText("销售订单");
+    v.periodCaption = spddText("查询时间：");
+    v.keyCaption = spddText("客户/单据号：");
+    v.linesHeading = spddText("单据的详细信息：");
     v.detailTitle = spddText("销售订单明细表");
     v.withSummary = false;
     v.withUnauditAll = false;

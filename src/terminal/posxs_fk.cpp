@@ -147,7 +147,7 @@ QVector<QLineEdit*> TF_Posxs_Fk::tenders() const { return {tfkje, tczk, tyhk, td
 
 double TF_Posxs_Fk::value(const QLineEdit* e) const { return e->text().trimmed().toDouble(); }
 
-void TF_Posxs_Fk::setTender(QLineEdit* e, double v) { e->setText(fkText(v, PriceDecimals)); }
+void TF_Posxs_Fk::setTender(QLineEdit* e, double v) { e->setText(TenderAmountText(v)); }
 
 void TF_Posxs_Fk::setFormArgs(const forms::FormArgs& args) { m_ticket = args.key.toString(); }
 

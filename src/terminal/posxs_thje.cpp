@@ -83,8 +83,8 @@ void TF_Posxs_Thje::prepare(double refund, bool hasMember) {
     m_guard = true;
     const QString due = svc::shortNumber(refund, 6);
     posyfje->setText(due);
-    tfkje->setText(due);
-    for (QLineEdit* e : {tczk, tdjq, tyhk, twxje, tzfbje}) e->setText(QStringLiteral("0"));
+    tfkje->setText(TenderAmountText(refund));
+    for (QLineEdit* e : {tczk, tdjq, tyhk, twxje, tzfbje}) e->setText(TenderAmountText(0));
     tczk->setEnabled(hasMember);
     tnote->clear();
     zlje->setText(QStringLiteral("0"));
@@ -100,7 +100,7 @@ void TF_Posxs_Thje::setJeChg() {
     // Stored value is never more than the refund.
     if (value(tczk) > m_refund) {
         m_guard = true;
-        tczk->setText(svc::shortNumber(m_refund, 6));
+        tczk->setText(TenderAmountText(m_refund));
         m_guard = false;
     }
     const double change = tenders().total() - m_refund;

@@ -1,6 +1,8 @@
 #include "terminal/tenderfields.h"
 
 #include "forms/listform_tools.h"
+#include "services/core/context.h"
+#include "services/posting/stockledger.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -16,6 +18,10 @@ QLineEdit* MakeTenderEdit(QWidget* parent, const char* name, const QFont& font, 
     const QString pattern = negative ? QStringLiteral("-?[0-9]*\\.?[0-9]*") : QStringLiteral("[0-9]*\\.?[0-9]*");
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
     return e;
+}
+
+QString TenderAmountText(double v) {
+    return QString::number(RoundToDecimals(v, PriceDecimals), 'f', PriceDecimals);
 }
 
 int AddTenderRows(QGridLayout* g, int row, const std::function<QLabel*(const QString&)>& caption,

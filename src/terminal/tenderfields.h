@@ -17,6 +17,10 @@ class QWidget;
 QLineEdit* MakeTenderEdit(QWidget* parent, const char* name, const QFont& font, int maxLength, int minWidth,
                           bool negative);
 
+// A tender's amount as its field shows it: rounded to the price decimals
+// and written with all of them ("66.00", "0.00").
+QString TenderAmountText(double v);
+
 struct TenderEdits {
     QLineEdit* cash;
     QLineEdit* stored;

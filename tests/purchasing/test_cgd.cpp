@@ -246,6 +246,8 @@ TEST_F(CgdTest, QueryPageUnauditsAndThePendingOrderIsRedated) {
     q->FormActivate();
     ASSERT_EQ(q->documents->query()->recordCount(), 1);
     EXPECT_EQ(q->documentLines->query()->recordCount(), 2);
+    testing_support::ExpectCaptions(q, {"查询日期：", "单据号/备注/供货商信息：", "收货仓库："});
+    EXPECT_TRUE(q->lblDocument->text().startsWith(QStringLiteral("单据的详细信息：") + order)) << q->lblDocument->text().toStdString();
     q->setView(documents::DocumentQueryForm::View::Detail);
     EXPECT_EQ(q->detail->query()->recordCount(), 2);
     q->btn_UnChkClick();

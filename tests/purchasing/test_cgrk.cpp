@@ -419,6 +419,14 @@ TEST_F(CgrkTest, TheWholeReceiptLeavesOutWhatWasCancelled) {
 // The picker's "整单入库": offered on an empty entry with nothing picked,
 // it takes every open line of the focused line's receipt and closes; not
 // offered for a pending document or once a line is picked.
+// The window's captions on its entry, query and awaiting pages.
+TEST_F(CgrkTest, TheWindowsCaptions) {
+    TF_Cgrk* f = open();
+    testing_support::ExpectCaptions(f, {"供货商：", "收货仓库：", "收货日期：", "单号", "入库数量：", "经  办  人：",
+                                        "备         注：", "查询时间：", "供货商/单据号：", "开单日期：",
+                                        "按供货商/单据号/单据备注查询："});
+}
+
 TEST_F(CgrkTest, ThePickersWholeReceipt) {
     ScriptedModals modals;
     TF_Cgrk* f = open();
@@ -428,6 +436,10 @@ TEST_F(CgrkTest, ThePickersWholeReceipt) {
         p->FormActivate();
         offered = p->btnZdrk->isVisibleTo(p);
         EXPECT_EQ(p->goodsList()->recordCount(), 3);
+        // The lists' footers: the total's caption under the code, the count under the name.
+        EXPECT_EQ(p->cxGrid1->footerText(QStringLiteral("g_sn")), QStringLiteral("合计："));
+        EXPECT_EQ(p->cxGrid1->footerText(QStringLiteral("g_name")), QStringLiteral("记录数：3"));
+        EXPECT_EQ(p->cxGrid2->footerText(QStringLiteral("g_sn")), QStringLiteral("合计"));
         p->cxGrid1->setCurrentRow(0);
         p->quickAdd();
         offeredAfterPick = p->btnZdrk->isVisibleTo(p);

@@ -230,6 +230,29 @@ TEST_F(SpckTest, PendingIssuesFoundByCustomer) {
 // The whole sale from the page of sales awaiting issue: its lines replace
 // the entry's, its customer, warehouse and note come along; a sale the
 // shelf cannot serve is refused with cs_kc off.
+// The window's captions on its entry, query and awaiting pages, and the
+// picker's footers: the total's caption under the code, the count under
+// the name.
+TEST_F(SpckTest, TheWindowsCaptionsAndThePickersFooters) {
+    TF_Spck* f = open();
+    testing_support::ExpectCaptions(f, {"客户名称：", "出货仓库：", "收货日期：", "单号", "出库数量：", "经  办  人：",
+                                        "备         注：", "查询时间：", "客户/单据号：", "出货仓库：", "开单日期：",
+                                        "按客户/单据号/单据备注查询："});
+    ScriptedModals modals;
+    int listed = -1;
+    modals.on(QStringLiteral("TF_Spck_Add"), [&](QDialog* d) {
+        auto* p = static_cast<TF_Spck_Add*>(d);
+        p->FormActivate();
+        listed = p->goodsList()->recordCount();
+        EXPECT_EQ(p->cxGrid1->footerText(QStringLiteral("g_sn")), QStringLiteral("合计："));
+        EXPECT_EQ(p->cxGrid1->footerText(QStringLiteral("g_name")), QStringLiteral("记录数：%1").arg(listed));
+        EXPECT_EQ(p->cxGrid2->footerText(QStringLiteral("g_sn")), QStringLiteral("合计"));
+        return int(QDialog::Rejected);
+    });
+    f->btnAddClick();
+    EXPECT_GT(listed, 0);
+}
+
 TEST_F(SpckTest, TheWholeSaleFromTheAwaitingPage) {
     TF_Spck* f = open();
     scan(f, QStringLiteral("6901"));

@@ -156,6 +156,9 @@ TEST_F(SpddTest, PickedSavedAuditedAndTakenBack) {
     SalesOrderQueryPage* q = f->queryPage;
     q->btnSearchClick();
     ASSERT_GT(q->documents->grid()->rowCount(), 0);
+    testing_support::ExpectCaptions(q, {"查询时间：", "客户/单据号：", "出货仓库："});
+    EXPECT_TRUE(q->lblDocument->text().startsWith(QStringLiteral("单据的详细信息：") + no)) << q->lblDocument->text().toStdString();
+    EXPECT_TRUE(q->lblDocument->text().endsWith(q->documents->value(QStringLiteral("ck_name")))) << q->lblDocument->text().toStdString();
     msgs->answer(ui::IDYES);
     q->btn_UnChkClick();
     EXPECT_EQ(num("select ls_status from jxc_xsd where gl_djh=?", {no}), 0);

@@ -3,6 +3,8 @@
 #include "platform/ui/desktop.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -77,5 +79,12 @@ RecordedUrls::RecordedUrls() {
 }
 
 RecordedUrls::~RecordedUrls() { ui::setUrlHandler({}); }
+
+void ExpectCaptions(const QWidget* w, std::initializer_list<const char*> captions) {
+    QStringList shown;
+    for (const QLabel* l : w->findChildren<QLabel*>()) shown << l->text();
+    for (const char* c : captions)
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c))) << w->objectName().toStdString() << " lacks " << c;
+}
 
 }  // namespace testing_support

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVector>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace testing_support {
@@ -80,5 +81,9 @@ protected:
 };
 using ScriptedDbFixture = Scripted<DbFixture>;
 using ScriptedOperatorFixture = Scripted<OperatorFixture>;
+
+// A failure for every caption of `captions` that no label of `w` shows
+// exactly.
+void ExpectCaptions(const QWidget* w, std::initializer_list<const char*> captions);
 
 }  // namespace testing_support

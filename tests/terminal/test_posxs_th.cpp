@@ -152,6 +152,30 @@ TEST_F(TillReturnDialogTest, LoadChangeRefundAndSave) {
     EXPECT_EQ(d->qryLines->value(0, QStringLiteral("th_zhje")).toDouble(), 1);
 }
 
+// The refund's tenders read as the checkout's: every amount with the price
+// decimals, also the stored value held to the refund.
+TEST_F(TillReturnDialogTest, TheRefundsTendersShowThePriceDecimals) {
+    struct Case {
+        int decimals;
+        double refund;
+        const char* due;
+        const char* zero;
+    };
+    const int kept = PriceDecimals;
+    for (const Case& c : {Case{2, 44, "44.00", "0.00"}, Case{3, 12.5, "12.500", "0.000"}, Case{0, 7, "7", "0"}}) {
+        SCOPED_TRACE(c.decimals);
+        PriceDecimals = c.decimals;
+        TF_Posxs_Thje* j = ui::ensureForm(F_Posxs_Thje);
+        j->prepare(c.refund, true);
+        EXPECT_EQ(j->tfkje->text(), QString::fromLatin1(c.due));
+        for (QLineEdit* e : {j->tczk, j->tyhk, j->tdjq, j->twxje, j->tzfbje})
+            EXPECT_EQ(e->text(), QString::fromLatin1(c.zero)) << e->objectName().toStdString();
+        j->tczk->setText(QStringLiteral("1000"));
+        EXPECT_EQ(j->tczk->text(), QString::fromLatin1(c.due));
+    }
+    PriceDecimals = kept;
+}
+
 TEST_F(TillReturnDialogTest, ClosingWithStagedLinesAsksWhatToDo) {
     const QString sale = paidSale(2);
     TF_Posxs_Th* d = returnDialog();
@@ -293,6 +317,7 @@ TEST_F(TillReturnDialogTest, Screenshots) {
         return int(QDialog::Rejected);
     });
     d->btnOkClick();
+    MayViewSalePrice = true;  // a cashier sees the amounts
     modals.on(QStringLiteral("TF_Posxs_ThImport"), [&](QDialog* dlg) {
         dlg->show();
         static_cast<TF_Posxs_ThImport*>(dlg)->FormActivate();
