@@ -58,29 +58,15 @@ void populate(db::SqlConnection* c) {
             {});
 }
 
-struct Env {
-    TF_DataModule* dm = nullptr;
-    Env() {
-        if (!QFile::exists(templateFile()))
-            bench::generateDatabase(templateFile(), populate,
-                                    {QStringLiteral("analyze"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(workFile() + suffix);
-        QFile::copy(templateFile(), workFile());
-        dm = bench::openDatabase(workFile(), false);
-    }
-};
-
-Env& env() {
-    static Env e;
-    return e;
+// A fresh copy of the generated shop, opened once per run.
+TF_DataModule* documentsShop() {
+    static TF_DataModule* const dm = bench::openWorkingCopy(templateFile(), workFile(), populate);
+    return dm;
 }
 
-class Use {
+class Use : bench::ShopInUse {
 public:
-    Use() : m_prev(F_DataModule) {
-        F_DataModule = env().dm;
-        bench::useAdministrator();
+    Use() : ShopInUse(documentsShop()) {
         testing_support::usePostingSettings();
         cs_fzdw = QStringLiteral("True");
         cs_possk = QStringLiteral("False");
@@ -88,13 +74,6 @@ public:
         cs_shdj = QStringLiteral("1");
         cs_xsjgts = QStringLiteral("1");
     }
-    ~Use() {
-        F_DataModule = m_prev;
-        os::Clock::release();
-    }
-
-private:
-    TF_DataModule* m_prev;
 };
 
 const QString kDate = QStringLiteral("2025-03-05");

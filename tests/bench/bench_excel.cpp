@@ -1,33 +1,22 @@
 // Reading a workbook of 10,000 goods rows the way an import does: in the
 // reader process (what the programs do) against the same reading done in
 // this process, the price of keeping a damaged file away from the program.
+#include "benchdb.h"
 #include "platform/excel/excelconn.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/xlsxwriter.h"
 
-#include <QCoreApplication>
 #include <QDate>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kRows = 10000;
 
-QTemporaryDir* benchDir = nullptr;
-
-void dropDir() {
-    delete benchDir;
-    benchDir = nullptr;
-}
-
 // One goods list of 10,000 rows and 12 columns, written once per run.
 QString goodsWorkbook() {
     static QString path;
     if (!path.isEmpty()) return path;
-    benchDir = new QTemporaryDir;
-    qAddPostRoutine(dropDir);
-    path = benchDir->filePath(QStringLiteral("goods.xlsx"));
     static const char* const names[] = {"阿莫西林胶囊", "板蓝根颗粒", "复方感冒灵片", "维生素C片", "布洛芬缓释胶囊"};
     QVector<QVector<QVariant>> rows;
     rows.reserve(kRows);
@@ -38,7 +27,7 @@ QString goodsWorkbook() {
                         QStringLiteral("国药准字H%1").arg(20000000 + i), 10.0 + i % 37 * 0.5, 15.0 + i % 53 * 0.7,
                         i % 500, QDate(2026, 1, 1).addDays(i % 700), QStringLiteral("B%1").arg(i % 300),
                         i % 7 == 0 ? QStringLiteral("处方药") : QString()});
-    excel::writeXlsx(path, QStringLiteral("商品"),
+    path = bench::writeTemporaryWorkbook(QStringLiteral("goods.xlsx"), QStringLiteral("商品"),
                      {QStringLiteral("条码"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
                       QStringLiteral("厂家"), QStringLiteral("批准文号"), QStringLiteral("进价"), QStringLiteral("售价"),
                       QStringLiteral("库存"), QStringLiteral("有效期"), QStringLiteral("批号"), QStringLiteral("备注")},

@@ -66,38 +66,17 @@ void populateGifts(db::SqlConnection* c) {
             {});
 }
 
-struct GiftEnv {
-    TF_DataModule* dm = nullptr;
-    GiftEnv() {
-        if (!QFile::exists(giftTemplateFile()))
-            bench::generateDatabase(giftTemplateFile(), populateGifts,
-                                    {QStringLiteral("analyze"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(giftWorkFile() + suffix);
-        QFile::copy(giftTemplateFile(), giftWorkFile());
-        dm = bench::openDatabase(giftWorkFile(), false);
-    }
-};
-
-GiftEnv& giftEnv() {
-    static GiftEnv e;
-    return e;
+// A fresh copy of the generated shop, opened once per run.
+TF_DataModule* giftShop() {
+    static TF_DataModule* const dm = bench::openWorkingCopy(giftTemplateFile(), giftWorkFile(), populateGifts);
+    return dm;
 }
 
-class UseGifts {
+class UseGifts : bench::ShopInUse {
 public:
-    UseGifts() : m_prev(F_DataModule) {
-        F_DataModule = giftEnv().dm;
-        bench::useAdministrator();
+    UseGifts() : ShopInUse(giftShop()) {
         testing_support::usePostingSettings();
     }
-    ~UseGifts() {
-        F_DataModule = m_prev;
-        os::Clock::release();
-    }
-
-private:
-    TF_DataModule* m_prev;
 };
 
 int g_giftRound = 0;

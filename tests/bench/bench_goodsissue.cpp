@@ -109,34 +109,16 @@ void populateIssueShop(db::SqlConnection* c) {
     c->exec(QStringLiteral("update jxc_lsxssp set id2=id"), {});
 }
 
-struct IssueEnv {
-    TF_DataModule* dm = nullptr;
-    IssueEnv() {
-        if (!QFile::exists(issueTemplateFile())) {
-            QElapsedTimer t;
-            t.start();
-            bench::generateDatabase(issueTemplateFile(), populateIssueShop,
-                                    {QStringLiteral("analyze"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
-            std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(issueTemplateFile()), t.elapsed() / 1000.0);
-        }
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(issueWorkFile() + suffix);
-        QFile::copy(issueTemplateFile(), issueWorkFile());
-        dm = bench::openDatabase(issueWorkFile(), false);
-    }
-};
-
-IssueEnv& issueEnv() {
-    static IssueEnv e;
-    return e;
+// A fresh copy of the generated shop, opened once per run.
+TF_DataModule* issueShop() {
+    static TF_DataModule* const dm = bench::openWorkingCopy(issueTemplateFile(), issueWorkFile(), populateIssueShop);
+    return dm;
 }
 
 // The shop's settings while a benchmark runs: the goods-issue step on.
-class UseIssueShop {
+class UseIssueShop : bench::ShopInUse {
 public:
-    UseIssueShop() : m_prev(F_DataModule) {
-        F_DataModule = issueEnv().dm;
-        bench::useAdministrator();
+    UseIssueShop() : ShopInUse(issueShop()) {
         LoadSystemSettings();
         testing_support::usePostingSettings();
         cs_spck = QStringLiteral("True");
@@ -145,13 +127,6 @@ public:
         MayViewSalePrice = true;
         MayViewCostPrice = true;
     }
-    ~UseIssueShop() {
-        F_DataModule = m_prev;
-        os::Clock::release();
-    }
-
-private:
-    TF_DataModule* m_prev;
 };
 
 const QString kIssueDate = QStringLiteral("2025-03-05");

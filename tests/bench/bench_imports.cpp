@@ -12,10 +12,7 @@
 #include "platform/excel/xlsxwriter.h"
 #include "services/core/context.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -38,23 +35,14 @@ void populate(db::SqlConnection* c) {
 void useShop() {
     static TF_DataModule* dm = nullptr;
     if (dm) return;
-    if (!QFile::exists(benchFile())) bench::generateDatabase(benchFile(), populate, {QStringLiteral("analyze")});
+    bench::generateWhenMissing(benchFile(), populate, {QStringLiteral("analyze")});
     dm = bench::openDatabase(benchFile(), true);
     bench::useAdministrator();
-}
-
-QTemporaryDir* benchDir = nullptr;
-void dropDir() {
-    delete benchDir;
-    benchDir = nullptr;
 }
 
 QString workbook() {
     static QString path;
     if (!path.isEmpty()) return path;
-    benchDir = new QTemporaryDir;
-    qAddPostRoutine(dropDir);
-    path = benchDir->filePath(QStringLiteral("goods.xlsx"));
     static const char* const names[] = {"阿莫西林胶囊", "板蓝根颗粒", "复方感冒灵片", "维生素C片", "布洛芬缓释胶囊"};
     QVector<QVector<QVariant>> rows;
     for (int i = 0; i < kRows; ++i)
@@ -63,7 +51,7 @@ QString workbook() {
                         10.0 + i % 37 * 0.5, 15.0 + i % 53 * 0.7, QStringLiteral("某某制药有限公司"),
                         QStringLiteral("国药准字H%1").arg(20000000 + i), QStringLiteral("通用名%1").arg(i % 50),
                         QStringLiteral("片剂")});
-    excel::writeXlsx(path, QStringLiteral("商品"),
+    path = bench::writeTemporaryWorkbook(QStringLiteral("import_goods.xlsx"), QStringLiteral("商品"),
                      {QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("产品规格"),
                       QStringLiteral("商品条码"), QStringLiteral("预设进价"), QStringLiteral("零售价"),
                       QStringLiteral("生产厂商"), QStringLiteral("批准文号"), QStringLiteral("通用名"),
@@ -114,8 +102,6 @@ void BM_OrderWorkbook1000Lines(benchmark::State& state) {
     useShop();
     static QString file;
     if (file.isEmpty()) {
-        workbook();  // makes the scratch folder
-        file = benchDir->filePath(QStringLiteral("order.xlsx"));
         QVector<QVector<QVariant>> rows;
         for (int i = 0; i < kLines; ++i) {
             const int g = 1 + (i * 97) % 100000;
@@ -123,7 +109,8 @@ void BM_OrderWorkbook1000Lines(benchmark::State& state) {
                             i % 50 == 49 ? QVariant(QStringLiteral("面议")) : QVariant(4.5 + i % 13),
                             1 + i % 20, QStringLiteral("第%1行").arg(i + 1)});
         }
-        excel::writeXlsx(file, QStringLiteral("Sheet1"), OrderImportLayout().titles, rows);
+        file = bench::writeTemporaryWorkbook(QStringLiteral("order.xlsx"), QStringLiteral("Sheet1"),
+                                             OrderImportLayout().titles, rows);
     }
     double writeMs = 0;
     for (auto _ : state) {

@@ -66,35 +66,21 @@ void populate(db::SqlConnection* c) {
 TF_DataModule* shop() {
     static TF_DataModule* dm = nullptr;
     if (dm) return dm;
-    if (!QFile::exists(shopFile())) {
-        QElapsedTimer t;
-        t.start();
-        bench::generateDatabase(shopFile(), populate,
-                                {QStringLiteral("analyze"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
-        std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(shopFile()), t.elapsed() / 1000.0);
-    }
+    bench::generateWhenMissing(shopFile(), populate,
+                               {QStringLiteral("analyze"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
     dm = bench::openDatabase(shopFile(), false);
     return dm;
 }
 
-class Use {
+class Use : bench::ShopInUse {
 public:
-    Use() : m_prev(F_DataModule) {
-        F_DataModule = shop();
-        bench::useAdministrator();
+    Use() : ShopInUse(shop()) {
         LoadSystemSettings();
         cs_sms = QStringLiteral("1");
         sms_user = QStringLiteral("shop");
         sms_pwd = secrets::encryptSecret(QStringLiteral("pass"));
         sms_sign = QStringLiteral("店");
     }
-    ~Use() {
-        F_DataModule = m_prev;
-        os::Clock::release();
-    }
-
-private:
-    TF_DataModule* m_prev;
 };
 
 TF_Sms* smsWindow() {

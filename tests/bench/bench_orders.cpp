@@ -99,34 +99,16 @@ void populateOrders(db::SqlConnection* c) {
     c->exec(QStringLiteral("update jxc_xssp set id2=id where gl_djh<>'XD25030499999'"), {});
 }
 
-struct OrdersEnv {
-    TF_DataModule* dm = nullptr;
-    OrdersEnv() {
-        if (!QFile::exists(ordersTemplateFile())) {
-            QElapsedTimer t;
-            t.start();
-            bench::generateDatabase(ordersTemplateFile(), populateOrders,
-                                    {QStringLiteral("analyze"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
-            std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(ordersTemplateFile()), t.elapsed() / 1000.0);
-        }
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(ordersWorkFile() + suffix);
-        QFile::copy(ordersTemplateFile(), ordersWorkFile());
-        dm = bench::openDatabase(ordersWorkFile(), false);
-    }
-};
-
-OrdersEnv& ordersEnv() {
-    static OrdersEnv e;
-    return e;
+// A fresh copy of the generated shop, opened once per run.
+TF_DataModule* ordersShop() {
+    static TF_DataModule* const dm = bench::openWorkingCopy(ordersTemplateFile(), ordersWorkFile(), populateOrders);
+    return dm;
 }
 
 // The shop's order settings while a benchmark runs.
-class UseOrders {
+class UseOrders : bench::ShopInUse {
 public:
-    UseOrders() : m_prev(F_DataModule) {
-        F_DataModule = ordersEnv().dm;
-        bench::useAdministrator();
+    UseOrders() : ShopInUse(ordersShop()) {
         LoadSystemSettings();
         testing_support::usePostingSettings();
         cs_cs008 = QStringLiteral("True");
@@ -135,13 +117,6 @@ public:
         MayViewSalePrice = true;
         MayViewCostPrice = true;
     }
-    ~UseOrders() {
-        F_DataModule = m_prev;
-        os::Clock::release();
-    }
-
-private:
-    TF_DataModule* m_prev;
 };
 
 const QString kOrdersDate = QStringLiteral("2025-03-05");

@@ -145,34 +145,16 @@ void populate(db::SqlConnection* c) {
                             "'', '', '', ''"));
 }
 
-struct Env {
-    TF_DataModule* dm = nullptr;
-    Env() {
-        if (!QFile::exists(templateFile())) {
-            QElapsedTimer t;
-            t.start();
-            bench::generateDatabase(templateFile(), populate,
-                                    {QStringLiteral("analyze"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
-            std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(templateFile()), t.elapsed() / 1000.0);
-        }
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(workFile() + suffix);
-        QFile::copy(templateFile(), workFile());
-        dm = bench::openDatabase(workFile(), false);
-    }
-};
-
-Env& env() {
-    static Env e;
-    return e;
+// A fresh copy of the generated shop, opened once per run.
+TF_DataModule* salesShop() {
+    static TF_DataModule* const dm = bench::openWorkingCopy(templateFile(), workFile(), populate);
+    return dm;
 }
 
 // The shop's sales settings while a benchmark runs.
-class Use {
+class Use : bench::ShopInUse {
 public:
-    Use() : m_prev(F_DataModule) {
-        F_DataModule = env().dm;
-        bench::useAdministrator();
+    Use() : ShopInUse(salesShop()) {
         LoadSystemSettings();
         testing_support::usePostingSettings();
         cs_fzdw = QStringLiteral("True");
@@ -185,13 +167,6 @@ public:
         MayViewSalePrice = true;
         MayViewCostPrice = true;
     }
-    ~Use() {
-        F_DataModule = m_prev;
-        os::Clock::release();
-    }
-
-private:
-    TF_DataModule* m_prev;
 };
 
 const QString kDate = QStringLiteral("2025-03-05");

@@ -76,11 +76,7 @@ void populate(db::SqlConnection* c) {
 struct Env {
     TF_DataModule* dm = nullptr;
     Env() {
-        const QString path = benchFile();
-        if (!QFile::exists(path)) bench::generateDatabase(path, populate, {QStringLiteral("analyze")});
-        dm = bench::openDatabase(path, true);
-        bench::useAdministrator();
-        LoadSystemSettings();
+        dm = bench::openShop(benchFile(), populate);
         cs_xsdj = QStringLiteral("1");       // last price: the longest road
         cs_cs013 = QStringLiteral("True");   // customer-type prices
         PriceDecimals = 2;

@@ -65,11 +65,7 @@ void populate(db::SqlConnection* c) {
 struct Env {
     TF_DataModule* dm = nullptr;
     Env() {
-        const QString path = benchFile();
-        if (!QFile::exists(path)) bench::generateDatabase(path, populate, {QStringLiteral("analyze")});
-        dm = bench::openDatabase(path, true);
-        bench::useAdministrator();
-        LoadSystemSettings();
+        dm = bench::openShop(benchFile(), populate);
         os::setProgramDir(QDir::tempPath() + QStringLiteral("/"));
         cs_kc = QStringLiteral("False");
         cs_fzdw = QStringLiteral("True");

@@ -7,12 +7,14 @@
 #include "data/dcomm.h"
 #include "data/para.h"
 #include "platform/db/db.h"
+#include "platform/excel/xlsxwriter.h"
 #include "platform/os/clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace bench {
@@ -54,18 +56,64 @@ TF_DataModule* openDatabase(const QString& path, bool makeCurrent) {
     return dm;
 }
 
+void generateWhenMissing(const QString& path, const std::function<void(db::SqlConnection*)>& populate,
+                         const QStringList& afterwards) {
+    if (QFile::exists(path)) return;
+    QElapsedTimer t;
+    t.start();
+    generateDatabase(path, populate, afterwards);
+    std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
+}
+
 TF_DataModule* openShop(const QString& path, const std::function<void(db::SqlConnection*)>& populate,
                         const QStringList& afterwards) {
-    if (!QFile::exists(path)) {
-        QElapsedTimer t;
-        t.start();
-        generateDatabase(path, populate, afterwards);
-        std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
-    }
+    generateWhenMissing(path, populate, afterwards);
     TF_DataModule* dm = openDatabase(path, true);
     useAdministrator();
     LoadSystemSettings();
     return dm;
+}
+
+TF_DataModule* openWorkingCopy(const QString& templatePath, const QString& workPath,
+                               const std::function<void(db::SqlConnection*)>& populate) {
+    generateWhenMissing(templatePath, populate,
+                        {QStringLiteral("analyze"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(workPath + suffix);
+    QFile::copy(templatePath, workPath);
+    return openDatabase(workPath, false);
+}
+
+ShopInUse::ShopInUse(TF_DataModule* shop) : m_previous(F_DataModule) {
+    F_DataModule = shop;
+    useAdministrator();
+}
+
+ShopInUse::~ShopInUse() {
+    F_DataModule = m_previous;
+    os::Clock::release();
+}
+
+namespace {
+
+QTemporaryDir* benchWorkbookDir = nullptr;
+
+void dropBenchWorkbookDir() {
+    delete benchWorkbookDir;
+    benchWorkbookDir = nullptr;
+}
+
+}  // namespace
+
+QString writeTemporaryWorkbook(const QString& fileName, const QString& sheet, const QStringList& titles,
+                               const QVector<QVector<QVariant>>& rows) {
+    if (!benchWorkbookDir) {
+        benchWorkbookDir = new QTemporaryDir;
+        qAddPostRoutine(dropBenchWorkbookDir);
+    }
+    const QString path = benchWorkbookDir->filePath(fileName);
+    excel::writeXlsx(path, sheet, titles, rows);
+    return path;
 }
 
 void useAdministrator() {

@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 #include <functional>
 
 class TF_DataModule;
@@ -42,6 +44,33 @@ TF_DataModule* openDatabase(const QString& path, bool makeCurrent);
 // settings loaded.
 TF_DataModule* openShop(const QString& path, const std::function<void(db::SqlConnection*)>& populate,
                         const QStringList& afterwards = {QStringLiteral("analyze")});
+// Generates the database at `path` (generateDatabase) when it is missing,
+// telling the time it took on stderr.
+void generateWhenMissing(const QString& path, const std::function<void(db::SqlConnection*)>& populate,
+                         const QStringList& afterwards);
+// A fresh working copy of a generated database: the template at
+// `templatePath` made first when missing (`populate`, then analyzed and
+// checkpointed), copied over `workPath` (its journal files removed) and
+// opened; the current data module stays as it was.
+TF_DataModule* openWorkingCopy(const QString& templatePath, const QString& workPath,
+                               const std::function<void(db::SqlConnection*)>& populate);
+// While it lives, `shop` is the current data module with the administrator
+// logged in (useAdministrator); afterwards the data module before it is
+// current again and the clock runs.
+class ShopInUse {
+public:
+    explicit ShopInUse(TF_DataModule* shop);
+    ~ShopInUse();
+    ShopInUse(const ShopInUse&) = delete;
+    ShopInUse& operator=(const ShopInUse&) = delete;
+
+private:
+    TF_DataModule* m_previous;
+};
+// A workbook `fileName` written with one sheet of these titles and rows
+// into a temporary folder that lives until the program ends; its path.
+QString writeTemporaryWorkbook(const QString& fileName, const QString& sheet, const QStringList& titles,
+                               const QVector<QVector<QVariant>>& rows);
 // The built-in administrator logged in and the clock fixed at
 // 2025-03-05 15:00, the busy afternoon the databases are made around.
 void useAdministrator();

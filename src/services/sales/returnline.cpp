@@ -18,8 +18,6 @@ Outcome returnLineNoRight() {
     return Outcome::refused(QStringLiteral("您没有权限进行顾客退货！"), Outcome::Icon::Information);
 }
 
-QString returnLineClean(const QString& s) { return SanitizeInput(s.trimmed()); }
-
 double returnLineAmount(double v) { return IsTrue(cs_zjews) ? RoundToDecimals(v, cs_jews.toInt()) : v; }
 
 // The warehouse holds a row of the goods with this batch number and expiry
@@ -92,14 +90,7 @@ SaleLineValues ComputeReturnLine(const SaleLineInput& in, double costPerBase) {
 }
 
 SaleLineRecord ReturnLineRecordOf(const SaleLineInput& in, const QString& costDate) {
-    SaleLineRecord r;
-    r.goods = in.goods;
-    r.unit = in.unit;
-    r.barcode = GetUnitBarcode(in.goods, in.unit);
-    r.batch = NormalizeBatchNo(in.batch);
-    r.expiry = in.expiry;
-    r.production = in.production;
-    r.note = returnLineClean(in.note);
+    SaleLineRecord r = SaleLineRecordHead(in);
     r.v = ComputeReturnLine(in, GetCostPriceAt(in.goods, in.warehouse, costDate.left(10)));
     return r;
 }

@@ -265,7 +265,7 @@ SaleLineValues ComputeSaleLine(const SaleLineInput& in) {
 
 // ------------------------------------------------------------ writing
 
-SaleLineRecord SaleLineRecordOf(const SaleLineInput& in, const QString& rxNote) {
+SaleLineRecord SaleLineRecordHead(const SaleLineInput& in) {
     SaleLineRecord r;
     r.goods = in.goods;
     r.unit = in.unit;
@@ -274,6 +274,11 @@ SaleLineRecord SaleLineRecordOf(const SaleLineInput& in, const QString& rxNote) 
     r.expiry = in.expiry;
     r.production = in.production;
     r.note = clean(in.note);
+    return r;
+}
+
+SaleLineRecord SaleLineRecordOf(const SaleLineInput& in, const QString& rxNote) {
+    SaleLineRecord r = SaleLineRecordHead(in);
     r.rx = {clean(in.rx.name),    clean(in.rx.idCard), clean(in.rx.number),
             clean(in.rx.address), clean(in.rx.mobile), clean(in.rx.pharmacist)};
     r.rxNote = rxNote;

@@ -130,6 +130,10 @@ struct SaleLineRecord {
     QString rxNote;  // t_cfsm
     SaleLineValues v;
 };
+// What every sales kind's record takes from the input alike: goods, unit
+// and the unit's barcode, the batch number normalized, the dates, the note
+// trimmed and cleaned.
+SaleLineRecord SaleLineRecordHead(const SaleLineInput& in);
 // The record of the input: texts trimmed and cleaned, the unit's barcode,
 // the values of ComputeSaleLine and the note of the checks.
 SaleLineRecord SaleLineRecordOf(const SaleLineInput& in, const QString& rxNote);
