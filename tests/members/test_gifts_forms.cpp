@@ -218,6 +218,9 @@ TEST_F(GiftsFormsTest, ScreensAsUsersSeeThem) {
     shots.take(QStringLiteral("zpgl-history"));
     z->PageControl1->setCurrentIndex(1);
     shots.take(QStringLiteral("zpgl-settings"));
+    testing_support::ScriptedModals modals;
+    shots.takeDialog(modals, "TF_Zpgl_Sele", "zpgl-sele");
+    z->btnModiClick();
     z->hide();
 
     gifts::AddArticle({QStringLiteral("Z001"), QStringLiteral("折叠雨伞"), 20, 300});

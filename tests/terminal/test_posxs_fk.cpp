@@ -315,6 +315,18 @@ TEST_F(TicketPrintTest, TicketPictures) {
     }
 }
 
+TEST_F(TicketPrintTest, ReprintListScreenshot) {
+    const ScreenShots shots(QStringLiteral("till-reprint"));
+    if (!shots.wanted()) GTEST_SKIP() << shots.skipReason;
+    paidSale(100);
+    paidSale(60, 28);
+    TF_Posxs_Dyxp* d = ui::ensureForm(F_Posxs_Dyxp);
+    d->show();
+    d->FormActivate();
+    shots.take(QStringLiteral("list"));
+    d->hide();
+}
+
 TEST_F(CheckoutDialogTest, Screenshots) {
     const ScreenShots shots(QStringLiteral("till-checkout"));
     if (!shots.wanted()) GTEST_SKIP() << shots.skipReason;
