@@ -67,3 +67,5 @@ void TF_DataModule::ConnectMainDb(const QString& fileName) {
     if (m_conn->connected()) m_conn->close();
     schema::OpenSystemDatabase(*m_conn, os::programPath(QStringLiteral("data/") + fileName));
 }
+
+#include "moc_datamodule.cpp"

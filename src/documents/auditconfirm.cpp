@@ -152,3 +152,5 @@ void AuditConfirmDialog::saveCheckedValueTab2() {
 }
 
 }  // namespace documents
+
+#include "moc_auditconfirm.cpp"

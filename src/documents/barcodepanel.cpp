@@ -82,3 +82,5 @@ void BarcodePanel::showEvent(QShowEvent* e) {
 }
 
 }  // namespace documents
+
+#include "moc_barcodepanel.cpp"

@@ -1365,3 +1365,5 @@ void DocumentForm::btnTab2DeleClick() {
 }
 
 }  // namespace documents
+
+#include "moc_docform.cpp"

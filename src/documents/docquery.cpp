@@ -434,3 +434,5 @@ QString DocumentQueryForm::goodsKeyFilter(QLineEdit* goodsKey, QVariantList& p) 
 }
 
 }  // namespace documents
+
+#include "moc_docquery.cpp"

@@ -23,3 +23,5 @@ imports::RunResult EntryImportForm::write(const imports::Progress& progress) {
 }
 
 }  // namespace documents
+
+#include "moc_entryimport.cpp"

@@ -564,3 +564,5 @@ void GoodsPicker::keyPressEvent(QKeyEvent* e) {
 }
 
 }  // namespace documents
+
+#include "moc_goodspicker.cpp"

@@ -276,3 +276,5 @@ bool ChangeDocumentDate(DocTarget& t,
 }
 
 }  // namespace documents
+
+#include "moc_headerchange.cpp"

@@ -638,3 +638,5 @@ bool LineEditor::writeLine() {
 }
 
 }  // namespace documents
+
+#include "moc_lineeditor.cpp"

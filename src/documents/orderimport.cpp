@@ -233,3 +233,5 @@ void OrderImportForm::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace documents
+
+#include "moc_orderimport.cpp"

@@ -70,3 +70,5 @@ bool OrderQueryForm::unauditDocument(const QString& no) {
 }
 
 }  // namespace documents
+
+#include "moc_orderquery.cpp"

@@ -110,3 +110,5 @@ PartyCriteria PartyCriteriaDialog::partyCriteria() const {
 }
 
 }  // namespace documents
+
+#include "moc_partycriteria.cpp"

@@ -210,3 +210,5 @@ bool StepLineEditor::btnOKClick() {
 }
 
 }  // namespace documents
+
+#include "moc_stepeditor.cpp"

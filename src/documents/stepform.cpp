@@ -395,3 +395,5 @@ void StepDocumentForm::btn_QxckClick() {
 void StepDocumentForm::btn_Export4Click(const QString& given) { exportGrid(cxGrid7, m_d.exportName, given); }
 
 }  // namespace documents
+
+#include "moc_stepform.cpp"

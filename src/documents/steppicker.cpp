@@ -184,3 +184,5 @@ void StepPicker::btnZdrkClick() {
 }
 
 }  // namespace documents
+
+#include "moc_steppicker.cpp"

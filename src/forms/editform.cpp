@@ -121,3 +121,5 @@ bool EditFormBase::requireRight(bool allowed, const QString& what) {
     if (!allowed) forms::ShowNoRight(what);
     return allowed;
 }
+
+#include "moc_editform.cpp"

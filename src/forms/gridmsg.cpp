@@ -130,3 +130,5 @@ void DefineGridLayout(const QString& name, ui::DataGrid* view) {
     else
         SaveGridLayout(name, view);
 }
+
+#include "moc_gridmsg.cpp"

@@ -489,3 +489,5 @@ QIcon ImportWizardBase::markIcon(int mark) {
 }
 
 }  // namespace forms
+
+#include "moc_importwizard.cpp"

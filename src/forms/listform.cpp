@@ -373,3 +373,5 @@ void ListFormBase::keyPressEvent(QKeyEvent* e) {
 void ListFormBase::addPressed() {
     if (m_f2) m_f2();
 }
+
+#include "moc_listform.cpp"

@@ -148,3 +148,5 @@ void LookupAddForm::okPressed() {
     t.commit();
     finishSave(id);
 }
+
+#include "moc_lookuplist.cpp"

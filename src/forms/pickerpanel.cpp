@@ -258,3 +258,5 @@ bool PickerPanel::eventFilter(QObject* watched, QEvent* e) {
 }
 
 }  // namespace forms
+
+#include "moc_pickerpanel.cpp"

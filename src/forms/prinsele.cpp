@@ -106,3 +106,5 @@ void PrintPosReceipt(report::Report& report, const QString& docNo) {
     report.showPreview();
     F_DataModule->Q_GoodsPrin()->close();
 }
+
+#include "moc_prinsele.cpp"

@@ -399,3 +399,5 @@ void QueryFormBase::exportView(QueryView* view, const QString& name) {
 }
 
 }  // namespace forms
+
+#include "moc_queryform.cpp"

@@ -47,3 +47,5 @@ void SecretEdit::focusInEvent(QFocusEvent* e) {
 }
 
 }  // namespace forms
+
+#include "moc_secretedit.cpp"

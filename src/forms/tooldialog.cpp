@@ -34,3 +34,5 @@ ToolDialogBase::ToolDialogBase(QWidget* parent, const QString& objectName, const
 void ToolDialogBase::addField(const QString& caption, QWidget* field) { m_fields->addRow(caption, field); }
 
 }  // namespace forms
+
+#include "moc_tooldialog.cpp"

@@ -70,3 +70,5 @@ void BoxDialog::addNote(const QString& text) {
 }
 
 }  // namespace masterdata
+
+#include "moc_boxdialog.cpp"

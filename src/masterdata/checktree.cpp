@@ -58,3 +58,5 @@ void CheckTree::tickStored(const QString& storedNames) {
 }
 
 }  // namespace masterdata
+
+#include "moc_checktree.cpp"

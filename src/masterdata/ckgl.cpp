@@ -238,3 +238,5 @@ std::optional<WarehouseCriteria> TF_Ckgl_Search::ask() {
     auto clean = [](const QLineEdit* e) { return SanitizeInput(e->text().trimmed()); };
     return WarehouseCriteria{clean(tname), clean(tfzr), clean(ttele), clean(taddress)};
 }
+
+#include "moc_ckgl.cpp"

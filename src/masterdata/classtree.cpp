@@ -176,3 +176,5 @@ void GoodsClassTree::contextMenuEvent(QContextMenuEvent* e) {
     updateActions();
     m_menu->exec(e->globalPos());
 }
+
+#include "moc_classtree.cpp"

@@ -271,3 +271,5 @@ void ShowClassesAtFirstLeaf(QTreeView* tree, GoodsClassTreeModel* model) {
     tree->setCurrentIndex(leaf);
     model->setCurrentKey(model->keyOf(leaf));
 }
+
+#include "moc_classtreemodel.cpp"

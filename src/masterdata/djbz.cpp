@@ -94,3 +94,5 @@ void TF_Djbz::btnOKClick() {
 TF_Djbz_Add::TF_Djbz_Add(QWidget* parent) : LookupAddForm(parent, RemarkPhraseSpec()) {
     forms::RefuseSearchKeyChars(tname);
 }
+
+#include "moc_djbz.cpp"

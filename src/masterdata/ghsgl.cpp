@@ -52,3 +52,5 @@ std::optional<PartyCriteria> TF_Ghsgl::askCriteria() { return ui::ensureForm(F_G
 
 TF_Ghsgl_Search::TF_Ghsgl_Search(QWidget* parent)
     : PartySearchForm(parent, PartyKind::Supplier, QStringLiteral("F_Ghsgl_Search"), QStringLiteral("供货商查找")) {}
+
+#include "moc_ghsgl.cpp"

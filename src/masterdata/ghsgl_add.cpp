@@ -190,3 +190,5 @@ TF_Ghsgl_Modi::TF_Ghsgl_Modi(QWidget* parent)
 }
 
 QString TF_Ghsgl_Modi::duplicateQuestion() const { return QStringLiteral("供货商名称已经存在，确认可以重复吗？"); }
+
+#include "moc_ghsgl_add.cpp"

@@ -158,3 +158,5 @@ QString ChooseSupplierType() {
     if (ui::showModal(f) != QDialog::Accepted || !f->listQuery()->active() || f->listQuery()->isEmpty()) return {};
     return f->currentValue(QStringLiteral("gt_name"));
 }
+
+#include "moc_ghsgl_type.cpp"

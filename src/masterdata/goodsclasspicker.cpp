@@ -72,3 +72,5 @@ void GoodsClassBox::mousePressEvent(QMouseEvent* e) {
 }
 
 }  // namespace masterdata
+
+#include "moc_goodsclasspicker.cpp"

@@ -118,3 +118,5 @@ TF_Yjlx::TF_Yjlx(QWidget* parent) : LookupListForm(parent, Spec()) { setAddForm(
 TF_Tym::TF_Tym(QWidget* parent) : LookupListForm(parent, Spec()) { setAddForm(new TF_Tym_Add(this)); }
 TF_HJxx::TF_HJxx(QWidget* parent) : LookupListForm(parent, Spec()) { setAddForm(new TF_Hjxx_Add(this)); }
 TF_Gspcs::TF_Gspcs(QWidget* parent) : LookupListForm(parent, Spec()) { setAddForm(new TF_Gspcs_Sele(this)); }
+
+#include "moc_goodslookups.cpp"

@@ -440,3 +440,5 @@ void TF_Htgl_Ftp::okPressed() {
     }
     accept();
 }
+
+#include "moc_htgl.cpp"

@@ -339,3 +339,5 @@ StageResult TF_Spxxgl_ImportFzdw::stage(const Sheet& sheet, const Progress& prog
 }
 
 RunResult TF_Spxxgl_ImportFzdw::write(const Progress& progress) { return goods::ImportAuxUnits(progress); }
+
+#include "moc_importforms.cpp"

@@ -43,3 +43,5 @@ std::optional<PartyCriteria> TF_Khgl::askCriteria() { return ui::ensureForm(F_Kh
 
 TF_Khgl_Search::TF_Khgl_Search(QWidget* parent)
     : PartySearchForm(parent, PartyKind::Customer, QStringLiteral("F_Khgl_Search"), QStringLiteral("客户查找")) {}
+
+#include "moc_khgl.cpp"

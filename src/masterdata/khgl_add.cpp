@@ -86,3 +86,5 @@ TF_Khgl_Add::TF_Khgl_Add(QWidget* parent)
 
 TF_Khgl_Modi::TF_Khgl_Modi(QWidget* parent)
     : CustomerEditor(parent, QStringLiteral("F_Khgl_Modi"), QStringLiteral("增加客户"), QStringLiteral("修改客户")) {}
+
+#include "moc_khgl_add.cpp"

@@ -68,3 +68,5 @@ void TF_Khgl_Type_Sele::okPressed() {
 }
 
 QString ChooseCustomerLevel() { return ui::ensureForm(F_Khgl_Type)->choose(); }
+
+#include "moc_khgl_type.cpp"

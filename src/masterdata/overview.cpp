@@ -605,3 +605,5 @@ void TF_Ywygl::openAccounts() { PopupMenu2->popup(btnAccounts->mapToGlobal(QPoin
 ContactLogEditor* TF_Ywygl::logEditor(bool modify) {
     return modify ? static_cast<ContactLogEditor*>(ui::ensureForm(F_Ywyrz_Modi)) : ui::ensureForm(F_Ywyrz_Add);
 }
+
+#include "moc_overview.cpp"

@@ -177,3 +177,5 @@ void PartyEditor::okPressed() {
                           {code})
                    .toLongLong());
 }
+
+#include "moc_partyeditor.cpp"

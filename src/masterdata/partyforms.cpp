@@ -88,3 +88,5 @@ QLabel* MakeNote(QWidget* parent, const QString& text) {
 }
 
 }  // namespace masterdata
+
+#include "moc_partyforms.cpp"

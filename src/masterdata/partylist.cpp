@@ -259,3 +259,5 @@ std::optional<QString> TF_Ghsgl_Jm::edit(const QString& name, const QString& qui
 }
 
 void TF_Ghsgl_Jm::okPressed() { accept(); }
+
+#include "moc_partylist.cpp"

@@ -124,3 +124,5 @@ void PartyPicker::modifyParty() {
 }
 
 }  // namespace masterdata
+
+#include "moc_partypicker.cpp"

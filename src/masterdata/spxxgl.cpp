@@ -569,3 +569,5 @@ bool TF_Spxxgl::eventFilter(QObject* o, QEvent* e) {
     }
     return ListFormBase::eventFilter(o, e);
 }
+
+#include "moc_spxxgl.cpp"

@@ -1011,3 +1011,5 @@ void TF_Spxxgl_Modi::okPressed() {
     if (!tpic->text().trimmed().isEmpty()) ShowOutcome(pictures::StorePicture(tpic->text().trimmed(), code));
     finishSave(id);
 }
+
+#include "moc_spxxgl_add.cpp"

@@ -220,3 +220,5 @@ void TF_Spxxgl_Tm::okPressed() {
     emit saved(m_id);
     accept();
 }
+
+#include "moc_spxxgl_dw.cpp"

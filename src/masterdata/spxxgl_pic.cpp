@@ -206,3 +206,5 @@ bool TF_Spxxgl_Pic2::prepare(const QString& name) {
     setScaled(imgPicture, image);
     return true;
 }
+
+#include "moc_spxxgl_pic.cpp"

@@ -308,3 +308,5 @@ void TF_Spxxgl_Move::confirm() {
     ui::Info(QStringLiteral("类别移动成功！"));
     accept();
 }
+
+#include "moc_spxxgl_tools.cpp"

@@ -94,3 +94,5 @@ std::optional<Supplier> PickSupplier(QWidget* parent, const QString& text) {
 }
 
 }  // namespace masterdata
+
+#include "moc_supplierpicker.cpp"

@@ -408,3 +408,5 @@ bool RefillHandlerCombo(QComboBox* combo, const QString& tag, const QString& cho
     combo->setCurrentIndex(chosenName.isEmpty() ? -1 : combo->findText(chosenName));
     return true;
 }
+
+#include "moc_user.cpp"

@@ -335,3 +335,5 @@ void TF_Dhzp::reject() {
     picker->hidePanel();
     forms::QueryFormBase::reject();
 }
+
+#include "moc_dhzp.cpp"

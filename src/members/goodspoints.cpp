@@ -65,3 +65,5 @@ void GoodsPointsDialog::showGoods(const gifts::GiftGoods& g) {
     tkc->setText(QString::number(g.stock, 'g', 12));
     tbz->setText(g.remark);
 }
+
+#include "moc_goodspoints.cpp"

@@ -965,3 +965,5 @@ void TF_Hygl_Gjcx::btnOKClick() {
     m_result = QStringLiteral("1");
     accept();
 }
+
+#include "moc_hygl.cpp"

@@ -566,3 +566,5 @@ TF_Hyfl_Add::TF_Hyfl_Add(QWidget* parent)
     : MemberLevelEditor(parent, QStringLiteral("F_Hyfl_Add"), QStringLiteral("增加会员等级"), true) {}
 TF_Hyfl_Modi::TF_Hyfl_Modi(QWidget* parent)
     : MemberLevelEditor(parent, QStringLiteral("F_Hyfl_Modi"), QStringLiteral("修改会员等级"), false) {}
+
+#include "moc_hygl_add.cpp"

@@ -311,3 +311,5 @@ void TF_Hygl_Zz2::btnSaveClick() {
     ui::Info(QStringLiteral("转账成功"));
     accept();
 }
+
+#include "moc_hygl_hk.cpp"

@@ -89,3 +89,5 @@ imports::RunResult TF_Hygl_Import::runRows(const imports::MappedSheet& sheet, co
     o.uniqueNames = chkUniqueNames->isChecked();
     return imports::ImportMembers(sheet, rows, o, progress);
 }
+
+#include "moc_hygl_import.cpp"

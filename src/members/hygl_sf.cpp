@@ -214,3 +214,5 @@ void TF_Hygl_Sf::keyPressEvent(QKeyEvent* e) {
     }
     ui::BaseDialog::keyPressEvent(e);
 }
+
+#include "moc_hygl_sf.cpp"

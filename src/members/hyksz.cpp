@@ -520,3 +520,5 @@ void SpecialPointsEditor::btnOKClick() {
 
 TF_Hyksz_Add::TF_Hyksz_Add(QWidget* parent) : SpecialPointsEditor(parent, QStringLiteral("F_Hyksz_Add"), true) {}
 TF_Hyksz_Modi::TF_Hyksz_Modi(QWidget* parent) : SpecialPointsEditor(parent, QStringLiteral("F_Hyksz_Modi"), false) {}
+
+#include "moc_hyksz.cpp"

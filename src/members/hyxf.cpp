@@ -230,3 +230,5 @@ void TF_Hyxf_pl::btnOKClick() {
     ui::Info(members::BatchTopUpText(int(done.size())));
     accept();
 }
+
+#include "moc_hyxf.cpp"

@@ -296,3 +296,5 @@ void TF_Hyzs_Sele::btnOKClick() {
     m_result = QStringLiteral("ok");
     accept();
 }
+
+#include "moc_hyzs.cpp"

@@ -153,3 +153,5 @@ void TF_PosPrinSet::btnSaveClick() {
     ui::Info(QStringLiteral("保存成功！"));
     finishSave({});
 }
+
+#include "moc_posprinset.cpp"

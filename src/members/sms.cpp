@@ -301,3 +301,5 @@ void TF_Sms::btnResendClick() {
 void TF_Sms::btnExportClick() { exportView(sent, QStringLiteral("已发短信")); }
 
 void TF_Sms::btnSmsCsClick() { ui::showModal(ui::ensureForm(F_Sms_Cs)); }
+
+#include "moc_sms.cpp"

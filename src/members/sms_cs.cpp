@@ -97,3 +97,5 @@ void TF_Sms_Cs::btnOkClick() {
     sms::SaveSmsSettings(r);
     finishSave({});
 }
+
+#include "moc_sms_cs.cpp"

@@ -228,3 +228,5 @@ void TF_Zpgl_Sele::btnOKClick() {
     if (!o.ok()) return ShowOutcome(o);
     accept();
 }
+
+#include "moc_zpgl.cpp"

@@ -218,3 +218,5 @@ TF_Zpgl2_Modi::TF_Zpgl2_Modi(QWidget* parent)
     : GiftArticleDialog(parent, Mode::Modify, QStringLiteral("F_Zpgl2_Modi"), QStringLiteral("修改赠品信息")) {}
 TF_Zpgl2_Jh::TF_Zpgl2_Jh(QWidget* parent)
     : GiftArticleDialog(parent, Mode::Receive, QStringLiteral("F_Zpgl2_Jh"), QStringLiteral("赠品进货")) {}
+
+#include "moc_zpgl2.cpp"

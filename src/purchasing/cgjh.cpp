@@ -208,3 +208,5 @@ void TF_Cgjh::done(int r) {
     }
     documents::DocumentForm::done(r);
 }
+
+#include "moc_cgjh.cpp"

@@ -59,3 +59,5 @@ TF_Cgd_Add::TF_Cgd_Add(QWidget* parent)
     : documents::GoodsPicker(parent, PurchaseOrderKind(), cgjhOrderFamily(), QStringLiteral("TF_Cgd_Add")) {}
 TF_Cgth_Add::TF_Cgth_Add(QWidget* parent)
     : documents::GoodsPicker(parent, PurchaseReturnKind(), cgjhReturnsPicker(), QStringLiteral("TF_Cgth_Add")) {}
+
+#include "moc_cgjh_add.cpp"

@@ -73,3 +73,5 @@ TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent)
 TF_Cgth_Check::TF_Cgth_Check(QWidget* parent)
     : documents::AuditConfirmDialog(parent, PurchaseReturnKind(), returnsAudit(), auditReturn,
                                     QStringLiteral("TF_Cgth_Check")) {}
+
+#include "moc_cgjh_check.cpp"

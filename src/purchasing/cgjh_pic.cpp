@@ -227,3 +227,5 @@ void TF_Cgjh_Pic2::FormActivate() {
     }
     image->setPixmap(QPixmap::fromImage(img.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
+
+#include "moc_cgjh_pic.cpp"

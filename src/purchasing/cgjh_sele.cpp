@@ -44,3 +44,5 @@ TF_Cgd_Sele::TF_Cgd_Sele(QWidget* parent)
     : documents::LineEditor(parent, PurchaseOrderKind(), orderEditor(), QStringLiteral("TF_Cgd_Sele")) {}
 TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent)
     : documents::LineEditor(parent, PurchaseReturnKind(), cgjhReturnsFamily(), QStringLiteral("TF_Cgth_Sele")) {}
+
+#include "moc_cgjh_sele.cpp"

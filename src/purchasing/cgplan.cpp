@@ -374,3 +374,5 @@ bool ChangePlanDate(documents::DocTarget& t) {
         return RedatePurchasePlan(d.headerId, date);
     });
 }
+
+#include "moc_cgplan.cpp"

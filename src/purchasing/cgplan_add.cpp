@@ -27,3 +27,5 @@ documents::PickerFamily planPickerFamily() {
 
 TF_Cgplan_Add::TF_Cgplan_Add(QWidget* parent)
     : documents::GoodsPicker(parent, PurchasePlanKind(), planPickerFamily(), QStringLiteral("TF_Cgplan_Add")) {}
+
+#include "moc_cgplan_add.cpp"

@@ -27,3 +27,5 @@ documents::EditorFamily planEditorFamily() {
 
 TF_Cgplan_Sele::TF_Cgplan_Sele(QWidget* parent)
     : documents::LineEditor(parent, PurchasePlanKind(), planEditorFamily(), QStringLiteral("TF_Cgplan_Sele")) {}
+
+#include "moc_cgplan_sele.cpp"

@@ -146,3 +146,5 @@ TF_Cgrk::TF_Cgrk(QWidget* parent)
     btn_Qxrk = sourcesPage().cancel;
     lblJh = sourcesPage().linesLabel;
 }
+
+#include "moc_cgrk.cpp"

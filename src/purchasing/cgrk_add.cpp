@@ -12,3 +12,5 @@ TF_Cgrk_Add::TF_Cgrk_Add(QWidget* parent)
                             documents::StepPickerFamily(GoodsReceiptStep(), QStringLiteral("增加商品(商品入库)"),
                                                         QStringLiteral("单据号")),
                             QStringLiteral("整单入库"), QStringLiteral("TF_Cgrk_Add")) {}
+
+#include "moc_cgrk_add.cpp"

@@ -14,3 +14,5 @@ TF_Cgrk_Sele::TF_Cgrk_Sele(QWidget* parent)
                                  .doneCaption = QStringLiteral("已入库数："),
                                  .takeCaption = QStringLiteral("入库数量：")},
                                 QStringLiteral("TF_Cgrk_Sele")) {}
+
+#include "moc_cgrk_sele.cpp"

@@ -55,3 +55,5 @@ std::optional<TF_Cgth_Zdth_Search::Criteria> TF_Cgth_Zdth_Search::Ask() {
     if (ui::showModal(d) != QDialog::Accepted) return std::nullopt;
     return d->criteria();
 }
+
+#include "moc_cgth_zdth_search.cpp"

@@ -453,3 +453,5 @@ void TF_Jthcx::done(int r) {
     documents::DocumentQueryForm::done(r);
     m_forReturn = false;
 }
+
+#include "moc_jthcx.cpp"

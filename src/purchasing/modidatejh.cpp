@@ -29,3 +29,5 @@ bool TF_ModiDateJh::checkChange(const QString& warehouse) {
     ui::Info(shortage);
     return false;
 }
+
+#include "moc_modidatejh.cpp"

@@ -151,3 +151,5 @@ void TF_Cgjh_ImportDD::resetImported() {
     m_whole = false;
     m_imported = {};
 }
+
+#include "moc_purchaseimports.cpp"

@@ -57,3 +57,5 @@ bool TF_ModiDateXs::checkChange(const QString& warehouse) {
     ui::Info(shortage);
     return false;
 }
+
+#include "moc_modidatexs.cpp"

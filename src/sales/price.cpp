@@ -116,3 +116,5 @@ bool TF_Price::eventFilter(QObject* o, QEvent* e) {
             }
     return ui::BaseDialog::eventFilter(o, e);
 }
+
+#include "moc_price.cpp"

@@ -811,3 +811,5 @@ bool SaleLineEditor::writeGift() {
 }
 
 }  // namespace documents
+
+#include "moc_salelineeditor.cpp"

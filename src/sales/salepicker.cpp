@@ -149,3 +149,5 @@ PickerFamily SaleEditorPickerFamily(const QString& caption, decltype(PickerFamil
 }
 
 }  // namespace documents
+
+#include "moc_salepicker.cpp"

@@ -292,3 +292,5 @@ QMap<QString, QString> TF_Spck::entryPrintVariables() const {
     return v;
 }
 
+
+#include "moc_spck.cpp"

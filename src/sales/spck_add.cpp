@@ -25,3 +25,5 @@ documents::PickerFamily spckAddFamily() {
 TF_Spck_Add::TF_Spck_Add(QWidget* parent)
     : documents::StepPicker(parent, GoodsIssueKind(), GoodsIssueStep(), spckAddFamily(), QStringLiteral("整单出库"),
                             QStringLiteral("TF_Spck_Add")) {}
+
+#include "moc_spck_add.cpp"

@@ -14,3 +14,5 @@ TF_Spck_Sele::TF_Spck_Sele(QWidget* parent)
                                  .doneCaption = QStringLiteral("已出库数："),
                                  .takeCaption = QStringLiteral("出库数量：")},
                                 QStringLiteral("TF_Spck_Sele")) {}
+
+#include "moc_spck_sele.cpp"

@@ -379,3 +379,5 @@ forms::QuerySource SalesOrderQueryPage::detailStatement(const Criteria& c) const
 }
 
 const DocumentKind* SalesOrderQueryPage::kindOf(const QString&) const { return &SalesOrderKind(); }
+
+#include "moc_spdd.cpp"

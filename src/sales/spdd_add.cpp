@@ -31,3 +31,5 @@ PickerFamily spddAddFamily() {
 
 TF_Spdd_Add::TF_Spdd_Add(QWidget* parent)
     : SaleGoodsPicker(parent, SalesOrderKind(), spddAddFamily(), QStringLiteral("TF_Spdd_Add"), SalePickerRole::Order) {}
+
+#include "moc_spdd_add.cpp"

@@ -28,3 +28,5 @@ documents::EditorFamily spddSeleFamily() {
 
 TF_Spdd_Sele::TF_Spdd_Sele(QWidget* parent)
     : documents::SaleLineEditor(parent, SalesOrderKind(), spddSeleFamily(), QStringLiteral("TF_Spdd_Sele")) {}
+
+#include "moc_spdd_sele.cpp"

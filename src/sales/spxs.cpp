@@ -361,3 +361,5 @@ void TF_Spxs::done(int r) {
     }
     documents::DocumentForm::done(r);
 }
+
+#include "moc_spxs.cpp"

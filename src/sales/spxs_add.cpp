@@ -42,3 +42,5 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent)
 
 TF_Spxs_Add2::TF_Spxs_Add2(QWidget* parent)
     : SaleGoodsPicker(parent, SaleKind(), salePickerFamily(true), QStringLiteral("TF_Spxs_Add2"), SalePickerRole::Gift) {}
+
+#include "moc_spxs_add.cpp"

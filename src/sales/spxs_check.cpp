@@ -37,3 +37,5 @@ Outcome spxsAudit(qint64 id, const documents::AuditValues& v) {
 
 TF_Spxs_Check::TF_Spxs_Check(QWidget* parent)
     : documents::AuditConfirmDialog(parent, SaleKind(), spxsAuditFamily(), spxsAudit, QStringLiteral("TF_Spxs_Check")) {}
+
+#include "moc_spxs_check.cpp"

@@ -35,3 +35,5 @@ StageResult TF_Spxs_Import::stage(const Sheet& sheet, const Progress& progress) 
 RunResult TF_Spxs_Import::writeLines(QString* entryNo, const Progress& progress) {
     return ImportSaleLines(entryNo, target().date, target().warehouse, progress);
 }
+
+#include "moc_spxs_import.cpp"

@@ -102,3 +102,5 @@ void TF_Spxs_ImportDD::tookOrder(bool whole) {
     Q_UNUSED(whole)
     m_imported = m_written;
 }
+
+#include "moc_spxs_importdd.cpp"

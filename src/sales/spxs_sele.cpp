@@ -42,3 +42,5 @@ documents::RememberedRegistration* SaleRemembered() {
     static documents::RememberedRegistration spare;
     return F_Spxs ? &F_Spxs->remembered() : &spare;
 }
+
+#include "moc_spxs_sele.cpp"

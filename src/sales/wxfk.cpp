@@ -140,3 +140,5 @@ void TF_Wxfk::keyPressEvent(QKeyEvent* e) {
     }
     ui::BaseDialog::keyPressEvent(e);
 }
+
+#include "moc_wxfk.cpp"

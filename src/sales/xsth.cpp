@@ -310,3 +310,5 @@ void TF_Xsth::keyPressEvent(QKeyEvent* e) {
     }
     DocumentForm::keyPressEvent(e);
 }
+
+#include "moc_xsth.cpp"

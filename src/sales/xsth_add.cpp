@@ -29,3 +29,5 @@ PickerFamily xsthAddFamily() {
 TF_Xsth_Add::TF_Xsth_Add(QWidget* parent)
     : SaleGoodsPicker(parent, CustomerReturnKind(), xsthAddFamily(), QStringLiteral("TF_Xsth_Add"),
                       SalePickerRole::Return) {}
+
+#include "moc_xsth_add.cpp"

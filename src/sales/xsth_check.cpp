@@ -36,3 +36,5 @@ Outcome audit(qint64 id, const documents::AuditValues& v) {
 
 TF_Xsth_Check::TF_Xsth_Check(QWidget* parent)
     : documents::AuditConfirmDialog(parent, CustomerReturnKind(), family(), audit, QStringLiteral("TF_Xsth_Check")) {}
+
+#include "moc_xsth_check.cpp"

@@ -55,3 +55,5 @@ std::optional<TF_Xsth_Search::Criteria> TF_Xsth_Search::Ask() {
     if (ui::showModal(d) != QDialog::Accepted) return std::nullopt;
     return d->criteria();
 }
+
+#include "moc_xsth_search.cpp"

@@ -26,3 +26,5 @@ documents::EditorFamily xsthSeleFamily() {
 
 TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent)
     : documents::SaleLineEditor(parent, CustomerReturnKind(), xsthSeleFamily(), QStringLiteral("TF_Xsth_Sele")) {}
+
+#include "moc_xsth_sele.cpp"

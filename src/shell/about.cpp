@@ -64,3 +64,5 @@ void TF_About::mousePressEvent(QMouseEvent* e) {
     // A click on the picture closes the box (the link takes its own clicks).
     if (e->button() == Qt::LeftButton) reject();
 }
+
+#include "moc_about.cpp"

@@ -89,3 +89,5 @@ void HubFormBase::press(const QString& name) {
 }
 
 }  // namespace shell
+
+#include "moc_hub.cpp"

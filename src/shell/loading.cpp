@@ -93,3 +93,5 @@ void TF_Loading::Timer1Timer() {
         m_state = 2;
     }
 }
+
+#include "moc_loading.cpp"

@@ -284,3 +284,5 @@ QString TF_Login::LocalIp() {
     }
     return QStringLiteral("127.0.0.1");
 }
+
+#include "moc_login.cpp"

@@ -963,3 +963,5 @@ void TF_MainForm::btn_HbglClick() {
     setStatusPanes();
     FormActivate();  // loads the settings again for the operator now logged in
 }
+
+#include "moc_mainform.cpp"

@@ -126,3 +126,5 @@ void TF_Skin::btnOKClick() {
     accept();
 }
 REGISTER_FORM(TF_Skin, F_Skin);
+
+#include "moc_skin.cpp"

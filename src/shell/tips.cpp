@@ -90,3 +90,5 @@ void TF_Tips::Timer2Timer() {
         close();
     }
 }
+
+#include "moc_tips.cpp"

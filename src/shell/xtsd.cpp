@@ -128,3 +128,5 @@ void TF_Xtsd::closeEvent(QCloseEvent* e) {
 void TF_Xtsd::reject() {
     if (m_unlocked) ui::BaseDialog::reject();
 }
+
+#include "moc_xtsd.cpp"

@@ -60,3 +60,5 @@ void TF_Bsby::openPendingList(const QString& party, const QString& key, bool des
 const documents::DocumentKind& TF_Bsby::kindOfNumber(const QString& number) const {
     return number.startsWith(QLatin1String("BY"), Qt::CaseInsensitive) ? OverflowKind() : LossKind();
 }
+
+#include "moc_bsby.cpp"

@@ -92,3 +92,5 @@ void TF_Bzqcx::btnPrinClick() {
                QStringLiteral("g_sccs"), QStringLiteral("ck_name"), QStringLiteral("t_sl"), QStringLiteral("t_jhrq"),
                QStringLiteral("t_ph"), QStringLiteral("t_yxq")});
 }
+
+#include "moc_bzqcx.cpp"

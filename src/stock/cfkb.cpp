@@ -804,3 +804,5 @@ void TF_Cfkb::okPressed() {
     if (e.picker->isShown()) return e.picker->pickCurrent();
     if (e.stack->currentIndex() == 1) btnOkClick(e);
 }
+
+#include "moc_cfkb.cpp"

@@ -214,3 +214,5 @@ SplitBundlePicker* SplitBundlePickerOf(const QString& kind) {
     if (addIsSplit(kind)) return ui::ensureForm(F_Cfkb_Add);
     return ui::ensureForm(F_Cfkb_Add2);
 }
+
+#include "moc_cfkb_add.cpp"

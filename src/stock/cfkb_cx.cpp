@@ -44,3 +44,5 @@ void TF_Cfkb_Cx::Ask(const QString& warehouseCaption, QString* warehouse, QStrin
     *warehouse = CurrentComboCode(d->comCk);
     *handler = CurrentComboCode(d->comUser);
 }
+
+#include "moc_cfkb_cx.cpp"

@@ -235,3 +235,5 @@ SplitBundleLineEditor* SplitBundleEditorOf(const QString& kind) {
     if (seleIsSplit(kind)) return ui::ensureForm(F_Cfkb_Sele);
     return ui::ensureForm(F_Cfkb_Sele2);
 }
+
+#include "moc_cfkb_sele.cpp"

@@ -305,3 +305,5 @@ void TF_Jxctj::btn_PrinClick() {
                    QStringLiteral("cksl"), QStringLiteral("ckje"), QStringLiteral("gl_kc"), QStringLiteral("gl_pjjj"),
                    QStringLiteral("gl_kczje")});
 }
+
+#include "moc_jxctj.cpp"

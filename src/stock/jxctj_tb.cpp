@@ -65,3 +65,5 @@ void TF_Jxctj_Tb::btnSaveClick() {
                    .arg(f.monthTotalsChanged));
     accept();
 }
+
+#include "moc_jxctj_tb.cpp"

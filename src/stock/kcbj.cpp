@@ -156,3 +156,5 @@ void TF_Kcbj::btn_KcpcClick() {
     if (!alarm->hasRows()) return;
     TF_Kccx_Pc::Show(this, alarm->value(QStringLiteral("g_sn")), warehouse(), comCk->currentText());
 }
+
+#include "moc_kcbj.cpp"

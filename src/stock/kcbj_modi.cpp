@@ -68,3 +68,5 @@ void TF_Kcbj_Modi::btnOKClick() {
     }
     accept();
 }
+
+#include "moc_kcbj_modi.cpp"

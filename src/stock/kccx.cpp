@@ -432,3 +432,5 @@ void TF_Kccx::btnSearch3Click() {
     if (comCk3->count() == 0) return;
     history->open();
 }
+
+#include "moc_kccx.cpp"

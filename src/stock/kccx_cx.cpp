@@ -82,3 +82,5 @@ std::optional<TF_Kccx_Cx::Criteria> TF_Kccx_Cx::Ask(QWidget* parent) {
     if (ui::showModal(d) != QDialog::Accepted) return std::nullopt;
     return d->criteria();
 }
+
+#include "moc_kccx_cx.cpp"

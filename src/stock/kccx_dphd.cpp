@@ -95,3 +95,5 @@ void TF_Kccx_Dphd::btnOKClick() {
     }
     accept();
 }
+
+#include "moc_kccx_dphd.cpp"

@@ -86,3 +86,5 @@ void TF_kccx_Hd::btn_CxjsClick() {
     ui::showModal(ui::ensureForm(F_Kccx_Js));
     btnSearch1Click();
 }
+
+#include "moc_kccx_hd.cpp"

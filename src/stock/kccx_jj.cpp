@@ -81,3 +81,5 @@ void TF_Kccx_Jj::btnOKClick() {
     }
     accept();
 }
+
+#include "moc_kccx_jj.cpp"

@@ -64,3 +64,5 @@ void TF_Kccx_Js::btnSaveClick() {
     TellRunEnd(s, QStringLiteral("重新计算完成！"), figures);
     accept();
 }
+
+#include "moc_kccx_js.cpp"

@@ -55,3 +55,5 @@ void TF_Kccx_Pc::Show(QWidget* parent, const QString& goods, const QString& ware
     d->load(goods, warehouse, warehouseText);
     ui::showModal(d);
 }
+
+#include "moc_kccx_pc.cpp"

@@ -56,3 +56,5 @@ void TF_Kccx_Tb::btnSaveClick() {
                    .arg(f.goodsStockChanged));
     accept();
 }
+
+#include "moc_kccx_tb.cpp"

@@ -48,3 +48,5 @@ void TF_Kcdb::openPendingList(const QString& party, const QString& key, bool des
     Q_UNUSED(party)
     openPendingStatement(stock::PendingTransfersStatement(key), descending);
 }
+
+#include "moc_kcdb.cpp"

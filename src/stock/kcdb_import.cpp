@@ -47,3 +47,5 @@ StageResult TF_Kcdb_Import::stage(const Sheet& sheet, const Progress& progress) 
 RunResult TF_Kcdb_Import::writeLines(QString* entryNo, const Progress& progress) {
     return stock::ImportTransferLines(entryNo, target().date, target().warehouse, progress);
 }
+
+#include "moc_kcdb_import.cpp"

@@ -478,3 +478,5 @@ void TF_Kcpd::addPressed() {
     }
     StockDocumentForm::addPressed();
 }
+
+#include "moc_kcpd.cpp"

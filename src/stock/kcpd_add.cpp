@@ -140,3 +140,5 @@ void TF_Kcpd_Add::keyPressEvent(QKeyEvent* e) {
     }
     GoodsPicker::keyPressEvent(e);
 }
+
+#include "moc_kcpd_add.cpp"

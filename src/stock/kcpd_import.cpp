@@ -65,3 +65,5 @@ StageResult TF_Kcpd_Import::stage(const Sheet& sheet, const Progress& progress) 
 RunResult TF_Kcpd_Import::writeLines(QString* entryNo, const Progress& progress) {
     return stock::ImportStocktakeLines(entryNo, target().date, progress);
 }
+
+#include "moc_kcpd_import.cpp"

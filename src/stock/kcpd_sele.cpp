@@ -110,3 +110,5 @@ void TF_Kcpd_Sele::btnOKClick() {
     }
     accept();
 }
+
+#include "moc_kcpd_sele.cpp"

@@ -212,3 +212,5 @@ void TF_Qcjz::deleteSelected() {
         if (row >= 0) goodsOfRows << q->value(row, QStringLiteral("g_sn")).toString();
     if (TF_Qcjz_Dele::Run(warehouse(), goodsOfRows)) reloadBoth();
 }
+
+#include "moc_qcjz.cpp"

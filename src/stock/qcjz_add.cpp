@@ -138,3 +138,5 @@ void TF_Qcjz_Add::saveValue() {
     }
     accept();
 }
+
+#include "moc_qcjz_add.cpp"

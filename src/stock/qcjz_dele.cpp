@@ -57,3 +57,5 @@ void TF_Qcjz_Dele::btnDeleClick() {
     m_goods.clear();
     ui::Info(QStringLiteral("成功删除：") + QString::number(r.deleted) + QStringLiteral("  个商品信息。"));
 }
+
+#include "moc_qcjz_dele.cpp"

@@ -100,3 +100,5 @@ void TF_Qcjz_Pl::btnOKClick() {
     m_opened = r.opened;
     accept();
 }
+
+#include "moc_qcjz_pl.cpp"

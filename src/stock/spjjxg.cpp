@@ -151,3 +151,5 @@ void TF_Spjjxg_Modi::btnOKClick() {
     }
     accept();
 }
+
+#include "moc_spjjxg.cpp"

@@ -390,3 +390,5 @@ void TF_Spxxgl_Tj::btnSaveClick() {
     }
     accept();
 }
+
+#include "moc_sptj.cpp"

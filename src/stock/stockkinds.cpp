@@ -305,3 +305,5 @@ void StockDocumentForm::openPendingStatement(const stock::Statement& s, bool des
 }
 
 }  // namespace stockdocs
+
+#include "moc_stockdocform.cpp"

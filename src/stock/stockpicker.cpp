@@ -449,3 +449,5 @@ TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : stockdocs::StockLineEditor(parent,
 TF_Bsby_Add::TF_Bsby_Add(QWidget* parent)
     : stockdocs::StockPicker(parent, stockdocs::LossKind(), false, QStringLiteral("TF_Bsby_Add")) {}
 TF_Bsby_Sele::TF_Bsby_Sele(QWidget* parent) : stockdocs::StockLineEditor(parent, false, QStringLiteral("TF_Bsby_Sele")) {}
+
+#include "moc_stockpicker.cpp"

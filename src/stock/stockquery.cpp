@@ -414,3 +414,5 @@ void TF_Bsby_Cx::FormActivate(bool overflow) {
     for (QComboBox* c : {comCk, comUser}) c->setCurrentIndex(c->count() > 0 ? 0 : -1);
     chkPd->setChecked(false);
 }
+
+#include "moc_stockquery.cpp"

@@ -226,3 +226,5 @@ void TF_Tmdy_Modi::btnSaveClick() {
     }
     accept();
 }
+
+#include "moc_tmdy.cpp"

@@ -92,3 +92,5 @@ bool TF_PosKey::eventFilter(QObject* o, QEvent* e) {
     }
     return ui::BaseDialog::eventFilter(o, e);
 }
+
+#include "moc_poskey.cpp"

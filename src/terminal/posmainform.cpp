@@ -1202,3 +1202,5 @@ void TF_PosMainForm::placePanels() {
         p->move(g.center().x() - p->width() / 2, g.top() + qMax(10, (g.height() - p->height()) / 2));
     }
 }
+
+#include "moc_posmainform.cpp"

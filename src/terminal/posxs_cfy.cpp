@@ -85,3 +85,5 @@ till::Registration TF_Posxs_Cfy::registration() const {
     auto t = [](const QLineEdit* e) { return SanitizeInput(e->text().trimmed()); };
     return {t(txm), t(tcardno), t(tcfhm), t(taddr), t(tmobile), chkYs->isChecked() ? t(tyaoshi) : QString()};
 }
+
+#include "moc_posxs_cfy.cpp"

@@ -8,3 +8,5 @@ REGISTER_FORM(TF_Posxs_Ck, F_Posxs_Ck);
 TF_Posxs_Ck::TF_Posxs_Ck(QWidget* parent) : PosCashMoveDialog(till::CashMove::Out, parent) {
     setObjectName(QStringLiteral("F_Posxs_Ck"));
 }
+
+#include "moc_posxs_ck.cpp"

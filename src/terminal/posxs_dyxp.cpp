@@ -80,3 +80,5 @@ void TF_Posxs_Dyxp::btn_PrinClick() {
     report::Report r;
     PrintPosTicket(r, no, 1);
 }
+
+#include "moc_posxs_dyxp.cpp"

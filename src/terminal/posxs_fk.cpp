@@ -347,3 +347,5 @@ void TF_Posxs_Fk::keyPressEvent(QKeyEvent* e) {
     }
     ui::BaseDialog::keyPressEvent(e);
 }
+
+#include "moc_posxs_fk.cpp"

@@ -316,3 +316,5 @@ void TF_Posxs_Hb::keyPressEvent(QKeyEvent* e) {
     }
     ui::BaseDialog::keyPressEvent(e);
 }
+
+#include "moc_posxs_hb.cpp"

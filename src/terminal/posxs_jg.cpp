@@ -159,3 +159,5 @@ void TF_Posxs_Jg::print(const QString& file) {
 
 void TF_Posxs_Jg::btnPrinHzClick() { print(QStringLiteral("posjghzb.fr3")); }
 void TF_Posxs_Jg::btnPrinMxClick() { print(QStringLiteral("posjgmxb.fr3")); }
+
+#include "moc_posxs_jg.cpp"

@@ -78,3 +78,5 @@ QString TF_Posxs_Login::takeSupervisor() {
     m_role.clear();
     return n;
 }
+
+#include "moc_posxs_login.cpp"

@@ -86,3 +86,5 @@ void PosCashMoveDialog::btnOKClick() {
 TF_Posxs_Rk::TF_Posxs_Rk(QWidget* parent) : PosCashMoveDialog(till::CashMove::In, parent) {
     setObjectName(QStringLiteral("F_Posxs_Rk"));
 }
+
+#include "moc_posxs_rk.cpp"

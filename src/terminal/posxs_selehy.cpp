@@ -85,3 +85,5 @@ void TF_Posxs_SeleHy::btnSaveClick() {
 }
 
 void TF_Posxs_SeleHy::btnExitClick() { reject(); }
+
+#include "moc_posxs_selehy.cpp"

@@ -120,3 +120,5 @@ void TF_Posxs_Syymx::done(int r) {
     qryMx->close();
     ui::BaseDialog::done(r);
 }
+
+#include "moc_posxs_syymx.cpp"

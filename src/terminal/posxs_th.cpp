@@ -310,3 +310,5 @@ void TF_Posxs_Th::keyPressEvent(QKeyEvent* e) {
         default: ui::BaseDialog::keyPressEvent(e);
     }
 }
+
+#include "moc_posxs_th.cpp"

@@ -128,3 +128,5 @@ void TF_Posxs_ThImport::resizeEvent(QResizeEvent* e) {
 bool TF_Posxs_ThImport::enterMovesFocus(QWidget* focused) const {
     return focused != tkey && ui::BaseDialog::enterMovesFocus(focused);
 }
+
+#include "moc_posxs_thimport.cpp"

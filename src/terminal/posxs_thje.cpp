@@ -138,3 +138,5 @@ void TF_Posxs_Thje::keyPressEvent(QKeyEvent* e) {
     }
     ui::BaseDialog::keyPressEvent(e);
 }
+
+#include "moc_posxs_thje.cpp"

@@ -109,3 +109,5 @@ void TillTicketsDialog::done(int r) {
     qryLines->close();
     ui::BaseDialog::done(r);
 }
+
+#include "moc_tilllist.cpp"

@@ -18,3 +18,5 @@ UnregisteredForm::UnregisteredForm(const QString& key)
 UnregisteredForm::~UnregisteredForm() {
     if (m_previous) forms::RegisterForm(m_key, m_previous, m_previousRelease);
 }
+
+#include "moc_shell_probe.cpp"

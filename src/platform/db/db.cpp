@@ -1358,3 +1358,5 @@ QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const 
 }
 
 }  // namespace db
+
+#include "moc_db.cpp"

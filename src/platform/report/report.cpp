@@ -912,3 +912,5 @@ QImage Report::renderPage(int page, double dpi) {
 bool Report::exportPdf(const QString& path, QString* error) { return writePdf(prepare(), path, error); }
 
 }  // namespace report
+
+#include "moc_report.cpp"

@@ -40,3 +40,5 @@ void guarded(const std::function<void()>& f) {
 }
 
 }  // namespace ui
+
+#include "moc_application.cpp"

@@ -52,3 +52,5 @@ void BaseDialog::keyPressEvent(QKeyEvent* e) {
 }
 
 }  // namespace ui
+
+#include "moc_basedialog.cpp"

@@ -1465,3 +1465,7 @@ void DataGrid::computeFooter(bool allowQuery) const {
 }
 
 }  // namespace ui
+
+#include "moc_grid.cpp"
+
+#include "moc_grid_p.cpp"

@@ -118,3 +118,5 @@ QPoint PeriodPresetButton::popupPosition() const { return mapToGlobal(QPoint(0, 
 void PeriodPresetButton::openPopup() { m_menu->popup(popupPosition()); }
 
 }  // namespace ui
+
+#include "moc_periodpreset.cpp"

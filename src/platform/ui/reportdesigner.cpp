@@ -725,3 +725,5 @@ int Report::design(QWidget* parent) {
 }
 
 }  // namespace report
+
+#include "moc_reportdesigner.cpp"

@@ -177,3 +177,5 @@ bool Report::print(bool showDialog, int copies, const QString& printerName) {
 }
 
 }  // namespace report
+
+#include "moc_reportpreview.cpp"

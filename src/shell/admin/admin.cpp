@@ -136,3 +136,5 @@ void TF_Admin::btnRPasteClick() {
          {QStringLiteral("a_sjgz"), QStringLiteral("")}, {QStringLiteral("a_gzsj"), QStringLiteral("")}, {QStringLiteral("a_dbsj"), QStringLiteral("")}});
     openList(id);
 }
+
+#include "moc_admin.cpp"

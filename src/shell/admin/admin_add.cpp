@@ -340,3 +340,5 @@ void TF_Admin_Add::btnDeptClick() {
     // The department list may have changed while it was open.
     fillDepartments(keep);
 }
+
+#include "moc_admin_add.cpp"

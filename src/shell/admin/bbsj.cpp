@@ -156,3 +156,5 @@ void TF_Bbsj::openTemplate(int index) {
     if (F_DataModule) frxReport1->setDataset(QStringLiteral("frxDBDataset1"), F_DataModule->Q_GoodsPrin());
     frxReport1->design(this);
 }
+
+#include "moc_bbsj.cpp"

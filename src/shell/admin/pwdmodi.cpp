@@ -94,3 +94,5 @@ void TF_PwdModi::btnOKClick() {
     }
     ui::MessageBox(QStringLiteral("当前密码错误，不能修改密码！"), ui::kTitleSystem, ui::MB_OK | ui::MB_ICONINFORMATION);
 }
+
+#include "moc_pwdmodi.cpp"

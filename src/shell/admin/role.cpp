@@ -55,3 +55,5 @@ void TF_Role::btn_DeleClick() {
     if (!ui::Ask(QStringLiteral("您确定要删除选中的角色吗？"))) return;
     listQuery()->remove();
 }
+
+#include "moc_role.cpp"

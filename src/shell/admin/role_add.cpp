@@ -106,3 +106,5 @@ void TF_Role_Add::btnOKClick() {
     }
     finishSave(id);
 }
+
+#include "moc_role_add.cpp"

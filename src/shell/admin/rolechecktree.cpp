@@ -84,3 +84,5 @@ void CheckTree::setGroupBits(int group, const QString& bits) {
 }
 
 }  // namespace shell
+
+#include "moc_rolechecktree.cpp"

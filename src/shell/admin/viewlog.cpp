@@ -70,3 +70,5 @@ void TF_ViewLog::btn_DeleClick() {
     ExecSQL(QStringLiteral("delete from jxc_log"));
     btnSearch1Click();
 }
+
+#include "moc_viewlog.cpp"

@@ -995,3 +995,5 @@ void TF_Xtcs::btnEmailClick() {
         ui::Info(QStringLiteral("邮件发送失败！") + (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why));
     CallerTag.clear();
 }
+
+#include "moc_xtcs.cpp"

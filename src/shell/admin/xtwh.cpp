@@ -74,3 +74,5 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : HubFormBase(parent, QStringLiteral("F_Xtwh")
     row->addWidget(makeExitButton(QStringLiteral("退出(Esc)")));
     v->addLayout(row);
 }
+
+#include "moc_xtwh.cpp"

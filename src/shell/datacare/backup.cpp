@@ -343,3 +343,5 @@ void TF_Backup2::btnOKClick() {
     datacare::SaveBackupSettings(s);
     backupInto(folder, ProgressBar1);
 }
+
+#include "moc_backup.cpp"

@@ -118,3 +118,5 @@ void TF_Nzjs::btn_OKClick() {
     if (!o.file.isEmpty()) ui::Info(QStringLiteral("备份成功！备份文件保存在：") + QDir::toNativeSeparators(o.file));
     ui::Info(QStringLiteral("结算完成！"));
 }
+
+#include "moc_nzjs.cpp"

@@ -371,3 +371,5 @@ void TF_Guide::finishClick() {
         forms::OpenForm(QStringLiteral("TF_Cgjh"), QStringLiteral("采购进货"));
     accept();
 }
+
+#include "moc_sjql.cpp"

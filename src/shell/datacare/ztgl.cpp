@@ -313,3 +313,5 @@ void TF_Ztgl_Restore::btnOKClick() {
         [this](const db::Progress& p) { return datacare::RestoreAccountSet(accountSet(), tPath->text(), p); },
         QStringLiteral("恢复完成！"));
 }
+
+#include "moc_ztgl.cpp"

@@ -224,3 +224,5 @@ void TF_Bqjl::FormClose() {
     t.commit();
     doc->setModified(false);
 }
+
+#include "moc_bqjl.cpp"

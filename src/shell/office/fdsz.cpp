@@ -179,3 +179,5 @@ void TF_FdExport::btnOKClick() {
     ui::Info(QStringLiteral("数据导出完成！") + QStringLiteral("\n\n") + QDir::toNativeSeparators(file));
     accept();
 }
+
+#include "moc_fdsz.cpp"

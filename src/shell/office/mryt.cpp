@@ -109,3 +109,5 @@ void TF_Mryt::writeShowAtStart() {
     MainDb()->exec(QStringLiteral("update jxc_txdisp set t_mryt = ?"),
                    {chkDisp->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
 }
+
+#include "moc_mryt.cpp"

@@ -116,3 +116,5 @@ void TF_Rjbz::linkClicked(QTextBrowser* b, const QUrl& url) {
     }
     ui::OpenUrl(url.isRelative() ? b->source().resolved(url) : url);
 }
+
+#include "moc_rjbz.cpp"

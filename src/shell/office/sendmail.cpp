@@ -57,3 +57,5 @@ bool TF_SendMail::testmail(int kind, const QString& address, const QString& serv
     if (why) *why = o.message;
     return o.kind == mailreport::Outcome::Sent;
 }
+
+#include "moc_sendmail.cpp"

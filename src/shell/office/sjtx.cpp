@@ -903,3 +903,5 @@ void RunStartupReminderCheck() {
     // What is due now: the window may have changed the reminders.
     reminders::MarkShown(reminders::DueReminderIds(CurrentOperatorName, today));
 }
+
+#include "moc_sjtx.cpp"
