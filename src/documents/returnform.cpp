@@ -59,3 +59,5 @@ void ReturnDocumentForm::done(int r) {
 }
 
 }  // namespace documents
+
+#include "moc_returnform.cpp"

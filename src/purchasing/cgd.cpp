@@ -344,5 +344,4 @@ void TF_Cgth::openPendingList(const QString& party, const QString& key, bool des
     openPending(pendingList(), {"jxc_thd", "gl_djh", "th_thrq", "th_status", "th_note"}, party, key, descending);
 }
 
-
 #include "moc_cgd.cpp"
