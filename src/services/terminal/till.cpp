@@ -256,55 +256,41 @@ Lookup FindGoods(const QString& text, const QString& warehouse, const QString& t
         QStringLiteral("select g_sn from jxc_goods where g_sn<>'00000000' and coalesce(g_jy,0)=0 and "
                        "(g_sptm=? or g_sn=?) order by case when g_sn=? then 0 else 1 end, g_sn limit 1"),
         {text, text, text});
-    if (!goods.isEmpty()) {
-        QString sql = QStringLiteral("select g.*, ") + kBatchCols +
-                      QStringLiteral(", g.dw_name as dwname, g.g_sptm as sptm from jxc_goods g join jxc_tkc t on "
-                                     "t.g_sn=g.g_sn and t.ck_sn=? where g.g_sn=?");
-        QVariantList params{warehouse, goods};
+    // The earliest-expiring batch a road's statement (bound by `params`)
+    // finds with `need` more in stock than the open tickets take (any batch
+    // when stock may go negative).
+    auto earliestBatch = [&](QString sql, QVariantList params, const char* need, Road road) {
         if (!neg) {
-            sql += QStringLiteral(" and coalesce(t.t_sl,0) >= ") + takenSql() + QStringLiteral(" + 1");
+            sql += QStringLiteral(" and coalesce(t.t_sl,0) >= ") + takenSql() + QStringLiteral(" + ") + QLatin1String(need);
             params << taken;
         }
         sql += QStringLiteral(" order by coalesce(t.t_yxq,''), t.id limit 1");
         out.rows = svc::select(sql, params);
-        if (!out.rows.rows.isEmpty()) {
-            out.road = Road::Code;
+        if (out.rows.rows.isEmpty()) return false;
+        out.road = road;
+        return true;
+    };
+    if (!goods.isEmpty()) {
+        if (earliestBatch(QStringLiteral("select g.*, ") + kBatchCols +
+                              QStringLiteral(", g.dw_name as dwname, g.g_sptm as sptm from jxc_goods g join jxc_tkc t on "
+                                             "t.g_sn=g.g_sn and t.ck_sn=? where g.g_sn=?"),
+                          {warehouse, goods}, "1", Road::Code))
             return out;
-        }
     } else if (IsTrue(cs_fzdw)) {
         // A unit's barcode: the line sells in that unit.
-        QString sql = QStringLiteral("select g.*, ") + kBatchCols +
-                      QStringLiteral(", u.dw_name as dwname, u.g_sptm as sptm from jxc_goodsdw u join jxc_goods g on "
-                                     "g.g_sn=u.g_sn join jxc_tkc t on t.g_sn=g.g_sn and t.ck_sn=? "
-                                     "where u.g_sptm=? and g.g_sn<>'00000000' and coalesce(g.g_jy,0)=0");
-        QVariantList params{warehouse, text};
-        if (!neg) {
-            sql += QStringLiteral(" and coalesce(t.t_sl,0) >= ") + takenSql() +
-                   QStringLiteral(" + coalesce(nullif(u.g_zhxs,0),1)");
-            params << taken;
-        }
-        sql += QStringLiteral(" order by coalesce(t.t_yxq,''), t.id limit 1");
-        out.rows = svc::select(sql, params);
-        if (!out.rows.rows.isEmpty()) {
-            out.road = Road::UnitBarcode;
+        if (earliestBatch(QStringLiteral("select g.*, ") + kBatchCols +
+                              QStringLiteral(", u.dw_name as dwname, u.g_sptm as sptm from jxc_goodsdw u join jxc_goods g "
+                                             "on g.g_sn=u.g_sn join jxc_tkc t on t.g_sn=g.g_sn and t.ck_sn=? "
+                                             "where u.g_sptm=? and g.g_sn<>'00000000' and coalesce(g.g_jy,0)=0"),
+                          {warehouse, text}, "coalesce(nullif(u.g_zhxs,0),1)", Road::UnitBarcode))
             return out;
-        }
         // An extra barcode: the base unit.
-        sql = QStringLiteral("select g.*, ") + kBatchCols +
-              QStringLiteral(", g.dw_name as dwname, m.g_sptm as sptm from jxc_goodstm m join jxc_goods g on "
-                             "g.g_sn=m.g_sn join jxc_tkc t on t.g_sn=g.g_sn and t.ck_sn=? "
-                             "where m.g_sptm=? and g.g_sn<>'00000000' and coalesce(g.g_jy,0)=0");
-        params = {warehouse, text};
-        if (!neg) {
-            sql += QStringLiteral(" and coalesce(t.t_sl,0) >= ") + takenSql() + QStringLiteral(" + 1");
-            params << taken;
-        }
-        sql += QStringLiteral(" order by coalesce(t.t_yxq,''), t.id limit 1");
-        out.rows = svc::select(sql, params);
-        if (!out.rows.rows.isEmpty()) {
-            out.road = Road::ExtraBarcode;
+        if (earliestBatch(QStringLiteral("select g.*, ") + kBatchCols +
+                              QStringLiteral(", g.dw_name as dwname, m.g_sptm as sptm from jxc_goodstm m join jxc_goods g "
+                                             "on g.g_sn=m.g_sn join jxc_tkc t on t.g_sn=g.g_sn and t.ck_sn=? "
+                                             "where m.g_sptm=? and g.g_sn<>'00000000' and coalesce(g.g_jy,0)=0"),
+                          {warehouse, text}, "1", Road::ExtraBarcode))
             return out;
-        }
     }
     // Fragments of code, name, quick code or barcode.
     QString sql = QStringLiteral("select g.*, ") + kBatchCols +
