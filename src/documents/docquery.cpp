@@ -59,7 +59,10 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
     comOrder = new QComboBox(this);
     comOrder->setObjectName(QStringLiteral("comOrder"));
     comOrder->addItems({QStringLiteral("倒序"), QStringLiteral("顺序")});
-    row->addLayout(captioned(QStringLiteral("日期排列："), comOrder));
+    QHBoxLayout* order = captioned(QStringLiteral("日期排列："), comOrder);
+    row->addLayout(order);
+    for (int i = 0; i < order->count(); ++i)
+        if (QWidget* w = order->itemAt(i)->widget()) w->setVisible(views.withOrderChoice);
     rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
     rHzb->setObjectName(QStringLiteral("rHzb"));
     rMxb = new QRadioButton(QStringLiteral("明细表"), this);
@@ -84,6 +87,7 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
     m_kindRow = new QHBoxLayout;
     rootLayout()->addLayout(m_kindRow);
     btn_UnChkAll->setVisible(views.withUnauditAll);
+    btn_Lxdy->setVisible(views.withContinuousPrint);
     m_stack = new QStackedWidget(this);
     rootLayout()->addWidget(m_stack, 1);
     QVBoxLayout* d = page(m_stack);

@@ -138,6 +138,10 @@ protected:
         // document leave them out.
         bool withSummary = true;
         bool withUnauditAll = true;
+        // Kinds without the print of every listed document ("连续打印") or
+        // the choice of the dates' order (newest first) leave them out.
+        bool withContinuousPrint = true;
+        bool withOrderChoice = true;
         // Said when "取消审核" or "全部取消" is pressed on another view than
         // "单据表".
         QString unauditOnDocumentsOnly = QStringLiteral("取消审核只能在单据表进行！");

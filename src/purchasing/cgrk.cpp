@@ -95,6 +95,8 @@ TF_CgrkQuery::Description TF_CgrkQuery::describe() {
                  {cgrkText("rk_note"), cgrkText("备注"), 120}};
     v.partyField = cgrkText("ck_name");  // the lines are captioned with the number and the warehouse
     v.documentsTitle = cgrkText("入库单据清单");
+    v.withContinuousPrint = false;
+    v.withOrderChoice = false;
     v.periodCaption = cgrkText("查询时间：");
     v.keyCaption = cgrkText("供货商/单据号：");
     v.summaryTitle = cgrkText("商品入库汇总表");

@@ -220,6 +220,8 @@ TF_SpckQuery::Description TF_SpckQuery::describe() {
                       spckS("ls_sl"), spckS("g_kc"),   spckS("gg_name")};
     v.partyField = spckS("ck_name");  // the lines are captioned with the number and the warehouse
     v.documentsTitle = spckS("出库单据清单");
+    v.withContinuousPrint = false;
+    v.withOrderChoice = false;
     v.periodCaption = spckS("查询时间：");
     v.keyCaption = spckS("客户/单据号：");
     v.linesHeading = spckS("单据的详细信息：");

@@ -425,6 +425,9 @@ TEST_F(CgrkTest, TheWindowsCaptions) {
     testing_support::ExpectCaptions(f, {"供货商：", "收货仓库：", "收货日期：", "单号", "入库数量：", "经  办  人：",
                                         "备         注：", "查询时间：", "供货商/单据号：", "开单日期：",
                                         "按供货商/单据号/单据备注查询："});
+    // The query page has no print of every listed document and no choice of order.
+    EXPECT_TRUE(f->query->btn_Lxdy->isHidden());
+    EXPECT_TRUE(f->query->comOrder->isHidden());
 }
 
 TEST_F(CgrkTest, ThePickersWholeReceipt) {

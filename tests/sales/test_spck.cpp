@@ -238,6 +238,9 @@ TEST_F(SpckTest, TheWindowsCaptionsAndThePickersFooters) {
     testing_support::ExpectCaptions(f, {"客户名称：", "出货仓库：", "收货日期：", "单号", "出库数量：", "经  办  人：",
                                         "备         注：", "查询时间：", "客户/单据号：", "出货仓库：", "开单日期：",
                                         "按客户/单据号/单据备注查询："});
+    // The query page has no print of every listed document and no choice of order.
+    EXPECT_TRUE(f->query->btn_Lxdy->isHidden());
+    EXPECT_TRUE(f->query->comOrder->isHidden());
     ScriptedModals modals;
     int listed = -1;
     modals.on(QStringLiteral("TF_Spck_Add"), [&](QDialog* d) {
