@@ -11,6 +11,7 @@
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
 #include "services/documents/printvars.h"
+#include "services/core/heldsearch.h"
 #include "services/stock/stockcheck.h"
 #include "services/stock/stockqueries.h"
 #include "stock/jxctj.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 TF_Kccx* F_Kccx = nullptr;
 REGISTER_FORM(TF_Kccx, F_Kccx);
@@ -57,6 +59,8 @@ TF_Kccx::TF_Kccx(QWidget* parent)
         else if (PageControl1->currentIndex() == 1) btnSearch1Click();
     });
 }
+
+TF_Kccx::~TF_Kccx() = default;
 
 void TF_Kccx::buildStockTab(QWidget* page) {
     auto* v = new QVBoxLayout(page);
@@ -128,6 +132,9 @@ void TF_Kccx::buildStockTab(QWidget* page) {
                      {"g_bz", QStringLiteral("备注"), 100}},
                     QStringLiteral("g_sn"), QStringLiteral("合计："));
     stock->setLayoutName(QStringLiteral("kccx"));
+    // The first page at once, the count and totals after it.
+    stock->query()->setCountAfter(true);
+    m_heldGoods = std::make_unique<stock::HeldTextSearch>(QStringLiteral("jxc_goods"));
     stock->grid()->setRedRowRule([](const db::Query& q, int row) {
         return q.value(row, QStringLiteral("kcsl")).toDouble() < q.value(row, QStringLiteral("g_zdkc")).toDouble();
     });
@@ -299,6 +306,11 @@ void TF_Kccx::onActivate() {
     applyRights();
     btnCx1Click();
     m_filling = false;
+    // The goods' searched columns are read once the list is shown.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && MainDb())
+            m_heldGoods->prepare(MainDb(), stock::CurrentStockKeyColumns(comboCode(comCk)));
+    });
 }
 
 void TF_Kccx::applyRights() {
@@ -330,6 +342,7 @@ stock::CurrentStockFilter TF_Kccx::stockFilter() const {
     f.location = comHjxx->currentText();
     f.classCode = tsplb->code();
     f.keyword = searchText(tkey);
+    f.heldGoods = m_heldGoods.get();
     f.hideZero = chk0->isChecked();
     f.showDisabled = chkJy->isChecked();
     return f;

@@ -4,6 +4,8 @@
 // correction and the average-cost dialog open.
 #pragma once
 
+#include <memory>
+
 #include "forms/queryform.h"
 
 class QCheckBox;
@@ -18,12 +20,14 @@ class GoodsClassBox;
 }
 namespace stock {
 struct CurrentStockFilter;
+class HeldTextSearch;
 }
 
 class TF_Kccx : public forms::QueryFormBase {
     Q_OBJECT
 public:
     explicit TF_Kccx(QWidget* parent = nullptr);
+    ~TF_Kccx() override;
 
     QTabWidget* PageControl1 = nullptr;
     // "库存变动情况"
@@ -81,6 +85,8 @@ private:
     QString m_supplier;
     QString m_compareOp;
     double m_compareQty = 0;
+    // The goods' searched columns, so that a search names the goods it finds.
+    std::unique_ptr<stock::HeldTextSearch> m_heldGoods;
 };
 
 extern TF_Kccx* F_Kccx;

@@ -24,11 +24,14 @@
 #include "stock/jxctj.h"
 #include "stock/kccx.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -254,6 +257,68 @@ void BM_Form_StockQuery(benchmark::State& state) {
     openForm(state, f, f->stock, [f] { f->btnCx1Click(); });
 }
 BENCHMARK(BM_Form_StockQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The stock query's search: the text of one kind and length
+// (bench::kTypedLengths) in its key box over every warehouse, timed from the
+// Enter key to the painted first page; what the list leaves for after the
+// paint (its count and footer sums) is timed apart (after_ms). The rows it
+// shows are checked against the database's own count of the goods in stock
+// whose searched columns hold the text.
+const QString kStockTyped[3][4] = {
+    {QStringLiteral("药"), QStringLiteral("药品"), QStringLiteral("国药准"), QStringLiteral("国药准字12")},
+    {QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP1"), QStringLiteral("YP1234")},
+    {QStringLiteral("8"), QStringLiteral("88"), QStringLiteral("886"), QStringLiteral("000886")}};
+
+int stockGoodsHolding(const QString& text) {
+    QStringList terms;
+    QVariantList params;
+    for (const char* c : {"g_sn", "g_jm", "g_name", "g_sccs", "gg_name", "g_sptm", "color_name", "g_jc"}) {
+        terms << QLatin1String(c) + QStringLiteral(" like ?");
+        params << QLatin1Char('%') + text + QLatin1Char('%');
+    }
+    return MainDb()
+        ->select(QStringLiteral("select count(*) from jxc_goods g where g_sn<>'00000000' and coalesce(g_jy,0)=0 and "
+                                "exists (select 1 from jxc_kcsp k where k.g_sn=g.g_sn) and (") +
+                     terms.join(QStringLiteral(" or ")) + QLatin1Char(')'),
+                 params)
+        .rows.value(0)
+        .value(0)
+        .toInt();
+}
+
+void BM_StockQuerySearch(benchmark::State& state) {
+    env();
+    TF_Kccx* f = ui::ensureForm(F_Kccx);
+    f->resize(1024, 700);
+    f->FormActivate();
+    bench::settleAfterPaint();  // what the list reads after it is shown
+    const QString typed = kStockTyped[state.range(0)][state.range(1)];
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    double afterMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f->tkey->setText(typed);
+        state.ResumeTiming();
+        QCoreApplication::sendEvent(f->tkey, &enter);
+        const QPixmap shot = f->stock->grid()->grab();
+        benchmark::DoNotOptimize(shot);
+        state.PauseTiming();
+        afterMs += bench::settleAfterPaint();
+        benchmark::DoNotOptimize(f->stock->grid()->footerText(QStringLiteral("kcsl")).size());
+        state.ResumeTiming();
+    }
+    const int rows = f->stock->query()->recordCount();
+    const int expected = stockGoodsHolding(typed);
+    if (rows != expected) {
+        const std::string why = "the stock query showed " + std::to_string(rows) + " rows where the database holds " +
+                                std::to_string(expected);
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    state.counters["after_ms"] = afterMs / qMax<qint64>(1, state.iterations());
+    bench::labelTyped(state, typed, rows);
+}
+BENCHMARK(BM_StockQuerySearch)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
 void BM_Form_MovementsOfAMonth(benchmark::State& state) {
     env();

@@ -3,6 +3,7 @@
 // label queue of two operators, the stock alarm and the price adjustment.
 #include "test_posting_fixture.h"
 
+#include "services/core/heldsearch.h"
 #include "services/stock/labels.h"
 #include "services/stock/pricing.h"
 #include "services/stock/stockmovements.h"
@@ -258,6 +259,73 @@ TEST_F(StockListTest, DetailAtCostValuesSalesAtCost) {
 }
 
 // ------------------------------------------------------------ current stock
+
+// The keyword matched among the goods' columns held in memory lists the same
+// goods in the same order as the keyword matched in SQL, whether the goods
+// found are few (named by id) or many (matched in SQL), and follows this
+// connection's writes and another connection's commits.
+TEST_F(StockListTest, CurrentStockKeywordHeldInMemoryListsWhatSqlLists) {
+    const int many = stock::HeldTextSearch::kMostIds + 400;  // one in eleven disabled
+    exec("with recursive n(x) as (select 1 union all select x + 1 from n where x < ?) "
+         "insert into jxc_goods (g_sn, g_name, g_jm, gg_name, g_sptm, color_name, g_jc, g_jy, gc_sn) "
+         "select printf('2%07d', x), '测试药' || x, 'CSY' || x, case when x % 7 = 0 then '5%_装' end, "
+         "'69' || printf('%011d', x), '国药准字' || x, case when x % 3 = 0 then 'JC' || x end, "
+         "case when x % 11 = 0 then 1 else 0 end, '01' from n",
+         {many});
+    exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) "
+         "select g_sn, case when id % 2 = 0 then ? else ? end, 5, 5, 2 from jxc_goods where g_sn like '2%'",
+         {W1, W2});
+    stock::HeldTextSearch held(QStringLiteral("jxc_goods"));
+    auto codes = [&](stock::CurrentStockFilter f, bool inMemory) {
+        f.heldGoods = inMemory ? &held : nullptr;
+        QStringList out;
+        const auto rows = run(stock::CurrentStockStatement(f));
+        for (int i = 0; i < rows.size(); ++i) out << rows.s(i, "g_sn");
+        return out;
+    };
+    auto same = [&](const QString& text, const QString& warehouse = QStringLiteral("-1"), bool disabled = false) {
+        stock::CurrentStockFilter f;
+        f.keyword = text;
+        f.warehouse = warehouse;
+        f.showDisabled = disabled;
+        const QStringList sql = codes(f, false);
+        EXPECT_EQ(codes(f, true), sql) << text.toStdString();
+        return int(sql.size());
+    };
+    const struct {
+        const char* what;
+        const char* text;
+        const char* warehouse;
+        bool disabled;
+    } cases[] = {{"every goods (found in SQL)", "测试药", "-1", false},
+                 {"a few, Chinese", "测试药12", "-1", false},
+                 {"a quick code in another case", "csy20", "-1", true},
+                 {"digits of the barcode", "0000013", "-1", false},
+                 {"short name only over all warehouses", "JC21", "-1", false},
+                 {"short name in one warehouse", "JC21", "100001", false},
+                 {"wildcards as text", "5%_", "-1", false},
+                 {"an apostrophe", "' or '1'='1", "-1", false},
+                 {"nothing", "没有这个", "-1", false},
+                 {"no text", "", "100001", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        same(QString::fromUtf8(c.text), QString::fromUtf8(c.warehouse), c.disabled);
+    }
+    EXPECT_GT(same(QStringLiteral("测试药")), stock::HeldTextSearch::kMostIds);
+    EXPECT_EQ(same(QStringLiteral("维生素")), 0);  // no stock row yet
+
+    // This connection's write and another connection's commit are found by
+    // the next search.
+    const int before = same(QStringLiteral("测试药12"));
+    exec("update jxc_goods set g_name='改名的药' where g_sn='20000012'");
+    EXPECT_EQ(same(QStringLiteral("改名的")), 1);
+    EXPECT_EQ(same(QStringLiteral("测试药12")), before - 1);
+    db::SqlConnection other(QStringLiteral("stock_lists_other"));
+    other.open(MainDb()->filePath());
+    other.exec(QStringLiteral("update jxc_goods set gg_name='另一程序' where g_sn in ('20000013', '20000014')"), {});
+    EXPECT_EQ(same(QStringLiteral("另一程序")), 2);
+}
+
 
 TEST_F(StockListTest, CurrentStockAcrossWarehousesAndScoping) {
     postMonths();

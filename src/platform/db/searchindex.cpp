@@ -51,21 +51,23 @@ SearchIndex::SearchIndex(Connection* conn, const QString& sql, const QVariantLis
     });
 }
 
-QVector<int> SearchIndex::match(const QString& text) const {
+QVector<int> SearchIndex::match(const QString& text, int most) const {
     QByteArray needle = text.toUtf8();
     for (char& c : needle)
         if (c >= 'A' && c <= 'Z') c = char(c + 32);
     QVector<int> out;
     const int n = rows();
     if (needle.isEmpty()) {
-        out.resize(n);
-        for (int r = 0; r < n; ++r) out[r] = r;
+        out.resize(most >= 0 ? qMin(n, most + 1) : n);
+        for (int r = 0; r < out.size(); ++r) out[r] = r;
         return out;
     }
     const char* text0 = m_text.constData();
     for (int r = 0; r < n; ++r) {
         const int from = m_start[r];
-        if (textContainsFolded(text0 + from, m_start[r + 1] - from, needle.constData(), int(needle.size()))) out << r;
+        if (!textContainsFolded(text0 + from, m_start[r + 1] - from, needle.constData(), int(needle.size()))) continue;
+        out << r;
+        if (most >= 0 && out.size() > most) break;
     }
     return out;
 }

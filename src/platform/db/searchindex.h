@@ -22,8 +22,9 @@ public:
     }
     int rows() const { return int(m_keys.size()); }
     // The places (in the list's order) of the rows where one of the searched
-    // columns contains the text as LIKE '%text%' finds it.
-    QVector<int> match(const QString& text) const;
+    // columns contains the text as LIKE '%text%' finds it; with `most` at
+    // or above 0, the matching stops at the first `most` + 1 rows.
+    QVector<int> match(const QString& text, int most = -1) const;
     const QVariant& key(int place) const { return m_keys[place]; }
     // The place of the row of a key; -1 when none.
     int placeOf(const QVariant& key) const;

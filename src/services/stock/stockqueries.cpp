@@ -3,6 +3,8 @@
 #include "platform/format/rounding.h"
 
 #include "services/core/context.h"
+#include "services/core/heldsearch.h"
+#include "services/core/svcdb.h"
 #include "services/posting/posting_sql.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
@@ -24,6 +26,14 @@ QString tolerance() { return QString::number(kQtyTolerance, 'f', 7); }
 }  // namespace
 
 // -------------------------------------------------------- current stock
+
+QStringList CurrentStockKeyColumns(const QString& warehouse) {
+    QStringList c{QStringLiteral("g_sn"),    QStringLiteral("g_jm"),   QStringLiteral("g_name"),
+                  QStringLiteral("g_sccs"),  QStringLiteral("gg_name"), QStringLiteral("g_sptm"),
+                  QStringLiteral("color_name")};
+    if (IsAllWarehouses(warehouse)) c << QStringLiteral("g_jc");
+    return c;
+}
 
 Statement CurrentStockStatement(const CurrentStockFilter& f) {
     Statement s;
@@ -58,11 +68,14 @@ Statement CurrentStockStatement(const CurrentStockFilter& f) {
     parts << BeginsWith(QStringLiteral("g.gc_sn"), f.classCode, s.params);
     const QString loc = f.location.trimmed();
     if (loc != QStringLiteral("所有库位")) parts << BeginsWith(QStringLiteral("g.hj_name"), loc, s.params);
-    QStringList keyColumns{QStringLiteral("g.g_sn"),   QStringLiteral("g.g_jm"),    QStringLiteral("g.g_name"),
-                           QStringLiteral("g.g_sccs"), QStringLiteral("g.gg_name"), QStringLiteral("g.g_sptm"),
-                           QStringLiteral("g.color_name")};
-    if (all) keyColumns << QStringLiteral("g.g_jc");
-    parts << ContainsAny(keyColumns, f.keyword, s.params);
+    const QStringList keyColumns = CurrentStockKeyColumns(f.warehouse);
+    if (f.heldGoods) {
+        parts << f.heldGoods->containsAny(svc::mainConn(), QStringLiteral("g"), keyColumns, f.keyword, s.params);
+    } else {
+        QStringList qualified;
+        for (const QString& c : keyColumns) qualified << QStringLiteral("g.") + c;
+        parts << ContainsAny(qualified, f.keyword, s.params);
+    }
     if (!f.showDisabled) parts << QStringLiteral("coalesce(g.g_jy,0)=0");
     if (!f.supplier.isEmpty()) {
         parts << QStringLiteral("g.ghs_sn=?");

@@ -10,12 +10,17 @@
 
 namespace stock {
 
+class HeldTextSearch;
+
 // -------------------------------------------------------- current stock
 struct CurrentStockFilter {
     QString warehouse = QStringLiteral("-1");  // "-1": every warehouse the operator may see, summed per goods item
     QString location;                          // storage location prefix ("" or "所有库位": any)
     QString classCode;                         // goods class code prefix ("": every class)
     QString keyword;                           // already sanitised
+    // The goods' searched columns held by the list that searches (null: the
+    // keyword is matched in SQL); the same rows either way.
+    HeldTextSearch* heldGoods = nullptr;
     bool hideZero = false;                     // "不显示库存为零的商品"
     bool showDisabled = false;                 // "显示禁用商品"
     // The search dialog's further conditions.
@@ -29,6 +34,9 @@ struct CurrentStockFilter {
 // dw_name2, fzkc, g_zhxs, g_bz, g_zdkc; in goods code order. An operator not
 // in ComparisonOperators() throws db::Error.
 Statement CurrentStockStatement(const CurrentStockFilter& f);
+// The goods columns the current stock's keyword is looked for in (in one
+// warehouse or all).
+QStringList CurrentStockKeyColumns(const QString& warehouse);
 
 // -------------------------------------------------------- batch rows
 struct BatchFilter {

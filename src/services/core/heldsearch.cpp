@@ -1,0 +1,52 @@
+#include "services/core/heldsearch.h"
+
+#include "platform/db/db.h"
+#include "platform/db/searchindex.h"
+#include "services/core/sqlconditions.h"
+
+#include <QByteArray>
+
+namespace stock {
+
+HeldTextSearch::HeldTextSearch(QString table) : m_table(std::move(table)) {}
+
+HeldTextSearch::~HeldTextSearch() = default;
+
+std::shared_ptr<db::SearchIndex> HeldTextSearch::indexFor(db::Connection* conn, const QStringList& columns) {
+    if (!conn || !db::isIdentifier(m_table)) return {};
+    for (const QString& c : columns)
+        if (!db::isIdentifier(c)) return {};
+    const QByteArray stamp = conn->dataStamp();
+    if (stamp.isEmpty()) return {};
+    const QByteArray source = m_table.toUtf8() + '\1' + columns.join(QLatin1Char(',')).toUtf8();
+    if (m_index && m_conn == conn && m_index->fits(source, stamp)) return m_index;
+    m_index.reset();
+    m_conn = conn;
+    const QString sql = QStringLiteral("select id, ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
+                        m_table + QStringLiteral(" order by id");
+    m_index = std::make_shared<db::SearchIndex>(conn, sql, QVariantList{}, source, stamp);
+    return m_index;
+}
+
+void HeldTextSearch::prepare(db::Connection* conn, const QStringList& columns) { indexFor(conn, columns); }
+
+QString HeldTextSearch::containsAny(db::Connection* conn, const QString& alias, const QStringList& columns,
+                                    const QString& text, QVariantList& params) {
+    QStringList qualified;
+    for (const QString& c : columns) qualified << alias + QLatin1Char('.') + c;
+    if (text.isEmpty() || columns.isEmpty()) return {};
+    const std::shared_ptr<db::SearchIndex> index = indexFor(conn, columns);
+    if (!index) return ContainsAny(qualified, text, params);
+    const QVector<int> hits = index->match(text, kMostIds);
+    if (hits.size() > kMostIds) return ContainsAny(qualified, text, params);
+    QByteArray ids = "[";
+    for (int i = 0; i < hits.size(); ++i) {
+        if (i) ids += ',';
+        ids += QByteArray::number(index->key(hits[i]).toLongLong());
+    }
+    ids += ']';
+    params << QString::fromLatin1(ids);
+    return alias + QStringLiteral(".id in (select value from json_each(?))");
+}
+
+}  // namespace stock

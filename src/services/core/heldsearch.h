@@ -1,0 +1,47 @@
+// A table's searched text columns held in memory for a list searched by a
+// typed text, so that the list's statement names the rows the text finds
+// instead of matching every row in SQL; read again when the data changed.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+
+namespace db {
+class Connection;
+class SearchIndex;
+}  // namespace db
+
+namespace stock {
+
+class HeldTextSearch {
+public:
+    // `table`: a table with an integer key "id"; columns are its own.
+    explicit HeldTextSearch(QString table);
+    ~HeldTextSearch();
+    HeldTextSearch(const HeldTextSearch&) = delete;
+    HeldTextSearch& operator=(const HeldTextSearch&) = delete;
+
+    // The condition ContainsAny gives for `alias`.`columns` (rows where one
+    // of them contains the text as LIKE '%text%' finds it; "" for an empty
+    // text), as the ids of the rows it finds when they are few (read by key),
+    // else ContainsAny itself (when many rows match, a scan meets a first
+    // page soon). A connection without a data stamp: ContainsAny.
+    QString containsAny(db::Connection* conn, const QString& alias, const QStringList& columns, const QString& text,
+                        QVariantList& params);
+    // Reads the columns when they are not held for the data as it is now.
+    void prepare(db::Connection* conn, const QStringList& columns);
+    // At most this many rows found become a list of ids: beyond them, a
+    // scan in the list's order meets a page of rows sooner than the rows
+    // are read by key and ordered.
+    static constexpr int kMostIds = 2000;
+
+private:
+    std::shared_ptr<db::SearchIndex> indexFor(db::Connection* conn, const QStringList& columns);
+    QString m_table;
+    db::Connection* m_conn = nullptr;
+    std::shared_ptr<db::SearchIndex> m_index;
+};
+
+}  // namespace stock
