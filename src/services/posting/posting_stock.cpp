@@ -412,6 +412,11 @@ Outcome AuditStockDocument(const StockDocKind& k, const QString& docNo, qint64 h
                  .arg(stockText(t.header), stockText(t.number), stockText(t.status)),
              {h.no, id, h.row.s(0, "a_name")});
         h.no = SoleNumberOf(t, id);
+        // The checks below read the pages the posting then reads again and
+        // changes: the cache has room for them from here on (as PostStockRows).
+        const PageCacheRoom room(
+            int(ScalarNum(QStringLiteral("select count(*) from %1 where gl_djh=?").arg(stockText(k.lines)), {h.no})) *
+            (k.inWarehouse ? 8 : 4));
         if (k.refusal) {
             const QString why = k.refusal(h.no, h.date, h.warehouse);
             if (!why.isEmpty()) refuse(why);
