@@ -239,6 +239,70 @@ TEST_F(StockListTest, SummaryTakesEachWarehousesLatestRow) {
     }
 }
 
+// The summary at document prices and at cost: a customer return and a
+// negative sale count as receipts, a sale as an issue, each valued with its
+// cost field at cost; the discount goods item shows its receipt and sale
+// amounts only, whatever its stock row. A code written in other letters in
+// the stock row than in the ledger is one goods item, and a warehouse
+// without a stock row still opens at its latest earlier row.
+TEST_F(StockListTest, SummaryAtCostOverCodesAndStockRows) {
+    ASSERT_EQ(count(QStringLiteral("jxc_goodslist")), 0);
+    exec("delete from jxc_kcsp");
+    struct LedgerLine {
+        const char* kind;
+        const char* goods;
+        QString wh;
+        const char* date;
+        double qty, amount, cost, balance, value;
+    };
+    const LedgerLine lines[] = {
+        {"cj", "AB100", W1, "2025-02-03", 10, 50, 50, 10, 50},
+        {"xs", "ab100", W1, "2025-03-08", 4, 40, 20, 6, 30},
+        {"cj", "10000001", W2, "2025-02-05", 5, 25, 25, 5, 25},
+        {"xt", "10000001", W2, "2025-03-06", 2, 18, 10, 7, 35},
+        {"xs", "10000001", W2, "2025-03-09", -1, -9, -5, 8, 40},
+        {"cj", "00000000", W1, "2025-03-02", 0, 100, 0, 0, 0},
+        {"xs", "00000000", W1, "2025-03-04", 0, 30, 0, 0, 0},
+    };
+    for (const LedgerLine& l : lines)
+        exec("insert into jxc_goodslist (gl_flag, gl_djh, g_sn, ck_sn, gl_kdrq, gl_sl, gl_dj, gl_je, gl_zje, gl_zcb, "
+             "gl_kc, gl_kczje) values (?, 'D', ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)",
+             {QString::fromLatin1(l.kind), QString::fromLatin1(l.goods), l.wh, QString::fromLatin1(l.date), l.qty,
+              l.amount, l.amount, l.cost, l.balance, l.value});
+    for (const char* g : {"Ab100", "00000000"})
+        exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl) values (?, ?, 0)", {QString::fromLatin1(g), W1});
+
+    struct Figures {
+        const char* goods;
+        double opening, openingValue, in, inAmount, out, outAmount, closing, closingValue;
+    };
+    for (const bool atCost : {false, true}) {
+        const Figures expected[] = {
+            {"00000000", 0, 0, 0, 100, 0, 30, 0, 0},
+            {"10000001", 5, 25, 3, atCost ? 15.0 : 27.0, 0, 0, 8, 40},
+            {"ab100", 10, 50, 0, 0, 4, atCost ? 20.0 : 40.0, 6, 30},
+        };
+        auto f = march();
+        f.atCost = atCost;
+        stock::FillMovementSummary(f, false);
+        const auto sum = run(stock::MovementSummaryStatement(f));
+        ASSERT_EQ(sum.size(), 3) << atCost;
+        for (int n = 0; n < sum.size(); ++n) {
+            const Figures& e = expected[n];
+            const std::string label = std::string(e.goods) + (atCost ? " at cost" : "");
+            EXPECT_EQ(sum.s(n, "g_sn").toLower(), QString::fromLatin1(e.goods)) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "gl_kc"), e.opening) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "gl_kczje"), e.openingValue) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "rksl"), e.in) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "rkzje"), e.inAmount) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "cksl"), e.out) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "ckzje"), e.outAmount) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "glkc"), e.closing) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "glkczje"), e.closingValue) << label;
+        }
+    }
+}
+
 // At cost, sales and returns are valued with their cost fields.
 TEST_F(StockListTest, DetailAtCostValuesSalesAtCost) {
     postMonths();
