@@ -503,4 +503,85 @@ TEST_F(PagedFixture, AListSearchedInMemoryShowsTheRowsOfTheDatabaseAndFollowsIts
     conn->setStatementObserver({});
 }
 
+
+// The searched fields held for a list are read again only when a table the
+// list reads changed: a write of this connection to another table leaves
+// them, a write to one of the list's tables (also one it only joins, or one
+// emptied at once) and another connection's commit bring the rows as they
+// are now.
+TEST_F(PagedFixture, AListSearchedInMemoryIsReadAgainOnlyWhenItsTablesChange) {
+    conn->exec("create table kinds(k INTEGER PRIMARY KEY, k_name TEXT)", {});
+    conn->exec("create table notes(id INTEGER PRIMARY KEY, txt TEXT)", {});
+    for (int k = -5; k < 18; ++k) conn->exec("insert into kinds(k, k_name) values(?, ?)", {k, QString("kind%1").arg(k)});
+    const QString sql = "select l.id, l.g_sn, l.g_name, k.k_name from ledger l left join kinds k on k.k = l.gl_sl "
+                        "order by l.id";
+    auto dbIds = [&](const QString& text) {
+        const QString like = "%" + text + "%";
+        QVector<qint64> ids;
+        for (const db::Row& r : conn->select("select id from (" + sql + ") where g_name like ? or k_name like ?",
+                                             {like, like})
+                                    .rows)
+            ids << r[0].toLongLong();
+        return ids;
+    };
+    int heldReads = 0;
+    conn->setStatementObserver([&](const QString& text, const QVariantList&) {
+        if (text.startsWith("select \"id\", ")) ++heldReads;
+    });
+    db::Query q(conn.get());
+    ui::DataGrid grid;
+    grid.addColumn("id");
+    grid.addColumn("g_name");
+    grid.addColumn("k_name");
+    grid.setQuery(&q);
+    q.setPaged(true, kWhole, kPage);
+    q.setCountAfter(true);
+    q.setSearchIndex("id", {"g_name", "k_name"});
+    q.open(sql);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(heldReads, 1);
+
+    auto check = [&](const QString& text, int reads) {
+        grid.setContainsFilter({"g_name", "k_name"}, QString());
+        grid.setContainsFilter({"g_name", "k_name"}, text);
+        QVector<qint64> shown;
+        for (int line = 0; line < grid.rowCount(); ++line) shown << grid.value(line, "id").toLongLong();
+        EXPECT_EQ(shown, dbIds(text)) << text.toStdString();
+        EXPECT_EQ(heldReads, reads) << text.toStdString();
+    };
+    const QString blue = QString::fromUtf8("板蓝根");
+    check(blue, 1);
+    conn->exec("insert into notes(txt) values('a note')", {});
+    conn->exec("update notes set txt = '板蓝根' where id = 1", {});
+    {
+        SCOPED_TRACE("this connection wrote to a table the list does not read");
+        check(blue, 1);
+    }
+    const struct {
+        const char* what;
+        const char* write;
+        const char* text;
+    } writes[] = {
+        {"a row of the list's table", "update ledger set g_name = '板蓝根改' where id = 3", "蓝根改"},
+        {"a table the list joins", "update kinds set k_name = '板蓝根类' where k = 7", "板蓝根"},
+        {"a row added", "insert into ledger(g_sn, g_name, gl_sl) values('1', '新板蓝根', 7)", "新板"},
+        {"a joined table emptied at once", "delete from kinds", "kind"},
+    };
+    int reads = 1;
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        conn->exec(QString::fromUtf8(w.write), {});
+        check(QString::fromUtf8(w.text), ++reads);
+        check(blue, reads);
+    }
+    db::SqlConnection other("paged_other_tables");
+    other.open(dir.filePath("p.db"));
+    other.exec("update ledger set g_name = '别的程序' where id = 5", {});
+    {
+        SCOPED_TRACE("another connection's commit");
+        check(QString::fromUtf8("别的程序"), ++reads);
+    }
+    conn->setStatementObserver({});
+}
+
 }  // namespace

@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -20,10 +22,31 @@
 #include <QThread>
 #include <QTimer>
 #include <unistd.h>
+#include <atomic>
 #include <cmath>
 #include <sqlite3.h>
 
 namespace db {
+
+// The rows this connection wrote, by table (names in lower case), as the
+// engine reports them row by row; `unplaced` counts the changes it did not
+// report (a table emptied at once, a schema change).
+struct TableChanges {
+    QHash<QByteArray, qint64> perTable;
+    qint64 reported = 0;
+    qint64 base = 0;  // the engine's count of changed rows when counting began
+    qint64 unplaced = 0;
+    qint64 opening = 0;  // which opening of a connection in this process: stamps of two never meet
+};
+
+namespace {
+void noteTableChange(void* p, int, const char*, const char* table, sqlite3_int64) {
+    auto* c = static_cast<TableChanges*>(p);
+    ++c->perTable[QByteArray(table).toLower()];
+    ++c->reported;
+}
+}  // namespace
+
 
 int ResultSet::fieldIndex(const QString& name) const {
     for (int i = 0; i < fields.size(); ++i)
@@ -66,7 +89,9 @@ bool SqlConnection::connected() const { return m_statements != nullptr; }
 void SqlConnection::close() {
     // Kept statements go first: the engine will not close a connection
     // that still has some.
+    if (m_statements) sqlite3_update_hook(m_statements->handle(), nullptr, nullptr);
     m_statements.reset();
+    m_changes.reset();
     if (!QSqlDatabase::contains(m_name)) return;
     {
         QSqlDatabase d = QSqlDatabase::database(m_name, false);
@@ -138,6 +163,11 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
         throw Error(QStringLiteral("Cannot open database '%1': no engine handle").arg(path));
     }
     m_statements = std::make_unique<StatementCache>(handle);
+    m_changes = std::make_unique<TableChanges>();
+    m_changes->base = sqlite3_total_changes64(handle);
+    static std::atomic<qint64> openings{0};
+    m_changes->opening = ++openings;
+    sqlite3_update_hook(handle, noteTableChange, m_changes.get());
     registerTextSearch(handle);
     registerLatestOf(handle);
     m_path = path;
@@ -168,7 +198,9 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
                             Error::NotADatabase);
         }
     } catch (...) {
+        sqlite3_update_hook(handle, nullptr, nullptr);
         m_statements.reset();
+        m_changes.reset();
         d.close();
         m_path.clear();
         throw;
@@ -223,8 +255,12 @@ int SqlConnection::exec(const QString& sql, const QVariantList& params) {
     const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
     m_lastId = id ? QVariant(qlonglong(id)) : QVariant();
     const int changed = sqlite3_changes(db);
-    // Kept statements are compiled again after a change of the schema.
-    if (changesSchema(sql)) m_statements->clear();
+    // Kept statements are compiled again after a change of the schema; what
+    // a table held may be gone with it.
+    if (changesSchema(sql)) {
+        m_statements->clear();
+        ++m_changes->unplaced;
+    }
     return changed;
 }
 
@@ -237,6 +273,7 @@ QStringList SqlConnection::resultColumns(const QString& sql, const QVariantList&
 void SqlConnection::scan(const QString& sql, const QVariantList& params, const QVector<int>& columns,
                          const std::function<bool(const Row&)>& row) {
     if (!m_statements) notConnected();
+    if (m_observer) m_observer(sql, params);
     StatementCache::Lease st = m_statements->acquire(sql);
     sqlite3_stmt* s = st.get();
     if (!s) return;
@@ -1053,7 +1090,51 @@ QByteArray SqlConnection::dataStamp() {
     // own writes move its count of changed rows.
     const ResultSet rs = select(QStringLiteral("PRAGMA data_version"), {});
     const qint64 version = rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toLongLong();
-    return QByteArray::number(version) + '/' + QByteArray::number(sqlite3_total_changes64(m_statements->handle()));
+    return QByteArray::number(m_changes ? m_changes->opening : 0) + '/' + QByteArray::number(version) + '/' +
+           QByteArray::number(sqlite3_total_changes64(m_statements->handle()));
+}
+
+QByteArray SqlConnection::dataStamp(const QStringList& tables) {
+    if (tables.isEmpty() || !m_statements || !m_changes) return dataStamp();
+    sqlite3* handle = m_statements->handle();
+    // Changed rows the engine counted but did not report one by one may
+    // have been in any table.
+    const qint64 total = sqlite3_total_changes64(handle);
+    if (total - m_changes->base != m_changes->reported) {
+        ++m_changes->unplaced;
+        m_changes->base = total - m_changes->reported;
+    }
+    const ResultSet rs = select(QStringLiteral("PRAGMA data_version"), {});
+    QByteArray stamp = QByteArray::number(m_changes->opening) + '/' +
+                       QByteArray::number(rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toLongLong()) + '/' +
+                       QByteArray::number(m_changes->unplaced);
+    for (const QString& t : tables) stamp += '/' + QByteArray::number(m_changes->perTable.value(t.toUtf8().toLower()));
+    return stamp;
+}
+
+namespace {
+int collectTablesRead(void* p, int action, const char* table, const char*, const char*, const char*) {
+    if (action == SQLITE_READ && table && *table) static_cast<QSet<QString>*>(p)->insert(QString::fromUtf8(table).toLower());
+    return SQLITE_OK;
+}
+}  // namespace
+
+QStringList SqlConnection::tablesRead(const QString& sql) {
+    if (!m_statements) return {};
+    sqlite3* handle = m_statements->handle();
+    // Compiled apart from the kept statements: the engine asks about each
+    // table only while it compiles.
+    QSet<QString> tables;
+    sqlite3_set_authorizer(handle, collectTablesRead, &tables);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr);
+    sqlite3_finalize(st);
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
+    if (rc != SQLITE_OK) return {};
+    QStringList out(tables.begin(), tables.end());
+    out.sort();
+    return out;
 }
 
 void Query::setSearchIndex(const QString& keyField, const QStringList& searchFields) {
@@ -1072,20 +1153,26 @@ static bool indexHoldsSearch(const QStringList& held, const QStringList& searche
 
 std::shared_ptr<SearchIndex> Query::searchIndexFor(const Composed& list, const QString& key,
                                                    const QStringList& searched) {
-    const QByteArray stamp = m_conn->dataStamp();
-    if (stamp.isEmpty()) return {};
     // What the fields are read for: statement, values, key and searched fields.
     QByteArray source = list.rows.toUtf8() + '\1' + key.toUtf8() + '\1' + searched.join(QLatin1Char(',')).toUtf8();
     for (const QVariant& v : list.params)
         source += '\1' + QByteArray::number(v.typeId()) + ':' + v.toString().toUtf8();
     for (int i = 0; i < m_indexes.size(); ++i) {
-        if (!m_indexes[i]->fits(source, stamp)) continue;
+        if (m_indexes[i]->source() != source) continue;
+        // Held while the tables the list reads have not changed.
+        if (!m_indexes[i]->current(m_conn)) {
+            m_indexes.removeAt(i);
+            break;
+        }
         if (i > 0) m_indexes.move(i, 0);
         return m_indexes.front();
     }
     const QString sql = QStringLiteral("select ") + quotedName(key) + QStringLiteral(", ") +
                         searched.join(QStringLiteral(", ")) + QStringLiteral(" from (\n") + list.rows + QStringLiteral("\n)");
-    auto index = std::make_shared<SearchIndex>(m_conn, sql, list.params, source, stamp);
+    const QStringList tables = m_conn->tablesRead(sql);
+    const QByteArray stamp = m_conn->dataStamp(tables);
+    if (stamp.isEmpty()) return {};
+    auto index = std::make_shared<SearchIndex>(m_conn, sql, list.params, source, stamp, tables);
     // The lists a form switches between (a class and every goods) are kept.
     m_indexes.prepend(index);
     while (m_indexes.size() > 2) m_indexes.removeLast();

@@ -78,7 +78,22 @@ public:
     // A stamp that changes whenever the data may have changed (a write of
     // this connection, a commit of another); empty when unknown.
     virtual QByteArray dataStamp() { return {}; }
+    // The same for the data of some tables only: it changes with this
+    // connection's writes to one of them (or changes it cannot place) and
+    // with another connection's commit. No tables: dataStamp().
+    virtual QByteArray dataStamp(const QStringList& tables) {
+        Q_UNUSED(tables);
+        return dataStamp();
+    }
+    // The tables (and the tables of the views) a statement reads; empty
+    // when unknown.
+    virtual QStringList tablesRead(const QString& sql) {
+        Q_UNUSED(sql);
+        return {};
+    }
 };
+
+struct TableChanges;
 
 class StatementCache;
 
@@ -111,6 +126,8 @@ public:
     void scan(const QString& sql, const QVariantList& params, const QVector<int>& columns,
               const std::function<bool(const Row&)>& row) override;
     QByteArray dataStamp() override;
+    QByteArray dataStamp(const QStringList& tables) override;
+    QStringList tablesRead(const QString& sql) override;
 
     // Statements are compiled once per connection and text and kept (up to
     // a few hundred, the least used dropped first); a statement that
@@ -147,6 +164,7 @@ private:
     void openImpl(const QString& filePath, bool create, const std::function<void(SqlConnection&)>& verify);
     void beginImmediate();
     std::unique_ptr<StatementCache> m_statements;  // while open
+    std::unique_ptr<TableChanges> m_changes;       // this connection's writes by table, while open
     StatementObserver m_observer;
     QString m_name;
     QString m_path;

@@ -34,8 +34,8 @@ void searchIndexAppend(QByteArray& out, const QVariant& v) {
 }  // namespace
 
 SearchIndex::SearchIndex(Connection* conn, const QString& sql, const QVariantList& params, QByteArray source,
-                         QByteArray stamp)
-    : m_source(std::move(source)), m_stamp(std::move(stamp)) {
+                         QByteArray stamp, QStringList tables)
+    : m_source(std::move(source)), m_stamp(std::move(stamp)), m_tables(std::move(tables)) {
     const QStringList columns = conn->resultColumns(sql, params);
     QVector<int> all;
     for (int i = 0; i < columns.size(); ++i) all << i;

@@ -16,10 +16,16 @@ public:
     // columns) from `conn`; `stamp` is the connection's data stamp taken
     // before the read and `source` what the rows were read for (statement,
     // values and searched columns), so that fits() knows them again.
-    SearchIndex(Connection* conn, const QString& sql, const QVariantList& params, QByteArray source, QByteArray stamp);
+    // `tables`: the tables the rows come from, whose data stamp it is.
+    SearchIndex(Connection* conn, const QString& sql, const QVariantList& params, QByteArray source, QByteArray stamp,
+                QStringList tables = {});
     bool fits(const QByteArray& source, const QByteArray& stamp) const {
         return source == m_source && stamp == m_stamp;
     }
+    const QByteArray& source() const { return m_source; }
+    const QStringList& tables() const { return m_tables; }
+    // True while the rows' tables have not changed on `conn`.
+    bool current(Connection* conn) const { return conn->dataStamp(m_tables) == m_stamp; }
     int rows() const { return int(m_keys.size()); }
     // The places (in the list's order) of the rows where one of the searched
     // columns contains the text as LIKE '%text%' finds it; with `most` at
@@ -32,6 +38,7 @@ public:
 private:
     QByteArray m_source;
     QByteArray m_stamp;
+    QStringList m_tables;
     QVector<QVariant> m_keys;
     // Each row's columns as UTF-8 with ASCII letters lowered, every column
     // ended by a 0 byte (no typed text holds one, so a text never matches

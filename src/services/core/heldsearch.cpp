@@ -16,15 +16,15 @@ std::shared_ptr<db::SearchIndex> HeldTextSearch::indexFor(db::Connection* conn, 
     if (!conn || !db::isIdentifier(m_table)) return {};
     for (const QString& c : columns)
         if (!db::isIdentifier(c)) return {};
-    const QByteArray stamp = conn->dataStamp();
-    if (stamp.isEmpty()) return {};
     const QByteArray source = m_table.toUtf8() + '\1' + columns.join(QLatin1Char(',')).toUtf8();
-    if (m_index && m_conn == conn && m_index->fits(source, stamp)) return m_index;
+    if (m_index && m_conn == conn && m_index->source() == source && m_index->current(conn)) return m_index;
     m_index.reset();
+    const QByteArray stamp = conn->dataStamp(QStringList{m_table});
+    if (stamp.isEmpty()) return {};
     m_conn = conn;
     const QString sql = QStringLiteral("select id, ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
                         m_table + QStringLiteral(" order by id");
-    m_index = std::make_shared<db::SearchIndex>(conn, sql, QVariantList{}, source, stamp);
+    m_index = std::make_shared<db::SearchIndex>(conn, sql, QVariantList{}, source, stamp, QStringList{m_table});
     return m_index;
 }
 
