@@ -496,7 +496,7 @@ TEST_F(SplitBundleTest, PickerSearchTakesAnyCharacter) {
     for (const QString& kind : {QStringLiteral("CF"), QStringLiteral("KB")})
         for (const QString& typed : {QStringLiteral("50%"), QStringLiteral("[大]'"), QStringLiteral("%葡萄糖[")}) {
             SCOPED_TRACE((kind + QLatin1Char(' ') + typed).toStdString());
-            const Statement s = PickerGoodsStatement(kind, W1, {}, {}, typed);
+            const stock::Statement s = PickerGoodsStatement(kind, W1, {}, {}, typed);
             const db::ResultSet rs = MainDb()->select(s.sql, s.params);
             ASSERT_EQ(rs.rows.size(), 1);
             EXPECT_EQ(rs.rows[0][0].toString(), QStringLiteral("10000003"));
@@ -505,7 +505,7 @@ TEST_F(SplitBundleTest, PickerSearchTakesAnyCharacter) {
     exec("update jxc_goods set gc_sn='1001' where g_sn='10000003'");
     exec("update jxc_goods set gc_sn='100101' where g_sn='10000004'");
     for (const auto& [cls, n] : {std::pair{QStringLiteral("1001"), 2}, std::pair{QStringLiteral("100101"), 1}}) {
-        const Statement s = PickerGoodsStatement(QStringLiteral("KB"), W1, {}, cls, {});
+        const stock::Statement s = PickerGoodsStatement(QStringLiteral("KB"), W1, {}, cls, {});
         EXPECT_EQ(MainDb()->select(s.sql, s.params).rows.size(), n) << cls.toStdString();
     }
 }
@@ -515,7 +515,7 @@ TEST_F(SplitBundleTest, PickerSearchTakesAnyCharacter) {
 TEST_F(SplitBundleTest, ListsAndDeletion) {
     using namespace stock;
     saveDoc(CF, {G1, W1, 1, 5.5, QStringLiteral("B1"), QStringLiteral("2026-01-01")}, {{G2, W2, 10, 0.5, QStringLiteral("C2")}});
-    auto rows = [](const Statement& s) { return MainDb()->select(s.sql, s.params).rows.size(); };
+    auto rows = [](const stock::Statement& s) { return MainDb()->select(s.sql, s.params).rows.size(); };
     SplitBundleListFilter f;
     f.kind = QStringLiteral("CF");
     f.search = QStringLiteral("阿莫西林");
