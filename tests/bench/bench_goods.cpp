@@ -163,6 +163,31 @@ void BM_GoodsRegister_TypeSearchAfterChange(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodsRegister_TypeSearchAfterChange)->Unit(benchmark::kMillisecond);
 
+// The first keystroke after this connection wrote to a table the register
+// does not read (a customer's note): the searched columns stay held.
+void BM_GoodsRegister_TypeSearchAfterOtherWrite(benchmark::State& state) {
+    TF_Spxxgl* f = env().form;
+    f->FormActivate();
+    bench::settleAfterPaint();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f->tkey->setText(QString());
+        bench::settleAfterPaint();
+        ExecSQL(QStringLiteral("update jxc_khxx set kh_note = ? where id = (select min(id) from jxc_khxx)"),
+                {QString::number(n++)});
+        state.ResumeTiming();
+        f->tkey->setText(QStringLiteral("阿莫"));
+        paint(f);
+        state.PauseTiming();
+        bench::settleAfterPaint();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = f->listQuery()->recordCount();
+    f->FormClose();
+}
+BENCHMARK(BM_GoodsRegister_TypeSearchAfterOtherWrite)->Unit(benchmark::kMillisecond);
+
 // Clicks alternating between a top-level class (about 10,000 goods) and a
 // class of the second level (about 200).
 void BM_GoodsRegister_ClassClick(benchmark::State& state) {
