@@ -169,10 +169,10 @@ void NoteStockRows(const QVector<QPair<QString, QString>>& goodsAndWarehouses) {
         QVariantList v;
         v.reserve(n * 3);
         for (int k = 0; k < n; ++k) v << k << fresh[from + k].first << fresh[from + k].second;
-        // Each stock row looked up once, for both of its figures.
-        const Rows r = Sel(QStringLiteral("with p(n, g, w) as (values %1) select p.n, coalesce(sum(k.kc_sl),0) q, "
-                                          "coalesce(sum(coalesce(k.kc_sl,0)*coalesce(k.kc_cbj,0)),0) v from p "
-                                          "left join jxc_kcsp k on k.g_sn=p.g and k.ck_sn=p.w group by p.n order by p.n")
+        const Rows r = Sel(QStringLiteral("with p(n, g, w) as (values %1) select p.n, "
+                                          "(select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=p.g and ck_sn=p.w) q, "
+                                          "(select coalesce(sum(coalesce(kc_sl,0)*coalesce(kc_cbj,0)),0) from jxc_kcsp "
+                                          "where g_sn=p.g and ck_sn=p.w) v from p order by p.n")
                                .arg(posting::Placeholders(n, 3)),
                            v);
         for (int k = 0; k < n; ++k)
