@@ -216,7 +216,7 @@ void prepareSummaryTables() {
             .rows.isEmpty()) {
         c->exec(QStringLiteral("create temp table stock_movement_pair_figures (g_sn text collate nocase, ck_sn text "
                                "collate nocase, moved, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje, "
-                               "primary key (g_sn, ck_sn)) without rowid"),
+                               "last_kdrq, last_id, primary key (g_sn, ck_sn)) without rowid"),
                 {});
         c->exec(QStringLiteral("create temp table stock_movement_sum (g_sn text collate nocase primary key, gid, hz_kc, "
                                "hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje) without rowid"),
@@ -258,31 +258,48 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
     const QString returnAmount = f.atCost ? QStringLiteral("abs(zcb)") : QStringLiteral("abs(je)");
     const QString saleAmount = returnAmount;
     const QString xtAmount = f.atCost ? QStringLiteral("abs(zcb)") : QStringLiteral("abs(je)");
-    const QString sums =
+    // Each row's receipt and issue figures, added into its pair's row as it
+    // is read: no sort of the period's rows. A pair keeps the balance of its
+    // latest row (latest date, compared as stored, then highest id).
+    const QString figures =
         QStringLiteral(
-            "sum(case c when 1 then abs(sl) when 2 then sl when 4 then (case when sl>0 then sl else 0 end) "
-            "when 5 then (case when sl<0 then -sl else 0 end) else 0 end) rq, "
-            "sum(case c when 1 then (case when fl='xt' then %1 else abs(je) end) when 2 then je "
+            "case c when 1 then abs(sl) when 2 then sl when 4 then (case when sl>0 then sl else 0 end) "
+            "when 5 then (case when sl<0 then -sl else 0 end) else 0 end, "
+            "case c when 1 then (case when fl='xt' then %1 else abs(je) end) when 2 then je "
             "when 4 then (case when sl>0 then abs(je) else 0 end) when 5 then (case when sl<0 then %2 else 0 end) "
-            "when 9 then (case when fl='cj' then je else 0 end) else 0 end) ra, "
-            "sum(case c when 3 then abs(sl) when 4 then (case when sl<0 then -sl else 0 end) "
-            "when 5 then (case when sl>0 then sl else 0 end) else 0 end) iq, "
-            "sum(case c when 3 then abs(je) when 4 then (case when sl<0 then abs(je) else 0 end) "
+            "when 9 then (case when fl='cj' then je else 0 end) else 0 end, "
+            "case c when 3 then abs(sl) when 4 then (case when sl<0 then -sl else 0 end) "
+            "when 5 then (case when sl>0 then sl else 0 end) else 0 end, "
+            "case c when 3 then abs(je) when 4 then (case when sl<0 then abs(je) else 0 end) "
             "when 5 then (case when sl>0 then %3 else 0 end) when 9 then (case when fl='xs' then je else 0 end) "
-            "else 0 end) ia")
+            "else 0 end")
             .arg(xtAmount, returnAmount, saleAmount);
+    const QString laterRow = QStringLiteral(
+        "(excluded.last_kdrq>last_kdrq or (excluded.last_kdrq=last_kdrq and excluded.last_id>last_id))");
+    auto keepLater = [&laterRow](const char* column) {
+        const QString c = QLatin1String(column);
+        return c + QStringLiteral("=case when ") + laterRow + QStringLiteral(" then excluded.") + c +
+               QStringLiteral(" else ") + c + QStringLiteral(" end");
+    };
     {
         QVariantList p;
         QStringList parts{periodRows(QStringLiteral("l"), f, p)};
         parts += commonFilter(f, p, false);
-        // "limit -1" keeps the classing in its own step, computed once a row.
+        // "limit -1" keeps the classing in its own step, computed once a row;
+        // "where true" tells the conflict clause from a join's.
         posting::Exec(QStringLiteral("insert into ") + kPairs +
-                          QStringLiteral(" (g_sn, ck_sn, moved, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, "
-                                         "hz_glkczje) select g_sn, ck_sn, 1, ") +
-                          sums +
-                          QStringLiteral(", case when g_sn<>'00000000' then latest_of(gl_kdrq, id, kc) end, "
-                                         "case when g_sn<>'00000000' then latest_of(gl_kdrq, id, kczje) end from (") +
-                          rows + AllOf(parts) + QStringLiteral(" limit -1) group by g_sn, ck_sn"),
+                          QStringLiteral(" (g_sn, ck_sn, moved, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, last_kdrq, "
+                                         "last_id, hz_glkc, hz_glkczje) select g_sn, ck_sn, 1, ") +
+                          figures +
+                          QStringLiteral(", coalesce(cast(gl_kdrq as text),''), id, case when g_sn<>'00000000' then "
+                                         "kc end, case when g_sn<>'00000000' then kczje end from (") +
+                          rows + AllOf(parts) +
+                          QStringLiteral(" limit -1) where true on conflict (g_sn, ck_sn) do update set "
+                                         "hz_rksl=hz_rksl+excluded.hz_rksl, hz_rkzje=hz_rkzje+excluded.hz_rkzje, "
+                                         "hz_cksl=hz_cksl+excluded.hz_cksl, hz_ckzje=hz_ckzje+excluded.hz_ckzje, ") +
+                          keepLater("hz_glkc") + QStringLiteral(", ") + keepLater("hz_glkczje") +
+                          QStringLiteral(", ") + keepLater("last_id") + QStringLiteral(", ") +
+                          keepLater("last_kdrq"),
                       p);
     }
 
