@@ -270,10 +270,8 @@ void DocumentForm::buildEntryPage() {
     QAction* toggle = linePopup->addAction(QStringLiteral("隐藏条码输入面板(&Z)"));
     toggle->setVisible(m_kind->barcodeEntry);
     connect(linePopup, &QMenu::aboutToShow, this, [this, toggle, menuAdd, menuDelete, menuModify, printSub] {
-        if (!m_kind->texts.barcodeToggle.isEmpty()) toggle->setText(m_kind->texts.barcodeToggle);
-        else
-            toggle->setText(barcodePanel->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
-                                                      : QStringLiteral("显示条码输入面板(&Z)"));
+        toggle->setText((barcodePanel->isVisible() ? QStringLiteral("隐藏条码输入面板(&") : QStringLiteral("显示条码输入面板(&"))
+                        + m_kind->texts.barcodeToggleKey + QLatin1Char(')'));
         // Lines are added with the right to; changed, deleted and printed when there are some.
         const bool any = hasEntryLines();
         menuAdd->setEnabled(btnAdd->isEnabled());

@@ -167,7 +167,7 @@ DocumentKind transfer() {
     k.importMenuHidden = true;  // the transfer's import and export stay out of reach
     k.scanLine = scanTransfer;
     k.cutBarcodeAtComma = true;  // what some scanners append after a "，"
-    k.texts.barcodeToggle = QStringLiteral("隐藏条码输入板(&T)");
+    k.texts.barcodeToggleKey = QLatin1Char('T');
     k.pickGoods = [](DocTarget& t) {
         if (t.warehouse.isEmpty()) {
             ui::Info(QStringLiteral("请添加仓库信息！"));

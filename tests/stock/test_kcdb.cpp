@@ -270,3 +270,24 @@ TEST_F(KcdbTest, ImportWizardStagesAndImports) {
     EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("db_zsl")).asFloat(), 12);
     EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("db_dj")).asFloat(), 5.5);
 }
+
+// The line grid's barcode item names what it will do: hide the panel while it
+// shows, show it while it is hidden, with the transfer's own accelerator.
+TEST_F(KcdbTest, BarcodeItemCaptionFollowsThePanel) {
+    TF_Kcdb* f = open();
+    f->show();
+    QMenu* menu = f->cxGrid1->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    auto barcodeItem = [&] {
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions())
+            if (a->text().contains(QStringLiteral("条码输入面板"))) return a->text();
+        return QString();
+    };
+    for (const bool visible : {true, false, true}) {
+        f->barcodePanel->setVisible(visible);
+        EXPECT_EQ(barcodeItem(), visible ? QStringLiteral("隐藏条码输入面板(&T)") : QStringLiteral("显示条码输入面板(&T)"))
+            << "panel visible: " << visible;
+    }
+    f->close();
+}
