@@ -1,8 +1,10 @@
 #include "documents/returnform.h"
 
 #include "forms/listform_tools.h"
+#include "platform/ui/msgbox.h"
 #include "services/core/context.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,5 +61,14 @@ void ReturnDocumentForm::done(int r) {
 }
 
 }  // namespace documents
+
+bool documents::ReturnDocumentForm::sourceQueryOpen(const QString& queryForm, const QString& message) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == queryForm && w->isVisible()) {
+            ui::Info(message);
+            return true;
+        }
+    return false;
+}
 
 #include "moc_returnform.cpp"

@@ -51,6 +51,9 @@ protected:
     // The source prepared for a whole return stays unmarked when the return
     // is not saved.
     void done(int r) override;
+    // The query that chooses the source (its form's object name) is already
+    // open elsewhere: told with `message`, and true.
+    static bool sourceQueryOpen(const QString& queryForm, const QString& message);
 
     QString m_source;  // the source the entry returns as a whole ("" when none)
 

@@ -276,6 +276,9 @@ bool TF_Cgth::btnZdthClick() {
         ui::Info(QStringLiteral("请选择经办人！"));
         return false;
     }
+    if (sourceQueryOpen(QStringLiteral("TF_Jthcx"),
+                        QStringLiteral("“进退货查询”已经打开，请先关闭“采购退货”窗口再选择退货单据！")))
+        return false;
     QVariant chosen;
     forms::OpenForm(QStringLiteral("TF_Jthcx"), QStringLiteral("进退货查询"), {}, {QStringLiteral("cgth"), {}}, &chosen);
     return !chosen.toString().isEmpty() && takeWholeReceipt(chosen.toString());

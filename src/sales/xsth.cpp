@@ -205,11 +205,9 @@ bool TF_Xsth::btnZdthClick() {
         ui::Info(QStringLiteral("请选择客户！"));
         return false;
     }
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("TF_Xsdjcx") && w->isVisible()) {
-            ui::Info(QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！"));
-            return false;
-        }
+    if (sourceQueryOpen(QStringLiteral("TF_Xsdjcx"),
+                        QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！")))
+        return false;
     QVariant chosen;
     forms::OpenForm(QStringLiteral("TF_Xsdjcx"), QStringLiteral("销售退货查询"), {}, {QStringLiteral("xsth"), {}}, &chosen);
     return !chosen.toString().isEmpty() && takeWholeSale(chosen.toString());

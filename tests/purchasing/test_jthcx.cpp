@@ -592,3 +592,26 @@ TEST_F(JthcxTest, TheReturnWindowPicksAReceiptInThePurchaseQuery) {
     EXPECT_EQ(msgs->last(), QStringLiteral("请先保存本次的退货单据！"));
     ui::releaseForm(F_Cgth);
 }
+
+// The purchase query already open elsewhere: the return window's "整单退货"
+// asks for it to be closed first and opens no second one.
+TEST_F(JthcxTest, TheReturnWindowRefusesWhileThePurchaseQueryIsOpen) {
+    auto* q = ui::ensureForm(F_Jthcx);
+    q->show();
+    auto* f = ui::ensureForm(F_Cgth);
+    f->FormActivate();
+    testing_support::ScriptedModals modals;
+    bool opened = false;
+    modals.on(QStringLiteral("TF_Jthcx"), [&](QDialog* d) {
+        opened = true;
+        return d->result();
+    });
+    msgs->clear();
+    EXPECT_FALSE(f->btnZdthClick());
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(msgs->last(), QStringLiteral("“进退货查询”已经打开，请先关闭“采购退货”窗口再选择退货单据！"));
+    EXPECT_EQ(f->entryLines()->recordCount(), 0);
+    q->hide();
+    ui::releaseForm(F_Cgth);
+    ui::releaseForm(F_Jthcx);
+}
