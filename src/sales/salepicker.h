@@ -50,11 +50,11 @@ private:
 };
 
 // The sales pickers' goods list: number, name (counted), unit,
-// specification, preset price, stock and maker; the gift picker's names the
-// specification "规格型号", adds the colour and leaves the maker out.
+// pack size, preset price, stock and maker; the gift picker's calls the
+// pack size "规格型号", adds the colour and leaves the maker out.
 Columns SaleGoodsListColumns(bool gift = false);
 // The columns the sales pickers' search looks in: name, short code, number,
-// barcode, specification, short name and colour.
+// barcode, pack size, short name and colour.
 QStringList SaleGoodsSearchColumns();
 // The family of a sales picker whose goods are added only through its line
 // editor (`editLine`): the sales goods list and search, no new goods, no
