@@ -96,6 +96,7 @@ DocumentKind customerReturn() {
     DescribeCustomerParty(k);
     k.warehouseCaption = QStringLiteral("收货仓库：");
     k.dateCaption = QStringLiteral("收货日期：");
+    k.texts.partyCaption = QStringLiteral("客户名称：");
     k.freightFields = false;
     k.invoiceFields = true;
     k.warehouseFollowsLines = true;

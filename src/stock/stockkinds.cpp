@@ -51,9 +51,9 @@ Columns transferLines(bool pending) {
       << StockColumn("db_zje", "总金额", 80, Format::Amount, S::Sum, showTransferAmount);
     if (pending)
         c << StockColumn("dw_name", "单位", 44) << StockColumn("gg_name", "规格型号", 80) << StockColumn("color_name", "批准文号", 100)
-          << StockColumn("t_yxq", "有效期至", 70) << StockColumn("t_ph", "生产批号", 80) << StockColumn("t_scrq", "生产日期", 80);
+          << StockColumn("t_yxq", "有效期至", 80) << StockColumn("t_ph", "生产批号", 80) << StockColumn("t_scrq", "生产日期", 80);
     else
-        c << StockColumn("t_ph", "产品批号", 80) << StockColumn("t_yxq", "有效期至", 70) << StockColumn("t_scrq", "生产日期", 80)
+        c << StockColumn("t_ph", "产品批号", 80) << StockColumn("t_yxq", "有效期至", 80) << StockColumn("t_scrq", "生产日期", 80)
           << StockColumn("g_sccs", "生产厂商", 110);
     return c;
 }
@@ -191,7 +191,7 @@ Columns lossLines(const QString& p, bool pending) {
     c << c2("dj", "单价", 70, Format::Price) << StockColumn((p + QStringLiteral("sl")).toUtf8().constData(), "数量", 60, Format::Qty, S::Sum)
       << c2("zje", "总金额", 80, Format::Amount, S::Sum);
     if (pending) c << StockColumn("dw_name", "单位", 44) << StockColumn("gg_name", "规格型号", 80) << StockColumn((p + QStringLiteral("note")).toUtf8().constData(), "备注", 100);
-    c << StockColumn("t_scrq", "生产日期", 80) << StockColumn("t_yxq", "有效期至", 70) << StockColumn("t_ph", "生产批号", 80);
+    c << StockColumn("t_scrq", "生产日期", 80) << StockColumn("t_yxq", "有效期至", 80) << StockColumn("t_ph", "生产批号", 80);
     if (!pending) c << StockColumn("g_sccs", "生产厂商", 110) << StockColumn((p + QStringLiteral("note")).toUtf8().constData(), "备注", 100);
     return c;
 }

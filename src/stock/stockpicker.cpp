@@ -78,11 +78,11 @@ PickerFamily pickerFamily(bool transfer) {
                            pickerCol("gg_name", "商品规格", 70),  pickerCol("ts_sl", "数量", 56, Format::Qty),
                            pickerCol("ts_dj", "单价", 64, Format::Price, Sum::None, stagedPrice),
                            pickerCol("ts_dzl", "售价", 64, Format::Price, Sum::None, bySale),
-                           pickerCol("t_ph", "产品批号", 80),       pickerCol("t_yxq", "有效期至", 70)};
+                           pickerCol("t_ph", "产品批号", 80),       pickerCol("t_yxq", "有效期至", 80)};
     else
         f.pickedColumns = {pickerCol("g_name", "商品名称", 130, Format::Text, Sum::Count), pickerCol("dw_name", "单位", 44),
                            pickerCol("ts_sl", "数量", 56, Format::Qty), pickerCol("t_ph", "产品批号", 80),
-                           pickerCol("t_yxq", "有效期至", 70), pickerCol("ts_note", "备注", 100)};
+                           pickerCol("t_yxq", "有效期至", 80), pickerCol("ts_note", "备注", 100)};
     return f;
 }
 

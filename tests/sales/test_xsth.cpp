@@ -370,3 +370,10 @@ TEST_F(XsthTest, ScreensAsUsersSeeThem) {
     shots.takeForm<TF_Xsth_Search>(modals, "TF_Xsth_Search", "search");
     TF_Xsth_Search::Ask();
 }
+
+// The entry's header and bottom captions in the return's own words.
+TEST_F(XsthTest, TheEntryCaptionsNameTheCustomerAndTheReceivingWarehouse) {
+    TF_Xsth* f = open();
+    testing_support::ExpectCaptions(f, {"客户名称：", "收货仓库：", "收货日期：", "应收金额：", "实收金额：", "余款记入应收帐款"});
+    f->hide();
+}
