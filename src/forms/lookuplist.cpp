@@ -95,6 +95,10 @@ void LookupListForm::btnDelClick() {
         ui::Info(m_spec.protectedMessage);
         return;
     }
+    if (!m_spec.inUseSql.isEmpty() && !MainDb()->select(m_spec.inUseSql, {code}).rows.isEmpty()) {
+        ui::Info(m_spec.inUseMessage);
+        return;
+    }
     if (!ui::Ask(m_spec.deleteQuestion)) return;
     ExecSQL(QStringLiteral("delete from %1 where id = ?").arg(CheckTableName(m_spec.table)),
             {currentValue(QStringLiteral("id"))});
@@ -109,7 +113,8 @@ void LookupListForm::btnOKClick() {
 // ------------------------------------------------------------------ the add dialog
 
 LookupAddForm::LookupAddForm(QWidget* parent, const LookupSpec& spec)
-    : EditFormBase(parent, spec.formName + QStringLiteral("_Add"), spec.addTitle,
+    : EditFormBase(parent, spec.addFormName.isEmpty() ? spec.formName + QStringLiteral("_Add") : spec.addFormName,
+                   spec.addTitle,
                    spec.modiTitle.isEmpty() ? spec.addTitle : spec.modiTitle, spec.table),
       m_spec(spec) {
     auto* g = new QGridLayout;
@@ -144,7 +149,12 @@ void LookupAddForm::okPressed() {
     if (!checkBinding()) return;
     m_lastName = tname->text();
     db::Transaction t(MainDb());
-    const QVariant id = storeBinding({{m_spec.codeColumn, NextCode(m_spec.table, m_spec.codeColumn)}});
+    const QVariant id = isModi() ? storeBinding() : storeBinding({{m_spec.codeColumn, NextCode(m_spec.table, m_spec.codeColumn)}});
+    if (isModi() && m_spec.renamed) {
+        const QString before = loadedRow().value(m_spec.nameColumn).toString();
+        const QString after = cleaned();
+        if (before != after) m_spec.renamed(loadedRow().value(m_spec.codeColumn).toString(), before, after);
+    }
     t.commit();
     finishSave(id);
 }

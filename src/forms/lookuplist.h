@@ -50,10 +50,20 @@ struct LookupSpec {
     // The add dialog shows the name of its previous use instead of an empty field.
     bool keepLastName = false;
 
+    // The add dialog's object name ("": the list's name and "_Add").
+    QString addFormName;
+
     // Deleting: the question, and a built-in code that is refused.
     QString deleteQuestion;
     QString protectedCode;
     QString protectedMessage;
+    // With a statement, an entry whose code it finds (one parameter: the
+    // code) is in use elsewhere and refused with the message.
+    QString inUseSql;
+    QString inUseMessage;
+    // Called inside the save's transaction when a modify changed the name,
+    // for tables that keep a copy of it.
+    std::function<void(const QString& code, const QString& before, const QString& after)> renamed;
 
     // What else the list offers.
     bool modify = false;
@@ -102,9 +112,12 @@ public:
     // picks from them.
     virtual void btnOKClick();
 
-    // FormWithArgs: opened through the registry; the result is the chosen name.
+    // FormWithArgs: opened through the registry; the result is the name
+    // chosen with "确定" this time, nothing when the list was left otherwise.
     void setFormArgs(const forms::FormArgs&) override {}
-    QVariant formResult() const override { return m_chosen ? QVariant(m_chosen->name) : QVariant(); }
+    QVariant formResult() const override {
+        return m_chosen && result() == QDialog::Accepted ? QVariant(m_chosen->name) : QVariant();
+    }
 
 protected:
     LookupListForm(QWidget* parent, const LookupSpec& spec);

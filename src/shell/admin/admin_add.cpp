@@ -336,9 +336,17 @@ void TF_Admin_Add::btnCancelClick() {
 void TF_Admin_Add::btnDeptClick() {
     const QString keep = comDept->currentIndex() >= 0 ? GetComboItemCode(comDept, comDept->currentIndex()) : QString();
     comDept->setCurrentIndex(-1);
-    forms::OpenForm(QStringLiteral("TF_Dept"), QStringLiteral("科室设置"), {}, forms::FormArgs{QStringLiteral("admin_add")});
-    // The department list may have changed while it was open.
+    QVariant chosen;
+    forms::OpenForm(QStringLiteral("TF_Dept"), QStringLiteral("部门管理"), {}, forms::FormArgs{QStringLiteral("admin_add")},
+                    &chosen);
+    // The department list may have changed while it was open; the
+    // department picked there ("确定") is selected by its name, the first
+    // of two that share it.
     fillDepartments(keep);
+    if (!chosen.toString().isEmpty()) {
+        const int at = comDept->findText(chosen.toString());
+        if (at >= 0) comDept->setCurrentIndex(at);
+    }
 }
 
 #include "moc_admin_add.cpp"
