@@ -12,6 +12,14 @@
 // same run, iteration by iteration: the counter x_raw is the engine's time
 // over the raw time; "statements" counts what the engine runs per document.
 //
+// Between two timed documents the program is idle, as a shop's program is
+// between two documents: the event loop runs (untimed), and with it the
+// checkpoints of the write-ahead log the commits left for an idle moment
+// (db::WalCheckpoints), the engine's and the raw writer's alike. The raw
+// writer's connection folds its log the same way unless a benchmark says
+// otherwise (the stocktake's raw_idle_ckpt:0 keeps the engine's automatic
+// checkpoint inside the raw commits, the yardstick before that change).
+//
 // The databases are generated once into the temporary folder and reused;
 // each run works on a fresh copy.
 #include "services/core/comm.h"
@@ -23,11 +31,13 @@
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
+#include "platform/db/walcheckpoint.h"
 #include "platform/os/clock.h"
 #include "../support/posting_settings.h"
 #include "benchdb.h"
 #include "rawposting.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -178,14 +188,25 @@ struct Yardstick {
         wall += t.nsecsElapsed();
         cpu += cpuNs() - c0;
     }
+    // The program idle between documents (untimed).
+    static void idleNow() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    static void idle(benchmark::State& state) {
+        state.PauseTiming();
+        idleNow();
+        state.ResumeTiming();
+    }
     template <class F>
-    void engine(F&& f) {
+    void engine(benchmark::State& state, F&& f) {
         time(f, engineNs, engineCpuNs);
+        idle(state);
     }
     template <class F>
     void raw(benchmark::State& state, F&& f) {
         state.PauseTiming();
         time(f, rawNs, rawCpuNs);
+        idleNow();
         state.ResumeTiming();
     }
     void report(benchmark::State& state) const {
@@ -226,7 +247,7 @@ void BM_AuditSale100Lines(benchmark::State& state) {
         const QString rawNo = saveSale();
         state.ResumeTiming();
         if (rawFirst) y.raw(state, [&] { raw.auditSale(rawNo); });
-        y.engine([&] { run(state, AuditSale(no)); });
+        y.engine(state, [&] { run(state, AuditSale(no)); });
         if (!rawFirst) y.raw(state, [&] { raw.auditSale(rawNo); });
         rawFirst = !rawFirst;
     }
@@ -248,7 +269,7 @@ void BM_UnauditSale100Lines(benchmark::State& state) {
         state.ResumeTiming();
         if (!audited) continue;
         if (rawFirst) y.raw(state, [&] { raw.unauditSale(rawNo); });
-        y.engine([&] { run(state, UnauditSale(no)); });
+        y.engine(state, [&] { run(state, UnauditSale(no)); });
         if (!rawFirst) y.raw(state, [&] { raw.unauditSale(rawNo); });
         rawFirst = !rawFirst;
     }
@@ -290,7 +311,7 @@ void BM_AuditTransfer100Lines(benchmark::State& state) {
         const QString rawNo = saveTransfer();
         state.ResumeTiming();
         if (rawFirst) y.raw(state, [&] { raw.auditTransfer(rawNo); });
-        y.engine([&] { statements.during([&] { run(state, AuditTransfer(no)); }); });
+        y.engine(state, [&] { statements.during([&] { run(state, AuditTransfer(no)); }); });
         if (!rawFirst) y.raw(state, [&] { raw.auditTransfer(rawNo); });
         rawFirst = !rawFirst;
     }
@@ -313,7 +334,7 @@ void BM_UnauditTransfer100Lines(benchmark::State& state) {
         state.ResumeTiming();
         if (!audited) continue;
         if (rawFirst) y.raw(state, [&] { raw.unauditTransfer(rawNo); });
-        y.engine([&] { statements.during([&] { run(state, UnauditTransfer(no)); }); });
+        y.engine(state, [&] { statements.during([&] { run(state, UnauditTransfer(no)); }); });
         if (!rawFirst) y.raw(state, [&] { raw.unauditTransfer(rawNo); });
         rawFirst = !rawFirst;
     }
@@ -386,10 +407,16 @@ QString saveStocktake() {
 
 // The audit of a 5,000-line stocktake: the later-business check over the
 // counted goods, then a ledger row, stock row, batch and walk per line,
-// beside the raw writes of the same rows (rawposting.h).
+// beside the raw writes of the same rows (rawposting.h). Argument
+// raw_idle_ckpt: 1 the raw writer folds its log when idle as the program
+// does, 0 inside its commits (the engine's automatic checkpoint). Counters
+// ckpt_in_commit and ckpt_idle: the engine connection's checkpoints per
+// iteration inside its commits and when idle.
 void BM_AuditStocktake5000Lines(benchmark::State& state) {
     Use use(1);
     bench::RawPosting& raw = *env(1).raw;
+    raw.setIdleCheckpoints(state.range(0) != 0);
+    const db::WalCheckpoints* wal = MainDb()->walCheckpoints();
     // One untimed round first: the shop's pages are read from the freshly
     // copied file once, by neither of the timed audits.
     {
@@ -398,24 +425,43 @@ void BM_AuditStocktake5000Lines(benchmark::State& state) {
         const Outcome o = AuditStocktake(no);
         if (!o.ok()) state.SkipWithError(o.text().toUtf8().constData());
         raw.auditStocktake(rawNo);
+        Yardstick::idleNow();
     }
     Yardstick y;
     StatementCount statements;
     bool rawFirst = false;
+    double logPages = 0;
+    const int inCommit0 = wal ? wal->checkpointsInCommit() : 0, idle0 = wal ? wal->checkpointsWhenIdle() : 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString no = saveStocktake();
         const QString rawNo = saveStocktake();
+        Yardstick::idleNow();
         state.ResumeTiming();
         if (rawFirst) y.raw(state, [&] { raw.auditStocktake(rawNo); });
-        y.engine([&] { statements.during([&] { run(state, AuditStocktake(no)); }); });
+        y.engine(state, [&] {
+            statements.during([&] { run(state, AuditStocktake(no)); });
+            if (wal) logPages += wal->logPagesAtLastCommit();
+        });
         if (!rawFirst) y.raw(state, [&] { raw.auditStocktake(rawNo); });
         rawFirst = !rawFirst;
     }
     y.report(state);
     statements.report(state);
+    if (wal) {
+        state.counters["log_pages"] = logPages / double(qMax<qint64>(1, state.iterations()));
+        const double n = double(qMax<qint64>(1, state.iterations()));
+        state.counters["ckpt_in_commit"] = (wal->checkpointsInCommit() - inCommit0) / n;
+        state.counters["ckpt_idle"] = (wal->checkpointsWhenIdle() - idle0) / n;
+    }
+    raw.setIdleCheckpoints(true);
 }
-BENCHMARK(BM_AuditStocktake5000Lines)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_AuditStocktake5000Lines)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgName("raw_idle_ckpt")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(6);
 
 // A stocktake workbook of 5,000 rows (counted quantity, goods code) over
 // goods spread over the catalogue, as the reader gives it.

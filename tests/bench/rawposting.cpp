@@ -1,5 +1,6 @@
 #include "rawposting.h"
 
+#include "platform/db/walcheckpoint.h"
 #include "platform/os/clock.h"
 
 #include <QByteArray>
@@ -85,8 +86,11 @@ const QByteArray kOperator = "admin";
 struct RawPosting::Impl {
     sqlite3* db = nullptr;
     QHash<const char*, Stmt*> stmts;
+    std::unique_ptr<db::WalCheckpoints> wal;
 
     ~Impl() {
+        if (wal) wal->flush();
+        wal.reset();
         qDeleteAll(stmts);
         sqlite3_close(db);
     }
@@ -242,6 +246,18 @@ RawPosting::RawPosting(const QString& file) : d(std::make_unique<Impl>()) {
     d->exec("PRAGMA journal_mode=WAL");
     d->exec("PRAGMA synchronous=FULL");
     d->exec("PRAGMA busy_timeout=8000");
+    setIdleCheckpoints(true);
+}
+
+void RawPosting::setIdleCheckpoints(bool on) {
+    if (on == bool(d->wal)) return;
+    if (on) {
+        d->wal = std::make_unique<db::WalCheckpoints>(d->db, [] { return false; });
+    } else {
+        d->wal->flush();
+        d->wal.reset();
+        sqlite3_wal_autocheckpoint(d->db, db::WalCheckpoints::kIdlePages);
+    }
 }
 
 RawPosting::~RawPosting() = default;

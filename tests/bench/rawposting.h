@@ -20,6 +20,12 @@ public:
     RawPosting(const RawPosting&) = delete;
     RawPosting& operator=(const RawPosting&) = delete;
 
+    // The program's checkpoints of the write-ahead log (on unless set
+    // off): folded when the event loop is idle rather than inside the
+    // commit that fills the log (db::WalCheckpoints). Off: the engine's own
+    // automatic checkpoint inside the commits.
+    void setIdleCheckpoints(bool on);
+
     void auditSale(const QString& no);
     void unauditSale(const QString& no);
     // Re-walks the ledger rows from `fromDate` on of goods first ..

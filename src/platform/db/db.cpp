@@ -5,6 +5,7 @@
 #include "platform/db/statements.h"
 #include "platform/db/latestof.h"
 #include "platform/db/textsearch.h"
+#include "platform/db/walcheckpoint.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,10 @@ SqlConnection::~SqlConnection() {
 bool SqlConnection::connected() const { return m_statements != nullptr; }
 
 void SqlConnection::close() {
+    // A checkpoint still waiting for an idle moment runs now, as the
+    // engine's own one would have run inside the commits.
+    if (m_wal) m_wal->flush();
+    m_wal.reset();
     // Kept statements go first: the engine will not close a connection
     // that still has some.
     if (m_statements) sqlite3_update_hook(m_statements->handle(), nullptr, nullptr);
@@ -205,6 +210,7 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
         m_path.clear();
         throw;
     }
+    m_wal = std::make_unique<WalCheckpoints>(handle, [this] { return m_depth > 0; });
 }
 
 // ---------------------------------------------------------------- statements
@@ -388,6 +394,7 @@ void SqlConnection::commit() {
     else
         exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth - 1), {});
     --m_depth;
+    if (m_depth == 0 && m_wal) m_wal->transactionEnded();
 }
 
 void SqlConnection::rollback() {
@@ -395,6 +402,7 @@ void SqlConnection::rollback() {
     --m_depth;
     if (m_depth == 0) {
         exec(QStringLiteral("ROLLBACK"), {});
+        if (m_wal) m_wal->transactionEnded();
     } else {
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(m_depth), {});
         exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth), {});

@@ -96,6 +96,7 @@ public:
 struct TableChanges;
 
 class StatementCache;
+class WalCheckpoints;
 
 // A connection to one SQLite file under the pragmas every connection uses
 // (WAL journal, synchronous FULL, busy timeout).
@@ -148,6 +149,11 @@ public:
     void setBusyTimeout(int ms);
     int busyTimeout() const { return m_busyTimeoutMs; }
 
+    // The checkpoints of the write-ahead log, run when the program is idle
+    // rather than inside the commit that fills the log (walcheckpoint.h);
+    // null while closed.
+    WalCheckpoints* walCheckpoints() const { return m_wal.get(); }
+
     // Transaction nesting depth (0 = none). Used by Transaction.
     int depth() const { return m_depth; }
     // The outermost level starts a write transaction (BEGIN IMMEDIATE),
@@ -165,6 +171,7 @@ private:
     void beginImmediate();
     std::unique_ptr<StatementCache> m_statements;  // while open
     std::unique_ptr<TableChanges> m_changes;       // this connection's writes by table, while open
+    std::unique_ptr<WalCheckpoints> m_wal;         // while open
     StatementObserver m_observer;
     QString m_name;
     QString m_path;
