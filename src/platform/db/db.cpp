@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <unistd.h>
 #include <atomic>
+#include <string>
+#include <unordered_map>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -31,20 +33,106 @@ namespace db {
 
 // The rows this connection wrote, by table (names in lower case), as the
 // engine reports them row by row; `unplaced` counts the changes it did not
-// report (a table emptied at once, a schema change).
+// report (a table emptied at once, a schema change, a rolled-back write).
 struct TableChanges {
-    QHash<QByteArray, qint64> perTable;
+    // One table's writes: how many rows the engine reported (`count`), and
+    // the rowids written lately, each with the count the table reached with
+    // that write. Rowids written while the count was at `floor` or below are
+    // no longer told.
+    struct Table {
+        qint64 count = 0;
+        qint64 floor = 0;
+        QVector<qint64> rowids;
+        QVector<qint64> at;
+    };
+    // At most this many rowids are kept a table; beyond it the older half goes.
+    static constexpr int kKeptRowids = 8192;
+    std::unordered_map<std::string, Table> tables;
+    // The table the last write went to, by the name the engine gave.
+    std::string lastName;
+    Table* last = nullptr;
     qint64 reported = 0;
     qint64 base = 0;  // the engine's count of changed rows when counting began
     qint64 unplaced = 0;
     qint64 opening = 0;  // which opening of a connection in this process: stamps of two never meet
+    sqlite3* handle = nullptr;
+    // A row was written inside the transaction open now: rolling it back
+    // changes rows without telling which.
+    bool writtenInTransaction = false;
+
+    Table& table(const char* name) {
+        if (last && lastName == name) return *last;
+        std::string key(name);
+        for (char& ch : key)
+            if (ch >= 'A' && ch <= 'Z') ch = char(ch + 32);
+        last = &tables[key];  // the map's elements stay where they are
+        lastName = name;
+        return *last;
+    }
+    qint64 countOf(const QString& lowerName) const {
+        const auto it = tables.find(lowerName.toStdString());
+        return it == tables.end() ? 0 : it->second.count;
+    }
+    void noteRowid(Table& t, qint64 rowid) {
+        if (t.rowids.size() >= kKeptRowids) {
+            const int drop = kKeptRowids / 2;
+            t.floor = t.at[drop - 1];
+            t.rowids.remove(0, drop);
+            t.at.remove(0, drop);
+        }
+        t.rowids << rowid;
+        t.at << t.count + 1;  // the count the table reaches when the engine reports the write
+    }
+    // A transaction ends: rows written in it that are rolled back changed
+    // back without a report.
+    void forgetTransactionIfEnded() {
+        if (writtenInTransaction && handle && sqlite3_get_autocommit(handle)) writtenInTransaction = false;
+    }
 };
 
+}  // namespace db
+
+#ifndef SQLITE_ENABLE_PREUPDATE_HOOK
+// The engine's pre-update hook (the distribution's library has it; its
+// header declares it only for builds that ask for it).
+extern "C" void* sqlite3_preupdate_hook(
+    sqlite3* db, void (*xPreUpdate)(void*, sqlite3*, int, const char*, const char*, sqlite3_int64, sqlite3_int64),
+    void*);
+#endif
+
+namespace db {
+
 namespace {
+// Counts each written row by table, as the engine reports it.
 void noteTableChange(void* p, int, const char*, const char* table, sqlite3_int64) {
     auto* c = static_cast<TableChanges*>(p);
-    ++c->perTable[QByteArray(table).toLower()];
+    ++c->table(table).count;
     ++c->reported;
+    if (!sqlite3_get_autocommit(c->handle)) c->writtenInTransaction = true;
+}
+
+// Notes the rowid of each row about to be written. The engine calls this for
+// every write, also for those it does not report after (rows a REPLACE
+// deletes, the old rowid of an update that moves a row to another rowid).
+void noteRowidWrite(void* p, sqlite3*, int op, const char*, const char* table, sqlite3_int64 before,
+                    sqlite3_int64 after) {
+    auto* c = static_cast<TableChanges*>(p);
+    TableChanges::Table& t = c->table(table);
+    c->noteRowid(t, before);
+    if (op == SQLITE_UPDATE && after != before) c->noteRowid(t, after);
+}
+
+// A transaction rolled back: rows written in it are back as they were.
+void noteRollback(void* p) {
+    auto* c = static_cast<TableChanges*>(p);
+    if (c->writtenInTransaction) ++c->unplaced;
+    c->writtenInTransaction = false;
+}
+
+void watchChanges(sqlite3* handle, TableChanges* changes) {
+    sqlite3_update_hook(handle, changes ? noteTableChange : nullptr, changes);
+    sqlite3_preupdate_hook(handle, changes ? noteRowidWrite : nullptr, changes);
+    sqlite3_rollback_hook(handle, changes ? noteRollback : nullptr, changes);
 }
 }  // namespace
 
@@ -94,7 +182,7 @@ void SqlConnection::close() {
     m_wal.reset();
     // Kept statements go first: the engine will not close a connection
     // that still has some.
-    if (m_statements) sqlite3_update_hook(m_statements->handle(), nullptr, nullptr);
+    if (m_statements) watchChanges(m_statements->handle(), nullptr);
     m_statements.reset();
     m_changes.reset();
     if (!QSqlDatabase::contains(m_name)) return;
@@ -172,7 +260,8 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
     m_changes->base = sqlite3_total_changes64(handle);
     static std::atomic<qint64> openings{0};
     m_changes->opening = ++openings;
-    sqlite3_update_hook(handle, noteTableChange, m_changes.get());
+    m_changes->handle = handle;
+    watchChanges(handle, m_changes.get());
     registerTextSearch(handle);
     registerLatestOf(handle);
     m_path = path;
@@ -203,7 +292,7 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
                             Error::NotADatabase);
         }
     } catch (...) {
-        sqlite3_update_hook(handle, nullptr, nullptr);
+        watchChanges(handle, nullptr);
         m_statements.reset();
         m_changes.reset();
         d.close();
@@ -267,6 +356,12 @@ int SqlConnection::exec(const QString& sql, const QVariantList& params) {
         m_statements->clear();
         ++m_changes->unplaced;
     }
+    // Rows written since a savepoint and rolled back to it are back as they
+    // were, unreported (a whole transaction rolled back is told by the
+    // engine).
+    if (m_changes->writtenInTransaction && sql.trimmed().startsWith(QLatin1String("rollback"), Qt::CaseInsensitive))
+        ++m_changes->unplaced;
+    m_changes->forgetTransactionIfEnded();
     return changed;
 }
 
@@ -1112,12 +1207,133 @@ QByteArray SqlConnection::dataStamp(const QStringList& tables) {
         ++m_changes->unplaced;
         m_changes->base = total - m_changes->reported;
     }
+    m_changes->forgetTransactionIfEnded();
     const ResultSet rs = select(QStringLiteral("PRAGMA data_version"), {});
     QByteArray stamp = QByteArray::number(m_changes->opening) + '/' +
                        QByteArray::number(rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toLongLong()) + '/' +
                        QByteArray::number(m_changes->unplaced);
-    for (const QString& t : tables) stamp += '/' + QByteArray::number(m_changes->perTable.value(t.toUtf8().toLower()));
+    for (const QString& t : tables) stamp += '/' + QByteArray::number(m_changes->countOf(t.toLower()));
     return stamp;
+}
+
+bool SqlConnection::rowsWrittenSince(QByteArray& stamp, const QStringList& tables, const QString& table, int most,
+                                     QVector<qint64>& rowids) {
+    rowids.clear();
+    const QByteArray now = dataStamp(tables);
+    const QByteArray before = stamp;
+    stamp = now;
+    if (tables.isEmpty() || now.isEmpty() || !m_changes) return false;
+    // The stamp: opening, data version, unplaced changes, then each table's
+    // count of written rows.
+    const QList<QByteArray> was = before.split('/');
+    const QList<QByteArray> is = now.split('/');
+    if (was.size() != is.size() || is.size() != 3 + tables.size()) return false;
+    for (int i = 0; i < 3; ++i)
+        if (was[i] != is[i]) return false;
+    const QString which = table.toLower();
+    int at = -1;
+    for (int i = 0; i < tables.size(); ++i) {
+        if (tables[i].toLower() == which) {
+            at = i;
+            continue;
+        }
+        if (was[3 + i] != is[3 + i]) return false;
+    }
+    if (at < 0) return false;
+    bool ok = false;
+    const qint64 since = was[3 + at].toLongLong(&ok);
+    if (!ok) return false;
+    const auto it = m_changes->tables.find(which.toStdString());
+    if (it == m_changes->tables.end()) return since == 0;
+    const TableChanges::Table& t = it->second;
+    if (since == t.count) return true;
+    if (since < t.floor || since > t.count) return false;
+    // The rowids noted with the counts after the stamp's, each once.
+    const auto from = std::upper_bound(t.at.begin(), t.at.end(), since);
+    QSet<qint64> seen;
+    for (auto i = from; i != t.at.end(); ++i) {
+        const qint64 rowid = t.rowids[int(i - t.at.begin())];
+        if (seen.contains(rowid)) continue;
+        if (int(seen.size()) >= most) {
+            rowids.clear();
+            return false;
+        }
+        seen.insert(rowid);
+        rowids << rowid;
+    }
+    return true;
+}
+
+namespace {
+// True when `name` stands in `sql` exactly once as a word of its own.
+bool namedOnce(const QString& sql, const QString& name) {
+    int found = 0;
+    auto wordChar = [](QChar ch) { return ch.isLetterOrNumber() || ch == QLatin1Char('_'); };
+    for (qsizetype from = 0;;) {
+        const qsizetype i = sql.indexOf(name, from, Qt::CaseInsensitive);
+        if (i < 0) break;
+        from = i + 1;
+        if (i > 0 && wordChar(sql[i - 1])) continue;
+        const qsizetype end = i + name.size();
+        if (end < sql.size() && wordChar(sql[end])) continue;
+        if (++found > 1) return false;
+    }
+    return found == 1;
+}
+
+// Collects the tables a statement reads through a view.
+int collectTablesReadInViews(void* p, int action, const char* table, const char*, const char*, const char* view) {
+    if (action == SQLITE_READ && table && view) static_cast<QSet<QString>*>(p)->insert(QString::fromUtf8(table).toLower());
+    return SQLITE_OK;
+}
+}  // namespace
+
+QString SqlConnection::rowidTableOf(const QString& sql, int column) {
+    if (!m_statements) return {};
+    QString table;
+    QString origin;
+    QString schema;
+    {
+        StatementCache::Lease st = m_statements->acquire(sql);
+        sqlite3_stmt* s = st.get();
+        if (!s || column < 0 || column >= sqlite3_column_count(s)) return {};
+        const char* t = sqlite3_column_table_name(s, column);
+        const char* o = sqlite3_column_origin_name(s, column);
+        const char* d = sqlite3_column_database_name(s, column);
+        if (!t || !o || !d) return {};
+        table = QString::fromUtf8(t);
+        origin = QString::fromUtf8(o);
+        schema = QString::fromUtf8(d);
+    }
+    // A table the statement reads more than once (or through a view) may
+    // give one row of the result from several of its rows.
+    if (!namedOnce(sql, table)) return {};
+    {
+        sqlite3* handle = m_statements->handle();
+        QSet<QString> inViews;
+        sqlite3_set_authorizer(handle, collectTablesReadInViews, &inViews);
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr);
+        sqlite3_finalize(st);
+        sqlite3_set_authorizer(handle, nullptr, nullptr);
+        if (rc != SQLITE_OK || inViews.contains(table.toLower())) return {};
+    }
+    // The column is the table's one primary key column, an integer, and the
+    // table keeps rowids: the column is the rowid.
+    try {
+        const ResultSet keys = select(QStringLiteral("select name, type from pragma_table_info(?, ?) where pk > 0"),
+                                      {table, schema});
+        if (keys.rows.size() != 1 || keys.rows[0].value(0).toString().compare(origin, Qt::CaseInsensitive) != 0 ||
+            keys.rows[0].value(1).toString().compare(QLatin1String("integer"), Qt::CaseInsensitive) != 0)
+            return {};
+        const ResultSet list = select(
+            QStringLiteral("select wr from pragma_table_list(?) where schema = ? and type = 'table'"), {table, schema});
+        if (list.rows.size() != 1 || list.rows[0].value(0).toInt() != 0) return {};
+    } catch (const Error&) {
+        return {};
+    }
+    return table.toLower();
 }
 
 namespace {
@@ -1167,10 +1383,16 @@ std::shared_ptr<SearchIndex> Query::searchIndexFor(const Composed& list, const Q
         source += '\1' + QByteArray::number(v.typeId()) + ':' + v.toString().toUtf8();
     for (int i = 0; i < m_indexes.size(); ++i) {
         if (m_indexes[i]->source() != source) continue;
-        // Held while the tables the list reads have not changed.
+        // Held while the tables the list reads have not changed; after this
+        // connection wrote a few rows of the list's own table, those rows
+        // are read again.
         if (!m_indexes[i]->current(m_conn)) {
-            m_indexes.removeAt(i);
-            break;
+            std::shared_ptr<SearchIndex> caught = m_indexes[i]->caughtUp(m_conn);
+            if (!caught) {
+                m_indexes.removeAt(i);
+                break;
+            }
+            m_indexes[i] = std::move(caught);
         }
         if (i > 0) m_indexes.move(i, 0);
         return m_indexes.front();

@@ -91,6 +91,30 @@ public:
         Q_UNUSED(sql);
         return {};
     }
+    // The rowids of `table` this connection inserted, changed or deleted
+    // since `stamp` (a dataStamp(tables), `table` among `tables`), when
+    // they are all that changed in `tables` since then: no other of the
+    // tables written, no commit of another connection, no change that could
+    // not be placed (nor a write rolled back), at most `most` rows. False
+    // when the rows cannot be told: the data must be read again. `stamp`
+    // becomes the tables' stamp of now either way.
+    virtual bool rowsWrittenSince(QByteArray& stamp, const QStringList& tables, const QString& table, int most,
+                                  QVector<qint64>& rowids) {
+        Q_UNUSED(table);
+        Q_UNUSED(most);
+        rowids.clear();
+        stamp = dataStamp(tables);
+        return false;
+    }
+    // The table (in lower case) whose rowid a statement's result column is,
+    // when the statement reads that table once and not through a view, so
+    // that each row of the result comes from one row of it; empty when none
+    // or unknown.
+    virtual QString rowidTableOf(const QString& sql, int column) {
+        Q_UNUSED(sql);
+        Q_UNUSED(column);
+        return {};
+    }
 };
 
 struct TableChanges;
@@ -129,6 +153,9 @@ public:
     QByteArray dataStamp() override;
     QByteArray dataStamp(const QStringList& tables) override;
     QStringList tablesRead(const QString& sql) override;
+    bool rowsWrittenSince(QByteArray& stamp, const QStringList& tables, const QString& table, int most,
+                          QVector<qint64>& rowids) override;
+    QString rowidTableOf(const QString& sql, int column) override;
 
     // Statements are compiled once per connection and text and kept (up to
     // a few hundred, the least used dropped first); a statement that
@@ -343,8 +370,10 @@ public:
     // page is shown (or by the first search). A search of those fields is
     // matched there and counted exactly at once; only the rows of the pages
     // shown are read, by their keys. The fields held are read again when
-    // the database changed (a write of this connection, a commit of
-    // another) or the list's statement, values, order or conditions did.
+    // the database changed (a commit of another connection, a write of this
+    // one to a table the list joins) or the list's statement, values, order
+    // or conditions did; after this connection wrote a few rows of the table
+    // the key is the rowid of, only those rows are read again.
     // An empty key: every search in SQL.
     void setSearchIndex(const QString& keyField, const QStringList& searchFields);
     QString searchIndexKey() const { return m_indexKey; }

@@ -1,6 +1,10 @@
 #include "platform/db/searchindex.h"
 
+#include "platform/db/paging.h"
 #include "platform/db/textsearch.h"
+
+#include <QHash>
+#include <QSet>
 
 namespace db {
 
@@ -31,17 +35,33 @@ void searchIndexAppend(QByteArray& out, const QVariant& v) {
     out += t;
 }
 
+bool searchIndexIntegerKey(const QVariant& v) {
+    return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+}
+
+QString searchIndexKeysJson(const QVector<qint64>& keys) {
+    QByteArray out = "[";
+    for (int i = 0; i < keys.size(); ++i) {
+        if (i) out += ',';
+        out += QByteArray::number(keys[i]);
+    }
+    out += ']';
+    return QString::fromLatin1(out);
+}
+
 }  // namespace
 
 SearchIndex::SearchIndex(Connection* conn, const QString& sql, const QVariantList& params, QByteArray source,
                          QByteArray stamp, QStringList tables)
-    : m_source(std::move(source)), m_stamp(std::move(stamp)), m_tables(std::move(tables)) {
+    : m_sql(sql), m_params(params), m_source(std::move(source)), m_stamp(std::move(stamp)), m_tables(std::move(tables)) {
     const QStringList columns = conn->resultColumns(sql, params);
     QVector<int> all;
     for (int i = 0; i < columns.size(); ++i) all << i;
     m_start << 0;
+    bool integerKeys = true;
     conn->scan(sql, params, all, [&](const Row& r) {
         m_keys << r.value(0);
+        integerKeys = integerKeys && searchIndexIntegerKey(m_keys.back());
         for (int i = 1; i < r.size(); ++i) {
             searchIndexAppend(m_text, r[i]);
             m_text += '\0';
@@ -49,6 +69,191 @@ SearchIndex::SearchIndex(Connection* conn, const QString& sql, const QVariantLis
         m_start << int(m_text.size());
         return true;
     });
+    if (integerKeys && !columns.isEmpty() && m_tables.size() > 0) {
+        m_keyColumn = columns.front();
+        m_keyTable = conn->rowidTableOf(sql, 0);
+    }
+}
+
+std::shared_ptr<SearchIndex> SearchIndex::caughtUp(Connection* conn) const {
+    if (m_keyTable.isEmpty()) return {};
+    QByteArray stamp = m_stamp;
+    QVector<qint64> rowids;
+    if (!conn->rowsWrittenSince(stamp, m_tables, m_keyTable, kMostCaughtUp, rowids)) return {};
+    auto out = std::make_shared<SearchIndex>(*this);
+    out->m_stamp = stamp;
+    if (rowids.isEmpty()) return out;
+    out->m_places.clear();
+    if (!out->takeWrites(conn, rowids)) return {};
+    return out;
+}
+
+// The rows of written rowids taken out, then those still listed read by
+// their keys and put in their places. A row's place among the rows kept is
+// found by reading the statement restricted to it and a few kept rows
+// (probes): the probes that come before it and after it bound its place;
+// first its old neighbours (a row written in place stays there), then
+// probes spread over what is left, until one place remains.
+bool SearchIndex::takeWrites(Connection* conn, const QVector<qint64>& rowids) {
+    const int n = rows();
+    const QSet<qint64> written(rowids.begin(), rowids.end());
+    QVector<int> gone;  // places of written rows held, ascending
+    QHash<qint64, int> oldPoint;  // rowid -> kept rows before it
+    for (int r = 0; r < n; ++r) {
+        const qint64 k = m_keys[r].toLongLong();
+        if (!written.contains(k)) continue;
+        oldPoint.insert(k, r - int(gone.size()));
+        gone << r;
+    }
+    const int kept = n - int(gone.size());
+    auto placeOfKept = [&gone](int p) {
+        int place = p;
+        for (int g : gone) {
+            if (g > place) break;
+            ++place;
+        }
+        return place;
+    };
+    const QString keyName = quotedName(m_keyColumn);
+    const QString restricted = QStringLiteral("select * from (\n") + m_sql + QStringLiteral("\n) where ") + keyName +
+                               QStringLiteral(" in (select value from json_each(?))");
+    const QString keysOnly = QStringLiteral("select ") + keyName + QStringLiteral(" from (\n") + m_sql +
+                             QStringLiteral("\n) where ") + keyName + QStringLiteral(" in (select value from json_each(?))");
+
+    // The written rows the statement still lists, in its order.
+    QVector<qint64> readKeys;
+    QVector<QByteArray> readText;
+    bool integerKeys = true;
+    {
+        const QStringList columns = conn->resultColumns(restricted, m_params);
+        QVector<int> all;
+        for (int i = 0; i < columns.size(); ++i) all << i;
+        QVariantList p = m_params;
+        p << searchIndexKeysJson(rowids);
+        conn->scan(restricted, p, all, [&](const Row& r) {
+            const QVariant& k = r.value(0);
+            if (!searchIndexIntegerKey(k)) {
+                integerKeys = false;
+                return false;
+            }
+            readKeys << k.toLongLong();
+            QByteArray t;
+            for (int i = 1; i < r.size(); ++i) {
+                searchIndexAppend(t, r[i]);
+                t += '\0';
+            }
+            readText << t;
+            return true;
+        });
+    }
+    if (!integerKeys) return false;
+    const int m = int(readKeys.size());
+
+    // Each read row's place among the kept rows lies in [lo, hi].
+    QVector<int> lo(m, 0), hi(m, kept);
+    constexpr int kAllUpTo = 512;        // a range this short is probed at every row
+    constexpr int kSpread = 512;         // else at this many rows spread over it
+    constexpr int kMostProbes = 16384;   // beyond this many a round, reading whole is cheaper
+    for (int round = 0; round < 8; ++round) {
+        QVector<int> open;
+        for (int i = 0; i < m; ++i)
+            if (lo[i] < hi[i]) open << i;
+        if (open.isEmpty()) break;
+        QSet<int> probeSet;
+        for (int i : open) {
+            const auto hint = oldPoint.constFind(readKeys[i]);
+            if (round == 0 && hint != oldPoint.cend()) {
+                if (*hint > 0) probeSet.insert(*hint - 1);
+                if (*hint < kept) probeSet.insert(*hint);
+            } else if (hi[i] - lo[i] <= kAllUpTo) {
+                for (int p = lo[i]; p < hi[i]; ++p) probeSet.insert(p);
+            } else {
+                const int span = hi[i] - lo[i];
+                for (int j = 0; j < kSpread; ++j) probeSet.insert(lo[i] + int(qint64(span) * j / kSpread));
+            }
+            if (probeSet.size() > kMostProbes) return false;
+        }
+        QHash<qint64, int> probeAt;  // key -> place among the kept rows
+        QHash<qint64, int> readAt;   // key -> read row
+        QVector<qint64> asked;
+        for (int p : probeSet) {
+            const qint64 k = m_keys[placeOfKept(p)].toLongLong();
+            probeAt.insert(k, p);
+            asked << k;
+        }
+        for (int i : open) {
+            readAt.insert(readKeys[i], i);
+            asked << readKeys[i];
+        }
+        QVariantList params = m_params;
+        params << searchIndexKeysJson(asked);
+        int lastProbe = -1;
+        int seen = 0;
+        QVector<int> pending;
+        bool ordered = true;
+        conn->scan(keysOnly, params, {0}, [&](const Row& r) {
+            const qint64 k = r.value(0).toLongLong();
+            ++seen;
+            const auto probe = probeAt.constFind(k);
+            if (probe != probeAt.cend()) {
+                if (*probe <= lastProbe) {
+                    ordered = false;
+                    return false;
+                }
+                for (int i : pending) hi[i] = qMin(hi[i], *probe);
+                pending.clear();
+                lastProbe = *probe;
+                return true;
+            }
+            const auto read = readAt.constFind(k);
+            if (read == readAt.cend()) return true;
+            lo[*read] = qMax(lo[*read], lastProbe + 1);
+            pending << *read;
+            return true;
+        });
+        // Every probe and every row asked for comes back, in the kept rows'
+        // order, else the rows held are not what the data says.
+        if (!ordered || seen != asked.size()) return false;
+        for (int i : open)
+            if (lo[i] > hi[i]) return false;
+    }
+    for (int i = 0; i < m; ++i) {
+        if (lo[i] != hi[i]) return false;
+        if (i > 0 && lo[i] < lo[i - 1]) return false;
+    }
+
+    // The kept rows with the read ones put in their places.
+    QVector<QVariant> keys;
+    QByteArray text;
+    QVector<int> start;
+    keys.reserve(kept + m);
+    start.reserve(kept + m + 1);
+    text.reserve(m_text.size() + 64 * m);
+    start << 0;
+    int next = 0;  // the read row to place next
+    int point = 0;  // kept rows placed so far
+    int gi = 0;
+    for (int r = 0;; ++r) {
+        if (r < n && gi < gone.size() && gone[gi] == r) {
+            ++gi;
+            continue;
+        }
+        while (next < m && lo[next] == point) {
+            keys << QVariant(qlonglong(readKeys[next]));
+            text += readText[next];
+            start << int(text.size());
+            ++next;
+        }
+        if (r >= n) break;
+        keys << m_keys[r];
+        text.append(m_text.constData() + m_start[r], m_start[r + 1] - m_start[r]);
+        start << int(text.size());
+        ++point;
+    }
+    m_keys = std::move(keys);
+    m_text = std::move(text);
+    m_start = std::move(start);
+    return true;
 }
 
 QVector<int> SearchIndex::match(const QString& text, int most) const {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QVector>
+#include <memory>
 
 namespace db {
 
@@ -26,6 +27,18 @@ public:
     const QStringList& tables() const { return m_tables; }
     // True while the rows' tables have not changed on `conn`.
     bool current(Connection* conn) const { return conn->dataStamp(m_tables) == m_stamp; }
+    // The rows as the data is now, when all that changed them since they
+    // were read are `conn`'s own writes to a few rows of the table the key
+    // is the rowid of: those rows read again by their keys (the statement
+    // restricted to them) and put where the statement's order puts them,
+    // rows deleted or no longer listed left out. Null when they cannot be
+    // brought up to date so (other tables or another connection's commit
+    // changed, too many rows, a write rolled back, a key that is no rowid,
+    // an order the rows' places do not show): read them again whole. The
+    // rows held here stay as they are (results matched in them keep them).
+    std::shared_ptr<SearchIndex> caughtUp(Connection* conn) const;
+    // At most this many written rows are read by their keys.
+    static constexpr int kMostCaughtUp = 1000;
     int rows() const { return int(m_keys.size()); }
     // The places (in the list's order) of the rows where one of the searched
     // columns contains the text as LIKE '%text%' finds it; with `most` at
@@ -36,6 +49,11 @@ public:
     int placeOf(const QVariant& key) const;
 
 private:
+    bool takeWrites(Connection* conn, const QVector<qint64>& rowids);
+    QString m_sql;
+    QVariantList m_params;
+    QString m_keyColumn;
+    QString m_keyTable;  // the table the key is the rowid of; empty when none
     QByteArray m_source;
     QByteArray m_stamp;
     QStringList m_tables;

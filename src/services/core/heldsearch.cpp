@@ -17,7 +17,14 @@ std::shared_ptr<db::SearchIndex> HeldTextSearch::indexFor(db::Connection* conn, 
     for (const QString& c : columns)
         if (!db::isIdentifier(c)) return {};
     const QByteArray source = m_table.toUtf8() + '\1' + columns.join(QLatin1Char(',')).toUtf8();
-    if (m_index && m_conn == conn && m_index->source() == source && m_index->current(conn)) return m_index;
+    if (m_index && m_conn == conn && m_index->source() == source) {
+        if (m_index->current(conn)) return m_index;
+        // After this connection wrote a few goods, only those are read again.
+        if (std::shared_ptr<db::SearchIndex> caught = m_index->caughtUp(conn)) {
+            m_index = std::move(caught);
+            return m_index;
+        }
+    }
     m_index.reset();
     const QByteArray stamp = conn->dataStamp(QStringList{m_table});
     if (stamp.isEmpty()) return {};

@@ -1,6 +1,7 @@
 // A table's searched text columns held in memory for a list searched by a
 // typed text, so that the list's statement names the rows the text finds
-// instead of matching every row in SQL; read again when the data changed.
+// instead of matching every row in SQL; brought up to date when the data
+// changed (the rows this connection wrote read again, else all of them).
 #pragma once
 
 #include <QString>
