@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -504,29 +505,35 @@ TEST_F(PagedFixture, AListSearchedInMemoryShowsTheRowsOfTheDatabaseAndFollowsIts
 }
 
 
-// The searched fields held for a list are read again only when a table the
-// list reads changed: a write of this connection to another table leaves
-// them, a write to one of the list's tables (also one it only joins, or one
-// emptied at once) and another connection's commit bring the rows as they
-// are now.
-TEST_F(PagedFixture, AListSearchedInMemoryIsReadAgainOnlyWhenItsTablesChange) {
+// The searched fields held for a list follow the database: a write of this
+// connection to another table leaves them; its writes to rows of the list's
+// own table (the one the key is the rowid of) read only those rows again and
+// put them where the list's order puts them; a write to a table the list
+// only joins, many rows written, a write rolled back and another
+// connection's commit read them whole. After each write every search lists
+// the rows, in the order, a search in SQL gives.
+TEST_F(PagedFixture, AListSearchedInMemoryFollowsTheWritesOfItsTables) {
     conn->exec("create table kinds(k INTEGER PRIMARY KEY, k_name TEXT)", {});
     conn->exec("create table notes(id INTEGER PRIMARY KEY, txt TEXT)", {});
     for (int k = -5; k < 18; ++k) conn->exec("insert into kinds(k, k_name) values(?, ?)", {k, QString("kind%1").arg(k)});
-    const QString sql = "select l.id, l.g_sn, l.g_name, k.k_name from ledger l left join kinds k on k.k = l.gl_sl "
-                        "order by l.id";
+    // Many equal dates: the key orders the rows of one date.
+    const QString sql = "select l.id, l.g_sn, l.g_name, l.gl_kdrq, k.k_name from ledger l left join kinds k "
+                        "on k.k = l.gl_sl order by l.gl_kdrq desc, l.id";
     auto dbIds = [&](const QString& text) {
         const QString like = "%" + text + "%";
         QVector<qint64> ids;
-        for (const db::Row& r : conn->select("select id from (" + sql + ") where g_name like ? or k_name like ?",
-                                             {like, like})
+        for (const db::Row& r : conn->select("select id from (" + sql + ") where g_sn like ? or g_name like ? or "
+                                             "k_name like ?",
+                                             {like, like, like})
                                     .rows)
             ids << r[0].toLongLong();
         return ids;
     };
-    int heldReads = 0;
+    int wholeReads = 0;
+    int rowReads = 0;
     conn->setStatementObserver([&](const QString& text, const QVariantList&) {
-        if (text.startsWith("select \"id\", ")) ++heldReads;
+        if (text.startsWith("select \"id\", ")) ++wholeReads;
+        if (text.startsWith("select * from (\nselect \"id\", ")) ++rowReads;
     });
     db::Query q(conn.get());
     ui::DataGrid grid;
@@ -536,50 +543,141 @@ TEST_F(PagedFixture, AListSearchedInMemoryIsReadAgainOnlyWhenItsTablesChange) {
     grid.setQuery(&q);
     q.setPaged(true, kWhole, kPage);
     q.setCountAfter(true);
-    q.setSearchIndex("id", {"g_name", "k_name"});
+    const QStringList searched = {"g_sn", "g_name", "k_name"};
+    q.setSearchIndex("id", searched);
     q.open(sql);
     QCoreApplication::processEvents();
-    ASSERT_EQ(heldReads, 1);
+    ASSERT_EQ(wholeReads, 1);
 
-    auto check = [&](const QString& text, int reads) {
-        grid.setContainsFilter({"g_name", "k_name"}, QString());
-        grid.setContainsFilter({"g_name", "k_name"}, text);
+    auto check = [&](const QString& text) {
+        grid.setContainsFilter(searched, QString());
+        grid.setContainsFilter(searched, text);
         QVector<qint64> shown;
         for (int line = 0; line < grid.rowCount(); ++line) shown << grid.value(line, "id").toLongLong();
         EXPECT_EQ(shown, dbIds(text)) << text.toStdString();
-        EXPECT_EQ(heldReads, reads) << text.toStdString();
     };
     const QString blue = QString::fromUtf8("板蓝根");
-    check(blue, 1);
-    conn->exec("insert into notes(txt) values('a note')", {});
-    conn->exec("update notes set txt = '板蓝根' where id = 1", {});
-    {
-        SCOPED_TRACE("this connection wrote to a table the list does not read");
-        check(blue, 1);
-    }
-    const struct {
-        const char* what;
-        const char* write;
-        const char* text;
-    } writes[] = {
-        {"a row of the list's table", "update ledger set g_name = '板蓝根改' where id = 3", "蓝根改"},
-        {"a table the list joins", "update kinds set k_name = '板蓝根类' where k = 7", "板蓝根"},
-        {"a row added", "insert into ledger(g_sn, g_name, gl_sl) values('1', '新板蓝根', 7)", "新板"},
-        {"a joined table emptied at once", "delete from kinds", "kind"},
-    };
-    int reads = 1;
-    for (const auto& w : writes) {
-        SCOPED_TRACE(w.what);
-        conn->exec(QString::fromUtf8(w.write), {});
-        check(QString::fromUtf8(w.text), ++reads);
-        check(blue, reads);
-    }
+    const qint64 someBlue = dbIds(blue).value(3);
+    ASSERT_GT(someBlue, 0);
     db::SqlConnection other("paged_other_tables");
     other.open(dir.filePath("p.db"));
-    other.exec("update ledger set g_name = '别的程序' where id = 5", {});
-    {
-        SCOPED_TRACE("another connection's commit");
-        check(QString::fromUtf8("别的程序"), ++reads);
+
+    enum Read { None, Rows, Whole };
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        QStringList texts;
+        Read read;
+    } writes[] = {
+        {"a table the list does not read",
+         [&] {
+             conn->exec("insert into notes(txt) values('a note')", {});
+             conn->exec("update notes set txt = '板蓝根' where id = 1", {});
+         },
+         {blue},
+         None},
+        {"a row renamed so that it is found",
+         [&] { conn->exec("update ledger set g_name = '板蓝根改' where id = 3", {}); },
+         {QString::fromUtf8("蓝根改"), blue},
+         Rows},
+        {"a row renamed so that it is no longer found",
+         [&] { conn->exec("update ledger set g_name = 'plain' where id = ?", {someBlue}); },
+         {blue, "plain"},
+         Rows},
+        {"a row moved to the list's top and another to its end",
+         [&] {
+             conn->exec("update ledger set gl_kdrq = '2030-01-01' where id = 50", {});
+             conn->exec("update ledger set gl_kdrq = null where id = 51", {});
+         },
+         {"00", blue},
+         Rows},
+        {"rows added, within the list and at its ends",
+         [&] {
+             conn->exec("insert into ledger(g_sn, g_name, gl_sl, gl_kdrq) values('99999', '新板蓝根', 7, '2024-06-01')", {});
+             conn->exec("insert into ledger(g_sn, g_name, gl_sl, gl_kdrq) values('99998', '新板蓝根', 2, '2031-01-01')", {});
+             conn->exec("insert into ledger(g_sn, g_name, gl_sl, gl_kdrq) values('99997', '新板蓝根', 2, null)", {});
+         },
+         {QString::fromUtf8("新板"), blue, "9999"},
+         Rows},
+        {"rows deleted", [&] { conn->exec("delete from ledger where id in (7, 8, 690)", {}); }, {blue, "0000"}, Rows},
+        {"a row given another key",
+         [&] { conn->exec("update ledger set id = 5000 where id = 9", {}); },
+         {"00", blue},
+         Rows},
+        {"a row replaced",
+         [&] {
+             conn->exec("insert or replace into ledger(id, g_sn, g_name, gl_sl, gl_kdrq) "
+                        "values(10, '55555', '替换的行', 3, '2024-02-01')",
+                        {});
+         },
+         {QString::fromUtf8("替换"), "00"},
+         Rows},
+        {"rows written and read inside a transaction that commits",
+         [&] {
+             db::Transaction t(conn.get());
+             conn->exec("update ledger set g_name = '事务中' where id in (11, 12)", {});
+             check(QString::fromUtf8("事务中"));
+             conn->exec("delete from ledger where id = 11", {});
+             check(QString::fromUtf8("事务中"));
+             t.commit();
+         },
+         {QString::fromUtf8("事务中")},
+         Rows},
+        {"a table the list joins", [&] { conn->exec("update kinds set k_name = '板蓝根类' where k = 7", {}); }, {blue}, Whole},
+        {"a write read inside a transaction, then rolled back",
+         [&] {
+             db::Transaction t(conn.get());
+             conn->exec("update ledger set g_name = '回滚' where id = 13", {});
+             check(QString::fromUtf8("回滚"));
+             t.rollback();
+         },
+         {QString::fromUtf8("回滚"), blue},
+         Whole},
+        {"a write read after a savepoint, then rolled back to it",
+         [&] {
+             db::Transaction t(conn.get());
+             conn->exec("update notes set txt = 'x' where id = 1", {});
+             {
+                 db::Transaction inner(conn.get());
+                 conn->exec("insert into ledger(g_sn, g_name, gl_sl, gl_kdrq) values('1', '回滚新行', 1, '2024-01-01')", {});
+                 check(QString::fromUtf8("回滚新行"));
+             }
+             check(QString::fromUtf8("回滚新行"));
+             t.commit();
+         },
+         {QString::fromUtf8("回滚新行")},
+         Whole},
+        {"more rows written than are read one by one",
+         [&] {
+             conn->exec("with recursive n(x) as (select 1 union all select x + 1 from n where x < 1001) "
+                        "insert into ledger(g_sn, g_name, gl_sl, gl_kdrq) select '77777', '批量' || x, x % 20, "
+                        "'2024-03-01' from n",
+                        {});
+         },
+         {QString::fromUtf8("批量1"), blue},
+         Whole},
+        {"the list's table emptied in part, a joined one at once",
+         [&] {
+             conn->exec("delete from ledger where g_sn = '77777'", {});
+             conn->exec("delete from kinds", {});
+         },
+         {"kind", blue},
+         Whole},
+        {"another connection's commit",
+         [&] { other.exec("update ledger set g_name = '别的程序' where id = 5", {}); },
+         {QString::fromUtf8("别的程序"), blue},
+         Whole},
+    };
+    check(blue);
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        const int whole = wholeReads;
+        const int rows = rowReads;
+        w.write();
+        for (const QString& text : w.texts) check(text);
+        EXPECT_EQ(wholeReads - whole, w.read == Whole ? 1 : 0) << "the held fields read whole";
+        if (w.read == Rows) EXPECT_GE(rowReads - rows, 1) << "the rows written read again";
+        if (w.read == None) EXPECT_EQ(rowReads, rows);
     }
     conn->setStatementObserver({});
 }
