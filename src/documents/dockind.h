@@ -258,4 +258,17 @@ struct DocumentKind {
     std::function<Outcome(const DocTarget& target, qint64 lineId, bool* documentGone)> deletePendingLine;
 };
 
+// Kinds by the two letters their numbers begin with ("XS"), registered by
+// the subsystem that describes them, so that a form of another subsystem
+// (a query listing its documents) previews and prints them without
+// including it. Registration is static:
+// `static const documents::KindRegistrar reg(QStringLiteral("XS"), &SaleKind);`
+using KindGetter = const DocumentKind& (*)();
+struct KindRegistrar {
+    KindRegistrar(const QString& prefix, KindGetter kind);
+};
+// The kind registered under the number's first two letters (any case);
+// nullptr when none is.
+const DocumentKind* RegisteredKindOf(const QString& docNo);
+
 }  // namespace documents

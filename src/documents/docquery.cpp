@@ -192,7 +192,7 @@ DocumentQueryForm::Criteria DocumentQueryForm::criteria() const {
 void DocumentQueryForm::onActivate() {
     m_switching = true;
     resetPeriod(period, m_views.startPeriod);
-    comOrder->setCurrentIndex(0);
+    if (!m_views.keepOrder) comOrder->setCurrentIndex(0);
     m_switching = false;
     setView(View::Documents);
 }

@@ -142,6 +142,9 @@ protected:
         // the choice of the dates' order (newest first) leave them out.
         bool withContinuousPrint = true;
         bool withOrderChoice = true;
+        // The dates' order kept from one opening to the next (else newest
+        // first at every opening).
+        bool keepOrder = false;
         // Said when "取消审核" or "全部取消" is pressed on another view than
         // "单据表".
         QString unauditOnDocumentsOnly = QStringLiteral("取消审核只能在单据表进行！");

@@ -231,6 +231,9 @@ const DocumentKind& SaleKind() {
     return k;
 }
 
+// Queries of other subsystems print sales by their number.
+static const documents::KindRegistrar saleKindRegistrar(QStringLiteral("XS"), &SaleKind);
+
 const SaleDialogs& SaleDocumentDialogs() {
     static const SaleDialogs d = dialogs();
     return d;

@@ -172,6 +172,9 @@ const DocumentKind& CustomerReturnKind() {
     return k;
 }
 
+// Queries of other subsystems print returns by their number.
+static const documents::KindRegistrar customerReturnKindRegistrar(QStringLiteral("XT"), &CustomerReturnKind);
+
 TF_Xsth::TF_Xsth(QWidget* parent)
     : ReturnDocumentForm(parent, CustomerReturnKind(), QStringLiteral("TF_Xsth"), QStringLiteral("整单退货(F7)"), 100) {
     QGridLayout* g = bottomGrid();

@@ -1,0 +1,510 @@
+#include "salessupport/xsdjcx.h"
+
+#include "documents/dockind.h"
+#include "documents/partycriteria.h"
+#include "forms/formregistry.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/msgbox.h"
+#include "services/core/context.h"
+#include "services/core/svcdb.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+TF_Xsdjcx* F_Xsdjcx = nullptr;
+REGISTER_FORM(TF_Xsdjcx, F_Xsdjcx);
+
+namespace {
+
+using XsdjcxKind = forms::QueryFormBase::Kind;
+using XsdjcxColumn = forms::QueryFormBase::Column;
+
+QString xsdjcxText(const char* s) { return QString::fromUtf8(s); }
+
+// The prescription columns of the ledger lines, shown with cs_barcode.
+const char* const kXsdjcxPrescription[][2] = {{"t_cfsm", "处方说明"}, {"gl_xm", "姓名"},     {"gl_cardno", "身份证号"},
+                                              {"t_cfhm", "处方号码"}, {"t_addr", "地址"},   {"t_mobile", "手机号码"},
+                                              {"t_yaoshi", "药师"}};
+
+QVector<XsdjcxColumn> xsdjcxPrescriptionColumns() {
+    QVector<XsdjcxColumn> out;
+    for (const auto& c : kXsdjcxPrescription) out.push_back({xsdjcxText(c[0]), xsdjcxText(c[1]), 80});
+    return out;
+}
+
+// Both ends of the period included, whatever time a date text carries.
+QString xsdjcxDayEnd(const QString& to) { return to + xsdjcxText(" 23:59:59"); }
+
+// With operators bound to warehouses, the rows of their warehouses only.
+QString xsdjcxScope(const QString& col, QVariantList& params) {
+    if (cs_cgyh != QLatin1String("1") || CurrentRoleCode == kAdminRoleCode) return {};
+    params << CurrentOperatorCode;
+    return xsdjcxText(" and ") + col + xsdjcxText(" in (select ck_sn from jxc_ckxx where instr(coalesce(ck_asn,''), ?)>0)");
+}
+
+// "col1 like ? escape '\' or col2 like ? ..." for a non-empty search.
+QString xsdjcxSearch(const QStringList& cols, const QString& text, QVariantList& params) {
+    if (text.isEmpty()) return {};
+    QStringList parts;
+    for (const QString& c : cols) {
+        parts << xsdjcxText("coalesce(") + c + xsdjcxText(",'') like ? escape '\\'");
+        params << LikeContainsPattern(text);
+    }
+    return xsdjcxText(" and (") + parts.join(xsdjcxText(" or ")) + xsdjcxText(")");
+}
+
+// Over a long period most of the ledger qualifies: the goods totals then
+// read the goods-ordered covering index whole rather than the date index
+// row by row ("+" keeps the planner off the date index).
+bool xsdjcxLongPeriod(const documents::DocumentQueryForm::Criteria& c) {
+    const QDate from = QDate::fromString(c.from, QStringLiteral("yyyy-MM-dd"));
+    const QDate to = QDate::fromString(c.to, QStringLiteral("yyyy-MM-dd"));
+    return !from.isValid() || !to.isValid() || from.daysTo(to) > 92;
+}
+
+bool xsdjcxIsSale(const QString& no) { return no.startsWith(QLatin1String("XS"), Qt::CaseInsensitive); }
+
+}  // namespace
+
+TF_Xsdjcx::Views TF_Xsdjcx::makeViews() {
+    using K = XsdjcxKind;
+    auto t = xsdjcxText;
+    Views v;
+    v.documents = {{t("gl_djh"), t("单据号"), 110},          {t("rq"), t("开单日期"), 80},
+                   {t("kh_name"), t("客户名称"), 140},       {t("ck_name"), t("仓库名称"), 80},
+                   {t("yfje"), t("应收金额"), 80, K::Amount, true}, {t("sfje"), t("实收金额"), 80, K::Amount, true},
+                   {t("wfje"), t("欠款金额"), 80, K::Amount, true}, {t("hkje"), t("回款金额"), 80, K::Amount, true},
+                   {t("yhje"), t("优惠金额"), 80, K::Amount, true}, {t("ls_yf"), t("运费"), 60, K::Amount, true},
+                   {t("ls_bzf"), t("包装费"), 60, K::Amount, true}, {t("ls_yffs"), t("付费方式"), 70},
+                   {t("ht_sn"), t("合同编号"), 70},          {t("gtype"), t("单据类型"), 70},
+                   {t("checker"), t("审核人"), 70},          {t("chkrq"), t("审核日期"), 80},
+                   {t("u_name"), t("经办人"), 70},           {t("a_name"), t("操作员"), 70},
+                   {t("gl_djh2"), t("原始单号"), 90},        {t("dnote"), t("备注 "), 150}};
+    v.documentLines = {{t("g_sn"), t("商品编号"), 80},    {t("g_name"), t("商品名称"), 140},
+                       {t("gg_name"), t("规格型号"), 80}, {t("dw_name"), t("单位"), 50},
+                       {t("gl_cbj"), t("成本价"), 70, K::Price}, {t("gl_lsj"), t("零售价"), 70, K::Price},
+                       {t("gl_dj"), t("单价"), 70, K::Price},    {t("gl_dzl"), t("打折率"), 50, K::Qty},
+                       {t("gl_sl"), t("数量"), 60, K::Qty, true}, {t("gl_zcb"), t("总成本"), 80, K::Amount, true},
+                       {t("gl_je"), t("金额"), 80, K::Amount, true}, {t("gl_tax"), t("税率"), 50, K::Qty},
+                       {t("gl_taxdj"), t("含税单价"), 70, K::Price}, {t("gl_taxje"), t("税额"), 70, K::Amount, true},
+                       {t("gl_zje"), t("总金额"), 80, K::Amount, true}, {t("color_name"), t("批准文号"), 100},
+                       {t("t_ph"), t("产品批号"), 80},    {t("t_scrq"), t("生产日期"), 80},
+                       {t("t_yxq"), t("有效期至"), 80}};
+    v.documentLines += xsdjcxPrescriptionColumns();
+    v.documentLines += {{t("a_name"), t("操作员"), 70}, {t("gl_bz"), t("备注"), 120}};
+    v.summary = {{t("g_sn"), t("商品编号"), 80},         {t("g_name"), t("商品名称"), 140},
+                 {t("gc_name"), t("商品类别"), 80},      {t("dw_name"), t("单位"), 50},
+                 {t("sl"), t("数量"), 70, K::Qty, true}, {t("je"), t("金额"), 80, K::Amount, true},
+                 {t("taxje"), t("税额"), 70, K::Amount, true}, {t("zje"), t("总金额"), 80, K::Amount, true},
+                 {t("g_kc"), t("库存数量"), 70, K::Qty, true}, {t("gg_name"), t("规格型号"), 80},
+                 {t("color_name"), t("批准文号"), 100},  {t("g_sccs"), t("生产厂商"), 120},
+                 {t("g_bz"), t("备注"), 120}};
+    v.summaryLines = {{t("kh_name"), t("客户名称"), 140},        {t("gl_djh"), t("单据号"), 110},
+                      {t("rq"), t("开单日期"), 80},              {t("gl_lsj"), t("零售价"), 70, K::Price},
+                      {t("gl_dj"), t("单价"), 70, K::Price},     {t("gl_sl"), t("数量"), 60, K::Qty, true},
+                      {t("gl_je"), t("金额"), 80, K::Amount, true}, {t("gl_tax"), t("税率"), 50, K::Qty},
+                      {t("gl_taxdj"), t("含税单价"), 70, K::Price}, {t("gl_taxje"), t("税额"), 70, K::Amount, true},
+                      {t("gl_zje"), t("总金额"), 80, K::Amount, true}, {t("dw_name"), t("单位"), 50},
+                      {t("gg_name"), t("规格型号"), 80},         {t("gc_name"), t("商品类别"), 80},
+                      {t("color_name"), t("批准文号"), 100},     {t("t_ph"), t("产品批号"), 80},
+                      {t("t_scrq"), t("生产日期"), 80},          {t("t_yxq"), t("有效期至"), 80}};
+    v.detail = {{t("rq"), t("开单日期"), 80},               {t("gl_djh"), t("单据号"), 110},
+                {t("g_sn"), t("商品编号"), 80},             {t("g_name"), t("商品名称"), 140},
+                {t("kh_name"), t("客户名称"), 140},         {t("gl_cbj"), t("成本价"), 70, K::Price},
+                {t("gl_lsj"), t("零售价"), 70, K::Price},   {t("gl_dj"), t("单价"), 70, K::Price},
+                {t("gl_sl"), t("数量"), 60, K::Qty, true},  {t("gl_zcb"), t("总成本"), 80, K::Amount, true},
+                {t("gl_je"), t("金额"), 80, K::Amount, true}, {t("gl_tax"), t("税率"), 50, K::Qty},
+                {t("gl_taxdj"), t("含税单价"), 70, K::Price}, {t("gl_taxje"), t("税额"), 70, K::Amount, true},
+                {t("gl_zje"), t("总金额"), 80, K::Amount, true}, {t("lr"), t("毛利"), 70, K::Amount, true},
+                {t("lrl"), t("毛利率"), 60, K::Qty},        {t("dw_name"), t("单位"), 50},
+                {t("gg_name"), t("规格型号"), 80},          {t("color_name"), t("批准文号"), 100},
+                {t("gc_name"), t("商品类别"), 80},          {t("ck_name"), t("仓库"), 80},
+                {t("t_ph"), t("产品批号"), 80},             {t("t_scrq"), t("生产日期"), 80},
+                {t("t_yxq"), t("有效期至"), 80},            {t("gl_djh2"), t("原始单号"), 90}};
+    v.detail += xsdjcxPrescriptionColumns();
+    v.detail += {{t("gl_checker"), t("审核人"), 70}, {t("gl_chkrq"), t("审核日期"), 80}, {t("u_name"), t("经办人"), 70},
+                 {t("gl_bz"), t("商品备注"), 100},  {t("gl_note"), t("单据备注"), 120}, {t("kh_lxr"), t("客户联系人"), 80},
+                 {t("kh_address"), t("客户地址"), 140}, {t("kh_tele"), t("联系电话"), 100}};
+    v.numberField = t("gl_djh");
+    v.partyField = t("kh_name");
+    v.keyCaption = t("按客户/单据号/单据备注查询：");
+    v.linesHeading = QString();
+    v.documentsTitle = t("商品销售单据表");
+    v.summaryTitle = t("商品销售总表");
+    v.detailTitle = t("销售退货明细表");
+    v.documentsPrint = {t("rq"), t("kh_name"), t("gl_djh"), t("gtype"), t("yfje"), t("sfje"), t("u_name"), t("a_name"), t("dnote")};
+    v.documentsPrintCaptions = {t("日期"), {}, {}, t("内容摘要"), t("应付金额"), t("实付金额"), {}, {}, t("备注")};
+    v.summaryPrint = {t("g_sn"), t("g_name"), t("dw_name"), t("sl"), t("zje"), t("g_kc"), t("gg_name"), t("color_name")};
+    v.documentsExport = t("单据表(&Y)");
+    v.documentLinesExport = t("单据的详细信息(&Z)");
+    v.summaryExport = t("汇总表(&Y)");
+    v.summaryLinesExport = t("单据明细表(&Z)");
+    v.unauditOnDocumentsOnly = t("取消审核操作只能在“单据表”进行。");
+    v.detailTemplate = t("xsthmxb.fr3");
+    v.detailDataset = t("xsthmxb");
+    v.startPeriod = ui::PeriodPreset::LastMonth;
+    v.keepOrder = true;
+    return v;
+}
+
+TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
+    : documents::DocumentQueryForm(parent, xsdjcxText("TF_Xsdjcx"), xsdjcxText("销售退货查询"), makeViews()) {
+    comDateField = new QComboBox(this);
+    comDateField->setObjectName(xsdjcxText("comDateField"));
+    comDateField->addItems({xsdjcxText("开单日期"), xsdjcxText("审核日期")});
+    QHBoxLayout* own = kindRow();
+    auto add = [&](QWidget* w) { own->addWidget(w); };
+    btn_ChaZhao = new QPushButton(xsdjcxText("高级查询"), this);
+    btn_ChaZhao->setObjectName(xsdjcxText("btn_ChaZhao"));
+    btnFilter = new QPushButton(xsdjcxText("数据过滤"), this);
+    btnFilter->setObjectName(xsdjcxText("btnFilter"));
+    auto* menu = new QMenu(btnFilter);
+    menu->setObjectName(xsdjcxText("filterMenu"));
+    const struct {
+        const char* caption;
+        const char* kind;
+    } filters[] = {{"所有单据(&W)", ""}, {"销售单(&X)", "xs"}, {"退货单(&Y)", "xt"}, {nullptr, nullptr},
+                   {"欠款单据查询(&Z)", "qk"}};
+    for (const auto& f : filters) {
+        if (!f.caption) {
+            menu->addSeparator();
+            continue;
+        }
+        const QString kind = xsdjcxText(f.kind);
+        menu->addAction(xsdjcxText(f.caption), this, [this, kind] { setDocKind(kind); });
+    }
+    btnFilter->setMenu(menu);
+    btn_Zdth = new QPushButton(xsdjcxText("整单退货"), this);
+    btn_Zdth->setObjectName(xsdjcxText("btn_Zdth"));
+    btn_Fukuan = new QPushButton(xsdjcxText("销售收款"), this);
+    btn_Fukuan->setObjectName(xsdjcxText("btn_Fukuan"));
+    btnKdd = new QPushButton(xsdjcxText("打快递单"), this);
+    btnKdd->setObjectName(xsdjcxText("btnKdd"));
+    // Under the kit's buttons: the criteria first, then the commands.
+    add(btn_ChaZhao);
+    add(btnFilter);
+    add(new QLabel(xsdjcxText("查询日期："), this));
+    add(comDateField);
+    own->addStretch(1);
+    add(btn_Zdth);
+    add(btn_Fukuan);
+    add(btnKdd);
+    for (QPushButton* b : {btn_ChaZhao, btnFilter, btn_Zdth, btn_Fukuan, btnKdd}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(84);
+    }
+    connect(btn_ChaZhao, &QPushButton::clicked, this, [this] { btn_ChaZhaoClick(); });
+    connect(btn_Zdth, &QPushButton::clicked, this, [this] { btn_ZdthClick(); });
+    connect(btn_Fukuan, &QPushButton::clicked, this, [this] { btn_FukuanClick(); });
+    connect(btnKdd, &QPushButton::clicked, this, [this] { btnKddClick(); });
+    connect(comDateField, &QComboBox::currentIndexChanged, this, [this] { btnSearchClick(); });
+
+    documentMenu = addPopupMenu(documents, {{"mnuUnChk", xsdjcxText("取消审核(&W)"), [this] { btn_UnChkClick(); }},
+                                            {"mnuZdth", xsdjcxText("整单退货(&X)"), [this] { btn_ZdthClick(); }},
+                                            {"mnuFukuan", xsdjcxText("单据收款(&Y)"), [this] { btn_FukuanClick(); }},
+                                            {"mnuHt", xsdjcxText("查看合同(&Z)"), [this] { btnRHtClick(); }}});
+    // The menu opens over rows only.
+    connect(documentMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* a : documentMenu->actions()) a->setVisible(documents->hasRows() || a->isSeparator());
+    });
+    for (forms::QueryView* v : {summaryLines})
+        connect(v->grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int) { btnChakanClick(); });
+
+    // A sale returned as a whole shows its type in red; amounts collected
+    // later are blue, amounts owing red.
+    documents->grid()->setTextColorRule([](const db::Query& q, int row, const QString& field) -> QColor {
+        if (field == QLatin1String("gtype")) {
+            if (db::valueText(q.value(row, xsdjcxText("ls_th"))) == QLatin1String("1") &&
+                db::valueText(q.value(row, xsdjcxText("gtype"))) == xsdjcxText("商品销售"))
+                return ui::cxStyleRed();
+        } else if (field == QLatin1String("hkje")) {
+            if (qAbs(q.value(row, field).toDouble()) > 1e-9) return QColor(Qt::blue);
+        } else if (field == QLatin1String("wfje")) {
+            if (qAbs(q.value(row, field).toDouble()) > 1e-9) return ui::cxStyleRed();
+        }
+        return {};
+    });
+}
+
+void TF_Xsdjcx::onActivate() {
+    m_adv = {};
+    btn_Zdth->setEnabled(HasPermission(xsdjcxText("xsgl"), 2));
+    btn_UnChk->setEnabled(HasPermission(xsdjcxText("xsgl"), 11) || HasPermission(xsdjcxText("xsgl"), 12));
+    btn_UnChkAll->setEnabled(HasPermission(xsdjcxText("xsgl"), 11) && HasPermission(xsdjcxText("xsgl"), 12));
+    applyColumnRules();
+    documents::DocumentQueryForm::onActivate();
+}
+
+void TF_Xsdjcx::applyColumnRules() {
+    const bool cost = MayViewCostPrice;
+    const bool sale = MayViewSalePrice;
+    const bool tax = MayShowPrices(cs_hs, xsdjcxText("xs"));
+    auto show = [](forms::QueryView* v, const QStringList& fields, bool on) {
+        for (const QString& f : fields)
+            if (ui::GridColumn* c = v->grid()->column(f)) c->setVisible(on);
+    };
+    auto t = xsdjcxText;
+    const QList<forms::QueryView*> lineGrids{documentLines, summaryLines, detail};
+    // In this order: a later rule decides over an earlier one.
+    for (forms::QueryView* v : {documentLines, detail}) show(v, {t("gl_cbj"), t("gl_zcb")}, cost);
+    show(detail, {t("lr"), t("lrl")}, cost && sale);
+    show(documents, {t("yfje"), t("sfje"), t("wfje"), t("yhje")}, sale);
+    for (forms::QueryView* v : lineGrids)
+        show(v, {t("gl_dj"), t("gl_dzl"), t("gl_je"), t("gl_tax"), t("gl_taxdj"), t("gl_taxje"), t("gl_zje")}, sale);
+    show(summary, {t("je"), t("taxje"), t("zje")}, sale);
+    for (forms::QueryView* v : lineGrids) show(v, {t("gl_tax"), t("gl_taxdj"), t("gl_je"), t("gl_taxje")}, tax);
+    show(summary, {t("je"), t("taxje")}, tax);
+    for (forms::QueryView* v : lineGrids) show(v, {t("gl_lsj")}, IsTrue(cs_lsj));
+    QStringList prescription;
+    for (const auto& c : kXsdjcxPrescription) prescription << t(c[0]);
+    for (forms::QueryView* v : {documentLines, detail}) show(v, prescription, IsTrue(cs_barcode));
+    show(documents, {t("ls_yf"), t("ls_bzf"), t("ls_yffs")}, IsTrue(cs_kddy));
+    btnKdd->setVisible(IsTrue(cs_kddy));
+    show(documents, {t("hkje")}, IsTrue(cs_zerocost));
+    btn_Fukuan->setVisible(IsTrue(cs_zerocost));
+    for (forms::QueryView* v : {documents, detail}) show(v, {t("gl_djh2")}, IsTrue(cs_ysdh));
+    show(documents, {t("ht_sn")}, IsTrue(cs_ht));
+    show(documentLines, {t("gl_dzl")}, MayShowPrices(cs_jhzk, t("xs")));
+    btn_Prin->setEnabled(cost && sale);
+    auto action = [this](const char* name) { return documentMenu->findChild<QAction*>(xsdjcxText(name)); };
+    action("mnuUnChk")->setEnabled(btn_UnChk->isEnabled());
+    action("mnuZdth")->setEnabled(btn_Zdth->isEnabled());
+    action("mnuFukuan")->setEnabled(IsTrue(cs_zerocost));
+    action("mnuHt")->setEnabled(IsTrue(cs_ht));
+}
+
+void TF_Xsdjcx::setDocKind(const QString& kind) {
+    m_kind = kind;
+    btnSearchClick();
+}
+
+void TF_Xsdjcx::setAdvanced(const Advanced& a) {
+    m_adv = a;
+    if (m_adv.warehouse == QLatin1String("-1")) m_adv.warehouse.clear();
+    btnSearchClick();
+}
+
+bool TF_Xsdjcx::byAuditDate() const { return comDateField->currentIndex() == 1; }
+
+forms::QuerySource TF_Xsdjcx::documentsStatement(const Criteria& c) const {
+    QVariantList p;
+    QStringList parts;
+    if (m_kind != QLatin1String("xt"))
+        parts << xsdjcxText(
+            "select h.id, h.gl_djh, h.kh_sn, h.ck_sn, h.u_sn, h.a_name, h.ls_xsrq rq, h.ls_yfje yfje, h.ls_sfje sfje, "
+            "coalesce(h.ls_yfje,0)-coalesce(h.ls_sfje,0)-coalesce(h.ls_yhje,0)-coalesce(h.ls_hkje,0) wfje, "
+            "h.ls_hkje hkje, h.ls_yhje yhje, '商品销售' gtype, h.ls_note dnote, h.gl_djh2, h.ls_th, h.ht_sn, '1' dsort, "
+            "h.ls_checker checker, h.ls_chkrq chkrq, h.ls_yf, h.ls_bzf, h.ls_yffs "
+            "from jxc_lsxsd h where h.ls_status=1");
+    if (m_kind != QLatin1String("xs"))
+        parts << xsdjcxText(
+            "select h.id, h.gl_djh, h.kh_sn, h.ck_sn, h.u_sn, h.a_name, h.th_xsrq rq, h.th_yfje yfje, h.th_sfje sfje, "
+            "coalesce(h.th_yfje,0)-coalesce(h.th_sfje,0)-coalesce(h.th_hkje,0) wfje, h.th_hkje hkje, 0 yhje, "
+            "'顾客退货' gtype, h.th_note dnote, '' gl_djh2, '' ls_th, '' ht_sn, '2' dsort, h.th_checker checker, "
+            "h.th_chkrq chkrq, 0 ls_yf, 0 ls_bzf, '' ls_yffs "
+            "from jxc_xsthd h where h.th_status=1");
+    const QString date = byAuditDate() ? xsdjcxText("d.chkrq") : xsdjcxText("d.rq");
+    // Outer joins: a document whose customer, handler or warehouse row is
+    // gone is still listed (and can still be un-audited).
+    QString sql = xsdjcxText("select d.*, k.kh_name, k.kh_jm, k.kh_tele, u.u_name, w.ck_name from (") +
+                  parts.join(xsdjcxText(" union all ")) +
+                  xsdjcxText(") d left join jxc_khxx k on k.kh_sn=d.kh_sn left join jxc_user u on u.u_sn=d.u_sn "
+                             "left join jxc_ckxx w on w.ck_sn=d.ck_sn where ") +
+                  date + xsdjcxText(">=? and ") + date + xsdjcxText("<=?");
+    p << c.from << xsdjcxDayEnd(c.to);
+    sql += xsdjcxSearch({xsdjcxText("d.kh_sn"), xsdjcxText("k.kh_name"), xsdjcxText("k.kh_jm"), xsdjcxText("k.kh_tele"),
+                         xsdjcxText("d.gl_djh"), xsdjcxText("d.dnote")},
+                        c.search, p);
+    if (m_kind == QLatin1String("qk")) sql += xsdjcxText(" and d.wfje>0.000001");
+    if (!m_adv.warehouse.isEmpty()) {
+        sql += xsdjcxText(" and d.ck_sn=?");
+        p << m_adv.warehouse;
+    }
+    if (!m_adv.operatorName.isEmpty()) {
+        sql += xsdjcxText(" and d.a_name=?");
+        p << m_adv.operatorName;
+    }
+    sql += xsdjcxScope(xsdjcxText("d.ck_sn"), p);
+    const QString dir = c.descending ? xsdjcxText(" desc") : QString();
+    sql += xsdjcxText(" order by ") + date + dir + xsdjcxText(", d.dsort, d.gl_djh") + dir;
+    return {sql, p};
+}
+
+forms::QuerySource TF_Xsdjcx::documentLinesStatement(const QString& no) const {
+    return {xsdjcxText("select l.*, coalesce(l.gl_dj,0)*coalesce(l.gl_dzl,1) sj from jxc_goodslist l "
+                       "where l.gl_djh=? order by l.id"),
+            {no}};
+}
+
+QString TF_Xsdjcx::ledgerWhere(const Criteria& c, QVariantList& p, bool summarySearch) const {
+    QString w;
+    if (m_kind == QLatin1String("xs") || m_kind == QLatin1String("xt")) {
+        w = xsdjcxText("l.gl_flag=?");
+        p << m_kind;
+    } else {
+        // "欠款单据查询" is a filter of documents: the goods and line views
+        // show sales and returns alike under it.
+        w = xsdjcxText("l.gl_flag in ('xs','xt')");
+    }
+    const QString date = (summarySearch && xsdjcxLongPeriod(c) ? xsdjcxText("+") : QString()) +
+                         (byAuditDate() ? xsdjcxText("l.gl_chkrq") : xsdjcxText("l.gl_kdrq"));
+    w += xsdjcxText(" and ") + date + xsdjcxText(">=? and ") + date + xsdjcxText("<=?");
+    p << c.from << xsdjcxDayEnd(c.to);
+    w += xsdjcxSearch({xsdjcxText("l.gl_djh"), xsdjcxText("k.kh_name"), xsdjcxText("k.kh_jm"), xsdjcxText("k.kh_tele"),
+                       xsdjcxText("l.ghs_sn"), xsdjcxText("l.gl_note")},
+                      c.search, p);
+    if (!m_adv.warehouse.isEmpty()) {
+        w += xsdjcxText(" and l.ck_sn=?");
+        p << m_adv.warehouse;
+    }
+    if (!m_adv.operatorName.isEmpty()) {
+        w += xsdjcxText(" and l.a_name=?");
+        p << m_adv.operatorName;
+    }
+    if (!m_adv.classPrefix.isEmpty()) {
+        w += xsdjcxText(" and g.gc_sn like ? escape '\\'");
+        p << LikeContainsPattern(m_adv.classPrefix).mid(1);  // a prefix: no leading %
+    }
+    w += xsdjcxScope(xsdjcxText("l.ck_sn"), p);
+    return w;
+}
+
+forms::QuerySource TF_Xsdjcx::summaryStatement(const Criteria& c) const {
+    QVariantList p;
+    const QString where = ledgerWhere(c, p, true);
+    // The ledger is summed alone; the customer and the goods are joined per
+    // row only when the search or the class asks for them.
+    QString joins;
+    if (!c.search.isEmpty()) joins += xsdjcxText(" left join jxc_khxx k on k.kh_sn=l.ghs_sn");
+    if (!m_adv.classPrefix.isEmpty()) joins += xsdjcxText(" left join jxc_goods g on g.g_sn=l.g_sn");
+    return {xsdjcxText("select g.id, g.g_sn, g.g_name, g.dw_name, g.g_kc, g.gg_name, g.color_name, g.g_sccs, g.g_bz, "
+                       "gc.gc_name, s.sl, s.zje, s.je, s.taxje from (select l.g_sn, sum(l.gl_sl) sl, sum(l.gl_zje) zje, "
+                       "sum(l.gl_je) je, sum(l.gl_taxje) taxje from jxc_goodslist l") +
+                joins + xsdjcxText(" where ") + where +
+                xsdjcxText(" group by l.g_sn) s join jxc_goods g on g.g_sn=s.g_sn "
+                           "left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn order by g.id"),
+            p};
+}
+
+// The ledger rows of the summary's goods and of the line list: the view's
+// criteria, then `first` (with its values in `p`), in the order of the date.
+forms::QuerySource TF_Xsdjcx::ledgerLines(const Criteria& c, const QString& first, QVariantList p) const {
+    const QString where = ledgerWhere(c, p, false);
+    const QString date = byAuditDate() ? xsdjcxText("l.gl_chkrq") : xsdjcxText("l.gl_kdrq");
+    const QString dir = c.descending ? xsdjcxText(" desc") : QString();
+    return {xsdjcxText("select l.*, l.gl_kdrq rq, k.kh_name, k.kh_lxr, k.kh_address, k.kh_tele, w.ck_name, gc.gc_name, "
+                       "l.gl_lr lr, case when coalesce(l.gl_je,0)<>0 then round(l.gl_lr*100.0/l.gl_je, 2) else 0 end lrl "
+                       "from jxc_goodslist l left join jxc_khxx k on k.kh_sn=l.ghs_sn "
+                       "left join jxc_ckxx w on w.ck_sn=l.ck_sn left join jxc_goods g on g.g_sn=l.g_sn "
+                       "left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn where ") +
+                first + xsdjcxText(" and ") + where + xsdjcxText(" order by ") + date + dir +
+                xsdjcxText(", l.gl_flag, l.gl_djh") + dir + xsdjcxText(", l.id") + dir,
+            p};
+}
+
+forms::QuerySource TF_Xsdjcx::summaryLinesStatement(const QString& goods, const Criteria& c) const {
+    return ledgerLines(c, xsdjcxText("l.g_sn=?"), {goods});
+}
+
+forms::QuerySource TF_Xsdjcx::detailStatement(const Criteria& c) const {
+    return ledgerLines(c, xsdjcxText("coalesce(l.gl_djh,'')<>''"), {});
+}
+
+// The line list's rows under the names the printed list "xsthmxb.fr3" reads.
+forms::QuerySource TF_Xsdjcx::detailPrintStatement(const Criteria& c) const {
+    forms::QuerySource s = detailStatement(c);
+    s.sql = xsdjcxText("select d.*, d.rq th_xsrq, d.gl_dj th_dj, d.gl_sl th_sl, d.gl_zje th_zje from (") + s.sql +
+            xsdjcxText(") d");
+    return s;
+}
+
+const documents::DocumentKind* TF_Xsdjcx::kindOf(const QString& no) const {
+    // Anything not a sale is taken as a customer return.
+    return documents::RegisteredKindOf(xsdjcxIsSale(no) ? xsdjcxText("XS") : xsdjcxText("XT"));
+}
+
+void TF_Xsdjcx::btn_ChaZhaoClick() {
+    documents::PartyCriteriaDialog* dialog = nullptr;
+    const int r = forms::OpenForm(xsdjcxText("TF_Xsth_Search"), xsdjcxText("高级查询"),
+                                  [&](QDialog* d) { dialog = qobject_cast<documents::PartyCriteriaDialog*>(d); });
+    if (r != QDialog::Accepted || !dialog) return;
+    const documents::PartyCriteria c = dialog->partyCriteria();
+    period.from->setDate(QDate::fromString(c.from, xsdjcxText("yyyy-MM-dd")));
+    period.to->setDate(QDate::fromString(c.to, xsdjcxText("yyyy-MM-dd")));
+    tkey->setText(c.party.trimmed());
+    setAdvanced({c.warehouse, c.operatorName, c.classCode});
+}
+
+void TF_Xsdjcx::btn_ZdthClick() {
+    if (!btn_Zdth->isEnabled()) return;
+    const QString no = currentDocument();
+    if (no.isEmpty()) return;
+    if (!xsdjcxIsSale(no)) {
+        ui::Info(xsdjcxText("单据") + no + xsdjcxText("不能退货，只有“XS”开头的单据才能退货！"));
+        return;
+    }
+    if (svc::scalar(xsdjcxText("select coalesce(ls_th,0) from jxc_lsxsd where gl_djh=? and ls_status=1 order by id limit 1"),
+                    {no})
+            .toInt() == 1) {
+        ui::Info(xsdjcxText("该单据已经进行过整单退货，不能重复退货！"));
+        return;
+    }
+    // Opened by the return window: the sale goes back to it.
+    if (m_forReturn) {
+        m_chosenSale = no;
+        accept();
+        return;
+    }
+    // The return window takes the sale as its argument and copies its lines.
+    if (forms::OpenForm(xsdjcxText("TF_Xsth"), xsdjcxText("顾客退货"), {}, {xsdjcxText("zdth"), no}) > 0) btnSearchClick();
+}
+
+void TF_Xsdjcx::btn_FukuanClick() {
+    if (view() != View::Documents) {
+        ui::Info(xsdjcxText("收款只能在“单据表”进行！"));
+        return;
+    }
+    if (!documents->hasRows()) return;
+    const QString no = currentDocument();
+    const double due = documents->value(xsdjcxText("yfje")).toDouble(), paid = documents->value(xsdjcxText("sfje")).toDouble();
+    const double off = documents->value(xsdjcxText("yhje")).toDouble(), later = documents->value(xsdjcxText("hkje")).toDouble();
+    // A sale is owed money while its amount exceeds what was paid, given and
+    // collected; a return (amounts negative) while its refund is not all paid.
+    const bool owed = xsdjcxIsSale(no) ? qAbs(due) > qAbs(off + paid + later) + 1e-9 : paid + later > due + 1e-9;
+    if (!owed) {
+        ui::Info(xsdjcxText("该单据不需要收款！"));
+        return;
+    }
+    if (forms::OpenForm(xsdjcxText("TF_Yskgl_Sk"), xsdjcxText("单据收款"), {}, {xsdjcxText("sk"), no}) > 0) btnSearchClick();
+}
+
+void TF_Xsdjcx::btnRHtClick() {
+    if (!IsTrue(cs_ht) || view() != View::Documents || !documents->hasRows()) return;
+    const QString contract = documents->value(xsdjcxText("ht_sn"));
+    if (!contract.isEmpty()) forms::OpenForm(xsdjcxText("TF_Htgl_Chakan"), xsdjcxText("合同查看"), {}, {QString(), contract});
+}
+
+void TF_Xsdjcx::btnKddClick() {
+    const QString no = currentDocument();
+    if (no.isEmpty()) return;
+    forms::OpenForm(xsdjcxText("TF_Kdddy_Sele"), xsdjcxText("快递单信息设置"), {}, {xsdjcxText("kdddy_add"), no});
+}
+
+void TF_Xsdjcx::setFormArgs(const forms::FormArgs& args) {
+    m_forReturn = args.mode == QLatin1String("xsth");
+    m_chosenSale.clear();
+}
+
+QVariant TF_Xsdjcx::formResult() const { return m_chosenSale.isEmpty() ? QVariant() : QVariant(m_chosenSale); }
+
+void TF_Xsdjcx::done(int r) {
+    documents::DocumentQueryForm::done(r);
+    m_forReturn = false;
+}
+
+#include "moc_xsdjcx.cpp"

@@ -1,0 +1,90 @@
+// The sales document query "销售退货查询": audited sales and customer
+// returns in the kit's views (documents, goods summary, lines), with the
+// date basis (document or audit date), the document filter (all, sales,
+// returns, documents with money still owed) and the advanced criteria
+// (warehouse, operator, goods class) of the sales criteria dialog; its own
+// commands: the whole return of a sale, the receipt against a document, the
+// contract and the express waybill of a document.
+//
+// Opened by the customer return window ({"xsth"}), "整单退货" hands the chosen
+// sale back as the form's result and closes; opened from the menu it opens
+// the return window on the sale ({"zdth", sale}).
+#pragma once
+
+#include "documents/docquery.h"
+#include "forms/formregistry.h"
+
+class QComboBox;
+class QMenu;
+
+class TF_Xsdjcx : public documents::DocumentQueryForm, public forms::FormWithArgs {
+    Q_OBJECT
+public:
+    explicit TF_Xsdjcx(QWidget* parent = nullptr);
+
+    void setFormArgs(const forms::FormArgs& args) override;
+    QVariant formResult() const override;
+
+    // The document filter of "数据过滤": "" all, "xs", "xt", "qk".
+    QString docKind() const { return m_kind; }
+    void setDocKind(const QString& kind);  // and runs the query
+
+    // The advanced criteria, in force until the next advanced search or
+    // the next opening.
+    struct Advanced {
+        QString warehouse;  // a warehouse code, "" for every one
+        QString operatorName;
+        QString classPrefix;  // goods class code prefix
+    };
+    void setAdvanced(const Advanced& a);  // and runs the query
+    const Advanced& advanced() const { return m_adv; }
+
+    // "高级查询": the sales criteria dialog; confirmed, its period and
+    // customer text replace the window's and its warehouse, operator and
+    // class become the advanced criteria, and the query runs.
+    void btn_ChaZhaoClick();
+    // "整单退货": the current sale returned as a whole.
+    void btn_ZdthClick();
+    // "销售收款" / "单据收款(&Y)": the receipt form of finance for a document
+    // with money still owed either way.
+    void btn_FukuanClick();
+    // "查看合同(&Z)": the current document's contract.
+    void btnRHtClick();
+    // "打快递单": the waybill dialog for the current document.
+    void btnKddClick();
+
+    QComboBox* comDateField = nullptr;  // 开单日期 / 审核日期
+    QPushButton* btn_ChaZhao = nullptr;
+    QPushButton* btnFilter = nullptr;
+    QPushButton* btn_Zdth = nullptr;
+    QPushButton* btn_Fukuan = nullptr;
+    QPushButton* btnKdd = nullptr;
+    QMenu* documentMenu = nullptr;  // the document grid's right-click menu
+
+protected:
+    void done(int r) override;
+    forms::QuerySource documentsStatement(const Criteria& c) const override;
+    forms::QuerySource documentLinesStatement(const QString& docNo) const override;
+    forms::QuerySource summaryStatement(const Criteria& c) const override;
+    forms::QuerySource summaryLinesStatement(const QString& goods, const Criteria& c) const override;
+    forms::QuerySource detailStatement(const Criteria& c) const override;
+    forms::QuerySource detailPrintStatement(const Criteria& c) const override;
+    const documents::DocumentKind* kindOf(const QString& docNo) const override;
+    void onActivate() override;
+
+private:
+    // The ledger conditions of the summary and line views (kind, period on
+    // the date basis, search, advanced criteria, warehouse scope).
+    QString ledgerWhere(const Criteria& c, QVariantList& params, bool summarySearch) const;
+    bool byAuditDate() const;
+    forms::QuerySource ledgerLines(const Criteria& c, const QString& first, QVariantList params) const;
+    // Columns and commands shown by the settings and the operator's rights.
+    void applyColumnRules();
+    static Views makeViews();
+    QString m_kind;
+    Advanced m_adv;
+    bool m_forReturn = false;
+    QString m_chosenSale;
+};
+
+extern TF_Xsdjcx* F_Xsdjcx;

@@ -1,0 +1,324 @@
+// The sales document query over a small shop of audited sales and a
+// customer return: the three views agree under each document filter, the
+// keyword, the date basis and the advanced warehouse; the whole return of a
+// sale picked in the query from the return window and from the menu, and
+// its refusals; the receipt, contract and waybill commands.
+#include "sales/salewindow.h"
+
+#include "forms/formregistry.h"
+#include "platform/ui/grid.h"
+#include "salessupport/xsdjcx.h"
+#include "sales/xsth.h"
+#include "services/posting/posting.h"
+#include "support/screenshots.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+using testing_support::ScriptedModals;
+
+namespace {
+
+using namespace sale_tests;
+
+const QString kXsdjcxSale1 = QStringLiteral("XS25030210001");  // 康复诊所, 4 x G1 at 10, paid 30
+const QString kXsdjcxSale2 = QStringLiteral("XS25030410001");  // default customer, 2 x G2 at 4.5, paid
+const QString kXsdjcxReturn = QStringLiteral("XT25030510001");  // 康复诊所, 1 x G1 at 10, refunded
+
+class XsdjcxTest : public SaleWindowTest {
+protected:
+    void SetUp() override {
+        SaleWindowTest::SetUp();
+        cs_kc = QStringLiteral("True");
+        sale(kXsdjcxSale1, QStringLiteral("2025-03-02"), KH, G1, 4, 10, 30);
+        sale(kXsdjcxSale2, QStringLiteral("2025-03-04 10:15:00"), QStringLiteral("100001"), G2, 2, 4.5, 9);
+        customerReturn(kXsdjcxReturn, QStringLiteral("2025-03-05"), KH, G1, 1, 10);
+    }
+    static void sale(const QString& no, const QString& date, const QString& customer, const QString& goods, double qty,
+                     double price, double paid) {
+        exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, ls_yhje, "
+             "ls_hkje, ls_status, ls_checker, ls_chkrq, ls_jsfs, ls_kmmc, ls_th, ls_fpno, ls_fpje, ls_yf, ls_bzf, ls_yffs, "
+             "gl_djh2, ht_sn) values (?, ?, ?, ?, ?, ?, '100001', '三月', 'admin', 0, 0, 0, '', '', 1, '现金', 0, '', 0, "
+             "0, 0, '', '', '')",
+             {no, customer, WH, date, qty * price, paid});
+        exec("insert into jxc_lsxssp (gl_djh, a_name, g_sn, dw_name, g_zhxs, ls_sl, ls_zsl, ls_dj, ls_dzl, ls_tax, "
+             "ls_taxdj, ls_je, ls_taxje, ls_zje, ls_lsj, ls_cbj, ls_zcb, t_ph, t_yxq, t_scrq, g_sptm, ls_bz) values "
+             "(?, 'admin', ?, '盒', 1, ?, ?, ?, 1, 0, ?, ?, 0, ?, 9, 5, ?, ?, '2026-06', '2024-06-01', '', '')",
+             {no, goods, qty, qty, price, price, qty * price, qty * price, qty * 5,
+              goods == G1 ? QStringLiteral("A1") : QStringLiteral("B1")});
+        const Outcome o = AuditSale(no);
+        ASSERT_TRUE(o.ok()) << o.text().toStdString();
+    }
+    static void customerReturn(const QString& no, const QString& date, const QString& customer, const QString& goods,
+                               double qty, double price) {
+        exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, a_name, "
+             "th_status, th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje) "
+             "values (?, ?, ?, ?, ?, ?, 0, '100001', '退回', 'admin', 0, '', '', '1', '现金', '', 0)",
+             {no, customer, WH, date, -qty * price, -qty * price});
+        exec("insert into jxc_xsthsp (gl_djh, a_name, g_sn, th_dj, th_sl, th_dzl, th_zje, th_je, th_tax, th_taxdj, "
+             "th_taxje, th_zsl, dw_name, g_zhxs, th_cbj, th_zcb, th_lsj, t_ph, t_yxq, t_scrq, th_bz, g_sptm) "
+             "values (?, 'admin', ?, ?, ?, 1, ?, ?, 0, ?, 0, ?, '盒', 1, 5, ?, 0, 'A1', '2026-06', '2024-06-01', '', '')",
+             {no, goods, price, qty, qty * price, qty * price, price, qty, 5 * qty});
+        const Outcome o = AuditCustomerReturn(no);
+        ASSERT_TRUE(o.ok()) << o.text().toStdString();
+    }
+
+    static void onMarch(TF_Xsdjcx& q) {
+        q.period.from->setDate(QDate(2025, 3, 1));
+        q.period.to->setDate(QDate(2025, 3, 31));
+        q.btnSearchClick();
+    }
+    static void openOnMarch(TF_Xsdjcx& q) {
+        q.FormActivate();
+        onMarch(q);
+    }
+    static double sum(forms::QueryView* v, const QString& field) {
+        double s = 0;
+        for (int i = 0; i < v->query()->recordCount(); ++i) {
+            v->query()->moveTo(i);
+            s += v->value(field).toDouble();
+        }
+        return s;
+    }
+    static QStringList column(forms::QueryView* v, const QString& field) {
+        QStringList out;
+        for (int i = 0; i < v->query()->recordCount(); ++i) {
+            v->query()->moveTo(i);
+            out << v->value(field);
+        }
+        return out;
+    }
+    struct Totals {
+        int docs;
+        double docDue, sumQty, sumAmount, detQty, detAmount;
+    };
+    static Totals totals(TF_Xsdjcx& q) {
+        Totals t{};
+        q.setView(TF_Xsdjcx::View::Documents);
+        t.docs = q.documents->query()->recordCount();
+        t.docDue = sum(q.documents, QStringLiteral("yfje"));
+        q.setView(TF_Xsdjcx::View::Summary);
+        t.sumQty = sum(q.summary, QStringLiteral("sl"));
+        t.sumAmount = sum(q.summary, QStringLiteral("zje"));
+        q.setView(TF_Xsdjcx::View::Detail);
+        t.detQty = sum(q.detail, QStringLiteral("gl_sl"));
+        t.detAmount = sum(q.detail, QStringLiteral("gl_zje"));
+        q.setView(TF_Xsdjcx::View::Documents);
+        return t;
+    }
+    // The sale as the current row of the document list.
+    static void chooseDocument(TF_Xsdjcx& q, const QString& no) {
+        const int row = column(q.documents, QStringLiteral("gl_djh")).indexOf(no);
+        ASSERT_GE(row, 0) << no.toStdString();
+        q.documents->grid()->setCurrentRow(row);
+        ASSERT_EQ(q.currentDocument(), no);
+    }
+};
+
+}  // namespace
+
+TEST_F(XsdjcxTest, ThreeViewsAgreeUnderEveryFilter) {
+    TF_Xsdjcx q;
+    openOnMarch(q);
+    // Newest first, sales before returns on one date.
+    EXPECT_EQ(column(q.documents, "gl_djh"), (QStringList{kXsdjcxReturn, kXsdjcxSale2, kXsdjcxSale1}));
+    const struct {
+        const char* kind;
+        const char* key;
+        int docs;
+        double due, qty;
+    } cases[] = {
+        {"", "", 3, 40 + 9 - 10, 4 + 2 - 1},
+        {"xs", "", 2, 49, 6},
+        {"xt", "", 1, -10, -1},  // a return's rows come out negative
+        {"", "康复", 2, 30, 3},   // the customer's name
+        {"", "KFZS", 2, 30, 3},   // its quick code
+        {"", "XS250304", 1, 9, 2},  // a number
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + "/" + c.key);
+        q.tkey->setText(QString::fromUtf8(c.key));
+        q.setDocKind(QString::fromLatin1(c.kind));
+        const Totals t = totals(q);
+        EXPECT_EQ(t.docs, c.docs);
+        EXPECT_DOUBLE_EQ(t.docDue, c.due);
+        EXPECT_DOUBLE_EQ(t.sumAmount, c.due);
+        EXPECT_DOUBLE_EQ(t.detAmount, c.due);
+        EXPECT_DOUBLE_EQ(t.sumQty, c.qty);
+        EXPECT_DOUBLE_EQ(t.detQty, c.qty);
+    }
+    q.tkey->clear();
+    // Money still owed: the first sale only (40 due, 30 paid); the refunded
+    // return does not show.
+    q.setDocKind(QStringLiteral("qk"));
+    EXPECT_EQ(column(q.documents, "gl_djh"), QStringList{kXsdjcxSale1});
+    EXPECT_DOUBLE_EQ(sum(q.documents, "wfje"), 10);
+    EXPECT_EQ(q.documents->grid()->cellTextColor(0, "wfje"), ui::cxStyleRed());
+
+    // Ascending: oldest first.
+    q.setDocKind({});
+    q.comOrder->setCurrentIndex(1);
+    EXPECT_EQ(column(q.documents, "gl_djh"), (QStringList{kXsdjcxSale1, kXsdjcxSale2, kXsdjcxReturn}));
+    // A one-day period takes a sale stamped with a time of day on that day.
+    q.period.from->setDate(QDate(2025, 3, 4));
+    q.period.to->setDate(QDate(2025, 3, 4));
+    EXPECT_EQ(totals(q).docs, 1);
+    onMarch(q);
+
+    // By audit date: the first sale audited after the period drops out.
+    exec("update jxc_lsxsd set ls_chkrq='2025-04-02' where gl_djh=?", {kXsdjcxSale1});
+    exec("update jxc_goodslist set gl_chkrq='2025-04-02' where gl_djh=?", {kXsdjcxSale1});
+    q.comDateField->setCurrentIndex(1);
+    const Totals audited = totals(q);
+    EXPECT_EQ(audited.docs, 2);
+    EXPECT_DOUBLE_EQ(audited.detAmount, -1);
+    q.comDateField->setCurrentIndex(0);
+
+    // The advanced warehouse stays in force until cleared.
+    q.setAdvanced({.warehouse = QStringLiteral("100009")});
+    EXPECT_EQ(totals(q).docs, 0);
+    q.setAdvanced({.warehouse = QStringLiteral("-1")});
+    EXPECT_EQ(totals(q).docs, 3);
+
+    // The order chosen is kept to the next opening; the advanced criteria are not.
+    q.comOrder->setCurrentIndex(1);
+    q.setAdvanced({.operatorName = QStringLiteral("nobody")});
+    q.FormActivate();
+    EXPECT_EQ(q.comOrder->currentIndex(), 1);
+    EXPECT_TRUE(q.advanced().operatorName.isEmpty());
+}
+
+// The lines under the document list are the current document's ledger rows;
+// the goods' rows under the summary follow the summary's row.
+TEST_F(XsdjcxTest, LowerGridsFollowTheCurrentRow) {
+    TF_Xsdjcx q;
+    openOnMarch(q);
+    chooseDocument(q, kXsdjcxSale2);
+    EXPECT_EQ(column(q.documentLines, "g_sn"), QStringList{G2});
+    EXPECT_TRUE(q.lblDocument->text().contains(kXsdjcxSale2));
+    chooseDocument(q, kXsdjcxSale1);
+    EXPECT_EQ(column(q.documentLines, "gl_sl"), QStringList{"4"});
+    q.setView(TF_Xsdjcx::View::Summary);
+    ASSERT_EQ(column(q.summary, "g_sn"), (QStringList{G1, G2}));
+    q.summary->grid()->setCurrentRow(0);
+    EXPECT_EQ(column(q.summaryLines, "gl_djh"), (QStringList{kXsdjcxReturn, kXsdjcxSale1}));
+    EXPECT_EQ(q.lblGoods->text(), QStringLiteral("阿莫西林胶囊"));
+    q.summaryLines->grid()->setCurrentRow(1);
+    EXPECT_EQ(q.currentDocument(), kXsdjcxSale1);
+    // Margins of the line list: profit over the amount before tax.
+    q.setView(TF_Xsdjcx::View::Detail);
+    const QStringList lr = column(q.detail, "lrl");
+    const QStringList djh = column(q.detail, "gl_djh");
+    EXPECT_DOUBLE_EQ(lr[djh.indexOf(kXsdjcxSale1)].toDouble(), 50);  // (40 - 20) * 100 / 40
+}
+
+// "整单退货" in the return window: the query opened from it hands the chosen
+// sale back, and the window copies it.
+TEST_F(XsdjcxTest, TheReturnWindowTakesTheSaleChosenInTheQuery) {
+    auto* f = activated(F_Xsth);
+    f->setParty(KH, QStringLiteral("康复诊所"));
+    ScriptedModals modals;
+    modals.on(QStringLiteral("TF_Xsdjcx"), [&](QDialog* d) {
+        auto* q = static_cast<TF_Xsdjcx*>(d);
+        q->FormActivate();
+        onMarch(*q);
+        chooseDocument(*q, kXsdjcxSale1);
+        q->btn_ZdthClick();
+        return q->result();
+    });
+    ASSERT_TRUE(f->btnZdthClick()) << msgs->last().toStdString();
+    EXPECT_EQ(f->sourceSale(), kXsdjcxSale1);
+    EXPECT_EQ(f->entryLines()->recordCount(), 1);
+    EXPECT_EQ(text("select g_sn||':'||th_sl||':'||th_zje from jxc_xsthsp where gl_djh=?", {f->number()}),
+              G1 + QStringLiteral(":4:40"));
+    EXPECT_EQ(f->tnote->text(), QStringLiteral("三月"));
+    EXPECT_FALSE(f->comCk->isEnabled());
+}
+
+// The refusals: a return, a sale returned as a whole already; without the
+// return right the command is disabled and does nothing. Nothing is handed
+// back and nothing written.
+TEST_F(XsdjcxTest, WholeReturnRefusals) {
+    exec("update jxc_lsxsd set ls_th=1 where gl_djh=?", {kXsdjcxSale2});
+    TF_Xsdjcx q;
+    q.setFormArgs({QStringLiteral("xsth"), {}});
+    openOnMarch(q);
+    const struct {
+        QString no;
+        QString said;
+    } cases[] = {
+        {kXsdjcxReturn, QStringLiteral("单据") + kXsdjcxReturn + QStringLiteral("不能退货，只有“XS”开头的单据才能退货！")},
+        {kXsdjcxSale2, QStringLiteral("该单据已经进行过整单退货，不能重复退货！")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.no.toStdString());
+        chooseDocument(q, c.no);
+        msgs->clear();
+        q.btn_ZdthClick();
+        EXPECT_EQ(msgs->last(), c.said);
+        EXPECT_FALSE(q.formResult().isValid());
+    }
+    // The returned sale's type is red.
+    const int row = column(q.documents, "gl_djh").indexOf(kXsdjcxSale2);
+    EXPECT_EQ(q.documents->grid()->cellTextColor(row, "gtype"), ui::cxStyleRed());
+
+    // In the line list the current line's document is taken.
+    q.setView(TF_Xsdjcx::View::Detail);
+    q.detail->grid()->setCurrentRow(0);
+    ASSERT_EQ(q.currentDocument(), kXsdjcxReturn);
+    msgs->clear();
+    q.btn_ZdthClick();
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("只有“XS”开头的单据才能退货")));
+
+    roleWithout("xsgl", 2);
+    openOnMarch(q);
+    EXPECT_FALSE(q.btn_Zdth->isEnabled());
+    EXPECT_FALSE(q.documentMenu->findChild<QAction*>("mnuZdth")->isEnabled());
+    chooseDocument(q, kXsdjcxSale1);
+    msgs->clear();
+    q.btn_ZdthClick();
+    EXPECT_TRUE(msgs->texts().isEmpty());
+    EXPECT_FALSE(q.formResult().isValid());
+    EXPECT_EQ(text("select count(*) from jxc_xsthsp where gl_djh<>?", {kXsdjcxReturn}), QStringLiteral("0"));
+}
+
+// Opened from the menu, "整单退货" opens the return window on the sale; saved,
+// the sale is marked and leaves the whole return.
+TEST_F(XsdjcxTest, FromTheMenuTheReturnWindowOpensOnTheSale) {
+    cs_shdj = QStringLiteral("0");
+    auto* q = ui::ensureForm(F_Xsdjcx);
+    ScriptedModals modals;
+    QString returnNo;
+    modals.on(QStringLiteral("TF_Xsth"), [&](QDialog* d) {
+        auto* f = static_cast<TF_Xsth*>(d);
+        f->show();
+        EXPECT_EQ(f->sourceSale(), kXsdjcxSale1);
+        EXPECT_EQ(f->entryLines()->recordCount(), 1);
+        EXPECT_EQ(f->partyCode(), KH);
+        returnNo = f->number();
+        msgs->answer(ui::IDYES);
+        EXPECT_TRUE(f->btnOKClick()) << msgs->last().toStdString();
+        f->hide();
+        return int(QDialog::Accepted);
+    });
+    modals.on(QStringLiteral("TF_Xsdjcx"), [&](QDialog* d) {
+        auto* s = static_cast<TF_Xsdjcx*>(d);
+        s->FormActivate();
+        onMarch(*s);
+        chooseDocument(*s, kXsdjcxSale1);
+        s->btn_ZdthClick();
+        EXPECT_FALSE(s->formResult().isValid());
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(forms::OpenForm(QStringLiteral("TF_Xsdjcx")), int(QDialog::Rejected));
+    ASSERT_FALSE(returnNo.isEmpty());
+    EXPECT_EQ(text("select ls_th from jxc_lsxsd where gl_djh=?", {kXsdjcxSale1}), QStringLiteral("1"));
+    EXPECT_EQ(text("select count(*) from jxc_xsthd where gl_djh=?", {returnNo}), QStringLiteral("1"));
+    (void)q;
+}
