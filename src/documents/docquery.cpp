@@ -70,8 +70,12 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
     rDjb = new QRadioButton(QStringLiteral("单据表"), this);
     rDjb->setObjectName(QStringLiteral("rDjb"));
     rDjb->setChecked(true);
-    for (QRadioButton* r : {rHzb, rMxb, rDjb}) row->addWidget(r);
+    rChart = new QRadioButton(views.chartCaption, this);
+    rChart->setObjectName(QStringLiteral("rChart"));
+    if (!views.viewChoiceBelow)
+        for (QRadioButton* r : {rHzb, rMxb, rDjb, rChart}) row->addWidget(r);
     rHzb->setVisible(views.withSummary);
+    rChart->setVisible(!views.chartCaption.isEmpty());
     rootLayout()->addLayout(row);
 
     m_tools = addToolbar({{"btnSearch", QStringLiteral("查询(F2)"), &btnSearch, [this] { btnSearchClick(); }},
@@ -86,6 +90,8 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
 
     m_kindRow = new QHBoxLayout;
     rootLayout()->addLayout(m_kindRow);
+    if (views.viewChoiceBelow)
+        for (QRadioButton* r : {rHzb, rMxb, rDjb, rChart}) m_kindRow->addWidget(r);
     btn_UnChkAll->setVisible(views.withUnauditAll);
     btn_Lxdy->setVisible(views.withContinuousPrint);
     m_stack = new QStackedWidget(this);
@@ -109,6 +115,9 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
     QVBoxLayout* m = page(m_stack);
     detail = addView(m, m->parentWidget(), QStringLiteral("cxGrid5"), views.detail,
                      views.detail.isEmpty() ? QString() : views.detail.front().field);
+    m_chartPage = new QWidget(m_stack);
+    m_chartPage->setObjectName(QStringLiteral("chartPage"));
+    m_stack->addWidget(m_chartPage);
 
     documents->setSource([this] { return documentsStatement(criteria()); });
     documentLines->setSource([this] {
@@ -130,7 +139,7 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
     connect(summary->grid(), &ui::DataGrid::currentRowChanged, this, [this](int) { refreshSummaryLines(); });
     for (forms::QueryView* v : {documents, detail})
         connect(v->grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int) { btnChakanClick(); });
-    for (QRadioButton* r : {rHzb, rMxb, rDjb})
+    for (QRadioButton* r : {rHzb, rMxb, rDjb, rChart})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on && !m_switching) setView(view());
         });
@@ -168,15 +177,16 @@ void DocumentQueryForm::resizeEvent(QResizeEvent* e) {
 DocumentQueryForm::View DocumentQueryForm::view() const {
     if (rHzb->isChecked()) return View::Summary;
     if (rMxb->isChecked()) return View::Detail;
+    if (rChart->isChecked()) return View::Chart;
     return View::Documents;
 }
 
 void DocumentQueryForm::setView(View v) {
     m_switching = true;
-    (v == View::Summary ? rHzb : v == View::Detail ? rMxb : rDjb)->setChecked(true);
+    (v == View::Summary ? rHzb : v == View::Detail ? rMxb : v == View::Chart ? rChart : rDjb)->setChecked(true);
     m_switching = false;
     m_stack->setCurrentIndex(int(v));
-    setCurrentView(v == View::Summary ? summary : v == View::Detail ? detail : documents);
+    setCurrentView(v == View::Summary ? summary : v == View::Detail ? detail : v == View::Chart ? nullptr : documents);
     btnSearchClick();
 }
 
@@ -209,6 +219,9 @@ void DocumentQueryForm::btnSearchClick() {
     case View::Detail:
         detail->open();
         break;
+    case View::Chart:
+        chartSearch();
+        break;
     }
 }
 
@@ -232,6 +245,8 @@ QString DocumentQueryForm::currentDocument() const {
         return currentValue(detail, m_views.numberField);
     case View::Summary:
         return currentValue(summaryLines, m_views.numberField);
+    case View::Chart:
+        break;
     }
     return {};
 }
@@ -359,6 +374,8 @@ void DocumentQueryForm::btn_PrinClick() {
             r.showPreview(this);
         }
         break;
+    case View::Chart:
+        break;
     }
 }
 
@@ -372,6 +389,7 @@ void DocumentQueryForm::exportGrid(forms::QueryView* v) {
 }
 
 void DocumentQueryForm::btn_ExportClick() {
+    if (view() == View::Chart) return;
     if (exportMenu && view() != View::Detail) {
         exportMenu->popup(btn_Export->mapToGlobal(QPoint(0, btn_Export->height())));
         return;
@@ -385,6 +403,8 @@ void DocumentQueryForm::btn_ExportClick() {
         break;
     case View::Detail:
         exportView(detail, m_views.detailTitle);
+        break;
+    case View::Chart:
         break;
     }
 }

@@ -29,7 +29,8 @@ struct DocumentKind;
 class DocumentQueryForm : public forms::QueryFormBase {
     Q_OBJECT
 public:
-    enum class View { Documents, Summary, Detail };
+    // Chart: a page the kind draws itself (Views::chartCaption).
+    enum class View { Documents, Summary, Detail, Chart };
 
     // What the statements are asked with: the period ("yyyy-MM-dd", both
     // ends included), the cleaned search text, the order of the dates.
@@ -80,6 +81,7 @@ public:
     QRadioButton* rDjb = nullptr;   // 单据表
     QRadioButton* rHzb = nullptr;   // 汇总表
     QRadioButton* rMxb = nullptr;   // 明细表
+    QRadioButton* rChart = nullptr; // the kind's chart (Views::chartCaption), hidden without one
     QPushButton* btnSearch = nullptr;
     QPushButton* btnChakan = nullptr;
     QPushButton* btn_UnChk = nullptr;
@@ -149,6 +151,13 @@ protected:
         // "单据表".
         QString unauditOnDocumentsOnly = QStringLiteral("取消审核只能在单据表进行！");
         QString unauditAllOnDocumentsOnly = QStringLiteral("取消审核只能在单据表进行！");
+        // A fourth view the kind draws itself (a chart over the period): the
+        // caption of its radio button; "" for none. On it there is no
+        // current document, and print and export do nothing.
+        QString chartCaption;
+        // The view choice at the start of the row under the toolbar instead
+        // of beside the search text (a long search caption needs the room).
+        bool viewChoiceBelow = false;
     };
     DocumentQueryForm(QWidget* parent, const QString& objectName, const QString& title, const Views& views);
 
@@ -162,6 +171,9 @@ protected:
     virtual forms::QuerySource detailPrintStatement(const Criteria& c) const { return detailStatement(c); }
     // The kind of a listed document, for its preview (nullptr: none).
     virtual const DocumentKind* kindOf(const QString& docNo) const = 0;
+    // The chart view's page (empty, for the kind to fill) and its search.
+    QWidget* chartPage() const { return m_chartPage; }
+    virtual void chartSearch() {}
 
     // The toolbar row (the kit's buttons and the exit), and the row under it
     // the kind's own controls go to (empty, and so unseen, without them).
@@ -198,6 +210,7 @@ private:
     void refreshSummaryLines();
     const Views m_views;
     QStackedWidget* m_stack = nullptr;
+    QWidget* m_chartPage = nullptr;
     QHBoxLayout* m_tools = nullptr;
     QHBoxLayout* m_kindRow = nullptr;
     bool m_switching = false;

@@ -1,12 +1,14 @@
 #include "salessupport/xsdjcx.h"
 
+#include "data/dbo.h"
 #include "documents/dockind.h"
 #include "documents/partycriteria.h"
 #include "forms/formregistry.h"
+#include "forms/pickerpanel.h"
+#include "platform/ui/chart.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
-#include "services/core/svcdb.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 TF_Xsdjcx* F_Xsdjcx = nullptr;
 REGISTER_FORM(TF_Xsdjcx, F_Xsdjcx);
@@ -75,7 +79,7 @@ TF_Xsdjcx::Views TF_Xsdjcx::makeViews() {
     using K = XsdjcxKind;
     auto t = xsdjcxText;
     Views v;
-    v.documents = {{t("gl_djh"), t("单据号"), 110},          {t("rq"), t("开单日期"), 80},
+    v.documents = {{t("gl_djh"), t("单据号"), 110},          {t("rq"), t("开单日期"), 120},
                    {t("kh_name"), t("客户名称"), 140},       {t("ck_name"), t("仓库名称"), 80},
                    {t("yfje"), t("应收金额"), 80, K::Amount, true}, {t("sfje"), t("实收金额"), 80, K::Amount, true},
                    {t("wfje"), t("欠款金额"), 80, K::Amount, true}, {t("hkje"), t("回款金额"), 80, K::Amount, true},
@@ -105,7 +109,7 @@ TF_Xsdjcx::Views TF_Xsdjcx::makeViews() {
                  {t("color_name"), t("批准文号"), 100},  {t("g_sccs"), t("生产厂商"), 120},
                  {t("g_bz"), t("备注"), 120}};
     v.summaryLines = {{t("kh_name"), t("客户名称"), 140},        {t("gl_djh"), t("单据号"), 110},
-                      {t("rq"), t("开单日期"), 80},              {t("gl_lsj"), t("零售价"), 70, K::Price},
+                      {t("rq"), t("开单日期"), 120},              {t("gl_lsj"), t("零售价"), 70, K::Price},
                       {t("gl_dj"), t("单价"), 70, K::Price},     {t("gl_sl"), t("数量"), 60, K::Qty, true},
                       {t("gl_je"), t("金额"), 80, K::Amount, true}, {t("gl_tax"), t("税率"), 50, K::Qty},
                       {t("gl_taxdj"), t("含税单价"), 70, K::Price}, {t("gl_taxje"), t("税额"), 70, K::Amount, true},
@@ -113,7 +117,7 @@ TF_Xsdjcx::Views TF_Xsdjcx::makeViews() {
                       {t("gg_name"), t("规格型号"), 80},         {t("gc_name"), t("商品类别"), 80},
                       {t("color_name"), t("批准文号"), 100},     {t("t_ph"), t("产品批号"), 80},
                       {t("t_scrq"), t("生产日期"), 80},          {t("t_yxq"), t("有效期至"), 80}};
-    v.detail = {{t("rq"), t("开单日期"), 80},               {t("gl_djh"), t("单据号"), 110},
+    v.detail = {{t("rq"), t("开单日期"), 120},               {t("gl_djh"), t("单据号"), 110},
                 {t("g_sn"), t("商品编号"), 80},             {t("g_name"), t("商品名称"), 140},
                 {t("kh_name"), t("客户名称"), 140},         {t("gl_cbj"), t("成本价"), 70, K::Price},
                 {t("gl_lsj"), t("零售价"), 70, K::Price},   {t("gl_dj"), t("单价"), 70, K::Price},
@@ -149,6 +153,8 @@ TF_Xsdjcx::Views TF_Xsdjcx::makeViews() {
     v.detailDataset = t("xsthmxb");
     v.startPeriod = ui::PeriodPreset::LastMonth;
     v.keepOrder = true;
+    v.chartCaption = t("日销售统计图");
+    v.viewChoiceBelow = true;
     return v;
 }
 
@@ -185,18 +191,22 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
     btn_Fukuan->setObjectName(xsdjcxText("btn_Fukuan"));
     btnKdd = new QPushButton(xsdjcxText("打快递单"), this);
     btnKdd->setObjectName(xsdjcxText("btnKdd"));
-    // Under the kit's buttons: the criteria first, then the commands.
+    // Under the kit's buttons, after the view choice: the criteria. The
+    // commands join the kit's, after its un-audits.
+    own->addSpacing(12);
     add(btn_ChaZhao);
     add(btnFilter);
     add(new QLabel(xsdjcxText("查询日期："), this));
     add(comDateField);
     own->addStretch(1);
-    add(btn_Zdth);
-    add(btn_Fukuan);
-    add(btnKdd);
+    QHBoxLayout* tools = toolbarRow();
+    const int after = tools->indexOf(btn_UnChkAll) + 1;
+    tools->insertWidget(after, btn_Zdth);
+    tools->insertWidget(after + 1, btn_Fukuan);
+    tools->insertWidget(after + 2, btnKdd);
     for (QPushButton* b : {btn_ChaZhao, btnFilter, btn_Zdth, btn_Fukuan, btnKdd}) {
         b->setAutoDefault(false);
-        b->setMinimumWidth(84);
+        b->setMinimumWidth(80);
     }
     connect(btn_ChaZhao, &QPushButton::clicked, this, [this] { btn_ChaZhaoClick(); });
     connect(btn_Zdth, &QPushButton::clicked, this, [this] { btn_ZdthClick(); });
@@ -215,6 +225,8 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
     for (forms::QueryView* v : {summaryLines})
         connect(v->grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int) { btnChakanClick(); });
 
+    buildChartPage();
+
     // A sale returned as a whole shows its type in red; amounts collected
     // later are blue, amounts owing red.
     documents->grid()->setTextColorRule([](const db::Query& q, int row, const QString& field) -> QColor {
@@ -231,8 +243,122 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
     });
 }
 
+void TF_Xsdjcx::buildChartPage() {
+    auto* page = new QVBoxLayout(chartPage());
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    comShow = new QComboBox(chartPage());
+    comShow->setObjectName(xsdjcxText("comShow"));
+    comShow->addItems({xsdjcxText("销售总金额"), xsdjcxText("销售总数量"), xsdjcxText("销售总毛利")});
+    row->addLayout(captioned(xsdjcxText("显示内容："), comShow));
+    rBar = new QRadioButton(xsdjcxText("以柱形图显示"), chartPage());
+    rBar->setObjectName(xsdjcxText("rBar"));
+    rLine = new QRadioButton(xsdjcxText("以曲线图显示"), chartPage());
+    rLine->setObjectName(xsdjcxText("rLine"));
+    rBar->setChecked(true);
+    row->addWidget(rBar);
+    row->addWidget(rLine);
+    row->addSpacing(24);
+    tGoods = new QLineEdit(chartPage());
+    tGoods->setObjectName(xsdjcxText("tGoods"));
+    tGoods->setMaxLength(64);
+    tGoods->setMinimumWidth(180);
+    row->addLayout(captioned(xsdjcxText("统计商品："), tGoods));
+    btnGoods = new QPushButton(xsdjcxText("…"), chartPage());
+    btnGoods->setObjectName(xsdjcxText("btnGoods"));
+    btnGoods->setAutoDefault(false);
+    btnGoods->setFixedWidth(28);
+    row->addWidget(btnGoods);
+    row->addStretch(1);
+    page->addLayout(row);
+    chart = new ui::SeriesChart(chartPage());
+    chart->setObjectName(xsdjcxText("chart"));
+    chart->setTitle(xsdjcxText("日销售统计图"));
+    page->addWidget(chart, 1);
+
+    goodsPicker = new forms::PickerPanel(this, xsdjcxText("goodsPicker"));
+    goodsPicker->setColumns({{xsdjcxText("g_sn"), xsdjcxText("商品编号"), 80},
+                             {xsdjcxText("g_name"), xsdjcxText("商品名称"), 150},
+                             {xsdjcxText("gc_name"), xsdjcxText("商品类别"), 80},
+                             {xsdjcxText("dw_name"), xsdjcxText("单位"), 44},
+                             {xsdjcxText("gg_name"), xsdjcxText("规格型号"), 90},
+                             {xsdjcxText("color_name"), xsdjcxText("批准文号"), 110},
+                             {xsdjcxText("g_bz"), xsdjcxText("备注"), 110}});
+    goodsPicker->setKeyFields(xsdjcxText("g_sn"), xsdjcxText("g_name"));
+    goodsPicker->setSearchFields({xsdjcxText("g_jm"), xsdjcxText("g_name"), xsdjcxText("g_sn")});
+    goodsPicker->setStatement(xsdjcxText("select g.id, g.g_sn, g.g_name, g.g_jm, gc.gc_name, g.dw_name, g.gg_name, "
+                                         "g.color_name, g.g_bz from jxc_goods g left join jxc_goodsclass gc on "
+                                         "gc.gc_sn=g.gc_sn where coalesce(g.g_jy,0)=0 and g.g_sn<>'00000000' order by g.id"));
+    goodsPicker->setSearchIndexKey(xsdjcxText("id"));
+    goodsPicker->attachEdit(tGoods);
+    connect(btnGoods, &QPushButton::clicked, this, [this] { goodsPicker->popup(); });
+    connect(goodsPicker, &forms::PickerPanel::picked, this,
+            [this](const QString& key, const QString& name) { chartGoods(key, name); });
+    connect(comShow, &QComboBox::currentIndexChanged, this, [this] { drawChart(); });
+    connect(rBar, &QRadioButton::toggled, this, [this] { drawChart(); });
+}
+
+void TF_Xsdjcx::chartSearch() {
+    const Criteria c = criteria();
+    QVariantList p{c.from, xsdjcxDayEnd(c.to)};
+    QString sql = xsdjcxText(
+        "select substr(l.gl_kdrq,1,10) rq, sum(l.gl_sl) xssl, sum(l.gl_zje) xsje, sum(l.gl_lr) xslr "
+        "from jxc_goodslist l left join jxc_khxx k on k.kh_sn=l.ghs_sn "
+        "where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and l.gl_kdrq<=?");
+    sql += xsdjcxSearch({xsdjcxText("l.gl_djh"), xsdjcxText("l.ghs_sn"), xsdjcxText("k.kh_jm"), xsdjcxText("k.kh_name"),
+                         xsdjcxText("k.kh_tele")},
+                        c.search, p);
+    sql += xsdjcxScope(xsdjcxText("l.ck_sn"), p);
+    sql += xsdjcxText(" group by substr(l.gl_kdrq,1,10) order by 1");
+    m_chartRows.clear();
+    for (const auto& r : MainDb()->select(sql, p).rows)
+        m_chartRows.push_back({db::valueText(r.value(0)), r.value(1).toDouble(), r.value(2).toDouble(), r.value(3).toDouble()});
+    tGoods->clear();
+    goodsPicker->hidePanel();
+    drawChart();
+}
+
+void TF_Xsdjcx::chartGoods(const QString& goods, const QString& name) {
+    const Criteria c = criteria();
+    {
+        const QSignalBlocker block(tGoods);
+        tGoods->setText(name);
+    }
+    // Every sale of the goods over the period, audited or not; returns are
+    // not counted. Profit against the goods' preset purchase price.
+    const QString sql = xsdjcxText(
+        "select substr(h.ls_xsrq,1,10) rq, sum(s.ls_sl) xssl, sum(s.ls_zje) xsje, "
+        "sum(coalesce(s.ls_zje,0)-coalesce(s.ls_sl,0)*coalesce(g.g_jj,0)) xslr "
+        "from jxc_lsxssp s join jxc_lsxsd h on h.gl_djh=s.gl_djh left join jxc_goods g on g.g_sn=s.g_sn "
+        "where s.g_sn=? and h.ls_xsrq>=? and h.ls_xsrq<=? group by substr(h.ls_xsrq,1,10) order by 1");
+    m_chartRows.clear();
+    for (const auto& r : MainDb()->select(sql, {goods, c.from, xsdjcxDayEnd(c.to)}).rows)
+        m_chartRows.push_back({db::valueText(r.value(0)), r.value(1).toDouble(), r.value(2).toDouble(), r.value(3).toDouble()});
+    drawChart();
+}
+
+void TF_Xsdjcx::drawChart() {
+    QStringList days;
+    QVector<double> values;
+    const int shown = comShow->currentIndex();  // 0 amount, 1 quantity, 2 profit
+    for (const ChartRow& r : m_chartRows) {
+        days << r.day;
+        values << (shown == 0 ? r.amount : shown == 1 ? r.qty : r.profit);
+    }
+    chart->setValueTitle(comShow->currentText());
+    chart->setStyle(rLine->isChecked() ? ui::SeriesChart::Style::Line : ui::SeriesChart::Style::Bars);
+    chart->setPoints(days, values);
+}
+
 void TF_Xsdjcx::onActivate() {
     m_adv = {};
+    {
+        const QSignalBlocker a(comShow), b(rBar), c(rLine);
+        comShow->setCurrentIndex(1);
+        rBar->setChecked(true);
+    }
+    tGoods->clear();
+    goodsPicker->hidePanel();
     btn_Zdth->setEnabled(HasPermission(xsdjcxText("xsgl"), 2));
     btn_UnChk->setEnabled(HasPermission(xsdjcxText("xsgl"), 11) || HasPermission(xsdjcxText("xsgl"), 12));
     btn_UnChkAll->setEnabled(HasPermission(xsdjcxText("xsgl"), 11) && HasPermission(xsdjcxText("xsgl"), 12));
@@ -429,6 +555,7 @@ const documents::DocumentKind* TF_Xsdjcx::kindOf(const QString& no) const {
 }
 
 void TF_Xsdjcx::btn_ChaZhaoClick() {
+    if (view() == View::Chart) return;
     documents::PartyCriteriaDialog* dialog = nullptr;
     const int r = forms::OpenForm(xsdjcxText("TF_Xsth_Search"), xsdjcxText("高级查询"),
                                   [&](QDialog* d) { dialog = qobject_cast<documents::PartyCriteriaDialog*>(d); });
@@ -442,15 +569,19 @@ void TF_Xsdjcx::btn_ChaZhaoClick() {
 
 void TF_Xsdjcx::btn_ZdthClick() {
     if (!btn_Zdth->isEnabled()) return;
+    if (view() == View::Chart) {
+        ui::Info(xsdjcxText("整单退货不能在统计图界面完成！"));
+        return;
+    }
     const QString no = currentDocument();
     if (no.isEmpty()) return;
     if (!xsdjcxIsSale(no)) {
         ui::Info(xsdjcxText("单据") + no + xsdjcxText("不能退货，只有“XS”开头的单据才能退货！"));
         return;
     }
-    if (svc::scalar(xsdjcxText("select coalesce(ls_th,0) from jxc_lsxsd where gl_djh=? and ls_status=1 order by id limit 1"),
-                    {no})
-            .toInt() == 1) {
+    const db::ResultSet sale = MainDb()->select(
+        xsdjcxText("select coalesce(ls_th,0) from jxc_lsxsd where gl_djh=? and ls_status=1 order by id limit 1"), {no});
+    if (!sale.rows.isEmpty() && sale.rows.front().value(0).toInt() == 1) {
         ui::Info(xsdjcxText("该单据已经进行过整单退货，不能重复退货！"));
         return;
     }
@@ -490,8 +621,9 @@ void TF_Xsdjcx::btnRHtClick() {
 }
 
 void TF_Xsdjcx::btnKddClick() {
+    // On the chart there is no document: the waybill is entered on its own.
     const QString no = currentDocument();
-    if (no.isEmpty()) return;
+    if (no.isEmpty() && view() != View::Chart) return;
     forms::OpenForm(xsdjcxText("TF_Kdddy_Sele"), xsdjcxText("快递单信息设置"), {}, {xsdjcxText("kdddy_add"), no});
 }
 

@@ -16,6 +16,13 @@
 
 class QComboBox;
 class QMenu;
+class QRadioButton;
+namespace forms {
+class PickerPanel;
+}
+namespace ui {
+class SeriesChart;
+}
 
 class TF_Xsdjcx : public documents::DocumentQueryForm, public forms::FormWithArgs {
     Q_OBJECT
@@ -61,6 +68,18 @@ public:
     QPushButton* btnKdd = nullptr;
     QMenu* documentMenu = nullptr;  // the document grid's right-click menu
 
+    // The chart view "日销售统计图": what it shows ("销售总金额", "销售总数量",
+    // "销售总毛利"), bars or a line, and the goods charted alone.
+    ui::SeriesChart* chart = nullptr;
+    QComboBox* comShow = nullptr;
+    QRadioButton* rBar = nullptr;
+    QRadioButton* rLine = nullptr;
+    QLineEdit* tGoods = nullptr;
+    QPushButton* btnGoods = nullptr;
+    forms::PickerPanel* goodsPicker = nullptr;
+    // Charts the sales of one goods per sale date over the period.
+    void chartGoods(const QString& goods, const QString& name);
+
 protected:
     void done(int r) override;
     forms::QuerySource documentsStatement(const Criteria& c) const override;
@@ -71,6 +90,7 @@ protected:
     forms::QuerySource detailPrintStatement(const Criteria& c) const override;
     const documents::DocumentKind* kindOf(const QString& docNo) const override;
     void onActivate() override;
+    void chartSearch() override;
 
 private:
     // The ledger conditions of the summary and line views (kind, period on
@@ -81,6 +101,14 @@ private:
     // Columns and commands shown by the settings and the operator's rights.
     void applyColumnRules();
     static Views makeViews();
+    void buildChartPage();
+    // Draws the rows read last with the value and style chosen.
+    void drawChart();
+    struct ChartRow {
+        QString day;
+        double qty = 0, amount = 0, profit = 0;
+    };
+    QVector<ChartRow> m_chartRows;
     QString m_kind;
     Advanced m_adv;
     bool m_forReturn = false;

@@ -6,7 +6,10 @@
 #include "sales/salewindow.h"
 
 #include "forms/formregistry.h"
+#include "forms/pickerpanel.h"
+#include "platform/ui/chart.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/msgbox.h"
 #include "salessupport/xsdjcx.h"
 #include "sales/xsth.h"
 #include "services/posting/posting.h"
@@ -18,7 +21,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QTest>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 using testing_support::ScriptedModals;
@@ -321,4 +327,144 @@ TEST_F(XsdjcxTest, FromTheMenuTheReturnWindowOpensOnTheSale) {
     EXPECT_EQ(text("select ls_th from jxc_lsxsd where gl_djh=?", {kXsdjcxSale1}), QStringLiteral("1"));
     EXPECT_EQ(text("select count(*) from jxc_xsthd where gl_djh=?", {returnNo}), QStringLiteral("1"));
     (void)q;
+}
+
+// The daily chart: the ledger's sales and returns per day over the period
+// and the keyword, the value and the style redrawn without a search; one
+// goods charted over its sales, audited or not, without returns.
+TEST_F(XsdjcxTest, DailyChartAndGoodsChart) {
+    TF_Xsdjcx q;
+    q.show();
+    openOnMarch(q);
+    EXPECT_EQ(q.comShow->currentText(), QStringLiteral("销售总数量"));
+    EXPECT_TRUE(q.rBar->isChecked());
+    q.setDocKind(QStringLiteral("xs"));  // not applied to the chart
+    q.setView(TF_Xsdjcx::View::Chart);
+    EXPECT_EQ(q.chart->labels(), (QStringList{"2025-03-02", "2025-03-04", "2025-03-05"}));
+    EXPECT_EQ(q.chart->values(), (QVector<double>{4, 2, -1}));
+    EXPECT_EQ(q.chart->valueTitle(), QStringLiteral("销售总数量"));
+    q.comShow->setCurrentIndex(0);
+    EXPECT_EQ(q.chart->values(), (QVector<double>{40, 9, -10}));
+    q.comShow->setCurrentIndex(2);
+    EXPECT_EQ(q.chart->values(), (QVector<double>{20, -1, -5}));  // sales less their cost (5 a box), the return's back
+    q.rLine->setChecked(true);
+    EXPECT_EQ(q.chart->style(), ui::SeriesChart::Style::Line);
+    EXPECT_EQ(q.chart->labels().size(), 3);
+    q.tkey->setText(QStringLiteral("康复"));
+    q.btnSearchClick();
+    EXPECT_EQ(q.chart->labels(), (QStringList{"2025-03-02", "2025-03-05"}));
+    q.tkey->clear();
+
+    // On the chart there is no document to act on, print or export.
+    msgs->clear();
+    q.btn_ZdthClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("整单退货不能在统计图界面完成！"));
+    EXPECT_TRUE(q.currentDocument().isEmpty());
+    ScriptedModals modals;
+    q.btn_PrinClick();
+    q.btn_ExportClick();
+    q.btn_ChaZhaoClick();
+    EXPECT_TRUE(modals.opened().isEmpty());
+
+    // An unaudited sale of the capsules on the last day, stamped with a time:
+    // the goods chart counts it; the return does not count.
+    exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, ls_status, ls_th) "
+         "values ('XS25033110001', ?, ?, '2025-03-31 18:00:00', 30, 30, 0, 0)",
+         {KH, WH});
+    exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_zsl, ls_dj, ls_dzl, ls_je, ls_zje) "
+         "values ('XS25033110001', ?, 3, 3, 10, 1, 30, 30)",
+         {G1});
+    q.comShow->setCurrentIndex(1);
+    QTest::keyClicks(q.tGoods, QStringLiteral("AMXL"));
+    EXPECT_TRUE(q.goodsPicker->isShown());
+    q.goodsPicker->pickCurrent();
+    EXPECT_EQ(q.tGoods->text(), QStringLiteral("阿莫西林胶囊"));
+    EXPECT_EQ(q.chart->labels(), (QStringList{"2025-03-02", "2025-03-31"}));
+    EXPECT_EQ(q.chart->values(), (QVector<double>{4, 3}));
+    q.comShow->setCurrentIndex(2);
+    EXPECT_EQ(q.chart->values(), (QVector<double>{20, 15}));  // amount less quantity x preset purchase price 5
+    // A new search charts the days again and empties the goods box.
+    q.btnSearchClick();
+    EXPECT_TRUE(q.tGoods->text().isEmpty());
+    EXPECT_EQ(q.chart->labels().size(), 3);
+}
+
+// "销售收款": only on the document table; a settled sale or return is told
+// so; one still owed opens the receipt form of finance (not built here, so
+// the registry says so). "查看合同" and "打快递单" open their forms with the
+// document.
+TEST_F(XsdjcxTest, ReceiptContractAndWaybill) {
+    cs_zerocost = QStringLiteral("True");
+    cs_ht = QStringLiteral("True");
+    cs_kddy = QStringLiteral("True");
+    TF_Xsdjcx q;
+    openOnMarch(q);
+    EXPECT_TRUE(q.btn_Fukuan->isVisibleTo(&q));
+    EXPECT_TRUE(q.btnKdd->isVisibleTo(&q));
+    const QString settled = QStringLiteral("该单据不需要收款！");
+    const QString notBuilt = forms::FormNotBuiltText(QStringLiteral("单据收款"));
+    const struct {
+        QString no;
+        double due, off, paid;
+        QString said;
+    } cases[] = {
+        {kXsdjcxSale1, 100, 10, 90, settled},
+        {kXsdjcxSale1, 100, 10, 80, notBuilt},
+        {kXsdjcxReturn, -50, 0, -50, settled},
+        {kXsdjcxReturn, -50, 0, -20, notBuilt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.no.toStdString() + " " + std::to_string(c.paid));
+        if (c.no.startsWith("XS"))
+            exec("update jxc_lsxsd set ls_yfje=?, ls_yhje=?, ls_sfje=? where gl_djh=?", {c.due, c.off, c.paid, c.no});
+        else
+            exec("update jxc_xsthd set th_yfje=?, th_sfje=? where gl_djh=?", {c.due, c.paid, c.no});
+        q.btnSearchClick();
+        chooseDocument(q, c.no);
+        msgs->clear();
+        q.btn_FukuanClick();
+        EXPECT_EQ(msgs->last(), c.said);
+    }
+    q.setView(TF_Xsdjcx::View::Summary);
+    msgs->clear();
+    q.btn_FukuanClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("收款只能在“单据表”进行！"));
+
+    q.setView(TF_Xsdjcx::View::Documents);
+    exec("update jxc_lsxsd set ht_sn='HT-9' where gl_djh=?", {kXsdjcxSale1});
+    q.btnSearchClick();
+    chooseDocument(q, kXsdjcxSale1);
+    ScriptedModals modals;
+    q.btnRHtClick();
+    EXPECT_EQ(modals.opened(), QStringList{"TF_Htgl_Chakan"});
+    msgs->clear();
+    q.btnKddClick();
+    EXPECT_EQ(msgs->last(), forms::FormNotBuiltText(QStringLiteral("快递单信息设置")));
+}
+
+// Pictures of the four views as a user sees them. Only with STOCKARA_SHOTS
+// set (a folder), under a real display (xvfb-run at 1024x768 and 1920x1080).
+TEST_F(XsdjcxTest, ScreensAsUsersSeeThem) {
+    const testing_support::ScreenShots shots(QStringLiteral("xsdjcx"));
+    if (!shots.wanted()) GTEST_SKIP() << shots.skipReason;
+    cs_zerocost = QStringLiteral("True");
+    cs_kddy = QStringLiteral("True");
+    cs_barcode = QStringLiteral("True");
+    TF_Xsdjcx q;
+    q.resize(q.size().boundedTo(shots.screen()->availableGeometry().size()));
+    q.show();
+    q.FormActivate();
+    onMarch(q);
+    for (const auto& [view, name] : {std::pair{TF_Xsdjcx::View::Documents, "documents"},
+                                     std::pair{TF_Xsdjcx::View::Summary, "summary"},
+                                     std::pair{TF_Xsdjcx::View::Detail, "detail"},
+                                     std::pair{TF_Xsdjcx::View::Chart, "chart-bars"}}) {
+        q.setView(view);
+        shots.take(QString::fromLatin1(name));
+    }
+    q.comShow->setCurrentIndex(0);
+    q.rLine->setChecked(true);
+    shots.take(QStringLiteral("chart-line"));
+    QTest::keyClicks(q.tGoods, QStringLiteral("A"));
+    shots.take(QStringLiteral("chart-goods-picker"));
 }
