@@ -350,7 +350,13 @@ void DocumentQueryForm::btn_PrinClick() {
     const QStringList header{QStringLiteral("查询日期：") + c.from + QStringLiteral(" 至 ") + c.to};
     switch (view()) {
     case View::Documents:
-        printView(documents, m_views.documentsTitle, header, m_views.documentsPrint, m_views.documentsPrintCaptions);
+        if (m_views.documentsPrintSummary.isEmpty()) {
+            printView(documents, m_views.documentsTitle, header, m_views.documentsPrint, m_views.documentsPrintCaptions);
+        } else {
+            const ui::GridColumn* c = documents->grid()->column(m_views.documentsPrintSummaryFormatOf);
+            printView(documents, m_views.documentsTitle, header, m_views.documentsPrint, m_views.documentsPrintCaptions,
+                      {}, m_views.documentsPrintSummary, c ? c->displayFormat() : QString());
+        }
         break;
     case View::Summary:
         printView(summary, m_views.summaryTitle, header, m_views.summaryPrint);

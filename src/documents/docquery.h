@@ -116,6 +116,11 @@ protected:
         QString detailTitle;
         QStringList documentsPrint;
         QStringList documentsPrintCaptions;  // beside documentsPrint; "" keeps the grid's
+        // A line printed once under the document table (template text:
+        // "合计：[SUM(<frxDBDataset1.\"yfje\">)]元"), its values in the display
+        // format of the column `documentsPrintSummaryFormatOf`.
+        QString documentsPrintSummary;
+        QString documentsPrintSummaryFormatOf;
         QStringList summaryPrint;
         // A report file (in the report folder) the line detail is printed on
         // instead, given the period as date1 and date2, the company and the

@@ -264,7 +264,8 @@ report::Object textObject(const QString& name, double x, double w, double h, con
 // when there is one). Columns keep their widths in proportion; wide lists
 // turn the page.
 report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, const QStringList& headerLines,
-                              const QStringList& fields, const QStringList& captions, const QString& pageCaption) {
+                              const QStringList& fields, const QStringList& captions, const QString& pageCaption,
+                              const QString& summaryLine, const QString& summaryFormat) {
     report::Template t;
     t.title = title;
     QVector<ui::GridColumn*> cols;
@@ -376,16 +377,28 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
                                    QStringLiteral("第 [Page#] 页 / 共 [TotalPages#] 页"), 8, false,
                                    QStringLiteral("center"));
     t.bands = {head, running, caps, data, foot, pageFoot};
+    if (!summaryLine.isEmpty()) {
+        report::Band summary;
+        summary.type = report::BandType::ReportSummary;
+        summary.name = QStringLiteral("ReportSummary1");
+        summary.height = rowH + 2;
+        report::Object o = textObject(QStringLiteral("mSummary"), 0, width, rowH, summaryLine, 0, true);
+        o.y = 2;
+        o.format = summaryFormat;
+        summary.objects << o;
+        t.bands.insert(t.bands.size() - 1, summary);
+    }
     return t;
 }
 
 }  // namespace
 
 void QueryFormBase::printView(QueryView* view, const QString& title, const QStringList& headerLines,
-                              const QStringList& fields, const QStringList& captions, const QString& pageCaption) {
+                              const QStringList& fields, const QStringList& captions, const QString& pageCaption,
+                              const QString& summaryLine, const QString& summaryFormat) {
     if (!view || !view->hasRows()) return;
     report::Report r;
-    r.setTemplate(gridTemplate(view->grid(), title, headerLines, fields, captions, pageCaption));
+    r.setTemplate(gridTemplate(view->grid(), title, headerLines, fields, captions, pageCaption, summaryLine, summaryFormat));
     r.setDataset(QStringLiteral("frxDBDataset1"), view->query());
     r.showPreview(this);
 }

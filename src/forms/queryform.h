@@ -169,9 +169,12 @@ protected:
     // the printed columns where the print calls them otherwise. With a
     // `pageCaption` ("当前页：") the header ends in a line of that caption and
     // the page's number, on the first page and on every page after it.
+    // A `summaryLine` (template text, its expressions shown in
+    // `summaryFormat`) is printed once under the list ("合计：[SUM(...)]元").
     void printView(QueryView* view, const QString& title, const QStringList& headerLines,
                    const QStringList& fields = {}, const QStringList& captions = {},
-                   const QString& pageCaption = {});
+                   const QString& pageCaption = {}, const QString& summaryLine = {},
+                   const QString& summaryFormat = {});
     // Asks for a workbook (`name`.xlsx) and writes what the view shows to it;
     // nothing when the view is empty or the prompt is cancelled.
     void exportView(QueryView* view, const QString& name);

@@ -143,6 +143,8 @@ TF_Xsdjcx::Views TF_Xsdjcx::makeViews() {
     v.detailTitle = t("销售退货明细表");
     v.documentsPrint = {t("rq"), t("kh_name"), t("gl_djh"), t("gtype"), t("yfje"), t("sfje"), t("u_name"), t("a_name"), t("dnote")};
     v.documentsPrintCaptions = {t("日期"), {}, {}, t("内容摘要"), t("应付金额"), t("实付金额"), {}, {}, t("备注")};
+    v.documentsPrintSummary = t("应付金额合计：[SUM(<frxDBDataset1.\"yfje\">)]元　　实付金额合计：[SUM(<frxDBDataset1.\"sfje\">)]元");
+    v.documentsPrintSummaryFormatOf = t("yfje");
     v.summaryPrint = {t("g_sn"), t("g_name"), t("dw_name"), t("sl"), t("zje"), t("g_kc"), t("gg_name"), t("color_name")};
     v.documentsExport = t("单据表(&Y)");
     v.documentLinesExport = t("单据的详细信息(&Z)");

@@ -10,12 +10,17 @@
 #include "platform/ui/chart.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/reportpreview.h"
+#include "platform/report/report.h"
+#include "documents/docprint.h"
 #include "salessupport/xsdjcx.h"
 #include "sales/xsth.h"
+#include "sales/xsth_search.h"
 #include "services/posting/posting.h"
 #include "support/screenshots.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -442,6 +447,83 @@ TEST_F(XsdjcxTest, ReceiptContractAndWaybill) {
     EXPECT_EQ(msgs->last(), forms::FormNotBuiltText(QStringLiteral("快递单信息设置")));
 }
 
+// "高级查询": the sales criteria dialog of the sales library, reached through
+// the registry; confirmed, its period, customer text, warehouse and operator
+// become the query's; left with Esc nothing changes.
+TEST_F(XsdjcxTest, AdvancedSearchThroughTheSalesCriteriaDialog) {
+    TF_Xsdjcx q;
+    openOnMarch(q);
+    ScriptedModals modals;
+    modals.on("TF_Xsth_Search", [](QDialog* d) {
+        auto* s = static_cast<TF_Xsth_Search*>(d);
+        s->FormActivate();
+        s->tdate1->setDate(QDate(2025, 3, 1));
+        s->tdate2->setDate(QDate(2025, 3, 3));
+        s->tkh->setText(QStringLiteral(" 康复 "));
+        s->comAdmin->setCurrentIndex(s->comAdmin->findText(QStringLiteral("admin")));
+        return int(QDialog::Accepted);
+    });
+    q.btn_ChaZhaoClick();
+    EXPECT_EQ(q.period.to->date(), QDate(2025, 3, 3));
+    EXPECT_EQ(q.tkey->text(), QStringLiteral("康复"));
+    EXPECT_EQ(q.advanced().operatorName, QStringLiteral("admin"));
+    EXPECT_TRUE(q.advanced().warehouse.isEmpty());
+    EXPECT_EQ(column(q.documents, "gl_djh"), QStringList{kXsdjcxSale1});
+    modals.on("TF_Xsth_Search", [](QDialog*) { return int(QDialog::Rejected); });
+    q.tkey->clear();
+    q.btn_ChaZhaoClick();
+    EXPECT_EQ(q.advanced().operatorName, QStringLiteral("admin"));
+    EXPECT_TRUE(q.tkey->text().isEmpty());
+}
+
+// The list prints: the document table with its totals line, the goods
+// summary, the line list on "xsthmxb.fr3"; the print of every listed
+// document, sales on the sales template and returns on the return template.
+TEST_F(XsdjcxTest, ListPrintsAndContinuousPrint) {
+    TF_Xsdjcx q;
+    openOnMarch(q);
+    ScriptedModals modals;
+    QStringList texts;
+    modals.on("report::PreviewDialog", [&](QDialog* d) {
+        texts = static_cast<report::PreviewDialog*>(d)->prepared().texts();
+        return int(QDialog::Accepted);
+    });
+    q.btn_PrinClick();
+    const QString all = texts.join(QStringLiteral("\n"));
+    for (const char* t : {"商品销售单据表", "日期", "客户名称", "内容摘要", "应付金额", "实付金额", "顾客退货",
+                          "应付金额合计：39.00元　　实付金额合计：29.00元"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << "\n" << all.toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("仓库名称")));
+    q.setView(TF_Xsdjcx::View::Summary);
+    texts.clear();
+    q.btn_PrinClick();
+    EXPECT_TRUE(texts.contains("商品销售总表"));
+    EXPECT_TRUE(texts.contains("维生素C片"));
+    q.setView(TF_Xsdjcx::View::Detail);
+    texts.clear();
+    q.btn_PrinClick();
+    EXPECT_TRUE(texts.contains("销售退货明细表")) << texts.join(' ').toStdString();
+    EXPECT_TRUE(texts.contains(kXsdjcxSale2));
+    EXPECT_TRUE(texts.contains("康复诊所"));
+    // Without both price rights nothing is printed.
+    MayViewCostPrice = false;
+    q.FormActivate();
+    EXPECT_FALSE(q.btn_Prin->isEnabled());
+    MayViewCostPrice = true;
+
+    // Every listed document, straight to the printer.
+    openOnMarch(q);
+    QStringList printed;
+    documents::SetPrintSink([&](report::Report& r) {
+        printed << QFileInfo(r.fileName()).fileName();
+        return true;
+    });
+    msgs->answer(ui::IDYES);
+    EXPECT_EQ(q.btn_LxdyClick(), 3) << msgs->texts().join("|").toStdString();
+    EXPECT_EQ(printed, (QStringList{"xsth.fr3", "spxs.fr3", "spxs.fr3"}));
+    documents::SetPrintSink({});
+}
+
 // Pictures of the four views as a user sees them. Only with STOCKARA_SHOTS
 // set (a folder), under a real display (xvfb-run at 1024x768 and 1920x1080).
 TEST_F(XsdjcxTest, ScreensAsUsersSeeThem) {
@@ -467,4 +549,13 @@ TEST_F(XsdjcxTest, ScreensAsUsersSeeThem) {
     shots.take(QStringLiteral("chart-line"));
     QTest::keyClicks(q.tGoods, QStringLiteral("A"));
     shots.take(QStringLiteral("chart-goods-picker"));
+    // The printed document table, as a picture beside the shots.
+    ScriptedModals modals;
+    modals.on("report::PreviewDialog", [&](QDialog* d) {
+        const report::Prepared& pr = static_cast<report::PreviewDialog*>(d)->prepared();
+        report::renderPageImage(pr.pages.front(), 110).save(qEnvironmentVariable("STOCKARA_SHOTS") + "/xsdjcx-print-documents.png");
+        return int(QDialog::Accepted);
+    });
+    q.setView(TF_Xsdjcx::View::Documents);
+    q.btn_PrinClick();
 }
