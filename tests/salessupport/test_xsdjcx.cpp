@@ -345,6 +345,7 @@ TEST_F(XsdjcxTest, DailyChartAndGoodsChart) {
     EXPECT_TRUE(q.rBar->isChecked());
     q.setDocKind(QStringLiteral("xs"));  // not applied to the chart
     q.setView(TF_Xsdjcx::View::Chart);
+    EXPECT_TRUE(q.chart->drawn()) << ui::ChartModuleError().toStdString();  // the module beside the program
     EXPECT_EQ(q.chart->labels(), (QStringList{"2025-03-02", "2025-03-04", "2025-03-05"}));
     EXPECT_EQ(q.chart->values(), (QVector<double>{4, 2, -1}));
     EXPECT_EQ(q.chart->valueTitle(), QStringLiteral("销售总数量"));
