@@ -388,6 +388,21 @@ TEST_F(StockListTest, CurrentStockKeywordHeldInMemoryListsWhatSqlLists) {
     other.open(MainDb()->filePath());
     other.exec(QStringLiteral("update jxc_goods set gg_name='另一程序' where g_sn in ('20000013', '20000014')"), {});
     EXPECT_EQ(same(QStringLiteral("另一程序")), 2);
+
+    // Goods this connection adds and deletes are found (or not) by the next
+    // search; a write rolled back leaves nothing behind.
+    exec("insert into jxc_goods (g_sn, g_name, gc_sn) values('29999999', '测试药新增', '01')");
+    exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values('29999999', ?, 1, 1, 2)", {W1});
+    exec("delete from jxc_goods where g_sn in ('20000015', '20000120')");
+    EXPECT_EQ(same(QStringLiteral("测试药新增")), 1);
+    same(QStringLiteral("测试药1"));
+    {
+        db::Transaction t(MainDb());
+        exec("update jxc_goods set g_name='回滚的药' where g_sn='20000016'");
+        EXPECT_EQ(same(QStringLiteral("回滚的药")), 1);
+        t.rollback();
+    }
+    EXPECT_EQ(same(QStringLiteral("回滚的药")), 0);
 }
 
 
