@@ -421,6 +421,63 @@ TEST_F(PagedFixture, AListCountedAfterItsFirstPageShowsThePageAtOnceAndTheRestAf
     conn->setStatementObserver({});
 }
 
+// A list counted after its first page with totals in its footer reads the
+// count and the totals in one pass over its rows; the totals follow an edit.
+TEST_F(PagedFixture, AListCountedAfterItsFirstPageReadsItsCountAndTotalsInOnePass) {
+    auto dbFigures = [&](const QString& text) {
+        const QString like = "%" + text + "%";
+        return conn->select("select count(*), total(gl_sl), total(gl_je) from ledger where g_sn like ? or g_name like ?",
+                            {like, like})
+            .rows[0];
+    };
+    int passes = 0;  // statements reading every row of the list
+    conn->setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (sql.contains("count(*)") || sql.contains("total(")) ++passes;
+    });
+    db::Query q(conn.get());
+    q.setUpdateTable("ledger");
+    ui::DataGrid grid;
+    grid.resize(600, 400);
+    grid.addColumn("id")->setFooterKind(ui::Summary::Count, "0");
+    grid.addColumn("g_sn");
+    grid.addColumn("g_name");
+    grid.addColumn("gl_sl")->setFooterKind(ui::Summary::Sum, "0.##");
+    grid.addColumn("gl_je")->setFooterKind(ui::Summary::Sum, "0.##");
+    grid.setQuery(&q);
+    q.setPaged(true, kWhole, kPage);
+    q.setCountAfter(true);
+    auto checkFigures = [&](const QString& text) {
+        const db::Row expected = dbFigures(text);
+        EXPECT_EQ(grid.rowCount(), expected[0].toInt());
+        EXPECT_DOUBLE_EQ(grid.column("gl_sl")->footerValue().toDouble(), expected[1].toDouble());
+        EXPECT_DOUBLE_EQ(grid.column("gl_je")->footerValue().toDouble(), expected[2].toDouble());
+    };
+    passes = 0;
+    q.open("select * from ledger order by id");
+    for (const QString& text : {QString(), QString::fromUtf8("板蓝根"), QString("Vitamin"), QString::fromUtf8("板蓝根")}) {
+        SCOPED_TRACE(text.toStdString());
+        if (!text.isEmpty()) {
+            passes = 0;
+            grid.setContainsFilter({"g_sn", "g_name"}, text);
+        }
+        (void)grid.grab();  // the paint leaves the count and the totals for after it
+        EXPECT_EQ(passes, 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(passes, 1) << "the count and the totals in one read";
+        checkFigures(text);
+        EXPECT_EQ(passes, 1);
+    }
+    // An edit: the totals are read again.
+    ASSERT_TRUE(q.locate("id", 5));
+    q.edit();
+    q.setField("gl_sl", 1000);
+    q.post();
+    (void)grid.grab();
+    QCoreApplication::processEvents();
+    checkFigures(QString::fromUtf8("板蓝根"));
+    conn->setStatementObserver({});
+}
+
 // A list whose searched fields are held in memory: each search shows the
 // lines, order and count of the database at once, with no scan and no count
 // in SQL, and a search after a change of the data (this connection's write,

@@ -707,6 +707,7 @@ void Query::run(bool recount) {
     const int oldCount = m_pages && m_pages->counted() ? m_pages->knownCount() : -1;
     ++m_countRound;
     m_countToTell = false;
+    m_countedFigures = {};
     m_statementFields.clear();  // learnt again: the schema may have changed
     const Composed c = compose();
     m_pages.reset();
@@ -780,6 +781,7 @@ int Query::execSql() {
 
 void Query::close() {
     if (m_state == State::Inactive && m_rs.rows.isEmpty() && m_rs.fields.isEmpty() && !m_pages) return;
+    m_countedFigures = {};
     m_pages.reset();
     m_hitIndex.reset();
     m_hits.reset();
@@ -809,6 +811,7 @@ void Query::reread(bool recount) {
 }
 
 void Query::setResult(const ResultSet& rs) {
+    m_countedFigures = {};
     m_pages.reset();
     m_hitIndex.reset();
     m_hits.reset();
@@ -831,6 +834,17 @@ void Query::finishCount() {
     // Told once per result, also when something counted it before.
     if (!m_pages || !m_countToTell) return;
     m_countToTell = false;
+    if (!m_pages->counted() && !m_pages->hasReader() && !m_countFigures.isEmpty()) {
+        try {
+            CountedFigures read;
+            read.figures = m_countFigures;
+            read.values = aggregate(m_countFigures);  // counts too
+            read.round = m_countRound;
+            m_countedFigures = std::move(read);
+        } catch (const Error&) {
+            // Figures the list cannot give: counted alone.
+        }
+    }
     m_pages->count();
     emit rowsCounted();
 }
@@ -1153,6 +1167,7 @@ void Query::post() {
     }
     m_state = State::Browse;
     m_editRow.clear();
+    m_countedFigures = {};
     emit rowsChanged();
     emit cursorMoved(m_pos);
 }
@@ -1173,6 +1188,7 @@ void Query::remove() {
     if (!isIdentifier(table) || !isIdentifier(m_key) || keyIdx < 0)
         throw Error(QStringLiteral("%1: cannot delete without a key").arg(m_name));
     m_conn->exec(QStringLiteral("delete from %1 where %2=?").arg(table, m_key), {current->value(keyIdx)});
+    m_countedFigures = {};
     if (m_pages)
         recountPages();
     else
@@ -1594,6 +1610,7 @@ void Query::clearView() {
 QVector<QVariant> Query::aggregate(const QVector<QPair<QString, Aggregate>>& figures) const {
     QVector<QVariant> out(figures.size());
     if (m_state == State::Inactive || figures.isEmpty()) return out;
+    if (m_countedFigures.round == m_countRound && m_countedFigures.figures == figures) return m_countedFigures.values;
     if (!m_conn->speaksSql()) {
         // Over the rows held: counted and summed here.
         for (int k = 0; k < figures.size(); ++k) {
@@ -1635,6 +1652,10 @@ QVector<QVariant> Query::aggregate(const QVector<QPair<QString, Aggregate>>& fig
         default: break;
         }
     }
+    // A count still to come is read with the figures: one pass over the
+    // rows instead of two.
+    const bool withCount = m_pages && !m_pages->counted() && !m_pages->hasReader();
+    if (withCount) terms << QStringLiteral("count(*)");
     const Composed c = compose();
     const ResultSet rs = m_conn->select(QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + c.from, c.params);
     if (rs.rows.isEmpty()) return out;
@@ -1642,6 +1663,7 @@ QVector<QVariant> Query::aggregate(const QVector<QPair<QString, Aggregate>>& fig
         const QVariant v = rs.rows.front().value(k);
         if (!v.isNull()) out[k] = v;
     }
+    if (withCount) m_pages->setCount(rs.rows.front().value(figures.size()).toInt());
     return out;
 }
 

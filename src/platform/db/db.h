@@ -364,6 +364,11 @@ public:
     bool countAfter() const { return m_countAfter; }
     // Counts a result whose count is still to come (and tells rowsCounted()).
     void finishCount();
+    // Figures a grid's footer asks of every result (see aggregate()): a
+    // count still to come reads them with it, in one pass over the rows,
+    // and aggregate() of the same figures answers from that read until the
+    // rows change.
+    void setCountedFigures(const QVector<QPair<QString, Aggregate>>& figures) { m_countFigures = figures; }
     // Lists searched as the user types: the key field (unique in the list)
     // and the searched fields of every row of the list without its search
     // are held in memory, in the list's order, read after the list's first
@@ -404,7 +409,8 @@ public:
     // Figures over all rows of the open result, one per (field, kind), in
     // SQL when the connection speaks it (Count counts rows; Sum, Average,
     // Min and Max take the field's numbers). Invalid values for an empty
-    // result, except Count and Sum.
+    // result, except Count and Sum. A count still to come is counted by the
+    // same read (finishCount() then only tells it).
     QVector<QVariant> aggregate(const QVector<QPair<QString, Aggregate>>& figures) const;
 
 signals:
@@ -456,6 +462,13 @@ private:
     std::shared_ptr<SearchIndex> m_hitIndex;      // of a result matched in memory
     std::shared_ptr<const QVector<int>> m_hits;   // its rows' places in that index
     bool m_countToTell = false;  // rowsCounted() owed for this result
+    QVector<QPair<QString, Aggregate>> m_countFigures;
+    struct CountedFigures {
+        int round = -1;  // the result they belong to; -1: none
+        QVector<QPair<QString, Aggregate>> figures;
+        QVector<QVariant> values;
+    };
+    CountedFigures m_countedFigures;
     int m_wholeUpTo = 5000;
     int m_pageRows = 256;
     QString m_orderField;

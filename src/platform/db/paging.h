@@ -38,6 +38,11 @@ public:
     bool counted() const { return m_counted; }
     // The count left to come; `atLeast` rows are known to be there.
     void leaveUncounted(int atLeast);
+    // The count, learnt by another read of the same rows (with their totals).
+    void setCount(int count) {
+        m_count = count;
+        m_counted = true;
+    }
     int pageRows() const { return m_pageRows; }
     // Row i, reading its page when it is not kept; null outside the rows
     // (also where rows went away since they were counted).

@@ -787,6 +787,7 @@ void DataGrid::setQuery(db::Query* q) {
     m_queryConns.clear();
     // The sort and search this grid handed to its former query are its own.
     if (m_query && m_query != q && m_pushedView) m_query->clearView();
+    if (m_query && m_query != q) m_query->setCountedFigures({});
     m_pushedView = false;
     m_query = q;
     if (q) {
@@ -1399,7 +1400,9 @@ void DataGrid::computeFooter(bool allowQuery) const {
             figures.push_back({m_query->fieldNames().value(c->m_fieldIndex), kinds[int(c->m_footerKind)]});
             at << k;
         }
-        // A count still to come is counted after the paint too.
+        // A count still to come is counted after the paint too, and reads
+        // these figures with it.
+        m_query->setCountedFigures(figures);
         const bool countToCome = m_query->countPending() && !counts.isEmpty();
         if ((!figures.isEmpty() || countToCome) && !allowQuery) {
             for (int k : counts)
@@ -1408,13 +1411,13 @@ void DataGrid::computeFooter(bool allowQuery) const {
             m_footerTimer->start();
             return;
         }
+        // The figures first: a count still to come is read with them.
+        QVector<QVariant> v;
+        if (!figures.isEmpty()) v = m_query->aggregate(figures);
         if (countToCome) m_query->finishCount();  // the grid's lines follow the count first
         for (int k : counts) values[k] = m_query->recordCount();
         m_footerDirty = false;
-        if (!figures.isEmpty()) {
-            const QVector<QVariant> v = m_query->aggregate(figures);
-            for (int i = 0; i < at.size(); ++i) values[at[i]] = v.value(i);
-        }
+        for (int i = 0; i < at.size(); ++i) values[at[i]] = v.value(i);
         m_footerValues = values;
         return;
     }
