@@ -438,6 +438,7 @@ TEST_F(PagedFixture, AListCountedAfterItsFirstPageReadsItsCountAndTotalsInOnePas
     q.setUpdateTable("ledger");
     ui::DataGrid grid;
     grid.resize(600, 400);
+    grid.setFooterVisible(true);
     grid.addColumn("id")->setFooterKind(ui::Summary::Count, "0");
     grid.addColumn("g_sn");
     grid.addColumn("g_name");
@@ -447,7 +448,9 @@ TEST_F(PagedFixture, AListCountedAfterItsFirstPageReadsItsCountAndTotalsInOnePas
     q.setPaged(true, kWhole, kPage);
     q.setCountAfter(true);
     auto checkFigures = [&](const QString& text) {
+        const int before = passes;
         const db::Row expected = dbFigures(text);
+        passes = before;
         EXPECT_EQ(grid.rowCount(), expected[0].toInt());
         EXPECT_DOUBLE_EQ(grid.column("gl_sl")->footerValue().toDouble(), expected[1].toDouble());
         EXPECT_DOUBLE_EQ(grid.column("gl_je")->footerValue().toDouble(), expected[2].toDouble());
@@ -468,7 +471,7 @@ TEST_F(PagedFixture, AListCountedAfterItsFirstPageReadsItsCountAndTotalsInOnePas
         EXPECT_EQ(passes, 1);
     }
     // An edit: the totals are read again.
-    ASSERT_TRUE(q.locate("id", 5));
+    q.moveTo(3);
     q.edit();
     q.setField("gl_sl", 1000);
     q.post();
