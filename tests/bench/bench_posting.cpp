@@ -192,15 +192,15 @@ struct Yardstick {
     static void idleNow() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
-    static void idle(benchmark::State& state) {
-        state.PauseTiming();
-        idleNow();
-        state.ResumeTiming();
-    }
+    // The engine's idle moment after its document: the checkpoint its
+    // commit left for it (counter idle_ms, untimed).
+    qint64 idleNs = 0, idleCpuNs = 0;
     template <class F>
     void engine(benchmark::State& state, F&& f) {
         time(f, engineNs, engineCpuNs);
-        idle(state);
+        state.PauseTiming();
+        time([] { idleNow(); }, idleNs, idleCpuNs);
+        state.ResumeTiming();
     }
     template <class F>
     void raw(benchmark::State& state, F&& f) {
@@ -217,6 +217,7 @@ struct Yardstick {
         state.counters["engine_cpu_ms"] = engineCpuNs / n / 1e6;
         state.counters["raw_cpu_ms"] = rawCpuNs / n / 1e6;
         state.counters["x_raw_cpu"] = rawCpuNs > 0 ? double(engineCpuNs) / double(rawCpuNs) : 0.0;
+        state.counters["idle_ms"] = idleNs / n / 1e6;
     }
 };
 
