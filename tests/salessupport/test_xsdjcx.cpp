@@ -477,6 +477,38 @@ TEST_F(XsdjcxTest, AdvancedSearchThroughTheSalesCriteriaDialog) {
     EXPECT_TRUE(q.tkey->text().isEmpty());
 }
 
+// "查看单据" previews a sale on the sales template and a return on the return
+// template; "取消审核" takes the current document back, "全部取消" every
+// listed one, and the list keeps only what is still audited.
+TEST_F(XsdjcxTest, ViewAndUnauditDocuments) {
+    TF_Xsdjcx q;
+    openOnMarch(q);
+    ScriptedModals modals;
+    QStringList files;
+    modals.on("report::PreviewDialog", [&](QDialog* d) {
+        const QStringList texts = static_cast<report::PreviewDialog*>(d)->prepared().texts();
+        EXPECT_TRUE(texts.join(' ').contains(q.currentDocument())) << texts.join(' ').toStdString();
+        return int(QDialog::Accepted);
+    });
+    for (const QString& no : {kXsdjcxSale1, kXsdjcxReturn}) {
+        chooseDocument(q, no);
+        q.btnChakanClick();
+    }
+    EXPECT_EQ(modals.opened().count(QStringLiteral("report::PreviewDialog")), 2);
+
+    chooseDocument(q, kXsdjcxSale2);
+    msgs->answer(ui::IDYES);
+    q.btn_UnChkClick();
+    EXPECT_EQ(text("select ls_status from jxc_lsxsd where gl_djh=?", {kXsdjcxSale2}), QStringLiteral("0"));
+    EXPECT_EQ(column(q.documents, "gl_djh"), (QStringList{kXsdjcxReturn, kXsdjcxSale1}));
+    msgs->answer(ui::IDYES);
+    EXPECT_EQ(q.btn_UnChkAllClick(), 2) << msgs->texts().join('|').toStdString();
+    EXPECT_EQ(msgs->last(), QStringLiteral("取消审核完成，共 2 个单据，\r\n\r\n取消审核 2 个单据，\r\n\r\n如果有未取消审核的单据，"
+                                           "\r\n\r\n请单独取消审核！"));
+    EXPECT_FALSE(q.documents->hasRows());
+    EXPECT_EQ(text("select count(*) from jxc_goodslist where gl_flag in ('xs','xt')"), QStringLiteral("0"));
+}
+
 // The list prints: the document table with its totals line, the goods
 // summary, the line list on "xsthmxb.fr3"; the print of every listed
 // document, sales on the sales template and returns on the return template.
