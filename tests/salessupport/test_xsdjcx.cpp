@@ -205,6 +205,27 @@ TEST_F(XsdjcxTest, ThreeViewsAgreeUnderEveryFilter) {
     EXPECT_TRUE(q.advanced().operatorName.isEmpty());
 }
 
+// Operators bound to warehouses see the documents, goods, lines and days of
+// their own warehouses only; the administrator's role sees all.
+TEST_F(XsdjcxTest, WarehouseScopeOfBoundOperators) {
+    cs_cgyh = QStringLiteral("1");
+    roleWithout("xsgl", 30);
+    exec("update jxc_ckxx set ck_asn='' where ck_sn=?", {WH});
+    TF_Xsdjcx q;
+    q.show();
+    openOnMarch(q);
+    const Totals none = totals(q);
+    EXPECT_EQ(none.docs, 0);
+    EXPECT_DOUBLE_EQ(none.sumQty, 0);
+    EXPECT_DOUBLE_EQ(none.detQty, 0);
+    q.setView(TF_Xsdjcx::View::Chart);
+    EXPECT_TRUE(q.chart->labels().isEmpty());
+    exec("update jxc_ckxx set ck_asn=? where ck_sn=?", {QStringLiteral(",") + CurrentOperatorCode + QStringLiteral(","), WH});
+    q.setView(TF_Xsdjcx::View::Chart);
+    EXPECT_EQ(q.chart->labels().size(), 3);
+    EXPECT_EQ(totals(q).docs, 3);
+}
+
 // The lines under the document list are the current document's ledger rows;
 // the goods' rows under the summary follow the summary's row.
 TEST_F(XsdjcxTest, LowerGridsFollowTheCurrentRow) {
