@@ -1,6 +1,7 @@
 // The dataset layer: statements with bound values, the cursor, editing
 // through a query, transactions, the item model, and opening files;
 // statements kept for reuse; the statement texts of paged lists.
+#include "platform/db/cursor.h"
 #include "platform/db/db.h"
 #include "platform/db/paging.h"
 #include "platform/db/textsearch.h"
@@ -317,6 +318,55 @@ TEST_F(DbLayer, ValuesAreBoundAndReadAsTheFormsExpect) {
     EXPECT_EQ(conn.select("select count(*) from jxc_t", {}).rows[0][0].toInt(), 3);
     EXPECT_EQ(conn.exec("insert into jxc_t (t_sn) values ('x');  ", {}), 1) << "a closing semicolon is fine";
     EXPECT_EQ(conn.lastInsertId().toInt(), 4);
+}
+
+// Rows stepped in place: numbers keep the engine's kind (numeric text read
+// as the number it spells), text its bytes; a cursor runs again with new
+// values once its rows end; a read scope's writes are undone when it is left
+// without release, kept with it, and it holds one snapshot of the file
+// while another connection writes.
+TEST_F(DbLayer, CursorReadsInPlaceAndReadScopeHoldsOneSnapshot) {
+    db::Cursor c(conn, "select t_sn, t_sl, ? from jxc_t where id<=? order by id", {QStringLiteral("12"), 2});
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.text(0), "100001");
+    EXPECT_EQ(c.number(1).kind, db::Number::Real);
+    EXPECT_DOUBLE_EQ(c.number(1).real, 1.5);
+    EXPECT_EQ(c.number(2).kind, db::Number::Integer) << "numeric text";
+    EXPECT_EQ(c.number(2).integer, 12);
+    ASSERT_TRUE(c.next());
+    EXPECT_DOUBLE_EQ(c.number(1).toDouble(), 3.0);
+    EXPECT_FALSE(c.next());
+    c.bindText(1, "x");
+    c.bindNumber(2, db::Number::ofInteger(1));
+    ASSERT_TRUE(c.next()) << "runs again with the new values";
+    EXPECT_EQ(c.number(2).kind, db::Number::Real) << "other text reads as 0";
+    EXPECT_EQ(c.number(2).real, 0.0);
+    EXPECT_FALSE(c.next());
+
+    auto count = [&] { return conn.select("select count(*) from jxc_t", {}).rows[0][0].toInt(); };
+    try {
+        db::ReadScope scope(conn);
+        db::Cursor add(conn, "insert into jxc_t (t_sn) values (?)");
+        add.bindText(1, "dropped");
+        add.run();
+        throw db::Error(QStringLiteral("left"));
+    } catch (const db::Error&) {
+    }
+    EXPECT_EQ(count(), 3);
+    conn.exec("create temp table t_scratch (x)", {});
+    db::SqlConnection other("test_other");
+    other.open(path);
+    {
+        db::ReadScope scope(conn);
+        EXPECT_EQ(count(), 3);
+        other.exec("insert into jxc_t (t_sn) values ('other')", {});
+        EXPECT_EQ(count(), 3) << "the snapshot the scope began with";
+        db::Cursor(conn, "insert into temp.t_scratch values (?)", {1}).run();
+        scope.release();
+    }
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(conn.select("select count(*) from temp.t_scratch", {}).rows[0][0].toInt(), 1);
+    EXPECT_EQ(conn.depth(), 0);
 }
 
 TEST(DbPaging, TheTrailingOrderOfAStatementIsFoundAtTheTopLevelOnly) {

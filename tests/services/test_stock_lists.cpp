@@ -303,6 +303,65 @@ TEST_F(StockListTest, SummaryAtCostOverCodesAndStockRows) {
     }
 }
 
+// Codes compared as the database compares them: the rows of one goods item
+// and warehouse written in other letters are one pair (in the period and
+// in the stock rows alike), and codes whose order depends on how letters
+// are folded ("X_1" before "XB1") still meet their own stock rows. A
+// warehouse that did not move sorting before one that did still counts
+// its opening when only the period counts.
+TEST_F(StockListTest, SummaryPairsCodesAsTheDatabaseComparesThem) {
+    ASSERT_EQ(count(QStringLiteral("jxc_goodslist")), 0);
+    exec("delete from jxc_kcsp");
+    struct LedgerLine {
+        const char* kind;
+        const char* goods;
+        QString wh;
+        const char* date;
+        double qty, balance, value;
+    };
+    const LedgerLine lines[] = {
+        {"cj", "X_1", W1, "2025-02-01", 4, 4, 8},      {"xs", "x_1", W1, "2025-03-03", 1, 3, 6},
+        {"cj", "XB1", W1, "2025-02-02", 5, 5, 10},     {"cj", "XB1", W2, "2025-02-03", 2, 2, 4},
+        {"cj", "xb1", W2, "2025-03-04", 3, 5, 10},     {"cj", "AB200", W1, "2025-03-05", 6, 6, 12},
+        {"xs", "ab200", W1, "2025-03-07", 2, 4, 8},    {"cj", "ab200", W2, "2025-02-08", 7, 7, 14},
+    };
+    for (const LedgerLine& l : lines)
+        exec("insert into jxc_goodslist (gl_flag, gl_djh, g_sn, ck_sn, gl_kdrq, gl_sl, gl_dj, gl_je, gl_zje, gl_kc, "
+             "gl_kczje) values (?, 'D', ?, ?, ?, ?, 1, ?, ?, ?, ?)",
+             {QString::fromLatin1(l.kind), QString::fromLatin1(l.goods), l.wh, QString::fromLatin1(l.date), l.qty,
+              l.qty, l.qty, l.balance, l.value});
+    const std::pair<const char*, QString> stockRows[] = {
+        {"x_1", W1}, {"XB1", W1}, {"xb1", W2}, {"Ab200", W1}, {"AB200", W1}, {"ab200", W2}};
+    for (const auto& [g, w] : stockRows)
+        exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl) values (?, ?, 0)", {QString::fromLatin1(g), w});
+
+    struct Figures {
+        const char* goods;
+        double opening, openingValue, in, out, closing, closingValue;
+    };
+    for (const bool periodOnly : {false, true}) {
+        const Figures expected[] = {
+            {"ab200", 7, 14, 6, 2, periodOnly ? 4.0 : 11.0, periodOnly ? 8.0 : 22.0},
+            {"x_1", 4, 8, 0, 1, 3, 6},
+            {"xb1", 7, 14, 3, 0, periodOnly ? 5.0 : 10.0, periodOnly ? 10.0 : 20.0},
+        };
+        stock::FillMovementSummary(march(), periodOnly);
+        const auto sum = run(stock::MovementSummaryStatement(march()));
+        ASSERT_EQ(sum.size(), 3) << periodOnly;
+        for (int n = 0; n < sum.size(); ++n) {
+            const Figures& e = expected[n];
+            const std::string label = std::string(e.goods) + (periodOnly ? " period only" : "");
+            EXPECT_EQ(sum.s(n, "g_sn").toLower(), QString::fromLatin1(e.goods)) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "gl_kc"), e.opening) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "gl_kczje"), e.openingValue) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "rksl"), e.in) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "cksl"), e.out) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "glkc"), e.closing) << label;
+            EXPECT_DOUBLE_EQ(sum.d(n, "glkczje"), e.closingValue) << label;
+        }
+    }
+}
+
 // At cost, sales and returns are valued with their cost fields.
 TEST_F(StockListTest, DetailAtCostValuesSalesAtCost) {
     postMonths();

@@ -194,6 +194,7 @@ public:
     QStringList columns(const QString& table);  // in declared order
 
 private:
+    friend class Cursor;  // steps a kept statement in place
     void openImpl(const QString& filePath, bool create, const std::function<void(SqlConnection&)>& verify);
     void beginImmediate();
     std::unique_ptr<StatementCache> m_statements;  // while open

@@ -3,7 +3,14 @@
 #include "services/core/context.h"
 #include "services/posting/posting_sql.h"
 #include "data/dbo.h"
+#include "platform/db/cursor.h"
 #include "platform/db/db.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace stock {
 
@@ -200,52 +207,196 @@ Statement OpeningRowsStatement(const MovementFilter& f, bool hideZero) {
 
 namespace {
 
-const QString kPairs = QStringLiteral("temp.stock_movement_pair_figures");
-const QString kSums = QStringLiteral("temp.stock_movement_sum");
+using db::Number;
 
-// The summary's scratch tables in this connection: one row per goods item
-// and warehouse (`moved` set when it has rows in the period, with the
-// period's receipts and issues and its latest row's balance), then one per
-// goods item. Both are kept in key order, so the pairs are summed per goods
-// item without sorting them.
-void prepareSummaryTables() {
+const QString kMovementSumTable = QStringLiteral("temp.stock_movement_sum");
+
+// The summary's scratch table in this connection, one row per goods item,
+// emptied for a new summary. Its rows are written in the order of their
+// goods codes (as the database orders them), so the order of their rowids
+// is the list's: appended without a key to keep in order.
+void prepareSummaryTable() {
     db::SqlConnection* c = MainDb();
     // Created once: a statement that creates a table would make the
     // connection compile its kept statements again.
-    if (c->select(QStringLiteral("select 1 from temp.sqlite_master where name='stock_movement_pair_figures'"), {})
-            .rows.isEmpty()) {
-        c->exec(QStringLiteral("create temp table stock_movement_pair_figures (g_sn text collate nocase, ck_sn text "
-                               "collate nocase, moved, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje, "
-                               "last_kdrq, last_id, primary key (g_sn, ck_sn)) without rowid"),
+    if (c->select(QStringLiteral("select 1 from temp.sqlite_master where name='stock_movement_sum'"), {}).rows.isEmpty())
+        c->exec(QStringLiteral("create temp table stock_movement_sum (g_sn text collate nocase, gid, hz_kc, hz_kczje, "
+                               "hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje)"),
                 {});
-        c->exec(QStringLiteral("create temp table stock_movement_sum (g_sn text collate nocase primary key, gid, hz_kc, "
-                               "hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje) without rowid"),
-                {});
-    }
-    c->exec(QStringLiteral("delete from ") + kPairs, {});
-    c->exec(QStringLiteral("delete from ") + kSums, {});
+    c->exec(QStringLiteral("delete from ") + kMovementSumTable, {});
 }
 
-// The latest ledger row before `date` of the goods item and warehouse
-// named by the columns of `alias`.
-QString latestBefore(const QString& alias) {
-    return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=%1.g_sn and x.ck_sn=%1.ck_sn and "
-                          "x.gl_kdrq<? order by x.gl_kdrq desc, x.id desc limit 1)")
-        .arg(alias);
+// a + b as the engine adds them: an integer while both are and the sum
+// fits, otherwise a real; null with a null.
+Number movementAdd(const Number& a, const Number& b) {
+    if (a.isNull() || b.isNull()) return {};
+    qint64 r = 0;
+    if (a.kind == Number::Integer && b.kind == Number::Integer && !__builtin_add_overflow(a.integer, b.integer, &r))
+        return Number::ofInteger(r);
+    return Number::ofReal(a.toDouble() + b.toDouble());
+}
+
+// sum(coalesce(x, 0)) as the engine sums: an integer while every value is
+// one, otherwise the real total of the values added in their order.
+struct MovementTotal {
+    qint64 integer = 0;
+    double real = 0;
+    bool isReal = false;
+    void add(const Number& v) {
+        if (v.kind == Number::Real) {
+            real += v.real;
+            isReal = true;
+            return;
+        }
+        const qint64 n = v.kind == Number::Integer ? v.integer : 0;
+        real += double(n);
+        if (!isReal && __builtin_add_overflow(integer, n, &integer)) isReal = true;
+    }
+    Number value() const { return isReal ? Number::ofReal(real) : Number::ofInteger(integer); }
+};
+
+// The codes of a goods item in a warehouse as read, and the key the pairs
+// are ordered and matched by: both codes with ASCII letters folded (as the
+// database's NOCASE compares them) joined by a NUL, so that two keys compare
+// byte by byte as the database orders the codes.
+struct MovementPairCodes {
+    std::string key, goods, warehouse;
+    size_t goodsLength = 0;
+    void assign(std::string_view g, std::string_view w) {
+        goods.assign(g);
+        warehouse.assign(w);
+        key.clear();
+        for (char ch : g) key += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+        goodsLength = key.size();
+        key += '\0';
+        for (char ch : w) key += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+    }
+    std::string_view goodsKey() const { return std::string_view(key).substr(0, goodsLength); }
+};
+
+bool isDiscountGoods(std::string_view foldedGoods) { return foldedGoods == "00000000"; }
+
+[[noreturn]] void movementOrderBroken() {
+    throw db::Error(QStringLiteral("The movement summary's rows did not come in the order of their codes."));
+}
+
+// What one goods item in one warehouse adds to the goods item's row.
+struct MovementPairFigures {
+    std::string goods;  // the goods code as the pair spells it
+    bool moved = false;
+    bool counted = false;
+    Number opening, openingValue, figures[4], closing, closingValue;  // figures: receipts, issues (quantity, amount)
+};
+
+// The period's pairs one at a time, from its rows sorted by pair and id:
+// the receipts and issues added up in the order of the rows, the balance of
+// the latest row (latest date, compared as stored, then highest id) kept as
+// the closing one; the discount goods item keeps none.
+// Columns: g_sn, ck_sn, date text, id, the four figures, gl_kc, gl_kczje.
+class MovementPeriodPairs {
+public:
+    explicit MovementPeriodPairs(db::Cursor& rows) : m_rows(rows) { advance(); }
+    bool atEnd() const { return !m_has; }
+    const MovementPairCodes& codes() const { return m_codes; }  // of the pair take() reads next
+
+    void take(MovementPairFigures& out) {
+        out.goods = m_codes.goods;
+        out.moved = out.counted = true;
+        const bool keepsBalance = !isDiscountGoods(m_codes.goodsKey());
+        m_pairKey = m_codes.key;
+        for (int k = 0; k < 4; ++k) out.figures[k] = m_rows.number(4 + k);
+        m_lastDate.assign(m_rows.text(2));
+        qint64 lastId = m_rows.integer(3);
+        if (keepsBalance) {
+            out.closing = m_rows.number(8);
+            out.closingValue = m_rows.number(9);
+        }
+        advance();
+        while (m_has && m_codes.key == m_pairKey) {
+            for (int k = 0; k < 4; ++k) out.figures[k] = movementAdd(out.figures[k], m_rows.number(4 + k));
+            const std::string_view date = m_rows.text(2);
+            const qint64 id = m_rows.integer(3);
+            const int byDate = date.compare(m_lastDate);
+            if (byDate > 0 || (byDate == 0 && id > lastId)) {
+                m_lastDate.assign(date);
+                lastId = id;
+                if (keepsBalance) {
+                    out.closing = m_rows.number(8);
+                    out.closingValue = m_rows.number(9);
+                }
+            }
+            advance();
+        }
+        if (m_has && m_codes.key < m_pairKey) movementOrderBroken();
+    }
+
+private:
+    void advance() {
+        m_has = m_rows.next();
+        if (m_has) m_codes.assign(m_rows.text(0), m_rows.text(1));
+    }
+    db::Cursor& m_rows;
+    bool m_has = false;
+    MovementPairCodes m_codes;
+    std::string m_pairKey, m_lastDate;
+};
+
+// The pairs with a stock row one at a time, in key order (a stock row
+// written twice in other letters counts once): the balance of the latest
+// row before the period, if there is one, and whether that row meets the
+// keyword. Columns: g_sn, ck_sn, has such a row, gl_kc, gl_kczje, meets.
+class MovementStockedPairs {
+public:
+    explicit MovementStockedPairs(db::Cursor& rows) : m_rows(rows) { advance(); }
+    bool atEnd() const { return !m_has; }
+    const MovementPairCodes& codes() const { return m_codes; }
+
+    void take(MovementPairFigures& out) {
+        out.goods = m_codes.goods;
+        const bool opened = m_rows.integer(2) != 0;
+        out.counted = opened && m_rows.integer(5) != 0;
+        out.opening = opened ? m_rows.number(3) : Number();
+        out.openingValue = opened ? m_rows.number(4) : Number();
+        m_pairKey = m_codes.key;
+        do advance();
+        while (m_has && m_codes.key == m_pairKey);
+        if (m_has && m_codes.key < m_pairKey) movementOrderBroken();
+    }
+
+private:
+    void advance() {
+        m_has = m_rows.next();
+        if (m_has) m_codes.assign(m_rows.text(0), m_rows.text(1));
+    }
+    db::Cursor& m_rows;
+    bool m_has = false;
+    MovementPairCodes m_codes;
+    std::string m_pairKey;
+};
+
+// The latest ledger row before the period of the goods item and warehouse
+// whose codes are `goods` and `warehouse`.
+QString latestBefore(const QString& goods, const QString& warehouse, const QString& date) {
+    return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=%1 and x.ck_sn=%2 and x.gl_kdrq<%3 order by "
+                          "x.gl_kdrq desc, x.id desc limit 1)")
+        .arg(goods, warehouse, date);
 }
 
 }  // namespace
 
 void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
-    prepareSummaryTables();
+    db::SqlConnection& c = *MainDb();
+    // One snapshot of the ledger for every step; only the scratch table is
+    // written.
+    db::ReadScope scope(c);
+    prepareSummaryTable();
     const QString from = f.from.trimmed();
 
-    // The period's rows per goods item and warehouse in one pass: each row
-    // classed once, sales tried first as the commonest rows (1 receipt, 2
-    // stocktake or opening, 3 issue, 4 transfer, split or bundle by its sign,
-    // 5 sale by its sign, 9 the discount goods item), the receipts and
-    // issues summed, and the balance of the latest row (latest date, then
-    // highest id) kept as the closing one; the discount goods item has none.
+    // The period's rows, read along the table: each row classed once, sales
+    // tried first as the commonest rows (1 receipt, 2 stocktake or opening,
+    // 3 issue, 4 transfer, split or bundle by its sign, 5 sale by its sign,
+    // 9 the discount goods item), with its receipt and issue figures; sorted
+    // by goods item, warehouse and id.
     const QString rows =
         QStringLiteral("select l.g_sn, l.ck_sn, l.id, l.gl_kdrq, coalesce(l.gl_sl,0) sl, coalesce(l.gl_je,0) je, "
                        "coalesce(l.gl_zcb,0) zcb, l.gl_flag fl, l.gl_kc kc, l.gl_kczje kczje, case when "
@@ -254,13 +405,10 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
                        "when 'pd' then 2 when 'qc' then 2 when 'ct' then 3 when 'bs' then 3 when 'dh' then 3 "
                        "when 'jh' then 3 when 'db' then 4 when 'cf' then 4 when 'kb' then 4 else 0 end end c "
                        "from jxc_goodslist l where ");
-    // Amount of a receipt (r) or issue (i); with costs, returns and sales at cost.
+    // With costs, customer returns and sales at cost.
     const QString returnAmount = f.atCost ? QStringLiteral("abs(zcb)") : QStringLiteral("abs(je)");
     const QString saleAmount = returnAmount;
     const QString xtAmount = f.atCost ? QStringLiteral("abs(zcb)") : QStringLiteral("abs(je)");
-    // Each row's receipt and issue figures, added into its pair's row as it
-    // is read: no sort of the period's rows. A pair keeps the balance of its
-    // latest row (latest date, compared as stored, then highest id).
     const QString figures =
         QStringLiteral(
             "case c when 1 then abs(sl) when 2 then sl when 4 then (case when sl>0 then sl else 0 end) "
@@ -274,77 +422,127 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
             "when 5 then (case when sl>0 then %3 else 0 end) when 9 then (case when fl='xs' then je else 0 end) "
             "else 0 end")
             .arg(xtAmount, returnAmount, saleAmount);
-    const QString laterRow = QStringLiteral(
-        "(excluded.last_kdrq>last_kdrq or (excluded.last_kdrq=last_kdrq and excluded.last_id>last_id))");
-    auto keepLater = [&laterRow](const char* column) {
-        const QString c = QLatin1String(column);
-        return c + QStringLiteral("=case when ") + laterRow + QStringLiteral(" then excluded.") + c +
-               QStringLiteral(" else ") + c + QStringLiteral(" end");
+    QVariantList periodParams;
+    QStringList periodParts{periodRows(QStringLiteral("l"), f, periodParams)};
+    periodParts += commonFilter(f, periodParams, false);
+    // "limit -1" keeps the classing in its own step, computed once a row.
+    db::Cursor periodCursor(c,
+                            QStringLiteral("select g_sn, ck_sn, coalesce(cast(gl_kdrq as text),''), id, ") + figures +
+                                QStringLiteral(", kc, kczje from (") + rows + AllOf(periodParts) +
+                                QStringLiteral(" limit -1) order by g_sn collate nocase, ck_sn collate nocase, id"),
+                            periodParams);
+
+    // The pairs with a stock row (but the discount goods item's) in key
+    // order, each with its latest row before the period.
+    QVariantList stockParams;
+    const QStringList keyColumns{QStringLiteral("o.g_sn"), QStringLiteral("o.g_jm"), QStringLiteral("o.g_name"),
+                                 QStringLiteral("o.gg_name")};
+    const QString keyword = MatchesAny(keyColumns, f.keyword, f.exact, stockParams);
+    stockParams << from;
+    QStringList stockParts{QStringLiteral("k.g_sn<>'00000000'")};
+    stockParts << WarehouseCondition(QStringLiteral("k.ck_sn"), f.warehouse, stockParams);
+    db::Cursor stockCursor(
+        c,
+        QStringLiteral("select k.g_sn, k.ck_sn, o.id is not null, o.gl_kc, o.gl_kczje, ") +
+            (keyword.isEmpty() ? QStringLiteral("o.id is not null")
+                               : QStringLiteral("o.id is not null and (") + keyword + QLatin1Char(')')) +
+            QStringLiteral(" from jxc_kcsp k left join jxc_goodslist o on o.id=") +
+            latestBefore(QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn"), QStringLiteral("?")) +
+            QStringLiteral(" where ") + AllOf(stockParts) + QStringLiteral(" order by k.g_sn, k.ck_sn"),
+        stockParams);
+
+    // A pair that moved without a stock row opens at its own latest row
+    // before the period, looked up on its own.
+    std::unique_ptr<db::Cursor> openingCursor;
+    const std::string fromText = from.toStdString();
+    auto lookUpOpening = [&](const MovementPairCodes& codes, MovementPairFigures& pair) {
+        if (!openingCursor)
+            openingCursor = std::make_unique<db::Cursor>(
+                c, QStringLiteral("select o.gl_kc, o.gl_kczje from jxc_goodslist o where o.id=") +
+                       latestBefore(QStringLiteral("?1"), QStringLiteral("?2"), QStringLiteral("?3")));
+        openingCursor->bindText(1, codes.goods);
+        openingCursor->bindText(2, codes.warehouse);
+        openingCursor->bindText(3, fromText);
+        if (openingCursor->next()) {
+            pair.opening = openingCursor->number(0);
+            pair.openingValue = openingCursor->number(1);
+            while (openingCursor->next()) {
+            }
+        }
     };
-    {
-        QVariantList p;
-        QStringList parts{periodRows(QStringLiteral("l"), f, p)};
-        parts += commonFilter(f, p, false);
-        // "limit -1" keeps the classing in its own step, computed once a row;
-        // "where true" tells the conflict clause from a join's.
-        posting::Exec(QStringLiteral("insert into ") + kPairs +
-                          QStringLiteral(" (g_sn, ck_sn, moved, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, last_kdrq, "
-                                         "last_id, hz_glkc, hz_glkczje) select g_sn, ck_sn, 1, ") +
-                          figures +
-                          QStringLiteral(", coalesce(cast(gl_kdrq as text),''), id, case when g_sn<>'00000000' then "
-                                         "kc end, case when g_sn<>'00000000' then kczje end from (") +
-                          rows + AllOf(parts) +
-                          QStringLiteral(" limit -1) where true on conflict (g_sn, ck_sn) do update set "
-                                         "hz_rksl=hz_rksl+excluded.hz_rksl, hz_rkzje=hz_rkzje+excluded.hz_rkzje, "
-                                         "hz_cksl=hz_cksl+excluded.hz_cksl, hz_ckzje=hz_ckzje+excluded.hz_ckzje, ") +
-                          keepLater("hz_glkc") + QStringLiteral(", ") + keepLater("hz_glkczje") +
-                          QStringLiteral(", ") + keepLater("last_id") + QStringLiteral(", ") +
-                          keepLater("last_kdrq"),
-                      p);
-    }
 
-    // The goods items and warehouses that did not move but hold a stock row
-    // (counting only the period, only those of goods items that moved).
-    {
-        QVariantList p;
-        QStringList parts{QStringLiteral("k.g_sn<>'00000000'")};
-        if (periodOnly) parts << QStringLiteral("k.g_sn in (select q.g_sn from ") + kPairs + QStringLiteral(" q)");
-        parts << WarehouseCondition(QStringLiteral("k.ck_sn"), f.warehouse, p);
-        posting::Exec(QStringLiteral("insert or ignore into ") + kPairs +
-                          QStringLiteral(" (g_sn, ck_sn) select k.g_sn, k.ck_sn from jxc_kcsp k where ") +
-                          AllOf(parts),
-                      p);
-    }
+    // One row per goods item from its pairs in key order: a pair that moved
+    // counts its figures and closes at its latest row; one that did not
+    // counts only with a row before the period that meets the keyword, and
+    // closes where it opened (counting only the period: without a closing,
+    // and only for goods items that moved). Each opens at its latest row
+    // before the period. The goods item is written with the code of its
+    // last pair counted.
+    db::Cursor write(c, QStringLiteral("insert into ") + kMovementSumTable +
+                            QStringLiteral(" (g_sn, gid, hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, "
+                                           "hz_glkczje) values (?1, (select y.id from jxc_goods y where y.g_sn=?1 "
+                                           "order by y.id limit 1), ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
+    std::vector<MovementPairFigures> group;  // the pairs of one goods item
+    size_t grouped = 0;
+    std::string groupGoods;
+    auto writeGroup = [&] {
+        bool anyMoved = false;
+        for (size_t n = 0; n < grouped; ++n) anyMoved = anyMoved || group[n].moved;
+        const std::string* spelled = nullptr;
+        MovementTotal totals[8];  // opening, its value, the four figures, closing, its value
+        if (!periodOnly || anyMoved) {
+            for (size_t n = 0; n < grouped; ++n) {
+                const MovementPairFigures& p = group[n];
+                if (!p.counted) continue;
+                totals[0].add(p.opening);
+                totals[1].add(p.openingValue);
+                for (int k = 0; k < 4; ++k) totals[2 + k].add(p.figures[k]);
+                totals[6].add(p.closing);
+                totals[7].add(p.closingValue);
+                spelled = &p.goods;
+            }
+        }
+        grouped = 0;
+        if (!spelled) return;
+        write.bindText(1, *spelled);
+        for (int k = 0; k < 8; ++k) write.bindNumber(2 + k, totals[k].value());
+        write.run();
+    };
 
-    // One row per goods item, each warehouse opening at its latest row
-    // before the period. A warehouse that did not move counts only with
-    // history whose latest row meets the keyword, and closes where it
-    // opened (counting only the period: without a closing).
-    {
-        QVariantList p{from};
-        QStringList keyColumns{QStringLiteral("o.g_sn"), QStringLiteral("o.g_jm"), QStringLiteral("o.g_name"),
-                               QStringLiteral("o.gg_name")};
-        const QString keyword = MatchesAny(keyColumns, f.keyword, f.exact, p);
-        auto unmovedClosing = [periodOnly](const char* column) {
-            return periodOnly ? QStringLiteral("null") : QStringLiteral("o.") + QLatin1String(column);
-        };
-        posting::Exec(
-            QStringLiteral("insert into ") + kSums +
-                QStringLiteral(" (g_sn, gid, hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, "
-                               "hz_glkczje) select s.g_sn, (select y.id from jxc_goods y where y.g_sn=s.g_sn order by "
-                               "y.id limit 1), sum(coalesce(o.gl_kc,0)), sum(coalesce(o.gl_kczje,0)), "
-                               "sum(coalesce(s.hz_rksl,0)), sum(coalesce(s.hz_rkzje,0)), sum(coalesce(s.hz_cksl,0)), "
-                               "sum(coalesce(s.hz_ckzje,0)), sum(coalesce(case when s.moved then s.hz_glkc else ") +
-                unmovedClosing("gl_kc") +
-                QStringLiteral(" end,0)), sum(coalesce(case when s.moved then s.hz_glkczje else ") +
-                unmovedClosing("gl_kczje") +
-                QStringLiteral(" end,0)) from (select q.*, case when q.g_sn<>'00000000' then ") +
-                latestBefore(QStringLiteral("q")) + QStringLiteral(" end oid from ") + kPairs +
-                QStringLiteral(" q) s left join jxc_goodslist o on o.id=s.oid where s.moved or (o.id is not null") +
-                (keyword.isEmpty() ? QString() : QStringLiteral(" and ") + keyword) +
-                QStringLiteral(") group by s.g_sn"),
-            p);
+    MovementPeriodPairs moved(periodCursor);
+    MovementStockedPairs stocked(stockCursor);
+    MovementPairFigures stockRow;
+    while (!moved.atEnd() || !stocked.atEnd()) {
+        const int order = moved.atEnd()     ? 1
+                          : stocked.atEnd() ? -1
+                                            : moved.codes().key.compare(stocked.codes().key);
+        const MovementPairCodes& codes = order <= 0 ? moved.codes() : stocked.codes();
+        if (codes.goodsKey() != groupGoods) {
+            writeGroup();
+            groupGoods.assign(codes.goodsKey());
+        }
+        if (grouped == group.size()) group.emplace_back();
+        MovementPairFigures& pair = group[grouped++];
+        pair = MovementPairFigures{std::move(pair.goods)};
+        if (order < 0 && !isDiscountGoods(codes.goodsKey())) lookUpOpening(codes, pair);
+        if (order <= 0) {
+            const bool alsoStocked = order == 0;
+            moved.take(pair);
+            if (alsoStocked) {
+                stocked.take(stockRow);
+                pair.opening = stockRow.opening;
+                pair.openingValue = stockRow.openingValue;
+            }
+        } else {
+            stocked.take(pair);
+            if (!periodOnly) {
+                pair.closing = pair.opening;
+                pair.closingValue = pair.openingValue;
+            }
+        }
     }
+    writeGroup();
+    scope.release();
 }
 
 Statement MovementSummaryStatement(const MovementFilter& f) {
@@ -353,7 +551,7 @@ Statement MovementSummaryStatement(const MovementFilter& f) {
                            "limit 1) gc_name, g.dw_name, g.gg_name, g.color_name, s.hz_kc gl_kc, s.hz_kczje gl_kczje, "
                            "s.hz_rksl rksl, s.hz_rkzje rkzje, s.hz_cksl cksl, s.hz_ckzje ckzje, s.hz_glkc glkc, "
                            "s.hz_glkczje glkczje from ") +
-            kSums + QStringLiteral(" s left join jxc_goods g on g.id=s.gid");
+            kMovementSumTable + QStringLiteral(" s left join jxc_goods g on g.id=s.gid");
     QStringList parts;
     parts << BeginsWith(QStringLiteral("g.gc_sn"), f.classCode, s.params);
     const QStringList keyColumns{QStringLiteral("s.g_sn"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_name"),
@@ -361,7 +559,8 @@ Statement MovementSummaryStatement(const MovementFilter& f) {
     parts << MatchesAny(keyColumns, f.keyword, f.exact, s.params);
     const QString w = AllOf(parts);
     if (!w.isEmpty()) s.sql += QStringLiteral(" where ") + w;
-    s.sql += QStringLiteral(" order by s.g_sn");
+    // By goods code: the order the rows were written in.
+    s.sql += QStringLiteral(" order by s.rowid");
     return s;
 }
 

@@ -1,0 +1,121 @@
+#include "platform/db/cursor.h"
+
+#include "platform/db/db.h"
+#include "platform/db/statements.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+struct Cursor::Impl {
+    Impl(StatementCache::Lease l, QString text) : lease(std::move(l)), sql(std::move(text)) {}
+    StatementCache::Lease lease;
+    QString sql;
+    sqlite3_stmt* stmt() const { return lease.get(); }
+    void check(int rc) const {
+        if (rc == SQLITE_OK) return;
+        sqlite3* h = sqlite3_db_handle(stmt());
+        throw Error(QString::fromUtf8(sqlite3_errmsg(h)) + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    }
+};
+
+Cursor::Cursor(SqlConnection& connection, const QString& sql, const QVariantList& params) {
+    if (!connection.m_statements) throw Error(QStringLiteral("Operation is not allowed when the connection is closed."));
+    if (connection.m_observer) connection.m_observer(sql, params);
+    d = std::make_unique<Impl>(connection.m_statements->acquire(sql), sql);
+    if (!d->stmt()) throw Error(QStringLiteral("No statement in [") + sql + QLatin1Char(']'));
+    if (!params.isEmpty()) bind(params);
+}
+
+Cursor::~Cursor() = default;
+
+void Cursor::bind(const QVariantList& params) {
+    sqlite3_reset(d->stmt());
+    bindValues(d->stmt(), params, d->sql);
+}
+
+void Cursor::bindText(int param, std::string_view utf8) {
+    d->check(sqlite3_bind_text(d->stmt(), param, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT));
+}
+
+void Cursor::bindNumber(int param, const Number& value) {
+    switch (value.kind) {
+    case Number::Integer: d->check(sqlite3_bind_int64(d->stmt(), param, value.integer)); break;
+    case Number::Real: d->check(sqlite3_bind_double(d->stmt(), param, value.real)); break;
+    case Number::Null: d->check(sqlite3_bind_null(d->stmt(), param)); break;
+    }
+}
+
+void Cursor::bindNull(int param) { d->check(sqlite3_bind_null(d->stmt(), param)); }
+
+bool Cursor::next() {
+    sqlite3_stmt* s = d->stmt();
+    try {
+        if (stepRow(sqlite3_db_handle(s), s, d->sql)) return true;
+    } catch (...) {
+        sqlite3_reset(s);
+        throw;
+    }
+    sqlite3_reset(s);
+    return false;
+}
+
+void Cursor::run() {
+    while (next()) {
+    }
+}
+
+bool Cursor::isNull(int column) const { return sqlite3_column_type(d->stmt(), column) == SQLITE_NULL; }
+
+Number Cursor::number(int column) const {
+    sqlite3_stmt* s = d->stmt();
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return Number::ofInteger(sqlite3_column_int64(s, column));
+    case SQLITE_FLOAT: return Number::ofReal(sqlite3_column_double(s, column));
+    default: break;
+    }
+    // Text or a blob: numeric text becomes the integer or real it spells,
+    // anything else the real its leading digits spell (0 for none), as in
+    // the engine's own sums.
+    sqlite3_value* v = sqlite3_value_dup(sqlite3_column_value(s, column));
+    if (!v) throw Error(QStringLiteral("Out of memory [") + d->sql + QLatin1Char(']'));
+    const Number n = sqlite3_value_numeric_type(v) == SQLITE_INTEGER ? Number::ofInteger(sqlite3_value_int64(v))
+                                                                      : Number::ofReal(sqlite3_value_double(v));
+    sqlite3_value_free(v);
+    return n;
+}
+
+qint64 Cursor::integer(int column) const { return sqlite3_column_int64(d->stmt(), column); }
+
+std::string_view Cursor::text(int column) const {
+    sqlite3_stmt* s = d->stmt();
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    if (!p) return {};
+    return {p, size_t(sqlite3_column_bytes(s, column))};
+}
+
+// ------------------------------------------------------------ read scope
+
+ReadScope::ReadScope(SqlConnection& connection) : m_connection(connection) {
+    m_connection.exec(QStringLiteral("SAVEPOINT read_scope"), {});
+    m_open = true;
+}
+
+ReadScope::~ReadScope() {
+    if (!m_open) return;
+    try {
+        m_connection.exec(QStringLiteral("ROLLBACK TO SAVEPOINT read_scope"), {});
+        m_connection.exec(QStringLiteral("RELEASE SAVEPOINT read_scope"), {});
+    } catch (...) {
+        // A connection that fails here fails its next statement as well.
+    }
+}
+
+void ReadScope::release() {
+    if (!m_open) return;
+    m_connection.exec(QStringLiteral("RELEASE SAVEPOINT read_scope"), {});
+    m_open = false;
+}
+
+}  // namespace db
