@@ -79,7 +79,7 @@ TF_Xsdjcx::Views TF_Xsdjcx::makeViews() {
     using K = XsdjcxKind;
     auto t = xsdjcxText;
     Views v;
-    v.documents = {{t("gl_djh"), t("单据号"), 110},          {t("rq"), t("开单日期"), 120},
+    v.documents = {{t("gl_djh"), t("单据号"), 110},          {t("rq"), t("开单日期"), 140},
                    {t("kh_name"), t("客户名称"), 140},       {t("ck_name"), t("仓库名称"), 80},
                    {t("yfje"), t("应收金额"), 80, K::Amount, true}, {t("sfje"), t("实收金额"), 80, K::Amount, true},
                    {t("wfje"), t("欠款金额"), 80, K::Amount, true}, {t("hkje"), t("回款金额"), 80, K::Amount, true},
