@@ -421,6 +421,70 @@ TEST_F(PagedFixture, AListCountedAfterItsFirstPageShowsThePageAtOnceAndTheRestAf
     conn->setStatementObserver({});
 }
 
+// The rowids this connection wrote since a stamp, or a refusal where they
+// cannot all be told.
+TEST_F(PagedFixture, TheRowsAConnectionWroteAreToldOrRefused) {
+    conn->exec("create table notes(id INTEGER PRIMARY KEY, txt TEXT)", {});
+    const QStringList tables = {"ledger", "notes"};
+    QByteArray stamp0;
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        bool told;
+        QVector<qint64> rowids;
+    } cases[] = {
+        {"nothing written", [] {}, true, {}},
+        {"rows changed, one twice",
+         [&] {
+             conn->exec("update ledger set g_name = 'x' where id in (3, 4)", {});
+             conn->exec("update ledger set gl_sl = 1 where id = 3", {});
+         },
+         true,
+         {3, 4}},
+        {"a row added and one deleted",
+         [&] {
+             conn->exec("insert into ledger(id, g_sn) values(900, '1')", {});
+             conn->exec("delete from ledger where id = 5", {});
+         },
+         true,
+         {900, 5}},
+        {"a row moved to another rowid", [&] { conn->exec("update ledger set id = 901 where id = 6", {}); }, true, {6, 901}},
+        {"a row replaced",
+         [&] { conn->exec("insert or replace into ledger(id, g_sn) values(7, '2')", {}); },
+         true,
+         {7}},
+        {"another of the tables written", [&] { conn->exec("insert into notes(txt) values('n')", {}); }, false, {}},
+        {"a write rolled back",
+         [&] {
+             db::Transaction t(conn.get());
+             conn->exec("update ledger set g_name = 'y' where id = 8", {});
+             t.rollback();
+         },
+         false,
+         {}},
+        {"more rows than asked for", [&] { conn->exec("update ledger set g_name = 'z' where id <= 120", {}); }, false, {}},
+        // The engine drops the table's pages without telling the rows.
+        {"the table emptied at once",
+         [&] {
+             conn->exec("delete from ledger where id > 50", {});
+             stamp0 = conn->dataStamp(tables);
+             conn->exec("delete from ledger", {});
+         },
+         false,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stamp0 = conn->dataStamp(tables);
+        c.write();
+        QByteArray stamp = stamp0;
+        QVector<qint64> rowids;
+        EXPECT_EQ(conn->rowsWrittenSince(stamp, tables, "ledger", 100, rowids), c.told);
+        if (c.told) EXPECT_EQ(rowids, c.rowids);
+        EXPECT_EQ(stamp, conn->dataStamp(tables)) << "the stamp of now";
+    }
+}
+
 // A list counted after its first page with totals in its footer reads the
 // count and the totals in one pass over its rows; the totals follow an edit.
 TEST_F(PagedFixture, AListCountedAfterItsFirstPageReadsItsCountAndTotalsInOnePass) {

@@ -129,6 +129,14 @@ void noteRollback(void* p) {
     c->writtenInTransaction = false;
 }
 
+// "delete from <table>" without a condition.
+bool emptiesTable(const QString& sql) {
+    static const QRegularExpression whole(
+        QStringLiteral("^\\s*delete\\s+from\\s+(\"?[A-Za-z_]\\w*\"?\\s*\\.\\s*)?\"?[A-Za-z_]\\w*\"?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return sql.size() < 200 && whole.match(sql).hasMatch();
+}
+
 void watchChanges(sqlite3* handle, TableChanges* changes) {
     sqlite3_update_hook(handle, changes ? noteTableChange : nullptr, changes);
     sqlite3_preupdate_hook(handle, changes ? noteRowidWrite : nullptr, changes);
@@ -340,6 +348,22 @@ int SqlConnection::exec(const QString& sql, const QVariantList& params) {
     if (m_observer) m_observer(sql, params);
     sqlite3* db = m_statements->handle();
     {
+        // A table emptied at once loses its pages in one step only while no
+        // pre-update hook is registered (the engine decides so when it
+        // compiles the statement): the hook is left out of such a statement,
+        // whose rows are then counted as changes not placed.
+        struct RowidNotesOff {
+            sqlite3* handle = nullptr;
+            TableChanges* changes = nullptr;
+            ~RowidNotesOff() {
+                if (handle) sqlite3_preupdate_hook(handle, noteRowidWrite, changes);
+            }
+        } notesOff;
+        if (emptiesTable(sql)) {
+            sqlite3_preupdate_hook(db, nullptr, nullptr);
+            notesOff.handle = db;
+            notesOff.changes = m_changes.get();
+        }
         StatementCache::Lease st = m_statements->acquire(sql);
         sqlite3_stmt* s = st.get();
         if (!s) return 0;
