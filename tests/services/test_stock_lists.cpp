@@ -362,6 +362,31 @@ TEST_F(StockListTest, SummaryPairsCodesAsTheDatabaseComparesThem) {
     }
 }
 
+// More goods items than the summary writes at once: every one listed once,
+// in code order, with its own figures and name.
+TEST_F(StockListTest, SummaryListsManyGoodsInCodeOrder) {
+    exec("delete from jxc_kcsp");
+    const int goods = 150;
+    exec("with recursive n(x) as (select 1 union all select x + 1 from n where x < ?) "
+         "insert into jxc_goods (g_sn, g_name) select printf('T%04d', 1000 - x), '货品' || x from n",
+         {goods});
+    exec("insert into jxc_goodslist (gl_flag, gl_djh, g_sn, ck_sn, gl_kdrq, gl_sl, gl_dj, gl_je, gl_zje, gl_kc, "
+         "gl_kczje) select 'cj', 'D', g_sn, ?, '2025-03-05', id, 1, id, id, id, id from jxc_goods where g_sn like 'T%'",
+         {W1});
+    exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl) select g_sn, ?, 0 from jxc_goods where g_sn like 'T%'", {W1});
+    stock::FillMovementSummary(march(), false);
+    const auto sum = run(stock::MovementSummaryStatement(march()));
+    ASSERT_EQ(sum.size(), goods);
+    for (int n = 0; n < sum.size(); ++n) {
+        const QString code = sum.s(n, "g_sn");
+        if (n > 0) EXPECT_LT(sum.s(n - 1, "g_sn"), code);
+        const double id = num("select id from jxc_goods where g_sn=?", {code});
+        EXPECT_DOUBLE_EQ(sum.d(n, "rksl"), id) << code.toStdString();
+        EXPECT_DOUBLE_EQ(sum.d(n, "glkc"), id) << code.toStdString();
+        EXPECT_EQ(sum.s(n, "g_name"), QStringLiteral("货品%1").arg(1000 - code.mid(1).toInt())) << code.toStdString();
+    }
+}
+
 // At cost, sales and returns are valued with their cost fields.
 TEST_F(StockListTest, DetailAtCostValuesSalesAtCost) {
     postMonths();

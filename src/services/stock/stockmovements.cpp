@@ -374,6 +374,87 @@ private:
     std::string m_pairKey;
 };
 
+// The goods items' ids by code, in the database's order of the codes: the
+// lowest id of each code (codes in other letters are one code). id() walks
+// forward to the code asked for, so the codes must be asked in that order.
+class MovementGoodsIds {
+public:
+    explicit MovementGoodsIds(db::Cursor& rows) : m_rows(rows) { advance(); }
+    Number id(std::string_view foldedGoods) {
+        while (m_has && std::string_view(m_key) < foldedGoods) advance();
+        return m_has && std::string_view(m_key) == foldedGoods ? Number::ofInteger(m_id) : Number();
+    }
+
+private:
+    void advance() {
+        const std::string before = m_key;
+        m_has = m_rows.next();
+        if (!m_has) return;
+        m_key.clear();
+        for (char ch : m_rows.text(0)) m_key += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+        m_id = m_rows.integer(1);
+        if (m_key < before) movementOrderBroken();
+    }
+    db::Cursor& m_rows;
+    bool m_has = false;
+    std::string m_key;
+    qint64 m_id = 0;
+};
+
+// The summary's rows appended a batch at a time (one statement of many
+// rows costs the engine less than a statement a row), in the order given.
+class MovementSumWriter {
+public:
+    static constexpr int kBatch = 64;
+    explicit MovementSumWriter(db::SqlConnection& c) : m_connection(c) {}
+    void add(const std::string& goods, const Number& gid, const Number (&figures)[8]) {
+        Row& r = m_rows[m_count++];
+        r.goods = goods;
+        r.gid = gid;
+        for (int k = 0; k < 8; ++k) r.figures[k] = figures[k];
+        if (m_count == kBatch) write(kBatch);
+    }
+    // Writes the rows still held.
+    void finish() { write(m_count); }
+
+private:
+    struct Row {
+        std::string goods;
+        Number gid;
+        Number figures[8];
+    };
+    static QString statement(int rows) {
+        QString sql = QStringLiteral("insert into ") + kMovementSumTable +
+                      QStringLiteral(" (g_sn, gid, hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, "
+                                     "hz_glkczje) values ");
+        for (int n = 0; n < rows; ++n) sql += n ? QStringLiteral(", (?,?,?,?,?,?,?,?,?,?)") : QStringLiteral("(?,?,?,?,?,?,?,?,?,?)");
+        return sql;
+    }
+    static void bindRow(db::Cursor& cursor, int first, const Row& r) {
+        cursor.bindText(first, r.goods);
+        cursor.bindNumber(first + 1, r.gid);
+        for (int k = 0; k < 8; ++k) cursor.bindNumber(first + 2 + k, r.figures[k]);
+    }
+    void write(int rows) {
+        if (rows == kBatch) {
+            if (!m_batch) m_batch = std::make_unique<db::Cursor>(m_connection, statement(kBatch));
+            for (int n = 0; n < rows; ++n) bindRow(*m_batch, n * 10 + 1, m_rows[n]);
+            m_batch->run();
+        } else if (rows > 0) {
+            if (!m_single) m_single = std::make_unique<db::Cursor>(m_connection, statement(1));
+            for (int n = 0; n < rows; ++n) {
+                bindRow(*m_single, 1, m_rows[n]);
+                m_single->run();
+            }
+        }
+        m_count = 0;
+    }
+    db::SqlConnection& m_connection;
+    std::unique_ptr<db::Cursor> m_batch, m_single;
+    Row m_rows[kBatch];
+    int m_count = 0;
+};
+
 // The latest ledger row before the period of the goods item and warehouse
 // whose codes are `goods` and `warehouse`.
 QString latestBefore(const QString& goods, const QString& warehouse, const QString& date) {
@@ -478,10 +559,10 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
     // and only for goods items that moved). Each opens at its latest row
     // before the period. The goods item is written with the code of its
     // last pair counted.
-    db::Cursor write(c, QStringLiteral("insert into ") + kMovementSumTable +
-                            QStringLiteral(" (g_sn, gid, hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, "
-                                           "hz_glkczje) values (?1, (select y.id from jxc_goods y where y.g_sn=?1 "
-                                           "order by y.id limit 1), ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
+    db::Cursor goodsCursor(c, QStringLiteral("select g_sn, min(id) from jxc_goods where g_sn is not null group by g_sn "
+                                             "order by g_sn"));
+    MovementGoodsIds goodsIds(goodsCursor);
+    MovementSumWriter write(c);
     std::vector<MovementPairFigures> group;  // the pairs of one goods item
     size_t grouped = 0;
     std::string groupGoods;
@@ -504,9 +585,9 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
         }
         grouped = 0;
         if (!spelled) return;
-        write.bindText(1, *spelled);
-        for (int k = 0; k < 8; ++k) write.bindNumber(2 + k, totals[k].value());
-        write.run();
+        Number figures[8];
+        for (int k = 0; k < 8; ++k) figures[k] = totals[k].value();
+        write.add(*spelled, goodsIds.id(groupGoods), figures);
     };
 
     MovementPeriodPairs moved(periodCursor);
@@ -542,6 +623,7 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
         }
     }
     writeGroup();
+    write.finish();
     scope.release();
 }
 
