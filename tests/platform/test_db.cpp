@@ -4,6 +4,7 @@
 #include "platform/db/cursor.h"
 #include "platform/db/db.h"
 #include "platform/db/paging.h"
+#include "platform/db/statements.h"
 #include "platform/db/textsearch.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -508,4 +510,38 @@ TEST_F(DbLayer, BusyWriteStartIsRetriedThenRefusedInWords) {
     EXPECT_EQ(other.exec("update jxc_t set t_sl=2 where t_sn='100002'", {}), 1);
     t.commit();
     EXPECT_EQ(other.select("select t_sl from jxc_t where t_sn='100001'", {}).rows[0][0].toInt(), 99);
+}
+
+// Writes whose rows the update hook does not all name by rowid (a REPLACE's
+// deletions, a row given another rowid) are told apart from those it does.
+TEST(StatementTextTest, WritesTheUpdateHookCannotPlaceAreRecognised) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &h), SQLITE_OK);
+    sqlite3_exec(h, "create table t(id integer primary key, a, b); create table u(id integer primary key, b)", nullptr,
+                 nullptr, nullptr);
+    const struct {
+        const char* sql;
+        bool unreported;
+    } cases[] = {
+        {"update t set a = 1 where id = 2", false},
+        {"UPDATE t SET a = ?, b = ? WHERE ID = ?", false},
+        {"update t set a = (select b from u where u.b = t.b)", false},
+        {"insert into t(id, a) values(5, 1)", false},
+        {"insert into t(id, a) values(5, 1) on conflict(id) do update set a = excluded.a", false},
+        {"delete from t where id = 3", false},
+        {"select replace(a, 'x', 'y') from t", false},
+        {"update t set id = 9 where id = 2", true},
+        {"update t set a = 1, \"ID\" = 9 where b = 2", true},
+        {"update t set rowid = rowid + 100", true},
+        {"insert or replace into t(id, a) values(1, 2)", true},
+        {"REPLACE INTO t(id, a) values(1, 2)", true},
+        {"update or replace t set a = 1", true},
+    };
+    for (const auto& c : cases) {
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(h, c.sql, -1, &st, nullptr), SQLITE_OK) << c.sql;
+        EXPECT_EQ(db::ChangesRowsUnreported(st, QString::fromUtf8(c.sql)), c.unreported) << c.sql;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
 }

@@ -448,11 +448,13 @@ TEST_F(PagedFixture, TheRowsAConnectionWroteAreToldOrRefused) {
          },
          true,
          {900, 5}},
-        {"a row moved to another rowid", [&] { conn->exec("update ledger set id = 901 where id = 6", {}); }, true, {6, 901}},
+        // The engine names neither the old rowid of a row given another
+        // one nor the rows a REPLACE deletes: such writes are not told.
+        {"a row moved to another rowid", [&] { conn->exec("update ledger set id = 901 where id = 6", {}); }, false, {}},
         {"a row replaced",
          [&] { conn->exec("insert or replace into ledger(id, g_sn) values(7, '2')", {}); },
-         true,
-         {7}},
+         false,
+         {}},
         {"another of the tables written", [&] { conn->exec("insert into notes(txt) values('n')", {}); }, false, {}},
         {"a write rolled back",
          [&] {
@@ -724,10 +726,11 @@ TEST_F(PagedFixture, AListSearchedInMemoryFollowsTheWritesOfItsTables) {
          {QString::fromUtf8("新板"), blue, "9999"},
          Rows},
         {"rows deleted", [&] { conn->exec("delete from ledger where id in (7, 8, 690)", {}); }, {blue, "0000"}, Rows},
+        // Writes whose rows the engine does not all name: read whole.
         {"a row given another key",
          [&] { conn->exec("update ledger set id = 5000 where id = 9", {}); },
          {"00", blue},
-         Rows},
+         Whole},
         {"a row replaced",
          [&] {
              conn->exec("insert or replace into ledger(id, g_sn, g_name, gl_sl, gl_kdrq) "
@@ -735,7 +738,7 @@ TEST_F(PagedFixture, AListSearchedInMemoryFollowsTheWritesOfItsTables) {
                         {});
          },
          {QString::fromUtf8("替换"), "00"},
-         Rows},
+         Whole},
         {"rows written and read inside a transaction that commits",
          [&] {
              db::Transaction t(conn.get());

@@ -92,34 +92,18 @@ struct TableChanges {
 
 }  // namespace db
 
-#ifndef SQLITE_ENABLE_PREUPDATE_HOOK
-// The engine's pre-update hook (the distribution's library has it; its
-// header declares it only for builds that ask for it).
-extern "C" void* sqlite3_preupdate_hook(
-    sqlite3* db, void (*xPreUpdate)(void*, sqlite3*, int, const char*, const char*, sqlite3_int64, sqlite3_int64),
-    void*);
-#endif
 
 namespace db {
 
 namespace {
 // Counts each written row by table, as the engine reports it.
-void noteTableChange(void* p, int, const char*, const char* table, sqlite3_int64) {
-    auto* c = static_cast<TableChanges*>(p);
-    ++c->table(table).count;
-    ++c->reported;
-    if (!sqlite3_get_autocommit(c->handle)) c->writtenInTransaction = true;
-}
-
-// Notes the rowid of each row about to be written. The engine calls this for
-// every write, also for those it does not report after (rows a REPLACE
-// deletes, the old rowid of an update that moves a row to another rowid).
-void noteRowidWrite(void* p, sqlite3*, int op, const char*, const char* table, sqlite3_int64 before,
-                    sqlite3_int64 after) {
+void noteTableChange(void* p, int, const char*, const char* table, sqlite3_int64 rowid) {
     auto* c = static_cast<TableChanges*>(p);
     TableChanges::Table& t = c->table(table);
-    c->noteRowid(t, before);
-    if (op == SQLITE_UPDATE && after != before) c->noteRowid(t, after);
+    c->noteRowid(t, rowid);
+    ++t.count;
+    ++c->reported;
+    if (!sqlite3_get_autocommit(c->handle)) c->writtenInTransaction = true;
 }
 
 // A transaction rolled back: rows written in it are back as they were.
@@ -129,17 +113,8 @@ void noteRollback(void* p) {
     c->writtenInTransaction = false;
 }
 
-// "delete from <table>" without a condition.
-bool emptiesTable(const QString& sql) {
-    static const QRegularExpression whole(
-        QStringLiteral("^\\s*delete\\s+from\\s+(\"?[A-Za-z_]\\w*\"?\\s*\\.\\s*)?\"?[A-Za-z_]\\w*\"?\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return sql.size() < 200 && whole.match(sql).hasMatch();
-}
-
 void watchChanges(sqlite3* handle, TableChanges* changes) {
     sqlite3_update_hook(handle, changes ? noteTableChange : nullptr, changes);
-    sqlite3_preupdate_hook(handle, changes ? noteRowidWrite : nullptr, changes);
     sqlite3_rollback_hook(handle, changes ? noteRollback : nullptr, changes);
 }
 }  // namespace
@@ -270,6 +245,9 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
     m_changes->opening = ++openings;
     m_changes->handle = handle;
     watchChanges(handle, m_changes.get());
+    // Rows a statement changes without the engine naming them by rowid
+    // count as changes not placed: lists read again whole.
+    m_statements->onUnreportedChanges([c = m_changes.get()] { ++c->unplaced; });
     registerTextSearch(handle);
     registerLatestOf(handle);
     m_path = path;
@@ -348,22 +326,6 @@ int SqlConnection::exec(const QString& sql, const QVariantList& params) {
     if (m_observer) m_observer(sql, params);
     sqlite3* db = m_statements->handle();
     {
-        // A table emptied at once loses its pages in one step only while no
-        // pre-update hook is registered (the engine decides so when it
-        // compiles the statement): the hook is left out of such a statement,
-        // whose rows are then counted as changes not placed.
-        struct RowidNotesOff {
-            sqlite3* handle = nullptr;
-            TableChanges* changes = nullptr;
-            ~RowidNotesOff() {
-                if (handle) sqlite3_preupdate_hook(handle, noteRowidWrite, changes);
-            }
-        } notesOff;
-        if (emptiesTable(sql)) {
-            sqlite3_preupdate_hook(db, nullptr, nullptr);
-            notesOff.handle = db;
-            notesOff.changes = m_changes.get();
-        }
         StatementCache::Lease st = m_statements->acquire(sql);
         sqlite3_stmt* s = st.get();
         if (!s) return 0;

@@ -1,5 +1,7 @@
 #include "platform/db/statements.h"
 
+#include <QRegularExpression>
+
 #include "platform/db/db.h"
 
 #include <QDateTime>
@@ -93,16 +95,38 @@ sqlite3_stmt* StatementCache::prepare(const QString& sql, bool persistent) {
     return stmt;
 }
 
+bool ChangesRowsUnreported(sqlite3_stmt* stmt, const QString& sql) {
+    if (!stmt || sqlite3_stmt_readonly(stmt)) return false;
+    const QString text = sql.toLower();
+    if (text.contains(QLatin1String("replace"))) return true;
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1String("update")) && !trimmed.startsWith(QLatin1String("with"))) return false;
+    // The assignments: from the first "set" to the last "where" (all of the
+    // rest without one).
+    static const QRegularExpression set(QStringLiteral("\\bset\\b"));
+    static const QRegularExpression where(QStringLiteral("\\bwhere\\b"));
+    const QRegularExpressionMatch s = set.match(text);
+    if (!s.hasMatch()) return true;
+    qsizetype end = text.size();
+    for (auto it = where.globalMatch(text, s.capturedEnd()); it.hasNext();) end = it.next().capturedStart();
+    static const QRegularExpression rowidAssigned(
+        QStringLiteral("(^|[\\s,(.])[\"\\[`]?(id|rowid|oid|_rowid_)[\"\\]`]?\\s*="));
+    return rowidAssigned.match(text.mid(s.capturedEnd(), end - s.capturedEnd())).hasMatch();
+}
+
 StatementCache::Lease StatementCache::acquire(const QString& sql) {
     auto it = m_entries.find(sql);
     if (it != m_entries.end()) {
         if (!it->busy) {
             it->busy = true;
             it->lastUse = ++m_clock;
+            if (it->unreported && m_unreported) m_unreported();
             return Lease(this, it->stmt, true);
         }
         // The same text run again while its statement is stepping.
-        return Lease(this, prepare(sql, false), false);
+        sqlite3_stmt* again = prepare(sql, false);
+        if (it->unreported && m_unreported) m_unreported();
+        return Lease(this, again, false);
     }
     sqlite3_stmt* stmt = prepare(sql, true);
     if (!stmt) return Lease(this, nullptr, false);  // blanks or a comment only
@@ -111,6 +135,8 @@ StatementCache::Lease StatementCache::acquire(const QString& sql) {
     e.stmt = stmt;
     e.busy = true;
     e.lastUse = ++m_clock;
+    e.unreported = ChangesRowsUnreported(stmt, sql);
+    if (e.unreported && m_unreported) m_unreported();
     m_entries.insert(sql, e);
     m_textOf.insert(stmt, sql);
     return Lease(this, stmt, true);

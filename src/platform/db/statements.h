@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -54,12 +55,16 @@ public:
     // Statements compiled since the cache was made (for tests).
     qint64 compiled() const { return m_compiled; }
     sqlite3* handle() const { return m_db; }
+    // Called each time a statement is handed out that may change rows the
+    // engine does not report one by one (see ChangesRowsUnreported).
+    void onUnreportedChanges(std::function<void()> f) { m_unreported = std::move(f); }
 
 private:
     struct Entry {
         sqlite3_stmt* stmt = nullptr;
         quint64 lastUse = 0;
         bool busy = false;
+        bool unreported = false;
     };
     sqlite3_stmt* prepare(const QString& sql, bool persistent);
     void release(sqlite3_stmt* stmt, bool cached);
@@ -71,7 +76,15 @@ private:
     QHash<QString, Entry> m_entries;
     QHash<sqlite3_stmt*, QString> m_textOf;
     QVector<sqlite3_stmt*> m_orphans;  // dropped while in use: finalized when released
+    std::function<void()> m_unreported;
 };
+
+// True for a writing statement that may change rows the engine's update
+// hook does not report by rowid: rows a REPLACE deletes to make room, and
+// the old rowid of an update that gives a row another one (an assignment
+// to id, rowid, oid or _rowid_). Judged from the text, erring on the side
+// of true.
+bool ChangesRowsUnreported(sqlite3_stmt* stmt, const QString& sql);
 
 // Binds the values to the statement's parameters in order; throws Error
 // when the counts differ.
