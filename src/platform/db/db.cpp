@@ -3,7 +3,6 @@
 #include "platform/db/paging.h"
 #include "platform/db/searchindex.h"
 #include "platform/db/statements.h"
-#include "platform/db/latestof.h"
 #include "platform/db/textsearch.h"
 #include "platform/db/walcheckpoint.h"
 
@@ -249,7 +248,6 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
     // count as changes not placed: lists read again whole.
     m_statements->onUnreportedChanges([c = m_changes.get()] { ++c->unplaced; });
     registerTextSearch(handle);
-    registerLatestOf(handle);
     m_path = path;
     try {
         // Reading the schema fails at once for a damaged file, and after a
