@@ -7,10 +7,12 @@
 #include "forms/outcomebox.h"
 #include "platform/ui/msgbox.h"
 #include "platform/report/report.h"
+#include "services/core/context.h"
 #include "services/documents/printvars.h"
 #include "services/posting/unaudit.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -461,6 +463,123 @@ QString DocumentQueryForm::goodsKeyFilter(QLineEdit* goodsKey, QVariantList& p) 
         p << LikeContainsPattern(key);
     }
     return QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString DocumentQueryForm::dayEnd(const QString& to) { return to + QStringLiteral(" 23:59:59"); }
+
+// Over a long period most of the ledger qualifies: the goods totals then
+// read the goods-ordered covering index whole rather than the date index
+// row by row.
+bool DocumentQueryForm::longPeriod(const Criteria& c) {
+    const QDate from = QDate::fromString(c.from, QStringLiteral("yyyy-MM-dd"));
+    const QDate to = QDate::fromString(c.to, QStringLiteral("yyyy-MM-dd"));
+    return !from.isValid() || !to.isValid() || from.daysTo(to) > 92;
+}
+
+QString DocumentQueryForm::scopeCondition(const QString& col, QVariantList& p) {
+    if (cs_cgyh != QLatin1String("1") || CurrentRoleCode == kAdminRoleCode) return {};
+    p << CurrentOperatorCode;
+    return QStringLiteral(" and ") + col +
+           QStringLiteral(" in (select ck_sn from jxc_ckxx where instr(coalesce(ck_asn,''), ?)>0)");
+}
+
+QString DocumentQueryForm::searchCondition(const QStringList& cols, const QString& text, QVariantList& p) {
+    if (text.isEmpty()) return {};
+    QStringList parts;
+    for (const QString& c : cols) {
+        parts << QStringLiteral("coalesce(") + c + QStringLiteral(",'') like ? escape '\\'");
+        p << LikeContainsPattern(text);
+    }
+    return QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QStringLiteral(")");
+}
+
+forms::QuerySource DocumentQueryForm::ledgerDocuments(const Ledger& l, const LedgerFilter& f,
+                                                      const QStringList& headers, const Criteria& c) const {
+    QVariantList p;
+    const QString date = f.byAuditDate ? QStringLiteral("d.chkrq") : QStringLiteral("d.rq");
+    // Outer joins: a document whose party, handler or warehouse row is gone
+    // is still listed (and can still be un-audited).
+    QString sql = QStringLiteral("select d.*, ") + l.documentColumns + QStringLiteral(" from (") +
+                  headers.join(QStringLiteral(" union all ")) + QStringLiteral(") d") + l.documentPartyJoin +
+                  QStringLiteral(" left join jxc_user u on u.u_sn=d.u_sn left join jxc_ckxx w on w.ck_sn=d.ck_sn where ") +
+                  date + QStringLiteral(">=? and ") + date + QStringLiteral("<=?");
+    p << c.from << dayEnd(c.to);
+    sql += searchCondition(l.documentSearch, c.search, p);
+    if (f.kind == QLatin1String("qk")) sql += QStringLiteral(" and d.wfje>0.000001");
+    if (!f.advanced.warehouse.isEmpty()) {
+        sql += QStringLiteral(" and d.ck_sn=?");
+        p << f.advanced.warehouse;
+    }
+    if (!f.advanced.operatorName.isEmpty()) {
+        sql += QStringLiteral(" and d.a_name=?");
+        p << f.advanced.operatorName;
+    }
+    sql += scopeCondition(QStringLiteral("d.ck_sn"), p);
+    const QString dir = c.descending ? QStringLiteral(" desc") : QString();
+    sql += QStringLiteral(" order by ") + date + dir + QStringLiteral(", d.dsort, d.") + m_views.numberField + dir;
+    return {sql, p};
+}
+
+QString DocumentQueryForm::ledgerWhere(const Ledger& l, const LedgerFilter& f, const Criteria& c, QVariantList& p,
+                                       bool summarySearch) {
+    QString w;
+    if (l.flags.contains(f.kind) && !f.kind.isEmpty()) {
+        w = QStringLiteral("l.gl_flag=?");
+        p << f.kind;
+    } else {
+        // "欠款单据查询" filters documents: the goods and line views show
+        // both flags under it.
+        w = QStringLiteral("l.gl_flag in ('") + l.flags.join(QStringLiteral("','")) + QStringLiteral("')");
+    }
+    const QString date = (summarySearch && longPeriod(c) ? QStringLiteral("+") : QString()) +
+                         (f.byAuditDate ? QStringLiteral("l.gl_chkrq") : QStringLiteral("l.gl_kdrq"));
+    w += QStringLiteral(" and ") + date + QStringLiteral(">=? and ") + date + QStringLiteral("<=?");
+    p << c.from << dayEnd(c.to);
+    w += searchCondition(summarySearch ? l.summarySearch : l.lineSearch, c.search, p);
+    if (!f.advanced.warehouse.isEmpty()) {
+        w += QStringLiteral(" and l.ck_sn=?");
+        p << f.advanced.warehouse;
+    }
+    if (!f.advanced.operatorName.isEmpty()) {
+        w += QStringLiteral(" and l.a_name=?");
+        p << f.advanced.operatorName;
+    }
+    if (!f.advanced.classPrefix.isEmpty()) {
+        w += QStringLiteral(" and g.gc_sn like ? escape '\\'");
+        p << LikeContainsPattern(f.advanced.classPrefix).mid(1);  // a prefix: no leading %
+    }
+    w += scopeCondition(QStringLiteral("l.ck_sn"), p);
+    return w;
+}
+
+forms::QuerySource DocumentQueryForm::ledgerSummary(const Ledger& l, const LedgerFilter& f, const Criteria& c) {
+    QVariantList p;
+    const QString where = ledgerWhere(l, f, c, p, true);
+    // The ledger is summed alone; the party and the goods are joined per row
+    // only when the search or the class asks for them.
+    QString joins;
+    if (!c.search.isEmpty()) joins += l.partyJoin;
+    if (!f.advanced.classPrefix.isEmpty()) joins += QStringLiteral(" left join jxc_goods g on g.g_sn=l.g_sn");
+    return {QStringLiteral("select g.id, g.g_sn, g.g_name, g.dw_name, g.g_kc, g.gg_name, g.color_name, g.g_sccs, g.g_bz, "
+                           "gc.gc_name, s.sl, s.zje, s.je, s.taxje from (select l.g_sn, sum(l.gl_sl) sl, sum(l.gl_zje) zje, "
+                           "sum(l.gl_je) je, sum(l.gl_taxje) taxje from jxc_goodslist l") +
+                joins + QStringLiteral(" where ") + where +
+                QStringLiteral(" group by l.g_sn) s join jxc_goods g on g.g_sn=s.g_sn "
+                               "left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn order by g.id"),
+            p};
+}
+
+forms::QuerySource DocumentQueryForm::ledgerLines(const Ledger& l, const LedgerFilter& f, const Criteria& c,
+                                                  const QString& first, QVariantList p) {
+    const QString where = ledgerWhere(l, f, c, p, false);
+    const QString date = f.byAuditDate ? QStringLiteral("l.gl_chkrq") : QStringLiteral("l.gl_kdrq");
+    const QString dir = c.descending ? QStringLiteral(" desc") : QString();
+    return {QStringLiteral("select l.*, ") + l.lineColumns + QStringLiteral(" from jxc_goodslist l") + l.partyJoin +
+                QStringLiteral(" left join jxc_ckxx w on w.ck_sn=l.ck_sn left join jxc_goods g on g.g_sn=l.g_sn "
+                               "left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn where ") +
+                first + QStringLiteral(" and ") + where + QStringLiteral(" order by ") + date + dir +
+                QStringLiteral(", l.gl_flag, l.gl_djh") + dir + QStringLiteral(", l.id") + dir,
+            p};
 }
 
 }  // namespace documents

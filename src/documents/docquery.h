@@ -210,6 +210,65 @@ protected:
     // their grids 36 less. A page inside a document window is left as laid out.
     void resizeEvent(QResizeEvent* e) override;
 
+    // The statements of a kind whose documents post to the goods ledger
+    // (jxc_goodslist l) under two flags: the document list over the union of
+    // its audited headers, the goods summary and the line lists. The kind
+    // describes its party and flags; the statements are the same for all.
+    struct Ledger {
+        QStringList flags;           // the two ledger flags, e.g. {"cj", "ct"}
+        QString partyJoin;           // the party joined to l: " left join jxc_ghsxx p on p.ghs_sn=l.ghs_sn"
+        QStringList summarySearch;   // the columns the search text is looked for in (goods summary)
+        QStringList lineSearch;      // the same for the line lists
+        // Selected after "l.*" by the line lists: l, the party, w.ck_name, gc.gc_name.
+        QString lineColumns;
+        // The document list: the columns selected after "d.*" (the party,
+        // u.u_name, w.ck_name), the party joined to d, the searched columns.
+        QString documentColumns;
+        QString documentPartyJoin;
+        QStringList documentSearch;
+    };
+    // The advanced criteria of a ledger kind: a warehouse code ("" every
+    // one), an operator, a goods class code prefix.
+    struct LedgerAdvanced {
+        QString warehouse;
+        QString operatorName;
+        QString classPrefix;
+    };
+    // What the statements are asked with besides the criteria: the document
+    // filter ("" all, one of the flags, "qk" documents with money owed), the
+    // audit date instead of the document date, the advanced criteria.
+    struct LedgerFilter {
+        QString kind;
+        bool byAuditDate = false;
+        LedgerAdvanced advanced;
+    };
+    // The document list: `headers` are the kind's selects of its audited
+    // headers (columns djh/gl_djh as numberField, rq, chkrq, dsort, ck_sn,
+    // a_name, wfje, ...), listed over the period on the chosen date.
+    forms::QuerySource ledgerDocuments(const Ledger& l, const LedgerFilter& f, const QStringList& headers,
+                                       const Criteria& c) const;
+    // The ledger conditions (flags, period on the chosen date, search,
+    // advanced criteria, warehouse scope); summarySearch: those of the goods
+    // summary (its own searched columns; over a long period "+" keeps the
+    // planner off the date index).
+    static QString ledgerWhere(const Ledger& l, const LedgerFilter& f, const Criteria& c, QVariantList& p,
+                               bool summarySearch);
+    // The goods with their ledger totals under the conditions.
+    static forms::QuerySource ledgerSummary(const Ledger& l, const LedgerFilter& f, const Criteria& c);
+    // The ledger rows under `first` (its values in `p`) and the conditions,
+    // in the order of the date.
+    static forms::QuerySource ledgerLines(const Ledger& l, const LedgerFilter& f, const Criteria& c,
+                                          const QString& first, QVariantList p);
+    // Both ends of the period included, whatever time a date text carries.
+    static QString dayEnd(const QString& to);
+    // More than 92 days (or an open end).
+    static bool longPeriod(const Criteria& c);
+    // " and col in (...)": with operators bound to warehouses, the rows of
+    // their warehouses only; empty otherwise.
+    static QString scopeCondition(const QString& col, QVariantList& p);
+    // " and (col1 like ? escape '\' or ...)" for a non-empty search text.
+    static QString searchCondition(const QStringList& cols, const QString& text, QVariantList& p);
+
 private:
     void refreshDocumentLines();
     void refreshSummaryLines();

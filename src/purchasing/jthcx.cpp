@@ -39,27 +39,6 @@ QVector<C> jthcxLineColumns() {
             {jthcxText("gg_name"), jthcxText("规格型号"), 80},    {jthcxText("color_name"), jthcxText("批准文号"), 100}};
 }
 
-// Both ends of the period included, whatever time a date text carries.
-QString dayEnd(const QString& to) { return to + jthcxText(" 23:59:59"); }
-
-// With operators bound to warehouses, the rows of their warehouses only.
-QString scopeCondition(const QString& col, QVariantList& params) {
-    if (cs_cgyh != QLatin1String("1") || CurrentRoleCode == kAdminRoleCode) return {};
-    params << CurrentOperatorCode;
-    return jthcxText(" and ") + col + jthcxText(" in (select ck_sn from jxc_ckxx where instr(coalesce(ck_asn,''), ?)>0)");
-}
-
-// "col1 like ? escape '\' or col2 like ? ..." for a non-empty search.
-QString searchCondition(const QStringList& cols, const QString& text, QVariantList& params) {
-    if (text.isEmpty()) return {};
-    QStringList parts;
-    for (const QString& c : cols) {
-        parts << jthcxText("coalesce(") + c + jthcxText(",'') like ? escape '\\'");
-        params << LikeContainsPattern(text);
-    }
-    return jthcxText(" and (") + parts.join(jthcxText(" or ")) + jthcxText(")");
-}
-
 }  // namespace
 
 TF_Jthcx::Views TF_Jthcx::makeViews() {
@@ -245,8 +224,23 @@ void TF_Jthcx::setAdvanced(const Advanced& a) {
 
 bool TF_Jthcx::byAuditDate() const { return comDateField->currentIndex() == 1; }
 
+// The purchase side of the goods ledger, as the kit's ledger statements read it.
+const TF_Jthcx::Ledger& TF_Jthcx::ledger() {
+    static const Ledger l{
+        {jthcxText("cj"), jthcxText("ct")},
+        jthcxText(" left join jxc_ghsxx p on p.ghs_sn=l.ghs_sn"),
+        {jthcxText("l.gl_djh"), jthcxText("p.ghs_name"), jthcxText("p.ghs_jm"), jthcxText("l.ghs_sn"), jthcxText("l.gl_note")},
+        {jthcxText("l.gl_djh"), jthcxText("p.ghs_name"), jthcxText("l.gl_note")},
+        jthcxText("l.gl_djh djh, l.gl_kdrq rq, p.ghs_name, w.ck_name, gc.gc_name"),
+        jthcxText("g.ghs_name, u.u_name, w.ck_name"),
+        jthcxText(" left join jxc_ghsxx g on g.ghs_sn=d.ghs_sn"),
+        {jthcxText("d.ghs_sn"), jthcxText("g.ghs_name"), jthcxText("g.ghs_jm"), jthcxText("d.djh"), jthcxText("d.j_sn2"), jthcxText("d.dnote")}};
+    return l;
+}
+
+documents::DocumentQueryForm::LedgerFilter TF_Jthcx::filter() const { return {m_kind, byAuditDate(), m_adv}; }
+
 forms::QuerySource TF_Jthcx::documentsStatement(const Criteria& c) const {
-    QVariantList p;
     QStringList parts;
     if (m_kind != QLatin1String("ct"))
         parts << jthcxText("select h.j_sn djh, h.ghs_sn, h.ck_sn, h.j_jhrq rq, h.j_yfje yfje, h.j_sfje sfje, "
@@ -260,111 +254,21 @@ forms::QuerySource TF_Jthcx::documentsStatement(const Criteria& c) const {
                    "h.u_sn, h.th_note dnote, h.a_name, '' j_sn2, '' j_th, '2' dsort, '' ht_sn, h.th_checker checker, "
                    "h.th_chkrq chkrq, h.th_hkje hkje, 0 j_yf, 0 j_bzf, '' j_yffs "
                    "from jxc_thd h where h.th_status=1");
-    const QString date = byAuditDate() ? jthcxText("d.chkrq") : jthcxText("d.rq");
-    QString sql = jthcxText("select d.*, g.ghs_name, u.u_name, k.ck_name from (") + parts.join(jthcxText(" union all ")) +
-                  jthcxText(") d left join jxc_ghsxx g on g.ghs_sn=d.ghs_sn left join jxc_user u on u.u_sn=d.u_sn "
-                    "left join jxc_ckxx k on k.ck_sn=d.ck_sn where ") +
-                  date + jthcxText(">=? and ") + date + jthcxText("<=?");
-    p << c.from << dayEnd(c.to);
-    sql += searchCondition({jthcxText("d.ghs_sn"), jthcxText("g.ghs_name"), jthcxText("g.ghs_jm"), jthcxText("d.djh"), jthcxText("d.j_sn2"), jthcxText("d.dnote")},
-                           c.search, p);
-    if (m_kind == QLatin1String("qk")) sql += jthcxText(" and d.wfje>0.000001");
-    if (!m_adv.warehouse.isEmpty()) {
-        sql += jthcxText(" and d.ck_sn=?");
-        p << m_adv.warehouse;
-    }
-    if (!m_adv.operatorName.isEmpty()) {
-        sql += jthcxText(" and d.a_name=?");
-        p << m_adv.operatorName;
-    }
-    sql += scopeCondition(jthcxText("d.ck_sn"), p);
-    const QString dir = c.descending ? jthcxText(" desc") : QString();
-    sql += jthcxText(" order by ") + date + dir + jthcxText(", d.dsort, d.djh") + dir;
-    return {sql, p};
+    return ledgerDocuments(ledger(), filter(), parts, c);
 }
 
 forms::QuerySource TF_Jthcx::documentLinesStatement(const QString& no) const {
     return {jthcxText("select * from jxc_goodslist where gl_djh=? order by id"), {no}};
 }
 
-// Over a long period most of the ledger qualifies: the goods totals then
-// read the goods-ordered covering index whole rather than the date index
-// row by row ("+" keeps the planner off the date index).
-static bool longPeriod(const TF_Jthcx::Criteria& c) {
-    const QDate from = QDate::fromString(c.from, QStringLiteral("yyyy-MM-dd"));
-    const QDate to = QDate::fromString(c.to, QStringLiteral("yyyy-MM-dd"));
-    return !from.isValid() || !to.isValid() || from.daysTo(to) > 92;
-}
-
-QString TF_Jthcx::ledgerWhere(const Criteria& c, QVariantList& p, bool summarySearch) const {
-    QString w;
-    if (m_kind == QLatin1String("cj") || m_kind == QLatin1String("ct")) {
-        w = jthcxText("l.gl_flag=?");
-        p << m_kind;
-    } else {
-        w = jthcxText("l.gl_flag in ('cj','ct')");
-    }
-    const QString date = (summarySearch && longPeriod(c) ? jthcxText("+") : QString()) +
-                         (byAuditDate() ? jthcxText("l.gl_chkrq") : jthcxText("l.gl_kdrq"));
-    w += jthcxText(" and ") + date + jthcxText(">=? and ") + date + jthcxText("<=?");
-    p << c.from << dayEnd(c.to);
-    const QStringList cols = summarySearch
-                                 ? QStringList{jthcxText("l.gl_djh"), jthcxText("p.ghs_name"), jthcxText("p.ghs_jm"), jthcxText("l.ghs_sn"), jthcxText("l.gl_note")}
-                                 : QStringList{jthcxText("l.gl_djh"), jthcxText("p.ghs_name"), jthcxText("l.gl_note")};
-    w += searchCondition(cols, c.search, p);
-    if (!m_adv.warehouse.isEmpty()) {
-        w += jthcxText(" and l.ck_sn=?");
-        p << m_adv.warehouse;
-    }
-    if (!m_adv.operatorName.isEmpty()) {
-        w += jthcxText(" and l.a_name=?");
-        p << m_adv.operatorName;
-    }
-    if (!m_adv.classPrefix.isEmpty()) {
-        w += jthcxText(" and g.gc_sn like ? escape '\\'");
-        p << LikeContainsPattern(m_adv.classPrefix).mid(1);  // a prefix: no leading %
-    }
-    w += scopeCondition(jthcxText("l.ck_sn"), p);
-    return w;
-}
-
-forms::QuerySource TF_Jthcx::summaryStatement(const Criteria& c) const {
-    QVariantList p;
-    const QString where = ledgerWhere(c, p, true);
-    // The ledger is summed alone; the supplier and the goods are joined
-    // per row only when the search or the class asks for them.
-    QString joins;
-    if (!c.search.isEmpty()) joins += jthcxText(" left join jxc_ghsxx p on p.ghs_sn=l.ghs_sn");
-    if (!m_adv.classPrefix.isEmpty()) joins += jthcxText(" left join jxc_goods g on g.g_sn=l.g_sn");
-    return {jthcxText("select g.id, g.g_sn, g.g_name, g.dw_name, g.g_kc, g.gg_name, g.color_name, g.g_sccs, g.g_bz, "
-              "gc.gc_name, s.sl, s.zje, s.je, s.taxje from (select l.g_sn, sum(l.gl_sl) sl, sum(l.gl_zje) zje, "
-              "sum(l.gl_je) je, sum(l.gl_taxje) taxje from jxc_goodslist l") +
-                joins + jthcxText(" where ") + where +
-                jthcxText(" group by l.g_sn) s join jxc_goods g on g.g_sn=s.g_sn "
-                  "left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn order by g.id"),
-            p};
-}
-
-// The ledger rows of the summary's goods and of the line detail: the view's
-// criteria, then `first` (with its values in `p`), in the order of the date.
-forms::QuerySource TF_Jthcx::ledgerLines(const Criteria& c, const QString& first, QVariantList p) const {
-    const QString where = ledgerWhere(c, p, false);
-    const QString date = byAuditDate() ? jthcxText("l.gl_chkrq") : jthcxText("l.gl_kdrq");
-    const QString dir = c.descending ? jthcxText(" desc") : QString();
-    return {jthcxText("select l.*, l.gl_djh djh, l.gl_kdrq rq, p.ghs_name, k.ck_name, gc.gc_name from jxc_goodslist l "
-              "left join jxc_ghsxx p on p.ghs_sn=l.ghs_sn left join jxc_ckxx k on k.ck_sn=l.ck_sn "
-              "left join jxc_goods g on g.g_sn=l.g_sn left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn where ") +
-                first + jthcxText(" and ") + where + jthcxText(" order by ") + date + dir + jthcxText(", l.gl_flag, l.gl_djh") + dir +
-                jthcxText(", l.id") + dir,
-            p};
-}
+forms::QuerySource TF_Jthcx::summaryStatement(const Criteria& c) const { return ledgerSummary(ledger(), filter(), c); }
 
 forms::QuerySource TF_Jthcx::summaryLinesStatement(const QString& goods, const Criteria& c) const {
-    return ledgerLines(c, jthcxText("l.g_sn=?"), {goods});
+    return ledgerLines(ledger(), filter(), c, jthcxText("l.g_sn=?"), {goods});
 }
 
 forms::QuerySource TF_Jthcx::detailStatement(const Criteria& c) const {
-    return ledgerLines(c, jthcxText("coalesce(l.gl_djh,'')<>''"), {});
+    return ledgerLines(ledger(), filter(), c, jthcxText("coalesce(l.gl_djh,'')<>''"), {});
 }
 
 // The detail's rows under the names the printed list "jthmxb.fr3" reads.

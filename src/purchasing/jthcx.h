@@ -27,11 +27,7 @@ public:
     void setDocKind(const QString& kind);  // and runs the query
 
     // The advanced criteria, in force until the next advanced search.
-    struct Advanced {
-        QString warehouse;   // a warehouse code, "" for every one
-        QString operatorName;
-        QString classPrefix; // goods class code prefix
-    };
+    using Advanced = LedgerAdvanced;
     void setAdvanced(const Advanced& a);  // and runs the query
     const Advanced& advanced() const { return m_adv; }
 
@@ -70,11 +66,11 @@ protected:
     void onActivate() override;
 
 private:
-    // The ledger conditions of the summary and detail views (kind, period on
-    // the chosen date field, search, advanced criteria, warehouse scope).
-    QString ledgerWhere(const Criteria& c, QVariantList& params, bool summarySearch) const;
     bool byAuditDate() const;
-    forms::QuerySource ledgerLines(const Criteria& c, const QString& first, QVariantList params) const;
+    // The document filter, the date field and the advanced criteria in force.
+    LedgerFilter filter() const;
+    // The kind's side of the goods ledger.
+    static const Ledger& ledger();
     // Columns shown by the settings and the operator's rights.
     void applyColumnRules();
     static Views makeViews();

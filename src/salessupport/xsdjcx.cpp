@@ -41,36 +41,6 @@ QVector<XsdjcxColumn> xsdjcxPrescriptionColumns() {
     return out;
 }
 
-// Both ends of the period included, whatever time a date text carries.
-QString xsdjcxDayEnd(const QString& to) { return to + xsdjcxText(" 23:59:59"); }
-
-// With operators bound to warehouses, the rows of their warehouses only.
-QString xsdjcxScope(const QString& col, QVariantList& params) {
-    if (cs_cgyh != QLatin1String("1") || CurrentRoleCode == kAdminRoleCode) return {};
-    params << CurrentOperatorCode;
-    return xsdjcxText(" and ") + col + xsdjcxText(" in (select ck_sn from jxc_ckxx where instr(coalesce(ck_asn,''), ?)>0)");
-}
-
-// "col1 like ? escape '\' or col2 like ? ..." for a non-empty search.
-QString xsdjcxSearch(const QStringList& cols, const QString& text, QVariantList& params) {
-    if (text.isEmpty()) return {};
-    QStringList parts;
-    for (const QString& c : cols) {
-        parts << xsdjcxText("coalesce(") + c + xsdjcxText(",'') like ? escape '\\'");
-        params << LikeContainsPattern(text);
-    }
-    return xsdjcxText(" and (") + parts.join(xsdjcxText(" or ")) + xsdjcxText(")");
-}
-
-// Over a long period most of the ledger qualifies: the goods totals then
-// read the goods-ordered covering index whole rather than the date index
-// row by row ("+" keeps the planner off the date index).
-bool xsdjcxLongPeriod(const documents::DocumentQueryForm::Criteria& c) {
-    const QDate from = QDate::fromString(c.from, QStringLiteral("yyyy-MM-dd"));
-    const QDate to = QDate::fromString(c.to, QStringLiteral("yyyy-MM-dd"));
-    return !from.isValid() || !to.isValid() || from.daysTo(to) > 92;
-}
-
 bool xsdjcxIsSale(const QString& no) { return no.startsWith(QLatin1String("XS"), Qt::CaseInsensitive); }
 
 }  // namespace
@@ -302,15 +272,15 @@ void TF_Xsdjcx::buildChartPage() {
 
 void TF_Xsdjcx::chartSearch() {
     const Criteria c = criteria();
-    QVariantList p{c.from, xsdjcxDayEnd(c.to)};
+    QVariantList p{c.from, dayEnd(c.to)};
     QString sql = xsdjcxText(
         "select substr(l.gl_kdrq,1,10) rq, sum(l.gl_sl) xssl, sum(l.gl_zje) xsje, sum(l.gl_lr) xslr "
         "from jxc_goodslist l left join jxc_khxx k on k.kh_sn=l.ghs_sn "
         "where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and l.gl_kdrq<=?");
-    sql += xsdjcxSearch({xsdjcxText("l.gl_djh"), xsdjcxText("l.ghs_sn"), xsdjcxText("k.kh_jm"), xsdjcxText("k.kh_name"),
+    sql += searchCondition({xsdjcxText("l.gl_djh"), xsdjcxText("l.ghs_sn"), xsdjcxText("k.kh_jm"), xsdjcxText("k.kh_name"),
                          xsdjcxText("k.kh_tele")},
                         c.search, p);
-    sql += xsdjcxScope(xsdjcxText("l.ck_sn"), p);
+    sql += scopeCondition(xsdjcxText("l.ck_sn"), p);
     sql += xsdjcxText(" group by substr(l.gl_kdrq,1,10) order by 1");
     m_chartRows.clear();
     for (const auto& r : MainDb()->select(sql, p).rows)
@@ -334,7 +304,7 @@ void TF_Xsdjcx::chartGoods(const QString& goods, const QString& name) {
         "from jxc_lsxssp s join jxc_lsxsd h on h.gl_djh=s.gl_djh left join jxc_goods g on g.g_sn=s.g_sn "
         "where s.g_sn=? and h.ls_xsrq>=? and h.ls_xsrq<=? group by substr(h.ls_xsrq,1,10) order by 1");
     m_chartRows.clear();
-    for (const auto& r : MainDb()->select(sql, {goods, c.from, xsdjcxDayEnd(c.to)}).rows)
+    for (const auto& r : MainDb()->select(sql, {goods, c.from, dayEnd(c.to)}).rows)
         m_chartRows.push_back({db::valueText(r.value(0)), r.value(1).toDouble(), r.value(2).toDouble(), r.value(3).toDouble()});
     drawChart();
 }
@@ -419,8 +389,28 @@ void TF_Xsdjcx::setAdvanced(const Advanced& a) {
 
 bool TF_Xsdjcx::byAuditDate() const { return comDateField->currentIndex() == 1; }
 
+// The sales side of the goods ledger (its customer in ghs_sn), as the kit's
+// ledger statements read it.
+const TF_Xsdjcx::Ledger& TF_Xsdjcx::ledger() {
+    static const QStringList search{xsdjcxText("l.gl_djh"), xsdjcxText("k.kh_name"), xsdjcxText("k.kh_jm"),
+                                    xsdjcxText("k.kh_tele"), xsdjcxText("l.ghs_sn"), xsdjcxText("l.gl_note")};
+    static const Ledger l{
+        {xsdjcxText("xs"), xsdjcxText("xt")},
+        xsdjcxText(" left join jxc_khxx k on k.kh_sn=l.ghs_sn"),
+        search,
+        search,
+        xsdjcxText("l.gl_kdrq rq, k.kh_name, k.kh_lxr, k.kh_address, k.kh_tele, w.ck_name, gc.gc_name, "
+                   "l.gl_lr lr, case when coalesce(l.gl_je,0)<>0 then round(l.gl_lr*100.0/l.gl_je, 2) else 0 end lrl"),
+        xsdjcxText("k.kh_name, k.kh_jm, k.kh_tele, u.u_name, w.ck_name"),
+        xsdjcxText(" left join jxc_khxx k on k.kh_sn=d.kh_sn"),
+        {xsdjcxText("d.kh_sn"), xsdjcxText("k.kh_name"), xsdjcxText("k.kh_jm"), xsdjcxText("k.kh_tele"),
+         xsdjcxText("d.gl_djh"), xsdjcxText("d.dnote")}};
+    return l;
+}
+
+documents::DocumentQueryForm::LedgerFilter TF_Xsdjcx::filter() const { return {m_kind, byAuditDate(), m_adv}; }
+
 forms::QuerySource TF_Xsdjcx::documentsStatement(const Criteria& c) const {
-    QVariantList p;
     QStringList parts;
     if (m_kind != QLatin1String("xt"))
         parts << xsdjcxText(
@@ -436,31 +426,7 @@ forms::QuerySource TF_Xsdjcx::documentsStatement(const Criteria& c) const {
             "'顾客退货' gtype, h.th_note dnote, '' gl_djh2, '' ls_th, '' ht_sn, '2' dsort, h.th_checker checker, "
             "h.th_chkrq chkrq, 0 ls_yf, 0 ls_bzf, '' ls_yffs "
             "from jxc_xsthd h where h.th_status=1");
-    const QString date = byAuditDate() ? xsdjcxText("d.chkrq") : xsdjcxText("d.rq");
-    // Outer joins: a document whose customer, handler or warehouse row is
-    // gone is still listed (and can still be un-audited).
-    QString sql = xsdjcxText("select d.*, k.kh_name, k.kh_jm, k.kh_tele, u.u_name, w.ck_name from (") +
-                  parts.join(xsdjcxText(" union all ")) +
-                  xsdjcxText(") d left join jxc_khxx k on k.kh_sn=d.kh_sn left join jxc_user u on u.u_sn=d.u_sn "
-                             "left join jxc_ckxx w on w.ck_sn=d.ck_sn where ") +
-                  date + xsdjcxText(">=? and ") + date + xsdjcxText("<=?");
-    p << c.from << xsdjcxDayEnd(c.to);
-    sql += xsdjcxSearch({xsdjcxText("d.kh_sn"), xsdjcxText("k.kh_name"), xsdjcxText("k.kh_jm"), xsdjcxText("k.kh_tele"),
-                         xsdjcxText("d.gl_djh"), xsdjcxText("d.dnote")},
-                        c.search, p);
-    if (m_kind == QLatin1String("qk")) sql += xsdjcxText(" and d.wfje>0.000001");
-    if (!m_adv.warehouse.isEmpty()) {
-        sql += xsdjcxText(" and d.ck_sn=?");
-        p << m_adv.warehouse;
-    }
-    if (!m_adv.operatorName.isEmpty()) {
-        sql += xsdjcxText(" and d.a_name=?");
-        p << m_adv.operatorName;
-    }
-    sql += xsdjcxScope(xsdjcxText("d.ck_sn"), p);
-    const QString dir = c.descending ? xsdjcxText(" desc") : QString();
-    sql += xsdjcxText(" order by ") + date + dir + xsdjcxText(", d.dsort, d.gl_djh") + dir;
-    return {sql, p};
+    return ledgerDocuments(ledger(), filter(), parts, c);
 }
 
 forms::QuerySource TF_Xsdjcx::documentLinesStatement(const QString& no) const {
@@ -469,78 +435,16 @@ forms::QuerySource TF_Xsdjcx::documentLinesStatement(const QString& no) const {
             {no}};
 }
 
-QString TF_Xsdjcx::ledgerWhere(const Criteria& c, QVariantList& p, bool summarySearch) const {
-    QString w;
-    if (m_kind == QLatin1String("xs") || m_kind == QLatin1String("xt")) {
-        w = xsdjcxText("l.gl_flag=?");
-        p << m_kind;
-    } else {
-        // "欠款单据查询" is a filter of documents: the goods and line views
-        // show sales and returns alike under it.
-        w = xsdjcxText("l.gl_flag in ('xs','xt')");
-    }
-    const QString date = (summarySearch && xsdjcxLongPeriod(c) ? xsdjcxText("+") : QString()) +
-                         (byAuditDate() ? xsdjcxText("l.gl_chkrq") : xsdjcxText("l.gl_kdrq"));
-    w += xsdjcxText(" and ") + date + xsdjcxText(">=? and ") + date + xsdjcxText("<=?");
-    p << c.from << xsdjcxDayEnd(c.to);
-    w += xsdjcxSearch({xsdjcxText("l.gl_djh"), xsdjcxText("k.kh_name"), xsdjcxText("k.kh_jm"), xsdjcxText("k.kh_tele"),
-                       xsdjcxText("l.ghs_sn"), xsdjcxText("l.gl_note")},
-                      c.search, p);
-    if (!m_adv.warehouse.isEmpty()) {
-        w += xsdjcxText(" and l.ck_sn=?");
-        p << m_adv.warehouse;
-    }
-    if (!m_adv.operatorName.isEmpty()) {
-        w += xsdjcxText(" and l.a_name=?");
-        p << m_adv.operatorName;
-    }
-    if (!m_adv.classPrefix.isEmpty()) {
-        w += xsdjcxText(" and g.gc_sn like ? escape '\\'");
-        p << LikeContainsPattern(m_adv.classPrefix).mid(1);  // a prefix: no leading %
-    }
-    w += xsdjcxScope(xsdjcxText("l.ck_sn"), p);
-    return w;
-}
-
 forms::QuerySource TF_Xsdjcx::summaryStatement(const Criteria& c) const {
-    QVariantList p;
-    const QString where = ledgerWhere(c, p, true);
-    // The ledger is summed alone; the customer and the goods are joined per
-    // row only when the search or the class asks for them.
-    QString joins;
-    if (!c.search.isEmpty()) joins += xsdjcxText(" left join jxc_khxx k on k.kh_sn=l.ghs_sn");
-    if (!m_adv.classPrefix.isEmpty()) joins += xsdjcxText(" left join jxc_goods g on g.g_sn=l.g_sn");
-    return {xsdjcxText("select g.id, g.g_sn, g.g_name, g.dw_name, g.g_kc, g.gg_name, g.color_name, g.g_sccs, g.g_bz, "
-                       "gc.gc_name, s.sl, s.zje, s.je, s.taxje from (select l.g_sn, sum(l.gl_sl) sl, sum(l.gl_zje) zje, "
-                       "sum(l.gl_je) je, sum(l.gl_taxje) taxje from jxc_goodslist l") +
-                joins + xsdjcxText(" where ") + where +
-                xsdjcxText(" group by l.g_sn) s join jxc_goods g on g.g_sn=s.g_sn "
-                           "left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn order by g.id"),
-            p};
-}
-
-// The ledger rows of the summary's goods and of the line list: the view's
-// criteria, then `first` (with its values in `p`), in the order of the date.
-forms::QuerySource TF_Xsdjcx::ledgerLines(const Criteria& c, const QString& first, QVariantList p) const {
-    const QString where = ledgerWhere(c, p, false);
-    const QString date = byAuditDate() ? xsdjcxText("l.gl_chkrq") : xsdjcxText("l.gl_kdrq");
-    const QString dir = c.descending ? xsdjcxText(" desc") : QString();
-    return {xsdjcxText("select l.*, l.gl_kdrq rq, k.kh_name, k.kh_lxr, k.kh_address, k.kh_tele, w.ck_name, gc.gc_name, "
-                       "l.gl_lr lr, case when coalesce(l.gl_je,0)<>0 then round(l.gl_lr*100.0/l.gl_je, 2) else 0 end lrl "
-                       "from jxc_goodslist l left join jxc_khxx k on k.kh_sn=l.ghs_sn "
-                       "left join jxc_ckxx w on w.ck_sn=l.ck_sn left join jxc_goods g on g.g_sn=l.g_sn "
-                       "left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn where ") +
-                first + xsdjcxText(" and ") + where + xsdjcxText(" order by ") + date + dir +
-                xsdjcxText(", l.gl_flag, l.gl_djh") + dir + xsdjcxText(", l.id") + dir,
-            p};
+    return ledgerSummary(ledger(), filter(), c);
 }
 
 forms::QuerySource TF_Xsdjcx::summaryLinesStatement(const QString& goods, const Criteria& c) const {
-    return ledgerLines(c, xsdjcxText("l.g_sn=?"), {goods});
+    return ledgerLines(ledger(), filter(), c, xsdjcxText("l.g_sn=?"), {goods});
 }
 
 forms::QuerySource TF_Xsdjcx::detailStatement(const Criteria& c) const {
-    return ledgerLines(c, xsdjcxText("coalesce(l.gl_djh,'')<>''"), {});
+    return ledgerLines(ledger(), filter(), c, xsdjcxText("coalesce(l.gl_djh,'')<>''"), {});
 }
 
 // The line list's rows under the names the printed list "xsthmxb.fr3" reads.

@@ -38,11 +38,7 @@ public:
 
     // The advanced criteria, in force until the next advanced search or
     // the next opening.
-    struct Advanced {
-        QString warehouse;  // a warehouse code, "" for every one
-        QString operatorName;
-        QString classPrefix;  // goods class code prefix
-    };
+    using Advanced = LedgerAdvanced;
     void setAdvanced(const Advanced& a);  // and runs the query
     const Advanced& advanced() const { return m_adv; }
 
@@ -93,11 +89,11 @@ protected:
     void chartSearch() override;
 
 private:
-    // The ledger conditions of the summary and line views (kind, period on
-    // the date basis, search, advanced criteria, warehouse scope).
-    QString ledgerWhere(const Criteria& c, QVariantList& params, bool summarySearch) const;
     bool byAuditDate() const;
-    forms::QuerySource ledgerLines(const Criteria& c, const QString& first, QVariantList params) const;
+    // The document filter, the date basis and the advanced criteria in force.
+    LedgerFilter filter() const;
+    // The kind's side of the goods ledger.
+    static const Ledger& ledger();
     // Columns and commands shown by the settings and the operator's rights.
     void applyColumnRules();
     static Views makeViews();
