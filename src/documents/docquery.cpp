@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -580,6 +581,58 @@ forms::QuerySource DocumentQueryForm::ledgerLines(const Ledger& l, const LedgerF
                 first + QStringLiteral(" and ") + where + QStringLiteral(" order by ") + date + dir +
                 QStringLiteral(", l.gl_flag, l.gl_djh") + dir + QStringLiteral(", l.id") + dir,
             p};
+}
+
+LedgerQueryForm::LedgerQueryForm(QWidget* parent, const QString& objectName, const QString& title,
+                                 const Views& views, const Ledger& ledger, const QStringList& flagCaptions)
+    : DocumentQueryForm(parent, objectName, title, views), m_ledger(ledger) {
+    comDateField = new QComboBox(this);
+    comDateField->setObjectName(QStringLiteral("comDateField"));
+    comDateField->addItems({QStringLiteral("开单日期"), QStringLiteral("审核日期")});
+    connect(comDateField, &QComboBox::currentIndexChanged, this, [this] { btnSearchClick(); });
+    btnFilter = new QPushButton(QStringLiteral("数据过滤"), this);
+    btnFilter->setObjectName(QStringLiteral("btnFilter"));
+    auto* menu = new QMenu(btnFilter);
+    menu->setObjectName(QStringLiteral("filterMenu"));
+    auto entry = [this, menu](const QString& caption, const QString& kind) {
+        menu->addAction(caption, this, [this, kind] { setDocKind(kind); });
+    };
+    entry(QStringLiteral("所有单据(&W)"), QString());
+    for (int i = 0; i < m_ledger.flags.size() && i < flagCaptions.size(); ++i) entry(flagCaptions[i], m_ledger.flags[i]);
+    menu->addSeparator();
+    entry(QStringLiteral("欠款单据查询(&Z)"), QStringLiteral("qk"));
+    btnFilter->setMenu(menu);
+}
+
+void LedgerQueryForm::setDocKind(const QString& kind) {
+    m_kind = kind;
+    btnSearchClick();
+}
+
+void LedgerQueryForm::setAdvanced(const Advanced& a) {
+    m_adv = a;
+    if (m_adv.warehouse == QLatin1String("-1")) m_adv.warehouse.clear();
+    btnSearchClick();
+}
+
+bool LedgerQueryForm::byAuditDate() const { return comDateField->currentIndex() == 1; }
+
+DocumentQueryForm::LedgerFilter LedgerQueryForm::filter() const { return {m_kind, byAuditDate(), m_adv}; }
+
+forms::QuerySource LedgerQueryForm::documentsStatement(const Criteria& c) const {
+    return ledgerDocuments(m_ledger, filter(), documentHeaders(), c);
+}
+
+forms::QuerySource LedgerQueryForm::summaryStatement(const Criteria& c) const {
+    return ledgerSummary(m_ledger, filter(), c);
+}
+
+forms::QuerySource LedgerQueryForm::summaryLinesStatement(const QString& goods, const Criteria& c) const {
+    return ledgerLines(m_ledger, filter(), c, QStringLiteral("l.g_sn=?"), {goods});
+}
+
+forms::QuerySource LedgerQueryForm::detailStatement(const Criteria& c) const {
+    return ledgerLines(m_ledger, filter(), c, QStringLiteral("coalesce(l.gl_djh,'')<>''"), {});
 }
 
 }  // namespace documents

@@ -283,4 +283,46 @@ private:
     std::function<void()> m_save;
 };
 
+// A document query over a kind whose documents post to the goods ledger
+// under two flags: the document filter "数据过滤" (all, either flag,
+// documents with money owed "qk"), the date basis (document or audit date)
+// and the advanced criteria, and the statements of the views made from the
+// kind's `Ledger`. The kind gives the selects of its audited headers, lays
+// out `btnFilter` and `comDateField` on its own row and adds its commands.
+class LedgerQueryForm : public DocumentQueryForm {
+    Q_OBJECT
+public:
+    // The document filter: "" all, one of the flags, "qk".
+    QString docKind() const { return m_kind; }
+    void setDocKind(const QString& kind);  // and runs the query
+
+    // The advanced criteria, in force until the next advanced search; a
+    // warehouse "-1" is every one.
+    using Advanced = LedgerAdvanced;
+    void setAdvanced(const Advanced& a);  // and runs the query
+    const Advanced& advanced() const { return m_adv; }
+
+    QComboBox* comDateField = nullptr;  // 开单日期 / 审核日期; a new choice searches again
+    QPushButton* btnFilter = nullptr;   // 数据过滤, with its menu
+
+protected:
+    // flagCaptions: the filter menu's entries of the two flags.
+    LedgerQueryForm(QWidget* parent, const QString& objectName, const QString& title, const Views& views,
+                    const Ledger& ledger, const QStringList& flagCaptions);
+    // The selects of the audited headers the document filter in force asks for.
+    virtual QStringList documentHeaders() const = 0;
+    forms::QuerySource documentsStatement(const Criteria& c) const override;
+    forms::QuerySource summaryStatement(const Criteria& c) const override;
+    forms::QuerySource summaryLinesStatement(const QString& goods, const Criteria& c) const override;
+    forms::QuerySource detailStatement(const Criteria& c) const override;
+    bool byAuditDate() const;
+    // The document filter, the date basis and the advanced criteria in force.
+    LedgerFilter filter() const;
+    QString m_kind;
+    Advanced m_adv;
+
+private:
+    const Ledger m_ledger;
+};
+
 }  // namespace documents

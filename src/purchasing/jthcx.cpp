@@ -96,33 +96,14 @@ TF_Jthcx::Views TF_Jthcx::makeViews() {
 }
 
 TF_Jthcx::TF_Jthcx(QWidget* parent)
-    : documents::DocumentQueryForm(parent, jthcxText("TF_Jthcx"), jthcxText("进退货查询"), makeViews()) {
-    comDateField = new QComboBox(this);
-    comDateField->setObjectName(jthcxText("comDateField"));
-    comDateField->addItems({jthcxText("开单日期"), jthcxText("审核日期")});
+    : documents::LedgerQueryForm(parent, jthcxText("TF_Jthcx"), jthcxText("进退货查询"), makeViews(), ledger(),
+                                 {jthcxText("进货单(&X)"), jthcxText("退货单(&Y)")}) {
     QHBoxLayout* own = kindRow();
     auto add = [&](QWidget* w) { own->addWidget(w); };
     btnPay = new QPushButton(jthcxText("采购付款"), this);
     btnPay->setObjectName(jthcxText("btnPay"));
     btnWholeReturn = new QPushButton(jthcxText("整单退货"), this);
     btnWholeReturn->setObjectName(jthcxText("btnZdth"));
-    btnFilter = new QPushButton(jthcxText("数据过滤"), this);
-    btnFilter->setObjectName(jthcxText("btnFilter"));
-    auto* menu = new QMenu(btnFilter);
-    const struct {
-        const char* caption;
-        const char* kind;
-    } filters[] = {{"所有单据(&W)", ""}, {"进货单(&X)", "cj"}, {"退货单(&Y)", "ct"}, {nullptr, nullptr},
-                   {"欠款单据查询(&Z)", "qk"}};
-    for (const auto& f : filters) {
-        if (!f.caption) {
-            menu->addSeparator();
-            continue;
-        }
-        const QString kind = jthcxText(f.kind);
-        menu->addAction(jthcxText(f.caption), this, [this, kind] { setDocKind(kind); });
-    }
-    btnFilter->setMenu(menu);
     btnAdvanced = new QPushButton(jthcxText("高级查询"), this);
     btnAdvanced->setObjectName(jthcxText("btnAdvanced"));
     // Under the kit's buttons: the criteria first, then the actions.
@@ -140,7 +121,6 @@ TF_Jthcx::TF_Jthcx(QWidget* parent)
     connect(btnPay, &QPushButton::clicked, this, [this] { btnPayClick(); });
     connect(btnWholeReturn, &QPushButton::clicked, this, [this] { btnWholeReturnClick(); });
     connect(btnAdvanced, &QPushButton::clicked, this, [this] { btnAdvancedClick(); });
-    connect(comDateField, &QComboBox::currentIndexChanged, this, [this] { btnSearchClick(); });
 
     documentMenu = addPopupMenu(documents, {{"mnuUnChk", jthcxText("取消审核(&W)"), [this] { btn_UnChkClick(); }},
                                             {"mnuZdth", jthcxText("整单退货(&X)"), [this] { btnWholeReturnClick(); }},
@@ -211,19 +191,6 @@ void TF_Jthcx::applyColumnRules() {
     show(summary, {jthcxText("je"), jthcxText("taxje")}, prices);
 }
 
-void TF_Jthcx::setDocKind(const QString& kind) {
-    m_kind = kind;
-    btnSearchClick();
-}
-
-void TF_Jthcx::setAdvanced(const Advanced& a) {
-    m_adv = a;
-    if (m_adv.warehouse == QLatin1String("-1")) m_adv.warehouse.clear();
-    btnSearchClick();
-}
-
-bool TF_Jthcx::byAuditDate() const { return comDateField->currentIndex() == 1; }
-
 // The purchase side of the goods ledger, as the kit's ledger statements read it.
 const TF_Jthcx::Ledger& TF_Jthcx::ledger() {
     static const Ledger l{
@@ -238,9 +205,7 @@ const TF_Jthcx::Ledger& TF_Jthcx::ledger() {
     return l;
 }
 
-documents::DocumentQueryForm::LedgerFilter TF_Jthcx::filter() const { return {m_kind, byAuditDate(), m_adv}; }
-
-forms::QuerySource TF_Jthcx::documentsStatement(const Criteria& c) const {
+QStringList TF_Jthcx::documentHeaders() const {
     QStringList parts;
     if (m_kind != QLatin1String("ct"))
         parts << jthcxText("select h.j_sn djh, h.ghs_sn, h.ck_sn, h.j_jhrq rq, h.j_yfje yfje, h.j_sfje sfje, "
@@ -254,21 +219,11 @@ forms::QuerySource TF_Jthcx::documentsStatement(const Criteria& c) const {
                    "h.u_sn, h.th_note dnote, h.a_name, '' j_sn2, '' j_th, '2' dsort, '' ht_sn, h.th_checker checker, "
                    "h.th_chkrq chkrq, h.th_hkje hkje, 0 j_yf, 0 j_bzf, '' j_yffs "
                    "from jxc_thd h where h.th_status=1");
-    return ledgerDocuments(ledger(), filter(), parts, c);
+    return parts;
 }
 
 forms::QuerySource TF_Jthcx::documentLinesStatement(const QString& no) const {
     return {jthcxText("select * from jxc_goodslist where gl_djh=? order by id"), {no}};
-}
-
-forms::QuerySource TF_Jthcx::summaryStatement(const Criteria& c) const { return ledgerSummary(ledger(), filter(), c); }
-
-forms::QuerySource TF_Jthcx::summaryLinesStatement(const QString& goods, const Criteria& c) const {
-    return ledgerLines(ledger(), filter(), c, jthcxText("l.g_sn=?"), {goods});
-}
-
-forms::QuerySource TF_Jthcx::detailStatement(const Criteria& c) const {
-    return ledgerLines(ledger(), filter(), c, jthcxText("coalesce(l.gl_djh,'')<>''"), {});
 }
 
 // The detail's rows under the names the printed list "jthmxb.fr3" reads.

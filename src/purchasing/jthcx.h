@@ -11,7 +11,7 @@
 class QComboBox;
 class QMenu;
 
-class TF_Jthcx : public documents::DocumentQueryForm, public forms::FormWithArgs {
+class TF_Jthcx : public documents::LedgerQueryForm, public forms::FormWithArgs {
     Q_OBJECT
 public:
     explicit TF_Jthcx(QWidget* parent = nullptr);
@@ -22,14 +22,7 @@ public:
     void setFormArgs(const forms::FormArgs& args) override;
     QVariant formResult() const override;
 
-    // The document filter of "数据过滤": "" all, "cj", "ct", "qk".
-    QString docKind() const { return m_kind; }
-    void setDocKind(const QString& kind);  // and runs the query
-
-    // The advanced criteria, in force until the next advanced search.
-    using Advanced = LedgerAdvanced;
-    void setAdvanced(const Advanced& a);  // and runs the query
-    const Advanced& advanced() const { return m_adv; }
+    // The document filter of "数据过滤" (the kit's docKind): "" all, "cj", "ct", "qk".
 
     // "高级查询": the criteria dialog; confirmed, its period and supplier
     // text replace the window's and its warehouse, operator and class
@@ -46,36 +39,26 @@ public:
     // goods-receipt step on, a receipt with lines not yet received.
     void btnWholeReturnClick();
 
-    QComboBox* comDateField = nullptr;  // 开单日期 / 审核日期
     QPushButton* btnPay = nullptr;
     QPushButton* btnWholeReturn = nullptr;
-    QPushButton* btnFilter = nullptr;
     QPushButton* btnAdvanced = nullptr;
     QMenu* documentMenu = nullptr;  // the document grid's right-click menu
     QMenu* lineMenu = nullptr;      // the line grid's
 
 protected:
     void done(int r) override;
-    forms::QuerySource documentsStatement(const Criteria& c) const override;
+    QStringList documentHeaders() const override;
     forms::QuerySource documentLinesStatement(const QString& docNo) const override;
-    forms::QuerySource summaryStatement(const Criteria& c) const override;
-    forms::QuerySource summaryLinesStatement(const QString& goods, const Criteria& c) const override;
-    forms::QuerySource detailStatement(const Criteria& c) const override;
     forms::QuerySource detailPrintStatement(const Criteria& c) const override;
     const documents::DocumentKind* kindOf(const QString& docNo) const override;
     void onActivate() override;
 
 private:
-    bool byAuditDate() const;
-    // The document filter, the date field and the advanced criteria in force.
-    LedgerFilter filter() const;
     // The kind's side of the goods ledger.
     static const Ledger& ledger();
     // Columns shown by the settings and the operator's rights.
     void applyColumnRules();
     static Views makeViews();
-    QString m_kind;
-    Advanced m_adv;
     bool m_forReturn = false;
     QString m_chosenReceipt;
 };

@@ -131,32 +131,12 @@ TF_Xsdjcx::Views TF_Xsdjcx::makeViews() {
 }
 
 TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
-    : documents::DocumentQueryForm(parent, xsdjcxText("TF_Xsdjcx"), xsdjcxText("销售退货查询"), makeViews()) {
-    comDateField = new QComboBox(this);
-    comDateField->setObjectName(xsdjcxText("comDateField"));
-    comDateField->addItems({xsdjcxText("开单日期"), xsdjcxText("审核日期")});
+    : documents::LedgerQueryForm(parent, xsdjcxText("TF_Xsdjcx"), xsdjcxText("销售退货查询"), makeViews(), ledger(),
+                                 {xsdjcxText("销售单(&X)"), xsdjcxText("退货单(&Y)")}) {
     QHBoxLayout* own = kindRow();
     auto add = [&](QWidget* w) { own->addWidget(w); };
     btn_ChaZhao = new QPushButton(xsdjcxText("高级查询"), this);
     btn_ChaZhao->setObjectName(xsdjcxText("btn_ChaZhao"));
-    btnFilter = new QPushButton(xsdjcxText("数据过滤"), this);
-    btnFilter->setObjectName(xsdjcxText("btnFilter"));
-    auto* menu = new QMenu(btnFilter);
-    menu->setObjectName(xsdjcxText("filterMenu"));
-    const struct {
-        const char* caption;
-        const char* kind;
-    } filters[] = {{"所有单据(&W)", ""}, {"销售单(&X)", "xs"}, {"退货单(&Y)", "xt"}, {nullptr, nullptr},
-                   {"欠款单据查询(&Z)", "qk"}};
-    for (const auto& f : filters) {
-        if (!f.caption) {
-            menu->addSeparator();
-            continue;
-        }
-        const QString kind = xsdjcxText(f.kind);
-        menu->addAction(xsdjcxText(f.caption), this, [this, kind] { setDocKind(kind); });
-    }
-    btnFilter->setMenu(menu);
     btn_Zdth = new QPushButton(xsdjcxText("整单退货"), this);
     btn_Zdth->setObjectName(xsdjcxText("btn_Zdth"));
     btn_Fukuan = new QPushButton(xsdjcxText("销售收款"), this);
@@ -184,7 +164,6 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
     connect(btn_Zdth, &QPushButton::clicked, this, [this] { btn_ZdthClick(); });
     connect(btn_Fukuan, &QPushButton::clicked, this, [this] { btn_FukuanClick(); });
     connect(btnKdd, &QPushButton::clicked, this, [this] { btnKddClick(); });
-    connect(comDateField, &QComboBox::currentIndexChanged, this, [this] { btnSearchClick(); });
 
     documentMenu = addPopupMenu(documents, {{"mnuUnChk", xsdjcxText("取消审核(&W)"), [this] { btn_UnChkClick(); }},
                                             {"mnuZdth", xsdjcxText("整单退货(&X)"), [this] { btn_ZdthClick(); }},
@@ -376,19 +355,6 @@ void TF_Xsdjcx::applyColumnRules() {
     action("mnuHt")->setEnabled(IsTrue(cs_ht));
 }
 
-void TF_Xsdjcx::setDocKind(const QString& kind) {
-    m_kind = kind;
-    btnSearchClick();
-}
-
-void TF_Xsdjcx::setAdvanced(const Advanced& a) {
-    m_adv = a;
-    if (m_adv.warehouse == QLatin1String("-1")) m_adv.warehouse.clear();
-    btnSearchClick();
-}
-
-bool TF_Xsdjcx::byAuditDate() const { return comDateField->currentIndex() == 1; }
-
 // The sales side of the goods ledger (its customer in ghs_sn), as the kit's
 // ledger statements read it.
 const TF_Xsdjcx::Ledger& TF_Xsdjcx::ledger() {
@@ -408,9 +374,7 @@ const TF_Xsdjcx::Ledger& TF_Xsdjcx::ledger() {
     return l;
 }
 
-documents::DocumentQueryForm::LedgerFilter TF_Xsdjcx::filter() const { return {m_kind, byAuditDate(), m_adv}; }
-
-forms::QuerySource TF_Xsdjcx::documentsStatement(const Criteria& c) const {
+QStringList TF_Xsdjcx::documentHeaders() const {
     QStringList parts;
     if (m_kind != QLatin1String("xt"))
         parts << xsdjcxText(
@@ -426,25 +390,13 @@ forms::QuerySource TF_Xsdjcx::documentsStatement(const Criteria& c) const {
             "'顾客退货' gtype, h.th_note dnote, '' gl_djh2, '' ls_th, '' ht_sn, '2' dsort, h.th_checker checker, "
             "h.th_chkrq chkrq, 0 ls_yf, 0 ls_bzf, '' ls_yffs "
             "from jxc_xsthd h where h.th_status=1");
-    return ledgerDocuments(ledger(), filter(), parts, c);
+    return parts;
 }
 
 forms::QuerySource TF_Xsdjcx::documentLinesStatement(const QString& no) const {
     return {xsdjcxText("select l.*, coalesce(l.gl_dj,0)*coalesce(l.gl_dzl,1) sj from jxc_goodslist l "
                        "where l.gl_djh=? order by l.id"),
             {no}};
-}
-
-forms::QuerySource TF_Xsdjcx::summaryStatement(const Criteria& c) const {
-    return ledgerSummary(ledger(), filter(), c);
-}
-
-forms::QuerySource TF_Xsdjcx::summaryLinesStatement(const QString& goods, const Criteria& c) const {
-    return ledgerLines(ledger(), filter(), c, xsdjcxText("l.g_sn=?"), {goods});
-}
-
-forms::QuerySource TF_Xsdjcx::detailStatement(const Criteria& c) const {
-    return ledgerLines(ledger(), filter(), c, xsdjcxText("coalesce(l.gl_djh,'')<>''"), {});
 }
 
 // The line list's rows under the names the printed list "xsthmxb.fr3" reads.

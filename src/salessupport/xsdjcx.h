@@ -24,7 +24,7 @@ namespace ui {
 class SeriesChart;
 }
 
-class TF_Xsdjcx : public documents::DocumentQueryForm, public forms::FormWithArgs {
+class TF_Xsdjcx : public documents::LedgerQueryForm, public forms::FormWithArgs {
     Q_OBJECT
 public:
     explicit TF_Xsdjcx(QWidget* parent = nullptr);
@@ -32,15 +32,8 @@ public:
     void setFormArgs(const forms::FormArgs& args) override;
     QVariant formResult() const override;
 
-    // The document filter of "数据过滤": "" all, "xs", "xt", "qk".
-    QString docKind() const { return m_kind; }
-    void setDocKind(const QString& kind);  // and runs the query
-
-    // The advanced criteria, in force until the next advanced search or
-    // the next opening.
-    using Advanced = LedgerAdvanced;
-    void setAdvanced(const Advanced& a);  // and runs the query
-    const Advanced& advanced() const { return m_adv; }
+    // The document filter of "数据过滤" (the kit's docKind): "" all, "xs", "xt", "qk"; the
+    // advanced criteria (the kit's) are cleared at every opening.
 
     // "高级查询": the sales criteria dialog; confirmed, its period and
     // customer text replace the window's and its warehouse, operator and
@@ -56,9 +49,7 @@ public:
     // "打快递单": the waybill dialog for the current document.
     void btnKddClick();
 
-    QComboBox* comDateField = nullptr;  // 开单日期 / 审核日期
     QPushButton* btn_ChaZhao = nullptr;
-    QPushButton* btnFilter = nullptr;
     QPushButton* btn_Zdth = nullptr;
     QPushButton* btn_Fukuan = nullptr;
     QPushButton* btnKdd = nullptr;
@@ -78,20 +69,14 @@ public:
 
 protected:
     void done(int r) override;
-    forms::QuerySource documentsStatement(const Criteria& c) const override;
+    QStringList documentHeaders() const override;
     forms::QuerySource documentLinesStatement(const QString& docNo) const override;
-    forms::QuerySource summaryStatement(const Criteria& c) const override;
-    forms::QuerySource summaryLinesStatement(const QString& goods, const Criteria& c) const override;
-    forms::QuerySource detailStatement(const Criteria& c) const override;
     forms::QuerySource detailPrintStatement(const Criteria& c) const override;
     const documents::DocumentKind* kindOf(const QString& docNo) const override;
     void onActivate() override;
     void chartSearch() override;
 
 private:
-    bool byAuditDate() const;
-    // The document filter, the date basis and the advanced criteria in force.
-    LedgerFilter filter() const;
     // The kind's side of the goods ledger.
     static const Ledger& ledger();
     // Columns and commands shown by the settings and the operator's rights.
@@ -105,8 +90,6 @@ private:
         double qty = 0, amount = 0, profit = 0;
     };
     QVector<ChartRow> m_chartRows;
-    QString m_kind;
-    Advanced m_adv;
     bool m_forReturn = false;
     QString m_chosenSale;
 };
