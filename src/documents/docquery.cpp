@@ -494,98 +494,9 @@ QString DocumentQueryForm::searchCondition(const QStringList& cols, const QStrin
     return QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QStringLiteral(")");
 }
 
-forms::QuerySource DocumentQueryForm::ledgerDocuments(const Ledger& l, const LedgerFilter& f,
-                                                      const QStringList& headers, const Criteria& c) const {
-    QVariantList p;
-    const QString date = f.byAuditDate ? QStringLiteral("d.chkrq") : QStringLiteral("d.rq");
-    // Outer joins: a document whose party, handler or warehouse row is gone
-    // is still listed (and can still be un-audited).
-    QString sql = QStringLiteral("select d.*, ") + l.documentColumns + QStringLiteral(" from (") +
-                  headers.join(QStringLiteral(" union all ")) + QStringLiteral(") d") + l.documentPartyJoin +
-                  QStringLiteral(" left join jxc_user u on u.u_sn=d.u_sn left join jxc_ckxx w on w.ck_sn=d.ck_sn where ") +
-                  date + QStringLiteral(">=? and ") + date + QStringLiteral("<=?");
-    p << c.from << dayEnd(c.to);
-    sql += searchCondition(l.documentSearch, c.search, p);
-    if (f.kind == QLatin1String("qk")) sql += QStringLiteral(" and d.wfje>0.000001");
-    if (!f.advanced.warehouse.isEmpty()) {
-        sql += QStringLiteral(" and d.ck_sn=?");
-        p << f.advanced.warehouse;
-    }
-    if (!f.advanced.operatorName.isEmpty()) {
-        sql += QStringLiteral(" and d.a_name=?");
-        p << f.advanced.operatorName;
-    }
-    sql += scopeCondition(QStringLiteral("d.ck_sn"), p);
-    const QString dir = c.descending ? QStringLiteral(" desc") : QString();
-    sql += QStringLiteral(" order by ") + date + dir + QStringLiteral(", d.dsort, d.") + m_views.numberField + dir;
-    return {sql, p};
-}
-
-QString DocumentQueryForm::ledgerWhere(const Ledger& l, const LedgerFilter& f, const Criteria& c, QVariantList& p,
-                                       bool summarySearch) {
-    QString w;
-    if (l.flags.contains(f.kind) && !f.kind.isEmpty()) {
-        w = QStringLiteral("l.gl_flag=?");
-        p << f.kind;
-    } else {
-        // "欠款单据查询" filters documents: the goods and line views show
-        // both flags under it.
-        w = QStringLiteral("l.gl_flag in ('") + l.flags.join(QStringLiteral("','")) + QStringLiteral("')");
-    }
-    const QString date = (summarySearch && longPeriod(c) ? QStringLiteral("+") : QString()) +
-                         (f.byAuditDate ? QStringLiteral("l.gl_chkrq") : QStringLiteral("l.gl_kdrq"));
-    w += QStringLiteral(" and ") + date + QStringLiteral(">=? and ") + date + QStringLiteral("<=?");
-    p << c.from << dayEnd(c.to);
-    w += searchCondition(summarySearch ? l.summarySearch : l.lineSearch, c.search, p);
-    if (!f.advanced.warehouse.isEmpty()) {
-        w += QStringLiteral(" and l.ck_sn=?");
-        p << f.advanced.warehouse;
-    }
-    if (!f.advanced.operatorName.isEmpty()) {
-        w += QStringLiteral(" and l.a_name=?");
-        p << f.advanced.operatorName;
-    }
-    if (!f.advanced.classPrefix.isEmpty()) {
-        w += QStringLiteral(" and g.gc_sn like ? escape '\\'");
-        p << LikeContainsPattern(f.advanced.classPrefix).mid(1);  // a prefix: no leading %
-    }
-    w += scopeCondition(QStringLiteral("l.ck_sn"), p);
-    return w;
-}
-
-forms::QuerySource DocumentQueryForm::ledgerSummary(const Ledger& l, const LedgerFilter& f, const Criteria& c) {
-    QVariantList p;
-    const QString where = ledgerWhere(l, f, c, p, true);
-    // The ledger is summed alone; the party and the goods are joined per row
-    // only when the search or the class asks for them.
-    QString joins;
-    if (!c.search.isEmpty()) joins += l.partyJoin;
-    if (!f.advanced.classPrefix.isEmpty()) joins += QStringLiteral(" left join jxc_goods g on g.g_sn=l.g_sn");
-    return {QStringLiteral("select g.id, g.g_sn, g.g_name, g.dw_name, g.g_kc, g.gg_name, g.color_name, g.g_sccs, g.g_bz, "
-                           "gc.gc_name, s.sl, s.zje, s.je, s.taxje from (select l.g_sn, sum(l.gl_sl) sl, sum(l.gl_zje) zje, "
-                           "sum(l.gl_je) je, sum(l.gl_taxje) taxje from jxc_goodslist l") +
-                joins + QStringLiteral(" where ") + where +
-                QStringLiteral(" group by l.g_sn) s join jxc_goods g on g.g_sn=s.g_sn "
-                               "left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn order by g.id"),
-            p};
-}
-
-forms::QuerySource DocumentQueryForm::ledgerLines(const Ledger& l, const LedgerFilter& f, const Criteria& c,
-                                                  const QString& first, QVariantList p) {
-    const QString where = ledgerWhere(l, f, c, p, false);
-    const QString date = f.byAuditDate ? QStringLiteral("l.gl_chkrq") : QStringLiteral("l.gl_kdrq");
-    const QString dir = c.descending ? QStringLiteral(" desc") : QString();
-    return {QStringLiteral("select l.*, ") + l.lineColumns + QStringLiteral(" from jxc_goodslist l") + l.partyJoin +
-                QStringLiteral(" left join jxc_ckxx w on w.ck_sn=l.ck_sn left join jxc_goods g on g.g_sn=l.g_sn "
-                               "left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn where ") +
-                first + QStringLiteral(" and ") + where + QStringLiteral(" order by ") + date + dir +
-                QStringLiteral(", l.gl_flag, l.gl_djh") + dir + QStringLiteral(", l.id") + dir,
-            p};
-}
-
 LedgerQueryForm::LedgerQueryForm(QWidget* parent, const QString& objectName, const QString& title,
                                  const Views& views, const Ledger& ledger, const QStringList& flagCaptions)
-    : DocumentQueryForm(parent, objectName, title, views), m_ledger(ledger) {
+    : DocumentQueryForm(parent, objectName, title, views), m_ledger(ledger), m_numberField(views.numberField) {
     comDateField = new QComboBox(this);
     comDateField->setObjectName(QStringLiteral("comDateField"));
     comDateField->addItems({QStringLiteral("开单日期"), QStringLiteral("审核日期")});
@@ -617,22 +528,105 @@ void LedgerQueryForm::setAdvanced(const Advanced& a) {
 
 bool LedgerQueryForm::byAuditDate() const { return comDateField->currentIndex() == 1; }
 
-DocumentQueryForm::LedgerFilter LedgerQueryForm::filter() const { return {m_kind, byAuditDate(), m_adv}; }
+LedgerQueryForm::Filter LedgerQueryForm::filter() const { return {m_kind, byAuditDate(), m_adv}; }
 
 forms::QuerySource LedgerQueryForm::documentsStatement(const Criteria& c) const {
-    return ledgerDocuments(m_ledger, filter(), documentHeaders(), c);
+    const Ledger& l = m_ledger;
+    const Filter f = filter();
+    const QStringList headers = documentHeaders();
+    QVariantList p;
+    const QString date = f.byAuditDate ? QStringLiteral("d.chkrq") : QStringLiteral("d.rq");
+    // Outer joins: a document whose party, handler or warehouse row is gone
+    // is still listed (and can still be un-audited).
+    QString sql = QStringLiteral("select d.*, ") + l.documentColumns + QStringLiteral(" from (") +
+                  headers.join(QStringLiteral(" union all ")) + QStringLiteral(") d") + l.documentPartyJoin +
+                  QStringLiteral(" left join jxc_user u on u.u_sn=d.u_sn left join jxc_ckxx w on w.ck_sn=d.ck_sn where ") +
+                  date + QStringLiteral(">=? and ") + date + QStringLiteral("<=?");
+    p << c.from << dayEnd(c.to);
+    sql += searchCondition(l.documentSearch, c.search, p);
+    if (f.kind == QLatin1String("qk")) sql += QStringLiteral(" and d.wfje>0.000001");
+    if (!f.advanced.warehouse.isEmpty()) {
+        sql += QStringLiteral(" and d.ck_sn=?");
+        p << f.advanced.warehouse;
+    }
+    if (!f.advanced.operatorName.isEmpty()) {
+        sql += QStringLiteral(" and d.a_name=?");
+        p << f.advanced.operatorName;
+    }
+    sql += scopeCondition(QStringLiteral("d.ck_sn"), p);
+    const QString dir = c.descending ? QStringLiteral(" desc") : QString();
+    sql += QStringLiteral(" order by ") + date + dir + QStringLiteral(", d.dsort, d.") + m_numberField + dir;
+    return {sql, p};
+}
+
+QString LedgerQueryForm::ledgerWhere(const Criteria& c, QVariantList& p, bool summarySearch) const {
+    const Ledger& l = m_ledger;
+    const Filter f = filter();
+    QString w;
+    if (l.flags.contains(f.kind) && !f.kind.isEmpty()) {
+        w = QStringLiteral("l.gl_flag=?");
+        p << f.kind;
+    } else {
+        // "欠款单据查询" filters documents: the goods and line views show
+        // both flags under it.
+        w = QStringLiteral("l.gl_flag in ('") + l.flags.join(QStringLiteral("','")) + QStringLiteral("')");
+    }
+    const QString date = (summarySearch && longPeriod(c) ? QStringLiteral("+") : QString()) +
+                         (f.byAuditDate ? QStringLiteral("l.gl_chkrq") : QStringLiteral("l.gl_kdrq"));
+    w += QStringLiteral(" and ") + date + QStringLiteral(">=? and ") + date + QStringLiteral("<=?");
+    p << c.from << dayEnd(c.to);
+    w += searchCondition(summarySearch ? l.summarySearch : l.lineSearch, c.search, p);
+    if (!f.advanced.warehouse.isEmpty()) {
+        w += QStringLiteral(" and l.ck_sn=?");
+        p << f.advanced.warehouse;
+    }
+    if (!f.advanced.operatorName.isEmpty()) {
+        w += QStringLiteral(" and l.a_name=?");
+        p << f.advanced.operatorName;
+    }
+    if (!f.advanced.classPrefix.isEmpty()) {
+        w += QStringLiteral(" and g.gc_sn like ? escape '\\'");
+        p << LikeContainsPattern(f.advanced.classPrefix).mid(1);  // a prefix: no leading %
+    }
+    w += scopeCondition(QStringLiteral("l.ck_sn"), p);
+    return w;
 }
 
 forms::QuerySource LedgerQueryForm::summaryStatement(const Criteria& c) const {
-    return ledgerSummary(m_ledger, filter(), c);
+    QVariantList p;
+    const QString where = ledgerWhere(c, p, true);
+    // The ledger is summed alone; the party and the goods are joined per row
+    // only when the search or the class asks for them.
+    QString joins;
+    if (!c.search.isEmpty()) joins += m_ledger.partyJoin;
+    if (!m_adv.classPrefix.isEmpty()) joins += QStringLiteral(" left join jxc_goods g on g.g_sn=l.g_sn");
+    return {QStringLiteral("select g.id, g.g_sn, g.g_name, g.dw_name, g.g_kc, g.gg_name, g.color_name, g.g_sccs, g.g_bz, "
+                           "gc.gc_name, s.sl, s.zje, s.je, s.taxje from (select l.g_sn, sum(l.gl_sl) sl, sum(l.gl_zje) zje, "
+                           "sum(l.gl_je) je, sum(l.gl_taxje) taxje from jxc_goodslist l") +
+                joins + QStringLiteral(" where ") + where +
+                QStringLiteral(" group by l.g_sn) s join jxc_goods g on g.g_sn=s.g_sn "
+                               "left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn order by g.id"),
+            p};
+}
+
+forms::QuerySource LedgerQueryForm::ledgerLines(const Criteria& c, const QString& first, QVariantList p) const {
+    const QString where = ledgerWhere(c, p, false);
+    const QString date = byAuditDate() ? QStringLiteral("l.gl_chkrq") : QStringLiteral("l.gl_kdrq");
+    const QString dir = c.descending ? QStringLiteral(" desc") : QString();
+    return {QStringLiteral("select l.*, ") + m_ledger.lineColumns + QStringLiteral(" from jxc_goodslist l") + m_ledger.partyJoin +
+                QStringLiteral(" left join jxc_ckxx w on w.ck_sn=l.ck_sn left join jxc_goods g on g.g_sn=l.g_sn "
+                               "left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn where ") +
+                first + QStringLiteral(" and ") + where + QStringLiteral(" order by ") + date + dir +
+                QStringLiteral(", l.gl_flag, l.gl_djh") + dir + QStringLiteral(", l.id") + dir,
+            p};
 }
 
 forms::QuerySource LedgerQueryForm::summaryLinesStatement(const QString& goods, const Criteria& c) const {
-    return ledgerLines(m_ledger, filter(), c, QStringLiteral("l.g_sn=?"), {goods});
+    return ledgerLines(c, QStringLiteral("l.g_sn=?"), {goods});
 }
 
 forms::QuerySource LedgerQueryForm::detailStatement(const Criteria& c) const {
-    return ledgerLines(m_ledger, filter(), c, QStringLiteral("coalesce(l.gl_djh,'')<>''"), {});
+    return ledgerLines(c, QStringLiteral("coalesce(l.gl_djh,'')<>''"), {});
 }
 
 }  // namespace documents

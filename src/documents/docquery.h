@@ -210,55 +210,6 @@ protected:
     // their grids 36 less. A page inside a document window is left as laid out.
     void resizeEvent(QResizeEvent* e) override;
 
-    // The statements of a kind whose documents post to the goods ledger
-    // (jxc_goodslist l) under two flags: the document list over the union of
-    // its audited headers, the goods summary and the line lists. The kind
-    // describes its party and flags; the statements are the same for all.
-    struct Ledger {
-        QStringList flags;           // the two ledger flags, e.g. {"cj", "ct"}
-        QString partyJoin;           // the party joined to l: " left join jxc_ghsxx p on p.ghs_sn=l.ghs_sn"
-        QStringList summarySearch;   // the columns the search text is looked for in (goods summary)
-        QStringList lineSearch;      // the same for the line lists
-        // Selected after "l.*" by the line lists: l, the party, w.ck_name, gc.gc_name.
-        QString lineColumns;
-        // The document list: the columns selected after "d.*" (the party,
-        // u.u_name, w.ck_name), the party joined to d, the searched columns.
-        QString documentColumns;
-        QString documentPartyJoin;
-        QStringList documentSearch;
-    };
-    // The advanced criteria of a ledger kind: a warehouse code ("" every
-    // one), an operator, a goods class code prefix.
-    struct LedgerAdvanced {
-        QString warehouse;
-        QString operatorName;
-        QString classPrefix;
-    };
-    // What the statements are asked with besides the criteria: the document
-    // filter ("" all, one of the flags, "qk" documents with money owed), the
-    // audit date instead of the document date, the advanced criteria.
-    struct LedgerFilter {
-        QString kind;
-        bool byAuditDate = false;
-        LedgerAdvanced advanced;
-    };
-    // The document list: `headers` are the kind's selects of its audited
-    // headers (columns djh/gl_djh as numberField, rq, chkrq, dsort, ck_sn,
-    // a_name, wfje, ...), listed over the period on the chosen date.
-    forms::QuerySource ledgerDocuments(const Ledger& l, const LedgerFilter& f, const QStringList& headers,
-                                       const Criteria& c) const;
-    // The ledger conditions (flags, period on the chosen date, search,
-    // advanced criteria, warehouse scope); summarySearch: those of the goods
-    // summary (its own searched columns; over a long period "+" keeps the
-    // planner off the date index).
-    static QString ledgerWhere(const Ledger& l, const LedgerFilter& f, const Criteria& c, QVariantList& p,
-                               bool summarySearch);
-    // The goods with their ledger totals under the conditions.
-    static forms::QuerySource ledgerSummary(const Ledger& l, const LedgerFilter& f, const Criteria& c);
-    // The ledger rows under `first` (its values in `p`) and the conditions,
-    // in the order of the date.
-    static forms::QuerySource ledgerLines(const Ledger& l, const LedgerFilter& f, const Criteria& c,
-                                          const QString& first, QVariantList p);
     // Both ends of the period included, whatever time a date text carries.
     static QString dayEnd(const QString& to);
     // More than 92 days (or an open end).
@@ -292,13 +243,43 @@ private:
 class LedgerQueryForm : public DocumentQueryForm {
     Q_OBJECT
 public:
+    // The kind's side of the goods ledger (jxc_goodslist l): its party and
+    // flags and the columns searched and selected; the statements are the
+    // same for every kind.
+    struct Ledger {
+        QStringList flags;           // the two ledger flags, e.g. {"cj", "ct"}
+        QString partyJoin;           // the party joined to l: " left join jxc_ghsxx p on p.ghs_sn=l.ghs_sn"
+        QStringList summarySearch;   // the columns the search text is looked for in (goods summary)
+        QStringList lineSearch;      // the same for the line lists
+        // Selected after "l.*" by the line lists: l, the party, w.ck_name, gc.gc_name.
+        QString lineColumns;
+        // The document list: the columns selected after "d.*" (the party,
+        // u.u_name, w.ck_name), the party joined to d, the searched columns.
+        QString documentColumns;
+        QString documentPartyJoin;
+        QStringList documentSearch;
+    };
+    // The advanced criteria of a ledger kind: a warehouse code ("" every
+    // one), an operator, a goods class code prefix.
+    struct Advanced {
+        QString warehouse;
+        QString operatorName;
+        QString classPrefix;
+    };
+    // What the statements are asked with besides the criteria: the document
+    // filter ("" all, one of the flags, "qk" documents with money owed), the
+    // audit date instead of the document date, the advanced criteria.
+    struct Filter {
+        QString kind;
+        bool byAuditDate = false;
+        Advanced advanced;
+    };
     // The document filter: "" all, one of the flags, "qk".
     QString docKind() const { return m_kind; }
     void setDocKind(const QString& kind);  // and runs the query
 
     // The advanced criteria, in force until the next advanced search; a
     // warehouse "-1" is every one.
-    using Advanced = LedgerAdvanced;
     void setAdvanced(const Advanced& a);  // and runs the query
     const Advanced& advanced() const { return m_adv; }
 
@@ -317,12 +298,21 @@ protected:
     forms::QuerySource detailStatement(const Criteria& c) const override;
     bool byAuditDate() const;
     // The document filter, the date basis and the advanced criteria in force.
-    LedgerFilter filter() const;
+    Filter filter() const;
     QString m_kind;
     Advanced m_adv;
 
 private:
+    // The ledger conditions (flags, period on the chosen date, search,
+    // advanced criteria, warehouse scope); summarySearch: those of the goods
+    // summary (its own searched columns; over a long period "+" keeps the
+    // planner off the date index).
+    QString ledgerWhere(const Criteria& c, QVariantList& p, bool summarySearch) const;
+    // The ledger rows under `first` (its values in `p`) and the conditions,
+    // in the order of the date.
+    forms::QuerySource ledgerLines(const Criteria& c, const QString& first, QVariantList p) const;
     const Ledger m_ledger;
+    const QString m_numberField;
 };
 
 }  // namespace documents
