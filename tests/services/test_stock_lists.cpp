@@ -18,6 +18,26 @@ namespace {
 
 posting::Rows run(const stock::Statement& s) { return posting::Sel(s.sql, s.params); }
 
+// Expects row n of the movement summary to be e: the goods (in any letters),
+// the opening, receipts, issues and closing, and the amounts of receipts
+// and issues where e has them.
+template <class Expected>
+void expectSummaryRow(const posting::Rows& sum, int n, const Expected& e, const std::string& label) {
+    EXPECT_EQ(sum.s(n, "g_sn").toLower(), QString::fromLatin1(e.goods)) << label;
+    EXPECT_DOUBLE_EQ(sum.d(n, "gl_kc"), e.opening) << label;
+    EXPECT_DOUBLE_EQ(sum.d(n, "gl_kczje"), e.openingValue) << label;
+    EXPECT_DOUBLE_EQ(sum.d(n, "rksl"), e.in) << label;
+    if constexpr (requires { e.inAmount; }) {
+        EXPECT_DOUBLE_EQ(sum.d(n, "rkzje"), e.inAmount) << label;
+    }
+    EXPECT_DOUBLE_EQ(sum.d(n, "cksl"), e.out) << label;
+    if constexpr (requires { e.outAmount; }) {
+        EXPECT_DOUBLE_EQ(sum.d(n, "ckzje"), e.outAmount) << label;
+    }
+    EXPECT_DOUBLE_EQ(sum.d(n, "glkc"), e.closing) << label;
+    EXPECT_DOUBLE_EQ(sum.d(n, "glkczje"), e.closingValue) << label;
+}
+
 class StockListTest : public PostingTest {
 protected:
     // February: a receipt in each warehouse; March: a receipt, sales, a sale
@@ -289,16 +309,7 @@ TEST_F(StockListTest, SummaryAtCostOverCodesAndStockRows) {
         ASSERT_EQ(sum.size(), 3) << atCost;
         for (int n = 0; n < sum.size(); ++n) {
             const Figures& e = expected[n];
-            const std::string label = std::string(e.goods) + (atCost ? " at cost" : "");
-            EXPECT_EQ(sum.s(n, "g_sn").toLower(), QString::fromLatin1(e.goods)) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "gl_kc"), e.opening) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "gl_kczje"), e.openingValue) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "rksl"), e.in) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "rkzje"), e.inAmount) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "cksl"), e.out) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "ckzje"), e.outAmount) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "glkc"), e.closing) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "glkczje"), e.closingValue) << label;
+            expectSummaryRow(sum, n, e, std::string(e.goods) + (atCost ? " at cost" : ""));
         }
     }
 }
@@ -350,14 +361,7 @@ TEST_F(StockListTest, SummaryPairsCodesAsTheDatabaseComparesThem) {
         ASSERT_EQ(sum.size(), 3) << periodOnly;
         for (int n = 0; n < sum.size(); ++n) {
             const Figures& e = expected[n];
-            const std::string label = std::string(e.goods) + (periodOnly ? " period only" : "");
-            EXPECT_EQ(sum.s(n, "g_sn").toLower(), QString::fromLatin1(e.goods)) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "gl_kc"), e.opening) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "gl_kczje"), e.openingValue) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "rksl"), e.in) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "cksl"), e.out) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "glkc"), e.closing) << label;
-            EXPECT_DOUBLE_EQ(sum.d(n, "glkczje"), e.closingValue) << label;
+            expectSummaryRow(sum, n, e, std::string(e.goods) + (periodOnly ? " period only" : ""));
         }
     }
 }

@@ -280,6 +280,30 @@ bool isDiscountGoods(std::string_view foldedGoods) { return foldedGoods == "0000
     throw db::Error(QStringLiteral("The movement summary's rows did not come in the order of their codes."));
 }
 
+// Rows sorted by pair whose first two columns are g_sn and ck_sn, read one
+// pair at a time: the codes of the pair at hand, and the check that the
+// rows come in key order.
+class MovementPairCursor {
+public:
+    bool atEnd() const { return !m_has; }
+    const MovementPairCodes& codes() const { return m_codes; }  // of the pair take() reads next
+
+protected:
+    explicit MovementPairCursor(db::Cursor& rows) : m_rows(rows) { advance(); }
+    void advance() {
+        m_has = m_rows.next();
+        if (m_has) m_codes.assign(m_rows.text(0), m_rows.text(1));
+    }
+    // After the rows of the pair m_pairKey: the next pair must come later.
+    void checkOrder() const {
+        if (m_has && m_codes.key < m_pairKey) movementOrderBroken();
+    }
+    db::Cursor& m_rows;
+    bool m_has = false;
+    MovementPairCodes m_codes;
+    std::string m_pairKey;
+};
+
 // What one goods item in one warehouse adds to the goods item's row.
 struct MovementPairFigures {
     std::string goods;  // the goods code as the pair spells it
@@ -293,11 +317,9 @@ struct MovementPairFigures {
 // the latest row (latest date, compared as stored, then highest id) kept as
 // the closing one; the discount goods item keeps none.
 // Columns: g_sn, ck_sn, date text, id, the four figures, gl_kc, gl_kczje.
-class MovementPeriodPairs {
+class MovementPeriodPairs : public MovementPairCursor {
 public:
-    explicit MovementPeriodPairs(db::Cursor& rows) : m_rows(rows) { advance(); }
-    bool atEnd() const { return !m_has; }
-    const MovementPairCodes& codes() const { return m_codes; }  // of the pair take() reads next
+    explicit MovementPeriodPairs(db::Cursor& rows) : MovementPairCursor(rows) {}
 
     void take(MovementPairFigures& out) {
         out.goods = m_codes.goods;
@@ -327,29 +349,20 @@ public:
             }
             advance();
         }
-        if (m_has && m_codes.key < m_pairKey) movementOrderBroken();
+        checkOrder();
     }
 
 private:
-    void advance() {
-        m_has = m_rows.next();
-        if (m_has) m_codes.assign(m_rows.text(0), m_rows.text(1));
-    }
-    db::Cursor& m_rows;
-    bool m_has = false;
-    MovementPairCodes m_codes;
-    std::string m_pairKey, m_lastDate;
+    std::string m_lastDate;
 };
 
 // The pairs with a stock row one at a time, in key order (a stock row
 // written twice in other letters counts once): the balance of the latest
 // row before the period, if there is one, and whether that row meets the
 // keyword. Columns: g_sn, ck_sn, has such a row, gl_kc, gl_kczje, meets.
-class MovementStockedPairs {
+class MovementStockedPairs : public MovementPairCursor {
 public:
-    explicit MovementStockedPairs(db::Cursor& rows) : m_rows(rows) { advance(); }
-    bool atEnd() const { return !m_has; }
-    const MovementPairCodes& codes() const { return m_codes; }
+    explicit MovementStockedPairs(db::Cursor& rows) : MovementPairCursor(rows) {}
 
     void take(MovementPairFigures& out) {
         out.goods = m_codes.goods;
@@ -360,18 +373,8 @@ public:
         m_pairKey = m_codes.key;
         do advance();
         while (m_has && m_codes.key == m_pairKey);
-        if (m_has && m_codes.key < m_pairKey) movementOrderBroken();
+        checkOrder();
     }
-
-private:
-    void advance() {
-        m_has = m_rows.next();
-        if (m_has) m_codes.assign(m_rows.text(0), m_rows.text(1));
-    }
-    db::Cursor& m_rows;
-    bool m_has = false;
-    MovementPairCodes m_codes;
-    std::string m_pairKey;
 };
 
 // The goods items' ids by code, in the database's order of the codes: the
