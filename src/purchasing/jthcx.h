@@ -1,7 +1,7 @@
 // The purchase query "进退货查询": audited purchase receipts and returns in
 // the kit's three views (documents, goods summary, lines), with the date
-// field (document or audit date), the document filter (all, receipts,
-// returns, documents with an amount outstanding) and the advanced
+// field (document or audit date), the document filter (all, receipts "cj",
+// returns "ct", documents with an amount outstanding "qk") and the advanced
 // criteria (warehouse, operator, goods class) kept between queries.
 #pragma once
 
@@ -21,8 +21,6 @@ public:
     // window.
     void setFormArgs(const forms::FormArgs& args) override;
     QVariant formResult() const override;
-
-    // The document filter of "数据过滤" (the kit's docKind): "" all, "cj", "ct", "qk".
 
     // "高级查询": the criteria dialog; confirmed, its period and supplier
     // text replace the window's and its warehouse, operator and class

@@ -1,10 +1,11 @@
 // The sales document query "销售退货查询": audited sales and customer
 // returns in the kit's views (documents, goods summary, lines), with the
-// date basis (document or audit date), the document filter (all, sales,
-// returns, documents with money still owed) and the advanced criteria
-// (warehouse, operator, goods class) of the sales criteria dialog; its own
-// commands: the whole return of a sale, the receipt against a document, the
-// contract and the express waybill of a document.
+// date basis (document or audit date), the document filter (all, sales
+// "xs", returns "xt", documents with money still owed "qk") and the advanced
+// criteria (warehouse, operator, goods class; cleared at every opening) of
+// the sales criteria dialog; its own commands: the whole return of a sale,
+// the receipt against a document, the contract and the express waybill of a
+// document.
 //
 // Opened by the customer return window ({"xsth"}), "整单退货" hands the chosen
 // sale back as the form's result and closes; opened from the menu it opens
@@ -31,9 +32,6 @@ public:
 
     void setFormArgs(const forms::FormArgs& args) override;
     QVariant formResult() const override;
-
-    // The document filter of "数据过滤" (the kit's docKind): "" all, "xs", "xt", "qk"; the
-    // advanced criteria (the kit's) are cleared at every opening.
 
     // "高级查询": the sales criteria dialog; confirmed, its period and
     // customer text replace the window's and its warehouse, operator and

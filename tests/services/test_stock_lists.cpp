@@ -38,8 +38,28 @@ void expectSummaryRow(const posting::Rows& sum, int n, const Expected& e, const 
     EXPECT_DOUBLE_EQ(sum.d(n, "glkczje"), e.closingValue) << label;
 }
 
+// A goods ledger row written straight for the movement tests: its balance
+// set apart from its quantity, so a wrong row shows in the figures.
+struct MovementLine {
+    const char* kind;
+    QString goods, wh;
+    const char* date;
+    double qty, balance, value;
+};
+
 class StockListTest : public PostingTest {
 protected:
+    // Writes the rows as document "D" at unit price 1 (the amounts the
+    // quantities).
+    template <class Lines>
+    void addLines(const Lines& lines) {
+        for (const MovementLine& l : lines)
+            exec("insert into jxc_goodslist (gl_flag, gl_djh, g_sn, ck_sn, gl_kdrq, gl_sl, gl_dj, gl_je, gl_zje, gl_kc, "
+                 "gl_kczje) values (?, 'D', ?, ?, ?, ?, 1, ?, ?, ?, ?)",
+                 {QString::fromLatin1(l.kind), l.goods, l.wh, QString::fromLatin1(l.date), l.qty, l.qty, l.qty,
+                  l.balance, l.value});
+    }
+
     // February: a receipt in each warehouse; March: a receipt, sales, a sale
     // with a negative quantity (a return inside a sale) and a customer return.
     void postMonths() {
@@ -191,13 +211,7 @@ TEST_F(StockListTest, QuietMonthOpensAndClosesAtTheLedgerBalance) {
 TEST_F(StockListTest, SummaryTakesEachWarehousesLatestRow) {
     ASSERT_EQ(count(QStringLiteral("jxc_goodslist")), 0);
     exec("delete from jxc_kcsp");
-    struct LedgerLine {
-        const char* kind;
-        QString goods, wh;
-        const char* date;
-        double qty, balance, value;
-    };
-    const LedgerLine lines[] = {
+    const MovementLine lines[] = {
         {"cj", G1, W1, "2025-02-10", 10, 10, 50},
         {"xs", G1, W1, "2025-02-20", 3, 7, 35},
         {"xs", G1, W1, "2025-02-20", 1, 6, 30},
@@ -214,11 +228,7 @@ TEST_F(StockListTest, SummaryTakesEachWarehousesLatestRow) {
         {"xs", G2, W1, "2025-03-31", 2, 4, 12},
         {"qc", G2, W2, "2024-12-01", 30, 30, 90},         // opens and closes G2 in W2
     };
-    for (const LedgerLine& l : lines)
-        exec("insert into jxc_goodslist (gl_flag, gl_djh, g_sn, ck_sn, gl_kdrq, gl_sl, gl_dj, gl_je, gl_zje, gl_kc, "
-             "gl_kczje) values (?, 'D', ?, ?, ?, ?, 1, ?, ?, ?, ?)",
-             {QString::fromLatin1(l.kind), l.goods, l.wh, QString::fromLatin1(l.date), l.qty, l.qty, l.qty, l.balance,
-              l.value});
+    addLines(lines);
     for (const QString& g : {G1, G2})
         for (const QString& w : {W1, W2}) exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl) values (?, ?, 0)", {g, w});
 
@@ -323,24 +333,13 @@ TEST_F(StockListTest, SummaryAtCostOverCodesAndStockRows) {
 TEST_F(StockListTest, SummaryPairsCodesAsTheDatabaseComparesThem) {
     ASSERT_EQ(count(QStringLiteral("jxc_goodslist")), 0);
     exec("delete from jxc_kcsp");
-    struct LedgerLine {
-        const char* kind;
-        const char* goods;
-        QString wh;
-        const char* date;
-        double qty, balance, value;
-    };
-    const LedgerLine lines[] = {
+    const MovementLine lines[] = {
         {"cj", "X_1", W1, "2025-02-01", 4, 4, 8},      {"xs", "x_1", W1, "2025-03-03", 1, 3, 6},
         {"cj", "XB1", W1, "2025-02-02", 5, 5, 10},     {"cj", "XB1", W2, "2025-02-03", 2, 2, 4},
         {"cj", "xb1", W2, "2025-03-04", 3, 5, 10},     {"cj", "AB200", W1, "2025-03-05", 6, 6, 12},
         {"xs", "ab200", W1, "2025-03-07", 2, 4, 8},    {"cj", "ab200", W2, "2025-02-08", 7, 7, 14},
     };
-    for (const LedgerLine& l : lines)
-        exec("insert into jxc_goodslist (gl_flag, gl_djh, g_sn, ck_sn, gl_kdrq, gl_sl, gl_dj, gl_je, gl_zje, gl_kc, "
-             "gl_kczje) values (?, 'D', ?, ?, ?, ?, 1, ?, ?, ?, ?)",
-             {QString::fromLatin1(l.kind), QString::fromLatin1(l.goods), l.wh, QString::fromLatin1(l.date), l.qty,
-              l.qty, l.qty, l.balance, l.value});
+    addLines(lines);
     const std::pair<const char*, QString> stockRows[] = {
         {"x_1", W1}, {"XB1", W1}, {"xb1", W2}, {"Ab200", W1}, {"AB200", W1}, {"ab200", W2}};
     for (const auto& [g, w] : stockRows)
