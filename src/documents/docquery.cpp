@@ -541,22 +541,32 @@ forms::QuerySource LedgerQueryForm::documentsStatement(const Criteria& c) const 
     QString sql = QStringLiteral("select d.*, ") + l.documentColumns + QStringLiteral(" from (") +
                   headers.join(QStringLiteral(" union all ")) + QStringLiteral(") d") + l.documentPartyJoin +
                   QStringLiteral(" left join jxc_user u on u.u_sn=d.u_sn left join jxc_ckxx w on w.ck_sn=d.ck_sn where ") +
-                  date + QStringLiteral(">=? and ") + date + QStringLiteral("<=?");
-    p << c.from << dayEnd(c.to);
+                  periodCondition(date, c, p);
     sql += searchCondition(l.documentSearch, c.search, p);
     if (f.kind == QLatin1String("qk")) sql += QStringLiteral(" and d.wfje>0.000001");
-    if (!f.advanced.warehouse.isEmpty()) {
-        sql += QStringLiteral(" and d.ck_sn=?");
-        p << f.advanced.warehouse;
-    }
-    if (!f.advanced.operatorName.isEmpty()) {
-        sql += QStringLiteral(" and d.a_name=?");
-        p << f.advanced.operatorName;
-    }
+    sql += warehouseAndOperator(QStringLiteral("d"), p);
     sql += scopeCondition(QStringLiteral("d.ck_sn"), p);
     const QString dir = c.descending ? QStringLiteral(" desc") : QString();
     sql += QStringLiteral(" order by ") + date + dir + QStringLiteral(", d.dsort, d.") + m_numberField + dir;
     return {sql, p};
+}
+
+QString LedgerQueryForm::periodCondition(const QString& date, const Criteria& c, QVariantList& p) {
+    p << c.from << dayEnd(c.to);
+    return date + QStringLiteral(">=? and ") + date + QStringLiteral("<=?");
+}
+
+QString LedgerQueryForm::warehouseAndOperator(const QString& alias, QVariantList& p) const {
+    QString w;
+    if (!m_adv.warehouse.isEmpty()) {
+        w += QStringLiteral(" and ") + alias + QStringLiteral(".ck_sn=?");
+        p << m_adv.warehouse;
+    }
+    if (!m_adv.operatorName.isEmpty()) {
+        w += QStringLiteral(" and ") + alias + QStringLiteral(".a_name=?");
+        p << m_adv.operatorName;
+    }
+    return w;
 }
 
 QString LedgerQueryForm::ledgerWhere(const Criteria& c, QVariantList& p, bool summarySearch) const {
@@ -573,17 +583,9 @@ QString LedgerQueryForm::ledgerWhere(const Criteria& c, QVariantList& p, bool su
     }
     const QString date = (summarySearch && longPeriod(c) ? QStringLiteral("+") : QString()) +
                          (f.byAuditDate ? QStringLiteral("l.gl_chkrq") : QStringLiteral("l.gl_kdrq"));
-    w += QStringLiteral(" and ") + date + QStringLiteral(">=? and ") + date + QStringLiteral("<=?");
-    p << c.from << dayEnd(c.to);
+    w += QStringLiteral(" and ") + periodCondition(date, c, p);
     w += searchCondition(summarySearch ? l.summarySearch : l.lineSearch, c.search, p);
-    if (!f.advanced.warehouse.isEmpty()) {
-        w += QStringLiteral(" and l.ck_sn=?");
-        p << f.advanced.warehouse;
-    }
-    if (!f.advanced.operatorName.isEmpty()) {
-        w += QStringLiteral(" and l.a_name=?");
-        p << f.advanced.operatorName;
-    }
+    w += warehouseAndOperator(QStringLiteral("l"), p);
     if (!f.advanced.classPrefix.isEmpty()) {
         w += QStringLiteral(" and g.gc_sn like ? escape '\\'");
         p << LikeContainsPattern(f.advanced.classPrefix).mid(1);  // a prefix: no leading %

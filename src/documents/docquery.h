@@ -303,6 +303,11 @@ protected:
     Advanced m_adv;
 
 private:
+    // "date>=? and date<=?" over the period, its values added to p.
+    static QString periodCondition(const QString& date, const Criteria& c, QVariantList& p);
+    // " and a.ck_sn=? and a.a_name=?" for the advanced warehouse and
+    // operator that are given, on the rows of alias a.
+    QString warehouseAndOperator(const QString& alias, QVariantList& p) const;
     // The ledger conditions (flags, period on the chosen date, search,
     // advanced criteria, warehouse scope); summarySearch: those of the goods
     // summary (its own searched columns; over a long period "+" keeps the
