@@ -5,6 +5,7 @@
 #include "services/documents/docentry.h"
 #include "documents/docprint.h"
 #include "forms/outcomebox.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
 #include "platform/report/report.h"
 #include "services/core/context.h"
@@ -494,6 +495,11 @@ QString DocumentQueryForm::searchCondition(const QStringList& cols, const QStrin
     return QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QStringLiteral(")");
 }
 
+void DocumentQueryForm::showColumns(forms::QueryView* v, const QStringList& fields, bool on) {
+    for (const QString& f : fields)
+        if (ui::GridColumn* c = v->grid()->column(f)) c->setVisible(on);
+}
+
 LedgerQueryForm::LedgerQueryForm(QWidget* parent, const QString& objectName, const QString& title,
                                  const Views& views, const Ledger& ledger, const QStringList& flagCaptions)
     : DocumentQueryForm(parent, objectName, title, views), m_ledger(ledger), m_numberField(views.numberField) {
@@ -527,6 +533,22 @@ void LedgerQueryForm::setAdvanced(const Advanced& a) {
 }
 
 bool LedgerQueryForm::byAuditDate() const { return comDateField->currentIndex() == 1; }
+
+void LedgerQueryForm::colorDocuments(const QString& returnedField, const QString& returnableType) {
+    documents->grid()->setTextColorRule([returnedField, returnableType](const db::Query& q, int row,
+                                                                         const QString& field) -> QColor {
+        if (field == QLatin1String("gtype")) {
+            if (db::valueText(q.value(row, returnedField)) == QLatin1String("1") &&
+                db::valueText(q.value(row, QStringLiteral("gtype"))) == returnableType)
+                return ui::cxStyleRed();
+        } else if (field == QLatin1String("hkje")) {
+            if (qAbs(q.value(row, field).toDouble()) > 1e-9) return QColor(Qt::blue);
+        } else if (field == QLatin1String("wfje")) {
+            if (qAbs(q.value(row, field).toDouble()) > 1e-9) return ui::cxStyleRed();
+        }
+        return {};
+    });
+}
 
 LedgerQueryForm::Filter LedgerQueryForm::filter() const { return {m_kind, byAuditDate(), m_adv}; }
 

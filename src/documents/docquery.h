@@ -219,6 +219,8 @@ protected:
     static QString scopeCondition(const QString& col, QVariantList& p);
     // " and (col1 like ? escape '\' or ...)" for a non-empty search text.
     static QString searchCondition(const QStringList& cols, const QString& text, QVariantList& p);
+    // Shows or hides the view's columns of these fields (those it has).
+    static void showColumns(forms::QueryView* v, const QStringList& fields, bool on);
 
 private:
     void refreshDocumentLines();
@@ -299,6 +301,10 @@ protected:
     bool byAuditDate() const;
     // The document filter, the date basis and the advanced criteria in force.
     Filter filter() const;
+    // The document list's colours: the type of a document returned as a
+    // whole (its field `returnedField` "1", its type `returnableType`) red,
+    // amounts settled later (hkje) blue, amounts owing (wfje) red.
+    void colorDocuments(const QString& returnedField, const QString& returnableType);
     QString m_kind;
     Advanced m_adv;
 

@@ -137,18 +137,7 @@ TF_Jthcx::TF_Jthcx(QWidget* parent)
 
     // A receipt returned as a whole shows its type in red; amounts paid
     // later are blue, amounts owing red.
-    documents->grid()->setTextColorRule([](const db::Query& q, int row, const QString& field) -> QColor {
-        if (field == QLatin1String("gtype")) {
-            if (db::valueText(q.value(row, jthcxText("j_th"))) == QLatin1String("1") &&
-                db::valueText(q.value(row, jthcxText("gtype"))) == jthcxText("采购进货"))
-                return ui::cxStyleRed();
-        } else if (field == QLatin1String("hkje")) {
-            if (qAbs(q.value(row, field).toDouble()) > 1e-9) return QColor(Qt::blue);
-        } else if (field == QLatin1String("wfje")) {
-            if (qAbs(q.value(row, field).toDouble()) > 1e-9) return ui::cxStyleRed();
-        }
-        return {};
-    });
+    colorDocuments(jthcxText("j_th"), jthcxText("采购进货"));
     for (forms::QueryView* v : {documents, documentLines})
         v->grid()->setToolTip(jthcxText("已做过“整单退货”的采购单，“类型”字段显示为红色文字。"));
 }
@@ -173,22 +162,18 @@ void TF_Jthcx::onActivate() {
 void TF_Jthcx::applyColumnRules() {
     const bool cost = MayViewCostPrice;
     const bool prices = MayShowPrices(cs_hs, jthcxText("cj"));
-    auto show = [](forms::QueryView* v, const QStringList& fields, bool on) {
-        for (const QString& f : fields)
-            if (ui::GridColumn* c = v->grid()->column(f)) c->setVisible(on);
-    };
-    show(documents, {jthcxText("hkje")}, IsTrue(cs_barunique));
-    show(documents, {jthcxText("j_yf"), jthcxText("j_bzf"), jthcxText("j_yffs")}, IsTrue(cs_kddy));
-    show(documents, {jthcxText("yfje"), jthcxText("sfje"), jthcxText("wfje"), jthcxText("yhje")}, cost);
-    show(documents, {jthcxText("ht_sn")}, IsTrue(cs_ht));
-    for (forms::QueryView* v : {documents, detail}) show(v, {jthcxText("j_sn2"), jthcxText("gl_djh2")}, IsTrue(cs_ysdh));
+    showColumns(documents, {jthcxText("hkje")}, IsTrue(cs_barunique));
+    showColumns(documents, {jthcxText("j_yf"), jthcxText("j_bzf"), jthcxText("j_yffs")}, IsTrue(cs_kddy));
+    showColumns(documents, {jthcxText("yfje"), jthcxText("sfje"), jthcxText("wfje"), jthcxText("yhje")}, cost);
+    showColumns(documents, {jthcxText("ht_sn")}, IsTrue(cs_ht));
+    for (forms::QueryView* v : {documents, detail}) showColumns(v, {jthcxText("j_sn2"), jthcxText("gl_djh2")}, IsTrue(cs_ysdh));
     for (forms::QueryView* v : {documentLines, summaryLines, detail}) {
-        show(v, {jthcxText("gl_dj"), jthcxText("gl_zje")}, cost);
-        show(v, {jthcxText("gl_taxdj"), jthcxText("gl_je"), jthcxText("gl_taxje"), jthcxText("gl_tax")}, prices);
+        showColumns(v, {jthcxText("gl_dj"), jthcxText("gl_zje")}, cost);
+        showColumns(v, {jthcxText("gl_taxdj"), jthcxText("gl_je"), jthcxText("gl_taxje"), jthcxText("gl_tax")}, prices);
     }
-    show(documentLines, {jthcxText("gl_dzl")}, IsTrue(cs_jhzk) && cost);
-    show(summary, {jthcxText("zje")}, cost);
-    show(summary, {jthcxText("je"), jthcxText("taxje")}, prices);
+    showColumns(documentLines, {jthcxText("gl_dzl")}, IsTrue(cs_jhzk) && cost);
+    showColumns(summary, {jthcxText("zje")}, cost);
+    showColumns(summary, {jthcxText("je"), jthcxText("taxje")}, prices);
 }
 
 // The purchase side of the goods ledger, as the kit's ledger statements read it.

@@ -180,18 +180,7 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
 
     // A sale returned as a whole shows its type in red; amounts collected
     // later are blue, amounts owing red.
-    documents->grid()->setTextColorRule([](const db::Query& q, int row, const QString& field) -> QColor {
-        if (field == QLatin1String("gtype")) {
-            if (db::valueText(q.value(row, xsdjcxText("ls_th"))) == QLatin1String("1") &&
-                db::valueText(q.value(row, xsdjcxText("gtype"))) == xsdjcxText("商品销售"))
-                return ui::cxStyleRed();
-        } else if (field == QLatin1String("hkje")) {
-            if (qAbs(q.value(row, field).toDouble()) > 1e-9) return QColor(Qt::blue);
-        } else if (field == QLatin1String("wfje")) {
-            if (qAbs(q.value(row, field).toDouble()) > 1e-9) return ui::cxStyleRed();
-        }
-        return {};
-    });
+    colorDocuments(xsdjcxText("ls_th"), xsdjcxText("商品销售"));
 }
 
 void TF_Xsdjcx::buildChartPage() {
@@ -321,32 +310,28 @@ void TF_Xsdjcx::applyColumnRules() {
     const bool cost = MayViewCostPrice;
     const bool sale = MayViewSalePrice;
     const bool tax = MayShowPrices(cs_hs, xsdjcxText("xs"));
-    auto show = [](forms::QueryView* v, const QStringList& fields, bool on) {
-        for (const QString& f : fields)
-            if (ui::GridColumn* c = v->grid()->column(f)) c->setVisible(on);
-    };
     auto t = xsdjcxText;
     const QList<forms::QueryView*> lineGrids{documentLines, summaryLines, detail};
     // In this order: a later rule decides over an earlier one.
-    for (forms::QueryView* v : {documentLines, detail}) show(v, {t("gl_cbj"), t("gl_zcb")}, cost);
-    show(detail, {t("lr"), t("lrl")}, cost && sale);
-    show(documents, {t("yfje"), t("sfje"), t("wfje"), t("yhje")}, sale);
+    for (forms::QueryView* v : {documentLines, detail}) showColumns(v, {t("gl_cbj"), t("gl_zcb")}, cost);
+    showColumns(detail, {t("lr"), t("lrl")}, cost && sale);
+    showColumns(documents, {t("yfje"), t("sfje"), t("wfje"), t("yhje")}, sale);
     for (forms::QueryView* v : lineGrids)
-        show(v, {t("gl_dj"), t("gl_dzl"), t("gl_je"), t("gl_tax"), t("gl_taxdj"), t("gl_taxje"), t("gl_zje")}, sale);
-    show(summary, {t("je"), t("taxje"), t("zje")}, sale);
-    for (forms::QueryView* v : lineGrids) show(v, {t("gl_tax"), t("gl_taxdj"), t("gl_je"), t("gl_taxje")}, tax);
-    show(summary, {t("je"), t("taxje")}, tax);
-    for (forms::QueryView* v : lineGrids) show(v, {t("gl_lsj")}, IsTrue(cs_lsj));
+        showColumns(v, {t("gl_dj"), t("gl_dzl"), t("gl_je"), t("gl_tax"), t("gl_taxdj"), t("gl_taxje"), t("gl_zje")}, sale);
+    showColumns(summary, {t("je"), t("taxje"), t("zje")}, sale);
+    for (forms::QueryView* v : lineGrids) showColumns(v, {t("gl_tax"), t("gl_taxdj"), t("gl_je"), t("gl_taxje")}, tax);
+    showColumns(summary, {t("je"), t("taxje")}, tax);
+    for (forms::QueryView* v : lineGrids) showColumns(v, {t("gl_lsj")}, IsTrue(cs_lsj));
     QStringList prescription;
     for (const auto& c : kXsdjcxPrescription) prescription << t(c[0]);
-    for (forms::QueryView* v : {documentLines, detail}) show(v, prescription, IsTrue(cs_barcode));
-    show(documents, {t("ls_yf"), t("ls_bzf"), t("ls_yffs")}, IsTrue(cs_kddy));
+    for (forms::QueryView* v : {documentLines, detail}) showColumns(v, prescription, IsTrue(cs_barcode));
+    showColumns(documents, {t("ls_yf"), t("ls_bzf"), t("ls_yffs")}, IsTrue(cs_kddy));
     btnKdd->setVisible(IsTrue(cs_kddy));
-    show(documents, {t("hkje")}, IsTrue(cs_zerocost));
+    showColumns(documents, {t("hkje")}, IsTrue(cs_zerocost));
     btn_Fukuan->setVisible(IsTrue(cs_zerocost));
-    for (forms::QueryView* v : {documents, detail}) show(v, {t("gl_djh2")}, IsTrue(cs_ysdh));
-    show(documents, {t("ht_sn")}, IsTrue(cs_ht));
-    show(documentLines, {t("gl_dzl")}, MayShowPrices(cs_jhzk, t("xs")));
+    for (forms::QueryView* v : {documents, detail}) showColumns(v, {t("gl_djh2")}, IsTrue(cs_ysdh));
+    showColumns(documents, {t("ht_sn")}, IsTrue(cs_ht));
+    showColumns(documentLines, {t("gl_dzl")}, MayShowPrices(cs_jhzk, t("xs")));
     btn_Prin->setEnabled(cost && sale);
     auto action = [this](const char* name) { return documentMenu->findChild<QAction*>(xsdjcxText(name)); };
     action("mnuUnChk")->setEnabled(btn_UnChk->isEnabled());
