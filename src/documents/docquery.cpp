@@ -501,8 +501,12 @@ void DocumentQueryForm::showColumns(forms::QueryView* v, const QStringList& fiel
 }
 
 LedgerQueryForm::LedgerQueryForm(QWidget* parent, const QString& objectName, const QString& title,
-                                 const Views& views, const Ledger& ledger, const QStringList& flagCaptions)
-    : DocumentQueryForm(parent, objectName, title, views), m_ledger(ledger), m_numberField(views.numberField) {
+                                 const Views& views, const Ledger& ledger, const QStringList& flagCaptions,
+                                 const QString& returnMode)
+    : DocumentQueryForm(parent, objectName, title, views),
+      m_ledger(ledger),
+      m_numberField(views.numberField),
+      m_returnMode(returnMode) {
     comDateField = new QComboBox(this);
     comDateField->setObjectName(QStringLiteral("comDateField"));
     comDateField->addItems({QStringLiteral("开单日期"), QStringLiteral("审核日期")});
@@ -519,6 +523,25 @@ LedgerQueryForm::LedgerQueryForm(QWidget* parent, const QString& objectName, con
     menu->addSeparator();
     entry(QStringLiteral("欠款单据查询(&Z)"), QStringLiteral("qk"));
     btnFilter->setMenu(menu);
+}
+
+void LedgerQueryForm::setFormArgs(const forms::FormArgs& args) {
+    m_forReturn = args.mode == m_returnMode;
+    m_chosen.clear();
+}
+
+QVariant LedgerQueryForm::formResult() const { return m_chosen.isEmpty() ? QVariant() : QVariant(m_chosen); }
+
+void LedgerQueryForm::done(int r) {
+    DocumentQueryForm::done(r);
+    m_forReturn = false;
+}
+
+bool LedgerQueryForm::handBack(const QString& no) {
+    if (!m_forReturn) return false;
+    m_chosen = no;
+    accept();
+    return true;
 }
 
 void LedgerQueryForm::setDocKind(const QString& kind) {

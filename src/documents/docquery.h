@@ -14,6 +14,7 @@
 // (payments, whole returns, advanced criteria) to its toolbars.
 #pragma once
 
+#include "forms/formregistry.h"
 #include "forms/queryform.h"
 
 class QComboBox;
@@ -242,7 +243,7 @@ private:
 // and the advanced criteria, and the statements of the views made from the
 // kind's `Ledger`. The kind gives the selects of its audited headers, lays
 // out `btnFilter` and `comDateField` on its own row and adds its commands.
-class LedgerQueryForm : public DocumentQueryForm {
+class LedgerQueryForm : public DocumentQueryForm, public forms::FormWithArgs {
     Q_OBJECT
 public:
     // The kind's side of the goods ledger (jxc_goodslist l): its party and
@@ -288,10 +289,20 @@ public:
     QComboBox* comDateField = nullptr;  // 开单日期 / 审核日期; a new choice searches again
     QPushButton* btnFilter = nullptr;   // 数据过滤, with its menu
 
+    // Opened by the kind's return window (args mode `returnMode`), the
+    // document chosen for a whole return is handed back as the result
+    // (handBack) and the window closes.
+    void setFormArgs(const forms::FormArgs& args) override;
+    QVariant formResult() const override;
+
 protected:
     // flagCaptions: the filter menu's entries of the two flags.
     LedgerQueryForm(QWidget* parent, const QString& objectName, const QString& title, const Views& views,
-                    const Ledger& ledger, const QStringList& flagCaptions);
+                    const Ledger& ledger, const QStringList& flagCaptions, const QString& returnMode);
+    void done(int r) override;
+    // Opened by the return window: `no` becomes the result and the window
+    // closes; true then, false otherwise.
+    bool handBack(const QString& no);
     // The selects of the audited headers the document filter in force asks for.
     virtual QStringList documentHeaders() const = 0;
     forms::QuerySource documentsStatement(const Criteria& c) const override;
@@ -324,6 +335,9 @@ private:
     forms::QuerySource ledgerLines(const Criteria& c, const QString& first, QVariantList p) const;
     const Ledger m_ledger;
     const QString m_numberField;
+    const QString m_returnMode;
+    bool m_forReturn = false;
+    QString m_chosen;
 };
 
 }  // namespace documents

@@ -97,7 +97,7 @@ TF_Jthcx::Views TF_Jthcx::makeViews() {
 
 TF_Jthcx::TF_Jthcx(QWidget* parent)
     : documents::LedgerQueryForm(parent, jthcxText("TF_Jthcx"), jthcxText("进退货查询"), makeViews(), ledger(),
-                                 {jthcxText("进货单(&X)"), jthcxText("退货单(&Y)")}) {
+                                 {jthcxText("进货单(&X)"), jthcxText("退货单(&Y)")}, jthcxText("cgth")) {
     QHBoxLayout* own = kindRow();
     auto add = [&](QWidget* w) { own->addWidget(w); };
     btnPay = new QPushButton(jthcxText("采购付款"), this);
@@ -277,25 +277,9 @@ void TF_Jthcx::btnWholeReturnClick() {
         return;
     }
     // Opened by the return window: the receipt goes back to it.
-    if (m_forReturn) {
-        m_chosenReceipt = no;
-        accept();
-        return;
-    }
+    if (handBack(no)) return;
     // The return form takes the receipt as its argument and copies its lines.
     if (forms::OpenForm(jthcxText("TF_Cgth"), jthcxText("采购退货"), {}, {jthcxText("zdth"), no}) > 0) btnSearchClick();
-}
-
-void TF_Jthcx::setFormArgs(const forms::FormArgs& args) {
-    m_forReturn = args.mode == QLatin1String("cgth");
-    m_chosenReceipt.clear();
-}
-
-QVariant TF_Jthcx::formResult() const { return m_chosenReceipt.isEmpty() ? QVariant() : QVariant(m_chosenReceipt); }
-
-void TF_Jthcx::done(int r) {
-    documents::DocumentQueryForm::done(r);
-    m_forReturn = false;
 }
 
 #include "moc_jthcx.cpp"

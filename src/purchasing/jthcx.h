@@ -11,16 +11,14 @@
 class QComboBox;
 class QMenu;
 
-class TF_Jthcx : public documents::LedgerQueryForm, public forms::FormWithArgs {
+class TF_Jthcx : public documents::LedgerQueryForm {
     Q_OBJECT
 public:
     explicit TF_Jthcx(QWidget* parent = nullptr);
 
-    // Opened by the return window ({"cgth"}): "整单退货" hands the chosen
-    // receipt back as the result and closes instead of opening the return
-    // window.
-    void setFormArgs(const forms::FormArgs& args) override;
-    QVariant formResult() const override;
+    // Opened by the return window ({"cgth"}, the kit's setFormArgs):
+    // "整单退货" hands the chosen receipt back as the result and closes
+    // instead of opening the return window.
 
     // "高级查询": the criteria dialog; confirmed, its period and supplier
     // text replace the window's and its warehouse, operator and class
@@ -44,7 +42,6 @@ public:
     QMenu* lineMenu = nullptr;      // the line grid's
 
 protected:
-    void done(int r) override;
     QStringList documentHeaders() const override;
     forms::QuerySource documentLinesStatement(const QString& docNo) const override;
     forms::QuerySource detailPrintStatement(const Criteria& c) const override;
@@ -57,8 +54,6 @@ private:
     // Columns shown by the settings and the operator's rights.
     void applyColumnRules();
     static Views makeViews();
-    bool m_forReturn = false;
-    QString m_chosenReceipt;
 };
 
 extern TF_Jthcx* F_Jthcx;

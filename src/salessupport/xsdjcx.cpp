@@ -132,7 +132,7 @@ TF_Xsdjcx::Views TF_Xsdjcx::makeViews() {
 
 TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
     : documents::LedgerQueryForm(parent, xsdjcxText("TF_Xsdjcx"), xsdjcxText("销售退货查询"), makeViews(), ledger(),
-                                 {xsdjcxText("销售单(&X)"), xsdjcxText("退货单(&Y)")}) {
+                                 {xsdjcxText("销售单(&X)"), xsdjcxText("退货单(&Y)")}, xsdjcxText("xsth")) {
     QHBoxLayout* own = kindRow();
     auto add = [&](QWidget* w) { own->addWidget(w); };
     btn_ChaZhao = new QPushButton(xsdjcxText("高级查询"), this);
@@ -429,11 +429,7 @@ void TF_Xsdjcx::btn_ZdthClick() {
         return;
     }
     // Opened by the return window: the sale goes back to it.
-    if (m_forReturn) {
-        m_chosenSale = no;
-        accept();
-        return;
-    }
+    if (handBack(no)) return;
     // The return window takes the sale as its argument and copies its lines.
     if (forms::OpenForm(xsdjcxText("TF_Xsth"), xsdjcxText("顾客退货"), {}, {xsdjcxText("zdth"), no}) > 0) btnSearchClick();
 }
@@ -468,18 +464,6 @@ void TF_Xsdjcx::btnKddClick() {
     const QString no = currentDocument();
     if (no.isEmpty() && view() != View::Chart) return;
     forms::OpenForm(xsdjcxText("TF_Kdddy_Sele"), xsdjcxText("快递单信息设置"), {}, {xsdjcxText("kdddy_add"), no});
-}
-
-void TF_Xsdjcx::setFormArgs(const forms::FormArgs& args) {
-    m_forReturn = args.mode == QLatin1String("xsth");
-    m_chosenSale.clear();
-}
-
-QVariant TF_Xsdjcx::formResult() const { return m_chosenSale.isEmpty() ? QVariant() : QVariant(m_chosenSale); }
-
-void TF_Xsdjcx::done(int r) {
-    documents::DocumentQueryForm::done(r);
-    m_forReturn = false;
 }
 
 #include "moc_xsdjcx.cpp"

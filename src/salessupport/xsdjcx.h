@@ -25,13 +25,10 @@ namespace ui {
 class SeriesChart;
 }
 
-class TF_Xsdjcx : public documents::LedgerQueryForm, public forms::FormWithArgs {
+class TF_Xsdjcx : public documents::LedgerQueryForm {
     Q_OBJECT
 public:
     explicit TF_Xsdjcx(QWidget* parent = nullptr);
-
-    void setFormArgs(const forms::FormArgs& args) override;
-    QVariant formResult() const override;
 
     // "高级查询": the sales criteria dialog; confirmed, its period and
     // customer text replace the window's and its warehouse, operator and
@@ -66,7 +63,6 @@ public:
     void chartGoods(const QString& goods, const QString& name);
 
 protected:
-    void done(int r) override;
     QStringList documentHeaders() const override;
     forms::QuerySource documentLinesStatement(const QString& docNo) const override;
     forms::QuerySource detailPrintStatement(const Criteria& c) const override;
@@ -88,8 +84,6 @@ private:
         double qty = 0, amount = 0, profit = 0;
     };
     QVector<ChartRow> m_chartRows;
-    bool m_forReturn = false;
-    QString m_chosenSale;
 };
 
 extern TF_Xsdjcx* F_Xsdjcx;
