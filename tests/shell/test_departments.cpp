@@ -2,6 +2,7 @@
 // there comes back selected, the built-in and used departments stay, and a
 // rename reaches only the ledger rows that name that department.
 #include "finance/dept.h"
+#include "support/screenshots.h"
 #include "test_admin_fixture.h"
 
 #include <QLineEdit>
@@ -105,4 +106,17 @@ TEST_F(DepartmentTest, ARenameReachesOnlyLedgerRowsOfThatCodeAndOldName) {
     EXPECT_EQ(scalar("select de_name from jxc_dept where de_sn='100002'"), "内一科");
     EXPECT_EQ(scalar("select de_sn from jxc_dept where de_name='内一科'"), "100002");  // the code stays
     EXPECT_EQ(columnOf("select ghs_name from jxc_goodslist order by g_sn"), (QStringList{"内一科", "某供货商", "内科"}));
+}
+
+TEST_F(DepartmentTest, ScreensAsUsersSeeThem) {
+    const testing_support::ScreenShots shots(QStringLiteral("departments"));
+    if (!shots.wanted()) GTEST_SKIP() << shots.skipReason;
+    TF_Dept* f = openList();
+    f->show();
+    shots.take(QStringLiteral("list"));
+    testing_support::ScriptedModals modals;
+    shots.takeDialog(modals, "TF_Dept_Sele", "dialog", [](QDialog* d) { static_cast<TF_Dept_Sele*>(d)->FormActivate(); });
+    select(f, QStringLiteral("内科"));
+    f->btnModiClick();
+    f->hide();
 }
