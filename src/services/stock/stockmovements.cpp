@@ -312,48 +312,181 @@ struct MovementPairFigures {
     Number opening, openingValue, figures[4], closing, closingValue;  // figures: receipts, issues (quantity, amount)
 };
 
+// The period's rows, read in the table's order and held compactly, then
+// sorted here by pair (the folded key) and id: a sort over a few fixed-size
+// keys costs far less than the engine's sort of whole rows.
+// Columns: g_sn, ck_sn, date text, id, the four figures, gl_kc, gl_kczje.
+class MovementPeriodRows {
+public:
+    static constexpr int kValues = 6;  // the four figures, gl_kc, gl_kczje
+
+    // `expected`: at most how many rows come. Room is made for them at once
+    // (a vector grown step by step would copy its rows and touch new memory
+    // each time, costing more than reading them); memory reserved but not
+    // used is never touched. A stretch widened by a back-dated row is met
+    // with room for kMostReserved rows, and grows from there.
+    static constexpr size_t kMostReserved = size_t(1) << 20;
+    MovementPeriodRows(db::Cursor& rows, size_t expected) {
+        expected = std::min(expected, kMostReserved);
+        m_rows.reserve(expected);
+        m_text.reserve(expected * 48);
+        while (rows.next()) add(rows);
+        sortByPair();
+    }
+    size_t size() const { return m_order.size(); }
+    // The row at position n of the sorted order.
+    std::string_view goods(size_t n) const { return text(row(n).goods, row(n).goodsLength); }
+    std::string_view warehouse(size_t n) const { return text(row(n).warehouse, row(n).warehouseLength); }
+    std::string_view key(size_t n) const { return text(row(n).key, row(n).keyLength); }
+    std::string_view date(size_t n) const { return text(row(n).date, row(n).dateLength); }
+    qint64 id(size_t n) const { return row(n).id; }
+    Number value(size_t n, int k) const {
+        const Held& r = row(n);
+        switch (r.kinds[k]) {
+        case Number::Integer: return Number::ofInteger(r.values[k].integer);
+        case Number::Real: return Number::ofReal(r.values[k].real);
+        default: return {};
+        }
+    }
+
+private:
+    struct Held {
+        qint64 id;
+        quint32 goods, warehouse, key, date;  // offsets into m_text
+        quint16 goodsLength, warehouseLength, keyLength, dateLength;
+        unsigned char kinds[kValues];
+        union {
+            qint64 integer;
+            double real;
+        } values[kValues];
+    };
+    // The first 16 bytes of the key, big-endian, for comparing most keys
+    // as two integers; the row's place in m_rows beside them.
+    struct SortKey {
+        quint64 high, low;
+        qint64 id;
+        quint32 row;
+    };
+
+    std::string_view text(quint32 offset, quint16 length) const { return std::string_view(m_text).substr(offset, length); }
+    const Held& row(size_t n) const { return m_rows[m_order[n].row]; }
+
+    quint32 append(std::string_view t) {
+        const size_t at = m_text.size();
+        if (t.size() > 0xffff || at + t.size() > 0xffffffffu) movementRowTooLarge();
+        m_text.append(t);
+        return quint32(at);
+    }
+    void add(db::Cursor& rows) {
+        Held h{};
+        const std::string_view g = rows.text(0), w = rows.text(1), d = rows.text(2);
+        h.id = rows.integer(3);
+        h.goods = append(g);
+        h.goodsLength = quint16(g.size());
+        h.warehouse = append(w);
+        h.warehouseLength = quint16(w.size());
+        // The folded key: both codes with ASCII letters folded, joined by a
+        // NUL (see MovementPairCodes).
+        h.key = quint32(m_text.size());
+        for (char ch : g) m_text += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+        m_text += '\0';
+        for (char ch : w) m_text += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+        if (m_text.size() - h.key > 0xffff) movementRowTooLarge();
+        h.keyLength = quint16(m_text.size() - h.key);
+        h.date = append(d);
+        h.dateLength = quint16(d.size());
+        for (int k = 0; k < kValues; ++k) {
+            const Number v = rows.number(4 + k);
+            h.kinds[k] = v.kind;
+            if (v.kind == Number::Real)
+                h.values[k].real = v.real;
+            else
+                h.values[k].integer = v.integer;
+        }
+        m_rows.push_back(h);
+    }
+    void sortByPair() {
+        m_order.resize(m_rows.size());
+        for (size_t n = 0; n < m_rows.size(); ++n) {
+            const Held& h = m_rows[n];
+            unsigned char prefix[16] = {};
+            const std::string_view k = text(h.key, h.keyLength);
+            std::copy_n(k.begin(), std::min<size_t>(k.size(), 16), prefix);
+            quint64 high = 0, low = 0;
+            for (int b = 0; b < 8; ++b) {
+                high = (high << 8) | prefix[b];
+                low = (low << 8) | prefix[8 + b];
+            }
+            m_order[n] = SortKey{high, low, h.id, quint32(n)};
+        }
+        std::sort(m_order.begin(), m_order.end(), [this](const SortKey& a, const SortKey& b) {
+            if (a.high != b.high) return a.high < b.high;
+            if (a.low != b.low) return a.low < b.low;
+            const Held &x = m_rows[a.row], &y = m_rows[b.row];
+            if (x.keyLength > 16 || y.keyLength > 16) {
+                const int byKey = text(x.key, x.keyLength).compare(text(y.key, y.keyLength));
+                if (byKey != 0) return byKey < 0;
+            } else if (x.keyLength != y.keyLength) {
+                return x.keyLength < y.keyLength;
+            }
+            return a.id < b.id;
+        });
+    }
+    [[noreturn]] static void movementRowTooLarge() {
+        throw db::Error(QStringLiteral("The movement summary's codes are too long to hold."));
+    }
+
+    std::vector<Held> m_rows;
+    std::vector<SortKey> m_order;
+    std::string m_text;
+};
+
 // The period's pairs one at a time, from its rows sorted by pair and id:
 // the receipts and issues added up in the order of the rows, the balance of
 // the latest row (latest date, compared as stored, then highest id) kept as
 // the closing one; the discount goods item keeps none.
-// Columns: g_sn, ck_sn, date text, id, the four figures, gl_kc, gl_kczje.
-class MovementPeriodPairs : public MovementPairCursor {
+class MovementPeriodPairs {
 public:
-    explicit MovementPeriodPairs(db::Cursor& rows) : MovementPairCursor(rows) {}
+    explicit MovementPeriodPairs(const MovementPeriodRows& rows) : m_rows(rows) { advance(); }
+    bool atEnd() const { return m_next >= m_rows.size(); }
+    const MovementPairCodes& codes() const { return m_codes; }  // of the pair take() reads next
 
     void take(MovementPairFigures& out) {
         out.goods = m_codes.goods;
         out.moved = out.counted = true;
         const bool keepsBalance = !isDiscountGoods(m_codes.goodsKey());
-        m_pairKey = m_codes.key;
-        for (int k = 0; k < 4; ++k) out.figures[k] = m_rows.number(4 + k);
-        m_lastDate.assign(m_rows.text(2));
-        qint64 lastId = m_rows.integer(3);
-        if (keepsBalance) {
-            out.closing = m_rows.number(8);
-            out.closingValue = m_rows.number(9);
-        }
-        advance();
-        while (m_has && m_codes.key == m_pairKey) {
-            for (int k = 0; k < 4; ++k) out.figures[k] = movementAdd(out.figures[k], m_rows.number(4 + k));
-            const std::string_view date = m_rows.text(2);
-            const qint64 id = m_rows.integer(3);
-            const int byDate = date.compare(m_lastDate);
+        size_t n = m_next;
+        const std::string_view pairKey = m_rows.key(n);
+        for (int k = 0; k < 4; ++k) out.figures[k] = m_rows.value(n, k);
+        std::string_view lastDate = m_rows.date(n);
+        qint64 lastId = m_rows.id(n);
+        size_t latest = n;
+        for (++n; n < m_rows.size() && m_rows.key(n) == pairKey; ++n) {
+            for (int k = 0; k < 4; ++k) out.figures[k] = movementAdd(out.figures[k], m_rows.value(n, k));
+            const std::string_view date = m_rows.date(n);
+            const qint64 id = m_rows.id(n);
+            const int byDate = date.compare(lastDate);
             if (byDate > 0 || (byDate == 0 && id > lastId)) {
-                m_lastDate.assign(date);
+                lastDate = date;
                 lastId = id;
-                if (keepsBalance) {
-                    out.closing = m_rows.number(8);
-                    out.closingValue = m_rows.number(9);
-                }
+                latest = n;
             }
-            advance();
         }
-        checkOrder();
+        if (keepsBalance) {
+            out.closing = m_rows.value(latest, 4);
+            out.closingValue = m_rows.value(latest, 5);
+        }
+        m_next = n;
+        advance();
     }
 
 private:
-    std::string m_lastDate;
+    void advance() {
+        if (!atEnd()) m_codes.assign(m_rows.goods(m_next), m_rows.warehouse(m_next));
+    }
+    const MovementPeriodRows& m_rows;
+    size_t m_next = 0;
+    MovementPairCodes m_codes;
 };
 
 // The pairs with a stock row one at a time, in key order (a stock row
@@ -378,29 +511,39 @@ public:
 };
 
 // The goods items' ids by code, in the database's order of the codes: the
-// lowest id of each code (codes in other letters are one code). id() walks
-// forward to the code asked for, so the codes must be asked in that order.
+// lowest id of each code (codes in other letters are one code), read from
+// rows by code and id (the index's order), the first of each code taken.
+// id() walks forward to the code asked for, so the codes must be asked in
+// that order.
 class MovementGoodsIds {
 public:
-    explicit MovementGoodsIds(db::Cursor& rows) : m_rows(rows) { advance(); }
+    explicit MovementGoodsIds(db::Cursor& rows) : m_rows(rows) {
+        m_has = m_rows.next();
+        if (m_has) read();
+    }
     Number id(std::string_view foldedGoods) {
         while (m_has && std::string_view(m_key) < foldedGoods) advance();
         return m_has && std::string_view(m_key) == foldedGoods ? Number::ofInteger(m_id) : Number();
     }
 
 private:
-    void advance() {
-        const std::string before = m_key;
-        m_has = m_rows.next();
-        if (!m_has) return;
+    void read() {
         m_key.clear();
         for (char ch : m_rows.text(0)) m_key += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
         m_id = m_rows.integer(1);
-        if (m_key < before) movementOrderBroken();
+    }
+    // To the next code: the rows of the code at hand (its higher ids) passed.
+    void advance() {
+        m_before.swap(m_key);
+        while ((m_has = m_rows.next())) {
+            read();
+            if (m_key != m_before) break;
+        }
+        if (m_has && m_key < m_before) movementOrderBroken();
     }
     db::Cursor& m_rows;
     bool m_has = false;
-    std::string m_key;
+    std::string m_key, m_before;
     qint64 m_id = 0;
 };
 
@@ -479,8 +622,8 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
     // The period's rows, read along the table: each row classed once, sales
     // tried first as the commonest rows (1 receipt, 2 stocktake or opening,
     // 3 issue, 4 transfer, split or bundle by its sign, 5 sale by its sign,
-    // 9 the discount goods item), with its receipt and issue figures; sorted
-    // by goods item, warehouse and id.
+    // 9 the discount goods item), with its receipt and issue figures; held
+    // and sorted by goods item, warehouse and id (MovementPeriodRows).
     const QString rows =
         QStringLiteral("select l.g_sn, l.ck_sn, l.id, l.gl_kdrq, coalesce(l.gl_sl,0) sl, coalesce(l.gl_je,0) je, "
                        "coalesce(l.gl_zcb,0) zcb, l.gl_flag fl, l.gl_kc kc, l.gl_kczje kczje, case when "
@@ -506,15 +649,32 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
             "when 5 then (case when sl>0 then %3 else 0 end) when 9 then (case when fl='xs' then je else 0 end) "
             "else 0 end")
             .arg(xtAmount, returnAmount, saleAmount);
-    QVariantList periodParams;
-    QStringList periodParts{periodRows(QStringLiteral("l"), f, periodParams)};
+    // A shop writes its ledger in date order, so the rows of a period lie
+    // between the lowest and the highest id the date index finds for it:
+    // they are read along the table from there (a back-dated row only
+    // widens the stretch read), and there are at most as many as the ids
+    // between the two.
+    const QString to = endOf(f.to);
+    qint64 firstId = 0, lastId = -1;
+    {
+        db::Cursor bounds(c, QStringLiteral("select min(id), max(id) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=?"),
+                          {from, to});
+        if (bounds.next() && !bounds.isNull(0)) {
+            firstId = bounds.integer(0);
+            lastId = bounds.integer(1);
+            while (bounds.next()) {
+            }
+        }
+    }
+    QVariantList periodParams{firstId, lastId, from, to};
+    QStringList periodParts{QStringLiteral("l.id between ? and ? and +l.gl_kdrq>=? and +l.gl_kdrq<=?")};
     periodParts += commonFilter(f, periodParams, false);
-    // "limit -1" keeps the classing in its own step, computed once a row.
     db::Cursor periodCursor(c,
                             QStringLiteral("select g_sn, ck_sn, coalesce(cast(gl_kdrq as text),''), id, ") + figures +
                                 QStringLiteral(", kc, kczje from (") + rows + AllOf(periodParts) +
-                                QStringLiteral(" limit -1) order by g_sn collate nocase, ck_sn collate nocase, id"),
+                                QStringLiteral(" limit -1)"),
                             periodParams);
+    const MovementPeriodRows periodRowsHeld(periodCursor, size_t(std::max<qint64>(lastId - firstId + 1, 0)));
 
     // The pairs with a stock row (but the discount goods item's) in key
     // order, each with its latest row before the period.
@@ -562,8 +722,7 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
     // and only for goods items that moved). Each opens at its latest row
     // before the period. The goods item is written with the code of its
     // last pair counted.
-    db::Cursor goodsCursor(c, QStringLiteral("select g_sn, min(id) from jxc_goods where g_sn is not null group by g_sn "
-                                             "order by g_sn"));
+    db::Cursor goodsCursor(c, QStringLiteral("select g_sn, id from jxc_goods where g_sn is not null order by g_sn, id"));
     MovementGoodsIds goodsIds(goodsCursor);
     MovementSumWriter write(c);
     std::vector<MovementPairFigures> group;  // the pairs of one goods item
@@ -593,7 +752,7 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
         write.add(*spelled, goodsIds.id(groupGoods), figures);
     };
 
-    MovementPeriodPairs moved(periodCursor);
+    MovementPeriodPairs moved(periodRowsHeld);
     MovementStockedPairs stocked(stockCursor);
     MovementPairFigures stockRow;
     while (!moved.atEnd() || !stocked.atEnd()) {
