@@ -261,6 +261,7 @@ void BM_UnauditSale100Lines(benchmark::State& state) {
     Use use(warehouses);
     bench::RawPosting& raw = *env(warehouses).raw;
     Yardstick y;
+    StatementCount statements;
     bool rawFirst = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -270,11 +271,12 @@ void BM_UnauditSale100Lines(benchmark::State& state) {
         state.ResumeTiming();
         if (!audited) continue;
         if (rawFirst) y.raw(state, [&] { raw.unauditSale(rawNo); });
-        y.engine(state, [&] { run(state, UnauditSale(no)); });
+        y.engine(state, [&] { statements.during([&] { run(state, UnauditSale(no)); }); });
         if (!rawFirst) y.raw(state, [&] { raw.unauditSale(rawNo); });
         rawFirst = !rawFirst;
     }
     y.report(state);
+    statements.report(state);
 }
 BENCHMARK(BM_UnauditSale100Lines)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(30);
 

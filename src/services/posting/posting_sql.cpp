@@ -102,6 +102,18 @@ int RowsPerStatement(int columns) {
     return qMax(1, qMin(1000, 30000 / qMax(1, columns)));
 }
 
+QVector<QVector<int>> KeyTurns(const QVector<QString>& keys) {
+    QVector<QVector<int>> turns;
+    QHash<QString, int> seen;
+    for (int i = 0; i < keys.size(); ++i) {
+        if (keys[i].isEmpty()) continue;
+        const int t = seen[keys[i]]++;
+        if (t == turns.size()) turns.push_back({});
+        turns[t].push_back(i);
+    }
+    return turns;
+}
+
 QString Today() { return os::Clock::todayText(); }
 
 PageCacheRoom::PageCacheRoom(int pages) {
@@ -183,10 +195,31 @@ void NoteStockRows(const QVector<QPair<QString, QString>>& goodsAndWarehouses) {
 StockChange TakeStockRowChange(const QString& warehouse) {
     StockChange change;
     const QHash<QString, StockChange> rows = stockNotes().take(warehouse);
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        const StockChange now = stockRowNow(it.key(), warehouse);
-        change.quantity += now.quantity - it->quantity;
-        change.value += now.value - it->value;
+    // The noted rows as they stand now, read a few statements for all, then
+    // their changes added up in the notes' order.
+    QVector<QString> goods;
+    goods.reserve(rows.size());
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) goods.push_back(it.key());
+    QVector<StockChange> now(goods.size());
+    const int per = posting::RowsPerStatement(2);
+    for (int from = 0; from < goods.size(); from += per) {
+        const int n = qMin(per, int(goods.size()) - from);
+        QVariantList v;
+        v.reserve(n * 2 + 2);
+        for (int k = 0; k < n; ++k) v << k << goods[from + k];
+        v << warehouse << warehouse;
+        const Rows r = Sel(QStringLiteral("with p(n, g) as (values %1) select p.n, "
+                                          "(select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=p.g and ck_sn=?) q, "
+                                          "(select coalesce(sum(coalesce(kc_sl,0)*coalesce(kc_cbj,0)),0) from jxc_kcsp "
+                                          "where g_sn=p.g and ck_sn=?) v from p order by p.n")
+                               .arg(posting::Placeholders(n, 2)),
+                           v);
+        for (int k = 0; k < n; ++k) now[from + k] = {r.d(k, "q"), r.d(k, "v")};
+    }
+    int k = 0;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it, ++k) {
+        change.quantity += now[k].quantity - it->quantity;
+        change.value += now[k].value - it->value;
     }
     return change;
 }

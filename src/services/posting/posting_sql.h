@@ -64,6 +64,20 @@ QString Today();
 QString Placeholders(int rows, int columns);
 int RowsPerStatement(int columns);
 
+// Rows a posting moves with a few statements, split into turns: each turn
+// holds at most one row of a key, the first turn the first row of every
+// key, the next the second, and so on, every turn in the rows' order, so
+// that a figure several rows move is moved in the rows' order. Rows without
+// a key (an empty one) are left out.
+QVector<QVector<int>> KeyTurns(const QVector<QString>& keys);
+
+// Runs `sql` (a list of value rows of `columns` values in place of "%1")
+// over `rows`, a statement for every RowsPerStatement rows, the values of a
+// row appended by `values(row, list)`; gives back every row the statements
+// return.
+template <class F>
+QVector<db::Row> RunOverLists(const QString& sql, int columns, const QVector<int>& rows, F values);
+
 // Room in the connection's page cache for a posting that writes many rows
 // of large tables at once: while it lives the cache holds at least about
 // `pages` pages (a power of two, at most kMaxPages; nothing changes for
@@ -130,6 +144,21 @@ void ForgetStockRowNotes();
 QStringList NotedStockWarehouses();
 
 #include "data/dbo.h"
+
+template <class F>
+QVector<db::Row> posting::RunOverLists(const QString& sql, int columns, const QVector<int>& rows, F values) {
+    QVector<db::Row> out;
+    const int per = RowsPerStatement(columns);
+    for (int from = 0; from < rows.size(); from += per) {
+        const int n = qMin(per, int(rows.size()) - from);
+        QVariantList v;
+        v.reserve(n * columns);
+        for (int k = from; k < from + n; ++k) values(rows[k], v);
+        const Rows r = Sel(sql.arg(Placeholders(n, columns)), v);
+        out += r.result().rows;
+    }
+    return out;
+}
 
 template <class F>
 Outcome posting::RunAtomically(F&& body) {

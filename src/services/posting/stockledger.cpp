@@ -209,8 +209,10 @@ QVector<QPair<QString, QString>> distinctLedgerPairs(const QVector<QPair<QString
 }
 
 // The inputs of the walks of many pairs from one date, read a few
-// statements for all.
-QVector<LedgerWalkInput> readLedgerWalks(const QVector<QPair<QString, QString>>& pairs, const QString& date) {
+// statements for all. Without `emptyWalksOpen` a walk without rows gets no
+// opening figures (its caller reads nothing of it).
+QVector<LedgerWalkInput> readLedgerWalks(const QVector<QPair<QString, QString>>& pairs, const QString& date,
+                                         bool emptyWalksOpen = true) {
     QVector<LedgerWalkInput> in(pairs.size());
     const int per = RowsPerStatement(3);
     for (int from = 0; from < pairs.size(); from += per) {
@@ -218,39 +220,45 @@ QVector<LedgerWalkInput> readLedgerWalks(const QVector<QPair<QString, QString>>&
         QVariantList keys;
         keys.reserve(n * 3 + 2);
         for (int k = 0; k < n; ++k) keys << k << pairs[from + k].first << pairs[from + k].second;
-        const QString values = Placeholders(n, 3);
+        const Rows rows = Sel(QStringLiteral("with p(n, g, w) as (values %1) "
+                                             "select l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj, l.gl_sqsl, l.gl_sqje, "
+                                             "l.gl_pjjj, l.gl_kc, l.gl_kczje, p.n, l.gl_kdrq<=? from p "
+                                             "join jxc_goodslist l on l.g_sn=p.g and l.ck_sn=p.w and l.gl_kdrq>=? "
+                                             "order by p.n, l.gl_kdrq, l.id")
+                                  .arg(Placeholders(n, 3)),
+                              keys + QVariantList{date, date});
+        for (const db::Row& r : rows.result().rows) {
+            LedgerWalkInput& w = in[from + r[LwKczje + 1].toInt()];
+            w.held.push_back(r);
+            if (r[LwKczje + 2].toLongLong() != 0) ++w.sameDay;
+        }
         // Each walk's opening figures: its latest row dated before the day,
         // else the goods' average.
+        QVariantList openKeys;
+        int opened = 0;
+        for (int k = 0; k < n; ++k)
+            if (emptyWalksOpen || !in[from + k].held.isEmpty()) {
+                openKeys << k << pairs[from + k].first << pairs[from + k].second;
+                ++opened;
+            }
+        if (opened == 0) continue;
         const Rows open = Sel(QStringLiteral("with p(n, g, w) as (values %1) "
                                              "select p.n, o.id, o.gl_kc, o.gl_pjjj, o.gl_kczje, case when o.id is null "
                                              "then (select g_pjjj from jxc_goods where g_sn=p.g limit 1) end g_pjjj "
                                              "from p left join jxc_goodslist o on o.id=(select id from jxc_goodslist "
                                              "where g_sn=p.g and ck_sn=p.w and gl_kdrq<? order by gl_kdrq desc, id desc "
                                              "limit 1) order by p.n")
-                                  .arg(values),
-                              keys << date);
-        keys.removeLast();
-        const Rows rows = Sel(QStringLiteral("with p(n, g, w) as (values %1) "
-                                             "select l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj, l.gl_sqsl, l.gl_sqje, "
-                                             "l.gl_pjjj, l.gl_kc, l.gl_kczje, p.n, l.gl_kdrq<=? from p "
-                                             "join jxc_goodslist l on l.g_sn=p.g and l.ck_sn=p.w and l.gl_kdrq>=? "
-                                             "order by p.n, l.gl_kdrq, l.id")
-                                  .arg(values),
-                              keys << date << date);
-        for (int k = 0; k < n; ++k) {
-            LedgerWalkInput& w = in[from + k];
-            if (!open.v(k, "id").isNull()) {
-                w.Q = open.d(k, "gl_kc");
-                w.P = open.d(k, "gl_pjjj");
-                w.A = open.d(k, "gl_kczje");
+                                  .arg(Placeholders(opened, 3)),
+                              openKeys << date);
+        for (int j = 0; j < open.size(); ++j) {
+            LedgerWalkInput& w = in[from + int(open.i(j, "n"))];
+            if (!open.v(j, "id").isNull()) {
+                w.Q = open.d(j, "gl_kc");
+                w.P = open.d(j, "gl_pjjj");
+                w.A = open.d(j, "gl_kczje");
             } else {
-                w.P = open.d(k, "g_pjjj");
+                w.P = open.d(j, "g_pjjj");
             }
-        }
-        for (const db::Row& r : rows.result().rows) {
-            LedgerWalkInput& w = in[from + r[LwKczje + 1].toInt()];
-            w.held.push_back(r);
-            if (r[LwKczje + 2].toLongLong() != 0) ++w.sameDay;
         }
     }
     return in;
@@ -274,11 +282,14 @@ void WriteLedgerFigures(const QVector<QPair<qint64, LedgerFigures>>& rows) {
     }
 }
 
-void RecalcStockLedgers(const QVector<QPair<QString, QString>>& pairsIn, const QString& date, const QString& kind) {
+QHash<QPair<QString, QString>, double> RecalcStockLedgers(const QVector<QPair<QString, QString>>& pairsIn,
+                                                          const QString& date, const QString& kind) {
     const QVector<QPair<QString, QString>> pairs = distinctLedgerPairs(pairsIn);
     const bool keepsCost = !IsTrue(cs_cs009);
     const bool kindCosts = KindUpdatesStockCost(kind);
-    const QVector<LedgerWalkInput> in = readLedgerWalks(pairs, date);
+    // A walk without rows changes nothing, and sets kc_cbj to its opening
+    // average only when the kind sets it.
+    const QVector<LedgerWalkInput> in = readLedgerWalks(pairs, date, keepsCost && kindCosts);
     QVector<LedgerWalkWrite> writes;
     QVector<QPair<QString, QString>> costed;
     QVector<double> averages;
@@ -307,6 +318,9 @@ void RecalcStockLedgers(const QVector<QPair<QString, QString>>& pairsIn, const Q
                  .arg(Placeholders(n, 3)),
              v);
     }
+    QHash<QPair<QString, QString>, double> set;
+    for (int k = 0; k < costed.size(); ++k) set.insert(costed[k], averages[k]);
+    return set;
 }
 
 StockLedgerPlan PlanStockLedgerWalks(const QVector<NewLedgerRow>& rows, const QString& date) {

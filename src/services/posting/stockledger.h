@@ -57,8 +57,9 @@ void RecalcStockLedger(qint64 rowId, const QString& goods, const QString& wareho
 // walk from a row of `kind` dated that day (the overload above), read and
 // written a few statements for all of them: their rows read together, the
 // changed figures written together, then kc_cbj of each stock row whose
-// walk sets it. A pair named twice is walked once.
-void RecalcStockLedgers(const QVector<QPair<QString, QString>>& goodsAndWarehouses, const QString& date,
+// walk sets it. A pair named twice is walked once. Returns the stock rows
+// whose kc_cbj the walks set, each with the cost set.
+QHash<QPair<QString, QString>, double> RecalcStockLedgers(const QVector<QPair<QString, QString>>& goodsAndWarehouses, const QString& date,
                         const QString& kind);
 
 // The walk itself for one goods item in one warehouse from a date: opening

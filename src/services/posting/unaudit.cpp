@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
+#include <cmath>
 
 using namespace posting;
 
@@ -248,7 +250,149 @@ bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUn
     return true;
 }
 
-void reverseLines(const KindDef& def, const QString& no, const Header& h) {
+// Stock rows and batches an un-audit moved and knows to hold something
+// afterwards (by unauditStockKey / unauditBatchKey): the clean-up of emptied
+// rows passes them over.
+struct HeldRows {
+    QSet<QString> stock, batch;
+};
+
+QString unauditStockKey(const QString& goods, const QString& warehouse) { return goods + QChar(1) + warehouse; }
+QString unauditBatchKey(const QString& goods, const QString& warehouse, const QString& expiry, const QString& batchNo,
+                        const QString& prodDate) {
+    return unauditStockKey(goods, warehouse) + QChar(1) + expiry + QChar(1) + batchNo + QChar(1) + prodDate;
+}
+
+// Nothing is a hair of binary noise too (0.1 + 0.2 - 0.1 - 0.2 is not 0),
+// as the clean-up of emptied rows reads it.
+bool unauditHolds(const QVariant& v) { return std::fabs(Num(v)) >= 1e-9; }
+
+// The ledger rows of a sale (`r`: id, g_sn, ck_sn, gl_kdrq, gl_flag, gl_sl,
+// gl_cbj, the batch, ls_cksl and ls_zsl of each row, in the rows' order)
+// taken back with a few statements, leaving every table as PassSaleRow and
+// MoveRowBatch taking them back one after the other leave it: the goods'
+// totals and counts, the batches and the stock rows of the warehouse `wh`
+// moved back (one several rows move in turns, in the rows' order), the rows
+// deleted and each goods item and warehouse walked once without them. The
+// stock rows come last, next to the month totals that read them again; a
+// stock row created here whose walk set its cost gets that cost, as when it
+// is created before the walk. Stock rows and batches left holding something
+// are added to `held`. False (nothing done) when the rows differ in date or
+// kind, a row would recompute the average, or a batch number is not stored
+// as its writers store it: those go row by row.
+bool reverseSaleRowsInSets(const Rows& r, const QString& wh, HeldRows& held) {
+    if (r.empty()) return false;
+    const QString date = r.s(0, "gl_kdrq"), flag = r.s(0, "gl_flag");
+    struct SaleRowBack {
+        QString goods, expiry, batchNo, prodDate;
+        double issued = 0, qty = 0, cost = 0;
+    };
+    QVector<SaleRowBack> rows;
+    QVector<QString> goodsKeys, batchKeys;
+    QVector<QPair<QString, QString>> stockPairs, walkPairs;
+    QVector<int> all;
+    rows.reserve(r.size());
+    for (int n = 0; n < r.size(); ++n) {
+        const double qty = r.d(n, "gl_sl");
+        if (r.s(n, "gl_kdrq") != date || r.s(n, "gl_flag") != flag || IsRecostingRow(flag, qty)) return false;
+        const QString ph = r.s(n, "t_ph");
+        if (NormalizeBatchNo(ph) != ph) return false;
+        // Batch keys compare as text, a missing value as the empty text.
+        const auto keyText = [](const QString& x) { return x.isNull() ? QStringLiteral("") : x; };
+        const SaleRowBack b{r.s(n, "g_sn"), keyText(r.s(n, "t_yxq")), keyText(ph), keyText(r.s(n, "t_scrq")),
+                            r.d(n, "ls_cksl") == 0 ? 0.0 : r.d(n, "ls_zsl"), qty, r.d(n, "gl_cbj")};
+        rows.push_back(b);
+        goodsKeys.push_back(b.goods);
+        batchKeys.push_back(b.issued == 0 ? QString() : unauditBatchKey(b.goods, wh, b.expiry, b.batchNo, b.prodDate));
+        stockPairs.push_back({b.goods, wh});
+        walkPairs.push_back({b.goods, r.s(n, "ck_sn")});
+        all.push_back(n);
+    }
+    const PageCacheRoom room(int(rows.size()) * 4);  // as the audit's
+
+    // Goods: g_kc += issued and the sales count - 1.
+    for (const QVector<int>& turn : KeyTurns(goodsKeys))
+        RunOverLists(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+v.column2, "
+                                    "g_xspl=coalesce(g_xspl,0)+v.column3 from (values %1) v where jxc_goods.g_sn=v.column1"),
+                     3, turn, [&](int i, QVariantList& v) { v << rows[i].goods << rows[i].issued << -1; });
+
+    // The rows go, then each goods item and warehouse is walked once without them.
+    RunOverLists(QStringLiteral("delete from jxc_goodslist where id in (values %1)"), 1, all,
+                 [&](int i, QVariantList& v) { v << r.v(i, "id"); });
+    const QHash<QPair<QString, QString>, double> costSet = RecalcStockLedgers(walkPairs, date, flag);
+
+    // Batches, by their key as every writer stores it; one missing comes
+    // with the first row that moves it.
+    QHash<QString, bool> batchHolds;
+    for (const QVector<int>& turn : KeyTurns(batchKeys)) {
+        const QVector<db::Row> moved = RunOverLists(
+            QStringLiteral("update jxc_tkc set t_sl=coalesce(t_sl,0)+v.column5 from (values %1) v where "
+                           "jxc_tkc.g_sn=v.column1 and jxc_tkc.ck_sn=v.column6 and coalesce(jxc_tkc.t_yxq,'')=v.column2 "
+                           "and coalesce(jxc_tkc.t_ph,'')=v.column3 and coalesce(jxc_tkc.t_scrq,'')=v.column4 "
+                           "returning jxc_tkc.g_sn, coalesce(jxc_tkc.t_yxq,''), coalesce(jxc_tkc.t_ph,''), "
+                           "coalesce(jxc_tkc.t_scrq,''), jxc_tkc.t_sl"),
+            6, turn, [&](int i, QVariantList& v) {
+                const SaleRowBack& b = rows[i];
+                v << b.goods << b.expiry << b.batchNo << b.prodDate << b.issued << wh;
+            });
+        QHash<QString, bool> now;  // every batch row of the key holds something
+        for (const db::Row& m : moved) {
+            const QString key = unauditBatchKey(m[0].toString(), wh, m[1].toString(), m[2].toString(), m[3].toString());
+            const auto it = now.find(key);
+            if (it == now.end()) now.insert(key, unauditHolds(m[4]));
+            else *it = *it && unauditHolds(m[4]);
+        }
+        QVector<int> missing;
+        for (int i : turn) {
+            const auto it = now.constFind(batchKeys[i]);
+            if (it == now.constEnd()) missing.push_back(i);
+            batchHolds.insert(batchKeys[i], it != now.constEnd() && *it);
+        }
+        RunOverLists(QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_ph, t_yxq, t_sl, ck_sn, t_scrq) values %1"), 7,
+                     missing, [&](int i, QVariantList& v) {
+                         const SaleRowBack& b = rows[i];
+                         v << b.goods << QStringLiteral("") << b.batchNo << b.expiry << b.issued << wh << b.prodDate;
+                     });
+    }
+
+    // Stock rows: kc_sl += issued, kc_zsl += qty, kc_xssl -= qty; a missing
+    // one comes with the row's cost, or the cost its walk set.
+    NoteStockRows(stockPairs);
+    QHash<QString, bool> stockHolds;
+    for (const QVector<int>& turn : KeyTurns(goodsKeys)) {
+        const QVector<db::Row> moved = RunOverLists(
+            QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+v.column3, kc_zsl=coalesce(kc_zsl,0)+v.column4, "
+                           "kc_xssl=coalesce(kc_xssl,0)+v.column5 from (values %1) v where jxc_kcsp.g_sn=v.column1 "
+                           "and jxc_kcsp.ck_sn=v.column2 returning jxc_kcsp.g_sn, jxc_kcsp.kc_sl, jxc_kcsp.kc_zsl, "
+                           "jxc_kcsp.kc_xssl"),
+            5, turn, [&](int i, QVariantList& v) { v << rows[i].goods << wh << rows[i].issued << rows[i].qty << -rows[i].qty; });
+        QHash<QString, bool> now;
+        for (const db::Row& m : moved) {
+            const bool holds = unauditHolds(m[1]) || unauditHolds(m[2]) || unauditHolds(m[3]);
+            const auto it = now.find(m[0].toString());
+            if (it == now.end()) now.insert(m[0].toString(), holds);
+            else *it = *it && holds;
+        }
+        QVector<int> missing;
+        for (int i : turn) {
+            const auto it = now.constFind(rows[i].goods);
+            if (it == now.constEnd()) missing.push_back(i);
+            stockHolds.insert(rows[i].goods, it != now.constEnd() && *it);
+        }
+        RunOverLists(QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) values %1"), 6,
+                     missing, [&](int i, QVariantList& v) {
+                         v << rows[i].issued << costSet.value({rows[i].goods, wh}, rows[i].cost) << -rows[i].qty
+                           << rows[i].goods << wh << rows[i].qty;
+                     });
+    }
+    for (auto it = stockHolds.cbegin(); it != stockHolds.cend(); ++it)
+        if (*it) held.stock.insert(unauditStockKey(it.key(), wh));
+    for (auto it = batchHolds.cbegin(); it != batchHolds.cend(); ++it)
+        if (*it) held.batch.insert(it.key());
+    return true;
+}
+
+void reverseLines(const KindDef& def, const QString& no, const Header& h, HeldRows& held) {
     switch (def.kind) {
     case Kind::CJ: {
         const Rows r = Sel(QStringLiteral("select a.id, a.g_sn, a.gl_sl, a.gl_dj, a.t_yxq, a.t_ph, a.t_scrq, "
@@ -266,11 +410,12 @@ void reverseLines(const KindDef& def, const QString& no, const Header& h) {
         break;
     }
     case Kind::XS: {
-        const Rows r = Sel(QStringLiteral("select a.id, a.g_sn, a.gl_sl, a.gl_cbj, a.t_yxq, a.t_ph, a.t_scrq, "
-                                          "l.ls_cksl, l.ls_zsl from jxc_goodslist a join jxc_lsxssp l "
-                                          "on l.id2=a.id2 and l.gl_djh=a.gl_djh where a.gl_djh=? "
+        const Rows r = Sel(QStringLiteral("select a.id, a.g_sn, a.ck_sn, a.gl_kdrq, a.gl_flag, a.gl_sl, a.gl_cbj, "
+                                          "a.t_yxq, a.t_ph, a.t_scrq, l.ls_cksl, l.ls_zsl from jxc_goodslist a "
+                                          "join jxc_lsxssp l on l.id2=a.id2 and l.gl_djh=a.gl_djh where a.gl_djh=? "
                                           "and a.g_sn<>'00000000' order by a.id"),
                            {no});
+        if (reverseSaleRowsInSets(r, h.wh, held)) break;
         for (int n = 0; n < r.size(); ++n) {
             const QString g = r.s(n, "g_sn");
             const double iss = r.d(n, "ls_cksl") == 0 ? 0.0 : r.d(n, "ls_zsl");
@@ -328,30 +473,33 @@ void reverseLines(const KindDef& def, const QString& no, const Header& h) {
 
 // Stock and batch rows the audit created and the reversal has brought back to
 // nothing (no quantity, no movement left) go, so the tables are as before.
-void dropEmptyRows(const Rows& keys) {
-    const int per = RowsPerStatement(5);
-    for (int from = 0; from < keys.size(); from += per) {
-        const int n = qMin(per, keys.size() - from);
-        QVariantList v;
-        v.reserve(n * 5);
-        for (int k = from; k < from + n; ++k)
-            v << keys.v(k, "g_sn") << keys.v(k, "ck_sn") << keys.s(k, "yxq") << keys.s(k, "ph") << keys.s(k, "scrq");
-        const QString list = QStringLiteral("with v(g, w, yxq, ph, scrq) as (values %1) ").arg(Placeholders(n, 5));
-        // Nothing is a hair of binary noise too (0.1 + 0.2 - 0.1 - 0.2 is not 0).
-        Exec(list + QStringLiteral("delete from jxc_kcsp where rowid in (select s.rowid from v join jxc_kcsp s on "
-                                   "s.g_sn=v.g and s.ck_sn=v.w where abs(coalesce(s.kc_sl,0))<1e-9 and "
-                                   "abs(coalesce(s.kc_zsl,0))<1e-9 and abs(coalesce(s.kc_xssl,0))<1e-9 and not exists "
-                                   "(select 1 from jxc_goodslist l where l.g_sn=v.g and l.ck_sn=v.w))"),
-             v);
-        Exec(list + QStringLiteral("delete from jxc_tkc where rowid in (select t.rowid from v join jxc_tkc t on "
-                                   "t.g_sn=v.g and t.ck_sn=v.w and coalesce(t.t_yxq,'')=v.yxq and "
-                                   "coalesce(t.t_ph,'')=v.ph and coalesce(t.t_scrq,'')=v.scrq where "
-                                   "abs(coalesce(t.t_sl,0))<1e-9 and coalesce(t.t_jhrq,'')='' and t.t_dj is null and "
-                                   "not exists (select 1 from jxc_goodslist l where l.g_sn=v.g and l.ck_sn=v.w and "
-                                   "coalesce(l.t_yxq,'')=v.yxq and coalesce(l.t_ph,'')=v.ph and "
-                                   "coalesce(l.t_scrq,'')=v.scrq))"),
-             v);
+// Those the reversal knows to hold something (`held`) are passed over.
+void dropEmptyRows(const Rows& keys, const HeldRows& held) {
+    QVector<int> stock, batch;
+    for (int k = 0; k < keys.size(); ++k) {
+        const QString g = keys.s(k, "g_sn"), w = keys.s(k, "ck_sn");
+        if (!held.stock.contains(unauditStockKey(g, w))) stock.push_back(k);
+        if (!held.batch.contains(unauditBatchKey(g, w, keys.s(k, "yxq"), keys.s(k, "ph"), keys.s(k, "scrq"))))
+            batch.push_back(k);
     }
+    const auto values = [&](int k, QVariantList& v) {
+        v << keys.v(k, "g_sn") << keys.v(k, "ck_sn") << keys.s(k, "yxq") << keys.s(k, "ph") << keys.s(k, "scrq");
+    };
+    const QString list = QStringLiteral("with v(g, w, yxq, ph, scrq) as (values %1) ");
+    // Nothing is a hair of binary noise too (0.1 + 0.2 - 0.1 - 0.2 is not 0).
+    RunOverLists(list + QStringLiteral("delete from jxc_kcsp where rowid in (select s.rowid from v join jxc_kcsp s on "
+                                       "s.g_sn=v.g and s.ck_sn=v.w where abs(coalesce(s.kc_sl,0))<1e-9 and "
+                                       "abs(coalesce(s.kc_zsl,0))<1e-9 and abs(coalesce(s.kc_xssl,0))<1e-9 and not exists "
+                                       "(select 1 from jxc_goodslist l where l.g_sn=v.g and l.ck_sn=v.w))"),
+                 5, stock, values);
+    RunOverLists(list + QStringLiteral("delete from jxc_tkc where rowid in (select t.rowid from v join jxc_tkc t on "
+                                       "t.g_sn=v.g and t.ck_sn=v.w and coalesce(t.t_yxq,'')=v.yxq and "
+                                       "coalesce(t.t_ph,'')=v.ph and coalesce(t.t_scrq,'')=v.scrq where "
+                                       "abs(coalesce(t.t_sl,0))<1e-9 and coalesce(t.t_jhrq,'')='' and t.t_dj is null and "
+                                       "not exists (select 1 from jxc_goodslist l where l.g_sn=v.g and l.ck_sn=v.w and "
+                                       "coalesce(l.t_yxq,'')=v.yxq and coalesce(l.t_ph,'')=v.ph and "
+                                       "coalesce(l.t_scrq,'')=v.scrq))"),
+                 5, batch, values);
 }
 
 // A return made from a source document loses its link; the source is open
@@ -522,8 +670,9 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
                                                 "coalesce(t_scrq,'') scrq from jxc_goodslist where gl_djh=? "
                                                 "and g_sn<>'00000000'"),
                                  {N});
-        reverseLines(def, N, h);
-        dropEmptyRows(touched);
+        HeldRows held;
+        reverseLines(def, N, h, held);
+        dropEmptyRows(touched, held);
         // The tie of a stocktake's lines to its ledger rows, set by the audit.
         if (k == Kind::PD) Exec(QStringLiteral("update jxc_kcpdsp set id2=null where gl_djh=?"), {N});
         QString moneyFrom = h.date;  // set by the deletion of the money rows
