@@ -293,9 +293,10 @@ namespace {
 
 // Booleans are stored as 0/1, the way the yes/no columns hold them.
 QVariantList boolsAsNumbers(const QVariantList& params) {
+    // The list is shared, not copied, unless it holds a boolean.
     QVariantList out = params;
-    for (QVariant& v : out)
-        if (v.typeId() == QMetaType::Bool) v = v.toBool() ? 1 : 0;
+    for (qsizetype i = 0; i < params.size(); ++i)
+        if (params[i].typeId() == QMetaType::Bool) out[i] = params[i].toBool() ? 1 : 0;
     return out;
 }
 }  // namespace

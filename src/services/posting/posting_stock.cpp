@@ -61,6 +61,25 @@ StockDocHeader readHeader(const StockDocKind& k, const DocTable& t, qint64 id) {
     return h;
 }
 
+// A document's lines read by column place: the same values as Rows gives by
+// name (v, s, d), the field looked up once for thousands of lines.
+class StockLineColumns {
+public:
+    explicit StockLineColumns(const Rows& lines) : m_rows(lines.result().rows), m_fields(lines.result()) {}
+    int at(const char* field) const {
+        const int k = m_fields.fieldIndex(QString::fromLatin1(field));
+        if (k < 0) throw db::Error(QStringLiteral("No field %1 in the result").arg(QString::fromLatin1(field)));
+        return k;
+    }
+    const QVariant& v(int row, int column) const { return m_rows.at(row).at(column); }
+    QString s(int row, int column) const { return Text(v(row, column)); }
+    double d(int row, int column) const { return Num(v(row, column)); }
+
+private:
+    const QVector<db::Row>& m_rows;
+    const db::ResultSet& m_fields;
+};
+
 // The document's lines in line order; refused when there is none, or a line
 // names goods that are not there or carries no quantity.
 Rows readLines(const StockDocKind& k, const QString& no) {
@@ -69,15 +88,17 @@ Rows readLines(const StockDocKind& k, const QString& no) {
                            .arg(stockText(k.lines)),
                        {no});
     if (l.empty()) refuse(refusalAt(no, QStringLiteral("没有商品")));
+    const StockLineColumns c(l);
+    const int goodsAt = c.at("g_sn"), knownAt = c.at("known"), qtyAt = c.at(k.lineQty);
     for (int n = 0; n < l.size(); ++n) {
-        const QString goods = l.s(n, "g_sn");
-        if (l.i(n, "known") != 1)
-            refuse(refusalAt(no, QStringLiteral("商品“") + goods + QStringLiteral("”不存在")));
+        const QVariant& known = c.v(n, knownAt);
+        if (known.isNull() || known.toLongLong() != 1)
+            refuse(refusalAt(no, QStringLiteral("商品“") + c.s(n, goodsAt) + QStringLiteral("”不存在")));
         // Quantities of these documents are taken, never given back: none, or
         // a negative one, would post nothing or the wrong way. A count may be 0.
-        const double q = l.d(n, k.lineQty);
+        const double q = c.d(n, qtyAt);
         if (k.zeroQty ? q < 0 : !(q > 0))
-            refuse(refusalAt(no, QStringLiteral("商品“") + goods +
+            refuse(refusalAt(no, QStringLiteral("商品“") + c.s(n, goodsAt) +
                                      (k.zeroQty ? QStringLiteral("”的数量为负数") : QStringLiteral("”没有数量"))));
     }
     return l;
@@ -276,15 +297,20 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
     RefreshDailyStockTotals(month);
 
     QVector<QPair<QString, QString>> pairs;
-    QVector<QString> stockKeys, goodsKeys, batchKeys;
+    QVector<QString> stockKeys, goodsKeys, batchKeys, batchNos;
     pairs.reserve(rows.size());
+    stockKeys.reserve(rows.size());
+    goodsKeys.reserve(rows.size());
+    batchKeys.reserve(rows.size());
+    batchNos.reserve(rows.size());
     for (const StockRow& r : rows) {
         pairs.push_back({r.goods, r.warehouse});
         stockKeys.push_back(stockPostKey(r.goods, r.warehouse));
         goodsKeys.push_back(r.goods);
+        batchNos.push_back(NormalizeBatchNo(r.batchNo));
         batchKeys.push_back(r.qty == 0 ? QString()
-                                       : stockPostKey(stockKeys.back(), r.expiry) + QChar(1) +
-                                             NormalizeBatchNo(r.batchNo) + QChar(1) + r.prodDate);
+                                       : stockPostKey(stockKeys.back(), r.expiry) + QChar(1) + batchNos.back() +
+                                             QChar(1) + r.prodDate);
     }
     NoteStockRows(pairs);
     // The cost the walk leaves in the stock row, where it sets one.
@@ -371,8 +397,7 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
                            "coalesce(jxc_tkc.t_yxq,''), coalesce(jxc_tkc.t_ph,''), coalesce(jxc_tkc.t_scrq,'')"),
             6, turn, [&](int i, QVariantList& v) {
                 const StockRow& r = rows[i];
-                v << r.goods << r.warehouse << keyText(r.expiry) << NormalizeBatchNo(r.batchNo) << keyText(r.prodDate)
-                  << r.qty;
+                v << r.goods << r.warehouse << keyText(r.expiry) << batchNos[i] << keyText(r.prodDate) << r.qty;
             });
         QSet<QString> found;
         for (const db::Row& m : moved)
@@ -380,15 +405,13 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
                          m[3].toString() + QChar(1) + m[4].toString());
         QVector<int> missing;
         for (int i : turn)
-            if (!found.contains(stockPostKey(stockKeys[i], keyText(rows[i].expiry)) + QChar(1) +
-                                NormalizeBatchNo(rows[i].batchNo) + QChar(1) + keyText(rows[i].prodDate)))
-                missing.push_back(i);
+            if (!found.contains(batchKeys[i])) missing.push_back(i);
         stockPostOverLists(QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_ph, t_yxq, t_sl, ck_sn, t_scrq) "
                                           "values %1"),
                            7, missing, [&](int i, QVariantList& v) {
                                const StockRow& r = rows[i];
-                               v << r.goods << QStringLiteral("") << NormalizeBatchNo(r.batchNo) << keyText(r.expiry)
-                                 << r.qty << r.warehouse << keyText(r.prodDate);
+                               v << r.goods << QStringLiteral("") << batchNos[i] << keyText(r.expiry) << r.qty
+                                 << r.warehouse << keyText(r.prodDate);
                            });
     }
     sum = RoundToDecimals(sum, AmountDec());
@@ -555,27 +578,33 @@ QVector<StockRow> lossRows(const StockDocHeader& h, const Rows& l) {
 // which the lines take from their id here.
 QVector<StockRow> stocktakeRows(const StockDocHeader& h, const Rows& l) {
     Exec(QStringLiteral("update jxc_kcpdsp set id2=id where gl_djh=?"), {h.no});
+    const StockLineColumns c(l);
+    const int countedAt = c.at("pd_sl"), bookAt = c.at("kc_sl"), goodsAt = c.at("g_sn"), priceAt = c.at("pd_dj"),
+              valueAt = c.at("pd_zje"), operatorAt = c.at("a_name"), expiryAt = c.at("t_yxq"), batchAt = c.at("t_ph"),
+              prodAt = c.at("t_scrq"), idAt = c.at("id");
+    const QString party = QStringLiteral("库存盘点");
     QVector<StockRow> rows;
+    rows.reserve(l.size());
     for (int n = 0; n < l.size(); ++n) {
-        const double counted = l.d(n, "pd_sl");
-        const double diff = RoundToDecimals(counted - l.d(n, "kc_sl"), 6);
+        const double counted = c.d(n, countedAt);
+        const double diff = RoundToDecimals(counted - c.d(n, bookAt), 6);
         if (diff == 0) continue;
         StockRow r;
-        r.goods = l.s(n, "g_sn");
+        r.goods = c.s(n, goodsAt);
         r.warehouse = h.warehouse;
         r.warehouseName = h.warehouseName;
         r.qty = diff;
         r.units = counted;
-        r.price = l.d(n, "pd_dj");
-        r.amount = l.d(n, "pd_zje");
+        r.price = c.d(n, priceAt);
+        r.amount = c.d(n, valueAt);
         r.taxPrice = r.price;
-        r.partyText = QStringLiteral("库存盘点");
-        r.operatorName = l.v(n, "a_name");
-        r.expiry = l.s(n, "t_yxq");
-        r.batchNo = l.s(n, "t_ph");
-        r.prodDate = l.s(n, "t_scrq");
-        r.lineId = l.v(n, "id");
-        rows << r;
+        r.partyText = party;
+        r.operatorName = c.v(n, operatorAt);
+        r.expiry = c.s(n, expiryAt);
+        r.batchNo = c.s(n, batchAt);
+        r.prodDate = c.s(n, prodAt);
+        r.lineId = c.v(n, idAt);
+        rows.push_back(std::move(r));
     }
     return rows;
 }
