@@ -223,6 +223,9 @@ void prepareSummaryTable() {
         c->exec(QStringLiteral("create temp table stock_movement_sum (g_sn text collate nocase, gid, hz_kc, hz_kczje, "
                                "hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje)"),
                 {});
+    // The scratch rows are this connection's own and go with it, so their
+    // pages need not be wiped when they are freed (the shared file's are).
+    c->exec(QStringLiteral("PRAGMA temp.secure_delete=0"), {});
     c->exec(QStringLiteral("delete from ") + kMovementSumTable, {});
 }
 
@@ -672,7 +675,7 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
     db::Cursor periodCursor(c,
                             QStringLiteral("select g_sn, ck_sn, coalesce(cast(gl_kdrq as text),''), id, ") + figures +
                                 QStringLiteral(", kc, kczje from (") + rows + AllOf(periodParts) +
-                                QStringLiteral(" limit -1)"),
+                                QLatin1Char(')'),
                             periodParams);
     const MovementPeriodRows periodRowsHeld(periodCursor, size_t(std::max<qint64>(lastId - firstId + 1, 0)));
 
