@@ -32,7 +32,9 @@ void QueryView::open(const QString& keyField, const QVariant& key) {
     if (!m_source) return;
     const QuerySource s = m_source();
     m_query.close();
-    m_query.open(s.sql, s.params);
+    m_query.setSql(s.sql, s.params);
+    if (!s.countSql.isEmpty()) m_query.setCountStatement(s.countSql, s.countParams);
+    m_query.open();
     if (!keyField.isEmpty() && key.isValid() && m_query.locate(keyField, key)) m_grid->setCurrentRow(m_query.recNo());
     emit opened();
 }

@@ -34,6 +34,10 @@ namespace forms {
 struct QuerySource {
     QString sql;
     QVariantList params;
+    // The same rows with only what their count and totals read ("": the
+    // statement itself; see db::Query::setCountStatement).
+    QString countSql;
+    QVariantList countParams;
 };
 
 // One list of a query form.

@@ -16,6 +16,7 @@
 #include "services/stock/stockqueries.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
+#include "data/upgrade.h"
 #include "platform/db/db.h"
 #include "platform/db/paging.h"
 #include "benchdb.h"
@@ -95,6 +96,8 @@ struct Env {
     TF_DataModule* dm = nullptr;
     Env() {
         dm = bench::openShop(benchFile(), populate);
+        // What the login adds to a shop made by an older version (indexes).
+        schema::EnsureCatalogueComplete();
         PriceDecimals = 2;
         QtyDecimals = 2;
         cs_cgyh = QStringLiteral("0");
@@ -108,9 +111,10 @@ Env& env() {
 }
 
 // What a list does when it opens a statement: its first page of rows, then
-// its record count and footer sums in SQL over the statement without its
-// trailing order, as the list counts. The times of the two parts go to
-// the counters "page_ms" and "totals_ms" (averaged over the iterations).
+// its record count and footer sums in SQL over the statement (or its own
+// counting statement) without its trailing order, as the list counts. The
+// times of the two parts go to the counters "page_ms" and "totals_ms"
+// (averaged over the iterations).
 struct ListTimes {
     double pageMs = 0, totalsMs = 0;
     int runs = 0;
@@ -128,10 +132,11 @@ int openAsList(const stock::Statement& s, const QStringList& sums, ListTimes* ti
     const double pageMs = t.nsecsElapsed() / 1e6;
     QString figures = QStringLiteral("count(*)");
     for (const QString& f : sums) figures += QStringLiteral(", sum(") + f + QLatin1Char(')');
+    const bool own = !s.countSql.isEmpty();  // the statement's own counting statement
     const db::ResultSet total =
         MainDb()->select(QStringLiteral("select ") + figures + QStringLiteral(" from (") +
-                             db::withoutTrailingOrder(s.sql) + QLatin1Char(')'),
-                         s.params);
+                             db::withoutTrailingOrder(own ? s.countSql : s.sql) + QLatin1Char(')'),
+                         own ? s.countParams : s.params);
     if (times) {
         times->pageMs += pageMs;
         times->totalsMs += t.nsecsElapsed() / 1e6 - pageMs;

@@ -810,3 +810,65 @@ TEST_F(PagedFixture, AListSearchedInMemoryFollowsTheWritesOfItsTables) {
 }
 
 }  // namespace
+
+// A list with a counting statement of its own (the same rows, only the
+// columns summed): the count and the totals read it while it has every
+// column they, the conditions and the search name, the list's statement
+// otherwise; a new statement drops it.
+TEST_F(PagedFixture, AListCountsByItsCountingStatementWhileItHasTheColumnsNamed) {
+    QStringList read;  // the statements that counted or summed
+    conn->setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (sql.contains("count(*)") || sql.contains("total(")) read << sql;
+    });
+    db::Query q(conn.get());
+    ui::DataGrid grid;
+    grid.resize(600, 400);
+    grid.setFooterVisible(true);
+    grid.addColumn("id")->setFooterKind(ui::Summary::Count, "0");
+    grid.addColumn("g_sn");
+    grid.addColumn("g_name");
+    grid.addColumn("gl_sl")->setFooterKind(ui::Summary::Sum, "0.##");
+    grid.addColumn("gl_kdrq");
+    grid.setQuery(&q);
+    q.setPaged(true, kWhole, kPage);
+    q.setCountAfter(true);
+    const QString list = "select l.*, 'shown only' note from ledger l where l.gl_sl > ? order by id";
+    const QString counting = "select g_sn, g_name, gl_sl /* counting */ from ledger where gl_sl > ?";
+    auto figures = [&](const QString& where, const QVariantList& params) {
+        return conn->select("select count(*), total(gl_sl) from ledger where gl_sl > ?" + where, params).rows[0];
+    };
+    auto check = [&](const db::Row& expected, bool byCounting) {
+        read.clear();
+        (void)grid.grab();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(read.size(), 1) << "the count and the totals in one read";
+        EXPECT_EQ(read[0].contains("/* counting */"), byCounting) << read[0].toStdString();
+        EXPECT_EQ(grid.rowCount(), expected[0].toInt());
+        EXPECT_DOUBLE_EQ(grid.column("gl_sl")->footerValue().toDouble(), expected[1].toDouble());
+    };
+    q.setSql(list, {-3});
+    q.setCountStatement(counting, {-3});
+    q.open();
+    check(figures({}, {-3}), true);
+    // A search and a condition on columns the counting statement has.
+    grid.setContainsFilter({"g_sn", "g_name"}, QString::fromUtf8("板蓝根"));
+    check(figures(" and (g_sn like ? or g_name like ?)", {-3, QString::fromUtf8("%板蓝根%"), QString::fromUtf8("%板蓝根%")}),
+          true);
+    q.setConditions({{"gl_sl", ">=", 5}});
+    check(figures(" and gl_sl >= 5 and (g_sn like ? or g_name like ?)",
+                  {-3, QString::fromUtf8("%板蓝根%"), QString::fromUtf8("%板蓝根%")}),
+          true);
+    // A condition on a column only the list has: the list's statement counts.
+    q.setConditions({{"gl_kdrq", "=", "2024-03-01"}});
+    check(figures(" and gl_kdrq = '2024-03-01' and (g_sn like ? or g_name like ?)",
+                  {-3, QString::fromUtf8("%板蓝根%"), QString::fromUtf8("%板蓝根%")}),
+          false);
+    q.setConditions({});
+    grid.setContainsFilter({"g_sn", "g_name"}, QString());
+    check(figures({}, {-3}), true);
+    // Another statement (or other values) leaves the counting statement behind.
+    q.setSql(list, {0});
+    q.open();
+    check(figures({}, {0}), false);
+    conn->setStatementObserver({});
+}

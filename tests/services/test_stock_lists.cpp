@@ -543,6 +543,93 @@ TEST_F(StockListTest, CurrentStockAcrossWarehousesAndScoping) {
     EXPECT_DOUBLE_EQ(all.d(0, "kcsl"), kcSl(G2, W2));
 }
 
+// The list counts the current stock and sums its footer by the statement's
+// own counting statement: the same rows and figures as the statement itself
+// under every choice (one warehouse or all, book stock summed to 0, stock
+// rows with missing figures and a goods item with two rows in one
+// warehouse, disabled goods, the filters of the window and of the search
+// dialog, a scoped operator).
+TEST_F(StockListTest, CurrentStockCountingStatementGivesTheListsCountAndSums) {
+    postMonths();
+    exec("insert into jxc_goods (g_sn, g_name, g_jm, g_sj, g_pjjj, g_jy, gc_sn, hj_name, ghs_sn, g_zhxs) values "
+         "('10000003', '禁用的药', 'JYDY', 4.4, 2.15, 1, '02', 'B区', 'S1', 10), "
+         "('10000004', '零库存药', 'LKCY', null, 1.237, 0, '0201', 'A区-02', 'S2', 0), "
+         "('10000005', '负库存药', 'FKCY', 7.25, 3.333, 0, '02', null, 'S1', 12), "
+         "('10000006', '无库存药', 'WKCY', 1, 1, 0, '03', null, 'S2', 1)");
+    exec("update jxc_goods set gc_sn='01', hj_name='A区-01', ghs_sn='S1', g_zhxs=6 where g_sn=?", {G1});
+    exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_xssl, kc_cbj) values "
+         "('10000003', ?, 12, 12, 3, 2.2), ('10000004', ?, 7, 0, 1, 1.111), ('10000004', ?, -5, 0, null, 2.5), "
+         "('10000005', ?, -3.5, -3.5, 9, 3.333), ('10000005', ?, 1.25, null, null, null), "
+         "('10000005', ?, 2.005, 2.005, 1, 3.335), ('10000006', ?, 0, 0, 4, 1)",
+         {W1, W1, W2, W1, W1, W2, W2});
+    const QStringList summed{QStringLiteral("kcsl"), QStringLiteral("kczsl"), QStringLiteral("xssl"),
+                             QStringLiteral("xszje"), QStringLiteral("kczje")};
+    auto figures = [&](const QString& sql, const QVariantList& params) {
+        QString terms = QStringLiteral("count(*) n");
+        for (const QString& c : summed) terms += QStringLiteral(", total(%1) %1").arg(c);
+        return posting::Sel(QStringLiteral("select ") + terms + QStringLiteral(" from (") + sql + QLatin1Char(')'),
+                            params);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(stock::CurrentStockFilter&)> choose;
+        int rows;
+    };
+    const Case cases[] = {
+        {"every warehouse", [](stock::CurrentStockFilter&) {}, 5},
+        {"one warehouse", [](stock::CurrentStockFilter& f) { f.warehouse = W1; }, 4},
+        {"the other warehouse", [](stock::CurrentStockFilter& f) { f.warehouse = W2; }, 4},
+        {"disabled goods shown", [](stock::CurrentStockFilter& f) { f.showDisabled = true; }, 6},
+        {"no zero stock", [](stock::CurrentStockFilter& f) { f.hideZero = true; }, 4},
+        {"class and location",
+         [](stock::CurrentStockFilter& f) {
+             f.classCode = QStringLiteral("02");
+             f.location = QStringLiteral("A区");
+         },
+         1},
+        {"keyword", [](stock::CurrentStockFilter& f) { f.keyword = QStringLiteral("库存药"); }, 3},
+        {"supplier and stock compared",
+         [](stock::CurrentStockFilter& f) {
+             f.supplier = QStringLiteral("S1");
+             f.compareOp = QStringLiteral("<");
+             f.compareQty = 50;
+         },
+         1},
+    };
+    for (bool scoped : {false, true}) {
+        if (scoped) {
+            cs_cgyh = QStringLiteral("1");
+            CurrentRoleCode = QStringLiteral("100002");
+            exec("update jxc_ckxx set ck_asn=? where ck_sn=?", {CurrentOperatorCode, W1});
+            exec("update jxc_ckxx set ck_asn='' where ck_sn=?", {W2});
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (scoped ? ", scoped operator" : ""));
+            stock::CurrentStockFilter f;
+            c.choose(f);
+            const stock::Statement s = stock::CurrentStockStatement(f);
+            ASSERT_FALSE(s.countSql.isEmpty());
+            const posting::Rows list = figures(s.sql, s.params);
+            const posting::Rows counted = figures(s.countSql, s.countParams);
+            if (!scoped) EXPECT_EQ(list.d(0, "n"), c.rows);
+            EXPECT_EQ(counted.d(0, "n"), list.d(0, "n"));
+            for (const QString& col : summed) {
+                const QByteArray name = col.toLatin1();
+                EXPECT_DOUBLE_EQ(counted.d(0, name.constData()), list.d(0, name.constData())) << name.constData();
+            }
+        }
+        if (scoped) continue;
+        // The book stock of 10000004 sums to 0: its own average prices its
+        // stock of 2.
+        const posting::Rows all = run(stock::CurrentStockStatement({}));
+        ASSERT_EQ(all.size(), 5);
+        EXPECT_EQ(all.s(2, "g_sn"), QStringLiteral("10000004"));
+        EXPECT_DOUBLE_EQ(all.d(2, "kcsl"), 2);
+        EXPECT_DOUBLE_EQ(all.d(2, "cbjj"), 1.237);
+        EXPECT_DOUBLE_EQ(all.d(2, "kczje"), 2.47);
+    }
+}
+
 TEST_F(StockListTest, HistoryTakesTheLatestRowOfThatDay) {
     postMonths();
     stock::HistoryFilter h{W1, QStringLiteral("2025-03-03")};

@@ -604,6 +604,13 @@ void Query::setSql(const QString& sql, const QVariantList& params) {
     if (sql != m_sql) m_statementFields.clear();
     m_sql = sql;
     m_params = params;
+    m_countSql.clear();
+}
+
+void Query::setCountStatement(const QString& sql, const QVariantList& params) {
+    m_countSql = trimStatement(sql);
+    m_countParams = params;
+    m_countFields.clear();
 }
 
 void Query::open(const QString& sql, const QVariantList& params) {
@@ -619,6 +626,9 @@ struct Query::Composed {
     bool hasWhere = false;  // `from` ends in conditions
     QVariantList params;
     bool wrapped = false;
+    QString where;           // " where ..." of `from` ("" without conditions)
+    QVariantList whereParams;
+    QStringList named;       // the columns the conditions and search name
 };
 
 bool Query::pagingPossible() const {
@@ -657,13 +667,19 @@ Query::Composed Query::compose(bool withSearch) const {
         throw Error(QStringLiteral("%1: order and conditions need a select statement on a database").arg(m_name));
     QVariantList wp;
     QStringList terms;
-    for (const Condition& k : m_conditions) terms << conditionSql(quotedName(checkedField(k.column)), k, wp);
+    for (const Condition& k : m_conditions) {
+        c.named << checkedField(k.column);
+        terms << conditionSql(quotedName(c.named.last()), k, wp);
+    }
     if (withSearch && !m_searchText.isEmpty() && !m_searchFields.isEmpty()) {
         // Matched as LIKE '%text%' on each field would (ASCII letters without
         // regard to case, every other character as itself), by one call a
         // row rather than a LIKE a field.
         QStringList any;
-        for (const QString& f : m_searchFields) any << quotedName(checkedField(f));
+        for (const QString& f : m_searchFields) {
+            c.named << checkedField(f);
+            any << quotedName(c.named.last());
+        }
         terms << textHitSql(any, m_searchText, wp);
     }
     const QString where = terms.isEmpty() ? QString() : QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
@@ -684,7 +700,20 @@ Query::Composed Query::compose(bool withSearch) const {
     c.hasWhere = !where.isEmpty();
     c.params = m_params + wp;
     c.wrapped = true;
+    c.where = where;
+    c.whereParams = wp;
     return c;
+}
+
+bool Query::countFrom(const Composed& c, const QStringList& fields, QString* from, QVariantList* params) const {
+    if (m_countSql.isEmpty() || !m_conn->speaksSql()) return false;
+    if (m_countFields.isEmpty()) m_countFields = m_conn->resultColumns(m_countSql, m_countParams);
+    for (const QStringList* names : {&c.named, &fields})
+        for (const QString& f : *names)
+            if (!m_countFields.contains(f.trimmed(), Qt::CaseInsensitive)) return false;
+    *from = QStringLiteral(" from (\n") + withoutTrailingOrder(m_countSql) + QStringLiteral("\n)") + c.where;
+    *params = m_countParams + c.whereParams;
+    return true;
 }
 
 void Query::run(bool recount) {
@@ -694,6 +723,7 @@ void Query::run(bool recount) {
     m_countToTell = false;
     m_countedFigures = {};
     m_statementFields.clear();  // learnt again: the schema may have changed
+    m_countFields.clear();
     const Composed c = compose();
     m_pages.reset();
     m_hitIndex.reset();
@@ -723,6 +753,10 @@ void Query::run(bool recount) {
     }
     auto pages = std::make_unique<PageCache>(m_conn, pageSql, QStringLiteral("select count(*)") + c.from, c.params,
                                              m_pageRows, qMax(oldCount, 0));
+    QString counting;
+    QVariantList countParams;
+    if (countFrom(c, {}, &counting, &countParams))
+        pages->setCountStatement(QStringLiteral("select count(*)") + counting, countParams);
     if (m_countAfter && (recount || oldCount < 0)) {
         // The first page now, the count when the event loop next runs.
         pages->leaveUncounted(int(rs.rows.size()));
@@ -1642,7 +1676,13 @@ QVector<QVariant> Query::aggregate(const QVector<QPair<QString, Aggregate>>& fig
     const bool withCount = m_pages && !m_pages->counted() && !m_pages->hasReader();
     if (withCount) terms << QStringLiteral("count(*)");
     const Composed c = compose();
-    const ResultSet rs = m_conn->select(QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + c.from, c.params);
+    QStringList fields;
+    for (const auto& f : figures)
+        if (f.second != Aggregate::Count) fields << f.first;
+    QString from = c.from;
+    QVariantList params = c.params;
+    countFrom(c, fields, &from, &params);
+    const ResultSet rs = m_conn->select(QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + from, params);
     if (rs.rows.isEmpty()) return out;
     for (int k = 0; k < figures.size(); ++k) {
         const QVariant v = rs.rows.front().value(k);

@@ -287,7 +287,10 @@ public:
     void setSql(const QString& sql, const QVariantList& params = {});
     QString sql() const { return m_sql; }
     QVariantList params() const { return m_params; }
-    void setParams(const QVariantList& params) { m_params = params; }
+    void setParams(const QVariantList& params) {
+        m_params = params;
+        m_countSql.clear();
+    }
     // The statement a query was created with; restore() sets it back.
     void setInitialSql(const QString& sql) { m_initialSql = sql; }
     QString initialSql() const { return m_initialSql; }
@@ -370,6 +373,12 @@ public:
     // and aggregate() of the same figures answers from that read until the
     // rows change.
     void setCountedFigures(const QVector<QPair<QString, Aggregate>>& figures) { m_countFigures = figures; }
+    // A statement over the same rows as the query's own that gives only the
+    // columns their count and totals read: counts and totals read it instead
+    // when it has every column they name (the figures', the conditions' and
+    // the search's), which spares the engine the columns only shown. A new
+    // statement or new values (setSql, setParams) drop it.
+    void setCountStatement(const QString& sql, const QVariantList& params = {});
     // Lists searched as the user types: the key field (unique in the list)
     // and the searched fields of every row of the list without its search
     // are held in memory, in the list's order, read after the list's first
@@ -439,6 +448,10 @@ private:
     bool pagingPossible() const;
     QString checkedField(const QString& name) const;
     QStringList statementFields() const;
+    // The counting statement's clause " from (...) where ..." and values for
+    // a count or totals naming `fields` beyond the conditions and search of
+    // `c`; false when there is none or it lacks one of them.
+    bool countFrom(const Composed& c, const QStringList& fields, QString* from, QVariantList* params) const;
     int scanFor(const QVector<int>& columns, const QVariantList& values) const;
     struct OrderTerm {
         QString field;
@@ -454,6 +467,9 @@ private:
     mutable ResultSet m_rs;                   // rows of a result read whole; fields always
     mutable std::unique_ptr<PageCache> m_pages;  // a paged result
     mutable QStringList m_statementFields;    // result columns of m_sql, learnt once
+    QString m_countSql;                       // see setCountStatement
+    QVariantList m_countParams;
+    mutable QStringList m_countFields;        // its result columns, learnt once
     bool m_pagedWanted = false;
     bool m_countAfter = false;
     int m_countRound = 0;  // the result a count to come belongs to

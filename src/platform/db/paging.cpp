@@ -104,13 +104,14 @@ PageCache::PageCache(Connection* conn, QString pageSql, QString countSql, QVaria
       m_pageSql(std::move(pageSql)),
       m_countSql(std::move(countSql)),
       m_params(std::move(params)),
+      m_countParams(m_params),
       m_pageRows(qMax(1, pageRows)),
       m_count(count),
       m_keep(qMax(2, keep)) {}
 
 int PageCache::count() const {
     if (!m_counted) {
-        const ResultSet rs = m_conn->select(m_countSql, m_params);
+        const ResultSet rs = m_conn->select(m_countSql, m_countParams);
         m_count = rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toInt();
         m_counted = true;
     }
@@ -178,7 +179,7 @@ void PageCache::replaceRow(int i, const Row& r) {
 void PageCache::recount() {
     m_pages.clear();
     m_recent.clear();
-    const ResultSet rs = m_conn->select(m_countSql, m_params);
+    const ResultSet rs = m_conn->select(m_countSql, m_countParams);
     m_count = rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toInt();
     m_counted = true;
 }

@@ -52,6 +52,11 @@ public:
     void replaceRow(int i, const Row& r);
     // Counts again and forgets every page (after an insert or a delete).
     void recount();
+    // Counted by another statement over the same rows, with values of its own.
+    void setCountStatement(QString countSql, QVariantList params) {
+        m_countSql = std::move(countSql);
+        m_countParams = std::move(params);
+    }
     // Pages read by `read` (first row, rows) instead of the page statement:
     // the rows of a search matched in memory, read by their keys.
     using Reader = std::function<QVector<Row>(int first, int rows)>;
@@ -69,6 +74,7 @@ private:
     QString m_pageSql;
     QString m_countSql;
     QVariantList m_params;
+    QVariantList m_countParams;
     int m_pageRows;
     mutable int m_count;
     mutable bool m_counted = true;

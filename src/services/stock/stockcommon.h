@@ -20,6 +20,10 @@ namespace stock {
 struct Statement {
     QString sql;
     QVariantList params;
+    // The same rows with only the columns their count and the list's sums
+    // read ("": the statement itself is counted); a list counts by it.
+    QString countSql;
+    QVariantList countParams;
 };
 
 // How a long run reports and stops. `progress` is called with the goods done

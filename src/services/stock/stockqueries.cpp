@@ -46,22 +46,25 @@ Statement CurrentStockStatement(const CurrentStockFilter& f) {
     // list's first page is read without summing every stock row: one
     // warehouse's row (its cost), or the sums over the warehouses the
     // operator may see (their cost weighted by book stock, the goods' own
-    // average when the book stock sums to 0). The sums carry only what the
-    // footer adds up; the goods' other columns are read by id for the rows
-    // shown.
+    // average when the book stock sums to 0). The sums read of the goods only
+    // the code, the disabled flag and the price, which an index of the goods
+    // holds; the goods' other columns are read by id for the rows shown.
     QVariantList joinParams;
     const QString scope = WarehouseCondition(QStringLiteral("k.ck_sn"), f.warehouse, joinParams);
+    const QString bookStock = QStringLiteral("sum(coalesce(k.kc_zsl,0))");
     const QString cost =
-        all ? QStringLiteral("case when abs(sum(coalesce(k.kc_zsl,0))) > %1 then %2 else g.g_pjjj end")
-                  .arg(tolerance(), numbers::roundStoredSql(QStringLiteral("abs(sum(coalesce(k.kc_zsl,0)*coalesce(k.kc_cbj,0)) * 1.0 / "
-                                                            "sum(coalesce(k.kc_zsl,0)))"),
-                                             pd))
+        all ? QStringLiteral("case when %1 > %2 or %1 < -%2 then %3 else (select x.g_pjjj from jxc_goods x where "
+                             "x.id=g.id) end")
+                  .arg(bookStock, tolerance(),
+                       numbers::roundStoredSql(QStringLiteral("abs(sum(coalesce(k.kc_zsl,0)*coalesce(k.kc_cbj,0)) * "
+                                                              "1.0 / %1)")
+                                                   .arg(bookStock),
+                                               pd))
             : numbers::roundStoredSql(QStringLiteral("coalesce(max(k.kc_cbj),0)"), pd);
-    QString inner = QStringLiteral("select g.g_sn, min(g.id) gid, g.g_sj, g.g_zhxs, sum(coalesce(k.kc_sl,0)) kcsl, "
-                                   "sum(coalesce(k.kc_zsl,0)) kczsl, sum(coalesce(k.kc_xssl,0)) xssl, ") +
-                    cost +
-                    QStringLiteral(" cbjj from jxc_goods g join jxc_kcsp k on k.g_sn=g.g_sn") +
-                    (scope.isEmpty() ? QString() : QStringLiteral(" and ") + scope);
+    const QString sums = QStringLiteral("g.g_sj, sum(coalesce(k.kc_sl,0)) kcsl, %1 kczsl, sum(coalesce(k.kc_xssl,0)) "
+                                        "xssl, %2 cbjj from jxc_goods g join jxc_kcsp k on k.g_sn=g.g_sn")
+                             .arg(bookStock, cost) +
+                         (scope.isEmpty() ? QString() : QStringLiteral(" and ") + scope);
     s.params += joinParams;
 
     QStringList parts{QStringLiteral("g.g_sn<>'00000000'")};
@@ -81,7 +84,7 @@ Statement CurrentStockStatement(const CurrentStockFilter& f) {
         parts << QStringLiteral("g.ghs_sn=?");
         s.params << f.supplier;
     }
-    inner += where(parts) + QStringLiteral(" group by g.g_sn");
+    QString grouped = where(parts) + QStringLiteral(" group by g.g_sn");
 
     QStringList having;
     if (f.hideZero) having << QStringLiteral("abs(sum(coalesce(k.kc_sl,0))) > ") + tolerance();
@@ -90,19 +93,25 @@ Statement CurrentStockStatement(const CurrentStockFilter& f) {
         having << QStringLiteral("sum(coalesce(k.kc_sl,0)) ") + f.compareOp + QStringLiteral(" ?");
         s.params << f.compareQty;
     }
-    if (!having.isEmpty()) inner += QStringLiteral(" having ") + AllOf(having);
-    // "limit -1" (no limit) keeps the order of the sums, which the goods
-    // joined after them follow.
-    inner += QStringLiteral(" order by g.g_sn limit -1");
+    if (!having.isEmpty()) grouped += QStringLiteral(" having ") + AllOf(having);
 
+    const QString xszje = QStringLiteral("coalesce(s.g_sj,0)*s.kcsl");
+    const QString kczje = numbers::roundStoredSql(QStringLiteral("coalesce(s.cbjj,0)*s.kcsl"), ad);
+    // "limit -1" (no limit) keeps the order of the sums, which the goods
+    // joined after them follow. The goods' id is that of the row whose price
+    // and average the sums read.
     s.sql = QStringLiteral("select s.g_sn, g.g_name, (select c.gc_name from jxc_goodsclass c where c.gc_sn=g.gc_sn "
-                           "limit 1) gc_name, s.kcsl, s.kczsl, s.xssl, g.g_scjj, s.cbjj, s.g_sj, "
-                           "coalesce(s.g_sj,0)*s.kcsl xszje, %1 kczje, g.g_jc, g.dw_name, g.gg_name, g.color_name, "
-                           "g.hj_name, g.g_sccs, g.g_jy, g.dw_name2, case when coalesce(s.g_zhxs,0)<>0 then %2 end fzkc, "
-                           "s.g_zhxs, g.g_bz, g.g_zdkc from (")
-                .arg(numbers::roundStoredSql(QStringLiteral("coalesce(s.cbjj,0)*s.kcsl"), ad),
-                     numbers::roundStoredSql(QStringLiteral("s.kcsl*1.0/s.g_zhxs"), qd)) +
-            inner + QStringLiteral(") s left join jxc_goods g on g.id=s.gid");
+                           "limit 1) gc_name, s.kcsl, s.kczsl, s.xssl, g.g_scjj, s.cbjj, s.g_sj, %1 xszje, %2 kczje, "
+                           "g.g_jc, g.dw_name, g.gg_name, g.color_name, g.hj_name, g.g_sccs, g.g_jy, g.dw_name2, "
+                           "case when coalesce(g.g_zhxs,0)<>0 then %3 end fzkc, g.g_zhxs, g.g_bz, g.g_zdkc "
+                           "from (select g.g_sn, g.id gid, ")
+                .arg(xszje, kczje, numbers::roundStoredSql(QStringLiteral("s.kcsl*1.0/g.g_zhxs"), qd)) +
+            sums + grouped + QStringLiteral(" order by g.g_sn limit -1) s left join jxc_goods g on g.id=s.gid");
+    // The count and the footer's sums: the same groups without the goods'
+    // columns only shown.
+    s.countSql = QStringLiteral("select s.kcsl, s.kczsl, s.xssl, %1 xszje, %2 kczje from (select ").arg(xszje, kczje) +
+                 sums + grouped + QStringLiteral(") s");
+    s.countParams = s.params;
     return s;
 }
 
