@@ -32,7 +32,9 @@ const QVector<IndexDef>& extraIndexes() {
     static const QVector<IndexDef> v = {
         {"jxc_goods", {"g_sptm"}},
         // Goods by code; the current stock's sums read the goods in code
-        // order from the index alone (postings never write these columns).
+        // order from the second index alone (postings never write these
+        // columns).
+        {"jxc_goods", {"g_sn"}},
         {"jxc_goods", {"g_sn", "g_jy", "g_sj"}},
         {"jxc_goods", {"gc_sn"}},
         // The few goods in use as gifts (the gift picker).
