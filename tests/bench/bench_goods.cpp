@@ -2,8 +2,15 @@
 // top-level classes of 49 classes each): the register opening and painting
 // its first page, a search typed into its key box, a click on a class in its
 // tree (each followed by the grid's paint), and the next goods code of a
-// class. The database is generated once into the temporary folder.
+// class. Nine goods of ten have a stock row in the main warehouse (one of
+// those nine at zero): the document goods pickers' first keystroke after a
+// receipt or a return of this program moved stock. The database is
+// generated once into the temporary folder.
 #include "services/core/comm.h"
+#include "services/core/context.h"
+#include "services/documents/docentry.h"
+#include "services/purchasing/purchaseorder.h"
+#include "services/purchasing/purchasereceipt.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
 #include "forms/formregistry.h"
@@ -11,10 +18,15 @@
 #include "masterdata/spxxgl.h"
 #include "platform/db/db.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "purchasing/cgjh_add.h"
+#include "sales/spxs_add.h"
+#include "../support/posting_settings.h"
 #include "benchdb.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
@@ -26,7 +38,7 @@ const int kGoods = 100000;
 const int kTop = 10;
 const int kChildren = 49;
 
-QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_goods_v1.mdb")); }
+QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_goods_v2.mdb")); }
 
 using bench::fill;
 
@@ -41,12 +53,14 @@ void populate(db::SqlConnection* c) {
                         "'小类' || x, 'XL' || x")
              .arg(kChildren));
     // Goods x in child class (x % 490) + 1, coded by that class's ID and its
-// serial in the class to eight digits.
+    // serial in the class to eight digits (the serials of classes with a
+    // three-digit ID from 50001, so that no code stands twice).
     const int classes = kTop * kChildren;
     fill(c, kGoods,
          QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_sj, g_jj, g_scjj, "
                         "g_pjjj, g_kc, g_zdkc, g_jy, gc_sn, gc_cid, g_sptm, g_zhxs, g_sccs)"),
-         QStringLiteral("select (12 + (x % %1) + 1) || substr('000000' || (x / %1 + 1), -(8 - length(12 + (x % %1) + 1))), "
+         QStringLiteral("select (12 + (x % %1) + 1) || case when 12 + (x % %1) + 1 >= 100 then printf('%05d', 50000 + "
+                        "x / %1 + 1) else printf('%06d', x / %1 + 1) end, "
                         "case x % 5 when 0 then '阿莫西林胶囊' when 1 then '板蓝根颗粒' when 2 then '复方感冒灵片' "
                         "when 3 then '维生素C片' else '藿香正气水' end || x, 'YP' || x, '盒', '10粒', '国药准字' || x, "
                         "6, 3.5, 3.5, 3.5, x % 300, 10, case when x % 50 = 0 then 1 else 0 end, "
@@ -54,6 +68,12 @@ void populate(db::SqlConnection* c) {
                         "1, '某某制药有限公司'")
              .arg(classes)
              .arg(kChildren));
+    // Stock in the main warehouse: none for goods x % 10 = 0, zero for
+    // x % 10 = 1, some for the rest.
+    c->exec(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) select g_sn, '100001', "
+                           "case when id % 10 = 1 then 0 else id % 40 + 1 end, case when id % 10 = 1 then 0 else "
+                           "id % 40 + 1 end, 3.5, 0 from jxc_goods where id % 10 <> 0"),
+            {});
 }
 
 struct Env {
@@ -187,6 +207,136 @@ void BM_GoodsRegister_TypeSearchAfterOtherWrite(benchmark::State& state) {
     f->FormClose();
 }
 BENCHMARK(BM_GoodsRegister_TypeSearchAfterOtherWrite)->Unit(benchmark::kMillisecond);
+
+// The first keystroke in a document's goods picker after this program
+// audited a document that moved stock: a 20-line purchase receipt (odd
+// runs) or the return of the same lines (even runs), audited at save, of
+// ten goods the typed text finds (at zero stock in the warehouse, two of
+// them disabled) and ten it does not (without a stock row in the warehouse
+// before their first receipt). The receipt brings them into the
+// warehouse's stock, the return takes them out again. Pickers (first argument): 0 the purchase receipt's over every
+// goods, 1 the same over the goods of the warehouse, 2 the sale's over the
+// goods in stock; second argument 1 with the posting before each keystroke,
+// 0 without (the plain keystroke). Timed from the key to the painted first
+// page; the posting before it is not timed.
+struct PickerShowScript {
+    explicit PickerShowScript(ui::ModalHandler h) { ui::setModalHandler(std::move(h)); }
+    ~PickerShowScript() { ui::setModalHandler({}); }
+};
+
+const QString kPostDate = QStringLiteral("2025-03-05");
+
+bool postStockMove(int n, QString& why) {
+    const bool receipt = n % 2 == 0;
+    const int round = n / 2;
+    // Goods of ids base + 10 k + 1 (k = 1..10: 阿莫西林胶囊, at zero stock)
+    // and base + 10 k (藿香正气水, no stock row).
+    const int base = (round % 400) * 200;
+    const QString no = ProposeDocNo(receipt ? QStringLiteral("CJ") : QStringLiteral("CT"), kPostDate);
+    const QString goods = QStringLiteral("select g_sn from jxc_goods where id in (select %1 + 10 * x from cnt union all "
+                                         "select %1 + 10 * x + 1 from cnt)")
+                              .arg(base);
+    const QString cnt = QStringLiteral("with recursive cnt(x) as (select 1 union all select x + 1 from cnt where x < 10) ");
+    if (receipt) {
+        MainDb()->exec(cnt + QStringLiteral("insert into jxc_jhsp (j_sn, g_sn, jh_dj, jh_sl, jh_zsl, jh_je, jh_zje, jh_tax, "
+                                            "jh_taxdj, jh_taxje, jh_dzl, jh_rksl, jh_qxsl, jh_bz, t_ph, t_yxq, t_scrq, "
+                                            "a_name, dw_name) select ?, g_sn, 5, 10, 10, 50, 50, 0, 5, 0, 1, 10, 0, '', "
+                                            "'B2', '2027-01', ?, ?, '盒' from (") +
+                           goods + QStringLiteral(")"),
+                       {no, kPostDate, CurrentOperatorName});
+        ReceiptHeader h;
+        bench::fillShopHeader(h, no, kPostDate);
+        h.paid = 1000;
+        const ReceiptSaveResult r = SavePurchaseReceipt(h);
+        why = r.outcome.text() + r.notice;
+        return r.outcome.ok() && r.audited;
+    }
+    MainDb()->exec(cnt + QStringLiteral("insert into jxc_thsp (gl_djh, g_sn, th_dj, th_sl, th_zsl, th_je, th_zje, th_tax, "
+                                        "th_taxdj, th_taxje, th_dzl, th_bz, t_ph, t_yxq, t_scrq, dw_name, a_name) "
+                                        "select ?, g_sn, 5, 10, 10, 50, 50, 0, 5, 0, 1, '', 'B2', '2027-01', ?, '盒', ? "
+                                        "from (") +
+                       goods + QStringLiteral(")"),
+                   {no, kPostDate, CurrentOperatorName});
+    ReturnHeader h;
+    bench::fillShopHeader(h, no, kPostDate);
+    h.refund = 1000;
+    const ReceiptSaveResult r = SavePurchaseReturn(h);
+    why = r.outcome.text();
+    return r.outcome.ok() && r.audited;
+}
+
+void BM_DocumentPicker_TypeSearchAfterPosting(benchmark::State& state) {
+    env();
+    testing_support::usePostingSettings();
+    cs_shdj = QStringLiteral("1");
+    cs_sprk = QStringLiteral("False");
+    cs_hcj = QStringLiteral("False");
+    const int which = int(state.range(0));
+    const bool posting = state.range(1) != 0;
+    // The sale picker lists goods in stock only when stock may not go
+    // negative; the return may leave it at zero either way.
+    const QString negative = which == 2 ? QStringLiteral("0") : QStringLiteral("True");
+    cs_kc = negative;
+    documents::GoodsPicker* picker = nullptr;
+    TF_Cgjh_Add receiptPicker;
+    TF_Spxs_Add salePicker;
+    documents::DocTarget t;
+    t.store = LineStore::Entry;
+    t.date = kPostDate;
+    t.warehouse = QStringLiteral("100001");
+    if (which == 2) {
+        picker = &salePicker;
+        t.kind = QStringLiteral("XS");
+        t.party = QStringLiteral("100002");
+    } else {
+        picker = &receiptPicker;
+        t.kind = QStringLiteral("CJ");
+        t.party = QStringLiteral("100001");
+    }
+    t.number = ProposeDocNo(t.kind, kPostDate);
+    picker->resize(1024, 700);
+    const QString typed = QStringLiteral("阿莫");
+    static int posted = 0;
+    int rows = 0;
+    QString why;
+    PickerShowScript show([&](QDialog*) {
+        picker->FormActivate();
+        if (which == 1) picker->chkCk->setChecked(true);
+        for (auto _ : state) {
+            state.PauseTiming();
+            picker->tSearch->setText(QString());
+            bench::settleAfterPaint();
+            cs_kc = QStringLiteral("True");
+            const bool ok = !posting || postStockMove(posted++, why);
+            cs_kc = negative;
+            if (!ok) {
+                state.SkipWithError(("the document was not posted: " + why).toUtf8().constData());
+                break;
+            }
+            state.ResumeTiming();
+            picker->tSearch->setText(typed);  // searches as the text changes
+            const QPixmap shot = picker->cxGrid1->grab();
+            benchmark::DoNotOptimize(shot);
+            state.PauseTiming();
+            bench::settleAfterPaint();
+            state.ResumeTiming();
+        }
+        rows = picker->goodsList()->recordCount();
+        return int(QDialog::Rejected);
+    });
+    if (which == 2)
+        salePicker.pick(t, nullptr);
+    else
+        receiptPicker.pick(t);
+    static const char* const names[] = {"purchase, every goods", "purchase, the warehouse's goods",
+                                        "sale, goods in stock"};
+    state.SetLabel(std::string(names[which]) + (posting ? ", after a posting, " : ", ") + std::to_string(rows) +
+                   " rows; target 50 ms");
+}
+BENCHMARK(BM_DocumentPicker_TypeSearchAfterPosting)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // Clicks alternating between a top-level class (about 10,000 goods) and a
 // class of the second level (about 200).
