@@ -126,8 +126,13 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     m_classGoods.setCountAfter(true);
     const QString listKey =
         !family.listKey.isEmpty() ? family.listKey : family.listColumns.isEmpty() ? QStringLiteral("g_sn") : QString();
-    m_goods.setSearchIndex(listKey, family.searchColumns);
-    m_classGoods.setSearchIndex(listKey, family.searchColumns);
+    // A list of goods keyed by their code: what this program writes to a
+    // goods or to its stock rows names the goods whose row to read again.
+    QHash<QString, QString> links;
+    if (listKey == QLatin1String("g_sn"))
+        links = {{QStringLiteral("jxc_goods"), QStringLiteral("g_sn")}, {QStringLiteral("jxc_kcsp"), QStringLiteral("g_sn")}};
+    m_goods.setSearchIndex(listKey, family.searchColumns, links);
+    m_classGoods.setSearchIndex(listKey, family.searchColumns, links);
     byClass->setStretchFactor(1, 3);
     cxPage->addTab(byClass, QStringLiteral("商品列表"));
     lv->addWidget(cxPage, 1);
@@ -352,7 +357,9 @@ QString GoodsPicker::listStatement(bool byClass, const QString& classCode, QVari
         sql += QStringLiteral(" and a.gc_sn=?");
         p << classCode;
     }
-    return sql + QStringLiteral(" order by a.g_cgpl desc");
+    // Goods bought equally often by their code: one order, whichever way
+    // the rows are read.
+    return sql + QStringLiteral(" order by a.g_cgpl desc, a.g_sn");
 }
 
 void GoodsPicker::loadGoods() {

@@ -536,6 +536,12 @@ TEST(StatementTextTest, WritesTheUpdateHookCannotPlaceAreRecognised) {
         {"insert or replace into t(id, a) values(1, 2)", true},
         {"REPLACE INTO t(id, a) values(1, 2)", true},
         {"update or replace t set a = 1", true},
+        // Only the assignments count: not the names a FROM or a subquery uses.
+        {"update t set a = w.b from (select id, b from u where id = 1) w where t.id = w.id", false},
+        {"update t set id = w.id from (select id from u) w where t.a = w.id", true},
+        {"with v(x) as (select 1) insert into t(id, a) select x, 1 from v", false},
+        {"with v(x) as (select 1) delete from t where id in (select x from v)", false},
+        {"with v(x) as (select 1) update t set id = 5 where a in (select x from v)", true},
     };
     for (const auto& c : cases) {
         sqlite3_stmt* st = nullptr;

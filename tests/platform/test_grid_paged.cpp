@@ -465,6 +465,32 @@ TEST_F(PagedFixture, TheRowsAConnectionWroteAreToldOrRefused) {
          false,
          {}},
         {"more rows than asked for", [&] { conn->exec("update ledger set g_name = 'z' where id <= 120", {}); }, false, {}},
+        // A part of a transaction rolled back (a savepoint) changes nothing
+        // when it wrote nothing, and rows not told when it did.
+        {"an inner part that wrote nothing rolled back",
+         [&] {
+             db::Transaction t(conn.get());
+             conn->exec("update ledger set g_name = 'w' where id = 20", {});
+             {
+                 db::Transaction inner(conn.get());
+                 conn->select("select count(*) from ledger", {});
+             }
+             t.commit();
+         },
+         true,
+         {20}},
+        {"an inner part that wrote rolled back",
+         [&] {
+             db::Transaction t(conn.get());
+             conn->exec("update ledger set g_name = 'w' where id = 21", {});
+             {
+                 db::Transaction inner(conn.get());
+                 conn->exec("update ledger set g_name = 'v' where id = 22", {});
+             }
+             t.commit();
+         },
+         false,
+         {}},
         // The engine drops the table's pages without telling the rows.
         {"the table emptied at once",
          [&] {
@@ -484,6 +510,42 @@ TEST_F(PagedFixture, TheRowsAConnectionWroteAreToldOrRefused) {
         EXPECT_EQ(conn->rowsWrittenSince(stamp, tables, "ledger", 100, rowids), c.told);
         if (c.told) EXPECT_EQ(rowids, c.rowids);
         EXPECT_EQ(stamp, conn->dataStamp(tables)) << "the stamp of now";
+    }
+
+    // Rows of several tables, told by table.
+    stamp0 = conn->dataStamp(tables);
+    conn->exec("insert into ledger(id, g_sn, g_name) values(30, '1', 'm'), (31, '1', 'm')", {});
+    conn->exec("insert into notes(id, txt) values(77, 'n')", {});
+    QByteArray stamp = stamp0;
+    QHash<QString, QVector<qint64>> byTable;
+    ASSERT_TRUE(conn->rowsWrittenSince(stamp, tables, 100, byTable));
+    EXPECT_EQ(byTable.value("ledger"), (QVector<qint64>{30, 31}));
+    EXPECT_EQ(byTable.value("notes"), (QVector<qint64>{77}));
+    stamp = stamp0;
+    EXPECT_FALSE(conn->rowsWrittenSince(stamp, tables, 2, byTable)) << "more rows than asked for";
+
+    // What may delete rows of a table or assign to a column is counted,
+    // also when a trigger does it; other writes are not.
+    conn->exec("create trigger notes_clear after insert on notes when new.txt = 'clear' begin "
+               "delete from ledger where id = new.id; end",
+               {});
+    const struct {
+        const char* what;
+        const char* sql;
+        int moves;
+    } keyCases[] = {
+        {"another column assigned", "update ledger set g_name = 'k' where id = 40", 0},
+        {"rows added", "insert into ledger(g_sn, g_name) values('1', 'k')", 0},
+        {"the column assigned", "update ledger set g_sn = '2' where id = 41", 1},
+        {"rows deleted", "delete from ledger where id = 42", 1},
+        {"rows deleted by a trigger", "insert into notes(id, txt) values(43, 'clear')", 1},
+        {"another table's rows deleted", "delete from notes where id = 77", 0},
+    };
+    for (const auto& k : keyCases) {
+        SCOPED_TRACE(k.what);
+        const qint64 before = conn->keyWrites("ledger", "g_sn");
+        conn->exec(k.sql, {});
+        EXPECT_EQ(conn->keyWrites("LEDGER", "G_SN") - before, k.moves);
     }
 }
 
@@ -807,6 +869,159 @@ TEST_F(PagedFixture, AListSearchedInMemoryFollowsTheWritesOfItsTables) {
         if (w.read == None) EXPECT_EQ(rowReads, rows);
     }
     conn->setStatementObserver({});
+}
+
+
+// A list of goods keyed by their code that joins their stock rows, with its
+// searched fields held and the goods and the stock rows linked to it by the
+// code: a posting of this connection (stock raised from zero and lowered to
+// it, a stock row added, the goods' order counted up) reads the rows of the
+// goods it names again, whether they come into the list, leave it or move
+// in it; a stock row deleted, one given to another goods, a goods deleted,
+// a posting rolled back and another connection's commit read the fields
+// whole. Over every goods and over the goods in stock, every search after
+// each write lists the rows, in the order, a search in SQL gives.
+TEST_F(PagedFixture, AGoodsListSearchedInMemoryFollowsThePostingsOfItsStock) {
+    // The goods and their stock as each list starts from.
+    auto makeGoods = [&] {
+        conn->exec("drop table if exists goods", {});
+        conn->exec("drop table if exists stock", {});
+        conn->exec("create table goods(id INTEGER PRIMARY KEY, g_sn TEXT, g_name TEXT, g_pl NUMERIC)", {});
+        conn->exec("create table stock(id INTEGER PRIMARY KEY, g_sn TEXT, ck_sn TEXT, kc_sl NUMERIC)", {});
+        conn->exec("create index ix_stock on stock(g_sn, ck_sn)", {});
+        db::Transaction t(conn.get());
+        static const char* names[] = {"阿莫西林胶囊", "板蓝根颗粒", "维生素C片"};
+        for (int i = 1; i <= 300; ++i) {
+            const QString code = QString("G%1").arg(i, 4, 10, QChar('0'));
+            conn->exec("insert into goods(g_sn, g_name, g_pl) values(?, ?, ?)",
+                       {code, QString::fromUtf8(names[i % 3]) + QString::number(i), i % 7});
+            // No stock row for every fifth goods, none in stock for every
+            // fourth, stock elsewhere for every sixth.
+            if (i % 5 != 0) conn->exec("insert into stock(g_sn, ck_sn, kc_sl) values(?, 'W', ?)", {code, i % 4 == 0 ? 0 : i % 9 + 1});
+            if (i % 6 == 0) conn->exec("insert into stock(g_sn, ck_sn, kc_sl) values(?, 'V', 5)", {code});
+        }
+        t.commit();
+    };
+    const QStringList searched = {"g_sn", "g_name"};
+    const QHash<QString, QString> links = {{"goods", "g_sn"}, {"stock", "g_sn"}};
+    db::SqlConnection other("paged_other_goods");
+    other.open(dir.filePath("p.db"));
+    auto goodsOf = [](std::initializer_list<int> ns) {
+        QStringList out;
+        for (int n : ns) out << QString("'G%1'").arg(n, 4, 10, QChar('0'));
+        return out.join(',');
+    };
+    // Goods 4, 8 and 12 (阿莫 ... , 板蓝根 ..., 阿莫 ...) at zero stock, 10 and
+    // 15 without a stock row, 7 and 9 in stock.
+    const QString zero = goodsOf({4, 8, 12}), none = goodsOf({10, 15}), some = goodsOf({7, 9});
+    const QString posting = QString::fromUtf8("阿莫");
+
+    enum Read { Rows, Whole };
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        Read read;
+    } writes[] = {
+        {"a receipt: stock raised from zero, stock rows added, the goods counted up",
+         [&] {
+             db::Transaction t(conn.get());
+             conn->exec("update stock set kc_sl = kc_sl + 3 where ck_sn = 'W' and g_sn in (" + zero + ")", {});
+             conn->exec("insert into stock(g_sn, ck_sn, kc_sl) select g_sn, 'W', 2 from goods where g_sn in (" + none + ")", {});
+             conn->exec("update goods set g_pl = g_pl + 9 where g_sn in (" + zero + "," + none + ")", {});
+             t.commit();
+         },
+         Rows},
+        {"a sale: stock lowered to zero, the goods counted up",
+         [&] {
+             db::Transaction t(conn.get());
+             conn->exec("update stock set kc_sl = 0 where ck_sn = 'W' and g_sn in (" + zero + "," + some + ")", {});
+             conn->exec("update goods set g_pl = g_pl + 1 where g_sn in (" + zero + "," + some + ")", {});
+             t.commit();
+         },
+         Rows},
+        {"stock moved in another warehouse", [&] { conn->exec("update stock set kc_sl = 9 where ck_sn = 'V'", {}); }, Rows},
+        {"a goods renamed and one added with its stock",
+         [&] {
+             conn->exec("update goods set g_name = '阿莫新名' where g_sn = 'G0100'", {});
+             conn->exec("insert into goods(g_sn, g_name, g_pl) values('G0999', '阿莫新品', 3)", {});
+             conn->exec("insert into stock(g_sn, ck_sn, kc_sl) values('G0999', 'W', 4)", {});
+         },
+         Rows},
+        // What the link values do not tell: read whole.
+        {"a stock row deleted", [&] { conn->exec("delete from stock where ck_sn = 'W' and g_sn = 'G0007'", {}); }, Whole},
+        {"a stock row given to another goods",
+         [&] { conn->exec("update stock set g_sn = 'G0020' where ck_sn = 'W' and g_sn = 'G0009'", {}); },
+         Whole},
+        {"a goods deleted", [&] { conn->exec("delete from goods where g_sn = 'G0013'", {}); }, Whole},
+        {"a posting read inside its transaction, then rolled back",
+         [&] {
+             db::Transaction t(conn.get());
+             conn->exec("update stock set kc_sl = 50 where ck_sn = 'W' and g_sn in (" + zero + ")", {});
+             t.rollback();
+         },
+         Whole},
+        {"another connection's commit",
+         [&] { ASSERT_EQ(other.exec("update stock set kc_sl = 0 where ck_sn = 'W' and g_sn = 'G0017'", {}), 1); },
+         Whole},
+    };
+    const struct {
+        const char* what;
+        const char* sql;
+    } lists[] = {
+        {"every goods", "select a.g_sn, a.g_name, coalesce(b.kc_sl, 0) kc_sl from goods a left join stock b on "
+                        "b.g_sn = a.g_sn and b.ck_sn = 'W' order by a.g_pl desc, a.g_sn"},
+        {"goods in stock", "select a.g_sn, a.g_name, b.kc_sl from goods a join stock b on b.g_sn = a.g_sn and "
+                           "b.ck_sn = 'W' where b.kc_sl > 0 order by a.g_pl desc, a.g_sn"},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        makeGoods();
+        const QString sql = QString::fromUtf8(l.sql);
+        auto dbKeys = [&](const QString& text) {
+            const QString like = "%" + text + "%";
+            QStringList keys;
+            for (const db::Row& r :
+                 conn->select("select g_sn from (" + sql + ") where g_sn like ? or g_name like ?", {like, like}).rows)
+                keys << r[0].toString();
+            return keys;
+        };
+        int wholeReads = 0;
+        int rowReads = 0;
+        conn->setStatementObserver([&](const QString& text, const QVariantList&) {
+            if (text.startsWith("select \"g_sn\", ")) ++wholeReads;
+            if (text.startsWith("select * from (\nselect \"g_sn\", ")) ++rowReads;
+        });
+        db::Query q(conn.get());
+        ui::DataGrid grid;
+        grid.addColumn("g_sn");
+        grid.addColumn("g_name");
+        grid.addColumn("kc_sl");
+        grid.setQuery(&q);
+        q.setPaged(true, kWhole, kPage);
+        q.setCountAfter(true);
+        q.setSearchIndex("g_sn", searched, links);
+        q.open(sql);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(wholeReads, 1);
+        auto check = [&](const QString& text) {
+            grid.setContainsFilter(searched, QString());
+            grid.setContainsFilter(searched, text);
+            QStringList shown;
+            for (int line = 0; line < grid.rowCount(); ++line) shown << grid.value(line, "g_sn").toString();
+            EXPECT_EQ(shown, dbKeys(text)) << text.toStdString();
+        };
+        check(posting);
+        for (const auto& w : writes) {
+            SCOPED_TRACE(w.what);
+            const int whole = wholeReads;
+            const int rows = rowReads;
+            w.write();
+            for (const QString& text : {posting, QString::fromUtf8("板蓝根"), QString("G00")}) check(text);
+            EXPECT_EQ(wholeReads - whole, w.read == Whole ? 1 : 0) << "the held fields read whole";
+            if (w.read == Rows) EXPECT_GE(rowReads - rows, 1) << "the rows written read again";
+        }
+        conn->setStatementObserver({});
+    }
 }
 
 }  // namespace

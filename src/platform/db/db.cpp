@@ -54,6 +54,12 @@ struct TableChanges {
     qint64 base = 0;  // the engine's count of changed rows when counting began
     qint64 unplaced = 0;
     qint64 opening = 0;  // which opening of a connection in this process: stamps of two never meet
+    // Statements handed out that may delete rows of a table ("table") or
+    // assign to a column ("table.column").
+    std::unordered_map<std::string, qint64> keyWrites;
+    // The rows reported when each savepoint open now began, by name: a
+    // savepoint rolled back to without a row written since changes nothing.
+    std::unordered_map<std::string, qint64> savepoints;
     sqlite3* handle = nullptr;
     // A row was written inside the transaction open now: rolling it back
     // changes rows without telling which.
@@ -247,6 +253,9 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
     // Rows a statement changes without the engine naming them by rowid
     // count as changes not placed: lists read again whole.
     m_statements->onUnreportedChanges([c = m_changes.get()] { ++c->unplaced; });
+    m_statements->onKeyWrites([c = m_changes.get()](const QStringList& names) {
+        for (const QString& n : names) ++c->keyWrites[n.toStdString()];
+    });
     registerTextSearch(handle);
     m_path = path;
     try {
@@ -344,8 +353,21 @@ int SqlConnection::exec(const QString& sql, const QVariantList& params) {
     // Rows written since a savepoint and rolled back to it are back as they
     // were, unreported (a whole transaction rolled back is told by the
     // engine).
-    if (m_changes->writtenInTransaction && sql.trimmed().startsWith(QLatin1String("rollback"), Qt::CaseInsensitive))
-        ++m_changes->unplaced;
+    const QString command = sql.trimmed().toLower();
+    if (command.startsWith(QLatin1String("savepoint "))) {
+        m_changes->savepoints[command.mid(10).trimmed().toStdString()] = m_changes->reported;
+    } else if (m_changes->writtenInTransaction && command.startsWith(QLatin1String("rollback"))) {
+        QString name = command.mid(8).trimmed();
+        if (name.startsWith(QLatin1String("transaction"))) name = name.mid(11).trimmed();
+        bool nothingWritten = false;
+        if (name.startsWith(QLatin1String("to "))) {
+            name = name.mid(3).trimmed();
+            if (name.startsWith(QLatin1String("savepoint "))) name = name.mid(10).trimmed();
+            const auto at = m_changes->savepoints.find(name.toStdString());
+            nothingWritten = at != m_changes->savepoints.end() && at->second == m_changes->reported;
+        }
+        if (!nothingWritten) ++m_changes->unplaced;
+    }
     m_changes->forgetTransactionIfEnded();
     return changed;
 }
@@ -1254,6 +1276,22 @@ QByteArray SqlConnection::dataStamp(const QStringList& tables) {
 bool SqlConnection::rowsWrittenSince(QByteArray& stamp, const QStringList& tables, const QString& table, int most,
                                      QVector<qint64>& rowids) {
     rowids.clear();
+    if (!tables.contains(table, Qt::CaseInsensitive)) {
+        stamp = dataStamp(tables);
+        return false;
+    }
+    QHash<QString, QVector<qint64>> byTable;
+    if (!rowsWrittenSince(stamp, tables, most, byTable)) return false;
+    const QString which = table.toLower();
+    for (auto it = byTable.cbegin(); it != byTable.cend(); ++it)
+        if (it.key() != which) return false;
+    rowids = byTable.value(which);
+    return true;
+}
+
+bool SqlConnection::rowsWrittenSince(QByteArray& stamp, const QStringList& tables, int most,
+                                     QHash<QString, QVector<qint64>>& rowids) {
+    rowids.clear();
     const QByteArray now = dataStamp(tables);
     const QByteArray before = stamp;
     stamp = now;
@@ -1265,38 +1303,44 @@ bool SqlConnection::rowsWrittenSince(QByteArray& stamp, const QStringList& table
     if (was.size() != is.size() || is.size() != 3 + tables.size()) return false;
     for (int i = 0; i < 3; ++i)
         if (was[i] != is[i]) return false;
-    const QString which = table.toLower();
-    int at = -1;
-    for (int i = 0; i < tables.size(); ++i) {
-        if (tables[i].toLower() == which) {
-            at = i;
-            continue;
+    int told = 0;
+    for (int at = 0; at < tables.size(); ++at) {
+        if (was[3 + at] == is[3 + at]) continue;
+        const QString which = tables[at].toLower();
+        bool ok = false;
+        const qint64 since = was[3 + at].toLongLong(&ok);
+        if (!ok) return false;
+        const auto it = m_changes->tables.find(which.toStdString());
+        if (it == m_changes->tables.end()) return false;
+        const TableChanges::Table& t = it->second;
+        if (since < t.floor || since > t.count) return false;
+        // The rowids noted with the counts after the stamp's, each once.
+        const auto from = std::upper_bound(t.at.begin(), t.at.end(), since);
+        QSet<qint64> seen;
+        QVector<qint64>& out = rowids[which];
+        for (auto i = from; i != t.at.end(); ++i) {
+            const qint64 rowid = t.rowids[int(i - t.at.begin())];
+            if (seen.contains(rowid)) continue;
+            if (told >= most) {
+                rowids.clear();
+                return false;
+            }
+            seen.insert(rowid);
+            out << rowid;
+            ++told;
         }
-        if (was[3 + i] != is[3 + i]) return false;
-    }
-    if (at < 0) return false;
-    bool ok = false;
-    const qint64 since = was[3 + at].toLongLong(&ok);
-    if (!ok) return false;
-    const auto it = m_changes->tables.find(which.toStdString());
-    if (it == m_changes->tables.end()) return since == 0;
-    const TableChanges::Table& t = it->second;
-    if (since == t.count) return true;
-    if (since < t.floor || since > t.count) return false;
-    // The rowids noted with the counts after the stamp's, each once.
-    const auto from = std::upper_bound(t.at.begin(), t.at.end(), since);
-    QSet<qint64> seen;
-    for (auto i = from; i != t.at.end(); ++i) {
-        const qint64 rowid = t.rowids[int(i - t.at.begin())];
-        if (seen.contains(rowid)) continue;
-        if (int(seen.size()) >= most) {
-            rowids.clear();
-            return false;
-        }
-        seen.insert(rowid);
-        rowids << rowid;
     }
     return true;
+}
+
+qint64 SqlConnection::keyWrites(const QString& table, const QString& column) {
+    if (!m_changes) return -1;
+    auto countOf = [this](const QString& name) {
+        const auto it = m_changes->keyWrites.find(name.toStdString());
+        return it == m_changes->keyWrites.end() ? qint64(0) : it->second;
+    };
+    const QString t = table.toLower();
+    return countOf(t) + countOf(t + QLatin1Char('.') + column.toLower());
 }
 
 namespace {
@@ -1396,9 +1440,13 @@ QStringList SqlConnection::tablesRead(const QString& sql) {
     return out;
 }
 
-void Query::setSearchIndex(const QString& keyField, const QStringList& searchFields) {
+void Query::setSearchIndex(const QString& keyField, const QStringList& searchFields,
+                           const QHash<QString, QString>& links) {
     m_indexKey = searchFields.isEmpty() ? QString() : keyField.trimmed();
     m_indexFields = m_indexKey.isEmpty() ? QStringList() : searchFields;
+    m_indexLinks.clear();
+    if (!m_indexKey.isEmpty())
+        for (auto it = links.cbegin(); it != links.cend(); ++it) m_indexLinks.insert(it.key().toLower(), it.value());
     m_indexes.clear();
 }
 
@@ -1437,7 +1485,7 @@ std::shared_ptr<SearchIndex> Query::searchIndexFor(const Composed& list, const Q
     const QStringList tables = m_conn->tablesRead(sql);
     const QByteArray stamp = m_conn->dataStamp(tables);
     if (stamp.isEmpty()) return {};
-    auto index = std::make_shared<SearchIndex>(m_conn, sql, list.params, source, stamp, tables);
+    auto index = std::make_shared<SearchIndex>(m_conn, sql, list.params, source, stamp, tables, m_indexLinks);
     // The lists a form switches between (a class and every goods) are kept.
     m_indexes.prepend(index);
     while (m_indexes.size() > 2) m_indexes.removeLast();

@@ -5,6 +5,7 @@
 #include "platform/db/condition.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -106,6 +107,25 @@ public:
         stamp = dataStamp(tables);
         return false;
     }
+    // The same for every table of `tables` this connection wrote since
+    // `stamp` (a dataStamp(tables)): their rowids by table (lower case), at
+    // most `most` in all; false as above.
+    virtual bool rowsWrittenSince(QByteArray& stamp, const QStringList& tables, int most,
+                                  QHash<QString, QVector<qint64>>& rowids) {
+        Q_UNUSED(most);
+        rowids.clear();
+        stamp = dataStamp(tables);
+        return false;
+    }
+    // A count that moves whenever this connection hands out a statement that
+    // may delete rows of `table` or assign to its `column` (triggers
+    // included); -1 when unknown. Rows that keep their value of a column
+    // while the count stands are told apart by it.
+    virtual qint64 keyWrites(const QString& table, const QString& column) {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        return -1;
+    }
     // The table (in lower case) whose rowid a statement's result column is,
     // when the statement reads that table once and not through a view, so
     // that each row of the result comes from one row of it; empty when none
@@ -155,6 +175,9 @@ public:
     QStringList tablesRead(const QString& sql) override;
     bool rowsWrittenSince(QByteArray& stamp, const QStringList& tables, const QString& table, int most,
                           QVector<qint64>& rowids) override;
+    bool rowsWrittenSince(QByteArray& stamp, const QStringList& tables, int most,
+                          QHash<QString, QVector<qint64>>& rowids) override;
+    qint64 keyWrites(const QString& table, const QString& column) override;
     QString rowidTableOf(const QString& sql, int column) override;
 
     // Statements are compiled once per connection and text and kept (up to
@@ -388,9 +411,16 @@ public:
     // the database changed (a commit of another connection, a write of this
     // one to a table the list joins) or the list's statement, values, order
     // or conditions did; after this connection wrote a few rows of the table
-    // the key is the rowid of, only those rows are read again.
+    // the key is the rowid of, only those rows are read again. `links`
+    // names tables (to their column) each of whose rows belongs to the
+    // list's row whose key is that column's value (the goods and their
+    // stock rows to a goods list keyed by the goods code): after this
+    // connection wrote a few rows of them, only the rows of the keys they
+    // name are read again, unless it may have deleted rows of such a table
+    // or assigned to its link column.
     // An empty key: every search in SQL.
-    void setSearchIndex(const QString& keyField, const QStringList& searchFields);
+    void setSearchIndex(const QString& keyField, const QStringList& searchFields,
+                        const QHash<QString, QString>& links = {});
     QString searchIndexKey() const { return m_indexKey; }
     // Reads the fields held for searches of the open list when they are not
     // held yet.
@@ -475,6 +505,7 @@ private:
     int m_countRound = 0;  // the result a count to come belongs to
     QString m_indexKey;
     QStringList m_indexFields;
+    QHash<QString, QString> m_indexLinks;
     QList<std::shared_ptr<SearchIndex>> m_indexes;  // the last few, most recent first
     std::shared_ptr<SearchIndex> m_hitIndex;      // of a result matched in memory
     std::shared_ptr<const QVector<int>> m_hits;   // its rows' places in that index

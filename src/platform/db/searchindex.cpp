@@ -4,6 +4,9 @@
 #include "platform/db/textsearch.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QSet>
 
 namespace db {
@@ -39,11 +42,17 @@ bool searchIndexIntegerKey(const QVariant& v) {
     return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
 }
 
-QString searchIndexKeysJson(const QVector<qint64>& keys) {
+QString searchIndexKeysJson(const QVector<QVariant>& keys) {
+    QJsonArray a;
+    for (const QVariant& k : keys) a.append(QJsonValue::fromVariant(k));
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+QString searchIndexRowidsJson(const QVector<qint64>& rowids) {
     QByteArray out = "[";
-    for (int i = 0; i < keys.size(); ++i) {
+    for (int i = 0; i < rowids.size(); ++i) {
         if (i) out += ',';
-        out += QByteArray::number(keys[i]);
+        out += QByteArray::number(rowids[i]);
     }
     out += ']';
     return QString::fromLatin1(out);
@@ -52,9 +61,19 @@ QString searchIndexKeysJson(const QVector<qint64>& keys) {
 }  // namespace
 
 SearchIndex::SearchIndex(Connection* conn, const QString& sql, const QVariantList& params, QByteArray source,
-                         QByteArray stamp, QStringList tables)
+                         QByteArray stamp, QStringList tables, QHash<QString, QString> links)
     : m_sql(sql), m_params(params), m_source(std::move(source)), m_stamp(std::move(stamp)), m_tables(std::move(tables)) {
     const QStringList columns = conn->resultColumns(sql, params);
+    // What may delete linked rows or change their link values is counted
+    // before the rows are read.
+    for (auto it = links.cbegin(); it != links.cend(); ++it) {
+        const QString table = it.key().toLower();
+        if (!m_tables.contains(table, Qt::CaseInsensitive)) continue;
+        const qint64 writes = conn->keyWrites(table, it.value());
+        if (writes < 0) continue;
+        m_links.insert(table, it.value());
+        m_linkWrites.insert(table, writes);
+    }
     QVector<int> all;
     for (int i = 0; i < columns.size(); ++i) all << i;
     m_start << 0;
@@ -69,39 +88,75 @@ SearchIndex::SearchIndex(Connection* conn, const QString& sql, const QVariantLis
         m_start << int(m_text.size());
         return true;
     });
-    if (integerKeys && !columns.isEmpty() && m_tables.size() > 0) {
+    if (!columns.isEmpty() && !m_tables.isEmpty()) {
         m_keyColumn = columns.front();
-        m_keyTable = conn->rowidTableOf(sql, 0);
+        if (integerKeys) m_keyTable = conn->rowidTableOf(sql, 0);
     }
 }
 
 std::shared_ptr<SearchIndex> SearchIndex::caughtUp(Connection* conn) const {
-    if (m_keyTable.isEmpty()) return {};
+    if (m_keyColumn.isEmpty() || (m_keyTable.isEmpty() && m_links.isEmpty())) return {};
     QByteArray stamp = m_stamp;
-    QVector<qint64> rowids;
-    if (!conn->rowsWrittenSince(stamp, m_tables, m_keyTable, kMostCaughtUp, rowids)) return {};
+    QHash<QString, QVector<qint64>> written;
+    if (!conn->rowsWrittenSince(stamp, m_tables, kMostCaughtUp, written)) return {};
+    // The keys of the list's rows the writes may have changed: the rowids
+    // written to the key's table, the link values of the rows written to a
+    // linked one.
+    QVector<QVariant> keys;
+    QSet<QString> named;
+    auto name = [&](const QVariant& k) {
+        if (k.isNull() || !k.isValid()) return;
+        const QString text = k.toString();
+        if (named.contains(text)) return;
+        named.insert(text);
+        keys << k;
+    };
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        if (it.value().isEmpty()) continue;
+        if (it.key() == m_keyTable) {
+            for (qint64 rowid : it.value()) name(QVariant(qlonglong(rowid)));
+            continue;
+        }
+        const auto link = m_links.constFind(it.key());
+        if (link == m_links.cend()) return {};
+        // A row deleted or given another link value: the row of the list it
+        // belonged to is not told by it.
+        if (conn->keyWrites(it.key(), *link) != m_linkWrites.value(it.key())) return {};
+        conn->scan(QStringLiteral("select ") + quotedName(*link) + QStringLiteral(" from ") + quotedName(it.key()) +
+                       QStringLiteral(" where rowid in (select value from json_each(?))"),
+                   {searchIndexRowidsJson(it.value())}, {0}, [&](const Row& r) {
+                       name(r.value(0));
+                       return true;
+                   });
+        if (keys.size() > kMostCaughtUp) return {};
+    }
     auto out = std::make_shared<SearchIndex>(*this);
     out->m_stamp = stamp;
-    if (rowids.isEmpty()) return out;
+    if (keys.isEmpty()) return out;
     out->m_places.clear();
-    if (!out->takeWrites(conn, rowids)) return {};
+    if (!out->takeWrites(conn, keys)) return {};
     return out;
 }
 
-// The rows of written rowids taken out, then those still listed read by
+// The rows of written keys taken out, then those still listed read by
 // their keys and put in their places. A row's place among the rows kept is
 // found by reading the statement restricted to it and a few kept rows
 // (probes): the probes that come before it and after it bound its place;
 // first its old neighbours (a row written in place stays there), then
-// probes spread over what is left, until one place remains.
-bool SearchIndex::takeWrites(Connection* conn, const QVector<qint64>& rowids) {
+// probes on a grid over what is left (the same grid for every row whose
+// place is open over a like span, so that rows moved far share probes),
+// finer each round, until one place remains.
+bool SearchIndex::takeWrites(Connection* conn, const QVector<QVariant>& writtenKeys) {
     const int n = rows();
-    const QSet<qint64> written(rowids.begin(), rowids.end());
+    QSet<QString> written;
+    for (const QVariant& k : writtenKeys) written.insert(k.toString());
     QVector<int> gone;  // places of written rows held, ascending
-    QHash<qint64, int> oldPoint;  // rowid -> kept rows before it
+    QHash<QString, int> oldPoint;  // key -> kept rows before it
     for (int r = 0; r < n; ++r) {
-        const qint64 k = m_keys[r].toLongLong();
+        const QString k = m_keys[r].toString();
         if (!written.contains(k)) continue;
+        // A key held twice: which row is which cannot be told.
+        if (oldPoint.contains(k)) return false;
         oldPoint.insert(k, r - int(gone.size()));
         gone << r;
     }
@@ -121,22 +176,25 @@ bool SearchIndex::takeWrites(Connection* conn, const QVector<qint64>& rowids) {
                              QStringLiteral("\n) where ") + keyName + QStringLiteral(" in (select value from json_each(?))");
 
     // The written rows the statement still lists, in its order.
-    QVector<qint64> readKeys;
+    QVector<QVariant> readKeys;
     QVector<QByteArray> readText;
-    bool integerKeys = true;
+    bool once = true;
     {
         const QStringList columns = conn->resultColumns(restricted, m_params);
         QVector<int> all;
         for (int i = 0; i < columns.size(); ++i) all << i;
         QVariantList p = m_params;
-        p << searchIndexKeysJson(rowids);
+        p << searchIndexKeysJson(writtenKeys);
+        QSet<QString> seen;
         conn->scan(restricted, p, all, [&](const Row& r) {
             const QVariant& k = r.value(0);
-            if (!searchIndexIntegerKey(k)) {
-                integerKeys = false;
+            const QString text = k.toString();
+            if (k.isNull() || seen.contains(text)) {
+                once = false;
                 return false;
             }
-            readKeys << k.toLongLong();
+            seen.insert(text);
+            readKeys << k;
             QByteArray t;
             for (int i = 1; i < r.size(); ++i) {
                 searchIndexAppend(t, r[i]);
@@ -146,43 +204,50 @@ bool SearchIndex::takeWrites(Connection* conn, const QVector<qint64>& rowids) {
             return true;
         });
     }
-    if (!integerKeys) return false;
+    if (!once) return false;
     const int m = int(readKeys.size());
+    QVector<QString> readNames(m);
+    for (int i = 0; i < m; ++i) readNames[i] = readKeys[i].toString();
 
     // Each read row's place among the kept rows lies in [lo, hi].
     QVector<int> lo(m, 0), hi(m, kept);
-    constexpr int kAllUpTo = 512;        // a range this short is probed at every row
-    constexpr int kSpread = 512;         // else at this many rows spread over it
+    constexpr int kAllUpTo = 32;         // a range this short is probed at every row
+    constexpr int kSpread = 32;          // else on a grid of about this many rows over it
     constexpr int kMostProbes = 16384;   // beyond this many a round, reading whole is cheaper
-    for (int round = 0; round < 8; ++round) {
+    constexpr int kMostRounds = 10;
+    for (int round = 0; round < kMostRounds; ++round) {
         QVector<int> open;
         for (int i = 0; i < m; ++i)
             if (lo[i] < hi[i]) open << i;
         if (open.isEmpty()) break;
         QSet<int> probeSet;
         for (int i : open) {
-            const auto hint = oldPoint.constFind(readKeys[i]);
+            const auto hint = oldPoint.constFind(readNames[i]);
             if (round == 0 && hint != oldPoint.cend()) {
                 if (*hint > 0) probeSet.insert(*hint - 1);
                 if (*hint < kept) probeSet.insert(*hint);
             } else if (hi[i] - lo[i] <= kAllUpTo) {
                 for (int p = lo[i]; p < hi[i]; ++p) probeSet.insert(p);
             } else {
-                const int span = hi[i] - lo[i];
-                for (int j = 0; j < kSpread; ++j) probeSet.insert(lo[i] + int(qint64(span) * j / kSpread));
+                // A power of two at least the span over kSpread: rows open
+                // over like spans probe the same rows.
+                int step = 1;
+                while (step * kSpread < hi[i] - lo[i]) step *= 2;
+                for (int p = (lo[i] + step - 1) / step * step; p < hi[i]; p += step) probeSet.insert(p);
             }
             if (probeSet.size() > kMostProbes) return false;
         }
-        QHash<qint64, int> probeAt;  // key -> place among the kept rows
-        QHash<qint64, int> readAt;   // key -> read row
-        QVector<qint64> asked;
+        QHash<QString, int> probeAt;  // key -> place among the kept rows
+        QHash<QString, int> readAt;   // key -> read row
+        QVector<QVariant> asked;
+        asked.reserve(probeSet.size() + open.size());
         for (int p : probeSet) {
-            const qint64 k = m_keys[placeOfKept(p)].toLongLong();
-            probeAt.insert(k, p);
+            const QVariant& k = m_keys[placeOfKept(p)];
+            probeAt.insert(k.toString(), p);
             asked << k;
         }
         for (int i : open) {
-            readAt.insert(readKeys[i], i);
+            readAt.insert(readNames[i], i);
             asked << readKeys[i];
         }
         QVariantList params = m_params;
@@ -192,7 +257,7 @@ bool SearchIndex::takeWrites(Connection* conn, const QVector<qint64>& rowids) {
         QVector<int> pending;
         bool ordered = true;
         conn->scan(keysOnly, params, {0}, [&](const Row& r) {
-            const qint64 k = r.value(0).toLongLong();
+            const QString k = r.value(0).toString();
             ++seen;
             const auto probe = probeAt.constFind(k);
             if (probe != probeAt.cend()) {
@@ -233,22 +298,29 @@ bool SearchIndex::takeWrites(Connection* conn, const QVector<qint64>& rowids) {
     int next = 0;  // the read row to place next
     int point = 0;  // kept rows placed so far
     int gi = 0;
-    for (int r = 0;; ++r) {
-        if (r < n && gi < gone.size() && gone[gi] == r) {
-            ++gi;
-            continue;
-        }
+    for (int r = 0; r <= n;) {
         while (next < m && lo[next] == point) {
-            keys << QVariant(qlonglong(readKeys[next]));
+            keys << readKeys[next];
             text += readText[next];
             start << int(text.size());
             ++next;
         }
-        if (r >= n) break;
-        keys << m_keys[r];
-        text.append(m_text.constData() + m_start[r], m_start[r + 1] - m_start[r]);
-        start << int(text.size());
-        ++point;
+        if (r == n) break;
+        if (gi < gone.size() && gone[gi] == r) {
+            ++gi;
+            ++r;
+            continue;
+        }
+        // The kept rows up to the next row gone or the next read row's place,
+        // copied at once.
+        int last = gi < gone.size() ? gone[gi] : n;
+        if (next < m) last = qMin(last, r + (lo[next] - point));
+        keys.append(m_keys.mid(r, last - r));
+        const int shift = int(text.size()) - m_start[r];
+        text.append(m_text.constData() + m_start[r], m_start[last] - m_start[r]);
+        for (int i = r + 1; i <= last; ++i) start << m_start[i] + shift;
+        point += last - r;
+        r = last;
     }
     m_keys = std::move(keys);
     m_text = std::move(text);

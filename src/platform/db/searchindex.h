@@ -18,8 +18,11 @@ public:
     // before the read and `source` what the rows were read for (statement,
     // values and searched columns), so that fits() knows them again.
     // `tables`: the tables the rows come from, whose data stamp it is.
+    // `links`: tables (lower case) each of whose rows belongs to the row of
+    // the list whose key is the value of that row's column named here (a
+    // stock row to its goods by the goods code).
     SearchIndex(Connection* conn, const QString& sql, const QVariantList& params, QByteArray source, QByteArray stamp,
-                QStringList tables = {});
+                QStringList tables = {}, QHash<QString, QString> links = {});
     bool fits(const QByteArray& source, const QByteArray& stamp) const {
         return source == m_source && stamp == m_stamp;
     }
@@ -29,13 +32,16 @@ public:
     bool current(Connection* conn) const { return conn->dataStamp(m_tables) == m_stamp; }
     // The rows as the data is now, when all that changed them since they
     // were read are `conn`'s own writes to a few rows of the table the key
-    // is the rowid of: those rows read again by their keys (the statement
-    // restricted to them) and put where the statement's order puts them,
-    // rows deleted or no longer listed left out. Null when they cannot be
-    // brought up to date so (other tables or another connection's commit
-    // changed, too many rows, a write rolled back, a key that is no rowid,
-    // an order the rows' places do not show): read them again whole. The
-    // rows held here stay as they are (results matched in them keep them).
+    // is the rowid of, or of linked tables (each written row's link value
+    // names the list's row it belongs to; no row of a linked table deleted
+    // nor its link column assigned to since): the rows of those keys read
+    // again (the statement restricted to them) and put where the
+    // statement's order puts them, rows deleted or no longer listed left
+    // out. Null when they cannot be brought up to date so (another table or
+    // another connection's commit changed, too many rows, a write rolled
+    // back, no key to follow the writes by, a key held twice, an order the
+    // rows' places do not show): read them again whole. The rows held here
+    // stay as they are (results matched in them keep them).
     std::shared_ptr<SearchIndex> caughtUp(Connection* conn) const;
     // At most this many written rows are read by their keys.
     static constexpr int kMostCaughtUp = 1000;
@@ -49,11 +55,13 @@ public:
     int placeOf(const QVariant& key) const;
 
 private:
-    bool takeWrites(Connection* conn, const QVector<qint64>& rowids);
+    bool takeWrites(Connection* conn, const QVector<QVariant>& keys);
     QString m_sql;
     QVariantList m_params;
     QString m_keyColumn;
     QString m_keyTable;  // the table the key is the rowid of; empty when none
+    QHash<QString, QString> m_links;     // linked table -> its column holding the key
+    QHash<QString, qint64> m_linkWrites;  // linked table -> its Connection::keyWrites when read
     QByteArray m_source;
     QByteArray m_stamp;
     QStringList m_tables;

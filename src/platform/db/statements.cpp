@@ -78,11 +78,29 @@ StatementCache::~StatementCache() {
     for (sqlite3_stmt* s : m_orphans) sqlite3_finalize(s);
 }
 
-sqlite3_stmt* StatementCache::prepare(const QString& sql, bool persistent) {
+namespace {
+// The deletions ("table") and the assignments ("table.column") the engine
+// authorizes while it compiles a statement.
+int collectKeyWrites(void* p, int action, const char* table, const char* column, const char*, const char*) {
+    auto* out = static_cast<QStringList*>(p);
+    QString name;
+    if (action == SQLITE_DELETE && table && *table) name = QString::fromUtf8(table).toLower();
+    else if (action == SQLITE_UPDATE && table && *table && column && *column)
+        name = QString::fromUtf8(table).toLower() + QLatin1Char('.') + QString::fromUtf8(column).toLower();
+    if (!name.isEmpty() && !name.startsWith(QLatin1String("sqlite_")) && !out->contains(name)) *out << name;
+    return SQLITE_OK;
+}
+}  // namespace
+
+sqlite3_stmt* StatementCache::prepare(const QString& sql, bool persistent, QStringList* writes) {
     sqlite3_stmt* stmt = nullptr;
     const void* tail = nullptr;
+    QStringList named;
+    sqlite3_set_authorizer(m_db, collectKeyWrites, &named);
     const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * sizeof(QChar)),
                                         persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, &tail);
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    if (writes) *writes = stmt && !sqlite3_stmt_readonly(stmt) ? named : QStringList();
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         raise(m_db, rc, sql);
@@ -100,15 +118,41 @@ bool ChangesRowsUnreported(sqlite3_stmt* stmt, const QString& sql) {
     const QString text = sql.toLower();
     if (text.contains(QLatin1String("replace"))) return true;
     const QString trimmed = text.trimmed();
-    if (!trimmed.startsWith(QLatin1String("update")) && !trimmed.startsWith(QLatin1String("with"))) return false;
-    // The assignments: from the first "set" to the last "where" (all of the
-    // rest without one).
+    const bool update = trimmed.startsWith(QLatin1String("update"));
+    if (!update && !trimmed.startsWith(QLatin1String("with"))) return false;
+    // The assignments: from the first "set" to the first "from" or "where"
+    // outside brackets and quotes (all of the rest without one).
     static const QRegularExpression set(QStringLiteral("\\bset\\b"));
-    static const QRegularExpression where(QStringLiteral("\\bwhere\\b"));
     const QRegularExpressionMatch s = set.match(text);
-    if (!s.hasMatch()) return true;
+    // A common table expression before an insert or a delete: every row told.
+    if (!s.hasMatch()) return update;
     qsizetype end = text.size();
-    for (auto it = where.globalMatch(text, s.capturedEnd()); it.hasNext();) end = it.next().capturedStart();
+    int depth = 0;
+    QChar quote;
+    auto wordAt = [&text](qsizetype i, QLatin1String word) {
+        auto inWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+        if (!text.mid(i, word.size()).startsWith(word)) return false;
+        if (i > 0 && inWord(text[i - 1])) return false;
+        const qsizetype after = i + word.size();
+        return after >= text.size() || !inWord(text[after]);
+    };
+    for (qsizetype i = s.capturedEnd(); i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && (wordAt(i, QLatin1String("from")) || wordAt(i, QLatin1String("where")))) {
+            end = i;
+            break;
+        }
+    }
     static const QRegularExpression rowidAssigned(
         QStringLiteral("(^|[\\s,(.])[\"\\[`]?(id|rowid|oid|_rowid_)[\"\\]`]?\\s*="));
     return rowidAssigned.match(text.mid(s.capturedEnd(), end - s.capturedEnd())).hasMatch();
@@ -120,26 +164,31 @@ StatementCache::Lease StatementCache::acquire(const QString& sql) {
         if (!it->busy) {
             it->busy = true;
             it->lastUse = ++m_clock;
-            if (it->unreported && m_unreported) m_unreported();
+            handOut(it->unreported, it->writes);
             return Lease(this, it->stmt, true);
         }
         // The same text run again while its statement is stepping.
         sqlite3_stmt* again = prepare(sql, false);
-        if (it->unreported && m_unreported) m_unreported();
+        handOut(it->unreported, it->writes);
         return Lease(this, again, false);
     }
-    sqlite3_stmt* stmt = prepare(sql, true);
+    Entry e;
+    sqlite3_stmt* stmt = prepare(sql, true, &e.writes);
     if (!stmt) return Lease(this, nullptr, false);  // blanks or a comment only
     if (m_entries.size() >= m_capacity) evictOne();
-    Entry e;
     e.stmt = stmt;
     e.busy = true;
     e.lastUse = ++m_clock;
     e.unreported = ChangesRowsUnreported(stmt, sql);
-    if (e.unreported && m_unreported) m_unreported();
+    handOut(e.unreported, e.writes);
     m_entries.insert(sql, e);
     m_textOf.insert(stmt, sql);
     return Lease(this, stmt, true);
+}
+
+void StatementCache::handOut(bool unreported, const QStringList& writes) {
+    if (unreported && m_unreported) m_unreported();
+    if (!writes.isEmpty() && m_keyWrites) m_keyWrites(writes);
 }
 
 void StatementCache::evictOne() {

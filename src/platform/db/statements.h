@@ -58,6 +58,11 @@ public:
     // Called each time a statement is handed out that may change rows the
     // engine does not report one by one (see ChangesRowsUnreported).
     void onUnreportedChanges(std::function<void()> f) { m_unreported = std::move(f); }
+    // Called each time a statement is handed out that deletes rows of a
+    // table or assigns to a column, with what it may do so to: "table" for
+    // deletions, "table.column" for assignments (lower case, triggers'
+    // statements included), as the engine names them while it compiles.
+    void onKeyWrites(std::function<void(const QStringList&)> f) { m_keyWrites = std::move(f); }
 
 private:
     struct Entry {
@@ -65,8 +70,10 @@ private:
         quint64 lastUse = 0;
         bool busy = false;
         bool unreported = false;
+        QStringList writes;  // see onKeyWrites
     };
-    sqlite3_stmt* prepare(const QString& sql, bool persistent);
+    sqlite3_stmt* prepare(const QString& sql, bool persistent, QStringList* writes = nullptr);
+    void handOut(bool unreported, const QStringList& writes);
     void release(sqlite3_stmt* stmt, bool cached);
     void evictOne();
     sqlite3* m_db;
@@ -77,6 +84,7 @@ private:
     QHash<sqlite3_stmt*, QString> m_textOf;
     QVector<sqlite3_stmt*> m_orphans;  // dropped while in use: finalized when released
     std::function<void()> m_unreported;
+    std::function<void(const QStringList&)> m_keyWrites;
 };
 
 // True for a writing statement that may change rows the engine's update

@@ -129,7 +129,7 @@ QString ReturnPickerListSql(const QString& warehouse, const QString& customer, b
         sql += QStringLiteral(" and a.gc_sn=?");
         p << classCode;
     }
-    return sql + QStringLiteral(" order by a.g_xspl desc");
+    return sql + QStringLiteral(" order by a.g_xspl desc, a.g_sn");
 }
 
 Outcome StageReturnQuickPick(const QString& goods, const QString& warehouse, const QString& customer,

@@ -44,7 +44,7 @@ SaleLineStored ReadReturnLine(SaleLineMode mode, qint64 id);
 // customer's audited sales from this warehouse that have a stock row there
 // (kc_sl that warehouse's stock); otherwise every goods in use with its
 // total stock g_kc as kc_sl. Never "00000000"; `classCode` when `byClass`;
-// most sold first. Values bound into `params`.
+// most sold first, equals by code. Values bound into `params`.
 QString ReturnPickerListSql(const QString& warehouse, const QString& customer, bool byClass, const QString& classCode,
                             QVariantList& params);
 // The quick add of a return: one unit staged without the editor, the

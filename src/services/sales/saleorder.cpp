@@ -209,7 +209,7 @@ QString OrderPickerListSql(const QString& warehouse, const QString& customer, bo
         sql += QStringLiteral(" and a.gc_sn=?");
         p << classCode;
     }
-    return sql + QStringLiteral(" order by a.g_xspl desc");
+    return sql + QStringLiteral(" order by a.g_xspl desc, a.g_sn");
 }
 
 // ------------------------------------------------------------ into a sale

@@ -82,7 +82,7 @@ SaleLineStored ReadOrderLine(SaleLineMode mode, qint64 id);
 // The order picker's goods list: goods in use with a stock row in the
 // warehouse (its kc_sl; above 0 unless stock may go negative), not
 // "00000000"; with `customerGoods` only goods of the customer's audited
-// orders from this warehouse; `classCode` when `byClass`; most sold first.
+// orders from this warehouse; `classCode` when `byClass`; most sold first, equals by code.
 QString OrderPickerListSql(const QString& warehouse, const QString& customer, bool customerGoods, bool byClass,
                            const QString& classCode, QVariantList& params);
 

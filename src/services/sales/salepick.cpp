@@ -66,7 +66,7 @@ QString SalePickerListSql(bool customerGoods, bool warehouseGoods, const QString
         sql += QStringLiteral(" and a.gc_sn=?");
         p << classCode;
     }
-    return sql + QStringLiteral(" order by a.g_xspl desc");
+    return sql + QStringLiteral(" order by a.g_xspl desc, a.g_sn");
 }
 
 QString GiftPickerListSql(const QString& warehouse, bool byClass, const QString& classCode, QVariantList& p) {
@@ -79,7 +79,7 @@ QString GiftPickerListSql(const QString& warehouse, bool byClass, const QString&
         sql += QStringLiteral(" and a.gc_sn=?");
         p << classCode;
     }
-    return sql + QStringLiteral(" order by a.g_xspl desc");
+    return sql + QStringLiteral(" order by a.g_xspl desc, a.g_sn");
 }
 
 QuickPick ProposeQuickPick(const QString& goods, double listStock, const QString& warehouse) {

@@ -14,7 +14,7 @@
 #include <QVariantList>
 
 // The goods list of the sales picker: goods in use, not "00000000", with
-// the warehouse's stock kc_sl, most sold first (g_xspl). `customerGoods`:
+// the warehouse's stock kc_sl, most sold first (g_xspl; equals by code). `customerGoods`:
 // only goods of the customer's audited sales (in this warehouse unless
 // stock may go negative); `warehouseGoods` (offered only when stock may go
 // negative): only goods with a stock row in the warehouse. Without negative
