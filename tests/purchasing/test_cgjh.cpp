@@ -13,6 +13,7 @@
 #include "purchasing/purchasekinds.h"
 #include "purchasing/purchasewindow.h"
 #include "services/purchasing/purchaseimport.h"
+#include "services/purchasing/purchaseorder.h"
 #include "services/purchasing/purchasereceipt.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
@@ -755,6 +756,141 @@ TEST_F(CgjhTest, PickerSearchIsAnsweredByTheDatabase) {
         return int(QDialog::Rejected);
     });
     f->btnAddClick();
+}
+
+// A search typed into a goods picker after this program audited a receipt
+// and a return that moved stock of goods the text finds and of one it does
+// not (one raised from zero, one given its first stock row, both taken back
+// to zero): every list - every goods, the warehouse's goods, the return's
+// goods in stock - shows the rows, in the order, a search of the database
+// gives, and the searched fields held follow the goods written without
+// being read again whole.
+TEST_F(CgjhTest, PickerSearchAfterAPostingShowsTheStockOfNow) {
+    const QString W = QStringLiteral("100001");
+    const QString G5 = QStringLiteral("10000005"), G6 = QStringLiteral("10000006"), G7 = QStringLiteral("10000007");
+    testing_support::addGoods(G5, QStringLiteral("阿莫西林颗粒"), {{"g_cgpl", 3}, {"gc_sn", QStringLiteral("1000")}});
+    testing_support::addGoods(G6, QStringLiteral("阿莫西林片"), {{"g_cgpl", 0}, {"gc_sn", QStringLiteral("1000")}});
+    testing_support::addGoods(G7, QStringLiteral("阿莫西林分散片"), {{"g_cgpl", 1}, {"gc_sn", QStringLiteral("1000")}});
+    exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values (?, ?, 0, 0, 5), (?, ?, 4, 4, 5), "
+         "(?, ?, 2, 2, 3)",
+         {G5, W, G7, W, G2, W});
+    cs_hcj = QStringLiteral("0");
+    cs_ct = QStringLiteral("0");
+    cs_shdj = QStringLiteral("1");
+    const QString date = QStringLiteral("2025-03-05");
+    // A receipt of 10 of each goods, or their return, audited at save.
+    auto post = [&](bool receipt, const QStringList& goods) {
+        const QString no = ProposeDocNo(receipt ? QStringLiteral("CJ") : QStringLiteral("CT"), date);
+        for (const QString& g : goods) {
+            if (receipt)
+                exec("insert into jxc_jhsp (j_sn, g_sn, jh_dj, jh_sl, jh_zsl, jh_je, jh_zje, jh_tax, jh_taxdj, jh_taxje, "
+                     "jh_dzl, jh_rksl, jh_qxsl, jh_bz, t_ph, t_yxq, t_scrq, a_name, dw_name) values (?, ?, 5, 10, 10, 50, "
+                     "50, 0, 5, 0, 1, 10, 0, '', 'B2', '2027-01', ?, ?, '盒')",
+                     {no, g, date, CurrentOperatorName});
+            else
+                exec("insert into jxc_thsp (gl_djh, g_sn, th_dj, th_sl, th_zsl, th_je, th_zje, th_tax, th_taxdj, th_taxje, "
+                     "th_dzl, th_bz, t_ph, t_yxq, t_scrq, dw_name, a_name) values (?, ?, 5, 10, 10, 50, 50, 0, 5, 0, 1, '', "
+                     "'B2', '2027-01', ?, '盒', ?)",
+                     {no, g, date, CurrentOperatorName});
+        }
+        ReceiptSaveResult r;
+        if (receipt) {
+            ReceiptHeader h;
+            h.proposedNo = no;
+            h.date = date;
+            h.supplier = h.warehouse = h.handler = QStringLiteral("100001");
+            h.account = QStringLiteral("现金");
+            h.paid = 50.0 * goods.size();
+            r = SavePurchaseReceipt(h);
+        } else {
+            ReturnHeader h;
+            h.proposedNo = no;
+            h.date = date;
+            h.supplier = h.warehouse = h.handler = QStringLiteral("100001");
+            h.account = QStringLiteral("现金");
+            h.refund = 50.0 * goods.size();
+            r = SavePurchaseReturn(h);
+        }
+        ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+        ASSERT_TRUE(r.audited);
+    };
+    TF_Cgjh_Add receiptPicker;
+    TF_Cgth_Add returnPicker;
+    const struct {
+        const char* what;
+        documents::GoodsPicker* picker;
+        bool warehouseBox;
+    } lists[] = {{"every goods", &receiptPicker, false},
+                 {"the warehouse's goods", &receiptPicker, true},
+                 {"the return's goods in stock", &returnPicker, false}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        cs_kc = QStringLiteral("False");  // the return lists goods in stock only
+        ScriptedModals modals;
+        int wholeReads = 0;
+        MainDb()->setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (sql.startsWith(QStringLiteral("select \"g_sn\", "))) ++wholeReads;
+        });
+        modals.on(l.picker->objectName(), [&](QDialog* d) {
+            auto* p = static_cast<documents::GoodsPicker*>(d);
+            db::Query* q = p->goodsList();
+            // Shown again after the document was posted (the picker is kept).
+            auto activate = [&] {
+                p->FormActivate();
+                if (l.warehouseBox) p->chkCk->setChecked(true);
+                q->setPaged(true, 1, 2);  // small pages: the searches are matched in memory
+                p->loadGoods();
+                QCoreApplication::processEvents();  // the searched fields are held
+            };
+            activate();
+            auto check = [&](const char* typed) {
+                const QString text = QString::fromUtf8(typed);
+                p->tSearch->setText(QString());
+                p->tSearch->setText(text);
+                QCoreApplication::processEvents();
+                QStringList shown;
+                for (int line = 0; line < p->cxGrid1->rowCount(); ++line)
+                    shown << p->cxGrid1->value(line, QStringLiteral("g_sn")).toString() + QLatin1Char('=') +
+                                 QString::number(p->cxGrid1->value(line, QStringLiteral("kc_sl")).toDouble());
+                QStringList terms;
+                QVariantList params = q->params();
+                for (const char* f : {"g_name", "g_jm", "g_sn", "g_sptm", "gg_name", "g_jc", "color_name"}) {
+                    terms << QLatin1String(f) + QStringLiteral(" like ?");
+                    params << QLatin1Char('%') + text + QLatin1Char('%');
+                }
+                QStringList expected;
+                for (const db::Row& r : MainDb()->select(QStringLiteral("select g_sn, kc_sl from (\n") + q->sql() +
+                                                             QStringLiteral("\n) where ") + terms.join(QStringLiteral(" or ")),
+                                                         params)
+                                            .rows)
+                    expected << r.value(0).toString() + QLatin1Char('=') + QString::number(r.value(1).toDouble());
+                EXPECT_EQ(shown, expected) << typed;
+            };
+            check("阿莫");
+            const int held = wholeReads;
+            EXPECT_GE(held, 1);
+            post(true, {G5, G6, G2});
+            activate();
+            check("阿莫");
+            check("维生素");
+            post(false, {G5, G6});
+            activate();
+            check("阿莫");
+            check("1000000");
+            EXPECT_EQ(wholeReads, held) << "the searched fields caught up, not read again whole";
+            p->reject();
+            return int(QDialog::Rejected);
+        });
+        documents::DocTarget t;
+        t.kind = l.picker == &returnPicker ? QStringLiteral("CT") : QStringLiteral("CJ");
+        t.store = LineStore::Entry;
+        t.number = ProposeDocNo(t.kind, date);
+        t.date = date;
+        t.warehouse = W;
+        t.party = QStringLiteral("100001");
+        l.picker->pick(t);
+        MainDb()->setStatementObserver({});
+    }
 }
 
 // The footers of the goods lists name their total: "合计：" on the list of
