@@ -1390,12 +1390,13 @@ QString SqlConnection::rowidTableOf(const QString& sql, int column) {
     {
         sqlite3* handle = m_statements->handle();
         QSet<QString> inViews;
-        sqlite3_set_authorizer(handle, collectTablesReadInViews, &inViews);
-        sqlite3_stmt* st = nullptr;
-        const QByteArray text = sql.toUtf8();
-        const int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr);
-        sqlite3_finalize(st);
-        sqlite3_set_authorizer(handle, nullptr, nullptr);
+        int rc = SQLITE_OK;
+        m_statements->withAuthorizer(collectTablesReadInViews, &inViews, [&] {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray text = sql.toUtf8();
+            rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr);
+            sqlite3_finalize(st);
+        });
         if (rc != SQLITE_OK || inViews.contains(table.toLower())) return {};
     }
     // The column is the table's one primary key column, an integer, and the
@@ -1428,12 +1429,13 @@ QStringList SqlConnection::tablesRead(const QString& sql) {
     // Compiled apart from the kept statements: the engine asks about each
     // table only while it compiles.
     QSet<QString> tables;
-    sqlite3_set_authorizer(handle, collectTablesRead, &tables);
-    sqlite3_stmt* st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr);
-    sqlite3_finalize(st);
-    sqlite3_set_authorizer(handle, nullptr, nullptr);
+    int rc = SQLITE_OK;
+    m_statements->withAuthorizer(collectTablesRead, &tables, [&] {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr);
+        sqlite3_finalize(st);
+    });
     if (rc != SQLITE_OK) return {};
     QStringList out(tables.begin(), tables.end());
     out.sort();

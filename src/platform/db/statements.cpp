@@ -71,9 +71,12 @@ int bindText(sqlite3_stmt* s, int i, const QString& t) {
 
 // ------------------------------------------------------------ StatementCache
 
-StatementCache::StatementCache(sqlite3* handle, int capacity) : m_db(handle), m_capacity(qMax(8, capacity)) {}
+StatementCache::StatementCache(sqlite3* handle, int capacity) : m_db(handle), m_capacity(qMax(8, capacity)) {
+    if (m_db) sqlite3_set_authorizer(m_db, &StatementCache::authorize, this);
+}
 
 StatementCache::~StatementCache() {
+    if (m_db) sqlite3_set_authorizer(m_db, nullptr, nullptr);
     clear();
     for (sqlite3_stmt* s : m_orphans) sqlite3_finalize(s);
 }
@@ -92,14 +95,38 @@ int collectKeyWrites(void* p, int action, const char* table, const char* column,
 }
 }  // namespace
 
+int StatementCache::authorize(void* cache, int action, const char* a, const char* b, const char* c, const char* d) {
+    auto* self = static_cast<StatementCache*>(cache);
+    if (self->m_collecting) collectKeyWrites(self->m_collecting, action, a, b, c, d);
+    return self->m_check ? self->m_check(self->m_checkArg, action, a, b, c, d) : SQLITE_OK;
+}
+
+void StatementCache::withAuthorizer(Authorizer check, void* arg, const std::function<void()>& body) {
+    const Authorizer before = m_check;
+    void* const beforeArg = m_checkArg;
+    m_check = check;
+    m_checkArg = arg;
+    struct Restore {
+        StatementCache* cache;
+        Authorizer check;
+        void* arg;
+        ~Restore() {
+            cache->m_check = check;
+            cache->m_checkArg = arg;
+        }
+    } restore{this, before, beforeArg};
+    body();
+}
+
 sqlite3_stmt* StatementCache::prepare(const QString& sql, bool persistent, QStringList* writes) {
     sqlite3_stmt* stmt = nullptr;
     const void* tail = nullptr;
     QStringList named;
-    sqlite3_set_authorizer(m_db, collectKeyWrites, &named);
+    QStringList* const outer = m_collecting;
+    m_collecting = &named;
     const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * sizeof(QChar)),
                                         persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, &tail);
-    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    m_collecting = outer;
     if (writes) *writes = stmt && !sqlite3_stmt_readonly(stmt) ? named : QStringList();
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);

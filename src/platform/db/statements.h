@@ -63,6 +63,12 @@ public:
     // deletions, "table.column" for assignments (lower case, triggers'
     // statements included), as the engine names them while it compiles.
     void onKeyWrites(std::function<void(const QStringList&)> f) { m_keyWrites = std::move(f); }
+    // Runs `body` with `check` asked, as the engine's authorizer, about what
+    // each statement compiled meanwhile does. The cache keeps one authorizer
+    // on the connection for its whole life: setting one makes the engine
+    // compile every kept statement again.
+    using Authorizer = int (*)(void*, int, const char*, const char*, const char*, const char*);
+    void withAuthorizer(Authorizer check, void* arg, const std::function<void()>& body);
 
 private:
     struct Entry {
@@ -72,6 +78,7 @@ private:
         bool unreported = false;
         QStringList writes;  // see onKeyWrites
     };
+    static int authorize(void* cache, int action, const char* a, const char* b, const char* c, const char* d);
     sqlite3_stmt* prepare(const QString& sql, bool persistent, QStringList* writes = nullptr);
     void handOut(bool unreported, const QStringList& writes);
     void release(sqlite3_stmt* stmt, bool cached);
@@ -85,6 +92,9 @@ private:
     QVector<sqlite3_stmt*> m_orphans;  // dropped while in use: finalized when released
     std::function<void()> m_unreported;
     std::function<void(const QStringList&)> m_keyWrites;
+    QStringList* m_collecting = nullptr;  // the writes of the statement compiling now
+    Authorizer m_check = nullptr;
+    void* m_checkArg = nullptr;
 };
 
 // True for a writing statement that may change rows the engine's update
