@@ -223,10 +223,19 @@ void prepareSummaryTable() {
         c->exec(QStringLiteral("create temp table stock_movement_sum (g_sn text collate nocase, gid, hz_kc, hz_kczje, "
                                "hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje)"),
                 {});
-    // The scratch rows are this connection's own and go with it, so their
-    // pages need not be wiped when they are freed (the shared file's are).
-    c->exec(QStringLiteral("PRAGMA temp.secure_delete=0"), {});
     c->exec(QStringLiteral("delete from ") + kMovementSumTable, {});
+}
+
+// The connection's temporary database (where the scratch rows live) set to
+// stay in memory while the summary writes it: its rows are this
+// connection's own and go with it, so their pages need not be wiped when
+// freed (the shared file's are), its undo journal is kept in memory, and
+// its page cache holds a shop's summary (each set outside a transaction,
+// where a journal mode can change).
+void keepSummaryScratchInMemory(db::SqlConnection& c) {
+    c.exec(QStringLiteral("PRAGMA temp.secure_delete=0"), {});
+    c.exec(QStringLiteral("PRAGMA temp.journal_mode=MEMORY"), {});
+    c.exec(QStringLiteral("PRAGMA temp.cache_size=-32768"), {});
 }
 
 // a + b as the engine adds them: an integer while both are and the sum
@@ -616,6 +625,7 @@ QString latestBefore(const QString& goods, const QString& warehouse, const QStri
 
 void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
     db::SqlConnection& c = *MainDb();
+    keepSummaryScratchInMemory(c);
     // One snapshot of the ledger for every step; only the scratch table is
     // written.
     db::ReadScope scope(c);
