@@ -270,4 +270,41 @@ TEST_F(UnauditTest, StockDocumentsAndLending) {
     expectInvariants();
 }
 
+// A sale's rows taken back together leave what taking them back one by one
+// leaves: lines of one goods item and batch moved in turns, a stock row and
+// batch the audit created (goods sold short in a warehouse without them)
+// gone again, a sale dated before a later receipt re-walked; and a stock
+// row missing at the un-audit comes back with the cost its walk sets.
+TEST_F(UnauditTest, SaleLinesOfOneGoodsAndBatchTakenBackTogether) {
+    saveReceipt(QStringLiteral("CJ25030410001"), QStringLiteral("2025-03-04"), W1, {{G1, 20, 8}}, 160);
+    ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030410001")));
+    struct C {
+        const char* no;
+        const char* date;
+        const QString& wh;
+    } cases[] = {{"XS25030510011", "2025-03-05", W2}, {"XS25030210012", "2025-03-02", W1}};
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.no);
+        const QString no = QString::fromLatin1(c.no);
+        saveSale(no, QString::fromLatin1(c.date), c.wh, {{G1, 4, 12}, {G2, 1, 9, QStringLiteral("C1")}, {G1, 2, 12}}, 0);
+        const auto before = snapshot();
+        ASSERT_TRUE(audit(QStringLiteral("XS"), no));
+        ASSERT_TRUE(UnauditSale(no));
+        expectSame(before, snapshot());
+        expectInvariants();
+    }
+
+    const QString no = QStringLiteral("XS25030210013");
+    saveSale(no, QStringLiteral("2025-03-02"), W1, {{G1, 4, 12}, {G1, 2, 12}}, 0);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), no));
+    exec("delete from jxc_kcsp where g_sn=? and ck_sn=?", {G1, W1});
+    ASSERT_TRUE(UnauditSale(no));
+    EXPECT_NEAR(kcSl(G1, W1), 6, 1e-9);
+    EXPECT_NEAR(num("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?", {G1, W1}),
+                num("select gl_pjjj from jxc_goodslist where g_sn=? and ck_sn=? order by gl_kdrq desc, id desc limit 1",
+                    {G1, W1}),
+                1e-9);
+    EXPECT_NE(num("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?", {G1, W1}), 5.0);  // not the line's cost
+}
+
 }  // namespace
