@@ -45,6 +45,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <malloc.h>
 
 namespace {
 
@@ -98,6 +99,13 @@ struct Env {
     TF_DataModule* dm = nullptr;
     std::unique_ptr<bench::RawPosting> raw;
     Env(const QString& templ, const QString& work, const std::function<void(db::SqlConnection*)>& populate) {
+        // The heap's top is kept, not given back to the system: by default
+        // the C library trims it whenever more than 128 KiB at its end are
+        // free and grows it again at the next allocation, and depending on
+        // what ran before in the process a connection whose page cache is
+        // dropped and refilled (the other writer committed) does so at
+        // nearly every page, which tripled one writer's time in some runs.
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
         if (!QFile::exists(templ))
             bench::generateDatabase(templ, populate, {QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")});
         QFile::remove(work);
@@ -242,6 +250,12 @@ void BM_AuditSale100Lines(benchmark::State& state) {
     bench::RawPosting& raw = *env(warehouses).raw;
     Yardstick y;
     bool rawFirst = false;
+    // One untimed audit with each writer first: the first posting of a
+    // month writes every warehouse's month row from its stock rows (a scan
+    // of every stock row, once a month; the raw writer has no such step).
+    run(state, AuditSale(saveSale()));
+    raw.auditSale(saveSale());
+    Yardstick::idleNow();
     for (auto _ : state) {
         state.PauseTiming();
         const QString no = saveSale();
