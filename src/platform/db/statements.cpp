@@ -1,6 +1,7 @@
 #include "platform/db/statements.h"
 
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include "platform/db/db.h"
 
@@ -63,8 +64,15 @@ bool isNullValue(const QVariant& v) {
     }
 }
 
+// Text goes to the engine in UTF-8, the files' encoding, written straight
+// into a buffer the engine takes over and frees: the engine neither copies
+// nor converts it again.
 int bindText(sqlite3_stmt* s, int i, const QString& t) {
-    return sqlite3_bind_text16(s, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    char* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(utf8.requiredSpace(t.size())) + 1));
+    if (!buffer) return SQLITE_NOMEM;
+    const char* end = utf8.appendToBuffer(buffer, t);
+    return sqlite3_bind_text64(s, i, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
 }
 
 }  // namespace
