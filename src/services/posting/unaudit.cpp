@@ -143,20 +143,40 @@ void reverseReturn(Side side, const QString& no, const QString& wh) {
     }
 }
 
+// Stock rows and batches an un-audit moved and knows to hold something
+// afterwards (by unauditStockKey / unauditBatchKey): the clean-up of emptied
+// rows passes them over.
+struct HeldRows {
+    QSet<QString> stock, batch;
+};
+
+QString unauditStockKey(const QString& goods, const QString& warehouse) { return goods + QChar(1) + warehouse; }
+QString unauditBatchKey(const QString& goods, const QString& warehouse, const QString& expiry, const QString& batchNo,
+                        const QString& prodDate) {
+    return unauditStockKey(goods, warehouse) + QChar(1) + expiry + QChar(1) + batchNo + QChar(1) + prodDate;
+}
+
+// Nothing is a hair of binary noise too (0.1 + 0.2 - 0.1 - 0.2 is not 0),
+// as the clean-up of emptied rows reads it.
+bool unauditHolds(const QVariant& v) { return std::fabs(Num(v)) >= 1e-9; }
+
 // The transfer, stocktake, loss and overflow rows of one date and kind,
 // taken back with a few statements: every stock row, goods total, month row
 // and batch moved back as the rows taken back one after the other would move
 // it (a stock row, goods or batch several rows move is moved in turns, in
 // the rows' order), the rows deleted, then one walk of each goods item and
-// warehouse without them. False (nothing done) for other documents, which
-// go row by row.
-bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUndo& u, const Rows& r) {
+// warehouse without them. Stock rows and batches left holding something
+// are added to `held`. False (nothing done) for other documents, which go
+// row by row.
+bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUndo& u, const Rows& r, HeldRows& held) {
     if (r.empty() || !(def.kind == Kind::DB || def.kind == Kind::PD || def.kind == Kind::BS || def.kind == Kind::BY))
         return false;
     QVector<QPair<QString, QString>> pairs;
     QHash<QPair<QString, QString>, int> perStockRow;
     QHash<QString, int> perGoods, perBatch;
     int stockRounds = 0, goodsRounds = 0, batchRounds = 0;
+    // Each row's round of its stock row and of its batch (0: none).
+    QVector<int> stockRoundOf, batchRoundOf;
     const QString date = r.s(0, "gl_kdrq"), flag = r.s(0, "gl_flag");
     for (int n = 0; n < r.size(); ++n) {
         if (r.s(n, "gl_kdrq") != date || r.s(n, "gl_flag") != flag) return false;
@@ -164,12 +184,24 @@ bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUn
         if (NormalizeBatchNo(ph) != ph) return false;  // batches keyed as their writers store them
         const QPair<QString, QString> p{r.s(n, "g_sn"), r.s(n, "ck_sn")};
         pairs.push_back(p);
-        stockRounds = qMax(stockRounds, ++perStockRow[p]);
+        stockRoundOf.push_back(++perStockRow[p]);
+        stockRounds = qMax(stockRounds, stockRoundOf.back());
         goodsRounds = qMax(goodsRounds, ++perGoods[p.first]);
-        if (r.d(n, "gl_sl") != 0)
-            batchRounds = qMax(batchRounds, ++perBatch[p.first + QChar(1) + p.second + QChar(1) + r.s(n, "t_yxq") +
-                                                      QChar(1) + ph + QChar(1) + r.s(n, "t_scrq")]);
+        batchRoundOf.push_back(
+            r.d(n, "gl_sl") != 0 ? ++perBatch[unauditBatchKey(p.first, p.second, r.s(n, "t_yxq"), ph, r.s(n, "t_scrq"))] : 0);
+        batchRounds = qMax(batchRounds, batchRoundOf.back());
     }
+    // Whether every stock row or batch row of a key holds something after
+    // the last round that moved it (false: created here, or brought to
+    // nothing), from what the rounds' updates give back.
+    QHash<QString, bool> stockHolds, batchHolds;
+    const auto noteHolds = [](QHash<QString, bool>& holds, const QVector<QString>& roundKeys,
+                              const QHash<QString, bool>& now) {
+        for (const QString& key : roundKeys) {
+            const auto it = now.constFind(key);
+            holds.insert(key, it != now.constEnd() && *it);
+        }
+    };
     const PageCacheRoom room(r.size() * 4);  // as the audit's
     NoteStockRows(pairs);
     const QString ranked = QStringLiteral(
@@ -178,10 +210,25 @@ bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUn
         "from jxc_goodslist where gl_djh=? and g_sn<>'00000000'%2) ");
     const QString byStockRow = ranked.arg(QStringLiteral("g_sn, ck_sn"), QString());
     for (int round = 1; round <= stockRounds; ++round) {
-        Exec(byStockRow + QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+r.d, kc_zsl=coalesce(kc_zsl,0)+r.d, "
-                                         "kc_xssl=coalesce(kc_xssl,0)+0.0 from r where r.k=? and "
-                                         "jxc_kcsp.g_sn=r.g_sn and jxc_kcsp.ck_sn=r.ck_sn"),
-             {no, round});
+        const Rows moved = Sel(byStockRow + QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+r.d, "
+                                                           "kc_zsl=coalesce(kc_zsl,0)+r.d, kc_xssl=coalesce(kc_xssl,0)+0.0 "
+                                                           "from r where r.k=? and jxc_kcsp.g_sn=r.g_sn and "
+                                                           "jxc_kcsp.ck_sn=r.ck_sn returning jxc_kcsp.g_sn, "
+                                                           "jxc_kcsp.ck_sn, jxc_kcsp.kc_sl, jxc_kcsp.kc_zsl, "
+                                                           "jxc_kcsp.kc_xssl"),
+                               {no, round});
+        QHash<QString, bool> now;
+        for (const db::Row& m : moved.result().rows) {
+            const bool holds = unauditHolds(m[2]) || unauditHolds(m[3]) || unauditHolds(m[4]);
+            const QString key = unauditStockKey(m[0].toString(), m[1].toString());
+            const auto it = now.find(key);
+            if (it == now.end()) now.insert(key, holds);
+            else *it = *it && holds;
+        }
+        QVector<QString> roundKeys;
+        for (int n = 0; n < r.size(); ++n)
+            if (stockRoundOf[n] == round) roundKeys.push_back(unauditStockKey(pairs[n].first, pairs[n].second));
+        noteHolds(stockHolds, roundKeys, now);
         if (round == 1)
             Exec(byStockRow + QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) "
                                              "select r.d, r.price, 0.0, r.g_sn, r.ck_sn, r.d from r where r.k=1 and "
@@ -232,11 +279,28 @@ bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUn
                                                       "coalesce(t_scrq,'')"),
                                        QStringLiteral(" and coalesce(gl_sl,0)<>0"));
     for (int round = 1; round <= batchRounds; ++round) {
-        Exec(byBatch + QStringLiteral("update jxc_tkc set t_sl=coalesce(t_sl,0)+r.d from r where r.k=? and "
-                                      "jxc_tkc.g_sn=r.g_sn and jxc_tkc.ck_sn=r.ck_sn and "
-                                      "coalesce(jxc_tkc.t_yxq,'')=r.yxq and coalesce(jxc_tkc.t_ph,'')=r.ph and "
-                                      "coalesce(jxc_tkc.t_scrq,'')=r.scrq"),
-             {no, round});
+        const Rows moved = Sel(byBatch + QStringLiteral("update jxc_tkc set t_sl=coalesce(t_sl,0)+r.d from r where r.k=? "
+                                                        "and jxc_tkc.g_sn=r.g_sn and jxc_tkc.ck_sn=r.ck_sn and "
+                                                        "coalesce(jxc_tkc.t_yxq,'')=r.yxq and coalesce(jxc_tkc.t_ph,'')=r.ph "
+                                                        "and coalesce(jxc_tkc.t_scrq,'')=r.scrq returning jxc_tkc.g_sn, "
+                                                        "jxc_tkc.ck_sn, coalesce(jxc_tkc.t_yxq,''), "
+                                                        "coalesce(jxc_tkc.t_ph,''), coalesce(jxc_tkc.t_scrq,''), "
+                                                        "jxc_tkc.t_sl"),
+                               {no, round});
+        QHash<QString, bool> now;
+        for (const db::Row& m : moved.result().rows) {
+            const QString key = unauditBatchKey(m[0].toString(), m[1].toString(), m[2].toString(), m[3].toString(),
+                                             m[4].toString());
+            const auto it = now.find(key);
+            if (it == now.end()) now.insert(key, unauditHolds(m[5]));
+            else *it = *it && unauditHolds(m[5]);
+        }
+        QVector<QString> roundKeys;
+        for (int n = 0; n < r.size(); ++n)
+            if (batchRoundOf[n] == round)
+                roundKeys.push_back(unauditBatchKey(pairs[n].first, pairs[n].second, r.s(n, "t_yxq"), r.s(n, "t_ph"),
+                                                 r.s(n, "t_scrq")));
+        noteHolds(batchHolds, roundKeys, now);
         if (round == 1)
             Exec(byBatch + QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_ph, t_yxq, t_sl, ck_sn, t_scrq) "
                                           "select r.g_sn, '', r.ph, r.yxq, r.d, r.ck_sn, r.scrq from r where r.k=1 "
@@ -247,25 +311,12 @@ bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUn
     }
     Exec(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {no});
     RecalcStockLedgers(pairs, date, flag);
+    for (auto it = stockHolds.cbegin(); it != stockHolds.cend(); ++it)
+        if (*it) held.stock.insert(it.key());
+    for (auto it = batchHolds.cbegin(); it != batchHolds.cend(); ++it)
+        if (*it) held.batch.insert(it.key());
     return true;
 }
-
-// Stock rows and batches an un-audit moved and knows to hold something
-// afterwards (by unauditStockKey / unauditBatchKey): the clean-up of emptied
-// rows passes them over.
-struct HeldRows {
-    QSet<QString> stock, batch;
-};
-
-QString unauditStockKey(const QString& goods, const QString& warehouse) { return goods + QChar(1) + warehouse; }
-QString unauditBatchKey(const QString& goods, const QString& warehouse, const QString& expiry, const QString& batchNo,
-                        const QString& prodDate) {
-    return unauditStockKey(goods, warehouse) + QChar(1) + expiry + QChar(1) + batchNo + QChar(1) + prodDate;
-}
-
-// Nothing is a hair of binary noise too (0.1 + 0.2 - 0.1 - 0.2 is not 0),
-// as the clean-up of emptied rows reads it.
-bool unauditHolds(const QVariant& v) { return std::fabs(Num(v)) >= 1e-9; }
 
 // The ledger rows of a sale (`r`: id, g_sn, ck_sn, gl_kdrq, gl_flag, gl_sl,
 // gl_cbj, the batch, ls_cksl and ls_zsl of each row, in the rows' order)
@@ -437,7 +488,7 @@ void reverseLines(const KindDef& def, const QString& no, const Header& h, HeldRo
                                           "coalesce(id2,0) id2, t_yxq, t_ph, t_scrq from jxc_goodslist "
                                           "where gl_djh=? and g_sn<>'00000000' order by id"),
                            {no});
-        if (reverseStockRowsInSets(def, no, u, r)) break;
+        if (reverseStockRowsInSets(def, no, u, r, held)) break;
         for (int n = 0; n < r.size(); ++n) {
             const QString g = r.s(n, "g_sn");
             const QString wh = r.s(n, "ck_sn");
