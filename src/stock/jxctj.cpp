@@ -169,7 +169,7 @@ TF_Jxctj::TF_Jxctj(QWidget* parent)
         const stock::MovementFilter f = filter();
         stock::FillMovementSummary(f, chkBq->isChecked());
         const stock::Statement s = stock::MovementSummaryStatement(f);
-        return forms::QuerySource{s.sql, s.params};
+        return forms::QuerySource{s.sql, s.params, s.countSql, s.countParams};
     });
     connect(detail->grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int) {
         if (btnChakan2->isEnabled()) btnChakan2Click();

@@ -165,6 +165,44 @@ TEST_F(StockListTest, SummaryOfThePeriodOnlyAndExactKeyword) {
     for (int n = 0; n < detail.size(); ++n) EXPECT_EQ(detail.s(n, "g_sn"), G1);
 }
 
+// The summary's counting statement counts and sums the rows its list shows,
+// with a keyword or class on the goods and without.
+TEST_F(StockListTest, SummaryCountsWhatItLists) {
+    postMonths();
+    exec("update jxc_goods set gc_sn='0101' where g_sn=?", {G1});
+    exec("update jxc_goods set gc_sn='02' where g_sn=?", {G2});
+    struct Case {
+        QString keyword;
+        bool exact;
+        QString classCode;
+        int rows;
+    };
+    const Case cases[] = {
+        {QString(), false, QString(), 2},
+        {QStringLiteral("阿莫西林"), false, QString(), 1},
+        {G2, true, QString(), 1},
+        {QString(), false, QStringLiteral("01"), 1},
+        {QString(), false, QStringLiteral("03"), 0},
+    };
+    const QString totals = QStringLiteral(
+        "select count(*) n, total(gl_kc) a, total(gl_kczje) b, total(rksl) c, total(rkzje) d, total(cksl) e, "
+        "total(ckzje) f, total(glkc) g, total(glkczje) h from (%1)");
+    for (const Case& c : cases) {
+        auto f = march();
+        f.keyword = c.keyword;
+        f.exact = c.exact;
+        f.classCode = c.classCode;
+        stock::FillMovementSummary(f, false);
+        const stock::Statement s = stock::MovementSummaryStatement(f);
+        const auto listed = posting::Sel(totals.arg(s.sql), s.params);
+        const auto counted = posting::Sel(totals.arg(s.countSql), s.countParams);
+        const std::string label = (c.keyword + QLatin1Char('/') + c.classCode).toStdString();
+        EXPECT_EQ(listed.i(0, "n"), c.rows) << label;
+        for (const char* column : {"n", "a", "b", "c", "d", "e", "f", "g", "h"})
+            EXPECT_DOUBLE_EQ(counted.d(0, column), listed.d(0, column)) << label << " " << column;
+    }
+}
+
 // A month without movement, over all warehouses and over one: every goods
 // item with history opens and closes at its ledger balance and moves nothing;
 // counting only the period lists none. Run again and again on the one

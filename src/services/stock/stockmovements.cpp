@@ -815,7 +815,16 @@ Statement MovementSummaryStatement(const MovementFilter& f) {
                                  QStringLiteral("g.gg_name")};
     parts << MatchesAny(keyColumns, f.keyword, f.exact, s.params);
     const QString w = AllOf(parts);
-    if (!w.isEmpty()) s.sql += QStringLiteral(" where ") + w;
+    // The count and the footer's sums: the same rows without the goods'
+    // columns only shown (the goods joined only for a keyword or class).
+    s.countSql = QStringLiteral("select s.g_sn, s.hz_kc gl_kc, s.hz_kczje gl_kczje, s.hz_rksl rksl, s.hz_rkzje rkzje, "
+                                "s.hz_cksl cksl, s.hz_ckzje ckzje, s.hz_glkc glkc, s.hz_glkczje glkczje from ") +
+                 kMovementSumTable + QStringLiteral(" s");
+    if (!w.isEmpty()) {
+        s.sql += QStringLiteral(" where ") + w;
+        s.countSql += QStringLiteral(" left join jxc_goods g on g.id=s.gid where ") + w;
+    }
+    s.countParams = s.params;
     // By goods code: the order the rows were written in.
     s.sql += QStringLiteral(" order by s.rowid");
     return s;

@@ -43,7 +43,8 @@ Statement OpeningRowsStatement(const MovementFilter& f, bool hideZero);
 void FillMovementSummary(const MovementFilter& f, bool periodOnly);
 // Per goods item: g_sn, g_name, gc_name, dw_name, gg_name, color_name,
 // gl_kc, gl_kczje (opening), rksl, rkzje, cksl, ckzje, glkc, glkczje
-// (closing); by goods code.
+// (closing); by goods code. Its counting statement gives the same rows with
+// g_sn and the figures only.
 Statement MovementSummaryStatement(const MovementFilter& f);
 
 }  // namespace stock
