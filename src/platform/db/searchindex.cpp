@@ -149,12 +149,19 @@ std::shared_ptr<SearchIndex> SearchIndex::caughtUp(Connection* conn) const {
 bool SearchIndex::takeWrites(Connection* conn, const QVector<QVariant>& writtenKeys) {
     const int n = rows();
     QSet<QString> written;
-    for (const QVariant& k : writtenKeys) written.insert(k.toString());
+    QSet<qint64> writtenRowids;  // integer keys told apart without their text
+    for (const QVariant& k : writtenKeys) {
+        written.insert(k.toString());
+        if (searchIndexIntegerKey(k)) writtenRowids.insert(k.toLongLong());
+    }
+    const bool integers = writtenRowids.size() == written.size();
     QVector<int> gone;  // places of written rows held, ascending
     QHash<QString, int> oldPoint;  // key -> kept rows before it
     for (int r = 0; r < n; ++r) {
-        const QString k = m_keys[r].toString();
-        if (!written.contains(k)) continue;
+        const QVariant& v = m_keys[r];
+        if (integers && searchIndexIntegerKey(v) ? !writtenRowids.contains(v.toLongLong()) : !written.contains(v.toString()))
+            continue;
+        const QString k = v.toString();
         // A key held twice: which row is which cannot be told.
         if (oldPoint.contains(k)) return false;
         oldPoint.insert(k, r - int(gone.size()));
