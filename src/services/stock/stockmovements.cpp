@@ -632,7 +632,7 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
     prepareSummaryTable();
     const QString from = f.from.trimmed();
 
-    // The period's rows, read along the table: each row classed once, sales
+    // The period's rows, read along the table: each row classed, sales
     // tried first as the commonest rows (1 receipt, 2 stocktake or opening,
     // 3 issue, 4 transfer, split or bundle by its sign, 5 sale by its sign,
     // 9 the discount goods item), with its receipt and issue figures; held
