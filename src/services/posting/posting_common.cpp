@@ -266,6 +266,13 @@ void PassSaleRow(Pass pass, qint64 rowId, const QString& goods, const QString& w
     walk(pass, rowId);
 }
 
+void PostSaleRow(qint64 rowId, const QString& goods, const QString& warehouse, double issued, double qty, double cost,
+                 const QString& rowWarehouse, const QString& rowDate, const QString& rowKind) {
+    MoveStockRow(goods, warehouse, -issued, -qty, qty, cost);
+    MoveGoodsStock(goods, -issued, Side::Sales, 1);
+    RecalcStockLedger(rowId, goods, rowWarehouse, rowDate, rowKind);
+}
+
 // ------------------------------------------------------- orders and sources
 
 void PassOrderProgress(Pass pass, Side side, const QString& docNo) {

@@ -162,6 +162,10 @@ void PassPurchaseRow(Pass pass, qint64 rowId, const QString& goods, const QStrin
 // TakeBack adds back and counts - 1.
 void PassSaleRow(Pass pass, qint64 rowId, const QString& goods, const QString& warehouse, double issued, double qty,
                  double cost);
+// Post for a row whose warehouse, date and kind the caller read with it:
+// the walk from the row does not look them up again.
+void PostSaleRow(qint64 rowId, const QString& goods, const QString& warehouse, double issued, double qty, double cost,
+                 const QString& rowWarehouse, const QString& rowDate, const QString& rowKind);
 
 // ------------------------------------------------------- orders and sources
 // The order lines the document's lines came from. Post: their done quantity

@@ -66,8 +66,8 @@ void posting_steps::AuditSale(const QString& no) {
     Exec(QStringLiteral("update jxc_goodslist set gl_lr=gl_je where gl_djh=? and gl_flag='xs' and g_sn='00000000'"),
          {no});
 
-    const Rows rows = Sel(QStringLiteral("select a.id, a.g_sn, a.gl_sl, a.gl_cbj, a.t_yxq, a.t_ph, a.t_scrq, "
-                                         "l.ls_cksl, l.ls_zsl from jxc_goodslist a "
+    const Rows rows = Sel(QStringLiteral("select a.id, a.g_sn, a.ck_sn, a.gl_kdrq, a.gl_flag, a.gl_sl, a.gl_cbj, "
+                                         "a.t_yxq, a.t_ph, a.t_scrq, l.ls_cksl, l.ls_zsl from jxc_goodslist a "
                                          "join jxc_lsxssp l on l.id2=a.id2 and l.gl_djh=a.gl_djh "
                                          "where a.gl_djh=? and a.gl_flag='xs' and a.g_sn<>'00000000' order by a.id"),
                           {no});
@@ -75,7 +75,8 @@ void posting_steps::AuditSale(const QString& no) {
         const QString goods = rows.s(n, "g_sn");
         const double sl = rows.d(n, "gl_sl");
         const double issued = rows.d(n, "ls_cksl") == 0 ? 0.0 : rows.d(n, "ls_zsl");
-        PassSaleRow(Pass::Post, rows.i(n, "id"), goods, wh, issued, sl, rows.d(n, "gl_cbj"));
+        PostSaleRow(rows.i(n, "id"), goods, wh, issued, sl, rows.d(n, "gl_cbj"), rows.s(n, "ck_sn"),
+                    rows.s(n, "gl_kdrq"), rows.s(n, "gl_flag"));
         if (issued > 0) MoveRowBatch(rows, n, goods, wh, -sl);
     }
     RefreshMonthTotals(wh, date);
