@@ -42,6 +42,12 @@ bool searchIndexIntegerKey(const QVariant& v) {
     return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
 }
 
+// A key as the index holds it.
+QByteArray searchIndexKeyText(const QVariant& v) {
+    if (searchIndexIntegerKey(v)) return QByteArray::number(v.toLongLong());
+    return v.toString().toUtf8();
+}
+
 QString searchIndexKeysJson(const QVector<QVariant>& keys) {
     QJsonArray a;
     for (const QVariant& k : keys) a.append(QJsonValue::fromVariant(k));
@@ -77,10 +83,12 @@ SearchIndex::SearchIndex(Connection* conn, const QString& sql, const QVariantLis
     QVector<int> all;
     for (int i = 0; i < columns.size(); ++i) all << i;
     m_start << 0;
-    bool integerKeys = true;
+    m_keyStart << 0;
     conn->scan(sql, params, all, [&](const Row& r) {
-        m_keys << r.value(0);
-        integerKeys = integerKeys && searchIndexIntegerKey(m_keys.back());
+        const QVariant& k = r.value(0);
+        m_integerKeys = m_integerKeys && searchIndexIntegerKey(k);
+        m_keyText += searchIndexKeyText(k);
+        m_keyStart << int(m_keyText.size());
         for (int i = 1; i < r.size(); ++i) {
             searchIndexAppend(m_text, r[i]);
             m_text += '\0';
@@ -90,7 +98,7 @@ SearchIndex::SearchIndex(Connection* conn, const QString& sql, const QVariantLis
     });
     if (!columns.isEmpty() && !m_tables.isEmpty()) {
         m_keyColumn = columns.front();
-        if (integerKeys) m_keyTable = conn->rowidTableOf(sql, 0);
+        if (m_integerKeys) m_keyTable = conn->rowidTableOf(sql, 0);
     }
 }
 
@@ -148,20 +156,14 @@ std::shared_ptr<SearchIndex> SearchIndex::caughtUp(Connection* conn) const {
 // finer each round, until one place remains.
 bool SearchIndex::takeWrites(Connection* conn, const QVector<QVariant>& writtenKeys) {
     const int n = rows();
-    QSet<QString> written;
-    QSet<qint64> writtenRowids;  // integer keys told apart without their text
-    for (const QVariant& k : writtenKeys) {
-        written.insert(k.toString());
-        if (searchIndexIntegerKey(k)) writtenRowids.insert(k.toLongLong());
-    }
-    const bool integers = writtenRowids.size() == written.size();
+    QSet<QByteArray> written;
+    for (const QVariant& k : writtenKeys) written.insert(searchIndexKeyText(k));
     QVector<int> gone;  // places of written rows held, ascending
-    QHash<QString, int> oldPoint;  // key -> kept rows before it
+    QHash<QByteArray, int> oldPoint;  // key -> kept rows before it
     for (int r = 0; r < n; ++r) {
-        const QVariant& v = m_keys[r];
-        if (integers && searchIndexIntegerKey(v) ? !writtenRowids.contains(v.toLongLong()) : !written.contains(v.toString()))
-            continue;
-        const QString k = v.toString();
+        const QByteArray view = keyTextAt(r);
+        if (!written.contains(view)) continue;
+        const QByteArray k(view.constData(), view.size());
         // A key held twice: which row is which cannot be told.
         if (oldPoint.contains(k)) return false;
         oldPoint.insert(k, r - int(gone.size()));
@@ -184,6 +186,7 @@ bool SearchIndex::takeWrites(Connection* conn, const QVector<QVariant>& writtenK
 
     // The written rows the statement still lists, in its order.
     QVector<QVariant> readKeys;
+    QVector<QByteArray> readNames;
     QVector<QByteArray> readText;
     bool once = true;
     {
@@ -192,16 +195,18 @@ bool SearchIndex::takeWrites(Connection* conn, const QVector<QVariant>& writtenK
         for (int i = 0; i < columns.size(); ++i) all << i;
         QVariantList p = m_params;
         p << searchIndexKeysJson(writtenKeys);
-        QSet<QString> seen;
+        QSet<QByteArray> seen;
         conn->scan(restricted, p, all, [&](const Row& r) {
             const QVariant& k = r.value(0);
-            const QString text = k.toString();
-            if (k.isNull() || seen.contains(text)) {
+            const QByteArray text = searchIndexKeyText(k);
+            // A key read twice, none, or of another kind than those held.
+            if (k.isNull() || seen.contains(text) || (m_integerKeys && !searchIndexIntegerKey(k))) {
                 once = false;
                 return false;
             }
             seen.insert(text);
             readKeys << k;
+            readNames << text;
             QByteArray t;
             for (int i = 1; i < r.size(); ++i) {
                 searchIndexAppend(t, r[i]);
@@ -213,8 +218,6 @@ bool SearchIndex::takeWrites(Connection* conn, const QVector<QVariant>& writtenK
     }
     if (!once) return false;
     const int m = int(readKeys.size());
-    QVector<QString> readNames(m);
-    for (int i = 0; i < m; ++i) readNames[i] = readKeys[i].toString();
 
     // Each read row's place among the kept rows lies in [lo, hi].
     QVector<int> lo(m, 0), hi(m, kept);
@@ -244,14 +247,15 @@ bool SearchIndex::takeWrites(Connection* conn, const QVector<QVariant>& writtenK
             }
             if (probeSet.size() > kMostProbes) return false;
         }
-        QHash<QString, int> probeAt;  // key -> place among the kept rows
-        QHash<QString, int> readAt;   // key -> read row
+        QHash<QByteArray, int> probeAt;  // key -> place among the kept rows
+        QHash<QByteArray, int> readAt;   // key -> read row
         QVector<QVariant> asked;
         asked.reserve(probeSet.size() + open.size());
         for (int p : probeSet) {
-            const QVariant& k = m_keys[placeOfKept(p)];
-            probeAt.insert(k.toString(), p);
-            asked << k;
+            const int place = placeOfKept(p);
+            const QByteArray view = keyTextAt(place);
+            probeAt.insert(QByteArray(view.constData(), view.size()), p);
+            asked << key(place);
         }
         for (int i : open) {
             readAt.insert(readNames[i], i);
@@ -264,7 +268,7 @@ bool SearchIndex::takeWrites(Connection* conn, const QVector<QVariant>& writtenK
         QVector<int> pending;
         bool ordered = true;
         conn->scan(keysOnly, params, {0}, [&](const Row& r) {
-            const QString k = r.value(0).toString();
+            const QByteArray k = searchIndexKeyText(r.value(0));
             ++seen;
             const auto probe = probeAt.constFind(k);
             if (probe != probeAt.cend()) {
@@ -295,19 +299,23 @@ bool SearchIndex::takeWrites(Connection* conn, const QVector<QVariant>& writtenK
     }
 
     // The kept rows with the read ones put in their places.
-    QVector<QVariant> keys;
+    QByteArray keyText;
+    QVector<int> keyStart;
     QByteArray text;
     QVector<int> start;
-    keys.reserve(kept + m);
+    keyText.reserve(m_keyText.size() + 16 * m);
+    keyStart.reserve(kept + m + 1);
     start.reserve(kept + m + 1);
     text.reserve(m_text.size() + 64 * m);
+    keyStart << 0;
     start << 0;
     int next = 0;  // the read row to place next
     int point = 0;  // kept rows placed so far
     int gi = 0;
     for (int r = 0; r <= n;) {
         while (next < m && lo[next] == point) {
-            keys << readKeys[next];
+            keyText += readNames[next];
+            keyStart << int(keyText.size());
             text += readText[next];
             start << int(text.size());
             ++next;
@@ -322,14 +330,17 @@ bool SearchIndex::takeWrites(Connection* conn, const QVector<QVariant>& writtenK
         // copied at once.
         int last = gi < gone.size() ? gone[gi] : n;
         if (next < m) last = qMin(last, r + (lo[next] - point));
-        keys.append(m_keys.mid(r, last - r));
+        const int keyShift = int(keyText.size()) - m_keyStart[r];
+        keyText.append(m_keyText.constData() + m_keyStart[r], m_keyStart[last] - m_keyStart[r]);
+        for (int i = r + 1; i <= last; ++i) keyStart << m_keyStart[i] + keyShift;
         const int shift = int(text.size()) - m_start[r];
         text.append(m_text.constData() + m_start[r], m_start[last] - m_start[r]);
         for (int i = r + 1; i <= last; ++i) start << m_start[i] + shift;
         point += last - r;
         r = last;
     }
-    m_keys = std::move(keys);
+    m_keyText = std::move(keyText);
+    m_keyStart = std::move(keyStart);
     m_text = std::move(text);
     m_start = std::move(start);
     return true;
@@ -356,10 +367,17 @@ QVector<int> SearchIndex::match(const QString& text, int most) const {
     return out;
 }
 
+QVariant SearchIndex::key(int place) const {
+    const QByteArray text = keyTextAt(place);
+    if (m_integerKeys) return QVariant(qlonglong(text.toLongLong()));
+    return QVariant(QString::fromUtf8(text));
+}
+
 int SearchIndex::placeOf(const QVariant& key) const {
-    if (m_places.isEmpty() && !m_keys.isEmpty()) {
-        m_places.reserve(m_keys.size());
-        for (int i = int(m_keys.size()) - 1; i >= 0; --i) m_places.insert(m_keys[i].toString(), i);
+    const int n = rows();
+    if (m_places.isEmpty() && n > 0) {
+        m_places.reserve(n);
+        for (int i = n - 1; i >= 0; --i) m_places.insert(QString::fromUtf8(keyTextAt(i)), i);
     }
     return m_places.value(key.toString(), -1);
 }

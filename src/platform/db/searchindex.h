@@ -45,12 +45,12 @@ public:
     std::shared_ptr<SearchIndex> caughtUp(Connection* conn) const;
     // At most this many written rows are read by their keys.
     static constexpr int kMostCaughtUp = 1000;
-    int rows() const { return int(m_keys.size()); }
+    int rows() const { return int(m_keyStart.size()) - 1; }
     // The places (in the list's order) of the rows where one of the searched
     // columns contains the text as LIKE '%text%' finds it; with `most` at
     // or above 0, the matching stops at the first `most` + 1 rows.
     QVector<int> match(const QString& text, int most = -1) const;
-    const QVariant& key(int place) const { return m_keys[place]; }
+    QVariant key(int place) const;
     // The place of the row of a key; -1 when none.
     int placeOf(const QVariant& key) const;
 
@@ -65,7 +65,15 @@ private:
     QByteArray m_source;
     QByteArray m_stamp;
     QStringList m_tables;
-    QVector<QVariant> m_keys;
+    QByteArray keyTextAt(int place) const {
+        return QByteArray::fromRawData(m_keyText.constData() + m_keyStart[place], m_keyStart[place + 1] - m_keyStart[place]);
+    }
+    // Each row's key as text (UTF-8, whole numbers in decimal), row r from
+    // m_keyStart[r] to m_keyStart[r + 1]: rows kept are copied as one block.
+    // Keys that are all whole numbers are given back as numbers.
+    QByteArray m_keyText;
+    QVector<int> m_keyStart;
+    bool m_integerKeys = true;
     // Each row's columns as UTF-8 with ASCII letters lowered, every column
     // ended by a 0 byte (no typed text holds one, so a text never matches
     // across two columns); row r runs from m_start[r] to m_start[r + 1].
