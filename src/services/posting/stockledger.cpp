@@ -212,7 +212,7 @@ QVector<QPair<QString, QString>> distinctLedgerPairs(const QVector<QPair<QString
 // statements for all. Without `emptyWalksOpen` a walk without rows gets no
 // opening figures (its caller reads nothing of it).
 QVector<LedgerWalkInput> readLedgerWalks(const QVector<QPair<QString, QString>>& pairs, const QString& date,
-                                         bool emptyWalksOpen = true) {
+                                         bool emptyWalksOpen = true, const QSet<qint64>& leftOut = {}) {
     QVector<LedgerWalkInput> in(pairs.size());
     const int per = RowsPerStatement(3);
     for (int from = 0; from < pairs.size(); from += per) {
@@ -228,6 +228,7 @@ QVector<LedgerWalkInput> readLedgerWalks(const QVector<QPair<QString, QString>>&
                                   .arg(Placeholders(n, 3)),
                               keys + QVariantList{date, date});
         for (const db::Row& r : rows.result().rows) {
+            if (!leftOut.isEmpty() && leftOut.contains(r[LwId].toLongLong())) continue;
             LedgerWalkInput& w = in[from + r[LwKczje + 1].toInt()];
             w.held.push_back(r);
             if (r[LwKczje + 2].toLongLong() != 0) ++w.sameDay;
@@ -283,13 +284,14 @@ void WriteLedgerFigures(const QVector<QPair<qint64, LedgerFigures>>& rows) {
 }
 
 QHash<QPair<QString, QString>, double> RecalcStockLedgers(const QVector<QPair<QString, QString>>& pairsIn,
-                                                          const QString& date, const QString& kind) {
+                                                          const QString& date, const QString& kind,
+                                                          const QSet<qint64>& leftOut, bool writeCosts) {
     const QVector<QPair<QString, QString>> pairs = distinctLedgerPairs(pairsIn);
     const bool keepsCost = !IsTrue(cs_cs009);
     const bool kindCosts = KindUpdatesStockCost(kind);
     // A walk without rows changes nothing, and sets kc_cbj to its opening
     // average only when the kind sets it.
-    const QVector<LedgerWalkInput> in = readLedgerWalks(pairs, date, keepsCost && kindCosts);
+    const QVector<LedgerWalkInput> in = readLedgerWalks(pairs, date, keepsCost && kindCosts, leftOut);
     QVector<LedgerWalkWrite> writes;
     QVector<QPair<QString, QString>> costed;
     QVector<double> averages;
@@ -306,9 +308,9 @@ QHash<QPair<QString, QString>, double> RecalcStockLedgers(const QVector<QPair<QS
     figures.reserve(writes.size());
     for (const LedgerWalkWrite& w : writes) figures.push_back({w.id, {w.sqsl, w.sqje, w.pjjj, w.kc, w.kczje}});
     WriteLedgerFigures(figures);
-    NoteStockRows(costed);
+    if (writeCosts) NoteStockRows(costed);
     const int per = RowsPerStatement(3);
-    for (int from = 0; from < costed.size(); from += per) {
+    for (int from = writeCosts ? 0 : int(costed.size()); from < costed.size(); from += per) {
         const int n = qMin(per, int(costed.size()) - from);
         QVariantList v;
         v.reserve(n * 3);

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -58,9 +59,12 @@ void RecalcStockLedger(qint64 rowId, const QString& goods, const QString& wareho
 // written a few statements for all of them: their rows read together, the
 // changed figures written together, then kc_cbj of each stock row whose
 // walk sets it. A pair named twice is walked once. Returns the stock rows
-// whose kc_cbj the walks set, each with the cost set.
-QHash<QPair<QString, QString>, double> RecalcStockLedgers(const QVector<QPair<QString, QString>>& goodsAndWarehouses, const QString& date,
-                        const QString& kind);
+// whose kc_cbj the walks set, each with the cost set. The ledger rows of
+// `leftOut` are walked as if they were gone; without `writeCosts` the costs
+// are only given back, for the caller to write (having noted the rows).
+QHash<QPair<QString, QString>, double> RecalcStockLedgers(const QVector<QPair<QString, QString>>& goodsAndWarehouses,
+                                                          const QString& date, const QString& kind,
+                                                          const QSet<qint64>& leftOut = {}, bool writeCosts = true);
 
 // The walk itself for one goods item in one warehouse from a date: opening
 // figures from the latest row dated before `fromDate`, every row dated on or

@@ -164,8 +164,8 @@ bool unauditHolds(const QVariant& v) { return std::fabs(Num(v)) >= 1e-9; }
 // taken back with a few statements: every stock row, goods total, month row
 // and batch moved back as the rows taken back one after the other would move
 // it (a stock row, goods or batch several rows move is moved in turns, in
-// the rows' order), the rows deleted, then one walk of each goods item and
-// warehouse without them. Stock rows and batches left holding something
+// the rows' order), one walk of each goods item and warehouse without the
+// rows (its cost written with the stock rows' quantities), the rows deleted. Stock rows and batches left holding something
 // are added to `held`. False (nothing done) for other documents, which go
 // row by row.
 bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUndo& u, const Rows& r, HeldRows& held) {
@@ -208,15 +208,34 @@ bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUn
         "with r as (select id, g_sn, ck_sn, -coalesce(gl_sl,0) d, coalesce(gl_dj,0) price, coalesce(t_yxq,'') yxq, "
         "coalesce(t_ph,'') ph, coalesce(t_scrq,'') scrq, row_number() over (partition by %1 order by id) k "
         "from jxc_goodslist where gl_djh=? and g_sn<>'00000000'%2) ");
-    const QString byStockRow = ranked.arg(QStringLiteral("g_sn, ck_sn"), QString());
+    // Each goods item and warehouse walked once without the rows (still in
+    // the ledger, deleted below); the cost the walks set goes into the
+    // stock rows with their quantities, as the rows' walks one after the
+    // other leave it.
+    QSet<qint64> ids;
+    for (int n = 0; n < r.size(); ++n) ids.insert(r.i(n, "id"));
+    const QHash<QPair<QString, QString>, double> costs = RecalcStockLedgers(pairs, date, flag, ids, false);
+    // The costs ride in the statements as a list of values; more than one
+    // statement takes are written on their own after the quantities.
+    const bool costsInline = !costs.isEmpty() && costs.size() <= RowsPerStatement(3);
+    QVariantList costValues;
+    for (auto it = costs.cbegin(); it != costs.cend(); ++it) costValues << it.key().first << it.key().second << *it;
+    const QString costOf = QStringLiteral("(select c.cost from c where c.g=r.g_sn and c.w=r.ck_sn)");
+    const QString byStockRow =
+        ranked.arg(QStringLiteral("g_sn, ck_sn"), QString()) +
+        (costsInline ? QStringLiteral(", c(g, w, cost) as (values %1) ").arg(Placeholders(int(costs.size()), 3))
+                     : QStringLiteral(""));
+    const QString stockCost = costsInline ? QStringLiteral("coalesce(%1, kc_cbj)").arg(costOf) : QStringLiteral("kc_cbj");
+    const QString newStockCost = costsInline ? QStringLiteral("coalesce(%1, r.price)").arg(costOf) : QStringLiteral("r.price");
+    if (!costsInline) costValues.clear();
     for (int round = 1; round <= stockRounds; ++round) {
         const Rows moved = Sel(byStockRow + QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+r.d, "
-                                                           "kc_zsl=coalesce(kc_zsl,0)+r.d, kc_xssl=coalesce(kc_xssl,0)+0.0 "
-                                                           "from r where r.k=? and jxc_kcsp.g_sn=r.g_sn and "
+                                                           "kc_zsl=coalesce(kc_zsl,0)+r.d, kc_xssl=coalesce(kc_xssl,0)+0.0, "
+                                                           "kc_cbj=%1 from r where r.k=? and jxc_kcsp.g_sn=r.g_sn and "
                                                            "jxc_kcsp.ck_sn=r.ck_sn returning jxc_kcsp.g_sn, "
                                                            "jxc_kcsp.ck_sn, jxc_kcsp.kc_sl, jxc_kcsp.kc_zsl, "
-                                                           "jxc_kcsp.kc_xssl"),
-                               {no, round});
+                                                           "jxc_kcsp.kc_xssl").arg(stockCost),
+                               QVariantList{no} + costValues + QVariantList{round});
         QHash<QString, bool> now;
         for (const db::Row& m : moved.result().rows) {
             const bool holds = unauditHolds(m[2]) || unauditHolds(m[3]) || unauditHolds(m[4]);
@@ -231,10 +250,22 @@ bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUn
         noteHolds(stockHolds, roundKeys, now);
         if (round == 1)
             Exec(byStockRow + QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) "
-                                             "select r.d, r.price, 0.0, r.g_sn, r.ck_sn, r.d from r where r.k=1 and "
+                                             "select r.d, %1, 0.0, r.g_sn, r.ck_sn, r.d from r where r.k=1 and "
                                              "not exists (select 1 from jxc_kcsp s where s.g_sn=r.g_sn and "
-                                             "s.ck_sn=r.ck_sn) order by r.id"),
-                 {no});
+                                             "s.ck_sn=r.ck_sn) order by r.id").arg(newStockCost),
+                 QVariantList{no} + costValues);
+    }
+    if (!costsInline && !costs.isEmpty()) {
+        const QVector<QPair<QString, QString>> keys = costs.keys().toVector();
+        for (int from = 0; from < keys.size(); from += RowsPerStatement(3)) {
+            const int n = qMin(RowsPerStatement(3), int(keys.size()) - from);
+            QVariantList v;
+            for (int k = from; k < from + n; ++k) v << keys[k].first << keys[k].second << costs.value(keys[k]);
+            Exec(QStringLiteral("update jxc_kcsp set kc_cbj=v.column3 from (values %1) v "
+                                "where jxc_kcsp.g_sn=v.column1 and jxc_kcsp.ck_sn=v.column2")
+                     .arg(Placeholders(n, 3)),
+                 v);
+        }
     }
     if (u.goodsQty)
         for (int round = 1; round <= goodsRounds; ++round)
@@ -310,7 +341,6 @@ bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUn
                  {no});
     }
     Exec(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {no});
-    RecalcStockLedgers(pairs, date, flag);
     for (auto it = stockHolds.cbegin(); it != stockHolds.cend(); ++it)
         if (*it) held.stock.insert(it.key());
     for (auto it = batchHolds.cbegin(); it != batchHolds.cend(); ++it)
