@@ -233,41 +233,7 @@ void insertStockLedgerRows(const StockDocKind& k, const StockDocHeader& h, const
     }
 }
 
-// Rows of a posting split into turns: each turn holds at most one row of a
-// key, the first turn the first row of every key, the next the second, and
-// so on, every turn in the rows' order. Rows without a key (an empty one)
-// are left out.
-QVector<QVector<int>> stockPostTurns(const QVector<QString>& keys) {
-    QVector<QVector<int>> turns;
-    QHash<QString, int> seen;
-    for (int i = 0; i < keys.size(); ++i) {
-        if (keys[i].isEmpty()) continue;
-        const int t = seen[keys[i]]++;
-        if (t == turns.size()) turns.push_back({});
-        turns[t].push_back(i);
-    }
-    return turns;
-}
-
 QString stockPostKey(const QString& a, const QString& b) { return a + QChar(1) + b; }
-
-// Runs `sql` (a list of value rows of `columns` values, "%1") over `rows`,
-// a statement for every RowsPerStatement rows, the values of a row from
-// `values`; gives back every row the statements return.
-template <class F>
-QVector<db::Row> stockPostOverLists(const QString& sql, int columns, const QVector<int>& rows, F values) {
-    QVector<db::Row> out;
-    const int per = RowsPerStatement(columns);
-    for (int from = 0; from < rows.size(); from += per) {
-        const int n = qMin(per, int(rows.size()) - from);
-        QVariantList v;
-        v.reserve(n * columns);
-        for (int k = from; k < from + n; ++k) values(rows[k], v);
-        const Rows r = Sel(sql.arg(Placeholders(n, columns)), v);
-        out += r.result().rows;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -281,7 +247,7 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
     // Every figure below moves as the rows would move it one after the
     // other: the walks are planned over the rows held and the new ones
     // before anything is written, and a stock row, goods or batch several
-    // rows move is moved in turns (stockPostTurns), so that each sum is
+    // rows move is moved in turns (KeyTurns), so that each sum is
     // added in the rows' order.
     const QString month = h.date.left(7);
     const QString flag = stockText(k.flag);
@@ -322,8 +288,8 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
     // Stock rows: a stock row the goods has not got in the warehouse comes
     // with its first row, at the walk's cost or else that row's price.
     bool firstTurn = true;
-    for (const QVector<int>& turn : stockPostTurns(stockKeys)) {
-        const QVector<db::Row> moved = stockPostOverLists(
+    for (const QVector<int>& turn : KeyTurns(stockKeys)) {
+        const QVector<db::Row> moved = RunOverLists(
             QStringLiteral("with r(g, w, q, c) as (values %1) update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+r.q, "
                            "kc_zsl=coalesce(kc_zsl,0)+r.q, kc_xssl=coalesce(kc_xssl,0)+0.0, "
                            "kc_cbj=coalesce(r.c, kc_cbj) from r where jxc_kcsp.g_sn=r.g and jxc_kcsp.ck_sn=r.w "
@@ -336,7 +302,7 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
         QVector<int> missing;
         for (int i : turn)
             if (!found.contains(stockKeys[i])) missing.push_back(i);
-        stockPostOverLists(QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) "
+        RunOverLists(QStringLiteral("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) "
                                           "values %1"),
                            6, missing, [&](int i, QVariantList& v) {
                                const QVariant c = costOf(i);
@@ -346,8 +312,8 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
         firstTurn = false;
     }
     if (k.goodsTotal)
-        for (const QVector<int>& turn : stockPostTurns(goodsKeys))
-            stockPostOverLists(QStringLiteral("with r(g, q) as (values %1) update jxc_goods set g_kc=coalesce(g_kc,0)+r.q "
+        for (const QVector<int>& turn : KeyTurns(goodsKeys))
+            RunOverLists(QStringLiteral("with r(g, q) as (values %1) update jxc_goods set g_kc=coalesce(g_kc,0)+r.q "
                                               "from r where jxc_goods.g_sn=r.g"),
                                2, turn, [&](int i, QVariantList& v) { v << rows[i].goods << rows[i].qty; });
 
@@ -388,8 +354,8 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
     // Batches, by their key as every writer stores it; one missing comes
     // with the first row that moves it.
     const auto keyText = [](const QString& x) { return x.isNull() ? QStringLiteral("") : x; };
-    for (const QVector<int>& turn : stockPostTurns(batchKeys)) {
-        const QVector<db::Row> moved = stockPostOverLists(
+    for (const QVector<int>& turn : KeyTurns(batchKeys)) {
+        const QVector<db::Row> moved = RunOverLists(
             QStringLiteral("with r(g, w, yxq, ph, scrq, q) as (values %1) update jxc_tkc set "
                            "t_sl=coalesce(t_sl,0)+r.q from r where jxc_tkc.g_sn=r.g and jxc_tkc.ck_sn=r.w and "
                            "coalesce(jxc_tkc.t_yxq,'')=r.yxq and coalesce(jxc_tkc.t_ph,'')=r.ph and "
@@ -406,7 +372,7 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
         QVector<int> missing;
         for (int i : turn)
             if (!found.contains(batchKeys[i])) missing.push_back(i);
-        stockPostOverLists(QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_ph, t_yxq, t_sl, ck_sn, t_scrq) "
+        RunOverLists(QStringLiteral("insert into jxc_tkc (g_sn, t_jhrq, t_ph, t_yxq, t_sl, ck_sn, t_scrq) "
                                           "values %1"),
                            7, missing, [&](int i, QVariantList& v) {
                                const StockRow& r = rows[i];
