@@ -396,7 +396,7 @@ void DocumentForm::buildPendingPage() {
     btnGhs2->setFixedWidth(30);
     btnGhs2->setVisible(m_kind->hasParty());
     search->addWidget(btnGhs2);
-    search->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), cxTab2));
+    search->addWidget(new QLabel(m_kind->texts.pendingKeyCaption, cxTab2));
     tKey = forms::MakeLineEdit(cxTab2, QStringLiteral("tKey"), 32);
     forms::RefuseSearchKeyChars(tKey);
     search->addWidget(tKey, 1);

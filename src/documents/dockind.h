@@ -103,6 +103,7 @@ struct Texts {
     QString saveAuditQuestion;   // asked at save when documents are audited at once
     QString saveQuestion;        // asked at save otherwise
     QString pendingNote;         // the pending page's note
+    QString pendingKeyCaption = QStringLiteral("请输入单据相关信息进行查询：");  // the pending page's search text
     QString listReportTitle;     // the pending list's report: "采购审核单据清单"
     // The entry's party caption ("": the kind's partyCaption and "："), and
     // the captions of its handler and note.

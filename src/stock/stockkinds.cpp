@@ -230,6 +230,7 @@ DocumentKind lossOrOverflow(bool loss) {
     k.texts.pendingNote = QStringLiteral(
         "说明：“待审核”的报损报溢单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
         "的单据不允许再修改，“待审核”的允许修改。");
+    k.texts.pendingKeyCaption = QStringLiteral("请输入单据号或备注信息查询：");
     k.texts.listReportTitle = QStringLiteral("待审核报损报溢单");
     k.texts.noLines = QStringLiteral("请选择商品！");
     k.pickGoods = [](DocTarget& t) {

@@ -144,6 +144,11 @@ TEST_F(BsbyTest, PendingLinesEditedAndDeleted) {
     ASSERT_TRUE(f->btnOKClick());
     f->cxPage->setCurrentIndex(1);
     ASSERT_EQ(f->pendingLines()->recordCount(), 1);
+    // The pending page's search asks for the number or the note.
+    bool keyCaption = false;
+    for (const QLabel* l : f->findChildren<QLabel*>())
+        keyCaption = keyCaption || l->text() == QStringLiteral("请输入单据号或备注信息查询：");
+    EXPECT_TRUE(keyCaption);
     modals.on(QStringLiteral("TF_Bsby_Sele"), [](QDialog* e) {
         auto* s = static_cast<TF_Bsby_Sele*>(e);
         s->FormActivate();
