@@ -59,7 +59,10 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
     row->addWidget(period.presets);
     tkey = makeSearchField(QStringLiteral("tkey"), 40, [this] { btnSearchClick(); });
     if (views.keyCaption == QLatin1String("查询：")) tkey->setPlaceholderText(QStringLiteral("回车键开始查询"));
-    row->addLayout(captioned(views.keyCaption, tkey), 1);
+    QHBoxLayout* key = captioned(views.keyCaption, tkey);
+    m_keyLabel = qobject_cast<QLabel*>(key->itemAt(0)->widget());
+    m_keyLabel->setObjectName(QStringLiteral("lblKey"));
+    row->addLayout(key, 1);
     comOrder = new QComboBox(this);
     comOrder->setObjectName(QStringLiteral("comOrder"));
     comOrder->addItems({QStringLiteral("倒序"), QStringLiteral("顺序")});
@@ -111,7 +114,8 @@ DocumentQueryForm::DocumentQueryForm(QWidget* parent, const QString& objectName,
     QVBoxLayout* s = page(m_stack);
     summary = addView(s, s->parentWidget(), QStringLiteral("cxGrid3"), views.summary,
                       views.summary.isEmpty() ? QString() : views.summary.front().field);
-    lblGoods = new QLabel(views.linesHeading, s->parentWidget());
+    lblGoods = new QLabel(views.summaryLinesHeading.isEmpty() ? views.linesHeading : views.summaryLinesHeading,
+                          s->parentWidget());
     lblGoods->setObjectName(QStringLiteral("lblGoods"));
     s->addWidget(lblGoods);
     summaryLines = addView(s, s->parentWidget(), QStringLiteral("cxGrid4"), views.summaryLines,
@@ -190,6 +194,7 @@ void DocumentQueryForm::setView(View v) {
     (v == View::Summary ? rHzb : v == View::Detail ? rMxb : v == View::Chart ? rChart : rDjb)->setChecked(true);
     m_switching = false;
     m_stack->setCurrentIndex(int(v));
+    showKeyCaption();
     setCurrentView(v == View::Summary ? summary : v == View::Detail ? detail : v == View::Chart ? nullptr : documents);
     btnSearchClick();
 }
@@ -236,8 +241,15 @@ void DocumentQueryForm::refreshDocumentLines() {
     documentLines->open();
 }
 
+void DocumentQueryForm::showKeyCaption() {
+    if (m_keyLabel)
+        m_keyLabel->setText(view() == View::Documents || m_views.keyCaptionGoods.isEmpty() ? m_views.keyCaption
+                                                                                           : m_views.keyCaptionGoods);
+}
+
 void DocumentQueryForm::refreshSummaryLines() {
-    lblGoods->setText(m_views.linesHeading + currentValue(summary, m_views.goodsName));
+    lblGoods->setText((m_views.summaryLinesHeading.isEmpty() ? m_views.linesHeading : m_views.summaryLinesHeading) +
+                      currentValue(summary, m_views.goodsName));
     summaryLines->open();
 }
 
@@ -363,11 +375,11 @@ void DocumentQueryForm::btn_PrinClick() {
         }
         break;
     case View::Summary:
-        printView(summary, m_views.summaryTitle, header, m_views.summaryPrint);
+        printView(summary, m_views.summaryTitle, header, m_views.summaryPrint, m_views.summaryPrintCaptions);
         break;
     case View::Detail:
         if (m_views.detailTemplate.isEmpty()) {
-            printView(detail, m_views.detailTitle, header);
+            printView(detail, m_views.detailTitle, header, m_views.detailPrint, m_views.detailPrintCaptions);
             break;
         }
         if (!detail->hasRows()) break;

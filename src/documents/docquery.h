@@ -123,6 +123,10 @@ protected:
         QString documentsPrintSummary;
         QString documentsPrintSummaryFormatOf;
         QStringList summaryPrint;
+        QStringList summaryPrintCaptions;    // beside summaryPrint
+        // The line detail's printed columns and their captions, as above.
+        QStringList detailPrint;
+        QStringList detailPrintCaptions;
         // A report file (in the report folder) the line detail is printed on
         // instead, given the period as date1 and date2, the company and the
         // rows of detailPrintStatement as the data set `detailDataset`.
@@ -140,6 +144,11 @@ protected:
         QString periodCaption = QStringLiteral("查询日期：");
         QString keyCaption = QStringLiteral("查询：");
         QString linesHeading = QStringLiteral("单据详细信息：");
+        // Where the goods and line views search other fields than the
+        // documents view, their caption of the search text and the heading
+        // of the goods' lines ("": as above).
+        QString keyCaptionGoods;
+        QString summaryLinesHeading;
         // The period shown when the form opens.
         ui::PeriodPreset startPeriod = ui::PeriodPreset::ThisMonth;
         // Kinds without a goods summary or an un-audit of every listed
@@ -184,6 +193,9 @@ protected:
     // The toolbar row (the kit's buttons and the exit), and the row under it
     // the kind's own controls go to (empty, and so unseen, without them).
     QHBoxLayout* toolbarRow() const { return m_tools; }
+    // The texts and printed columns, for a form whose titles and captions
+    // follow a choice of its own (the grids are built from the columns once).
+    Views& views() { return m_views; }
     QHBoxLayout* kindRow() const { return m_kindRow; }
     // The warehouse choice and the goods key in front of the toolbar (the
     // goods key, with its caption, only on the goods and line views); a new
@@ -226,7 +238,9 @@ protected:
 private:
     void refreshDocumentLines();
     void refreshSummaryLines();
-    const Views m_views;
+    void showKeyCaption();
+    Views m_views;
+    QLabel* m_keyLabel = nullptr;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_chartPage = nullptr;
     QHBoxLayout* m_tools = nullptr;

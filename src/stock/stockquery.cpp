@@ -73,7 +73,7 @@ TransferQueryPage::Views TransferQueryPage::makeViews() {
                        C{stockQueryText("db_dj"), stockQueryText("单价"), 70, K::Price}, C{stockQueryText("db_sj"), stockQueryText("售价"), 70, K::Price},
                        C{stockQueryText("db_sl"), stockQueryText("数量"), 60, K::Qty, true}, C{stockQueryText("db_zje"), stockQueryText("总金额"), 80, K::Amount, true},
                        C{stockQueryText("dw_name"), stockQueryText("单位"), 44},   C{stockQueryText("gg_name"), stockQueryText("规格型号"), 80},
-                       C{stockQueryText("t_yxq"), stockQueryText("有效期至"), 70}, C{stockQueryText("t_ph"), stockQueryText("生产批号"), 80}, C{stockQueryText("t_scrq"), stockQueryText("生产日期"), 80}};
+                       C{stockQueryText("t_yxq"), stockQueryText("有效期至"), 80}, C{stockQueryText("t_ph"), stockQueryText("生产批号"), 80}, C{stockQueryText("t_scrq"), stockQueryText("生产日期"), 80}};
     v.summary = {C{stockQueryText("g_sn"), stockQueryText("商品编号"), 80},        C{stockQueryText("g_name"), stockQueryText("商品名称"), 140},
                  C{stockQueryText("sl"), stockQueryText("调拨数量"), 70, K::Qty, true}, C{stockQueryText("zje"), stockQueryText("总金额"), 80, K::Amount, true},
                  C{stockQueryText("dw_name"), stockQueryText("单位"), 44},         C{stockQueryText("gg_name"), stockQueryText("规格型号"), 80},
@@ -98,6 +98,11 @@ TransferQueryPage::Views TransferQueryPage::makeViews() {
     v.documentsPrint = {stockQueryText("djh"), stockQueryText("db_dbrq"), stockQueryText("dcck"), stockQueryText("drck"), stockQueryText("u_name"), stockQueryText("a_name"), stockQueryText("db_note")};
     v.documentsPrintCaptions = {stockQueryText("单据号"), stockQueryText("日期"), {}, {}, {}, {}, {}};
     v.summaryPrint = {stockQueryText("g_sn"), stockQueryText("g_name"), stockQueryText("dw_name"), stockQueryText("sl"), stockQueryText("gg_name"), stockQueryText("color_name"), stockQueryText("g_bz"), stockQueryText("zje")};
+    v.summaryPrintCaptions = {stockQueryText("货品编号"), stockQueryText("货品名称")};
+    // The price printed is the one shown (onActivate).
+    v.detailPrint = {stockQueryText("djh"), stockQueryText("db_dbrq"), stockQueryText("g_name"), stockQueryText("db_sl"), stockQueryText("dcck"),
+                     stockQueryText("drck"), stockQueryText("u_name"), stockQueryText("db_dj"), stockQueryText("db_zje")};
+    v.detailPrintCaptions = {{}, {}, stockQueryText("货品名称"), {}, {}, {}, {}, stockQueryText("单价"), {}};
     return v;
 }
 
@@ -130,6 +135,7 @@ void TransferQueryPage::onActivate() {
         hideUnless(v, "db_zje", sale || MayViewCostPrice);
     }
     hideUnless(summary, "zje", sale || MayViewCostPrice);
+    views().detailPrint[7] = sale ? stockQueryText("db_sj") : stockQueryText("db_dj");
     documents::DocumentQueryForm::onActivate();
 }
 
@@ -212,36 +218,57 @@ const documents::DocumentKind* TransferQueryPage::kindOf(const QString&) const {
 
 LossQueryPage::Views LossQueryPage::makeViews() {
     using C = forms::QueryFormBase::Column;
+    // The captions naming the kind say "报损" here; applyKind() words them
+    // for the kind chosen.
     Views v;
     v.unauditOnDocumentsOnly = stockQueryText("取消审核操作只能在“单据表”进行。");
-    v.documents = {C{stockQueryText("djh"), stockQueryText("单据号"), 110},     C{stockQueryText("rq"), stockQueryText("日期"), 80},       C{stockQueryText("ck_name"), stockQueryText("仓库名称"), 90},
+    v.keyCaption = stockQueryText("单号或单据备注：");
+    v.keyCaptionGoods = stockQueryText("单号或商品备注：");
+    v.summaryLinesHeading = stockQueryText("商品明细：");
+    v.documents = {C{stockQueryText("djh"), stockQueryText("报损单号"), 110},   C{stockQueryText("rq"), stockQueryText("报损日期"), 80},   C{stockQueryText("ck_name"), stockQueryText("仓库名称"), 90},
                    C{stockQueryText("checker"), stockQueryText("审核人"), 70}, C{stockQueryText("chkrq"), stockQueryText("审核日期"), 80}, C{stockQueryText("u_name"), stockQueryText("经办人"), 70},
                    C{stockQueryText("a_name"), stockQueryText("操作员"), 70},  C{stockQueryText("note"), stockQueryText("备注"), 150}};
     v.documentLines = {C{stockQueryText("g_sn"), stockQueryText("商品编号"), 80}, C{stockQueryText("g_name"), stockQueryText("商品名称"), 140},
                        C{stockQueryText("gc_name"), stockQueryText("商品类别"), 80}, C{stockQueryText("dj"), stockQueryText("单价"), 70, K::Price},
                        C{stockQueryText("sl"), stockQueryText("数量"), 60, K::Qty, true}, C{stockQueryText("zje"), stockQueryText("总金额"), 80, K::Amount, true},
                        C{stockQueryText("dw_name"), stockQueryText("单位"), 44}, C{stockQueryText("gg_name"), stockQueryText("规格型号"), 80}, C{stockQueryText("note"), stockQueryText("备注"), 100},
-                       C{stockQueryText("t_scrq"), stockQueryText("生产日期"), 80}, C{stockQueryText("t_yxq"), stockQueryText("有效期至"), 70}, C{stockQueryText("t_ph"), stockQueryText("生产批号"), 80}};
-    v.summary = {C{stockQueryText("g_sn"), stockQueryText("商品编号"), 80}, C{stockQueryText("g_name"), stockQueryText("商品名称"), 140}, C{stockQueryText("sl"), stockQueryText("数量"), 70, K::Qty, true},
+                       C{stockQueryText("t_scrq"), stockQueryText("生产日期"), 80}, C{stockQueryText("t_yxq"), stockQueryText("有效期至"), 80}, C{stockQueryText("t_ph"), stockQueryText("生产批号"), 80}};
+    v.summary = {C{stockQueryText("g_sn"), stockQueryText("商品编号"), 80}, C{stockQueryText("g_name"), stockQueryText("商品名称"), 140}, C{stockQueryText("sl"), stockQueryText("报损数量"), 70, K::Qty, true},
                  C{stockQueryText("dw_name"), stockQueryText("单位"), 44},  C{stockQueryText("gg_name"), stockQueryText("规格型号"), 80}, C{stockQueryText("color_name"), stockQueryText("批准文号"), 100},
                  C{stockQueryText("g_bz"), stockQueryText("备注"), 120}};
-    v.summaryLines = {C{stockQueryText("djh"), stockQueryText("单据号"), 110},  C{stockQueryText("rq"), stockQueryText("日期"), 80},     C{stockQueryText("g_sn"), stockQueryText("商品编号"), 80},
-                      C{stockQueryText("dj"), stockQueryText("单价"), 70, K::Price}, C{stockQueryText("sl"), stockQueryText("数量"), 70, K::Qty, true},
+    v.summaryLines = {C{stockQueryText("djh"), stockQueryText("报损单号"), 110}, C{stockQueryText("rq"), stockQueryText("报损日期"), 80}, C{stockQueryText("g_sn"), stockQueryText("商品编号"), 80},
+                      C{stockQueryText("dj"), stockQueryText("单价"), 70, K::Price}, C{stockQueryText("sl"), stockQueryText("报损数量"), 70, K::Qty, true},
                       C{stockQueryText("zje"), stockQueryText("总金额"), 80, K::Amount, true}, C{stockQueryText("ck_name"), stockQueryText("仓库名称"), 90},
                       C{stockQueryText("checker"), stockQueryText("审核人"), 70}, C{stockQueryText("chkrq"), stockQueryText("审核日期"), 80}, C{stockQueryText("u_name"), stockQueryText("经办人"), 70},
                       C{stockQueryText("a_name"), stockQueryText("操作员"), 70}, C{stockQueryText("note"), stockQueryText("备注"), 100}};
-    v.detail = {C{stockQueryText("djh"), stockQueryText("单据号"), 110},  C{stockQueryText("rq"), stockQueryText("日期"), 80},     C{stockQueryText("g_sn"), stockQueryText("商品编号"), 80},
+    v.detail = {C{stockQueryText("djh"), stockQueryText("报损单号"), 110}, C{stockQueryText("rq"), stockQueryText("报损日期"), 80}, C{stockQueryText("g_sn"), stockQueryText("商品编号"), 80},
                 C{stockQueryText("g_name"), stockQueryText("商品名称"), 140}, C{stockQueryText("dj"), stockQueryText("单价"), 70, K::Price},
-                C{stockQueryText("sl"), stockQueryText("数量"), 70, K::Qty, true}, C{stockQueryText("zje"), stockQueryText("总金额"), 80, K::Amount, true},
-                C{stockQueryText("ck_name"), stockQueryText("仓库"), 90}, C{stockQueryText("checker"), stockQueryText("审核人"), 70}, C{stockQueryText("chkrq"), stockQueryText("审核日期"), 80},
+                C{stockQueryText("sl"), stockQueryText("报损数量"), 70, K::Qty, true}, C{stockQueryText("zje"), stockQueryText("总金额"), 80, K::Amount, true},
+                C{stockQueryText("ck_name"), stockQueryText("仓库名称"), 90}, C{stockQueryText("checker"), stockQueryText("审核人"), 70}, C{stockQueryText("chkrq"), stockQueryText("审核日期"), 80},
                 C{stockQueryText("u_name"), stockQueryText("经办人"), 70}, C{stockQueryText("a_name"), stockQueryText("操作员"), 70}, C{stockQueryText("note"), stockQueryText("备注"), 100}};
     v.partyField = stockQueryText("ck_name");
     v.documentsTitle = stockQueryText("商品报损单据表");
     v.summaryTitle = stockQueryText("商品报损汇总表");
     v.detailTitle = stockQueryText("商品报损明细表");
     v.documentsPrint = {stockQueryText("rq"), stockQueryText("ck_name"), stockQueryText("djh"), stockQueryText("u_name"), stockQueryText("a_name"), stockQueryText("note")};
+    v.documentsPrintCaptions = {stockQueryText("日期"), {}, stockQueryText("单据号")};
     v.summaryPrint = {stockQueryText("g_sn"), stockQueryText("g_name"), stockQueryText("sl"), stockQueryText("dw_name"), stockQueryText("gg_name"), stockQueryText("color_name")};
+    v.summaryPrintCaptions = {{}, {}, stockQueryText("数量")};
+    v.detailPrint = {stockQueryText("djh"), stockQueryText("g_name"), stockQueryText("rq"), stockQueryText("sl"), stockQueryText("ck_name"), stockQueryText("note"), stockQueryText("u_name")};
+    v.detailPrintCaptions = {stockQueryText("单据号"), {}, stockQueryText("开单日期"), stockQueryText("数量"), stockQueryText("仓库")};
     return v;
+}
+
+void LossQueryPage::applyKind() {
+    const QString word = overflow() ? stockQueryText("报溢") : stockQueryText("报损");
+    // The lines under a document keep "数量".
+    for (forms::QueryView* v : {documents, summary, summaryLines, detail})
+        for (const auto& [field, caption] : {std::pair{"djh", "单号"}, std::pair{"rq", "日期"}, std::pair{"sl", "数量"}})
+            if (ui::GridColumn* c = v->grid()->column(stockQueryText(field))) c->setCaption(word + stockQueryText(caption));
+    Views& t = views();
+    t.documentsTitle = stockQueryText("商品") + word + stockQueryText("单据表");
+    t.summaryTitle = stockQueryText("商品") + word + stockQueryText("汇总表");
+    t.detailTitle = stockQueryText("商品") + word + stockQueryText("明细表");
 }
 
 namespace {
@@ -263,7 +290,10 @@ LossQueryPage::LossQueryPage(QWidget* parent, std::function<void()> exit, std::f
     comKind->setObjectName(stockQueryText("comKind"));
     comKind->addItems({stockQueryText("商品报损"), stockQueryText("商品报溢")});
     toolbarRow()->insertWidget(1, comKind);
-    connect(comKind, &QComboBox::currentIndexChanged, this, [this] { btnSearchClick(); });
+    connect(comKind, &QComboBox::currentIndexChanged, this, [this] {
+        applyKind();
+        btnSearchClick();
+    });
 }
 
 bool LossQueryPage::overflow() const { return comKind->currentIndex() == 1; }
@@ -277,6 +307,7 @@ void LossQueryPage::onActivate() {
         const QSignalBlocker block(comKind);
         comKind->setCurrentIndex(0);
     }
+    applyKind();
     btn_UnChk->setEnabled(HasPermission(stockQueryText("kcgl"), 14));
     btn_Prin->setEnabled(MayViewCostPrice);
     for (forms::QueryView* v : {documentLines, summaryLines, detail}) {

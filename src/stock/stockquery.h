@@ -72,6 +72,8 @@ protected:
 
 private:
     static Views makeViews();
+    // Words the captions and print titles naming the kind for the kind chosen.
+    void applyKind();
     QString filters(const Criteria& c, QVariantList& p, bool headerNote) const;
 };
 

@@ -8,6 +8,8 @@
 #include "stock/bsby.h"
 #include "stock/stockpicker.h"
 #include "stock/stockquery.h"
+#include "platform/ui/reportpreview.h"
+#include "platform/ui/grid.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +116,56 @@ TEST_F(BsbyTest, LossAndOverflowFromEntryToAuditAndBack) {
     auto* page = static_cast<stockdocs::LossQueryPage*>(f->query);
     ASSERT_EQ(page->documents->query()->recordCount(), 1);
     EXPECT_EQ(page->documents->query()->field(QStringLiteral("djh")).asString(), QStringLiteral("BS25030510001"));
+    // The captions and printed lists are worded for the kind shown; the
+    // search looks in the header note on the documents, in the line note
+    // on the goods and line views.
+    testing_support::installShippedTemplates();
+    QStringList printed;
+    modals.on("report::PreviewDialog", [&](QDialog* d) {
+        printed = static_cast<report::PreviewDialog*>(d)->prepared().texts();
+        return int(QDialog::Accepted);
+    });
+    auto* key = page->findChild<QLabel*>(QStringLiteral("lblKey"));
+    ASSERT_NE(key, nullptr);
+    struct Shown {
+        documents::DocumentQueryForm::View view;
+        forms::QueryView* list;
+        const char* key;
+        const char* title;
+        std::vector<const char*> captions;     // of the list
+        std::vector<const char*> printedHeads;  // of its print
+    };
+    const std::vector<Shown> shown{
+        {documents::DocumentQueryForm::View::Documents, page->documents, "单号或单据备注：", "商品报损单据表",
+         {"报损单号", "报损日期"}, {"日期", "仓库名称", "单据号", "经办人", "操作员", "备注"}},
+        {documents::DocumentQueryForm::View::Summary, page->summary, "单号或商品备注：", "商品报损汇总表",
+         {"报损数量"}, {"商品编号", "商品名称", "数量", "单位", "规格型号", "批准文号"}},
+        {documents::DocumentQueryForm::View::Detail, page->detail, "单号或商品备注：", "商品报损明细表",
+         {"报损单号", "报损日期", "报损数量", "仓库名称"}, {"单据号", "商品名称", "开单日期", "数量", "仓库", "备注", "经办人"}},
+    };
+    for (const Shown& v : shown) {
+        SCOPED_TRACE(v.title);
+        page->setView(v.view);
+        EXPECT_EQ(key->text(), QString::fromUtf8(v.key));
+        for (const char* c : v.captions) {
+            bool found = false;
+            for (const ui::GridColumn* col : v.list->grid()->visibleColumns()) found = found || col->caption() == QString::fromUtf8(c);
+            EXPECT_TRUE(found) << c;
+        }
+        printed.clear();
+        page->btn_PrinClick();
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(v.title)));
+        for (const char* h : v.printedHeads) EXPECT_TRUE(printed.contains(QString::fromUtf8(h))) << h;
+    }
+    EXPECT_TRUE(page->lblGoods->text().startsWith(QStringLiteral("商品明细：")));
+    page->comKind->setCurrentIndex(1);
+    ASSERT_TRUE(page->detail->hasRows());
+    EXPECT_EQ(page->detail->grid()->column(QStringLiteral("djh"))->caption(), QStringLiteral("报溢单号"));
+    printed.clear();
+    page->btn_PrinClick();
+    EXPECT_TRUE(printed.contains(QStringLiteral("商品报溢明细表")));
+    page->comKind->setCurrentIndex(0);
+
     page->setView(documents::DocumentQueryForm::View::Detail);
     page->btn_UnChkClick();  // only on the document table
     EXPECT_EQ(msgs->last(), QStringLiteral("取消审核操作只能在“单据表”进行。"));

@@ -17,6 +17,7 @@
 #include "stock/stockpicker.h"
 #include "stock/stockquery.h"
 #include "documents/docquery.h"
+#include "platform/ui/reportpreview.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -106,6 +107,22 @@ TEST_F(KcdbTest, ScanSaveAuditAndUnaudit) {
     EXPECT_EQ(f->query->documentLines->query()->recordCount(), 2);
     f->query->setView(documents::DocumentQueryForm::View::Summary);
     EXPECT_EQ(f->query->summary->query()->recordCount(), 2);  // the goods in two units
+    // The printed goods lists call the goods "货品".
+    testing_support::ScriptedModals modals;
+    QStringList printed;
+    modals.on("report::PreviewDialog", [&](QDialog* d) {
+        printed = static_cast<report::PreviewDialog*>(d)->prepared().texts();
+        return int(QDialog::Accepted);
+    });
+    f->query->btn_PrinClick();
+    for (const char* t : {"库存调拨货品汇总表", "货品编号", "货品名称", "调拨数量", "批准文号", "总金额"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(t))) << t;
+    f->query->setView(documents::DocumentQueryForm::View::Detail);
+    printed.clear();
+    f->query->btn_PrinClick();
+    for (const char* t : {"库存调拨货品明细表", "调拨单号", "调拨日期", "货品名称", "调拨数量", "调出仓库", "调入仓库", "经办人", "单价", "总金额"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(printed.contains(QStringLiteral("操作员")));
     f->query->btn_UnChkClick();  // only on the document table
     EXPECT_EQ(msgs->last(), QStringLiteral("取消审核操作只能在“单据表”进行。"));
     f->query->setView(documents::DocumentQueryForm::View::Documents);
