@@ -459,15 +459,30 @@ void DocumentForm::buildPendingPage() {
     v->addWidget(lblNote);
 
     auto* listPopup = new QMenu(cxGrid2);
-    listPopup->addAction(m_kind->texts.listMenuAudit, this, [this] { btnRChkClick(); });
-    listPopup->addAction(QStringLiteral("查看单据(&X)"), this, [this] { btn_ChaKanClick(); });
-    listPopup->addAction(QStringLiteral("删除单据(&Y)"), this, [this] { btn_DeleClick(); });
-    listPopup->addAction(QStringLiteral("更改日期(&Z)"), this, [this] { btn_DateClick(); });
-    if (m_kind->takePhotos)
-        listPopup->addAction(QStringLiteral("单据拍照(&P)"), this, [this] {
-            if (pendingTarget().headerId) m_kind->takePhotos(pendingTarget().number);
-        });
-    listPopup->addAction(QStringLiteral("导出Excel表(&E)"), this, [this] { btn_ExportClick(); });
+    listPopup->setObjectName(QStringLiteral("listPopup"));
+    for (const ListMenuItem& item : m_kind->texts.listMenu) {
+        std::function<void()> run;
+        switch (item.action) {
+        case ListAction::Audit: run = [this] { btnRChkClick(); }; break;
+        case ListAction::View: run = [this] { btn_ChaKanClick(); }; break;
+        case ListAction::Delete: run = [this] { btn_DeleClick(); }; break;
+        case ListAction::ChangeDate: run = [this] { btn_DateClick(); }; break;
+        case ListAction::Photos:
+            if (!m_kind->takePhotos) continue;
+            run = [this] {
+                if (pendingTarget().headerId) m_kind->takePhotos(pendingTarget().number);
+            };
+            break;
+        case ListAction::Export: run = [this] { btn_ExportClick(); }; break;
+        case ListAction::Print:
+            // As the "打印" button, which a kind may hide or disable.
+            run = [this] {
+                if (btn_Prin->isEnabled() && !btn_Prin->isHidden()) btn_PrinClick();
+            };
+            break;
+        }
+        listPopup->addAction(item.caption, this, run);
+    }
     cxGrid2->setPopupMenu(listPopup);
     auto* linesPopup = new QMenu(cxGrid3);
     linesPopup->addAction(QStringLiteral("增加商品(&X)"), this, [this] { btnTab2AddClick(); });

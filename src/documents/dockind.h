@@ -98,6 +98,17 @@ struct DocumentKind;
 // it saved ("" when none).
 QString AddNewGoods(const DocumentKind& kind);
 
+// What an item of the pending list's right-click menu does: what the
+// pending page's buttons do ("单据审核", "查看单据", "删除单据", "修改" of the
+// date, "导出", "打印"), and the document's photographs (offered only when
+// the kind takes them).
+enum class ListAction { Audit, View, Delete, ChangeDate, Photos, Export, Print };
+struct ListMenuItem {
+    ListAction action;
+    QString caption;
+};
+using ListMenu = QVector<ListMenuItem>;
+
 // The messages a kind says in its own words.
 struct Texts {
     QString saveAuditQuestion;   // asked at save when documents are audited at once
@@ -136,7 +147,13 @@ struct Texts {
     QString menuPrint = QStringLiteral("打印");
     QString menuPrintItem = QStringLiteral("打印单据(&W)");
     QString menuPreview = QStringLiteral("预览单据(&X)");
-    QString listMenuAudit = QStringLiteral("单据审核(&W)");  // the pending list's right-click audit
+    // The pending list's right-click menu, its items in order.
+    ListMenu listMenu = {{ListAction::Audit, QStringLiteral("单据审核(&W)")},
+                         {ListAction::View, QStringLiteral("查看单据(&X)")},
+                         {ListAction::Delete, QStringLiteral("删除单据(&Y)")},
+                         {ListAction::ChangeDate, QStringLiteral("更改日期(&Z)")},
+                         {ListAction::Photos, QStringLiteral("单据拍照(&P)")},
+                         {ListAction::Export, QStringLiteral("导出Excel表(&E)")}};
 };
 
 struct DocumentKind {

@@ -213,6 +213,11 @@ DocumentKind returnKind() {
     k.addPendingGoods = purchaseRight("cggl", 2);
     k.audit = purchaseRight("cggl", 7);
     k.deletePending = purchaseRight("cggl", 2);  // with the right to add
+    k.texts.listMenu = {{ListAction::Audit, QStringLiteral("审核单据(&W)")},
+                        {ListAction::View, QStringLiteral("查看单据(&X)")},
+                        {ListAction::Delete, QStringLiteral("删除单据(&Y)")},
+                        {ListAction::ChangeDate, QStringLiteral("更改日期(&Z)")},
+                        {ListAction::Export, QStringLiteral("导出Excel表(&E)")}};
     // The lines left the chosen warehouse's batches for the chosen supplier:
     // both stay while the return has lines. The supplier panel modifies, it
     // adds none.
@@ -377,6 +382,11 @@ DocumentKind goodsReceipt() {
     k.audit = purchaseRight("cggl", 9);
     k.deletePending = purchaseRight("cggl", 8);
     k.changeDate = never;
+    k.texts.listMenu = {{ListAction::Audit, QStringLiteral("单据审核(&W)")},
+                        {ListAction::View, QStringLiteral("查看单据(&X)")},
+                        {ListAction::Delete, QStringLiteral("删除单据(&Y)")},
+                        {ListAction::Export, QStringLiteral("导出Excel表(&E)")},
+                        {ListAction::Print, QStringLiteral("打印(&Z)")}};
     // The lines are purchase-receipt lines of the warehouse: warehouse and
     // supplier stay while there are lines; a supplier is not required. The
     // supplier panel only picks.

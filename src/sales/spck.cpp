@@ -49,6 +49,12 @@ DocumentKind goodsIssue() {
     k.audit = SalesRight("xsgl", 9);
     k.deletePending = SalesRight("xsgl", 6);
     k.changeDate = never;
+    using documents::ListAction;
+    k.texts.listMenu = {{ListAction::Audit, spckS("单据审核(&W)")},
+                        {ListAction::View, spckS("查看单据(&X)")},
+                        {ListAction::Delete, spckS("删除单据(&Y)")},
+                        {ListAction::Export, spckS("导出Excel表(&E)")},
+                        {ListAction::Print, spckS("打印(&Z)")}};
     // The lines are sales lines of the warehouse: the warehouse stays while
     // there are lines; the customer panel only picks.
     k.warehouseFollowsLines = true;

@@ -150,7 +150,11 @@ DocumentKind customerReturn() {
     k.texts.menuPrint = QStringLiteral("打印单据(&Z)");
     k.texts.menuPrintItem = QStringLiteral("打印单据(&Y)");
     k.texts.menuPreview = QStringLiteral("预览单据(&Z)");
-    k.texts.listMenuAudit = QStringLiteral("审核单据(&W)");
+    k.texts.listMenu = {{ListAction::Audit, QStringLiteral("审核单据(&W)")},
+                        {ListAction::View, QStringLiteral("查看单据(&X)")},
+                        {ListAction::Delete, QStringLiteral("删除单据(&Y)")},
+                        {ListAction::Export, QStringLiteral("导出Excel表(&E)")},
+                        {ListAction::ChangeDate, QStringLiteral("更改日期(&Z)")}};
     k.auditSaved = returnAuditAsSaved;
     k.pickGoods = [](DocTarget& t) { return ui::ensureForm(F_Xsth_Add)->pick(t, nullptr); };
     k.editLine = returnEditLine;

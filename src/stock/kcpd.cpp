@@ -108,6 +108,9 @@ DocumentKind stocktake() {
         "说明：“待审核”的库存盘点单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态的单据"
         "不允许再修改，“待审核”的允许修改。");
     k.texts.listReportTitle = QStringLiteral("待审核库存盘点单");
+    k.texts.listMenu = {{ListAction::View, QStringLiteral("查看单据(&X)")},
+                        {ListAction::Delete, QStringLiteral("删除单据(&Y)")},
+                        {ListAction::Audit, QStringLiteral("审核单据(&Z)")}};
     // The audit refuses later business of the counted goods in its own
     // transaction, with the text the user reads; nothing is asked.
     k.oneAuditReport = true;

@@ -168,6 +168,8 @@ DocumentKind transfer() {
     k.scanLine = scanTransfer;
     k.cutBarcodeAtComma = true;  // what some scanners append after a "，"
     k.texts.barcodeToggleKey = QLatin1Char('T');
+    k.texts.listMenu = {{ListAction::Audit, QStringLiteral("审核单据(&Y)")},
+                        {ListAction::Delete, QStringLiteral("删除单据(&Z)")}};
     k.pickGoods = [](DocTarget& t) {
         if (t.warehouse.isEmpty()) {
             ui::Info(QStringLiteral("请添加仓库信息！"));
@@ -233,6 +235,8 @@ DocumentKind lossOrOverflow(bool loss) {
     k.texts.pendingKeyCaption = QStringLiteral("请输入单据号或备注信息查询：");
     k.texts.listReportTitle = QStringLiteral("待审核报损报溢单");
     k.texts.noLines = QStringLiteral("请选择商品！");
+    k.texts.listMenu = {{ListAction::Audit, QStringLiteral("审核单据(&Y)")},
+                        {ListAction::Delete, QStringLiteral("删除单据(&Z)")}};
     k.pickGoods = [](DocTarget& t) {
         if (t.warehouse.isEmpty()) {
             ui::Info(QStringLiteral("请添加仓库信息！"));

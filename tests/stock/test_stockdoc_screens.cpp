@@ -1,11 +1,13 @@
-// The transfer and loss/overflow windows as users see them: pictures of the
-// entry, pending and query pages, the picker and the line editor (taken with
-// STOCKARA_SHOTS under a display), and the documents printed to PDF.
+// The stock document windows as users see them: pictures of the transfer and
+// loss/overflow windows' entry, pending and query pages, the picker and the
+// line editor (taken with STOCKARA_SHOTS under a display), the documents
+// printed to PDF, and each window's right-click menu on its pending list.
 #include "stock/stockdocwindow.h"
 
 #include "platform/ui/grid.h"
 #include "stock/bsby.h"
 #include "stock/kcdb.h"
+#include "stock/kcpd.h"
 #include "stock/stockpicker.h"
 #include "stock/stockquery.h"
 #include "stock/stockdocform.h"
@@ -13,6 +15,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -146,4 +149,47 @@ TEST_F(StockDocScreensTest, ScreensAsUsersSeeThem) {
     b->cxPage->setCurrentIndex(2);
     shots.take(QStringLiteral("loss-query"));
     b->hide();
+}
+
+// Each window offers its own items on the pending list, in its own order; the
+// audit item audits the selected pending document as "单据审核" does.
+TEST_F(StockDocScreensTest, PendingListMenusAreTheKinds) {
+    struct Case {
+        const char* window;
+        std::function<documents::DocumentForm*()> open;
+        QStringList items;
+    };
+    const QVector<Case> cases{
+        {"transfer", [] { return ui::ensureForm(F_Kcdb); },
+         {QStringLiteral("审核单据(&Y)"), QStringLiteral("删除单据(&Z)")}},
+        {"loss/overflow", [] { return ui::ensureForm(F_Bsby); },
+         {QStringLiteral("审核单据(&Y)"), QStringLiteral("删除单据(&Z)")}},
+        {"stocktake", [] { return ui::ensureForm(F_Kcpd); },
+         {QStringLiteral("查看单据(&X)"), QStringLiteral("删除单据(&Y)"), QStringLiteral("审核单据(&Z)")}},
+    };
+    auto menuOf = [](documents::DocumentForm* f) { return f->cxGrid2->findChild<QMenu*>(QStringLiteral("listPopup")); };
+    for (const Case& c : cases) {
+        documents::DocumentForm* f = c.open();
+        f->FormActivate();
+        QMenu* menu = menuOf(f);
+        ASSERT_NE(menu, nullptr) << c.window;
+        QStringList items;
+        for (QAction* a : menu->actions()) items << a->text();
+        EXPECT_EQ(items, c.items) << c.window << ": " << items.join(QLatin1Char(' ')).toStdString();
+    }
+
+    TF_Kcdb* f = ui::ensureForm(F_Kcdb);
+    f->FormActivate();
+    chooseWarehouse(f->comCk, W1);
+    chooseWarehouse(f->comCkIn, W2);
+    scan(f, QStringLiteral("6901"));
+    msgs->answer(ui::IDYES);
+    ASSERT_TRUE(f->btnOKClick());
+    f->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(f->pendingList()->recordCount(), 1);
+    const QString no = f->pendingTarget().number;
+    msgs->answer(ui::IDYES);  // "您确定要审核当前选中的单据吗！"
+    menuOf(f)->actions().first()->trigger();
+    EXPECT_EQ(num("select db_status from jxc_kcdbd where gl_djh=?", {no}), 1);
+    EXPECT_EQ(f->pendingList()->recordCount(), 0);
 }
