@@ -481,7 +481,10 @@ void DocumentForm::buildPendingPage() {
             };
             break;
         }
-        listPopup->addAction(item.caption, this, run);
+        QAction* a = listPopup->addAction(item.caption, this, run);
+        // The audit entry is offered under the same right as the audit.
+        if (item.action == ListAction::Audit)
+            connect(listPopup, &QMenu::aboutToShow, a, [this, a] { a->setEnabled(btnRChk->isEnabled()); });
     }
     cxGrid2->setPopupMenu(listPopup);
     auto* linesPopup = new QMenu(cxGrid3);
