@@ -8,6 +8,7 @@
 #include "services/test_posting_fixture.h"
 
 #include "forms/combos.h"
+#include "stock/kcdb.h"
 #include "support/docwindow.h"
 
 #include <QComboBox>
@@ -36,6 +37,16 @@ protected:
     static void chooseWarehouse(QComboBox* c, const QString& code) {
         for (int i = 0; i < c->count(); ++i)
             if (GetComboItemCode(c, i) == code) c->setCurrentIndex(i);
+    }
+    // One G1 scanned from W1 to W2 and saved pending; the window is left on
+    // its pending page.
+    void savePendingTransfer(TF_Kcdb* f) {
+        chooseWarehouse(f->comCk, W1);
+        chooseWarehouse(f->comCkIn, W2);
+        scan(f, QStringLiteral("6901"));
+        msgs->answer(ui::IDYES);
+        ASSERT_TRUE(f->btnOKClick());
+        f->cxPage->setCurrentIndex(1);
     }
 };
 

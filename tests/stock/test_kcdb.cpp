@@ -236,12 +236,7 @@ TEST_F(KcdbTest, ANegativeTransferPriceIsRefusedByTheServices) {
 TEST_F(KcdbTest, PendingTransferRedated) {
     testing_support::ScriptedModals modals;
     TF_Kcdb* f = open();
-    chooseWarehouse(f->comCk, W1);
-    chooseWarehouse(f->comCkIn, W2);
-    scan(f, QStringLiteral("6901"));
-    msgs->answer(ui::IDYES);
-    ASSERT_TRUE(f->btnOKClick());
-    f->cxPage->setCurrentIndex(1);
+    savePendingTransfer(f);
     modals.on(QStringLiteral("QDialog"), [](QDialog* d) {
         EXPECT_EQ(d->objectName(), QStringLiteral("TF_ModiDate"));
         d->findChild<QDateEdit*>(QStringLiteral("tDate"))->setDate(QDate(2025, 3, 4));

@@ -180,12 +180,7 @@ TEST_F(StockDocScreensTest, PendingListMenusAreTheKinds) {
 
     TF_Kcdb* f = ui::ensureForm(F_Kcdb);
     f->FormActivate();
-    chooseWarehouse(f->comCk, W1);
-    chooseWarehouse(f->comCkIn, W2);
-    scan(f, QStringLiteral("6901"));
-    msgs->answer(ui::IDYES);
-    ASSERT_TRUE(f->btnOKClick());
-    f->cxPage->setCurrentIndex(1);
+    savePendingTransfer(f);
     ASSERT_EQ(f->pendingList()->recordCount(), 1);
     const QString no = f->pendingTarget().number;
     msgs->answer(ui::IDYES);  // "您确定要审核当前选中的单据吗！"
