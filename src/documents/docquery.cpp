@@ -367,11 +367,12 @@ void DocumentQueryForm::btn_PrinClick() {
     switch (view()) {
     case View::Documents:
         if (m_views.documentsPrintSummary.isEmpty()) {
-            printView(documents, m_views.documentsTitle, header, m_views.documentsPrint, m_views.documentsPrintCaptions);
+            printView(documents, m_views.documentsTitle, header, m_views.documentsPrint, m_views.documentsPrintCaptions, {},
+                      {}, {}, m_views.documentsPrintCount);
         } else {
             const ui::GridColumn* c = documents->grid()->column(m_views.documentsPrintSummaryFormatOf);
             printView(documents, m_views.documentsTitle, header, m_views.documentsPrint, m_views.documentsPrintCaptions,
-                      {}, m_views.documentsPrintSummary, c ? c->displayFormat() : QString());
+                      {}, m_views.documentsPrintSummary, c ? c->displayFormat() : QString(), m_views.documentsPrintCount);
         }
         break;
     case View::Summary:

@@ -117,6 +117,7 @@ protected:
         QString detailTitle;
         QStringList documentsPrint;
         QStringList documentsPrintCaptions;  // beside documentsPrint; "" keeps the grid's
+        QString documentsPrintCount = QStringLiteral("记录数：");  // before the printed count
         // A line printed once under the document table (template text:
         // "合计：[SUM(<frxDBDataset1.\"yfje\">)]元"), its values in the display
         // format of the column `documentsPrintSummaryFormatOf`.

@@ -267,7 +267,7 @@ report::Object textObject(const QString& name, double x, double w, double h, con
 // turn the page.
 report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, const QStringList& headerLines,
                               const QStringList& fields, const QStringList& captions, const QString& pageCaption,
-                              const QString& summaryLine, const QString& summaryFormat) {
+                              const QString& summaryLine, const QString& summaryFormat, const QString& countCaption) {
     report::Template t;
     t.title = title;
     QVector<ui::GridColumn*> cols;
@@ -362,7 +362,7 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
         if (c->footerKind() == ui::Summary::Sum) {
             total = QStringLiteral("[SUM(<frxDBDataset1.\"%1\">)]").arg(c->fieldName());
         } else if (first) {
-            total = QStringLiteral("记录数：[COUNT(MasterData1)]");
+            total = countCaption + QStringLiteral("[COUNT(MasterData1)]");
         }
         report::Object f = textObject(QStringLiteral("f") + num, x, w, rowH, total, 0, true, align, QStringLiteral("ltrb"));
         if (c->footerKind() == ui::Summary::Sum) f.format = c->footerFormat().isEmpty() ? c->displayFormat() : c->footerFormat();
@@ -397,10 +397,11 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
 
 void QueryFormBase::printView(QueryView* view, const QString& title, const QStringList& headerLines,
                               const QStringList& fields, const QStringList& captions, const QString& pageCaption,
-                              const QString& summaryLine, const QString& summaryFormat) {
+                              const QString& summaryLine, const QString& summaryFormat, const QString& countCaption) {
     if (!view || !view->hasRows()) return;
     report::Report r;
-    r.setTemplate(gridTemplate(view->grid(), title, headerLines, fields, captions, pageCaption, summaryLine, summaryFormat));
+    r.setTemplate(gridTemplate(view->grid(), title, headerLines, fields, captions, pageCaption, summaryLine, summaryFormat,
+                               countCaption));
     r.setDataset(QStringLiteral("frxDBDataset1"), view->query());
     r.showPreview(this);
 }

@@ -175,10 +175,11 @@ protected:
     // the page's number, on the first page and on every page after it.
     // A `summaryLine` (template text, its expressions shown in
     // `summaryFormat`) is printed once under the list ("合计：[SUM(...)]元").
+    // The count in the footer follows `countCaption`.
     void printView(QueryView* view, const QString& title, const QStringList& headerLines,
                    const QStringList& fields = {}, const QStringList& captions = {},
                    const QString& pageCaption = {}, const QString& summaryLine = {},
-                   const QString& summaryFormat = {});
+                   const QString& summaryFormat = {}, const QString& countCaption = QStringLiteral("记录数："));
     // Asks for a workbook (`name`.xlsx) and writes what the view shows to it;
     // nothing when the view is empty or the prompt is cancelled.
     void exportView(QueryView* view, const QString& name);

@@ -91,7 +91,10 @@ PickerFamily pickerFamily(bool transfer) {
 // ---------------------------------------------------------------- picker
 
 StockPicker::StockPicker(QWidget* parent, const DocumentKind& kind, bool transfer, const QString& objectName)
-    : GoodsPicker(parent, kind, pickerFamily(transfer), objectName), m_transfer(transfer) {}
+    : GoodsPicker(parent, kind, pickerFamily(transfer), objectName), m_transfer(transfer) {
+    if (transfer)
+        if (ui::GridColumn* c = cxGrid3->column(pickerText("g_name"))) c->setFooterKind(Sum::Count, pickerText("商品数:0"));
+}
 
 bool StockPicker::pickFor(DocTarget& target) {
     if (!m_transfer)

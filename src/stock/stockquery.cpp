@@ -252,6 +252,7 @@ LossQueryPage::Views LossQueryPage::makeViews() {
     v.detailTitle = stockQueryText("商品报损明细表");
     v.documentsPrint = {stockQueryText("rq"), stockQueryText("ck_name"), stockQueryText("djh"), stockQueryText("u_name"), stockQueryText("a_name"), stockQueryText("note")};
     v.documentsPrintCaptions = {stockQueryText("日期"), {}, stockQueryText("单据号")};
+    v.documentsPrintCount = stockQueryText("单据数：");
     v.summaryPrint = {stockQueryText("g_sn"), stockQueryText("g_name"), stockQueryText("sl"), stockQueryText("dw_name"), stockQueryText("gg_name"), stockQueryText("color_name")};
     v.summaryPrintCaptions = {{}, {}, stockQueryText("数量")};
     v.detailPrint = {stockQueryText("djh"), stockQueryText("g_name"), stockQueryText("rq"), stockQueryText("sl"), stockQueryText("ck_name"), stockQueryText("note"), stockQueryText("u_name")};

@@ -137,7 +137,7 @@ TEST_F(BsbyTest, LossAndOverflowFromEntryToAuditAndBack) {
     };
     const std::vector<Shown> shown{
         {documents::DocumentQueryForm::View::Documents, page->documents, "单号或单据备注：", "商品报损单据表",
-         {"报损单号", "报损日期"}, {"日期", "仓库名称", "单据号", "经办人", "操作员", "备注"}},
+         {"报损单号", "报损日期"}, {"日期", "仓库名称", "单据号", "经办人", "操作员", "备注", "单据数：1"}},
         {documents::DocumentQueryForm::View::Summary, page->summary, "单号或商品备注：", "商品报损汇总表",
          {"报损数量"}, {"商品编号", "商品名称", "数量", "单位", "规格型号", "批准文号"}},
         {documents::DocumentQueryForm::View::Detail, page->detail, "单号或商品备注：", "商品报损明细表",

@@ -196,6 +196,7 @@ TEST_F(KcdbTest, PickerAndLineEditorStageAndCopyLines) {
         // A quick add of the same goods takes the batch whose expiry comes first (B1).
         p->quickAdd();
         EXPECT_EQ(p->picked()->recordCount(), 2);
+        EXPECT_EQ(p->cxGrid3->column(QStringLiteral("g_name"))->footerDisplayText(), QStringLiteral("商品数:2"));
         p->btnOKClick();
         return p->result();
     });
