@@ -272,7 +272,8 @@ TEST_F(PagedFixture, OnlyColumnsOfTheListCanOrderOrFilterIt) {
 // answered by the database: a replaced or widened search after one that
 // left few rows (held whole), and a cleared one. Only a text that narrows
 // the search the held rows answer is applied to them without a read, and
-// it keeps the rows the database would.
+// it keeps the rows the database would; once this connection or another
+// program has written since they were read, that text is read too.
 TEST_F(PagedFixture, ReplacedWidenedAndClearedSearchesAreReadFromTheDatabase) {
     constexpr int whole = 60;
     auto dbCount = [&](const QString& text) {
@@ -281,8 +282,13 @@ TEST_F(PagedFixture, ReplacedWidenedAndClearedSearchesAreReadFromTheDatabase) {
             .rows[0][0]
             .toInt();
     };
+    // Statements that read rows (the probe of the data's version reads none).
     int statements = 0;
-    conn->setStatementObserver([&](const QString&, const QVariantList&) { ++statements; });
+    conn->setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (!sql.startsWith("PRAGMA data_version")) ++statements;
+    });
+    db::SqlConnection other("paged_other_narrowed");
+    other.open(dir.filePath("p.db"));
     db::Query q(conn.get());
     ui::DataGrid grid;
     grid.addColumn("id")->setFooterKind(ui::Summary::Count, "0");
@@ -296,11 +302,20 @@ TEST_F(PagedFixture, ReplacedWidenedAndClearedSearchesAreReadFromTheDatabase) {
         const char* what;
         QString text;
         bool read;  // from the database
+        std::function<void()> before = {};
     };
     const Step steps[] = {
         {"few rows, held whole", "bandage1", true},
         {"narrowed", "bandage12", false},
         {"narrowed, other case", "BANDAGE12", false},
+        {"back to the held rows", "bandage1", false},
+        {"narrowed after another program renamed a held row", "bandage12", true,
+         [&] { other.exec("update ledger set g_name = 'gauze' where id = (select min(id) from ledger where g_name = 'bandage12')", {}); }},
+        {"narrowed after this connection renamed a held row", "bandage12", true,
+         [&] {
+             grid.setContainsFilter({"g_sn", "g_name"}, "bandage1");
+             conn->exec("update ledger set g_name = 'lint' where id = (select min(id) from ledger where g_name = 'bandage12')", {});
+         }},
         {"replaced", "Vitamin C1", true},
         {"replaced by Chinese", QString::fromUtf8("板蓝根颗粒1"), true},
         {"widened", QString::fromUtf8("板蓝根"), true},
@@ -310,6 +325,7 @@ TEST_F(PagedFixture, ReplacedWidenedAndClearedSearchesAreReadFromTheDatabase) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
+        if (s.before) s.before();
         const int expected = s.text.isEmpty() ? kRows : dbCount(s.text);
         ASSERT_GT(expected, 0);
         statements = 0;

@@ -629,6 +629,10 @@ void Query::setSql(const QString& sql, const QVariantList& params) {
     m_countSql.clear();
 }
 
+bool Query::heldRowsCurrent() const {
+    return m_readStamp.isEmpty() || !m_conn || !m_conn->connected() || m_conn->dataStamp() == m_readStamp;
+}
+
 void Query::setCountStatement(const QString& sql, const QVariantList& params) {
     m_countSql = trimStatement(sql);
     m_countParams = params;
@@ -750,6 +754,9 @@ void Query::run(bool recount) {
     m_pages.reset();
     m_hitIndex.reset();
     m_hits.reset();
+    // Taken before the read: a change while reading only makes the rows
+    // seem older than they are.
+    m_readStamp = pagingPossible() ? m_conn->dataStamp() : QByteArray();
     if (!c.wrapped) {
         m_rs = m_conn->select(c.rows, c.params);
         return;

@@ -383,6 +383,10 @@ public:
     bool pagedReading() const { return m_pagedWanted; }
     // The open result is read in pages (larger than wholeUpTo).
     bool paged() const { return m_pages != nullptr; }
+    // The rows held are those of the database now: no write of this
+    // connection and no other program's commit since they were read (always
+    // true on connections that do not speak SQL).
+    bool heldRowsCurrent() const;
     // A result of more than a page shows its first page at once and is
     // counted when the event loop next runs (rowsCounted() tells); a result
     // read so stays paged whatever its count (every new search is answered
@@ -498,6 +502,7 @@ private:
     mutable std::unique_ptr<PageCache> m_pages;  // a paged result
     mutable QStringList m_statementFields;    // result columns of m_sql, learnt once
     QString m_countSql;                       // see setCountStatement
+    QByteArray m_readStamp;                   // the data's stamp as the result was read
     QVariantList m_countParams;
     mutable QStringList m_countFields;        // its result columns, learnt once
     bool m_pagedWanted = false;

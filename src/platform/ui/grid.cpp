@@ -74,13 +74,14 @@ void searchForQuery(const db::Query* q, const QStringList& gridFields, const QSt
 
 // True when the rows the query holds whole answer a search that the text only
 // narrows (every row of the statement, or the same fields searched for a part
-// of the text): the text is then applied to them in the grid.
+// of the text) and are still those of the database: the text is then applied
+// to them in the grid.
 bool heldRowsNarrow(const db::Query* q, const QStringList& fields, const QString& text) {
     if (!q->active() || q->paged()) return false;
     const QString held = q->searchText();
-    if (held.isEmpty() || q->searchFields().isEmpty()) return true;
+    if (held.isEmpty() || q->searchFields().isEmpty()) return q->heldRowsCurrent();
     if (text.isEmpty() || fields != q->searchFields()) return false;
-    return searchFolded(text).contains(searchFolded(held));
+    return searchFolded(text).contains(searchFolded(held)) && q->heldRowsCurrent();
 }
 }  // namespace
 
