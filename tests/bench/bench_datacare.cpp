@@ -88,6 +88,9 @@ void BM_SettleYearOf1MLedgerRows(benchmark::State& state) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("data"));
     const QString work = dir.filePath(QStringLiteral("data/jxc.mdb"));
+    // The program's folder is this run's until it ends: the benchmarks after
+    // it keep their own (their key file among others).
+    const QString programDir = os::programDir();
     os::setProgramDir(dir.path());
     for (auto _ : state) {
         state.PauseTiming();
@@ -105,6 +108,7 @@ void BM_SettleYearOf1MLedgerRows(benchmark::State& state) {
         delete dm;
         state.ResumeTiming();
     }
+    os::setProgramDir(programDir);
 }
 BENCHMARK(BM_SettleYearOf1MLedgerRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 

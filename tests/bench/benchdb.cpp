@@ -29,12 +29,16 @@ void fill(db::SqlConnection* c, int n, const QString& insertHead, const QString&
 
 void generateDatabase(const QString& path, const std::function<void(db::SqlConnection*)>& populate,
                       const QStringList& afterwards) {
-    QFile::remove(path);
+    // Written under another name and renamed when whole: a run stopped while
+    // generating leaves no file that would be taken for the shop.
+    const QString part = path + QStringLiteral(".part");
+    for (const QString& f : {path, part})
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(f + suffix);
     InitBrandConstants();
     TF_DataModule* previous = F_DataModule;
     {
         TF_DataModule dm(nullptr, false);
-        dm.ADOConn()->openOrCreate(path);
+        dm.ADOConn()->openOrCreate(part);
         ResetSystemTables();
         db::SqlConnection* c = dm.ADOConn();
         {
@@ -46,6 +50,7 @@ void generateDatabase(const QString& path, const std::function<void(db::SqlConne
         c->close();
     }
     F_DataModule = previous;
+    if (!QFile::rename(part, path)) std::fprintf(stderr, "could not rename %s\n", qPrintable(part));
 }
 
 TF_DataModule* openDatabase(const QString& path, bool makeCurrent) {
