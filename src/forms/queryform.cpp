@@ -33,7 +33,7 @@ void QueryView::open(const QString& keyField, const QVariant& key) {
     const QuerySource s = m_source();
     m_query.close();
     m_query.setSql(s.sql, s.params);
-    if (!s.countSql.isEmpty()) m_query.setCountStatement(s.countSql, s.countParams);
+    if (!s.countSql.isEmpty()) m_query.setCountStatement(s.countSql, s.countParams, s.countParts);
     m_query.open();
     if (!keyField.isEmpty() && key.isValid() && m_query.locate(keyField, key)) m_grid->setCurrentRow(m_query.recNo());
     emit opened();

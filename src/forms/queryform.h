@@ -38,6 +38,8 @@ struct QuerySource {
     // statement itself; see db::Query::setCountStatement).
     QString countSql;
     QVariantList countParams;
+    // Parts of countSql read side by side (see db::Query::setCountStatement).
+    QVector<db::StatementPart> countParts;
 };
 
 // One list of a query form.

@@ -35,7 +35,7 @@ REGISTER_FORM(TF_Kccx, F_Kccx);
 
 namespace {
 using Kind = forms::QueryFormBase::Kind;
-forms::QuerySource source(const stock::Statement& s) { return {s.sql, s.params, s.countSql, s.countParams}; }
+forms::QuerySource source(const stock::Statement& s) { return {s.sql, s.params, s.countSql, s.countParams, s.countParts}; }
 QString comboCode(const QComboBox* c) { return CurrentComboCode(c, QString()); }
 }  // namespace
 

@@ -112,16 +112,20 @@ Env& env() {
 
 // What a list does when it opens a statement: its first page of rows, then
 // its record count and footer sums in SQL over the statement (or its own
-// counting statement) without its trailing order, as the list counts. The
-// times of the two parts go to the counters "page_ms" and "totals_ms"
-// (averaged over the iterations).
+// counting statement, or that statement's parts side by side when it has
+// them) without its trailing order, as the list counts. The times of the
+// two parts go to the counters "page_ms" and "totals_ms" (averaged over the
+// iterations).
+// With parts, the same figures read over the whole counting statement on
+// the connection alone go to "whole_ms", for comparison.
 struct ListTimes {
-    double pageMs = 0, totalsMs = 0;
+    double pageMs = 0, totalsMs = 0, wholeMs = 0;
     int runs = 0;
     void report(benchmark::State& state) const {
         if (runs == 0) return;
         state.counters["page_ms"] = pageMs / runs;
         state.counters["totals_ms"] = totalsMs / runs;
+        if (wholeMs > 0) state.counters["whole_ms"] = wholeMs / runs;
     }
 };
 int openAsList(const stock::Statement& s, const QStringList& sums, ListTimes* times = nullptr) {
@@ -130,20 +134,39 @@ int openAsList(const stock::Statement& s, const QStringList& sums, ListTimes* ti
     const db::ResultSet page =
         MainDb()->select(QStringLiteral("select * from (") + s.sql + QStringLiteral(") limit 256"), s.params);
     const double pageMs = t.nsecsElapsed() / 1e6;
-    QString figures = QStringLiteral("count(*)");
-    for (const QString& f : sums) figures += QStringLiteral(", sum(") + f + QLatin1Char(')');
-    const bool own = !s.countSql.isEmpty();  // the statement's own counting statement
-    const db::ResultSet total =
-        MainDb()->select(QStringLiteral("select ") + figures + QStringLiteral(" from (") +
-                             db::withoutTrailingOrder(own ? s.countSql : s.sql) + QLatin1Char(')'),
-                         own ? s.countParams : s.params);
+    auto whole = [&] {
+        QString figures = QStringLiteral("count(*)");
+        for (const QString& f : sums) figures += QStringLiteral(", sum(") + f + QLatin1Char(')');
+        const bool own = !s.countSql.isEmpty();  // the statement's own counting statement
+        const db::ResultSet total =
+            MainDb()->select(QStringLiteral("select ") + figures + QStringLiteral(" from (") +
+                                 db::withoutTrailingOrder(own ? s.countSql : s.sql) + QLatin1Char(')'),
+                             own ? s.countParams : s.params);
+        return total.rows.value(0).value(0).toInt();
+    };
+    int count = 0;
+    const bool parted = s.countParts.size() > 1;
+    if (parted) {
+        QVector<QPair<QString, db::Aggregate>> figures{{QString(), db::Aggregate::Count}};
+        for (const QString& f : sums) figures.push_back({f, db::Aggregate::Sum});
+        count = db::AggregateInParts(*MainDb(), s.countParts, {}, {}, figures).value(0).toInt();
+    } else {
+        count = whole();
+    }
+    const double totalsMs = t.nsecsElapsed() / 1e6 - pageMs;
+    if (parted && times) {
+        QElapsedTimer w;
+        w.start();
+        if (whole() != count) std::fprintf(stderr, "the parts counted other rows than the whole\n");
+        times->wholeMs += w.nsecsElapsed() / 1e6;
+    }
     if (times) {
         times->pageMs += pageMs;
-        times->totalsMs += t.nsecsElapsed() / 1e6 - pageMs;
+        times->totalsMs += totalsMs;
         ++times->runs;
     }
     benchmark::DoNotOptimize(page.rows.size());
-    return total.rows.value(0).value(0).toInt();
+    return count;
 }
 
 void BM_CurrentStock_AllWarehouses(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -369,6 +370,97 @@ TEST_F(DbLayer, CursorReadsInPlaceAndReadScopeHoldsOneSnapshot) {
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(conn.select("select count(*) from temp.t_scratch", {}).rows[0][0].toInt(), 1);
     EXPECT_EQ(conn.depth(), 0);
+}
+
+// A shared read scope's helpers read the connection's own snapshot on
+// other threads while another connection commits; without helpers to give
+// (the connection in a transaction, the file's write lock held by another
+// connection) it reads on the connection alone.
+TEST_F(DbLayer, SharedReadScopeHelpersReadTheConnectionsSnapshot) {
+    auto count = [](db::SqlConnection& c) { return c.select("select count(*) from jxc_t", {}).rows[0][0].toInt(); };
+    db::SqlConnection other("test_other");
+    other.open(path);
+    {
+        db::SharedReadScope scope(conn, 2);
+        ASSERT_EQ(scope.helpers(), 2);
+        other.exec("insert into jxc_t (t_sn) values ('other')", {});
+        EXPECT_EQ(count(conn), 3);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(std::async(std::launch::async, count, std::ref(scope.helper(i))).get(), 3) << "helper " << i;
+        scope.release();
+    }
+    EXPECT_EQ(count(conn), 4);
+    {
+        db::SharedReadScope again(conn, 1);
+        ASSERT_EQ(again.helpers(), 1);
+        EXPECT_EQ(count(again.helper(0)), 4) << "a helper reads the file as it is now";
+    }
+
+    conn.begin();
+    conn.exec("insert into jxc_t (t_sn) values ('mine')", {});
+    {
+        db::SharedReadScope scope(conn, 2);
+        EXPECT_EQ(scope.helpers(), 0) << "helpers could not see this connection's own writes";
+        EXPECT_EQ(count(conn), 5);
+        scope.release();
+    }
+    conn.rollback();
+
+    other.begin();
+    {
+        db::SharedReadScope scope(conn, 1);
+        EXPECT_EQ(scope.helpers(), 0) << "another connection is writing";
+        EXPECT_EQ(count(conn), 4);
+    }
+    other.rollback();
+    EXPECT_EQ(conn.depth(), 0);
+    EXPECT_FALSE(conn.inTransaction());
+}
+
+// Figures over a statement's parts side by side agree with the figures
+// over the whole: counts, totals and averages, with nulls, an empty part and
+// a list's conditions; a list's footer reads them so, and a minimum (which
+// only the whole compares as its column does) from the whole.
+TEST_F(DbLayer, FiguresInPartsAgreeWithTheWholeStatement) {
+    conn.exec("insert into jxc_t (t_sn, t_sl) values ('A', null), ('b', -2.25), ('C', 7)", {});
+    const QVector<QPair<QString, db::Aggregate>> figures{
+        {QString(), db::Aggregate::Count}, {"t_sl", db::Aggregate::Sum}, {"t_sl", db::Aggregate::Average}};
+    const QString whole = "select t_sn, t_sl from jxc_t where id>?";
+    const QVector<db::StatementPart> parts{{whole + " and id%2=0", {0}}, {whole + " and id%2=1", {0}},
+                                           {whole + " and id<0 order by id", {0}}};
+    struct Case {
+        const char* what;
+        QString where;
+        QVariantList params;
+    } cases[] = {{"every row", {}, {}},
+                 {"a condition", " where t_sl < ?", {5}},
+                 {"no row", " where t_sn = ?", {"none"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const db::Row single =
+            conn.select("select count(*), total(t_sl), avg(t_sl) from (" + whole + ")" + c.where,
+                        QVariantList{0} + c.params)
+                .rows[0];
+        const db::Row parted = db::AggregateInParts(conn, parts, c.where, c.params, figures);
+        ASSERT_EQ(parted.size(), single.size());
+        EXPECT_EQ(parted[0].toInt(), single[0].toInt());
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_EQ(parted[k].isNull(), single[k].isNull()) << k;
+            EXPECT_DOUBLE_EQ(parted[k].toDouble(), single[k].toDouble()) << k;
+        }
+    }
+    EXPECT_THROW(db::AggregateInParts(conn, parts, {}, {}, {{"t_sn", db::Aggregate::Max}}), db::Error);
+
+    db::Query q(&conn, "q");
+    q.setCountAfter(true);
+    q.setSql("select id, t_sn, t_name, t_sl from jxc_t where id>?", {0});
+    q.setCountStatement(whole, {0}, parts);
+    q.setConditions({{"t_sl", ">", 0}});
+    q.open();
+    const QVector<QVariant> footer = q.aggregate({{QString(), db::Aggregate::Count}, {"t_sl", db::Aggregate::Sum}});
+    EXPECT_EQ(footer[0].toInt(), 4);
+    EXPECT_DOUBLE_EQ(footer[1].toDouble(), 1.5 + 3 + 4.5 + 7);
+    EXPECT_EQ(q.aggregate({{"t_sn", db::Aggregate::Max}})[0].toString(), "C") << "as the column compares";
 }
 
 TEST(DbPaging, TheTrailingOrderOfAStatementIsFoundAtTheTopLevelOnly) {

@@ -655,8 +655,38 @@ TEST_F(StockListTest, CurrentStockCountingStatementGivesTheListsCountAndSums) {
                 const QByteArray name = col.toLatin1();
                 EXPECT_DOUBLE_EQ(counted.d(0, name.constData()), list.d(0, name.constData())) << name.constData();
             }
+            // Its parts, read side by side, add up to the same.
+            QVector<QPair<QString, db::Aggregate>> asked{{QString(), db::Aggregate::Count}};
+            for (const QString& col : summed) asked.push_back({col, db::Aggregate::Sum});
+            ASSERT_EQ(s.countParts.size(), 2);
+            const db::Row parted = db::AggregateInParts(*MainDb(), s.countParts, {}, {}, asked);
+            EXPECT_EQ(parted.value(0).toInt(), int(list.d(0, "n")));
+            for (int k = 0; k < summed.size(); ++k)
+                EXPECT_NEAR(parted.value(k + 1).toDouble(), list.d(0, summed[k].toLatin1().constData()), 1e-9)
+                    << summed[k].toStdString();
         }
         if (scoped) continue;
+        {
+            // Codes written in other letters are one goods item in one part.
+            SCOPED_TRACE("codes in other letters");
+            exec("insert into jxc_goods (g_sn, g_name, g_jm, g_sj, g_pjjj, g_jy, gc_sn) values "
+                 "('1000000x', '大小写药', 'DXXY', 2, 1, 0, '03'), ('1000000X', '大小写药', 'DXXY', 2, 1, 0, '03')");
+            exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_xssl, kc_cbj) values "
+                 "('1000000X', ?, 4, 4, 0, 1.5), ('1000000x', ?, 6, 6, 0, 2)",
+                 {W1, W2});
+            const stock::Statement s = stock::CurrentStockStatement({});
+            const posting::Rows list = figures(s.sql, s.params);
+            QVector<QPair<QString, db::Aggregate>> asked{{QString(), db::Aggregate::Count}};
+            for (const QString& col : summed) asked.push_back({col, db::Aggregate::Sum});
+            const db::Row parted = db::AggregateInParts(*MainDb(), s.countParts, {}, {}, asked);
+            EXPECT_EQ(list.d(0, "n"), 6);
+            EXPECT_EQ(parted.value(0).toInt(), 6);
+            for (int k = 0; k < summed.size(); ++k)
+                EXPECT_NEAR(parted.value(k + 1).toDouble(), list.d(0, summed[k].toLatin1().constData()), 1e-9)
+                    << summed[k].toStdString();
+            exec("delete from jxc_kcsp where g_sn='1000000x'");
+            exec("delete from jxc_goods where g_sn='1000000x'");  // both spellings
+        }
         // The book stock of 10000004 sums to 0: its own average prices its
         // stock of 2.
         const posting::Rows all = run(stock::CurrentStockStatement({}));

@@ -24,6 +24,12 @@ struct Condition {
 // All comparisons must hold (and).
 using Conditions = QVector<Condition>;
 
+// A statement with its values (one part of a read that runs in parts).
+struct StatementPart {
+    QString sql;
+    QVariantList params;
+};
+
 // The comparison of `c` on the column text `column` (already checked and
 // quoted as the caller needs), its values appended to `params`. Throws
 // db::Error for an unknown operator.

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <future>
+
 namespace db {
 
 struct Cursor::Impl {
@@ -116,6 +118,106 @@ void ReadScope::release() {
     if (!m_open) return;
     m_connection.exec(QStringLiteral("RELEASE SAVEPOINT read_scope"), {});
     m_open = false;
+}
+
+// ------------------------------------------------------------ shared read scope
+
+namespace {
+
+// How long the scope waits for another program's write to end before it
+// reads on its connection alone.
+constexpr int kSharedLockWaitMs = 100;
+
+bool readsAlone(const SqlConnection& c) { return !c.connected() || c.filePath().isEmpty() || c.inTransaction(); }
+
+// Starts a read on `c`: its snapshot is taken by the first page read.
+void startReading(SqlConnection& c) { c.select(QStringLiteral("select count(*) from sqlite_master"), {}); }
+
+}  // namespace
+
+SharedReadScope::SharedReadScope(SqlConnection& connection, int helpers) {
+    if (helpers <= 0 || readsAlone(connection)) {
+        m_scope.emplace(connection);
+        return;
+    }
+    SqlConnection* lock = nullptr;
+    try {
+        for (int i = 0; i < helpers; ++i) m_helpers.push_back(&connection.helper(i));
+        lock = &connection.helper(helpers);
+        lock->setBusyTimeout(kSharedLockWaitMs);
+        lock->exec(QStringLiteral("BEGIN IMMEDIATE"), {});
+    } catch (const Error&) {
+        if (lock) lock->setBusyTimeout(connection.busyTimeout());
+        m_helpers.clear();
+        m_scope.emplace(connection);
+        return;
+    }
+    lock->setBusyTimeout(connection.busyTimeout());
+    // No commit can come while the lock is held: every read started now
+    // sees the same file.
+    std::vector<SqlConnection*> started;
+    try {
+        m_scope.emplace(connection);
+        startReading(connection);
+        for (SqlConnection* h : m_helpers) {
+            h->exec(QStringLiteral("BEGIN"), {});
+            started.push_back(h);
+            startReading(*h);
+        }
+    } catch (...) {
+        for (SqlConnection* h : started) {
+            try {
+                h->exec(QStringLiteral("ROLLBACK"), {});
+            } catch (...) {
+            }
+        }
+        m_helpers.clear();
+        try {
+            lock->exec(QStringLiteral("ROLLBACK"), {});
+        } catch (...) {
+        }
+        throw;
+    }
+    lock->exec(QStringLiteral("ROLLBACK"), {});
+}
+
+SharedReadScope::~SharedReadScope() { endHelpers(); }
+
+void SharedReadScope::endHelpers() {
+    for (SqlConnection* h : m_helpers) {
+        try {
+            h->exec(QStringLiteral("ROLLBACK"), {});
+        } catch (...) {
+            // A helper that fails here fails its next statement as well.
+        }
+    }
+    m_helpers.clear();
+}
+
+void SharedReadScope::release() {
+    endHelpers();
+    if (m_scope) m_scope->release();
+}
+
+std::vector<QVector<QVariant>> SelectSideBySide(SqlConnection& connection, const QVector<StatementPart>& statements) {
+    std::vector<QVector<QVariant>> rows(size_t(statements.size()));
+    if (statements.isEmpty()) return rows;
+    auto run = [&rows, &statements](SqlConnection& on, int i) {
+        const ResultSet rs = on.select(statements[i].sql, statements[i].params);
+        if (!rs.rows.isEmpty()) rows[size_t(i)] = rs.rows.front();
+    };
+    SharedReadScope scope(connection, int(statements.size()) - 1);
+    {
+        // Joined before the rows they fill go, should one fail.
+        std::vector<std::future<void>> beside;
+        for (int i = 1; i <= scope.helpers(); ++i)
+            beside.push_back(std::async(std::launch::async, run, std::ref(scope.helper(i - 1)), i));
+        run(connection, 0);
+        for (int i = scope.helpers() + 1; i < statements.size(); ++i) run(connection, i);
+        for (std::future<void>& f : beside) f.get();
+    }
+    scope.release();
+    return rows;
 }
 
 }  // namespace db

@@ -5,11 +5,17 @@
 // them.
 #pragma once
 
+#include "platform/db/condition.h"
+
 #include <QString>
+#include <QVariant>
+#include <QVector>
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace db {
 
@@ -80,5 +86,39 @@ private:
     SqlConnection& m_connection;
     bool m_open = false;
 };
+
+// A read scope on a connection and on some of its helper connections that
+// all read one snapshot of the file, so that the parts of one read can be
+// stepped on other threads (each helper by one thread at a time) and still
+// agree. Their snapshots start while a further helper holds the file's
+// write lock, so that no other program's commit falls between them; the
+// lock is held only for that moment. When helpers cannot be given (the
+// connection inside a transaction or a read, a file another program is
+// writing for longer than a moment, a helper that cannot be opened) the
+// scope reads on the connection alone and helpers() is 0: the caller then
+// reads every part there.
+class SharedReadScope {
+public:
+    SharedReadScope(SqlConnection& connection, int helpers);
+    ~SharedReadScope();
+    SharedReadScope(const SharedReadScope&) = delete;
+    SharedReadScope& operator=(const SharedReadScope&) = delete;
+    int helpers() const { return int(m_helpers.size()); }
+    SqlConnection& helper(int i) const { return *m_helpers[size_t(i)]; }
+    // Ends the helpers' reads and releases the connection's scope.
+    void release();
+
+private:
+    void endHelpers();
+    std::optional<ReadScope> m_scope;
+    std::vector<SqlConnection*> m_helpers;
+};
+
+// Runs statements that give one row each, side by side: the first on
+// `connection`, the others on its helpers, all reading one snapshot (one
+// after another on `connection` when no helpers can be given). Their rows in
+// order, an empty one for a statement that gave none. `connection` must not
+// be in a transaction of its own for them to run side by side.
+std::vector<QVector<QVariant>> SelectSideBySide(SqlConnection& connection, const QVector<StatementPart>& statements);
 
 }  // namespace db

@@ -1,5 +1,7 @@
 #include "platform/db/db.h"
 
+#include "platform/db/cursor.h"
+
 #include "platform/db/paging.h"
 #include "platform/db/searchindex.h"
 #include "platform/db/statements.h"
@@ -20,6 +22,7 @@
 #include <QSqlQuery>
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 #include <QTimer>
 #include <unistd.h>
 #include <atomic>
@@ -27,6 +30,14 @@
 #include <unordered_map>
 #include <cmath>
 #include <sqlite3.h>
+
+namespace {
+// The engine keeps no count of its memory in use: the count is taken under
+// one lock for the whole process at every allocation, which would make the
+// connections that read side by side on other threads wait for each other.
+// Set before the engine's first use (afterwards the engine refuses it).
+const int kNoMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}  // namespace
 
 namespace db {
 
@@ -168,6 +179,7 @@ void SqlConnection::close() {
     // engine's own one would have run inside the commits.
     if (m_wal) m_wal->flush();
     m_wal.reset();
+    m_helpers.clear();
     // Kept statements go first: the engine will not close a connection
     // that still has some.
     if (m_statements) watchChanges(m_statements->handle(), nullptr);
@@ -309,6 +321,24 @@ QVariantList boolsAsNumbers(const QVariantList& params) {
     return out;
 }
 }  // namespace
+
+bool SqlConnection::inTransaction() const {
+    if (!m_statements) return false;
+    sqlite3* h = m_statements->handle();
+    return m_depth > 0 || !sqlite3_get_autocommit(h) || sqlite3_txn_state(h, nullptr) != SQLITE_TXN_NONE;
+}
+
+SqlConnection& SqlConnection::helper(int i) {
+    if (!m_statements) notConnected();
+    while (int(m_helpers.size()) <= i)
+        m_helpers.push_back(std::make_unique<SqlConnection>(m_name + QStringLiteral("~helper%1").arg(m_helpers.size())));
+    SqlConnection& h = *m_helpers[size_t(i)];
+    if (!h.connected()) {
+        h.open(m_path);
+        h.setBusyTimeout(m_busyTimeoutMs);
+    }
+    return h;
+}
 
 ResultSet SqlConnection::select(const QString& sql, const QVariantList& params) {
     if (!m_statements) notConnected();
@@ -627,15 +657,18 @@ void Query::setSql(const QString& sql, const QVariantList& params) {
     m_sql = sql;
     m_params = params;
     m_countSql.clear();
+    m_countParts.clear();
 }
 
 bool Query::heldRowsCurrent() const {
     return m_readStamp.isEmpty() || !m_conn || !m_conn->connected() || m_conn->dataStamp() == m_readStamp;
 }
 
-void Query::setCountStatement(const QString& sql, const QVariantList& params) {
+void Query::setCountStatement(const QString& sql, const QVariantList& params, const QVector<StatementPart>& parts) {
     m_countSql = trimStatement(sql);
     m_countParams = params;
+    m_countParts = parts;
+    for (StatementPart& p : m_countParts) p.sql = withoutTrailingOrder(trimStatement(p.sql));
     m_countFields.clear();
 }
 
@@ -1738,7 +1771,18 @@ QVector<QVariant> Query::aggregate(const QVector<QPair<QString, Aggregate>>& fig
         if (f.second != Aggregate::Count) fields << f.first;
     QString from = c.from;
     QVariantList params = c.params;
-    countFrom(c, fields, &from, &params);
+    const bool byCountStatement = countFrom(c, fields, &from, &params);
+    auto* file = dynamic_cast<SqlConnection*>(m_conn);
+    const bool adds = std::all_of(figures.begin(), figures.end(), [](const QPair<QString, Aggregate>& f) {
+        return f.second == Aggregate::Count || f.second == Aggregate::Sum || f.second == Aggregate::Average;
+    });
+    if (byCountStatement && adds && m_countParts.size() > 1 && file) {
+        const Row row = aggregateInParts(*file, c, figures, withCount);
+        for (int k = 0; k < figures.size(); ++k)
+            if (!row.value(k).isNull()) out[k] = row.value(k);
+        if (withCount) m_pages->setCount(row.value(figures.size()).toInt());
+        return out;
+    }
     const ResultSet rs = m_conn->select(QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + from, params);
     if (rs.rows.isEmpty()) return out;
     for (int k = 0; k < figures.size(); ++k) {
@@ -1746,6 +1790,74 @@ QVector<QVariant> Query::aggregate(const QVector<QPair<QString, Aggregate>>& fig
         if (!v.isNull()) out[k] = v;
     }
     if (withCount) m_pages->setCount(rs.rows.front().value(figures.size()).toInt());
+    return out;
+}
+
+Row Query::aggregateInParts(SqlConnection& file, const Composed& c, const QVector<QPair<QString, Aggregate>>& figures,
+                            bool withCount) const {
+    QVector<QPair<QString, Aggregate>> checked;
+    for (const auto& f : figures)
+        checked.push_back({f.second == Aggregate::Count ? QString() : checkedField(f.first), f.second});
+    if (withCount) checked.push_back({QString(), Aggregate::Count});
+    return AggregateInParts(file, m_countParts, c.where, c.whereParams, checked);
+}
+
+Row AggregateInParts(SqlConnection& file, const QVector<StatementPart>& parts, const QString& where,
+                     const QVariantList& whereParams, const QVector<QPair<QString, Aggregate>>& figures) {
+    // Each part gives what adds up across parts: counts and totals (an
+    // average as its total and count). A minimum or maximum would have to be
+    // compared as the column's collation compares, which is not known here.
+    QStringList terms;
+    for (const auto& f : figures) {
+        const QString col = quotedName(f.first);
+        switch (f.second) {
+        case Aggregate::Count: terms << QStringLiteral("count(*)"); break;
+        case Aggregate::Sum: terms << QStringLiteral("total(%1)").arg(col); break;
+        case Aggregate::Average: terms << QStringLiteral("total(%1), count(%1)").arg(col); break;
+        default: throw Error(QStringLiteral("Only counts, totals and averages are read in parts."));
+        }
+    }
+    QVector<StatementPart> reads;
+    for (const StatementPart& p : parts)
+        reads.push_back({QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" from (\n") +
+                             withoutTrailingOrder(p.sql) + QStringLiteral("\n)") + where,
+                         p.params + whereParams});
+    const std::vector<Row> rows = SelectSideBySide(file, reads);
+    Row out;
+    auto number = [](const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); };
+    int at = 0;  // the column of the parts' rows
+    for (const auto& f : figures) {
+        QVariant v;
+        switch (f.second) {
+        case Aggregate::Count: {
+            qint64 n = 0;
+            for (const Row& r : rows) n += r.value(at).toLongLong();
+            v = int(n);
+            ++at;
+            break;
+        }
+        case Aggregate::Sum: {
+            double t = 0;
+            for (const Row& r : rows) t += number(r.value(at));
+            v = t;
+            ++at;
+            break;
+        }
+        case Aggregate::Average: {
+            double t = 0;
+            qint64 n = 0;
+            for (const Row& r : rows) {
+                t += number(r.value(at));
+                n += r.value(at + 1).toLongLong();
+            }
+            if (n) v = t / double(n);
+            at += 2;
+            break;
+        }
+        default: break;
+        }
+        out << v;
+    }
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace db {
 
@@ -206,6 +207,9 @@ public:
 
     // Transaction nesting depth (0 = none). Used by Transaction.
     int depth() const { return m_depth; }
+    // True while the connection reads or writes in a transaction of its
+    // own, a read scope's, or a statement's not yet stepped to its end.
+    bool inTransaction() const;
     // The outermost level starts a write transaction (BEGIN IMMEDIATE),
     // tried a few times within the busy timeout; when the lock stays taken
     // it throws a Busy error with busyMessage(). Inner levels are savepoints.
@@ -216,6 +220,11 @@ public:
     bool tableExists(const QString& table);
     QStringList columns(const QString& table);  // in declared order
 
+    // Further connections to this connection's file, opened on first use
+    // and kept while it stays open, for reads that run beside it on other
+    // threads (SharedReadScope). Only statements are run on them there.
+    SqlConnection& helper(int i);
+
 private:
     friend class Cursor;  // steps a kept statement in place
     void openImpl(const QString& filePath, bool create, const std::function<void(SqlConnection&)>& verify);
@@ -223,6 +232,7 @@ private:
     std::unique_ptr<StatementCache> m_statements;  // while open
     std::unique_ptr<TableChanges> m_changes;       // this connection's writes by table, while open
     std::unique_ptr<WalCheckpoints> m_wal;         // while open
+    std::vector<std::unique_ptr<SqlConnection>> m_helpers;  // while open
     StatementObserver m_observer;
     QString m_name;
     QString m_path;
@@ -405,7 +415,12 @@ public:
     // when it has every column they name (the figures', the conditions' and
     // the search's), which spares the engine the columns only shown. A new
     // statement or new values (setSql, setParams) drop it.
-    void setCountStatement(const QString& sql, const QVariantList& params = {});
+    // `parts`: statements whose rows together are the rows of `sql`, each
+    // row in one of them; a file's list reads its count, totals and
+    // averages over them side by side on helper connections
+    // (db::AggregateInParts).
+    void setCountStatement(const QString& sql, const QVariantList& params = {},
+                           const QVector<StatementPart>& parts = {});
     // Lists searched as the user types: the key field (unique in the list)
     // and the searched fields of every row of the list without its search
     // are held in memory, in the list's order, read after the list's first
@@ -486,6 +501,10 @@ private:
     // a count or totals naming `fields` beyond the conditions and search of
     // `c`; false when there is none or it lacks one of them.
     bool countFrom(const Composed& c, const QStringList& fields, QString* from, QVariantList* params) const;
+    // aggregate()'s figures (and the count after them when `withCount`)
+    // read over the count statement's parts side by side and combined.
+    Row aggregateInParts(SqlConnection& file, const Composed& c, const QVector<QPair<QString, Aggregate>>& figures,
+                         bool withCount) const;
     int scanFor(const QVector<int>& columns, const QVariantList& values) const;
     struct OrderTerm {
         QString field;
@@ -504,6 +523,7 @@ private:
     QString m_countSql;                       // see setCountStatement
     QByteArray m_readStamp;                   // the data's stamp as the result was read
     QVariantList m_countParams;
+    QVector<StatementPart> m_countParts;       // see setCountStatement
     mutable QStringList m_countFields;        // its result columns, learnt once
     bool m_pagedWanted = false;
     bool m_countAfter = false;
@@ -536,6 +556,17 @@ private:
     QString m_table;
     QString m_key = QStringLiteral("id");
 };
+
+// Figures over the rows of statements that together give one set of rows
+// (each row in one of them): counts, and totals and averages of columns
+// (named as the statements name them), each statement read with `where`
+// (" where ...", or nothing) and its values, side by side on helper
+// connections that read one snapshot (SelectSideBySide), and combined.
+// Totals come as reals, counts as integers; an average over no values is
+// null. A minimum or maximum is refused (db::Error): only the statement
+// whole compares its values as their column does.
+Row AggregateInParts(SqlConnection& file, const QVector<StatementPart>& parts, const QString& where,
+                     const QVariantList& whereParams, const QVector<QPair<QString, Aggregate>>& figures);
 
 // Item model over a query for grids. Columns are the query's fields unless
 // restricted; it follows the query when it is reopened or edited.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "services/core/sqlconditions.h"
+#include "platform/db/condition.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,9 @@ struct Statement {
     // read ("": the statement itself is counted); a list counts by it.
     QString countSql;
     QVariantList countParams;
+    // Statements whose rows together are those of countSql, each row in one
+    // of them: the list's totals read them side by side.
+    QVector<db::StatementPart> countParts;
 };
 
 // How a long run reports and stops. `progress` is called with the goods done

@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -292,30 +293,6 @@ bool isDiscountGoods(std::string_view foldedGoods) { return foldedGoods == "0000
     throw db::Error(QStringLiteral("The movement summary's rows did not come in the order of their codes."));
 }
 
-// Rows sorted by pair whose first two columns are g_sn and ck_sn, read one
-// pair at a time: the codes of the pair at hand, and the check that the
-// rows come in key order.
-class MovementPairCursor {
-public:
-    bool atEnd() const { return !m_has; }
-    const MovementPairCodes& codes() const { return m_codes; }  // of the pair take() reads next
-
-protected:
-    explicit MovementPairCursor(db::Cursor& rows) : m_rows(rows) { advance(); }
-    void advance() {
-        m_has = m_rows.next();
-        if (m_has) m_codes.assign(m_rows.text(0), m_rows.text(1));
-    }
-    // After the rows of the pair m_pairKey: the next pair must come later.
-    void checkOrder() const {
-        if (m_has && m_codes.key < m_pairKey) movementOrderBroken();
-    }
-    db::Cursor& m_rows;
-    bool m_has = false;
-    MovementPairCodes m_codes;
-    std::string m_pairKey;
-};
-
 // What one goods item in one warehouse adds to the goods item's row.
 struct MovementPairFigures {
     std::string goods;  // the goods code as the pair spells it
@@ -501,25 +478,93 @@ private:
     MovementPairCodes m_codes;
 };
 
-// The pairs with a stock row one at a time, in key order (a stock row
-// written twice in other letters counts once): the balance of the latest
-// row before the period, if there is one, and whether that row meets the
-// keyword. Columns: g_sn, ck_sn, has such a row, gl_kc, gl_kczje, meets.
-class MovementStockedPairs : public MovementPairCursor {
+// The pairs with a stock row as read, in key order, held compactly (they
+// may be read on another connection beside the period's rows).
+// Columns: g_sn, ck_sn, has a row before the period, gl_kc, gl_kczje,
+// meets the keyword.
+class MovementStockedRows {
 public:
-    explicit MovementStockedPairs(db::Cursor& rows) : MovementPairCursor(rows) {}
+    void read(db::Cursor& rows) {
+        m_rows.reserve(4096);
+        while (rows.next()) {
+            Held h{};
+            const std::string_view g = rows.text(0), w = rows.text(1);
+            if (g.size() > 0xffff || w.size() > 0xffff || m_text.size() + g.size() + w.size() > 0xffffffffu)
+                throw db::Error(QStringLiteral("The movement summary's codes are too long to hold."));
+            h.goods = quint32(m_text.size());
+            h.goodsLength = quint16(g.size());
+            m_text.append(g);
+            h.warehouse = quint32(m_text.size());
+            h.warehouseLength = quint16(w.size());
+            m_text.append(w);
+            h.opened = rows.integer(2) != 0;
+            h.meets = rows.integer(5) != 0;
+            h.opening = rows.number(3);
+            h.openingValue = rows.number(4);
+            m_rows.push_back(h);
+        }
+    }
+    size_t size() const { return m_rows.size(); }
+    std::string_view goods(size_t n) const { return text(m_rows[n].goods, m_rows[n].goodsLength); }
+    std::string_view warehouse(size_t n) const { return text(m_rows[n].warehouse, m_rows[n].warehouseLength); }
+    bool opened(size_t n) const { return m_rows[n].opened; }
+    bool meets(size_t n) const { return m_rows[n].meets; }
+    const Number& opening(size_t n) const { return m_rows[n].opening; }
+    const Number& openingValue(size_t n) const { return m_rows[n].openingValue; }
+
+private:
+    struct Held {
+        quint32 goods, warehouse;  // offsets into m_text
+        quint16 goodsLength, warehouseLength;
+        bool opened, meets;
+        Number opening, openingValue;
+    };
+    std::string_view text(quint32 offset, quint16 length) const { return std::string_view(m_text).substr(offset, length); }
+    std::vector<Held> m_rows;
+    std::string m_text;
+};
+
+// The pairs with a stock row one at a time, in key order (a stock row
+// written twice in other letters counts once), from rows held in parts that
+// follow each other in key order: the balance of the latest row before the
+// period, if there is one, and whether that row meets the keyword.
+class MovementStockedPairs {
+public:
+    explicit MovementStockedPairs(const std::vector<MovementStockedRows>& parts) : m_parts(parts) { advance(); }
+    bool atEnd() const { return !m_has; }
+    const MovementPairCodes& codes() const { return m_codes; }  // of the pair take() reads next
 
     void take(MovementPairFigures& out) {
+        const MovementStockedRows& rows = m_parts[m_atPart];
         out.goods = m_codes.goods;
-        const bool opened = m_rows.integer(2) != 0;
-        out.counted = opened && m_rows.integer(5) != 0;
-        out.opening = opened ? m_rows.number(3) : Number();
-        out.openingValue = opened ? m_rows.number(4) : Number();
+        const bool opened = rows.opened(m_at);
+        out.counted = opened && rows.meets(m_at);
+        out.opening = opened ? rows.opening(m_at) : Number();
+        out.openingValue = opened ? rows.openingValue(m_at) : Number();
         m_pairKey = m_codes.key;
         do advance();
         while (m_has && m_codes.key == m_pairKey);
-        checkOrder();
+        // The next pair must come later.
+        if (m_has && m_codes.key < m_pairKey) movementOrderBroken();
     }
+
+private:
+    void advance() {
+        while (m_part < m_parts.size() && m_next >= m_parts[m_part].size()) {
+            ++m_part;
+            m_next = 0;
+        }
+        m_has = m_part < m_parts.size();
+        if (!m_has) return;
+        m_atPart = m_part;
+        m_at = m_next++;
+        m_codes.assign(m_parts[m_part].goods(m_at), m_parts[m_part].warehouse(m_at));
+    }
+    const std::vector<MovementStockedRows>& m_parts;
+    size_t m_part = 0, m_next = 0, m_atPart = 0, m_at = 0;
+    bool m_has = false;
+    MovementPairCodes m_codes;
+    std::string m_pairKey;
 };
 
 // The goods items' ids by code, in the database's order of the codes: the
@@ -626,11 +671,57 @@ QString latestBefore(const QString& goods, const QString& warehouse, const QStri
 void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
     db::SqlConnection& c = *MainDb();
     keepSummaryScratchInMemory(c);
-    // One snapshot of the ledger for every step; only the scratch table is
-    // written.
-    db::ReadScope scope(c);
+    // One snapshot of the ledger for every step, on this connection and on
+    // the helpers that read beside it; only the scratch table is written.
+    db::SharedReadScope scope(c, 2);
     prepareSummaryTable();
     const QString from = f.from.trimmed();
+
+    // The pairs with a stock row (but the discount goods item's) in key
+    // order, each with its latest row before the period: read beside the
+    // period's rows on helper connections that read the same snapshot, when
+    // the scope gives them.
+    QVariantList stockParams;
+    const QStringList keyColumns{QStringLiteral("o.g_sn"), QStringLiteral("o.g_jm"), QStringLiteral("o.g_name"),
+                                 QStringLiteral("o.gg_name")};
+    const QString keyword = MatchesAny(keyColumns, f.keyword, f.exact, stockParams);
+    stockParams << from;
+    QStringList stockParts{QStringLiteral("k.g_sn<>'00000000'")};
+    stockParts << WarehouseCondition(QStringLiteral("k.ck_sn"), f.warehouse, stockParams);
+    const QString stockSql =
+        QStringLiteral("select k.g_sn, k.ck_sn, o.id is not null, o.gl_kc, o.gl_kczje, ") +
+        (keyword.isEmpty() ? QStringLiteral("o.id is not null")
+                           : QStringLiteral("o.id is not null and (") + keyword + QLatin1Char(')')) +
+        QStringLiteral(" from jxc_kcsp k left join jxc_goodslist o on o.id=") +
+        latestBefore(QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn"), QStringLiteral("?")) +
+        QStringLiteral(" where ") + AllOf(stockParts);
+    const QString stockOrder = QStringLiteral(" order by k.g_sn, k.ck_sn");
+    // With two helpers the pairs are read in two parts, split at the code
+    // of the middle stock row: those before it, then the rest.
+    QVariant split;
+    if (scope.helpers() > 1)
+        split = c.select(QStringLiteral("select g_sn from jxc_kcsp where g_sn<>'00000000' order by g_sn limit 1 "
+                                        "offset (select count(*)/2 from jxc_kcsp)"),
+                         {})
+                    .rows.value(0)
+                    .value(0);
+    std::vector<MovementStockedRows> stockedParts(split.isNull() ? 1 : 2);
+    auto readStocked = [&](db::SqlConnection& on, int part) {
+        QString sql = stockSql;
+        QVariantList params = stockParams;
+        if (stockedParts.size() > 1) {
+            sql += part == 0 ? QStringLiteral(" and k.g_sn<?") : QStringLiteral(" and k.g_sn>=?");
+            params << split;
+        }
+        db::Cursor rows(on, sql + stockOrder, params);
+        stockedParts[size_t(part)].read(rows);
+    };
+    // Joined before the rows they fill go, should the period's read fail.
+    std::vector<std::future<void>> stockedReads;
+    if (scope.helpers() > 0)
+        for (size_t part = 0; part < stockedParts.size(); ++part)
+            stockedReads.push_back(
+                std::async(std::launch::async, readStocked, std::ref(scope.helper(int(part))), int(part)));
 
     // The period's rows, read along the table: each row classed, sales
     // tried first as the commonest rows (1 receipt, 2 stocktake or opening,
@@ -688,25 +779,9 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
                                 QLatin1Char(')'),
                             periodParams);
     const MovementPeriodRows periodRowsHeld(periodCursor, size_t(std::max<qint64>(lastId - firstId + 1, 0)));
-
-    // The pairs with a stock row (but the discount goods item's) in key
-    // order, each with its latest row before the period.
-    QVariantList stockParams;
-    const QStringList keyColumns{QStringLiteral("o.g_sn"), QStringLiteral("o.g_jm"), QStringLiteral("o.g_name"),
-                                 QStringLiteral("o.gg_name")};
-    const QString keyword = MatchesAny(keyColumns, f.keyword, f.exact, stockParams);
-    stockParams << from;
-    QStringList stockParts{QStringLiteral("k.g_sn<>'00000000'")};
-    stockParts << WarehouseCondition(QStringLiteral("k.ck_sn"), f.warehouse, stockParams);
-    db::Cursor stockCursor(
-        c,
-        QStringLiteral("select k.g_sn, k.ck_sn, o.id is not null, o.gl_kc, o.gl_kczje, ") +
-            (keyword.isEmpty() ? QStringLiteral("o.id is not null")
-                               : QStringLiteral("o.id is not null and (") + keyword + QLatin1Char(')')) +
-            QStringLiteral(" from jxc_kcsp k left join jxc_goodslist o on o.id=") +
-            latestBefore(QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn"), QStringLiteral("?")) +
-            QStringLiteral(" where ") + AllOf(stockParts) + QStringLiteral(" order by k.g_sn, k.ck_sn"),
-        stockParams);
+    if (stockedReads.empty())
+        readStocked(c, 0);
+    for (std::future<void>& read : stockedReads) read.get();
 
     // A pair that moved without a stock row opens at its own latest row
     // before the period, looked up on its own.
@@ -766,7 +841,7 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
     };
 
     MovementPeriodPairs moved(periodRowsHeld);
-    MovementStockedPairs stocked(stockCursor);
+    MovementStockedPairs stocked(stockedParts);
     MovementPairFigures stockRow;
     while (!moved.atEnd() || !stocked.atEnd()) {
         const int order = moved.atEnd()     ? 1

@@ -84,7 +84,11 @@ Statement CurrentStockStatement(const CurrentStockFilter& f) {
         parts << QStringLiteral("g.ghs_sn=?");
         s.params << f.supplier;
     }
-    QString grouped = where(parts) + QStringLiteral(" group by g.g_sn");
+    auto grouped = [&parts](const QString& also, const QString& having) {
+        QStringList all = parts;
+        all << also;
+        return where(all) + QStringLiteral(" group by g.g_sn") + having;
+    };
 
     QStringList having;
     if (f.hideZero) having << QStringLiteral("abs(sum(coalesce(k.kc_sl,0))) > ") + tolerance();
@@ -93,7 +97,7 @@ Statement CurrentStockStatement(const CurrentStockFilter& f) {
         having << QStringLiteral("sum(coalesce(k.kc_sl,0)) ") + f.compareOp + QStringLiteral(" ?");
         s.params << f.compareQty;
     }
-    if (!having.isEmpty()) grouped += QStringLiteral(" having ") + AllOf(having);
+    const QString havingSql = having.isEmpty() ? QString() : QStringLiteral(" having ") + AllOf(having);
 
     const QString xszje = QStringLiteral("coalesce(s.g_sj,0)*s.kcsl");
     const QString kczje = numbers::roundStoredSql(QStringLiteral("coalesce(s.cbjj,0)*s.kcsl"), ad);
@@ -106,12 +110,21 @@ Statement CurrentStockStatement(const CurrentStockFilter& f) {
                            "case when coalesce(g.g_zhxs,0)<>0 then %3 end fzkc, g.g_zhxs, g.g_bz, g.g_zdkc "
                            "from (select g.g_sn, g.id gid, ")
                 .arg(xszje, kczje, numbers::roundStoredSql(QStringLiteral("s.kcsl*1.0/g.g_zhxs"), qd)) +
-            sums + grouped + QStringLiteral(" order by g.g_sn limit -1) s left join jxc_goods g on g.id=s.gid");
+            sums + grouped({}, havingSql) + QStringLiteral(" order by g.g_sn limit -1) s left join jxc_goods g on g.id=s.gid");
     // The count and the footer's sums: the same groups without the goods'
     // columns only shown.
-    s.countSql = QStringLiteral("select s.kcsl, s.kczsl, s.xssl, %1 xszje, %2 kczje from (select ").arg(xszje, kczje) +
-                 sums + grouped + QStringLiteral(") s");
+    const QString counted = QStringLiteral("select s.kcsl, s.kczsl, s.xssl, %1 xszje, %2 kczje from (select ").arg(xszje, kczje);
+    s.countSql = counted + sums + grouped({}, havingSql) + QStringLiteral(") s");
     s.countParams = s.params;
+    // In two parts, read side by side: the goods whose code sorts before
+    // the middle code of the goods, and the rest (a code in other letters
+    // sorts with it). Both parts find the middle code in the snapshot they
+    // share.
+    const QString middle = QStringLiteral(
+        "(select m.g_sn from jxc_goods m where m.g_sn is not null order by m.g_sn limit 1 offset "
+        "(select count(n.g_sn)/2 from jxc_goods n))");
+    for (const QString& half : {QStringLiteral("g.g_sn<") + middle, QStringLiteral("g.g_sn>=") + middle})
+        s.countParts.push_back({counted + sums + grouped(half, havingSql) + QStringLiteral(") s"), s.countParams});
     return s;
 }
 
