@@ -315,13 +315,31 @@ public:
     // used is never touched. A stretch widened by a back-dated row is met
     // with room for kMostReserved rows, and grows from there.
     static constexpr size_t kMostReserved = size_t(1) << 20;
-    MovementPeriodRows(db::Cursor& rows, size_t expected) {
+    explicit MovementPeriodRows(size_t expected) {
         expected = std::min(expected, kMostReserved);
         m_rows.reserve(expected);
         m_text.reserve(expected * 48);
-        while (rows.next()) add(rows);
-        sortByPair();
     }
+    void read(db::Cursor& rows) {
+        while (rows.next()) add(rows);
+    }
+    // Holds the rows `other` read as well.
+    void take(MovementPeriodRows&& other) {
+        const size_t base = m_text.size();
+        if (base + other.m_text.size() > 0xffffffffu) movementRowTooLarge();
+        m_text.append(other.m_text);
+        for (Held h : other.m_rows) {
+            h.goods += quint32(base);
+            h.warehouse += quint32(base);
+            h.key += quint32(base);
+            h.date += quint32(base);
+            m_rows.push_back(h);
+        }
+        other.m_rows.clear();
+        other.m_text.clear();
+    }
+    // Once every row is held: the order the accessors below follow.
+    void sort() { sortByPair(); }
     size_t size() const { return m_order.size(); }
     // The row at position n of the sorted order.
     std::string_view goods(size_t n) const { return text(row(n).goods, row(n).goodsLength); }
@@ -673,7 +691,7 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
     keepSummaryScratchInMemory(c);
     // One snapshot of the ledger for every step, on this connection and on
     // the helpers that read beside it; only the scratch table is written.
-    db::SharedReadScope scope(c, 2);
+    db::SharedReadScope scope(c, 3);
     prepareSummaryTable();
     const QString from = f.from.trimmed();
 
@@ -770,15 +788,34 @@ void FillMovementSummary(const MovementFilter& f, bool periodOnly) {
             }
         }
     }
-    QVariantList periodParams{firstId, lastId, from, to};
-    QStringList periodParts{QStringLiteral("l.id between ? and ? and +l.gl_kdrq>=? and +l.gl_kdrq<=?")};
-    periodParts += commonFilter(f, periodParams, false);
-    db::Cursor periodCursor(c,
-                            QStringLiteral("select g_sn, ck_sn, coalesce(cast(gl_kdrq as text),''), id, ") + figures +
-                                QStringLiteral(", kc, kczje from (") + rows + AllOf(periodParts) +
-                                QLatin1Char(')'),
-                            periodParams);
-    const MovementPeriodRows periodRowsHeld(periodCursor, size_t(std::max<qint64>(lastId - firstId + 1, 0)));
+    QVariantList filterParams;
+    const QStringList filterParts = commonFilter(f, filterParams, false);
+    const QString periodSql =
+        QStringLiteral("select g_sn, ck_sn, coalesce(cast(gl_kdrq as text),''), id, ") + figures +
+        QStringLiteral(", kc, kczje from (") + rows +
+        AllOf(QStringList{QStringLiteral("l.id between ? and ? and +l.gl_kdrq>=? and +l.gl_kdrq<=?")} + filterParts) +
+        QLatin1Char(')');
+    auto readPeriod = [&](db::SqlConnection& on, qint64 low, qint64 high, MovementPeriodRows& into) {
+        db::Cursor cursor(on, periodSql, QVariantList{low, high, from, to} + filterParams);
+        into.read(cursor);
+    };
+    // With a third helper, the later half of the stretch is read there.
+    const size_t expected = size_t(std::max<qint64>(lastId - firstId + 1, 0));
+    const bool inHalves = scope.helpers() > 2 && lastId > firstId;
+    const qint64 middle = firstId + (lastId - firstId) / 2;
+    MovementPeriodRows periodRowsHeld(expected);
+    MovementPeriodRows laterRows(inHalves ? expected / 2 + 1 : 0);
+    {
+        // Joined before the rows it fills go, should the earlier half's read fail.
+        std::future<void> laterRead;
+        if (inHalves)
+            laterRead = std::async(std::launch::async, readPeriod, std::ref(scope.helper(2)), middle + 1, lastId,
+                                   std::ref(laterRows));
+        readPeriod(c, firstId, inHalves ? middle : lastId, periodRowsHeld);
+        if (laterRead.valid()) laterRead.get();
+    }
+    periodRowsHeld.take(std::move(laterRows));
+    periodRowsHeld.sort();
     if (stockedReads.empty())
         readStocked(c, 0);
     for (std::future<void>& read : stockedReads) read.get();
