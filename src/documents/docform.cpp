@@ -267,11 +267,10 @@ void DocumentForm::buildEntryPage() {
     auto* printSub = linePopup->addMenu(tx.menuPrint);
     printSub->addAction(tx.menuPrintItem, this, [this] { printEntry(false); });
     printSub->addAction(tx.menuPreview, this, [this] { printEntry(true); });
-    QAction* toggle = linePopup->addAction(QStringLiteral("隐藏条码输入面板(&Z)"));
+    QAction* toggle = linePopup->addAction(m_kind->texts.barcodeHideItem);
     toggle->setVisible(m_kind->barcodeEntry);
     connect(linePopup, &QMenu::aboutToShow, this, [this, toggle, menuAdd, menuDelete, menuModify, printSub] {
-        toggle->setText((barcodePanel->isVisible() ? QStringLiteral("隐藏条码输入面板(&") : QStringLiteral("显示条码输入面板(&"))
-                        + m_kind->texts.barcodeToggleKey + QLatin1Char(')'));
+        toggle->setText(barcodePanel->isVisible() ? m_kind->texts.barcodeHideItem : m_kind->texts.barcodeShowItem);
         // Lines are added with the right to; changed, deleted and printed when there are some.
         const bool any = hasEntryLines();
         menuAdd->setEnabled(btnAdd->isEnabled());

@@ -135,9 +135,10 @@ struct Texts {
     QString exportLines = QStringLiteral("导出采购进货单到Excel(&X)");   // the entry's lines to a workbook
     QString accountCaption = QStringLiteral("付款账户：");               // the entry's cash or bank account
     QString headerWarehouseCaption = QStringLiteral("进货仓库：");       // the header change's warehouse
-    // The accelerator of the line grid's item that toggles the barcode panel, captioned
-    // "隐藏条码输入面板(&Z)" or "显示条码输入面板(&Z)" by the panel's state.
-    QChar barcodeToggleKey = QLatin1Char('Z');
+    // The line grid's item that toggles the barcode panel, captioned by the
+    // panel's state: while it is shown, while it is hidden.
+    QString barcodeHideItem = QStringLiteral("隐藏条码输入面板(&Z)");
+    QString barcodeShowItem = QStringLiteral("显示条码输入面板(&Z)");
     // The entry grid's right-click menu: its line entries (modify before
     // delete on the sales kinds) and the print submenu.
     QString menuAdd = QStringLiteral("新增商品(&V)");

@@ -167,7 +167,8 @@ DocumentKind transfer() {
     k.importMenuHidden = true;  // the transfer's import and export stay out of reach
     k.scanLine = scanTransfer;
     k.cutBarcodeAtComma = true;  // what some scanners append after a "，"
-    k.texts.barcodeToggleKey = QLatin1Char('T');
+    k.texts.barcodeHideItem = QStringLiteral("隐藏条码输入板(&T)");
+    k.texts.barcodeShowItem = QStringLiteral("显示条码输入板(&T)");
     k.texts.listMenu = {{ListAction::Audit, QStringLiteral("审核单据(&Y)")},
                         {ListAction::Delete, QStringLiteral("删除单据(&Z)")}};
     k.pickGoods = [](DocTarget& t) {

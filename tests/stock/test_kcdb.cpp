@@ -285,7 +285,7 @@ TEST_F(KcdbTest, ImportWizardStagesAndImports) {
 }
 
 // The line grid's barcode item names what it will do: hide the panel while it
-// shows, show it while it is hidden, with the transfer's own accelerator.
+// shows, show it while it is hidden, in the transfer's own words and accelerator.
 TEST_F(KcdbTest, BarcodeItemCaptionFollowsThePanel) {
     TF_Kcdb* f = open();
     f->show();
@@ -294,12 +294,12 @@ TEST_F(KcdbTest, BarcodeItemCaptionFollowsThePanel) {
     auto barcodeItem = [&] {
         emit menu->aboutToShow();
         for (QAction* a : menu->actions())
-            if (a->text().contains(QStringLiteral("条码输入面板"))) return a->text();
+            if (a->text().contains(QStringLiteral("条码输入板"))) return a->text();
         return QString();
     };
     for (const bool visible : {true, false, true}) {
         f->barcodePanel->setVisible(visible);
-        EXPECT_EQ(barcodeItem(), visible ? QStringLiteral("隐藏条码输入面板(&T)") : QStringLiteral("显示条码输入面板(&T)"))
+        EXPECT_EQ(barcodeItem(), visible ? QStringLiteral("隐藏条码输入板(&T)") : QStringLiteral("显示条码输入板(&T)"))
             << "panel visible: " << visible;
     }
     f->close();
