@@ -1,7 +1,6 @@
 #include "platform/db/db.h"
 
 #include "platform/db/cursor.h"
-
 #include "platform/db/paging.h"
 #include "platform/db/searchindex.h"
 #include "platform/db/statements.h"
@@ -22,8 +21,8 @@
 #include <QSqlQuery>
 #include <QRandomGenerator>
 #include <QThread>
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 #include <unistd.h>
 #include <atomic>
 #include <string>
@@ -668,7 +667,6 @@ void Query::setCountStatement(const QString& sql, const QVariantList& params, co
     m_countSql = trimStatement(sql);
     m_countParams = params;
     m_countParts = parts;
-    for (StatementPart& p : m_countParts) p.sql = withoutTrailingOrder(trimStatement(p.sql));
     m_countFields.clear();
 }
 
