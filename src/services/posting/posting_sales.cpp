@@ -77,7 +77,9 @@ void posting_steps::AuditSale(const QString& no) {
         const double issued = rows.d(n, "ls_cksl") == 0 ? 0.0 : rows.d(n, "ls_zsl");
         PostSaleRow(rows.i(n, "id"), goods, wh, issued, sl, rows.d(n, "gl_cbj"), rows.s(n, "ck_sn"),
                     rows.s(n, "gl_kdrq"), rows.s(n, "gl_flag"));
-        if (issued > 0) MoveRowBatch(rows, n, goods, wh, -sl);
+        // A line of negative quantity takes goods back: its batch rises, as
+        // its stock row does (the un-audits lower it again).
+        if (issued != 0) MoveRowBatch(rows, n, goods, wh, -sl);
     }
     RefreshMonthTotals(wh, date);
 
