@@ -3,7 +3,9 @@
 // by hand, then the shop's invariants (stock row = batches = ledger, the
 // newest month row of each warehouse = its stock rows, the customer's
 // balance = the last running balance of its ledger).
+#include "services/core/codes.h"
 #include "services/documents/docentry.h"
+#include "services/purchasing/purchaseorder.h"
 #include "services/sales/goodsissue.h"
 #include "services/sales/salereturn.h"
 #include "test_posting_fixture.h"
@@ -38,6 +40,31 @@ protected:
                     1e-6);
     }
     static double customerBalance() { return num("select kh_lwje from jxc_khxx where kh_sn=?", {KH}); }
+    // A return of the whole audited sale, entered and saved unaudited the
+    // way the return window does; its number.
+    static QString saveWholeReturn(const QString& sale, const QString& date = QStringLiteral("2025-03-05")) {
+        cs_shdj = QStringLiteral("False");
+        QString no = ProposeDocNo(QStringLiteral("XT"), date);
+        ReturnedSale src;
+        const Outcome prepared = PrepareWholeSaleReturn(sale, &no, date, &src);
+        EXPECT_TRUE(prepared) << prepared.text().toStdString();
+        if (!prepared) return {};
+        ReturnEntryHeader h;
+        h.proposedNo = no;
+        h.date = date;
+        h.supplier = src.customer;
+        h.warehouse = src.warehouse;
+        h.handler = src.handler;
+        h.account = QStringLiteral("现金");
+        h.paid = src.paid;
+        h.sourceSale = sale;
+        const ReturnSaveResult r = SaveCustomerReturn(h);
+        EXPECT_TRUE(r.outcome) << r.outcome.text().toStdString();
+        return r.saved.number;
+    }
+    static QString saleMark(const QString& sale) {
+        return text("select coalesce(ls_th,0)||'/'||coalesce(ls_fdmc,'') from jxc_lsxsd where gl_djh=?", {sale});
+    }
     static qint64 headerId(const QString& table, const QString& no) {
         return val(QStringLiteral("select id from ") + table + QStringLiteral(" where gl_djh=? order by id limit 1"), {no})
             .toLongLong();
@@ -77,6 +104,106 @@ TEST_F(SalesRoadsTest, NegativeSaleLineMovesItsBatchBothWays) {
     EXPECT_NEAR(batchQty(G1, W1, QStringLiteral("B2")), 50, 1e-9);
     EXPECT_NEAR(kcSl(G1, W1), 150, 1e-9);
     expectShopAgrees();
+}
+
+// A sale dated with its time of day keeps its number and its time when the
+// re-dating leaves its day; a new day takes a new number and keeps the time.
+TEST_F(SalesRoadsTest, RedatingASaleComparesItsDayOnly) {
+    cs_cs014 = QStringLiteral("True");
+    const QString no = QStringLiteral("XS25031010001");
+    saveSale(no, QStringLiteral("2025-03-10 14:30:00"), W1, {{G1, 2, 8}}, 16);
+    const qint64 id = headerId(QStringLiteral("jxc_lsxsd"), no);
+    HeaderChange c;
+    c.date = QStringLiteral("2025-03-10");
+    c.party = KH;
+    c.warehouse = W1;
+    c.handler = STAFF;
+    QString newNo;
+    ASSERT_TRUE(ChangePendingHeader(QStringLiteral("XS"), id, c, &newNo));
+    EXPECT_EQ(newNo, no);
+    EXPECT_EQ(text("select gl_djh||'|'||ls_xsrq from jxc_lsxsd where id=?", {id}),
+              no + QStringLiteral("|2025-03-10 14:30:00"));
+    EXPECT_EQ(RedateNumber(QStringLiteral("XS"), no, QStringLiteral("2025-03-10 14:30:00"), QStringLiteral("2025-03-10")),
+              no);
+
+    c.date = QStringLiteral("2025-03-04");
+    ASSERT_TRUE(ChangePendingHeader(QStringLiteral("XS"), id, c, &newNo));
+    EXPECT_TRUE(newNo.startsWith(QStringLiteral("XS250304"))) << newNo.toStdString();
+    EXPECT_EQ(text("select ls_xsrq from jxc_lsxsd where id=?", {id}), QStringLiteral("2025-03-04 14:30:00"));
+    EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh=?"), {newNo}), 1);
+}
+
+// The sale returned as a whole stays marked with its return's number
+// whatever renumbers the pending return: the re-dating, and another
+// operator's audit repairing a number two returns hold. Deleting the return
+// then frees the sale for another whole return. The purchase return's mark
+// of its receipt follows alike.
+TEST_F(SalesRoadsTest, WholeReturnMarkFollowsItsReturnsNumber) {
+    const QString sale = QStringLiteral("XS25030510001");
+    saveSale(sale, QStringLiteral("2025-03-05"), W1, {{G1, 4, 8}}, 32);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), sale));
+    const QString ret = saveWholeReturn(sale);
+    ASSERT_FALSE(ret.isEmpty());
+    EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + ret);
+
+    // Re-dated: a new number, the mark with it.
+    const qint64 id = headerId(QStringLiteral("jxc_xsthd"), ret);
+    HeaderChange c;
+    c.date = QStringLiteral("2025-03-04");
+    c.party = KH;
+    c.warehouse = W1;
+    c.handler = STAFF;
+    QString redated;
+    ASSERT_TRUE(ChangePendingHeader(QStringLiteral("XT"), id, c, &redated));
+    ASSERT_NE(redated, ret);
+    EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + redated);
+
+    // Another operator's return under the same number is audited first:
+    // this pending return (its operator "zhang" comes after "admin") gets a
+    // fresh number, and the mark follows it.
+    exec("update jxc_xsthd set a_name='zhang' where id=?", {id});
+    exec("update jxc_xsthsp set a_name='zhang' where gl_djh=?", {redated});
+    saveCustomerReturn(redated, QStringLiteral("2025-03-04"), W1, {{G1, 1, 8}},
+                       0);
+    const qint64 admins = val("select max(id) from jxc_xsthd where gl_djh=?", {redated}).toLongLong();
+    ASSERT_TRUE(AuditCustomerReturn(admins));
+    const QString repaired = text("select gl_djh from jxc_xsthd where id=?", {id});
+    ASSERT_NE(repaired, redated);
+    EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + repaired);
+
+    // Deleting the pending return frees the sale.
+    exec("update jxc_xsthd set a_name='admin' where id=?", {id});
+    ASSERT_TRUE(DeletePendingReturn(id));
+    EXPECT_EQ(saleMark(sale), QStringLiteral("0/"));
+    EXPECT_FALSE(saveWholeReturn(sale).isEmpty());
+    expectShopAgrees();
+
+    // The purchase return of a whole receipt: re-dated, the receipt's mark follows.
+    const QString receipt = QStringLiteral("CJ25030110001");
+    QString ctNo = ProposeDocNo(QStringLiteral("CT"), QStringLiteral("2025-03-05"));
+    WholeReturnSource src;
+    ASSERT_TRUE(PrepareWholeReturn(receipt, &ctNo, QStringLiteral("2025-03-05"), &src));
+    ReturnHeader rh;
+    rh.proposedNo = ctNo;
+    rh.date = QStringLiteral("2025-03-05");
+    rh.supplier = src.supplier;
+    rh.warehouse = src.warehouse;
+    rh.handler = src.handler;
+    rh.account = QStringLiteral("现金");
+    rh.sourceReceipt = receipt;
+    const ReceiptSaveResult saved = SavePurchaseReturn(rh);
+    ASSERT_TRUE(saved.outcome) << saved.outcome.text().toStdString();
+    HeaderChange cc;
+    cc.date = QStringLiteral("2025-03-03");
+    cc.party = GHS;
+    cc.warehouse = W1;
+    cc.handler = STAFF;
+    QString ctRedated;
+    ASSERT_TRUE(ChangePendingHeader(QStringLiteral("CT"), saved.saved.id, cc, &ctRedated));
+    ASSERT_NE(ctRedated, saved.saved.number);
+    EXPECT_EQ(text("select j_th||'/'||j_dhdid from jxc_jhd where j_sn=?", {receipt}), QStringLiteral("1/") + ctRedated);
+    ASSERT_TRUE(DeletePendingDocument(QStringLiteral("CT"), saved.saved.id));
+    EXPECT_EQ(text("select j_th||'/'||coalesce(j_dhdid,'') from jxc_jhd where j_sn=?", {receipt}), QStringLiteral("0/"));
 }
 
 }  // namespace

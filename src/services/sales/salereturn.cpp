@@ -128,6 +128,8 @@ ReturnSaveResult SaveCustomerReturn(const ReturnEntryHeader& in) {
             {QStringLiteral("th_kmmc"), in.account},
             {QStringLiteral("th_fpno"), in.invoiceNo.trimmed()},
             {QStringLiteral("th_fpje"), -in.invoiceAmount},
+            // The sale it takes back as a whole: its mark follows this header.
+            {QStringLiteral("th_fdmc"), in.sourceSale},
         };
         r.saved = SaveDocumentHeader(kReturnKind, no, in.date, values);
         // The sale returned as a whole is marked with this return; a sale
