@@ -6,6 +6,7 @@
 #include "services/core/codes.h"
 #include "services/documents/docentry.h"
 #include "services/purchasing/purchaseorder.h"
+#include "services/sales/saleaudit.h"
 #include "services/sales/goodsissue.h"
 #include "services/sales/salereturn.h"
 #include "test_posting_fixture.h"
@@ -62,6 +63,26 @@ protected:
         EXPECT_TRUE(r.outcome) << r.outcome.text().toStdString();
         return r.saved.number;
     }
+    // The customer return saved by saveWholeReturn, audited as saved.
+    static void auditReturn(const QString& no) {
+        const Outcome o = AuditSavedReturn(headerId(QStringLiteral("jxc_xsthd"), no));
+        EXPECT_TRUE(o) << o.text().toStdString();
+    }
+    // With goods issue as a step: `qty` of the sale's line of G1 issued and audited.
+    static void issueAndAudit(const QString& sale, double qty) {
+        const qint64 id2 = qint64(num("select id2 from jxc_lsxssp where gl_djh=? and g_sn=?", {sale, G1}));
+        QString no = ProposeDocNo(QStringLiteral("CK"), QStringLiteral("2025-03-05"));
+        ASSERT_TRUE(StageSourceLine(GoodsIssueStep(), id2, qty, QStringLiteral("2025-03-05")));
+        ASSERT_TRUE(CopyStagedStepLines(GoodsIssueStep(), &no, QStringLiteral("2025-03-05")));
+        cs_shdj = QStringLiteral("");  // an empty setting audits at save, as the save's question says
+        const StepSaveResult r =
+            SaveStepDocument(GoodsIssueStep(), {.proposedNo = no, .date = QStringLiteral("2025-03-05"), .warehouse = W1,
+                                                .party = KH, .handler = STAFF, .note = {}, .totalQty = qty});
+        ASSERT_TRUE(r.outcome) << r.outcome.text().toStdString();
+        EXPECT_TRUE(r.audited);
+        EXPECT_EQ(int(num("select ck_status from jxc_ckd where id=?", {r.saved.id})), 1);
+    }
+    static int logLines() { return count(QStringLiteral("jxc_log")); }
     static QString saleMark(const QString& sale) {
         return text("select coalesce(ls_th,0)||'/'||coalesce(ls_fdmc,'') from jxc_lsxsd where gl_djh=?", {sale});
     }
@@ -102,6 +123,134 @@ TEST_F(SalesRoadsTest, NegativeSaleLineMovesItsBatchBothWays) {
     ASSERT_TRUE(UnauditSale(two));
     EXPECT_NEAR(batchQty(G1, W1, QStringLiteral("B1")), 100, 1e-9);
     EXPECT_NEAR(batchQty(G1, W1, QStringLiteral("B2")), 50, 1e-9);
+    EXPECT_NEAR(kcSl(G1, W1), 150, 1e-9);
+    expectShopAgrees();
+}
+
+// A sale settled at the amount paid (due 100, received 95, the difference on
+// a "00000000" line of -5) returned as a whole: the return owes what its
+// lines come to with the discount line, 95, and pays back 95, so the
+// customer's balance ends where it was before the sale.
+TEST_F(SalesRoadsTest, WholeReturnOfASaleSettledAtThePaidAmountOwesWhatWasPaid) {
+    cs_xsjgts = QStringLiteral("1");
+    const QString sale = QStringLiteral("XS25030510001");
+    const double before = customerBalance();
+    saveSale(sale, QStringLiteral("2025-03-05"), W1, {{G1, 10, 10}}, 100);
+    const qint64 id = headerId(QStringLiteral("jxc_lsxsd"), sale);
+    ASSERT_TRUE(AuditConfirmedSale(id, {.received = 95, .settlement = 0, .note = {}, .account = QStringLiteral("现金")}));
+    EXPECT_NEAR(num("select ls_zje from jxc_lsxssp where gl_djh=? and g_sn='00000000'", {sale}), -5, 1e-9);
+    EXPECT_NEAR(customerBalance(), before, 1e-9);
+
+    QString no = ProposeDocNo(QStringLiteral("XT"), QStringLiteral("2025-03-05"));
+    ReturnedSale src;
+    ASSERT_TRUE(PrepareWholeSaleReturn(sale, &no, QStringLiteral("2025-03-05"), &src));
+    EXPECT_NEAR(src.due, 95, 1e-9);
+    EXPECT_NEAR(src.paid, 95, 1e-9);
+    EXPECT_NEAR(EntryDue(QStringLiteral("XT"), no), 95, 1e-9);
+    ASSERT_TRUE(DiscardEntryLines(QStringLiteral("XT"), no));
+    const QString ret = saveWholeReturn(sale);
+    EXPECT_EQ(ret, no);
+    EXPECT_EQ(text("select th_yfje||'/'||th_sfje from jxc_xsthd where gl_djh=?", {ret}), QStringLiteral("-95/-95"));
+    auditReturn(ret);
+    EXPECT_NEAR(customerBalance(), before, 1e-9);
+    EXPECT_NEAR(kcSl(G1, W1), 150, 1e-9);
+    expectShopAgrees();
+}
+
+// With goods issue as a step, a sale of 10 of which 4 were issued: a whole
+// return is refused (it names the cancellation of the rest); the rest
+// cancelled counts the salesman and the goods once and logs one line; the
+// whole return then takes back the 4 issued at their amounts, and the goods
+// issue of a sale returned as a whole stays.
+TEST_F(SalesRoadsTest, WholeReturnOfAPartlyIssuedSaleTakesBackOnlyWhatLeft) {
+    cs_spck = QStringLiteral("True");
+    const QString sale = QStringLiteral("XS25030510001");
+    saveSale(sale, QStringLiteral("2025-03-05"), W1, {{G1, 10, 8}}, 80);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), sale));
+    issueAndAudit(sale, 4);
+    EXPECT_NEAR(kcSl(G1, W1), 146, 1e-9);
+
+    QString no = ProposeDocNo(QStringLiteral("XT"), QStringLiteral("2025-03-05"));
+    const Outcome refused = PrepareWholeSaleReturn(sale, &no, QStringLiteral("2025-03-05"), nullptr);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.text().contains(QStringLiteral("取消出库"))) << refused.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("jxc_xsthsp")), 0);
+
+    const double salesman = num("select u_xspl from jxc_user where u_sn=?", {STAFF});
+    const double goodsCount = goodsField(G1, QStringLiteral("g_xspl"));
+    const int logs = logLines();
+    QString cancel;
+    ASSERT_TRUE(CancelSaleRest(sale, &cancel));
+    EXPECT_NEAR(num("select u_xspl from jxc_user where u_sn=?", {STAFF}), salesman + 1, 1e-9);
+    EXPECT_NEAR(goodsField(G1, QStringLiteral("g_xspl")), goodsCount + 1, 1e-9);
+    EXPECT_EQ(logLines(), logs + 1);
+    EXPECT_EQ(text("select log_note from jxc_log order by id desc limit 1"),
+              QStringLiteral("销售单") + sale + QStringLiteral("通过审核，共1种商品"));
+    EXPECT_NEAR(customerBalance(), -48, 1e-9);  // paid for 10, 6 never delivered
+    expectShopAgrees();
+
+    const QString ret = saveWholeReturn(sale);
+    ASSERT_FALSE(ret.isEmpty());
+    EXPECT_EQ(text("select th_sl||'/'||th_zje||'/'||th_zsl from jxc_xsthsp where gl_djh=?", {ret}), QStringLiteral("4/32/4"));
+    EXPECT_EQ(text("select th_yfje||'/'||th_sfje from jxc_xsthd where gl_djh=?", {ret}), QStringLiteral("-32/-32"));
+    auditReturn(ret);
+    EXPECT_NEAR(kcSl(G1, W1), 150, 1e-9);
+    EXPECT_NEAR(kcZsl(G1, W1), 150, 1e-9);
+    EXPECT_NEAR(batchQty(G1, W1, QStringLiteral("B1")), 100, 1e-9);
+    EXPECT_NEAR(customerBalance(), -48, 1e-9);
+    expectShopAgrees();
+
+    const QString issueNo = text("select gl_djh from jxc_ckd order by id limit 1");
+    EXPECT_TRUE(CheckUnauditGoodsIssue(issueNo).refused());
+    EXPECT_FALSE(UnauditGoodsIssue(issueNo));
+    EXPECT_NEAR(kcSl(G1, W1), 150, 1e-9);
+}
+
+// The rest of a sale cancelled as a whole: the sale is not un-audited while
+// the cancellation stands; the cancellation's un-audit removes it and opens
+// the sale again (it cannot be audited a second time as an ordinary return);
+// then the sale is un-audited. A whole return, audited or pending, keeps
+// its sale audited alike.
+TEST_F(SalesRoadsTest, ASaleStaysAuditedWhileAReturnTakesItBack) {
+    cs_spck = QStringLiteral("True");
+    const QString sale = QStringLiteral("XS25030510001");
+    saveSale(sale, QStringLiteral("2025-03-05"), W1, {{G1, 10, 8}}, 80);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), sale));
+    const auto audited = snapshot();
+    QString cancel;
+    ASSERT_TRUE(CancelSaleRest(sale, &cancel));
+    const qint64 cancelId = headerId(QStringLiteral("jxc_xsthd"), cancel);
+
+    const Checks c = CheckUnaudit(sale);
+    ASSERT_TRUE(c.refused());
+    EXPECT_TRUE(c.refusal.text().contains(cancel)) << c.refusal.text().toStdString();
+    EXPECT_FALSE(UnauditSale(sale));
+
+    ASSERT_TRUE(UnauditCustomerReturn(cancel));
+    EXPECT_EQ(count(QStringLiteral("jxc_xsthd"), QStringLiteral("id=?"), {cancelId}), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh=?"), {cancel}), 0);
+    EXPECT_FALSE(AuditSavedReturn(cancelId));
+    expectSame(audited, snapshot());
+    EXPECT_NEAR(kcSl(G1, W1), 150, 1e-9);
+
+    ASSERT_TRUE(UnauditSale(sale));
+    EXPECT_NEAR(kcZsl(G1, W1), 150, 1e-9);
+    EXPECT_NEAR(customerBalance(), 0, 1e-9);
+    expectShopAgrees();
+
+    // Without the step: a whole return, pending then audited, keeps the sale.
+    cs_spck = QStringLiteral("False");
+    const QString two = QStringLiteral("XS25030510002");
+    saveSale(two, QStringLiteral("2025-03-05"), W1, {{G1, 3, 8}}, 24);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), two));
+    const QString ret = saveWholeReturn(two);
+    EXPECT_TRUE(CheckUnaudit(two).refused());
+    auditReturn(ret);
+    const Checks again = CheckUnaudit(two);
+    ASSERT_TRUE(again.refused());
+    EXPECT_EQ(again.refusal.text(), QStringLiteral("单据：") + two + QStringLiteral("，已有顾客退货单：") + ret +
+                                        QStringLiteral("，不能取消审核！\r\n\r\n请先取消审核并删除该退货单，然后再取消审核！"));
+    EXPECT_FALSE(UnauditSale(two));
     EXPECT_NEAR(kcSl(G1, W1), 150, 1e-9);
     expectShopAgrees();
 }

@@ -408,12 +408,14 @@ Outcome DeletePendingDocument(const QString& kind, qint64 headerId) {
 
 double EntryDue(const QString& kind, const QString& no) {
     const EntryTables& t = tablesOf(kind);
+    // A return owes what all its lines come to: the discount line of a sale
+    // returned as a whole lowers it as it lowered the sale.
     const double sum = ScalarNum(QStringLiteral("select coalesce(sum(%1%4),0) from %2 where %3=? and "
                                                 "coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) and "
                                                 "coalesce(g_sn,'')<>?")
                                      .arg(docText(t.prefix), docText(t.lines), docText(t.number),
                                           t.quantityOnly ? QStringLiteral("sl") : QStringLiteral("zje")),
-                                 {no, CurrentOperatorName, ProgramKey(), kNoGoods});
+                                 {no, CurrentOperatorName, ProgramKey(), t.negatedTotals ? QStringLiteral("") : kNoGoods});
     return t.quantityOnly ? sum : DocumentAmount(sum);
 }
 

@@ -89,7 +89,8 @@ void posting_steps::AuditSale(const QString& no) {
 
 // ------------------------------------------------------------- customer return
 
-void posting_steps::AuditCustomerReturn(const QString& no) {
+namespace {
+void postCustomerReturn(const QString& no, bool logLine) {
     const QString today = Today();
     const Rows h = ReadTradeHeader(Side::Sales, QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"),
                                    QStringLiteral("th_status"), no, QStringLiteral("顾客退货单"));
@@ -139,9 +140,13 @@ void posting_steps::AuditCustomerReturn(const QString& no) {
         PassSaleRow(Pass::Post, rows.i(n, "id"), goods, wh, neverIssued ? 0.0 : sl, sl, rows.d(n, "gl_cbj"));
         if (!neverIssued) MoveRowBatch(rows, n, goods, wh, -sl);
     }
-    LogGoodsCount(QStringLiteral("审核顾客退货单"), no, rows.size());
+    if (logLine) LogGoodsCount(QStringLiteral("审核顾客退货单"), no, rows.size());
     RefreshMonthTotals(wh, date);
 }
+}  // namespace
+
+void posting_steps::AuditCustomerReturn(const QString& no) { postCustomerReturn(no, true); }
+void posting_steps::PostCancellationReturn(const QString& no) { postCustomerReturn(no, false); }
 
 void posting_steps::SpreadSalesDifference(const QString& no, double target, double lineTotal) {
     SpreadDifference({.header = QStringLiteral("jxc_lsxsd"), .headerKey = QStringLiteral("gl_djh"),
