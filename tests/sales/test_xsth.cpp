@@ -77,10 +77,11 @@ protected:
              "ls_status, ls_checker, ls_chkrq, ls_jsfs, ls_kmmc, ls_th, ls_fpno, ls_fpje) values (?, ?, ?, '2025-03-01', "
              "?, ?, '100001', '整单', 'admin', 0, 1, 'admin', '2025-03-01', 1, '现金', 0, 'FP1', ?)",
              {no, KH, WH, qty * 10, qty * 10 - 20, qty * 10});
-        exec("insert into jxc_lsxssp (gl_djh, a_name, g_sn, dw_name, g_zhxs, ls_sl, ls_zsl, ls_dj, ls_dzl, ls_tax, "
-             "ls_taxdj, ls_je, ls_taxje, ls_zje, ls_lsj, ls_cbj, ls_zcb, t_ph, t_yxq, t_scrq, g_sptm, ls_bz) values "
-             "(?, 'admin', ?, '盒', 1, ?, ?, 10, 1, 0, 10, ?, 0, ?, 9, 5, ?, 'A1', '2026-06', '2024-06-01', '6901', 'x')",
-             {no, G1, qty, qty, qty * 10, qty * 10, qty * 5});
+        // Audited without a goods issue step: every line issued, as the audit leaves it.
+        exec("insert into jxc_lsxssp (gl_djh, a_name, g_sn, dw_name, g_zhxs, ls_sl, ls_zsl, ls_cksl, ls_dj, ls_dzl, "
+             "ls_tax, ls_taxdj, ls_je, ls_taxje, ls_zje, ls_lsj, ls_cbj, ls_zcb, t_ph, t_yxq, t_scrq, g_sptm, ls_bz) values "
+             "(?, 'admin', ?, '盒', 1, ?, ?, ?, 10, 1, 0, 10, ?, 0, ?, 9, 5, ?, 'A1', '2026-06', '2024-06-01', '6901', 'x')",
+             {no, G1, qty, qty, qty, qty * 10, qty * 10, qty * 5});
         return no;
     }
     static double balance() {
