@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testing_support::ScriptedModals;
@@ -192,6 +195,26 @@ TEST_F(XsthTest, AWholeReturnMarksTheSaleAndItsDeletionsGiveItBack) {
     EXPECT_EQ(text("select ls_th from jxc_lsxsd where gl_djh=?", {sale}), QStringLiteral("0"));
 }
 
+// The goods button asks for the customer first; a whole return is dated
+// today whatever date the entry showed, its number with it.
+TEST_F(XsthTest, AddingGoodsNeedsACustomerAndAWholeReturnIsDatedToday) {
+    ScriptedModals modals;
+    TF_Xsth* f = open();
+    f->tghs->clear();
+    f->btnAddClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("请选择客户！"));
+    EXPECT_TRUE(modals.opened().isEmpty()) << modals.opened().join(QLatin1Char(',')).toStdString();
+
+    f->dateCg->setDate(QDate(2025, 3, 3));
+    EXPECT_TRUE(f->number().startsWith(QStringLiteral("XT250303")));
+    f->tghs->setText(QStringLiteral("康复诊所"));
+    ASSERT_TRUE(f->takeWholeSale(auditedSale(2)));
+    EXPECT_EQ(f->dateText(), QStringLiteral("2025-03-05"));
+    EXPECT_TRUE(f->number().startsWith(QStringLiteral("XT250305"))) << f->number().toStdString();
+    EXPECT_EQ(num("select count(*) from jxc_xsthsp where gl_djh=?", {f->number()}), 1);
+    f->hide();
+}
+
 TEST_F(XsthTest, ASaleReturnedMeanwhileRefusesTheSave) {
     TF_Xsth* f = open();
     const QString sale = auditedSale(2);
@@ -350,6 +373,17 @@ TEST_F(XsthTest, ScreensAsUsersSeeThem) {
     f->resize(f->size().boundedTo(screen->availableGeometry().size()));
     f->show();
     f->FormActivate();
+    // The goods button without a customer: the refusal as the user sees it.
+    f->tghs->clear();
+    msgs.reset();
+    QTimer::singleShot(300, [&] {
+        shots.take(QStringLiteral("refused-without-customer"));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->accept();
+    });
+    f->btnAddClick();
+    msgs = std::make_unique<testing_support::ScriptedMessages>();
+    f->tghs->setText(QStringLiteral("康复诊所"));
     ASSERT_TRUE(f->takeWholeSale(auditedSale(4)));
     addLine(f, G2, 3, 4.5, QStringLiteral("B1"));
     f->tnote->setText(QStringLiteral("包装破损退回"));

@@ -105,16 +105,39 @@ PriceLevels ReadPriceLevels(const QString& goods) {
     return l;
 }
 
+namespace {
+// The level a customer type names (1 .. 5; 0: the preset price).
+int typeLevel(const QString& typeCode) {
+    if (typeCode == QLatin1String("1000") || typeCode.size() < 4) return 0;
+    const QChar c = typeCode.at(3);
+    return c >= QLatin1Char('1') && c <= QLatin1Char('5') ? c.unicode() - '0' : 0;
+}
+// The preset price, or the level's when that is not 0.
+double levelOr(const double (&price)[6], int level) { return level > 0 && price[level] != 0 ? price[level] : price[0]; }
+}  // namespace
+
 double TypeLevelPrice(const QString& goods, const QString& typeCode) {
-    const PriceLevels l = ReadPriceLevels(goods);
-    if (typeCode != QLatin1String("1000") && typeCode.size() >= 4) {
-        const QChar c = typeCode.at(3);
-        if (c >= QLatin1Char('1') && c <= QLatin1Char('5')) {
-            const double level = l.price[c.unicode() - '0'];
-            if (level != 0) return level;
-        }
+    return levelOr(ReadPriceLevels(goods).price, typeLevel(typeCode));
+}
+
+UnitPrices OrderUnitPrices(const QString& goods, const QString& auxiliaryUnit, const QString& customer) {
+    UnitPrices u;
+    const int level = typeLevel(GetCustomerTypeCode(customer));
+    if (auxiliaryUnit.isEmpty()) {
+        u.price = levelOr(ReadPriceLevels(goods).price, level);
+        u.retail = ScalarNum(QStringLiteral("select coalesce(g_lsj,0) from jxc_goods where g_sn=? order by id limit 1"), {goods});
+        return u;
     }
-    return l.price[0];
+    const Rows r = Sel(QStringLiteral("select g_sj, g_sj1, g_sj2, g_sj3, g_sj4, g_sj5, g_lsj from jxc_goodsdw where "
+                                      "g_sn=? and dw_name=? order by id limit 1"),
+                       {goods, auxiliaryUnit});
+    if (r.empty()) return u;
+    double price[6];
+    const char* cols[] = {"g_sj", "g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5"};
+    for (int i = 0; i < 6; ++i) price[i] = r.d(0, cols[i]);
+    u.price = levelOr(price, level);
+    u.retail = r.d(0, "g_lsj");
+    return u;
 }
 
 // ------------------------------------------------------------ the goods
