@@ -83,6 +83,16 @@ protected:
         EXPECT_EQ(int(num("select ck_status from jxc_ckd where id=?", {r.saved.id})), 1);
     }
     static int logLines() { return count(QStringLiteral("jxc_log")); }
+    // What the header change dialog hands over: the date, the party, the
+    // first warehouse and the handler.
+    static HeaderChange headerChange(const QString& date, const QString& party = KH) {
+        HeaderChange c;
+        c.date = date;
+        c.party = party;
+        c.warehouse = W1;
+        c.handler = STAFF;
+        return c;
+    }
     static QString saleMark(const QString& sale) {
         return text("select coalesce(ls_th,0)||'/'||coalesce(ls_fdmc,'') from jxc_lsxsd where gl_djh=?", {sale});
     }
@@ -262,11 +272,7 @@ TEST_F(SalesRoadsTest, RedatingASaleComparesItsDayOnly) {
     const QString no = QStringLiteral("XS25031010001");
     saveSale(no, QStringLiteral("2025-03-10 14:30:00"), W1, {{G1, 2, 8}}, 16);
     const qint64 id = headerId(QStringLiteral("jxc_lsxsd"), no);
-    HeaderChange c;
-    c.date = QStringLiteral("2025-03-10");
-    c.party = KH;
-    c.warehouse = W1;
-    c.handler = STAFF;
+    HeaderChange c = headerChange(QStringLiteral("2025-03-10"));
     QString newNo;
     ASSERT_TRUE(ChangePendingHeader(QStringLiteral("XS"), id, c, &newNo));
     EXPECT_EQ(newNo, no);
@@ -297,11 +303,7 @@ TEST_F(SalesRoadsTest, WholeReturnMarkFollowsItsReturnsNumber) {
 
     // Re-dated: a new number, the mark with it.
     const qint64 id = headerId(QStringLiteral("jxc_xsthd"), ret);
-    HeaderChange c;
-    c.date = QStringLiteral("2025-03-04");
-    c.party = KH;
-    c.warehouse = W1;
-    c.handler = STAFF;
+    HeaderChange c = headerChange(QStringLiteral("2025-03-04"));
     QString redated;
     ASSERT_TRUE(ChangePendingHeader(QStringLiteral("XT"), id, c, &redated));
     ASSERT_NE(redated, ret);
@@ -342,11 +344,7 @@ TEST_F(SalesRoadsTest, WholeReturnMarkFollowsItsReturnsNumber) {
     rh.sourceReceipt = receipt;
     const ReceiptSaveResult saved = SavePurchaseReturn(rh);
     ASSERT_TRUE(saved.outcome) << saved.outcome.text().toStdString();
-    HeaderChange cc;
-    cc.date = QStringLiteral("2025-03-03");
-    cc.party = GHS;
-    cc.warehouse = W1;
-    cc.handler = STAFF;
+    HeaderChange cc = headerChange(QStringLiteral("2025-03-03"), GHS);
     QString ctRedated;
     ASSERT_TRUE(ChangePendingHeader(QStringLiteral("CT"), saved.saved.id, cc, &ctRedated));
     ASSERT_NE(ctRedated, saved.saved.number);
