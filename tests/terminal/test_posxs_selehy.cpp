@@ -5,6 +5,7 @@
 #include "forms/formregistry.h"
 #include "services/core/comm.h"
 #include "services/terminal/till.h"
+#include "support/members.h"
 #include "support/posting_settings.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
@@ -32,8 +33,8 @@ protected:
         exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_sl) "
                             "values ('10000001','100001','A1','2027-01','2024-05-01',50)"));
         exec(QStringLiteral("insert into jxc_hyfl (hl_sn, hl_name, hl_zk) values ('900001','金卡',0.95)"));
-        exec(QStringLiteral("insert into jxc_hyxx (hy_sn, hy_bh, hy_name, hy_status, hy_mm, hl_sn, hy_zhje, hy_jf) "
-                            "values ('000001','8001','张三',1,'123','900001',100,35)"));
+        addMemberByWriter(QStringLiteral("000001"), QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("123"),
+                          {{"hl_sn", QStringLiteral("900001")}, {"hy_zhje", 100}, {"hy_jf", 35}});
     }
     void TearDown() override {
         for (const QString& key : forms::RegisteredForms()) forms::ReleaseForm(key);
