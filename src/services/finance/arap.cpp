@@ -132,6 +132,8 @@ QString ArApPrefix(ArApSide side, ArApDocKind kind) {
     return A(kind == ArApDocKind::Entry ? s.entryPrefix : s.moneyPrefix);
 }
 
+QString ArApPartyName(ArApSide side, const QString& code) { return partyNameOf(SideInfo(side), code); }
+
 // ------------------------------------------------------------ documents
 
 ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocInput& in) {

@@ -31,6 +31,8 @@ struct ArApSideInfo {
 };
 const ArApSideInfo& SideInfo(ArApSide side);
 QString ArApPrefix(ArApSide side, ArApDocKind kind);
+// The name of the side's partner with that code ("" when none).
+QString ArApPartyName(ArApSide side, const QString& code);
 
 // A statement and its bound values.
 struct ArApStatement {
