@@ -491,26 +491,31 @@ void ArApDocListForm::prepareMenu() {
     miCheck->setText(audited ? QStringLiteral("取消审核(&Z)") : QStringLiteral("审核(&Z)"));
 }
 
-void ArApDocListForm::printVoucher(qint64 id) {
+bool ArApDocListForm::loadVoucher(qint64 id, report::Report& r, db::Query& q) {
     const QString file = W(wordsOf(m_side, m_kind).voucher);
-    report::Report r;
     try {
         r.loadFromFile(ReportTemplatePath(file));
     } catch (const std::exception& e) {
         ui::Warn(QStringLiteral("打印模板“") + file + QStringLiteral("”不能读取：") + QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
     const finance::ArApStatement st = finance::ArApVoucherRow(m_side, id);
-    db::Query q(MainDb(), QStringLiteral("Q_GoodsPrin"));
     q.open(st.sql, st.params);
-    if (q.eof()) return;
+    if (q.eof()) return false;
     const double amount = m_kind == ArApDocKind::Money ? q.field(QStringLiteral("k_sfje")).value().toDouble()
                                                       : q.field(QStringLiteral("k_yfje")).value().toDouble();
+    // Plain values: whatever a name or note holds is printed as it stands.
     r.setVariable(QStringLiteral("comName"), c_name);
     r.setVariable(QStringLiteral("ysyfje"), finance::ArApVoucherBalance(id));
     r.setVariable(QStringLiteral("yf"), MoneyToChineseUpper(QString::number(amount, 'f', 2)));
     r.setDataset(QStringLiteral("ysyfkd"), &q);
-    documents::PrintReport(r, documents::PrintOutput::Preview);
+    return true;
+}
+
+void ArApDocListForm::printVoucher(qint64 id) {
+    report::Report r;
+    db::Query q(MainDb(), QStringLiteral("Q_GoodsPrin"));
+    if (loadVoucher(id, r, q)) documents::PrintReport(r, documents::PrintOutput::Preview);
     q.close();
 }
 

@@ -18,6 +18,9 @@ class QLineEdit;
 namespace masterdata {
 class PartyPicker;
 }
+namespace report {
+class Report;
+}
 
 // ------------------------------------------------------------ the dialog
 
@@ -100,6 +103,9 @@ public:
     void btnPrintClick();
     // The voucher of the document with that id in the preview.
     void printVoucher(qint64 id);
+    // The voucher's template, variables and row (`q` kept open for it);
+    // false when the template cannot be read or the document is gone.
+    bool loadVoucher(qint64 id, report::Report& r, db::Query& q);
     // Readies the right-click menu for the current row (as the right mouse
     // button does before the menu pops up).
     void prepareMenu();

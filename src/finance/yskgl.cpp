@@ -403,23 +403,27 @@ void ArApLedgerForm::btnSettleClick() {
         detail->open(QStringLiteral("id"), detail->value(QStringLiteral("id")));
 }
 
-void ArApLedgerForm::btnPrintClick() {
+bool ArApLedgerForm::loadPrint(report::Report& r) {
     forms::QueryView* v = currentView();
-    if (!v->hasRows()) return;
+    if (!v->hasRows()) return false;
     const bool rec = ledgerReceivable(m_side);
     const QString name = v == summary ? (rec ? QStringLiteral("yskglhzb") : QStringLiteral("yfkglhzb"))
                                       : (rec ? QStringLiteral("yskmxb") : QStringLiteral("yfkmxb"));
-    report::Report r;
     try {
         r.loadFromFile(ReportTemplatePath(name + QStringLiteral(".fr3")));
     } catch (const std::exception& e) {
         ui::Warn(QStringLiteral("打印模板“") + name + QStringLiteral(".fr3”不能读取：") + QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
     r.setVariable(QStringLiteral("date1"), ledgerDay(tdate1->date()));
     r.setVariable(QStringLiteral("date2"), ledgerDay(tdate2->date()));
     r.setDataset(name, v->query());
-    documents::PrintReport(r, documents::PrintOutput::Preview);
+    return true;
+}
+
+void ArApLedgerForm::btnPrintClick() {
+    report::Report r;
+    if (loadPrint(r)) documents::PrintReport(r, documents::PrintOutput::Preview);
 }
 
 TF_Yskgl::TF_Yskgl(QWidget* p) : ArApLedgerForm(p, QStringLiteral("F_Yskgl"), ArApSide::Receivable) {}

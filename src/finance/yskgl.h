@@ -21,6 +21,9 @@ class QRadioButton;
 namespace masterdata {
 class PartyPicker;
 }
+namespace report {
+class Report;
+}
 
 class ArApRecalcDialog : public ui::BaseDialog {
     Q_OBJECT
@@ -76,6 +79,9 @@ public:
     void btnRecalcClick();
     void btnSettleClick();
     void btnPrintClick();
+    // The current view's print: template, period and rows; false when the
+    // view is empty or the template cannot be read.
+    bool loadPrint(report::Report& r);
     // The goods lines of the detail view's current row.
     void showLines();
     finance::LedgerCriteria criteria() const;
