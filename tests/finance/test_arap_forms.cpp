@@ -130,7 +130,7 @@ TEST_F(ArApFormsTest, EntriesAddedAuditedAndListed) {
     EXPECT_EQ(shownName, QStringLiteral("李四诊所"));
     EXPECT_EQ(scalar("select k_ghskh||'|'||k_rq||'|'||k_yfje||'|'||k_check from jxc_ysyfk_dj where gl_djh='YS25030310001'"),
               QStringLiteral("100002|2025-03-03|120|0"));
-    EXPECT_TRUE(msgs->last().startsWith(QStringLiteral("您没有审核应收款的权限，单据：YS25030310001")));
+    EXPECT_EQ(msgs->last(), QStringLiteral("您没有审核应收款的权限，单据已保存为“未审核”状态！"));
 
     // With the right the audit at save audits the saved entry, even outside the list's period.
     CurrentRoleCode = QStringLiteral("100001");

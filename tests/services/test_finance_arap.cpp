@@ -195,8 +195,7 @@ TEST_F(ArApTest, AuditAtSaveNeedsTheRight) {
     ASSERT_TRUE(b.outcome.ok());
     EXPECT_FALSE(b.audited);
     EXPECT_EQ(text("select k_check from jxc_ysyfk_dj where id=?", {b.id}), QStringLiteral("0"));
-    EXPECT_EQ(b.notice, QStringLiteral("您没有审核应收款的权限，单据：") + b.number +
-                            QStringLiteral(" 已保存为“未审核”状态，\r\n\r\n请有审核权限的操作员审核！"));
+    EXPECT_EQ(b.notice, QStringLiteral("您没有审核应收款的权限，单据已保存为“未审核”状态！"));
     EXPECT_NEAR(khBalance(), -40, 1e-9);
     // The routines themselves refuse without the right.
     const Outcome o = AuditArApDocument(b.id);

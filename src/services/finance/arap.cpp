@@ -142,7 +142,7 @@ ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocIn
     const bool money = kind == ArApDocKind::Money;
     const QString prefix = ArApPrefix(side, kind);
     ArApSaveResult r;
-    const AuditAtSave atSave = AuditAtSaveFor(QStringLiteral("wlzk"), auditRightOf(side, kind));
+    const AuditAtSave atSave = DecideAuditAtSave(QStringLiteral("wlzk"), auditRightOf(side, kind), A(t.what));
     const double amount = RoundToDecimals(in.amount, 2), roundOff = RoundToDecimals(in.roundOff, 2);
     const QString note = in.note.trimmed().left(200);
     r.outcome = RunAtomically([&] {
@@ -163,7 +163,7 @@ ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocIn
                   CurrentOperatorName, in.party});
             r.id = LastInsertId();
             WriteLog(A(t.addLog) + name + log);
-            if (atSave.audit()) {
+            if (atSave.audit) {
                 FlipStatus(*DocTableOf(prefix), r.id, r.number, 0, 1);
                 posting_steps::AuditArApDocument(r.id);
                 r.audited = true;
@@ -183,8 +183,7 @@ ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocIn
         if (n != 1) throw Refused(Outcome::changed(changedText(r.number)));
         WriteLog(A(t.modiLog) + name + log);
     });
-    if (r.outcome.ok() && in.id == 0 && atSave.leftPending())
-        r.notice = PendingForWantOfRightText(A(t.what), r.number);
+    if (r.outcome.ok() && in.id == 0) r.notice = atSave.notice;
     return r;
 }
 
@@ -284,7 +283,8 @@ SettleResult SettleDocument(ArApSide side, const SettleInput& in) {
     const ArApSideInfo& s = SideInfo(side);
     const bool rec = isReceivable(side);
     const QString prefix = ArApPrefix(side, ArApDocKind::Money);
-    const AuditAtSave atSave = AuditAtSaveFor(QStringLiteral("wlzk"), auditRightOf(side, ArApDocKind::Money));
+    const AuditAtSave atSave = DecideAuditAtSave(QStringLiteral("wlzk"), auditRightOf(side, ArApDocKind::Money),
+                                                 rec ? QStringLiteral("收款单") : QStringLiteral("付款单"));
     const double amount = RoundToDecimals(in.amount, 2);
     const QString date = in.date.left(10);
     const QString note = SanitizeInput(in.note.trimmed()).left(64);
@@ -315,7 +315,7 @@ SettleResult SettleDocument(ArApSide side, const SettleInput& in) {
             const qint64 id = LastInsertId();
             WriteLog((rec ? QStringLiteral("增加收款，客户：") : QStringLiteral("增加付款，供货商：")) + partyNameOf(s, party) +
                      QStringLiteral("，金额：") + NumText(amount));
-            if (atSave.audit()) {
+            if (atSave.audit) {
                 FlipStatus(*DocTableOf(prefix), id, r.receiptNo, 0, 1);
                 posting_steps::AuditArApDocument(id);
                 r.audited = true;
@@ -332,8 +332,7 @@ SettleResult SettleDocument(ArApSide side, const SettleInput& in) {
                  .arg(A(st->table), A(st->back), A(st->note)),
              {amount, line, doc.v(0, "id")});
     });
-    if (r.outcome.ok() && !in.clearOnly && atSave.leftPending())
-        r.notice = PendingForWantOfRightText(rec ? QStringLiteral("收款单") : QStringLiteral("付款单"), r.receiptNo);
+    if (r.outcome.ok() && !in.clearOnly) r.notice = atSave.notice;
     return r;
 }
 

@@ -1,20 +1,21 @@
 #include "services/finance/auditatsave.h"
 
 #include "services/core/context.h"
-#include "services/core/lookups.h"
 
 namespace finance {
 
-AuditAtSave AuditAtSaveFor(const QString& moduleKey, int position) {
-    AuditAtSave a;
-    a.asked = IsTrue(cs_shdj);
-    a.allowed = a.asked && HasPermission(moduleKey, position);
-    return a;
+bool AuditAtSaveWanted() { return cs_shdj != QLatin1String("0") && cs_shdj != QLatin1String("False"); }
+
+QString SavedPendingNotice(const QString& what) {
+    return QStringLiteral("您没有审核") + what + QStringLiteral("的权限，单据已保存为“未审核”状态！");
 }
 
-QString PendingForWantOfRightText(const QString& what, const QString& docNo) {
-    return QStringLiteral("您没有审核") + what + QStringLiteral("的权限，单据：") + docNo +
-           QStringLiteral(" 已保存为“未审核”状态，\r\n\r\n请有审核权限的操作员审核！");
+AuditAtSave DecideAuditAtSave(const QString& moduleKey, int position, const QString& what) {
+    AuditAtSave d;
+    if (!AuditAtSaveWanted()) return d;
+    d.audit = HasPermission(moduleKey, position);
+    if (!d.audit) d.notice = SavedPendingNotice(what);
+    return d;
 }
 
 }  // namespace finance

@@ -1,25 +1,27 @@
-// The audit a finance document gets as it is saved: the setting cs_shdj
-// asks for it, and only an operator holding the kind's audit right gets it.
-// Without the right the document is saved unaudited and the operator is
-// told so (the text below); the audit itself stays with whoever holds the
-// right. Every finance window that saves documents asks here.
+// The audit at save of the finance documents. The setting cs_shdj asks for
+// a document to be audited as it is saved; in finance that audit needs the
+// same right as an audit from the list. Without it the document is saved
+// pending and the operator is told so, in the words of the other document
+// kinds.
 #pragma once
 
 #include <QString>
 
 namespace finance {
 
+// cs_shdj asks for the audit at save (anything but "0" and "False").
+bool AuditAtSaveWanted();
+
+// What a save should do about its audit.
 struct AuditAtSave {
-    bool asked = false;    // cs_shdj is on
-    bool allowed = false;  // the operator holds the audit right
-    bool audit() const { return asked && allowed; }
-    bool leftPending() const { return asked && !allowed; }
+    bool audit = false;  // audit inside the save's transaction
+    QString notice;      // told after the save when the audit was wanted but the right is missing
 };
+// `moduleKey`/`position`: the audit right of what is saved (HasPermission);
+// `what`: its name in the notice ("现金银行单据", "进货发票").
+AuditAtSave DecideAuditAtSave(const QString& moduleKey, int position, const QString& what);
 
-// cs_shdj and the right `moduleKey` / `position` of the current operator.
-AuditAtSave AuditAtSaveFor(const QString& moduleKey, int position);
-
-// "您没有审核<what>的权限，单据：<no> 已保存为“未审核”状态，\r\n\r\n请有审核权限的操作员审核！"
-QString PendingForWantOfRightText(const QString& what, const QString& docNo);
+// "您没有审核" + what + "的权限，单据已保存为“未审核”状态！"
+QString SavedPendingNotice(const QString& what);
 
 }  // namespace finance
