@@ -37,6 +37,9 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_goods", {"g_sn"}},
         {"jxc_goods", {"g_sn", "g_jy", "g_sj"}},
         {"jxc_goods", {"gc_sn"}},
+        // A goods' class and own supplier read from the index alone (the
+        // statistics' per-class and per-supplier sums).
+        {"jxc_goods", {"g_sn", "gc_sn", "ghs_sn"}},
         // The few goods in use as gifts (the gift picker).
         {"jxc_goods", {"g_sy"}},
         {"jxc_goodsclass", {"gc_sn"}},

@@ -158,7 +158,7 @@ Statement CommissionSummary(const CommissionArgs& a) {
                       QStringLiteral("select ?, ?, u.u_sn, max(u.u_name), ?, '201', 0, 0, sum(l.gl_lr), sum(%1), 0, 0, "
                                      "max(%2), max(u.u_tc) from jxc_goodslist l cross join jxc_user u on u.u_name = l.u_name "
                                      "where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
-                                     "and l.g_sn in (select g_sn from jxc_goods where coalesce(g_tclb, 0) = 0) and ")
+                                     "and +l.g_sn in (select g_sn from jxc_goods where coalesce(g_tclb, 0) = 0) and ")
                           .arg(kCommissionExcess, kCommissionMinimum) +
                       kCommissionOnProfit + QStringLiteral(" and ") + kCommissionAboveMinimum;
         sql += commissionScope(a, QStringLiteral("l.ck_sn"), p);
@@ -181,7 +181,7 @@ Statement CommissionSummary(const CommissionArgs& a) {
                                                "from jxc_goodslist l cross join jxc_user u on u.u_name = l.u_name "
                                                "cross join jxc_goods g on g.g_sn = l.g_sn "
                                                "where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
-                                               "and l.g_sn in (select g_sn from jxc_goods where g_tclb = ?)")
+                                               "and +l.g_sn in (select g_sn from jxc_goods where g_tclb = ?)")
                                     .arg(QLatin1String(r.flag), QLatin1String(r.figures));
         sql += commissionScope(a, QStringLiteral("l.ck_sn"), p);
         sql += commissionStaff(a, QStringLiteral("u.u_sn"), p);
@@ -270,7 +270,7 @@ Statement CommissionDetail(const CommissionArgs& a) {
                                                  "u.u_tc", "u.u_zdlr", "-l.gl_zje * u.u_tc * 0.01"}) +
                         QStringLiteral(" from jxc_goodslist l cross join jxc_user u on u.u_name = l.u_name "
                                        "where l.gl_flag in ('xs', 'xt') and coalesce(l.gl_zje, 0) <> 0 "
-                                       "and l.g_sn in (select g_sn from jxc_goods where coalesce(g_tclb, 0) <> 0) "
+                                       "and +l.g_sn in (select g_sn from jxc_goods where coalesce(g_tclb, 0) <> 0) "
                                        "and l.gl_kdrq >= ? and l.gl_kdrq <= ? and ") +
                         kCommissionOnMoney;
             s += commissionScope(a, QStringLiteral("l.ck_sn"), p);
@@ -298,7 +298,7 @@ Statement CommissionDetail(const CommissionArgs& a) {
                                              "u.u_zdlr", kCommissionExcess + QStringLiteral(" * u.u_tc * 0.01")}) +
                     QStringLiteral(" from jxc_goodslist l cross join jxc_user u on u.u_name = l.u_name "
                                    "where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
-                                   "and l.g_sn in (select g_sn from jxc_goods where coalesce(g_tclb, 0) = 0) and ") +
+                                   "and +l.g_sn in (select g_sn from jxc_goods where coalesce(g_tclb, 0) = 0) and ") +
                     kCommissionOnProfit + QStringLiteral(" and ") + kCommissionAboveMinimum;
         s += commissionScope(a, QStringLiteral("l.ck_sn"), p);
         s += commissionStaff(a, QStringLiteral("u.u_sn"), p);
@@ -330,7 +330,7 @@ Statement CommissionDetail(const CommissionArgs& a) {
                     QStringLiteral(" from jxc_goodslist l cross join jxc_user u on u.u_name = l.u_name "
                                    "cross join jxc_goods g on g.g_sn = l.g_sn where l.gl_flag in ('xs', 'xt') "
                                    "and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
-                                   "and l.g_sn in (select g_sn from jxc_goods where g_tclb = ?)");
+                                   "and +l.g_sn in (select g_sn from jxc_goods where g_tclb = ?)");
         s += commissionScope(a, QStringLiteral("l.ck_sn"), p);
         s += commissionStaff(a, QStringLiteral("u.u_sn"), p);
         if (d.gifts) s += commissionGifts(a, QStringLiteral("l.g_name"), p);

@@ -55,7 +55,8 @@ QString salesClass(const QString& goodsColumn, const QString& classCode, QVarian
     QVariantList p;
     const QString begins = stock::BeginsWith(QStringLiteral("gc_sn"), classCode.trimmed(), p);
     params << p;
-    return goodsColumn + QStringLiteral(" in (select g_sn from jxc_goods where ") + begins + QLatin1Char(')');
+    // "+": the period's index drives the read, the class's goods are only tested.
+    return QLatin1Char('+') + goodsColumn + QStringLiteral(" in (select g_sn from jxc_goods where ") + begins + QLatin1Char(')');
 }
 
 QString salesEqual(const QString& column, const QString& value, QVariantList& params) {
@@ -163,7 +164,7 @@ Statement SupplierSales(const PartnerSalesFilter& f) {
     };
     const QString bought = QStringLiteral("select l.ghs_sn, sum(l.gl_sl) as jhsl, sum(l.gl_zje) as jhje from jxc_goodslist l") +
                            part(QStringLiteral("l.gl_flag in ('cj', 'ct')")) +
-                           QStringLiteral(" and l.g_sn in (select g_sn from ") + known + QStringLiteral(") group by l.ghs_sn");
+                           QStringLiteral(" and +l.g_sn in (select g_sn from ") + known + QStringLiteral(") group by l.ghs_sn");
     const QString sold = QStringLiteral("select g.ghs_sn, sum(x.sl) as xssl, sum(x.zje) as xsje, sum(x.lr) as xslr from "
                                         "(select l.g_sn, ") +
                          kSalesRawSums + QStringLiteral(" from jxc_goodslist l") + part(QStringLiteral("l.gl_flag in ('xs', 'xt')")) +
