@@ -16,12 +16,7 @@ REGISTER_FORM(TF_Posxs_Tc, F_Posxs_Tc);
 TF_Posxs_Tc::TF_Posxs_Tc(QWidget* parent)
     : forms::QueryFormBase(parent, QStringLiteral("TF_Posxs_Tc"), QStringLiteral("POS销售提成"), QSize(960, 600)) {
     period = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { btnSearchClick(); });
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    row->addWidget(period.from);
-    row->addWidget(new QLabel(QStringLiteral("至"), this));
-    row->addWidget(period.to);
-    row->addWidget(period.presets);
+    auto* row = reports_ui::PeriodRow(this, period.from, period.to, period.presets);
     comYwy = new QComboBox(this);
     comYwy->setObjectName(QStringLiteral("comYwy"));
     comYwy->setMinimumWidth(110);
@@ -40,7 +35,7 @@ TF_Posxs_Tc::TF_Posxs_Tc(QWidget* parent)
     qSummary = addView(rootLayout(), this, QStringLiteral("cxGrid4"), CommissionSummaryColumns(), QStringLiteral("g_sn"),
                        QStringLiteral("记录数:"));
     for (const char* f : {"hz_rksl", "hz_rkzje", "hz_glkc"}) qSummary->grid()->column(QString::fromLatin1(f))->setVisible(false);
-    qSummary->setSource([this] { return reports_ui::SourceOf(reports::CommissionSummary(commissionArgs())); });
+    qSummary->setSource([this] { return (reports::CommissionSummary(commissionArgs())); });
     setCurrentView(qSummary);
     setF2Action([this] { btnSearchClick(); });
 }

@@ -80,47 +80,14 @@ reports_ui::PriceColumns sumRights(const char* zje, const char* lr) {
     return {{"zcb"}, {QString::fromLatin1(zje)}, {QString::fromLatin1(lr), "lrl"}, {"je", "taxje"}};
 }
 
-QWidget* plainPage(QWidget* parent, const char* name, QVBoxLayout*& layout) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    layout = new QVBoxLayout(w);
-    layout->setContentsMargins(2, 2, 2, 2);
-    return w;
-}
-
-QRadioButton* radio(QWidget* parent, const char* name, const QString& caption) {
-    auto* r = new QRadioButton(caption, parent);
-    r->setObjectName(QString::fromLatin1(name));
-    return r;
-}
-
-// The period row of a page: dates and presets.
-QHBoxLayout* periodRow(QWidget* parent, QDateEdit* from, QDateEdit* to, QWidget* presets) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), parent));
-    row->addWidget(from);
-    row->addWidget(new QLabel(QStringLiteral("至"), parent));
-    row->addWidget(to);
-    row->addWidget(presets);
-    return row;
-}
-
 }  // namespace
 
 TF_Spxstj::TF_Spxstj(QWidget* parent)
     : forms::QueryFormBase(parent, QStringLiteral("TF_Spxstj"), QStringLiteral("商品销售统计"), QSize(1000, 680)) {
-    cxPageControl1 = new QTabWidget(this);
-    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
-    QVBoxLayout* l = nullptr;
-    QWidget* p1 = plainPage(cxPageControl1, "cxTab1", l);
-    buildFirstPage(p1);
-    cxPageControl1->addTab(p1, QStringLiteral("商品销售统计表"));
-    QWidget* p2 = plainPage(cxPageControl1, "cxTab2", l);
-    buildSupplierPage(p2);
-    cxPageControl1->addTab(p2, QStringLiteral("按供货商统计"));
-    QWidget* p3 = plainPage(cxPageControl1, "cxTab3", l);
-    buildCustomerPage(p3);
-    cxPageControl1->addTab(p3, QStringLiteral("按客户统计"));
+    cxPageControl1 = reports_ui::Tabs(this, "cxPageControl1");
+    buildFirstPage(reports_ui::AddPage(cxPageControl1, "cxTab1", QStringLiteral("商品销售统计表")));
+    buildSupplierPage(reports_ui::AddPage(cxPageControl1, "cxTab2", QStringLiteral("按供货商统计")));
+    buildCustomerPage(reports_ui::AddPage(cxPageControl1, "cxTab3", QStringLiteral("按客户统计")));
     rootLayout()->addWidget(cxPageControl1, 1);
     connect(cxPageControl1, &QTabWidget::currentChanged, this, [this](int page) { pageChanged(page); });
     setF2Action([this] { searchPage(); });
@@ -139,7 +106,7 @@ void TF_Spxstj::buildFirstPage(QWidget* page) {
                 {"btnExit1", QStringLiteral("退出"), nullptr, [this] { reject(); }}},
                v, page);
     period1 = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { searchPage(); }, page);
-    auto* row = periodRow(page, period1.from, period1.to, period1.presets);
+    auto* row = reports_ui::PeriodRow(page, period1.from, period1.to, period1.presets);
     tkey = makeSearchField(QStringLiteral("tkey"), 40, [this] { searchPage(); }, page);
     row->addLayout(captioned(QStringLiteral("商品名称或编号："), tkey), 1);
     v->addLayout(row);
@@ -160,13 +127,13 @@ void TF_Spxstj::buildFirstPage(QWidget* page) {
     cxPageControl2 = new QTabWidget(page);
     cxPageControl2->setObjectName(QStringLiteral("cxPageControl2"));
     QVBoxLayout* l = nullptr;
-    QWidget* t21 = plainPage(cxPageControl2, "cxTab21", l);
+    QWidget* t21 = reports_ui::Page(cxPageControl2, "cxTab21", l);
     q1 = addView(l, t21, QStringLiteral("cxGrid1"),
                  ledgerColumns(QStringLiteral("销售单价"), QStringLiteral("销售数量"), QStringLiteral("客户名称"),
                                QStringLiteral("仓库名称")),
                  QStringLiteral("gl_djh"), QStringLiteral("合计："));
     cxPageControl2->addTab(t21, QStringLiteral("销售商品明细表"));
-    QWidget* t22 = plainPage(cxPageControl2, "cxTab22", l);
+    QWidget* t22 = reports_ui::Page(cxPageControl2, "cxTab22", l);
     q2 = addView(l, t22, QStringLiteral("cxGrid2"),
                  QVector<SpColumn>{{"g_sn", QStringLiteral("商品编号"), 80},
                                    {"gname", QStringLiteral("商品名称"), 160},
@@ -174,17 +141,17 @@ void TF_Spxstj::buildFirstPage(QWidget* page) {
                      sumColumns("sl", "zje", "lr", QStringLiteral("总销售额"), QStringLiteral("毛利")),
                  QStringLiteral("g_sn"), QStringLiteral("品种合计："));
     cxPageControl2->addTab(t22, QStringLiteral("销售商品汇总表"));
-    QWidget* t23 = plainPage(cxPageControl2, "cxTab23", l);
+    QWidget* t23 = reports_ui::Page(cxPageControl2, "cxTab23", l);
     q3 = addView(l, t23, QStringLiteral("cxGrid3"),
                  QVector<SpColumn>{{"gc_sn", QStringLiteral("类别编号"), 70}, {"gcname", QStringLiteral("类别名称"), 160}} +
                      sumColumns("sl", "zje", "lr", QStringLiteral("总销售额"), QStringLiteral("毛利")),
                  QStringLiteral("gcname"), QStringLiteral("品种合计："));
     q3->grid()->column(QStringLiteral("gc_sn"))->setVisible(false);
     cxPageControl2->addTab(t23, QStringLiteral("销售商品分类统计表"));
-    QWidget* t24 = plainPage(cxPageControl2, "cxTab24", l);
+    QWidget* t24 = reports_ui::Page(cxPageControl2, "cxTab24", l);
     auto* styles = new QHBoxLayout;
-    rBar = radio(t24, "rBar", QStringLiteral("柱状显示"));
-    rPie = radio(t24, "rPie", QStringLiteral("饼状显示"));
+    rBar = reports_ui::Radio(t24, "rBar", QStringLiteral("柱状显示"));
+    rPie = reports_ui::Radio(t24, "rPie", QStringLiteral("饼状显示"));
     rBar->setChecked(true);
     styles->addWidget(rBar);
     styles->addWidget(rPie);
@@ -196,9 +163,9 @@ void TF_Spxstj::buildFirstPage(QWidget* page) {
     cxPageControl2->addTab(t24, QStringLiteral("分类销售额图表显示"));
     v->addWidget(cxPageControl2, 1);
 
-    q1->setSource([this] { return reports_ui::SourceOf(reports::GoodsSalesDetail(firstPageFilter())); });
-    q2->setSource([this] { return reports_ui::SourceOf(reports::GoodsSalesSummary(firstPageFilter())); });
-    q3->setSource([this] { return reports_ui::SourceOf(reports::GoodsSalesByClass(firstPageFilter())); });
+    q1->setSource([this] { return (reports::GoodsSalesDetail(firstPageFilter())); });
+    q2->setSource([this] { return (reports::GoodsSalesSummary(firstPageFilter())); });
+    q3->setSource([this] { return (reports::GoodsSalesByClass(firstPageFilter())); });
     addPopupMenu(q1, {{"mnuAnalyse1", QStringLiteral("单品分析(&Y)"), [this] { btnAnalyseClick(); }},
                       {"mnuView1", QStringLiteral("查看单据(&Z)"), [this] { btnViewClick(); }},
                       {"mnuExport1", QStringLiteral("导出Excel(&E)"), [this] { btnExportClick(); }}});
@@ -223,40 +190,21 @@ reports::GoodsSalesFilter TF_Spxstj::firstPageFilter() const {
     f.keyword = searchText(tkey);
     f.classCode = tsplb->code();
     f.warehouse = CurrentComboCode(comCk);
-    f.customerCode = selectedCustomerCode;
-    f.filterWarehouse = filterWarehouse;
-    f.docKind = filterDocKind;
-    f.handlerName = filterHandlerName;
+    f.customerCode = filter.customerCode;
+    f.filterWarehouse = filter.warehouse;
+    f.docKind = filter.docKind;
+    f.handlerName = filter.handlerName;
     return f;
 }
 
 // The restrictions that come from outside the page's own boxes, shown so
 // that none is hidden.
-void TF_Spxstj::showFilter() {
-    QStringList parts;
-    if (!selectedCustomerCode.isEmpty()) parts << QStringLiteral("客户：") + selectedCustomerName;
-    if (!filterWarehouse.isEmpty()) parts << QStringLiteral("仓库：") + filterWarehouseName;
-    if (!filterDocKind.isEmpty())
-        parts << QStringLiteral("单据：") + (filterDocKind == QLatin1String("xs") ? QStringLiteral("销售单") : QStringLiteral("退货单"));
-    if (!filterHandlerName.isEmpty()) parts << QStringLiteral("经办人：") + filterHandlerName;
-    lblFilter->setText(parts.isEmpty() ? QString() : QStringLiteral("过滤条件　") + parts.join(QStringLiteral("　")));
-}
+void TF_Spxstj::showFilter() { lblFilter->setText(SalesFilterText(QStringLiteral("过滤条件"), filter)); }
 
 void TF_Spxstj::btnFilterClick() {
-    TF_Spxstj_Cx* d = ui::ensureForm(F_Spxstj_Cx);
-    // Opening the dialog drops the customer chosen before, even when it is
-    // then left.
-    selectedCustomerCode.clear();
-    selectedCustomerName.clear();
-    if (ui::showModal(d) == QDialog::Accepted) {
-        const SalesFilterChoice c = d->choice();
-        filterWarehouse = c.warehouse;
-        filterWarehouseName = c.warehouseName;
-        filterDocKind = c.docKind;
-        filterHandlerName = c.handlerName;
-        selectedCustomerCode = c.customerCode;
-        selectedCustomerName = c.customerName;
-        const int i = FindComboItemByCode(comCk, c.warehouse.isEmpty() ? QStringLiteral("-1") : c.warehouse);
+    if (AskSalesFilter(ui::ensureForm(F_Spxstj_Cx), filter)) {
+        // The page's warehouse box takes the dialog's warehouse.
+        const int i = FindComboItemByCode(comCk, filter.warehouse.isEmpty() ? QStringLiteral("-1") : filter.warehouse);
         m_activating = true;
         if (i >= 0) comCk->setCurrentIndex(i);
         m_activating = false;
@@ -297,7 +245,7 @@ void TF_Spxstj::buildSupplierPage(QWidget* page) {
                 {"btnExit2", QStringLiteral("退出"), nullptr, [this] { reject(); }}},
                v, page);
     period2 = makePeriod(QStringLiteral("tdate3"), QStringLiteral("tdate4"), [this] { searchPage(); }, page);
-    auto* row = periodRow(page, period2.from, period2.to, period2.presets);
+    auto* row = reports_ui::PeriodRow(page, period2.from, period2.to, period2.presets);
     tghs = new QLineEdit(page);
     tghs->setObjectName(QStringLiteral("tghs"));
     tghs->setMaxLength(64);
@@ -346,9 +294,9 @@ void TF_Spxstj::buildSupplierPage(QWidget* page) {
                  ledgerColumns(QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("客户名称"),
                                QStringLiteral("仓库")),
                  QStringLiteral("gl_djh"));
-    q5->setSource([this] { return reports_ui::SourceOf(reports::SupplierSales(supplierFilter())); });
+    q5->setSource([this] { return (reports::SupplierSales(supplierFilter())); });
     q6->setSource([this] {
-        return reports_ui::SourceOf(reports::SupplierGoodsRows(supplierFilter(), q5->value(QStringLiteral("ghs_sn"))));
+        return (reports::SupplierGoodsRows(supplierFilter(), q5->value(QStringLiteral("ghs_sn"))));
     });
     addPopupMenu(q5, {{"mnuExport5", QStringLiteral("导出Excel(&E)"), [this] { btnExportClick(); }}});
     connect(q5, &forms::QueryView::opened, this, [this] { refreshSupplierGoods(); });
@@ -388,7 +336,7 @@ void TF_Spxstj::buildCustomerPage(QWidget* page) {
                 {"btnExit3", QStringLiteral("退出"), nullptr, [this] { reject(); }}},
                v, page);
     period3 = makePeriod(QStringLiteral("tdate5"), QStringLiteral("tdate6"), [this] { searchPage(); }, page);
-    auto* row = periodRow(page, period3.from, period3.to, period3.presets);
+    auto* row = reports_ui::PeriodRow(page, period3.from, period3.to, period3.presets);
     tkh = new QLineEdit(page);
     tkh->setObjectName(QStringLiteral("tkh"));
     tkh->setMaxLength(64);
@@ -397,8 +345,8 @@ void TF_Spxstj::buildCustomerPage(QWidget* page) {
     row->addLayout(captioned(QStringLiteral("商品类别："), tsplb3));
     v->addLayout(row);
     auto* row2 = new QHBoxLayout;
-    rByCustomer = radio(page, "rByCustomer", QStringLiteral("按客户统计"));
-    rByClass = radio(page, "rByClass", QStringLiteral("按商品分类统计"));
+    rByCustomer = reports_ui::Radio(page, "rByCustomer", QStringLiteral("按客户统计"));
+    rByClass = reports_ui::Radio(page, "rByClass", QStringLiteral("按商品分类统计"));
     row2->addWidget(rByCustomer);
     row2->addWidget(rByClass);
     row2->addStretch();
@@ -406,15 +354,15 @@ void TF_Spxstj::buildCustomerPage(QWidget* page) {
     v->addLayout(row2);
     khPicker = new masterdata::PartyPicker(this, PartyKind::Customer, tkh, QStringLiteral("pnlKh"), false);
     khPicker->addButton(QStringLiteral("btnAllKh"), QStringLiteral("查询全部客户"), 0, [this] {
-        selectedCustomerCode.clear();
-        selectedCustomerName.clear();
+        filter.customerCode.clear();
+        filter.customerName.clear();
         tkh->setText(kAllCustomers);
         khPicker->hidePanel();
         searchPage();
     });
     connect(khPicker, &forms::PickerPanel::picked, this, [this](const QString& code, const QString& name) {
-        selectedCustomerCode = code;
-        selectedCustomerName = name;
+        filter.customerCode = code;
+        filter.customerName = name;
         tkh->setText(name);
         showFilter();
         searchPage();
@@ -422,13 +370,13 @@ void TF_Spxstj::buildCustomerPage(QWidget* page) {
 
     customerViews = new QStackedWidget(page);
     QVBoxLayout* l = nullptr;
-    QWidget* c1 = plainPage(customerViews, "pnlByCustomer", l);
+    QWidget* c1 = reports_ui::Page(customerViews, "pnlByCustomer", l);
     q4 = addView(l, c1, QStringLiteral("cxGrid31"),
                  QVector<SpColumn>{{"ghs_sn", QStringLiteral("客户编号"), 70}, {"khname", QStringLiteral("客户名称"), 200}} +
                      sumColumns("xssl", "xsje", "xslr", QStringLiteral("销售总额"), QStringLiteral("销售毛利")),
                  QStringLiteral("ghs_sn"), QStringLiteral("客户数："));
     q4->grid()->column(QStringLiteral("ghs_sn"))->setVisible(false);
-    QWidget* c2 = plainPage(customerViews, "pnlByClass", l);
+    QWidget* c2 = reports_ui::Page(customerViews, "pnlByClass", l);
     q41 = addView(l, c2, QStringLiteral("cxGrid41"),
                   QVector<SpColumn>{{"khname", QStringLiteral("客户名称"), 180}, {"gcname", QStringLiteral("商品类别"), 120}} +
                       sumColumns("xssl", "xsje", "xslr", QStringLiteral("销售总额"), QStringLiteral("销售毛利")),
@@ -445,20 +393,20 @@ void TF_Spxstj::buildCustomerPage(QWidget* page) {
     lblKhList = new QLabel(QStringLiteral("客户销售商品："), lowerPart);
     lblKhList->setObjectName(QStringLiteral("lblKhList"));
     lh->addWidget(lblKhList, 1);
-    rLowerDetail = radio(lowerPart, "rLowerDetail", QStringLiteral("明细表"));
-    rLowerSummary = radio(lowerPart, "rLowerSummary", QStringLiteral("汇总表"));
-    rLowerChart = radio(lowerPart, "rLowerChart", QStringLiteral("图表"));
+    rLowerDetail = reports_ui::Radio(lowerPart, "rLowerDetail", QStringLiteral("明细表"));
+    rLowerSummary = reports_ui::Radio(lowerPart, "rLowerSummary", QStringLiteral("汇总表"));
+    rLowerChart = reports_ui::Radio(lowerPart, "rLowerChart", QStringLiteral("图表"));
     lh->addWidget(rLowerDetail);
     lh->addWidget(rLowerSummary);
     lh->addWidget(rLowerChart);
     lv->addLayout(lh);
     lowerViews = new QStackedWidget(lowerPart);
-    QWidget* d1 = plainPage(lowerViews, "pnlLowerDetail", l);
+    QWidget* d1 = reports_ui::Page(lowerViews, "pnlLowerDetail", l);
     q7 = addView(l, d1, QStringLiteral("cxGrid32"),
                  ledgerColumns(QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("客户名称"),
                                QStringLiteral("仓库")),
                  QStringLiteral("gl_djh"));
-    QWidget* d2 = plainPage(lowerViews, "pnlLowerSummary", l);
+    QWidget* d2 = reports_ui::Page(lowerViews, "pnlLowerSummary", l);
     q8 = addView(l, d2, QStringLiteral("cxGrid33"),
                  {{"g_sn", QStringLiteral("商品编号"), 80},
                   {"gname", QStringLiteral("商品名称"), 160},
@@ -470,7 +418,7 @@ void TF_Spxstj::buildCustomerPage(QWidget* page) {
                   {"xslr", QStringLiteral("销售毛利"), 80, SpKind::Amount, true},
                   {"lrl", QStringLiteral("毛利率(%)"), 70, SpKind::Amount}},
                  QStringLiteral("g_sn"), QStringLiteral("品种合计："));
-    QWidget* d3 = plainPage(lowerViews, "pnlLowerChart", l);
+    QWidget* d3 = reports_ui::Page(lowerViews, "pnlLowerChart", l);
     auto* contentRow = new QHBoxLayout;
     comContent = new QComboBox(d3);
     comContent->setObjectName(QStringLiteral("comContent"));
@@ -487,13 +435,13 @@ void TF_Spxstj::buildCustomerPage(QWidget* page) {
     lv->addWidget(lowerViews, 1);
     v->addWidget(lowerPart, 1);
 
-    q4->setSource([this] { return reports_ui::SourceOf(reports::CustomerSales(customerFilter())); });
-    q41->setSource([this] { return reports_ui::SourceOf(reports::CustomerClassSales(customerFilter())); });
+    q4->setSource([this] { return (reports::CustomerSales(customerFilter())); });
+    q41->setSource([this] { return (reports::CustomerClassSales(customerFilter())); });
     q7->setSource([this] {
-        return reports_ui::SourceOf(reports::CustomerGoodsRows(customerFilter(), q4->value(QStringLiteral("ghs_sn"))));
+        return (reports::CustomerGoodsRows(customerFilter(), q4->value(QStringLiteral("ghs_sn"))));
     });
     q8->setSource([this] {
-        return reports_ui::SourceOf(reports::CustomerGoodsSummary(customerFilter(), q4->value(QStringLiteral("ghs_sn"))));
+        return (reports::CustomerGoodsSummary(customerFilter(), q4->value(QStringLiteral("ghs_sn"))));
     });
     addPopupMenu(q4, {{"mnuExport4", QStringLiteral("导出Excel(&E)"), [this] { btnExportClick(); }}});
     connect(q4, &forms::QueryView::opened, this, [this] { refreshCustomerGoods(); });
@@ -514,7 +462,7 @@ reports::PartnerSalesFilter TF_Spxstj::customerFilter() const {
     reports::PartnerSalesFilter f;
     f.period = reports_ui::PeriodOf(period3.from, period3.to);
     f.classCode = tsplb3->code();
-    f.partnerCode = tkh->text() == kAllCustomers ? QString() : selectedCustomerCode;
+    f.partnerCode = tkh->text() == kAllCustomers ? QString() : filter.customerCode;
     f.region = filterRegionName;
     f.partyType = filterPartyType;
     return f;
@@ -564,8 +512,8 @@ void TF_Spxstj::drawCustomerChart() {
 
 void TF_Spxstj::onActivate() {
     m_activating = true;
-    selectedCustomerCode.clear();
-    selectedCustomerName.clear();
+    filter.customerCode.clear();
+    filter.customerName.clear();
     tsplb->reset();
     tkey->clear();
     resetPeriod(period1);
@@ -600,8 +548,8 @@ void TF_Spxstj::pageChanged(int page) {
         tghs->setText(kAllSuppliers);
         ghsPicker->hidePanel();
     } else if (page == 2) {
-        selectedCustomerCode.clear();
-        selectedCustomerName.clear();
+        filter.customerCode.clear();
+        filter.customerName.clear();
         filterRegionName.clear();
         filterPartyType.clear();
         resetPeriod(period3);

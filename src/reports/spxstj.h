@@ -8,6 +8,7 @@
 #pragma once
 
 #include "forms/queryform.h"
+#include "reports/spxstj_cx.h"
 #include "services/reports/salesstats.h"
 
 class QComboBox;
@@ -78,13 +79,8 @@ public:
     QPushButton* btnPrint3 = nullptr;
 
     // The filter dialog's criteria (persist across showings) and the
-    // customer chosen in it or on the third page (cleared on showing).
-    QString filterWarehouse;   // a warehouse code; "" none
-    QString filterWarehouseName;
-    QString filterDocKind;     // "xs", "xt" or ""
-    QString filterHandlerName; // "" none
-    QString selectedCustomerCode;
-    QString selectedCustomerName;
+    // customer chosen in it or on a page (cleared on showing).
+    SalesFilterChoice filter;
     // The advanced query's criteria of the second and third pages.
     QString filterRegionName;
     QString filterPartyType;

@@ -3,6 +3,7 @@
 #include "forms/combos.h"
 #include "forms/queryform.h"
 #include "masterdata/partypicker.h"
+#include "platform/ui/modal.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -24,6 +25,17 @@ QPushButton* cxButton(QWidget* parent, const char* name, const QString& caption)
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
+}
+
+// "确定(F5)" and "退出(Esc)" at the right of the dialog's last row.
+void cxOkExit(QWidget* dialog, QVBoxLayout* into, QPushButton*& ok, QPushButton*& exit) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ok = cxButton(dialog, "btnOK", QStringLiteral("确定(F5)"));
+    exit = cxButton(dialog, "btnExit", QStringLiteral("退出(Esc)"));
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+    into->addLayout(buttons);
 }
 
 QComboBox* cxCombo(QWidget* parent, const char* name) {
@@ -67,13 +79,7 @@ TF_Spxstj_Cx::TF_Spxstj_Cx(QWidget* parent, const Captions& captions, bool withH
         comYg->hide();
     form->addRow(captions.customer, tkh);
     v->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = cxButton(this, "btnOK", QStringLiteral("确定(F5)"));
-    btnExit = cxButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    v->addLayout(buttons);
+    cxOkExit(this, v, btnOK, btnExit);
     khPicker = new masterdata::PartyPicker(this, PartyKind::Customer, tkh, QStringLiteral("pnlKh"), false);
     khPicker->setPanelSize(QSize(420, 220));
     connect(khPicker, &forms::PickerPanel::picked, this, [this](const QString& code, const QString& name) {
@@ -135,6 +141,24 @@ SalesFilterChoice TF_Spxstj_Cx::choice() const {
     return c;
 }
 
+bool AskSalesFilter(TF_Spxstj_Cx* dialog, SalesFilterChoice& current) {
+    current.customerCode.clear();
+    current.customerName.clear();
+    if (ui::showModal(dialog) != QDialog::Accepted) return false;
+    current = dialog->choice();
+    return true;
+}
+
+QString SalesFilterText(const QString& caption, const SalesFilterChoice& c) {
+    QStringList parts;
+    if (!c.customerCode.isEmpty()) parts << QStringLiteral("客户：") + c.customerName;
+    if (!c.warehouse.isEmpty()) parts << QStringLiteral("仓库：") + c.warehouseName;
+    if (!c.docKind.isEmpty())
+        parts << QStringLiteral("单据：") + (c.docKind == QLatin1String("xs") ? QStringLiteral("销售单") : QStringLiteral("退货单"));
+    if (!c.handlerName.isEmpty()) parts << QStringLiteral("经办人：") + c.handlerName;
+    return parts.isEmpty() ? QString() : caption + QStringLiteral("　") + parts.join(QStringLiteral("　"));
+}
+
 // ------------------------------------------------------------ advanced
 
 PartyAdvancedQuery::PartyAdvancedQuery(QWidget* parent, const QString& name, PartyKind kind)
@@ -149,13 +173,7 @@ PartyAdvancedQuery::PartyAdvancedQuery(QWidget* parent, const QString& name, Par
     form->addRow(QStringLiteral("所属地区："), comZone);
     form->addRow(kind == PartyKind::Supplier ? QStringLiteral("供货商类型：") : QStringLiteral("客户类型："), comType);
     v->addWidget(group);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = cxButton(this, "btnOK", QStringLiteral("确定(F5)"));
-    btnExit = cxButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    v->addLayout(buttons);
+    cxOkExit(this, v, btnOK, btnExit);
     connect(btnOK, &QPushButton::clicked, this, [this] { accept(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
 }

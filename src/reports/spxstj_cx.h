@@ -97,6 +97,14 @@ public:
     explicit TF_Spxstj_Kh(QWidget* parent = nullptr);
 };
 
+// Shows the dialog: opening it drops the customer chosen before (also when
+// it is then left); confirmed, its choice replaces `current`. True when
+// confirmed.
+bool AskSalesFilter(TF_Spxstj_Cx* dialog, SalesFilterChoice& current);
+// The criteria in force from outside a page's own boxes, as a line that
+// starts with `caption` ("" when none).
+QString SalesFilterText(const QString& caption, const SalesFilterChoice& c);
+
 extern TF_Spxstj_Cx* F_Spxstj_Cx;
 extern TF_Ywyxstj_Cx* F_Ywyxstj_Cx;
 extern TF_Spxstj_Ghs* F_Spxstj_Ghs;

@@ -126,7 +126,7 @@ void TF_Spxstj_Fx::onActivate() { initFxValue(); }
 
 void TF_Spxstj_Fx::initFxValue() {
     const reports::Statement s = reports::BuildGoodsAnalysis(m_goods, os::Clock::today());
-    table->setSource([s] { return reports_ui::SourceOf(s); });
+    table->setSource([s] { return (s); });
     table->open();
     setCurrentView(table);
     const QSignalBlocker block(cxPageControl1);

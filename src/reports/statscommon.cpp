@@ -7,6 +7,11 @@
 #include "services/documents/printvars.h"
 
 #include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace reports_ui {
 
@@ -23,8 +28,41 @@ void ApplyPriceRights(ui::DataGrid* grid, const PriceColumns& c) {
 
 bool MayPrintFigures() { return MayViewCostPrice && MayViewSalePrice; }
 
-forms::QuerySource SourceOf(const reports::Statement& s) {
-    return {s.sql, s.params, s.countSql, s.countParams, s.countParts};
+QWidget* Page(QWidget* parent, const char* name, QVBoxLayout*& layout) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    layout = new QVBoxLayout(w);
+    layout->setContentsMargins(2, 2, 2, 2);
+    return w;
+}
+
+QTabWidget* Tabs(QWidget* parent, const char* name) {
+    auto* t = new QTabWidget(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    return t;
+}
+
+QWidget* AddPage(QTabWidget* tabs, const char* name, const QString& caption) {
+    QVBoxLayout* l = nullptr;
+    QWidget* page = Page(tabs, name, l);
+    tabs->addTab(page, caption);
+    return page;
+}
+
+QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption) {
+    auto* r = new QRadioButton(caption, parent);
+    r->setObjectName(QString::fromLatin1(name));
+    return r;
+}
+
+QHBoxLayout* PeriodRow(QWidget* parent, QDateEdit* from, QDateEdit* to, QWidget* presets) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("查询日期："), parent));
+    row->addWidget(from);
+    row->addWidget(new QLabel(QStringLiteral("至"), parent));
+    row->addWidget(to);
+    row->addWidget(presets);
+    return row;
 }
 
 bool PreviewSaleDocument(const QString& docNo, QWidget* parent) {

@@ -9,6 +9,10 @@
 #include <QStringList>
 
 class QDateEdit;
+class QHBoxLayout;
+class QRadioButton;
+class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace reports_ui {
@@ -26,8 +30,14 @@ void ApplyPriceRights(ui::DataGrid* grid, const PriceColumns& columns);
 // Both price rights: the prints that carry costs and margins.
 bool MayPrintFigures();
 
-// A statement a view opens.
-forms::QuerySource SourceOf(const reports::Statement& s);
+// A page of a tab widget with its column of rows.
+QWidget* Page(QWidget* parent, const char* name, QVBoxLayout*& layout);
+// A tab widget, and a page added to it under its caption.
+QTabWidget* Tabs(QWidget* parent, const char* name);
+QWidget* AddPage(QTabWidget* tabs, const char* name, const QString& caption);
+QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption);
+// "查询日期：" from "至" to and the preset button, as a row.
+QHBoxLayout* PeriodRow(QWidget* parent, QDateEdit* from, QDateEdit* to, QWidget* presets);
 
 // "查看单据" of a sale or customer return on its template (no print-style
 // chooser); other documents show nothing. False when nothing was shown.

@@ -27,14 +27,6 @@ namespace {
 using YwKind = forms::QueryFormBase::Kind;
 using YwColumn = forms::QueryFormBase::Column;
 
-QWidget* ywPage(QWidget* parent, const char* name, QVBoxLayout*& layout) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    layout = new QVBoxLayout(w);
-    layout->setContentsMargins(2, 2, 2, 2);
-    return w;
-}
-
 // The categories of the commission, by position.
 const QStringList kCategories{QStringLiteral("全部类别"),       QStringLiteral("业务员按销售额提成"),
                               QStringLiteral("业务员按毛利提成"), QStringLiteral("商品按件数提成"),
@@ -86,15 +78,9 @@ QVector<forms::QueryFormBase::Column> CommissionSummaryColumns() {
 
 TF_Ywyxstj::TF_Ywyxstj(QWidget* parent)
     : forms::QueryFormBase(parent, QStringLiteral("TF_Ywyxstj"), QStringLiteral("业务员销售统计"), QSize(1000, 680)) {
-    cxPageControl1 = new QTabWidget(this);
-    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
-    QVBoxLayout* l = nullptr;
-    QWidget* p1 = ywPage(cxPageControl1, "cxTab1", l);
-    buildFirstPage(p1);
-    cxPageControl1->addTab(p1, QStringLiteral("业务员销售明细"));
-    QWidget* p2 = ywPage(cxPageControl1, "cxTab2", l);
-    buildCommissionPage(p2);
-    cxPageControl1->addTab(p2, QStringLiteral("业务员业绩统计"));
+    cxPageControl1 = reports_ui::Tabs(this, "cxPageControl1");
+    buildFirstPage(reports_ui::AddPage(cxPageControl1, "cxTab1", QStringLiteral("业务员销售明细")));
+    buildCommissionPage(reports_ui::AddPage(cxPageControl1, "cxTab2", QStringLiteral("业务员业绩统计")));
     rootLayout()->addWidget(cxPageControl1, 1);
     connect(cxPageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         if (m_activating) return;
@@ -116,12 +102,7 @@ void TF_Ywyxstj::buildFirstPage(QWidget* page) {
                 {"btnExit1", QStringLiteral("退出"), nullptr, [this] { reject(); }}},
                v, page);
     period1 = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { searchPage(); }, page);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), page));
-    row->addWidget(period1.from);
-    row->addWidget(new QLabel(QStringLiteral("至"), page));
-    row->addWidget(period1.to);
-    row->addWidget(period1.presets);
+    auto* row = reports_ui::PeriodRow(page, period1.from, period1.to, period1.presets);
     comYwy = new QComboBox(page);
     comYwy->setObjectName(QStringLiteral("comYwy"));
     comYwy->setMinimumWidth(120);
@@ -140,7 +121,7 @@ void TF_Ywyxstj::buildFirstPage(QWidget* page) {
     cxPageControl2 = new QTabWidget(page);
     cxPageControl2->setObjectName(QStringLiteral("cxPageControl2"));
     QVBoxLayout* l = nullptr;
-    QWidget* t21 = ywPage(cxPageControl2, "cxTab21", l);
+    QWidget* t21 = reports_ui::Page(cxPageControl2, "cxTab21", l);
     qDocs = addView(l, t21, QStringLiteral("cxGrid1"),
                     {{"djh", QStringLiteral("单据号"), 110},
                      {"khname", QStringLiteral("客户名称"), 130},
@@ -161,7 +142,7 @@ void TF_Ywyxstj::buildFirstPage(QWidget* page) {
     qDocRows = addView(l, t21, QStringLiteral("cxGrid11"), ywRowColumns(false), QStringLiteral("g_sn"));
     cxPageControl2->addTab(t21, QStringLiteral("销售单据表"));
 
-    QWidget* t22 = ywPage(cxPageControl2, "cxTab22", l);
+    QWidget* t22 = reports_ui::Page(cxPageControl2, "cxTab22", l);
     qGoods = addView(l, t22, QStringLiteral("cxGrid2"),
                      {{"g_sn", QStringLiteral("商品编号"), 75},
                       {"g_name", QStringLiteral("商品名称"), 150},
@@ -185,7 +166,7 @@ void TF_Ywyxstj::buildFirstPage(QWidget* page) {
                                [this] { exportView(qGoodsRows, QStringLiteral("商品销售明细")); }}});
     cxPageControl2->addTab(t22, QStringLiteral("销售商品汇总"));
 
-    QWidget* t23 = ywPage(cxPageControl2, "cxTab23", l);
+    QWidget* t23 = reports_ui::Page(cxPageControl2, "cxTab23", l);
     QVector<YwColumn> detail = {{"gl_djh", QStringLiteral("单据号"), 110}, {"gl_kdrq", QStringLiteral("销售日期"), 80},
                                 {"g_sn", QStringLiteral("商品编号"), 75},   {"g_name", QStringLiteral("商品名称"), 140}};
     for (const YwColumn& c : ywRowColumns(true).mid(2)) {
@@ -196,13 +177,13 @@ void TF_Ywyxstj::buildFirstPage(QWidget* page) {
     cxPageControl2->addTab(t23, QStringLiteral("销售商品明细"));
     v->addWidget(cxPageControl2, 1);
 
-    qDocs->setSource([this] { return reports_ui::SourceOf(reports::SalesmanDocuments(salesmanFilter())); });
-    qDocRows->setSource([this] { return reports_ui::SourceOf(reports::DocumentLedgerRows(qDocs->value(QStringLiteral("djh")))); });
-    qGoods->setSource([this] { return reports_ui::SourceOf(reports::SalesmanGoodsSummary(salesmanFilter())); });
+    qDocs->setSource([this] { return (reports::SalesmanDocuments(salesmanFilter())); });
+    qDocRows->setSource([this] { return (reports::DocumentLedgerRows(qDocs->value(QStringLiteral("djh")))); });
+    qGoods->setSource([this] { return (reports::SalesmanGoodsSummary(salesmanFilter())); });
     qGoodsRows->setSource([this] {
-        return reports_ui::SourceOf(reports::SalesmanGoodsRows(salesmanFilter(), qGoods->value(QStringLiteral("g_sn"))));
+        return (reports::SalesmanGoodsRows(salesmanFilter(), qGoods->value(QStringLiteral("g_sn"))));
     });
-    qDetail->setSource([this] { return reports_ui::SourceOf(reports::SalesmanGoodsDetail(salesmanFilter())); });
+    qDetail->setSource([this] { return (reports::SalesmanGoodsDetail(salesmanFilter())); });
     connect(qDocs, &forms::QueryView::opened, this, [this] { refreshDocRows(); });
     connect(qDocs->grid(), &ui::DataGrid::currentRowChanged, this, [this](int) { refreshDocRows(); });
     connect(qGoods, &forms::QueryView::opened, this, [this] { refreshGoodsRows(); });
@@ -232,12 +213,7 @@ void TF_Ywyxstj::buildCommissionPage(QWidget* page) {
     tools->addWidget(chkGift);
     tools->addStretch();
     period2 = makePeriod(QStringLiteral("tdate3"), QStringLiteral("tdate4"), [this] { runCommission(); }, page);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), page));
-    row->addWidget(period2.from);
-    row->addWidget(new QLabel(QStringLiteral("至"), page));
-    row->addWidget(period2.to);
-    row->addWidget(period2.presets);
+    auto* row = reports_ui::PeriodRow(page, period2.from, period2.to, period2.presets);
     comYwy2 = new QComboBox(page);
     comYwy2->setObjectName(QStringLiteral("comYwy2"));
     comYwy2->setMinimumWidth(110);
@@ -246,10 +222,8 @@ void TF_Ywyxstj::buildCommissionPage(QWidget* page) {
     comLb->setObjectName(QStringLiteral("comLb"));
     comLb->addItems(kCategories);
     row->addWidget(comLb);
-    rHzb = new QRadioButton(QStringLiteral("汇总表"), page);
-    rHzb->setObjectName(QStringLiteral("rHzb"));
-    rMxb = new QRadioButton(QStringLiteral("明细表"), page);
-    rMxb->setObjectName(QStringLiteral("rMxb"));
+    rHzb = reports_ui::Radio(page, "rHzb", QStringLiteral("汇总表"));
+    rMxb = reports_ui::Radio(page, "rMxb", QStringLiteral("明细表"));
     row->addWidget(rHzb);
     row->addWidget(rMxb);
     row->addStretch();
@@ -258,10 +232,10 @@ void TF_Ywyxstj::buildCommissionPage(QWidget* page) {
 
     commissionViews = new QStackedWidget(page);
     QVBoxLayout* l = nullptr;
-    QWidget* s = ywPage(commissionViews, "pnlSummary", l);
+    QWidget* s = reports_ui::Page(commissionViews, "pnlSummary", l);
     qSummary = addView(l, s, QStringLiteral("cxGrid4"), CommissionSummaryColumns(), QStringLiteral("g_sn"),
                        QStringLiteral("记录数:"));
-    QWidget* d = ywPage(commissionViews, "pnlDetail", l);
+    QWidget* d = reports_ui::Page(commissionViews, "pnlDetail", l);
     qLines = addView(l, d, QStringLiteral("cxGrid41"),
                      {{"u_sn", QStringLiteral("业务员编号"), 75},
                       {"u_name", QStringLiteral("业务员姓名"), 80},
@@ -284,8 +258,8 @@ void TF_Ywyxstj::buildCommissionPage(QWidget* page) {
     commissionViews->addWidget(d);
     v->addWidget(commissionViews, 1);
     // The rows of a run are written when it runs; the summary view only reads them.
-    qSummary->setSource([this] { return reports_ui::SourceOf(reports::CommissionSummary(commissionArgs())); });
-    qLines->setSource([this] { return reports_ui::SourceOf(reports::CommissionDetail(commissionArgs())); });
+    qSummary->setSource([this] { return (reports::CommissionSummary(commissionArgs())); });
+    qLines->setSource([this] { return (reports::CommissionDetail(commissionArgs())); });
     for (QRadioButton* r : {rHzb, rMxb}) connect(r, &QRadioButton::clicked, this, [this] { runCommission(); });
     connect(chkGift, &QCheckBox::clicked, this, [this] { runCommission(); });
 }
@@ -306,8 +280,8 @@ void TF_Ywyxstj::showEvent(QShowEvent* e) {
 void TF_Ywyxstj::onActivate() {
     if (!m_staffCode.isEmpty() && !HasPermission(QStringLiteral("tjgl"), 6)) return;
     m_activating = true;
-    selectedCustomerCode.clear();
-    selectedCustomerName.clear();
+    filter.customerCode.clear();
+    filter.customerName.clear();
     lblDoc->setText(QStringLiteral("单据的详细信息："));
     resetPeriod(period1);
     FillEmployeeCombo(comYwy, QStringLiteral("u_xs"), QStringLiteral("所有员工"));
@@ -333,9 +307,9 @@ reports::SalesmanFilter TF_Ywyxstj::salesmanFilter() const {
     reports::SalesmanFilter f;
     f.period = reports_ui::PeriodOf(period1.from, period1.to);
     f.salesman = CurrentComboCode(comYwy) == QLatin1String("-1") ? QString() : comYwy->currentText();
-    f.customerCode = selectedCustomerCode;
-    f.filterWarehouse = filterWarehouse;
-    f.docKind = filterDocKind;
+    f.customerCode = filter.customerCode;
+    f.filterWarehouse = filter.warehouse;
+    f.docKind = filter.docKind;
     f.keyword = searchText(tkey);
     return f;
 }
@@ -350,13 +324,8 @@ reports::CommissionArgs TF_Ywyxstj::commissionArgs() const {
 }
 
 void TF_Ywyxstj::showFilter() {
-    QStringList parts;
-    if (!selectedCustomerCode.isEmpty()) parts << QStringLiteral("客户：") + selectedCustomerName;
-    if (!filterWarehouse.isEmpty()) parts << QStringLiteral("仓库：") + filterWarehouseName;
-    if (!filterDocKind.isEmpty())
-        parts << QStringLiteral("单据：") + (filterDocKind == QLatin1String("xs") ? QStringLiteral("销售单") : QStringLiteral("退货单"));
-    lblFilter->setText(parts.isEmpty() ? QString() : QStringLiteral("查询条件　") + parts.join(QStringLiteral("　")));
-    lblFilter->setVisible(!parts.isEmpty());
+    lblFilter->setText(SalesFilterText(QStringLiteral("查询条件"), filter));
+    lblFilter->setVisible(!lblFilter->text().isEmpty());
 }
 
 void TF_Ywyxstj::searchPage() {
@@ -390,17 +359,7 @@ void TF_Ywyxstj::refreshGoodsRows() {
 
 void TF_Ywyxstj::btnFilterClick() {
     if (cxPageControl2->currentIndex() == 1) return;  // the goods summary takes no filter
-    TF_Ywyxstj_Cx* d = ui::ensureForm(F_Ywyxstj_Cx);
-    selectedCustomerCode.clear();
-    selectedCustomerName.clear();
-    if (ui::showModal(d) == QDialog::Accepted) {
-        const SalesFilterChoice c = d->choice();
-        filterWarehouse = c.warehouse;
-        filterWarehouseName = c.warehouseName;
-        filterDocKind = c.docKind;
-        selectedCustomerCode = c.customerCode;
-        selectedCustomerName = c.customerName;
-    }
+    AskSalesFilter(ui::ensureForm(F_Ywyxstj_Cx), filter);
     showFilter();
     searchPage();
 }

@@ -7,6 +7,7 @@
 
 #include "forms/formregistry.h"
 #include "forms/queryform.h"
+#include "reports/spxstj_cx.h"
 #include "services/reports/commission.h"
 #include "services/reports/salesstats.h"
 
@@ -56,12 +57,9 @@ public:
     forms::QueryView* qSummary = nullptr;  // Q_Xstj5, cxGrid4
     forms::QueryView* qLines = nullptr;    // Q_Ckjth1, cxGrid41
 
-    // The filter dialog's criteria (persist across showings) and its customer.
-    QString filterWarehouse;
-    QString filterWarehouseName;
-    QString filterDocKind;
-    QString selectedCustomerCode;
-    QString selectedCustomerName;
+    // The filter dialog's criteria (persist across showings) and the
+    // customer chosen in it or on a page (cleared on showing).
+    SalesFilterChoice filter;
 
     void setFormArgs(const forms::FormArgs& args) override;
 

@@ -116,7 +116,7 @@ TEST_F(SalesStatsFormsTest, GoodsSalesPagesAndTheFilter) {
     });
     f->cxPageControl2->setCurrentIndex(0);
     f->btnFilterClick();
-    EXPECT_EQ(f->selectedCustomerCode, FKH2);
+    EXPECT_EQ(f->filter.customerCode, FKH2);
     EXPECT_TRUE(f->lblFilter->text().contains("客户：二号客户")) << f->lblFilter->text().toStdString();
     const reports::Statement dbg = reports::GoodsSalesDetail(f->firstPageFilter());
     EXPECT_EQ(f->q1->query()->recordCount(), 1) << dbg.sql.toStdString() << " | " << QVariant(dbg.params).toStringList().join(",").toStdString()
@@ -129,7 +129,7 @@ TEST_F(SalesStatsFormsTest, GoodsSalesPagesAndTheFilter) {
     EXPECT_EQ(f->q5->query()->recordCount(), count(QStringLiteral("jxc_ghsxx")));
     // The customer page: a customer chosen there restricts the first page too.
     f->cxPageControl1->setCurrentIndex(2);
-    EXPECT_TRUE(f->selectedCustomerCode.isEmpty());
+    EXPECT_TRUE(f->filter.customerCode.isEmpty());
     EXPECT_NEAR(sumOf(f->q4, "xsje"), ledgerZje("ghs_sn in (select kh_sn from jxc_khxx)"), 1e-6);
     f->khPicker->popup(QStringLiteral("二号"));
     f->khPicker->pickCurrent();
