@@ -71,7 +71,7 @@ void TF_Bjgl::buildPage(Page& p, QWidget* tab) {
     criteria->addWidget(p.period.presets);
     criteria->addSpacing(8);
     p.tPartner = makeSearchField(customer ? QStringLiteral("tkh") : QStringLiteral("tghs"), 64, [this, &p] { search(p); }, tab);
-    p.tPartner->setMinimumWidth(150);
+    p.tPartner->setMinimumWidth(140);
     criteria->addWidget(new QLabel(customer ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："), tab));
     criteria->addWidget(p.tPartner, 1);
     p.btnPartner = forms::MakeButton(tab, customer ? QStringLiteral("btnKh") : QStringLiteral("btnGhs"), QStringLiteral("…"), 28);
@@ -79,20 +79,13 @@ void TF_Bjgl::buildPage(Page& p, QWidget* tab) {
     criteria->addWidget(p.btnPartner);
     criteria->addSpacing(8);
     p.tGoods = makeSearchField(QStringLiteral("tsp") + n, 32, [this, &p] { search(p); }, tab);
-    p.tGoods->setMinimumWidth(130);
+    p.tGoods->setMinimumWidth(120);
     criteria->addWidget(new QLabel(QStringLiteral("商品："), tab));
     criteria->addWidget(p.tGoods, 1);
-    p.btnSearch = forms::MakeButton(tab, QStringLiteral("btnSearch") + n, QStringLiteral("查询(F2)"));
-    criteria->addWidget(p.btnSearch);
-    connect(p.btnSearch, &QPushButton::clicked, this, [this, &p] { search(p); });
-    if (customer) {
-        btn_ChaKan = forms::MakeButton(tab, QStringLiteral("btn_ChaKan"), QStringLiteral("高级查询"));
-        criteria->addWidget(btn_ChaKan);
-        connect(btn_ChaKan, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
-    }
     v->addLayout(criteria);
 
-    addToolbar({{customer ? "btn_Add" : "btn_Add2", QStringLiteral("增加报价"), &p.btnAdd, [this, &p] { btnAddClick(p); }},
+    QHBoxLayout* tools = addToolbar({{customer ? "btnSearch1" : "btnSearch2", QStringLiteral("查询(F2)"), &p.btnSearch, [this, &p] { search(p); }},
+                {customer ? "btn_Add" : "btn_Add2", QStringLiteral("增加报价"), &p.btnAdd, [this, &p] { btnAddClick(p); }},
                 {customer ? "btn_Modi" : "btn_Modi2", QStringLiteral("修改"), &p.btnModi, [this, &p] { btnModiClick(p); }},
                 {customer ? "btn_Dele" : "btn_Dele2", QStringLiteral("删除单据"), &p.btnDele, [this, &p] { btnDeleClick(p); }},
                 {customer ? "btn_Export" : "btn_Export2", QStringLiteral("导出"), &p.btnExport,
@@ -101,6 +94,11 @@ void TF_Bjgl::buildPage(Page& p, QWidget* tab) {
                 stretch(),
                 {customer ? "btn_Exit" : "btn_Exit2", QStringLiteral("退出"), &p.btnExit, [this] { reject(); }}},
                v, tab);
+    if (customer) {
+        btn_ChaKan = forms::MakeButton(tab, QStringLiteral("btn_ChaKan"), QStringLiteral("高级查询"));
+        tools->insertWidget(1, btn_ChaKan);
+        connect(btn_ChaKan, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
+    }
 
     using K = BjglKind;
     QVector<Column> cols;

@@ -58,13 +58,14 @@ documents::PickerFamily quotePickerFamily() {
     f.searchCaption = QStringLiteral("请输入商品编号或名称查询商品：");
     f.addHint = QStringLiteral("把左侧选中的商品加入报价商品中!--快捷键 F8");
     f.closeQuestion = QStringLiteral("所选商品还未保存，是否保存？");
+    f.pickedWidth = 470;
     using documents::Format;
     f.pickedColumns = {{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80, Format::Text, documents::Shown::Always, {},
                         ui::Summary::Count},
-                       {QStringLiteral("g_name"), QStringLiteral("商品名称"), 130},
-                       {QStringLiteral("dw_name"), QStringLiteral("单位"), 44},
-                       {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
-                       {QStringLiteral("color_name"), QStringLiteral("颜色"), 80},
+                       {QStringLiteral("g_name"), QStringLiteral("商品名称"), 110},
+                       {QStringLiteral("dw_name"), QStringLiteral("单位"), 40},
+                       {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 70},
+                       {QStringLiteral("color_name"), QStringLiteral("颜色"), 60},
                        {QStringLiteral("ts_dj"), QStringLiteral("报价"), 70, Format::Price},
                        {QStringLiteral("ts_sl"), QStringLiteral("数量"), 50, Format::Qty},
                        {QStringLiteral("ts_note"), QStringLiteral("备注"), 100}};

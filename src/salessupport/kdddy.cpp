@@ -65,6 +65,7 @@ TF_Kdddy::TF_Kdddy(QWidget* parent)
                 {"btnChaKan", QStringLiteral("查看单据"), &btnChaKan, [this] { btnChaKanClick(); }},
                 {"btnDesign", QStringLiteral("表单设计"), &btnDesign, [this] { btnDesignClick(); }},
                 stretch(),
+                {"btnSearch2", QStringLiteral("查询(F2)"), &btnSearch, [this] { btnSearch2Click(); }},
                 {"btnExit", QStringLiteral("退出"), &btnExit, [this] { reject(); }}});
     auto* row = new QHBoxLayout;
     tkey = makeSearchField(QStringLiteral("tkey"), 32, [this] { btnSearch2Click(); });
@@ -79,8 +80,6 @@ TF_Kdddy::TF_Kdddy(QWidget* parent)
     comKdgs->setObjectName(QStringLiteral("comKdgs"));
     comKdgs->setMinimumWidth(120);
     row->addLayout(captioned(QStringLiteral("快递公司："), comKdgs));
-    btnSearch = forms::MakeButton(this, QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"));
-    row->addWidget(btnSearch);
     rDjb = new QRadioButton(QStringLiteral("单据表"), this);
     rDjb->setObjectName(QStringLiteral("rDjb"));
     rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
@@ -143,10 +142,7 @@ TF_Kdddy::TF_Kdddy(QWidget* parent)
     setCurrentView(waybills);
     setF2Action([this] { btnSearch2Click(); });
 
-    connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearch2Click(); });
-    connect(comKdgs, &QComboBox::currentIndexChanged, this, [this] {
-        if (isVisible()) btnSearch2Click();
-    });
+    connect(comKdgs, &QComboBox::currentIndexChanged, this, [this] { btnSearch2Click(); });
     connect(rDjb, &QRadioButton::toggled, this, [this] {
         m_views->setCurrentIndex(summaryShown() ? 1 : 0);
         setCurrentView(summaryShown() ? summary : waybills);
@@ -306,7 +302,7 @@ TF_Kdddy_Sele::TF_Kdddy_Sele(QWidget* parent) : ui::BaseDialog(parent) {
     btnSjr->setFixedWidth(30);
     btnSjr->setToolTip(QStringLiteral("最近的收件人"));
     receiverGrid->addWidget(btnSjr, 0, 2);
-    root->addLayout(people);
+    root->addLayout(people, 1);
 
     auto* noteRow = new QHBoxLayout;
     tnote = edit(this, "tnote", 200);
@@ -445,7 +441,7 @@ void TF_Kdddy_Sele::companyChosen() {
     }
 }
 
-void TF_Kdddy_Sele::show(const waybills::Waybill& w) {
+void TF_Kdddy_Sele::showWaybill(const waybills::Waybill& w) {
     fillCompanies(w.company);
     dateKd->setDate(QDate::fromString(w.date, kKdddyDate).isValid() ? QDate::fromString(w.date, kKdddyDate)
                                                                     : os::Clock::today());
@@ -480,7 +476,7 @@ void TF_Kdddy_Sele::FormActivate() {
     if (m_mode != QLatin1String("kdddy_modi")) m_id = waybills::WaybillOfDocument(m_document);
     waybills::Waybill w;
     if (m_id != 0 && waybills::ReadWaybill(m_id, &w)) {
-        show(w);
+        showWaybill(w);
     } else {
         m_id = 0;
         // A new waybill: the shop as sender (the sender's name, origin and
@@ -497,7 +493,7 @@ void TF_Kdddy_Sele::FormActivate() {
         w.weight = QStringLiteral("0");
         w.freight = QStringLiteral("0");
         waybills::ProposeFromSale(m_document, &w);
-        show(w);
+        showWaybill(w);
         fillCompanies({});
     }
     m_loading = false;

@@ -97,7 +97,7 @@ protected:
 private:
     void fillCompanies(const QString& select);
     void companyChosen();
-    void show(const waybills::Waybill& w);
+    void showWaybill(const waybills::Waybill& w);
     waybills::Waybill waybill() const;
     bool save();
     QString m_mode;

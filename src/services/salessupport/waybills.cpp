@@ -32,6 +32,8 @@ QVector<QString*> waybillTexts(Waybill& w) {
 // A weight or freight as typed: "" is 0; letters or a value below 0 refused.
 Outcome readAmount(const QString& text, const QString& caption, double* v) {
     const QString t = text.trimmed();
+    *v = 0;
+    if (t.isEmpty()) return Outcome::done();
     if (!db::isNumber(t)) return waybillRefused(caption + QStringLiteral("必须是数字！"));
     *v = RoundToDecimals(db::toNumber(t), 2);
     if (*v < 0) return waybillRefused(caption + QStringLiteral("不能为负数！"));
@@ -39,6 +41,12 @@ Outcome readAmount(const QString& text, const QString& caption, double* v) {
 }
 
 const QString kWaybillGone = QStringLiteral("该快递单已被其他操作员删除，本次操作未执行！");
+
+// The id of the document's waybill (0 when none), inside or outside a transaction.
+qint64 waybillOf(const QString& docNo) {
+    const Rows r = Sel(QStringLiteral("select id from jxc_kdd where gl_djh=? order by id limit 1"), {docNo});
+    return r.empty() ? 0 : r.i(0, "id");
+}
 
 }  // namespace
 
@@ -71,8 +79,7 @@ Outcome SaveWaybill(const Waybill& in, qint64 id, qint64* savedId) {
     return RunAtomically([&] {
         qint64 target = id;
         // A document has one waybill: a second save for it changes the first.
-        if (target == 0 && !w.document.isEmpty())
-            target = Sel(QStringLiteral("select id from jxc_kdd where gl_djh=? order by id limit 1"), {w.document}).i(0, "id");
+        if (target == 0 && !w.document.isEmpty()) target = waybillOf(w.document);
         if (target == 0) {
             Exec(QStringLiteral("insert into jxc_kdd (") + columns.join(QLatin1Char(',')) +
                      QStringLiteral(", gl_djh) values (") + QStringLiteral("?,").repeated(columns.size()) +
@@ -108,8 +115,7 @@ bool ReadWaybill(qint64 id, Waybill* out) {
 }
 
 qint64 WaybillOfDocument(const QString& docNo) {
-    if (docNo.isEmpty()) return 0;
-    return Sel(QStringLiteral("select id from jxc_kdd where gl_djh=? order by id limit 1"), {docNo}).i(0, "id");
+    return docNo.isEmpty() ? 0 : waybillOf(docNo);
 }
 
 bool ProposeFromSale(const QString& docNo, Waybill* w) {
