@@ -231,6 +231,15 @@ TEST_F(KdddyTest, ThePrintIsTheWaybillThisSaveWrote) {
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(waybillCount(), 2);
 
+    // A waybill opened for a change prints itself, not the newest one.
+    printed.clear();
+    const QString mine = text("select id from jxc_kdd where gl_djh=?", {kKdSale});
+    openWaybill({QStringLiteral("kdddy_modi"), mine.toLongLong()}, [&](TF_Kdddy_Sele* s) {
+        EXPECT_TRUE(s->modifying());
+        EXPECT_TRUE(s->btnPrinClick());
+    });
+    EXPECT_EQ(printed, QStringList{QStringLiteral("王医生")});
+
     // A company without its template: told, nothing saved.
     exec("insert into jxc_kdgs (kg_sn, kg_name) values ('1024', '本地快递')");
     openWaybill({QStringLiteral("kdddy_add"), QString()}, [&](TF_Kdddy_Sele* s) {
