@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/db/db.h"
+#include "services/core/liststatement.h"
 #include "platform/ui/basedialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/periodpreset.h"
@@ -30,17 +31,8 @@ class QMenu;
 
 namespace forms {
 
-// A statement and its bound values.
-struct QuerySource {
-    QString sql;
-    QVariantList params;
-    // The same rows with only what their count and totals read ("": the
-    // statement itself; see db::Query::setCountStatement).
-    QString countSql;
-    QVariantList countParams;
-    // Parts of countSql read side by side (see db::Query::setCountStatement).
-    QVector<db::StatementPart> countParts;
-};
+// A statement and its bound values, with how its count and totals are read.
+using QuerySource = ListStatement;
 
 // One list of a query form.
 class QueryView : public QObject {
@@ -177,7 +169,8 @@ protected:
     // the page's number, on the first page and on every page after it.
     // A `summaryLine` (template text, its expressions shown in
     // `summaryFormat`) is printed once under the list ("合计：[SUM(...)]元").
-    // The count in the footer follows `countCaption`.
+    // The count in the footer follows `countCaption`, or stands in place of
+    // its "%1".
     void printView(QueryView* view, const QString& title, const QStringList& headerLines,
                    const QStringList& fields = {}, const QStringList& captions = {},
                    const QString& pageCaption = {}, const QString& summaryLine = {},
