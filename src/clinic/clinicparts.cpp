@@ -166,13 +166,15 @@ void TickList::load(const QString& sql, const QVariantList& params) {
     updateFooter();
 }
 
-void TickList::filter(const QStringList& fields, const QString& text) {
-    const QString t = text.trimmed();
+void TickList::filter(const QStringList& fields, const QStringList& texts) {
+    QStringList wanted;
+    for (const QString& t : texts)
+        if (!t.trimmed().isEmpty()) wanted << t.trimmed();
     for (int row = 0; row < m_rows.size(); ++row) {
-        bool shown = t.isEmpty();
+        bool shown = wanted.isEmpty();
         for (const QString& f : fields) {
-            if (shown) break;
-            shown = m_rows[row].value(m_fields.indexOf(f)).toString().contains(t, Qt::CaseInsensitive);
+            const QString value = m_rows[row].value(m_fields.indexOf(f)).toString();
+            for (const QString& t : wanted) shown = shown || value.contains(t, Qt::CaseInsensitive);
         }
         m_table->setRowHidden(row, !shown);
     }

@@ -79,8 +79,9 @@ public:
              const QString& keyField = QStringLiteral("id"));
     // Reads the rows (every tick cleared).
     void load(const QString& sql, const QVariantList& params = {});
-    // Shows only the rows where one of `fields` contains `text` (all for "").
-    void filter(const QStringList& fields, const QString& text);
+    // Shows only the rows where one of `fields` contains one of `texts`
+    // (every row when they are empty).
+    void filter(const QStringList& fields, const QStringList& texts);
     int rowCount() const;
     int shownCount() const;
     // Ticks or unticks a row (by its place in the list) or every row.

@@ -456,8 +456,9 @@ TF_Mzzd_Jc::TF_Mzzd_Jc(QWidget* parent) : ClinicDialog(parent) {
     v->addLayout(buttons);
     connect(btnOK2, &QPushButton::clicked, this, [this] { btnOK2Click(); });
     connect(tkey, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // As cleaned (names and notes) or as typed (numbers keep their "-").
         list->filter({QStringLiteral("xm_sn"), QStringLiteral("xm_name"), QStringLiteral("xm_bh"), QStringLiteral("xm_note")},
-                     SanitizeInput(text.trimmed()));
+                     {SanitizeInput(text.trimmed()), text.trimmed()});
     });
     resize(680, 480);
 }

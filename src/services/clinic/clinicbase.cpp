@@ -9,10 +9,18 @@ using namespace posting;
 
 namespace clinic {
 
+QString KeywordCondition(const QStringList& columns, const QString& keyword, QVariantList& params) {
+    const QString typed = keyword.trimmed();
+    const QString clean = SanitizeInput(typed);
+    const QString c = stock::ContainsAny(columns, clean, params);
+    if (c.isEmpty() || clean == typed) return c;
+    return QStringLiteral("(") + c + QStringLiteral(" or ") + stock::ContainsAny(columns, typed, params) +
+           QStringLiteral(")");
+}
+
 QString PatientKeywordCondition(const QString& keyword, QVariantList& params) {
-    const QString k = SanitizeInput(keyword.trimmed());
-    return stock::ContainsAny({QStringLiteral("h.hz_name"), QStringLiteral("h.hz_card"), QStringLiteral("h.hz_tele")}, k,
-                              params);
+    return KeywordCondition({QStringLiteral("h.hz_name"), QStringLiteral("h.hz_card"), QStringLiteral("h.hz_tele")},
+                            keyword, params);
 }
 
 QString PeriodEnd(const QDate& to) { return to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }

@@ -53,10 +53,12 @@ struct Statement {
     QVariantList params;
 };
 
-// A keyword's condition over the patient columns (alias "h"): the name,
-// the ID card or the phone contains it; "" for an empty keyword. The
-// keyword is trimmed and cleaned (SanitizeInput) and matched with "%" and
-// "_" standing for themselves.
+// A keyword's condition over columns: one of them contains it, as cleaned
+// (SanitizeInput, the form names, cards and notes are stored in) or as
+// typed (numbers and phones keep their "-"); "" for an empty keyword. "%"
+// and "_" stand for themselves.
+QString KeywordCondition(const QStringList& columns, const QString& keyword, QVariantList& params);
+// The same over the patient columns (alias "h"): name, ID card, phone.
 QString PatientKeywordCondition(const QString& keyword, QVariantList& params);
 // The end of a period as stored texts compare: the day and " 23:59:59".
 QString PeriodEnd(const QDate& to);

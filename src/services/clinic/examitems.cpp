@@ -99,9 +99,9 @@ Outcome DeleteExamItem(qint64 id) {
 Statement ExamItemList(const QString& keyword) {
     Statement s;
     s.sql = QStringLiteral("select id, xm_sn, xm_bh, xm_name, xm_dj, xm_dw, xm_note from jxc_mzjcxm");
-    const QString key = stock::ContainsAny({QStringLiteral("xm_sn"), QStringLiteral("xm_name"), QStringLiteral("xm_bh"),
-                                            QStringLiteral("xm_note")},
-                                           SanitizeInput(keyword.trimmed()), s.params);
+    const QString key = KeywordCondition(
+        {QStringLiteral("xm_sn"), QStringLiteral("xm_name"), QStringLiteral("xm_bh"), QStringLiteral("xm_note")}, keyword,
+        s.params);
     if (!key.isEmpty()) s.sql += QStringLiteral(" where ") + key;
     s.sql += QStringLiteral(" order by id");
     return s;
