@@ -113,10 +113,11 @@ TickList::TickList(QWidget* parent, const QString& objectName, const QString& ti
     QStringList captions{tickCaption};
     for (const Column& c : m_columns) captions << c.caption;
     m_table->setHorizontalHeaderLabels(captions);
-    m_table->setColumnWidth(0, 48);
+    m_table->setColumnWidth(0, 44);
     for (int i = 0; i < m_columns.size(); ++i) m_table->setColumnWidth(i + 1, m_columns[i].width);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->verticalHeader()->setDefaultSectionSize(24);
+    m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -132,12 +132,12 @@ TF_Mzgh::TF_Mzgh(QWidget* parent)
 
     // The list.
     const QString price = PriceDisplayFormat();
-    addGrid({{QStringLiteral("gh_rq"), QStringLiteral("挂号日期"), 86},
+    addGrid({{QStringLiteral("gh_rq"), QStringLiteral("挂号日期"), 96},
              {QStringLiteral("gh_xh"), QStringLiteral("挂号序号"), 60},
              {QStringLiteral("hz_name"), QStringLiteral("患者姓名"), 80},
              {QStringLiteral("hz_sex"), QStringLiteral("性别"), 40},
-             {QStringLiteral("hz_tele"), QStringLiteral("患者电话"), 100},
-             {QStringLiteral("gh_jzsj"), QStringLiteral("就诊时间"), 130},
+             {QStringLiteral("hz_tele"), QStringLiteral("患者电话"), 110},
+             {QStringLiteral("gh_jzsj"), QStringLiteral("就诊时间"), 150},
              {QStringLiteral("gh_ys"), QStringLiteral("主治医生"), 70},
              {QStringLiteral("gh_zttxt"), QStringLiteral("状态"), 60},
              {QStringLiteral("gh_fy"), QStringLiteral("挂号费"), 70, price},
@@ -146,7 +146,7 @@ TF_Mzgh::TF_Mzgh(QWidget* parent)
              {QStringLiteral("gh_sfzt"), QStringLiteral("收费状态"), 60},
              {QStringLiteral("gh_sffs"), QStringLiteral("收费方式"), 70},
              {QStringLiteral("gh_blxh"), QStringLiteral("病历序号"), 60},
-             {QStringLiteral("gl_djh"), QStringLiteral("挂号单号"), 110},
+             {QStringLiteral("gl_djh"), QStringLiteral("挂号单号"), 120},
              {QStringLiteral("a_name"), QStringLiteral("操作员"), 60}},
             QStringLiteral("gh_rq"));
     setColumnsReadOnly();

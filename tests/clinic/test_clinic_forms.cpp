@@ -94,7 +94,11 @@ protected:
             const QString folder = qEnvironmentVariable("STOCKARA_SHOTS");
             if (!folder.isEmpty() && !pv->prepared().pages.isEmpty())
                 report::renderPageImage(pv->prepared().pages[0], 150)
-                    .save(QDir(folder).filePath(QStringLiteral("clinic-print-%1.png").arg(prints.size())));
+                    .save(QDir(folder).filePath(QStringLiteral("clinic-print-%1-%2.png")
+                                                    .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()
+                                                                                 ->current_test_info()
+                                                                                 ->name()))
+                                                    .arg(prints.size())));
             return int(QDialog::Accepted);
         });
     }
@@ -528,10 +532,13 @@ TEST_F(ClinicFormsTest, ScreensAsUsersSeeThem) {
     ui::ensureForm(F_Mzgh_Rq)->openWith({{}, v.number});
     g->hide();
 
+    ASSERT_TRUE(clinic::AddItemLines(v.number, {1, 2}));
+    clinic::DrugLineInput drug{0, v.number, QStringLiteral("10000001"), 18.5, 2, QStringLiteral("1粒"),
+                               QStringLiteral("口服"), QStringLiteral("每日三次"), QStringLiteral("饭后")};
+    ASSERT_TRUE(clinic::SaveDrugLine(drug));
     TF_Mzzd_Zd* z = ui::ensureForm(F_Mzzd_Zd);
     z->setFormArgs({{}, v.number});
     z->show();
-    clinic::AddItemLines(v.number, {1, 2});
     z->tgoods->setText(QStringLiteral("a"));
     emit z->tgoods->textEdited(QStringLiteral("a"));
     shots.take(QStringLiteral("mzzd-zd-goods"));
