@@ -13,6 +13,8 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -77,6 +79,35 @@ void FillAccountBox(QComboBox* box, bool withBalance) {
     box->clear();
     for (const clinic::Account& a : clinic::Accounts(withBalance)) AddComboItem(box, a.name, a.code);
     box->setCurrentIndex(box->count() ? 0 : -1);
+}
+
+QLabel* Caption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QComboBox* ChoiceBox(QWidget* parent, const QString& name, const QStringList& items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems(items);
+    return c;
+}
+
+QHBoxLayout* ParameterBox(QWidget* parent, const QString& name, QComboBox** box, QPushButton** button, int maxLength) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    *box = new QComboBox(parent);
+    (*box)->setObjectName(name);
+    (*box)->setEditable(true);
+    (*box)->lineEdit()->setMaxLength(maxLength);
+    *button = new QPushButton(QStringLiteral("…"), parent);
+    (*button)->setObjectName(QStringLiteral("btn") + name.mid(3));
+    (*button)->setFixedWidth(28);
+    (*button)->setAutoDefault(false);
+    row->addWidget(*box, 1);
+    row->addWidget(*button);
+    return row;
 }
 
 int LowerPanelHeight(int formHeight) { return formHeight <= 650 ? 245 : (formHeight - 260) / 2; }

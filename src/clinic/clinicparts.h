@@ -18,6 +18,8 @@
 
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -52,6 +54,14 @@ QString ChosenDoctor(const QComboBox* box);
 // The cash and bank accounts by name with their codes, in id order; the
 // prepaid balance's account only when `withBalance`.
 void FillAccountBox(QComboBox* box, bool withBalance);
+
+// A caption at the right of its cell ("姓名：").
+QLabel* Caption(const QString& text, QWidget* parent);
+// A box of fixed choices ("男", "女"), the first chosen.
+QComboBox* ChoiceBox(QWidget* parent, const QString& name, const QStringList& items);
+// A box of clinic parameters that also takes typed text (`maxLength`
+// characters), with the "…" button of its parameter list beside it.
+QHBoxLayout* ParameterBox(QWidget* parent, const QString& name, QComboBox** box, QPushButton** button, int maxLength);
 
 // The lower panel of a clinic list: 245 pixels while the form is at most
 // 650 high, else half of what is left above 260.

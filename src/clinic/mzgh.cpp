@@ -36,19 +36,6 @@ namespace {
 
 QString mzghMoney(double v) { return FormatFloat(PriceDisplayFormat(), v); }
 
-QLabel* mzghCaption(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QComboBox* fixedCombo(QWidget* parent, const QString& name, const QStringList& items) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->addItems(items);
-    return c;
-}
-
 QDateTimeEdit* visitTimeEdit(QWidget* parent) {
     auto* e = new QDateTimeEdit(parent);
     e->setObjectName(QStringLiteral("tjzsj"));
@@ -64,30 +51,6 @@ InfoPanel* deskPatient(QWidget* parent, const QVector<InfoPanel::Field>& more) {
                                      {"lSex", QStringLiteral("性别：")},        {"lYs", QStringLiteral("主治医生：")}};
     all += more;
     return new InfoPanel(parent, all, 2);
-}
-
-void showVisit(InfoPanel* p, const clinic::Visit& v) {
-    p->clear();
-    p->set(QStringLiteral("lName"), v.name);
-    p->set(QStringLiteral("lCard"), v.card);
-    p->set(QStringLiteral("lBirthday"), v.birthday);
-    p->set(QStringLiteral("lTele"), v.phone);
-    p->set(QStringLiteral("lSex"), v.sex);
-    p->set(QStringLiteral("lYs"), v.doctor);
-}
-
-// A desk dialog's column: the patient, its own fields, the closing row.
-QVBoxLayout* deskColumn(QDialog* d, InfoPanel* patient, QGridLayout* fields) {
-    auto* v = new QVBoxLayout(d);
-    v->setContentsMargins(14, 14, 14, 14);
-    v->setSpacing(12);
-    auto* box = new QGroupBox(QStringLiteral("患者信息"), d);
-    auto* bv = new QVBoxLayout(box);
-    bv->addWidget(patient);
-    v->addWidget(box);
-    if (fields) v->addLayout(fields);
-    v->addStretch(1);
-    return v;
 }
 
 }  // namespace
@@ -166,7 +129,7 @@ TF_Mzgh::TF_Mzgh(QWidget* parent)
     g->setVerticalSpacing(8);
     int row = 0;
     auto add = [&](const QString& text, QWidget* w) {
-        g->addWidget(mzghCaption(text, pnlNew), row, 0);
+        g->addWidget(clinic_ui::Caption(text, pnlNew), row, 0);
         g->addWidget(w, row, 1);
         ++row;
     };
@@ -183,7 +146,7 @@ TF_Mzgh::TF_Mzgh(QWidget* parent)
     add(QStringLiteral("出生日期："), tbirthday);
     ttele = MakeLineEdit(pnlNew, QStringLiteral("ttele"), 32);
     add(QStringLiteral("手机："), ttele);
-    comSex = fixedCombo(pnlNew, QStringLiteral("comSex"), {QStringLiteral("男"), QStringLiteral("女")});
+    comSex = clinic_ui::ChoiceBox(pnlNew, QStringLiteral("comSex"), {QStringLiteral("男"), QStringLiteral("女")});
     add(QStringLiteral("性别："), comSex);
     comYs = new QComboBox(pnlNew);
     comYs->setObjectName(QStringLiteral("comYs"));
@@ -192,7 +155,7 @@ TF_Mzgh::TF_Mzgh(QWidget* parent)
     tghf->setReadOnly(true);
     tghf->setAlignment(Qt::AlignRight);
     add(QStringLiteral("挂号费用："), tghf);
-    comFycl = fixedCombo(pnlNew, QStringLiteral("comFycl"), {clinic::kFeeCharged, clinic::kFeeWaived});
+    comFycl = clinic_ui::ChoiceBox(pnlNew, QStringLiteral("comFycl"), {clinic::kFeeCharged, clinic::kFeeWaived});
     add(QStringLiteral("挂号费处理："), comFycl);
     tjzsj = visitTimeEdit(pnlNew);
     add(QStringLiteral("就诊时间："), tjzsj);
@@ -351,42 +314,86 @@ void TF_Mzgh::cxGridViewMouseUp() {
     N_PrinTk->setEnabled(rows && currentValue(QStringLiteral("gh_sfzt")) == clinic::kRefunded);
 }
 
-// ================================================================= TF_Mzgh_Fk
+// ================================================================ desk dialogs
 
-TF_Mzgh_Fk::TF_Mzgh_Fk(QWidget* parent) : ClinicDialog(parent) {
-    setObjectName(QStringLiteral("F_Mzgh_Fk"));
-    setWindowTitle(QStringLiteral("收取挂号费"));
-    patient = deskPatient(this, {{"lFycl", QStringLiteral("挂号费处理：")}});
-    auto* g = new QGridLayout;
-    g->setHorizontalSpacing(8);
-    lghf = new QLabel(this);
-    lghf->setObjectName(QStringLiteral("lghf"));
-    g->addWidget(mzghCaption(QStringLiteral("挂号费用："), this), 0, 0);
-    g->addWidget(lghf, 0, 1);
-    comSkfs = new QComboBox(this);
-    comSkfs->setObjectName(QStringLiteral("comSkfs"));
-    g->addWidget(mzghCaption(QStringLiteral("收款方式："), this), 1, 0);
-    g->addWidget(comSkfs, 1, 1);
-    tdsje = MakeLineEdit(this, QStringLiteral("tdsje"), 16);
-    tdsje->setReadOnly(true);
-    tdsje->setAlignment(Qt::AlignRight);
-    tdsje->setStyleSheet(QStringLiteral("font-size: 16pt; color: #c00000;"));
-    g->addWidget(mzghCaption(QStringLiteral("待收金额："), this), 2, 0);
-    g->addWidget(tdsje, 2, 1);
-    g->setColumnStretch(1, 1);
-    QVBoxLayout* v = deskColumn(this, patient, g);
+DeskDialog::DeskDialog(QWidget* parent, const QString& objectName, const QString& title,
+                       const QVector<InfoPanel::Field>& moreLabels, const QString& okCaption)
+    : ClinicDialog(parent) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    patient = deskPatient(this, moreLabels);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(14, 14, 14, 14);
+    v->setSpacing(12);
+    auto* box = new QGroupBox(QStringLiteral("患者信息"), this);
+    auto* bv = new QVBoxLayout(box);
+    bv->addWidget(patient);
+    v->addWidget(box);
+    m_fields = new QGridLayout;
+    m_fields->setHorizontalSpacing(8);
+    m_fields->setColumnStretch(1, 1);
+    v->addLayout(m_fields);
+    v->addStretch(1);
     auto* buttons = new QHBoxLayout;
-    forms::AddDialogButtons(this, buttons, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnExit,
-                            QStringLiteral("btnExit"));
+    forms::AddDialogButtons(this, buttons, btnOK, QStringLiteral("btnOK"), okCaption, btnExit, QStringLiteral("btnExit"));
     v->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    resize(520, 400);
+    resize(520, 380);
+}
+
+void DeskDialog::addField(const QString& caption, QWidget* field) {
+    const int row = m_fields->rowCount();
+    m_fields->addWidget(clinic_ui::Caption(caption, this), row, 0);
+    m_fields->addWidget(field, row, 1);
+}
+
+QLineEdit* DeskDialog::amountField(const QString& objectName) {
+    QLineEdit* e = MakeLineEdit(this, objectName, 16);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setStyleSheet(QStringLiteral("font-size: 16pt; color: #c00000;"));
+    return e;
+}
+
+clinic::Visit DeskDialog::showVisit() {
+    const clinic::Visit v = clinic::ReadVisit(key());
+    patient->clear();
+    patient->set(QStringLiteral("lName"), v.name);
+    patient->set(QStringLiteral("lCard"), v.card);
+    patient->set(QStringLiteral("lBirthday"), v.birthday);
+    patient->set(QStringLiteral("lTele"), v.phone);
+    patient->set(QStringLiteral("lSex"), v.sex);
+    patient->set(QStringLiteral("lYs"), v.doctor);
+    patient->set(QStringLiteral("lFycl"), v.feeHandling);
+    patient->set(QStringLiteral("lGhf"), mzghMoney(v.collected));
+    patient->set(QStringLiteral("lSkfs"), v.feeAccount);
+    patient->set(QStringLiteral("lDjh"), v.number);
+    return v;
+}
+
+void DeskDialog::saved(const QString& message) {
+    if (!message.isEmpty()) ui::Info(message);
+    setAnswer(QStringLiteral("ok"));
+    accept();
+}
+
+// ---------------------------------------------------------------- fee
+
+TF_Mzgh_Fk::TF_Mzgh_Fk(QWidget* parent)
+    : DeskDialog(parent, QStringLiteral("F_Mzgh_Fk"), QStringLiteral("收取挂号费"),
+                 {{"lFycl", QStringLiteral("挂号费处理：")}}, QStringLiteral("确定(F5)")) {
+    lghf = new QLabel(this);
+    lghf->setObjectName(QStringLiteral("lghf"));
+    addField(QStringLiteral("挂号费用："), lghf);
+    comSkfs = new QComboBox(this);
+    comSkfs->setObjectName(QStringLiteral("comSkfs"));
+    addField(QStringLiteral("收款方式："), comSkfs);
+    tdsje = amountField(QStringLiteral("tdsje"));
+    addField(QStringLiteral("待收金额："), tdsje);
 }
 
 void TF_Mzgh_Fk::FormActivate() {
-    const clinic::Visit v = clinic::ReadVisit(key());
-    showVisit(patient, v);
-    patient->set(QStringLiteral("lFycl"), v.feeHandling);
+    const clinic::Visit v = showVisit();
     lghf->setText(mzghMoney(v.fee));
     clinic_ui::FillAccountBox(comSkfs, false);
     tdsje->setText(mzghMoney(clinic::FeeToCollect(v)));
@@ -399,44 +406,24 @@ void TF_Mzgh_Fk::btnOKClick() {
         ShowOutcome(o);
         return;
     }
-    setAnswer(QStringLiteral("ok"));
-    accept();
+    saved();
 }
 
-// ================================================================= TF_Mzgh_Tk
+// ---------------------------------------------------------------- refund
 
-TF_Mzgh_Tk::TF_Mzgh_Tk(QWidget* parent) : ClinicDialog(parent) {
-    setObjectName(QStringLiteral("F_Mzgh_Tk"));
-    setWindowTitle(QStringLiteral("门诊挂号--退款"));
-    patient = deskPatient(this, {{"lGhf", QStringLiteral("挂号费用：")},
-                                 {"lSkfs", QStringLiteral("收款方式：")},
-                                 {"lFycl", QStringLiteral("费用处理：")},
-                                 {"lDjh", QStringLiteral("挂号单号：")}});
-    auto* g = new QGridLayout;
-    ttkje = MakeLineEdit(this, QStringLiteral("ttkje"), 16);
-    ttkje->setReadOnly(true);
-    ttkje->setAlignment(Qt::AlignRight);
-    ttkje->setStyleSheet(QStringLiteral("font-size: 16pt; color: #c00000;"));
-    g->addWidget(mzghCaption(QStringLiteral("退款金额："), this), 0, 0);
-    g->addWidget(ttkje, 0, 1);
-    g->setColumnStretch(1, 1);
-    QVBoxLayout* v = deskColumn(this, patient, g);
-    auto* buttons = new QHBoxLayout;
-    forms::AddDialogButtons(this, buttons, btnOK, QStringLiteral("btnOK"), QStringLiteral("增加(F5)"), btnExit,
-                            QStringLiteral("btnExit"));
-    v->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    resize(520, 380);
+TF_Mzgh_Tk::TF_Mzgh_Tk(QWidget* parent)
+    : DeskDialog(parent, QStringLiteral("F_Mzgh_Tk"), QStringLiteral("门诊挂号--退款"),
+                 {{"lGhf", QStringLiteral("挂号费用：")},
+                  {"lSkfs", QStringLiteral("收款方式：")},
+                  {"lFycl", QStringLiteral("费用处理：")},
+                  {"lDjh", QStringLiteral("挂号单号：")}},
+                 QStringLiteral("增加(F5)")) {
+    ttkje = amountField(QStringLiteral("ttkje"));
+    addField(QStringLiteral("退款金额："), ttkje);
 }
 
 void TF_Mzgh_Tk::FormActivate() {
-    const clinic::Visit v = clinic::ReadVisit(key());
-    showVisit(patient, v);
-    patient->set(QStringLiteral("lGhf"), mzghMoney(v.collected));
-    patient->set(QStringLiteral("lSkfs"), v.feeAccount);
-    patient->set(QStringLiteral("lFycl"), v.feeHandling);
-    patient->set(QStringLiteral("lDjh"), v.number);
-    ttkje->setText(mzghMoney(v.collected));
+    ttkje->setText(mzghMoney(showVisit().collected));
     btnOK->setFocus();
 }
 
@@ -446,39 +433,23 @@ void TF_Mzgh_Tk::btnOKClick() {
         ShowOutcome(o);
         return;
     }
-    ui::Info(QStringLiteral("退款成功！"));
-    setAnswer(QStringLiteral("ok"));
-    accept();
+    saved(QStringLiteral("退款成功！"));
 }
 
-// ================================================================= TF_Mzgh_Rq
+// ---------------------------------------------------------------- visit time
 
-TF_Mzgh_Rq::TF_Mzgh_Rq(QWidget* parent) : ClinicDialog(parent) {
-    setObjectName(QStringLiteral("F_Mzgh_Rq"));
-    setWindowTitle(QStringLiteral("门诊挂号--修改就诊时间"));
-    patient = deskPatient(this, {{"lGhf", QStringLiteral("挂号费用：")},
-                                 {"lSkfs", QStringLiteral("收款方式：")},
-                                 {"lDjh", QStringLiteral("挂号单号：")}});
-    auto* g = new QGridLayout;
+TF_Mzgh_Rq::TF_Mzgh_Rq(QWidget* parent)
+    : DeskDialog(parent, QStringLiteral("F_Mzgh_Rq"), QStringLiteral("门诊挂号--修改就诊时间"),
+                 {{"lGhf", QStringLiteral("挂号费用：")},
+                  {"lSkfs", QStringLiteral("收款方式：")},
+                  {"lDjh", QStringLiteral("挂号单号：")}},
+                 QStringLiteral("确定(F5)")) {
     tjzsj = visitTimeEdit(this);
-    g->addWidget(mzghCaption(QStringLiteral("就诊时间："), this), 0, 0);
-    g->addWidget(tjzsj, 0, 1);
-    g->setColumnStretch(1, 1);
-    QVBoxLayout* v = deskColumn(this, patient, g);
-    auto* buttons = new QHBoxLayout;
-    forms::AddDialogButtons(this, buttons, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnExit,
-                            QStringLiteral("btnExit"));
-    v->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    resize(520, 360);
+    addField(QStringLiteral("就诊时间："), tjzsj);
 }
 
 void TF_Mzgh_Rq::FormActivate() {
-    const clinic::Visit v = clinic::ReadVisit(key());
-    showVisit(patient, v);
-    patient->set(QStringLiteral("lGhf"), mzghMoney(v.collected));
-    patient->set(QStringLiteral("lSkfs"), v.feeAccount);
-    patient->set(QStringLiteral("lDjh"), v.number);
+    const clinic::Visit v = showVisit();
     const QDateTime t = QDateTime::fromString(v.visitTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     tjzsj->setDateTime(t.isValid() ? t : os::Clock::now());
     tjzsj->setFocus();
@@ -490,9 +461,7 @@ void TF_Mzgh_Rq::btnOKClick() {
         ShowOutcome(o);
         return;
     }
-    ui::Info(QStringLiteral("就诊时间修改成功！"));
-    setAnswer(QStringLiteral("ok"));
-    accept();
+    saved(QStringLiteral("就诊时间修改成功！"));
 }
 
 #include "moc_mzgh.cpp"

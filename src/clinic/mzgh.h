@@ -9,11 +9,13 @@
 
 #include "clinic/clinicparts.h"
 #include "forms/listform.h"
+#include "services/clinic/clinicbase.h"
 
 class QAction;
 class QComboBox;
 class QDateEdit;
 class QDateTimeEdit;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -84,55 +86,64 @@ private:
     bool m_resetting = false;
 };
 
-// The fee collection dialog ("收取挂号费"), opened with the registration number.
-class TF_Mzgh_Fk : public clinic_ui::ClinicDialog {
+// The desk's dialogs on one registration (their key): the patient's labels
+// with the dialog's own, the dialog's fields, "确定(F5)" (or its own
+// caption) and "退出(Esc)". Each answers "ok" when it saved.
+class DeskDialog : public clinic_ui::ClinicDialog {
+    Q_OBJECT
+public:
+    clinic_ui::InfoPanel* patient = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnExit = nullptr;
+    virtual void btnOKClick() = 0;
+
+protected:
+    DeskDialog(QWidget* parent, const QString& objectName, const QString& title,
+               const QVector<clinic_ui::InfoPanel::Field>& moreLabels, const QString& okCaption);
+    // A captioned field under the patient.
+    void addField(const QString& caption, QWidget* field);
+    // A read-only amount shown large.
+    QLineEdit* amountField(const QString& objectName);
+    // The registration read afresh, its patient shown.
+    clinic::Visit showVisit();
+    // Done: "ok", the message when given, closed.
+    void saved(const QString& message = {});
+    void okPressed() override { btnOKClick(); }
+
+private:
+    QGridLayout* m_fields = nullptr;
+};
+
+// The fee collection dialog ("收取挂号费").
+class TF_Mzgh_Fk : public DeskDialog {
     Q_OBJECT
 public:
     explicit TF_Mzgh_Fk(QWidget* parent = nullptr);
-    clinic_ui::InfoPanel* patient = nullptr;
     QLabel* lghf = nullptr;
     QComboBox* comSkfs = nullptr;
     QLineEdit* tdsje = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
     void FormActivate() override;
-    void btnOKClick();
-
-protected:
-    void okPressed() override { btnOKClick(); }
+    void btnOKClick() override;
 };
 
-// The refund dialog ("门诊挂号--退款"), opened with the registration number.
-class TF_Mzgh_Tk : public clinic_ui::ClinicDialog {
+// The refund dialog ("门诊挂号--退款").
+class TF_Mzgh_Tk : public DeskDialog {
     Q_OBJECT
 public:
     explicit TF_Mzgh_Tk(QWidget* parent = nullptr);
-    clinic_ui::InfoPanel* patient = nullptr;
     QLineEdit* ttkje = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
     void FormActivate() override;
-    void btnOKClick();
-
-protected:
-    void okPressed() override { btnOKClick(); }
+    void btnOKClick() override;
 };
 
-// The visit-time dialog ("门诊挂号--修改就诊时间"), opened with the
-// registration number.
-class TF_Mzgh_Rq : public clinic_ui::ClinicDialog {
+// The visit-time dialog ("门诊挂号--修改就诊时间").
+class TF_Mzgh_Rq : public DeskDialog {
     Q_OBJECT
 public:
     explicit TF_Mzgh_Rq(QWidget* parent = nullptr);
-    clinic_ui::InfoPanel* patient = nullptr;
     QDateTimeEdit* tjzsj = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
     void FormActivate() override;
-    void btnOKClick();
-
-protected:
-    void okPressed() override { btnOKClick(); }
+    void btnOKClick() override;
 };
 
 extern TF_Mzgh* F_Mzgh;

@@ -29,36 +29,6 @@ using forms::MakeLineEdit;
 
 namespace {
 
-QLabel* seleCaption(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-// A list that also takes typed text, with its parameter button beside it.
-QHBoxLayout* parameterBox(QWidget* parent, const QString& name, QComboBox** box, QPushButton** button) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(4);
-    *box = new QComboBox(parent);
-    (*box)->setObjectName(name);
-    (*box)->setEditable(true);
-    (*box)->lineEdit()->setMaxLength(8);
-    *button = new QPushButton(QStringLiteral("…"), parent);
-    (*button)->setObjectName(QStringLiteral("btn") + name.mid(3));
-    (*button)->setFixedWidth(28);
-    (*button)->setAutoDefault(false);
-    row->addWidget(*box, 1);
-    row->addWidget(*button);
-    return row;
-}
-
-QComboBox* choiceBox(QWidget* parent, const QString& name, const QStringList& items) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->addItems(items);
-    return c;
-}
-
 // The stored value selected; the first item when the box does not hold it.
 void selectText(QComboBox* box, const QString& text) { box->setCurrentIndex(qMax(0, box->findText(text))); }
 
@@ -92,20 +62,20 @@ DrugLineDialog::DrugLineDialog(QWidget* parent, const QString& objectName, const
     g->setVerticalSpacing(8);
     tdj = forms::MakePriceEdit(this, QStringLiteral("tdj"));
     forms::TakeMinusSign(tdj);
-    g->addWidget(seleCaption(QStringLiteral("单价："), this), 0, 0);
+    g->addWidget(clinic_ui::Caption(QStringLiteral("单价："), this), 0, 0);
     g->addWidget(tdj, 0, 1);
     tsl = forms::MakeNumberEdit(this, QStringLiteral("tsl"), QtyDecimals, 999999999);
-    g->addWidget(seleCaption(QStringLiteral("数量："), this), 0, 2);
+    g->addWidget(clinic_ui::Caption(QStringLiteral("数量："), this), 0, 2);
     g->addWidget(tsl, 0, 3);
     tdcyl = MakeLineEdit(this, QStringLiteral("tdcyl"), 8);
-    g->addWidget(seleCaption(QStringLiteral("单次用量："), this), 1, 0);
+    g->addWidget(clinic_ui::Caption(QStringLiteral("单次用量："), this), 1, 0);
     g->addWidget(tdcyl, 1, 1);
-    g->addWidget(seleCaption(QStringLiteral("用法："), this), 1, 2);
-    g->addLayout(parameterBox(this, QStringLiteral("comYf"), &comYf, &btnYf), 1, 3);
-    g->addWidget(seleCaption(QStringLiteral("频次："), this), 2, 0);
-    g->addLayout(parameterBox(this, QStringLiteral("comPl"), &comPl, &btnPl), 2, 1);
+    g->addWidget(clinic_ui::Caption(QStringLiteral("用法："), this), 1, 2);
+    g->addLayout(clinic_ui::ParameterBox(this, QStringLiteral("comYf"), &comYf, &btnYf, 8), 1, 3);
+    g->addWidget(clinic_ui::Caption(QStringLiteral("频次："), this), 2, 0);
+    g->addLayout(clinic_ui::ParameterBox(this, QStringLiteral("comPl"), &comPl, &btnPl, 8), 2, 1);
     tbz = MakeLineEdit(this, QStringLiteral("tbz"), 60);
-    g->addWidget(seleCaption(QStringLiteral("备注："), this), 3, 0);
+    g->addWidget(clinic_ui::Caption(QStringLiteral("备注："), this), 3, 0);
     g->addWidget(tbz, 3, 1, 1, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -206,7 +176,7 @@ TF_Mzzd_HzModi::TF_Mzzd_HzModi(QWidget* parent) : ClinicDialog(parent) {
     int row = 0;
     int col = 0;
     auto add = [&](const QString& caption, QWidget* w) {
-        g->addWidget(seleCaption(caption, this), row, col);
+        g->addWidget(clinic_ui::Caption(caption, this), row, col);
         g->addWidget(w, row, col + 1);
         col = col == 0 ? 2 : 0;
         if (col == 0) ++row;
@@ -221,7 +191,7 @@ TF_Mzzd_HzModi::TF_Mzzd_HzModi(QWidget* parent) : ClinicDialog(parent) {
     add(QStringLiteral("出生日期："), tbirthday);
     ttele = MakeLineEdit(this, QStringLiteral("ttele"), 32);
     add(QStringLiteral("手机："), ttele);
-    comSex = choiceBox(this, QStringLiteral("comSex"), {QStringLiteral("男"), QStringLiteral("女")});
+    comSex = clinic_ui::ChoiceBox(this, QStringLiteral("comSex"), {QStringLiteral("男"), QStringLiteral("女")});
     add(QStringLiteral("性别："), comSex);
     tjg = MakeLineEdit(this, QStringLiteral("tjg"), 8);
     add(QStringLiteral("籍贯："), tjg);
@@ -229,16 +199,16 @@ TF_Mzzd_HzModi::TF_Mzzd_HzModi(QWidget* parent) : ClinicDialog(parent) {
     add(QStringLiteral("身高(cm)："), tsg);
     ttz = forms::MakeNumberEdit(this, QStringLiteral("ttz"), 1, 999.9);
     add(QStringLiteral("体重(kg)："), ttz);
-    comHf = choiceBox(this, QStringLiteral("comHf"),
+    comHf = clinic_ui::ChoiceBox(this, QStringLiteral("comHf"),
                       {QStringLiteral("未婚"), QStringLiteral("已婚"), QStringLiteral("离异"), QStringLiteral("丧偶")});
     add(QStringLiteral("婚姻："), comHf);
-    comSy = choiceBox(this, QStringLiteral("comSy"), {QStringLiteral("未生育"), QStringLiteral("已生育")});
+    comSy = clinic_ui::ChoiceBox(this, QStringLiteral("comSy"), {QStringLiteral("未生育"), QStringLiteral("已生育")});
     add(QStringLiteral("生育："), comSy);
     tlxr = MakeLineEdit(this, QStringLiteral("tlxr"), 16);
     add(QStringLiteral("紧急联系人："), tlxr);
     tlxtele = MakeLineEdit(this, QStringLiteral("tlxtele"), 32);
     add(QStringLiteral("紧急联络电话："), tlxtele);
-    comGx = choiceBox(this, QStringLiteral("comGx"), {QStringLiteral("亲属"), QStringLiteral("同事"), QStringLiteral("朋友")});
+    comGx = clinic_ui::ChoiceBox(this, QStringLiteral("comGx"), {QStringLiteral("亲属"), QStringLiteral("同事"), QStringLiteral("朋友")});
     add(QStringLiteral("关系："), comGx);
     tshr = MakeLineEdit(this, QStringLiteral("tshr"), 16);
     add(QStringLiteral("寄药收货人："), tshr);
@@ -249,7 +219,7 @@ TF_Mzzd_HzModi::TF_Mzzd_HzModi(QWidget* parent) : ClinicDialog(parent) {
         col = 0;
     }
     taddress = MakeLineEdit(this, QStringLiteral("taddress"), 64);
-    g->addWidget(seleCaption(QStringLiteral("收货地址："), this), row, 0);
+    g->addWidget(clinic_ui::Caption(QStringLiteral("收货地址："), this), row, 0);
     g->addWidget(taddress, row, 1, 1, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);

@@ -38,28 +38,6 @@ namespace {
 
 constexpr int kAdviceLength = 255;
 
-QLabel* zdCaption(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QHBoxLayout* diseaseBox(QWidget* parent, const QString& name, QComboBox** box, QPushButton** button, int length) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(4);
-    *box = new QComboBox(parent);
-    (*box)->setObjectName(name);
-    (*box)->setEditable(true);
-    (*box)->lineEdit()->setMaxLength(length);
-    *button = new QPushButton(QStringLiteral("…"), parent);
-    (*button)->setObjectName(QStringLiteral("btn") + name.mid(3));
-    (*button)->setFixedWidth(28);
-    (*button)->setAutoDefault(false);
-    row->addWidget(*box, 1);
-    row->addWidget(*button);
-    return row;
-}
-
 ui::DataGrid* linesGrid(QWidget* parent, const QString& name,
                         std::initializer_list<std::tuple<const char*, const char*, int, bool>> columns) {
     auto* g = new ui::DataGrid(parent);
@@ -105,7 +83,7 @@ TF_Mzzd_Zd::TF_Mzzd_Zd(QWidget* parent)
     g->setVerticalSpacing(5);
     int row = 0;
     auto add = [&](const QString& caption, QWidget* w, QLayout* holder = nullptr) {
-        g->addWidget(zdCaption(caption, left), row, 0);
+        g->addWidget(clinic_ui::Caption(caption, left), row, 0);
         if (holder)
             g->addLayout(holder, row, 1);
         else
@@ -120,9 +98,9 @@ TF_Mzzd_Zd::TF_Mzzd_Zd(QWidget* parent)
     add(QStringLiteral("血压："), txy);
     txt = MakeLineEdit(left, QStringLiteral("txt"), 16);
     add(QStringLiteral("血糖："), txt);
-    add(QStringLiteral("疾病类型："), nullptr, diseaseBox(left, QStringLiteral("comJblx"), &comJblx, &btnJblx, 32));
-    add(QStringLiteral("具体病名："), nullptr, diseaseBox(left, QStringLiteral("comJbmc"), &comJbmc, &btnJbmc, 32));
-    add(QStringLiteral("具体病症："), nullptr, diseaseBox(left, QStringLiteral("comJbbz"), &comJbbz, &btnJbbz, 64));
+    add(QStringLiteral("疾病类型："), nullptr, clinic_ui::ParameterBox(left, QStringLiteral("comJblx"), &comJblx, &btnJblx, 32));
+    add(QStringLiteral("具体病名："), nullptr, clinic_ui::ParameterBox(left, QStringLiteral("comJbmc"), &comJbmc, &btnJbmc, 32));
+    add(QStringLiteral("具体病症："), nullptr, clinic_ui::ParameterBox(left, QStringLiteral("comJbbz"), &comJbbz, &btnJbbz, 64));
     tjws = MakeLineEdit(left, QStringLiteral("tjws"), 200);
     add(QStringLiteral("既往史："), tjws);
     tzs = MakeLineEdit(left, QStringLiteral("tzs"), 200);
@@ -132,7 +110,7 @@ TF_Mzzd_Zd::TF_Mzzd_Zd(QWidget* parent)
     tyz = new QPlainTextEdit(left);
     tyz->setObjectName(QStringLiteral("tyz"));
     tyz->setMinimumHeight(70);
-    g->addWidget(zdCaption(QStringLiteral("医嘱："), left), row, 0, Qt::AlignTop | Qt::AlignRight);
+    g->addWidget(clinic_ui::Caption(QStringLiteral("医嘱："), left), row, 0, Qt::AlignTop | Qt::AlignRight);
     g->addWidget(tyz, row++, 1);
     g->setColumnStretch(1, 1);
     lv->addLayout(g, 1);
