@@ -646,6 +646,20 @@ def lists():
                  lf("单据号", "gl_djh", 16), lf("开单日期", "k_rq", 12, "center", DATE), lf("单据类型", "k_djtxt", 12),
                  lm("期初应" + recv, "k_qcje"), lm("本期应" + recv, "k_yfje"), lm("本期已" + recv, "k_sfje"),
                  lm("期末应" + recv, "k_ljje", total=False), lf("经办人", "u_name", 9), lf("备注", "k_note", 16)])
+    for file, title, ds, party, pf in [("yskglhzb.fr3", "应收款汇总表", "yskglhzb", "客户", "kh_name"),
+                                       ("yfkglhzb.fr3", "应付款汇总表", "yfkglhzb", "供货商", "ghs_name")]:
+        recv = "收" if party == "客户" else "付"
+        listing(file, title, ds,
+                [lambda: seq(), lf(party + "编号", "k_ghskh", 12), lf(party + "名称", pf, 30),
+                 lm("期初应" + recv, "qcje"), lm("本期应" + recv, "yfje"), lm("本期已" + recv, "sfje"),
+                 lm("期末应" + recv, "wfje")])
+    for file, title, ds, party, pf, recv in [("ysksk.fr3", "收款登记表", "ysksk", "客户", "kh_name", "收"),
+                                             ("yfkfk.fr3", "付款登记表", "yfkfk", "供货商", "ghs_name", "付")]:
+        listing(file, title, ds,
+                [lambda: seq(), lf("单据编号", "gl_djh", 16), lf("开单日期", "k_rq", 11, "center", DATE),
+                 lf(party + "名称", pf, 22), lm(recv + "款金额", "k_sfje"), lm("抹零金额", "k_mlje", 9),
+                 lf(recv + "款方式", "k_fkfs", 10), lf("经办人", "u_name", 9), lf("操作员", "a_name", 9),
+                 lf("备注", "k_note", 18)])
     for file, title, ds in [("khdzd.fr3", "客户对账单", "khdzd"), ("ghsdzd.fr3", "供货商对账单", "ghsdzd")]:
         listing(file, title, ds,
                 [lambda: seq(), lf("日期", "k_rq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("摘要", "k_djtxt", 24),

@@ -417,9 +417,9 @@ TEST_F(XsdjcxTest, DailyChartAndGoodsChart) {
 }
 
 // "销售收款": only on the document table; a settled sale or return is told
-// so; one still owed opens the receipt form of finance (not built here, so
-// the registry says so). "查看合同" and "打快递单" open their forms with the
-// document.
+// so; one still owed opens the document receipt dialog of finance on its
+// number, and the list is searched again when the dialog saved. "查看合同"
+// and "打快递单" open their forms with the document.
 TEST_F(XsdjcxTest, ReceiptContractAndWaybill) {
     cs_zerocost = QStringLiteral("True");
     cs_ht = QStringLiteral("True");
@@ -429,7 +429,15 @@ TEST_F(XsdjcxTest, ReceiptContractAndWaybill) {
     EXPECT_TRUE(q.btn_Fukuan->isVisibleTo(&q));
     EXPECT_TRUE(q.btnKdd->isVisibleTo(&q));
     const QString settled = QStringLiteral("该单据不需要收款！");
-    const QString notBuilt = forms::FormNotBuiltText(QStringLiteral("单据收款"));
+    const QString notBuilt;  // no box: the dialog opens
+    QStringList settling;
+    ScriptedModals settle;
+    settle.on("TF_Yskgl_Sk", [&](QDialog* d) {
+        d->show();  // activated as shown
+        settling << d->findChild<QLabel*>(QStringLiteral("ldjh"))->text();
+        d->hide();
+        return int(QDialog::Accepted);
+    });
     const struct {
         QString no;
         double due, off, paid;
@@ -452,6 +460,7 @@ TEST_F(XsdjcxTest, ReceiptContractAndWaybill) {
         q.btn_FukuanClick();
         EXPECT_EQ(msgs->last(), c.said);
     }
+    EXPECT_EQ(settling, (QStringList{kXsdjcxSale1, kXsdjcxReturn}));
     q.setView(TF_Xsdjcx::View::Summary);
     msgs->clear();
     q.btn_FukuanClick();
