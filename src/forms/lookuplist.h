@@ -54,6 +54,8 @@ struct LookupSpec {
     // With a message, a name whose cleaned form another entry holds is
     // refused (names are compared as they are stored); without, repeats are allowed.
     QString duplicateMessage;
+    // A modify's own message for a name another entry holds ("": as above).
+    QString duplicateModifyMessage;
     // The add dialog shows the name of its previous use instead of an empty field.
     bool keepLastName = false;
 
@@ -141,6 +143,8 @@ protected:
     // The list's add dialog (made by the list's class, so it keeps its own
     // class name); the list owns it.
     void setAddForm(LookupAddForm* form) { m_add = form; }
+    // A button of the list's own, placed before "退出".
+    QPushButton* addListTool(const char* name, const QString& caption, std::function<void()> handler);
     void onActivate() override { m_chosen.reset(); }
 
 private:
@@ -148,6 +152,7 @@ private:
     LookupAddForm* m_add = nullptr;
     std::optional<Choice> m_chosen;
     QString m_kind;
+    QHBoxLayout* m_bar = nullptr;
 };
 
 // The add (and modify) dialog of a lookup list: one name field.
@@ -170,4 +175,5 @@ private:
     LookupSpec m_spec;
     QString m_lastName;
     QString m_kind;
+    forms::Field* m_name = nullptr;
 };
