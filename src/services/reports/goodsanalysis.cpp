@@ -37,37 +37,52 @@ double analysisPercent(double part, double whole) {
     return std::round((v + (v < 0 ? -0.000000001 : 0.000000001)) * 100.0) / 100.0;
 }
 
-// Net posted sales of a scope over the three periods, in one pass.
-AnalysisFigures analysisFigures(const QString& scope, const QVariantList& scopeParams, const QString& year, const QString& month,
-                  const QString& day) {
-    QVariantList p{month, month, month, day, day, day};
-    p << scopeParams;
-    p << year << year + QStringLiteral("-12-31 23:59:59");
+// Net posted sales of the three scopes (all goods, the goods' class, the
+// goods) over the year, month and day, in one pass over the year's rows.
+struct AnalysisScopes {
+    AnalysisFigures all, cls, own;
+};
+
+AnalysisScopes analysisFigures(const QString& goods, const QString& classCode, const QString& year, const QString& month,
+                               const QString& day) {
+    const QString scopes[3] = {QStringLiteral("1"), QStringLiteral("cls"), QStringLiteral("own")};
+    const QString periods[3] = {QStringLiteral("1"), QStringLiteral("substr(gl_kdrq, 1, 7) = ?"),
+                                QStringLiteral("substr(gl_kdrq, 1, 10) = ?")};
+    const char* const fields[3] = {"gl_sl", "gl_zje", "gl_zcb"};
+    QStringList sums;
+    QVariantList p;
+    for (const QString& scope : scopes)
+        for (int period = 0; period < 3; ++period)
+            for (const char* field : fields) {
+                sums << QStringLiteral("sum(case when %1 and %2 then %3 else 0 end)")
+                            .arg(scope, periods[period], QLatin1String(field));
+                if (period == 1) p << month;
+                if (period == 2) p << day;
+            }
+    QString prefix = classCode;
+    prefix.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    p << goods << prefix + QLatin1Char('%') << (classCode.isEmpty() ? 0 : 1) << year
+      << year + QStringLiteral("-12-31 23:59:59");
     const db::ResultSet r = svc::select(
-        QStringLiteral("select sum(gl_sl), sum(gl_zje), sum(gl_zcb), "
-                       "sum(case when substr(gl_kdrq, 1, 7) = ? then gl_sl else 0 end), "
-                       "sum(case when substr(gl_kdrq, 1, 7) = ? then gl_zje else 0 end), "
-                       "sum(case when substr(gl_kdrq, 1, 7) = ? then gl_zcb else 0 end), "
-                       "sum(case when substr(gl_kdrq, 1, 10) = ? then gl_sl else 0 end), "
-                       "sum(case when substr(gl_kdrq, 1, 10) = ? then gl_zje else 0 end), "
-                       "sum(case when substr(gl_kdrq, 1, 10) = ? then gl_zcb else 0 end) "
-                       "from jxc_goodslist where gl_flag in ('xs', 'xt') and ") +
-            scope + QStringLiteral(" and gl_kdrq >= ? and gl_kdrq <= ?"),
+        QStringLiteral("select ") + sums.join(QStringLiteral(", ")) +
+            QStringLiteral(" from (select gl_kdrq, gl_sl, gl_zje, gl_zcb, g_sn = ? as own, "
+                           "(g_sn in (select g_sn from jxc_goods where gc_sn like ? escape '\\') and ? = 1) as cls "
+                           "from jxc_goodslist where gl_flag in ('xs', 'xt') and gl_kdrq >= ? and gl_kdrq <= ?)"),
         p);
-    AnalysisFigures f;
-    if (r.rows.isEmpty()) return f;
+    AnalysisScopes out;
+    if (r.rows.isEmpty()) return out;
     const db::Row& row = r.rows.front();
-    auto num = [&](int i) { return row.value(i).toDouble(); };
-    f.qty[0] = num(0);
-    f.zje[0] = num(1);
-    f.cost[0] = num(2);
-    f.qty[1] = num(3);
-    f.zje[1] = num(4);
-    f.cost[1] = num(5);
-    f.qty[2] = num(6);
-    f.zje[2] = num(7);
-    f.cost[2] = num(8);
-    return f;
+    AnalysisFigures* targets[3] = {&out.all, &out.cls, &out.own};
+    int i = 0;
+    for (AnalysisFigures* f : targets)
+        for (int period = 0; period < 3; ++period) {
+            f->qty[period] = row.value(i++).toDouble();
+            f->zje[period] = row.value(i++).toDouble();
+            f->cost[period] = row.value(i++).toDouble();
+        }
+    return out;
 }
 
 }  // namespace
@@ -83,19 +98,10 @@ Statement BuildGoodsAnalysis(const QString& goods, const QDate& today) {
     const QString classCode =
         svc::scalar(QStringLiteral("select gc_sn from jxc_goods where g_sn = ? order by id limit 1"), {goods});
 
-    const AnalysisFigures all = analysisFigures(QStringLiteral("1 = 1"), {}, year, month, day);
-    QVariantList classParams;
-    QString classScope = QStringLiteral("0 = 1");
-    if (!classCode.isEmpty()) {
-        QString prefix = classCode;
-        prefix.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        classScope = QStringLiteral("g_sn in (select g_sn from jxc_goods where gc_sn like ? escape '\\')");
-        classParams << prefix + QLatin1Char('%');
-    }
-    const AnalysisFigures cls = analysisFigures(classScope, classParams, year, month, day);
-    const AnalysisFigures own = analysisFigures(QStringLiteral("g_sn = ?"), {goods}, year, month, day);
+    const AnalysisScopes scopes = analysisFigures(goods, classCode, year, month, day);
+    const AnalysisFigures& all = scopes.all;
+    const AnalysisFigures& cls = scopes.cls;
+    const AnalysisFigures& own = scopes.own;
 
     double rows[13][3];
     for (int c = 0; c < 3; ++c) {
