@@ -38,49 +38,44 @@ double analysisPercent(double part, double whole) {
 }
 
 // Net posted sales of the three scopes (all goods, the goods' class, the
-// goods) over the year, month and day, in one pass over the year's rows.
+// goods) over the year, month and day: each a range of the date index.
 struct AnalysisScopes {
     AnalysisFigures all, cls, own;
 };
 
 AnalysisScopes analysisFigures(const QString& goods, const QString& classCode, const QString& year, const QString& month,
                                const QString& day) {
-    const QString scopes[3] = {QStringLiteral("1"), QStringLiteral("cls"), QStringLiteral("own")};
-    const QString periods[3] = {QStringLiteral("1"), QStringLiteral("substr(gl_kdrq, 1, 7) = ?"),
-                                QStringLiteral("substr(gl_kdrq, 1, 10) = ?")};
-    const char* const fields[3] = {"gl_sl", "gl_zje", "gl_zcb"};
-    QStringList sums;
-    QVariantList p;
-    for (const QString& scope : scopes)
-        for (int period = 0; period < 3; ++period)
-            for (const char* field : fields) {
-                sums << QStringLiteral("sum(case when %1 and %2 then %3 else 0 end)")
-                            .arg(scope, periods[period], QLatin1String(field));
-                if (period == 1) p << month;
-                if (period == 2) p << day;
-            }
+    const QString ranges[3][2] = {{year, year + QStringLiteral("-12-31 23:59:59")},
+                                  {month, month + QStringLiteral("-99")},
+                                  {day, day + QStringLiteral(" 23:59:59")}};
     QString prefix = classCode;
     prefix.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    p << goods << prefix + QLatin1Char('%') << (classCode.isEmpty() ? 0 : 1) << year
-      << year + QStringLiteral("-12-31 23:59:59");
-    const db::ResultSet r = svc::select(
-        QStringLiteral("select ") + sums.join(QStringLiteral(", ")) +
-            QStringLiteral(" from (select gl_kdrq, gl_sl, gl_zje, gl_zcb, g_sn = ? as own, "
-                           "(g_sn in (select g_sn from jxc_goods where gc_sn like ? escape '\\') and ? = 1) as cls "
-                           "from jxc_goodslist where gl_flag in ('xs', 'xt') and gl_kdrq >= ? and gl_kdrq <= ?)"),
-        p);
+    struct Scope {
+        AnalysisFigures* into;
+        QString test;
+        QVariantList params;
+    };
     AnalysisScopes out;
-    if (r.rows.isEmpty()) return out;
-    const db::Row& row = r.rows.front();
-    AnalysisFigures* targets[3] = {&out.all, &out.cls, &out.own};
-    int i = 0;
-    for (AnalysisFigures* f : targets)
+    QVector<Scope> scopes{{&out.all, QString(), {}}, {&out.own, QStringLiteral(" and g_sn = ?"), {goods}}};
+    // "+": the date index drives the read, the class's goods are only tested.
+    if (!classCode.isEmpty())
+        scopes.push_back({&out.cls, QStringLiteral(" and +g_sn in (select g_sn from jxc_goods where gc_sn like ? escape '\\')"),
+                          {prefix + QLatin1Char('%')}});
+    for (const Scope& scope : scopes)
         for (int period = 0; period < 3; ++period) {
-            f->qty[period] = row.value(i++).toDouble();
-            f->zje[period] = row.value(i++).toDouble();
-            f->cost[period] = row.value(i++).toDouble();
+            QVariantList p{ranges[period][0], ranges[period][1]};
+            p << scope.params;
+            const db::ResultSet r = svc::select(
+                QStringLiteral("select sum(gl_sl), sum(gl_zje), sum(gl_zcb) from jxc_goodslist "
+                               "where gl_kdrq >= ? and gl_kdrq <= ? and gl_flag in ('xs', 'xt')") +
+                    scope.test,
+                p);
+            if (r.rows.isEmpty()) continue;
+            scope.into->qty[period] = r.rows.front().value(0).toDouble();
+            scope.into->zje[period] = r.rows.front().value(1).toDouble();
+            scope.into->cost[period] = r.rows.front().value(2).toDouble();
         }
     return out;
 }
