@@ -9,6 +9,7 @@
 #include "platform/report/report.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
+#include "services/documents/printvars.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -405,6 +406,17 @@ void QueryFormBase::printView(QueryView* view, const QString& title, const QStri
     r.setTemplate(gridTemplate(view->grid(), title, headerLines, fields, captions, pageCaption, summaryLine, summaryFormat,
                                countCaption));
     r.setDataset(QStringLiteral("frxDBDataset1"), view->query());
+    r.showPreview(this);
+}
+
+void QueryFormBase::printOnTemplate(QueryView* view, const QString& templateFile, const QString& dataset,
+                                    const QList<QPair<QString, QString>>& variables) {
+    if (!view || !view->hasRows()) return;
+    report::Report r;
+    r.loadFromFile(ReportTemplatePath(templateFile));
+    r.setVariable(QStringLiteral("comName"), c_name);
+    for (const auto& v : variables) r.setVariable(v.first, v.second);
+    r.setDataset(dataset, view->query());
     r.showPreview(this);
 }
 

@@ -175,6 +175,11 @@ protected:
                    const QStringList& fields = {}, const QStringList& captions = {},
                    const QString& pageCaption = {}, const QString& summaryLine = {},
                    const QString& summaryFormat = {}, const QString& countCaption = QStringLiteral("记录数："));
+    // Previews what the view shows on the shipped template `templateFile`
+    // (report/) as the dataset `dataset`, with the plain variables given and
+    // the company's name (comName); nothing when the view is empty.
+    void printOnTemplate(QueryView* view, const QString& templateFile, const QString& dataset,
+                         const QList<QPair<QString, QString>>& variables = {});
     // Asks for a workbook (`name`.xlsx) and writes what the view shows to it;
     // nothing when the view is empty or the prompt is cancelled.
     void exportView(QueryView* view, const QString& name);

@@ -2,6 +2,7 @@
 
 #include "data/dbo.h"
 #include "forms/docpreview.h"
+#include "forms/prinsele.h"
 #include "platform/report/report.h"
 #include "services/core/context.h"
 #include "services/documents/printvars.h"
@@ -86,6 +87,16 @@ void PrintStatement(QWidget* parent, const QString& templateFile, const QString&
 
 reports::Period PeriodOf(const QDateEdit* from, const QDateEdit* to) {
     return {from->date().toString(QStringLiteral("yyyy-MM-dd")), to->date().toString(QStringLiteral("yyyy-MM-dd"))};
+}
+
+QList<QPair<QString, QString>> PeriodVariables(const reports::Period& p) {
+    return {{QStringLiteral("date1"), p.from}, {QStringLiteral("date2"), p.to}};
+}
+
+void ShowTicket(const QString& docNo) {
+    if (docNo.trimmed().isEmpty()) return;
+    report::Report r;
+    PrintPosReceipt(r, docNo.trimmed());
 }
 
 }  // namespace reports_ui
