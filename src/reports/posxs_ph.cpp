@@ -175,7 +175,8 @@ void TF_Posxs_Ph::onActivate() {
     for (Ranking* r : {&goods, &cashiers, &classes}) resetChart(*r);
     tkey->clear();
     // Every class until one is chosen; the box names none.
-    tlb->setClass({QString(), QString()});
+    tlb->reset();
+    tlb->clear();
     for (Ranking* r : {&goods, &cashiers, &classes}) {
         reports_ui::ApplyPriceRights(r->view->grid(), {{}, {"zje"}, {"lr", "lrl"}, {}});
         r->print->setEnabled(reports_ui::MayPrintFigures());

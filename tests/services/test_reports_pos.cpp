@@ -114,6 +114,8 @@ TEST_F(PosReportsTest, RankingsAgreeWithTheLedgerRowsOfTheTills) {
     // Per goods by code: G1 2 - 1 + 1 sold for 20; G2 1 + 1 (gift) + 3 for 20.
     const reports::Statement goods = reports::PosRanking(reports::PosRankingBy::Goods, f);
     EXPECT_EQ(posColumn(goods, "code"), (QStringList{G1, G2}));
+    // Named as the register names them, not with the gift line's mark.
+    EXPECT_EQ(posColumn(goods, "name"), (QStringList{"阿莫西林胶囊", "维生素C片"}));
     EXPECT_EQ(posColumn(goods, "sl"), (QStringList{"2", "5"}));
     EXPECT_EQ(posColumn(goods, "zje"), (QStringList{"20", "20"}));
     const double lr = ledger99("gl_lr", "g_sn=?", {G1});

@@ -101,7 +101,10 @@ Statement PosRanking(PosRankingBy by, const PosRankingFilter& f) {
     case PosRankingBy::Goods:
         c << stock::ContainsAny({QStringLiteral("l.g_sn"), QStringLiteral("l.g_name"), QStringLiteral("l.g_jm")},
                                 CleanKeyword(f.keyword), p);
-        s.sql = QStringLiteral("select x.g_sn as code, x.name, x.sl, x.zje, x.lr, ") + margin +
+        // The goods' own name: the ledger's name of a gift line carries its mark.
+        s.sql = QStringLiteral("select x.g_sn as code, coalesce((select max(g.g_name) from jxc_goods g where g.g_sn = x.g_sn), "
+                               "x.name) as name, x.sl, x.zje, x.lr, ") +
+                margin +
                 QStringLiteral(" from (select l.g_sn, max(l.g_name) as name, ") + sums +
                 QStringLiteral(" from jxc_goodslist l where ") + stock::AllOf(c) +
                 QStringLiteral(" group by l.g_sn) x order by x.g_sn");

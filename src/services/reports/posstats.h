@@ -54,7 +54,8 @@ struct PosRankingFilter {
     QString classCode;  // class: the class and its sub-classes; "" every class
 };
 // The till's posted sales and returns (ledger rows "xs"/"xt" marked "99")
-// per goods (by code), per cashier or per goods class (both best margin
+// per goods (by code; named as the goods register names it, not with a
+// gift line's mark), per cashier or per goods class (both best margin
 // first): code, name, sl, zje, lr, lrl.
 Statement PosRanking(PosRankingBy by, const PosRankingFilter& f);
 
