@@ -600,13 +600,13 @@ def pos_stat_lists():
     # lines, the goods statistics, the cashier summary and lines, the till
     # cash documents and the three rankings.
     listing("poslsz.fr3", "POS销售流水账", "poslsz",
-            [lambda: seq(), lf("销售日期", "pos_xsrq", 15, "center"), lf("单据号", "gl_djh", 14), lf("会员卡号", "hy_bh", 9),
+            [lambda: seq(), lf("销售日期", "pos_xsrq", 17, "center"), lf("单据号", "gl_djh", 14), lf("会员卡号", "hy_bh", 9),
              lf("会员名称", "hy_name", 8), lm("总金额", "pos_sfje", 9), lm("现金", "pos_xj", 8), lm("储值卡", "pos_czk", 8),
              lm("银行卡", "pos_yhk", 8), lm("医保卡", "pos_djq", 8), lm("抹零", "pos_mlje", 7), lm("微信", "pos_wxje", 8),
              lm("支付宝", "pos_zfbje", 8), lm("优惠", "pos_yhzkje", 7), lm("找零", "pos_zlje", 7),
              lf("收银员", "a_name", 7), lf("经办人", "u_name", 7), lf("备注", "pos_note", 8)])
     listing("posmxb.fr3", "POS销售商品明细表", "posmxb",
-            [lambda: seq(), lf("销售时间", "pos_xsrq", 15, "center"), lf("单据号", "gl_djh", 14), lf("会员名称", "hy_name", 9),
+            [lambda: seq(), lf("销售时间", "pos_xsrq", 17, "center"), lf("单据号", "gl_djh", 14), lf("会员名称", "hy_name", 9),
              lf("商品编号", "g_sn", 10), lf("商品名称", "g_name", 24), lf("单价", "pos_dj", 9, "right", PRICE),
              lf("打折率", "pos_dzl", 7, "right", PRICE), lq("数量", "pos_sl", 8), lm("总金额", "pos_zje", 10),
              lf("单位", "dw_name", 6), lf("规格型号", "gg_name", 12)])
@@ -618,7 +618,7 @@ def pos_stat_lists():
              lm("实收金额", "sfje", 16)],
             subtitle="")
     listing("possytj2.fr3", "收银员收银明细表", "possytj2",
-            [lambda: seq(), lf("销售时间", "pos_xsrq", 15, "center"), lf("单据号", "gl_djh", 14), lf("商品编号", "g_sn", 10),
+            [lambda: seq(), lf("销售时间", "pos_xsrq", 17, "center"), lf("单据号", "gl_djh", 14), lf("商品编号", "g_sn", 10),
              lf("商品名称", "g_name", 22), lf("单位", "dw_name", 5), lf("单价", "pos_dj", 8, "right", PRICE),
              lf("成本价", "pos_cbj", 8, "right", PRICE), lq("数量", "pos_sl", 7), lm("总成本", "pos_zcb", 9),
              lm("总金额", "pos_zje", 9), lm("毛利", "lr", 9), lf("收银员", "a_name", 7), lf("导购", "u_name", 7)],

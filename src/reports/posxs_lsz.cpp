@@ -47,7 +47,7 @@ TF_Posxs_Lsz::TF_Posxs_Lsz(QWidget* parent)
     row->addStretch();
     v->addLayout(row);
     qTickets = addView(v, tickets, QStringLiteral("cxGrid1"),
-                       {{"pos_xsrq", QStringLiteral("销售日期"), 130},
+                       {{"pos_xsrq", QStringLiteral("销售日期"), 148},
                         {"gl_djh", QStringLiteral("单据号"), 110},
                         {"hy_bh", QStringLiteral("会员卡号"), 80},
                         {"hy_name", QStringLiteral("会员名称"), 70},
@@ -82,7 +82,7 @@ TF_Posxs_Lsz::TF_Posxs_Lsz(QWidget* parent)
     row->addWidget(makeTool({"btnSearch2", QStringLiteral("查询(F2)"), nullptr, [this] { searchPage(); }}, lines));
     v->addLayout(row);
     qLines = addView(v, lines, QStringLiteral("cxGrid2"),
-                     {{"pos_xsrq", QStringLiteral("销售时间"), 130},
+                     {{"pos_xsrq", QStringLiteral("销售时间"), 148},
                       {"gl_djh", QStringLiteral("单据号"), 110},
                       {"hy_bh", QStringLiteral("会员编号"), 80},
                       {"hy_name", QStringLiteral("会员名称"), 70},

@@ -65,7 +65,7 @@ TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent)
     QVBoxLayout* l = nullptr;
     QWidget* detail = reports_ui::Page(panels, "pnlMxb", l);
     qLines = addView(l, detail, QStringLiteral("cxGrid1"),
-                     {{"pos_xsrq", QStringLiteral("销售时间"), 130},
+                     {{"pos_xsrq", QStringLiteral("销售时间"), 148},
                       {"gl_djh", QStringLiteral("单据号"), 110},
                       {"hy_bh", QStringLiteral("会员卡号"), 75},
                       {"hy_name", QStringLiteral("会员姓名"), 65},
@@ -96,7 +96,7 @@ TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent)
     l->addWidget(lblCashier);
     qTickets = addView(l, summary, QStringLiteral("cxGrid3"),
                        {{"gl_djh", QStringLiteral("单据号"), 110},
-                        {"pos_xsrq", QStringLiteral("开单日期"), 130},
+                        {"pos_xsrq", QStringLiteral("开单日期"), 148},
                         {"pos_yfje", QStringLiteral("应收金额"), 70, SytjKind::Amount, true},
                         {"pos_sfje", QStringLiteral("实收金额"), 70, SytjKind::Amount, true},
                         {"pos_mlje", QStringLiteral("抹零金额"), 60, SytjKind::Amount, true},

@@ -106,7 +106,7 @@ TF_Posxs_Tjmx::TF_Posxs_Tjmx(QWidget* parent)
     row->addWidget(makeTool({"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { btnSearchClick(); }}));
     rootLayout()->addLayout(row);
     qLines = addView(rootLayout(), this, QStringLiteral("cxGrid1"),
-                     {{"pos_xsrq", QStringLiteral("开单日期"), 130},
+                     {{"pos_xsrq", QStringLiteral("开单日期"), 148},
                       {"gl_djh", QStringLiteral("单据号"), 110},
                       {"pos_dj", QStringLiteral("单价"), 65, TjKind::Price},
                       {"dw_name", QStringLiteral("单位"), 45},

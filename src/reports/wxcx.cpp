@@ -42,7 +42,7 @@ TF_Wxcx::TF_Wxcx(QWidget* parent)
                         {"trade_type", QStringLiteral("交易类型"), 130},
                         {"wx_flag", QStringLiteral("业务类型"), 55},
                         {"mch_create_ip", QStringLiteral("操作员IP"), 95},
-                        {"wx_time", QStringLiteral("时间"), 130},
+                        {"wx_time", QStringLiteral("时间"), 148},
                         {"a_name", QStringLiteral("操作员"), 60},
                         {"err_msg", QStringLiteral("提示信息"), 90},
                         {"transaction_id", QStringLiteral("机器订单号"), 140},

@@ -5,6 +5,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/reportpreview.h"
 #include "services/core/comm.h"
+#include "support/posting_settings.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
 #include "terminal/posxs_crk.h"
@@ -23,6 +24,7 @@ protected:
     void SetUp() override {
         ScriptedOperatorFixture::SetUp();
         installShippedTemplates();
+        usePostingSettings();
         c_name = QStringLiteral("康宁大药房");
         exec(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_jyt) values ('100002','张','100002',0), "
                             "('100003','张三','100002',0)"));
