@@ -53,9 +53,7 @@ TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent)
     auto* row = reports_ui::PeriodRow(this, period.from, period.to, period.presets);
     tkey = makeSearchField(QStringLiteral("tkey"), 32, [this] { btnSearchClick(); });
     row->addLayout(captioned(QStringLiteral("会员编号/名称/手机："), tkey), 1);
-    comHyjb = new QComboBox(this);
-    comHyjb->setObjectName(QStringLiteral("comHyjb"));
-    comHyjb->setMinimumWidth(100);
+    comHyjb = makeCombo(QStringLiteral("comHyjb"), 100);
     row->addLayout(captioned(QStringLiteral("会员级别："), comHyjb));
     row->addWidget(makeTool({"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { btnSearchClick(); }}));
     rootLayout()->addLayout(row);

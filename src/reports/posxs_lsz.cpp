@@ -35,13 +35,9 @@ TF_Posxs_Lsz::TF_Posxs_Lsz(QWidget* parent)
                v, tickets);
     period1 = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { searchPage(); }, tickets);
     auto* row = reports_ui::PeriodRow(tickets, period1.from, period1.to, period1.presets);
-    comSyy = new QComboBox(tickets);
-    comSyy->setObjectName(QStringLiteral("comSyy"));
-    comSyy->setMinimumWidth(110);
+    comSyy = makeCombo(QStringLiteral("comSyy"), 110, tickets);
     row->addLayout(captioned(QStringLiteral("收银员："), comSyy));
-    comJbr = new QComboBox(tickets);
-    comJbr->setObjectName(QStringLiteral("comJbr"));
-    comJbr->setMinimumWidth(110);
+    comJbr = makeCombo(QStringLiteral("comJbr"), 110, tickets);
     row->addLayout(captioned(QStringLiteral("经办人："), comJbr));
     row->addWidget(makeTool({"btnSearch1", QStringLiteral("查询(F2)"), nullptr, [this] { searchPage(); }}, tickets));
     row->addStretch();

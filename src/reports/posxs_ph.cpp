@@ -48,9 +48,7 @@ TF_Posxs_Ph::TF_Posxs_Ph(QWidget* parent)
     cashiers.by = reports::PosRankingBy::Cashier;
     cashiers.name = QStringLiteral("收银员销售排行");
     QWidget* p2 = reports_ui::AddPage(cxPageControl1, "cxTab2", cashiers.name);
-    comSyy = new QComboBox(p2);
-    comSyy->setObjectName(QStringLiteral("comSyy"));
-    comSyy->setMinimumWidth(120);
+    comSyy = makeCombo(QStringLiteral("comSyy"), 120, p2);
     buildRanking(cashiers, p2, comSyy, QStringLiteral("收银员名称："), QStringLiteral("操作员编号"),
                  QStringLiteral("操作员姓名"), "cxGrid2");
 
@@ -83,11 +81,7 @@ void TF_Posxs_Ph::buildRanking(Ranking& r, QWidget* page, QWidget* criterion, co
     connect(r.period.presets, &ui::PeriodPresetButton::presetApplied, this, [to = r.period.to](ui::PeriodPreset p) {
         if (p == ui::PeriodPreset::LastMonth) to->setDate(os::Clock::today().addDays(-1));
     });
-    row->addWidget(new QLabel(QStringLiteral("查询时间："), page));
-    row->addWidget(r.period.from);
-    row->addWidget(new QLabel(QStringLiteral("至"), page));
-    row->addWidget(r.period.to);
-    row->addWidget(r.period.presets);
+    row->addLayout(forms::PeriodRow(r.period.from, r.period.to, r.period.presets, QStringLiteral("查询时间：")));
     row->addWidget(makeTool({"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { searchPage(); }}, page));
     row->addStretch();
     v->addLayout(row);

@@ -49,9 +49,7 @@ TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent)
     row->addWidget(period.to);
     row->addWidget(time2);
     row->addWidget(period.presets);
-    comSyy = new QComboBox(this);
-    comSyy->setObjectName(QStringLiteral("comSyy"));
-    comSyy->setMinimumWidth(110);
+    comSyy = makeCombo(QStringLiteral("comSyy"));
     row->addLayout(captioned(QStringLiteral("收银员："), comSyy));
     row->addWidget(makeTool({"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { btnSearchClick(); }}));
     rMxb = reports_ui::Radio(this, "rMxb", QStringLiteral("明细表"));

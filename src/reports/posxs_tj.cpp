@@ -29,12 +29,7 @@ TF_Posxs_Tj::TF_Posxs_Tj(QWidget* parent)
                 stretch(),
                 {"btnExit", QStringLiteral("退出"), nullptr, [this] { reject(); }}});
     period = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { btnSearchClick(); });
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("销售日期："), this));
-    row->addWidget(period.from);
-    row->addWidget(new QLabel(QStringLiteral("至"), this));
-    row->addWidget(period.to);
-    row->addWidget(period.presets);
+    auto* row = forms::PeriodRow(period.from, period.to, period.presets, QStringLiteral("销售日期："));
     tkey = makeSearchField(QStringLiteral("tkey"), 40, [this] { btnSearchClick(); });
     row->addLayout(captioned(QStringLiteral("商品信息："), tkey), 1);
     row->addWidget(makeTool({"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { btnSearchClick(); }}));
@@ -89,19 +84,12 @@ TF_Posxs_Tjmx::TF_Posxs_Tjmx(QWidget* parent)
                 stretch(),
                 {"btnExit", QStringLiteral("退出"), nullptr, [this] { reject(); }}});
     period = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { btnSearchClick(); });
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询时间："), this));
-    row->addWidget(period.from);
-    row->addWidget(new QLabel(QStringLiteral("至"), this));
-    row->addWidget(period.to);
-    row->addWidget(period.presets);
+    auto* row = forms::PeriodRow(period.from, period.to, period.presets, QStringLiteral("查询时间："));
     spmc = new QLabel(this);
     spmc->setObjectName(QStringLiteral("spmc"));
     spmc->setStyleSheet(QStringLiteral("color: #0000b0;"));
     row->addLayout(captioned(QStringLiteral("商品名称："), spmc), 1);
-    comSyy = new QComboBox(this);
-    comSyy->setObjectName(QStringLiteral("comSyy"));
-    comSyy->setMinimumWidth(110);
+    comSyy = makeCombo(QStringLiteral("comSyy"));
     row->addLayout(captioned(QStringLiteral("收银员："), comSyy));
     row->addWidget(makeTool({"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { btnSearchClick(); }}));
     rootLayout()->addLayout(row);

@@ -57,13 +57,8 @@ QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption) {
 }
 
 QHBoxLayout* PeriodRow(QWidget* parent, QDateEdit* from, QDateEdit* to, QWidget* presets) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), parent));
-    row->addWidget(from);
-    row->addWidget(new QLabel(QStringLiteral("至"), parent));
-    row->addWidget(to);
-    row->addWidget(presets);
-    return row;
+    Q_UNUSED(parent);
+    return forms::PeriodRow(from, to, presets);
 }
 
 bool PreviewSaleDocument(const QString& docNo, QWidget* parent) {

@@ -29,8 +29,7 @@ TF_Wxcx::TF_Wxcx(QWidget* parent)
     auto* row = reports_ui::PeriodRow(this, period.from, period.to, period.presets);
     tkey = makeSearchField(QStringLiteral("tkey"), 32, [this] { btnSearchClick(); });
     row->addLayout(captioned(QStringLiteral("单号/操作员："), tkey), 1);
-    comZffs = new QComboBox(this);
-    comZffs->setObjectName(QStringLiteral("comZffs"));
+    comZffs = makeCombo(QStringLiteral("comZffs"), 90);
     comZffs->addItems({QStringLiteral("全部"), QStringLiteral("微信支付"), QStringLiteral("支付宝支付")});
     row->addLayout(captioned(QStringLiteral("支付方式："), comZffs));
     row->addWidget(makeTool({"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { btnSearchClick(); }}));

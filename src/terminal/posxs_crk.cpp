@@ -34,15 +34,8 @@ TF_Posxs_Crk::TF_Posxs_Crk(QWidget* parent)
                 stretch(),
                 {"btnExit", QStringLiteral("退出"), nullptr, [this] { reject(); }}});
     period = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { btnSearchClick(); });
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    row->addWidget(period.from);
-    row->addWidget(new QLabel(QStringLiteral("至："), this));
-    row->addWidget(period.to);
-    row->addWidget(period.presets);
-    comSyy = new QComboBox(this);
-    comSyy->setObjectName(QStringLiteral("comSyy"));
-    comSyy->setMinimumWidth(110);
+    auto* row = forms::PeriodRow(period.from, period.to, period.presets, QStringLiteral("查询日期："), QStringLiteral("至："));
+    comSyy = makeCombo(QStringLiteral("comSyy"));
     row->addLayout(captioned(QStringLiteral("收银员："), comSyy));
     row->addWidget(makeTool({"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { btnSearchClick(); }}));
     row->addStretch();

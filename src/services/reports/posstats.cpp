@@ -42,6 +42,11 @@ QString posWhere(const QStringList& conditions) {
     return w.isEmpty() ? QString() : QStringLiteral(" where ") + w;
 }
 
+// The operator code of the cashier named on the rows grouped as x ("" when
+// his operator row is gone).
+const QString kPosCashierCode =
+    QStringLiteral("coalesce((select max(a.a_sn) from jxc_admin a where a.a_name = x.a_name), '')");
+
 const QString kPosTenders = QStringLiteral(
     "d.pos_xj, d.pos_czk, d.pos_yhk, d.pos_djq, d.pos_mlje, d.pos_wxje, d.pos_zfbje, d.pos_yhzkje, d.pos_zlje");
 const QString kPosMemberJoin = QStringLiteral(" left join jxc_hyxx h on h.hy_sn = d.hy_sn");
@@ -112,8 +117,7 @@ Statement PosRanking(PosRankingBy by, const PosRankingFilter& f) {
     case PosRankingBy::Cashier:
         // Every cashier's sales count, also when his operator row is gone.
         c << posCashierIs(QStringLiteral("l.a_name"), f.cashier, p);
-        s.sql = QStringLiteral("select coalesce((select max(a.a_sn) from jxc_admin a where a.a_name = x.a_name), '') as code, "
-                               "x.a_name as name, x.sl, x.zje, x.lr, ") +
+        s.sql = QStringLiteral("select ") + kPosCashierCode + QStringLiteral(" as code, x.a_name as name, x.sl, x.zje, x.lr, ") +
                 margin + QStringLiteral(" from (select l.a_name, ") + sums + QStringLiteral(" from jxc_goodslist l where ") +
                 stock::AllOf(c) + QStringLiteral(" group by l.a_name) x order by lrl desc, x.a_name");
         break;
@@ -185,9 +189,9 @@ Statement PosCashierSummary(const PosCashierFilter& f) {
     const QString w =
         posWhere({posTicketWhere(f.from, f.to, p), kPosPaidTicket, posCashierIs(QStringLiteral("d.a_name"), f.cashier, p)});
     Statement s;
-    s.sql = QStringLiteral("select coalesce((select max(a.a_sn) from jxc_admin a where a.a_name = x.a_name), '') as a_sn, "
-                           "x.a_name, x.yfje, x.sfje from (select d.a_name, sum(d.pos_yfje) as yfje, sum(d.pos_sfje) as sfje "
-                           "from jxc_posxsd d") +
+    s.sql = QStringLiteral("select ") + kPosCashierCode +
+            QStringLiteral(" as a_sn, x.a_name, x.yfje, x.sfje from (select d.a_name, sum(d.pos_yfje) as yfje, "
+                           "sum(d.pos_sfje) as sfje from jxc_posxsd d") +
             kPosWarehouseJoin + w + QStringLiteral(" group by d.a_name) x order by x.a_name");
     s.params = p;
     return s;
