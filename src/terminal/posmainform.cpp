@@ -12,6 +12,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/lookups.h"
 #include "services/posting/stockledger.h"
 #include "services/terminal/heldtickets.h"
@@ -525,9 +526,9 @@ void TF_PosMainForm::setInitValue(const QString& ticket) {
         clearMember();
     } else {
         // The registration of a ticket that comes back stays with it.
-        const QString first = ExecScalar(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and "
-                                                        "coalesce(a_name,'')=? and coalesce(ls_xm,'')<>'' order by id limit 1"),
-                                         {no, CurrentOperatorName});
+        const QString first = ExecScalar(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and ") + OwnRows() +
+                                             QStringLiteral(" and coalesce(ls_xm,'')<>'' order by id limit 1"),
+                                         QVariantList{no} + OwnParams());
         if (!first.isEmpty()) reg = till::LineRegistration(first.toLongLong());
     }
     gldjh->setText(no);

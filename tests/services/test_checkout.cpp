@@ -5,6 +5,7 @@
 // ticket unpaid and open, never half paid.
 #include "test_posting_fixture.h"
 
+#include "services/core/entryowner.h"
 #include "services/terminal/checkout.h"
 #include "services/terminal/till.h"
 #include "services/terminal/tillreturn.h"
@@ -181,6 +182,15 @@ TEST_F(CheckoutTest, FullReturnOfASaleWithRoundingOffNetsToZero) {
                 1e-9);
     // Nothing is left to return, the rounding-off line included.
     EXPECT_FALSE(till::StageSaleReturn(ticket, till::NewReturnNumber()).outcome.ok());
+}
+
+// The salesperson's count of sales rises by one for a till sale (the audit
+// counts it; the checkout does not count it again).
+TEST_F(CheckoutTest, SalespersonCountedOnce) {
+    const double before = num("select coalesce(u_xspl,0) from jxc_user where u_sn=?", {STAFF});
+    addLine(1, 10);
+    ASSERT_TRUE(till::Checkout(cash(10, 10)).ok());
+    EXPECT_DOUBLE_EQ(num("select coalesce(u_xspl,0) from jxc_user where u_sn=?", {STAFF}), before + 1);
 }
 
 // Cash 100 for 88: the payment row, the copies, the audited header, the
@@ -384,6 +394,7 @@ const testing_support::ChildRoutineRegistrar killedTillChild(
     QStringLiteral("checkout-killed"), [](const QStringList& args) {
         if (args.size() < 4) return 2;
         return runPostingChild(args[0], args[0] + QStringLiteral("/go"), [&] {
+            SetProgramKeyFrom(QStringLiteral("checkout-killed"));  // the same till as the test's
             CheckoutTest::useCheckoutSettings();
             const QString killAt = args[2];
             till::SetCheckoutStepHook([&](const char* step) {
@@ -410,6 +421,7 @@ const testing_support::ChildRoutineRegistrar killedTillChild(
 // ticket unpaid (its lines open, brought back at the cashier's next start)
 // or, killed after the commit, paid in full.
 TEST_F(CheckoutTest, TillKilledAtEveryStep) {
+    SetProgramKeyFrom(QStringLiteral("checkout-killed"));  // the till the child is, started again
     addLine(3, 10);
     {
         QFile go(programDir() + QStringLiteral("/go"));

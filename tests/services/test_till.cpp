@@ -7,6 +7,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/password.h"
 #include "services/posting/stockledger.h"
 #include "services/terminal/heldtickets.h"
@@ -294,6 +295,45 @@ TEST_F(TillTest, LineWriteMovesTicketAnotherOperatorHolds) {
     EXPECT_NE(ticket, before);
     EXPECT_EQ(countRows(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh=? and a_name='other'"), {before}), 1);
     EXPECT_EQ(till::NotedOpenTicket(CurrentOperatorName), ticket);
+}
+
+// A till stopped after a renumbered scan was written but before its number
+// was noted: the next start still finds the line under its new number.
+TEST_F(TillTest, RenumberedLineFoundAtTheNextStartWithoutItsNote) {
+    exec(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, a_name) values (?,?,1,'other')"), {ticket, G2});
+    const QString before = ticket;
+    till::NoteOpenTicket(CurrentOperatorName, before);
+    ASSERT_TRUE(scan(QStringLiteral("6901")));
+    ASSERT_NE(ticket, before);
+    till::NoteOpenTicket(CurrentOperatorName, before);  // the note as the stopped till left it
+    EXPECT_EQ(till::TicketToReopen(CurrentOperatorName), ticket);
+    till::NoteOpenTicket(CurrentOperatorName, QString());  // or no note at all
+    EXPECT_EQ(till::TicketToReopen(CurrentOperatorName), ticket);
+}
+
+// One cashier logged in at two tills: each till keeps its own ticket, even
+// under one number, and neither reads, prices, pays or deletes the other's
+// lines.
+TEST_F(TillTest, OneCashierAtTwoTillsKeepsTwoTickets) {
+    SetProgramKeyFrom(QStringLiteral("till-a"));
+    const QString first = till::NewTicketNumber();
+    ticket = first;
+    ASSERT_TRUE(scan(QStringLiteral("6901")));
+    const QString a = ticket;
+    SetProgramKeyFrom(QStringLiteral("till-b"));
+    ticket = first;  // the second till draws the same next number
+    ASSERT_TRUE(scan(QStringLiteral("6902")));
+    const QString b = ticket;
+    EXPECT_NE(a, b);
+    EXPECT_EQ(till::TicketLineCount(b), 1);
+    EXPECT_NEAR(till::TicketTotal(b), 5, 1e-9);
+    EXPECT_EQ(till::TicketLineCount(a), 0);
+    EXPECT_TRUE(till::DeleteTicketLines(a));
+    SetProgramKeyFrom(QStringLiteral("till-a"));
+    EXPECT_EQ(till::TicketLineCount(a), 1);
+    EXPECT_EQ(till::TicketLineCount(b), 0);
+    EXPECT_EQ(till::TicketToReopen(CurrentOperatorName), a);
+    EXPECT_EQ(countRows(QStringLiteral("jxc_lsxssp"), QStringLiteral("a_inst<>''")), 2);
 }
 
 // ------------------------------------------------------------ line panel

@@ -10,6 +10,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "services/core/comm.h"
+#include "services/core/entryowner.h"
 #include "services/core/password.h"
 #include "services/terminal/heldtickets.h"
 #include "services/terminal/till.h"
@@ -401,6 +402,7 @@ TEST_F(PosScreenTest, FitsASmallScreen) {
 const ChildRoutineRegistrar killedTill(QStringLiteral("till-killed"), [](const QStringList& args) {
     if (args.isEmpty()) return 2;
     os::setProgramDir(args[0]);
+    SetProgramKeyFrom(QStringLiteral("till-killed"));  // the till the test starts again
     TF_DataModule dm(nullptr, true);
     if (!dm.ADOConn()->connected()) return 3;
     loginAdministrator();
@@ -426,6 +428,7 @@ TEST_F(PosScreenTest, KilledTillShowsItsTicketAtTheNextStart) {
         ASSERT_TRUE(line.startsWith(QStringLiteral("ready "))) << line.toStdString();
         ticket = line.section(QLatin1Char(' '), 1);
     }  // killed here
+    SetProgramKeyFrom(QStringLiteral("till-killed"));
     TF_PosMainForm* f = started();
     EXPECT_EQ(f->ticketNo(), ticket);
     EXPECT_EQ(shownLines(f), 1);

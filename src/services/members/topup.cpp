@@ -1,5 +1,7 @@
 #include "services/members/topup.h"
 
+#include "data/dbo.h"
+
 #include "platform/os/clock.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -137,7 +139,7 @@ Outcome ReplaceCard(const QString& memberCode, const QString& newCard, const QSt
     if (!CheckMemberPassword(memberCode, oldPassword))
         return Outcome::refused(QStringLiteral("旧卡密码不正确！"), Outcome::Icon::Information);
     const QString hash = CardPasswordHash(CardPasswordText(newPassword));
-    return RunAtomically([&] {
+    const Outcome o = RunAtomically([&] {
         if (!Sel(QStringLiteral("select 1 from jxc_hyxx where hy_bh=? and coalesce(hy_sn,'')<>? limit 1"),
                  {card, memberCode})
                  .empty())
@@ -145,6 +147,8 @@ Outcome ReplaceCard(const QString& memberCode, const QString& newCard, const QSt
         if (Exec(QStringLiteral("update jxc_hyxx set hy_bh=?, hy_mm=? where hy_sn=?"), {card, hash, memberCode}) == 0)
             topupRefuse(QStringLiteral("该会员已被删除，不能保存！"));
     });
+    if (o.ok()) CheckpointMainDb();  // the replaced password leaves the log at once
+    return o;
 }
 
 Outcome TransferBalance(const QString& giverCode, const QString& receiverCard, double amount, TransferResult* out) {

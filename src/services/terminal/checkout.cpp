@@ -3,6 +3,7 @@
 #include "platform/os/clock.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/lookups.h"
 #include "services/core/svcdb.h"
 #include "services/posting/members_post.h"
@@ -48,7 +49,9 @@ int checkoutMonthsBetween(const QDate& a, const QDate& b) {
     return qMax(0, m);
 }
 
-const QString kLinesOfTicket = QStringLiteral("gl_djh=? and coalesce(a_name,'')=?");
+// The open ticket's lines: this operator's rows of this program.
+QString linesOfTicket() { return QStringLiteral("gl_djh=? and ") + OwnRows(); }
+QVariantList ticketOwn(const QString& no) { return QVariantList{no} + OwnParams(); }
 
 // A terminal sale already paid under the number: its payment row (a held
 // ticket's row is marked "gd") and its header.
@@ -118,9 +121,9 @@ QString DueText(const QString& total, const QString& decimals) {
 }
 
 double CheckoutTotal(const QString& ticket) {
-    return svc::select(QStringLiteral("select coalesce(sum(ls_zje),0) from jxc_lsxssp where ") + kLinesOfTicket +
+    return svc::select(QStringLiteral("select coalesce(sum(ls_zje),0) from jxc_lsxssp where ") + linesOfTicket() +
                            QStringLiteral(" and coalesce(ls_sl,0)<>0"),
-                       {ticket, CurrentOperatorName})
+                       ticketOwn(ticket))
         .rows.value(0)
         .value(0)
         .toDouble();
@@ -209,22 +212,22 @@ Outcome Checkout(const Payment& p, QString* paidNo) {
         if (numberTaken(no)) {
             const QString fresh = NextDocNoOverBoth(QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_lsxssp"),
                                                     QStringLiteral("gl_djh"), QStringLiteral("XS"), today);
-            Exec(QStringLiteral("update jxc_lsxssp set gl_djh=? where ") + kLinesOfTicket +
+            Exec(QStringLiteral("update jxc_lsxssp set gl_djh=? where ") + linesOfTicket() +
                      QStringLiteral(" and coalesce(id2,0)=0"),
-                 {fresh, no, CurrentOperatorName});
+                 QVariantList{fresh} + ticketOwn(no));
             no = fresh;
         }
         // Lines of no quantity (a weighed item of no weight) are left out
         // before anything is taken from the lines.
         checkoutStep("lines");
-        Exec(QStringLiteral("delete from jxc_lsxssp where ") + kLinesOfTicket + QStringLiteral(" and coalesce(ls_sl,0)=0"),
-             {no, CurrentOperatorName});
-        if (posting::ScalarNum(QStringLiteral("select count(*) from jxc_lsxssp where ") + kLinesOfTicket,
-                               {no, CurrentOperatorName}) == 0)
+        Exec(QStringLiteral("delete from jxc_lsxssp where ") + linesOfTicket() + QStringLiteral(" and coalesce(ls_sl,0)=0"),
+             ticketOwn(no));
+        if (posting::ScalarNum(QStringLiteral("select count(*) from jxc_lsxssp where ") + linesOfTicket(),
+                               ticketOwn(no)) == 0)
             throw Refused(Outcome::refused(QStringLiteral("单据：") + no + QStringLiteral("，没有商品，不能结账！")));
         const double lineTotal = posting::ScalarNum(
-            QStringLiteral("select coalesce(sum(ls_zje),0) from jxc_lsxssp where ") + kLinesOfTicket,
-            {no, CurrentOperatorName});
+            QStringLiteral("select coalesce(sum(ls_zje),0) from jxc_lsxssp where ") + linesOfTicket(),
+            ticketOwn(no));
         // The due shown must still be what the lines make (another window
         // may have changed them since the dialog opened).
         const double expectedDue = DueText(ShownTotalText(lineTotal), cs_posfkws).toDouble();
@@ -235,8 +238,8 @@ Outcome Checkout(const Payment& p, QString* paidNo) {
                             "ls_zsl=ls_sl*(case when coalesce(g_zhxs,0)=0 then 1 else g_zhxs end), ls_je=ls_zje, "
                             "ls_taxdj=ls_dj, ls_cbj2=coalesce(ls_cbj,0)*1.0/"
                             "(case when coalesce(g_zhxs,0)=0 then 1 else g_zhxs end) where ") +
-                 kLinesOfTicket,
-             {no, CurrentOperatorName});
+                 linesOfTicket(),
+             ticketOwn(no));
 
         member = p.memberNumber.trimmed().isEmpty()
                      ? QString()
@@ -260,13 +263,13 @@ Outcome Checkout(const Payment& p, QString* paidNo) {
                  "select gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_dzl, ls_zhje, ?, t_yxq, t_ph, t_scrq, ls_cbj, ls_zcb, "
                  "ls_lsj, ls_zsl, dw_name, g_sptm, g_zhxs, ls_xm, ls_cardno, coalesce(t_zp,''), t_cfsm, t_cfhm, "
                  "t_addr, t_mobile, t_yaoshi, g_tmbz from jxc_lsxssp where ") +
-                 kLinesOfTicket + QStringLiteral(" order by id"),
-             {CurrentOperatorName, no, CurrentOperatorName});
+                 linesOfTicket() + QStringLiteral(" order by id"),
+             QVariantList{CurrentOperatorName} + ticketOwn(no));
         const double discount = posting::ScalarNum(
             QStringLiteral("select coalesce(sum(coalesce(ls_dj,0)*coalesce(ls_sl,0)-coalesce(ls_zje,0)),0) "
                            "from jxc_lsxssp where ") +
-                kLinesOfTicket,
-            {no, CurrentOperatorName});
+                linesOfTicket(),
+            ticketOwn(no));
 
         checkoutStep("payment");
         const QString now = os::Clock::nowText();
@@ -284,7 +287,7 @@ Outcome Checkout(const Payment& p, QString* paidNo) {
         if (!member.isEmpty()) posting_steps::PostMemberSale(no, member, QStringLiteral("XS"));
 
         checkoutStep("header");
-        IncEmployeeSalesCount(p.guide);
+        // The salesperson's sale is counted once, by the audit below.
         const double profit = posting::ScalarNum(
             QStringLiteral("select coalesce(sum(coalesce(s.pos_zje,0)-coalesce(s.pos_sl,0)*coalesce(g.g_pjjj,0)),0) "
                            "from jxc_posxssp s left join jxc_goods g on g.g_sn=s.g_sn where s.gl_djh=?"),
