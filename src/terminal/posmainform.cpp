@@ -19,6 +19,7 @@
 #include "services/terminal/scale.h"
 #include "services/terminal/tillkeys.h"
 #include "terminal/poskey.h"
+#include "terminal/tenderfields.h"
 #include "terminal/posxs_cfy.h"
 #include "terminal/posxs_jg.h"
 #include "terminal/posxs_login.h"
@@ -717,15 +718,14 @@ void TF_PosMainForm::setFilterGoods(const QString& text) {
     }
     const QString wh = warehouseCode();
     if (till::IsScaleBarcode(text, poscs)) {
-        bool handled = false;
+        // A scale label of a known item sells by its figures; otherwise the
+        // text may still be a goods barcode with the scale's prefix, and
+        // the look-up below says once that nothing was found.
         const till::ScaleGoods sg = till::FindScaleGoods(text.mid(2, 5), wh);
-        if (!sg.found) {
-            ui::Info(kNotFound);
-        } else {
-            handled = true;
+        if (sg.found) {
             setJzjssp(wh, text);
+            return;
         }
-        if (handled) return;
     }
     const till::Lookup found = till::FindGoods(text, wh, ticketNo());
     qryGoods->close();
@@ -789,6 +789,10 @@ void TF_PosMainForm::setJzjssp(const QString& warehouse, const QString& code) {
     }
     const till::Priced p = till::PriceFor(sg.goods, sg.price, memberShown());
     const till::ScaleFigures fig = till::DecodeScaleBarcode(code, poscs, p.price, p.factor);
+    if (!fig.valid) {
+        ui::Info(QStringLiteral("电子秤条码中的重量或金额不是数字，请重新扫描！"));
+        return;
+    }
     till::TicketLine l;
     l.goods = sg.goods;
     l.unit = sg.unit;
@@ -865,10 +869,11 @@ void TF_PosMainForm::spdjKeyUp() {
 void TF_PosMainForm::btnSaveClick() {
     till::LineChange c;
     c.lineId = currentLineId();
-    c.quantity = xsl->text().trimmed().toDouble() < 0 ? 1 : numberOf(xsl);
+    // Each number as typed, checked by its field's decimals; text never becomes 0.
+    if (!ReadTillNumber(xsl, QStringLiteral("新数量"), QtyDecimals, false, &c.quantity)) return;
+    if (!ReadTillNumber(dzl, QStringLiteral("折扣率"), 4, false, &c.factor)) return;
+    if (!ReadTillNumber(spdj, QStringLiteral("商品单价"), PriceDecimals, false, &c.price)) return;
     c.listPrice = numberOf(spyj);
-    c.factor = numberOf(dzl);
-    c.price = numberOf(spdj);
     c.permanentPrice = chkDj->isEnabled() && chkDj->isChecked();
     c.wholeTicket = chkZdzk->isEnabled() && chkZdzk->isChecked();
     c.supervisor = pnlLine->property("supervisor").toString();
@@ -925,7 +930,9 @@ void TF_PosMainForm::showDoses() {
 }
 
 void TF_PosMainForm::btnFsOkClick() {
-    if (!showOutcome(till::MultiplyDoses(ticketNo(), numberOf(tfs)))) return;
+    double doses = 0;
+    if (!ReadTillNumber(tfs, QStringLiteral("中药副数"), QtyDecimals, false, &doses)) return;
+    if (!showOutcome(till::MultiplyDoses(ticketNo(), doses))) return;
     afterLineChange(true);
     pnlFs->hide();
     tbh->setFocus();

@@ -261,6 +261,10 @@ till::Payment TF_Posxs_Fk::payment() const {
 
 void TF_Posxs_Fk::btnSaveClick() {
     if (!m_armed || !btnSave->isEnabled()) return;
+    double roundOff = 0;
+    if (!CheckTenderTexts({tfkje, tczk, tyhk, tdjq, twxje, tzfbje}) ||
+        !ReadTillNumber(tmlje, QStringLiteral("抹零金额"), PaymentDecimals(), false, &roundOff))
+        return;
     const till::Payment p = payment();
     if (!PassChecks(till::CheckPayment(p))) return;
     // One save per showing: a second F5 finds the button disabled.

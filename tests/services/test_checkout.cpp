@@ -10,7 +10,10 @@
 #include "services/terminal/till.h"
 #include "services/terminal/tillreturn.h"
 
+#include <cmath>
 #include <csignal>
+#include <limits>
+#include <vector>
 #include <unistd.h>
 
 using namespace posting_test;
@@ -191,6 +194,58 @@ TEST_F(CheckoutTest, SalespersonCountedOnce) {
     addLine(1, 10);
     ASSERT_TRUE(till::Checkout(cash(10, 10)).ok());
     EXPECT_DOUBLE_EQ(num("select coalesce(u_xspl,0) from jxc_user where u_sn=?", {STAFF}), before + 1);
+}
+
+// Bad amounts reaching the checkout whatever typed them: no number, no
+// infinity, nothing beyond the range, no more decimals than the payment
+// decimals, and no card or medical card (nor all but cash together) above
+// the due: change is given in cash only.
+TEST(CheckoutChecks, BadAmountsAndNonCashAboveTheDue) {
+    cs_posfkws = QStringLiteral("2");
+    auto pay = [](double due) {
+        till::Payment p;
+        p.due = due;
+        p.maxRoundOff = 1;
+        return p;
+    };
+    std::vector<std::pair<const char*, till::Payment>> cases;
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    till::Payment p = pay(22);
+    p.tenders.cash = nan;
+    cases.push_back({"NaN cash", p});
+    p = pay(22);
+    p.tenders.card = inf;
+    cases.push_back({"infinite card", p});
+    p = pay(22);
+    p.tenders.card = 9999999999999;
+    cases.push_back({"card of 9,999,999,999,999", p});
+    p = pay(22);
+    p.tenders.cash = 22.001;
+    cases.push_back({"three decimals", p});
+    p = pay(22);
+    p.tenders.card = 30;
+    cases.push_back({"card above the due", p});
+    p = pay(22);
+    p.tenders.medical = 22.01;
+    cases.push_back({"medical card above the due", p});
+    p = pay(22);
+    p.tenders.card = 12;
+    p.tenders.wechat = 12;
+    cases.push_back({"card and wallet above the due together", p});
+    const char* refusals[] = {"金额不是有效的数字，不能保存！",       "金额不是有效的数字，不能保存！",
+                              "金额超出允许的范围，不能保存！",       "付款金额最多只能有2位小数，不能保存！",
+                              "银行卡付款金额不能超过应付金额，不能保存！", "医保卡付款金额不能超过应付金额，不能保存！",
+                              "非现金付款合计不能超过应付金额，不能保存！"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        EXPECT_EQ(till::CheckPayment(cases[i].second).refusal.text(), QString::fromUtf8(refusals[i]));
+    }
+    // The card paying the due exactly, with cash on top giving the change.
+    p = pay(22);
+    p.tenders.card = 12;
+    p.tenders.cash = 20;
+    EXPECT_FALSE(till::CheckPayment(p).refused());
+    EXPECT_DOUBLE_EQ(p.change(), 10);
 }
 
 // Cash 100 for 88: the payment row, the copies, the audited header, the

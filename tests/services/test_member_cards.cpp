@@ -13,7 +13,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using testing_support::countRows;
 using testing_support::rows;
@@ -467,6 +469,19 @@ TEST_F(MemberTopUpTest, TopUpPointsAreTheWholePart) {
                          double(c.points))
             << c.amount;
     }
+}
+
+// The member services refuse amounts that are no number or absurd, whoever
+// calls them: the balance stays.
+TEST_F(MemberTopUpTest, NonFiniteAndAbsurdAmountsRefused) {
+    for (const double bad : {-1e12, 1e12, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(members::TopUpMember(QStringLiteral("100002"), bad, nullptr, cashFor(bad), QString()).ok());
+        EXPECT_FALSE(members::BatchTopUp({QStringLiteral("100002")}, bad, QString()).ok());
+        EXPECT_FALSE(members::TransferBalance(QStringLiteral("100002"), QStringLiteral("K100003"), bad).ok());
+    }
+    EXPECT_DOUBLE_EQ(balance("100002"), 10.0);
+    EXPECT_EQ(countRows(QStringLiteral("jxc_hyxf")), 0);
 }
 
 TEST_F(MemberTopUpTest, TopUpsWorkedByHand) {

@@ -17,6 +17,8 @@
 #include "support/fixtures.h"
 
 #include <QFile>
+#include <cmath>
+#include <limits>
 
 using namespace testing_support;
 
@@ -137,6 +139,40 @@ TEST(TillScale, DecoderLayouts) {
     EXPECT_FALSE(till::IsScaleBarcode(QStringLiteral("2400123012507"), s));    // no layout
     EXPECT_NEAR(till::ScaleField(QStringLiteral("01234"), 3), 1.234, 1e-12);
     EXPECT_NEAR(till::ScaleField(QStringLiteral("01234"), 0), 1234, 1e-12);
+    // A letter in a field the layout reads is a misread label, never 0.
+    s.tmlx = 1;
+    EXPECT_TRUE(till::DecodeScaleBarcode(QStringLiteral("2400123012507"), s, 12, 1).valid);
+    EXPECT_FALSE(till::DecodeScaleBarcode(QStringLiteral("24001230A2507"), s, 12, 1).valid);
+    s.tmlx = 3;
+    EXPECT_FALSE(till::DecodeScaleBarcode(QStringLiteral("2400123012500150X0"), s, 12, 1).valid);
+}
+
+// Whoever calls them, the till's services refuse amounts that are no number
+// or beyond any till's range: nothing is written.
+TEST_F(TillTest, ServicesRefuseNonFiniteAndAbsurdAmounts) {
+    ASSERT_TRUE(scan(QStringLiteral("6901")));
+    const qint64 id = lines().rows.at(0).value(0).toLongLong();
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        till::LineChange change;
+    } cases[] = {
+        {"NaN quantity", {id, nan, 10, 1, 10}},
+        {"infinite price", {id, 1, 10, 1, inf}},
+        {"1e12 price", {id, 1, 10, 1, 1e12}},
+        {"NaN factor", {id, 1, 10, nan, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = till::ChangeTicketLine(ticket, W, c.change);
+        EXPECT_EQ(o.kind(), Outcome::Kind::Refused);
+        EXPECT_NEAR(d(lines(), 0, "ls_sl"), 1, 1e-9);
+    }
+    till::TicketLine bad;
+    bad.goods = G1;
+    bad.price = nan;
+    EXPECT_FALSE(till::AddTicketLine(bad, &ticket).ok());
+    EXPECT_EQ(lines().rows.size(), 1);
 }
 
 TEST_F(TillTest, ScaleGoodsByUnitBarcodeSellsBaseUnits) {

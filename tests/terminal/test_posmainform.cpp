@@ -356,6 +356,72 @@ TEST_F(PosScreenTest, LegendFollowsTheKeyDialogAtOnce) {
     EXPECT_EQ(f->legend.value(QStringLiteral("挂单"))->text(), QStringLiteral("F3"));
 }
 
+// Bad input typed into the line panel with a supervisor's consent: each is
+// refused with its field's caption and the line stays as it was; a scale
+// label with a letter in its weight adds nothing and says so once, and an
+// unknown scale item is "not found" once.
+TEST_F(PosScreenTest, BadNumbersAndScaleLabelsRefusedOnce) {
+    ScriptedModals modals;
+    TF_PosMainForm* f = started();
+    type(f, QStringLiteral("6901"));
+    exec(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_pos, a_pwd) values ('100009','柜长','100001',1,?)"),
+         {passwords::StoredPasswordForm(QStringLiteral("9-9"))});
+    modals.on(QStringLiteral("TF_Posxs_Login"), [](QDialog* d) {
+        auto* l = static_cast<TF_Posxs_Login*>(d);
+        l->FormActivate();
+        l->comAdmin->setCurrentText(QStringLiteral("柜长"));
+        l->tpwd->setText(QStringLiteral("9-9"));
+        l->btnOKClick();
+        return l->result();
+    });
+    f->FormKeyDown(118);  // the price panel
+    ASSERT_FALSE(f->pnlLine->isHidden());
+    const struct {
+        QLineEdit* field;
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {f->spdj, "abc", "“商品单价”必须是数字，请重新输入！"},
+        {f->spdj, "nan", "“商品单价”必须是数字，请重新输入！"},
+        {f->spdj, "1e12", "“商品单价”必须是数字，请重新输入！"},
+        {f->spdj, "12345678901234567890", "“商品单价”必须是数字，请重新输入！"},
+        {f->spdj, "1.234", "“商品单价”最多只能有2位小数，请重新输入！"},
+        {f->xsl, "nan", "“新数量”必须是数字，请重新输入！"},
+        {f->xsl, "", "“新数量”必须是数字，请重新输入！"},
+        {f->dzl, "0.9x", "“折扣率”必须是数字，请重新输入！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        f->xsl->setText(QStringLiteral("1"));
+        f->dzl->setText(QStringLiteral("1"));
+        f->spdj->setText(QStringLiteral("12.50"));
+        c.field->setText(QString::fromUtf8(c.text));
+        msgs->clear();
+        f->FormKeyDown(116);
+        EXPECT_EQ(msgs->texts(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_FALSE(f->pnlLine->isHidden());
+    }
+    f->FormKeyDown(27);
+    EXPECT_EQ(scalar(QStringLiteral("select ls_sl || '/' || ls_dhdj from jxc_lsxssp where gl_djh=?"), {f->ticketNo()}),
+              QStringLiteral("1/12.5"));
+
+    // Scale labels: prefix "24", weight in 3 decimals; item "00777" is G2's.
+    exec(QStringLiteral("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_sj, g_lsj) values (?,?,?,1,9.9,9.9)"),
+         {G2, QStringLiteral("袋"), QStringLiteral("00777")});
+    f->poscs.tmlx = 1;
+    f->poscs.jzqz = QStringLiteral("24");
+    f->poscs.zlws = 3;
+    msgs->clear();
+    type(f, QStringLiteral("24007770A2507"));
+    EXPECT_EQ(msgs->texts(), QStringList{QStringLiteral("电子秤条码中的重量或金额不是数字，请重新扫描！")});
+    msgs->clear();
+    type(f, QStringLiteral("2499999012507"));
+    EXPECT_EQ(msgs->texts(), QStringList{QStringLiteral("仓库里没有所查询的商品信息，请重新输入！")});
+    EXPECT_EQ(shownLines(f), 1);
+    type(f, QStringLiteral("2400777012507"));  // 1.250 of G2
+    EXPECT_EQ(shownLines(f), 2);
+}
+
 TEST_F(PosScreenTest, HeldTicketReports) {
     installShippedTemplates();
     TF_PosMainForm* f = started();

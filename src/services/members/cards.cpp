@@ -1,5 +1,7 @@
 #include "services/members/cards.h"
 
+#include "services/core/moneyrange.h"
+
 #include "data/dbo.h"
 #include "platform/os/clock.h"
 #include "services/core/codes.h"
@@ -192,6 +194,12 @@ QString BookOpeningDeposit(const QString& memberCode, const QString& memberName,
 // --------------------------------------------------------- saving members
 Outcome SaveNewMember(const MemberEntry& e, const Tenders* pay, NewMemberResult* out) {
     NewMemberResult res;
+    {
+        const Outcome range = money::CheckAmounts(
+            {e.stored, pay ? pay->due : 0.0, pay ? pay->cash : 0.0, pay ? pay->card : 0.0, pay ? pay->wechat : 0.0,
+             pay ? pay->alipay : 0.0});
+        if (!range.ok()) return range;
+    }
     const Outcome o = RunAtomically([&] {
         const Outcome check = CheckNewMember(e);
         if (!check) throw Refused(check);

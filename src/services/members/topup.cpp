@@ -1,5 +1,7 @@
 #include "services/members/topup.h"
 
+#include "services/core/moneyrange.h"
+
 #include "data/dbo.h"
 
 #include "platform/os/clock.h"
@@ -70,6 +72,11 @@ Rows topupMember(const QString& code) {
 Outcome TopUpMember(const QString& memberCode, double amount, const double* actualCredit, const Tenders& pay,
                     const QString& note, TopUpResult* out) {
     TopUpResult res;
+    {
+        const Outcome range = money::CheckAmounts({amount, actualCredit ? *actualCredit : 0.0, pay.due, pay.cash,
+                                                   pay.card, pay.wechat, pay.alipay});
+        if (!range.ok()) return range;
+    }
     const Outcome o = RunAtomically([&] {
         if (memberCode == kWalkInMember) topupRefuse(QStringLiteral("默认会员不能续费！"));
         if (std::llround(amount * 100) == 0) topupRefuse(QStringLiteral("储值金额不能为零！"));
@@ -85,6 +92,10 @@ Outcome TopUpMember(const QString& memberCode, double amount, const double* actu
 }
 
 Outcome BatchTopUp(const QStringList& memberCodes, double amount, const QString& note, QVector<TopUpResult>* out) {
+    {
+        const Outcome range = money::CheckAmounts({amount});
+        if (!range.ok()) return range;
+    }
     if (amount <= 0 || std::llround(amount * 100) <= 0)
         return Outcome::refused(QStringLiteral("储值金额不能为零或负数！"), Outcome::Icon::Information);
     QVector<TopUpResult> done;
@@ -153,6 +164,10 @@ Outcome ReplaceCard(const QString& memberCode, const QString& newCard, const QSt
 
 Outcome TransferBalance(const QString& giverCode, const QString& receiverCard, double amount, TransferResult* out) {
     TransferResult res;
+    {
+        const Outcome range = money::CheckAmounts({amount});
+        if (!range.ok()) return range;
+    }
     const QString card = SanitizeInput(receiverCard.trimmed());
     const Outcome o = RunAtomically([&] {
         if (card.isEmpty()) topupRefuse(QStringLiteral("请选择转入会员！"));

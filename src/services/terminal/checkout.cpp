@@ -1,5 +1,7 @@
 #include "services/terminal/checkout.h"
 
+#include "services/core/moneyrange.h"
+
 #include "platform/os/clock.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -172,6 +174,21 @@ double MaxRoundOff(const QString& operatorName) {
 Checks CheckPayment(const Payment& p) {
     const Tenders& t = p.tenders;
     auto refuse = [](const QString& text) { return Checks::refuse(Outcome::refused(text, Outcome::Icon::Information)); };
+    {
+        const Outcome range =
+            money::CheckAmounts({p.due, p.roundOff, t.cash, t.stored, t.card, t.medical, t.wechat, t.alipay});
+        if (!range.ok()) return Checks::refuse(range);
+    }
+    // Tenders keep the payment decimals: 22.001 is no amount a till takes.
+    {
+        bool ok = false;
+        int d = cs_posfkws.trimmed().toInt(&ok);
+        if (!ok || d < 0 || d > 6) d = 2;
+        const double scale = std::pow(10.0, d);
+        for (double v : {t.cash, t.stored, t.card, t.medical, t.wechat, t.alipay, p.roundOff})
+            if (std::fabs(v * scale - std::round(v * scale)) > 0.0001)
+                return refuse(QStringLiteral("付款金额最多只能有") + QString::number(d) + QStringLiteral("位小数，不能保存！"));
+    }
     if (t.cash < 0 || t.card < 0 || t.medical < 0 || t.stored < 0 || t.wechat < 0 || t.alipay < 0 || p.roundOff < 0)
         return refuse(QStringLiteral("付款金额不能为负数，不能保存！"));
     if (p.change() < 0) return refuse(QStringLiteral("付款金额不足，不能保存！"));
@@ -179,6 +196,12 @@ Checks CheckPayment(const Payment& p) {
         return refuse(QStringLiteral("您的最大抹零金额为：") + shortText(p.maxRoundOff) +
                       QStringLiteral("元，不能超过这一数值！"));
     if (t.cash > p.due && t.cash > 99999) return refuse(QStringLiteral("付款金额太高，不能保存！"));
+    // Change is given in cash only: no card, medical card or the other
+    // tenders but cash pay more than the due, alone or together.
+    if (moneyAbove(t.card, p.due)) return refuse(QStringLiteral("银行卡付款金额不能超过应付金额，不能保存！"));
+    if (moneyAbove(t.medical, p.due)) return refuse(QStringLiteral("医保卡付款金额不能超过应付金额，不能保存！"));
+    if (moneyAbove(t.stored + t.card + t.medical + t.wechat + t.alipay, p.due - p.roundOff))
+        return refuse(QStringLiteral("非现金付款合计不能超过应付金额，不能保存！"));
     if (moneyAbove(t.stored, p.balance))
         return refuse(QStringLiteral("储值卡付款金额不能超过账户余额：") + shortText(p.balance) +
                       QStringLiteral("元，不能保存！"));

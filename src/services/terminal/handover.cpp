@@ -1,5 +1,7 @@
 #include "services/terminal/handover.h"
 
+#include "services/core/moneyrange.h"
+
 #include "platform/os/clock.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -179,6 +181,8 @@ QString NextCashMoveNumber(CashMove kind) {
 
 SavedCashMove SaveCashMove(CashMove kind, double amount) {
     SavedCashMove s;
+    s.outcome = money::CheckAmounts({amount});
+    if (!s.outcome.ok()) return s;
     try {
         db::Transaction tx(svc::mainConn());
         s.number = NextCashMoveNumber(kind);

@@ -1,5 +1,7 @@
 #include "services/terminal/till.h"
 
+#include "services/core/moneyrange.h"
+
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "services/core/codes.h"
@@ -392,6 +394,10 @@ void insertTillLine(const QString& ticket, const TicketLine& l) {
 }  // namespace
 
 Outcome AddTicketLine(const TicketLine& line, QString* ticket) {
+    {
+        const Outcome range = money::CheckAmounts({line.price, line.quantity, line.discount, line.amount});
+        if (!range.ok()) return range;
+    }
     try {
         db::Transaction tx(svc::mainConn());
         const QString no = SettleDocNo(QStringLiteral("XS"), *ticket, os::Clock::todayText());
@@ -475,6 +481,10 @@ Registration LineRegistration(qint64 lineId) {
 }
 
 Outcome ChangeTicketLine(const QString& ticket, const QString& warehouse, const LineChange& c) {
+    {
+        const Outcome range = money::CheckAmounts({c.quantity, c.listPrice, c.factor, c.price});
+        if (!range.ok()) return range;
+    }
     if (c.listPrice < 0) return Outcome::refused(QStringLiteral("单价不能为负数，请重新输入！"), Outcome::Icon::Information);
     if (c.quantity <= 0) return Outcome::refused(QStringLiteral("数量必须大于0，请重新输入！"), Outcome::Icon::Information);
     const double floor = cs_zdzk.isEmpty() ? 0.0 : cs_zdzk.toDouble();

@@ -1,5 +1,7 @@
 #include "services/terminal/tillreturn.h"
 
+#include "services/core/moneyrange.h"
+
 #include "platform/os/clock.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -216,6 +218,10 @@ double ReturnRefund(const QString& returnNo, const ReturnSource& source) {
 }
 
 Outcome CheckRefundTenders(const RefundTenders& t, double refund, bool hasMember) {
+    {
+        const Outcome range = money::CheckAmounts({refund, t.cash, t.stored, t.bank, t.medical, t.wechat, t.alipay});
+        if (!range.ok()) return range;
+    }
     for (double v : {t.cash, t.stored, t.bank, t.medical, t.wechat, t.alipay})
         if (v < 0) return Outcome::refused(QStringLiteral("付款金额不能为负数，不能保存！"), Outcome::Icon::Information);
     if (t.stored != 0 && !hasMember)
