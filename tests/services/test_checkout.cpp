@@ -248,6 +248,25 @@ TEST(CheckoutChecks, BadAmountsAndNonCashAboveTheDue) {
     EXPECT_DOUBLE_EQ(p.change(), 10);
 }
 
+// The sale's log line is written with the sale: when it cannot be written
+// the sale is not paid and the cashier reads plain words, never the
+// engine's text or the statement; with the log writable the sale is paid
+// and nothing after the commit can report it failed.
+TEST_F(CheckoutTest, LogLineFailureNeverShowsEngineText) {
+    addLine(1, 10);
+    exec("create trigger fail_log before insert on jxc_log begin select raise(abort, 'database is locked'); end");
+    const Outcome o = till::Checkout(cash(10, 10));
+    EXPECT_EQ(o.kind(), Outcome::Kind::Failed);
+    EXPECT_EQ(o.text(), QStringLiteral("数据库操作出错，数据没有保存。"));
+    EXPECT_EQ(paidRows(), 0);
+    EXPECT_EQ(till::TicketLineCount(ticket), 1);
+    exec("drop trigger fail_log");
+    const Outcome paid = till::Checkout(cash(10, 10));
+    ASSERT_TRUE(paid.ok()) << paid.text().toStdString();
+    EXPECT_EQ(paidRows(), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note like ?"), {QStringLiteral("POS结账：") + ticket + "%"}), 1);
+}
+
 // Cash 100 for 88: the payment row, the copies, the audited header, the
 // ledger rows marked "99", the cash journal, stock and the line figures.
 TEST_F(CheckoutTest, CashSalePostsEverythingOnce) {

@@ -3,6 +3,7 @@
 #include "services/core/moneyrange.h"
 
 #include "platform/os/clock.h"
+#include "services/terminal/till.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/svcdb.h"
@@ -90,7 +91,7 @@ SavedHandover SaveHandover(const HandoverRecord& r) {
         tx.commit();
         s.outcome = Outcome::done();
     } catch (const db::Error& e) {
-        s.outcome = Outcome::failed(e.message());
+        s.outcome = TillFailure(e);
         s.id = 0;
     }
     return s;
@@ -195,7 +196,7 @@ SavedCashMove SaveCashMove(CashMove kind, double amount) {
         tx.commit();
         s.outcome = Outcome::done();
     } catch (const db::Error& e) {
-        s.outcome = Outcome::failed(e.message());
+        s.outcome = TillFailure(e);
         s.number.clear();
     }
     return s;

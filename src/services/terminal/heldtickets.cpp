@@ -1,6 +1,7 @@
 #include "services/terminal/heldtickets.h"
 
 #include "platform/os/clock.h"
+#include "services/terminal/till.h"
 #include "services/core/context.h"
 #include "services/core/entryowner.h"
 #include "services/core/svcdb.h"
@@ -29,7 +30,7 @@ Outcome HoldTicket(const QString& ticket, const HoldHeader& h) {
         tx.commit();
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -77,7 +78,7 @@ Resumed ResumeHeldTicket(const QString& heldNo, const QString& currentTicket) {
         NoteOpenTicket(CurrentOperatorName, heldNo);
         r.outcome = Outcome::done();
     } catch (const db::Error& e) {
-        r.outcome = Outcome::failed(e.message());
+        r.outcome = TillFailure(e);
         r.member.clear();
     }
     return r;
@@ -92,7 +93,7 @@ Outcome DeleteHeldTicket(const QString& heldNo) {
         tx.commit();
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "services/terminal/memberselect.h"
 
 #include "platform/os/clock.h"
+#include "services/terminal/till.h"
 #include "services/core/cardpassword.h"
 #include "services/core/context.h"
 #include "services/core/entryowner.h"
@@ -114,7 +115,7 @@ Outcome RepriceTicket(const QString& ticket, const MemberShown& member, bool rem
         tx.commit();
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 

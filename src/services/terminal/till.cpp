@@ -62,6 +62,11 @@ void log(const QString& note) { WriteLog(note); }
 
 }  // namespace
 
+Outcome TillFailure(const db::Error& e) {
+    qWarning("till: %s", e.what());
+    return Outcome::failed(db::plainMessage(e));
+}
+
 // ------------------------------------------------------------ settings
 
 PosSettings LoadPosSettings() {
@@ -407,7 +412,7 @@ Outcome AddTicketLine(const TicketLine& line, QString* ticket) {
         NoteOpenTicket(CurrentOperatorName, no);
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -574,7 +579,7 @@ Outcome ChangeTicketLine(const QString& ticket, const QString& warehouse, const 
         tx.commit();
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -591,7 +596,7 @@ Outcome MakeGift(const QString& ticket, qint64 lineId) {
         tx.commit();
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -605,7 +610,7 @@ Outcome MultiplyDoses(const QString& ticket, double doses) {
                   QVariantList{doses, doses, doses, doses, doses, doses, doses} + owner(ticket));
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -614,7 +619,7 @@ Outcome DeleteTicketLine(const QString& ticket, qint64 lineId) {
         svc::exec(QStringLiteral("delete from jxc_lsxssp where id=? and ") + tillOwner(), QVariantList{lineId} + owner(ticket));
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -623,7 +628,7 @@ Outcome DeleteTicketLines(const QString& ticket) {
         svc::exec(QStringLiteral("delete from jxc_lsxssp where ") + tillOwner(), owner(ticket));
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "services/core/moneyrange.h"
 
 #include "platform/os/clock.h"
+#include "services/terminal/till.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/entryowner.h"
@@ -137,7 +138,7 @@ StagedReturn StageSaleReturn(const QString& saleNo, const QString& returnNo) {
         }
         tx.commit();
     } catch (const db::Error& e) {
-        r.outcome = Outcome::failed(e.message());
+        r.outcome = TillFailure(e);
         r.source = {};
     }
     return r;
@@ -162,7 +163,7 @@ Outcome SetReturnQuantity(const QString& returnNo, qint64 lineId, double qty) {
         tx.commit();
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -172,7 +173,7 @@ Outcome DeleteReturnLine(const QString& returnNo, qint64 lineId) {
                   QVariantList{lineId, returnNo} + OwnParams());
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -184,7 +185,7 @@ Outcome DiscardReturn(const QString& returnNo) {
                   tillReturnOwn(returnNo) << returnNo);
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -311,7 +312,7 @@ SavedReturn SaveReturn(const QString& returnNo, const ReturnSource& given, const
         }
         const Outcome audit = AuditCustomerReturn(headerId);
         if (!audit.ok()) {
-            r.outcome = audit;
+            r.outcome = audit.kind() == Outcome::Kind::Failed ? TillFailure(db::Error(audit.text())) : audit;
             return r;  // the transaction goes back whole
         }
         svc::exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {no});
@@ -321,7 +322,7 @@ SavedReturn SaveReturn(const QString& returnNo, const ReturnSource& given, const
         r.refund = refund;
         r.outcome = Outcome::done();
     } catch (const db::Error& e) {
-        r.outcome = Outcome::failed(e.message());
+        r.outcome = TillFailure(e);
     }
     return r;
 }
