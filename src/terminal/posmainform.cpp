@@ -465,14 +465,33 @@ void TF_PosMainForm::showEvent(QShowEvent* e) {
 
 bool TF_PosMainForm::FormActivate() {
     m_started = true;
-    WriteLog(QStringLiteral("登录POS系统"));
+    // The start-up's writes (its log line, the month totals, expired special
+    // prices, old held tickets) keep for the next start: while another
+    // program holds the write lock they wait a short while, are left, and
+    // the cashier is told once in words; the screen starts all the same.
+    // Everything else at start-up only reads.
+    db::SqlConnection* conn = MainDb();
+    const int busyWait = conn ? conn->busyTimeout() : 0;
+    if (conn) conn->setBusyTimeout(qMin(busyWait, 1000));
+    bool busy = false;
+    auto startupWrite = [&](const std::function<void()>& write) {
+        if (busy) return;
+        try {
+            write();
+        } catch (const db::Error& e) {
+            if (e.kind() != db::Error::Busy) throw;
+            busy = true;
+        }
+    };
+    startupWrite([] { WriteLog(QStringLiteral("登录POS系统")); });
     if (!HasPermission(QStringLiteral("xsgl"), 20)) {
+        if (conn) conn->setBusyTimeout(busyWait);
         // Nothing of the start-up writes for an operator who may not sell here.
         ui::Info(QStringLiteral("您没有使用POS系统的权限，系统将退出！"));
         return false;
     }
     LoadSystemSettings();
-    RefreshDailyStockTotals(os::Clock::today().toString(QStringLiteral("yyyy-MM")));
+    startupWrite([] { RefreshDailyStockTotals(os::Clock::today().toString(QStringLiteral("yyyy-MM"))); });
     chkZdzk->setChecked(false);
     EnsureBrandConstants();
     brandLabel->setText(BrandWord + QStringLiteral(" ") + CompanyShort);
@@ -480,8 +499,9 @@ bool TF_PosMainForm::FormActivate() {
     compName->setText(c_jc);
     setWindowTitle(QStringLiteral("Tillara POS终端 ") + VersionLabel);
     const QString today = os::Clock::todayText();
-    till::ClearExpiredSpecialPrices(today);
-    till::PurgeOldHeldTickets(today);
+    startupWrite([&] { till::ClearExpiredSpecialPrices(today); });
+    startupWrite([&] { till::PurgeOldHeldTickets(today); });
+    if (conn) conn->setBusyTimeout(busyWait);
     setPoscs();
     FillOperatorCombo(comShr);
     if (comShr->count() > 0) comShr->setCurrentIndex(0);
@@ -489,6 +509,7 @@ bool TF_PosMainForm::FormActivate() {
     setInitValue(till::TicketToReopen(CurrentOperatorName));
     loadKey();
     applyFormats();
+    if (busy) ui::Info(db::busyMessage());
     return true;
 }
 

@@ -4,6 +4,7 @@
 // closing questions, and a till killed after scanning whose ticket comes
 // back at the next start. Screenshots at the two screen sizes.
 #include "data/datamodule.h"
+#include "data/dbo.h"
 #include "forms/formregistry.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -420,6 +422,44 @@ TEST_F(PosScreenTest, BadNumbersAndScaleLabelsRefusedOnce) {
     EXPECT_EQ(shownLines(f), 1);
     type(f, QStringLiteral("2400777012507"));  // 1.250 of G2
     EXPECT_EQ(shownLines(f), 2);
+}
+
+// The till started while another program holds the write lock: after a
+// short wait the cashier reads the busy message in words (never the engine's
+// text), the screen has its ticket number, cashier and keys, and once the
+// lock is gone a scan sells.
+TEST_F(PosScreenTest, StartedWhileAnotherProgramHoldsTheLock) {
+    const ScreenShots shots(QStringLiteral("till-busy-start"));
+    TF_DataModule* mine = m_dm;
+    auto* other = new TF_DataModule(nullptr, true);
+    ASSERT_TRUE(other->ADOConn()->connected());
+    F_DataModule = mine;
+    auto* hold = new db::Transaction(other->ADOConn());
+    other->ADOConn()->exec(QStringLiteral("update jxc_xtcs set cs_employdate=cs_employdate"), {});
+    TF_PosMainForm* f = ui::ensureForm(F_PosMainForm);
+    if (shots.wanted()) {
+        f->setGeometry(shots.screen()->availableGeometry());
+        f->show();
+    }
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(f->FormActivate());
+    EXPECT_LT(t.elapsed(), 4000);
+    tillSettings();
+    EXPECT_EQ(msgs->texts(), QStringList{db::busyMessage()});
+    EXPECT_FALSE(f->ticketNo().isEmpty());
+    EXPECT_EQ(f->legend.value(QStringLiteral("挂单"))->text(), QStringLiteral("F8"));
+    EXPECT_EQ(MainDb()->busyTimeout(), 8000);
+    if (shots.wanted()) shots.take(QStringLiteral("started"));
+    hold->commit();
+    delete hold;
+    delete other;
+    F_DataModule = mine;
+    type(f, QStringLiteral("6901"));
+    EXPECT_EQ(shownLines(f), 1);
+    EXPECT_EQ(msgs->texts(), QStringList{db::busyMessage()});
+    if (shots.wanted()) shots.take(QStringLiteral("scanned"));
+    f->hide();
 }
 
 TEST_F(PosScreenTest, HeldTicketReports) {
