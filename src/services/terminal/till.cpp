@@ -98,9 +98,16 @@ int TicketLineCount(const QString& ticket) {
 void RoundTicketAmounts(const QString& ticket) {
     if (!IsTrue(cs_zjews)) return;
     const int d = cs_jews.toInt();
-    db::Transaction tx(svc::mainConn());
+    // Read first: a ticket already rounded (every scan but the new line's)
+    // takes no write lock at all.
     const db::ResultSet rs = svc::select(
         QStringLiteral("select id, ls_zje, ls_je, ls_zcb from jxc_lsxssp where ") + tillOwner(), owner(ticket));
+    bool anyToRound = false;
+    for (int r = 0; r < rs.rows.size() && !anyToRound; ++r)
+        for (const char* f : {"ls_zje", "ls_je", "ls_zcb"})
+            if (RoundToDecimals(tillNum(rs, r, QLatin1String(f)), d) != tillNum(rs, r, QLatin1String(f))) anyToRound = true;
+    if (!anyToRound) return;
+    db::Transaction tx(svc::mainConn());
     for (int r = 0; r < rs.rows.size(); ++r) {
         const double zje = RoundToDecimals(tillNum(rs, r, QStringLiteral("ls_zje")), d);
         const double je = RoundToDecimals(tillNum(rs, r, QStringLiteral("ls_je")), d);
