@@ -112,6 +112,19 @@ protected:
         QTest::keyClick(f->tbh, Qt::Key_Return);
     }
     static int shownLines(TF_PosMainForm* f) { return f->qryTicket->recordCount(); }
+    // A supervisor "柜长" (password "9-9") who consents when the till asks.
+    static void supervisorConsents(ScriptedModals& modals) {
+        exec(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_pos, a_pwd) values ('100009','柜长','100001',1,?)"),
+             {passwords::StoredPasswordForm(QStringLiteral("9-9"))});
+        modals.on(QStringLiteral("TF_Posxs_Login"), [](QDialog* d) {
+            auto* l = static_cast<TF_Posxs_Login*>(d);
+            l->FormActivate();
+            l->comAdmin->setCurrentText(QStringLiteral("柜长"));
+            l->tpwd->setText(QStringLiteral("9-9"));
+            l->btnOKClick();
+            return l->result();
+        });
+    }
 };
 
 TEST_F(PosScreenTest, StartUpScanAndTotals) {
@@ -227,16 +240,7 @@ TEST_F(PosScreenTest, KeysPanelsAndSupervisor) {
     EXPECT_TRUE(f->pnlLine->isHidden());
     EXPECT_TRUE(modals.opened().contains(QStringLiteral("TF_Posxs_Login")));
     // With a supervisor: 0.85 of 12.50 and back.
-    exec(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_pos, a_pwd) values ('100009','柜长','100001',1,?)"),
-         {passwords::StoredPasswordForm(QStringLiteral("9-9"))});
-    modals.on(QStringLiteral("TF_Posxs_Login"), [](QDialog* d) {
-        auto* l = static_cast<TF_Posxs_Login*>(d);
-        l->FormActivate();
-        l->comAdmin->setCurrentText(QStringLiteral("柜长"));
-        l->tpwd->setText(QStringLiteral("9-9"));
-        l->btnOKClick();
-        return l->result();
-    });
+    supervisorConsents(modals);
     f->FormKeyDown(118);
     ASSERT_FALSE(f->pnlLine->isHidden());
     EXPECT_TRUE(f->dzl->isEnabled());
@@ -366,16 +370,7 @@ TEST_F(PosScreenTest, BadNumbersAndScaleLabelsRefusedOnce) {
     ScriptedModals modals;
     TF_PosMainForm* f = started();
     type(f, QStringLiteral("6901"));
-    exec(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_pos, a_pwd) values ('100009','柜长','100001',1,?)"),
-         {passwords::StoredPasswordForm(QStringLiteral("9-9"))});
-    modals.on(QStringLiteral("TF_Posxs_Login"), [](QDialog* d) {
-        auto* l = static_cast<TF_Posxs_Login*>(d);
-        l->FormActivate();
-        l->comAdmin->setCurrentText(QStringLiteral("柜长"));
-        l->tpwd->setText(QStringLiteral("9-9"));
-        l->btnOKClick();
-        return l->result();
-    });
+    supervisorConsents(modals);
     f->FormKeyDown(118);  // the price panel
     ASSERT_FALSE(f->pnlLine->isHidden());
     const struct {

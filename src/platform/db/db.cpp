@@ -531,45 +531,21 @@ private:
 }  // namespace
 
 void SqlConnection::beginImmediate() {
-    {
-        // In turn with the other writers of the file: holding the turnstile,
-        // this program alone waits for the lock, and asks for it every
-        // half millisecond rather than by the engine's growing pauses.
-        const WriteTurn turn(m_path, m_busyTimeoutMs);
-        if (turn.held()) {
-            exec(QStringLiteral("PRAGMA busy_timeout=0"), {});
-            auto restore = [this] { exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs), {}); };
-            QElapsedTimer t;
-            t.start();
-            for (;;) {
-                try {
-                    exec(QStringLiteral("BEGIN IMMEDIATE"), {});
-                    restore();
-                    return;
-                } catch (const Error& e) {
-                    if (e.kind() != Error::Busy) {
-                        restore();
-                        throw;
-                    }
-                }
-                if (turn.waited() + t.elapsed() >= m_busyTimeoutMs) {
-                    restore();
-                    throw Error(busyMessage(), Error::Busy);
-                }
-                QThread::usleep(500);
-            }
-        }
-    }
-    // Without the turnstile: the engine waits for the write lock by
-    // polling, and a program that writes in quick succession can keep
-    // winning that race. The wait is split into a few attempts with a short
-    // random pause between them; when the lock is still taken the caller
-    // learns, in words, that nothing has been done. The whole wait stays
-    // within the busy timeout.
+    // In turn with the other writers of the file: holding the turnstile,
+    // this program alone waits for the lock and asks for it every half
+    // millisecond rather than by the engine's growing pauses. Without it,
+    // the engine waits by polling, and a program that writes in quick
+    // succession can keep winning that race: the wait is split into a few
+    // attempts with a short random pause between them. When the lock is
+    // still taken the caller learns, in words, that nothing has been done;
+    // the whole wait stays within the busy timeout.
     constexpr int kAttempts = 4;
-    const int slice = m_busyTimeoutMs / kAttempts;
-    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(slice), {});
+    const WriteTurn turn(m_path, m_busyTimeoutMs);
+    const bool inTurn = turn.held();
+    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(inTurn ? 0 : m_busyTimeoutMs / kAttempts), {});
     auto restore = [this] { exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs), {}); };
+    QElapsedTimer waited;
+    waited.start();
     for (int attempt = 1;; ++attempt) {
         try {
             exec(QStringLiteral("BEGIN IMMEDIATE"), {});
@@ -580,12 +556,15 @@ void SqlConnection::beginImmediate() {
                 restore();
                 throw;
             }
-            if (attempt == kAttempts) {
+            if (inTurn ? turn.waited() + waited.elapsed() >= m_busyTimeoutMs : attempt == kAttempts) {
                 restore();
                 throw Error(busyMessage(), Error::Busy);
             }
         }
-        QThread::msleep(QRandomGenerator::global()->bounded(10, 60));
+        if (inTurn)
+            QThread::usleep(500);
+        else
+            QThread::msleep(QRandomGenerator::global()->bounded(10, 60));
     }
 }
 
