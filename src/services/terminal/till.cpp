@@ -63,7 +63,7 @@ void log(const QString& note) { WriteLog(note); }
 }  // namespace
 
 Outcome TillFailure(const db::Error& e) {
-    qWarning("till: %s", e.what());
+    qWarning("till: %s", qPrintable(e.detail().isEmpty() ? e.message() : e.detail()));
     return Outcome::failed(db::plainMessage(e));
 }
 
