@@ -268,7 +268,16 @@ void TF_Posxs_Fk::btnSaveClick() {
     m_armed = false;
     QString paid;
     const Outcome o = till::Checkout(p, &paid);
-    if (!o.ok()) {
+    if (o.kind() == Outcome::Kind::Uncertain) {
+        // The disk failed as the sale was committed; the file was read again
+        // and the message says whether it holds the sale.
+        ShowOutcome(o);
+        if (paid.isEmpty()) {
+            m_armed = true;
+            btnSave->setEnabled(true);
+            return;
+        }
+    } else if (!o.ok()) {
         ShowOutcome(o);
         // Nothing was written: the cashier may correct and save again.
         m_armed = o.kind() != Outcome::Kind::Changed;
