@@ -1140,6 +1140,56 @@ def case_record():
     save("mzbld.fr3", template("门诊病历单", A5, bands, []))
 
 
+# The express companies the schema seeds (codes 1001 to 1023), in order.
+EXPRESS_COMPANIES = ["EMS", "顺丰快递", "中通快递", "申通快递", "天天快递", "星晨急便", "圆通速递", "韵达快运", "宅急送",
+                     "中铁快运", "汇通快运", "信丰物流", "快捷快递", "德邦快递", "百世快运", "优速快递", "速腾快递", "远成快运",
+                     "韵达速递", "百世快递", "全速通国际快递", "汇升快递", "联合快递"]
+
+
+def waybills():
+    """A plain waybill for each seeded express company, kd<code>.fr3, on the
+    230 x 127 mm form most companies use: sender and receiver side by side,
+    weight, freight and note under them. A shop lays its company's own form
+    over it in the designer."""
+    DS[0] = "frxDBDataset1"
+    page = {"width": 230, "height": 127, "orientation": "portrait", "margins": [5, 5, 5, 5]}
+    w, h = 220, 117
+    hr, ht, ha = lh(10), lh(14), lh(10, 2)
+    objs = [text("wCompany", 0, 0, 90, ht, F("kg_name"), size=14, bold=True),
+            text("wNumber", 90, 0, w - 90, ht, "单号：" + F("kd_dh"), size=12, bold=True, align="right"),
+            text("wDate", 0, ht, w, hr, "寄件日期：" + F("kd_rq"), size=10, align="right")]
+    top = ht + hr + 1
+    half = (w - 4) / 2
+
+    def party(x, title, who, place, company, address, phone, mobile, zip_):
+        y = top
+        out = [rect("r" + who, x, y, half, h - top - hr - 3, 0.6),
+               text("t" + who, x + 2, y + 1, half - 4, hr, title, size=10, bold=True)]
+        y += hr + 2
+        out += [text("n" + who, x + 2, y, half / 2 - 2, hr, "姓名：" + F(who), size=10, bold=True),
+                text("p" + who, x + half / 2, y, half / 2 - 2, hr, "地区：" + F(place), size=10)]
+        y += hr + 1
+        out.append(text("c" + who, x + 2, y, half - 4, hr, "单位：" + F(company), size=10))
+        y += hr + 1
+        out.append(text("a" + who, x + 2, y, half - 4, ha, "地址：" + F(address), size=10, wrap=ANY, valign="top"))
+        y += ha + 1
+        out += [text("m" + who, x + 2, y, half / 2 - 2, hr, "电话：" + F(phone), size=10),
+                text("s" + who, x + half / 2, y, half / 2 - 2, hr, "手机：" + F(mobile), size=10)]
+        y += hr + 1
+        out.append(text("z" + who, x + 2, y, half - 4, hr, "邮编：" + F(zip_), size=10))
+        return out
+
+    objs += party(0, "寄件人", "kd_jjr", "kd_src", "kd_dwmc", "kd_address", "kd_tele", "kd_mobile", "kd_zip")
+    objs += party(half + 4, "收件人", "kd_sjr", "kd_dest", "kd_dwmc2", "kd_address2", "kd_tele2", "kd_mobile2", "kd_zip2")
+    y = h - hr - 1
+    objs += [text("wWeight", 0, y, 45, hr, "重量：" + F("kd_zl") + " kg", size=10, fmt="0.##"),
+             text("wFreight", 45, y, 50, hr, "运费：" + F("kd_je") + " 元", size=10, fmt=MONEY),
+             text("wNote", 95, y, w - 95, hr, "备注：" + F("kd_note"), size=10)]
+    bands = [band("MasterData", "MasterData1", h, objs, dataset="frxDBDataset1", rowsPerPage="1")]
+    for i, name in enumerate(EXPRESS_COMPANIES):
+        save("kd%d.fr3" % (1001 + i), template(name + "快递单", page, bands, []))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     documents()
@@ -1153,6 +1203,7 @@ def main():
     barcode_label()
     prescription()
     case_record()
+    waybills()
     print("templates written to", os.path.abspath(OUT), ":", len([f for f in os.listdir(OUT) if f.endswith(".fr3")]))
 
 

@@ -163,6 +163,9 @@ void SpreadPurchaseDifference(const QString& receiptNo, double target, double li
 void MarkPurchasePlanLines(const QString& receiptNo, const QString& flag);
 void AuditSale(const QString& saleNo);
 void AuditCustomerReturn(const QString& returnNo);
+// The same posting without its log line: the return that cancels the rest
+// of a sale, logged by its caller.
+void PostCancellationReturn(const QString& returnNo);
 void SpreadSalesDifference(const QString& saleNo, double target, double lineTotal);
 void AuditCustomerReceipt(const QString& docNo);
 void AuditSupplierPayment(const QString& docNo);

@@ -11,6 +11,7 @@
 #include "services/core/installsettings.h"
 #include "services/reports/commission.h"
 #include "services/reports/salesstats.h"
+#include "services/salessupport/salesdocs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,30 +60,9 @@ db::ResultSet run(const SqlStatement& s) { return MainDb()->select(s.sql, s.para
 }  // namespace
 
 SqlStatement SalesDocumentsSql(const QString& d1, const QString& d2) {
-    const QString joins = QStringLiteral(
-        " left join jxc_khxx k on k.kh_sn = d.kh_sn left join jxc_user u on u.u_sn = d.u_sn "
-        "left join jxc_ckxx c on c.ck_sn = d.ck_sn ");
-    return {QStringLiteral(
-                "select * from ("
-                "select d.id, d.gl_djh, d.kh_sn, d.ck_sn, d.ls_xsrq as rq, d.ls_yfje as yfje, d.ls_sfje as sfje, "
-                "coalesce(d.ls_yfje, 0) - coalesce(d.ls_sfje, 0) - coalesce(d.ls_yhje, 0) - coalesce(d.ls_hkje, 0) "
-                "as wfje, d.ls_yhje as yhje, '商品销售' as gtype, d.u_sn, d.ls_note as dnote, d.a_name, d.gl_djh2, "
-                "d.ls_th, k.kh_name, k.kh_jm, k.kh_tele, u.u_name, c.ck_name, '1' as dsort, d.ls_checker as checker, "
-                "d.ls_chkrq as chkrq, d.ls_hkje as hkje, d.ls_yf, d.ls_bzf, d.ls_yffs "
-                "from jxc_lsxsd d") +
-                joins +
-                QStringLiteral(
-                    "where d.ls_status = 1 "
-                    "union all "
-                    "select d.id, d.gl_djh, d.kh_sn, d.ck_sn, d.th_xsrq, d.th_yfje, d.th_sfje, "
-                    "coalesce(d.th_yfje, 0) - coalesce(d.th_sfje, 0) - coalesce(d.th_hkje, 0), 0, '顾客退货', d.u_sn, "
-                    "d.th_note, d.a_name, '', '', k.kh_name, k.kh_jm, k.kh_tele, u.u_name, c.ck_name, '2', "
-                    "d.th_checker, d.th_chkrq, d.th_hkje, 0, 0, '' "
-                    "from jxc_xsthd d") +
-                joins +
-                QStringLiteral("where d.th_status = 1) "
-                               "where rq >= ? and rq <= ? order by rq desc, dsort, gl_djh desc"),
-            {d1, d2}};
+    // The sales document query's own list, so the mailed rows are the rows it shows.
+    const salessupport::Statement s = salessupport::SalesDocumentsOfPeriod(d1, d2);
+    return {s.sql, s.params};
 }
 
 SqlStatement GoodsInDaySql(const QString& d1, const QString& d2) {
