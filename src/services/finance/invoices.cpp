@@ -93,6 +93,8 @@ const InvoiceSideInfo& InvoiceSideOf(InvoiceSide side) {
     return side == InvoiceSide::Purchase ? purchase : sales;
 }
 
+QString InvoicePartyName(InvoiceSide side, const QString& party) { return partyNameOf(InvoiceSideOf(side), party); }
+
 bool MayAuditInvoices(InvoiceSide side) { return HasPermission(QStringLiteral("wlzk"), InvoiceSideOf(side).auditRight); }
 
 QString InvoiceBalanceText(InvoiceSide side, const QString& party) {
@@ -104,6 +106,27 @@ QString InvoiceBalanceText(InvoiceSide side, const QString& party) {
 QString NextOwnInvoiceNo(InvoiceSide side, const QString& date) {
     return NextDocNoForDate(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"), fs(InvoiceSideOf(side).prefix),
                             date.left(10));
+}
+
+bool InvoiceRowOf(InvoiceSide side, qint64 id, InvoiceRow* out) {
+    const InvoiceSideInfo& s = InvoiceSideOf(side);
+    const Rows r = Sel(QStringLiteral("select f.*, (select p.%1 from %2 p where p.%3=f.fp_ghskh limit 1) pname, %4 uname "
+                                      "from jxc_fpdjb f where f.id=? and f.fp_type=?")
+                           .arg(fs(s.partyName), fs(s.partyTable), fs(s.partyCode), kHandlerName),
+                       {id, fs(s.type)});
+    if (r.empty()) return false;
+    out->id = id;
+    out->number = r.s(0, "gl_djh");
+    out->date = r.s(0, "fp_rq");
+    out->invoiceNo = r.s(0, "fp_no");
+    out->note = r.s(0, "fp_note");
+    out->party = r.s(0, "fp_ghskh");
+    out->partyName = r.s(0, "pname");
+    out->handlerName = r.s(0, "uname");
+    out->due = r.d(0, "fp_yfje");
+    out->invoiced = r.d(0, "fp_kpje");
+    out->audited = r.i(0, "fp_check") != 0;
+    return true;
 }
 
 OwnInvoiceSave AddOwnInvoice(InvoiceSide side, const OwnInvoice& e) {

@@ -44,11 +44,24 @@ const InvoiceSideInfo& InvoiceSideOf(InvoiceSide side);
 // The operator holds the register's audit right.
 bool MayAuditInvoices(InvoiceSide side);
 
+// The partner's name; "" when there is no such partner.
+QString InvoicePartyName(InvoiceSide side, const QString& party);
 // The partner's current balance: fp_ljje of its latest audited row of the
 // side by date, then id; "" when it has none.
 QString InvoiceBalanceText(InvoiceSide side, const QString& party);
 // The number an own row dated `date` would get now (shown in the editor).
 QString NextOwnInvoiceNo(InvoiceSide side, const QString& date);
+
+// One row of the ledger as the dialogs show it.
+struct InvoiceRow {
+    qint64 id = 0;
+    QString number, date, invoiceNo, note, party, partyName, handlerName;
+    double due = 0;       // fp_yfje
+    double invoiced = 0;  // fp_kpje
+    bool audited = false;
+};
+// False when no row of the side has that id.
+bool InvoiceRowOf(InvoiceSide side, qint64 id, InvoiceRow* out);
 
 struct OwnInvoice {
     QString party;      // partner code

@@ -122,6 +122,14 @@ VoucherSave AddVoucher(VoucherKind kind, const VoucherEntry& e) {
     return r;
 }
 
+bool StoredVoucher(qint64 rowId, VoucherKind kind, VoucherEntry* out) {
+    const Rows r = Sel(QStringLiteral("select xj_kmmc, u_name, xj_note, xj_je, xj_rq from jxc_xjyh where id=?"), {rowId});
+    if (r.empty()) return false;
+    *out = {r.s(0, "xj_kmmc"), r.s(0, "u_name"), r.s(0, "xj_note"), r.s(0, "xj_rq").left(10),
+            signedAmount(kind, r.d(0, "xj_je"))};
+    return true;
+}
+
 Outcome ModifyVoucher(qint64 rowId, VoucherKind kind, const VoucherEntry& e) {
     const QString refusal = voucherRefusal(e);
     if (!refusal.isEmpty()) return FinanceRefusal(refusal);

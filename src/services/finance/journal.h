@@ -50,6 +50,9 @@ struct VoucherSave {
 // Refused: amount 0 ("金额必须填写！"), no handler ("请选择经办人！"), no
 // account ("请选择账户！").
 VoucherSave AddVoucher(VoucherKind kind, const VoucherEntry& e);
+// A stored receipt or payment as its dialog shows it (the amount as it was
+// entered: a payment's sign turned back); false when the row is gone.
+bool StoredVoucher(qint64 rowId, VoucherKind kind, VoucherEntry* out);
 // Changes the pending receipt or payment row with that id in place (date,
 // handler, amount, account, remark); its number stays. "Changed" when it is
 // no longer a pending voucher of that kind.
