@@ -278,12 +278,12 @@ void InvoiceRegister::onActivate() {
 
 void InvoiceRegister::btnSearch1Click() {
     forms::QueryView* v = statement.shown();
-    v->open(QStringLiteral("id"), v->value(QStringLiteral("id")));
+    v->reopenKeeping(QStringLiteral("id"));
 }
 
 void InvoiceRegister::btnSearch2Click() {
     forms::QueryView* v = pendingViews.shown();
-    v->open(QStringLiteral("id"), v->value(QStringLiteral("id")));
+    v->reopenKeeping(QStringLiteral("id"));
 }
 
 bool InvoiceRegister::ownRowCurrent() const {

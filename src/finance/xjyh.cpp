@@ -215,11 +215,11 @@ void TF_Xjyh::onActivate() {
     btnSearch2Click();
 }
 
-void TF_Xjyh::btnSearch1Click() { pending->open(QStringLiteral("id"), pending->value(QStringLiteral("id"))); }
+void TF_Xjyh::btnSearch1Click() { pending->reopenKeeping(QStringLiteral("id")); }
 
 void TF_Xjyh::btnSearch2Click() {
     forms::QueryView* v = stats.shown();
-    v->open(QStringLiteral("id"), v->value(QStringLiteral("id")));
+    v->reopenKeeping(QStringLiteral("id"));
 }
 
 void TF_Xjyh::enterVoucher(const QString& formKey, const QString& caption) {

@@ -43,6 +43,14 @@ void QueryView::open(const QString& keyField, const QVariant& key) {
     emit opened();
 }
 
+void QueryView::reopenKeeping(const QString& keyField) {
+    const QString key = value(keyField);
+    if (key.isEmpty())
+        open();
+    else
+        open(keyField, key);
+}
+
 void QueryView::close() { m_query.close(); }
 
 bool QueryView::hasRows() const { return m_query.active() && !m_query.isEmpty(); }

@@ -59,6 +59,9 @@ public:
     // Runs the statement; with a field and value, the row holding it becomes
     // current.
     void open(const QString& keyField = {}, const QVariant& key = {});
+    // Runs the statement again, staying on the row whose `keyField` holds
+    // what the current row's does (when the view has such a field and row).
+    void reopenKeeping(const QString& keyField);
     void close();
     bool hasRows() const;
     // The text of a field of the current row ("" without one).
