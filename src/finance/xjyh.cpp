@@ -86,6 +86,7 @@ TF_Xjyh::TF_Xjyh(QWidget* parent)
     f1->addWidget(period1.presets);
     comYhzh1 = new QComboBox(page1);
     comYhzh1->setObjectName(QStringLiteral("comYhzh1"));
+    comYhzh1->setMinimumWidth(96);
     f1->addLayout(captioned(QStringLiteral("账户名称："), comYhzh1));
     tkey1 = makeSearchField(QStringLiteral("tkey1"), 32, [this] { btnSearch1Click(); }, page1);
     tkey1->setPlaceholderText(QStringLiteral("单据号、单据类型、往来单位、备注信息进行查询"));
@@ -127,6 +128,7 @@ TF_Xjyh::TF_Xjyh(QWidget* parent)
     f2->addWidget(period2.presets);
     comYhzh2 = new QComboBox(page2);
     comYhzh2->setObjectName(QStringLiteral("comYhzh2"));
+    comYhzh2->setMinimumWidth(96);
     f2->addLayout(captioned(QStringLiteral("账户名称："), comYhzh2));
     tkey2 = makeSearchField(QStringLiteral("tkey2"), 32, [this] { btnSearch2Click(); }, page2);
     tkey2->setPlaceholderText(QStringLiteral("单据号、单据类型、往来单位、备注信息进行查询"));

@@ -182,12 +182,7 @@ TEST_F(CashFormsTest, TransfersRefusalsDeletionAndTheAuditAtSave) {
 
     // Without "现金银行审核" the audit buttons are off, and a voucher entered
     // while the audit at save is on waits, with a notice.
-    exec("insert into jxc_role (r_sn, r_name, cggl, xsgl, kcgl, wlzk, tjgl, rcgl, gspgl, zsgl, qtcz) "
-         "values ('100002', 'clerk', '1', '1', '1', '1', '1', '1111111111110', '1', '1', '1')");
-    exec("insert into jxc_admin (a_sn, a_name, r_sn, a_jyt) values ('100002', 'op2', '100002', 0)");
-    CurrentOperatorName = QStringLiteral("op2");
-    CurrentOperatorCode = QStringLiteral("100002");
-    CurrentRoleCode = QStringLiteral("100002");
+    testing_support::loginClerk(QStringLiteral("rcgl"), QStringLiteral("1111111111110"));
     f->FormActivate();
     EXPECT_FALSE(f->btn_Check->isEnabled());
     EXPECT_FALSE(f->btn_UnChk->isEnabled());

@@ -252,12 +252,7 @@ TEST_F(InvoiceFormsTest, TheSalesRegistersSide) {
     f->btn_AddClick();
     EXPECT_EQ(msgs->last(), "请选择客户！");
     // Without "销售发票审核" neither the audit nor the exclusion is offered.
-    exec("insert into jxc_role (r_sn, r_name, cggl, xsgl, kcgl, wlzk, tjgl, rcgl, gspgl, zsgl, qtcz) "
-         "values ('100002', 'clerk', '1', '1', '1', '111111111111110', '1', '1', '1', '1', '1')");
-    exec("insert into jxc_admin (a_sn, a_name, r_sn, a_jyt) values ('100002', 'op2', '100002', 0)");
-    CurrentOperatorName = QStringLiteral("op2");
-    CurrentOperatorCode = QStringLiteral("100002");
-    CurrentRoleCode = QStringLiteral("100002");
+    testing_support::loginClerk(QStringLiteral("wlzk"), QStringLiteral("111111111111110"));
     f->FormActivate();
     EXPECT_FALSE(f->btn_Check->isEnabled());
     EXPECT_FALSE(f->btn_UnChk->isEnabled());

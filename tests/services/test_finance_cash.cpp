@@ -206,12 +206,7 @@ TEST_F(FinanceTest, AuditAtSaveNeedsTheJournalsAuditRight) {
     EXPECT_EQ(scalar("select xj_chk||'|'||xj_ljje from jxc_xjyh where gl_djh=?", {a.number}), "1|80");
 
     // An operator without "现金银行审核": saved pending, and told so.
-    exec("insert into jxc_role (r_sn, r_name, cggl, xsgl, kcgl, wlzk, tjgl, rcgl, gspgl, zsgl, qtcz) "
-         "values ('100002', 'clerk', '1', '1', '1', '1', '1', '1111111111110', '1', '1', '1')");
-    exec("insert into jxc_admin (a_sn, a_name, r_sn, a_jyt) values ('100002', 'op2', '100002', 0)");
-    CurrentOperatorName = QStringLiteral("op2");
-    CurrentOperatorCode = QStringLiteral("100002");
-    CurrentRoleCode = QStringLiteral("100002");
+    testing_support::loginClerk(QStringLiteral("rcgl"), QStringLiteral("1111111111110"));
     const finance::VoucherSave b = finance::AddVoucher(finance::VoucherKind::Receipt, {kCash, "张三", {}, "2024-03-05", 80});
     ASSERT_TRUE(b.outcome.ok());
     EXPECT_FALSE(b.audited);

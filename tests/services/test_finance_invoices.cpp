@@ -161,12 +161,7 @@ TEST_F(InvoicesTest, RefusalsRightsAndTheAuditAtSave) {
 
     // An operator without "进货发票审核": no audit, no exclusion, and the
     // audit at save leaves the own row pending with a notice.
-    exec("insert into jxc_role (r_sn, r_name, cggl, xsgl, kcgl, wlzk, tjgl, rcgl, gspgl, zsgl, qtcz) "
-         "values ('100002', 'clerk', '1', '1', '1', '111111111111101', '1', '1', '1', '1', '1')");
-    exec("insert into jxc_admin (a_sn, a_name, r_sn, a_jyt) values ('100002', 'op2', '100002', 0)");
-    CurrentOperatorName = QStringLiteral("op2");
-    CurrentOperatorCode = QStringLiteral("100002");
-    CurrentRoleCode = QStringLiteral("100002");
+    testing_support::loginClerk(QStringLiteral("wlzk"), QStringLiteral("111111111111101"));
     EXPECT_EQ(finance::AuditInvoiceRows(InvoiceSide::Purchase, {idOf(cp)}).text(), "您没有权限进行进货发票审核！");
     EXPECT_EQ(finance::ExcludeInvoiceRow(InvoiceSide::Purchase, idOf(r1), r1).text(), "您没有权限进行进货发票审核！");
     EXPECT_EQ(snapshot(), before);

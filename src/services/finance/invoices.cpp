@@ -131,39 +131,27 @@ bool InvoiceRowOf(InvoiceSide side, qint64 id, InvoiceRow* out) {
 
 OwnInvoiceSave AddOwnInvoice(InvoiceSide side, const OwnInvoice& e) {
     const InvoiceSideInfo& s = InvoiceSideOf(side);
-    OwnInvoiceSave r;
-    const QString refusal = ownRowRefusal(e);
-    if (!refusal.isEmpty()) {
-        r.outcome = FinanceRefusal(refusal);
-        return r;
-    }
     const AuditAtSave audit = DecideAuditAtSave(QStringLiteral("wlzk"), s.auditRight, fs(s.kindName));
     const QString d = e.date.left(10);
     const QString type = fs(s.type);
-    r.outcome = RunAtomically([&] {
+    return SaveWithAuditAtSave(ownRowRefusal(e), audit, [&] {
         const QString name = partyNameOf(s, e.party);
         if (e.party.isEmpty() || Sel(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(fs(s.partyTable), fs(s.partyCode)),
                                      {e.party})
                                      .empty())
             FinanceRefuse(fs(s.noParty));
         const double before = Num(GetInvoiceBalanceBefore(e.party, type, QStringLiteral("0"), d));
-        r.number = NextOwnInvoiceNo(side, d);
+        const QString no = NextOwnInvoiceNo(side, d);
         Exec(QStringLiteral("insert into jxc_fpdjb (gl_djh, fp_rq, fp_no, fp_yfje, fp_sfje, fp_kpje, fp_qcje, fp_ljje, "
                             "fp_flag, fp_type, fp_djlx, fp_djtxt, fp_note, fp_ghskh, fp_check, fp_checker, fp_chkrq, "
                             "fp_kprq, u_sn, a_name) values (?,?,?,0,0,?,0,?,1,?,?,?,?,?,?,?,?,'',?,?)"),
-             {r.number, d, e.invoiceNo.trimmed(), e.amount, before - e.amount, type, fs(s.prefix), kOwnRowText,
+             {no, d, e.invoiceNo.trimmed(), e.amount, before - e.amount, type, fs(s.prefix), kOwnRowText,
               e.note.trimmed(), e.party, audit.audit ? 1 : 0, audit.audit ? CurrentOperatorName : QStringLiteral(""),
               audit.audit ? d : QStringLiteral(""), e.handler, CurrentOperatorName});
         WriteLog(QStringLiteral("增加开票，") + fs(s.logParty) + name + QStringLiteral("，金额：") + amountText(e.amount));
         if (audit.audit) RecalcInvoiceBalances(e.party, type, d);
+        return no;
     });
-    if (!r.outcome) {
-        r.number.clear();
-        return r;
-    }
-    r.audited = audit.audit;
-    r.notice = audit.notice;
-    return r;
 }
 
 Outcome ModifyOwnInvoice(InvoiceSide side, qint64 id, const OwnInvoice& e) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "services/core/outcome.h"
+#include "services/finance/auditatsave.h"
 
 #include <QString>
 #include <QStringList>
@@ -72,12 +73,7 @@ struct OwnInvoice {
     QString note;
     double amount = 0;  // invoiced; never 0, may be negative
 };
-struct OwnInvoiceSave {
-    Outcome outcome;
-    QString number;
-    bool audited = false;
-    QString notice;  // the audit at save was wanted but the right is missing
-};
+using OwnInvoiceSave = SavedDocument;
 // A new own row under the next number of the side's prefix and date, its
 // balance the partner's balance on or before the date less the amount;
 // audited at once when cs_shdj asks for it and the operator holds the audit

@@ -98,28 +98,17 @@ bool MayAuditJournal() { return HasPermission(QStringLiteral("rcgl"), 13); }
 QString VoucherPrefix(VoucherKind k) { return k == VoucherKind::Receipt ? QStringLiteral("XJ") : QStringLiteral("XC"); }
 
 VoucherSave AddVoucher(VoucherKind kind, const VoucherEntry& e) {
-    VoucherSave r;
-    const QString refusal = voucherRefusal(e);
-    if (!refusal.isEmpty()) {
-        r.outcome = FinanceRefusal(refusal);
-        return r;
-    }
     const AuditAtSave audit = DecideAuditAtSave(QStringLiteral("rcgl"), 13, kJournalWhat);
     const QString date = e.date.left(10);
-    r.outcome = RunAtomically([&] {
+    return SaveWithAuditAtSave(voucherRefusal(e), audit, [&] {
         requireAccount(e.account);
-        r.number = NextDocNoForDate(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh"), VoucherPrefix(kind), date);
-        insertVoucherRow(r.number, date, kindText(kind), e.handler, signedAmount(kind, e.amount), e.account,
+        const QString no =
+            NextDocNoForDate(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh"), VoucherPrefix(kind), date);
+        insertVoucherRow(no, date, kindText(kind), e.handler, signedAmount(kind, e.amount), e.account,
                          SanitizeName(e.note.trimmed()));
-        if (audit.audit) auditRows(r.number, 0);
+        if (audit.audit) auditRows(no, 0);
+        return no;
     });
-    if (!r.outcome) {
-        r.number.clear();
-        return r;
-    }
-    r.audited = audit.audit;
-    r.notice = audit.notice;
-    return r;
 }
 
 bool StoredVoucher(qint64 rowId, VoucherKind kind, VoucherEntry* out) {
@@ -146,7 +135,6 @@ Outcome ModifyVoucher(qint64 rowId, VoucherKind kind, const VoucherEntry& e) {
 }
 
 VoucherSave AddTransfer(const TransferEntry& e) {
-    VoucherSave r;
     QString refusal;
     if (e.from == e.to)
         refusal = QStringLiteral("出款、入款不能为同一个账户！");
@@ -156,31 +144,21 @@ VoucherSave AddTransfer(const TransferEntry& e) {
         refusal = QStringLiteral("请选择经办人！");
     else if (e.from.trimmed().isEmpty() || e.to.trimmed().isEmpty())
         refusal = QStringLiteral("请选择账户！");
-    if (!refusal.isEmpty()) {
-        r.outcome = FinanceRefusal(refusal);
-        return r;
-    }
     const AuditAtSave audit = DecideAuditAtSave(QStringLiteral("rcgl"), 13, kJournalWhat);
     const QString date = e.date.left(10);
-    r.outcome = RunAtomically([&] {
+    return SaveWithAuditAtSave(refusal, audit, [&] {
         requireAccount(e.from);
         requireAccount(e.to);
         // The audited balance of the source, whatever the transfer's date.
         const double balance = Num(GetAccountBalance(e.from));
         if (std::llround((e.amount - balance) * 1e6) > 0)
             FinanceRefuse(QStringLiteral("转出的金额不能大于出款账户中的金额！"));
-        r.number = NextDocNoForDate(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh"), QStringLiteral("XZ"), date);
-        insertVoucherRow(r.number, date, kTransferVoucherKind, e.handler, -e.amount, e.from, SanitizeName(e.note.trimmed()));
-        insertVoucherRow(r.number, date, kTransferVoucherKind, e.handler, e.amount, e.to, e.note);
-        if (audit.audit) auditRows(r.number, 0);
+        const QString no = NextDocNoForDate(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh"), QStringLiteral("XZ"), date);
+        insertVoucherRow(no, date, kTransferVoucherKind, e.handler, -e.amount, e.from, SanitizeName(e.note.trimmed()));
+        insertVoucherRow(no, date, kTransferVoucherKind, e.handler, e.amount, e.to, e.note);
+        if (audit.audit) auditRows(no, 0);
+        return no;
     });
-    if (!r.outcome) {
-        r.number.clear();
-        return r;
-    }
-    r.audited = audit.audit;
-    r.notice = audit.notice;
-    return r;
 }
 
 Outcome AuditJournalRow(qint64 rowId) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "services/core/outcome.h"
+#include "services/finance/auditatsave.h"
 #include "services/finance/voucherprint.h"
 
 #include <QString>
@@ -38,12 +39,7 @@ struct VoucherEntry {
     double amount = 0; // as entered; a payment stores minus it
 };
 
-struct VoucherSave {
-    Outcome outcome;
-    QString number;
-    bool audited = false;
-    QString notice;  // the audit at save was wanted but the right is missing
-};
+using VoucherSave = SavedDocument;
 
 // A new receipt or payment under the next number of its prefix and date,
 // audited at once when cs_shdj asks for it and the operator may audit.
