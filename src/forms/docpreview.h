@@ -9,7 +9,15 @@
 
 class QWidget;
 
+namespace report {
+class Report;
+}
+
 namespace forms {
+
+// Loads the shipped template report/<file> into the report; a template that
+// cannot be read is told ("打印模板“…”不能读取：…") and false answered.
+bool LoadShippedTemplate(report::Report& r, const QString& file);
 
 // Previews the document `docNo`; false when its kind has no template. With
 // `entryVariables` a document still being entered: its lines are those under

@@ -3,6 +3,7 @@
 #include "data/dbo.h"
 #include "forms/applyformats.h"
 #include "forms/combos.h"
+#include "forms/docpreview.h"
 #include "forms/gridmsg.h"
 #include "forms/listform_tools.h"
 #include "platform/os/clock.h"
@@ -10,7 +11,6 @@
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 #include "services/documents/printvars.h"
-#include "platform/ui/msgbox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -435,12 +435,7 @@ void QueryFormBase::printTemplate(QueryView* view, const QString& file, const QS
                                   const QVector<QPair<QString, QString>>& vars) {
     if (!view || !view->hasRows()) return;
     report::Report r;
-    try {
-        r.loadFromFile(ReportTemplatePath(file));
-    } catch (const std::exception& e) {
-        ui::Warn(QStringLiteral("打印模板“") + file + QStringLiteral("”不能读取：") + QString::fromUtf8(e.what()));
-        return;
-    }
+    if (!LoadShippedTemplate(r, file)) return;
     SetCompanyPrintVariables(r);
     for (const auto& [name, value] : vars) r.setVariable(name, value);
     r.setDataset(dataset, view->query());
