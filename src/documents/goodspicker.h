@@ -31,6 +31,7 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTreeView;
+class QVBoxLayout;
 class GoodsClassTreeModel;
 
 namespace ui {
@@ -173,6 +174,10 @@ protected:
     // Lines were written into the document without the copy (pick() answers true).
     void markCopied() { m_copied = true; }
     QHBoxLayout* buttonRow() const { return m_buttons; }
+    // The column of the picked side: its caption "所选商品", the picked list
+    // and the button row; a picker adds its own fields to it (the party and
+    // note of a batch the picker saves itself).
+    QVBoxLayout* pickedSide() const { return m_pickedSide; }
 
 private:
     bool copy();
@@ -181,6 +186,7 @@ private:
     PickerFamily m_family;
     DocTarget m_target;
     QHBoxLayout* m_buttons = nullptr;
+    QVBoxLayout* m_pickedSide = nullptr;
     QSplitter* m_split = nullptr;
     db::Query m_goods;
     db::Query m_classGoods;
