@@ -19,9 +19,9 @@ AuditAtSave DecideAuditAtSave(const QString& moduleKey, int position, const QStr
     return d;
 }
 
-SavedDocument SaveWithAuditAtSave(const QString& refusal, const AuditAtSave& audit,
+FinanceSaved SaveWithAuditAtSave(const QString& refusal, const AuditAtSave& audit,
                                   const std::function<QString()>& write) {
-    SavedDocument r;
+    FinanceSaved r;
     if (!refusal.isEmpty()) {
         r.outcome = Outcome::refused(refusal, Outcome::Icon::Information);
         return r;

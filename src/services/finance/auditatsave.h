@@ -28,7 +28,7 @@ AuditAtSave DecideAuditAtSave(const QString& moduleKey, int position, const QStr
 QString SavedPendingNotice(const QString& what);
 
 // What the save of a finance document answers.
-struct SavedDocument {
+struct FinanceSaved {
     Outcome outcome;
     QString number;        // the number it was saved under ("" when not saved)
     bool audited = false;  // audited in the same transaction
@@ -38,7 +38,7 @@ struct SavedDocument {
 // otherwise `write` runs in one write transaction (it draws the number,
 // writes the rows, audits them when `audit.audit` says so, and returns the
 // number; it throws to refuse or fail, and everything rolls back).
-SavedDocument SaveWithAuditAtSave(const QString& refusal, const AuditAtSave& audit,
+FinanceSaved SaveWithAuditAtSave(const QString& refusal, const AuditAtSave& audit,
                                   const std::function<QString()>& write);
 
 }  // namespace finance

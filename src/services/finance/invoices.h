@@ -73,7 +73,7 @@ struct OwnInvoice {
     QString note;
     double amount = 0;  // invoiced; never 0, may be negative
 };
-using OwnInvoiceSave = SavedDocument;
+using OwnInvoiceSave = FinanceSaved;
 // A new own row under the next number of the side's prefix and date, its
 // balance the partner's balance on or before the date less the amount;
 // audited at once when cs_shdj asks for it and the operator holds the audit

@@ -39,7 +39,7 @@ struct VoucherEntry {
     double amount = 0; // as entered; a payment stores minus it
 };
 
-using VoucherSave = SavedDocument;
+using VoucherSave = FinanceSaved;
 
 // A new receipt or payment under the next number of its prefix and date,
 // audited at once when cs_shdj asks for it and the operator may audit.
