@@ -177,6 +177,11 @@ Checks CheckPayment(const Payment& p) {
         return refuse(QStringLiteral("您的最大抹零金额为：") + shortText(p.maxRoundOff) +
                       QStringLiteral("元，不能超过这一数值！"));
     if (t.cash > p.due && t.cash > 99999) return refuse(QStringLiteral("付款金额太高，不能保存！"));
+    // A wallet pays at most what is due: it gives no change.
+    if (moneyAbove(t.wechat, p.due - p.roundOff))
+        return refuse(QStringLiteral("微信付款金额不能超过应收金额，不能保存！"));
+    if (moneyAbove(t.alipay, p.due - p.roundOff))
+        return refuse(QStringLiteral("支付宝付款金额不能超过应收金额，不能保存！"));
     if (moneyAbove(t.stored, p.balance))
         return refuse(QStringLiteral("储值卡付款金额不能超过账户余额：") + shortText(p.balance) +
                       QStringLiteral("元，不能保存！"));
