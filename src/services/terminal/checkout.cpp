@@ -1,7 +1,7 @@
 #include "services/terminal/checkout.h"
 
+#include "data/dbo.h"
 #include "services/core/moneyrange.h"
-
 #include "platform/os/clock.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -196,6 +196,11 @@ Checks CheckPayment(const Payment& p) {
         return refuse(QStringLiteral("您的最大抹零金额为：") + shortText(p.maxRoundOff) +
                       QStringLiteral("元，不能超过这一数值！"));
     if (t.cash > p.due && t.cash > 99999) return refuse(QStringLiteral("付款金额太高，不能保存！"));
+    // A wallet pays at most what is due: it gives no change.
+    if (moneyAbove(t.wechat, p.due - p.roundOff))
+        return refuse(QStringLiteral("微信付款金额不能超过应收金额，不能保存！"));
+    if (moneyAbove(t.alipay, p.due - p.roundOff))
+        return refuse(QStringLiteral("支付宝付款金额不能超过应收金额，不能保存！"));
     // Change is given in cash only: no card, medical card or the other
     // tenders but cash pay more than the due, alone or together.
     if (moneyAbove(t.card, p.due)) return refuse(QStringLiteral("银行卡付款金额不能超过应付金额，不能保存！"));
@@ -353,6 +358,7 @@ Outcome Checkout(const Payment& p, QString* paidNo) {
             throw Refused(TillFailure(e));  // plain words for the cashier; rolled back whole
         }
     });
+    if (o.kind() == Outcome::Kind::Uncertain) return LookAgainAfterUncertainCommit(o, no, paidNo);
     if (!o.ok()) return o;
     if (paidNo) *paidNo = no;
     if (!member.isEmpty() && ConsumptionSmsHook()) {
@@ -362,6 +368,23 @@ Outcome Checkout(const Payment& p, QString* paidNo) {
         }
     }
     return o;
+}
+
+Outcome LookAgainAfterUncertainCommit(const Outcome& failure, const QString& number, QString* paidNo) {
+    // The disk failed while the sale was committed: its log may or may not
+    // hold it. The file is opened again and what it holds is told.
+    QString text = failure.text() + QStringLiteral("\r\n\r\n无法确定单据 ") + number + QStringLiteral(" 是否已经保存，");
+    try {
+        ReopenMainDb();
+        if (ticketPaid(number)) {
+            if (paidNo) *paidNo = number;
+            return Outcome::uncertain(text + QStringLiteral("重新读取后，该单据已经结账保存。"));
+        }
+        return Outcome::uncertain(text + QStringLiteral("重新读取后，该单据没有保存，仍未结账，请重新结账！"));
+    } catch (const std::exception&) {
+        return Outcome::uncertain(text + QStringLiteral("数据库暂时不能重新读取，请检查磁盘后重新启动收银台，"
+                                                        "再查看该单据是否已经结账！"));
+    }
 }
 
 ConsumptionSms& ConsumptionSmsHook() {
