@@ -81,6 +81,7 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     searchRow->addWidget(tSearch, 1);
     lv->addLayout(searchRow);
     auto* boxes = new QHBoxLayout;
+    m_filters = boxes;
     chkCk = new QCheckBox(family.warehouseBoxCaption.isEmpty() ? QStringLiteral("只显示所选仓库的商品信息")
                                                                : family.warehouseBoxCaption,
                           left);

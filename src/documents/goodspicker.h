@@ -173,6 +173,8 @@ protected:
     // Lines were written into the document without the copy (pick() answers true).
     void markCopied() { m_copied = true; }
     QHBoxLayout* buttonRow() const { return m_buttons; }
+    // The row of the filter boxes over the lists (a picker's own filters go there).
+    QHBoxLayout* filterRow() const { return m_filters; }
 
 private:
     bool copy();
@@ -181,6 +183,7 @@ private:
     PickerFamily m_family;
     DocTarget m_target;
     QHBoxLayout* m_buttons = nullptr;
+    QHBoxLayout* m_filters = nullptr;
     QSplitter* m_split = nullptr;
     db::Query m_goods;
     db::Query m_classGoods;

@@ -162,7 +162,16 @@ ui::DataGrid* ListFormBase::addDetailGrid(std::initializer_list<Column> columns,
     auto* split = new QSplitter(Qt::Vertical, this);
     m_root->removeWidget(m_grid);
     split->addWidget(m_grid);
-    m_detailGrid = new ui::DataGrid(split);
+    // The detail grid under a row of its own (empty unless a form fills it).
+    auto* holder = new QWidget(split);
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    holderLayout->setSpacing(4);
+    m_detailBar = new QHBoxLayout;
+    m_detailBar->setSpacing(8);
+    holderLayout->addLayout(m_detailBar);
+    m_detailGrid = new ui::DataGrid(holder);
+    holderLayout->addWidget(m_detailGrid, 1);
     m_detailGrid->setObjectName(objectName);
     for (const Column& c : columns) {
         ui::GridColumn* col = m_detailGrid->addColumn(c.field, c.caption, c.width);
@@ -171,7 +180,7 @@ ui::DataGrid* ListFormBase::addDetailGrid(std::initializer_list<Column> columns,
         col->setReadOnly(true);
     }
     m_detailGrid->setColumnAutoWidth(true);
-    split->addWidget(m_detailGrid);
+    split->addWidget(holder);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     m_root->addWidget(split, 1);

@@ -173,6 +173,9 @@ protected:
     // the master row's `masterField`, read again as the current row moves.
     ui::DataGrid* addDetailGrid(std::initializer_list<Column> columns, const QString& sql, const QString& masterField,
                                 const QString& objectName = QStringLiteral("cxGrid2"));
+    // The row over the detail grid (empty until a form adds its captions and
+    // buttons); null without a detail grid.
+    QHBoxLayout* detailBar() const { return m_detailBar; }
     // A panel at the left of the list (a class tree, say), the two sharing
     // the room in a splitter; the panel starts `width` pixels wide.
     void addSidePanel(QWidget* panel, int width);
@@ -245,6 +248,7 @@ private:
     QVBoxLayout* m_root = nullptr;
     ui::DataGrid* m_grid = nullptr;
     ui::DataGrid* m_detailGrid = nullptr;
+    QHBoxLayout* m_detailBar = nullptr;
     mutable db::Query m_list;
     mutable db::Query m_detail;
     ListSource m_source;
