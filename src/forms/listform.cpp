@@ -67,7 +67,7 @@ ListFormBase::Tool ListFormBase::exitTool(QPushButton** out) {
 }
 
 ui::DataGrid* ListFormBase::addGrid(std::initializer_list<Column> columns, const QString& countField,
-                                    const QString& objectName) {
+                                    const QString& objectName, bool fitWidth) {
     m_grid = new ui::DataGrid(this);
     m_grid->setObjectName(objectName);
     for (const Column& c : columns) {
@@ -80,7 +80,7 @@ ui::DataGrid* ListFormBase::addGrid(std::initializer_list<Column> columns, const
         m_grid->column(countField)->setFooterKind(ui::Summary::Count, QStringLiteral("'记录数：'0"));
         m_grid->setFooterVisible(true);
     }
-    m_grid->setColumnAutoWidth(true);
+    m_grid->setColumnAutoWidth(fitWidth);
     m_root->addWidget(m_grid, 1);
     connect(m_grid, &ui::DataGrid::rowDoubleClicked, this, [this](int) {
         if (m_rowAction) m_rowAction();

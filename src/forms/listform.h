@@ -147,8 +147,11 @@ protected:
     Tool exitTool(QPushButton** out);
     // The grid "cxGrid" with its columns under the toolbar, filling the rest
     // of the form; a count footer "记录数：" under `countField` when given.
+    // The columns share the grid's width, unless `fitWidth` is false: then
+    // they keep their own widths and the grid scrolls sideways (lists of
+    // many columns).
     ui::DataGrid* addGrid(std::initializer_list<Column> columns, const QString& countField = {},
-                          const QString& objectName = QStringLiteral("cxGrid"));
+                          const QString& objectName = QStringLiteral("cxGrid"), bool fitWidth = true);
     void setColumnsReadOnly();
     // The grid's right-click menu from a table.
     QMenu* addPopupMenu(std::initializer_list<MenuItem> items, const QString& objectName = QStringLiteral("PopupMenu1"));

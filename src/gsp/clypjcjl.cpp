@@ -112,9 +112,9 @@ CheckBookList::CheckBookList(QWidget* parent, const QString& objectName, const Q
                 stretch(),
                 exitTool(&btn_Exit)});
 
-    ui::DataGrid* g = addGrid({{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 110},
-                               {QStringLiteral("t_rq"), QStringLiteral("检查日期"), 84}},
-                              QStringLiteral("gl_djh"));
+    ui::DataGrid* g = addGrid({{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 124},
+                               {QStringLiteral("t_rq"), QStringLiteral("检查日期"), 90}},
+                              QStringLiteral("gl_djh"), QStringLiteral("cxGrid"), false);
     if (book.kind == gsp::BookKind::Display) {
         for (const BookCategory& c : kBookCategories)
             for (const BookFinding& f : kBookFindings) {
@@ -129,8 +129,6 @@ CheckBookList::CheckBookList(QWidget* parent, const QString& objectName, const Q
         bookTextColumn(g, "a_name", "操作员", 70);
         bookTextColumn(g, "t_note", "备注", 120);
         g->column(QStringLiteral("t_note"))->setVisible(false);
-        // Thirty-odd columns: read side by side, the grid scrolls.
-        g->setColumnAutoWidth(false);
     } else {
         bookTextColumn(g, "t_hsdy", "核算单元");
         bookTextColumn(g, "t_bgz", "保管账");
@@ -149,18 +147,18 @@ CheckBookList::CheckBookList(QWidget* parent, const QString& objectName, const Q
     setColumnsReadOnly();
     g->setEditable(false);
 
-    ui::DataGrid* lines = addDetailGrid({{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 110},
-                                         {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
-                                         {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140},
+    ui::DataGrid* lines = addDetailGrid({{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
+                                         {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 70},
+                                         {QStringLiteral("g_name"), QStringLiteral("商品名称"), 130},
                                          {QStringLiteral("dw_name"), QStringLiteral("单位"), 40},
-                                         {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
-                                         {QStringLiteral("t_sl"), QStringLiteral("数量"), 64},
-                                         {QStringLiteral("t_ph"), QStringLiteral("批号"), 80},
-                                         {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80},
-                                         {QStringLiteral("t_yxq"), QStringLiteral("有效期"), 80},
-                                         {QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 120},
-                                         {QStringLiteral("t_zlzk"), QStringLiteral("质量状况"), 80},
-                                         {QStringLiteral("t_clqk"), QStringLiteral("处理情况"), 80}},
+                                         {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 76},
+                                         {QStringLiteral("t_sl"), QStringLiteral("数量"), 50},
+                                         {QStringLiteral("t_ph"), QStringLiteral("批号"), 70},
+                                         {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 86},
+                                         {QStringLiteral("t_yxq"), QStringLiteral("有效期"), 86},
+                                         {QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100},
+                                         {QStringLiteral("t_zlzk"), QStringLiteral("质量状况"), 70},
+                                         {QStringLiteral("t_clqk"), QStringLiteral("处理情况"), 70}},
                                         gsp::LinesSql(book), QStringLiteral("gl_djh"));
     lines->column(QStringLiteral("gl_djh"))->setFooterKind(ui::Summary::Count, QStringLiteral("'记录数：'0"));
     ui::GridColumn* qty = lines->column(QStringLiteral("t_sl"));

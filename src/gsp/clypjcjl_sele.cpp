@@ -42,12 +42,12 @@ CheckLineEditor::CheckLineEditor(QWidget* parent, const gsp::CheckBook& book, co
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(8);
     int row = 0;
-    auto pair = [&](int col, const char* caption, QWidget* field) {
+    auto pair = [&](int col, const char* caption, QWidget* field, int span = 1) {
         auto* l = new QLabel(QString::fromUtf8(caption), this);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setBuddy(field);
         g->addWidget(l, row, col);
-        g->addWidget(field, row, col + 1);
+        g->addWidget(field, row, col + 1, 1, span);
     };
     gsn = seleShown(this, "gsn");
     gname = seleShown(this, "gname");
@@ -85,12 +85,10 @@ CheckLineEditor::CheckLineEditor(QWidget* parent, const gsp::CheckBook& book, co
     ++row;
     // Each takes at most its line column's length.
     tzlzk = forms::MakeLineEdit(this, QStringLiteral("tzlzk"), 32);
-    pair(0, "质量状况：", tzlzk);
-    g->addWidget(tzlzk, row, 1, 1, 3);
+    pair(0, "质量状况：", tzlzk, 3);
     ++row;
     tclqk = forms::MakeLineEdit(this, QStringLiteral("tclqk"), 32);
-    pair(0, "处理情况：", tclqk);
-    g->addWidget(tclqk, row, 1, 1, 3);
+    pair(0, "处理情况：", tclqk, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     root->addLayout(g);

@@ -59,9 +59,7 @@ TF_Yghmc::TF_Yghmc(QWidget* parent)
                                {QStringLiteral("u_islz"), QStringLiteral("是否离职"), 60, {}, true},
                                {QStringLiteral("u_isys"), QStringLiteral("执业药师"), 60, {}, true},
                                {QStringLiteral("de_name"), QStringLiteral("所在部门"), 90}},
-                              QStringLiteral("u_name"));
-    // Eighteen columns read side by side: the grid scrolls.
-    g->setColumnAutoWidth(false);
+                              QStringLiteral("u_name"), QStringLiteral("cxGrid"), false);
     setColumnsReadOnly();
     g->setEditable(false);
     setListTable(QStringLiteral("jxc_yghmc"));

@@ -151,8 +151,8 @@ TrainingList::TrainingList(QWidget* parent, const QString& objectName, const Tra
                                {QStringLiteral("u_gw"), QStringLiteral("岗位"), 60},
                                {QStringLiteral("u_duty"), QStringLiteral("职务"), 60},
                                {QStringLiteral("u_jszc"), QStringLiteral("技术职称"), 70},
-                               {QStringLiteral("u_pxzt"), QStringLiteral("培训主题"), 120}},
-                              QStringLiteral("u_name"));
+                               {QStringLiteral("u_pxzt"), QStringLiteral("培训主题"), 140}},
+                              QStringLiteral("u_name"), QStringLiteral("cxGrid"), false);
     const QVector<std::pair<const char*, const char*>> own =
         book.records ? QVector<std::pair<const char*, const char*>>{{"u_pxsj", "培训时间"}, {"u_pxbx", "培训表现"},
                                                                    {"u_khjg", "考核结果"}, {"u_cj", "成绩"},
@@ -162,8 +162,7 @@ TrainingList::TrainingList(QWidget* parent, const QString& objectName, const Tra
                            {"u_pxmd", "培训目的"}, {"u_pxnr", "培训内容"}, {"u_dd", "地点"},       {"u_js", "讲师"},
                            {"u_ydsj", "预定时间"}, {"u_pxdx", "培训对象"}, {"u_khfs", "考核方式"}, {"u_pxfs", "培训方式"},
                            {"u_bz", "备注"},       {"u_rq", "提交日期"},   {"a_name", "操作员"}};
-    for (const auto& [field, caption] : own) g->addColumn(QLatin1String(field), QString::fromUtf8(caption), 84);
-    g->setColumnAutoWidth(false);
+    for (const auto& [field, caption] : own) g->addColumn(QLatin1String(field), QString::fromUtf8(caption), 90);
     setColumnsReadOnly();
     g->setEditable(false);
     setListTable(book.table);

@@ -79,7 +79,9 @@ Statement CategoryCountStatement(Category c, const QString& warehouse, const QDa
     s.params << warehouse;
     switch (c) {
     case Category::Care:
-        s.sql += QStringLiteral(" and coalesce(g.g_yhlx, '') not in ('', '不养护')");
+        // Goods without a care type (null or empty) are not counted; written
+        // so that the goods are found by their care type's index.
+        s.sql += QStringLiteral(" and g.g_yhlx > '' and g.g_yhlx <> '不养护'");
         break;
     case Category::Biological:
         s.sql += QStringLiteral(" and g.gsp_name = ?");
