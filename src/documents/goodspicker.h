@@ -92,7 +92,17 @@ struct PickerFamily {
     QString closeQuestion;
     // The line editor of a picked goods and of a picked line; empty: the kind's.
     std::function<bool(DocTarget& target, LineEditMode mode, qint64 lineId, const QString& goods)> editLine = {};
+    // Delete takes a picked line only while the picked list has the focus
+    // (never from the lists picked from).
+    bool deleteInPickedOnly = false;
 };
+
+// A picker of a warehouse's batches rather than goods (the stocktake, the
+// compliance records): no duplicate question (the picker refuses a batch
+// picked twice itself), no editing in the picked list, no new goods, no
+// warehouse or supplier boxes; "确定(F5)" with nothing picked just closes;
+// Delete only in the picked list. The caller adds its lists, search and texts.
+PickerFamily BatchPickerFamily(const QString& caption);
 
 class GoodsPicker : public ui::BaseDialog {
     Q_OBJECT

@@ -153,6 +153,16 @@ ListFormBase::Period ListFormBase::makePeriod(const QString& fromName, const QSt
     return m_period;
 }
 
+QHBoxLayout* ListFormBase::makePeriodRow(const QString& caption) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, this));
+    row->addWidget(m_period.from);
+    row->addWidget(new QLabel(QStringLiteral("至"), this));
+    row->addWidget(m_period.to);
+    row->addWidget(m_period.presets);
+    return row;
+}
+
 QString ListFormBase::periodFromText() const { return m_period.from ? ui::PeriodFromText(m_period.from->date()) : QString(); }
 QString ListFormBase::periodToText() const { return m_period.to ? ui::PeriodToText(m_period.to->date()) : QString(); }
 

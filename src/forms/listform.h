@@ -172,6 +172,9 @@ protected:
     // end of the last.
     Period makePeriod(const QString& fromName, const QString& toName,
                       ui::PeriodPreset start = ui::PeriodPreset::ThisMonth, const QString& column = {});
+    // A row holding the period (made by makePeriod first) under its caption:
+    // caption, from, "至", to, presets. The form adds what follows it.
+    QHBoxLayout* makePeriodRow(const QString& caption);
     // A detail grid under the list, in a splitter: `sql` with one `?` for
     // the master row's `masterField`, read again as the current row moves.
     ui::DataGrid* addDetailGrid(std::initializer_list<Column> columns, const QString& sql, const QString& masterField,

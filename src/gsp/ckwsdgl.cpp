@@ -34,12 +34,7 @@ TF_Ckwsdgl::TF_Ckwsdgl(QWidget* parent)
     comCk->setObjectName(QStringLiteral("comCk"));
     comCk->setMinimumWidth(140);
     btnSearch1 = makeTool({"btnSearch1", QStringLiteral("查询(F2)"), nullptr, [this] { reopen(); }});
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("检查日期："), this));
-    top->addWidget(period.from);
-    top->addWidget(new QLabel(QStringLiteral("至"), this));
-    top->addWidget(period.to);
-    top->addWidget(period.presets);
+    QHBoxLayout* top = makePeriodRow(QStringLiteral("检查日期："));
     top->addSpacing(12);
     top->addWidget(new QLabel(QStringLiteral("仓库名称："), this));
     top->addWidget(comCk);

@@ -95,12 +95,7 @@ CheckBookList::CheckBookList(QWidget* parent, const QString& objectName, const Q
       m_print(nullptr, objectName + QStringLiteral(".print")) {
     period = makePeriod(QStringLiteral("tdate11"), QStringLiteral("tdate12"));
     btnSearch1 = makeTool({"btnSearch1", QStringLiteral("查询(F2)"), nullptr, [this] { reopen(); }});
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("检查日期："), this));
-    top->addWidget(period.from);
-    top->addWidget(new QLabel(QStringLiteral("至"), this));
-    top->addWidget(period.to);
-    top->addWidget(period.presets);
+    QHBoxLayout* top = makePeriodRow(QStringLiteral("检查日期："));
     top->addWidget(btnSearch1);
     top->addStretch();
     rootLayout()->addLayout(top);

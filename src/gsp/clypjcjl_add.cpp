@@ -9,7 +9,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,44 +23,30 @@ namespace {
 const QString kPickAllTypes = QStringLiteral("所有类型");
 const QString kPickStaged = QStringLiteral("该商品已加入，不能重复加入！");
 
-Column pickCol(const char* field, const char* caption, int width, Format f = Format::Text,
-               ui::Summary footer = ui::Summary::None) {
-    return Column{QString::fromUtf8(field), QString::fromUtf8(caption), width, f, Shown::Always, {}, footer, {}};
-}
-
-// The batches listed and staged: no prices, no new goods, no warehouse or
-// supplier boxes; a batch's own row as the list's key.
+// The batches listed and staged; a batch's own row as the list's key.
 PickerFamily pickFamily(const QString& caption) {
-    PickerFamily f;
-    f.caption = caption;
+    PickerFamily f = BatchPickerFamily(caption);
     f.searchColumns = {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"), QStringLiteral("gg_name")};
     f.instruction = QStringLiteral("查询商品列表");
-    f.searchPlaceholder = QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询");
-    f.askDuplicate = false;
-    f.editPicked = false;
-    f.newGoods = false;
-    f.filterBoxes = false;
-    f.closeWhenNothingPicked = true;
-    f.pickedWidth = 457;
     f.listKey = QStringLiteral("id");
-    f.listColumns = {pickCol("g_sn", "商品编号", 76),
-                     pickCol("g_name", "商品名称", 140, Format::Text, ui::Summary::Count),
-                     pickCol("dw_name", "单位", 40),
-                     pickCol("gg_name", "商品规格", 70),
-                     pickCol("kc_sl", "库存数量", 64, Format::Qty),
-                     pickCol("t_ph", "生产批号", 70),
-                     pickCol("t_scrq", "生产日期", 80),
-                     pickCol("t_yxq", "有效期至", 80),
-                     pickCol("g_sccs", "生产厂商", 110)};
-    f.pickedColumns = {pickCol("g_sn", "商品编号", 70),
-                       pickCol("g_name", "商品名称", 100, Format::Text, ui::Summary::Count),
-                       pickCol("dw_name", "单位", 40),
-                       pickCol("ts_sl", "数量", 60, Format::Qty, ui::Summary::Sum),
-                       pickCol("t_ph", "生产批号", 70),
-                       pickCol("t_cfsm", "质量状况", 70),
-                       pickCol("ts_note", "处理情况", 70),
-                       pickCol("t_scrq", "生产日期", 80),
-                       pickCol("t_yxq", "有效期至", 80)};
+    f.listColumns = {ColumnOf("g_sn", "商品编号", 76),
+                     ColumnOf("g_name", "商品名称", 140, Format::Text, ui::Summary::Count),
+                     ColumnOf("dw_name", "单位", 40),
+                     ColumnOf("gg_name", "商品规格", 70),
+                     ColumnOf("kc_sl", "库存数量", 64, Format::Qty),
+                     ColumnOf("t_ph", "生产批号", 70),
+                     ColumnOf("t_scrq", "生产日期", 80),
+                     ColumnOf("t_yxq", "有效期至", 80),
+                     ColumnOf("g_sccs", "生产厂商", 110)};
+    f.pickedColumns = {ColumnOf("g_sn", "商品编号", 70),
+                       ColumnOf("g_name", "商品名称", 100, Format::Text, ui::Summary::Count),
+                       ColumnOf("dw_name", "单位", 40),
+                       ColumnOf("ts_sl", "数量", 60, Format::Qty, ui::Summary::Sum),
+                       ColumnOf("t_ph", "生产批号", 70),
+                       ColumnOf("t_cfsm", "质量状况", 70),
+                       ColumnOf("ts_note", "处理情况", 70),
+                       ColumnOf("t_scrq", "生产日期", 80),
+                       ColumnOf("t_yxq", "有效期至", 80)};
     return f;
 }
 
@@ -189,16 +174,6 @@ bool CheckBatchPicker::copyPicked(DocTarget& t) {
         return false;
     }
     return true;
-}
-
-void CheckBatchPicker::keyPressEvent(QKeyEvent* e) {
-    // Delete takes a staged batch only from the staged list, never from the
-    // batch lists.
-    if (e->key() == Qt::Key_Delete && !(cxGrid3->hasFocus() || cxGrid3->isAncestorOf(focusWidget()))) {
-        ui::BaseDialog::keyPressEvent(e);
-        return;
-    }
-    GoodsPicker::keyPressEvent(e);
 }
 
 TF_Clypjcjl_Add::TF_Clypjcjl_Add(QWidget* parent)

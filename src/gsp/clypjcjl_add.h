@@ -36,7 +36,6 @@ protected:
     bool copyPicked(documents::DocTarget& target) override;
     void editPicked(qint64 id, const QString& goods) override;
     Outcome deletePicked(qint64 id) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     // The focused batch of the page shown; false when there is none or it is

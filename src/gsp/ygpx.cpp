@@ -128,12 +128,7 @@ TrainingList::TrainingList(QWidget* parent, const QString& objectName, const Tra
     period = makePeriod(QStringLiteral("tdate11"), QStringLiteral("tdate12"));
     tkey2 = makeSearchField(QStringLiteral("tkey2"), 32, [this] { reopen(); });
     btnSearch1 = makeTool({"btnSearch1", QStringLiteral("查询(F2)"), nullptr, [this] { reopen(); }});
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("培训日期："), this));
-    top->addWidget(period.from);
-    top->addWidget(new QLabel(QStringLiteral("至"), this));
-    top->addWidget(period.to);
-    top->addWidget(period.presets);
+    QHBoxLayout* top = makePeriodRow(QStringLiteral("培训日期："));
     top->addSpacing(12);
     top->addWidget(new QLabel(QStringLiteral("员工信息："), this));
     top->addWidget(tkey2, 1);
