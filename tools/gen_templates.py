@@ -687,7 +687,7 @@ def lists():
             [lambda: seq(), lf("姓名", "u_name", 11), lf("性别", "u_sex", 5, "center"), lf("出生日期", "u_csrq", 11, "center", DATE),
              lf("学历", "u_xl", 7), lf("专业", "u_zy", 12), lf("岗位", "u_gw", 9), lf("职务", "u_duty", 10),
              lf("技术职称", "u_jszc", 10), lf("职业资格", "u_zyzg", 12), lf("进本公司日期", "u_gsny", 12, "center", DATE),
-             lf("执业药师", "u_isys", 7, "center"), lf("已离职", "u_islz", 6, "center"), lf("所在部门", "de_name", 11)],
+             lf("执业药师", "isys_text", 7, "center"), lf("已离职", "islz_text", 6, "center"), lf("所在部门", "de_name", 11)],
             subtitle="")
     listing("gspygpxjh.fr3", "员工培训计划", "gspygpxjh",
             [lambda: seq(), lf("员工姓名", "u_name", 11), lf("岗位", "u_gw", 10), lf("职务", "u_duty", 10), lf("培训主题", "u_pxzt", 26),

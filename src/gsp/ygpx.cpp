@@ -209,9 +209,10 @@ void TrainingList::btn_PrinClick() {
     }
     r.setDataset(m_book.dataset, listQuery());
     r.setVariable(QStringLiteral("comName"), c_name);
-    auto quoted = [](const QDate& d) { return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\''); };
-    r.setVariable(QStringLiteral("date1"), quoted(period.from->date()));
-    r.setVariable(QStringLiteral("date2"), quoted(period.to->date()));
+    // The report's variables are plain values (never evaluated): the dates
+    // go as they print, without the quotes of an expression.
+    r.setVariable(QStringLiteral("date1"), period.from->date().toString(QStringLiteral("yyyy-MM-dd")));
+    r.setVariable(QStringLiteral("date2"), period.to->date().toString(QStringLiteral("yyyy-MM-dd")));
     r.showPreview(this);
 }
 

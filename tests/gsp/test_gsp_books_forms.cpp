@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testing_support::addGoods;
@@ -483,6 +484,48 @@ TEST_F(GspFormsTest, RecordsPrintOnTheirTemplates) {
         EXPECT_EQ(pages, 1);
         EXPECT_TRUE(texts.contains(u8("阿莫西林胶囊"))) << texts.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(texts.contains(nearExpiry ? u8("近效期药品跟踪记录") : u8("陈列药品维护检查记录")));
+    }
+}
+
+// The roster and the training lists print what they list.
+TEST_F(GspFormsTest, RosterAndTrainingListsPrintTheirRows) {
+    testing_support::installShippedTemplates();
+    const QString out = qEnvironmentVariable("STOCKARA_SHOTS");
+    exec("insert into jxc_yghmc (u_sn, u_name, u_sex, u_duty, u_gw, u_xl, u_zy, u_jszc, u_csrq, u_gsny, u_isys, de_sn, fd_sn) "
+         "values ('100001', '张丽', '女', '店长', '营业员', '本科', '药学', '主管药师', '1990-05-01', '2015-07-01', 1, "
+         "'100001', '100001')");
+    exec("insert into jxc_ygpxjh (u_sn, u_rq, u_pxzt, u_dd, u_js, u_ydsj, u_pxfs, u_bz, id2, a_name) values ('100001', "
+         "'2025-03-05', 'GSP规范与药品储存养护培训', '二楼会议室', '李老师', '2025-04-04', '集中授课', '全员参加', 0, 'admin')");
+    exec("update jxc_ygpxjh set id2=id");
+    exec("insert into jxc_ygpxjl (u_sn, u_pxsj, u_pxbx, u_khjg, u_cj, u_pdr, u_bz, id2, a_name) select u_sn, '2025-04-04', "
+         "'积极', '合格', '92', '李老师', '', id2, 'admin' from jxc_ygpxjh");
+    struct Print {
+        ListFormBase* list;
+        std::function<void()> print;
+        const char* file;
+        const char* shown;
+    };
+    TF_Yghmc* roster = ui::ensureForm(F_Yghmc);
+    TF_Ygpxjh* plans = ui::ensureForm(F_Ygpxjh);
+    TF_Ygpxjl* records = ui::ensureForm(F_Ygpxjl);
+    const Print prints[] = {{roster, [roster] { roster->btn_PrinClick(); }, "gspyghmc", "主管药师"},
+                            {plans, [plans] { plans->btn_PrinClick(); }, "gspygpxjh", "二楼会议室"},
+                            {records, [records] { records->btn_PrinClick(); }, "gspygpxjl", "92"}};
+    for (const Print& p : prints) {
+        p.list->FormActivate();
+        QStringList texts;
+        modals.on("report::PreviewDialog", [&](QDialog* d) {
+            const report::Prepared& pr = static_cast<report::PreviewDialog*>(d)->prepared();
+            texts = pr.texts();
+            if (!out.isEmpty())
+                report::renderPageImage(pr.pages.front(), 110)
+                    .save(QDir(out).filePath(QStringLiteral("gsp-print-%1.png").arg(QLatin1String(p.file))));
+            return int(QDialog::Accepted);
+        });
+        p.print();
+        EXPECT_TRUE(texts.contains(u8("张丽"))) << p.file;
+        EXPECT_TRUE(texts.contains(u8(p.shown))) << p.file << ": " << texts.join(QLatin1Char('|')).toStdString();
+        if (p.list != roster) EXPECT_TRUE(texts.contains(u8("统计日期：2025-03-01 至 2025-12-31"))) << p.file;
     }
 }
 

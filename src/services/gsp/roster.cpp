@@ -11,7 +11,8 @@ Statement RosterListStatement(const QString& keyword) {
     Statement s;
     s.sql = QStringLiteral("select y.*, coalesce((select f.fd_name from jxc_fd f where f.fd_sn = y.fd_sn order by f.id limit 1), "
                            "'') fd_name, coalesce((select d.de_name from jxc_dept d where d.de_sn = y.de_sn order by d.id "
-                           "limit 1), '') de_name from jxc_yghmc y");
+                           "limit 1), '') de_name, case when y.u_isys = 1 then '是' else '' end isys_text, case when y.u_islz = 1 "
+                           "then '是' else '' end islz_text from jxc_yghmc y");
     const QString hit = stock::ContainsAny({QStringLiteral("y.u_name"), QStringLiteral("y.u_jm"), QStringLiteral("y.u_sn"),
                                             QStringLiteral("y.u_sex"), QStringLiteral("y.u_duty"), QStringLiteral("y.u_jg")},
                                            keyword.trimmed(), s.params);

@@ -12,7 +12,7 @@
 namespace gsp {
 
 // The roster by code, with branch and department names (empty when they are
-// gone); with a keyword only employees whose name, quick code, code, sex,
+// gone) and the two flags as printed ("是" or ""); with a keyword only employees whose name, quick code, code, sex,
 // position or native place contains it.
 Statement RosterListStatement(const QString& keyword);
 
