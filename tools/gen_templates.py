@@ -646,6 +646,20 @@ def lists():
                  lf("单据号", "gl_djh", 16), lf("开单日期", "k_rq", 12, "center", DATE), lf("单据类型", "k_djtxt", 12),
                  lm("期初应" + recv, "k_qcje"), lm("本期应" + recv, "k_yfje"), lm("本期已" + recv, "k_sfje"),
                  lm("期末应" + recv, "k_ljje", total=False), lf("经办人", "u_name", 9), lf("备注", "k_note", 16)])
+    for file, title, ds, party, pf in [("yskglhzb.fr3", "应收款汇总表", "yskglhzb", "客户", "kh_name"),
+                                       ("yfkglhzb.fr3", "应付款汇总表", "yfkglhzb", "供货商", "ghs_name")]:
+        recv = "收" if party == "客户" else "付"
+        listing(file, title, ds,
+                [lambda: seq(), lf(party + "编号", "k_ghskh", 12), lf(party + "名称", pf, 30),
+                 lm("期初应" + recv, "qcje"), lm("本期应" + recv, "yfje"), lm("本期已" + recv, "sfje"),
+                 lm("期末应" + recv, "wfje")])
+    for file, title, ds, party, pf, recv in [("ysksk.fr3", "收款登记表", "ysksk", "客户", "kh_name", "收"),
+                                             ("yfkfk.fr3", "付款登记表", "yfkfk", "供货商", "ghs_name", "付")]:
+        listing(file, title, ds,
+                [lambda: seq(), lf("单据编号", "gl_djh", 16), lf("开单日期", "k_rq", 11, "center", DATE),
+                 lf(party + "名称", pf, 22), lm(recv + "款金额", "k_sfje"), lm("抹零金额", "k_mlje", 9),
+                 lf(recv + "款方式", "k_fkfs", 10), lf("经办人", "u_name", 9), lf("操作员", "a_name", 9),
+                 lf("备注", "k_note", 18)])
     for file, title, ds in [("khdzd.fr3", "客户对账单", "khdzd"), ("ghsdzd.fr3", "供货商对账单", "ghsdzd")]:
         listing(file, title, ds,
                 [lambda: seq(), lf("日期", "k_rq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("摘要", "k_djtxt", 24),
@@ -1213,6 +1227,56 @@ def compliance_records():
     check_record("jxqjcjl.fr3", "近效期药品跟踪记录", books, None, record_lines())
 
 
+# The express companies the schema seeds (codes 1001 to 1023), in order.
+EXPRESS_COMPANIES = ["EMS", "顺丰快递", "中通快递", "申通快递", "天天快递", "星晨急便", "圆通速递", "韵达快运", "宅急送",
+                     "中铁快运", "汇通快运", "信丰物流", "快捷快递", "德邦快递", "百世快运", "优速快递", "速腾快递", "远成快运",
+                     "韵达速递", "百世快递", "全速通国际快递", "汇升快递", "联合快递"]
+
+
+def waybills():
+    """A plain waybill for each seeded express company, kd<code>.fr3, on the
+    230 x 127 mm form most companies use: sender and receiver side by side,
+    weight, freight and note under them. A shop lays its company's own form
+    over it in the designer."""
+    DS[0] = "frxDBDataset1"
+    page = {"width": 230, "height": 127, "orientation": "portrait", "margins": [5, 5, 5, 5]}
+    w, h = 220, 117
+    hr, ht, ha = lh(10), lh(14), lh(10, 2)
+    objs = [text("wCompany", 0, 0, 90, ht, F("kg_name"), size=14, bold=True),
+            text("wNumber", 90, 0, w - 90, ht, "单号：" + F("kd_dh"), size=12, bold=True, align="right"),
+            text("wDate", 0, ht, w, hr, "寄件日期：" + F("kd_rq"), size=10, align="right")]
+    top = ht + hr + 1
+    half = (w - 4) / 2
+
+    def party(x, title, who, place, company, address, phone, mobile, zip_):
+        y = top
+        out = [rect("r" + who, x, y, half, h - top - hr - 3, 0.6),
+               text("t" + who, x + 2, y + 1, half - 4, hr, title, size=10, bold=True)]
+        y += hr + 2
+        out += [text("n" + who, x + 2, y, half / 2 - 2, hr, "姓名：" + F(who), size=10, bold=True),
+                text("p" + who, x + half / 2, y, half / 2 - 2, hr, "地区：" + F(place), size=10)]
+        y += hr + 1
+        out.append(text("c" + who, x + 2, y, half - 4, hr, "单位：" + F(company), size=10))
+        y += hr + 1
+        out.append(text("a" + who, x + 2, y, half - 4, ha, "地址：" + F(address), size=10, wrap=ANY, valign="top"))
+        y += ha + 1
+        out += [text("m" + who, x + 2, y, half / 2 - 2, hr, "电话：" + F(phone), size=10),
+                text("s" + who, x + half / 2, y, half / 2 - 2, hr, "手机：" + F(mobile), size=10)]
+        y += hr + 1
+        out.append(text("z" + who, x + 2, y, half - 4, hr, "邮编：" + F(zip_), size=10))
+        return out
+
+    objs += party(0, "寄件人", "kd_jjr", "kd_src", "kd_dwmc", "kd_address", "kd_tele", "kd_mobile", "kd_zip")
+    objs += party(half + 4, "收件人", "kd_sjr", "kd_dest", "kd_dwmc2", "kd_address2", "kd_tele2", "kd_mobile2", "kd_zip2")
+    y = h - hr - 1
+    objs += [text("wWeight", 0, y, 45, hr, "重量：" + F("kd_zl") + " kg", size=10, fmt="0.##"),
+             text("wFreight", 45, y, 50, hr, "运费：" + F("kd_je") + " 元", size=10, fmt=MONEY),
+             text("wNote", 95, y, w - 95, hr, "备注：" + F("kd_note"), size=10)]
+    bands = [band("MasterData", "MasterData1", h, objs, dataset="frxDBDataset1", rowsPerPage="1")]
+    for i, name in enumerate(EXPRESS_COMPANIES):
+        save("kd%d.fr3" % (1001 + i), template(name + "快递单", page, bands, []))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     documents()
@@ -1227,6 +1291,7 @@ def main():
     barcode_label()
     prescription()
     case_record()
+    waybills()
     print("templates written to", os.path.abspath(OUT), ":", len([f for f in os.listdir(OUT) if f.endswith(".fr3")]))
 
 

@@ -77,6 +77,19 @@ QString RefusalMessage(const db::Error& e, const QString& file) {
         return QStringLiteral("数据文件 %1 不能写入（文件或其所在文件夹是只读的）！"
                               "\r\n\r\n请让当前用户可以写入该文件和文件夹后再启动本系统。系统将退出！")
             .arg(f);
+    case db::Error::NetworkFolder:
+        return QStringLiteral("数据文件 %1 位于网络文件夹中，无法使用！"
+                              "\r\n\r\n多台电脑共用网络文件夹中的数据库会丢失数据。"
+                              "本店的程序请共用一台电脑上的数据库。系统将退出！")
+            .arg(f);
+    case db::Error::DiskFull:
+        return QStringLiteral("磁盘空间不足，无法打开数据文件 %1！"
+                              "\r\n\r\n文件没有被改动。请清理出磁盘空间后再启动本系统。系统将退出！")
+            .arg(f);
+    case db::Error::IoError:
+        return QStringLiteral("读写数据文件 %1 时磁盘出错，无法打开！"
+                              "\r\n\r\n请检查磁盘后再启动本系统。系统将退出！")
+            .arg(f);
     case db::Error::NewerSchema:
         return QStringLiteral("数据文件 %1 由本系统的更新版本建立，本程序不能使用！"
                               "\r\n\r\n请安装新版本后再使用。文件没有被改动。系统将退出！")

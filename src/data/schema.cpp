@@ -95,6 +95,10 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_lsxssp", {"id2"}},
         {"jxc_lsxssp", {"g_sptm"}},
         {"jxc_xsthsp", {"id2"}},
+        // A partner's newest quote of a goods (the customer's price look-up,
+        // the line editors' quotes of the document's partner).
+        {"jxc_khbj", {"g_sn", "kh_sn"}},
+        {"jxc_ghsbj", {"g_sn", "ghs_sn"}},
         // A customer's sales (the last price sold to the customer).
         {"jxc_lsxsd", {"kh_sn", "ls_status"}},
         {"jxc_posxsd", {"pos_xsrq"}},

@@ -875,6 +875,13 @@ void DocumentForm::updateBottomJe() {
     if (m_kind->paidFollowsDue && m_kind->paidFollowsDue()) tsfje->setText(amountText(due));
 }
 
+void DocumentForm::showEntryDate(const QDate& date) {
+    m_settingDate = true;
+    dateCg->setDate(date);
+    m_settingDate = false;
+    m_shownDate = dateText();
+}
+
 void DocumentForm::dateChanged() {
     QString date = dateText();
     if (date > today() && m_kind->askFutureDate) {
@@ -946,6 +953,11 @@ void DocumentForm::btnAddClick() {
     if (!btnAdd->isEnabled() || !m_kind->pickGoods) return;
     if (comCk->count() == 0) {
         ui::Info(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    if (m_kind->hasParty() && m_kind->partyBeforeGoods && tghs->text().trimmed().isEmpty()) {
+        ui::Info(QStringLiteral("请选择") + m_kind->partyCaption + QStringLiteral("！"));
+        tghs->setFocus();
         return;
     }
     DocTarget t = entryTarget();

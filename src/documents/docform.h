@@ -226,6 +226,9 @@ protected:
         return *m_kind;
     }
     const DocumentKind& pendingKind() const;
+    // Shows `date` as the entry's date without moving its lines: the caller
+    // has settled the entry's number for it (a whole return taken today).
+    void showEntryDate(const QDate& date);
     virtual void resetExtras() {}
     // The party changed (setParty): a kind's form may follow it (the
     // salespeople of a customer first).

@@ -204,9 +204,12 @@ struct DocumentKind {
     bool hasParty() const { return !partyTable.isEmpty(); }
     // partyFollowsLines locks the party box and its button while the entry
     // has lines (a return's and a goods receipt's lines belong to it);
-    // partyRequired makes the save ask for a party ("请选择供货商！").
+    // partyRequired makes the save ask for a party ("请选择供货商！"), and
+    // partyBeforeGoods the goods button too (a return's picker offers the
+    // party's goods).
     bool partyFollowsLines = false;
     bool partyRequired = true;
+    bool partyBeforeGoods = false;
     // The entry's party panel (typing in the party box or its "…" opens it):
     // the captions of its add and modify buttons ("" : no such button) and
     // the right they need.

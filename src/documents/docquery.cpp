@@ -268,6 +268,9 @@ QString DocumentQueryForm::currentDocument() const {
 }
 
 void DocumentQueryForm::btnChakanClick() {
+    // A kind may keep its documents from operators without a right (the
+    // button disabled); a double click then does nothing either.
+    if (!btnChakan->isEnabled()) return;
     const QString no = currentDocument();
     if (no.isEmpty()) return;
     if (const DocumentKind* k = kindOf(no)) PrintDocument(*k, no, PrintOutput::Preview);
@@ -337,6 +340,7 @@ int DocumentQueryForm::btn_UnChkAllClick() {
 }
 
 int DocumentQueryForm::btn_LxdyClick() {
+    if (!btn_Lxdy->isEnabled()) return 0;
     if (view() != View::Documents) {
         ui::Info(QStringLiteral("连续打印只能在“单据表”进行。"));
         return 0;

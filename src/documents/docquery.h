@@ -51,7 +51,8 @@ public:
     void btnSearchClick();
     // The number of the current document of the view ("" without one).
     QString currentDocument() const;
-    // Previews the current document ("查看单据").
+    // Previews the current document ("查看单据"); nothing while the button
+    // is disabled.
     void btnChakanClick();
     // Un-audits the current document after its questions; only on "单据表".
     void btn_UnChkClick();
@@ -60,8 +61,8 @@ public:
     // were taken back ("全部取消"); only on "单据表". Returns that number.
     int btn_UnChkAllClick();
     // Prints every listed document straight to the printer, in the list's
-    // order, after one question ("连续打印"); only on "单据表". Returns how
-    // many were printed.
+    // order, after one question ("连续打印"); only on "单据表", nothing
+    // while the button is disabled. Returns how many were printed.
     int btn_LxdyClick();
     void btn_PrinClick();
     // Exports the current view's grid; on the two-grid views the menu of

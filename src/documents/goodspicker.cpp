@@ -148,6 +148,7 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
 
     auto* right = new QWidget(split);
     auto* rv = new QVBoxLayout(right);
+    m_pickedSide = rv;
     rv->setContentsMargins(0, 0, 0, 0);
     rv->addWidget(new QLabel(QStringLiteral("所选商品"), right));
     cxGrid3 = new ui::DataGrid(right);

@@ -31,6 +31,7 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTreeView;
+class QVBoxLayout;
 class GoodsClassTreeModel;
 
 namespace ui {
@@ -185,6 +186,10 @@ protected:
     QHBoxLayout* buttonRow() const { return m_buttons; }
     // The row of the filter boxes over the lists (a picker's own filters go there).
     QHBoxLayout* filterRow() const { return m_filters; }
+    // The column of the picked side: its caption "所选商品", the picked list
+    // and the button row; a picker adds its own fields to it (the party and
+    // note of a batch the picker saves itself).
+    QVBoxLayout* pickedSide() const { return m_pickedSide; }
 
 private:
     bool copy();
@@ -194,6 +199,7 @@ private:
     DocTarget m_target;
     QHBoxLayout* m_buttons = nullptr;
     QHBoxLayout* m_filters = nullptr;
+    QVBoxLayout* m_pickedSide = nullptr;
     QSplitter* m_split = nullptr;
     db::Query m_goods;
     db::Query m_classGoods;

@@ -28,14 +28,16 @@ QString orDefault(const QString& name, const char* fallback) {
     return name.trimmed().isEmpty() ? QString::fromLatin1(fallback) : name;
 }
 
-QString templateOf(const QString& prefix) {
+QString templateOf(const QString& prefix, PrintStyle style) {
     const bool cost = MayViewCostPrice;
+    const bool ask = style == PrintStyle::Asked;
     if (prefix == QLatin1String("XS")) {
-        if (IsTrue(cs_cs010)) ChoosePrintStyle(QStringLiteral("spxs"));
+        if (ask && IsTrue(cs_cs010)) ChoosePrintStyle(QStringLiteral("spxs"));
         return orDefault(SaleTemplateName, "spxs.fr3");
     }
     if (prefix == QLatin1String("XT")) return orDefault(CustomerReturnTemplateName, "xsth.fr3");
     if (prefix == QLatin1String("CJ")) {
+        if (!ask) return cost ? QStringLiteral("cgjh.fr3") : QStringLiteral("cgjh2.fr3");
         if (IsTrue(cs_cs011)) ChoosePrintStyle(QStringLiteral("cgjh"));
         return orDefault(PurchaseTemplateName, "cgjh.fr3");
     }
@@ -51,12 +53,13 @@ QString templateOf(const QString& prefix) {
 
 }  // namespace
 
-bool PreviewDocument(const QString& docNo, QWidget* parent, const QMap<QString, QString>& entryVariables) {
+bool PreviewDocument(const QString& docNo, QWidget* parent, const QMap<QString, QString>& entryVariables,
+                     PrintStyle style) {
     const QString prefix = docNo.left(2).toUpper();
     for (const DocPrint& d : kDocPrints) {
         if (prefix != QLatin1String(d.prefix)) continue;
         report::Report r;
-        r.loadFromFile(ReportTemplatePath(templateOf(prefix)));
+        r.loadFromFile(ReportTemplatePath(templateOf(prefix, style)));
         SetDocumentPrintVariables(r, docNo, QString::fromLatin1(d.key));
         for (auto it = entryVariables.cbegin(); it != entryVariables.cend(); ++it) r.setVariable(it.key(), it.value());
         const PrintLinesQuery q = BuildPrintLinesSql(docNo, QString::fromLatin1(d.lines));

@@ -11,9 +11,21 @@ class QWidget;
 
 namespace forms {
 
+// How the template of a sale (XS) or purchase receipt (CJ) is chosen.
+enum class PrintStyle {
+    // The print-style chooser first where the settings want it (cs_cs010
+    // for sales, cs_cs011 for purchase receipts), as the document forms do.
+    Asked,
+    // Never asked: a sale takes the sales template as it stands, a purchase
+    // receipt "cgjh.fr3" with the right to see cost prices and "cgjh2.fr3"
+    // (without costs) otherwise.
+    ByRights,
+};
+
 // Previews the document `docNo`; false when its kind has no template. With
 // `entryVariables` a document still being entered: its lines are those under
 // the number, its variables the stored ones overridden by these values.
-bool PreviewDocument(const QString& docNo, QWidget* parent, const QMap<QString, QString>& entryVariables = {});
+bool PreviewDocument(const QString& docNo, QWidget* parent, const QMap<QString, QString>& entryVariables = {},
+                     PrintStyle style = PrintStyle::Asked);
 
 }  // namespace forms

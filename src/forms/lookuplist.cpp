@@ -50,6 +50,7 @@ void FillLookupBox(QComboBox* box, const LookupSpec& spec, const QString& select
 LookupListForm::LookupListForm(QWidget* parent, const LookupSpec& spec)
     : ListFormBase(parent, spec.formName, spec.title, spec.size), m_spec(spec) {
     QHBoxLayout* bar = addToolbar({{"btnAdd", QStringLiteral("增加"), &btnAdd, [this] { btnAddClick(); }}});
+    m_bar = bar;
     if (spec.modify) addTools(bar, {{"btnModi", QStringLiteral("修改"), &btnModi, [this] { btnModiClick(); }}});
     addTools(bar, {{"btnDel", QStringLiteral("删除"), &btnDel, [this] { btnDelClick(); }}});
     if (spec.exportList)
@@ -72,6 +73,13 @@ LookupListForm::LookupListForm(QWidget* parent, const LookupSpec& spec)
     setListTable(spec.table);
     setRowAction([this] { btnOKClick(); }, true);
     setF2Action([this] { btnAddClick(); });
+}
+
+QPushButton* LookupListForm::addListTool(const char* name, const QString& caption, std::function<void()> handler) {
+    QPushButton* b = nullptr;
+    const Tool t{name, caption, &b, std::move(handler)};
+    m_bar->insertWidget(m_bar->indexOf(btnExit), makeTool(t));
+    return b;
 }
 
 std::optional<LookupListForm::Choice> LookupListForm::choose() {
@@ -129,6 +137,7 @@ LookupAddForm::LookupAddForm(QWidget* parent, const LookupSpec& spec)
     btnExit->setText(QStringLiteral("退出(Esc)"));
 
     forms::Field& f = binding().bind(tname, spec.nameColumn, forms::FieldKind::Custom);
+    m_name = &f;
     f.access([this] { return QVariant(cleaned()); }, [this](const QVariant& v) { tname->setText(v.toString()); });
     f.required(spec.emptyMessage);
     if (!spec.duplicateMessage.isEmpty()) f.unique(spec.duplicateMessage);
@@ -141,6 +150,9 @@ QString LookupAddForm::cleaned() const {
 }
 
 void LookupAddForm::onLoaded() {
+    if (!m_spec.duplicateMessage.isEmpty())
+        m_name->unique(isModi() && !m_spec.duplicateModifyMessage.isEmpty() ? m_spec.duplicateModifyMessage
+                                                                              : m_spec.duplicateMessage);
     if (!isModi()) tname->setText(m_spec.keepLastName ? m_lastName : QString());
     tname->setFocus();
 }

@@ -47,6 +47,8 @@ struct LookupSpec {
     // With a message, a name whose cleaned form another entry holds is
     // refused (names are compared as they are stored); without, repeats are allowed.
     QString duplicateMessage;
+    // A modify's own message for a name another entry holds ("": as above).
+    QString duplicateModifyMessage;
     // The add dialog shows the name of its previous use instead of an empty field.
     bool keepLastName = false;
 
@@ -124,12 +126,15 @@ protected:
     // The list's add dialog (made by the list's class, so it keeps its own
     // class name); the list owns it.
     void setAddForm(LookupAddForm* form) { m_add = form; }
+    // A button of the list's own, placed before "退出".
+    QPushButton* addListTool(const char* name, const QString& caption, std::function<void()> handler);
     void onActivate() override { m_chosen.reset(); }
 
 private:
     LookupSpec m_spec;
     LookupAddForm* m_add = nullptr;
     std::optional<Choice> m_chosen;
+    QHBoxLayout* m_bar = nullptr;
 };
 
 // The add (and modify) dialog of a lookup list: one name field.
@@ -149,4 +154,5 @@ private:
     QString cleaned() const;
     LookupSpec m_spec;
     QString m_lastName;
+    forms::Field* m_name = nullptr;
 };

@@ -362,7 +362,9 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
         if (c->footerKind() == ui::Summary::Sum) {
             total = QStringLiteral("[SUM(<frxDBDataset1.\"%1\">)]").arg(c->fieldName());
         } else if (first) {
-            total = countCaption + QStringLiteral("[COUNT(MasterData1)]");
+            // "%1" in the caption stands where the count goes ("共%1种商品").
+            const QString count = QStringLiteral("[COUNT(MasterData1)]");
+            total = countCaption.contains(QLatin1String("%1")) ? countCaption.arg(count) : countCaption + count;
         }
         report::Object f = textObject(QStringLiteral("f") + num, x, w, rowH, total, 0, true, align, QStringLiteral("ltrb"));
         if (c->footerKind() == ui::Summary::Sum) f.format = c->footerFormat().isEmpty() ? c->displayFormat() : c->footerFormat();

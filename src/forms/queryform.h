@@ -177,7 +177,8 @@ protected:
     // the page's number, on the first page and on every page after it.
     // A `summaryLine` (template text, its expressions shown in
     // `summaryFormat`) is printed once under the list ("合计：[SUM(...)]元").
-    // The count in the footer follows `countCaption`.
+    // The count in the footer follows `countCaption`, or stands in place of
+    // its "%1".
     void printView(QueryView* view, const QString& title, const QStringList& headerLines,
                    const QStringList& fields = {}, const QStringList& captions = {},
                    const QString& pageCaption = {}, const QString& summaryLine = {},

@@ -1,5 +1,7 @@
 #include "members/hygl_hk.h"
 
+#include "services/core/formats.h"
+
 #include "data/dbo.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
@@ -208,6 +210,10 @@ TF_Hygl_Zz2::TF_Hygl_Zz2(QWidget* parent) : MemberCardDialog(parent) {
     cxGrid->verticalHeader()->setVisible(false);
     cxGrid->setMinimumHeight(180);
     pv->addWidget(cxGrid);
+    pickerFooter = new forms::TableFooter(cxGrid, pnlPicker);
+    pickerFooter->setCount(0, 1, QStringLiteral("记录数："));
+    pickerFooter->setSum(4, QStringLiteral("￥,0.00;-￥,0.00"));
+    pv->addWidget(pickerFooter);
     auto* pickRow = new QHBoxLayout;
     pickRow->addStretch(1);
     auto* pickOk = forms::MakeButton(pnlPicker, QStringLiteral("btnPick"), QStringLiteral("确定"), 60);
@@ -264,10 +270,15 @@ void TF_Hygl_Zz2::search() {
     cxGrid->setRowCount(int(r.rows.size()));
     for (int i = 0; i < r.rows.size(); ++i)
         for (int c = 0; c < 5; ++c) {
-            auto* item = new QTableWidgetItem(c == 4 ? QString::number(r.rows[i][c].toDouble(), 'f', 2)
+            auto* item = new QTableWidgetItem(c == 4 ? FormatFloat(QStringLiteral("￥,0.00;-￥,0.00"), r.rows[i][c].toDouble())
                                                      : r.rows[i][c].toString());
+            if (c == 4) {
+                item->setData(Qt::UserRole, r.rows[i][c].toDouble());
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
             cxGrid->setItem(i, c, item);
         }
+    pickerFooter->refresh();
     if (cxGrid->rowCount() > 0) cxGrid->selectRow(0);
     pnlPicker->show();
 }
@@ -300,7 +311,9 @@ void TF_Hygl_Zz2::btnSaveClick() {
         return;
     }
     members::TransferResult r;
-    const double amount = tje->value();
+    // "全部金额" moves the balance as it is stored, parts of a cent included;
+    // the field shows it to the cent.
+    const double amount = rAll->isChecked() ? m_balance : tje->value();
     const Outcome o = members::TransferBalance(m_code, m_receiverCard, amount, &r);
     if (!o.ok()) {
         ShowOutcome(o);

@@ -3,6 +3,8 @@
 // services' (topup.h: ReplaceCard, TransferBalance).
 #pragma once
 
+#include "forms/tablefooter.h"
+
 #include "forms/formregistry.h"
 #include "platform/ui/basedialog.h"
 
@@ -66,6 +68,7 @@ public:
     QDoubleSpinBox* tje = nullptr;     // "转入金额："
     QWidget* pnlPicker = nullptr;
     QTableWidget* cxGrid = nullptr;
+    forms::TableFooter* pickerFooter = nullptr;  // count and the sum of the balances
     void FormActivate() override;
     // Filters the picker by the typed text and shows it.
     void search();

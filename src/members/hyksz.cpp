@@ -371,8 +371,10 @@ void TF_Hyksz::btnModi2Click() {
 void TF_Hyksz::btnDele2Click() {
     if (!Q_Hyfl->hasRows()) return;
     const QString code = Q_Hyfl->value(QStringLiteral("hl_sn"));
-    if (code == membersettings::kBuiltInCode) {
-        ui::Info(QStringLiteral("该会员等级是系统默认，不能删除！"));
+    // Refused before the question: the built-in level and one a member uses.
+    const Outcome can = membersettings::CheckDeleteLevel(code);
+    if (!can.ok()) {
+        ShowOutcome(can);
         return;
     }
     if (!ui::Ask(QStringLiteral("您确定要删除该等级信息吗！"))) return;
@@ -418,8 +420,9 @@ void TF_Hyksz::btnModi1Click() {
 void TF_Hyksz::btnDele1Click() {
     if (!Q_Hyyh->hasRows()) return;
     const QString code = Q_Hyyh->value(QStringLiteral("hh_sn"));
-    if (code == membersettings::kBuiltInCode) {
-        ui::Info(QStringLiteral("该优惠选项是系统默认，不能删除！"));
+    const Outcome can = membersettings::CheckDeleteScheme(code);
+    if (!can.ok()) {
+        ShowOutcome(can);
         return;
     }
     if (!ui::Ask(QStringLiteral("您确定要删除该优惠选项信息吗！"))) return;

@@ -1,5 +1,7 @@
 #include "members/hyxf.h"
 
+#include "services/core/formats.h"
+
 #include "data/dbo.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
@@ -132,6 +134,11 @@ void TF_Hyxf::keyPressEvent(QKeyEvent* e) {
 
 // ======================================================================== batch
 
+namespace {
+// Consumption and balance in the batch list and its footer.
+const QString kBatchMoney = QStringLiteral("￥,0.00;-￥,0.00");
+}  // namespace
+
 TF_Hyxf_pl::TF_Hyxf_pl(QWidget* parent) : ui::BaseDialog(parent) {
     setObjectName(QStringLiteral("F_Hyxf_pl"));
     setWindowTitle(QStringLiteral("批量续费"));
@@ -147,6 +154,12 @@ TF_Hyxf_pl::TF_Hyxf_pl(QWidget* parent) : ui::BaseDialog(parent) {
     cxGrid->verticalHeader()->setVisible(false);
     cxGrid->setColumnWidth(0, 30);
     v->addWidget(cxGrid, 1);
+    footer = new forms::TableFooter(cxGrid, this);
+    footer->setCount(1, 2, QStringLiteral("记录数："));
+    footer->setSum(5, QStringLiteral("0"));
+    footer->setSum(6, kBatchMoney);
+    footer->setSum(7, kBatchMoney);
+    v->addWidget(footer);
     auto* row = new QHBoxLayout;
     tje = forms::MakeNumberEdit(this, QStringLiteral("tje"), 2, 9999.99);
     tnote = forms::MakeLineEdit(this, QStringLiteral("tnote"), 64);
@@ -193,12 +206,16 @@ void TF_Hyxf_pl::FormActivate() {
         for (int c = 1; c < 8; ++c) {
             const QVariant val = row[c];
             QString text = val.toString();
-            if (c >= 5) text = QString::number(val.toDouble(), 'f', c == 5 ? 0 : 2);
+            if (c >= 5) text = c == 5 ? QString::number(val.toDouble(), 'f', 0) : FormatFloat(kBatchMoney, val.toDouble());
             auto* item = new QTableWidgetItem(text);
-            if (c >= 5) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c >= 5) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                item->setData(Qt::UserRole, val.toDouble());
+            }
             cxGrid->setItem(i, c, item);
         }
     }
+    footer->refresh();
     tje->setValue(0);
     tnote->clear();
     tje->setFocus();

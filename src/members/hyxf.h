@@ -3,6 +3,8 @@
 // operator ticks, all in cash. The rules are the services' (topup.h).
 #pragma once
 
+#include "forms/tablefooter.h"
+
 #include "forms/formregistry.h"
 #include "platform/ui/basedialog.h"
 
@@ -47,6 +49,7 @@ public:
     QDoubleSpinBox* tje = nullptr;   // "续费金额："
     QLineEdit* tnote = nullptr;      // "备注："
     QCheckBox* chkAll = nullptr;     // "全选(F2)"
+    forms::TableFooter* footer = nullptr;  // count, sums of points, consumption, balance
 
     void FormActivate();
     void btnOKClick();

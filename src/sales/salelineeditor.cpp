@@ -617,6 +617,16 @@ void SaleLineEditor::taxChanged() {
 }
 
 void SaleLineEditor::u1() {
+    if (m_family.salesOrderLine) {
+        // An order's line: the unit row's price by the customer's type, no
+        // quotation or earlier sale.
+        const UnitPrices u =
+            OrderUnitPrices(m_goods, comDw->currentIndex() <= 0 ? QString() : comDw->currentText(), m_target.party);
+        set(tgsj, u.price);
+        set(tlsj, u.retail);
+        priceChanged();
+        return;
+    }
     if (comDw->currentIndex() <= 0) {
         set(tgsj, db::toNumber(GetCustomerGoodsPrice(m_target.party, m_goods)));
         set(tlsj, m_goodsRow.retail);

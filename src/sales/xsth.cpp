@@ -18,6 +18,7 @@
 #include "services/posting/posting.h"
 #include "services/documents/purchaseline.h"
 #include "services/sales/salereturn.h"
+#include "platform/os/clock.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -101,6 +102,7 @@ DocumentKind customerReturn() {
     k.invoiceFields = true;
     k.warehouseFollowsLines = true;
     k.partyFollowsLines = true;  // the customer and warehouse stay while the return has lines
+    k.partyBeforeGoods = true;   // the picker offers the customer's goods
     // The customer panel offers only "修改(F9)", with qtcz 3.
     k.partyAddCaption.clear();
     k.editParties = returnRight("qtcz", 3);
@@ -222,13 +224,17 @@ bool TF_Xsth::btnZdthClick() {
 }
 
 bool TF_Xsth::takeWholeSale(const QString& saleNo) {
-    QString no = number();
+    // A whole return is taken back today: its number is one of today's
+    // (the entry holds no lines yet).
+    const QString today = os::Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    QString no = dateText() == today ? number() : ProposeDocNo(kind().code, today);
     ReturnedSale src;
-    const Outcome o = PrepareWholeSaleReturn(saleNo, &no, dateText(), &src);
+    const Outcome o = PrepareWholeSaleReturn(saleNo, &no, today, &src);
     if (!o.ok()) {
         ShowOutcome(o);
         return false;
     }
+    showEntryDate(os::Clock::today());
     cxPage->setCurrentIndex(0);
     setParty(src.customer, src.customerName);
     if (const int i = FindComboItemByCode(comCk, src.warehouse); i >= 0) comCk->setCurrentIndex(i);

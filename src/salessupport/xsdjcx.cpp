@@ -9,6 +9,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
+#include "services/salessupport/salesdocs.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -333,6 +334,10 @@ void TF_Xsdjcx::applyColumnRules() {
     showColumns(documents, {t("ht_sn")}, IsTrue(cs_ht));
     showColumns(documentLines, {t("gl_dzl")}, MayShowPrices(cs_jhzk, t("xs")));
     btn_Prin->setEnabled(cost && sale);
+    // The documents print with their prices: looking at one and printing
+    // them all need the sale-price right, as the list's print does.
+    btnChakan->setEnabled(sale);
+    btn_Lxdy->setEnabled(sale);
     auto action = [this](const char* name) { return documentMenu->findChild<QAction*>(xsdjcxText(name)); };
     action("mnuUnChk")->setEnabled(btn_UnChk->isEnabled());
     action("mnuZdth")->setEnabled(btn_Zdth->isEnabled());
@@ -352,31 +357,14 @@ const TF_Xsdjcx::Ledger& TF_Xsdjcx::ledger() {
         search,
         xsdjcxText("l.gl_kdrq rq, k.kh_name, k.kh_lxr, k.kh_address, k.kh_tele, w.ck_name, gc.gc_name, "
                    "l.gl_lr lr, case when coalesce(l.gl_je,0)<>0 then round(l.gl_lr*100.0/l.gl_je, 2) else 0 end lrl"),
-        xsdjcxText("k.kh_name, k.kh_jm, k.kh_tele, u.u_name, w.ck_name"),
-        xsdjcxText(" left join jxc_khxx k on k.kh_sn=d.kh_sn"),
+        salessupport::SalesDocumentColumns(),
+        salessupport::SalesDocumentCustomerJoin(),
         {xsdjcxText("d.kh_sn"), xsdjcxText("k.kh_name"), xsdjcxText("k.kh_jm"), xsdjcxText("k.kh_tele"),
          xsdjcxText("d.gl_djh"), xsdjcxText("d.dnote")}};
     return l;
 }
 
-QStringList TF_Xsdjcx::documentHeaders() const {
-    QStringList parts;
-    if (m_kind != QLatin1String("xt"))
-        parts << xsdjcxText(
-            "select h.id, h.gl_djh, h.kh_sn, h.ck_sn, h.u_sn, h.a_name, h.ls_xsrq rq, h.ls_yfje yfje, h.ls_sfje sfje, "
-            "coalesce(h.ls_yfje,0)-coalesce(h.ls_sfje,0)-coalesce(h.ls_yhje,0)-coalesce(h.ls_hkje,0) wfje, "
-            "h.ls_hkje hkje, h.ls_yhje yhje, '商品销售' gtype, h.ls_note dnote, h.gl_djh2, h.ls_th, h.ht_sn, '1' dsort, "
-            "h.ls_checker checker, h.ls_chkrq chkrq, h.ls_yf, h.ls_bzf, h.ls_yffs "
-            "from jxc_lsxsd h where h.ls_status=1");
-    if (m_kind != QLatin1String("xs"))
-        parts << xsdjcxText(
-            "select h.id, h.gl_djh, h.kh_sn, h.ck_sn, h.u_sn, h.a_name, h.th_xsrq rq, h.th_yfje yfje, h.th_sfje sfje, "
-            "coalesce(h.th_yfje,0)-coalesce(h.th_sfje,0)-coalesce(h.th_hkje,0) wfje, h.th_hkje hkje, 0 yhje, "
-            "'顾客退货' gtype, h.th_note dnote, '' gl_djh2, '' ls_th, '' ht_sn, '2' dsort, h.th_checker checker, "
-            "h.th_chkrq chkrq, 0 ls_yf, 0 ls_bzf, '' ls_yffs "
-            "from jxc_xsthd h where h.th_status=1");
-    return parts;
-}
+QStringList TF_Xsdjcx::documentHeaders() const { return salessupport::SalesDocumentHeaders(m_kind); }
 
 forms::QuerySource TF_Xsdjcx::documentLinesStatement(const QString& no) const {
     return {xsdjcxText("select l.*, coalesce(l.gl_dj,0)*coalesce(l.gl_dzl,1) sj from jxc_goodslist l "

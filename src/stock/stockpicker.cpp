@@ -66,6 +66,7 @@ PickerFamily pickerFamily(bool transfer) {
     f.editPicked = false;
     f.newGoods = false;
     f.filterBoxes = false;
+    f.closeQuestion = pickerText("所选商品还未保存，是否保存？");
     f.listColumns = {pickerCol("g_sn", "商品编号", 80), pickerCol("g_name", "商品名称", 150, Format::Text, Sum::Count),
                      pickerCol("dw_name", "单位", 44), pickerCol("gg_name", "商品规格", 80)};
     if (transfer)

@@ -486,7 +486,6 @@ bool TF_PosMainForm::FormActivate() {
     // A ticket left open by a till that was stopped comes back.
     setInitValue(till::TicketToReopen(CurrentOperatorName));
     loadKey();
-    for (auto it = legend.begin(); it != legend.end(); ++it) it.value()->setText(till::GetFunctionKeyName(it.key()));
     applyFormats();
     return true;
 }
@@ -1072,6 +1071,8 @@ void TF_PosMainForm::closeEvent(QCloseEvent* e) {
 void TF_PosMainForm::loadKey() {
     m_keys.clear();
     for (const till::FunctionKeyDef& k : till::FunctionKeys()) m_keys.insert(k.label, getKeyValue(k.label));
+    // The legend under the grid names the keys as they now are.
+    for (auto it = legend.begin(); it != legend.end(); ++it) it.value()->setText(till::GetFunctionKeyName(it.key()));
 }
 
 int TF_PosMainForm::getKeyValue(const QString& label) const { return till::FunctionKeyCode(label); }

@@ -197,6 +197,23 @@ TEST_F(AppHandler, StartUpOnAFileItCannotUseEndsWithItsOwnMessageAndLeavesTheFil
     }
     QSqlDatabase::removeDatabase("locker");
 
+    // A file in a folder on a network file system (both programs start
+    // through the data module): refused in words before it is touched.
+    {
+        db::setFileSystemTypeReader([](const QString&) { return qint64(0x6969); });  // NFS
+        msgs->clear();
+        const QByteArray before = fileHash(file);
+        {
+            TF_DataModule dm(nullptr, true);
+            EXPECT_TRUE(dm.terminateRequested());
+            EXPECT_FALSE(dm.ADOConn()->connected());
+        }
+        db::setFileSystemTypeReader(nullptr);
+        EXPECT_TRUE(msgs->saw("网络文件夹")) << msgs->last().toStdString();
+        EXPECT_TRUE(msgs->last().contains(QDir::toNativeSeparators(file)));
+        EXPECT_EQ(fileHash(file), before);
+    }
+
     // The same file, free again, is used as usual.
     msgs->clear();
     m_dm = new TF_DataModule(nullptr, true);

@@ -1,6 +1,7 @@
 // Printing from the forms: the reprint of a terminal ticket shown in the
 // preview, and the print-style chooser.
 #include "data/datamodule.h"
+#include "forms/docpreview.h"
 #include "forms/prinsele.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
@@ -108,4 +109,48 @@ TEST_F(PrintTest, PrintStyleChooser) {
     }
     EXPECT_EQ(F_PrinSele->windowTitle(), "选择打印单据样式");
     EXPECT_EQ(F_PrinSele->rPrin1->text(), "采购进货单");
+}
+
+// A document previewed from a statistics list: asked, the chooser comes
+// under the settings as on the document forms; by rights it never comes, a
+// purchase receipt takes the template with or without costs by the cost
+// right, a sale the sales template as it stands.
+TEST_F(PrintTest, PreviewWithOrWithoutStyleChooser) {
+    testing_support::ScriptedModals modals;
+    cs_cs010 = cs_cs011 = QStringLiteral("1");
+    SaleTemplateName = QStringLiteral("spxs.fr3");
+    struct Case {
+        QString docNo;
+        forms::PrintStyle style;
+        bool cost;
+        bool chooserShown;
+        bool costColumn;  // "进价" printed (purchase receipts)
+    };
+    const Case cases[] = {
+        {"CJ2503050001", forms::PrintStyle::Asked, true, true, true},
+        {"CJ2503050001", forms::PrintStyle::ByRights, true, false, true},
+        {"CJ2503050001", forms::PrintStyle::ByRights, false, false, false},
+        {"XS2503050001", forms::PrintStyle::Asked, true, true, false},
+        {"XS2503050001", forms::PrintStyle::ByRights, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.docNo.toStdString() + (c.style == forms::PrintStyle::Asked ? " asked" : " by rights"));
+        MayViewCostPrice = c.cost;
+        MayViewSalePrice = true;
+        PurchaseTemplateName = QStringLiteral("cgjh.fr3");
+        bool chooser = false;
+        modals.on("TF_PrinSele", [&](QDialog* d) {
+            chooser = true;
+            return int(d->result());
+        });
+        report::Prepared shown;
+        modals.on("report::PreviewDialog", [&](QDialog* d) {
+            shown = static_cast<report::PreviewDialog*>(d)->prepared();
+            return int(QDialog::Rejected);
+        });
+        EXPECT_TRUE(forms::PreviewDocument(c.docNo, nullptr, {}, c.style));
+        EXPECT_EQ(chooser, c.chooserShown);
+        ASSERT_FALSE(shown.pages.isEmpty());
+        if (c.docNo.startsWith("CJ")) EXPECT_EQ(shown.containsText("进价"), c.costColumn);
+    }
 }

@@ -267,6 +267,16 @@ TEST_F(MemberFormsTest, TopUpWindowAndBatch) {
     b->btnOKClick();
     EXPECT_EQ(msgs->last(), QStringLiteral("共有2个会员卡续费成功！"));
     EXPECT_DOUBLE_EQ(scalar("select hy_zhje from jxc_hyxx where hy_sn='100003'").toDouble(), 32.0);
+    // The list's footer: the count, the sums of points, consumption and
+    // balance; money as "￥,0.00".
+    exec("update jxc_hyxx set hy_jf=5, hy_zje=1234.5 where hy_sn in ('100002','100003')");
+    b->FormActivate();
+    EXPECT_EQ(b->footer->footerText(1), QStringLiteral("记录数："));
+    EXPECT_EQ(b->footer->footerText(2), QStringLiteral("2"));
+    EXPECT_EQ(b->footer->footerText(5), QStringLiteral("10"));
+    EXPECT_EQ(b->footer->footerText(6), QStringLiteral("￥2,469.00"));
+    EXPECT_EQ(b->footer->footerText(7), QStringLiteral("￥") + QString::number(scalar("select sum(hy_zhje) from jxc_hyxx where hy_sn<>'100001'").toDouble(), 'f', 2));
+    EXPECT_EQ(b->cxGrid->item(0, 6)->text(), QStringLiteral("￥1,234.50"));
 }
 
 TEST_F(MemberFormsTest, ReplacementPasswordAndTransferDialogs) {
@@ -301,6 +311,24 @@ TEST_F(MemberFormsTest, ReplacementPasswordAndTransferDialogs) {
     EXPECT_EQ(msgs->last(), QStringLiteral("转账成功"));
     EXPECT_DOUBLE_EQ(scalar("select hy_zhje from jxc_hyxx where hy_sn='100003'").toDouble(), 60.0);
     EXPECT_DOUBLE_EQ(scalar("select hy_zhje from jxc_hyxx where hy_sn='100002'").toDouble(), 0.0);
+
+    // "全部金额" moves the balance exactly, parts of a cent included; the
+    // picker's footer counts the members and sums their balances.
+    exec("update jxc_hyxx set hy_zhje=12.345 where hy_sn='100003'");
+    t->setFormArgs({QString(), QStringLiteral("100003")});
+    t->FormActivate();
+    t->tbh->setText(QStringLiteral("C"));
+    t->search();
+    EXPECT_EQ(t->pickerFooter->footerText(1), QStringLiteral("1"));
+    EXPECT_EQ(t->pickerFooter->footerText(4), QStringLiteral("￥0.00"));
+    t->tbh->setText(QStringLiteral("C2"));
+    t->search();
+    t->pick();
+    t->btnSaveClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("转账成功"));
+    EXPECT_EQ(scalar("select hy_zhje from jxc_hyxx where hy_sn='100003'").toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(scalar("select hy_zhje from jxc_hyxx where hy_sn='100002'").toDouble(), 12.345);
+    exec("update jxc_hyxx set hy_zhje=0 where hy_sn='100002'");
 
     TF_Hygl_Hk* h = ui::ensureForm(F_Hygl_Hk);
     h->setFormArgs({QString(), QStringLiteral("100002")});

@@ -94,6 +94,23 @@ TEST_F(MemberSettingsFormsTest, BuiltInLevelAndSchemeRefused) {
     EXPECT_EQ(msgs->last(), QStringLiteral("该优惠选项是系统默认，不能修改！"));
 }
 
+// A level or scheme a member uses is refused before the question is asked.
+TEST_F(MemberSettingsFormsTest, LevelAndSchemeInUseRefusedBeforeTheQuestion) {
+    schema::InsertRow(QStringLiteral("jxc_hyfl"), {{"hl_sn", "200001"}, {"hl_name", "金卡"}, {"hl_zk", 0.9}});
+    schema::InsertRow(QStringLiteral("jxc_hyyh"), {{"hh_sn", "200001"}, {"hh_name", "存款优惠"}, {"hh_zl", 0}});
+    schema::InsertRow(QStringLiteral("jxc_hyxx"), {{"hy_sn", "100002"}, {"hy_bh", "C2"}, {"hy_name", "会员"},
+                                                   {"hl_sn", "200001"}, {"hh_sn", "200001"}});
+    TF_Hyksz* f = open();
+    f->Q_Hyfl->open(QStringLiteral("hl_sn"), QStringLiteral("200001"));
+    f->btnDele2Click();
+    f->Q_Hyyh->open(QStringLiteral("hh_sn"), QStringLiteral("200001"));
+    f->btnDele1Click();
+    EXPECT_EQ(msgs->texts(), (QStringList{QStringLiteral("该等级已存在会员信息，不能删除！"),
+                                          QStringLiteral("该优惠选项已存在会员信息，不能删除！")}));
+    EXPECT_EQ(countRows(QStringLiteral("jxc_hyfl"), QStringLiteral("hl_sn='200001'")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("jxc_hyyh"), QStringLiteral("hh_sn='200001'")), 1);
+}
+
 TEST_F(MemberSettingsFormsTest, GiftSchemeHandsOverToRulesOnce) {
     TF_Hyksz* f = open();
     ScriptedModals modals;

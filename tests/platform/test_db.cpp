@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <future>
 #include <gtest/gtest.h>
@@ -222,6 +223,45 @@ TEST(DbOpen, MissingOrForeignFilesAreRefusedWithTheFileName) {
         EXPECT_EQ(e.kind(), db::Error::NotADatabase);
     }
     EXPECT_FALSE(c.connected());
+    EXPECT_EQ(QFileInfo(junk).size(), 4096) << "nothing written to a file that is no database";
+    EXPECT_FALSE(QFile::exists(junk + "-wal"));
+}
+
+// A database in a folder on a network file system is refused whatever it
+// holds; the folder's file-system type decides (read by statfs, faked here).
+TEST(DbOpen, AFolderOnANetworkFileSystemIsRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("jxc.mdb");
+    db::SqlConnection c("open_nfs");
+    c.openOrCreate(path);
+    c.exec("create table jxc_t (id integer primary key)", {});
+    c.close();
+    EXPECT_TRUE(db::networkFileSystemOf(dir.path()).isEmpty()) << "the test's own folder is local";
+    struct Fs {
+        qint64 type;
+        const char* name;
+    };
+    for (const Fs& fs : {Fs{0x6969, "NFS"}, Fs{0xFF534D42, "CIFS"}, Fs{0xFE534D42, "SMB2"}, Fs{0x517B, "SMB"},
+                         Fs{0xEF53, ""}, Fs{0x01021994, ""}}) {
+        SCOPED_TRACE(fs.type);
+        db::setFileSystemTypeReader([&](const QString&) { return fs.type; });
+        EXPECT_EQ(db::networkFileSystemOf(dir.path()), QString::fromLatin1(fs.name));
+        if (*fs.name) {
+            try {
+                c.open(path);
+                FAIL() << "opened a database on a network file system";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.kind(), db::Error::NetworkFolder);
+                EXPECT_FALSE(db::plainMessage(e).isEmpty());
+            }
+            EXPECT_FALSE(c.connected());
+        } else {
+            c.open(path);  // ext4 and tmpfs are local
+            EXPECT_TRUE(c.connected());
+            c.close();
+        }
+    }
+    db::setFileSystemTypeReader(nullptr);
 }
 
 TEST(DbNumbers, TextToNumber) {

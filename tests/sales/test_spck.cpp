@@ -101,7 +101,7 @@ TEST_F(SpckTest, PickScanSaveAuditPrintUnauditAndCancelTheRest) {
     pickThrough(modals, G1, {QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("4")});
     f->btnAddClick();
     EXPECT_TRUE(msgs->saw(QStringLiteral("出库数量不能大于销售数量！")));
-    EXPECT_TRUE(msgs->saw(QStringLiteral("数量不能为0！")));
+    EXPECT_TRUE(msgs->saw(QStringLiteral("数量必须大于0！")));
     ASSERT_EQ(f->entryLines()->recordCount(), 1);
     EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("ck_sl")).asFloat(), 4);
     EXPECT_EQ(f->entryLines()->field(QStringLiteral("gl_djh2")).asString(), XS1);

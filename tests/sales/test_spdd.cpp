@@ -125,6 +125,50 @@ TEST_F(SpddTest, TheEditorsShorterChecks) {
     }
 }
 
+// The order editor's unit change proposes the unit row's price by the
+// customer's type (a level of 0 leaves the row's price), never the
+// customer's quotation or last sale: goods 8, quotation 6, back to the box
+// shows 8; type 1003 with g_sj3 7.5 on the goods and 0 on the carton (75)
+// shows 75 for the carton and 7.5 for the box; a batch click and a
+// quotation taken do the same.
+TEST_F(SpddTest, TheEditorsUnitPriceFollowsTheUnitRowAndTheCustomersType) {
+    TF_Spdd* f = activated(F_Spdd);
+    exec("insert into jxc_khbj (g_sn, kb_bj, kh_sn, kb_bjrq, a_name) values (?, 6, ?, '2025-03-01', 'admin')", {G1, KH});
+    const struct {
+        const char* name;
+        bool byType;
+        double opened, carton, box;
+    } cases[] = {{"preset prices", false, 6, 75, 8}, {"customer type 1003", true, 6, 75, 7.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cs_cs013 = c.byType ? QStringLiteral("True") : QStringLiteral("False");
+        exec("update jxc_khxx set kt_sn=? where kh_sn=?", {c.byType ? QStringLiteral("1003") : QStringLiteral("1000"), KH});
+        exec("update jxc_goods set g_sj3=? where g_sn=?", {c.byType ? 7.5 : 0.0, G1});
+        DocTarget t = entry(f);
+        ScriptedModals modals;
+        modals.on(QStringLiteral("TF_Spdd_Sele"), [&](QDialog* d) {
+            auto* e = static_cast<TF_Spdd_Sele*>(d);
+            e->FormActivate();
+            EXPECT_DOUBLE_EQ(e->tgsj->text().toDouble(), c.opened);  // the quotation at opening
+            e->comDw->setCurrentIndex(1);
+            e->unitChosen();
+            EXPECT_DOUBLE_EQ(e->tgsj->text().toDouble(), c.carton);
+            EXPECT_DOUBLE_EQ(e->tlsj->text().toDouble(), 90);
+            e->comDw->setCurrentIndex(0);
+            e->unitChosen();
+            EXPECT_DOUBLE_EQ(e->tgsj->text().toDouble(), c.box);
+            EXPECT_DOUBLE_EQ(e->tlsj->text().toDouble(), 9);
+            e->batchGrid->setCurrentRow(1);
+            EXPECT_DOUBLE_EQ(e->tgsj->text().toDouble(), c.box);
+            e->quoteTaken();
+            EXPECT_DOUBLE_EQ(e->tgsj->text().toDouble(), c.box);
+            e->reject();
+            return e->result();
+        });
+        SalesOrderKind().editLine(t, LineEditMode::AddStaged, 0, G1);
+    }
+}
+
 TEST_F(SpddTest, PickedSavedAuditedAndTakenBack) {
     TF_Spdd* f = ui::ensureForm(F_Spdd);
     f->FormActivate();

@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testing_support::ScriptedModals;
@@ -77,10 +80,11 @@ protected:
              "ls_status, ls_checker, ls_chkrq, ls_jsfs, ls_kmmc, ls_th, ls_fpno, ls_fpje) values (?, ?, ?, '2025-03-01', "
              "?, ?, '100001', '整单', 'admin', 0, 1, 'admin', '2025-03-01', 1, '现金', 0, 'FP1', ?)",
              {no, KH, WH, qty * 10, qty * 10 - 20, qty * 10});
-        exec("insert into jxc_lsxssp (gl_djh, a_name, g_sn, dw_name, g_zhxs, ls_sl, ls_zsl, ls_dj, ls_dzl, ls_tax, "
-             "ls_taxdj, ls_je, ls_taxje, ls_zje, ls_lsj, ls_cbj, ls_zcb, t_ph, t_yxq, t_scrq, g_sptm, ls_bz) values "
-             "(?, 'admin', ?, '盒', 1, ?, ?, 10, 1, 0, 10, ?, 0, ?, 9, 5, ?, 'A1', '2026-06', '2024-06-01', '6901', 'x')",
-             {no, G1, qty, qty, qty * 10, qty * 10, qty * 5});
+        // Audited without a goods issue step: every line issued, as the audit leaves it.
+        exec("insert into jxc_lsxssp (gl_djh, a_name, g_sn, dw_name, g_zhxs, ls_sl, ls_zsl, ls_cksl, ls_dj, ls_dzl, "
+             "ls_tax, ls_taxdj, ls_je, ls_taxje, ls_zje, ls_lsj, ls_cbj, ls_zcb, t_ph, t_yxq, t_scrq, g_sptm, ls_bz) values "
+             "(?, 'admin', ?, '盒', 1, ?, ?, ?, 10, 1, 0, 10, ?, 0, ?, 9, 5, ?, 'A1', '2026-06', '2024-06-01', '6901', 'x')",
+             {no, G1, qty, qty, qty, qty * 10, qty * 10, qty * 5});
         return no;
     }
     static double balance() {
@@ -189,6 +193,26 @@ TEST_F(XsthTest, AWholeReturnMarksTheSaleAndItsDeletionsGiveItBack) {
     msgs->answer(ui::IDYES);
     f->btn_DeleClick();
     EXPECT_EQ(text("select ls_th from jxc_lsxsd where gl_djh=?", {sale}), QStringLiteral("0"));
+}
+
+// The goods button asks for the customer first; a whole return is dated
+// today whatever date the entry showed, its number with it.
+TEST_F(XsthTest, AddingGoodsNeedsACustomerAndAWholeReturnIsDatedToday) {
+    ScriptedModals modals;
+    TF_Xsth* f = open();
+    f->tghs->clear();
+    f->btnAddClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("请选择客户！"));
+    EXPECT_TRUE(modals.opened().isEmpty()) << modals.opened().join(QLatin1Char(',')).toStdString();
+
+    f->dateCg->setDate(QDate(2025, 3, 3));
+    EXPECT_TRUE(f->number().startsWith(QStringLiteral("XT250303")));
+    f->tghs->setText(QStringLiteral("康复诊所"));
+    ASSERT_TRUE(f->takeWholeSale(auditedSale(2)));
+    EXPECT_EQ(f->dateText(), QStringLiteral("2025-03-05"));
+    EXPECT_TRUE(f->number().startsWith(QStringLiteral("XT250305"))) << f->number().toStdString();
+    EXPECT_EQ(num("select count(*) from jxc_xsthsp where gl_djh=?", {f->number()}), 1);
+    f->hide();
 }
 
 TEST_F(XsthTest, ASaleReturnedMeanwhileRefusesTheSave) {
@@ -349,6 +373,17 @@ TEST_F(XsthTest, ScreensAsUsersSeeThem) {
     f->resize(f->size().boundedTo(screen->availableGeometry().size()));
     f->show();
     f->FormActivate();
+    // The goods button without a customer: the refusal as the user sees it.
+    f->tghs->clear();
+    msgs.reset();
+    QTimer::singleShot(300, [&] {
+        shots.take(QStringLiteral("refused-without-customer"));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->accept();
+    });
+    f->btnAddClick();
+    msgs = std::make_unique<testing_support::ScriptedMessages>();
+    f->tghs->setText(QStringLiteral("康复诊所"));
     ASSERT_TRUE(f->takeWholeSale(auditedSale(4)));
     addLine(f, G2, 3, 4.5, QStringLiteral("B1"));
     f->tnote->setText(QStringLiteral("包装破损退回"));

@@ -17,6 +17,8 @@
 #include "sales/xsth.h"
 #include "sales/xsth_search.h"
 #include "services/posting/posting.h"
+#include "salessupport/kdddy.h"
+#include "shell/office/mailreport.h"
 #include "support/screenshots.h"
 
 #include <QAction>
@@ -417,9 +419,9 @@ TEST_F(XsdjcxTest, DailyChartAndGoodsChart) {
 }
 
 // "销售收款": only on the document table; a settled sale or return is told
-// so; one still owed opens the receipt form of finance (not built here, so
-// the registry says so). "查看合同" and "打快递单" open their forms with the
-// document.
+// so; one still owed opens the document receipt dialog of finance on its
+// number, and the list is searched again when the dialog saved. "查看合同"
+// opens the contract.
 TEST_F(XsdjcxTest, ReceiptContractAndWaybill) {
     cs_zerocost = QStringLiteral("True");
     cs_ht = QStringLiteral("True");
@@ -429,7 +431,15 @@ TEST_F(XsdjcxTest, ReceiptContractAndWaybill) {
     EXPECT_TRUE(q.btn_Fukuan->isVisibleTo(&q));
     EXPECT_TRUE(q.btnKdd->isVisibleTo(&q));
     const QString settled = QStringLiteral("该单据不需要收款！");
-    const QString notBuilt = forms::FormNotBuiltText(QStringLiteral("单据收款"));
+    const QString notBuilt;  // no box: the dialog opens
+    QStringList settling;
+    ScriptedModals settle;
+    settle.on("TF_Yskgl_Sk", [&](QDialog* d) {
+        d->show();  // activated as shown
+        settling << d->findChild<QLabel*>(QStringLiteral("ldjh"))->text();
+        d->hide();
+        return int(QDialog::Accepted);
+    });
     const struct {
         QString no;
         double due, off, paid;
@@ -452,6 +462,7 @@ TEST_F(XsdjcxTest, ReceiptContractAndWaybill) {
         q.btn_FukuanClick();
         EXPECT_EQ(msgs->last(), c.said);
     }
+    EXPECT_EQ(settling, (QStringList{kXsdjcxSale1, kXsdjcxReturn}));
     q.setView(TF_Xsdjcx::View::Summary);
     msgs->clear();
     q.btn_FukuanClick();
@@ -464,9 +475,6 @@ TEST_F(XsdjcxTest, ReceiptContractAndWaybill) {
     ScriptedModals modals;
     q.btnRHtClick();
     EXPECT_EQ(modals.opened(), QStringList{"TF_Htgl_Chakan"});
-    msgs->clear();
-    q.btnKddClick();
-    EXPECT_EQ(msgs->last(), forms::FormNotBuiltText(QStringLiteral("快递单信息设置")));
 }
 
 // "高级查询": the sales criteria dialog of the sales library, reached through
@@ -612,4 +620,109 @@ TEST_F(XsdjcxTest, ScreensAsUsersSeeThem) {
     });
     q.setView(TF_Xsdjcx::View::Documents);
     q.btn_PrinClick();
+}
+
+// "打快递单" opens the waybill dialog on the current document: a waybill of
+// that sale, its receiver proposed from the sale's customer.
+TEST_F(XsdjcxTest, WaybillOfTheCurrentDocument) {
+    cs_kddy = QStringLiteral("True");
+    TF_Xsdjcx q;
+    openOnMarch(q);
+    chooseDocument(q, kXsdjcxSale1);
+    ScriptedModals modals;
+    QString receiver;
+    modals.on("TF_Kdddy_Sele", [&](QDialog* d) {
+        auto* s = static_cast<TF_Kdddy_Sele*>(d);
+        s->FormActivate();
+        receiver = s->tdwmc2->text();
+        return int(QDialog::Rejected);
+    });
+    q.btnKddClick();
+    EXPECT_EQ(modals.opened(), QStringList{"TF_Kdddy_Sele"});
+    EXPECT_EQ(receiver, QStringLiteral("康复诊所"));
+}
+
+// A return whose customer row was deleted stays in the list with an empty
+// name and in its footers, so they agree with the ledger; the daily mail
+// sends the very rows the list shows.
+TEST_F(XsdjcxTest, DeletedCustomerStaysListedAndTheMailSendsTheListsRows) {
+    exec("update jxc_xsthd set u_sn='999999', ck_sn='999999' where gl_djh=?", {kXsdjcxReturn});
+    exec("delete from jxc_khxx where kh_sn=?", {KH});
+    TF_Xsdjcx q;
+    openOnMarch(q);
+    ASSERT_EQ(column(q.documents, "gl_djh"), (QStringList{kXsdjcxReturn, kXsdjcxSale2, kXsdjcxSale1}));
+    EXPECT_EQ(column(q.documents, "kh_name").value(0), QString());
+    EXPECT_DOUBLE_EQ(sum(q.documents, "yfje"), 40 + 9 - 10);
+    EXPECT_DOUBLE_EQ(q.documents->grid()->column(QStringLiteral("yfje"))->footerValue().toDouble(), 39);
+    EXPECT_EQ(q.documents->grid()->column(QStringLiteral("gl_djh"))->footerValue().toInt(), 3);
+    EXPECT_DOUBLE_EQ(sum(q.documents, "yfje"),
+                     num("select sum(gl_zje) from jxc_goodslist where gl_flag in ('xs','xt') and gl_kdrq like '2025-03%'"));
+    const SqlStatement mail = mailreport::SalesDocumentsSql(QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31 23:59:59"));
+    const db::ResultSet sent = testing_support::rows(mail.sql, mail.params);
+    ASSERT_EQ(sent.rows.size(), q.documents->query()->recordCount());
+    for (int i = 0; i < sent.rows.size(); ++i) {
+        q.documents->query()->moveTo(i);
+        for (const char* f : {"gl_djh", "rq", "kh_name", "ck_name", "yfje", "sfje", "wfje", "hkje", "yhje", "gtype",
+                              "checker", "u_name", "a_name", "ht_sn", "dnote"})
+            EXPECT_EQ(db::valueText(sent.rows[i].value(sent.fields.indexOf(QLatin1String(f)))), q.documents->value(f))
+                << i << " " << f;
+    }
+}
+
+// Looking at a document and printing every listed one need the sale-price
+// right, as the list's print does: without it the buttons are disabled and
+// a double click shows nothing.
+TEST_F(XsdjcxTest, DocumentsPrintOnlyWithTheSalePriceRight) {
+    MayViewSalePrice = false;
+    TF_Xsdjcx q;
+    openOnMarch(q);
+    EXPECT_FALSE(q.btnChakan->isEnabled());
+    EXPECT_FALSE(q.btn_Lxdy->isEnabled());
+    ScriptedModals modals;
+    int printed = 0;
+    documents::SetPrintSink([&](report::Report&) { return ++printed > 0; });
+    chooseDocument(q, kXsdjcxSale1);
+    q.btnChakanClick();
+    emit q.documents->grid()->rowDoubleClicked(q.documents->grid()->currentRow());
+    msgs->answer(ui::IDYES);
+    EXPECT_EQ(q.btn_LxdyClick(), 0);
+    EXPECT_TRUE(modals.opened().isEmpty());
+    EXPECT_EQ(printed, 0);
+    EXPECT_TRUE(msgs->texts().isEmpty());
+    MayViewSalePrice = true;
+    q.FormActivate();
+    EXPECT_TRUE(q.btnChakan->isEnabled());
+    EXPECT_TRUE(q.btn_Lxdy->isEnabled());
+    documents::SetPrintSink({});
+}
+
+// "连续打印" prints sales on the sales template and returns on the return
+// template straight to the printer, even where sales ask for their style
+// first; "全部取消" passes over a sale with goods issued and tells both counts.
+TEST_F(XsdjcxTest, ContinuousPrintAndUnauditAllWithARefusal) {
+    cs_cs010 = QStringLiteral("True");
+    TF_Xsdjcx q;
+    openOnMarch(q);
+    QStringList printed;
+    const QString pdf = QDir(os::programDir()).filePath(QStringLiteral("xsdjcx-lxdy.pdf"));
+    documents::SetPrintSink([&](report::Report& r) {
+        printed << QFileInfo(r.fileName()).fileName();
+        return r.exportPdf(pdf);
+    });
+    ScriptedModals modals;
+    msgs->answer(ui::IDYES);
+    EXPECT_EQ(q.btn_LxdyClick(), 3);
+    EXPECT_EQ(printed, (QStringList{"xsth.fr3", "spxs.fr3", "spxs.fr3"}));
+    EXPECT_TRUE(modals.opened().isEmpty()) << modals.opened().join(' ').toStdString();  // no style chooser
+    EXPECT_TRUE(QFile::exists(pdf));
+    documents::SetPrintSink({});
+
+    exec("insert into jxc_cksp (gl_djh, gl_djh2, g_sn, ck_sl) values ('CK25030310001', ?, ?, 1)", {kXsdjcxSale1, G1});
+    msgs->clear();
+    msgs->answer(ui::IDYES);
+    EXPECT_EQ(q.btn_UnChkAllClick(), 2);
+    EXPECT_EQ(msgs->last(), QStringLiteral("取消审核完成，共 3 个单据，\r\n\r\n取消审核 2 个单据，\r\n\r\n如果有未取消审核的单据，"
+                                           "\r\n\r\n请单独取消审核！"));
+    EXPECT_EQ(column(q.documents, "gl_djh"), QStringList{kXsdjcxSale1});
+    EXPECT_EQ(text("select ls_status from jxc_lsxsd where gl_djh=?", {kXsdjcxSale1}), QStringLiteral("1"));
 }

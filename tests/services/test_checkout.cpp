@@ -7,6 +7,7 @@
 
 #include "services/terminal/checkout.h"
 #include "services/terminal/till.h"
+#include "services/terminal/tillreturn.h"
 
 #include <csignal>
 #include <unistd.h>
@@ -133,6 +134,55 @@ TEST(CheckoutChecks, RefusalsInOrderAndTheQuestion) {
     EXPECT_TRUE(till::CheckPayment(member).questions.isEmpty());
 }
 
+// Lines of 8.00 and 14.808 show 22.81 on the screen and the customer
+// display; the checkout asks that shown total, cut by cs_posfkws (22.8 with
+// one decimal), and takes it.
+TEST_F(CheckoutTest, DueIsCutFromTheShownTotal) {
+    addLine(1, 8);
+    addLine(1, 14.808);
+    EXPECT_EQ(till::ShownTotalText(till::TicketTotal(ticket)), QStringLiteral("22.81"));
+    EXPECT_EQ(till::CheckoutDue(ticket), QStringLiteral("22.81"));
+    cs_posfkws = QStringLiteral("1");
+    EXPECT_EQ(till::CheckoutDue(ticket), QStringLiteral("22.8"));
+    cs_posfkws = QStringLiteral("2");
+    const Outcome o = till::Checkout(cash(22.81, 30));
+    ASSERT_TRUE(o.ok()) << o.text().toStdString();
+    EXPECT_DOUBLE_EQ(num("select pos_sfje from jxc_posxsd where gl_djh=?", {ticket}), 22.81);
+    EXPECT_DOUBLE_EQ(num("select pos_zlje from jxc_posxsd where gl_djh=?", {ticket}), 7.19);
+    EXPECT_NEAR(num("select sum(ls_zje) from jxc_lsxssp where gl_djh=?", {ticket}), 22.81, 1e-9);
+}
+
+// A sale of 10.508 (due 10.51) paid 10.00 with 0.51 rounded off keeps the
+// difference on its "00000000" line (-0.508). Returning all of it copies
+// that line too: the refund is the 10.00 taken, and sale and return sum to
+// zero in the ledger, the till's payment rows and the cash journal.
+TEST_F(CheckoutTest, FullReturnOfASaleWithRoundingOffNetsToZero) {
+    addLine(1, 10.508);
+    ASSERT_EQ(till::CheckoutDue(ticket), QStringLiteral("10.51"));
+    till::Payment p = cash(10.51, 10);
+    p.roundOff = 0.51;
+    ASSERT_TRUE(till::Checkout(p).ok());
+    ASSERT_NEAR(num("select ls_zje from jxc_lsxssp where gl_djh=? and g_sn='00000000'", {ticket}), -0.508, 1e-9);
+
+    const till::StagedReturn staged = till::StageSaleReturn(ticket, till::NewReturnNumber());
+    ASSERT_TRUE(staged.outcome.ok()) << staged.outcome.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh=?"), {staged.returnNo}), 2);
+    const double refund = till::ReturnRefund(staged.returnNo, staged.source);
+    EXPECT_DOUBLE_EQ(refund, 10);
+    till::RefundTenders t;
+    t.cash = refund;
+    const till::SavedReturn saved = till::SaveReturn(staged.returnNo, staged.source, t);
+    ASSERT_TRUE(saved.outcome.ok()) << saved.outcome.text().toStdString();
+    const QVariantList both{ticket, saved.returnNo};
+    EXPECT_NEAR(num("select sum(gl_je) from jxc_goodslist "
+                    "where gl_djh in (?,?)", both), 0, 1e-9);
+    EXPECT_NEAR(num("select sum(pos_sfje) from jxc_posxsd where gl_djh in (?,?)", both), 0, 1e-9);
+    EXPECT_NEAR(num("select sum(xj_je) from jxc_xjyh where gl_djh in (?,?)", both), 0,
+                1e-9);
+    // Nothing is left to return, the rounding-off line included.
+    EXPECT_FALSE(till::StageSaleReturn(ticket, till::NewReturnNumber()).outcome.ok());
+}
+
 // Cash 100 for 88: the payment row, the copies, the audited header, the
 // ledger rows marked "99", the cash journal, stock and the line figures.
 TEST_F(CheckoutTest, CashSalePostsEverythingOnce) {
@@ -219,16 +269,16 @@ TEST_F(CheckoutTest, SecondCheckoutWritesNothing) {
 // (a "00000000" line carries the difference with cs_xsjgts 1); the lines'
 // figures are never left above what was taken.
 TEST_F(CheckoutTest, AmountTakenIsSpreadOverTheLines) {
-    addLine(1, 12.345);  // the due is cut to 12.34
-    ASSERT_EQ(till::CheckoutDue(ticket), QStringLiteral("12.34"));
-    till::Payment p = cash(12.34, 12);
-    p.roundOff = 0.34;
+    addLine(1, 12.345);  // shown as 12.35, the due
+    ASSERT_EQ(till::CheckoutDue(ticket), QStringLiteral("12.35"));
+    till::Payment p = cash(12.35, 12);
+    p.roundOff = 0.35;
     ASSERT_TRUE(till::Checkout(p).ok());
     EXPECT_NEAR(num("select sum(ls_zje) from jxc_lsxssp where gl_djh=?", {ticket}), 12, 1e-9);
     EXPECT_NEAR(num("select ls_zje from jxc_lsxssp where gl_djh=? and g_sn='00000000'", {ticket}), -0.345, 1e-9);
     EXPECT_DOUBLE_EQ(num("select pos_sfje from jxc_posxsd where gl_djh=?", {ticket}), 12);
-    EXPECT_DOUBLE_EQ(num("select pos_mlje from jxc_posxsd where gl_djh=?", {ticket}), 0.34);
-    EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_lsxsd where gl_djh=?", {ticket}), 12.34);
+    EXPECT_DOUBLE_EQ(num("select pos_mlje from jxc_posxsd where gl_djh=?", {ticket}), 0.35);
+    EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_lsxsd where gl_djh=?", {ticket}), 12.35);
 
     // With cs_posfkws 0 a total of 12.99 is due as 12.
     cs_posfkws = QStringLiteral("0");

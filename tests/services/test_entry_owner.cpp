@@ -6,6 +6,11 @@
 #include "services/documents/docentry.h"
 #include "services/purchasing/purchasereceipt.h"
 #include "services/sales/saleentry.h"
+#include "services/sales/saleimport.h"
+#include "services/sales/saleline.h"
+#include "services/sales/salepick.h"
+#include "services/sales/salereturn.h"
+#include "services/sales/returnline.h"
 #include "test_posting_fixture.h"
 
 #include <QRandomGenerator>
@@ -174,6 +179,110 @@ TEST_F(EntryOwnerTest, RowsWithoutAProgramKeyStayTheOperatorsAndOtherProgramsRow
     EXPECT_EQ(EntryDue(QStringLiteral("CJ"), proposed), 0);
     ASSERT_TRUE(DiscardEntryLines(QStringLiteral("CJ"), proposed));
     EXPECT_EQ(num("select count(*) from jxc_jhsp where j_sn=?", {proposed}), 1);
+}
+
+// Every writer of the sales entries and their staging rows keys its rows to
+// its program: the quick picks, the editors' staged rows, the line the
+// barcode panel's editor adds, the scan, the workbook import, the whole
+// return. Another program of the same operator neither sees, edits, moves
+// nor clears them, and takes a number of its own.
+TEST_F(EntryOwnerTest, EverySalesWriterKeepsItsRowsToItsProgram) {
+    openStock();
+    exec("update jxc_goods set g_sptm='6901' where g_sn=?", {G1});
+    cs_fzdw = QStringLiteral("False");
+    cs_possk = QStringLiteral("False");
+    const QString sold = QStringLiteral("XS25030410001");
+    saveSale(sold, QStringLiteral("2025-03-04"), W1, {{G1, 2, 8}}, 16);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), sold));
+
+    SetProgramKeyFrom(QStringLiteral("the first program"));
+    const QString first = ProgramKey();
+    SaleLineInput in;
+    in.goods = G1;
+    in.warehouse = W1;
+    in.price = in.taxPrice = 8;
+    in.quantity = 1;
+    in.unit = QStringLiteral("盒");
+    in.batch = QStringLiteral("B1");
+    in.expiry = QStringLiteral("2026-01-01");
+    QString sale = ProposeDocNo(QStringLiteral("XS"), kOwnerDate);
+    QString ret = ProposeDocNo(QStringLiteral("XT"), kOwnerDate);
+    qint64 staged = 0;
+    const struct {
+        const char* writer;
+        std::function<Outcome()> write;
+    } writers[] = {
+        {"quick pick", [&] { return StageQuickPick(G1, W1, KH, kOwnerDate, {}); }},
+        {"gift quick pick", [&] { return StageGiftQuickPick(G1, W1, kOwnerDate, {}); }},
+        {"sales editor, staged",
+         [&] {
+             in.mode = SaleLineMode::AddStaged;
+             return WriteSaleLine(SaleLineMode::AddStaged, SaleLineRecordOf(in, {}), 0, nullptr, {}, 0, &staged);
+         }},
+        {"gift editor, staged",
+         [&] { return WriteGiftLine(SaleLineMode::AddStaged, in, {}, 0, nullptr, {}, 0, kOwnerDate); }},
+        {"return quick pick", [&] { return StageReturnQuickPick(G1, W1, KH, kOwnerDate); }},
+        {"return editor, staged",
+         [&] { return WriteReturnLine(SaleLineMode::AddStaged, ReturnLineRecordOf(in, kOwnerDate), 0, 0); }},
+        {"barcode panel's editor",
+         [&] {
+             in.mode = SaleLineMode::AppendEntry;
+             return WriteSaleLine(SaleLineMode::AppendEntry, SaleLineRecordOf(in, {}), 0, &sale, kOwnerDate, 0);
+         }},
+        {"scan",
+         [&] {
+             const SaleScan scan = ProposeSaleScan(QStringLiteral("6901"), W1, KH, sale, false);
+             if (!scan.refusal.ok()) return scan.refusal;
+             return PutSaleScan(scan, {}, W1, &sale, kOwnerDate).outcome;
+         }},
+        {"workbook import",
+         [&] {
+             // A row as the sheet's staging writes it.
+             exec("insert into jxc_tempspxf (ghs_sn, ts_note, a_name, a_inst, g_sn, ts_dj, ts_sl, ts_zje, ts_dzl) "
+                  "values ('0', '', 'admin', ?, ?, 8, 1, 8, 1)",
+                  {ProgramKey(), G1});
+             return ImportSaleLines(&sale, kOwnerDate, W1).outcome;
+         }},
+        {"whole return", [&] { return PrepareWholeSaleReturn(sold, &ret, kOwnerDate, nullptr); }},
+    };
+    for (const auto& w : writers) {
+        const Outcome o = w.write();
+        EXPECT_TRUE(o) << w.writer << ": " << o.text().toStdString();
+    }
+    // Every entry and staging row written carries the program's key.
+    for (const char* table : {"jxc_tempspxf2", "jxc_tempspxf", "jxc_xsthsp"})
+        EXPECT_EQ(num(QStringLiteral("select count(*) from %1 where coalesce(a_inst,'')<>?").arg(QLatin1String(table)),
+                      {first}),
+                  0)
+            << table;
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh=? and coalesce(a_inst,'')<>?", {sale, first}), 0);
+    EXPECT_EQ(num("select count(*) from jxc_tempspxf2"), 6);
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh=?", {sale}), 3);
+    EXPECT_EQ(num("select count(*) from jxc_xsthsp where gl_djh=?", {ret}), 1);
+    const double due = EntryDue(QStringLiteral("XS"), sale);
+    EXPECT_GT(due, 0);
+
+    // The second program of the same operator.
+    SetProgramKeyFrom(QStringLiteral("the second program"));
+    EXPECT_EQ(EntryDue(QStringLiteral("XS"), sale), 0);
+    EXPECT_EQ(EntryDue(QStringLiteral("XT"), ret), 0);
+    EXPECT_EQ(num("select count(*) from jxc_tempspxf2 where " + OwnRows(), OwnParams()), 0);
+    EXPECT_FALSE(ReadSaleLine(SaleLineMode::EditStaged, staged).found);
+    EXPECT_FALSE(WriteSaleLine(SaleLineMode::EditStaged, SaleLineRecordOf(in, {}), staged, nullptr, {}, 0));
+    EXPECT_EQ(num("select count(*) from jxc_tempspxf where " + OwnRows(), OwnParams()), 0);
+    ASSERT_TRUE(ClearStaging());
+    EXPECT_EQ(num("select count(*) from jxc_tempspxf2"), 6);
+    ASSERT_TRUE(DiscardEntryLines(QStringLiteral("XS"), sale));
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh=?", {sale}), 3);
+    QString mine = sale;
+    in.mode = SaleLineMode::AppendEntry;
+    ASSERT_TRUE(WriteSaleLine(SaleLineMode::AppendEntry, SaleLineRecordOf(in, {}), 0, &mine, kOwnerDate, 0));
+    EXPECT_NE(mine, sale);
+
+    // The first program finds its rows where it left them.
+    SetProgramKeyFrom(QStringLiteral("the first program"));
+    EXPECT_NEAR(EntryDue(QStringLiteral("XS"), sale), due, 1e-9);
+    EXPECT_TRUE(ReadSaleLine(SaleLineMode::EditStaged, staged).found);
 }
 
 // Two programs, both "admin", enter receipts and sales at once, in step,

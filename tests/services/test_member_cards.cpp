@@ -446,6 +446,26 @@ protected:
     }
 };
 
+// Points of a top-up when points come with stored value (jf_jfgz "0") at 30
+// a point: the whole part of amount / 30, towards zero for a negative one.
+TEST_F(MemberTopUpTest, TopUpPointsAreTheWholePart) {
+    jf_jfgz = QStringLiteral("0");
+    jf_mfje = QStringLiteral("30");
+    const struct {
+        double amount;
+        qint64 points;
+    } cases[] = {{100, 3}, {-100, -3}, {90, 3}, {-90, -3}, {29, 0}, {-29, 0}};
+    for (const auto& c : cases) {
+        members::TopUpResult r;
+        const double before = scalar(QStringLiteral("select hy_jf from jxc_hyxx where hy_sn='100003'")).toDouble();
+        ASSERT_TRUE(members::TopUpMember(QStringLiteral("100003"), c.amount, nullptr, cashFor(c.amount), QString(), &r));
+        EXPECT_EQ(r.points, c.points) << c.amount;
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select hy_jf from jxc_hyxx where hy_sn='100003'")).toDouble() - before,
+                         double(c.points))
+            << c.amount;
+    }
+}
+
 TEST_F(MemberTopUpTest, TopUpsWorkedByHand) {
     members::TopUpResult r;
     ASSERT_TRUE(members::TopUpMember(QStringLiteral("100002"), 100, nullptr, cashFor(100), QStringLiteral(" 备注 "), &r));

@@ -156,6 +156,27 @@ TEST_F(MemberImportTest, ManualNumbersEmptyOrTakenRefusedRunIsOneTransaction) {
     EXPECT_EQ(countRows(QStringLiteral("jxc_hyxx"), QStringLiteral("hy_bh='C1'")), 0);
 }
 
+// Two card numbers of 33 characters that agree in their first 32 would be
+// one card once cut to the column: a number longer than the column is
+// refused, and a 32-character one is stored whole.
+TEST_F(MemberImportTest, CardNumbersLongerThanTheColumnAreRefused) {
+    const QString card32 = QString(31, QLatin1Char('9')) + QLatin1Char('0');
+    const QByteArray long1 = (card32 + QLatin1Char('1')).toLatin1(), long2 = (card32 + QLatin1Char('2')).toLatin1(),
+                     fits = card32.toLatin1();
+    sheet.appendRow(2, {long1.constData(), "甲", "", "男", "1990-01-01", "", "2024-01-01"});
+    sheet.appendRow(3, {long2.constData(), "乙", "", "男", "1990-01-01", "", "2024-01-01"});
+    sheet.appendRow(4, {fits.constData(), "丙", "", "男", "1990-01-01", "", "2024-01-01"});
+    imports::MemberImportOptions o;
+    o.autoNumber = false;
+    const imports::RunResult r = imports::ImportMembers(mapped(), all(), o);
+    ASSERT_TRUE(r.outcome.ok());
+    EXPECT_EQ(r.verdicts[0].text, QStringLiteral("导入失败,会员卡号不能超过32个字符!"));
+    EXPECT_EQ(r.verdicts[1].text, QStringLiteral("导入失败,会员卡号不能超过32个字符!"));
+    EXPECT_TRUE(r.verdicts[2].importable());
+    EXPECT_EQ(countRows(QStringLiteral("jxc_hyxx"), QStringLiteral("hy_bh=?"), {card32}), 1);
+    EXPECT_EQ(countRows(QStringLiteral("jxc_hyxx"), QStringLiteral("hy_name in ('甲','乙')")), 0);
+}
+
 TEST_F(MemberImportTest, MappingChecksBeforeTheList) {
     const auto mapRow = [](const char* field, const char* title) {
         exec(QStringLiteral("insert into jxc_importchk (i_fieldid, i_excelfield, i_sele, a_name) values (?,?,1,?)"),

@@ -133,7 +133,8 @@ TEST_F(GoodsIssueTest, IssuedInPartThenTheRestCancelledAndEverythingTakenBack) {
     EXPECT_DOUBLE_EQ(num("select th_sl from jxc_xsthsp where gl_djh=?", {xt}), 6);
     EXPECT_NEAR(num("select th_zje from jxc_xsthsp where gl_djh=?", {xt}), 6 * taxdj * 0.9, 1e-9);
     EXPECT_NEAR(num("select th_je from jxc_xsthsp where gl_djh=?", {xt}), 6 * dj * 0.9, 1e-9);
-    EXPECT_NEAR(num("select th_taxje from jxc_xsthsp where gl_djh=?", {xt}), 6 * (taxdj - dj) * 0.9, 1e-9);
+    // The tax in the money's decimals.
+    EXPECT_NEAR(num("select th_taxje from jxc_xsthsp where gl_djh=?", {xt}), RoundToDecimals(6 * (taxdj - dj) * 0.9, 2), 1e-9);
     EXPECT_EQ(qint64(num("select id2 from jxc_xsthsp where gl_djh=?", {xt})), key(XS, G1));
     EXPECT_NEAR(num("select th_yfje from jxc_xsthd where gl_djh=?", {xt}), -43.2, 1e-9);
     EXPECT_EQ(int(num("select th_status from jxc_xsthd where gl_djh=?", {xt})), 1);
@@ -235,7 +236,8 @@ TEST_F(GoodsIssueTest, AuxiliaryUnitLinesMoveTheShelfInBaseUnits) {
     expectStockAgrees();
 }
 
-// Quantities refused at 0, below 0 and above the sold rest; a stock short
+// Quantities refused at 0 and below 0 in one text before the bound, and
+// above the sold rest; a stock short
 // with cs_kc off refused at entry and at audit; with cs_kc on the form asks.
 TEST_F(GoodsIssueTest, BadQuantitiesAndShortStockAreRefused) {
     sell(XS, {{G1, 10, 8}});
@@ -243,7 +245,7 @@ TEST_F(GoodsIssueTest, BadQuantitiesAndShortStockAreRefused) {
     const struct {
         double qty;
         const char* refusal;
-    } cases[] = {{0, "数量不能为0！"}, {-1, "数量不能为0或负数！"}, {10.5, "出库数量不能大于销售数量！"}, {10, nullptr}};
+    } cases[] = {{0, "数量必须大于0！"}, {-1, "数量必须大于0！"}, {10.5, "出库数量不能大于销售数量！"}, {10, nullptr}};
     for (const auto& c : cases) {
         const Outcome o = StageSourceLine(GoodsIssueStep(), id2, c.qty, DAY);
         if (c.refusal) EXPECT_EQ(o.text(), QString::fromUtf8(c.refusal)) << c.qty;

@@ -3,6 +3,13 @@
 #include "services/posting/members_post.h"
 #include "test_posting_fixture.h"
 
+#include "data/datamodule.h"
+#include "support/harness.h"
+
+#include <QFile>
+#include <QThread>
+#include <cstdio>
+
 using namespace posting_test;
 
 namespace {
@@ -144,6 +151,80 @@ TEST_F(MembersTest, EachMembersReleaseLandsWhole) {
     EXPECT_NEAR(member(M2, "hy_zhje"), 100, 1e-9);
     EXPECT_EQ(count(QStringLiteral("jxc_hyxf"), QStringLiteral("hy_sn=? and hs_zsfs=-3"), {M2}), 0);
     EXPECT_NEAR(num("select hs_zsje from jxc_hyxf where hy_sn=? and hs_zsfs=3", {M2}), 100, 1e-9);
+}
+
+// Each release pays at most what is left of the gift, and the last one
+// pays the rest: an instalment larger than the gift, or one that does not
+// divide it, is still paid out.
+TEST_F(MembersTest, InstalmentsNeverPayMoreThanIsLeftAndTheLastPaysTheRest) {
+    const struct {
+        const char* what;
+        int mode;
+        double instalment, left;
+        const char* last;
+        double paid, after;
+        const char* note;
+    } cases[] = {
+        {"daily, 4 days, 20 left", 3, 5, 20, "2025-03-06", 20, 0, "CZ1该单据充值按天赠送，本次赠送：4天"},
+        {"daily, 3 days, 12 left", 3, 5, 12, "2025-03-07", 12, 0, "CZ1该单据充值按天赠送，本次赠送：3天"},
+        {"daily, 2 days, 12 left", 3, 5, 12, "2025-03-08", 10, 2, "CZ1该单据充值按天赠送，本次赠送：2天"},
+        {"daily, instalment above the gift", 3, 5, 3, "2025-03-09", 3, 0, "CZ1该单据充值按天赠送，本次赠送：1天"},
+        {"monthly, 2 months, 70 left", 1, 50, 70, "2025-01-10", 70, 0, "CZ1该单据充值按月赠送，本次赠送：2个月"},
+        {"nothing left", 3, 5, 0, "2025-03-01", 0, 0, ""},
+    };
+    os::Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(8, 0)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from jxc_hyxf");
+        exec("update jxc_hyxx set hy_zhje=100");
+        scheme(M1, c.mode, c.instalment, c.left, QString::fromLatin1(c.last));
+        ReleaseMemberGiftInstalments();
+        EXPECT_NEAR(member(M1, "hy_zhje"), 100 + c.paid, 1e-9);
+        EXPECT_NEAR(num("select hs_zsje from jxc_hyxf where hs_zsfs=?", {c.mode}), c.after, 1e-9);
+        EXPECT_NEAR(num("select coalesce(sum(xf_je),0) from jxc_hyxf where hs_zsfs=?", {-c.mode}), c.paid, 1e-9);
+        EXPECT_EQ(text("select coalesce(max(xf_note),'') from jxc_hyxf where hs_zsfs=?", {-c.mode}), QString::fromUtf8(c.note));
+    }
+}
+
+// The child program of the next test: logs in (releasing the gift
+// instalments as every login does) once the go file is there.
+const testing_support::ChildRoutineRegistrar giftReleaseChild(
+    QStringLiteral("gift-release-login"), [](const QStringList& args) {
+        if (args.size() < 2) return 2;
+        return runPostingChild(args[0], args[1], [] {
+            ReleaseMemberGiftInstalments();
+            std::printf("released\n");
+            std::fflush(stdout);
+            return 0;
+        });
+    });
+
+// Two programs log in while a third holds the write lock: both have read
+// the gift rows before the lock is free, yet one instalment of 5 is paid
+// once (a gift of 20 keeps 15, the card grows by 5).
+TEST_F(MembersTest, TwoProgramsLoggingInAtOnceReleaseOneInstalment) {
+    scheme(M1, 3, 5, 20, QStringLiteral("2025-03-04"));
+    const QString go = programDir() + QStringLiteral("/go-release");
+    testing_support::ChildProcess one(QStringLiteral("gift-release-login"), {programDir(), go});
+    testing_support::ChildProcess two(QStringLiteral("gift-release-login"), {programDir(), go});
+    ASSERT_EQ(one.readLine(), QStringLiteral("ready"));
+    ASSERT_EQ(two.readLine(), QStringLiteral("ready"));
+    {
+        db::Transaction hold(m_dm->ADOConn());
+        exec("update jxc_hyxx set hy_note='held' where hy_sn=?", {M2});
+        QFile f(go);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        QThread::msleep(300);  // both have read the rows and wait for the lock
+        hold.commit();
+    }
+    EXPECT_EQ(one.readLine(), QStringLiteral("released"));
+    EXPECT_EQ(two.readLine(), QStringLiteral("released"));
+    EXPECT_EQ(one.finish(), 0);
+    EXPECT_EQ(two.finish(), 0);
+    EXPECT_NEAR(member(M1, "hy_zhje"), 105, 1e-9);
+    EXPECT_NEAR(num("select hs_zsje from jxc_hyxf where hs_zsfs=3"), 15, 1e-9);
+    EXPECT_EQ(count(QStringLiteral("jxc_hyxf"), QStringLiteral("hs_zsfs=-3")), 1);
 }
 
 }  // namespace

@@ -258,3 +258,33 @@ TEST_F(SalesOrderTest, OrdersTakenIntoTheSaleBeingEntered) {
     exec("update jxc_xsd set ls_status=0 where id=?", {order});
     EXPECT_EQ(ImportSalesOrderWhole(no, false, &sale, QStringLiteral("2025-03-06"), nullptr).kind(), Outcome::Kind::Changed);
 }
+
+// An order line of 10 at cost 5 with 4 already sold: its 6 left imported as a
+// chosen line are costed for the 6 at the sale's date (5 a box, 30), as the
+// whole order's lines are, so the sale books a profit of 60 - 30.
+TEST_F(SalesOrderTest, ChosenOrderLinesAreCostedForTheQuantityTaken) {
+    exec("update jxc_goods set g_gdcbj=1, g_jj=5 where g_sn=?", {G1});
+    const qint64 order = auditedOrder(10);
+    const QString no = orderNo(order);
+    exec("update jxc_xssp set ls_cksl=4 where gl_djh=?", {no});
+    EXPECT_DOUBLE_EQ(orderLine(order, "ls_zcb"), 50);
+    const qint64 line = qint64(num("select id from jxc_xssp where gl_djh=?", {no}));
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole order" : "chosen line");
+        exec("delete from jxc_lsxssp where gl_djh like 'XS250306%'");
+        QString sale = QStringLiteral("XS25030610001");
+        ASSERT_TRUE(whole ? ImportSalesOrderWhole(no, false, &sale, QStringLiteral("2025-03-06"), nullptr)
+                          : ImportSalesOrderLines({line}, false, &sale, QStringLiteral("2025-03-06"), nullptr));
+        EXPECT_EQ(text("select ls_sl||'/'||ls_zje||'/'||ls_cbj||'/'||ls_cbj2||'/'||ls_zcb from jxc_lsxssp where gl_djh=?",
+                       {sale}),
+                  QStringLiteral("6/60/5/5/30"));
+    }
+    // Saved and audited: the ledger's profit.
+    const QString sale = QStringLiteral("XS25030610001");
+    exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, a_name, ls_status, ls_jsfs, "
+         "ls_kmmc, ls_dhbz) values (?, ?, ?, '2025-03-06', 60, 60, ?, 'admin', 0, '0', '现金', 0)",
+         {sale, KH, W1, STAFF});
+    ASSERT_TRUE(AuditSale(sale));
+    EXPECT_DOUBLE_EQ(num("select gl_lr from jxc_goodslist where gl_djh=?", {sale}), 30);
+    expectInvariants();
+}

@@ -335,6 +335,48 @@ TEST_F(TillTest, LinePanelChecksAndSplit) {
     EXPECT_NEAR(till::TicketTotal(ticket), 40, 1e-9);
 }
 
+// 3 of a 10.00 goods at 0.9 over batches of 1 and 10: every line keeps the
+// price 10, the factor 0.9 and the discounted price 9, and is priced once:
+// 9 + 18 = 27.00.
+TEST_F(TillTest, DiscountedQuantitySplitOverBatchesIsDiscountedOnce) {
+    ASSERT_TRUE(scan(QStringLiteral("6901")));
+    const qint64 id = lines().rows.at(0).value(0).toLongLong();
+    ASSERT_TRUE(till::ChangeTicketLine(ticket, W, till::LineChange{id, 3, 10, 0.9, 9}));
+    const db::ResultSet rs = lines();
+    ASSERT_EQ(rs.rows.size(), 2);
+    const struct {
+        const char* batch;
+        double qty, amount;
+    } want[] = {{"A", 1, 9}, {"B", 2, 18}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(want[i].batch);
+        EXPECT_EQ(f(rs, i, "t_ph"), QString::fromLatin1(want[i].batch));
+        EXPECT_NEAR(d(rs, i, "ls_sl"), want[i].qty, 1e-9);
+        EXPECT_NEAR(d(rs, i, "ls_dj"), 10, 1e-9);
+        EXPECT_NEAR(d(rs, i, "ls_dzl"), 0.9, 1e-9);
+        EXPECT_NEAR(d(rs, i, "ls_dhdj"), 9, 1e-9);
+        EXPECT_NEAR(d(rs, i, "ls_zje"), want[i].amount, 1e-9);
+    }
+    EXPECT_NEAR(till::TicketTotal(ticket), 27, 1e-9);
+}
+
+// Without a member the goods' discount row of the empty level applies: a
+// goods at 10.00 with its own factor 0.8 and an empty-level row of 0.95 is
+// sold at 9.50, by the scan and by the price rule the scale road uses; a
+// member's level has its own row or none.
+TEST_F(TillTest, EmptyLevelDiscountWithoutAMember) {
+    exec(QStringLiteral("update jxc_goods set g_sj=10, g_dzll=0.8 where g_sn=?"), {G1});
+    exec(QStringLiteral("insert into jxc_dxdz (g_sn, hl_sn, hl_dxzk) values (?, '', 0.95)"), {G1});
+    const till::Priced p = till::PriceFor(G1, 10, {});
+    EXPECT_NEAR(p.price * p.factor, 9.5, 1e-9);
+    ASSERT_TRUE(scan(QStringLiteral("6901")));
+    EXPECT_NEAR(d(lines(), 0, "ls_dzl"), 0.95, 1e-9);
+    EXPECT_NEAR(till::TicketTotal(ticket), 9.5, 1e-9);
+    // A row stored without a level counts as the empty level too.
+    exec(QStringLiteral("update jxc_dxdz set hl_sn=null"));
+    EXPECT_NEAR(till::PriceFor(G1, 10, {}).factor, 0.95, 1e-9);
+}
+
 TEST_F(TillTest, MaximumPerSaleCountsEveryLineOfTheBatch) {
     ASSERT_TRUE(scan(G3, {}, {QStringLiteral("李四"), QStringLiteral("1"), {}, {}, {}, {}}));
     ASSERT_TRUE(scan(G3, {}, {QStringLiteral("李四"), QStringLiteral("1"), {}, {}, {}, {}}));

@@ -8,6 +8,7 @@
 #include "services/terminal/memberselect.h"
 #include "services/terminal/till.h"
 #include "support/fixtures.h"
+#include "support/members.h"
 
 using namespace testing_support;
 
@@ -35,9 +36,9 @@ protected:
     }
     static void member(const QString& code, const QString& card, const QString& name, const QString& mobile,
                        const QString& until, const QString& password = QStringLiteral("123")) {
-        exec(QStringLiteral("insert into jxc_hyxx (hy_sn, hy_bh, hy_name, hy_mobile, hy_status, hy_mm, hy_dqrq, hl_sn, "
-                            "hy_zhje, hy_jf) values (?,?,?,?,1,?,?,'900001',100,5)"),
-             {code, card, name, mobile, password, until});
+        addMemberByWriter(code, card, name, password,
+                          {{"hy_mobile", mobile}, {"hy_dqrq", until}, {"hl_sn", QStringLiteral("900001")},
+                           {"hy_zhje", 100}, {"hy_jf", 5}});
     }
     void line(const QString& goods, double price, const QString& gift = {}) {
         till::TicketLine l;

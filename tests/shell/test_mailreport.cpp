@@ -5,6 +5,7 @@
 #include "platform/excel/excelconn.h"
 #include "services/core/installsettings.h"
 #include "shell/office/mailreport.h"
+#include "services/reports/commission.h"
 #include "shell/office/sendmail.h"
 #include "shell/shellhooks.h"
 #include "shell_fixture.h"
@@ -103,7 +104,7 @@ protected:
              {kDay});
         exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_zhje, a_name, t_zp) values "
              "('XS1', 'G1', 30, 2, 60, 60, 'admin', ''), ('XS1', 'G3', 20, 2, 40, 40, 'admin', ''), "
-             "('XS1', 'G3', 0, 1, 5, 5, 'admin', '赠品')");
+             "('XS1', 'G3', 0, 1, 5, 5, 'admin', '(赠品)')");
         // An unaudited sale of the same day stays out.
         exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, u_sn, ls_status) "
              "values ('XS2', '100001', '100001', ?, 999, '1001', 0)",
@@ -160,8 +161,10 @@ TEST_F(MailReportTest, SalesmanPerformanceFollowsEachCommissionRule) {
     exec("insert into jxc_jxchz (a_name, g_sn, hz_flag) values ('other', 'X', '1001')");
     // The same operator's rows of another program are neither read nor dropped.
     exec("insert into jxc_jxchz (a_name, a_inst, g_sn, hz_flag) values ('admin', 'elsewhere', 'Y', '1001')");
-    const SqlStatement s =
-        mailreport::ComputeSalesmanPerformance(kDay, kDay + QStringLiteral(" 23:59:59"), QStringLiteral("admin"));
+    reports::CommissionArgs mailed;  // as the mail report runs it
+    mailed.period = {kDay, kDay};
+    mailed.scoped = false;
+    const reports::Statement s = reports::CommissionSummary(mailed);
     const db::ResultSet rs = MainDb()->select(s.sql, s.params);
     QStringList keys;
     for (const db::Row& r : rs.rows) keys << r.value(rs.fieldIndex("g_sn")).toString() + "/" + r.value(rs.fieldIndex("hz_flag")).toString();
@@ -191,7 +194,7 @@ TEST_F(MailReportTest, SalesmanPerformanceFollowsEachCommissionRule) {
     EXPECT_DOUBLE_EQ(f("1003/5001", "hz_ckzje"), 6);
     EXPECT_EQ(scalar("select count(*) from jxc_jxchz where a_name = 'other'"), "1");
     // Run again: the operator's rows are replaced, not added to.
-    mailreport::ComputeSalesmanPerformance(kDay, kDay + QStringLiteral(" 23:59:59"), QStringLiteral("admin"));
+    reports::CommissionSummary(mailed);
     EXPECT_EQ(scalar("select count(*) from jxc_jxchz where a_name = 'admin' and coalesce(a_inst, '') <> 'elsewhere'"),
               "6");
     EXPECT_EQ(scalar("select g_sn from jxc_jxchz where a_inst = 'elsewhere'"), "Y");

@@ -197,6 +197,12 @@ TEST_F(KcdbTest, PickerAndLineEditorStageAndCopyLines) {
         p->quickAdd();
         EXPECT_EQ(p->picked()->recordCount(), 2);
         EXPECT_EQ(p->cxGrid3->column(QStringLiteral("g_name"))->footerDisplayText(), QStringLiteral("商品数:2"));
+        // Esc with goods picked asks in the picker's own words; Cancel stays.
+        msgs->answer(ui::IDCANCEL);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(p, &esc);
+        EXPECT_EQ(msgs->last(), QStringLiteral("所选商品还未保存，是否保存？"));
+        EXPECT_EQ(p->picked()->recordCount(), 2);
         p->btnOKClick();
         return p->result();
     });

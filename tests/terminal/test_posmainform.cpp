@@ -24,6 +24,7 @@
 #include "terminal/posxs_jg.h"
 #include "terminal/posxs_login.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -335,6 +336,23 @@ TEST_F(PosScreenTest, KeyDialogRefusalsAndMove) {
     type(f, QStringLiteral("6901"));
     f->FormKeyDown(119);  // F8 now holds nothing
     EXPECT_EQ(shownLines(f), 1);
+}
+
+// Keys moved in the key dialog opened from the screen's menu take effect at
+// once, and the legend under the grid names them at once too.
+TEST_F(PosScreenTest, LegendFollowsTheKeyDialogAtOnce) {
+    ScriptedModals modals;
+    TF_PosMainForm* f = started();
+    EXPECT_EQ(f->legend.value(QStringLiteral("挂单"))->text(), QStringLiteral("F8"));
+    modals.on(QStringLiteral("TF_PosKey"), [](QDialog* d) {
+        auto* k = static_cast<TF_PosKey*>(d);
+        k->FormActivate();
+        k->btnStartClick();
+        k->saveValue(k->edits.value(QStringLiteral("挂单")), QStringLiteral("挂单"), 114);
+        return int(QDialog::Accepted);
+    });
+    f->findChild<QAction*>(QStringLiteral("menu01"))->trigger();
+    EXPECT_EQ(f->legend.value(QStringLiteral("挂单"))->text(), QStringLiteral("F3"));
 }
 
 TEST_F(PosScreenTest, HeldTicketReports) {

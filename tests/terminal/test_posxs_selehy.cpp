@@ -2,13 +2,18 @@
 // member shown with what the member may pay, the lines re-priced, a refusal
 // keeping the dialog open, an empty number removing the member), and its
 // screenshot.
+#include "forms/combos.h"
 #include "forms/formregistry.h"
+#include "members/hygl_add.h"
+#include "members/hygl_sf.h"
 #include "services/core/comm.h"
 #include "services/terminal/till.h"
+#include "support/members.h"
 #include "support/posting_settings.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
 #include "terminal/posmainform.h"
+#include "terminal/posxs_fk.h"
 #include "terminal/posxs_selehy.h"
 
 #include <QLabel>
@@ -32,8 +37,8 @@ protected:
         exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_sl) "
                             "values ('10000001','100001','A1','2027-01','2024-05-01',50)"));
         exec(QStringLiteral("insert into jxc_hyfl (hl_sn, hl_name, hl_zk) values ('900001','金卡',0.95)"));
-        exec(QStringLiteral("insert into jxc_hyxx (hy_sn, hy_bh, hy_name, hy_status, hy_mm, hl_sn, hy_zhje, hy_jf) "
-                            "values ('000001','8001','张三',1,'123','900001',100,35)"));
+        addMemberByWriter(QStringLiteral("000001"), QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("123"),
+                          {{"hl_sn", QStringLiteral("900001")}, {"hy_zhje", 100}, {"hy_jf", 35}});
     }
     void TearDown() override {
         for (const QString& key : forms::RegisteredForms()) forms::ReleaseForm(key);
@@ -89,6 +94,86 @@ TEST_F(MemberDialogTest, ChooseRepriceAndRemove) {
     EXPECT_TRUE(f->memberBalance.isEmpty());
     EXPECT_TRUE(f->RzPanel_Bottom1->isHidden());
     EXPECT_EQ(f->hjje->text(), QStringLiteral("20.00"));
+}
+
+// A member added in the back office's add dialog with password "2468" and a
+// deposit of 100 is chosen at the till with that password and refused with
+// another; the ticket of 20 is then paid from stored value, and the balance,
+// the points and the sale agree: the balance is the deposit less what the
+// sale took from it, the points those the sale booked.
+TEST_F(MemberDialogTest, BackOfficeMemberChosenAndPaidFromStoredValue) {
+    const ScreenShots shots(QStringLiteral("till-backoffice-member"));
+    ScriptedModals modals;
+    jf_jfgz = QStringLiteral("1");
+    jf_mfje = QStringLiteral("10");
+    TF_Hygl_Add* add = ui::ensureForm(F_Hygl_Add);
+    add->setMode(EditFormBase::Mode::Add);
+    add->FormActivate();
+    add->hy_bh->setText(QStringLiteral("8101"));
+    add->hy_name->setText(QStringLiteral("李梅"));
+    add->hy_mm->setText(QStringLiteral("2468"));
+    add->hy_mm1->setText(QStringLiteral("2468"));
+    add->hy_zhje->setValue(100);
+    modals.on(QStringLiteral("TF_Hygl_Sf"), [](QDialog* d) {
+        auto* sf = static_cast<TF_Hygl_Sf*>(d);
+        sf->tfkje->setValue(100);
+        sf->btnSaveClick();
+        return sf->result();
+    });
+    add->btnSaveClick();
+    const QString code = scalar(QStringLiteral("select hy_sn from jxc_hyxx where hy_bh='8101'"));
+    ASSERT_FALSE(code.isEmpty()) << msgs->last().toStdString();
+    ASSERT_TRUE(scalar(QStringLiteral("select hy_mm from jxc_hyxx where hy_sn=?"), {code}).startsWith(QLatin1String("$argon2id$")));
+    ui::releaseForm(F_Hygl_Add);
+
+    TF_PosMainForm* f = screen();
+    if (shots.wanted()) {
+        f->setGeometry(shots.screen()->availableGeometry());
+        f->show();
+    }
+    auto choose = [&](const QString& password) {
+        modals.on(QStringLiteral("TF_Posxs_SeleHy"), [password, &shots](QDialog* d) {
+            auto* s = static_cast<TF_Posxs_SeleHy*>(d);
+            s->FormActivate();
+            s->tbh->setText(QStringLiteral("8101"));
+            s->tpwd->setText(password);
+            s->btnSaveClick();
+            if (shots.wanted() && s->result() != QDialog::Accepted) {
+                s->show();
+                shots.take(QStringLiteral("refused"));
+                s->hide();
+            }
+            return s->result();
+        });
+        f->posHy();
+    };
+    choose(QStringLiteral("1357"));
+    EXPECT_EQ(msgs->last(), QStringLiteral("会员不存在或密码错误，请重新输入！"));
+    EXPECT_TRUE(f->hy_bh->text().isEmpty());
+    choose(QStringLiteral("2468"));
+    ASSERT_EQ(f->hy_bh->text(), QStringLiteral("8101"));
+    EXPECT_EQ(f->memberBalance, QStringLiteral("100"));
+    if (shots.wanted()) shots.take(QStringLiteral("chosen"));
+
+    const QString ticket = f->ticketNo();
+    TF_Posxs_Fk* d = ui::ensureForm(F_Posxs_Fk);
+    d->setFormArgs({QStringLiteral("pos"), ticket});
+    d->FormActivate();
+    EXPECT_EQ(d->tczk->text(), QStringLiteral("20.00"));  // the balance covers the due
+    d->btnSaveClick();
+    ASSERT_EQ(countRows(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh=? and ls_status=1"), {ticket}), 1)
+        << msgs->last().toStdString();
+    auto num = [](const QString& sql, const QVariantList& p) { return scalar(sql, p).toDouble(); };
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("select pos_czk from jxc_posxsd where gl_djh=?"), {ticket}), 20);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("select pos_czk from jxc_lsxsd where gl_djh=?"), {ticket}), 20);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn=?"), {code}), 80);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn=?"), {code}),
+                     num(QStringLiteral("select coalesce(sum(xf_je),0) from jxc_hyxf where hy_sn=?"), {code}) -
+                         num(QStringLiteral("select coalesce(sum(pos_czk),0) from jxc_posxsd where hy_sn=?"), {code}));
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("select hy_jf from jxc_hyxx where hy_sn=?"), {code}),
+                     num(QStringLiteral("select pos_bcjf from jxc_posxsd where gl_djh=?"), {ticket}));
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("select hy_zje from jxc_hyxx where hy_sn=?"), {code}), 20);
+    f->hide();
 }
 
 TEST_F(MemberDialogTest, Screenshots) {

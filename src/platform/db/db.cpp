@@ -23,6 +23,9 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <atomic>
 #include <string>
@@ -207,6 +210,27 @@ constexpr int kOpenBusyMs = 2000;
 bool writable(const QString& path) {
     return euidaccess(QFile::encodeName(path).constData(), W_OK) == 0;
 }
+// Why a file could not be read or set up as a database, each cause told as
+// itself: locked by another program, a full or failing disk, a file that
+// cannot be written, or (any other failure of the first read) no database.
+Error openFailure(const QString& path, int code, const QString& text) {
+    switch (const Error::Kind kind = engineErrorKind(code, path)) {
+    case Error::Busy:
+        return Error(QStringLiteral("Database '%1' is locked by another program: %2").arg(path, text), kind);
+    case Error::DiskFull:
+        return Error(QStringLiteral("No room left on the disk of '%1': %2").arg(path, text), kind);
+    case Error::IoError:
+        return Error(QStringLiteral("The disk failed reading or writing '%1': %2").arg(path, text), kind);
+    case Error::ReadOnly:
+        return Error(QStringLiteral("Cannot write database '%1': %2").arg(path, text), kind);
+    default:
+        return Error(QStringLiteral("Unrecognized database format '%1'. %2").arg(path, text), Error::NotADatabase);
+    }
+}
+
+bool readable(const QString& path) {
+    return euidaccess(QFile::encodeName(path).constData(), R_OK) == 0;
+}
 
 }  // namespace
 
@@ -216,22 +240,22 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
     QFileInfo fi(filePath);
     const QString path = fi.absoluteFilePath();
     // A file that exists is checked; openOrCreate may be given an empty one.
+    // The file itself is never opened here: closing any descriptor of it
+    // would drop every lock the engine's connections of this process hold
+    // on it (POSIX locks belong to the process), after which other programs
+    // and this one no longer see each other's commits. What is not a
+    // database the engine refuses at the first read below.
     if (!create || fi.size() > 0) {
         if (!fi.isFile())
             throw Error(QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)), Error::Missing);
-        // What SQLite would take for a new, empty database, or reject only at
-        // the first statement: decided from the file's head, before opening.
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("Cannot read database '%1': %2").arg(path, f.errorString()), Error::ReadOnly);
-        const QByteArray head = f.read(16);
-        f.close();
-        if (head.isEmpty())
+        if (const QString network = networkFileSystemOf(fi.absolutePath()); !network.isEmpty())
+            throw Error(QStringLiteral("Database '%1' lies on a network file system (%2).").arg(path, network),
+                        Error::NetworkFolder);
+        if (fi.size() == 0)
             throw Error(QStringLiteral("Unrecognized database format '%1': the file is empty.").arg(path),
                         Error::NotADatabase);
-        if (head != QByteArray("SQLite format 3\0", 16))
-            throw Error(QStringLiteral("Unrecognized database format '%1': the file is not a database.").arg(path),
-                        Error::NotADatabase);
+        if (!readable(path))
+            throw Error(QStringLiteral("Cannot read database '%1'.").arg(path), Error::ReadOnly);
         // The journal beside the file is written too.
         if (!writable(path) || !writable(fi.absolutePath()))
             throw Error(QStringLiteral("Cannot write database '%1': the file or its folder is read-only.").arg(path),
@@ -275,12 +299,7 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
         QSqlQuery q(d);
         if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))) {
             const QSqlError err = q.lastError();
-            const int code = err.nativeErrorCode().toInt() & 0xff;
-            if (code == 5 || code == 6)  // SQLITE_BUSY, SQLITE_LOCKED
-                throw Error(QStringLiteral("Database '%1' is locked by another program: %2").arg(path, err.text()),
-                            Error::Busy);
-            throw Error(QStringLiteral("Unrecognized database format '%1'. %2").arg(path, err.text()),
-                        Error::NotADatabase);
+            throw openFailure(path, err.nativeErrorCode().toInt(), err.text());
         }
         q.finish();
         if (verify) verify(*this);
@@ -291,9 +310,7 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
                                  QStringLiteral("PRAGMA secure_delete=ON"),
                                  QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs)}) {
             QSqlQuery pq(d);
-            if (!pq.exec(p))
-                throw Error(QStringLiteral("Unrecognized database format '%1'. %2").arg(path, pq.lastError().text()),
-                            Error::NotADatabase);
+            if (!pq.exec(p)) throw openFailure(path, pq.lastError().nativeErrorCode().toInt(), pq.lastError().text());
         }
     } catch (...) {
         watchChanges(handle, nullptr);
@@ -457,8 +474,73 @@ QString busyMessage() {
     return QStringLiteral("数据库正忙：另一个程序正在写入数据。\r\n\r\n本次操作没有做任何修改，请稍后再试。");
 }
 
-QString plainMessage(const Error& e) {
-    switch (e.kind()) {
+namespace {
+std::function<qint64(const QString&)>& fileSystemTypeReader() {
+    static std::function<qint64(const QString&)> reader;
+    return reader;
+}
+}  // namespace
+
+void setFileSystemTypeReader(std::function<qint64(const QString& folder)> reader) {
+    fileSystemTypeReader() = std::move(reader);
+}
+
+QString networkFileSystemOf(const QString& folder) {
+    qint64 type = 0;
+    if (fileSystemTypeReader()) {
+        type = fileSystemTypeReader()(folder);
+    } else {
+        struct statfs st {};
+        if (statfs(QFile::encodeName(folder).constData(), &st) != 0) return {};
+        type = qint64(quint32(st.f_type));
+    }
+    // The magic numbers of linux/magic.h for file systems served over a network.
+    switch (quint32(type)) {
+    case 0x6969: return QStringLiteral("NFS");
+    case 0x517B: return QStringLiteral("SMB");
+    case 0xFF534D42: return QStringLiteral("CIFS");
+    case 0xFE534D42: return QStringLiteral("SMB2");
+    case 0x564C: return QStringLiteral("NCP");
+    case 0x5346414F: return QStringLiteral("AFS");
+    case 0x73757245: return QStringLiteral("Coda");
+    case 0x01021997: return QStringLiteral("9P");
+    case 0x00C36400: return QStringLiteral("Ceph");
+    case 0x0BD00BD0: return QStringLiteral("Lustre");
+    default: return {};
+    }
+}
+
+QString plainMessage(const Error& e) { return plainMessage(e.kind()); }
+
+Error::Kind engineErrorKind(int code, const QString& filePath) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Error::Busy;
+    case SQLITE_READONLY:
+        return Error::ReadOnly;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Error::NotADatabase;
+    case SQLITE_FULL:
+        return Error::DiskFull;
+    case SQLITE_IOERR: {
+        // Less room than a few pages of the log: the disk is full.
+        constexpr qint64 kNoRoom = 256 * 1024;
+        struct statvfs st {};
+        if (!filePath.isEmpty() &&
+            statvfs(QFile::encodeName(QFileInfo(filePath).absolutePath()).constData(), &st) == 0 &&
+            qint64(st.f_bavail) * qint64(st.f_frsize) < kNoRoom)
+            return Error::DiskFull;
+        return Error::IoError;
+    }
+    default:
+        return Error::Other;
+    }
+}
+
+QString plainMessage(Error::Kind kind) {
+    switch (kind) {
     case Error::Busy:
         return busyMessage();
     case Error::ReadOnly:
@@ -468,6 +550,12 @@ QString plainMessage(const Error& e) {
         return QStringLiteral("数据库文件无法读取，数据没有保存。");
     case Error::NewerSchema:
         return QStringLiteral("数据库由较新版本的程序建立，本程序不能写入。");
+    case Error::DiskFull:
+        return QStringLiteral("磁盘空间不足，数据没有保存。\r\n\r\n请清理出磁盘空间后再试。");
+    case Error::IoError:
+        return QStringLiteral("磁盘读写错误，数据没有保存。\r\n\r\n请检查磁盘后再试。");
+    case Error::NetworkFolder:
+        return QStringLiteral("数据库文件位于网络文件夹中，不能使用。");
     case Error::Other:
         break;
     }

@@ -30,14 +30,22 @@ public:
         NotADatabase,  // empty, foreign or damaged file
         Missing,       // no such file
         NewerSchema,   // a database made by a newer version of the program
+        DiskFull,      // the disk (or the file's size limit) is full
+        IoError,       // the disk failed to read or write
+        NetworkFolder, // the file lies on a network file system, where its locks do not hold
     };
-    explicit Error(const QString& message, Kind kind = Other)
-        : std::runtime_error(message.toUtf8().toStdString()), m_kind(kind) {}
+    explicit Error(const QString& message, Kind kind = Other, const QString& detail = {})
+        : std::runtime_error(message.toUtf8().toStdString()), m_kind(kind), m_detail(detail) {}
     QString message() const { return QString::fromUtf8(what()); }
     Kind kind() const { return m_kind; }
+    // The engine's own text and the statement, where the message is the
+    // plain words a user is shown (a full disk, a failing disk, a busy
+    // file); empty otherwise.
+    QString detail() const { return m_detail; }
 
 private:
     Kind m_kind;
+    QString m_detail;
 };
 
 // What a caller shows when a write transaction could not start because
@@ -46,6 +54,19 @@ QString busyMessage();
 // What a user is told about a database failure: plain words by its kind,
 // never the statement or the engine's text (those belong in the log).
 QString plainMessage(const Error& e);
+QString plainMessage(Error::Kind kind);
+// The kind of an engine failure from its result code; an I/O error on a
+// file whose disk has no room left counts as a full disk (the engine tells
+// a failed growth of its log index as an I/O error).
+Error::Kind engineErrorKind(int code, const QString& filePath = {});
+
+// The name of the network file system `folder` lies on (NFS, SMB/CIFS and
+// the like), empty for a local one. A database there is refused: the
+// engine's shared log index and locks do not hold across machines, and two
+// machines on one such file lose rows. The file-system type is read with
+// statfs; tests may give their own reader (nullptr restores it).
+QString networkFileSystemOf(const QString& folder);
+void setFileSystemTypeReader(std::function<qint64(const QString& folder)> reader);
 
 using Row = QVector<QVariant>;
 

@@ -124,13 +124,15 @@ void removeDatabaseFile(const QString& path) {
 DatabaseFile::DatabaseFile(const QString& path, Mode mode) : m_path(QFileInfo(path).absoluteFilePath()) {
     const QFileInfo fi(m_path);
     if (!fi.isFile()) throw FileError(FileFault::Missing, QStringLiteral("Could not find file '%1'.").arg(native(m_path)));
-    // SQLite would take an empty file for a new database; here it is no database.
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw FileError(FileFault::NotWritable, QStringLiteral("Cannot read '%1'.").arg(native(m_path)));
-    if (f.read(16) != QByteArray("SQLite format 3\0", 16))
+    // SQLite would take an empty file for a new database; here it is no
+    // database. The file is not opened here: it may be the live database,
+    // and closing a descriptor of it would drop the locks this process's
+    // connections hold on it. A file that is not a database the engine
+    // refuses at the first read below.
+    if (fi.size() == 0)
         throw FileError(FileFault::NotDatabase, QStringLiteral("'%1' is not a database file.").arg(native(m_path)));
-    f.close();
+    if (!fi.isReadable())
+        throw FileError(FileFault::NotWritable, QStringLiteral("Cannot read '%1'.").arg(native(m_path)));
     const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {

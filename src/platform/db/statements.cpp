@@ -13,25 +13,16 @@ namespace db {
 
 namespace {
 
-// The kind of an engine failure, from its result code.
-Error::Kind errorKind(int code) {
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return Error::Busy;
-    case SQLITE_READONLY:
-        return Error::ReadOnly;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return Error::NotADatabase;
-    default:
-        return Error::Other;
-    }
-}
-
 [[noreturn]] void raise(sqlite3* db, int rc, const QString& sql) {
     const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw Error(text + QStringLiteral(" [") + sql + QLatin1Char(']'), errorKind(rc));
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const Error::Kind kind = engineErrorKind(rc, file ? QString::fromUtf8(file) : QString());
+    const QString detail = text + QStringLiteral(" [") + sql + QLatin1Char(']');
+    // What a user may be shown of a full, failing or busy disk is said in
+    // words; the engine's text and the statement stay with the error.
+    if (kind == Error::DiskFull || kind == Error::IoError || kind == Error::Busy)
+        throw Error(plainMessage(kind), kind, detail);
+    throw Error(detail, kind);
 }
 
 bool onlyBlanks(const void* tail, const QString& sql) {

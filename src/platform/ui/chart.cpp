@@ -47,29 +47,48 @@ SeriesChart::SeriesChart(QWidget* parent) : QWidget(parent) {
 SeriesChart::~SeriesChart() { delete m_drawing; }
 
 void SeriesChart::setTitle(const QString& title) {
-    m_title = title;
+    m_content.title = title;
     redraw();
 }
 
 void SeriesChart::setValueTitle(const QString& title) {
-    m_valueTitle = title;
+    m_content.valueTitle = title;
     redraw();
 }
 
 void SeriesChart::setStyle(Style s) {
-    m_style = s;
+    m_content.style = s;
+    redraw();
+}
+
+void SeriesChart::setPieMarks(PieMarks marks) {
+    m_content.pieMarks = marks;
+    redraw();
+}
+
+void SeriesChart::setLegendVisible(bool shown) {
+    m_content.legend = shown;
     redraw();
 }
 
 void SeriesChart::setPoints(const QStringList& labels, const QVector<double>& values) {
-    m_labels = labels;
-    m_values = values;
-    m_values.resize(m_labels.size());
+    m_content.labels = labels;
+    m_content.values = values;
+    m_content.values.resize(labels.size());
     redraw();
 }
 
+QStringList SeriesChart::pieMarkTexts() const {
+    double total = 0;
+    for (double v : m_content.values) total += v < 0 ? -v : v;
+    QStringList out;
+    for (int i = 0; i < m_content.labels.size(); ++i)
+        out << PieMarkText(m_content.pieMarks, m_content.labels[i], m_content.values[i], total);
+    return out;
+}
+
 void SeriesChart::redraw() {
-    if (m_drawing) m_drawing->draw(m_title, m_valueTitle, m_style == Style::Bars, m_labels, m_values);
+    if (m_drawing) m_drawing->draw(m_content);
 }
 
 }  // namespace ui

@@ -6,7 +6,11 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -37,21 +41,28 @@ public:
     // The view belongs to its parent widget.
     QWidget* widget() override { return m_view; }
 
-    void draw(const QString& title, const QString& valueTitle, bool bars, const QStringList& labels,
-              const QVector<double>& values) override {
+    void draw(const ui::ChartContent& content) override {
         QChart* c = m_view->chart();
-        c->setTitle(title);
+        c->setTitle(content.title);
         c->removeAllSeries();
         for (QAbstractAxis* a : c->axes()) {
             c->removeAxis(a);
             delete a;
+        }
+        c->legend()->setVisible(content.legend);
+        c->legend()->setAlignment(Qt::AlignRight);
+        const QStringList& labels = content.labels;
+        const QVector<double>& values = content.values;
+        if (content.style == ui::ChartStyle::Pie) {
+            drawPie(content);
+            return;
         }
         auto* x = new QBarCategoryAxis;
         x->append(labels.isEmpty() ? QStringList{QString()} : labels);
         // Many days: the labels stand upright.
         x->setLabelsAngle(labels.size() > 12 ? -90 : 0);
         auto* y = new QValueAxis;
-        y->setTitleText(valueTitle);
+        y->setTitleText(content.valueTitle);
         y->setLabelFormat(QStringLiteral("%.2f"));
         const double top = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
         const double bottom = values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end());
@@ -60,9 +71,10 @@ public:
         c->addAxis(x, Qt::AlignBottom);
         c->addAxis(y, Qt::AlignLeft);
         if (labels.isEmpty()) return;
-        if (!bars) {
+        if (content.style == ui::ChartStyle::Line) {
             auto* line = new QLineSeries;
             line->setPointsVisible(true);
+            line->setName(content.valueTitle);
             for (int i = 0; i < values.size(); ++i) line->append(i, values[i]);
             c->addSeries(line);
             line->attachAxis(x);
@@ -70,7 +82,8 @@ public:
             return;
         }
         // One set a bar (its value at its own place, nothing elsewhere),
-        // stacked so that each bar keeps its full width and its own colour.
+        // stacked so that each bar keeps its full width and its own colour;
+        // the legend names each colour.
         auto* series = new QStackedBarSeries;
         for (int i = 0; i < values.size(); ++i) {
             auto* set = new QBarSet(labels[i]);
@@ -90,6 +103,30 @@ public:
     }
 
 private:
+    // A slice a point, sized by its value without sign, marked outside the
+    // pie; the legend (when shown) names each slice by its label.
+    void drawPie(const ui::ChartContent& content) {
+        QChart* c = m_view->chart();
+        if (content.labels.isEmpty()) return;
+        double total = 0;
+        for (double v : content.values) total += std::abs(v);
+        auto* pie = new QPieSeries;
+        pie->setPieSize(content.legend ? 0.62 : 0.68);
+        for (int i = 0; i < content.labels.size(); ++i) {
+            const double v = content.values[i];
+            auto* slice = pie->append(content.labels[i], std::abs(v));
+            slice->setColor(chartBarColour(i));
+            slice->setBorderColor(chartBarColour(i).darker(130));
+            slice->setLabel(ui::PieMarkText(content.pieMarks, content.labels[i], v, total));
+            slice->setLabelVisible(true);
+            slice->setLabelPosition(QPieSlice::LabelOutside);
+        }
+        c->addSeries(pie);
+        // The legend shows the point's name, not the slice's mark.
+        const QList<QLegendMarker*> markers = c->legend()->markers(pie);
+        for (int i = 0; i < markers.size() && i < content.labels.size(); ++i) markers[i]->setLabel(content.labels[i]);
+    }
+
     QChartView* m_view;
 };
 

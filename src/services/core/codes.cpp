@@ -301,6 +301,7 @@ QString ResolveDocNoConflict(const QString& docNo, const QString& kind) {
 
     auto renumberHeader = [&](const QString& id, const QString& date) {
         const QString fresh = freshNumber(t, kind, date);
+        CarryReturnMark(kind, id.toLongLong(), docNo, fresh);
         svc::exec(QStringLiteral("update %1 set %2 = ? where id = ?").arg(t.header, t.number), {fresh, id});
         return fresh;
     };
@@ -354,6 +355,64 @@ QString ResolveDocNoConflict(const QString& docNo, const QString& kind) {
     }
     tx.commit();
     return mine;
+}
+
+// ------------------------------------------------------------ return marks
+
+namespace {
+// Where a whole return marks its source, and how its header names it.
+struct ReturnMark {
+    const char *header, *source, *sourceTable, *sourceKey, *flag, *mark;
+};
+const ReturnMark* returnMarkOf(const QString& kind) {
+    static const ReturnMark xt{"jxc_xsthd", "th_fdmc", "jxc_lsxsd", "gl_djh", "ls_th", "ls_fdmc"};
+    static const ReturnMark ct{"jxc_thd", nullptr, "jxc_jhd", "j_sn", "j_th", "j_dhdid"};
+    const QString k = kind.toUpper();
+    if (k == QLatin1String("XT")) return &xt;
+    if (k == QLatin1String("CT")) return &ct;
+    return nullptr;
+}
+// The marked source's condition for the header `headerId` holding `no`
+// ("" when the header holds no mark): by the source the header names, else
+// by the number when the header is the first holding it.
+QString markedSource(const ReturnMark& m, qint64 headerId, const QString& no, QVariantList& p) {
+    const QString h = QLatin1String(m.header);
+    if (m.source) {
+        const QString source = svc::scalar(
+            QStringLiteral("select coalesce(%1,'') from %2 where id = ?").arg(QLatin1String(m.source), h), {headerId});
+        if (!source.isEmpty()) {
+            p << no << source;
+            return QStringLiteral("%1 = ? and %2 = ?").arg(QLatin1String(m.mark), QLatin1String(m.sourceKey));
+        }
+    }
+    const QString first =
+        svc::scalar(QStringLiteral("select min(id) from %1 where gl_djh = ?").arg(h), {no});
+    if (first.toLongLong() != headerId) return {};
+    p << no;
+    return QStringLiteral("%1 = ?").arg(QLatin1String(m.mark));
+}
+}  // namespace
+
+void CarryReturnMark(const QString& kind, qint64 headerId, const QString& oldNo, const QString& newNo) {
+    const ReturnMark* m = returnMarkOf(kind);
+    if (!m || oldNo == newNo) return;
+    QVariantList p{newNo};
+    const QString where = markedSource(*m, headerId, oldNo, p);
+    if (where.isEmpty()) return;
+    svc::exec(QStringLiteral("update %1 set %2 = ? where coalesce(%3, 0) = 1 and %4")
+                  .arg(QLatin1String(m->sourceTable), QLatin1String(m->mark), QLatin1String(m->flag), where),
+              p);
+}
+
+void ClearReturnMark(const QString& kind, qint64 headerId, const QString& no) {
+    const ReturnMark* m = returnMarkOf(kind);
+    if (!m) return;
+    QVariantList p;
+    const QString where = markedSource(*m, headerId, no, p);
+    if (where.isEmpty()) return;
+    svc::exec(QStringLiteral("update %1 set %2 = 0, %3 = '' where %4")
+                  .arg(QLatin1String(m->sourceTable), QLatin1String(m->flag), QLatin1String(m->mark), where),
+              p);
 }
 
 // ------------------------------------------------------------------ probes

@@ -48,6 +48,17 @@ bool IsDocNoUsedByOther(const QString& table, const QString& numberColumn, const
 // reads the right header.
 QString ResolveDocNoConflict(const QString& docNo, const QString& kind);
 
+// A return of a whole sale (XT) or receipt (CT) marks its source with its
+// number (ls_th/ls_fdmc, j_th/j_dhdid). The mark belongs to the return's
+// header: the one whose source (th_fdmc) names the sale, or else the first
+// header (lowest id) holding the number, the one that was saved under it.
+// Called before header `headerId` of `kind` leaves `oldNo` for `newNo`
+// (inside the caller's transaction): the mark follows it. Other kinds: nothing.
+void CarryReturnMark(const QString& kind, qint64 headerId, const QString& oldNo, const QString& newNo);
+// Called before header `headerId` holding `no` is deleted: its source may be
+// returned as a whole again.
+void ClearReturnMark(const QString& kind, qint64 headerId, const QString& no);
+
 // True when the first row that the condition selects has a non-empty value
 // in the column.
 bool RecordExists(const QString& table, const QString& column, const SqlWhere& where);

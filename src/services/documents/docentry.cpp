@@ -131,14 +131,11 @@ QString dropPendingDocument(const EntryTables& t, qint64 headerId, const QString
             Exec(QStringLiteral("delete from jxc_htgl where ht_sn=?"), {contract});
         }
     }
+    // A return of a whole receipt or sale gives its source back: it may be
+    // returned again.
+    ClearReturnMark(docText(t.code), headerId, no);
     Exec(QStringLiteral("delete from %1 where %2=?").arg(docText(t.lines), docText(t.number)), {no});
     Exec(QStringLiteral("delete from %1 where id=?").arg(docText(t.header)), {headerId});
-    // A return of a whole receipt gives the receipt back: it may be returned again.
-    if (QLatin1String(t.code) == QLatin1String("CT"))
-        Exec(QStringLiteral("update jxc_jhd set j_th=0, j_dhdid='' where j_dhdid=?"), {no});
-    // So does a return of a whole sale: the sale may be returned again.
-    if (QLatin1String(t.code) == QLatin1String("XT"))
-        Exec(QStringLiteral("update jxc_lsxsd set ls_th=0, ls_fdmc='' where ls_fdmc=?"), {no});
     return attachment;
 }
 
@@ -411,12 +408,14 @@ Outcome DeletePendingDocument(const QString& kind, qint64 headerId) {
 
 double EntryDue(const QString& kind, const QString& no) {
     const EntryTables& t = tablesOf(kind);
+    // A return owes what all its lines come to: the discount line of a sale
+    // returned as a whole lowers it as it lowered the sale.
     const double sum = ScalarNum(QStringLiteral("select coalesce(sum(%1%4),0) from %2 where %3=? and "
                                                 "coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) and "
                                                 "coalesce(g_sn,'')<>?")
                                      .arg(docText(t.prefix), docText(t.lines), docText(t.number),
                                           t.quantityOnly ? QStringLiteral("sl") : QStringLiteral("zje")),
-                                 {no, CurrentOperatorName, ProgramKey(), kNoGoods});
+                                 {no, CurrentOperatorName, ProgramKey(), t.negatedTotals ? QStringLiteral("") : kNoGoods});
     return t.quantityOnly ? sum : DocumentAmount(sum);
 }
 
@@ -687,7 +686,7 @@ ScanResult ScanBarcode(const QString& kind, QString* entryNo, const QString& ent
 // ------------------------------------------------------------ re-dating
 
 QString RedateNumber(const QString& kind, const QString& oldNo, const QString& oldDate, const QString& newDate) {
-    if (newDate == oldDate) return oldNo;
+    if (newDate.left(10) == oldDate.left(10)) return oldNo;
     const EntryTables& t = tablesOf(kind);
     return NextDocNoOverBoth(docText(t.header), docText(t.lines), docText(t.number), docText(t.code), newDate);
 }
@@ -698,15 +697,24 @@ Outcome ChangePendingHeader(const QString& kind, qint64 headerId, const HeaderCh
         const EntryTables& t = tablesOf(kind);
         const QString old = pendingNumber(t, headerId);
         oldNumber = old;
-        const QString oldDate =
+        // Dates compare by their day: a sale's date may carry its time of
+        // day (cs_cs014), which the dialog neither shows nor changes.
+        const QString oldStored =
             Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(docText(t.date), docText(t.header)), {headerId}));
+        const QString oldDate = oldStored.left(10), newDay = c.date.left(10);
         number = old;
-        if (c.date != oldDate) {
-            number = RedateNumber(kind, old, oldDate, c.date);
+        QString date = c.date;
+        if (newDay == oldDate) {
+            date = oldStored;
+        } else {
             // Drawn here, inside the write transaction: nobody can take it before the commit.
+            number = RedateNumber(kind, old, oldDate, newDay);
+            // The time of day stays with a date that had one.
+            if (c.date.size() == 10 && oldStored.size() > 10) date = c.date + oldStored.mid(10);
         }
+        if (number != old) CarryReturnMark(kind, headerId, old, number);
         QStringList sets{docText(t.number) + QStringLiteral("=?"), docText(t.date) + QStringLiteral("=?")};
-        QVariantList p{number, c.date};
+        QVariantList p{number, date};
         // A stock document is only re-dated here; its warehouses and handler stay.
         if (!t.stockLines) {
             sets << docText(t.party) + QStringLiteral("=?") << QStringLiteral("ck_sn=?") << QStringLiteral("u_sn=?");

@@ -71,6 +71,7 @@ SourceLineInfo lineOf(const Rows& r, int n) {
 void checkQty(const StockStep& k, const SourceLineInfo& line, double qty) {
     if (line.id2 == 0)
         throw Refused(stepInfo(stepL(k.missingLine)));
+    if (k.notPositive && !(qty > 0)) throw Refused(stepInfo(stepL(k.notPositive)));
     if (qty == 0) throw Refused(stepInfo(QStringLiteral("数量不能为0！")));
     if (qty < 0) throw Refused(stepInfo(QStringLiteral("数量不能为0或负数！")));
     if (qty > StepLineBound(k, line) + 1e-9)
@@ -257,6 +258,17 @@ Outcome walkUnauditChecks(const StockStep& k, const QString& no, const Rows& h, 
                                 stepL(k.verb) + QStringLiteral("，") + kStepNl + QStringLiteral("请先取消审核") +
                                 stepL(k.returnName) + QStringLiteral("：") + ret + QStringLiteral("，") + kStepNl +
                                 QStringLiteral("然后才能取消审核该") + stepL(k.docName) + QStringLiteral("！"));
+    // A source returned as a whole took these goods back already: taken
+    // back here too, they would count twice.
+    const SideTables& src = srcOf(k);
+    const QString whole = k.side == Side::Sales ? QStringLiteral("ls_th") : QStringLiteral("j_th");
+    for (const QString& source : sourcesOf(k, no))
+        if (ScalarNum(QStringLiteral("select coalesce(max(%1),0) from %2 where %3=?")
+                          .arg(whole, stepL(src.header), stepL(src.headerKey)),
+                      {source}) == 1)
+            return Outcome::refused(stepL(k.docName) + QStringLiteral("：") + no + QStringLiteral("，其") +
+                                    stepL(k.sourceName) + QStringLiteral("：") + source +
+                                    QStringLiteral("已经整单退货，不能取消审核！"));
     const QString hook = CheckUnauditAllowed(no);
     if (hook != QLatin1String("ok")) return Outcome::refused(hook);
     if (questions) *questions << QStringLiteral("您的操作将取消当前已审核的单据，确认吗？");
@@ -289,7 +301,7 @@ const StockStep& GoodsIssueStep() {
                              "ck_sl", "ck_zsl", "gl_djh2", "kh_sn", "ck_note", "ls_zsl", "ls_status", "ls_cbj",
                              "jxc_xsthsp", "xsgl", 6, 9, 13, 11, 8, true, "商品销售单", "出库", "出库", "出库单",
                              "顾客退货单", "销售", "商品出库单", "销售",
-                             "该商品的销售记录不存在或已被删除！"};
+                             "该商品的销售记录不存在或已被删除！", "数量必须大于0！"};
     return k;
 }
 
@@ -323,6 +335,9 @@ StepSaveResult SaveStepDocument(const StockStep& k, const StepHeader& h) {
     StepSaveResult res;
     const QString code = stepCode(k);
     const QString prefix = QLatin1String(k.qty).left(3);  // "rk_" / "ck_"
+    // As the save's question says: any value but "0" and "False", the empty
+    // one included, audits at save.
+    const bool auditAtSave = cs_shdj != QLatin1String("0") && cs_shdj != QLatin1String("False");
     const Outcome o = RunAtomically([&] {
         requireEntryRight(k);
         const QString no = SettleDocNo(code, h.proposedNo, h.date);
@@ -344,11 +359,11 @@ StepSaveResult SaveStepDocument(const StockStep& k, const StepHeader& h) {
                                         {stepL(k.status), 0},
                                         {stepL(k.checker), QStringLiteral("")},
                                         {prefix + QStringLiteral("chkrq"), QStringLiteral("")}});
-        if (!IsTrue(cs_shdj) || !stepRight(k, k.auditRight))
+        if (!auditAtSave || !stepRight(k, k.auditRight))
             LogGoodsCount(QStringLiteral("增加未审核") + stepL(k.docName), res.saved.number, lines);
     });
     res.outcome = o;
-    if (!o.ok() || !IsTrue(cs_shdj)) return res;
+    if (!o.ok() || !auditAtSave) return res;
     // Audited at once only with the audit right; without it the document
     // waits, saved, for someone who holds it.
     if (!stepRight(k, k.auditRight)) {

@@ -63,6 +63,10 @@ struct StockStep {
     const char* kindName;
     const char* overWord;     // the over-taking refusal's source quantity: 采购 / 销售
     const char* missingLine;  // the source line is gone
+    // A quantity not above 0, refused before the bound in one text (the
+    // issue); nullptr: 0 and below 0 told apart ("数量不能为0！",
+    // "数量不能为0或负数！").
+    const char* notPositive = nullptr;
 };
 const StockStep& GoodsReceiptStep();  // RK over purchase receipts
 const StockStep& GoodsIssueStep();    // CK over sales

@@ -2,6 +2,7 @@
 
 #include "services/core/context.h"
 #include "services/core/rowstore.h"
+#include "services/core/warehousechoice.h"
 #include "services/posting/posting_sql.h"
 
 #include <cmath>
@@ -13,11 +14,8 @@ Statement ReadingListStatement(const QDate& from, const QDate& to, const QString
     s.sql = QStringLiteral("select w.*, coalesce((select c.ck_name from jxc_ckxx c where c.ck_sn = w.ck_sn order by c.id "
                            "limit 1), '') ck_name from jxc_ckwsd w where w.cw_rq >= ? and w.cw_rq <= ?");
     s.params << from.toString(QStringLiteral("yyyy-MM-dd")) << to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
-    if (!warehouse.isEmpty() && warehouse != QLatin1String("-1")) {
-        s.sql += QStringLiteral(" and w.ck_sn = ?");
-        s.params << warehouse;
-    }
-    s.sql += ScopeCondition(QStringLiteral("w.ck_sn"), s.params);
+    const QString chosen = stock::WarehouseCondition(QStringLiteral("w.ck_sn"), warehouse, s.params);
+    if (!chosen.isEmpty()) s.sql += QStringLiteral(" and ") + chosen;
     s.sql += QStringLiteral(" order by w.id desc");
     return s;
 }

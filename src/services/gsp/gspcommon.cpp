@@ -1,6 +1,6 @@
 #include "services/gsp/gspcommon.h"
 
-#include "services/core/context.h"
+#include "services/core/warehousechoice.h"
 #include "services/core/lookups.h"
 #include "services/core/sqlident.h"
 
@@ -8,13 +8,9 @@
 
 namespace gsp {
 
-bool WarehousesScoped() { return cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode; }
-
 QString ScopeCondition(const QString& column, QVariantList& params) {
-    if (!WarehousesScoped()) return {};
-    params << CurrentOperatorCode;
-    return QStringLiteral(" and ") + column +
-           QStringLiteral(" in (select ck_sn from jxc_ckxx where instr(coalesce(ck_asn,''), ?) > 0)");
+    const QString scope = stock::WarehouseScope(column, params);
+    return scope.isEmpty() ? QString() : QStringLiteral(" and ") + scope;
 }
 
 QString FittedText(const QString& table, const QString& column, const QString& text) {

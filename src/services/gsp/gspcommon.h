@@ -1,6 +1,6 @@
 // What the compliance books share: the statement a list opens, the
-// warehouse scoping of their lists and dialogs, and how the texts the user
-// types are stored.
+// warehouse scoping of their lists, and how the texts the user types are
+// stored.
 #pragma once
 
 #include "services/core/outcome.h"
@@ -19,12 +19,9 @@ struct Statement {
     QVariantList params;
 };
 
-// True when the operator sees only the warehouses bound to him (cs_cgyh "1"
-// and a role other than the administrator's).
-bool WarehousesScoped();
-// " and <column> in (the operator's warehouses)" while scoped, with the
-// operator's code appended to `params`; "" otherwise. A row whose warehouse
-// is gone is then not shown: nobody can say the operator may see it.
+// " and " + the operator's warehouse scope on `column` (the core rule,
+// services/core/warehousechoice.h), "" when he is not scoped. A row whose
+// warehouse is gone is then not shown: nobody can say he may see it.
 QString ScopeCondition(const QString& column, QVariantList& params);
 
 // A text cut to its column's length, otherwise as typed.

@@ -21,6 +21,14 @@ const QString kMemberCardEmpty = QStringLiteral("导入失败,会员卡号不能
 const QString kMemberCardTaken = QStringLiteral("导入失败,会员卡号不能重复!");
 const QString kMemberNameTaken = QStringLiteral("导入失败,会员名称已经存在!");
 
+// A card number longer than the column holds is refused, never cut: two
+// long numbers cut alike would give two members one card. "" when it fits.
+QString memberCardTooLong(const QString& card) {
+    const QString stored = FitColumn(kMemberImportTable, QStringLiteral("hy_bh"), card);
+    if (stored.size() == card.size()) return {};
+    return QStringLiteral("导入失败,会员卡号不能超过") + QString::number(stored.size()) + QStringLiteral("个字符!");
+}
+
 bool memberCardHeld(const QString& card) {
     return !Sel(QStringLiteral("select 1 from jxc_hyxx where hy_bh=? limit 1"), {card}).empty();
 }
@@ -106,6 +114,8 @@ RunResult ImportMembers(const MappedSheet& sheet, const QVector<ListedRow>& rows
         if (!o.autoNumber) {
             const QString card = text(row, "hy_bh");
             if (card.isEmpty()) return Verdict::refused(kMemberCardEmpty);
+            const QString tooLong = memberCardTooLong(card);
+            if (!tooLong.isEmpty()) return Verdict::refused(tooLong);
             if (memberCardHeld(card)) return Verdict::refused(kMemberCardTaken);
         }
         if (o.uniqueNames && !Sel(QStringLiteral("select 1 from jxc_hyxx where hy_name=? limit 1"), {name}).empty())
@@ -131,6 +141,8 @@ RunResult ImportMembers(const MappedSheet& sheet, const QVector<ListedRow>& rows
             card = QString::number(nextCard++);
         } else {
             card = text(row, "hy_bh");
+            const QString tooLong = memberCardTooLong(card);
+            if (!tooLong.isEmpty()) return Verdict::refused(tooLong);
             // Another program, or an earlier row of this sheet, may hold it now.
             if (memberCardHeld(card)) return Verdict::refused(kMemberCardTaken);
         }
@@ -151,7 +163,7 @@ RunResult ImportMembers(const MappedSheet& sheet, const QVector<ListedRow>& rows
                  "hy_email, hy_zjlx, hy_zjhm, hy_dwzy, hy_address, hy_qtxx, hy_note, hy_ye, hy_cs, hy_cg, hy_syje, "
                  "hy_xjsyje, hy_chk) values (?,?,?,?,?,?,?,?,?,?,?,1,1,0,'2100-12-31',?,?,'',?,?,?,?,?,?,?,?,'','',"
                  "0,0,0,0,0,0)"),
-             {QString::number(nextMemberCode++), FitColumn(kMemberImportTable, QStringLiteral("hy_bh"), card),
+             {QString::number(nextMemberCode++), card,
               FitColumn(kMemberImportTable, QStringLiteral("hy_name"), name), GetPinyinInitials(name).left(32), o.level,
               o.scheme, hashes.contains(row) ? hashes.value(row) : members::CardPasswordHash(QString()), points, points, number("hy_zhje"),
               number("hy_zje"), birthday.isValid() ? os::dateText(birthday) : defaultBirthday,

@@ -131,6 +131,18 @@ Statement SchemesStatement() {
     return {QStringLiteral("select id, hh_sn, hh_name, hh_zl, hh_zlname, hh_note from jxc_hyyh order by id"), {}};
 }
 
+Outcome CheckDeleteLevel(const QString& levelCode) {
+    if (levelCode == kBuiltInCode) return msRefusal(QStringLiteral("该会员等级是系统默认，不能删除！"));
+    if (msUsedBy("hl_sn", levelCode)) return msRefusal(QStringLiteral("该等级已存在会员信息，不能删除！"));
+    return Outcome::done();
+}
+
+Outcome CheckDeleteScheme(const QString& schemeCode) {
+    if (schemeCode == kBuiltInCode) return msRefusal(QStringLiteral("该优惠选项是系统默认，不能删除！"));
+    if (msUsedBy("hh_sn", schemeCode)) return msRefusal(QStringLiteral("该优惠选项已存在会员信息，不能删除！"));
+    return Outcome::done();
+}
+
 Outcome DeleteLevel(const QString& levelCode) {
     if (levelCode == kBuiltInCode) return msRefusal(QStringLiteral("该会员等级是系统默认，不能删除！"));
     return RunAtomically([&] {

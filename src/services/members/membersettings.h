@@ -47,7 +47,11 @@ Outcome SavePointRules(const PointRules& r);
 // ------------------------------------------------------------ levels and schemes
 Statement LevelsStatement();   // all of jxc_hyfl by id
 Statement SchemesStatement();  // all of jxc_hyyh by id
-// "100001" and levels a member uses are refused; else the row goes.
+// The refusals of a deletion, asked before the question: "100001" and a
+// level or scheme a member uses. The deletions check them again inside
+// their transaction; else the row goes.
+Outcome CheckDeleteLevel(const QString& levelCode);
+Outcome CheckDeleteScheme(const QString& schemeCode);
 Outcome DeleteLevel(const QString& levelCode);
 Outcome DeleteScheme(const QString& schemeCode);
 

@@ -45,7 +45,9 @@ TopUpResult topupOne(const Rows& m, double amount, const double* actualCredit, c
     const double credit = c.mode == 0 ? c.balance : amount;
     if (jf_jfgz == QLatin1String("0")) {
         const double perPoint = Num(jf_mfje);
-        r.points = perPoint > 0 ? qint64(std::floor(amount / perPoint + 1e-9)) : 0;
+        // The whole part, towards zero: a negative top-up of -100 at 30 a
+        // point takes 3 points back, not 4.
+        r.points = perPoint > 0 ? qint64(std::trunc(amount / perPoint + (amount < 0 ? -1e-9 : 1e-9))) : 0;
         const QString level = GetUpgradedLevel(r.memberCode, r.points);
         Exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+?, hy_jf=coalesce(hy_jf,0)+?, "
                             "hy_zjf=coalesce(hy_zjf,0)+?, hl_sn=case when ?='' then hl_sn else ? end where hy_sn=?"),

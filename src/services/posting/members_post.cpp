@@ -269,62 +269,77 @@ void ReleaseMemberGiftInstalments() {
     try {
         const QDate today = os::Clock::today();
         const QString todayText = os::dateText(today);
-        const Rows all = Sel(QStringLiteral("select id, hy_sn, gl_djh, hs_zsfs, coalesce(hs_myje,0) myje, "
-                                            "coalesce(hs_zsje,0) zsje, xf_zsrq from jxc_hyxf "
-                                            "where hs_zsfs in (1,2,3,4) order by hy_sn, id"));
+        // Which members have gift rows is read outside; each member's rows
+        // are read again and paid inside that member's write transaction,
+        // so two programs logging in at once never pay one instalment twice.
+        const Rows all = Sel(QStringLiteral("select hy_sn, hs_zsfs, coalesce(hs_myje,0) myje, coalesce(hs_zsje,0) zsje, "
+                                            "xf_zsrq from jxc_hyxf where hs_zsfs in (1,2,3,4) order by hy_sn, id"));
         if (all.empty()) return;
         bool dailyDue = false;
-        for (int n = 0; n < all.size(); ++n)
-            if (all.i(n, "hs_zsfs") == 3 && all.d(n, "zsje") >= all.d(n, "myje") &&
+        QStringList members;
+        for (int n = 0; n < all.size(); ++n) {
+            if (all.i(n, "hs_zsfs") == 3 && all.d(n, "zsje") > 0 &&
                 daysBetween(parseMemberDate(all.s(n, "xf_zsrq")), today) >= 1)
                 dailyDue = true;
-
-        QMap<QString, QVector<int>> byMember;
-        for (int n = 0; n < all.size(); ++n) byMember[all.s(n, "hy_sn")] << n;
-        const QString x = NextDocNoForDate(QStringLiteral("jxc_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"),
-                                           todayText);
+            if (members.isEmpty() || members.last() != all.s(n, "hy_sn")) members << all.s(n, "hy_sn");
+        }
         const QDate monthBack = today.addMonths(-1);
         const QDate dayBack = today.addDays(-1);
+        QString x;  // the run's one "XF" number, taken when the first release is written
 
-        for (auto it = byMember.cbegin(); it != byMember.cend(); ++it) {
+        for (const QString& member : members) {
             db::Transaction tx(MainDb());
+            const Rows rows = Sel(QStringLiteral("select id, gl_djh, hs_zsfs, coalesce(hs_myje,0) myje, "
+                                                 "coalesce(hs_zsje,0) zsje, xf_zsrq from jxc_hyxf "
+                                                 "where hy_sn=? and hs_zsfs in (1,2,3,4) order by id"),
+                                  {member});
             double credit = 0;
-            for (int n : it.value()) {
-                const int mode = int(all.i(n, "hs_zsfs"));
-                const double myje = all.d(n, "myje");
-                const double zsje = all.d(n, "zsje");
-                const QDate last = parseMemberDate(all.s(n, "xf_zsrq"));
-                if (zsje < myje) continue;
+            for (int n = 0; n < rows.size(); ++n) {
+                const int mode = int(rows.i(n, "hs_zsfs"));
+                const double myje = rows.d(n, "myje");
+                const double zsje = rows.d(n, "zsje");
+                const QString lastText = rows.s(n, "xf_zsrq");
+                const QDate last = parseMemberDate(lastText);
                 if ((mode == 1 && today.day() >= 10) || mode == 3) {
                     const bool monthly = mode == 1;
                     const int behind = monthly ? monthsBetween(last, today) : daysBetween(last, today);
-                    if (behind < 1 || myje <= 0) continue;
-                    const int k = int(qMin<double>(behind, std::floor(zsje / myje + 1e-9)));
+                    if (behind < 1 || myje <= 0 || zsje <= 0.0000005) continue;
+                    // k instalments as far as the rest of the gift covers
+                    // them; the last one pays what is left.
+                    const int k = int(qMin<double>(behind, std::ceil(zsje / myje - 1e-9)));
                     if (k < 1) continue;
-                    const double amount = k * myje;
-                    insertRelease(x, it.key(), todayText, amount,
-                                  all.s(n, "gl_djh") +
+                    const double amount = std::min(double(k) * myje, zsje);
+                    // The row pays only as it was read: the rest of the gift
+                    // and the gift date are checked in the update itself.
+                    if (Exec(QStringLiteral("update jxc_hyxf set xf_zsrq=?, hs_zsje=coalesce(hs_zsje,0)-? where id=? "
+                                            "and coalesce(hs_zsje,0)>=? and coalesce(xf_zsrq,'')=?"),
+                             {todayText, amount, rows.v(n, "id"), amount - 0.0000005, lastText}) != 1)
+                        continue;
+                    if (x.isEmpty())
+                        x = NextDocNoForDate(QStringLiteral("jxc_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"),
+                                             todayText);
+                    insertRelease(x, member, todayText, amount,
+                                  rows.s(n, "gl_djh") +
                                       (monthly ? QStringLiteral("该单据充值按月赠送，本次赠送：") + QString::number(k) +
                                                      QStringLiteral("个月")
                                                : QStringLiteral("该单据充值按天赠送，本次赠送：") + QString::number(k) +
                                                      QStringLiteral("天")),
                                   monthly ? QStringLiteral("按月到账") : QStringLiteral("按天到账"), mode);
-                    Exec(QStringLiteral("update jxc_hyxf set xf_zsrq=?, hs_zsje=coalesce(hs_zsje,0)-? where id=?"),
-                         {todayText, amount, all.v(n, "id")});
                     credit += amount;
                 } else if (mode == 2 || (mode == 4 && dailyDue)) {
+                    if (zsje < myje) continue;
                     const bool monthly = mode == 2;
                     const QDate p = monthly ? monthBack : dayBack;
                     const int behind = monthly ? monthsBetween(last, p) : daysBetween(last, p);
                     if (behind < 1) continue;
                     Exec(QStringLiteral("update jxc_hyxf set hs_zsje=max(0, coalesce(hs_zsje,0)-?), xf_zsrq=? "
-                                        "where id=?"),
-                         {myje * behind, os::dateText(p), all.v(n, "id")});
+                                        "where id=? and coalesce(xf_zsrq,'')=?"),
+                         {myje * behind, os::dateText(p), rows.v(n, "id"), lastText});
                 }
             }
             if (credit != 0)
                 Exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+? where hy_sn=?"),
-                     {credit, it.key()});
+                     {credit, member});
             tx.commit();
         }
     } catch (...) {

@@ -53,9 +53,27 @@ QString GetAccountBalance(const QString& account);
 // Rewrites xj_ljje of the account's checked rows from `fromDate` on.
 void RecalcAccountBalances(const QString& account, const QString& fromDate);
 
-// Audits and posts an SK receipt / FK payment of jxc_ysyfk_dj.
+// Audits and posts an SK receipt / FK payment of jxc_ysyfk_dj. Refused
+// without the audit right (wlzk 8 / wlzk 10).
 [[nodiscard]] Outcome AuditCustomerReceipt(const QString& docNo);
 [[nodiscard]] Outcome AuditSupplierPayment(const QString& docNo);
+
+// The documents of jxc_ysyfk_dj by their row id: receivable and payable
+// entries (YS, YF), receipts and payments (SK, FK). Refused without the
+// kind's audit right (wlzk 7, 9, 8, 10). The audit claims the row from
+// unaudited to audited and posts it: an entry's ledger row with its
+// provisional balance, then the party's walk from the entry's date and its
+// closing balance (kh_lwje / ghs_lwje); a receipt or payment as
+// AuditCustomerReceipt / AuditSupplierPayment. The un-audit claims it back
+// and takes out every row the audit wrote: the ledger rows of its number
+// (and, for SK/FK, the rounding-off row naming it in gl_djh2), the cash
+// journal row and the discount line, then walks the party and the account
+// again from the document's date. When another operator changed the
+// document first nothing is written and the answer is Changed.
+[[nodiscard]] Outcome AuditArApDocument(qint64 id);
+[[nodiscard]] Outcome UnauditArApDocument(qint64 id);
+// The audit right of a kind of jxc_ysyfk_dj ("YS", "YF", "SK", "FK").
+bool MayAuditArApKind(const QString& kind);
 
 // ---------------------------------------------------------------- purchasing
 [[nodiscard]] Outcome AuditPurchaseReceipt(const QString& receiptNo, const HeaderValues& also = {});
@@ -145,7 +163,13 @@ void SpreadPurchaseDifference(const QString& receiptNo, double target, double li
 void MarkPurchasePlanLines(const QString& receiptNo, const QString& flag);
 void AuditSale(const QString& saleNo);
 void AuditCustomerReturn(const QString& returnNo);
+// The same posting without its log line: the return that cancels the rest
+// of a sale, logged by its caller.
+void PostCancellationReturn(const QString& returnNo);
 void SpreadSalesDifference(const QString& saleNo, double target, double lineTotal);
 void AuditCustomerReceipt(const QString& docNo);
 void AuditSupplierPayment(const QString& docNo);
+// The posting of the document of jxc_ysyfk_dj with that id (any of the four
+// kinds), its status already claimed by the caller; no right is checked.
+void AuditArApDocument(qint64 id);
 }  // namespace posting_steps

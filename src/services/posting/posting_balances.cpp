@@ -181,9 +181,11 @@ void posting_steps::AuditCustomerReceipt(const QString& docNo) { auditMoneyDocum
 void posting_steps::AuditSupplierPayment(const QString& docNo) { auditMoneyDocument(docNo, false); }
 
 Outcome AuditCustomerReceipt(const QString& docNo) {
+    if (!MayAuditArApKind(QStringLiteral("SK"))) return Outcome::refused(QStringLiteral("您没有审核收款单的权限！"));
     return AuditClaimed(QStringLiteral("SK"), docNo, {}, posting_steps::AuditCustomerReceipt);
 }
 
 Outcome AuditSupplierPayment(const QString& docNo) {
+    if (!MayAuditArApKind(QStringLiteral("FK"))) return Outcome::refused(QStringLiteral("您没有审核付款单的权限！"));
     return AuditClaimed(QStringLiteral("FK"), docNo, {}, posting_steps::AuditSupplierPayment);
 }

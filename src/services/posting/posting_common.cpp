@@ -42,6 +42,8 @@ const DocTable* DocTableOf(const QString& code) {
         {"HH", "jxc_khjh", "gl_djh", "jh_status", "jh_checker", "jh_chkrq"},
         {"SK", "jxc_ysyfk_dj", "gl_djh", "k_check", "k_checker", "k_chkrq"},
         {"FK", "jxc_ysyfk_dj", "gl_djh", "k_check", "k_checker", "k_chkrq"},
+        {"YS", "jxc_ysyfk_dj", "gl_djh", "k_check", "k_checker", "k_chkrq"},
+        {"YF", "jxc_ysyfk_dj", "gl_djh", "k_check", "k_checker", "k_chkrq"},
         {"RK", "jxc_rkd", "gl_djh", "rk_status", "rk_checker", "rk_chkrq"},
         {"CK", "jxc_ckd", "gl_djh", "ck_status", "ck_checker", "ck_chkrq"},
         {"CP", "jxc_cgplan", "gl_djh", "cp_status", "cp_checker", "cp_chkrq"},

@@ -77,7 +77,9 @@ void posting_steps::AuditSale(const QString& no) {
         const double issued = rows.d(n, "ls_cksl") == 0 ? 0.0 : rows.d(n, "ls_zsl");
         PostSaleRow(rows.i(n, "id"), goods, wh, issued, sl, rows.d(n, "gl_cbj"), rows.s(n, "ck_sn"),
                     rows.s(n, "gl_kdrq"), rows.s(n, "gl_flag"));
-        if (issued > 0) MoveRowBatch(rows, n, goods, wh, -sl);
+        // A line of negative quantity takes goods back: its batch rises, as
+        // its stock row does (the un-audits lower it again).
+        if (issued != 0) MoveRowBatch(rows, n, goods, wh, -sl);
     }
     RefreshMonthTotals(wh, date);
 
@@ -87,7 +89,8 @@ void posting_steps::AuditSale(const QString& no) {
 
 // ------------------------------------------------------------- customer return
 
-void posting_steps::AuditCustomerReturn(const QString& no) {
+namespace {
+void postCustomerReturn(const QString& no, bool logLine) {
     const QString today = Today();
     const Rows h = ReadTradeHeader(Side::Sales, QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"),
                                    QStringLiteral("th_status"), no, QStringLiteral("顾客退货单"));
@@ -137,9 +140,13 @@ void posting_steps::AuditCustomerReturn(const QString& no) {
         PassSaleRow(Pass::Post, rows.i(n, "id"), goods, wh, neverIssued ? 0.0 : sl, sl, rows.d(n, "gl_cbj"));
         if (!neverIssued) MoveRowBatch(rows, n, goods, wh, -sl);
     }
-    LogGoodsCount(QStringLiteral("审核顾客退货单"), no, rows.size());
+    if (logLine) LogGoodsCount(QStringLiteral("审核顾客退货单"), no, rows.size());
     RefreshMonthTotals(wh, date);
 }
+}  // namespace
+
+void posting_steps::AuditCustomerReturn(const QString& no) { postCustomerReturn(no, true); }
+void posting_steps::PostCancellationReturn(const QString& no) { postCustomerReturn(no, false); }
 
 void posting_steps::SpreadSalesDifference(const QString& no, double target, double lineTotal) {
     SpreadDifference({.header = QStringLiteral("jxc_lsxsd"), .headerKey = QStringLiteral("gl_djh"),

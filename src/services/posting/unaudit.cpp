@@ -583,17 +583,51 @@ void dropEmptyRows(const Rows& keys, const HeldRows& held) {
                  5, batch, values);
 }
 
-// A return made from a source document loses its link; the source is open
-// again when one of its lines is.
-void cutReturnLink(const KindDef& def, const QString& no) {
-    const QString lines = def.kind == Kind::CT ? QStringLiteral("jxc_thsp") : QStringLiteral("jxc_xsthsp");
+// The lines table of a return kind.
+QString returnLinesOf(const KindDef& def) {
+    return def.kind == Kind::CT ? QStringLiteral("jxc_thsp") : QStringLiteral("jxc_xsthsp");
+}
+
+// A return made by cancelling the rest of a receipt or sale: its lines keep
+// the source lines' key (id2).
+bool isCancellationReturn(const KindDef& def, const QString& no) {
+    if (def.kind != Kind::CT && def.kind != Kind::XT) return false;
+    return Num(Scalar(QStringLiteral("select coalesce(id2,0) from %1 where gl_djh=? order by id desc limit 1")
+                          .arg(returnLinesOf(def)),
+                      {no})) != 0;
+}
+
+// A return made by cancelling the rest goes with its un-audit: left pending
+// it would be audited again as an ordinary return and put goods that never
+// moved on the shelf. Its lines and the header `headerId` are deleted and the
+// source is open again when one of its lines is. False (nothing done) for
+// any other return.
+bool dropCancellationReturn(const KindDef& def, const QString& no, qint64 headerId) {
+    const QString lines = returnLinesOf(def);
     const qint64 last = Num(Scalar(QStringLiteral("select coalesce(id2,0) from %1 where gl_djh=? order by id desc limit 1")
                                        .arg(lines),
                                    {no}));
-    if (last == 0) return;
-    Exec(QStringLiteral("update %1 set id2=0 where gl_djh=?").arg(lines), {no});
-    Exec(QStringLiteral("update %1 set th_note='' where gl_djh=?").arg(unauditText(tableOf(def).header)), {no});
+    if (last == 0) return false;
+    Exec(QStringLiteral("delete from %1 where gl_djh=? and coalesce(id2,0)<>0").arg(lines), {no});
+    Exec(QStringLiteral("delete from %1 where id=?").arg(unauditText(tableOf(def).header)), {headerId});
     ReopenSourceDocument(def.kind == Kind::CT ? Side::Purchase : Side::Sales, last);
+    return true;
+}
+
+// The return that keeps a sale from being un-audited ("" when none): a
+// return naming the sale as its source (a whole return, a return at the
+// till), the return the sale's whole-return mark names, or a cancellation
+// of its rest (its lines keep the sale's lines' key).
+QString returnOfSale(const QString& sale) {
+    QString r = ScalarText(QStringLiteral("select gl_djh from jxc_xsthd where th_fdmc=? order by id limit 1"), {sale});
+    if (!r.isEmpty()) return r;
+    r = ScalarText(QStringLiteral("select h.gl_djh from jxc_lsxsd s join jxc_xsthd h on h.gl_djh=s.ls_fdmc "
+                                  "where s.gl_djh=? and coalesce(s.ls_th,0)=1 order by h.id limit 1"),
+                   {sale});
+    if (!r.isEmpty()) return r;
+    return ScalarText(QStringLiteral("select l.gl_djh from jxc_xsthsp l where l.id2 in (select id2 from jxc_lsxssp "
+                                     "where gl_djh=? and coalesce(id2,0)<>0) order by l.id limit 1"),
+                      {sale});
 }
 
 // Party, invoice and cash rows of a party document, and the receipt and
@@ -663,6 +697,16 @@ Outcome walkChecks(const KindDef& def, const QString& N, Header& h, QStringList*
                           QStringLiteral("\r\n\r\n") + QStringLiteral("然后再取消审核！"));
         }
     }
+    // A sale taken back by a return: un-audited alone it would leave the
+    // goods on the shelf and the customer credited for goods neither sold
+    // nor paid.
+    if (def.kind == Kind::XS) {
+        const QString ret = returnOfSale(N);
+        if (!ret.isEmpty())
+            return refuse(QStringLiteral("单据：") + N + QStringLiteral("，已有顾客退货单：") + ret +
+                          QStringLiteral("，不能取消审核！") + QStringLiteral("\r\n\r\n") +
+                          QStringLiteral("请先取消审核并删除该退货单，然后再取消审核！"));
+    }
 
     // The audited header; only it is un-audited.
     if (questions) h.row = readAuditedHeader(def, N);
@@ -708,7 +752,9 @@ Outcome walkChecks(const KindDef& def, const QString& N, Header& h, QStringList*
     const bool receiptMovedStock =
         def.kind != Kind::CJ ||
         Scalar(QStringLiteral("select 1 from jxc_jhsp where j_sn=? and coalesce(jh_rksl,0)<>0 limit 1"), {N}).isValid();
-    if ((def.kind == Kind::CJ && receiptMovedStock) || def.kind == Kind::XT || def.kind == Kind::DB) {
+    // A cancellation return moved no shelf stock: none goes back.
+    if ((def.kind == Kind::CJ && receiptMovedStock) || (def.kind == Kind::XT && !isCancellationReturn(def, N)) ||
+        def.kind == Kind::DB) {
         const QString wh = def.kind == Kind::DB ? h.row.s(0, "ck_in") : h.wh;
         const QString msg = CheckBatchStock(N, wh, unauditText(def.code));
         if (!msg.isEmpty()) {
@@ -757,7 +803,7 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
         // The tie of a stocktake's lines to its ledger rows, set by the audit.
         if (k == Kind::PD) Exec(QStringLiteral("update jxc_kcpdsp set id2=null where gl_djh=?"), {N});
         QString moneyFrom = h.date;  // set by the deletion of the money rows
-        if (k == Kind::CT || k == Kind::XT) cutReturnLink(def, N);
+        const bool cancellation = (k == Kind::CT || k == Kind::XT) && dropCancellationReturn(def, N, headerId);
         // A sale or return rung up at the till: the member's points go back and the ticket goes.
         if ((k == Kind::XS && h.row.i(0, "ls_dhbz") == 1) || (k == Kind::XT && h.row.i(0, "th_qk") != 0)) {
             const QString member = h.row.s(0, "hy_sn");
@@ -800,6 +846,9 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
         }
         if (k == Kind::CJ) posting_steps::MarkPurchasePlanLines(N, QStringLiteral("0"));
         WriteLog(unauditText(def.logText) + N);
+        if (cancellation)
+            WriteLog(QStringLiteral("删除") + (k == Kind::CT ? QStringLiteral("采购退货单") : QStringLiteral("顾客退货单")) +
+                     QStringLiteral("：") + N);
     });
 }
 

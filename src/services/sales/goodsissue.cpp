@@ -8,6 +8,8 @@
 #include "services/posting/posting_internal.h"
 #include "services/posting/posting_sql.h"
 #include "services/posting/unaudit.h"
+#include "services/documents/purchaseline.h"
+#include "platform/format/rounding.h"
 #include "services/sales/salereturn.h"
 
 using namespace posting;
@@ -69,12 +71,17 @@ Outcome CancelSaleRest(const QString& saleNo, QString* returnNo) {
         Exec(QStringLiteral("update jxc_lsxsd set ls_crk=1 where gl_djh=?"), {saleNo});
         if (IsTrue(cs_zjews)) {
             const int d = cs_jews.toInt();
-            Exec(QStringLiteral("update jxc_xsthsp set th_zje=round(th_zje+0.000000001, ?), "
-                                "th_zhje=round(th_zhje+0.000000001, ?), th_je=round(th_je+0.000000001, ?), "
-                                "th_zcb=round(th_zcb+0.000000001, ?) where gl_djh=?"),
-                 {d, d, d, d, made});
-            Exec(QStringLiteral("update jxc_xsthsp set th_taxje=th_zje-th_je where gl_djh=?"), {made});
+            Exec(QStringLiteral("update jxc_xsthsp set th_zje=%1, th_zhje=%2, th_je=%3, th_zcb=%4 where gl_djh=?")
+                     .arg(numbers::roundStoredSql(QStringLiteral("th_zje"), d),
+                          numbers::roundStoredSql(QStringLiteral("th_zhje"), d),
+                          numbers::roundStoredSql(QStringLiteral("th_je"), d),
+                          numbers::roundStoredSql(QStringLiteral("th_zcb"), d)),
+                 {made});
         }
+        // The tax is the total less the amount before tax, in the money's decimals.
+        Exec(QStringLiteral("update jxc_xsthsp set th_taxje=%1 where gl_djh=?")
+                 .arg(numbers::roundStoredSql(QStringLiteral("th_zje-th_je"), CurrentLineDecimals().amount)),
+             {made});
         const double S = ScalarNum(QStringLiteral("select coalesce(sum(th_zje),0) from jxc_xsthsp where gl_djh=?"), {made});
         Exec(QStringLiteral("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, u_sn, th_xsrq, th_yfje, th_sfje, th_note, a_name, "
                             "th_status, th_checker, th_chkrq, th_fpno, th_fpje, th_jsfs, th_hkje, th_kmmc, th_qk) "
@@ -82,8 +89,9 @@ Outcome CancelSaleRest(const QString& saleNo, QString* returnNo) {
                             "from jxc_lsxsd where gl_djh=? and coalesce(ls_status,0)=1 order by id limit 1"),
              {made, T, -S, note, CurrentOperatorName, CurrentOperatorName, T, saleNo});
         // Posted as every customer return is: cash, receivable, invoice,
-        // ledger rows and the book quantity (the lines keep the key).
-        posting_steps::AuditCustomerReturn(made);
+        // ledger rows and the book quantity (the lines keep the key); the
+        // one log line is the cancellation's.
+        posting_steps::PostCancellationReturn(made);
         WriteLog(QStringLiteral("销售单") + saleNo + QStringLiteral("通过审核，共") + QString::number(lines.size()) +
                  QStringLiteral("种商品"));
     });

@@ -1,4 +1,5 @@
 #include "services/sales/saleimport.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/context.h"
 #include "services/documents/docsave.h"
@@ -87,7 +88,7 @@ StageResult StageSaleSheet(const Sheet& read, const Progress& progress) {
 
 QString SaleStagedSql() {
     return QStringLiteral("select s.id, s.ghs_sn, s.g_sn, g.g_name, g.dw_name, g.gg_name, s.ts_dj, s.ts_sl, s.ts_note "
-                          "from jxc_tempspxf s left join jxc_goods g on g.g_sn=s.g_sn where s.a_name=? order by s.id");
+                          "from jxc_tempspxf s left join jxc_goods g on g.g_sn=s.g_sn where s.a_name=? and coalesce(s.a_inst,'') in ('',?) order by s.id");
 }
 
 RunResult ImportSaleLines(QString* entryNo, const QString& date, const QString& warehouse, const Progress& progress) {
@@ -115,13 +116,13 @@ RunResult ImportSaleLines(QString* entryNo, const QString& date, const QString& 
                                                    "t_sl>0 order by coalesce(t_yxq,''), id limit 1"),
                                     {goods, warehouse});
         const double c = GetCostPriceAt(goods, warehouse, date);
-        posting::Exec(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, a_name, t_zp, gl_djh2, ls_dj, ls_sl, ls_zje, "
-                                     "ls_dzl, ls_zhje, ls_je, ls_tax, ls_taxdj, ls_taxje, ls_lsj, ls_cksl, ls_qxsl, "
+        posting::Exec(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, a_name, a_inst, t_zp, gl_djh2, ls_dj, ls_sl, "
+                                     "ls_zje, ls_dzl, ls_zhje, ls_je, ls_tax, ls_taxdj, ls_taxje, ls_lsj, ls_cksl, ls_qxsl, "
                                      "ls_zsl, dw_name, g_sptm, g_zhxs, ls_cbj, ls_cbj2, ls_zcb, t_ph, t_yxq, t_scrq, "
                                      "ls_bz, t_cfsm, ls_xm, ls_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi, g_tmbz) "
-                                     "values (?,?,?,'','',?,?,?,1,?,?,0,?,0,?,?,0,?,?,?,1,?,?,?,?,?,?,'','','','','',"
+                                     "values (?,?,?,?,'','',?,?,?,1,?,?,0,?,0,?,?,0,?,?,?,1,?,?,?,?,?,?,'','','','','',"
                                      "'','','','')"),
-                      {no, goods, CurrentOperatorName, NumberValue(price), NumberValue(qty), NumberValue(total),
+                      {no, goods, CurrentOperatorName, ProgramKey(), NumberValue(price), NumberValue(qty), NumberValue(total),
                        NumberValue(total), NumberValue(total), NumberValue(price), g.d(0, "lsj"),
                        NumberValue(secondStep ? 0.0 : qty), NumberValue(qty), g.s(0, "dw_name"), g.s(0, "g_sptm"),
                        c, c, importAmount(qty * c), b.empty() ? QString() : b.s(0, "ph"),

@@ -105,16 +105,39 @@ PriceLevels ReadPriceLevels(const QString& goods) {
     return l;
 }
 
+namespace {
+// The level a customer type names (1 .. 5; 0: the preset price).
+int typeLevel(const QString& typeCode) {
+    if (typeCode == QLatin1String("1000") || typeCode.size() < 4) return 0;
+    const QChar c = typeCode.at(3);
+    return c >= QLatin1Char('1') && c <= QLatin1Char('5') ? c.unicode() - '0' : 0;
+}
+// The preset price, or the level's when that is not 0.
+double levelOr(const double (&price)[6], int level) { return level > 0 && price[level] != 0 ? price[level] : price[0]; }
+}  // namespace
+
 double TypeLevelPrice(const QString& goods, const QString& typeCode) {
-    const PriceLevels l = ReadPriceLevels(goods);
-    if (typeCode != QLatin1String("1000") && typeCode.size() >= 4) {
-        const QChar c = typeCode.at(3);
-        if (c >= QLatin1Char('1') && c <= QLatin1Char('5')) {
-            const double level = l.price[c.unicode() - '0'];
-            if (level != 0) return level;
-        }
+    return levelOr(ReadPriceLevels(goods).price, typeLevel(typeCode));
+}
+
+UnitPrices OrderUnitPrices(const QString& goods, const QString& auxiliaryUnit, const QString& customer) {
+    UnitPrices u;
+    const int level = typeLevel(GetCustomerTypeCode(customer));
+    if (auxiliaryUnit.isEmpty()) {
+        u.price = levelOr(ReadPriceLevels(goods).price, level);
+        u.retail = ScalarNum(QStringLiteral("select coalesce(g_lsj,0) from jxc_goods where g_sn=? order by id limit 1"), {goods});
+        return u;
     }
-    return l.price[0];
+    const Rows r = Sel(QStringLiteral("select g_sj, g_sj1, g_sj2, g_sj3, g_sj4, g_sj5, g_lsj from jxc_goodsdw where "
+                                      "g_sn=? and dw_name=? order by id limit 1"),
+                       {goods, auxiliaryUnit});
+    if (r.empty()) return u;
+    double price[6];
+    const char* cols[] = {"g_sj", "g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5"};
+    for (int i = 0; i < 6; ++i) price[i] = r.d(0, cols[i]);
+    u.price = levelOr(price, level);
+    u.retail = r.d(0, "g_lsj");
+    return u;
 }
 
 // ------------------------------------------------------------ the goods
@@ -360,9 +383,9 @@ Outcome WriteSaleLine(SaleLineMode mode, const SaleLineRecord& r, qint64 lineId,
         const Outcome o = WriteEntryLines(kLineKind, entryNo, entryDate, [&](const QString& no) {
             insert(QStringLiteral("jxc_lsxssp"),
                    cols + QStringList{QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("a_name"),
-                                      QStringLiteral("t_zp"), QStringLiteral("gl_djh2"), QStringLiteral("ls_zhje"),
-                                      QStringLiteral("ls_qxsl")},
-                   p + QVariantList{no, r.goods, CurrentOperatorName, QString(), QString(), r.v.zhje, 0});
+                                      QStringLiteral("a_inst"), QStringLiteral("t_zp"), QStringLiteral("gl_djh2"),
+                                      QStringLiteral("ls_zhje"), QStringLiteral("ls_qxsl")},
+                   p + QVariantList{no, r.goods, CurrentOperatorName, ProgramKey(), QString(), QString(), r.v.zhje, 0});
         });
         if (o.ok() && id) *id = written;
         return o;
@@ -378,16 +401,17 @@ Outcome WriteSaleLine(SaleLineMode mode, const SaleLineRecord& r, qint64 lineId,
         switch (mode) {
         case SaleLineMode::AddStaged:
             insert(QStringLiteral("jxc_tempspxf2"),
-                   cols + QStringList{QStringLiteral("g_sn"), QStringLiteral("a_name"), QStringLiteral("t_zp")},
-                   p + QVariantList{r.goods, CurrentOperatorName, QString()});
+                   cols + QStringList{QStringLiteral("g_sn"), QStringLiteral("a_name"), QStringLiteral("a_inst"),
+                                      QStringLiteral("t_zp")},
+                   p + QVariantList{r.goods, CurrentOperatorName, ProgramKey(), QString()});
             break;
         case SaleLineMode::EditStaged:
-            update(QStringLiteral("jxc_tempspxf2"), cols, p, QStringLiteral("id=? and a_name=?"),
-                   {lineId, CurrentOperatorName});
+            update(QStringLiteral("jxc_tempspxf2"), cols, p, QStringLiteral("id=? and ") + OwnRows(),
+                   QVariantList{lineId} + OwnParams());
             break;
         case SaleLineMode::EditEntry:
-            update(QStringLiteral("jxc_lsxssp"), cols, p, QStringLiteral("id=? and coalesce(a_name,'')=?"),
-                   {lineId, CurrentOperatorName});
+            update(QStringLiteral("jxc_lsxssp"), cols, p, QStringLiteral("id=? and ") + OwnRows(),
+                   QVariantList{lineId} + OwnParams());
             break;
         case SaleLineMode::EditPending: {
             const QString no = pendingNo(headerId);
@@ -524,8 +548,8 @@ SaleLineStored ReadSaleLine(SaleLineMode mode, qint64 id) {
                          QStringLiteral(", t_cfsm, %1_xm xm, %1_cardno cardno, t_cfhm, t_addr, t_mobile, t_yaoshi, "
                                         "coalesce(t_zp,'') zp")
                              .arg(staged ? QStringLiteral("ts") : QStringLiteral("ls"));
-    const Rows r = staged ? Sel(QStringLiteral("select %1 from jxc_tempspxf2 where id=? and a_name=?").arg(cols),
-                                {id, CurrentOperatorName})
+    const Rows r = staged ? Sel(QStringLiteral("select %1 from jxc_tempspxf2 where id=? and ").arg(cols) + OwnRows(),
+                                QVariantList{id} + OwnParams())
                           : Sel(QStringLiteral("select %1 from jxc_lsxssp where id=?").arg(cols), {id});
     SaleLineStored s = StoredSaleLineOf(r, staged, true, true);
     if (!s.found) return s;
@@ -574,24 +598,25 @@ Outcome WriteGiftLine(SaleLineMode mode, const SaleLineInput& in, const QString&
         switch (mode) {
         case SaleLineMode::AddStaged: {
             const SaleGoods g = ReadSaleGoods(in.goods);
-            Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, t_yxq, t_ph, "
-                                "t_scrq, t_zp, ts_je, ts_tax, ts_taxdj, ts_taxje, ts_lsj, ts_zsl, dw_name, g_sptm, "
+            Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, a_inst, t_yxq, "
+                                "t_ph, t_scrq, t_zp, ts_je, ts_tax, ts_taxdj, ts_taxje, ts_lsj, ts_zsl, dw_name, g_sptm, "
                                 "ts_cbj, ts_cbj2, ts_zcb, ts_zhdj, t_cfsm, ts_xm, ts_cardno, t_cfhm, ts_note) "
-                                "values (?,0,?,0,1,?,?,?,?,?,0,0,0,0,0,?,?,?,?,?,?,1,?,'','','',?)"),
-                 {in.goods, qty, CurrentOperatorName, in.expiry, batch, in.production, kGiftMarker, qty, g.unit,
+                                "values (?,0,?,0,1,?,?,?,?,?,?,0,0,0,0,0,?,?,?,?,?,?,1,?,'','','',?)"),
+                 {in.goods, qty, CurrentOperatorName, ProgramKey(), in.expiry, batch, in.production, kGiftMarker, qty, g.unit,
                   GetUnitBarcode(in.goods, g.unit), c, c, zcb, rxNote, note});
             break;
         }
         case SaleLineMode::EditStaged:
             if (Exec(QStringLiteral("update jxc_tempspxf2 set ts_sl=?, t_yxq=?, ts_note=?, t_ph=?, t_scrq=?, ts_zsl=?, "
-                                    "ts_cbj2=?, ts_cbj=?, ts_zcb=? where id=? and a_name=?"),
-                     {qty, in.expiry, note, batch, in.production, qty, c, c, zcb, lineId, CurrentOperatorName}) != 1)
+                                    "ts_cbj2=?, ts_cbj=?, ts_zcb=? where id=? and ") +
+                         OwnRows(),
+                     QVariantList{qty, in.expiry, note, batch, in.production, qty, c, c, zcb, lineId} + OwnParams()) != 1)
                 lineGone();
             break;
         case SaleLineMode::EditEntry:
         case SaleLineMode::EditPending: {
-            QString where = QStringLiteral("id=? and coalesce(a_name,'')=?");
-            QVariantList w{lineId, CurrentOperatorName};
+            QString where = QStringLiteral("id=? and ") + OwnRows();
+            QVariantList w = QVariantList{lineId} + OwnParams();
             if (mode == SaleLineMode::EditPending) {
                 where = QStringLiteral("id=? and gl_djh=?");
                 w = {lineId, pendingNo(headerId)};

@@ -47,6 +47,15 @@ PriceLevels ReadPriceLevels(const QString& goods);
 // "1005" g_sj5) when that is not 0. A type whose code names no level
 // ("1000" included) pays g_sj.
 double TypeLevelPrice(const QString& goods, const QString& typeCode);
+// The price and retail price a sales order line proposes in a unit: the
+// unit's row (the goods' own for the base unit, `auxiliaryUnit` empty; else
+// the goods' row of that unit in jxc_goodsdw) gives g_sj, replaced by the
+// customer type's level of that row when that is not 0, and g_lsj.
+struct UnitPrices {
+    double price = 0;
+    double retail = 0;
+};
+UnitPrices OrderUnitPrices(const QString& goods, const QString& auxiliaryUnit, const QString& customer);
 
 // ------------------------------------------------------------ the goods
 struct SaleGoods {

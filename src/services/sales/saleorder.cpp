@@ -240,9 +240,12 @@ void fillImportedOrder(const Rows& h, ImportedSalesOrder* out) {
     out->note = h.s(0, "ls_note");
 }
 
-// One sale line of the order line row `n` under `saleNo`; false when the
-// line has nothing left to take.
-bool copyOrderLineToSale(const Rows& l, int n, bool orderedQty, const QString& saleNo) {
+// One sale line of the order line row `n` under `saleNo`, costed at the
+// sale's date `date` in the order's warehouse `warehouse` for the quantity
+// taken (cost per base unit ls_cbj2, per unit ls_cbj, the total ls_zcb);
+// false when the line has nothing left to take.
+bool copyOrderLineToSale(const Rows& l, int n, bool orderedQty, const QString& saleNo, const QString& warehouse,
+                         const QString& date) {
     const double ordered = l.d(n, "ls_sl"), taken = l.d(n, "ls_cksl");
     if (!orderedQty && !(ordered > taken)) return false;
     const double q = orderedQty ? ordered : ordered - taken;
@@ -257,6 +260,9 @@ bool copyOrderLineToSale(const Rows& l, int n, bool orderedQty, const QString& s
           l.v(n, "ls_lsj"), QStringLiteral("") + l.s(n, "t_zp"), l.v(n, "t_ph"), l.v(n, "t_scrq"), l.v(n, "t_yxq"),
           l.v(n, "dw_name"), l.v(n, "g_sptm"), factor, q, taxdj * q * dzl, dj * q * dzl, (taxdj - dj) * q * dzl,
           factor * q, IsTrue(cs_spck) ? 0.0 : q, l.i(n, "id2"), l.v(n, "gl_djh"), l.v(n, "ls_cbj"), l.v(n, "ls_zcb")});
+    const double x = GetCostPriceAt(l.s(n, "g_sn"), warehouse, date.left(10));
+    Exec(QStringLiteral("update jxc_lsxssp set ls_cbj2=?, ls_cbj=?, ls_zcb=? where id=?"),
+         {x, factor * x, q * factor * x, LastInsertId()});
     return true;
 }
 
@@ -278,18 +284,9 @@ Outcome ImportSalesOrderWhole(const QString& orderNo, bool orderedQty, QString* 
         Exec(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and ") + OwnRows(), QVariantList{no} + OwnParams());
         const Rows lines = Sel(QStringLiteral("select * from jxc_xssp where gl_djh=? order by id"), {orderNo});
         int copied = 0;
-        for (int n = 0; n < lines.size(); ++n) copied += copyOrderLineToSale(lines, n, orderedQty, no) ? 1 : 0;
+        for (int n = 0; n < lines.size(); ++n)
+            copied += copyOrderLineToSale(lines, n, orderedQty, no, order.s(0, "ck_sn"), date) ? 1 : 0;
         if (copied == 0) throw Refused(nothingLeftToImport());
-        // Costs at the sale's date in the order's warehouse.
-        const Rows goods = Sel(QStringLiteral("select distinct g_sn from jxc_lsxssp where gl_djh=? and ") + OwnRows(),
-                               QVariantList{no} + OwnParams());
-        for (int n = 0; n < goods.size(); ++n) {
-            const double x = GetCostPriceAt(goods.s(n, "g_sn"), order.s(0, "ck_sn"), date.left(10));
-            Exec(QStringLiteral("update jxc_lsxssp set ls_cbj2=?, ls_cbj=coalesce(g_zhxs,1)*?, "
-                                "ls_zcb=ls_sl*coalesce(g_zhxs,1)*? where gl_djh=? and g_sn=? and ") +
-                     OwnRows(),
-                 QVariantList{x, x, x, no, goods.s(n, "g_sn")} + OwnParams());
-        }
         fillImportedOrder(order, &h);
     });
     if (o.ok()) {
@@ -323,7 +320,7 @@ Outcome ImportSalesOrderLines(const QVector<qint64>& orderLineIds, bool orderedQ
                      .empty())
                 throw Refused(orderRefused(QStringLiteral("销售订单") + orderNo + QStringLiteral("的商品“") +
                                            l.s(0, "g_name") + QStringLiteral("”已经导入当前单据，不能重复导入！")));
-            copied += copyOrderLineToSale(l, 0, orderedQty, no) ? 1 : 0;
+            copied += copyOrderLineToSale(l, 0, orderedQty, no, order.s(0, "ck_sn"), date) ? 1 : 0;
         }
         if (copied == 0) throw Refused(nothingLeftToImport());
     });

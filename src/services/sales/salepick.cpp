@@ -1,4 +1,5 @@
 #include "services/sales/salepick.h"
+#include "services/core/entryowner.h"
 
 #include "services/core/context.h"
 #include "services/core/lookups.h"
@@ -114,11 +115,11 @@ Outcome StageQuickPick(const QString& goods, const QString& warehouse, const QSt
         const double p = RoundToDecimals(db::toNumber(GetCustomerGoodsPrice(customer, goods)), PriceDecimals);
         const double rate = db::toNumber(cs_tax), t = rate / 100;
         const double c = GetCostPriceAt(goods, warehouse, costDate);
-        Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, t_yxq, t_ph, t_scrq, "
-                            "t_zp, ts_je, ts_tax, ts_taxdj, ts_taxje, ts_lsj, ts_zsl, dw_name, g_sptm, ts_cbj, ts_zcb, "
-                            "ts_cbj2, ts_zhdj, t_cfsm, ts_xm, ts_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi) "
-                            "values (?,?,1,?,1,?,?,?,?,'',?,?,?,?,?,1,?,?,?,?,?,1,'',?,?,?,?,?,?)"),
-             {goods, p, pickAmount((1 + t) * p), CurrentOperatorName, b.expiry, b.batch, b.production, pickAmount(p), rate,
+        Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, a_inst, t_yxq, t_ph, "
+                            "t_scrq, t_zp, ts_je, ts_tax, ts_taxdj, ts_taxje, ts_lsj, ts_zsl, dw_name, g_sptm, ts_cbj, "
+                            "ts_zcb, ts_cbj2, ts_zhdj, t_cfsm, ts_xm, ts_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi) "
+                            "values (?,?,1,?,1,?,?,?,?,?,'',?,?,?,?,?,1,?,?,?,?,?,1,'',?,?,?,?,?,?)"),
+             {goods, p, pickAmount((1 + t) * p), CurrentOperatorName, ProgramKey(), b.expiry, b.batch, b.production, pickAmount(p), rate,
               RoundToDecimals((1 + t) * p, PriceDecimals), pickAmount(p * t), g.retail, g.unit,
               Text(Scalar(QStringLiteral("select g_sptm from jxc_goods where g_sn=? order by id limit 1"), {goods})), c,
               pickAmount(c), c, rx.name, rx.idCard, rx.number, rx.address, rx.mobile, rx.pharmacist});
@@ -159,11 +160,11 @@ Outcome StageGiftQuickPick(const QString& goods, const QString& warehouse, const
         if (g.empty()) throw Refused(pickInfo(QStringLiteral("该商品不存在或已被删除！")));
         const Batch b = firstBatch(goods, warehouse);
         const double c = GetCostPriceAt(goods, warehouse, costDate);
-        Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, t_yxq, t_ph, t_scrq, "
-                            "t_zp, ts_je, ts_tax, ts_taxdj, ts_taxje, ts_lsj, ts_zsl, dw_name, g_sptm, ts_cbj, ts_cbj2, "
-                            "ts_zcb, ts_zhdj, t_cfsm, ts_xm, ts_cardno, t_cfhm) "
-                            "values (?,0,1,0,1,?,?,?,?,?,0,0,0,0,0,1,?,?,?,?,?,1,?,'','','')"),
-             {goods, CurrentOperatorName, b.expiry, b.batch, b.production, kGiftMarker, g.s(0, "dw_name"),
+        Exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, a_inst, t_yxq, t_ph, "
+                            "t_scrq, t_zp, ts_je, ts_tax, ts_taxdj, ts_taxje, ts_lsj, ts_zsl, dw_name, g_sptm, ts_cbj, "
+                            "ts_cbj2, ts_zcb, ts_zhdj, t_cfsm, ts_xm, ts_cardno, t_cfhm) "
+                            "values (?,0,1,0,1,?,?,?,?,?,?,0,0,0,0,0,1,?,?,?,?,?,1,?,'','','')"),
+             {goods, CurrentOperatorName, ProgramKey(), b.expiry, b.batch, b.production, kGiftMarker, g.s(0, "dw_name"),
               g.s(0, "g_sptm"), c, c, c, rxNote});
     });
 }

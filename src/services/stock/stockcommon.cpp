@@ -90,38 +90,6 @@ RunEnd detail::runPerGoods(const QStringList& goods, const RunControl& control,
     return end;
 }
 
-// ------------------------------------------------------------ warehouses
-
-bool WarehousesScoped() { return cs_cgyh == QLatin1String("1") && CurrentRoleCode != kAdminRoleCode; }
-
-QStringList VisibleWarehouses() {
-    QString sql = QStringLiteral("select ck_sn from jxc_ckxx");
-    QVariantList params;
-    if (WarehousesScoped()) {
-        sql += QStringLiteral(" where instr(coalesce(ck_asn,''), ?) > 0");
-        params << CurrentOperatorCode;
-    }
-    const posting::Rows r = posting::Sel(sql + QStringLiteral(" order by ck_sn"), params);
-    QStringList out;
-    for (int n = 0; n < r.size(); ++n) out << r.s(n, "ck_sn");
-    return out;
-}
-
-bool IsAllWarehouses(const QString& code) {
-    const QString c = code.trimmed();
-    return c.isEmpty() || c == QLatin1String("-1");
-}
-
-QString WarehouseCondition(const QString& column, const QString& choice, QVariantList& params) {
-    if (!IsAllWarehouses(choice)) {
-        params << choice.trimmed();
-        return column + QStringLiteral(" = ?");
-    }
-    if (!WarehousesScoped()) return {};
-    params << CurrentOperatorCode;
-    return column + QStringLiteral(" in (select ck_sn from jxc_ckxx where instr(coalesce(ck_asn,''), ?) > 0)");
-}
-
 int SetGoodsStockFromRows(const QString& goods) {
     const QString total = QStringLiteral("(select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?)");
     return posting::Exec(QStringLiteral("update jxc_goods set g_kc=") + total +

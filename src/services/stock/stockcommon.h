@@ -7,6 +7,7 @@
 #pragma once
 
 #include "services/core/sqlconditions.h"
+#include "services/core/warehousechoice.h"
 #include "platform/db/condition.h"
 
 #include <QString>
@@ -82,19 +83,9 @@ RunEnd RunPerGoods(const QStringList& goods, const RunControl& control, Figures&
         [&] { slice = Figures{}; });
 }
 
-// ------------------------------------------------------------ warehouses
-// True when the operator sees only the warehouses bound to him (cs_cgyh "1"
-// and a role other than the administrator's).
-bool WarehousesScoped();
-// The warehouse codes the operator may see, in code order: all of them
-// without scoping.
-QStringList VisibleWarehouses();
-// "-1" (all entries) or "" stands for every warehouse the operator may see.
-bool IsAllWarehouses(const QString& code);
-// The condition on `column` for a warehouse choice: one warehouse, or with
-// "-1" the operator's warehouses when scoped, else nothing ("" is returned
-// and nothing is bound).
-QString WarehouseCondition(const QString& column, const QString& choice, QVariantList& params);
+// The warehouses an operator may see and the condition of a warehouse
+// choice (WarehousesScoped, VisibleWarehouses, IsAllWarehouses,
+// WarehouseCondition): warehousechoice.h.
 
 // The condition builders (ContainsAny, EqualsAny, MatchesAny, BeginsWith,
 // AllOf, the comparison operators): sqlconditions.h.

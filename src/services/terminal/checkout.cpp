@@ -126,7 +126,9 @@ double CheckoutTotal(const QString& ticket) {
         .toDouble();
 }
 
-QString CheckoutDue(const QString& ticket) { return DueText(shortText(CheckoutTotal(ticket)), cs_posfkws); }
+QString ShownTotalText(double total) { return svc::shortNumber(RoundToDecimals(total, 2), 2); }
+
+QString CheckoutDue(const QString& ticket) { return DueText(ShownTotalText(CheckoutTotal(ticket)), cs_posfkws); }
 
 double MemberSpendable(const QString& memberCode, double* instalment) {
     double gift = 0;
@@ -225,7 +227,7 @@ Outcome Checkout(const Payment& p, QString* paidNo) {
             {no, CurrentOperatorName});
         // The due shown must still be what the lines make (another window
         // may have changed them since the dialog opened).
-        const double expectedDue = DueText(shortText(lineTotal), cs_posfkws).toDouble();
+        const double expectedDue = DueText(ShownTotalText(lineTotal), cs_posfkws).toDouble();
         if (std::fabs(expectedDue - p.due) > 0.000001)
             throw Refused(Outcome::changed(QStringLiteral("小票商品已经改变，应付金额为：") + shortText(expectedDue) +
                                            QStringLiteral("元，请重新结账！")));

@@ -39,8 +39,12 @@ QString DueText(const QString& total, const QString& decimals);
 // lines of quantity 0 (a weighed item of no weight) left out, since the
 // checkout drops them.
 double CheckoutTotal(const QString& ticket);
+// The ticket's total as the screen and the customer display show it: the
+// sum rounded to two decimals, in its shortest text ("22.81" for 8.00 +
+// 14.808, "88" for 88.00).
+QString ShownTotalText(double total);
 // The due of the open ticket as the checkout dialog shows it and the
-// checkout expects it: CheckoutTotal cut by cs_posfkws.
+// checkout expects it: the shown total of CheckoutTotal cut by cs_posfkws.
 QString CheckoutDue(const QString& ticket);
 
 // The stored value a member may pay with: the balance plus a consumption

@@ -1,6 +1,7 @@
 #include "services/terminal/memberselect.h"
 
 #include "platform/os/clock.h"
+#include "services/core/cardpassword.h"
 #include "services/core/context.h"
 #include "services/core/svcdb.h"
 #include "services/posting/stockledger.h"
@@ -19,16 +20,25 @@ const QString kUnknownMember = QStringLiteral("会员不存在或密码错误，
 
 MemberChoice ChooseTillMember(const QString& key, const QString& password) {
     MemberChoice c;
-    // A card number names one member; the other texts may name several.
-    db::ResultSet found = svc::select(
-        QStringLiteral("select hy_sn, hy_dqrq from jxc_hyxx where coalesce(hy_status,0)<>0 and hy_bh=? "
-                       "and coalesce(hy_mm,'')=? order by id"),
-        {key, password});
+    // A card number names one member; the other texts may name several. The
+    // password is checked by the members' one card-password check, never in
+    // SQL: the column holds a salted hash.
+    auto withPassword = [&](const db::ResultSet& rs) {
+        db::ResultSet kept = rs;
+        kept.rows.clear();
+        for (const QVector<QVariant>& r : rs.rows)
+            if (passwords::CheckCardPassword(r.value(2).toString(), password)) kept.rows << r;
+        return kept;
+    };
+    db::ResultSet found = withPassword(svc::select(
+        QStringLiteral("select hy_sn, hy_dqrq, hy_mm from jxc_hyxx where coalesce(hy_status,0)<>0 and hy_bh=? "
+                       "order by id"),
+        {key}));
     if (found.rows.isEmpty())
-        found = svc::select(QStringLiteral("select hy_sn, hy_dqrq from jxc_hyxx where coalesce(hy_status,0)<>0 and "
-                                           "(hy_tele=? or hy_mobile=? or hy_jm=? or hy_name=?) and coalesce(hy_mm,'')=? "
-                                           "order by id"),
-                            {key, key, key, key, password});
+        found = withPassword(svc::select(QStringLiteral("select hy_sn, hy_dqrq, hy_mm from jxc_hyxx where "
+                                                        "coalesce(hy_status,0)<>0 and "
+                                                        "(hy_tele=? or hy_mobile=? or hy_jm=? or hy_name=?) order by id"),
+                                         {key, key, key, key}));
     if (found.rows.isEmpty()) {
         c.outcome = Outcome::refused(kUnknownMember, Outcome::Icon::Information);
         return c;

@@ -203,7 +203,10 @@ std::optional<double> PerLevelDiscount(const QString& goods, const MemberShown& 
     if (member.selected())
         level = svc::scalar(QStringLiteral("select hl_sn from jxc_hyxx where hy_bh=? limit 1"), {member.number.trimmed()});
     const db::ResultSet rs = svc::select(
-        QStringLiteral("select hl_dxzk from jxc_dxdz where g_sn=? and coalesce(hl_sn,'')=? order by id limit 1"),
+        // Without a member (or a member without a level) the empty level's
+        // row: a null bound here would match nothing.
+        QStringLiteral("select hl_dxzk from jxc_dxdz where g_sn=? and coalesce(hl_sn,'')=coalesce(?,'') "
+                       "order by id limit 1"),
         {goods, level});
     if (rs.rows.isEmpty()) return std::nullopt;
     return rs.rows.at(0).value(0).toDouble();
@@ -357,7 +360,7 @@ TicketLine LineFromCandidate(const db::ResultSet& rows, int row, const QString& 
 namespace {
 
 void insertTillLine(const QString& ticket, const TicketLine& l) {
-    const double dhdj = l.price * l.discount;
+    const double dhdj = l.discounted >= 0 ? l.discounted : l.price * l.discount;
     svc::exec(QStringLiteral(
                   "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_taxdj, ls_dzl, ls_dhdj, ls_zje, ls_zhje, ls_je, "
                   "ls_sl, ls_cksl, ls_zsl, g_zhxs, ls_tax, ls_taxje, ls_lsj, dw_name, g_sptm, ls_cbj2, ls_cbj, ls_zcb, "
@@ -400,9 +403,10 @@ namespace {
 QString numText(double v) { return svc::shortNumber(v, 6); }
 
 // The lines split off: the rest of `need` (base units) from the goods'
-// other batches, earliest expiry first, as base-unit lines.
+// other batches, earliest expiry first, as base-unit lines at the edited
+// line's list price, factor and discounted price per base unit.
 void splitRest(const QString& ticket, const QString& warehouse, const db::ResultSet& line, double rest,
-               double basePrice, double baseListPrice, double factor, qint64 lineId) {
+               double discountedBase, double baseListPrice, double factor, qint64 lineId) {
     const QString goods = txt(line, 0, QStringLiteral("g_sn"));
     const db::ResultSet batches = svc::select(
         QStringLiteral("select t.t_ph, t.t_yxq, t.t_scrq, coalesce(t.t_sl,0) - ") + takenSql() +
@@ -420,10 +424,14 @@ void splitRest(const QString& ticket, const QString& warehouse, const db::Result
         l.unit = txt(g, 0, QStringLiteral("dw_name"));
         l.barcode = txt(g, 0, QStringLiteral("g_sptm"));
         l.factor = 1;
-        l.price = basePrice;
+        // The split line keeps the edited line's prices: the original
+        // price, the factor and the discounted price, which alone makes
+        // the amount.
+        l.price = baseListPrice;
         l.discount = factor;
+        l.discounted = discountedBase;
         l.quantity = take;
-        l.amount = basePrice * factor * take;
+        l.amount = discountedBase * take;
         l.listPrice = g.rows.isEmpty() ? baseListPrice : tillNum(g, 0, QStringLiteral("g_lsj"));
         l.cost = cost;
         l.batch = txt(batches, b, QStringLiteral("t_ph"));

@@ -144,6 +144,7 @@ struct TicketLine {
     double factor = 1;      // g_zhxs
     double price = 0;       // ls_dj = ls_taxdj
     double discount = 1;    // ls_dzl
+    double discounted = -1; // ls_dhdj; below 0: price × discount
     double quantity = 1;    // ls_sl = ls_cksl
     double amount = 0;      // ls_zje = ls_zhje = ls_je
     double listPrice = 0;   // ls_lsj

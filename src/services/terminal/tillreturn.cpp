@@ -103,7 +103,10 @@ StagedReturn StageSaleReturn(const QString& saleNo, const QString& returnNo) {
         svc::exec(QStringLiteral("delete from jxc_xsthsp where gl_djh=? and ") + OwnRows(), tillReturnOwn(r.returnNo));
         // Each line with something left to return, at what is left: the
         // amounts in proportion to the sold quantity (the whole line keeps
-        // its own amounts), the cost at the line's cost price.
+        // its own amounts), the cost at the line's cost price. The sale's
+        // "00000000" line (its rounding-off or discount) comes along whole
+        // until a return of the sale took it back, so a full return gives
+        // back what the sale took, no more.
         const int staged = svc::exec(
             QStringLiteral("insert into jxc_xsthsp (gl_djh, g_sn, th_dj, th_sl, th_zje, th_dzl, th_zhje, a_name, a_inst, "
                            "th_je, th_tax, th_taxdj, th_taxje, th_lsj, th_cbj, th_zcb, th_zsl, t_yxq, t_ph, t_scrq, "
@@ -115,9 +118,17 @@ StagedReturn StageSaleReturn(const QString& saleNo, const QString& returnNo) {
                            "lft*(case when coalesce(g_zhxs,0)=0 then 1 else g_zhxs end), "
                            "t_yxq, t_ph, t_scrq, dw_name, g_sptm, g_zhxs from (") +
                 kTillReturnLeftLines +
-                QStringLiteral(") where lft>0.0000005 and ls_sl>0 order by id"),
-            {r.returnNo, CurrentOperatorName, ProgramKey(), r.source.saleNo, r.source.saleNo});
-        if (staged == 0) {
+                QStringLiteral(") where (lft>0.0000005 and ls_sl>0) or (g_sn='00000000' and not exists ("
+                               "select 1 from jxc_xsthsp r join jxc_xsthd h on h.gl_djh=r.gl_djh where h.th_fdmc=? "
+                               "and coalesce(h.th_status,0)=1 and r.g_sn='00000000')) order by id"),
+            {r.returnNo, CurrentOperatorName, ProgramKey(), r.source.saleNo, r.source.saleNo, r.source.saleNo});
+        const int goodsStaged =
+            staged == 0 ? 0
+                        : svc::scalar(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and ") + OwnRows() +
+                                          QStringLiteral(" and g_sn<>'00000000'"),
+                                      tillReturnOwn(r.returnNo))
+                              .toInt();
+        if (goodsStaged == 0) {
             r.outcome = Outcome::refused(QStringLiteral("该销售单的商品已全部退货，不能再退货！"), Outcome::Icon::Information);
             r.source = {};
             return r;  // rolled back: what was staged before stays

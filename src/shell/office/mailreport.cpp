@@ -9,6 +9,9 @@
 #include "platform/net/smtp.h"
 #include "platform/os/clock.h"
 #include "services/core/installsettings.h"
+#include "services/reports/commission.h"
+#include "services/reports/salesstats.h"
+#include "services/salessupport/salesdocs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,8 +20,6 @@
 namespace mailreport {
 
 namespace {
-
-const QString kSalesCommission = QStringLiteral("业务员按销售额提成");
 
 // A column of a report workbook: caption, field of the statement, Excel
 // number format ("" general).
@@ -56,68 +57,12 @@ void writeWorkbook(const QString& path, const QString& sheetName, const QVector<
 
 db::ResultSet run(const SqlStatement& s) { return MainDb()->select(s.sql, s.params); }
 
-// Sums of one group of ledger rows and the margin rounded to two decimals
-// (0 when the amount is 0).
-QString ledgerSums(const QString& alias) {
-    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
-    return QStringLiteral(
-               "sum(%1gl_sl) as sl, sum(%1gl_zcb) as zcb, sum(%1gl_zje) as zje, sum(%1gl_lr) as lr, "
-               "sum(%1gl_je) as je, sum(%1gl_taxje) as taxje, "
-               "case when coalesce(sum(%1gl_je), 0) = 0 then 0 "
-               "else round(sum(%1gl_lr) * 100.0 / sum(%1gl_je), 2) end as lrl")
-        .arg(a);
-}
-
-int execInsert(const QString& sql, const QVariantList& params) { return MainDb()->exec(sql, params); }
-
-const QString kInsertHz = QStringLiteral(
-    "insert into jxc_jxchz (a_name, a_inst, g_sn, hz_txt1, hz_txt2, hz_flag, hz_kc, hz_kczje, hz_rksl, hz_rkzje, "
-    "hz_cksl, hz_ckzje, hz_glkc, hz_glkczje) ");
-
 }  // namespace
 
-SqlStatement GoodsSalesSummarySql(const QString& d1, const QString& d2) {
-    return {QStringLiteral("select g_sn, max(g_name) as gname, max(ghs_name) as ghsname, ") + ledgerSums({}) +
-                QStringLiteral(" from jxc_goodslist where gl_flag in ('xs', 'xt') "
-                               "and g_sn in (select g_sn from jxc_goods) and gl_kdrq >= ? and gl_kdrq <= ? "
-                               "group by g_sn order by g_sn"),
-            {d1, d2}};
-}
-
-SqlStatement ClassSalesSummarySql(const QString& d1, const QString& d2) {
-    return {QStringLiteral("select c.gc_sn, max(c.gc_name) as gcname, ") + ledgerSums(QStringLiteral("l")) +
-                QStringLiteral(" from jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn "
-                               "join jxc_goodsclass c on c.gc_sn = g.gc_sn "
-                               "where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
-                               "group by c.gc_sn order by c.gc_sn"),
-            {d1, d2}};
-}
-
 SqlStatement SalesDocumentsSql(const QString& d1, const QString& d2) {
-    const QString joins = QStringLiteral(
-        " left join jxc_khxx k on k.kh_sn = d.kh_sn left join jxc_user u on u.u_sn = d.u_sn "
-        "left join jxc_ckxx c on c.ck_sn = d.ck_sn ");
-    return {QStringLiteral(
-                "select * from ("
-                "select d.id, d.gl_djh, d.kh_sn, d.ck_sn, d.ls_xsrq as rq, d.ls_yfje as yfje, d.ls_sfje as sfje, "
-                "coalesce(d.ls_yfje, 0) - coalesce(d.ls_sfje, 0) - coalesce(d.ls_yhje, 0) - coalesce(d.ls_hkje, 0) "
-                "as wfje, d.ls_yhje as yhje, '商品销售' as gtype, d.u_sn, d.ls_note as dnote, d.a_name, d.gl_djh2, "
-                "d.ls_th, k.kh_name, k.kh_jm, k.kh_tele, u.u_name, c.ck_name, '1' as dsort, d.ls_checker as checker, "
-                "d.ls_chkrq as chkrq, d.ls_hkje as hkje, d.ls_yf, d.ls_bzf, d.ls_yffs "
-                "from jxc_lsxsd d") +
-                joins +
-                QStringLiteral(
-                    "where d.ls_status = 1 "
-                    "union all "
-                    "select d.id, d.gl_djh, d.kh_sn, d.ck_sn, d.th_xsrq, d.th_yfje, d.th_sfje, "
-                    "coalesce(d.th_yfje, 0) - coalesce(d.th_sfje, 0) - coalesce(d.th_hkje, 0), 0, '顾客退货', d.u_sn, "
-                    "d.th_note, d.a_name, '', '', k.kh_name, k.kh_jm, k.kh_tele, u.u_name, c.ck_name, '2', "
-                    "d.th_checker, d.th_chkrq, d.th_hkje, 0, 0, '' "
-                    "from jxc_xsthd d") +
-                joins +
-                QStringLiteral("where d.th_status = 1) "
-                               "where rq >= ? and rq <= ? order by rq desc, dsort, gl_djh desc"),
-            {d1, d2}};
+    // The sales document query's own list, so the mailed rows are the rows it shows.
+    const salessupport::Statement s = salessupport::SalesDocumentsOfPeriod(d1, d2);
+    return {s.sql, s.params};
 }
 
 SqlStatement GoodsInDaySql(const QString& d1, const QString& d2) {
@@ -133,120 +78,19 @@ SqlStatement GoodsInDaySql(const QString& d1, const QString& d2) {
             {d1, d2}};
 }
 
-SqlStatement ComputeSalesmanPerformance(const QString& d1, const QString& d2, const QString& op) {
-    // The operator's rows of this program: two programs under one operator
-    // never drop or read each other's.
-    const QString own = OwnRows();
-    const QString key = ProgramKey();
-    const QString onSales = QStringLiteral("coalesce(u.u_tcfs, 0) = 0 and u.u_tc > 0");
-    const QString onProfit = QStringLiteral("u.u_tcfs = 1 and u.u_tc > 0");
-    const QString knownWarehouse = QStringLiteral("ck_sn in (select ck_sn from jxc_ckxx)");
-    // Receivable (a), received (b) and the rate of a commission-on-sales row.
-    const QString row101 = QStringLiteral(
-        "select ?, ?, u.u_sn, max(u.u_name), ?, '101', %1, %2, 0, 0, 0, (%2) * max(u.u_tc) * 0.01, 0, max(u.u_tc) ");
-    const QString due = QStringLiteral("sum(coalesce(k.k_yfje, 0))");
-    const QString paid = QStringLiteral("sum(coalesce(k.k_sfje, 0))");
-    // One kind of temporary row per staff member on sales commission, from
-    // `fromWhere`, which takes the period's first and last day.
-    auto insert101 = [&](const QString& receivable, const QString& received, const QString& fromWhere) {
-        execInsert(kInsertHz + row101.arg(receivable, received) + fromWhere + QStringLiteral(" and ") + onSales +
-                       QStringLiteral(" group by u.u_sn"),
-                   {op, key, kSalesCommission, d1, d2});
-    };
-
-    db::Transaction t(MainDb());
-    MainDb()->exec(QStringLiteral("delete from jxc_jxchz where ") + own, {op, key});
-    // a, b: customer movements of audited sales and returns in a known warehouse.
-    for (const auto& [table, status] : {std::pair{QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_status")},
-                                        std::pair{QStringLiteral("jxc_xsthd"), QStringLiteral("th_status")}})
-        insert101(due, paid,
-                  QStringLiteral("from jxc_ysyfk k join %1 d on d.gl_djh = k.gl_djh join jxc_user u on u.u_sn = k.u_sn "
-                                 "where k.k_type = 'kh' and k.k_rq >= ? and k.k_rq <= ? and d.%2 = 1 and d.")
-                          .arg(table, status) +
-                      knownWarehouse);
-    // c: receivable and receipt entries of customers.
-    insert101(due, paid,
-              QStringLiteral("from jxc_ysyfk k join jxc_user u on u.u_sn = k.u_sn "
-                             "where k.k_type = 'kh' and k.k_djlx in ('YS', 'SK') and k.k_rq >= ? and k.k_rq <= ?"));
-    // d: less the lines of goods with a commission of their own (gifts left out) ...
-    const QString lessSales = QStringLiteral("-sum(coalesce(s.ls_zje, 0))");
-    insert101(lessSales, lessSales,
-              QStringLiteral("from jxc_lsxssp s join jxc_lsxsd d on d.gl_djh = s.gl_djh "
-                             "join jxc_goods g on g.g_sn = s.g_sn join jxc_user u on u.u_sn = d.u_sn "
-                             "where d.ls_status = 1 and d.ls_xsrq >= ? and d.ls_xsrq <= ? "
-                             "and coalesce(g.g_tclb, 0) <> 0 and coalesce(s.t_zp, '') <> '赠品'"));
-    // e: ... and plus those of returns.
-    const QString plusReturns = QStringLiteral("sum(coalesce(s.th_zje, 0))");
-    insert101(plusReturns, plusReturns,
-              QStringLiteral("from jxc_xsthsp s join jxc_xsthd d on d.gl_djh = s.gl_djh "
-                             "join jxc_goods g on g.g_sn = s.g_sn join jxc_user u on u.u_sn = d.u_sn "
-                             "where d.th_status = 1 and d.th_xsrq >= ? and d.th_xsrq <= ? "
-                             "and coalesce(g.g_tclb, 0) <> 0"));
-    // 1001 and 1002 over the temporary rows.
-    execInsert(kInsertHz + QStringLiteral(
-                               "select ?, ?, g_sn, max(hz_txt1), ?, '1001', sum(hz_kc), sum(hz_kczje), 0, 0, 0, "
-                               "sum(hz_ckzje), 0, max(hz_glkczje) from jxc_jxchz where ") +
-                   own + QStringLiteral(" and hz_flag = '101' group by g_sn"),
-               {op, key, kSalesCommission, op, key});
-    execInsert(kInsertHz + QStringLiteral(
-                               "select ?, ?, g_sn, max(hz_txt1), ?, '1002', 0, -(sum(hz_kc) - sum(hz_kczje)), 0, 0, 0, "
-                               "-(sum(hz_kc) - sum(hz_kczje)) * max(hz_glkczje) * 0.01, 0, max(hz_glkczje) "
-                               "from jxc_jxchz where ") +
-                   own + QStringLiteral(" and hz_flag = '101' group by g_sn"),
-               {op, key, QStringLiteral("业务员按销售额提成欠款"), op, key});
-    // 201: commission on profit, above the staff member's minimum per unit.
-    const QString minProfit = QStringLiteral("coalesce(u.u_zdlr, 0)");
-    execInsert(kInsertHz +
-                   QStringLiteral("select ?, ?, u.u_sn, max(u.u_name), ?, '201', 0, 0, sum(l.gl_lr), "
-                                  "sum((l.gl_dj * l.gl_dzl - l.gl_cbj - %1) * l.gl_sl), 0, 0, max(%1), max(u.u_tc) "
-                                  "from jxc_goodslist l join jxc_user u on u.u_name = l.u_name "
-                                  "join jxc_goods g on g.g_sn = l.g_sn "
-                                  "where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? and l.")
-                       .arg(minProfit) +
-                   knownWarehouse + QStringLiteral(" and coalesce(g.g_tclb, 0) = 0 and ") + onProfit +
-                   QStringLiteral(" and (%1 = 0 or l.gl_dj - l.gl_cbj > %1) group by u.u_sn").arg(minProfit),
-               {op, key, QStringLiteral("业务员按利润提成"), d1, d2});
-    execInsert(kInsertHz + QStringLiteral(
-                               "select ?, ?, g_sn, max(hz_txt1), ?, '2001', 0, 0, sum(hz_rksl), sum(hz_rkzje), 0, "
-                               "sum(hz_rkzje) * max(hz_glkczje) * 0.01, max(hz_glkc), max(hz_glkczje) "
-                               "from jxc_jxchz where ") +
-                   own + QStringLiteral(" and hz_flag = '201' group by g_sn"),
-               {op, key, QStringLiteral("业务员按利润提成"), op, key});
-    // 3001 / 4001 / 5001: goods with a commission of their own, whatever the staff member's method.
-    struct GoodsKind {
-        int tclb;
-        const char* flag;
-        const char* text;
-        const char* figures;  // hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje
-    };
-    static const GoodsKind kinds[] = {
-        {1, "3001", "商品按件提成", "0, 0, 0, 0, sum(l.gl_sl), sum(l.gl_sl * g.g_tc)"},
-        {2, "4001", "商品按金额提成", "sum(l.gl_zje), sum(l.gl_zje), 0, 0, 0, sum(l.gl_zje * g.g_tc * 0.01)"},
-        {3, "5001", "商品按利润提成", "0, 0, sum(l.gl_lr), sum(l.gl_lr), 0, sum(l.gl_lr * g.g_tc * 0.01)"},
-    };
-    for (const GoodsKind& gk : kinds) {
-        execInsert(kInsertHz + QStringLiteral("select ?, ?, u.u_sn, max(u.u_name), ?, '%1', %2, 0, 0 "
-                                              "from jxc_goodslist l join jxc_user u on u.u_name = l.u_name "
-                                              "join jxc_goods g on g.g_sn = l.g_sn "
-                                              "where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
-                                              "and g.g_tclb = ? and l.")
-                                   .arg(QLatin1String(gk.flag), QLatin1String(gk.figures)) +
-                       knownWarehouse + QStringLiteral(" group by u.u_sn"),
-                   {op, key, QString::fromUtf8(gk.text), d1, d2, gk.tclb});
-    }
-    MainDb()->exec(QStringLiteral("delete from jxc_jxchz where ") + own +
-                       QStringLiteral(" and (hz_flag in ('101', '201') or "
-                                      "(hz_flag = '1002' and abs(coalesce(hz_ckzje, 0)) < 0.0000005))"),
-                   {op, key});
-    t.commit();
-    return {QStringLiteral("select * from jxc_jxchz where ") + own + QStringLiteral(" order by g_sn, hz_flag"),
-            {op, key}};
-}
-
-QVector<ReportFile> WriteReportWorkbooks(const QString& folder, const QString& day, const ReportChoices& c,
-                                         const QString& operatorName) {
+QVector<ReportFile> WriteReportWorkbooks(const QString& folder, const QString& day, const ReportChoices& c) {
     const QString d1 = day;
     const QString d2 = day + QStringLiteral(" 23:59:59");
+    // The statistics windows' own statements over the day: every warehouse,
+    // whatever the operator's scope; the commission of every salesperson and
+    // category, gifts counted.
+    reports::GoodsSalesFilter sales;
+    sales.period = {day, day};
+    sales.scoped = false;
+    auto statement = [](const reports::Statement& st) { return SqlStatement{st.sql, st.params}; };
+    reports::CommissionArgs commission;
+    commission.period = {day, day};
+    commission.scoped = false;
     QVector<ReportFile> files;
     const QDir dir(folder);
     auto write = [&](const QString& title, const QVector<Column>& columns, const SqlStatement& s) {
@@ -262,10 +106,10 @@ QVector<ReportFile> WriteReportWorkbooks(const QString& folder, const QString& d
         write(QStringLiteral("商品销售汇总表"),
               QVector<Column>{{"商品编号", "g_sn", ""}, {"商品名称", "gname", ""}, {"最近供货商名称", "ghsname", ""}} +
                   figures,
-              GoodsSalesSummarySql(d1, d2));
+              statement(reports::GoodsSalesSummary(sales)));
     if (c.classSummary)
         write(QStringLiteral("商品销售分类统计表"), QVector<Column>{{"类别名称", "gcname", ""}} + figures,
-              ClassSalesSummarySql(d1, d2));
+              statement(reports::GoodsSalesByClass(sales)));
     if (c.salesmen) {
         write(QStringLiteral("业务员业绩统计"),
               {{"业务员编号", "g_sn", ""},
@@ -279,7 +123,7 @@ QVector<ReportFile> WriteReportWorkbooks(const QString& folder, const QString& d
                {"提成比例", "hz_glkczje", ""},
                {"最低提成毛利", "hz_glkc", kMoney},
                {"提成金额", "hz_ckzje", kMoney}},
-              ComputeSalesmanPerformance(d1, d2, operatorName));
+              statement(reports::CommissionSummary(commission)));
         write(QStringLiteral("销售退货单据表"),
               {{"单据号", "gl_djh", ""},    {"开单日期", "rq", ""},     {"客户名称", "kh_name", ""},
                {"仓库名称", "ck_name", ""}, {"应收金额", "yfje", kMoney}, {"实收金额", "sfje", kMoney},
@@ -393,7 +237,7 @@ Outcome SendDailyReport() {
     if (!folder.isValid()) return failedWith(QStringLiteral("无法建立邮件附件的临时文件夹。"));
     QVector<ReportFile> files;
     try {
-        files = WriteReportWorkbooks(folder.path(), day, choices, CurrentOperatorName);
+        files = WriteReportWorkbooks(folder.path(), day, choices);
     } catch (const std::exception& e) {
         return failedWith(QStringLiteral("日数据报表生成失败：") + QString::fromUtf8(e.what()));
     }

@@ -12,17 +12,13 @@
 
 namespace mailreport {
 
-// The statements behind the workbooks, over the days d1 .. d2 (text
-// comparison, both ends inclusive; d2 carries " 23:59:59").
-SqlStatement GoodsSalesSummarySql(const QString& d1, const QString& d2);  // 商品销售汇总表
-SqlStatement ClassSalesSummarySql(const QString& d1, const QString& d2);  // 商品销售分类统计表
+// The statements behind the workbooks of their own, over the days d1 .. d2
+// (text comparison, both ends inclusive; d2 carries " 23:59:59"). The
+// goods and class sales summaries and the salesman commission are the
+// statistics windows' own (services/reports: GoodsSalesSummary,
+// GoodsSalesByClass, CommissionSummary over the current operator's rows).
 SqlStatement SalesDocumentsSql(const QString& d1, const QString& d2);     // 销售退货单据表
 SqlStatement GoodsInDaySql(const QString& d1, const QString& d2);         // 入库日报
-// Salesman performance: recomputes the operator's rows of jxc_jxchz that
-// this program keeps (a_inst) for the period (one transaction; other
-// operators' and other programs' rows are not touched) and returns the
-// statement that reads them.
-SqlStatement ComputeSalesmanPerformance(const QString& d1, const QString& d2, const QString& operatorName);
 
 // Which reports jxc_email asks for (e_fj1 .. e_fj4).
 struct ReportChoices {
@@ -38,9 +34,9 @@ struct ReportFile {
 };
 
 // Writes the chosen reports of `day` ("yyyy-MM-dd") into `folder`, in the
-// order they are attached. Throws db::Error when a query or a file fails.
-QVector<ReportFile> WriteReportWorkbooks(const QString& folder, const QString& day, const ReportChoices& choices,
-                                         const QString& operatorName);
+// order they are attached; the commission is computed into the current
+// operator's rows. Throws db::Error when a query or a file fails.
+QVector<ReportFile> WriteReportWorkbooks(const QString& folder, const QString& day, const ReportChoices& choices);
 
 // The account a mail goes out from.
 struct Sender {

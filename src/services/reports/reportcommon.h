@@ -1,0 +1,46 @@
+// Pieces every statistics statement shares: the statement handed to a
+// form, the period's bounds, the margin and the warehouse scoping of ledger
+// rows. Nothing here opens a dialog.
+#pragma once
+
+#include "platform/db/condition.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+namespace reports {
+
+// A statement composed in code with its values bound in order; a form
+// opens it on its own query.
+struct Statement {
+    QString sql;
+    QVariantList params;
+    // The same rows with only what their count and the list's sums read
+    // ("": the statement itself is counted).
+    QString countSql;
+    QVariantList countParams;
+    // Statements whose rows together are those of countSql, read side by side.
+    QVector<db::StatementPart> countParts;
+};
+
+// A period of days "yyyy-MM-dd" .. "yyyy-MM-dd", both inclusive; the end
+// bound takes the whole last day of a column that may carry a time.
+struct Period {
+    QString from;
+    QString to;
+    QString end() const { return to + QStringLiteral(" 23:59:59"); }
+};
+
+// "col >= ? and col <= ?" over the period (the end with its last second).
+QString PeriodCondition(const QString& column, const Period& p, QVariantList& params);
+
+// round(profit × 100 / base, 2), 0 when the base is 0 (SQL expression).
+QString MarginSql(const QString& profit, const QString& base);
+
+// The keyword as a list filters: trimmed, cleaned of what a search key may
+// not hold.
+QString CleanKeyword(const QString& keyword);
+
+}  // namespace reports
