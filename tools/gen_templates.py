@@ -563,6 +563,38 @@ def listing(file, title, dataset, cols, subtitle="统计日期：[date1] 至 [da
     save(file, template(title, LIST_PAGE, bands, []))
 
 
+
+def sales_stat_lists():
+    # The goods sales statistics: the first page's detail, summary and class
+    # lists (with the warehouse), the supplier list and the customer lists.
+    wh = "仓库：[ckName]"
+    listing("spxstjmxb.fr3", "商品销售明细表", "spxstjmxb",
+            [lambda: seq(), lf("单据号", "gl_djh", 15), lf("销售日期", "gl_kdrq", 11, "center", DATE),
+             lf("客户名称", "ghs_name", 16), lf("商品编号", "g_sn", 11), lf("商品名称", "g_name", 20), lf("单位", "dw_name", 6),
+             lf("销售单价", "gl_dj", 9, "right", PRICE), lq("数量", "gl_sl", 8), lm("总金额", "gl_zje", 10),
+             lm("总成本", "gl_zcb", 10), lm("毛利", "gl_lr", 10), lf("经办人", "u_name", 8)],
+            extra_header=wh)
+    listing("spxstjhzb.fr3", "商品销售汇总表", "spxstjhzb",
+            [lambda: seq(), lf("商品编号", "g_sn", 12), lf("商品名称", "gname", 26), lf("最近供货商名称", "ghsname", 22),
+             lq("销售数量", "sl", 10), lm("金额", "je"), lm("税额", "taxje", 10), lm("总成本", "zcb"), lm("总销售额", "zje"),
+             lm("毛利", "lr"), lf("毛利率(%)", "lrl", 9, "right", MONEY)],
+            extra_header=wh)
+    listing("spxstjflb.fr3", "商品销售分类统计表", "spxstjflb",
+            [lambda: seq(), lf("类别名称", "gcname", 26), lq("销售数量", "sl", 10), lm("金额", "je"), lm("税额", "taxje", 10),
+             lm("总成本", "zcb"), lm("总销售额", "zje"), lm("毛利", "lr"), lf("毛利率(%)", "lrl", 9, "right", MONEY)],
+            extra_header=wh)
+    listing("spxstjghs.fr3", "供货商商品销售统计表", "spxstjghs",
+            [lambda: seq(), lf("供货商编号", "ghs_sn", 11), lf("供货商名称", "ghs_name", 28), lq("进货数量", "jhsl", 10),
+             lm("进货金额", "jhje"), lq("销售数量", "xssl", 10), lm("销售金额", "xsje"), lm("销售毛利", "xslr"),
+             lf("销售完成率(%)", "xswcl", 10, "right", MONEY), lf("毛利率(%)", "lrl", 9, "right", MONEY)])
+    listing("spxstjkh.fr3", "客户商品销售统计表", "spxstjkh",
+            [lambda: seq(), lf("客户名称", "khname", 30), lq("销售数量", "xssl", 10), lm("金额", "je"), lm("税额", "taxje", 10),
+             lm("总成本", "zcb"), lm("销售总额", "xsje"), lm("销售毛利", "xslr"), lf("毛利率(%)", "lrl", 9, "right", MONEY)])
+    listing("spxstjsplb.fr3", "客户商品分类销售统计表", "spxstjsplb",
+            [lambda: seq(), lf("客户名称", "khname", 26), lf("商品类别", "gcname", 16), lq("销售数量", "xssl", 10), lm("金额", "je"),
+             lm("税额", "taxje", 10), lm("总成本", "zcb"), lm("销售总额", "xsje"), lm("销售毛利", "xslr"),
+             lf("毛利率(%)", "lrl", 9, "right", MONEY)])
+
 def F_(name):
     return lambda: F(name)
 
@@ -1281,6 +1313,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     documents()
     lists()
+    sales_stat_lists()
     member_lists()
     held_ticket_lists()
     reminder_lists()

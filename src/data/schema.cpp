@@ -37,6 +37,9 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_goods", {"g_sn"}},
         {"jxc_goods", {"g_sn", "g_jy", "g_sj"}},
         {"jxc_goods", {"gc_sn"}},
+        // A goods' class and own supplier read from the index alone (the
+        // statistics' per-class and per-supplier sums).
+        {"jxc_goods", {"g_sn", "gc_sn", "ghs_sn"}},
         // The few goods in use as gifts (the gift picker).
         {"jxc_goods", {"g_sy"}},
         {"jxc_goodsclass", {"gc_sn"}},
@@ -65,7 +68,12 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_goods", {"gsp_name", "g_sn"}},
         {"jxc_goods", {"g_yhlx", "g_sn"}},
         {"jxc_goodslist", {"g_sn", "ck_sn", "gl_kdrq"}},
-        {"jxc_goodslist", {"gl_kdrq"}},
+        // A period's ledger rows with what the statistics sum, group and
+        // filter them by, read from the index alone (the sales, salesman,
+        // commission and partner statistics of a month or a year); by date
+        // first, so it also serves every lookup by date.
+        {"jxc_goodslist", {"gl_kdrq", "gl_flag", "g_sn", "ck_sn", "ghs_sn", "u_name", "gl_sl", "gl_je", "gl_taxje",
+                           "gl_zcb", "gl_zje", "gl_lr", "gl_dj", "gl_dzl", "gl_cbj"}},
         // The purchase and sales queries' goods totals over a long period,
         // read in goods order from the index alone.
         {"jxc_goodslist", {"g_sn", "gl_flag", "gl_kdrq", "gl_chkrq", "gl_sl", "gl_zje", "gl_je", "gl_taxje"}},

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/db/db.h"
+#include "services/core/liststatement.h"
 #include "platform/ui/basedialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/periodpreset.h"
@@ -30,17 +31,8 @@ class QMenu;
 
 namespace forms {
 
-// A statement and its bound values.
-struct QuerySource {
-    QString sql;
-    QVariantList params;
-    // The same rows with only what their count and totals read ("": the
-    // statement itself; see db::Query::setCountStatement).
-    QString countSql;
-    QVariantList countParams;
-    // Parts of countSql read side by side (see db::Query::setCountStatement).
-    QVector<db::StatementPart> countParts;
-};
+// A statement and its bound values, with how its count and totals are read.
+using QuerySource = ListStatement;
 
 // One list of a query form.
 class QueryView : public QObject {

@@ -156,9 +156,9 @@ Statement CommissionSummary(const CommissionArgs& a) {
         QVariantList p{op, key, QStringLiteral("业务员按利润提成"), d1, d2};
         QString sql = kCommissionInsert +
                       QStringLiteral("select ?, ?, u.u_sn, max(u.u_name), ?, '201', 0, 0, sum(l.gl_lr), sum(%1), 0, 0, "
-                                     "max(%2), max(u.u_tc) from jxc_goodslist l join jxc_user u on u.u_name = l.u_name "
-                                     "join jxc_goods g on g.g_sn = l.g_sn where l.gl_flag in ('xs', 'xt') "
-                                     "and l.gl_kdrq >= ? and l.gl_kdrq <= ? and coalesce(g.g_tclb, 0) = 0 and ")
+                                     "max(%2), max(u.u_tc) from jxc_goodslist l cross join jxc_user u on u.u_name = l.u_name "
+                                     "where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
+                                     "and +l.g_sn in (select g_sn from jxc_goods where coalesce(g_tclb, 0) = 0) and ")
                           .arg(kCommissionExcess, kCommissionMinimum) +
                       kCommissionOnProfit + QStringLiteral(" and ") + kCommissionAboveMinimum;
         sql += commissionScope(a, QStringLiteral("l.ck_sn"), p);
@@ -178,10 +178,10 @@ Statement CommissionSummary(const CommissionArgs& a) {
         if (!commissionWants(a, r.category)) continue;
         QVariantList p{op, key, QString::fromUtf8(r.text), d1, d2, r.tclb};
         QString sql = kCommissionInsert + QStringLiteral("select ?, ?, u.u_sn, max(u.u_name), ?, '%1', %2, 0, 0 "
-                                               "from jxc_goodslist l join jxc_user u on u.u_name = l.u_name "
-                                               "join jxc_goods g on g.g_sn = l.g_sn "
+                                               "from jxc_goodslist l cross join jxc_user u on u.u_name = l.u_name "
+                                               "cross join jxc_goods g on g.g_sn = l.g_sn "
                                                "where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
-                                               "and g.g_tclb = ?")
+                                               "and +l.g_sn in (select g_sn from jxc_goods where g_tclb = ?)")
                                     .arg(QLatin1String(r.flag), QLatin1String(r.figures));
         sql += commissionScope(a, QStringLiteral("l.ck_sn"), p);
         sql += commissionStaff(a, QStringLiteral("u.u_sn"), p);
@@ -268,9 +268,9 @@ Statement CommissionDetail(const CommissionArgs& a) {
             QString s = commissionDetailSelect(staff + QStringList{"'1001'"} + commissionLedgerFields() +
                                      QStringList{"l.gl_sl", "l.gl_taxdj", "-l.gl_zje", "0", "l.gl_cbj", "l.gl_zcb",
                                                  "u.u_tc", "u.u_zdlr", "-l.gl_zje * u.u_tc * 0.01"}) +
-                        QStringLiteral(" from jxc_goodslist l join jxc_user u on u.u_name = l.u_name "
-                                       "join jxc_goods g on g.g_sn = l.g_sn where l.gl_flag in ('xs', 'xt') "
-                                       "and coalesce(l.gl_zje, 0) <> 0 and coalesce(g.g_tclb, 0) <> 0 "
+                        QStringLiteral(" from jxc_goodslist l cross join jxc_user u on u.u_name = l.u_name "
+                                       "where l.gl_flag in ('xs', 'xt') and coalesce(l.gl_zje, 0) <> 0 "
+                                       "and +l.g_sn in (select g_sn from jxc_goods where coalesce(g_tclb, 0) <> 0) "
                                        "and l.gl_kdrq >= ? and l.gl_kdrq <= ? and ") +
                         kCommissionOnMoney;
             s += commissionScope(a, QStringLiteral("l.ck_sn"), p);
@@ -296,9 +296,9 @@ Statement CommissionDetail(const CommissionArgs& a) {
         QString s = commissionDetailSelect(staff + QStringList{"'2001'"} + commissionLedgerFields() +
                                  QStringList{"l.gl_sl", "l.gl_taxdj", "l.gl_zje", kCommissionExcess, "l.gl_cbj", "l.gl_zcb", "u.u_tc",
                                              "u.u_zdlr", kCommissionExcess + QStringLiteral(" * u.u_tc * 0.01")}) +
-                    QStringLiteral(" from jxc_goodslist l join jxc_user u on u.u_name = l.u_name "
-                                   "join jxc_goods g on g.g_sn = l.g_sn where l.gl_flag in ('xs', 'xt') "
-                                   "and l.gl_kdrq >= ? and l.gl_kdrq <= ? and coalesce(g.g_tclb, 0) = 0 and ") +
+                    QStringLiteral(" from jxc_goodslist l cross join jxc_user u on u.u_name = l.u_name "
+                                   "where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
+                                   "and +l.g_sn in (select g_sn from jxc_goods where coalesce(g_tclb, 0) = 0) and ") +
                     kCommissionOnProfit + QStringLiteral(" and ") + kCommissionAboveMinimum;
         s += commissionScope(a, QStringLiteral("l.ck_sn"), p);
         s += commissionStaff(a, QStringLiteral("u.u_sn"), p);
@@ -327,9 +327,10 @@ Statement CommissionDetail(const CommissionArgs& a) {
         QString s = commissionDetailSelect(staff + QStringList{QLatin1String(d.dsort)} + commissionLedgerFields() +
                                  QStringList{"l.gl_sl", "l.gl_taxdj", "l.gl_zje", QLatin1String(d.profit), "l.gl_cbj",
                                              "l.gl_zcb", "g.g_tc", "0", QLatin1String(d.tcje)}) +
-                    QStringLiteral(" from jxc_goodslist l join jxc_user u on u.u_name = l.u_name "
-                                   "join jxc_goods g on g.g_sn = l.g_sn where l.gl_flag in ('xs', 'xt') "
-                                   "and l.gl_kdrq >= ? and l.gl_kdrq <= ? and g.g_tclb = ?");
+                    QStringLiteral(" from jxc_goodslist l cross join jxc_user u on u.u_name = l.u_name "
+                                   "cross join jxc_goods g on g.g_sn = l.g_sn where l.gl_flag in ('xs', 'xt') "
+                                   "and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
+                                   "and +l.g_sn in (select g_sn from jxc_goods where g_tclb = ?)");
         s += commissionScope(a, QStringLiteral("l.ck_sn"), p);
         s += commissionStaff(a, QStringLiteral("u.u_sn"), p);
         if (d.gifts) s += commissionGifts(a, QStringLiteral("l.g_name"), p);
