@@ -1003,7 +1003,7 @@ def tickets():
     ticket("mzghtkd.fr3", "门诊挂号退款单", 80,
            ["[comName]", "挂号单号：" + F("gl_djh"), "就诊序号：" + F("gh_xh"), "退款时间：" + F("gh_tksj")], None, None,
            ["患者姓名：" + F("hz_name") + "　性别：" + F("hz_sex"), "联系电话：" + F("hz_tele"),
-            ("退款金额：" + F("gh_sjfy") + " 元", MONEY), "退款方式：" + F("gh_sffs2"), "退款人：" + F("a_name2"), "",
+            ("退款金额：" + F("gh_fy") + " 元", MONEY), "退款方式：" + F("gh_sffs2"), "退款人：" + F("a_name2"), "",
             "患者签字：__________"],
            title_expr="门诊挂号退款单", head_bold=[2])
     for file, title, amount in [("mzczd.fr3", "门诊患者充值单", "cz_je"), ("mzcztkd.fr3", "门诊患者充值退款单", "czje")]:

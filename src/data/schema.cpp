@@ -56,6 +56,15 @@ const QVector<IndexDef>& extraIndexes() {
         // Member names that must not repeat (the member import).
         {"jxc_hyxx", {"hy_name"}},
         {"jxc_hzzl", {"hz_sn"}},
+        // The clinic: a returning patient by ID card, the day's queue and
+        // the registrations of a period, the waiting queue by visit time,
+        // the diagnoses of a period, the item master's unique name and number.
+        {"jxc_hzzl", {"hz_card"}},
+        {"jxc_ghxxb", {"gh_rq"}},
+        {"jxc_ghxxb", {"gh_jzsj"}},
+        {"jxc_mzd", {"ls_xsrq"}},
+        {"jxc_mzjcxm", {"xm_name"}},
+        {"jxc_mzjcxm", {"xm_bh"}},
         // Stock per goods and warehouse, per batch, and the stock ledger.
         {"jxc_kcsp", {"g_sn", "ck_sn"}},
         // A warehouse's stock totals (the month totals) read from the index alone.

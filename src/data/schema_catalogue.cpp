@@ -843,7 +843,7 @@ const ColumnDef c_jxc_hyxx[] = {
     {"hy_status", "bit"},
     {"hl_sn", "varchar (8)"},
     {"hh_sn", "varchar (8)"},
-    {"hy_mm", "varchar (128)"},  // the hash form of a card password
+    {"hy_mm", "varchar (128)"},
     {"hy_jf", "numeric(28,6)"},
     {"hy_zjf", "numeric(28,6)"},
     {"hy_zhje", "numeric(28,6)"},
@@ -2027,7 +2027,7 @@ const ColumnDef c_jxc_tempspxf2[] = {
     {"ts_xm", "varchar (32)"},
     {"ts_cardno", "varchar (32)"},
     {"t_cfhm", "nvarchar (32)"},
-    {"t_addr", "nvarchar (32)"},
+    {"t_addr", "nvarchar (64)"},
     {"t_mobile", "nvarchar (32)"},
     {"t_yaoshi", "nvarchar (32)"},
     {"t_ph", "varchar (64)"},
@@ -2115,7 +2115,7 @@ const ColumnDef c_jxc_smshy[] = {
 const ColumnDef c_jxc_smscs[] = {
     {"sms_sign", "varchar (32)"},
     {"sms_user", "varchar (32)"},
-    {"sms_pwd", "varchar (255)"},  // the encrypted form of a password of up to 32 characters
+    {"sms_pwd", "varchar (32)"},
     {"sms_cznote", "nvarchar (250)"},
     {"sms_xfnote", "nvarchar (250)"},
 };
@@ -2535,8 +2535,8 @@ const ColumnDef c_jxc_mzsp[] = {
 const ColumnDef c_jxc_mzjcd[] = {
     {"gl_djh", "varchar (16)"},
     {"ls_rq", "varchar (32)"},
-    {"xm_name", "nvarchar (32)"},
-    {"xm_dw", "nvarchar (8)"},
+    {"xm_name", "nvarchar (64)"},
+    {"xm_dw", "nvarchar (16)"},
     {"ls_dj", "numeric(28,6)"},
     {"ls_sl", "numeric(28,6)"},
     {"ls_zje", "numeric(28,6)"},
@@ -2630,8 +2630,8 @@ const ColumnDef c_jxc_mzcz[] = {
 };
 const ColumnDef c_jxc_mzxzb[] = {
     {"gl_djh", "varchar (16)"},
-    {"xm_name", "nvarchar (32)"},
-    {"xm_dw", "nvarchar (8)"},
+    {"xm_name", "nvarchar (64)"},
+    {"xm_dw", "nvarchar (16)"},
     {"ls_dj", "numeric(28,6)"},
     {"ls_sl", "numeric(28,6)"},
     {"ls_zje", "numeric(28,6)"},
