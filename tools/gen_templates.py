@@ -703,11 +703,6 @@ def lists():
              lf("商品名称", "g_name", 26), lf("规格", "gg_name", 12), lf("单位", "dw_name", 7), lq("数量", "ls_sl"),
              lf("单价", "ls_dj", 10, "right", PRICE), lm("金额", "ls_zje")],
             title_expr="[khName] [title] 对账明细表", extra_header="联系人：[khLxr]　电话：[khTele]　地址：[khAddress]")
-    for file, title, ds in [("fpcgmxb.fr3", "进货发票明细表", "fpcgmxb"), ("fpxsmxb.fr3", "销售发票明细表", "fpxsmxb")]:
-        listing(file, title, ds,
-                [lambda: seq(), lf("日期", "fp_rq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("往来单位", "dw_name", 26, wrap=ANY),
-                 lf("发票号", "fp_no", 14), lm("开票金额", "fp_je"), lm("收票金额", "fp_sfje"), lm("余额", "fp_ljje", total=False),
-                 lf("经办人", "u_name", 10), lf("备注", "fp_note", 20)])
     listing("jthmxb.fr3", "进退货明细表", "jthmxb",
             [lambda: seq(), lf("日期", "j_jhrq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("供货商", "ghs_name", 22),
              lf("商品编号", "g_sn", 12), lf("商品名称", "g_name", 24), lf("规格", "gg_name", 12), lf("单位", "dw_name", 7),
@@ -742,6 +737,33 @@ def lists():
              lf("职务", "u_zw", 10), lf("技术职称", "u_zc", 10), lf("培训主题", "u_pxzt", 24),
              lf("培训时间", "u_pxsj", 12, "center", DATE), lf("培训表现", "u_pxbx", 12), lf("考核结果", "u_khjg", 10),
              lf("成绩", "u_cj", 7, "right"), lf("评定人", "u_pdr", 9), lf("备注", "u_note", 14)])
+
+
+def invoice_and_cash_lists():
+    # The invoice registers' statements (detail with the opening rows, and
+    # the summary per partner) and the cash and bank journal's lists.
+    for side, party, name in [("fpcg", "供货商", "ghs_name"), ("fpxs", "客户", "kh_name")]:
+        word = "进货" if side == "fpcg" else "销售"
+        listing(side + "mxb.fr3", word + "发票明细表", side + "mxb",
+                [lambda: seq(), lf(party + "编号", "fp_ghskh", 11), lf(party + "名称", name, 20, wrap=ANY),
+                 lf("开单日期", "fp_rq", 11, "center", DATE), lf("单据号", "gl_djh", 15), lf("发票号码", "fp_no", 12),
+                 lm("期初应开", "fp_qcje", 11), lm("本期应开", "fp_yfje", 11), lm("本期已开", "fp_kpje", 11),
+                 lm("期末应开", "fp_ljje", 11, total=False), lf("单据类型", "fp_djtxt", 11), lf("经办人", "u_name", 8),
+                 lf("备注", "fp_note", 14)])
+        listing(side + "hzb.fr3", word + "发票汇总表", side + "hzb",
+                [lambda: seq(), lf(party + "编号", "fp_ghskh", 12), lf(party + "名称", name, 30, wrap=ANY),
+                 lm("期初应开", "qcje", 14), lm("本期应开", "yfje", 14), lm("本期已开", "kpje", 14),
+                 lm("期末应开票金额", "wfje", 15)])
+    listing("xjyhdsh.fr3", "待审核现金银行明细表", "xjyhdsh",
+            [lambda: seq(), lf("日期", "xj_rq", 11, "center", DATE), lf("单据号", "gl_djh", 15), lf("单据类型", "xj_dlx", 13),
+             lf("备注", "xj_note", 22), lm("金额", "xj_je", 12), lf("经办人", "u_name", 9), lf("往来单位", "ghs_name", 18),
+             lf("账户名称", "xj_kmmc", 12)])
+    listing("xjyhmxb.fr3", "现金银行明细表", "xjyhmxb",
+            [lambda: seq(), lf("日期", "xj_rq", 11, "center", DATE), lf("单据号", "gl_djh", 15), lf("单据类型", "xj_dlx", 13),
+             lf("备注", "xj_note", 20), lm("发生金额", "xj_je", 12), lm("累计余额", "xj_ljje", 12, total=False),
+             lf("往来单位", "ghs_name", 16), lf("账户名称", "xj_kmmc", 12)])
+    listing("xjyhhzb.fr3", "现金及银行存款", "xjyhhzb",
+            [lambda: seq(), lf("账户名称", "xj_kmmc", 30), lm("发生金额", "sfje", 20), lm("累计余额", "ljje", 20)])
 
 
 def reminder_lists():
@@ -1230,6 +1252,7 @@ def main():
     member_lists()
     held_ticket_lists()
     reminder_lists()
+    invoice_and_cash_lists()
     vouchers()
     tickets()
     price_label()

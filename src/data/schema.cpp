@@ -86,6 +86,9 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_ysyfk_dj", {"k_type", "k_ghskh"}},
         {"jxc_fpdjb", {"fp_type", "fp_ghskh", "fp_rq"}},
         {"jxc_xjyh", {"xj_kmmc", "xj_rq"}},
+        // An account's audited rows in the order of its running balance with
+        // their amounts: the balance walk reads them from the index alone.
+        {"jxc_xjyh", {"xj_kmmc", "xj_chk", "xj_rq", "id", "xj_je"}},
         // Document dates the lists and statistics filter on.
         {"jxc_jhd", {"j_jhrq"}},
         // Purchase-receipt lines by their key: goods receipts, rest

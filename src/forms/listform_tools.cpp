@@ -122,6 +122,14 @@ QDoubleSpinBox* MakePriceEdit(QWidget* parent, const QString& objectName) {
     return e;
 }
 
+QDoubleSpinBox* MakeAmountEdit(QWidget* parent, const QString& objectName) {
+    QDoubleSpinBox* e = MakeNumberEdit(parent, objectName, 2, 9999999999.99);
+    e->setMinimum(-9999999999.99);
+    ApplyPriceFormatToEdit(e);
+    e->setPrefix(cs_hbfh.isEmpty() ? QString() : cs_hbfh);
+    return e;
+}
+
 QString CaptionOf(const QWidget* field) {
     if (!field || !field->parentWidget()) return {};
     const QString colon = QStringLiteral("：");

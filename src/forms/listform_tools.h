@@ -61,6 +61,10 @@ QDoubleSpinBox* MakeNumberEdit(QWidget* parent, const QString& objectName, int d
 // A price field: the price decimals of the settings and the currency
 // symbol in front (ApplyPriceFormatToEdit on a number field).
 QDoubleSpinBox* MakePriceEdit(QWidget* parent, const QString& objectName);
+// An amount of money that may be negative (a voucher, an opening balance,
+// an invoiced amount): the price format of the settings, the currency
+// symbol in front, up to ten digits before the point either way.
+QDoubleSpinBox* MakeAmountEdit(QWidget* parent, const QString& objectName);
 
 // The caption of a field: the text of the label that has it as its buddy
 // and ends in a colon, without the colon ("预设进价：" -> "预设进价");

@@ -512,6 +512,13 @@ QString networkFileSystemOf(const QString& folder) {
 
 QString plainMessage(const Error& e) { return plainMessage(e.kind()); }
 
+bool noRoomLeft(const QString& folder) {
+    constexpr qint64 kNoRoom = 256 * 1024;
+    struct statvfs st {};
+    return statvfs(QFile::encodeName(folder).constData(), &st) == 0 &&
+           qint64(st.f_bavail) * qint64(st.f_frsize) < kNoRoom;
+}
+
 Error::Kind engineErrorKind(int code, const QString& filePath) {
     switch (code & 0xff) {
     case SQLITE_BUSY:
@@ -524,16 +531,9 @@ Error::Kind engineErrorKind(int code, const QString& filePath) {
         return Error::NotADatabase;
     case SQLITE_FULL:
         return Error::DiskFull;
-    case SQLITE_IOERR: {
-        // Less room than a few pages of the log: the disk is full.
-        constexpr qint64 kNoRoom = 256 * 1024;
-        struct statvfs st {};
-        if (!filePath.isEmpty() &&
-            statvfs(QFile::encodeName(QFileInfo(filePath).absolutePath()).constData(), &st) == 0 &&
-            qint64(st.f_bavail) * qint64(st.f_frsize) < kNoRoom)
-            return Error::DiskFull;
-        return Error::IoError;
-    }
+    case SQLITE_IOERR:
+        return !filePath.isEmpty() && noRoomLeft(QFileInfo(filePath).absolutePath()) ? Error::DiskFull
+                                                                                     : Error::IoError;
     default:
         return Error::Other;
     }

@@ -1,5 +1,6 @@
 #include "services/terminal/checkout.h"
 
+#include "data/dbo.h"
 #include "platform/os/clock.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -176,6 +177,11 @@ Checks CheckPayment(const Payment& p) {
         return refuse(QStringLiteral("您的最大抹零金额为：") + shortText(p.maxRoundOff) +
                       QStringLiteral("元，不能超过这一数值！"));
     if (t.cash > p.due && t.cash > 99999) return refuse(QStringLiteral("付款金额太高，不能保存！"));
+    // A wallet pays at most what is due: it gives no change.
+    if (moneyAbove(t.wechat, p.due - p.roundOff))
+        return refuse(QStringLiteral("微信付款金额不能超过应收金额，不能保存！"));
+    if (moneyAbove(t.alipay, p.due - p.roundOff))
+        return refuse(QStringLiteral("支付宝付款金额不能超过应收金额，不能保存！"));
     if (moneyAbove(t.stored, p.balance))
         return refuse(QStringLiteral("储值卡付款金额不能超过账户余额：") + shortText(p.balance) +
                       QStringLiteral("元，不能保存！"));
@@ -319,6 +325,7 @@ Outcome Checkout(const Payment& p, QString* paidNo) {
         Exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {no});
         checkoutStep("commit");
     });
+    if (o.kind() == Outcome::Kind::Uncertain) return LookAgainAfterUncertainCommit(o, no, paidNo);
     if (!o.ok()) return o;
     if (paidNo) *paidNo = no;
     WriteLog(QStringLiteral("POS结账：") + no + QStringLiteral("，实收 ") + shortText(taken));
@@ -329,6 +336,23 @@ Outcome Checkout(const Payment& p, QString* paidNo) {
         }
     }
     return o;
+}
+
+Outcome LookAgainAfterUncertainCommit(const Outcome& failure, const QString& number, QString* paidNo) {
+    // The disk failed while the sale was committed: its log may or may not
+    // hold it. The file is opened again and what it holds is told.
+    QString text = failure.text() + QStringLiteral("\r\n\r\n无法确定单据 ") + number + QStringLiteral(" 是否已经保存，");
+    try {
+        ReopenMainDb();
+        if (ticketPaid(number)) {
+            if (paidNo) *paidNo = number;
+            return Outcome::uncertain(text + QStringLiteral("重新读取后，该单据已经结账保存。"));
+        }
+        return Outcome::uncertain(text + QStringLiteral("重新读取后，该单据没有保存，仍未结账，请重新结账！"));
+    } catch (const std::exception&) {
+        return Outcome::uncertain(text + QStringLiteral("数据库暂时不能重新读取，请检查磁盘后重新启动收银台，"
+                                                        "再查看该单据是否已经结账！"));
+    }
 }
 
 ConsumptionSms& ConsumptionSmsHook() {

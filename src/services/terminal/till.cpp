@@ -134,14 +134,21 @@ void NoteOpenTicket(const QString& operatorName, const QString& ticket) {
     // The same ini layout QSettings reads, written whole to a side file and
     // renamed over the note: a till killed at any moment leaves the old note
     // or the new one. No file lock and no disk flush: the lines themselves
-    // are in the database, the note only says which number to reopen.
+    // are in the database, the note only says which number to reopen. A
+    // side file that did not reach the file system whole (a full disk shows
+    // only when the buffer is written) never replaces the note.
     QByteArray text("[OpenTicket]\n");
     for (auto it = notes.cbegin(); it != notes.cend(); ++it)
         text += it.key().toLatin1() + '=' + it.value().toUtf8() + '\n';
     const QString side = file + QStringLiteral(".new");
     QFile f(side);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size()) return;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    const bool whole = f.write(text) == text.size() && f.flush();
     f.close();
+    if (!whole || f.error() != QFileDevice::NoError) {
+        QFile::remove(side);
+        return;
+    }
     if (std::rename(QFile::encodeName(side).constData(), QFile::encodeName(file).constData()) != 0) QFile::remove(side);
 }
 

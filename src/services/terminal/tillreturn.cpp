@@ -1,5 +1,7 @@
 #include "services/terminal/tillreturn.h"
 
+#include "data/dbo.h"
+
 #include "platform/os/clock.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -227,6 +229,24 @@ Outcome CheckRefundTenders(const RefundTenders& t, double refund, bool hasMember
     return Outcome::done();
 }
 
+Outcome tillReturnLookAgain(const QString& failure, const QString& no, double refund, SavedReturn* r) {
+    QString text = failure + QStringLiteral("\r\n\r\n无法确定退货单 ") + no + QStringLiteral(" 是否已经保存，");
+    try {
+        ReopenMainDb();
+        if (!svc::scalar(QStringLiteral("select 1 from jxc_xsthd where gl_djh=? and th_status=1 limit 1"), {no})
+                 .isEmpty()) {
+            r->returnNo = no;
+            r->refund = refund;
+            r->saved = true;
+            return Outcome::uncertain(text + QStringLiteral("重新读取后，该退货单已经保存。"));
+        }
+        return Outcome::uncertain(text + QStringLiteral("重新读取后，该退货单没有保存，请重新退货！"));
+    } catch (const std::exception&) {
+        return Outcome::uncertain(text + QStringLiteral("数据库暂时不能重新读取，请检查磁盘后重新启动收银台，"
+                                                        "再查看该退货单是否已经保存！"));
+    }
+}
+
 SavedReturn SaveReturn(const QString& returnNo, const ReturnSource& given, const RefundTenders& t) {
     SavedReturn r;
     r.returnNo = returnNo;
@@ -310,9 +330,18 @@ SavedReturn SaveReturn(const QString& returnNo, const ReturnSource& given, const
         }
         svc::exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {no});
         WriteLog(QStringLiteral("POS顾客退货：") + no + QStringLiteral("，原销售单 ") + s.saleNo);
-        tx.commit();
+        try {
+            tx.commit();
+        } catch (const db::Error& e) {
+            if (e.kind() != db::Error::IoError) throw;
+            // The disk failed as the return was committed: whether it was
+            // saved is read again from the file.
+            r.outcome = tillReturnLookAgain(e.message(), no, refund, &r);
+            return r;
+        }
         r.returnNo = no;
         r.refund = refund;
+        r.saved = true;
         r.outcome = Outcome::done();
     } catch (const db::Error& e) {
         r.outcome = Outcome::failed(e.message());
