@@ -21,6 +21,7 @@
 
 TF_Spcgtj* F_Spcgtj = nullptr;
 TF_Spcgtj_Cx* F_Spcgtj_Cx = nullptr;
+TF_Ywycgtj_Cx* F_Ywycgtj_Cx = nullptr;
 REGISTER_FORM(TF_Spcgtj, F_Spcgtj);
 
 namespace {
@@ -29,8 +30,15 @@ using CgKind = forms::QueryFormBase::Kind;
 
 // ------------------------------------------------------------ the dialog
 
-TF_Spcgtj_Cx::TF_Spcgtj_Cx(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("TF_Spcgtj_Cx"));
+TF_Spcgtj_Cx::TF_Spcgtj_Cx(QWidget* parent)
+    : TF_Spcgtj_Cx(parent, QStringLiteral("TF_Spcgtj_Cx"), QStringLiteral("经 办 人："), false) {}
+
+TF_Ywycgtj_Cx::TF_Ywycgtj_Cx(QWidget* parent)
+    : TF_Spcgtj_Cx(parent, QStringLiteral("TF_Ywycgtj_Cx"), QStringLiteral("业 务 员："), true) {}
+
+TF_Spcgtj_Cx::TF_Spcgtj_Cx(QWidget* parent, const QString& name, const QString& handlerCaption, bool paymentKind)
+    : ui::BaseDialog(parent) {
+    setObjectName(name);
     setWindowTitle(QStringLiteral("查找"));
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -43,12 +51,13 @@ TF_Spcgtj_Cx::TF_Spcgtj_Cx(QWidget* parent) : ui::BaseDialog(parent) {
     combo(comDj, "comDj");
     combo(comYg, "comYg");
     comDj->addItems({QStringLiteral("所有单据"), QStringLiteral("进货单"), QStringLiteral("退货单")});
+    if (paymentKind) comDj->addItem(QStringLiteral("付款单"));
     tGhs = new QLineEdit(this);
     tGhs->setObjectName(QStringLiteral("tGhs"));
     tGhs->setMaxLength(64);
     form->addRow(QStringLiteral("仓        库："), comCk);
     form->addRow(QStringLiteral("单      据："), comDj);
-    form->addRow(QStringLiteral("经 办 人："), comYg);
+    form->addRow(handlerCaption, comYg);
     form->addRow(QStringLiteral("供 货 商："), tGhs);
     v->addLayout(form);
     auto* buttons = new QHBoxLayout;
@@ -94,10 +103,14 @@ void TF_Spcgtj_Cx::okPressed() {
     accept();
 }
 
+QString TF_Spcgtj_Cx::handlerName() const {
+    return CurrentComboCode(comYg) == QLatin1String("-1") ? QString() : comYg->currentText();
+}
+
 void TF_Spcgtj_Cx::applyTo(reports::PurchaseFilter& f) const {
     f.supplierCode = m_supplier;
     f.supplierText = m_supplier.isEmpty() ? tGhs->text().trimmed() : QString();
-    f.handlerName = CurrentComboCode(comYg) == QLatin1String("-1") ? QString() : comYg->currentText();
+    f.handlerName = handlerName();
     const int kind = comDj->currentIndex();
     f.docKind = kind == 1 ? QStringLiteral("cj") : kind == 2 ? QStringLiteral("ct") : QString();
     const QString ck = CurrentComboCode(comCk);

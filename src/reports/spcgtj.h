@@ -26,6 +26,8 @@ class TF_Spcgtj_Cx : public ui::BaseDialog {
     Q_OBJECT
 public:
     explicit TF_Spcgtj_Cx(QWidget* parent = nullptr);
+    // The handler's name chosen ("" for every purchaser).
+    QString handlerName() const;
     QComboBox* comCk = nullptr;
     QComboBox* comDj = nullptr;
     QComboBox* comYg = nullptr;
@@ -38,11 +40,20 @@ public:
     void applyTo(reports::PurchaseFilter& into) const;
 
 protected:
+    // The salesman purchase statistics' dialog: its name, the handler's
+    // caption, and "付款单" among the kinds (it restricts nothing).
+    TF_Spcgtj_Cx(QWidget* parent, const QString& name, const QString& handlerCaption, bool paymentKind);
     void showEvent(QShowEvent* e) override;
     void okPressed() override;
 
 private:
     QString m_supplier;
+};
+
+class TF_Ywycgtj_Cx : public TF_Spcgtj_Cx {
+    Q_OBJECT
+public:
+    explicit TF_Ywycgtj_Cx(QWidget* parent = nullptr);
 };
 
 class TF_Spcgtj : public forms::QueryFormBase {
@@ -81,3 +92,4 @@ private:
 
 extern TF_Spcgtj* F_Spcgtj;
 extern TF_Spcgtj_Cx* F_Spcgtj_Cx;
+extern TF_Ywycgtj_Cx* F_Ywycgtj_Cx;

@@ -7,7 +7,9 @@
 #include "forms/formregistry.h"
 #include "masterdata/partypicker.h"
 #include "platform/ui/chart.h"
+#include "forms/combos.h"
 #include "reports/spcgtj.h"
+#include "reports/ywycgtj.h"
 #include "support/screenshots.h"
 #include "support/scripted.h"
 
@@ -115,4 +117,29 @@ TEST_F(PurchaseFormsTest, ScreensAsUsersSeeThem) {
     f->cxPage->setCurrentIndex(0);
     f->btn_Search1Click();
     f->hide();
+}
+
+// The salesman purchase statistics: the purchaser handed over by the staff
+// window stands in the box; documents and lines equal the ledger; the
+// documents' amounts hide without the cost right.
+TEST_F(PurchaseFormsTest, SalesmanPurchases) {
+    testing_support::ScriptedModals modals;
+    exec("update jxc_user set u_cg=1 where u_sn=?", {STAFF});
+    TF_Ywycgtj* f = ui::ensureForm(F_Ywycgtj);
+    f->setFormArgs({QString(), STAFF});
+    f->FormActivate();
+    EXPECT_EQ(CurrentComboCode(f->comUser), STAFF);
+    const double all = num("select sum(gl_zje) from jxc_goodslist where gl_flag in ('cj','ct') and gl_kdrq >= '2025-03-01'");
+    EXPECT_NEAR(sumOf(f->documents, "yfje"), all, 1e-6);
+    f->cxPage->setCurrentIndex(1);
+    EXPECT_NEAR(sumOf(f->lines, "gl_zje"), all, 1e-6);
+    f->cxPage->setCurrentIndex(2);
+    EXPECT_NEAR(sumOf(f->summary, "zje"), all, 1e-6);
+    MayViewCostPrice = false;
+    f->FormActivate();
+    EXPECT_FALSE(f->documents->grid()->column("yfje")->visible());
+    EXPECT_FALSE(f->documents->grid()->column("sfje")->visible());
+    EXPECT_FALSE(f->btn_Prin->isEnabled());
+    forms::ReleaseForm(QStringLiteral("TF_Ywycgtj"));
+    ui::releaseForm(F_Ywycgtj_Cx);
 }
