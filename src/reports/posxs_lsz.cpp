@@ -154,12 +154,12 @@ void TF_Posxs_Lsz::btnViewClick() {
 
 void TF_Posxs_Lsz::btnPrintClick() {
     if (cxPageControl1->currentIndex() == 0) {
-        printOnTemplate(qTickets, QStringLiteral("poslsz.fr3"), QStringLiteral("poslsz"),
+        printTemplate(qTickets, QStringLiteral("poslsz.fr3"), QStringLiteral("poslsz"),
                         reports_ui::PeriodVariables(reports_ui::PeriodOf(period1.from, period1.to)));
         return;
     }
     if (!btnPrint2->isEnabled()) return;
-    printOnTemplate(qLines, QStringLiteral("posmxb.fr3"), QStringLiteral("posmxb"),
+    printTemplate(qLines, QStringLiteral("posmxb.fr3"), QStringLiteral("posmxb"),
                     reports_ui::PeriodVariables(reports_ui::PeriodOf(period2.from, period2.to)));
 }
 

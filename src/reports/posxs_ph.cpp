@@ -225,7 +225,7 @@ void TF_Posxs_Ph::btnPrintClick() {
     Ranking& r = current();
     if (!r.print->isEnabled()) return;
     const QString file = QString::fromLatin1(kPhFiles[int(r.by)]);
-    printOnTemplate(r.view, file + QStringLiteral(".fr3"), file,
+    printTemplate(r.view, file + QStringLiteral(".fr3"), file,
                     reports_ui::PeriodVariables(reports_ui::PeriodOf(r.period.from, r.period.to)));
 }
 

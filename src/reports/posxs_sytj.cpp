@@ -184,11 +184,11 @@ void TF_Posxs_Sytj::btnViewClick() {
 
 void TF_Posxs_Sytj::btnPrintClick() {
     if (rHzb->isChecked()) {
-        printOnTemplate(qCashiers, QStringLiteral("possytj1.fr3"), QStringLiteral("possytj1"));
+        printTemplate(qCashiers, QStringLiteral("possytj1.fr3"), QStringLiteral("possytj1"), {});
         return;
     }
     if (!btnPrint->isEnabled()) return;
-    printOnTemplate(qLines, QStringLiteral("possytj2.fr3"), QStringLiteral("possytj2"));
+    printTemplate(qLines, QStringLiteral("possytj2.fr3"), QStringLiteral("possytj2"), {});
 }
 
 void TF_Posxs_Sytj::btnExportClick() {

@@ -71,7 +71,7 @@ void TF_Posxs_Tj::btnDetailClick() {
 
 void TF_Posxs_Tj::btnPrintClick() {
     if (!btnPrint->isEnabled()) return;
-    printOnTemplate(qGoods, QStringLiteral("postj.fr3"), QStringLiteral("postj"),
+    printTemplate(qGoods, QStringLiteral("postj.fr3"), QStringLiteral("postj"),
                     reports_ui::PeriodVariables(reports_ui::PeriodOf(period.from, period.to)));
 }
 

@@ -77,7 +77,7 @@ void TF_Posxs_Crk::addDocument(till::CashMove kind) {
 }
 
 void TF_Posxs_Crk::btnPrintClick() {
-    printOnTemplate(qList, QStringLiteral("poscrk.fr3"), QStringLiteral("poscrk"),
+    printTemplate(qList, QStringLiteral("poscrk.fr3"), QStringLiteral("poscrk"),
                     {{QStringLiteral("date1"), period.from->date().toString(QStringLiteral("yyyy-MM-dd"))},
                      {QStringLiteral("date2"), period.to->date().toString(QStringLiteral("yyyy-MM-dd"))}});
 }

@@ -266,6 +266,10 @@ till::Payment TF_Posxs_Fk::payment() const {
 
 void TF_Posxs_Fk::btnSaveClick() {
     if (!m_armed || !btnSave->isEnabled()) return;
+    double roundOff = 0;
+    if (!CheckTenderTexts({tfkje, tczk, tyhk, tdjq, twxje, tzfbje}) ||
+        !ReadTillNumber(tmlje, QStringLiteral("抹零金额"), PaymentDecimals(), false, &roundOff))
+        return;
     const till::Payment p = payment();
     // With the gateway in use, the WeChat tender is what it charged.
     if (IsTrue(cs_wxzf) && std::abs(p.tenders.wechat - m_walletPaid) > 0.005) {
@@ -278,7 +282,16 @@ void TF_Posxs_Fk::btnSaveClick() {
     m_armed = false;
     QString paid;
     const Outcome o = till::Checkout(p, &paid);
-    if (!o.ok()) {
+    if (o.kind() == Outcome::Kind::Uncertain) {
+        // The disk failed as the sale was committed; the file was read again
+        // and the message says whether it holds the sale.
+        ShowOutcome(o);
+        if (paid.isEmpty()) {
+            m_armed = true;
+            btnSave->setEnabled(true);
+            return;
+        }
+    } else if (!o.ok()) {
         ShowOutcome(o);
         // Nothing was written: the cashier may correct and save again.
         m_armed = o.kind() != Outcome::Kind::Changed;

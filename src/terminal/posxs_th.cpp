@@ -245,8 +245,10 @@ bool TF_Posxs_Th::btnOkClick() {
     ui::showModal(d);
     if (!d->confirmed()) return false;  // the lines stay staged
     const till::SavedReturn r = till::SaveReturn(m_returnNo, m_source, d->tenders());
-    if (!r.outcome.ok()) {
-        ShowOutcome(r.outcome);
+    // After a disk failure at the commit the message says whether the file,
+    // read again, holds the return; only then it counts as posted.
+    if (!r.outcome.ok()) ShowOutcome(r.outcome);
+    if (!r.saved) {
         showLines();
         return false;
     }
