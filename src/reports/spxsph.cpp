@@ -104,12 +104,13 @@ void TF_Spxsph::buildTab(int t, const QString& caption) {
         row->addLayout(captioned(QStringLiteral("商品类别："), tsplb));
         connect(tsplb, &masterdata::GoodsClassBox::chosen, this, [this] { search(); });
     }
-    row->addWidget(makeTool({"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { search(); }}, page));
-    row->addWidget(makeTool({"btnExport", QStringLiteral("导出"), nullptr,
-                             [this] { exportView(currentView(), QStringLiteral("商品销售排行")); }},
-                            page));
-    row->addWidget(makeTool({"btnExit", QStringLiteral("退出"), nullptr, [this] { reject(); }}, page));
     v->addLayout(row);
+    addToolbar({{"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { search(); }},
+                {"btnExport", QStringLiteral("导出"), nullptr,
+                 [this] { exportView(currentView(), QStringLiteral("商品销售排行")); }},
+                stretch(),
+                {"btnExit", QStringLiteral("退出"), nullptr, [this] { reject(); }}},
+               v, page);
     switch (t) {
     case 0: {
         QTabWidget* inner = reports_ui::Tabs(page, "cxTab1Inner");
