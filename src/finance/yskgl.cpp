@@ -196,10 +196,7 @@ ArApLedgerForm::ArApLedgerForm(QWidget* parent, const QString& objectName, ArApS
     detail->setLayoutName(rec ? QStringLiteral("yskgl") : QStringLiteral("yfkgl"));
     // The first page at once, the count and the sums after it.
     detail->query()->setCountAfter(true);
-    detail->setSource([this] {
-        const finance::ArApStatement st = finance::LedgerDetail(m_side, criteria());
-        return forms::QuerySource{st.sql, st.params, st.countSql, st.countParams, st.countParts};
-    });
+    detail->setSource([this] { return finance::LedgerDetail(m_side, criteria()); });
     detail->grid()->setRedCellRule([](const db::Query& q, int row, const QString& field) {
         return field == QLatin1String("k_ljje") && qAbs(q.value(row, field).toDouble()) > 0.0000005;
     });
@@ -214,10 +211,7 @@ ArApLedgerForm::ArApLedgerForm(QWidget* parent, const QString& objectName, ArApS
     // One row a partner: read whole, once (its count and sums from the rows held).
     summary->grid()->setPagedReading(false);
     summary->query()->setPaged(false);
-    summary->setSource([this] {
-        const finance::ArApStatement st = finance::LedgerSummary(m_side, criteria());
-        return forms::QuerySource{st.sql, st.params};
-    });
+    summary->setSource([this] { return finance::LedgerSummary(m_side, criteria()); });
     summary->grid()->setRedCellRule([](const db::Query& q, int row, const QString& field) {
         return field == QLatin1String("wfje") && qAbs(q.value(row, field).toDouble()) > 0.0000005;
     });
