@@ -18,7 +18,9 @@ const QVector<PeriodPreset>& AllPeriodPresets() {
 const QVector<PeriodPreset>& PeriodPresetsWithMonths() {
     static const QVector<PeriodPreset> all = [] {
         QVector<PeriodPreset> v = AllPeriodPresets();
-        v.insert(v.indexOf(PeriodPreset::AllTime), {PeriodPreset::LastSixMonths, PeriodPreset::LastTwelveMonths});
+        const qsizetype at = v.indexOf(PeriodPreset::AllTime);
+        v.insert(at, PeriodPreset::LastTwelveMonths);
+        v.insert(at, PeriodPreset::LastSixMonths);
         return v;
     }();
     return all;
