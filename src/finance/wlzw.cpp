@@ -104,13 +104,9 @@ void PartnerAccountsForm::buildDocumentsTab() {
                                                      QStringLiteral("单据号："), tdjh);
     top->addWidget(new QLabel(QStringLiteral("日期排列："), page), 0, 7);
     top->addWidget(comSort, 1, 7);
-    auto* views = new QHBoxLayout;
-    views->addWidget(rDjb);
-    views->addWidget(rFyb);
-    top->addLayout(views, 1, 8);
     v->addLayout(top);
 
-    addToolbar({{"btnSearch1", QStringLiteral("查询(F2)"), &btnSearch1, [this] { btnSearch1Click(); }},
+    QHBoxLayout* tools = addToolbar({{"btnSearch1", QStringLiteral("查询(F2)"), &btnSearch1, [this] { btnSearch1Click(); }},
                 {"btn_ChaKan", QStringLiteral("查看单据"), &btn_ChaKan, [this] { btn_ChaKanClick(); }},
                 {"btn_GuoLv", QStringLiteral("数据过滤"), &btn_GuoLv, {}},
                 {"btn_Fukuan", cust ? QStringLiteral("销售收款") : QStringLiteral("采购付款"), &btn_Fukuan,
@@ -121,6 +117,8 @@ void PartnerAccountsForm::buildDocumentsTab() {
                 {"btn_Exit", QStringLiteral("退出"), &btn_Exit, [this] { reject(); }},
                 stretch()},
                v, page);
+    tools->addWidget(rDjb);
+    tools->addWidget(rFyb);
 
     // The document filter: under its button and as a submenu of the list's menu.
     struct FilterItem {
@@ -242,7 +240,7 @@ void PartnerAccountsForm::buildDocumentsTab() {
                     QStringLiteral("g_sn"));
     lines->setSource([this] { return finance::AccountDocumentLines(m_side, m_linesNo); });
     v->addWidget(pnlLines);
-    connect(documents->grid(), &ui::DataGrid::currentRowChanged, this, [this] { setDjDetailList(); });
+    connect(documents->query(), &db::Query::cursorMoved, this, [this] { setDjDetailList(); });
     connect(documents, &forms::QueryView::opened, this, [this] { setDjDetailList(); });
     connect(documents->grid(), &ui::DataGrid::rowDoubleClicked, this, [this] { btn_ChaKanClick(); });
 
@@ -371,6 +369,7 @@ bool PartnerAccountsForm::loadStatement(report::Report& r) {
         ui::Warn(QStringLiteral("打印模板“") + name + QStringLiteral(".fr3”不能读取：") + QString::fromUtf8(e.what()));
         return false;
     }
+    r.setVariable(QStringLiteral("comName"), c_name);
     r.setVariable(QStringLiteral("bTitle"), title);
     r.setVariable(QStringLiteral("sLjjeAll"), finance::StatementBalance(m_side, party, to));
     r.setVariable(QStringLiteral("date1"), wlzwDay(tdate1->date()));

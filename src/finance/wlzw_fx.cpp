@@ -57,6 +57,8 @@ PartnerAccountsForm::GroupTab PartnerAccountsForm::makeGroupTab(finance::Custome
     t.shown = new QComboBox(t.page);
     t.shown->setObjectName(QStringLiteral("comNr") + n);
     t.shown->addItems({QStringLiteral("按销售金额显示"), QStringLiteral("按销售数量显示"), QStringLiteral("按销售毛利显示")});
+    t.shown->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    t.shown->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("查询时间："), t.page));
     row->addWidget(t.from);
@@ -65,14 +67,18 @@ PartnerAccountsForm::GroupTab PartnerAccountsForm::makeGroupTab(finance::Custome
     row->addWidget(period.presets);
     row->addSpacing(8);
     row->addLayout(captioned(type ? QStringLiteral("客户类型：") : QStringLiteral("所属地区："), t.choice));
-    row->addWidget(t.table);
-    row->addWidget(t.graph);
-    row->addLayout(captioned(QStringLiteral("显示内容："), t.shown));
     QPushButton* run = makeTool({"btnSearch", QStringLiteral("统计"), nullptr, [this, self] { runGroup(*self); }}, t.page);
     run->setObjectName(QStringLiteral("btnSearch") + n);
     row->addWidget(run);
     row->addStretch();
     v->addLayout(row);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(t.table);
+    row2->addWidget(t.graph);
+    row2->addSpacing(16);
+    row2->addLayout(captioned(QStringLiteral("显示内容："), t.shown));
+    row2->addStretch();
+    v->addLayout(row2);
 
     t.stack = new QStackedWidget(t.page);
     v->addWidget(t.stack, 1);
@@ -118,7 +124,7 @@ PartnerAccountsForm::GroupTab PartnerAccountsForm::makeGroupTab(finance::Custome
     t.chart->setObjectName(QStringLiteral("chart") + n);
     t.chart->setTitle(type ? QStringLiteral("按客户类型统计") : QStringLiteral("按所属地区统计"));
     t.stack->addWidget(t.chart);
-    connect(t.statistic->grid(), &ui::DataGrid::currentRowChanged, this, [this, self] { setGroupCustomers(*self); });
+    connect(t.statistic->query(), &db::Query::cursorMoved, this, [this, self] { setGroupCustomers(*self); });
     connect(t.statistic, &forms::QueryView::opened, this, [this, self] { setGroupCustomers(*self); });
     for (QRadioButton* r : {t.table, t.graph}) connect(r, &QRadioButton::clicked, this, [this, self] { runGroup(*self); });
     connect(t.shown, &QComboBox::activated, this, [this, self] {
@@ -195,7 +201,7 @@ void PartnerAccountsForm::buildAnalysisTab() {
                       QStringLiteral("gl_djh"));
     history->setSource([this] { return finance::CustomerHistory(lapsed->value(QStringLiteral("kh_sn"))); });
     cv->addWidget(pnlHistory);
-    connect(lapsed->grid(), &ui::DataGrid::currentRowChanged, this, [this] { setKhList8(); });
+    connect(lapsed->query(), &db::Query::cursorMoved, this, [this] { setKhList8(); });
     connect(lapsed, &forms::QueryView::opened, this, [this] { setKhList8(); });
 
     addToolbar({{"btn_Prin6", QStringLiteral("打印"), &btn_Prin6, [this] { btn_Prin6Click(); }},

@@ -66,31 +66,31 @@ PartnerAccountsForm::GoodsTab PartnerAccountsForm::makeGoodsTab(const char* page
     top->addWidget(new QLabel(partyWord() + QStringLiteral("名称："), t.page), 0, 4, 1, 2);
     top->addWidget(t.party->edit(), 1, 4);
     top->addWidget(t.party->button(), 1, 5);
-    top->addWidget(new QLabel(QStringLiteral("日期排列："), t.page), 0, 6);
+    auto* sortCaption = new QLabel(QStringLiteral("日期排列："), t.page);
+    sortCaption->setObjectName(QStringLiteral("lSort") + suffix);
+    top->addWidget(sortCaption, 0, 6);
     top->addWidget(t.sort, 1, 6);
     top->setColumnStretch(4, 2);
     t.summaryChoice = new QRadioButton(QStringLiteral("汇总表"), t.page);
     t.summaryChoice->setObjectName(QStringLiteral("rHzb") + suffix);
     t.ledgerChoice = new QRadioButton(QStringLiteral("流水表"), t.page);
     t.ledgerChoice->setObjectName(QStringLiteral("rLsb") + suffix);
-    auto* views = new QHBoxLayout;
-    views->addWidget(t.summaryChoice);
-    views->addWidget(t.ledgerChoice);
     if (chartView) {
         t.chartChoice = new QRadioButton(QStringLiteral("月消费统计图"), t.page);
         t.chartChoice->setObjectName(QStringLiteral("rTjt"));
-        views->addWidget(t.chartChoice);
     }
-    top->addLayout(views, 1, 7);
     t.summaryChoice->setChecked(true);
     v->addLayout(top);
-    addToolbar({{"btnSearch", QStringLiteral("查询(F2)"), &t.search, {}},
+    QHBoxLayout* tools = addToolbar({{"btnSearch", QStringLiteral("查询(F2)"), &t.search, {}},
                 {"btn_Search", QStringLiteral("高级查询"), &t.advanced, {}},
                 {"btn_Prin", QStringLiteral("打印"), &t.print, {}},
                 {"btn_Export", QStringLiteral("导出"), &t.exportButton, {}},
                 {"btn_Exit", QStringLiteral("退出"), nullptr, [this] { reject(); }},
                 stretch()},
                v, t.page);
+    tools->addWidget(t.summaryChoice);
+    tools->addWidget(t.ledgerChoice);
+    if (t.chartChoice) tools->addWidget(t.chartChoice);
     for (QPushButton* b : {t.search, t.advanced, t.print, t.exportButton})
         b->setObjectName(b->objectName() + suffix);
     t.stack = new QStackedWidget(t.page);
@@ -173,7 +173,7 @@ void PartnerAccountsForm::buildConsumptionTab() {
         return finance::ConsumptionGoodsLines(c, consumption.summary->value(QStringLiteral("g_sn")));
     });
     sp->addWidget(pnlGoods);
-    connect(t.summary->grid(), &ui::DataGrid::currentRowChanged, this, [this] { setGoodsList(); });
+    connect(t.summary->query(), &db::Query::cursorMoved, this, [this] { setGoodsList(); });
     connect(t.summary, &forms::QueryView::opened, this, [this] { setGoodsList(); });
 
     QVBoxLayout* lp = stackPage(t.stack);
@@ -221,6 +221,8 @@ void PartnerAccountsForm::buildConsumptionTab() {
     comNr = new QComboBox(cw);
     comNr->setObjectName(QStringLiteral("comNr"));
     comNr->addItems({QStringLiteral("销售总金额"), QStringLiteral("销售总数量"), QStringLiteral("销售总毛利")});
+    comNr->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    comNr->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     options->addWidget(rZxt);
     options->addWidget(rQxt);
     options->addSpacing(16);
@@ -363,6 +365,7 @@ void PartnerAccountsForm::buildSupplierTabs() {
         t.ledger->query()->setCountAfter(true);
         t.ledger->setSource([this] { return finance::SupplierGoodsSalesLedger(goodsCriteria(goodsSales)); });
         t.sort->setVisible(false);  // newest first, always
+        if (auto* l = t.page->findChild<QLabel*>(QStringLiteral("lSort3"))) l->setVisible(false);
         connect(t.party, &finance_forms::PartyBox::chosen, this, [this] { btnSearch3Click(); });
         connect(t.search, &QPushButton::clicked, this, [this] { btnSearch3Click(); });
         connect(t.advanced, &QPushButton::clicked, this, [this] { advancedQuery(goodsSales); });
@@ -506,6 +509,7 @@ void PartnerAccountsForm::printGoodsTab(GoodsTab& tab) {
         const db::ResultSet k = MainDb()->select(
             QStringLiteral("select kh_lxr, kh_tele, kh_address from jxc_khxx where kh_sn=? limit 1"), {tab.party->searchParty()});
         const auto contact = [&k](int i) { return k.rows.isEmpty() ? QString() : db::valueText(k.rows.front().value(i)); };
+        r.setVariable(QStringLiteral("comName"), c_name);
         r.setVariable(QStringLiteral("khName"), tab.party->edit()->text().trimmed());
         r.setVariable(QStringLiteral("khLxr"), contact(0));
         r.setVariable(QStringLiteral("khTele"), contact(1));

@@ -394,6 +394,7 @@ bool ArApLedgerForm::loadPrint(report::Report& r) {
         ui::Warn(QStringLiteral("打印模板“") + name + QStringLiteral(".fr3”不能读取：") + QString::fromUtf8(e.what()));
         return false;
     }
+    r.setVariable(QStringLiteral("comName"), c_name);
     r.setVariable(QStringLiteral("date1"), ledgerDay(tdate1->date()));
     r.setVariable(QStringLiteral("date2"), ledgerDay(tdate2->date()));
     r.setDataset(name, v->query());
