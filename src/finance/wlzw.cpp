@@ -189,6 +189,7 @@ void PartnerAccountsForm::buildDocumentsTab() {
                     {QStringLiteral("bzf"), QStringLiteral("包装费"), 90, K::Amount, true},
                     {cust ? QStringLiteral("ls_yffs") : QStringLiteral("j_yffs"), QStringLiteral("付费方式"), 100}},
                    pn);
+    fees->setReadWhole();
     fees->setSource([this] { return finance::AccountFeeSummary(m_side, documentCriteria()); });
 
     // The goods lines of the current document.

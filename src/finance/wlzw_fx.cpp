@@ -94,6 +94,7 @@ PartnerAccountsForm::GroupTab PartnerAccountsForm::makeGroupTab(finance::Custome
                            {QStringLiteral("xsje"), QStringLiteral("消费总金额"), 110, K::Amount, true},
                            {QStringLiteral("xslr"), QStringLiteral("毛利"), 100, K::Amount, true}},
                           QStringLiteral("khtype"));
+    t.statistic->setReadWhole();
     t.statistic->setSource([this, self] {
         const GroupTab& g = *self;
         const QString choice = g.choice->currentIndex() <= 0 ? QString() : g.choice->currentText();
@@ -113,6 +114,7 @@ PartnerAccountsForm::GroupTab PartnerAccountsForm::makeGroupTab(finance::Custome
                            {QStringLiteral("xsje"), QStringLiteral("消费总金额"), 110, K::Amount, true},
                            {QStringLiteral("xslr"), QStringLiteral("毛利"), 100, K::Amount, true}},
                           QStringLiteral("kh_name"));
+    t.customers->setReadWhole();
     t.customers->setSource([this, self] {
         const GroupTab& g = *self;
         return finance::CustomerGroupCustomers(g.group, analysisDay(g.from->date()), analysisDay(g.to->date()),
@@ -176,6 +178,7 @@ void PartnerAccountsForm::buildAnalysisTab() {
                       {QStringLiteral("xsje"), QStringLiteral("历史消费总金额"), 110, K::Amount, true},
                       {QStringLiteral("xslr"), QStringLiteral("历史销售毛利总金额"), 120, K::Amount, true}},
                      QStringLiteral("kh_name"));
+    lapsed->setReadWhole();
     lapsed->setSource([] { return finance::LapsedCustomers(); });
     pnlHistory = new QFrame(churn);
     auto* hl = new QVBoxLayout(pnlHistory);

@@ -138,6 +138,7 @@ void PartnerAccountsForm::buildConsumptionTab() {
                          {QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 130},
                          {QStringLiteral("g_bz"), QStringLiteral("备注"), 120}},
                         QStringLiteral("g_sn"));
+    t.summary->setReadWhole();
     t.summary->setSource([this] { return finance::ConsumptionSummary(goodsCriteria(consumption)); });
     pnlGoods = new QFrame(sw);
     pnlGoods->setObjectName(QStringLiteral("pnlGoods"));
@@ -238,7 +239,6 @@ void PartnerAccountsForm::buildConsumptionTab() {
     connect(comNr, &QComboBox::activated, this, [this] { setChartValue(); });
 
     connect(t.party, &finance_forms::PartyBox::chosen, this, [this] { btnSearch2Click(); });
-    connect(t.party->edit(), &QLineEdit::returnPressed, this, [this] { btnSearch2Click(); });
     connect(t.search, &QPushButton::clicked, this, [this] { btnSearch2Click(); });
     connect(t.advanced, &QPushButton::clicked, this, [this] { advancedQuery(consumption); });
     connect(t.print, &QPushButton::clicked, this, [this] { printGoodsTab(consumption); });
@@ -275,7 +275,8 @@ void PartnerAccountsForm::buildSupplierTabs() {
                              {QStringLiteral("color_name"), QStringLiteral("批准文号"), 110},
                              {QStringLiteral("g_bz"), QStringLiteral("备注"), 120}},
                             QStringLiteral("g_sn"));
-        t.summary->setSource([this] { return finance::SupplySummary(goodsCriteria(supply)); });
+        t.summary->setReadWhole();
+    t.summary->setSource([this] { return finance::SupplySummary(goodsCriteria(supply)); });
         QVBoxLayout* lp = stackPage(t.stack);
         t.ledger = addView(lp, lp->parentWidget(), QStringLiteral("cxGrid32"),
                            {{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 115},
@@ -334,7 +335,8 @@ void PartnerAccountsForm::buildSupplierTabs() {
                              {QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 130},
                              {QStringLiteral("g_bz"), QStringLiteral("备注"), 120}},
                             QStringLiteral("g_sn"));
-        t.summary->setSource([this] { return finance::SupplierGoodsSalesSummary(goodsCriteria(goodsSales)); });
+        t.summary->setReadWhole();
+    t.summary->setSource([this] { return finance::SupplierGoodsSalesSummary(goodsCriteria(goodsSales)); });
         QVBoxLayout* lp = stackPage(t.stack);
         t.ledger = addView(lp, lp->parentWidget(), QStringLiteral("cxGrid42"),
                            {{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 115},

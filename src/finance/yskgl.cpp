@@ -209,8 +209,7 @@ ArApLedgerForm::ArApLedgerForm(QWidget* parent, const QString& objectName, ArApS
                        {QStringLiteral("wfje"), QStringLiteral("期末应") + r, 110, K::Amount, true}},
                       QStringLiteral("k_ghskh"));
     // One row a partner: read whole, once (its count and sums from the rows held).
-    summary->grid()->setPagedReading(false);
-    summary->query()->setPaged(false);
+    summary->setReadWhole();
     summary->setSource([this] { return finance::LedgerSummary(m_side, criteria()); });
     summary->grid()->setRedCellRule([](const db::Query& q, int row, const QString& field) {
         return field == QLatin1String("wfje") && qAbs(q.value(row, field).toDouble()) > 0.0000005;

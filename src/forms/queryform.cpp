@@ -39,6 +39,11 @@ void QueryView::open(const QString& keyField, const QVariant& key) {
     emit opened();
 }
 
+void QueryView::setReadWhole() {
+    m_grid->setPagedReading(false);
+    m_query.setPaged(false);
+}
+
 void QueryView::close() { m_query.close(); }
 
 bool QueryView::hasRows() const { return m_query.active() && !m_query.isEmpty(); }

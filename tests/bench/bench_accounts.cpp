@@ -8,12 +8,19 @@
 // the count and footer sums.
 #include "data/datamodule.h"
 #include "data/dbo.h"
+#include "finance/partybox.h"
+#include "finance/wlzw.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
 #include "platform/db/db.h"
 #include "services/core/comm.h"
 #include "services/finance/partneraccounts.h"
 #include "benchdb.h"
 
+#include <QDateEdit>
 #include <QElapsedTimer>
+#include <QPixmap>
+#include <QTabWidget>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -88,38 +95,33 @@ void accountsPopulate(db::SqlConnection* c) {
 
 void accountsEnv() { static TF_DataModule* dm = bench::openShop(accountsBenchFile(), accountsPopulate); Q_UNUSED(dm); }
 
-// A list read as a paged grid reads it: its first page, then its count and
-// the sums of `sums` from its counting statement (in parts when it has
-// them).
-void readLikeTheGrid(benchmark::State& state, const ListStatement& st, const QStringList& sums) {
+// The customer window's documents list of a month (arg 0) and of all time
+// (arg 1) as the operator searches it: the painted first page, then the
+// count and footer sums the grid reads after its paint (first_page_ms the
+// part up to the paint).
+void BM_AccountDocuments(benchmark::State& state) {
+    accountsEnv();
+    TF_WlzwKh* f = ui::ensureForm(F_WlzwKh);
+    f->resize(1024, 700);
+    f->FormActivate();
+    f->tdate1->setDate(state.range(0) ? QDate(2000, 1, 1) : QDate(2025, 2, 5));
+    f->tdate2->setDate(QDate(2025, 3, 5));
     double firstPageMs = 0;
     int rows = 0;
+    QString owed;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        db::Query q(MainDb());
-        q.setPaged(true);
-        q.setCountAfter(true);
-        q.setSql(st.sql, st.params);
-        if (!st.countSql.isEmpty()) q.setCountStatement(st.countSql, st.countParams, st.countParts);
-        q.open();
+        f->btnSearch1Click();
+        const QPixmap shot = f->documents->grid()->grab();
+        benchmark::DoNotOptimize(shot);
         firstPageMs += t.nsecsElapsed() / 1e6;
-        QVector<QPair<QString, db::Aggregate>> figures;
-        for (const QString& s : sums) figures.push_back({s, db::Aggregate::Sum});
-        benchmark::DoNotOptimize(q.aggregate(figures));
-        rows = q.recordCount();
+        bench::settleAfterPaint();
+        rows = f->documents->query()->recordCount();
+        owed = f->documents->grid()->footerText(QStringLiteral("wfje"));
     }
     state.counters["first_page_ms"] = firstPageMs / double(state.iterations());
-    state.SetLabel(std::to_string(rows) + " rows");
-}
-
-// Arg: 0 a month, 1 all time.
-void BM_AccountDocuments(benchmark::State& state) {
-    accountsEnv();
-    const QString from = state.range(0) ? QStringLiteral("2000-01-01") : QStringLiteral("2025-02-05");
-    readLikeTheGrid(state, finance::AccountDocuments(finance::ArApSide::Receivable, {from, QStringLiteral("2025-03-05")}),
-                    {QStringLiteral("yfje"), QStringLiteral("sfje"), QStringLiteral("yhje"), QStringLiteral("wfje"),
-                     QStringLiteral("hkje"), QStringLiteral("ls_yf"), QStringLiteral("ls_bzf")});
+    state.SetLabel(std::to_string(rows) + " documents, 欠款 " + owed.toStdString());
 }
 BENCHMARK(BM_AccountDocuments)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -131,14 +133,28 @@ void BM_AccountStatementBalanceOfAll(benchmark::State& state) {
 }
 BENCHMARK(BM_AccountStatementBalanceOfAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// A year's consumption summary of every customer (arg 0) and of one (arg 1).
+// A year's consumption summary of every customer ("全部客户", arg 0) and of
+// one (arg 1), through the window's consumption tab.
 void BM_AccountConsumptionSummaryOfAYear(benchmark::State& state) {
     accountsEnv();
-    finance::GoodsViewCriteria c{QStringLiteral("2024-03-06"), QStringLiteral("2025-03-05")};
-    if (state.range(0)) c.party = QStringLiteral("100010");
-    const ListStatement st = finance::ConsumptionSummary(c);
+    TF_WlzwKh* f = ui::ensureForm(F_WlzwKh);
+    f->resize(1024, 700);
+    f->FormActivate();
+    f->cxPage->setCurrentWidget(f->consumption.page);
+    f->consumption.from->setDate(QDate(2024, 3, 6));
+    f->consumption.to->setDate(QDate(2025, 3, 5));
+    if (state.range(0))
+        f->consumption.party->choose(QStringLiteral("100010"), QStringLiteral("客户9"));
+    else
+        f->consumption.party->choose({}, QStringLiteral("全部客户"));
     int rows = 0;
-    for (auto _ : state) rows = MainDb()->select(st.sql, st.params).rows.size();
+    for (auto _ : state) {
+        f->btnSearch2Click();
+        const QPixmap shot = f->consumption.summary->grid()->grab();
+        benchmark::DoNotOptimize(shot);
+        bench::settleAfterPaint();
+        rows = f->consumption.summary->query()->recordCount();
+    }
     state.SetLabel(std::to_string(rows) + " goods");
 }
 BENCHMARK(BM_AccountConsumptionSummaryOfAYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
