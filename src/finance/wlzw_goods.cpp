@@ -35,6 +35,39 @@ namespace {
 
 QString goodsTabDay(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
+using GoodsColumns = QVector<forms::QueryFormBase::Column>;
+using GoodsKind = forms::QueryFormBase::Kind;
+
+// The figures of a ledger line: price, quantity, amount, tax and total.
+GoodsColumns lineFigures() {
+    return {{QStringLiteral("gl_dj"), QStringLiteral("单价"), 65, GoodsKind::Price},
+            {QStringLiteral("gl_sl"), QStringLiteral("数量"), 60, GoodsKind::Qty, true},
+            {QStringLiteral("gl_je"), QStringLiteral("金额"), 75, GoodsKind::Amount, true},
+            {QStringLiteral("gl_tax"), QStringLiteral("税率"), 45},
+            {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, GoodsKind::Price},
+            {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, GoodsKind::Amount, true},
+            {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 80, GoodsKind::Amount, true}};
+}
+// A goods item's sums of a goods summary, with its stock.
+GoodsColumns goodsSums() {
+    return {{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
+            {QStringLiteral("g_name"), QStringLiteral("商品名称"), 150},
+            {QStringLiteral("dw_name"), QStringLiteral("单位"), 45},
+            {QStringLiteral("sl"), QStringLiteral("数量"), 70, GoodsKind::Qty, true},
+            {QStringLiteral("je"), QStringLiteral("金额"), 85, GoodsKind::Amount, true},
+            {QStringLiteral("taxje"), QStringLiteral("税额"), 75, GoodsKind::Amount, true},
+            {QStringLiteral("zje"), QStringLiteral("总金额"), 90, GoodsKind::Amount, true},
+            {QStringLiteral("g_kc"), QStringLiteral("库存数量"), 70, GoodsKind::Qty}};
+}
+// A ledger line's batch and audit.
+GoodsColumns lineBatch() {
+    return {{QStringLiteral("t_ph"), QStringLiteral("产品批号"), 80},
+            {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80},
+            {QStringLiteral("t_yxq"), QStringLiteral("有效期至"), 80},
+            {QStringLiteral("gl_checker"), QStringLiteral("审核人"), 65},
+            {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期"), 90}};
+}
+
 }  // namespace
 
 PartnerAccountsForm::GoodsTab PartnerAccountsForm::makeGoodsTab(const char* pageName, const QString& caption,
@@ -126,17 +159,9 @@ void PartnerAccountsForm::buildConsumptionTab() {
     QVBoxLayout* sp = stackPage(t.stack);
     QWidget* sw = sp->parentWidget();
     t.summary = addView(sp, sw, QStringLiteral("cxGrid21"),
-                        {{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
-                         {QStringLiteral("g_name"), QStringLiteral("商品名称"), 150},
-                         {QStringLiteral("dw_name"), QStringLiteral("单位"), 45},
-                         {QStringLiteral("sl"), QStringLiteral("数量"), 70, K::Qty, true},
-                         {QStringLiteral("je"), QStringLiteral("金额"), 85, K::Amount, true},
-                         {QStringLiteral("taxje"), QStringLiteral("税额"), 75, K::Amount, true},
-                         {QStringLiteral("zje"), QStringLiteral("总金额"), 90, K::Amount, true},
-                         {QStringLiteral("g_kc"), QStringLiteral("库存数量"), 70, K::Qty},
-                         {QStringLiteral("gg_name"), QStringLiteral("商品规格"), 80},
-                         {QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 130},
-                         {QStringLiteral("g_bz"), QStringLiteral("备注"), 120}},
+                        goodsSums() + GoodsColumns{{QStringLiteral("gg_name"), QStringLiteral("商品规格"), 80},
+                                                   {QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 130},
+                                                   {QStringLiteral("g_bz"), QStringLiteral("备注"), 120}},
                         QStringLiteral("g_sn"));
     t.summary->setReadWhole();
     t.summary->setSource([this] { return finance::ConsumptionSummary(goodsCriteria(consumption)); });
@@ -148,25 +173,15 @@ void PartnerAccountsForm::buildConsumptionTab() {
     lGoods->setObjectName(QStringLiteral("lGoods"));
     gl->addWidget(lGoods);
     goodsLines = addView(gl, pnlGoods, QStringLiteral("cxGrid22"),
-                         {{QStringLiteral("ghs_name"), QStringLiteral("客户名称"), 120},
-                          {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 115},
-                          {QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), 90},
-                          {QStringLiteral("gl_lsj"), QStringLiteral("零售价"), 65, K::Price},
-                          {QStringLiteral("gl_dj"), QStringLiteral("单价"), 65, K::Price},
-                          {QStringLiteral("gl_sl"), QStringLiteral("数量"), 60, K::Qty, true},
-                          {QStringLiteral("gl_je"), QStringLiteral("金额"), 75, K::Amount, true},
-                          {QStringLiteral("gl_tax"), QStringLiteral("税率"), 45},
-                          {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, K::Price},
-                          {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, K::Amount, true},
-                          {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 80, K::Amount, true},
-                          {QStringLiteral("dw_name"), QStringLiteral("单位"), 45},
-                          {QStringLiteral("gg_name"), QStringLiteral("商品规格"), 70},
-                          {QStringLiteral("color_name"), QStringLiteral("批准文号"), 100},
-                          {QStringLiteral("t_ph"), QStringLiteral("产品批号"), 80},
-                          {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80},
-                          {QStringLiteral("t_yxq"), QStringLiteral("有效期至"), 80},
-                          {QStringLiteral("gl_checker"), QStringLiteral("审核人"), 65},
-                          {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期"), 90}},
+                         GoodsColumns{{QStringLiteral("ghs_name"), QStringLiteral("客户名称"), 120},
+                                      {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 115},
+                                      {QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), 90},
+                                      {QStringLiteral("gl_lsj"), QStringLiteral("零售价"), 65, K::Price}} +
+                             lineFigures() +
+                             GoodsColumns{{QStringLiteral("dw_name"), QStringLiteral("单位"), 45},
+                                          {QStringLiteral("gg_name"), QStringLiteral("商品规格"), 70},
+                                          {QStringLiteral("color_name"), QStringLiteral("批准文号"), 100}} +
+                             lineBatch(),
                          QStringLiteral("ghs_name"));
     goodsLines->setSource([this] {
         finance::GoodsViewCriteria c = goodsCriteria(consumption);
@@ -263,45 +278,27 @@ void PartnerAccountsForm::buildSupplierTabs() {
         GoodsTab& t = supply;
         QVBoxLayout* sp = stackPage(t.stack);
         t.summary = addView(sp, sp->parentWidget(), QStringLiteral("cxGrid31"),
-                            {{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
-                             {QStringLiteral("g_name"), QStringLiteral("商品名称"), 150},
-                             {QStringLiteral("dw_name"), QStringLiteral("单位"), 45},
-                             {QStringLiteral("sl"), QStringLiteral("数量"), 70, K::Qty, true},
-                             {QStringLiteral("je"), QStringLiteral("金额"), 85, K::Amount, true},
-                             {QStringLiteral("taxje"), QStringLiteral("税额"), 75, K::Amount, true},
-                             {QStringLiteral("zje"), QStringLiteral("总金额"), 90, K::Amount, true},
-                             {QStringLiteral("g_kc"), QStringLiteral("库存数量"), 70, K::Qty},
-                             {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
-                             {QStringLiteral("color_name"), QStringLiteral("批准文号"), 110},
-                             {QStringLiteral("g_bz"), QStringLiteral("备注"), 120}},
+                            goodsSums() + GoodsColumns{{QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
+                                                       {QStringLiteral("color_name"), QStringLiteral("批准文号"), 110},
+                                                       {QStringLiteral("g_bz"), QStringLiteral("备注"), 120}},
                             QStringLiteral("g_sn"));
         t.summary->setReadWhole();
-    t.summary->setSource([this] { return finance::SupplySummary(goodsCriteria(supply)); });
+        t.summary->setSource([this] { return finance::SupplySummary(goodsCriteria(supply)); });
         QVBoxLayout* lp = stackPage(t.stack);
         t.ledger = addView(lp, lp->parentWidget(), QStringLiteral("cxGrid32"),
-                           {{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 115},
-                            {QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), 90},
-                            {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
-                            {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140},
-                            {QStringLiteral("gl_dj"), QStringLiteral("单价"), 65, K::Price},
-                            {QStringLiteral("gl_sl"), QStringLiteral("数量"), 60, K::Qty, true},
-                            {QStringLiteral("gl_je"), QStringLiteral("金额"), 75, K::Amount, true},
-                            {QStringLiteral("gl_tax"), QStringLiteral("税率"), 45},
-                            {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, K::Price},
-                            {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, K::Amount, true},
-                            {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 80, K::Amount, true},
-                            {QStringLiteral("dw_name"), QStringLiteral("单位"), 45},
-                            {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 70},
-                            {QStringLiteral("color_name"), QStringLiteral("批准文号"), 100},
-                            {QStringLiteral("ck_name"), QStringLiteral("仓库"), 70},
-                            {QStringLiteral("t_ph"), QStringLiteral("产品批号"), 80},
-                            {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80},
-                            {QStringLiteral("t_yxq"), QStringLiteral("有效期至"), 80},
-                            {QStringLiteral("gl_checker"), QStringLiteral("审核人"), 65},
-                            {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期"), 90},
-                            {QStringLiteral("u_name"), QStringLiteral("经办人"), 65},
-                            {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 110},
-                            {QStringLiteral("gl_note"), QStringLiteral("备注"), 100}},
+                           GoodsColumns{{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 115},
+                                        {QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), 90},
+                                        {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
+                                        {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140}} +
+                               lineFigures() +
+                               GoodsColumns{{QStringLiteral("dw_name"), QStringLiteral("单位"), 45},
+                                            {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 70},
+                                            {QStringLiteral("color_name"), QStringLiteral("批准文号"), 100},
+                                            {QStringLiteral("ck_name"), QStringLiteral("仓库"), 70}} +
+                               lineBatch() +
+                               GoodsColumns{{QStringLiteral("u_name"), QStringLiteral("经办人"), 65},
+                                            {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 110},
+                                            {QStringLiteral("gl_note"), QStringLiteral("备注"), 100}},
                            QStringLiteral("gl_djh"));
         t.ledger->query()->setCountAfter(true);
         t.ledger->setSource([this] { return finance::SupplyLedger(goodsCriteria(supply)); });
@@ -336,33 +333,23 @@ void PartnerAccountsForm::buildSupplierTabs() {
                              {QStringLiteral("g_bz"), QStringLiteral("备注"), 120}},
                             QStringLiteral("g_sn"));
         t.summary->setReadWhole();
-    t.summary->setSource([this] { return finance::SupplierGoodsSalesSummary(goodsCriteria(goodsSales)); });
+        t.summary->setSource([this] { return finance::SupplierGoodsSalesSummary(goodsCriteria(goodsSales)); });
         QVBoxLayout* lp = stackPage(t.stack);
         t.ledger = addView(lp, lp->parentWidget(), QStringLiteral("cxGrid42"),
-                           {{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 115},
-                            {QStringLiteral("gl_kdrq"), QStringLiteral("销售日期"), 90},
-                            {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
-                            {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140},
-                            {QStringLiteral("gl_dj"), QStringLiteral("单价"), 65, K::Price},
-                            {QStringLiteral("gl_sl"), QStringLiteral("数量"), 60, K::Qty, true},
-                            {QStringLiteral("gl_je"), QStringLiteral("金额"), 75, K::Amount, true},
-                            {QStringLiteral("gl_tax"), QStringLiteral("税率"), 45},
-                            {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, K::Price},
-                            {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, K::Amount, true},
-                            {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 80, K::Amount, true},
-                            {QStringLiteral("lr"), QStringLiteral("毛利"), 70, K::Amount, true},
-                            {QStringLiteral("lrl"), QStringLiteral("毛利率(%)"), 65},
-                            {QStringLiteral("dw_name"), QStringLiteral("单位"), 45},
-                            {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 70},
-                            {QStringLiteral("color_name"), QStringLiteral("批准文号"), 100},
-                            {QStringLiteral("ck_name"), QStringLiteral("仓库"), 70},
-                            {QStringLiteral("t_ph"), QStringLiteral("产品批号"), 80},
-                            {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80},
-                            {QStringLiteral("t_yxq"), QStringLiteral("有效期至"), 80},
-                            {QStringLiteral("gl_checker"), QStringLiteral("审核人"), 65},
-                            {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期"), 90},
-                            {QStringLiteral("u_name"), QStringLiteral("经办人"), 65},
-                            {QStringLiteral("ghs_name"), QStringLiteral("客户名称"), 110}},
+                           GoodsColumns{{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 115},
+                                        {QStringLiteral("gl_kdrq"), QStringLiteral("销售日期"), 90},
+                                        {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
+                                        {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140}} +
+                               lineFigures() +
+                               GoodsColumns{{QStringLiteral("lr"), QStringLiteral("毛利"), 70, K::Amount, true},
+                                            {QStringLiteral("lrl"), QStringLiteral("毛利率(%)"), 65},
+                                            {QStringLiteral("dw_name"), QStringLiteral("单位"), 45},
+                                            {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 70},
+                                            {QStringLiteral("color_name"), QStringLiteral("批准文号"), 100},
+                                            {QStringLiteral("ck_name"), QStringLiteral("仓库"), 70}} +
+                               lineBatch() +
+                               GoodsColumns{{QStringLiteral("u_name"), QStringLiteral("经办人"), 65},
+                                            {QStringLiteral("ghs_name"), QStringLiteral("客户名称"), 110}},
                            QStringLiteral("gl_djh"));
         t.ledger->query()->setCountAfter(true);
         t.ledger->setSource([this] { return finance::SupplierGoodsSalesLedger(goodsCriteria(goodsSales)); });

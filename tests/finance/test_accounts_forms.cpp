@@ -16,6 +16,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/periodpreset.h"
 #include "services/core/context.h"
 #include "services/posting/posting.h"
 #include "data/dbo.h"
@@ -254,6 +255,15 @@ TEST_F(AccountsFormsTest, SupplierStatementNeedsTheCostRight) {
 // the advanced query.
 TEST_F(AccountsFormsTest, ConsumptionTab) {
     TF_WlzwKh* f = openForm(F_WlzwKh);
+    // Only the consumption tab offers the six- and twelve-month periods.
+    const auto offersMonths = [](QWidget* page) {
+        for (auto* b : page->findChildren<ui::PeriodPresetButton*>())
+            for (QAction* a : b->menu()->actions())
+                if (a->text() == QStringLiteral("最近6个月(&6)")) return true;
+        return false;
+    };
+    EXPECT_TRUE(offersMonths(f->consumption.page));
+    EXPECT_FALSE(offersMonths(f->cxPage->widget(0)));
     f->cxPage->setCurrentWidget(f->consumption.page);
     EXPECT_EQ(f->consumption.party->edit()->text(), QStringLiteral("普通客户"));
     EXPECT_EQ(numbers(f->consumption.summary, "sl"), QStringList{"10"});

@@ -146,6 +146,17 @@ QString goodsKeyOnRow(const QString& key, QVariantList& params) {
     return stock::ContainsAny({QStringLiteral("l.g_sn"), QStringLiteral("l.g_name"), QStringLiteral("l.g_jm")}, key, params);
 }
 
+// The rows l a goods view reads: the kinds in the period and warehouses,
+// the partner picked, the goods keyword; `also` after the period.
+QString goodsViewRows(bool sales, const GoodsViewCriteria& c, QVariantList& params, const QString& also = {}) {
+    QString where = QStringLiteral(" from jxc_goodslist l where ") + ledgerRows(sales, c.from, c.to, params) + also;
+    if (!c.party.isEmpty()) {
+        where += QStringLiteral(" and l.ghs_sn=?");
+        params << c.party;
+    }
+    return where + andIf(goodsKeyOnRow(c.goodsKey, params));
+}
+
 // A customer's quick code, for the row l.
 const QString kCustomerQuickCode =
     QStringLiteral("(select k.kh_jm from jxc_khxx k where k.kh_sn=l.ghs_sn limit 1)");
@@ -272,14 +283,9 @@ QString StatementBalance(ArApSide side, const QString& party, const QString& to)
 
 ListStatement ConsumptionSummary(const GoodsViewCriteria& c) {
     ListStatement st;
-    QString sums = QStringLiteral("select l.g_sn, total(l.gl_sl) sl, total(l.gl_je) je, total(l.gl_taxje) taxje, "
-                                  "total(l.gl_zje) zje from jxc_goodslist l where ") +
-                   ledgerRows(true, c.from, c.to, st.params);
-    if (!c.party.isEmpty()) {
-        sums += QStringLiteral(" and l.ghs_sn=?");
-        st.params << c.party;
-    }
-    sums += andIf(goodsKeyOnRow(c.goodsKey, st.params)) + QStringLiteral(" group by l.g_sn");
+    const QString sums = QStringLiteral("select l.g_sn, total(l.gl_sl) sl, total(l.gl_je) je, total(l.gl_taxje) taxje, "
+                                        "total(l.gl_zje) zje") +
+                         goodsViewRows(true, c, st.params) + QStringLiteral(" group by l.g_sn");
     st.sql = QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.g_kc, g.gg_name, g.color_name, g.g_sccs, g.g_bz, g.g_jm, "
                             "s.sl, s.je, s.taxje, s.zje from (") +
              sums + QStringLiteral(") s join jxc_goods g on g.g_sn=s.g_sn order by g.id");
@@ -302,12 +308,7 @@ ListStatement ConsumptionGoodsLines(const GoodsViewCriteria& c, const QString& g
 
 ListStatement ConsumptionLedger(const GoodsViewCriteria& c) {
     ListStatement st;
-    QString where = QStringLiteral(" from jxc_goodslist l where ") + ledgerRows(true, c.from, c.to, st.params);
-    if (!c.party.isEmpty()) {
-        where += QStringLiteral(" and l.ghs_sn=?");
-        st.params << c.party;
-    }
-    where += andIf(goodsKeyOnRow(c.goodsKey, st.params));
+    const QString where = goodsViewRows(true, c, st.params);
     st.sql = QStringLiteral("select l.id, l.gl_djh, l.gl_kdrq, l.g_sn, l.g_name, l.gl_cbj, l.gl_lsj, l.gl_dj, l.gl_sl, "
                             "l.gl_zcb, l.gl_je, l.gl_tax, l.gl_taxdj, l.gl_taxje, l.gl_zje, l.gl_lr lr, %1 lrl, l.dw_name, "
                             "l.gg_name, l.ck_name, l.color_name, l.t_ph, l.t_scrq, l.t_yxq, l.gl_checker, l.gl_chkrq, "
@@ -332,14 +333,10 @@ ListStatement ConsumptionByMonth(const GoodsViewCriteria& c) {
 
 ListStatement SupplySummary(const GoodsViewCriteria& c) {
     ListStatement st;
-    QString sums = QStringLiteral("select l.g_sn, total(l.gl_sl) sl, total(l.gl_zje) zje, total(l.gl_je) je, "
-                                  "total(l.gl_taxje) taxje, max(l.gl_kdrq) rq from jxc_goodslist l where ") +
-                   ledgerRows(false, c.from, c.to, st.params) + QStringLiteral(" and l.g_sn<>'00000000'");
-    if (!c.party.isEmpty()) {
-        sums += QStringLiteral(" and l.ghs_sn=?");
-        st.params << c.party;
-    }
-    sums += andIf(goodsKeyOnRow(c.goodsKey, st.params)) + QStringLiteral(" group by l.g_sn");
+    const QString sums = QStringLiteral("select l.g_sn, total(l.gl_sl) sl, total(l.gl_zje) zje, total(l.gl_je) je, "
+                                        "total(l.gl_taxje) taxje, max(l.gl_kdrq) rq") +
+                         goodsViewRows(false, c, st.params, QStringLiteral(" and l.g_sn<>'00000000'")) +
+                         QStringLiteral(" group by l.g_sn");
     st.sql = QStringLiteral("select g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, g.g_sccs, g.g_bz, g.g_kc, "
                             "s.sl, s.zje, s.je, s.taxje, s.rq from (") +
              sums + QStringLiteral(") s join jxc_goods g on g.g_sn=s.g_sn where coalesce(g.g_jy,0)=0 order by g.g_sn");
@@ -348,12 +345,7 @@ ListStatement SupplySummary(const GoodsViewCriteria& c) {
 
 ListStatement SupplyLedger(const GoodsViewCriteria& c) {
     ListStatement st;
-    QString where = QStringLiteral(" from jxc_goodslist l where ") + ledgerRows(false, c.from, c.to, st.params);
-    if (!c.party.isEmpty()) {
-        where += QStringLiteral(" and l.ghs_sn=?");
-        st.params << c.party;
-    }
-    where += andIf(goodsKeyOnRow(c.goodsKey, st.params));
+    const QString where = goodsViewRows(false, c, st.params);
     st.sql = QStringLiteral("select l.id, l.gl_djh, l.gl_kdrq, l.g_sn, l.g_name, l.gl_dj, l.gl_sl, l.gl_je, l.gl_tax, "
                             "l.gl_taxdj, l.gl_taxje, l.gl_zje, l.dw_name, l.gg_name, l.color_name, l.ck_name, l.t_ph, "
                             "l.t_scrq, l.t_yxq, l.gl_checker, l.gl_chkrq, l.u_name, l.ghs_name, l.gl_note") +
