@@ -70,6 +70,12 @@ const QVector<IndexDef>& extraIndexes() {
         // A warehouse's stock totals (the month totals) read from the index alone.
         {"jxc_kcsp", {"ck_sn", "kc_sl", "kc_cbj"}},
         {"jxc_tkc", {"g_sn", "ck_sn", "t_ph", "t_yxq"}},
+        // A warehouse's batches summed from the index alone, by goods or by
+        // expiry (the displayed-stock check's category counts).
+        {"jxc_tkc", {"ck_sn", "g_sn", "t_yxq", "t_sl"}},
+        // Goods of a GSP type and of a care type (the same counts).
+        {"jxc_goods", {"gsp_name", "g_sn"}},
+        {"jxc_goods", {"g_yhlx", "g_sn"}},
         {"jxc_goodslist", {"g_sn", "ck_sn", "gl_kdrq"}},
         // A period's ledger rows with what the statistics sum, group and
         // filter them by, read from the index alone (the sales, salesman,
@@ -90,6 +96,9 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_ysyfk_dj", {"k_type", "k_ghskh"}},
         {"jxc_fpdjb", {"fp_type", "fp_ghskh", "fp_rq"}},
         {"jxc_xjyh", {"xj_kmmc", "xj_rq"}},
+        // An account's audited rows in the order of its running balance with
+        // their amounts: the balance walk reads them from the index alone.
+        {"jxc_xjyh", {"xj_kmmc", "xj_chk", "xj_rq", "id", "xj_je"}},
         // Document dates the lists and statistics filter on.
         {"jxc_jhd", {"j_jhrq"}},
         // Purchase-receipt lines by their key: goods receipts, rest
@@ -126,6 +135,9 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_dhd", {"dh_dhrq"}},
         // The sent messages of a period.
         {"jxc_smshy", {"sms_rq"}},
+        // The compliance roster by code, and training records by their plan row.
+        {"jxc_yghmc", {"u_sn"}},
+        {"jxc_ygpxjh", {"id2"}},
         // Per-operator staging rows.
         {"jxc_tempspxf2", {"a_name"}},
         {"jxc_tempspxf", {"a_name"}},
