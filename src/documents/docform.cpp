@@ -157,6 +157,10 @@ void ShowGridColumns(ui::DataGrid* g, const Columns& cols) {
         }
 }
 
+Column ColumnOf(const char* field, const char* caption, int width, Format format, ui::Summary footer) {
+    return Column{QString::fromUtf8(field), QString::fromUtf8(caption), width, format, Shown::Always, {}, footer, {}};
+}
+
 void SetupGridColumns(ui::DataGrid* g, const Columns& cols, bool editable) {
     g->setPagedReading(false);
     for (const Column& c : cols) {
