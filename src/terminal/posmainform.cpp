@@ -12,12 +12,14 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/lookups.h"
 #include "services/posting/stockledger.h"
 #include "services/terminal/heldtickets.h"
 #include "services/terminal/scale.h"
 #include "services/terminal/tillkeys.h"
 #include "terminal/poskey.h"
+#include "terminal/tenderfields.h"
 #include "terminal/posxs_cfy.h"
 #include "terminal/posxs_jg.h"
 #include "terminal/posxs_login.h"
@@ -463,14 +465,33 @@ void TF_PosMainForm::showEvent(QShowEvent* e) {
 
 bool TF_PosMainForm::FormActivate() {
     m_started = true;
-    WriteLog(QStringLiteral("登录POS系统"));
+    // The start-up's writes (its log line, the month totals, expired special
+    // prices, old held tickets) keep for the next start: while another
+    // program holds the write lock they wait a short while, are left, and
+    // the cashier is told once in words; the screen starts all the same.
+    // Everything else at start-up only reads.
+    db::SqlConnection* conn = MainDb();
+    const int busyWait = conn ? conn->busyTimeout() : 0;
+    if (conn) conn->setBusyTimeout(qMin(busyWait, 1000));
+    bool busy = false;
+    auto startupWrite = [&](const std::function<void()>& write) {
+        if (busy) return;
+        try {
+            write();
+        } catch (const db::Error& e) {
+            if (e.kind() != db::Error::Busy) throw;
+            busy = true;
+        }
+    };
+    startupWrite([] { WriteLog(QStringLiteral("登录POS系统")); });
     if (!HasPermission(QStringLiteral("xsgl"), 20)) {
+        if (conn) conn->setBusyTimeout(busyWait);
         // Nothing of the start-up writes for an operator who may not sell here.
         ui::Info(QStringLiteral("您没有使用POS系统的权限，系统将退出！"));
         return false;
     }
     LoadSystemSettings();
-    RefreshDailyStockTotals(os::Clock::today().toString(QStringLiteral("yyyy-MM")));
+    startupWrite([] { RefreshDailyStockTotals(os::Clock::today().toString(QStringLiteral("yyyy-MM"))); });
     chkZdzk->setChecked(false);
     EnsureBrandConstants();
     brandLabel->setText(BrandWord + QStringLiteral(" ") + CompanyShort);
@@ -478,8 +499,9 @@ bool TF_PosMainForm::FormActivate() {
     compName->setText(c_jc);
     setWindowTitle(QStringLiteral("Tillara POS终端 ") + VersionLabel);
     const QString today = os::Clock::todayText();
-    till::ClearExpiredSpecialPrices(today);
-    till::PurgeOldHeldTickets(today);
+    startupWrite([&] { till::ClearExpiredSpecialPrices(today); });
+    startupWrite([&] { till::PurgeOldHeldTickets(today); });
+    if (conn) conn->setBusyTimeout(busyWait);
     setPoscs();
     FillOperatorCombo(comShr);
     if (comShr->count() > 0) comShr->setCurrentIndex(0);
@@ -487,6 +509,7 @@ bool TF_PosMainForm::FormActivate() {
     setInitValue(till::TicketToReopen(CurrentOperatorName));
     loadKey();
     applyFormats();
+    if (busy) ui::Info(db::busyMessage());
     return true;
 }
 
@@ -525,9 +548,9 @@ void TF_PosMainForm::setInitValue(const QString& ticket) {
         clearMember();
     } else {
         // The registration of a ticket that comes back stays with it.
-        const QString first = ExecScalar(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and "
-                                                        "coalesce(a_name,'')=? and coalesce(ls_xm,'')<>'' order by id limit 1"),
-                                         {no, CurrentOperatorName});
+        const QString first = ExecScalar(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and ") + OwnRows() +
+                                             QStringLiteral(" and coalesce(ls_xm,'')<>'' order by id limit 1"),
+                                         QVariantList{no} + OwnParams());
         if (!first.isEmpty()) reg = till::LineRegistration(first.toLongLong());
     }
     gldjh->setText(no);
@@ -716,15 +739,14 @@ void TF_PosMainForm::setFilterGoods(const QString& text) {
     }
     const QString wh = warehouseCode();
     if (till::IsScaleBarcode(text, poscs)) {
-        bool handled = false;
+        // A scale label of a known item sells by its figures; otherwise the
+        // text may still be a goods barcode with the scale's prefix, and
+        // the look-up below says once that nothing was found.
         const till::ScaleGoods sg = till::FindScaleGoods(text.mid(2, 5), wh);
-        if (!sg.found) {
-            ui::Info(kNotFound);
-        } else {
-            handled = true;
+        if (sg.found) {
             setJzjssp(wh, text);
+            return;
         }
-        if (handled) return;
     }
     const till::Lookup found = till::FindGoods(text, wh, ticketNo());
     qryGoods->close();
@@ -788,6 +810,10 @@ void TF_PosMainForm::setJzjssp(const QString& warehouse, const QString& code) {
     }
     const till::Priced p = till::PriceFor(sg.goods, sg.price, memberShown());
     const till::ScaleFigures fig = till::DecodeScaleBarcode(code, poscs, p.price, p.factor);
+    if (!fig.valid) {
+        ui::Info(QStringLiteral("电子秤条码中的重量或金额不是数字，请重新扫描！"));
+        return;
+    }
     till::TicketLine l;
     l.goods = sg.goods;
     l.unit = sg.unit;
@@ -864,10 +890,11 @@ void TF_PosMainForm::spdjKeyUp() {
 void TF_PosMainForm::btnSaveClick() {
     till::LineChange c;
     c.lineId = currentLineId();
-    c.quantity = xsl->text().trimmed().toDouble() < 0 ? 1 : numberOf(xsl);
+    // Each number as typed, checked by its field's decimals; text never becomes 0.
+    if (!ReadTillNumber(xsl, QStringLiteral("新数量"), QtyDecimals, false, &c.quantity)) return;
+    if (!ReadTillNumber(dzl, QStringLiteral("折扣率"), 4, false, &c.factor)) return;
+    if (!ReadTillNumber(spdj, QStringLiteral("商品单价"), PriceDecimals, false, &c.price)) return;
     c.listPrice = numberOf(spyj);
-    c.factor = numberOf(dzl);
-    c.price = numberOf(spdj);
     c.permanentPrice = chkDj->isEnabled() && chkDj->isChecked();
     c.wholeTicket = chkZdzk->isEnabled() && chkZdzk->isChecked();
     c.supervisor = pnlLine->property("supervisor").toString();
@@ -924,7 +951,9 @@ void TF_PosMainForm::showDoses() {
 }
 
 void TF_PosMainForm::btnFsOkClick() {
-    if (!showOutcome(till::MultiplyDoses(ticketNo(), numberOf(tfs)))) return;
+    double doses = 0;
+    if (!ReadTillNumber(tfs, QStringLiteral("中药副数"), QtyDecimals, false, &doses)) return;
+    if (!showOutcome(till::MultiplyDoses(ticketNo(), doses))) return;
     afterLineChange(true);
     pnlFs->hide();
     tbh->setFocus();

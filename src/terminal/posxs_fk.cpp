@@ -266,6 +266,10 @@ till::Payment TF_Posxs_Fk::payment() const {
 
 void TF_Posxs_Fk::btnSaveClick() {
     if (!m_armed || !btnSave->isEnabled()) return;
+    double roundOff = 0;
+    if (!CheckTenderTexts({tfkje, tczk, tyhk, tdjq, twxje, tzfbje}) ||
+        !ReadTillNumber(tmlje, QStringLiteral("抹零金额"), PaymentDecimals(), false, &roundOff))
+        return;
     const till::Payment p = payment();
     // With the gateway in use, the WeChat tender is what it charged.
     if (IsTrue(cs_wxzf) && std::abs(p.tenders.wechat - m_walletPaid) > 0.005) {
