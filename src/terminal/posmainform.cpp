@@ -8,6 +8,7 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -407,7 +408,11 @@ void TF_PosMainForm::buildMenu() {
     auto add = [this](const char* name, const char* text, std::function<void()> run) {
         QAction* a = menuPos->addAction(QString::fromUtf8(text));
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [run] { run(); });
+        // After the action, its dialogs and messages the next scan goes to the entry box.
+        connect(a, &QAction::triggered, this, [this, run] {
+            run();
+            backToEntry();
+        });
     };
     auto guarded = [this](const char* what, const char* key, const char* title) {
         return [this, what, key, title] {
@@ -933,7 +938,7 @@ void TF_PosMainForm::delCurrRec() {
 }
 
 void TF_PosMainForm::delAllRec() {
-    if (ui::Ask(QStringLiteral("您确定要删除所有信息吗！"))) {
+    if (ui::AskDefaultNo(QStringLiteral("您确定要删除所有信息吗！"))) {
         if (!showOutcome(till::DeleteTicketLines(ticketNo()))) return;
         openGridViewData(ticketNo());
         reg = {};
@@ -1060,7 +1065,7 @@ bool TF_PosMainForm::FormClose() {
         } catch (...) {
         }
     }
-    if (!ui::Ask(QStringLiteral("是否要退出POS系统？"))) {
+    if (!ui::AskDefaultNo(QStringLiteral("是否要退出POS系统？"))) {
         openGridViewData(ticketNo());
         updateBottomHjje();
         return false;
@@ -1161,6 +1166,7 @@ bool TF_PosMainForm::FormKeyDown(int key) {
         used = true;
         tbh->clear();
         if (!needsLines || hasLines) action();
+        backToEntry();
     };
     if (is("删除当前")) run(true, [this] { delCurrRec(); });
     if (is("删除全部")) run(true, [this] { delAllRec(); });
@@ -1183,12 +1189,18 @@ bool TF_PosMainForm::FormKeyDown(int key) {
             posFk();
             CheckoutBusy = false;
         }
+        backToEntry();
     }
     if (is("锁定屏幕")) run(false, [this] { suoJi(); });
     if (is("打开钱箱")) run(false, [this] { openDrawer(); });
     if (is("中药副数")) run(true, [this] { showDoses(); });
     if (is("设为赠品")) run(true, [this] { setZp(); });
     return used;
+}
+
+void TF_PosMainForm::backToEntry() {
+    // Not while a panel of the screen or the goods list takes the keys.
+    if (pnlLine->isHidden() && pnlFs->isHidden() && cxGrid1->isHidden()) tbh->setFocus();
 }
 
 bool TF_PosMainForm::eventFilter(QObject* o, QEvent* e) {

@@ -193,8 +193,11 @@ void TF_Posxs_Fk::FormActivate() {
     txp->setText(QString::number(qBound(0, ts.copies, 9)));
     txp->setEnabled(true);
     zlje->setText(QStringLiteral("0.00"));
-    tfkje->setFocus();
-    tfkje->selectAll();
+    // The tender that carries the due takes the focus: stored value when
+    // it covers the due (the focus on cash would move the due back to cash).
+    QLineEdit* paying = value(tczk) > 0 ? tczk : tfkje;
+    paying->setFocus();
+    paying->selectAll();
     RecalcGuard = QStringLiteral("0");
     setJeChg();
 }

@@ -596,6 +596,26 @@ TEST_F(TillTest, ShiftStart) {
     EXPECT_EQ(till::ShiftStartTime(QStringLiteral("admin"), now), os::dateTimeText(now));
 }
 
+// A second handover of the day after a restart: the shift starts where the
+// cashier's last handover of today ended, never at the day's first sale.
+TEST_F(TillTest, ShiftStartsAfterTheLastHandoverOfToday) {
+    const QDateTime now = os::Clock::now();
+    auto receipt = [](const QString& at) {
+        exec(QStringLiteral("insert into jxc_posxsd (gl_djh, a_name, pos_xsrq) values ('x','admin',?)"), {at});
+    };
+    receipt(QStringLiteral("2025-03-05 08:01:00"));
+    receipt(QStringLiteral("2025-03-05 08:20:00"));
+    exec(QStringLiteral("insert into jxc_poshb (jb_begintime, jb_endtime, a_name) values "
+                        "('2025-03-04 08:00:00','2025-03-04 20:00:00','admin'), "
+                        "('2025-03-05 08:01:00','2025-03-05 08:30:00','admin'), "
+                        "('2025-03-05 08:00:00','2025-03-05 09:00:00','other')"));
+    receipt(QStringLiteral("2025-03-05 08:45:00"));
+    EXPECT_EQ(till::ShiftStartTime(QStringLiteral("admin"), now), QStringLiteral("2025-03-05 08:30:00"));
+    // Yesterday's handover alone does not move today's start.
+    exec(QStringLiteral("delete from jxc_poshb where jb_endtime like '2025-03-05%'"));
+    EXPECT_EQ(till::ShiftStartTime(QStringLiteral("admin"), now), QStringLiteral("2025-03-05 08:01:00"));
+}
+
 // ------------------------------------------------------------ held tickets
 
 TEST_F(TillTest, HeldTicketWithMemberAndRegistrationResumedByAnotherCashier) {

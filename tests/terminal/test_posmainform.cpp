@@ -9,6 +9,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "platform/report/report.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
 #include "services/core/comm.h"
 #include "services/core/entryowner.h"
@@ -455,6 +456,25 @@ TEST_F(PosScreenTest, StartedWhileAnotherProgramHoldsTheLock) {
     EXPECT_EQ(msgs->texts(), QStringList{db::busyMessage()});
     if (shots.wanted()) shots.take(QStringLiteral("scanned"));
     f->hide();
+}
+
+// After a guarded menu action ("入款") and its dialog the next scan goes to
+// the entry box without a click; the questions that destroy default to No.
+TEST_F(PosScreenTest, FocusBackToTheEntryAndDestructiveQuestionsDefaultToNo) {
+    ScriptedModals modals;
+    TF_PosMainForm* f = started();
+    supervisorConsents(modals);
+    f->findChild<QAction*>(QStringLiteral("N7"))->trigger();
+    EXPECT_TRUE(modals.opened().contains(QStringLiteral("TF_Posxs_Rk")));
+    EXPECT_EQ(f->focusWidget(), f->tbh);
+    type(f, QStringLiteral("6901"));
+    EXPECT_EQ(shownLines(f), 1);
+    EXPECT_EQ(f->focusWidget(), f->tbh);
+    msgs->clear();
+    f->delAllRec();
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_TRUE(msgs->shown().front().flags & ui::MB_DEFBUTTON2);
+    EXPECT_EQ(shownLines(f), 1);  // answered No
 }
 
 TEST_F(PosScreenTest, HeldTicketReports) {

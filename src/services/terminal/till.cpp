@@ -213,6 +213,14 @@ QString ShiftStartTime(const QString& operatorName, const QDateTime& now) {
         found = svc::scalar(QStringLiteral("select pos_xsrq from jxc_posxsd where coalesce(a_name,'')=? and pos_xsrq "
                                            "like ? order by id limit 1"),
                             {operatorName, like});
+    // A shift never starts before the end of the cashier's last handover:
+    // a second handover of the day (the till restarted between them) does
+    // not count the first shift again.
+    const QString handedOver = svc::scalar(
+        QStringLiteral("select max(jb_endtime) from jxc_poshb where coalesce(a_name,'')=? and jb_endtime>=? "
+                       "and jb_endtime<=?"),
+        {operatorName, today, os::dateTimeText(now)});
+    if (handedOver.size() > 10 && (found.size() <= 10 || handedOver > found)) return handedOver;
     return found.size() > 10 ? found : os::dateTimeText(now);
 }
 
