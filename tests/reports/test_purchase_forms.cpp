@@ -9,6 +9,7 @@
 #include "platform/ui/chart.h"
 #include "forms/combos.h"
 #include "reports/spcgtj.h"
+#include "reports/spxsph.h"
 #include "reports/ywycgtj.h"
 #include "support/screenshots.h"
 #include "support/scripted.h"
@@ -117,6 +118,16 @@ TEST_F(PurchaseFormsTest, ScreensAsUsersSeeThem) {
     f->cxPage->setCurrentIndex(0);
     f->btn_Search1Click();
     f->hide();
+    TF_Spxsph* r = ui::ensureForm(F_Spxsph);
+    r->resize(r->size().boundedTo(shots.screen()->availableGeometry().size()));
+    r->show();
+    r->FormActivate();
+    for (int i = 0; i < 5; ++i) {
+        r->cxPage->setCurrentIndex(i);
+        shots.take(QStringLiteral("rankings-%1").arg(i + 1));
+    }
+    r->hide();
+    forms::ReleaseForm(QStringLiteral("TF_Spxsph"));
 }
 
 // The salesman purchase statistics: the purchaser handed over by the staff
@@ -142,4 +153,22 @@ TEST_F(PurchaseFormsTest, SalesmanPurchases) {
     EXPECT_FALSE(f->btn_Prin->isEnabled());
     forms::ReleaseForm(QStringLiteral("TF_Ywycgtj"));
     ui::releaseForm(F_Ywycgtj_Cx);
+}
+
+// The sales rankings: the most sold first, the slow movers with the
+// goods of stock only, the one-goods tab waits for its goods.
+TEST_F(PurchaseFormsTest, Rankings) {
+    testing_support::ScriptedModals modals;
+    saveSale(QStringLiteral("XS25030410001"), QStringLiteral("2025-03-04"), W1, {{G1, 20, 8}, {CG3, 1, 80}}, 240);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030410001")));
+    TF_Spxsph* f = ui::ensureForm(F_Spxsph);
+    f->FormActivate();
+    ASSERT_GE(f->basic->query()->recordCount(), 2);
+    EXPECT_EQ(f->basic->value("g_sn"), G1);
+    f->cxPage->setCurrentIndex(4);
+    EXPECT_EQ(f->slow->query()->recordCount(), 3);  // G1, G2 (stock only in the period), CG3
+    EXPECT_EQ(f->slow->value("g_sn"), G2);          // unsold first
+    f->cxPage->setCurrentIndex(2);
+    EXPECT_FALSE(f->byType->query()->active());
+    forms::ReleaseForm(QStringLiteral("TF_Spxsph"));
 }
