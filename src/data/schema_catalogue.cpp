@@ -843,7 +843,7 @@ const ColumnDef c_jxc_hyxx[] = {
     {"hy_status", "bit"},
     {"hl_sn", "varchar (8)"},
     {"hh_sn", "varchar (8)"},
-    {"hy_mm", "varchar (128)"},  // the hash form of a card password
+    {"hy_mm", "varchar (128)"},
     {"hy_jf", "numeric(28,6)"},
     {"hy_zjf", "numeric(28,6)"},
     {"hy_zhje", "numeric(28,6)"},
@@ -2115,7 +2115,7 @@ const ColumnDef c_jxc_smshy[] = {
 const ColumnDef c_jxc_smscs[] = {
     {"sms_sign", "varchar (32)"},
     {"sms_user", "varchar (32)"},
-    {"sms_pwd", "varchar (255)"},  // the encrypted form of a password of up to 32 characters
+    {"sms_pwd", "varchar (32)"},
     {"sms_cznote", "nvarchar (250)"},
     {"sms_xfnote", "nvarchar (250)"},
 };
@@ -2157,6 +2157,8 @@ const ColumnDef c_jxc_khjhsp[] = {
     {"g_xlh", "text"},
     {"id2", "int"},
     {"a_name", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
+    {"xs_djh", "varchar (16)"},
 };
 const ColumnDef c_jxc_khjhsptmp[] = {
     {"gl_djh", "varchar (16)"},
@@ -2183,6 +2185,8 @@ const ColumnDef c_jxc_khjhsptmp[] = {
     {"g_xlh", "text"},
     {"id2", "int"},
     {"a_name", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
+    {"xs_djh", "varchar (16)"},
 };
 const ColumnDef c_jxc_gspcs[] = {
     {"gsp_sn", "varchar (8)"},
