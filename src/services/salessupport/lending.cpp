@@ -313,7 +313,8 @@ ReturnStart StartBorrowReturn(const ReturnSource& source, const QDateTime& now) 
 }
 
 salessupport::Statement ReturnScratchLines() {
-    return {QStringLiteral("select t.*, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sccs, g.g_bz from jxc_khjhsptmp t "
+    return {QStringLiteral("select t.*, coalesce(t.jh_hhsl,0) sl, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sccs, "
+                           "g.g_bz from jxc_khjhsptmp t "
                            "left join jxc_goods g on g.g_sn=t.g_sn where ") +
                 own(QStringLiteral("t")) + QStringLiteral(" order by t.id"),
             OwnParams()};
