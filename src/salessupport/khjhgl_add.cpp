@@ -58,10 +58,8 @@ documents::PickerFamily borrowPickerFamily() {
     f.closeQuestion = QStringLiteral("所选商品还未保存，是否保存？");
     f.pickedWidth = 488;
     f.listKey = QStringLiteral("g_sn");
-    f.listTotal = QStringLiteral("商品数：");
-    f.classTotal = QStringLiteral("商品数：");
     f.listColumns = {{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
-                     {QStringLiteral("g_name"), QStringLiteral("商品名称"), 150, Format::Text, Shown::Always, {}, ui::Summary::Count},
+                     {QStringLiteral("g_name"), QStringLiteral("商品名称"), 130},
                      {QStringLiteral("dw_name"), QStringLiteral("单位"), 44},
                      {QStringLiteral("gg_name"), QStringLiteral("规格"), 80},
                      {QStringLiteral("color_name"), QStringLiteral("颜色"), 80},
@@ -86,7 +84,11 @@ documents::PickerFamily borrowPickerFamily() {
 }  // namespace
 
 TF_Khjhgl_Add::TF_Khjhgl_Add(QWidget* parent)
-    : documents::GoodsPicker(parent, borrowPickerKind(), borrowPickerFamily(), QStringLiteral("TF_Khjhgl_Add")) {}
+    : documents::GoodsPicker(parent, borrowPickerKind(), borrowPickerFamily(), QStringLiteral("TF_Khjhgl_Add")) {
+    // Both goods lists count their goods under the code.
+    for (ui::DataGrid* g : {cxGrid1, cxGrid2})
+        if (ui::GridColumn* c = g->column(QStringLiteral("g_sn"))) c->setFooterKind(ui::Summary::Count, QStringLiteral("'商品数：'0"));
+}
 
 QString TF_Khjhgl_Add::listStatement(bool byClass, const QString& classCode, QVariantList& params) const {
     const salessupport::Statement s = lending::BorrowableGoods(target().warehouse, byClass, classCode);

@@ -94,8 +94,8 @@ TF_Khjhgl_Hh::TF_Khjhgl_Hh(QWidget* parent) : ui::BaseDialog(parent), m_lines(nu
     auto col = [this](const char* field, const char* caption, int width) {
         return cxGrid1->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), width);
     };
-    col("g_sn", "商品编号", 80)->setFooterText(QStringLiteral("记录数："));
-    col("g_name", "商品名称", 130)->setFooterKind(ui::Summary::Count);
+    col("g_sn", "商品编号", 80)->setFooterKind(ui::Summary::Count, QStringLiteral("'记录数：'0"));
+    col("g_name", "商品名称", 130);
     col("dw_name", "单位", 40);
     col("gg_name", "规格型号", 70);
     col("color_name", "颜色", 60);
