@@ -117,8 +117,7 @@ DocumentKind borrowKind() {
     k.texts.saveAuditQuestion = QStringLiteral(
         "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“借货查询”功能中取消审核！");
     k.texts.saveQuestion = QStringLiteral(
-        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的借货单，可以在“待审核借货\r\n\r\n"
-        "单”面板中，进行修改及审核操作！");
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的借货单，可以在“待审核借货\r\n\r\n单”面板中，进行修改及审核操作！");
     k.texts.pendingKeyCaption = QStringLiteral("请输入客户/单据号/备注/仓库信息进行查询：");
     k.texts.listReportTitle = QStringLiteral("待审核客户借货单");
     k.texts.listMenu = {{ListAction::Audit, QStringLiteral("审核单据(&X)")},
@@ -234,7 +233,8 @@ void TF_Khjhgl::openPendingList(const QString& party, const QString& key, bool d
 
 QString TF_Khjhgl::pendingLinesCaption() const {
     const db::Query* q = pendingList();
-    return q->field(QStringLiteral("kh_name")).asString() + QStringLiteral(" ") + q->field(QStringLiteral("gl_djh")).asString();
+    return QStringLiteral("客户借货明细：") + q->field(QStringLiteral("kh_name")).asString() + QStringLiteral(" ") +
+           q->field(QStringLiteral("gl_djh")).asString();
 }
 
 void TF_Khjhgl::addPressed() {

@@ -1,5 +1,7 @@
 #include "salessupport/khjhgl_add.h"
 
+#include "salessupport/lendingform.h"
+
 #include "data/dbo.h"
 #include "forms/applyformats.h"
 #include "forms/combos.h"
@@ -130,31 +132,11 @@ TF_Khjhgl_Sele::TF_Khjhgl_Sele(QWidget* parent) : ui::BaseDialog(parent), m_batc
     setObjectName(QStringLiteral("TF_Khjhgl_Sele"));
     setWindowTitle(QStringLiteral("商品信息(商品借货)"));
     auto* root = new QVBoxLayout(this);
-    auto* info = new QGroupBox(QStringLiteral("商品信息"), this);
-    auto* ig = new QGridLayout(info);
-    auto value = [info](const char* name) {
-        auto* l = new QLabel(info);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setMinimumWidth(150);
-        return l;
-    };
-    gsn = value("gsn");
-    gname = value("gname");
-    ggname = value("ggname");
-    dwname = value("dwname");
-    gsccs = value("gsccs");
-    colorname = value("colorname");
-    gkc = value("gkc");
-    gbz = value("gbz");
-    const std::pair<const char*, QLabel*> infoRows[] = {{"商品编号：", gsn},    {"商品名称：", gname},     {"规格型号：", ggname},
-                                                        {"单        位：", dwname}, {"生产厂商：", gsccs},     {"颜        色：", colorname},
-                                                        {"当前库存：", gkc},    {"备        注：", gbz}};
-    int r = 0;
-    for (const auto& [caption, l] : infoRows) {
-        ig->addWidget(new QLabel(QString::fromUtf8(caption), info), r / 2, (r % 2) * 2);
-        ig->addWidget(l, r / 2, (r % 2) * 2 + 1);
-        ++r;
-    }
+    QGroupBox* info = lendingform::GoodsInfoBox(this,
+                                                {{"商品编号：", &gsn},      {"商品名称：", &gname},  {"规格型号：", &ggname},
+                                                 {"单        位：", &dwname}, {"生产厂商：", &gsccs},  {"颜        色：", &colorname},
+                                                 {"当前库存：", &gkc},      {"备        注：", &gbz}},
+                                                150);
     root->addWidget(info);
 
     auto* inputs = new QGridLayout;
@@ -240,13 +222,7 @@ void TF_Khjhgl_Sele::showEvent(QShowEvent* e) {
 
 void TF_Khjhgl_Sele::FormActivate() {
     FillCodedCombo(comKmmc, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"));
-    const db::ResultSet g = MainDb()->select(
-        QStringLiteral("select g_sn, g_name, gg_name, dw_name, g_sccs, color_name, g_bz from jxc_goods where g_sn=? "
-                       "order by id limit 1"),
-        {m_goods});
-    const db::Row row = g.rows.value(0);
-    int i = 0;
-    for (QLabel* l : {gsn, gname, ggname, dwname, gsccs, colorname, gbz}) l->setText(db::valueText(row.value(i++)));
+    lendingform::ShowGoods(m_goods, {gsn, gname, ggname, dwname, gsccs, colorname, gbz});
     gkc->setText(GetStockQty(m_target.warehouse, m_goods));
     const salessupport::Statement s = lending::BorrowBatches(m_goods, m_target.warehouse);
     m_opening = true;

@@ -1,5 +1,7 @@
 #include "salessupport/khjhgl_hh.h"
 
+#include "salessupport/lendingform.h"
+
 #include "data/dbo.h"
 #include "forms/applyformats.h"
 #include "forms/combos.h"
@@ -34,15 +36,6 @@ namespace {
 
 const QString kHhDate = QStringLiteral("yyyy-MM-dd");
 
-QString hhToday() { return os::Clock::today().toString(kHhDate); }
-
-// The future-date question every lending dialog asks.
-bool hhFutureDateConfirmed(const QString& date) {
-    return date <= hhToday() ||
-           ui::Ask(QStringLiteral("您选择的日期：") + date + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
-                   QStringLiteral("大于计算机的当前日期：") + hhToday() + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
-                   QStringLiteral("确认继续吗？"));
-}
 
 double hhValue(const QLineEdit* e) { return db::isNumber(e->text().trimmed()) ? db::toNumber(e->text().trimmed()) : 0.0; }
 
@@ -54,20 +47,7 @@ TF_Khjhgl_Hh::TF_Khjhgl_Hh(QWidget* parent) : ui::BaseDialog(parent), m_lines(nu
     setObjectName(QStringLiteral("TF_Khjhgl_Hh"));
     setWindowTitle(QStringLiteral("新增还货"));
     auto* root = new QVBoxLayout(this);
-    auto* head = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("客户还货"), this);
-    QFont f = title->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    title->setFont(f);
-    head->addWidget(title);
-    head->addStretch();
-    head->addWidget(new QLabel(QStringLiteral("单号："), this));
-    lblNo = new QLabel(this);
-    lblNo->setObjectName(QStringLiteral("lblNo"));
-    lblNo->setStyleSheet(QStringLiteral("color: red;"));
-    head->addWidget(lblNo);
-    root->addLayout(head);
+    root->addLayout(lendingform::TitleRow(this, QStringLiteral("客户还货"), QStringLiteral("单号："), &lblNo));
 
     auto* fields = new QGridLayout;
     lblKh = new QLabel(this);
@@ -165,7 +145,7 @@ bool TF_Khjhgl_Hh::returnFrom(const lending::ReturnSource& source) {
         const QSignalBlocker quiet(dateHh);
         dateHh->setDate(os::Clock::today());
     }
-    m_shownDate = hhToday();
+    m_shownDate = lendingform::Today();
     FillEmployeeCombo(comUser, QStringLiteral("u_xs"));
     if (comUser->count() > 0) comUser->setCurrentIndex(0);
     tnote->clear();
@@ -188,14 +168,7 @@ void TF_Khjhgl_Hh::reopen(qint64 focusId) {
 }
 
 void TF_Khjhgl_Hh::dateChanged() {
-    if (m_settingDate) return;
-    QString date = dateHh->date().toString(kHhDate);
-    if (!hhFutureDateConfirmed(date)) {
-        m_settingDate = true;
-        dateHh->setDate(os::Clock::today());
-        m_settingDate = false;
-        date = hhToday();
-    }
+    const QString date = lendingform::ChosenDate(dateHh);
     if (date == m_shownDate) return;
     m_shownDate = date;
     // The number the return of that date would take; the rent days stay.
@@ -272,35 +245,12 @@ TF_Khjhgl_Hh_Sele::TF_Khjhgl_Hh_Sele(QWidget* parent) : ui::BaseDialog(parent) {
     setObjectName(QStringLiteral("TF_Khjhgl_Hh_Sele"));
     setWindowTitle(QStringLiteral("商品信息(商品借货)"));
     auto* root = new QVBoxLayout(this);
-    auto* info = new QGroupBox(QStringLiteral("商品信息"), this);
-    auto* ig = new QGridLayout(info);
-    auto value = [info](const char* name) {
-        auto* l = new QLabel(info);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setMinimumWidth(140);
-        return l;
-    };
-    gsn = value("gsn");
-    gname = value("gname");
-    ggname = value("ggname");
-    dwname = value("dwname");
-    gsccs = value("gsccs");
-    colorname = value("colorname");
-    jhsl = value("jhsl");
-    gbz = value("gbz");
-    tph = value("tph");
-    tscrq = value("tscrq");
-    tyxq = value("tyxq");
-    const std::pair<const char*, QLabel*> infoRows[] = {
-        {"商品编号：", gsn},    {"商品名称：", gname},       {"规格型号：", ggname}, {"单        位：", dwname},
-        {"生产厂商：", gsccs},  {"颜        色：", colorname}, {"借货数量：", jhsl},   {"备        注：", gbz},
-        {"生产批号：", tph},    {"生产日期：", tscrq},       {"有效期至：", tyxq}};
-    int r = 0;
-    for (const auto& [caption, l] : infoRows) {
-        ig->addWidget(new QLabel(QString::fromUtf8(caption), info), r / 2, (r % 2) * 2);
-        ig->addWidget(l, r / 2, (r % 2) * 2 + 1);
-        ++r;
-    }
+    QGroupBox* info = lendingform::GoodsInfoBox(
+        this,
+        {{"商品编号：", &gsn},   {"商品名称：", &gname},        {"规格型号：", &ggname}, {"单        位：", &dwname},
+         {"生产厂商：", &gsccs}, {"颜        色：", &colorname}, {"借货数量：", &jhsl},   {"备        注：", &gbz},
+         {"生产批号：", &tph},   {"生产日期：", &tscrq},        {"有效期至：", &tyxq}},
+        140);
     root->addWidget(info);
 
     auto* g = new QGridLayout;
@@ -326,13 +276,18 @@ TF_Khjhgl_Hh_Sele::TF_Khjhgl_Hh_Sele(QWidget* parent) : ui::BaseDialog(parent) {
     const std::pair<const char*, QWidget*> inputs[] = {{"数量：", tsl},         {"每天租金：", tzj},  {"租借天数：", tts},
                                                        {"租金合计：", tzzj},    {"期初押金：", tqcyj}, {"已用押金：", tyyyj},
                                                        {"可用押金：", tkyyj},   {"退回押金：", tthyj}, {"收款账户：", comKmmc}};
-    r = 0;
+    int r = 0;
     for (const auto& [caption, w] : inputs) {
         g->addWidget(new QLabel(QString::fromUtf8(caption), this), r / 3, (r % 3) * 2);
         g->addWidget(w, r / 3, (r % 3) * 2 + 1);
         ++r;
     }
-    g->addWidget(forms::MakeNote(this, QStringLiteral("单位数量的租金")), 3, 0, 1, 6);
+    g->addWidget(forms::MakeNote(this, QStringLiteral("单位数量的租金")), 3, 0, 1, 4);
+    // The most that may come back, kept out of sight.
+    auto* maxCaption = new QLabel(QStringLiteral("最大数量："), this);
+    maxCaption->setVisible(false);
+    g->addWidget(maxCaption, 3, 4);
+    g->addWidget(tmax, 3, 5);
     root->addLayout(g);
     auto* buttons = new QHBoxLayout;
     forms::AddDialogButtons(this, buttons, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnExit,
@@ -352,13 +307,7 @@ bool TF_Khjhgl_Hh_Sele::edit(qint64 scratchId) {
     m_filling = true;
     FillCodedCombo(comKmmc, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"));
     comKmmc->setCurrentIndex(qMax(0, comKmmc->findText(i.line.account)));
-    const db::ResultSet g = MainDb()->select(
-        QStringLiteral("select g_sn, g_name, gg_name, dw_name, g_sccs, color_name, g_bz from jxc_goods where g_sn=? "
-                       "order by id limit 1"),
-        {i.goods});
-    const db::Row row = g.rows.value(0);
-    int n = 0;
-    for (QLabel* l : {gsn, gname, ggname, dwname, gsccs, colorname, gbz}) l->setText(db::valueText(row.value(n++)));
+    lendingform::ShowGoods(i.goods, {gsn, gname, ggname, dwname, gsccs, colorname, gbz});
     const auto money = [](double v) { return QString::number(v, 'f', 2); };
     jhsl->setText(db::valueText(QVariant(i.lent)));
     tph->setText(i.batch);

@@ -51,7 +51,6 @@ private:
     lending::ReturnStart m_start;
     QString m_shownDate;
     bool m_saved = false;
-    bool m_settingDate = false;
     db::Query m_lines;
 };
 

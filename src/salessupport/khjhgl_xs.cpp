@@ -1,5 +1,7 @@
 #include "salessupport/khjhgl_xs.h"
 
+#include "salessupport/lendingform.h"
+
 #include "data/dbo.h"
 #include "forms/combos.h"
 #include "forms/formregistry.h"
@@ -28,27 +30,13 @@ REGISTER_FORM(TF_Khjhgl_Xs, F_Khjhgl_Xs);
 namespace {
 const QString kXsDate = QStringLiteral("yyyy-MM-dd");
 QString xsMoney(double v) { return FormatFloat(QStringLiteral("0.00"), v); }
-QString xsToday() { return os::Clock::today().toString(kXsDate); }
 }  // namespace
 
 TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent) : ui::BaseDialog(parent) {
     setObjectName(QStringLiteral("TF_Khjhgl_Xs"));
     setWindowTitle(QStringLiteral("新增借货转销售"));
     auto* root = new QVBoxLayout(this);
-    auto* head = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("借货转销售"), this);
-    QFont f = title->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    title->setFont(f);
-    head->addWidget(title);
-    head->addStretch();
-    head->addWidget(new QLabel(QStringLiteral("单号"), this));
-    lblNo = new QLabel(this);
-    lblNo->setObjectName(QStringLiteral("lblNo"));
-    lblNo->setStyleSheet(QStringLiteral("color: red;"));
-    head->addWidget(lblNo);
-    root->addLayout(head);
+    root->addLayout(lendingform::TitleRow(this, QStringLiteral("借货转销售"), QStringLiteral("单号"), &lblNo));
 
     auto label = [this](const char* name) {
         auto* l = new QLabel(this);
@@ -154,7 +142,7 @@ bool TF_Khjhgl_Xs::sell(qint64 borrowLineId) {
         dateXs->setDate(os::Clock::today());
         chkMzj->setChecked(true);
     }
-    m_shownDate = xsToday();
+    m_shownDate = lendingform::Today();
     FillEmployeeCombo(comUser, QStringLiteral("u_xs"));
     if (comUser->count() > 0) comUser->setCurrentIndex(0);
     tnote->clear();
@@ -201,17 +189,7 @@ void TF_Khjhgl_Xs::freeRentToggled() {
 }
 
 void TF_Khjhgl_Xs::dateChanged() {
-    if (m_settingDate) return;
-    QString date = dateXs->date().toString(kXsDate);
-    if (date > xsToday() &&
-        !ui::Ask(QStringLiteral("您选择的日期：") + date + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
-                 QStringLiteral("大于计算机的当前日期：") + xsToday() + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
-                 QStringLiteral("确认继续吗？"))) {
-        m_settingDate = true;
-        dateXs->setDate(os::Clock::today());
-        m_settingDate = false;
-        date = xsToday();
-    }
+    const QString date = lendingform::ChosenDate(dateXs);
     if (date == m_shownDate) return;
     m_shownDate = date;
     lblNo->setText(NextDocNoOverBoth(QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"),

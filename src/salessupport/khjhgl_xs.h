@@ -54,7 +54,6 @@ private:
     lending::ConversionStart m_start;
     qint64 m_line = 0;
     QString m_shownDate;
-    bool m_settingDate = false;
     bool m_saved = false;
 };
 
