@@ -1676,6 +1676,7 @@ const ColumnDef c_jxc_dhzp[] = {
     {"dh_sl", "numeric(28,6)"},
     {"dh_jf", "numeric(28,6)"},
     {"a_name", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_crk[] = {
     {"gl_djh", "varchar (16)"},
@@ -2027,7 +2028,7 @@ const ColumnDef c_jxc_tempspxf2[] = {
     {"ts_xm", "varchar (32)"},
     {"ts_cardno", "varchar (32)"},
     {"t_cfhm", "nvarchar (32)"},
-    {"t_addr", "nvarchar (32)"},
+    {"t_addr", "nvarchar (64)"},
     {"t_mobile", "nvarchar (32)"},
     {"t_yaoshi", "nvarchar (32)"},
     {"t_ph", "varchar (64)"},
@@ -2539,8 +2540,8 @@ const ColumnDef c_jxc_mzsp[] = {
 const ColumnDef c_jxc_mzjcd[] = {
     {"gl_djh", "varchar (16)"},
     {"ls_rq", "varchar (32)"},
-    {"xm_name", "nvarchar (32)"},
-    {"xm_dw", "nvarchar (8)"},
+    {"xm_name", "nvarchar (64)"},
+    {"xm_dw", "nvarchar (16)"},
     {"ls_dj", "numeric(28,6)"},
     {"ls_sl", "numeric(28,6)"},
     {"ls_zje", "numeric(28,6)"},
@@ -2634,8 +2635,8 @@ const ColumnDef c_jxc_mzcz[] = {
 };
 const ColumnDef c_jxc_mzxzb[] = {
     {"gl_djh", "varchar (16)"},
-    {"xm_name", "nvarchar (32)"},
-    {"xm_dw", "nvarchar (8)"},
+    {"xm_name", "nvarchar (64)"},
+    {"xm_dw", "nvarchar (16)"},
     {"ls_dj", "numeric(28,6)"},
     {"ls_sl", "numeric(28,6)"},
     {"ls_zje", "numeric(28,6)"},

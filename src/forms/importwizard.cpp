@@ -381,6 +381,7 @@ StagedImportForm::StagedImportForm(QWidget* parent, const QString& objectName, c
     btnNext = MakeButton(this, QStringLiteral("btnNext"), QStringLiteral("下一步(&N)"));
     auto* cancel1 = MakeButton(this, QStringLiteral("btnCancel1"), QStringLiteral("取消(Esc)"));
     addPanel(QStringLiteral("pnlIntro"), QStringLiteral("第一步：准备导入数据"), intro, {btnOpen, btnNext, cancel1});
+    btnNext->setVisible(!d.rowsOnOpen);
 
     auto* body = new QWidget(this);
     auto* bv = new QVBoxLayout(body);
@@ -461,6 +462,7 @@ void StagedImportForm::openFile() {
     if (!openAndStage(*m_desc.layout, [this](const Progress& p) { return stage(sheet(), p); })) return;
     m_read = true;
     btnNext->setEnabled(true);
+    if (m_desc.rowsOnOpen) showRows();
 }
 
 void StagedImportForm::showRows() {

@@ -133,6 +133,9 @@ public:
         QStringList captions;           // the staged rows' columns after the verdict icon
         QVector<int> widths;            // of those columns, from the first
         QString stagedSql;              // id, mark, then one column per caption; bound: OwnParams()
+        // The staged rows are shown as soon as a workbook was read (no
+        // "下一步" on the first panel).
+        bool rowsOnOpen = false;
     };
 
 protected:

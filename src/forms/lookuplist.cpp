@@ -4,6 +4,7 @@
 #include "forms/binding.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/msgbox.h"
 #include "services/core/codes.h"
 #include "services/core/lookups.h"
@@ -19,20 +20,39 @@ namespace {
 
 QString orderOf(const LookupSpec& s) { return s.newestFirst ? QStringLiteral("id desc") : QStringLiteral("id"); }
 
+// The list's rows: id, code (when the table has codes) and name, of the
+// kind when the table holds several (one value bound: the kind).
 QString listSql(const LookupSpec& s) {
     const QString t = CheckTableName(s.table);
-    return QStringLiteral("select id, %1, %2 from %3 order by %4")
-        .arg(CheckColumnName(t, s.codeColumn), CheckColumnName(t, s.nameColumn), t, orderOf(s));
+    QString cols = QStringLiteral("id, ");
+    if (!s.codeColumn.isEmpty()) cols += CheckColumnName(t, s.codeColumn) + QStringLiteral(", ");
+    cols += CheckColumnName(t, s.nameColumn);
+    const QString where =
+        s.kindColumn.isEmpty() ? QString() : QStringLiteral(" where %1 = ?").arg(CheckColumnName(t, s.kindColumn));
+    return QStringLiteral("select %1 from %2%3 order by %4").arg(cols, t, where, orderOf(s));
 }
+
+// The field an entry is known by: its code, or its id in a table without codes.
+QString keyColumnOf(const LookupSpec& s) { return s.codeColumn.isEmpty() ? QStringLiteral("id") : s.codeColumn; }
 
 }  // namespace
 
-QStringList LookupNames(const LookupSpec& spec) { return TableColumnValues(spec.table, spec.nameColumn, orderOf(spec)); }
+QStringList LookupNames(const LookupSpec& spec, const QString& kind) {
+    if (spec.kindColumn.isEmpty()) return TableColumnValues(spec.table, spec.nameColumn, orderOf(spec));
+    QStringList names;
+    const db::ResultSet rs = MainDb()->select(
+        QStringLiteral("select %1 from %2 where %3 = ? order by %4")
+            .arg(CheckColumnName(spec.table, spec.nameColumn), CheckTableName(spec.table),
+                 CheckColumnName(spec.table, spec.kindColumn), orderOf(spec)),
+        {kind});
+    for (const db::Row& r : rs.rows) names << r.value(0).toString();
+    return names;
+}
 
-void FillLookupBox(QComboBox* box, const LookupSpec& spec, const QString& select) {
+void FillLookupBox(QComboBox* box, const LookupSpec& spec, const QString& select, const QString& kind) {
     QStringList items;
     if (!spec.placeholder.isEmpty()) items << spec.placeholder;
-    items << LookupNames(spec);
+    items << LookupNames(spec, kind);
     const QSignalBlocker quiet(box);
     box->clear();
     box->addItems(items);
@@ -63,16 +83,27 @@ LookupListForm::LookupListForm(QWidget* parent, const LookupSpec& spec)
         box->addWidget(new QLabel(spec.searchCaption, this));
         box->addWidget(tkey);
         rootLayout()->addLayout(box);
-        setSearch(tkey, {spec.nameColumn, spec.codeColumn});
+        setSearch(tkey, spec.codeColumn.isEmpty() ? QStringList{spec.nameColumn}
+                                                  : QStringList{spec.nameColumn, spec.codeColumn});
         connect(tkey, &QLineEdit::textChanged, this, [this] { reopen(); });
     }
-    addGrid({{spec.codeColumn, spec.codeCaption, 90}, {spec.nameColumn, spec.nameCaption, 200}},
-            spec.countFooter ? spec.codeColumn : QString());
+    if (spec.codeColumn.isEmpty())
+        addGrid({{spec.nameColumn, spec.nameCaption, 360}}, spec.countFooter ? spec.nameColumn : QString());
+    else
+        addGrid({{spec.codeColumn, spec.codeCaption, 90}, {spec.nameColumn, spec.nameCaption, 200}},
+                spec.countFooter ? spec.codeColumn : QString());
     setColumnsReadOnly();
-    setListSource(listSql(spec));
+    setListSource(listSql(spec), spec.kindColumn.isEmpty() ? QVariantList() : QVariantList{m_kind});
     setListTable(spec.table);
     setRowAction([this] { btnOKClick(); }, true);
     setF2Action([this] { btnAddClick(); });
+}
+
+void LookupListForm::setKind(const QString& kind) {
+    m_kind = kind;
+    if (m_spec.kindColumn.isEmpty()) return;
+    setListSource(listSql(m_spec), {kind});
+    if (m_add) m_add->setKind(kind);
 }
 
 QPushButton* LookupListForm::addListTool(const char* name, const QString& caption, std::function<void()> handler) {
@@ -89,7 +120,9 @@ std::optional<LookupListForm::Choice> LookupListForm::choose() {
 }
 
 void LookupListForm::btnAddClick() {
-    if (!denied() && m_add) openEditor(static_cast<EditFormBase*>(m_add), EditFormBase::Mode::Add);
+    if (denied() || !m_add) return;
+    m_add->setKind(m_kind);
+    openEditor(static_cast<EditFormBase*>(m_add), EditFormBase::Mode::Add);
 }
 
 void LookupListForm::btnModiClick() {
@@ -98,8 +131,8 @@ void LookupListForm::btnModiClick() {
 
 void LookupListForm::btnDelClick() {
     if (!listHasRows()) return;
-    const QString code = currentValue(m_spec.codeColumn);
-    if (!m_spec.protectedCode.isEmpty() && code == m_spec.protectedCode) {
+    const QString code = m_spec.codeColumn.isEmpty() ? QString() : currentValue(m_spec.codeColumn);
+    if (!m_spec.protectedCode.isEmpty() && !code.isEmpty() && code == m_spec.protectedCode) {
         ui::Info(m_spec.protectedMessage);
         return;
     }
@@ -107,14 +140,15 @@ void LookupListForm::btnDelClick() {
         ui::Info(m_spec.inUseMessage);
         return;
     }
-    if (!ui::Ask(m_spec.deleteQuestion)) return;
+    if (!(m_spec.deleteDefaultNo ? ui::AskDefaultNo(m_spec.deleteQuestion) : ui::Ask(m_spec.deleteQuestion))) return;
     ExecSQL(QStringLiteral("delete from %1 where id = ?").arg(CheckTableName(m_spec.table)),
             {currentValue(QStringLiteral("id"))});
     reopen();
 }
 
 void LookupListForm::btnOKClick() {
-    if (listHasRows()) m_chosen = Choice{currentValue(m_spec.codeColumn), currentValue(m_spec.nameColumn)};
+    if (listHasRows())
+        m_chosen = Choice{currentValue(keyColumnOf(m_spec)), currentValue(m_spec.nameColumn)};
     accept();
 }
 
@@ -161,11 +195,15 @@ void LookupAddForm::okPressed() {
     if (!checkBinding()) return;
     m_lastName = tname->text();
     db::Transaction t(MainDb());
-    const QVariant id = isModi() ? storeBinding() : storeBinding({{m_spec.codeColumn, NextCode(m_spec.table, m_spec.codeColumn)}});
+    ColumnValues onInsert;
+    if (!m_spec.codeColumn.isEmpty()) onInsert.push_back({m_spec.codeColumn, NextCode(m_spec.table, m_spec.codeColumn)});
+    if (!m_spec.kindColumn.isEmpty()) onInsert.push_back({m_spec.kindColumn, m_kind});
+    const QVariant id = isModi() ? storeBinding() : storeBinding(onInsert);
     if (isModi() && m_spec.renamed) {
         const QString before = loadedRow().value(m_spec.nameColumn).toString();
         const QString after = cleaned();
-        if (before != after) m_spec.renamed(loadedRow().value(m_spec.codeColumn).toString(), before, after);
+        if (before != after)
+            m_spec.renamed(loadedRow().value(keyColumnOf(m_spec)).toString(), before, after);
     }
     t.commit();
     finishSave(id);

@@ -8,7 +8,11 @@
 // writes into another form's controls.
 //
 // A list is a description (LookupSpec) and, for each table, a class that
-// passes it to LookupListForm, so every list keeps its own form name.
+// passes it to LookupListForm, so every list keeps its own form name. A
+// table may hold entries of several kinds (a kind column): the list then
+// shows the entries of one kind, given when it is opened, and writes that
+// kind into the entries it adds. A table without a code column (phrases
+// kept by their id alone) lists the names only.
 #pragma once
 
 #include "forms/editform.h"
@@ -26,8 +30,11 @@ struct LookupSpec {
     QString formName;     // the list's object name, "F_Yjlx"
     QString title;        // "药剂类型"
     QString table;        // "jxc_yjlx"
-    QString codeColumn;   // "lx_sn"
+    QString codeColumn;   // "lx_sn"; "" for a table without codes
     QString nameColumn;   // "g_yjlx"
+    // The column of a table shared by several kinds ("mz_flag"): the list
+    // shows and adds the entries of the kind it is opened with.
+    QString kindColumn;
     bool newestFirst = false;  // by id descending; else by id
     QString codeCaption = QStringLiteral("编号");
     QString nameCaption;  // "药剂类型"
@@ -55,8 +62,10 @@ struct LookupSpec {
     // The add dialog's object name ("": the list's name and "_Add").
     QString addFormName;
 
-    // Deleting: the question, and a built-in code that is refused.
+    // Deleting: the question (its default answer "No" when asked), and a
+    // built-in code that is refused.
     QString deleteQuestion;
+    bool deleteDefaultNo = false;
     QString protectedCode;
     QString protectedMessage;
     // With a statement, an entry whose code it finds (one parameter: the
@@ -75,12 +84,13 @@ struct LookupSpec {
     QSize size = QSize(420, 460);
 };
 
-// The entries of the table in the list's order.
-QStringList LookupNames(const LookupSpec& spec);
+// The entries of the table (of the kind, for a table of several kinds) in
+// the list's order.
+QStringList LookupNames(const LookupSpec& spec, const QString& kind = {});
 // Refills a box of the opener: the placeholder (when the spec has one) and
 // the names in the list's order; `select` is selected when the box holds it,
 // otherwise an editable box keeps it as its text.
-void FillLookupBox(QComboBox* box, const LookupSpec& spec, const QString& select);
+void FillLookupBox(QComboBox* box, const LookupSpec& spec, const QString& select, const QString& kind = {});
 
 class LookupAddForm;
 
@@ -101,11 +111,15 @@ public:
     // Opens the list modally; the entry chosen with "确定", nothing when it
     // was left otherwise.
     struct Choice {
-        QString code;
+        QString code;  // the entry's code (its id in a table without codes)
         QString name;
     };
     std::optional<Choice> choose();
     std::optional<Choice> chosen() const { return m_chosen; }
+    // The kind the list shows and adds (a table of several kinds); set
+    // before it is opened.
+    void setKind(const QString& kind);
+    QString kind() const { return m_kind; }
 
     void btnAddClick();
     void btnModiClick();
@@ -114,9 +128,12 @@ public:
     // picks from them.
     virtual void btnOKClick();
 
-    // FormWithArgs: opened through the registry; the result is the name
-    // chosen with "确定" this time, nothing when the list was left otherwise.
-    void setFormArgs(const forms::FormArgs&) override {}
+    // FormWithArgs: opened through the registry (the mode is the kind of a
+    // table of several kinds); the result is the name chosen with "确定"
+    // this time, nothing when the list was left otherwise.
+    void setFormArgs(const forms::FormArgs& args) override {
+        if (!m_spec.kindColumn.isEmpty()) setKind(args.mode);
+    }
     QVariant formResult() const override {
         return m_chosen && result() == QDialog::Accepted ? QVariant(m_chosen->name) : QVariant();
     }
@@ -134,6 +151,7 @@ private:
     LookupSpec m_spec;
     LookupAddForm* m_add = nullptr;
     std::optional<Choice> m_chosen;
+    QString m_kind;
     QHBoxLayout* m_bar = nullptr;
 };
 
@@ -145,6 +163,8 @@ public:
     QLineEdit* tname = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnExit = nullptr;
+    // The kind a new entry is written with (a table of several kinds).
+    void setKind(const QString& kind) { m_kind = kind; }
 
 protected:
     void onLoaded() override;
@@ -154,5 +174,6 @@ private:
     QString cleaned() const;
     LookupSpec m_spec;
     QString m_lastName;
+    QString m_kind;
     forms::Field* m_name = nullptr;
 };

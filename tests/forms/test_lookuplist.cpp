@@ -3,6 +3,7 @@
 // handed back to the opener and the opener's box refilled from the table.
 #include "data/dbo.h"
 #include "forms/lookuplist.h"
+#include "platform/ui/grid.h"
 #include "support/scripted.h"
 
 #include <QComboBox>
@@ -211,4 +212,88 @@ TEST_F(LookupListTest, AddDialogKeepsTheLastNameOnlyWhenAsked) {
         f.btnAddClick();
         EXPECT_EQ(shown, keep ? "甲" : "");
     }
+}
+
+// A table of several kinds: the list shows the kind it was opened with, an
+// entry added there carries that kind and continues the table's one code
+// sequence, and the opener's box is refilled with that kind's names only.
+TEST_F(LookupListTest, OneKindOfASharedTable) {
+    LookupSpec s;
+    s.formName = QStringLiteral("F_ProbeKind");
+    s.title = QStringLiteral("门诊参数管理");
+    s.table = QStringLiteral("jxc_mzcs");
+    s.codeColumn = QStringLiteral("mz_sn");
+    s.nameColumn = QStringLiteral("mz_name");
+    s.kindColumn = QStringLiteral("mz_flag");
+    s.addCaption = QStringLiteral("参数名称：");
+    s.emptyMessage = QStringLiteral("参数名称必须填写！");
+    s.deleteQuestion = QStringLiteral("您确定要删除该参数信息吗！");
+    s.protectedCode = QStringLiteral("1001");
+    s.protectedMessage = QStringLiteral("该参数是系统内置参数，不能删除！");
+    ProbeLookup f(s);
+    f.setFormArgs({QStringLiteral("mzyf"), {}});
+    f.FormActivate();
+    EXPECT_EQ(f.listQuery()->recordCount(), 6);  // 口服 ... 煎服
+    EXPECT_EQ(f.currentValue(QStringLiteral("mz_name")), "口服");
+    testing_support::ScriptedModals modals;
+    typeInAdd(modals, QStringLiteral("含服"));
+    f.btnAddClick();
+    EXPECT_EQ(ExecScalar(QStringLiteral("select mz_sn || mz_flag from jxc_mzcs where mz_name = '含服'"), {}), "1021mzyf");
+    EXPECT_EQ(f.listQuery()->recordCount(), 7);
+
+    f.setKind(QStringLiteral("jtbm"));
+    f.FormActivate();
+    EXPECT_EQ(f.listQuery()->recordCount(), 0);
+    typeInAdd(modals, QStringLiteral("感冒"));
+    f.btnAddClick();
+    EXPECT_EQ(ExecScalar(QStringLiteral("select mz_sn || mz_flag from jxc_mzcs where mz_name = '感冒'"), {}), "1022jtbm");
+
+    QComboBox box;
+    FillLookupBox(&box, s, QStringLiteral("含服"), QStringLiteral("mzyf"));
+    EXPECT_EQ(box.count(), 7);
+    EXPECT_EQ(box.currentText(), "含服");
+    FillLookupBox(&box, s, {}, QStringLiteral("jtbz"));
+    EXPECT_EQ(box.count(), 0);
+
+    f.setKind(QStringLiteral("jblx"));
+    f.FormActivate();
+    ASSERT_TRUE(f.listQuery()->locate(QStringLiteral("mz_sn"), QStringLiteral("1001")));
+    f.btnDelClick();
+    EXPECT_EQ(msgs->last(), "该参数是系统内置参数，不能删除！");
+}
+
+// A table without codes: the list shows the names, an added entry gets no
+// code, and the choice hands the name back with the row's id.
+TEST_F(LookupListTest, AListWithoutCodes) {
+    LookupSpec s;
+    s.formName = QStringLiteral("F_ProbePhrase");
+    s.title = QStringLiteral("医嘱管理");
+    s.table = QStringLiteral("jxc_mzyz");
+    s.nameColumn = QStringLiteral("mz_yz");
+    s.nameCaption = QStringLiteral("医嘱内容");
+    s.addCaption = QStringLiteral("医嘱内容：");
+    s.nameLength = 64;
+    s.emptyMessage = QStringLiteral("医嘱内容必须填写！");
+    s.deleteQuestion = QStringLiteral("您确定要删除该医嘱信息吗！");
+    s.deleteDefaultNo = true;
+    s.modify = true;
+    ProbeLookup f(s);
+    f.FormActivate();
+    EXPECT_EQ(f.grid()->columnCount(), 1);
+    EXPECT_EQ(f.listQuery()->recordCount(), 14);
+    testing_support::ScriptedModals modals;
+    typeInAdd(modals, QStringLiteral("多喝温水。"));
+    f.btnAddClick();
+    EXPECT_EQ(count(QStringLiteral("jxc_mzyz"), QStringLiteral("1 = 1"), {}), "15");
+    EXPECT_EQ(f.currentValue(QStringLiteral("mz_yz")), "多喝温水。");
+    f.btnOKClick();
+    ASSERT_TRUE(f.chosen());
+    EXPECT_EQ(f.chosen()->name, "多喝温水。");
+    EXPECT_EQ(f.chosen()->code, ExecScalar(QStringLiteral("select max(id) from jxc_mzyz"), {}));
+    // The delete question opens with "No" as its default.
+    f.FormActivate();
+    msgs->answer(ui::IDYES);
+    f.btnDelClick();
+    EXPECT_TRUE(msgs->shown().back().flags & 0x100);
+    EXPECT_EQ(count(QStringLiteral("jxc_mzyz"), QStringLiteral("1 = 1"), {}), "14");
 }

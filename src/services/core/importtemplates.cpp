@@ -67,6 +67,14 @@ const imports::Layout& SaleImportLayout() {
     return l;
 }
 
+const imports::Layout& clinic::ExamItemImportLayout() {
+    static const imports::Layout l{QStringLiteral("门诊检查项目模板.xlsx"),
+                                   {QStringLiteral("社保编号"), QStringLiteral("项目名称"), QStringLiteral("单位"),
+                                    QStringLiteral("单价"), QStringLiteral("备注")},
+                                   2};
+    return l;
+}
+
 namespace imports {
 
 QVector<TemplateFile> TemplateFiles() {
@@ -81,6 +89,7 @@ QVector<TemplateFile> TemplateFiles() {
         {OrderImportLayout().templateFile, OrderImportLayout().titles},
         {ReceiptImportLayout().templateFile, ReceiptImportLayout().titles},
         {SaleImportLayout().templateFile, SaleImportLayout().titles},
+        {clinic::ExamItemImportLayout().templateFile, clinic::ExamItemImportLayout().titles},
     };
 }
 

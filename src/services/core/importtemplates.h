@@ -42,3 +42,9 @@ const imports::Layout& ReceiptImportLayout();
 // pack size and maker (not read), unit price, discount (not used),
 // quantity; template "商品销售单模板.xlsx".
 const imports::Layout& SaleImportLayout();
+
+namespace clinic {
+// The clinic's examination items by title: social-security number, item
+// name, unit, price, note; template "门诊检查项目模板.xlsx".
+const imports::Layout& ExamItemImportLayout();
+}  // namespace clinic

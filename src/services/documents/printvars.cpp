@@ -346,7 +346,7 @@ QString ageText(const QString& birthday) {
     return QString::number(ms / 31557600000LL);
 }
 
-void clinic(report::Report& rep, const QString& docNo, const QString& kind) {
+void clinicVariables(report::Report& rep, const QString& docNo, const QString& kind) {
     rep.clearVariables();
     SetCompanyPrintVariables(rep);
     const bool refund = kind == QLatin1String("mzsftk");
@@ -414,5 +414,5 @@ void SetDocumentPrintVariables(report::Report& rep, const QString& docNo, const 
     if (kind == QLatin1String("khjh")) return lending(rep, docNo);
     if (kind == QLatin1String("mzcf") || kind == QLatin1String("mzbl") || kind == QLatin1String("mzsf") ||
         kind == QLatin1String("mzsftk"))
-        return clinic(rep, docNo, kind);
+        return clinicVariables(rep, docNo, kind);
 }

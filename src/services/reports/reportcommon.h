@@ -3,7 +3,7 @@
 // rows. Nothing here opens a dialog.
 #pragma once
 
-#include "platform/db/condition.h"
+#include "services/core/liststatement.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,16 +14,7 @@ namespace reports {
 
 // A statement composed in code with its values bound in order; a form
 // opens it on its own query.
-struct Statement {
-    QString sql;
-    QVariantList params;
-    // The same rows with only what their count and the list's sums read
-    // ("": the statement itself is counted).
-    QString countSql;
-    QVariantList countParams;
-    // Statements whose rows together are those of countSql, read side by side.
-    QVector<db::StatementPart> countParts;
-};
+using Statement = ListStatement;
 
 // A period of days "yyyy-MM-dd" .. "yyyy-MM-dd", both inclusive; the end
 // bound takes the whole last day of a column that may carry a time.

@@ -21,14 +21,24 @@ QString salesRowColumns() {
 // What the footers of a list of ledger rows sum.
 const QString kSalesRowFigures = QStringLiteral("l.gl_sl, l.gl_zcb, l.gl_je, l.gl_taxje, l.gl_zje, l.gl_lr");
 
-// The sums of a group of ledger rows under the names given (quantity,
-// amount, tax, cost, total, profit) and the margin over the amount.
-QString salesSums(const char* sl, const char* zje, const char* lr) {
+// The plain sums of a group of ledger rows (sl, je, taxje, zcb, zje, lr),
+// read from the period index alone.
+const QString kSalesRawSums = QStringLiteral(
+    "sum(l.gl_sl) as sl, sum(l.gl_je) as je, sum(l.gl_taxje) as taxje, sum(l.gl_zcb) as zcb, sum(l.gl_zje) as zje, "
+    "sum(l.gl_lr) as lr");
+// The same summed again over groups of plain sums (alias x), under the
+// names given, with the margin.
+QString salesResums(const char* sl, const char* zje, const char* lr) {
     return QStringLiteral(
-               "sum(l.gl_sl) as %1, sum(l.gl_je) as je, sum(l.gl_taxje) as taxje, sum(l.gl_zcb) as zcb, "
-               "sum(l.gl_zje) as %2, sum(l.gl_lr) as %3, %4 as lrl")
+               "sum(x.sl) as %1, sum(x.je) as je, sum(x.taxje) as taxje, sum(x.zcb) as zcb, sum(x.zje) as %2, "
+               "sum(x.lr) as %3, %4 as lrl")
         .arg(QLatin1String(sl), QLatin1String(zje), QLatin1String(lr),
-             salesMargin(QStringLiteral("sum(l.gl_lr)"), QStringLiteral("sum(l.gl_je)")));
+             MarginSql(QStringLiteral("sum(x.lr)"), QStringLiteral("sum(x.je)")));
+}
+// Plain sums renamed, with the margin (alias x, one group each).
+QString salesRenamed(const char* sl, const char* zje, const char* lr) {
+    return QStringLiteral("x.sl as %1, x.je, x.taxje, x.zcb, x.zje as %2, x.lr as %3, %4 as lrl")
+        .arg(QLatin1String(sl), QLatin1String(zje), QLatin1String(lr), MarginSql(QStringLiteral("x.lr"), QStringLiteral("x.je")));
 }
 
 // The warehouse of a ledger row: the choice under the operator's scoping,
@@ -45,7 +55,8 @@ QString salesClass(const QString& goodsColumn, const QString& classCode, QVarian
     QVariantList p;
     const QString begins = stock::BeginsWith(QStringLiteral("gc_sn"), classCode.trimmed(), p);
     params << p;
-    return goodsColumn + QStringLiteral(" in (select g_sn from jxc_goods where ") + begins + QLatin1Char(')');
+    // "+": the period's index drives the read, the class's goods are only tested.
+    return QLatin1Char('+') + goodsColumn + QStringLiteral(" in (select g_sn from jxc_goods where ") + begins + QLatin1Char(')');
 }
 
 QString salesEqual(const QString& column, const QString& value, QVariantList& params) {
@@ -102,13 +113,17 @@ Statement GoodsSalesDetail(const GoodsSalesFilter& f) {
 Statement GoodsSalesSummary(const GoodsSalesFilter& f) {
     QVariantList p;
     const QString w = salesGoodsWhere(f, p);
+    // Per goods from the period index, then the goods the shop still keeps
+    // (as the class view, whose rows need the goods' class) with their names.
+    const QString grouped = QStringLiteral("(select l.g_sn, ") + kSalesRawSums + QStringLiteral(" from jxc_goodslist l") +
+                            w + QStringLiteral(" group by l.g_sn) x join jxc_goods g on g.g_sn = x.g_sn");
     Statement s;
-    s.sql = QStringLiteral("select t.*, (select sp.ghs_name from jxc_goods g join jxc_ghsxx sp on sp.ghs_sn = g.ghs_sn "
-                           "where g.g_sn = t.g_sn limit 1) as ghsname from (select l.g_sn, max(l.g_name) as gname, ") +
-            salesSums("sl", "zje", "lr") + QStringLiteral(" from jxc_goodslist l") + w +
-            // Goods the shop still keeps, as the class view (whose rows need the goods' class).
-            QStringLiteral(" and l.g_sn in (select g_sn from jxc_goods) group by l.g_sn) t order by t.g_sn");
+    s.sql = QStringLiteral("select x.g_sn, g.g_name as gname, (select sp.ghs_name from jxc_ghsxx sp where sp.ghs_sn = g.ghs_sn "
+                           "limit 1) as ghsname, ") +
+            salesRenamed("sl", "zje", "lr") + QStringLiteral(" from ") + grouped + QStringLiteral(" order by x.g_sn");
     s.params = p;
+    s.countSql = QStringLiteral("select x.sl, x.je, x.taxje, x.zcb, x.zje, x.lr from ") + grouped;
+    s.countParams = p;
     return s;
 }
 
@@ -118,9 +133,9 @@ Statement GoodsSalesByClass(const GoodsSalesFilter& f) {
     Statement s;
     s.sql = QStringLiteral("select t.*, (select c.gc_name from jxc_goodsclass c where c.gc_sn = t.gc_sn limit 1) as gcname "
                            "from (select g.gc_sn, ") +
-            salesSums("sl", "zje", "lr") +
-            QStringLiteral(" from jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn") + w +
-            QStringLiteral(" group by g.gc_sn) t order by t.gc_sn");
+            salesResums("sl", "zje", "lr") + QStringLiteral(" from (select l.g_sn, ") + kSalesRawSums +
+            QStringLiteral(" from jxc_goodslist l") + w +
+            QStringLiteral(" group by l.g_sn) x join jxc_goods g on g.g_sn = x.g_sn group by g.gc_sn) t order by t.gc_sn");
     s.params = p;
     return s;
 }
@@ -139,22 +154,22 @@ Statement SupplierSales(const PartnerSalesFilter& f) {
     QVariantList p;
     // Purchases by the receipt's supplier, sales by the goods' own supplier;
     // both of goods whose own supplier is a known one.
-    const QString known = QStringLiteral("g.ghs_sn in (select ghs_sn from jxc_ghsxx)");
+    const QString known = QStringLiteral("jxc_goods where ghs_sn in (select ghs_sn from jxc_ghsxx)");
     auto part = [&](const QString& kinds) {
-        QStringList c{kinds, known};
+        QStringList c{kinds};
         c << PeriodCondition(QStringLiteral("l.gl_kdrq"), f.period, p);
         c << salesClass(QStringLiteral("l.g_sn"), f.classCode, p);
         c << partnerScope(QStringLiteral("l.ck_sn"), f.scoped, p);
         return salesWhere(c);
     };
-    const QString bought = QStringLiteral(
-                               "select l.ghs_sn, sum(l.gl_sl) as jhsl, sum(l.gl_zje) as jhje from jxc_goodslist l "
-                               "join jxc_goods g on g.g_sn = l.g_sn") +
-                           part(QStringLiteral("l.gl_flag in ('cj', 'ct')")) + QStringLiteral(" group by l.ghs_sn");
-    const QString sold = QStringLiteral(
-                             "select g.ghs_sn, sum(l.gl_sl) as xssl, sum(l.gl_zje) as xsje, sum(l.gl_lr) as xslr "
-                             "from jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn") +
-                         part(QStringLiteral("l.gl_flag in ('xs', 'xt')")) + QStringLiteral(" group by g.ghs_sn");
+    const QString bought = QStringLiteral("select l.ghs_sn, sum(l.gl_sl) as jhsl, sum(l.gl_zje) as jhje from jxc_goodslist l") +
+                           part(QStringLiteral("l.gl_flag in ('cj', 'ct')")) +
+                           QStringLiteral(" and +l.g_sn in (select g_sn from ") + known + QStringLiteral(") group by l.ghs_sn");
+    const QString sold = QStringLiteral("select g.ghs_sn, sum(x.sl) as xssl, sum(x.zje) as xsje, sum(x.lr) as xslr from "
+                                        "(select l.g_sn, ") +
+                         kSalesRawSums + QStringLiteral(" from jxc_goodslist l") + part(QStringLiteral("l.gl_flag in ('xs', 'xt')")) +
+                         QStringLiteral(" group by l.g_sn) x join jxc_goods g on g.g_sn = x.g_sn "
+                                        "where g.ghs_sn in (select ghs_sn from jxc_ghsxx) group by g.ghs_sn");
     QStringList c;
     c << salesEqual(QStringLiteral("s.ghs_sn"), f.partnerCode, p);
     c << salesEqual(QStringLiteral("s.z_name"), f.region, p);
@@ -202,8 +217,6 @@ QString salesCustomerWhere(const PartnerSalesFilter& f, const QString& customer,
     return salesWhere(c);
 }
 
-const QString kSalesCustomerName =
-    QStringLiteral("(select k.kh_name from jxc_khxx k where k.kh_sn = t.ghs_sn limit 1) as khname");
 
 }  // namespace
 
@@ -211,9 +224,9 @@ Statement CustomerSales(const PartnerSalesFilter& f) {
     QVariantList p;
     const QString w = salesCustomerWhere(f, f.partnerCode, p);
     Statement s;
-    s.sql = QStringLiteral("select t.*, ") + kSalesCustomerName + QStringLiteral(" from (select l.ghs_sn, ") +
-            salesSums("xssl", "xsje", "xslr") + QStringLiteral(" from jxc_goodslist l") + w +
-            QStringLiteral(" group by l.ghs_sn) t order by t.ghs_sn");
+    s.sql = QStringLiteral("select x.ghs_sn, (select k.kh_name from jxc_khxx k where k.kh_sn = x.ghs_sn limit 1) as khname, ") +
+            salesRenamed("xssl", "xsje", "xslr") + QStringLiteral(" from (select l.ghs_sn, ") + kSalesRawSums +
+            QStringLiteral(" from jxc_goodslist l") + w + QStringLiteral(" group by l.ghs_sn) x order by x.ghs_sn");
     s.params = p;
     return s;
 }
@@ -222,12 +235,13 @@ Statement CustomerClassSales(const PartnerSalesFilter& f) {
     QVariantList p;
     const QString w = salesCustomerWhere(f, f.partnerCode, p);
     Statement s;
-    s.sql = QStringLiteral("select t.*, ") + kSalesCustomerName +
-            QStringLiteral(", (select c.gc_name from jxc_goodsclass c where c.gc_sn = t.gc_sn limit 1) as gcname "
-                           "from (select l.ghs_sn, g.gc_sn, ") +
-            salesSums("xssl", "xsje", "xslr") +
-            QStringLiteral(" from jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn") + w +
-            QStringLiteral(" group by l.ghs_sn, g.gc_sn) t order by t.ghs_sn, t.gc_sn");
+    s.sql = QStringLiteral("select t.*, (select k.kh_name from jxc_khxx k where k.kh_sn = t.ghs_sn limit 1) as khname, "
+                           "(select c.gc_name from jxc_goodsclass c where c.gc_sn = t.gc_sn limit 1) as gcname "
+                           "from (select x.ghs_sn, g.gc_sn, ") +
+            salesResums("xssl", "xsje", "xslr") + QStringLiteral(" from (select l.ghs_sn, l.g_sn, ") + kSalesRawSums +
+            QStringLiteral(" from jxc_goodslist l") + w +
+            QStringLiteral(" group by l.ghs_sn, l.g_sn) x join jxc_goods g on g.g_sn = x.g_sn group by x.ghs_sn, g.gc_sn) t "
+                           "order by t.ghs_sn, t.gc_sn");
     s.params = p;
     return s;
 }
@@ -242,10 +256,11 @@ Statement CustomerGoodsSummary(const PartnerSalesFilter& f, const QString& custo
     QVariantList p;
     const QString w = salesCustomerWhere(f, customer.isEmpty() ? QStringLiteral("\x01") : customer, p);
     Statement s;
-    s.sql = QStringLiteral("select t.*, (select sp.ghs_name from jxc_goods g join jxc_ghsxx sp on sp.ghs_sn = g.ghs_sn "
-                           "where g.g_sn = t.g_sn limit 1) as ghsname from (select l.g_sn, max(l.g_name) as gname, ") +
-            salesSums("xssl", "xsje", "xslr") + QStringLiteral(" from jxc_goodslist l") + w +
-            QStringLiteral(" group by l.g_sn) t order by t.g_sn");
+    s.sql = QStringLiteral("select x.g_sn, coalesce(g.g_name, x.g_sn) as gname, (select sp.ghs_name from jxc_ghsxx sp "
+                           "where sp.ghs_sn = g.ghs_sn limit 1) as ghsname, ") +
+            salesRenamed("xssl", "xsje", "xslr") + QStringLiteral(" from (select l.g_sn, ") + kSalesRawSums +
+            QStringLiteral(" from jxc_goodslist l") + w +
+            QStringLiteral(" group by l.g_sn) x left join jxc_goods g on g.g_sn = x.g_sn order by x.g_sn");
     s.params = p;
     return s;
 }
@@ -320,9 +335,10 @@ Statement SalesmanGoodsSummary(const SalesmanFilter& f) {
     QVariantList p;
     const QString w = salesmanWhere(f, p, false);
     Statement s;
-    s.sql = QStringLiteral("select t.*, g.g_name, g.dw_name, g.g_kc, g.gg_name, g.color_name, g.g_bz from (select l.g_sn, ") +
-            salesSums("sl", "zje", "lr") + QStringLiteral(" from jxc_goodslist l") + w +
-            QStringLiteral(" group by l.g_sn) t left join jxc_goods g on g.g_sn = t.g_sn order by t.g_sn");
+    s.sql = QStringLiteral("select x.g_sn, g.g_name, g.dw_name, ") + salesRenamed("sl", "zje", "lr") +
+            QStringLiteral(", g.g_kc, g.gg_name, g.color_name, g.g_bz from (select l.g_sn, ") + kSalesRawSums +
+            QStringLiteral(" from jxc_goodslist l") + w +
+            QStringLiteral(" group by l.g_sn) x left join jxc_goods g on g.g_sn = x.g_sn order by x.g_sn");
     s.params = p;
     return s;
 }

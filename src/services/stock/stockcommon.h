@@ -6,6 +6,7 @@
 // refused, and the forms show it.
 #pragma once
 
+#include "services/core/liststatement.h"
 #include "services/core/sqlconditions.h"
 #include "services/core/warehousechoice.h"
 #include "platform/db/condition.h"
@@ -19,17 +20,7 @@ namespace stock {
 
 // A statement composed in code with its values bound in order. Forms open
 // it on their own query.
-struct Statement {
-    QString sql;
-    QVariantList params;
-    // The same rows with only the columns their count and the list's sums
-    // read ("": the statement itself is counted); a list counts by it.
-    QString countSql;
-    QVariantList countParams;
-    // Statements whose rows together are those of countSql, each row in one
-    // of them: the list's totals read them side by side.
-    QVector<db::StatementPart> countParts;
-};
+using Statement = ListStatement;
 
 // How a long run reports and stops. `progress` is called with the goods done
 // and the goods in the run, only between write transactions (never while a

@@ -1,0 +1,292 @@
+#include "clinic/clinicparts.h"
+
+#include "data/dbo.h"
+#include "forms/combos.h"
+#include "platform/report/report.h"
+#include "platform/ui/modal.h"
+#include "services/clinic/clinicbase.h"
+#include "services/core/formats.h"
+#include "services/documents/printlines.h"
+#include "services/documents/printvars.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace clinic_ui {
+
+// ------------------------------------------------------------ patient panel
+
+InfoPanel::InfoPanel(QWidget* parent, const QVector<Field>& fields, int columns) : QWidget(parent) {
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(6);
+    int i = 0;
+    for (const Field& f : fields) {
+        const int row = i / columns;
+        const int col = (i % columns) * 2;
+        auto* caption = new QLabel(f.caption, this);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* value = new QLabel(this);
+        value->setObjectName(QString::fromLatin1(f.key));
+        value->setMinimumWidth(120);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        g->addWidget(caption, row, col);
+        g->addWidget(value, row, col + 1);
+        m_values.insert(QString::fromLatin1(f.key), value);
+        ++i;
+    }
+    for (int c = 0; c < columns; ++c) g->setColumnStretch(c * 2 + 1, 1);
+}
+
+void InfoPanel::set(const QString& key, const QString& text) {
+    if (QLabel* l = m_values.value(key)) l->setText(text);
+}
+
+QString InfoPanel::text(const QString& key) const {
+    QLabel* l = m_values.value(key);
+    return l ? l->text() : QString();
+}
+
+void InfoPanel::clear() {
+    for (QLabel* l : m_values) l->clear();
+}
+
+// ------------------------------------------------------------------- boxes
+
+void FillDoctorBox(QComboBox* box, bool withAll) {
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (const clinic::Doctor& d : clinic::Doctors()) AddComboItem(box, d.name, QString::number(d.fee, 'f', 2));
+    if (withAll) AddComboItem(box, QStringLiteral("全部"), QStringLiteral("-1"));
+    box->setCurrentIndex(withAll ? box->count() - 1 : (box->count() ? 0 : -1));
+}
+
+QString ChosenDoctor(const QComboBox* box) {
+    if (box->currentIndex() < 0 || CurrentComboCode(box) == QLatin1String("-1")) return {};
+    return box->currentText();
+}
+
+void FillAccountBox(QComboBox* box, bool withBalance) {
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (const clinic::Account& a : clinic::Accounts(withBalance)) AddComboItem(box, a.name, a.code);
+    box->setCurrentIndex(box->count() ? 0 : -1);
+}
+
+QLabel* Caption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QComboBox* ChoiceBox(QWidget* parent, const QString& name, const QStringList& items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems(items);
+    return c;
+}
+
+QHBoxLayout* ParameterBox(QWidget* parent, const QString& name, QComboBox** box, QPushButton** button, int maxLength) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    *box = new QComboBox(parent);
+    (*box)->setObjectName(name);
+    (*box)->setEditable(true);
+    (*box)->lineEdit()->setMaxLength(maxLength);
+    *button = new QPushButton(QStringLiteral("…"), parent);
+    (*button)->setObjectName(QStringLiteral("btn") + name.mid(3));
+    (*button)->setFixedWidth(28);
+    (*button)->setAutoDefault(false);
+    row->addWidget(*box, 1);
+    row->addWidget(*button);
+    return row;
+}
+
+int LowerPanelHeight(int formHeight) { return formHeight <= 650 ? 245 : (formHeight - 260) / 2; }
+
+void PreviewClinicDocument(QWidget* parent, const QString& templateFile, const QString& docNo, const QString& lineKind,
+                           const QString& printKind) {
+    report::Report r;
+    r.loadFromFile(ReportTemplatePath(templateFile));
+    if (printKind.isEmpty()) {
+        r.clearVariables();
+        SetCompanyPrintVariables(r);
+    } else {
+        SetDocumentPrintVariables(r, docNo, printKind);
+    }
+    const PrintLinesQuery q = BuildPrintLinesSql(docNo, lineKind);
+    db::Query lines(MainDb());
+    if (!q.isEmpty()) lines.open(q.sql, q.params);
+    r.setDataset(QStringLiteral("frxDBDataset1"), &lines);
+    r.showPreview(parent);
+}
+
+// ---------------------------------------------------------------- tick list
+
+TickList::TickList(QWidget* parent, const QString& objectName, const QString& tickCaption,
+                   std::initializer_list<Column> columns, const QString& keyField)
+    : QWidget(parent), m_columns(columns), m_key(keyField) {
+    setObjectName(objectName);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(objectName + QStringLiteral("Table"));
+    m_table->setColumnCount(m_columns.size() + 1);
+    QStringList captions{tickCaption};
+    for (const Column& c : m_columns) captions << c.caption;
+    m_table->setHorizontalHeaderLabels(captions);
+    m_table->setColumnWidth(0, 44);
+    for (int i = 0; i < m_columns.size(); ++i) m_table->setColumnWidth(i + 1, m_columns[i].width);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->verticalHeader()->setDefaultSectionSize(24);
+    m_table->verticalHeader()->hide();
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->addWidget(m_table, 1);
+    m_footer = new QLabel(this);
+    m_footer->setObjectName(objectName + QStringLiteral("Footer"));
+    v->addWidget(m_footer);
+    connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
+        if (m_loading || it->column() != 0) return;
+        updateFooter();
+        emit tickChanged();
+    });
+    // A click anywhere on a row's tick cell, or the space bar, flips it.
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { setTicked(row, !ticked(row)); });
+    updateFooter();
+}
+
+void TickList::load(const QString& sql, const QVariantList& params) {
+    const db::ResultSet rs = MainDb()->select(sql, params);
+    m_fields = rs.fields;
+    m_rows.clear();
+    for (const db::Row& r : rs.rows) {
+        QVector<QVariant> values;
+        for (int i = 0; i < rs.fields.size(); ++i) values << r.value(i);
+        m_rows << values;
+    }
+    m_loading = true;
+    m_table->setRowCount(m_rows.size());
+    for (int row = 0; row < m_rows.size(); ++row) {
+        auto* tick = new QTableWidgetItem;
+        tick->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        tick->setCheckState(Qt::Unchecked);
+        m_table->setItem(row, 0, tick);
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const Column& col = m_columns[c];
+            const QVariant v = m_rows[row].value(m_fields.indexOf(col.field));
+            QString text = v.isNull() ? QString() : v.toString();
+            if (!col.format.isEmpty() && !v.isNull()) text = FormatFloat(col.format, v.toDouble());
+            auto* it = new QTableWidgetItem(text);
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (!col.format.isEmpty()) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_table->setItem(row, c + 1, it);
+        }
+        m_table->setRowHidden(row, false);
+    }
+    m_loading = false;
+    updateFooter();
+}
+
+void TickList::filter(const QStringList& fields, const QStringList& texts) {
+    QStringList wanted;
+    for (const QString& t : texts)
+        if (!t.trimmed().isEmpty()) wanted << t.trimmed();
+    for (int row = 0; row < m_rows.size(); ++row) {
+        bool shown = wanted.isEmpty();
+        for (const QString& f : fields) {
+            const QString value = m_rows[row].value(m_fields.indexOf(f)).toString();
+            for (const QString& t : wanted) shown = shown || value.contains(t, Qt::CaseInsensitive);
+        }
+        m_table->setRowHidden(row, !shown);
+    }
+    updateFooter();
+}
+
+int TickList::rowCount() const { return m_rows.size(); }
+
+int TickList::shownCount() const {
+    int n = 0;
+    for (int row = 0; row < m_rows.size(); ++row) n += m_table->isRowHidden(row) ? 0 : 1;
+    return n;
+}
+
+void TickList::setTicked(int row, bool on) {
+    if (row < 0 || row >= m_rows.size()) return;
+    m_table->item(row, 0)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+void TickList::tickAll(bool on) {
+    m_loading = true;
+    for (int row = 0; row < m_rows.size(); ++row) m_table->item(row, 0)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    m_loading = false;
+    updateFooter();
+    emit tickChanged();
+}
+
+bool TickList::ticked(int row) const {
+    return row >= 0 && row < m_rows.size() && m_table->item(row, 0)->checkState() == Qt::Checked;
+}
+
+QStringList TickList::tickedKeys() const {
+    QStringList keys;
+    const int k = m_fields.indexOf(m_key);
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (ticked(row)) keys << m_rows[row].value(k).toString();
+    return keys;
+}
+
+QStringList TickList::tickedShownKeys() const {
+    QStringList keys;
+    const int k = m_fields.indexOf(m_key);
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (ticked(row) && !m_table->isRowHidden(row)) keys << m_rows[row].value(k).toString();
+    return keys;
+}
+
+double TickList::tickedSum(const QString& field) const {
+    double sum = 0;
+    const int f = m_fields.indexOf(field);
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (ticked(row)) sum += m_rows[row].value(f).toDouble();
+    return sum;
+}
+
+QString TickList::value(int row, const QString& field) const {
+    if (row < 0 || row >= m_rows.size()) return {};
+    const QVariant v = m_rows[row].value(m_fields.indexOf(field));
+    return v.isNull() ? QString() : v.toString();
+}
+
+void TickList::updateFooter() { m_footer->setText(QStringLiteral("记录数：") + QString::number(shownCount())); }
+
+// ------------------------------------------------------------ dialog base
+
+QString ClinicDialog::openWith(const forms::FormArgs& args) {
+    m_args = args;
+    m_result.clear();
+    ui::showModal(this);
+    return m_result;
+}
+
+void ClinicDialog::showEvent(QShowEvent* e) {
+    ui::BaseDialog::showEvent(e);
+    if (!e->spontaneous()) {
+        m_result.clear();
+        FormActivate();
+    }
+}
+
+}  // namespace clinic_ui
+
+#include "moc_clinicparts.cpp"

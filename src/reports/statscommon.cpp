@@ -1,0 +1,91 @@
+#include "reports/statscommon.h"
+
+#include "data/dbo.h"
+#include "forms/docpreview.h"
+#include "platform/report/report.h"
+#include "services/core/context.h"
+#include "services/documents/printvars.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace reports_ui {
+
+void ApplyPriceRights(ui::DataGrid* grid, const PriceColumns& c) {
+    auto show = [grid](const QStringList& fields, bool visible) {
+        for (const QString& f : fields)
+            if (auto* col = grid->column(f)) col->setVisible(visible);
+    };
+    show(c.cost, MayViewCostPrice);
+    show(c.sale, MayViewSalePrice);
+    show(c.profit, MayViewCostPrice && MayViewSalePrice);
+    show(c.tax, IsTrue(cs_hs) && MayViewSalePrice);
+}
+
+bool MayPrintFigures() { return MayViewCostPrice && MayViewSalePrice; }
+
+QWidget* Page(QWidget* parent, const char* name, QVBoxLayout*& layout) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    layout = new QVBoxLayout(w);
+    layout->setContentsMargins(2, 2, 2, 2);
+    return w;
+}
+
+QTabWidget* Tabs(QWidget* parent, const char* name) {
+    auto* t = new QTabWidget(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    return t;
+}
+
+QWidget* AddPage(QTabWidget* tabs, const char* name, const QString& caption) {
+    QVBoxLayout* l = nullptr;
+    QWidget* page = Page(tabs, name, l);
+    tabs->addTab(page, caption);
+    return page;
+}
+
+QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption) {
+    auto* r = new QRadioButton(caption, parent);
+    r->setObjectName(QString::fromLatin1(name));
+    return r;
+}
+
+QHBoxLayout* PeriodRow(QWidget* parent, QDateEdit* from, QDateEdit* to, QWidget* presets) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("查询日期："), parent));
+    row->addWidget(from);
+    row->addWidget(new QLabel(QStringLiteral("至"), parent));
+    row->addWidget(to);
+    row->addWidget(presets);
+    return row;
+}
+
+bool PreviewSaleDocument(const QString& docNo, QWidget* parent) {
+    const QString prefix = docNo.left(2).toUpper();
+    if (prefix != QLatin1String("XS") && prefix != QLatin1String("XT")) return false;
+    return forms::PreviewDocument(docNo, parent, {}, forms::PrintStyle::ByRights);
+}
+
+void PrintStatement(QWidget* parent, const QString& templateFile, const QString& dataset, const reports::Statement& s,
+                    const QList<QPair<QString, QString>>& variables) {
+    db::Query rows(MainDb());
+    rows.open(s.sql, s.params);
+    if (rows.recordCount() == 0) return;
+    report::Report r;
+    r.loadFromFile(ReportTemplatePath(templateFile));
+    r.setVariable(QStringLiteral("comName"), c_name);
+    for (const auto& v : variables) r.setVariable(v.first, v.second);
+    r.setDataset(dataset, &rows);
+    r.showPreview(parent);
+}
+
+reports::Period PeriodOf(const QDateEdit* from, const QDateEdit* to) {
+    return {from->date().toString(QStringLiteral("yyyy-MM-dd")), to->date().toString(QStringLiteral("yyyy-MM-dd"))};
+}
+
+}  // namespace reports_ui

@@ -1,0 +1,55 @@
+// Pieces the statistics windows share: the price rights of their columns,
+// the preview of a sale or customer return from a list, a statement printed
+// on a template over its rows, and opening a view on a services statement.
+#pragma once
+
+#include "forms/queryform.h"
+#include "services/reports/reportcommon.h"
+
+#include <QStringList>
+
+class QDateEdit;
+class QHBoxLayout;
+class QRadioButton;
+class QTabWidget;
+class QVBoxLayout;
+class QWidget;
+
+namespace reports_ui {
+
+// Which of a grid's columns need which right.
+struct PriceColumns {
+    QStringList cost;    // MayViewCostPrice
+    QStringList sale;    // MayViewSalePrice
+    QStringList profit;  // both rights
+    QStringList tax;     // cs_hs on and MayViewSalePrice
+};
+// Shows or hides the grid's columns by the operator's rights (columns the
+// grid lacks are passed over).
+void ApplyPriceRights(ui::DataGrid* grid, const PriceColumns& columns);
+// Both price rights: the prints that carry costs and margins.
+bool MayPrintFigures();
+
+// A page of a tab widget with its column of rows.
+QWidget* Page(QWidget* parent, const char* name, QVBoxLayout*& layout);
+// A tab widget, and a page added to it under its caption.
+QTabWidget* Tabs(QWidget* parent, const char* name);
+QWidget* AddPage(QTabWidget* tabs, const char* name, const QString& caption);
+QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption);
+// "查询日期：" from "至" to and the preset button, as a row.
+QHBoxLayout* PeriodRow(QWidget* parent, QDateEdit* from, QDateEdit* to, QWidget* presets);
+
+// "查看单据" of a sale or customer return on its template (no print-style
+// chooser); other documents show nothing. False when nothing was shown.
+bool PreviewSaleDocument(const QString& docNo, QWidget* parent);
+
+// Previews `templateFile` over the rows of `s` as the dataset `dataset`,
+// with the plain variables given (comName is added); nothing when the
+// statement has no rows.
+void PrintStatement(QWidget* parent, const QString& templateFile, const QString& dataset, const reports::Statement& s,
+                    const QList<QPair<QString, QString>>& variables);
+
+// The dates of a pair of date boxes as "yyyy-MM-dd".
+reports::Period PeriodOf(const QDateEdit* from, const QDateEdit* to);
+
+}  // namespace reports_ui
