@@ -25,7 +25,7 @@ QString registerKeyword(const QStringList& columns, const QString& keyword, QVar
 
 Statement AcceptanceRegisterStatement(const QDate& from, const QDate& to, const QString& keyword) {
     Statement s;
-    s.sql = QStringLiteral("select l.*, g.g_name, g.gg_name, g.color_name, g.g_yjlx, g.g_isjk, coalesce(p.ghs_name, '') "
+    s.sql = QStringLiteral("select l.*, g.g_name, g.gg_name, g.color_name, g.g_yjlx, g.g_isjk, g.g_tym, g.g_sccs, coalesce(p.ghs_name, '') "
                            "ghs_name, h.j_jhrq, h.j_chkrq, h.j_checker, coalesce(c.ck_name, '') ck_name, '合格' ysjg, "
                            "'合格' bzjc, '有' hgz, '接收' clyj from jxc_jhd h join jxc_jhsp l on l.j_sn = h.j_sn "
                            "left join jxc_goods g on g.g_sn = l.g_sn ") +
@@ -44,8 +44,8 @@ Statement AcceptanceRegisterStatement(const QDate& from, const QDate& to, const 
 
 Statement PrescriptionRegisterStatement(const QDate& from, const QDate& to, const QString& keyword) {
     Statement s;
-    s.sql = QStringLiteral("select l.*, g.g_name, g.gg_name, g.color_name, g.g_yjlx, g.g_isjk, g.g_zczh, g.gsp_name, "
-                           "coalesce(k.kh_name, '') kh_name, h.ls_xsrq, h.ls_chkrq, h.ls_checker, coalesce(c.ck_name, '') "
+    s.sql = QStringLiteral("select l.*, g.g_name, g.gg_name, g.color_name, g.g_yjlx, g.g_isjk, g.g_zczh, g.gsp_name, g.g_tym, "
+                           "g.g_sccs, coalesce(k.kh_name, '') kh_name, h.ls_xsrq, h.ls_chkrq, h.ls_checker, coalesce(c.ck_name, '') "
                            "ck_name from jxc_lsxsd h join jxc_lsxssp l on l.gl_djh = h.gl_djh join jxc_goods g on "
                            "g.g_sn = l.g_sn ") +
             registerOne(QStringLiteral("jxc_khxx"), QStringLiteral("k"), QStringLiteral("kh_sn"), QStringLiteral("h.kh_sn")) +

@@ -21,7 +21,7 @@ namespace gsp {
 
 // The acceptance register of receipts dated from `from` to `to` (whole
 // days): every line column, the goods' g_name, gg_name, color_name, g_yjlx,
-// g_isjk, the supplier's name ghs_name, the receipt's j_jhrq, j_chkrq,
+// g_isjk, g_tym, g_sccs, the supplier's name ghs_name, the receipt's j_jhrq, j_chkrq,
 // j_checker, the warehouse's ck_name and the findings ysjg, bzjc ("合格"),
 // hgz ("有"), clyj ("接收"); newest line first. A keyword matches the
 // receipt's number or the supplier's name, quick code or code.
@@ -30,7 +30,7 @@ Statement AcceptanceRegisterStatement(const QDate& from, const QDate& to, const 
 // The prescription registers (both alike) of sales dated from `from` to
 // `to`: lines of goods marked prescription drugs (g_iscf), every line
 // column, the goods' g_name, gg_name, color_name, g_yjlx, g_isjk, g_zczh,
-// gsp_name, the customer's kh_name, the sale's ls_xsrq, ls_chkrq,
+// gsp_name, g_tym, g_sccs, the customer's kh_name, the sale's ls_xsrq, ls_chkrq,
 // ls_checker, ck_name; newest line first. A keyword matches the sale's
 // number or the customer's name, quick code or code.
 Statement PrescriptionRegisterStatement(const QDate& from, const QDate& to, const QString& keyword);
