@@ -9,76 +9,101 @@ namespace {
 QString registerFrom(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QString registerTo(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
 
-// The first row of a partner or warehouse table by its code (none when it is
-// gone), as a join condition.
-QString registerOne(const QString& table, const QString& alias, const QString& column, const QString& code) {
-    return QStringLiteral("left join %1 %2 on %2.id = (select min(x.id) from %1 x where x.%3 = %4)")
-        .arg(table, alias, column, code);
+// The name of a partner or warehouse by its code ("" when it is gone).
+QString registerName(const QString& table, const QString& nameColumn, const QString& codeColumn, const QString& code) {
+    return QStringLiteral("coalesce((select x.%2 from %1 x where x.%3 = %4 order by x.id limit 1), '')")
+        .arg(table, nameColumn, codeColumn, code);
 }
 
-QString registerKeyword(const QStringList& columns, const QString& keyword, QVariantList& params) {
-    const QString hit = stock::ContainsAny(columns, keyword.trimmed(), params);
-    return hit.isEmpty() ? QString() : QStringLiteral(" and ") + hit;
+// The keyword in the number or the partner's code, or in the name or quick
+// code of the partner of that code.
+QString registerKeyword(const QString& number, const QString& code, const QString& partner, const QString& partnerCode,
+                        const QString& nameColumn, const QString& quickColumn, const QString& keyword,
+                        QVariantList& params) {
+    const QString text = keyword.trimmed();
+    if (text.isEmpty()) return {};
+    const QString own = stock::ContainsAny({number, code}, text, params);
+    const QString named = stock::ContainsAny({QStringLiteral("x.") + nameColumn, QStringLiteral("x.") + quickColumn}, text, params);
+    return QStringLiteral(" and (%1 or %2 in (select x.%3 from %4 x where %5))").arg(own, code, partnerCode, partner, named);
+}
+
+// A register of document lines, newest line first: the lines found (ids
+// of line, header and goods) sorted by themselves, then each line's
+// columns read for the rows a page shows. The sorted ids lead the join, so
+// the page comes in their order without sorting every line's columns.
+Statement registerNewestFirst(const QString& columns, const QString& lines, const QString& headers, const QString& from,
+                              const QString& where, const QVariantList& params, const QString& counted) {
+    Statement s;
+    const QString ids = QStringLiteral("select l.id lid, h.id hid, g.id gid") + from + where;
+    s.sql = QStringLiteral("select %1 from (%2 order by l.id desc limit -1) k cross join %3 l on l.id = k.lid "
+                           "cross join %4 h on h.id = k.hid left join jxc_goods g on g.id = k.gid")
+                .arg(columns, ids, lines, headers);
+    s.params = params;
+    // Counted and summed without the names.
+    s.countSql = QStringLiteral("select l.id, ") + counted + from + where;
+    s.countParams = params;
+    return s;
 }
 
 }  // namespace
 
 Statement AcceptanceRegisterStatement(const QDate& from, const QDate& to, const QString& keyword) {
-    Statement s;
-    s.sql = QStringLiteral("select l.*, g.g_name, g.gg_name, g.color_name, g.g_yjlx, g.g_isjk, g.g_tym, g.g_sccs, coalesce(p.ghs_name, '') "
-                           "ghs_name, h.j_jhrq, h.j_chkrq, h.j_checker, coalesce(c.ck_name, '') ck_name, '合格' ysjg, "
-                           "'合格' bzjc, '有' hgz, '接收' clyj from jxc_jhd h join jxc_jhsp l on l.j_sn = h.j_sn "
-                           "left join jxc_goods g on g.g_sn = l.g_sn ") +
-            registerOne(QStringLiteral("jxc_ghsxx"), QStringLiteral("p"), QStringLiteral("ghs_sn"), QStringLiteral("h.ghs_sn")) +
-            QLatin1Char(' ') +
-            registerOne(QStringLiteral("jxc_ckxx"), QStringLiteral("c"), QStringLiteral("ck_sn"), QStringLiteral("h.ck_sn")) +
-            QStringLiteral(" where h.j_status = 1 and h.j_jhrq >= ? and h.j_jhrq <= ?");
-    s.params << registerFrom(from) << registerTo(to);
-    s.sql += ScopeCondition(QStringLiteral("h.ck_sn"), s.params);
-    s.sql += registerKeyword({QStringLiteral("l.j_sn"), QStringLiteral("p.ghs_name"), QStringLiteral("p.ghs_jm"),
-                              QStringLiteral("h.ghs_sn")},
-                             keyword, s.params);
-    s.sql += QStringLiteral(" order by l.id desc");
-    return s;
+    QString where = QStringLiteral(" where h.j_status = 1 and h.j_jhrq >= ? and h.j_jhrq <= ?");
+    QVariantList params{registerFrom(from), registerTo(to)};
+    where += ScopeCondition(QStringLiteral("h.ck_sn"), params);
+    where += registerKeyword(QStringLiteral("l.j_sn"), QStringLiteral("h.ghs_sn"), QStringLiteral("jxc_ghsxx"),
+                             QStringLiteral("ghs_sn"), QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), keyword, params);
+    const QString columns =
+        QStringLiteral("l.*, g.g_name, g.gg_name, g.color_name, g.g_yjlx, g.g_isjk, g.g_tym, g.g_sccs, ") +
+        registerName(QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), QStringLiteral("ghs_sn"), QStringLiteral("h.ghs_sn")) +
+        QStringLiteral(" ghs_name, h.j_jhrq, h.j_chkrq, h.j_checker, ") +
+        registerName(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("h.ck_sn")) +
+        QStringLiteral(" ck_name, '合格' ysjg, '合格' bzjc, '有' hgz, '接收' clyj");
+    return registerNewestFirst(columns, QStringLiteral("jxc_jhsp"), QStringLiteral("jxc_jhd"),
+                               QStringLiteral(" from jxc_jhd h join jxc_jhsp l on l.j_sn = h.j_sn left join jxc_goods g on "
+                                              "g.g_sn = l.g_sn"),
+                               where, params, QStringLiteral("l.jh_rksl"));
 }
 
 Statement PrescriptionRegisterStatement(const QDate& from, const QDate& to, const QString& keyword) {
-    Statement s;
-    s.sql = QStringLiteral("select l.*, g.g_name, g.gg_name, g.color_name, g.g_yjlx, g.g_isjk, g.g_zczh, g.gsp_name, g.g_tym, "
-                           "g.g_sccs, coalesce(k.kh_name, '') kh_name, h.ls_xsrq, h.ls_chkrq, h.ls_checker, coalesce(c.ck_name, '') "
-                           "ck_name from jxc_lsxsd h join jxc_lsxssp l on l.gl_djh = h.gl_djh join jxc_goods g on "
-                           "g.g_sn = l.g_sn ") +
-            registerOne(QStringLiteral("jxc_khxx"), QStringLiteral("k"), QStringLiteral("kh_sn"), QStringLiteral("h.kh_sn")) +
-            QLatin1Char(' ') +
-            registerOne(QStringLiteral("jxc_ckxx"), QStringLiteral("c"), QStringLiteral("ck_sn"), QStringLiteral("h.ck_sn")) +
-            QStringLiteral(" where h.ls_status = 1 and h.ls_xsrq >= ? and h.ls_xsrq <= ? and coalesce(g.g_iscf, 0) <> 0");
-    s.params << registerFrom(from) << registerTo(to);
-    s.sql += ScopeCondition(QStringLiteral("h.ck_sn"), s.params);
-    s.sql += registerKeyword({QStringLiteral("l.gl_djh"), QStringLiteral("k.kh_name"), QStringLiteral("k.kh_jm"),
-                              QStringLiteral("h.kh_sn")},
-                             keyword, s.params);
-    s.sql += QStringLiteral(" order by l.id desc");
-    return s;
+    QString where = QStringLiteral(" where h.ls_status = 1 and h.ls_xsrq >= ? and h.ls_xsrq <= ? and coalesce(g.g_iscf, 0) <> 0");
+    QVariantList params{registerFrom(from), registerTo(to)};
+    where += ScopeCondition(QStringLiteral("h.ck_sn"), params);
+    where += registerKeyword(QStringLiteral("l.gl_djh"), QStringLiteral("h.kh_sn"), QStringLiteral("jxc_khxx"),
+                             QStringLiteral("kh_sn"), QStringLiteral("kh_name"), QStringLiteral("kh_jm"), keyword, params);
+    const QString columns =
+        QStringLiteral("l.*, g.g_name, g.gg_name, g.color_name, g.g_yjlx, g.g_isjk, g.g_zczh, g.gsp_name, g.g_tym, g.g_sccs, ") +
+        registerName(QStringLiteral("jxc_khxx"), QStringLiteral("kh_name"), QStringLiteral("kh_sn"), QStringLiteral("h.kh_sn")) +
+        QStringLiteral(" kh_name, h.ls_xsrq, h.ls_chkrq, h.ls_checker, ") +
+        registerName(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("h.ck_sn")) +
+        QStringLiteral(" ck_name");
+    return registerNewestFirst(columns, QStringLiteral("jxc_lsxssp"), QStringLiteral("jxc_lsxsd"),
+                               QStringLiteral(" from jxc_lsxsd h join jxc_lsxssp l on l.gl_djh = h.gl_djh join jxc_goods g on "
+                                              "g.g_sn = l.g_sn"),
+                               where, params, QStringLiteral("l.ls_sl, l.ls_zje"));
 }
 
 Statement SplitPackRegisterStatement(const QDate& from, const QDate& to, const QString& keyword) {
     Statement s;
     // One selection of the ledger's rows of a side: its kinds, its partner
-    // table and which quantity column the row's quantity goes to.
-    auto side = [&](const QString& kinds, const QString& partner, const QString& code, const QString& quick,
-                    bool sales) {
+    // table and which quantity column the row's quantity goes to. The goods
+    // sold in opened packs lead (cross join): their few rows are found by
+    // goods, kind and date.
+    auto side = [&](const QString& kinds, const QString& partner, const QString& code, const QString& quick, bool sales) {
         QString sql = QStringLiteral("select l.*, g.g_yjlx, g.g_isjk, g.g_zczh, g.gsp_name, g.g_sccs, '质量管理员' checker, "
-                                     "%1 xs_sl, %2 jh_sl from jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn ")
+                                     "%1 xs_sl, %2 jh_sl from jxc_goods g cross join jxc_goodslist l on l.g_sn = g.g_sn "
+                                     "where g.g_clxs > 0 and l.gl_flag in (%3) and l.gl_kdrq >= ? and l.gl_kdrq <= ?")
                           .arg(sales ? QStringLiteral("l.gl_sl") : QStringLiteral("0"),
-                               sales ? QStringLiteral("0") : QStringLiteral("l.gl_sl")) +
-                      registerOne(partner, QStringLiteral("p"), code, QStringLiteral("l.ghs_sn")) +
-                      QStringLiteral(" where l.gl_flag in (%1) and g.g_clxs > 0 and l.gl_kdrq >= ? and l.gl_kdrq <= ?")
-                          .arg(kinds);
+                               sales ? QStringLiteral("0") : QStringLiteral("l.gl_sl"), kinds);
         s.params << registerFrom(from) << registerTo(to);
         sql += ScopeCondition(QStringLiteral("l.ck_sn"), s.params);
-        sql += registerKeyword({QStringLiteral("l.gl_djh"), QStringLiteral("l.ghs_name"), QStringLiteral("p.") + quick,
-                                QStringLiteral("l.ghs_sn")},
-                               keyword, s.params);
+        const QString text = keyword.trimmed();
+        if (!text.isEmpty()) {
+            const QString own = stock::ContainsAny({QStringLiteral("l.gl_djh"), QStringLiteral("l.ghs_name"), QStringLiteral("l.ghs_sn")},
+                                                   text, s.params);
+            const QString named = stock::ContainsAny({QStringLiteral("x.") + quick}, text, s.params);
+            sql += QStringLiteral(" and (%1 or l.ghs_sn in (select x.%2 from %3 x where %4))").arg(own, code, partner, named);
+        }
         return sql;
     };
     const QString salesRows = side(QStringLiteral("'xs', 'xt'"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"),
@@ -99,13 +124,12 @@ Statement BatchSalesStatement(const QString& goods, const QString& batch, const 
                               const QDate& to) {
     Statement s;
     s.sql = QStringLiteral("select l.*, g.g_name, g.gg_name, g.color_name, g.g_tym, g.g_yjlx, g.g_isjk, g.g_zczh, "
-                           "g.gsp_name, g.g_sccs, coalesce(k.kh_name, '') kh_name, h.ls_xsrq, coalesce(c.ck_name, '') ck_name, "
-                           "h.ls_chkrq, h.ls_checker from jxc_lsxssp l join jxc_lsxsd h on h.gl_djh = l.gl_djh "
-                           "left join jxc_goods g on g.g_sn = l.g_sn ") +
-            registerOne(QStringLiteral("jxc_khxx"), QStringLiteral("k"), QStringLiteral("kh_sn"), QStringLiteral("h.kh_sn")) +
-            QLatin1Char(' ') +
-            registerOne(QStringLiteral("jxc_ckxx"), QStringLiteral("c"), QStringLiteral("ck_sn"), QStringLiteral("h.ck_sn")) +
-            QStringLiteral(" where h.ls_status = 1 and l.g_sn = ? and coalesce(l.t_ph, '') = ? and coalesce(l.t_yxq, '') = ? "
+                           "g.gsp_name, g.g_sccs, ") +
+            registerName(QStringLiteral("jxc_khxx"), QStringLiteral("kh_name"), QStringLiteral("kh_sn"), QStringLiteral("h.kh_sn")) +
+            QStringLiteral(" kh_name, h.ls_xsrq, ") +
+            registerName(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("h.ck_sn")) +
+            QStringLiteral(" ck_name, h.ls_chkrq, h.ls_checker from jxc_lsxssp l join jxc_lsxsd h on h.gl_djh = l.gl_djh "
+                           "left join jxc_goods g on g.g_sn = l.g_sn where h.ls_status = 1 and l.g_sn = ? and coalesce(l.t_ph, '') = ? and coalesce(l.t_yxq, '') = ? "
                            "and h.ls_xsrq >= ? and h.ls_xsrq <= ?");
     s.params << goods << (batch.isNull() ? QStringLiteral("") : batch) << (expiry.isNull() ? QStringLiteral("") : expiry)
              << registerFrom(from) << registerTo(to);

@@ -53,7 +53,9 @@ QString restrictedNote() {
         .arg(in);
 }
 
-// The restricted goods the keyword finds (alias g), as conditions.
+// The restricted goods the keyword finds (alias g), as conditions. The
+// statements cross join the goods to the ledger so that these few goods lead
+// and their rows are found by goods, kind and date.
 QString restrictedGoods(const RestrictedFilter& f, QVariantList& params) {
     QString sql = QStringLiteral("g.g_xzsl > 0 and g.g_sn <> '00000000'");
     const QString hit = stock::ContainsAny({QStringLiteral("g.g_sn"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_name"),
@@ -83,7 +85,7 @@ Statement RestrictedDetailStatement(const RestrictedFilter& f) {
                            "c.gc_sn = g.gc_sn order by c.id limit 1), '') gc_name, %1 dnote, "
                            "case when (%2) or %3 > 0 then l.gl_dj else 0 end rkdj, %4 rksl, %5 rkje, "
                            "case when %6 <> 0 then l.gl_dj else 0 end ckdj, %6 cksl, %7 ckje "
-                           "from jxc_goods g join jxc_goodslist l on l.g_sn = g.g_sn where ")
+                           "from jxc_goods g cross join jxc_goodslist l on l.g_sn = g.g_sn where ")
                 .arg(restrictedNote(), kRestrictedSigned, restrictedEffect(), restrictedReceivedQty(),
                      restrictedReceivedAmount(), restrictedIssued(QStringLiteral("gl_sl")), restrictedIssued(QStringLiteral("gl_je")));
     s.sql += restrictedGoods(f, s.params);
@@ -99,7 +101,7 @@ Outcome FillRestrictedSummary(const RestrictedFilter& f) {
         QVariantList p{CurrentOperatorName, ProgramKey()};
         QString sql = QStringLiteral("insert into jxc_jxchz (g_sn, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje, "
                                      "a_name, a_inst) select l.g_sn, sum(%1), sum(%2), sum(%3), sum(%4), 0, 0, ?, ? "
-                                     "from jxc_goods g join jxc_goodslist l on l.g_sn = g.g_sn where ")
+                                     "from jxc_goods g cross join jxc_goodslist l on l.g_sn = g.g_sn where ")
                           .arg(restrictedReceivedQty(), restrictedReceivedAmount(), restrictedIssued(QStringLiteral("gl_sl")),
                                restrictedIssued(QStringLiteral("gl_je")));
         sql += restrictedGoods(f, p);
@@ -109,7 +111,7 @@ Outcome FillRestrictedSummary(const RestrictedFilter& f) {
         // on or before the end (ledger order: date, then id).
         QVariantList c{CurrentOperatorName, ProgramKey()};
         const QString end = f.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
-        QString pairs = QStringLiteral("select distinct l.g_sn, l.ck_sn from jxc_goods g join jxc_goodslist l on "
+        QString pairs = QStringLiteral("select distinct l.g_sn, l.ck_sn from jxc_goods g cross join jxc_goodslist l on "
                                        "l.g_sn = g.g_sn where ");
         QVariantList pp;
         pairs += restrictedGoods(f, pp);
