@@ -154,13 +154,7 @@ ListFormBase::Period ListFormBase::makePeriod(const QString& fromName, const QSt
 }
 
 QHBoxLayout* ListFormBase::makePeriodRow(const QString& caption) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(caption, this));
-    row->addWidget(m_period.from);
-    row->addWidget(new QLabel(QStringLiteral("至"), this));
-    row->addWidget(m_period.to);
-    row->addWidget(m_period.presets);
-    return row;
+    return forms::MakePeriodRow(this, caption, m_period.from, m_period.to, m_period.presets);
 }
 
 QString ListFormBase::periodFromText() const { return m_period.from ? ui::PeriodFromText(m_period.from->date()) : QString(); }

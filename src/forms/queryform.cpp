@@ -233,6 +233,10 @@ QHBoxLayout* QueryFormBase::captioned(const QString& caption, QWidget* control) 
     return row;
 }
 
+QHBoxLayout* QueryFormBase::periodRow(const QString& caption, const Period& p) {
+    return MakePeriodRow(this, caption, p.from, p.to, p.presets);
+}
+
 void QueryFormBase::FormActivate() {
     for (QueryView* v : m_views)
         if (!v->layoutName().isEmpty()) LoadGridLayout(v->layoutName(), v->grid());

@@ -176,6 +176,9 @@ protected:
     static void resetPeriod(const Period& p, ui::PeriodPreset preset = ui::PeriodPreset::ThisMonth);
     // A caption and a control side by side.
     static QHBoxLayout* captioned(const QString& caption, QWidget* control);
+    // A row holding a period under its caption: caption, from, "至", to,
+    // presets. The form adds what follows it.
+    QHBoxLayout* periodRow(const QString& caption, const Period& p);
 
     // What F2 does on the form (by default nothing).
     void setF2Action(std::function<void()> action) { m_f2 = std::move(action); }

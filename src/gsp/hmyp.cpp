@@ -35,12 +35,7 @@ TF_Hmyp::TF_Hmyp(QWidget* parent)
     comCk = new QComboBox(this);
     comCk->setObjectName(QStringLiteral("comCk"));
     comCk->setMinimumWidth(120);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    row->addWidget(period.from);
-    row->addWidget(new QLabel(QStringLiteral("至"), this));
-    row->addWidget(period.to);
-    row->addWidget(period.presets);
+    QHBoxLayout* row = periodRow(QStringLiteral("查询日期："), period);
     row->addSpacing(8);
     row->addLayout(captioned(QStringLiteral("商品相关信息："), tkey), 1);
     row->addLayout(captioned(QStringLiteral("仓库名称："), comCk));

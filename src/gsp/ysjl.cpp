@@ -110,12 +110,7 @@ RegisterForm::RegisterForm(QWidget* parent, const RegisterKind& kind)
       m_drill(nullptr, kind.objectName + QStringLiteral(".drill")) {
     period = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { btnSearch3Click(); });
     tKey3 = makeSearchField(QStringLiteral("tKey3"), 40, [this] { btnSearch3Click(); });
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询时间："), this));
-    row->addWidget(period.from);
-    row->addWidget(new QLabel(QStringLiteral("至"), this));
-    row->addWidget(period.to);
-    row->addWidget(period.presets);
+    QHBoxLayout* row = periodRow(QStringLiteral("查询时间："), period);
     row->addSpacing(12);
     row->addLayout(captioned(kind.keywordCaption, tKey3), 1);
     row->addWidget(makeTool({"btnSearch3", QStringLiteral("查询(F2)"), &btnSearch3, [this] { btnSearch3Click(); }}));

@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
 
@@ -94,27 +95,41 @@ void registersEnv() {
     cs_cgyh = QStringLiteral("0");
 }
 
-// A register's month (February 2025) as its window opens it.
-template <class Form>
-void registerOfAMonth(benchmark::State& state, Form*& global) {
-    registersEnv();
-    Form* f = ui::ensureForm(global);
-    f->resize(1000, 620);
-    f->FormActivate();
-    bench::settleAfterPaint();
-    f->period.from->setDate(QDate(2025, 2, 1));
-    f->period.to->setDate(QDate(2025, 2, 28));
+// A window's list opened as its user runs it: `run` searches, the grid
+// paints its first page; what the list reads after the paint (its count)
+// is timed apart.
+void timedList(benchmark::State& state, ui::DataGrid* grid, db::Query* query, const std::function<void()>& run) {
     double afterMs = 0;
     for (auto _ : state) {
-        f->btnSearch3Click();
-        const QPixmap shot = f->list->grid()->grab();
+        run();
+        const QPixmap shot = grid->grab();
         benchmark::DoNotOptimize(shot);
         state.PauseTiming();
         afterMs += bench::settleAfterPaint();
-        state.counters["rows"] = f->list->query()->recordCount();
+        state.counters["rows"] = query->recordCount();
         state.ResumeTiming();
     }
     state.counters["after_ms"] = afterMs / qMax<qint64>(1, state.iterations());
+}
+
+// A window activated and its period set.
+template <class Form>
+Form* openFor(Form*& global, const QDate& from, const QDate& to) {
+    registersEnv();
+    Form* f = ui::ensureForm(global);
+    f->resize(1000, 640);
+    f->FormActivate();
+    bench::settleAfterPaint();
+    f->period.from->setDate(from);
+    f->period.to->setDate(to);
+    return f;
+}
+
+// A register's month (February 2025).
+template <class Form>
+void registerOfAMonth(benchmark::State& state, Form*& global) {
+    Form* f = openFor(global, QDate(2025, 2, 1), QDate(2025, 2, 28));
+    timedList(state, f->list->grid(), f->list->query(), [f] { f->btnSearch3Click(); });
 }
 
 void BM_Gsp_AcceptanceRegisterMonth(benchmark::State& state) { registerOfAMonth(state, F_Ysjl); }
@@ -126,53 +141,20 @@ BENCHMARK(BM_Gsp_SplitPackRegisterMonth)->Unit(benchmark::kMillisecond)->UseReal
 
 // The restricted drugs' detail of February 2025, every warehouse.
 void BM_Gsp_RestrictedDetailMonth(benchmark::State& state) {
-    registersEnv();
-    TF_Hmyp* f = ui::ensureForm(F_Hmyp);
-    f->resize(1000, 640);
-    f->FormActivate();
-    bench::settleAfterPaint();
-    f->period.from->setDate(QDate(2025, 2, 1));
-    f->period.to->setDate(QDate(2025, 2, 28));
-    double afterMs = 0;
-    for (auto _ : state) {
-        f->btnSearch1Click();
-        const QPixmap shot = f->detail->grid()->grab();
-        benchmark::DoNotOptimize(shot);
-        state.PauseTiming();
-        afterMs += bench::settleAfterPaint();
-        state.counters["rows"] = f->detail->query()->recordCount();
-        state.ResumeTiming();
-    }
-    state.counters["after_ms"] = afterMs / qMax<qint64>(1, state.iterations());
+    TF_Hmyp* f = openFor(F_Hmyp, QDate(2025, 2, 1), QDate(2025, 2, 28));
+    timedList(state, f->detail->grid(), f->detail->query(), [f] { f->btnSearch1Click(); });
 }
 BENCHMARK(BM_Gsp_RestrictedDetailMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // Their summary of a year with the closing stock: the run into the
 // operator's rows and the list painted.
 void BM_Gsp_RestrictedSummaryYear(benchmark::State& state) {
-    registersEnv();
-    TF_Hmyp* f = ui::ensureForm(F_Hmyp);
-    f->resize(1000, 640);
-    f->FormActivate();
-    bench::settleAfterPaint();
-    f->period.from->setDate(QDate(2024, 3, 1));
-    f->period.to->setDate(QDate(2025, 2, 28));
+    TF_Hmyp* f = openFor(F_Hmyp, QDate(2024, 3, 1), QDate(2025, 2, 28));
     {
         const QSignalBlocker block(f->views.summaryButton);
         f->views.choose(false);
     }
-    f->setFocus();
-    double afterMs = 0;
-    for (auto _ : state) {
-        f->btnSearch1Click();
-        const QPixmap shot = f->summary->grid()->grab();
-        benchmark::DoNotOptimize(shot);
-        state.PauseTiming();
-        afterMs += bench::settleAfterPaint();
-        state.counters["rows"] = f->summary->query()->recordCount();
-        state.ResumeTiming();
-    }
-    state.counters["after_ms"] = afterMs / qMax<qint64>(1, state.iterations());
+    timedList(state, f->summary->grid(), f->summary->query(), [f] { f->btnSearch1Click(); });
 }
 BENCHMARK(BM_Gsp_RestrictedSummaryYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
