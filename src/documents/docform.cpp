@@ -1002,6 +1002,14 @@ void DocumentForm::btnDelClick() {
 
 void DocumentForm::scanBarcode(const QString& scanned) {
     if (!m_kind->addGoods.allowed()) return;  // scanning adds lines
+    // Whatever the scan did (a line, a message, a dialog it opened), the
+    // next scan goes to the barcode box again.
+    struct BackToBarcodeBox {
+        BarcodePanel* panel;
+        ~BackToBarcodeBox() {
+            if (panel->isVisible()) panel->focusEdit();
+        }
+    } backToBox{barcodePanel};
     QString code = scanned;
     if (m_kind->cutBarcodeAtComma && code.contains(QStringLiteral("，"))) {
         code = code.left(code.indexOf(QStringLiteral("，"))).trimmed();

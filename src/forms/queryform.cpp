@@ -43,6 +43,11 @@ void QueryView::open(const QString& keyField, const QVariant& key) {
     emit opened();
 }
 
+void QueryView::setReadWhole() {
+    m_grid->setPagedReading(false);
+    m_query.setPaged(false);
+}
+
 void QueryView::reopenKeeping(const QString& keyField) {
     const QString key = value(keyField);
     if (key.isEmpty())

@@ -48,6 +48,10 @@ public:
 
     // The statement the view is opened with (asked at every open).
     void setSource(std::function<QuerySource()> source) { m_source = std::move(source); }
+    // The statement is read whole, once, instead of page by page: for a
+    // grouped statement of a bounded number of rows (one a partner, a goods
+    // item), whose every page and count would compute all its groups again.
+    void setReadWhole();
     // Runs the statement; with a field and value, the row holding it becomes
     // current.
     void open(const QString& keyField = {}, const QVariant& key = {});

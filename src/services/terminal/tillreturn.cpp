@@ -1,8 +1,10 @@
 #include "services/terminal/tillreturn.h"
 
 #include "data/dbo.h"
+#include "services/core/moneyrange.h"
 
 #include "platform/os/clock.h"
+#include "services/terminal/till.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/entryowner.h"
@@ -137,7 +139,7 @@ StagedReturn StageSaleReturn(const QString& saleNo, const QString& returnNo) {
         }
         tx.commit();
     } catch (const db::Error& e) {
-        r.outcome = Outcome::failed(e.message());
+        r.outcome = TillFailure(e);
         r.source = {};
     }
     return r;
@@ -162,7 +164,7 @@ Outcome SetReturnQuantity(const QString& returnNo, qint64 lineId, double qty) {
         tx.commit();
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -172,7 +174,7 @@ Outcome DeleteReturnLine(const QString& returnNo, qint64 lineId) {
                   QVariantList{lineId, returnNo} + OwnParams());
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -184,7 +186,7 @@ Outcome DiscardReturn(const QString& returnNo) {
                   tillReturnOwn(returnNo) << returnNo);
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -218,6 +220,10 @@ double ReturnRefund(const QString& returnNo, const ReturnSource& source) {
 }
 
 Outcome CheckRefundTenders(const RefundTenders& t, double refund, bool hasMember) {
+    {
+        const Outcome range = money::CheckAmounts({refund, t.cash, t.stored, t.bank, t.medical, t.wechat, t.alipay});
+        if (!range.ok()) return range;
+    }
     for (double v : {t.cash, t.stored, t.bank, t.medical, t.wechat, t.alipay})
         if (v < 0) return Outcome::refused(QStringLiteral("付款金额不能为负数，不能保存！"), Outcome::Icon::Information);
     if (t.stored != 0 && !hasMember)
@@ -325,7 +331,7 @@ SavedReturn SaveReturn(const QString& returnNo, const ReturnSource& given, const
         }
         const Outcome audit = AuditCustomerReturn(headerId);
         if (!audit.ok()) {
-            r.outcome = audit;
+            r.outcome = audit.kind() == Outcome::Kind::Failed ? TillFailure(db::Error(audit.text())) : audit;
             return r;  // the transaction goes back whole
         }
         svc::exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {no});
@@ -344,7 +350,7 @@ SavedReturn SaveReturn(const QString& returnNo, const ReturnSource& given, const
         r.saved = true;
         r.outcome = Outcome::done();
     } catch (const db::Error& e) {
-        r.outcome = Outcome::failed(e.message());
+        r.outcome = TillFailure(e);
     }
     return r;
 }
