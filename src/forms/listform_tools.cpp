@@ -111,16 +111,6 @@ QDateEdit* MakeOptionalDateEdit(QWidget* parent, const QString& objectName) {
     return d;
 }
 
-QHBoxLayout* MakePeriodRow(QWidget* parent, const QString& caption, QDateEdit* from, QDateEdit* to, QWidget* presets) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(caption, parent));
-    row->addWidget(from);
-    row->addWidget(new QLabel(QStringLiteral("至"), parent));
-    row->addWidget(to);
-    row->addWidget(presets);
-    return row;
-}
-
 QLabel* MakeNote(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setStyleSheet(QStringLiteral("color: #1f4e9a;"));

@@ -9,7 +9,6 @@
 #include <QValidator>
 
 class QBoxLayout;
-class QHBoxLayout;
 class QDateEdit;
 class QDialog;
 class QDoubleSpinBox;
@@ -57,10 +56,6 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLengt
 // A date field that may stay empty: its blank (shown as nothing) is its
 // earliest date, 1900-01-01, and a binding keeps it as "".
 QDateEdit* MakeOptionalDateEdit(QWidget* parent, const QString& objectName);
-
-// A row holding a period under its caption: caption, from, "至", to and
-// the presets' button; the form adds what follows it.
-QHBoxLayout* MakePeriodRow(QWidget* parent, const QString& caption, QDateEdit* from, QDateEdit* to, QWidget* presets);
 
 // A note beside or under fields (what a value means), in the notes' blue.
 QLabel* MakeNote(QWidget* parent, const QString& text);

@@ -1,4 +1,5 @@
 #include "forms/queryform.h"
+#include "forms/progressrun.h"
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
@@ -239,7 +240,25 @@ QHBoxLayout* QueryFormBase::captioned(const QString& caption, QWidget* control) 
 }
 
 QHBoxLayout* QueryFormBase::periodRow(const QString& caption, const Period& p) {
-    return MakePeriodRow(this, caption, p.from, p.to, p.presets);
+    return PeriodRow(p.from, p.to, p.presets, caption);
+}
+
+QHBoxLayout* PeriodRow(QDateEdit* from, QDateEdit* to, QWidget* presets, const QString& caption, const QString& between) {
+    auto* row = new QHBoxLayout;
+    QWidget* host = from->parentWidget();
+    row->addWidget(new QLabel(caption, host));
+    row->addWidget(from);
+    row->addWidget(new QLabel(between, host));
+    row->addWidget(to);
+    row->addWidget(presets);
+    return row;
+}
+
+QComboBox* QueryFormBase::makeCombo(const QString& objectName, int minWidth, QWidget* parent) {
+    auto* c = new QComboBox(parent ? parent : this);
+    c->setObjectName(objectName);
+    c->setMinimumWidth(minWidth);
+    return c;
 }
 
 void QueryFormBase::FormActivate() {
@@ -490,7 +509,7 @@ void QueryFormBase::exportView(QueryView* view, const QString& name) {
     const QString path = AskSaveFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                          name + QStringLiteral(".xlsx"), QStringLiteral("xlsx"));
     if (path.isEmpty()) return;
-    view->grid()->exportToXlsx(path, name);
+    forms::ExportGrid(this, view->grid(), path, name);
 }
 
 }  // namespace forms
