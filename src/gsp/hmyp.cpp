@@ -35,14 +35,20 @@ TF_Hmyp::TF_Hmyp(QWidget* parent)
     comCk = new QComboBox(this);
     comCk->setObjectName(QStringLiteral("comCk"));
     comCk->setMinimumWidth(120);
+    // Two rows, to fit a small screen: the period and the goods; the
+    // warehouse, the view and the search.
     QHBoxLayout* row = periodRow(QStringLiteral("查询日期："), period);
     row->addSpacing(8);
     row->addLayout(captioned(QStringLiteral("商品相关信息："), tkey), 1);
-    row->addLayout(captioned(QStringLiteral("仓库名称："), comCk));
-    auto* choice = new QHBoxLayout;
-    row->addLayout(choice);
-    row->addWidget(makeTool({"btnSearch1", QStringLiteral("查询(F2)"), &btnSearch1, [this] { btnSearch1Click(); }}));
     rootLayout()->addLayout(row);
+    auto* row2 = new QHBoxLayout;
+    row2->addLayout(captioned(QStringLiteral("仓库名称："), comCk));
+    row2->addSpacing(12);
+    auto* choice = new QHBoxLayout;
+    row2->addLayout(choice);
+    row2->addStretch(1);
+    row2->addWidget(makeTool({"btnSearch1", QStringLiteral("查询(F2)"), &btnSearch1, [this] { btnSearch1Click(); }}));
+    rootLayout()->addLayout(row2);
     addToolbar({{"btnChakan2", QStringLiteral("查看单据"), &btnChakan2, [this] { btnChakan2Click(); }},
                 {"btn_Export", QStringLiteral("导出"), &btn_Export,
                  [this] { exportView(views.shown(), windowTitle()); }},
