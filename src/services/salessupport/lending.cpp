@@ -15,6 +15,7 @@
 #include "services/posting/stockledger.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 using namespace posting;
@@ -266,8 +267,9 @@ BorrowSave SaveBorrowDocument(const BorrowHeader& h, bool auditNow) {
 int RentDays(const QString& borrowDate, const QDateTime& now) {
     const QDate d = QDate::fromString(borrowDate.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) return 1;
-    const qint64 secs = QDateTime(d, QTime(0, 0)).secsTo(now);
-    return int(std::floor(double(secs) / 86400.0)) + 1;
+    // Calendar days, so a change of daylight saving time between the two
+    // dates moves no count; a loan dated after the moment charges nothing.
+    return std::max(0, int(d.daysTo(now.date())) + 1);
 }
 
 ReturnStart StartBorrowReturn(const ReturnSource& source, const QDateTime& now) {
