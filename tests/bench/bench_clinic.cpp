@@ -202,7 +202,8 @@ void BM_ClinicDiagnosisSave20Lines(benchmark::State& state) {
 BENCHMARK(BM_ClinicDiagnosisSave20Lines)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One keystroke in the diagnosis form's goods panel (100,000 goods of the
-// default warehouse, searched in memory): the rows shown and counted.
+// default warehouse, searched in memory), typed as a key (bench::KeyBench):
+// the rows shown checked against SQL's count.
 void BM_ClinicGoodsPanelKeystroke(benchmark::State& state) {
     UseClinic use;
     QWidget host;
@@ -226,19 +227,20 @@ void BM_ClinicGoodsPanelKeystroke(benchmark::State& state) {
     const QStringList typed{QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP12"), QStringLiteral("颗"),
                             QStringLiteral("颗粒"), QStringLiteral("1000123"), QString()};
     int i = 0;
-    double afterMs = 0;
+    bench::KeyBench keys;
+    int shown = 0, counted = 0;
     for (auto _ : state) {
         const QString t = typed[i++ % typed.size()];
-        edit.setText(t);
-        emit edit.textEdited(t);
-        benchmark::DoNotOptimize(panel.grid()->grab());
-        state.PauseTiming();
-        afterMs += bench::settleAfterPaint();
-        state.ResumeTiming();
+        keys.key(state, &edit, t, [&panel] { benchmark::DoNotOptimize(panel.grid()->grab()); });
+        // Every text's rows against SQL's count of them.
+        shown += panel.query()->recordCount();
+        counted += t.isEmpty() ? MainDb()->select(QStringLiteral("select count(*) from (") + s.sql + QStringLiteral(")"),
+                                                  s.params).rows.value(0).value(0).toInt()
+                               : bench::likeHits(panel.query(), panel.query()->searchFields(), t);
     }
-    state.counters["after_ms"] = afterMs / qMax<qint64>(1, state.iterations());
+    keys.finish(state, shown, counted);
 }
-BENCHMARK(BM_ClinicGoodsPanelKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(35);
+BENCHMARK(BM_ClinicGoodsPanelKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(35);
 
 // A workbook of 1,000 items read, judged row by row and imported.
 void BM_ClinicItemImport1000Rows(benchmark::State& state) {

@@ -115,9 +115,9 @@ void BM_BarcodeScanToNewLine(benchmark::State& state) {
 BENCHMARK(BM_BarcodeScanToNewLine)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // One keystroke in the purchase receipt's goods picker over the whole goods
-// list: the text of one kind and length (bench::kTypedLengths) typed into an
-// empty search box, timed from the key to the painted first page; what the
-// list leaves for after the paint (its count) is timed apart (after_ms).
+// list: the text of one kind and length (bench::kTypedLengths) in the search
+// box, its last character typed as a key (bench::KeyBench: the window's
+// time until it settled); the rows shown checked against SQL's count.
 const QString kPickerTyped[3][4] = {
     {QStringLiteral("颗"), QStringLiteral("颗粒"), QStringLiteral("国药准"), QStringLiteral("国药准字H1")},
     {QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP1"), QStringLiteral("YP1234")},
@@ -141,30 +141,27 @@ void BM_PickerFilterKeystroke(benchmark::State& state) {
     t.warehouse = QStringLiteral("100001");
     t.party = QStringLiteral("100001");
     const QString typed = kPickerTyped[state.range(0)][state.range(1)];
-    double afterMs = 0;
-    int rows = 0;
+    int rows = 0, expected = -1;
+    bench::KeyBench keys;
     PickerScriptedShow show([&](QDialog*) {
         picker.FormActivate();
+        bench::settle();
         for (auto _ : state) {
-            state.PauseTiming();
-            picker.tSearch->setText(QString());
-            bench::settleAfterPaint();
-            state.ResumeTiming();
-            picker.tSearch->setText(typed);  // searches as the text changes
-            const QPixmap shot = picker.cxGrid1->grab();
-            benchmark::DoNotOptimize(shot);
-            state.PauseTiming();
-            afterMs += bench::settleAfterPaint();
-            state.ResumeTiming();
+            bench::setBoxText(picker.tSearch, QString());
+            keys.key(state, picker.tSearch, typed, [&picker] {
+                const QPixmap shot = picker.cxGrid1->grab();
+                benchmark::DoNotOptimize(shot);
+            });
         }
         rows = picker.goodsList()->recordCount();
+        expected = bench::likeHits(picker.goodsList(), picker.goodsList()->searchFields(), typed);
         return int(QDialog::Rejected);
     });
     picker.pick(t);
-    state.counters["after_ms"] = afterMs / qMax<qint64>(1, state.iterations());
+    keys.finish(state, rows, expected);
     bench::labelTyped(state, typed, rows);
 }
-BENCHMARK(BM_PickerFilterKeystroke)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerFilterKeystroke)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A 100-line receipt saved and audited at once (one write transaction).
 void BM_SaveAndAudit100LineReceipt(benchmark::State& state) {

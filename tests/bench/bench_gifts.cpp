@@ -133,7 +133,8 @@ void BM_GiftHistoryOfAMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_GiftHistoryOfAMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// One keystroke in the gift picker: its rows filtered in SQL and counted.
+// One keystroke in the gift picker: its rows filtered in SQL and counted,
+// checked against SQL's own count of the rows holding the text.
 void BM_GiftPickerKeystroke(benchmark::State& state) {
     UseGifts use;
     const gifts::Statement s = gifts::PickerStatement(QStringLiteral("100001"));
@@ -143,12 +144,21 @@ void BM_GiftPickerKeystroke(benchmark::State& state) {
     const QStringList columns{QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn")};
     const QStringList typed{QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP15"), QStringLiteral("颗"),
                             QStringLiteral("颗粒"), QStringLiteral("")};
-    int i = 0;
+    int i = 0, shown = 0, counted = 0;
     for (auto _ : state) {
-        q.setSearch(columns, typed[i++ % typed.size()]);
+        const QString t = typed[i++ % typed.size()];
+        q.setSearch(columns, t);
         benchmark::DoNotOptimize(q.recordCount());
         if (q.recordCount() > 0) q.first();
+        state.PauseTiming();
+        shown += q.recordCount();
+        counted += bench::likeHits(&q, columns, t);
+        state.ResumeTiming();
     }
+    if (shown != counted)
+        state.SkipWithError(("the picker showed " + std::to_string(shown) + " rows where SQL counts " +
+                             std::to_string(counted))
+                                .c_str());
 }
 BENCHMARK(BM_GiftPickerKeystroke)->Unit(benchmark::kMillisecond)->Iterations(30);
 

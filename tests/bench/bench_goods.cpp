@@ -15,6 +15,7 @@
 #include "data/dbo.h"
 #include "forms/formregistry.h"
 #include "masterdata/classtree.h"
+#include "masterdata/goodslist.h"
 #include "masterdata/spxxgl.h"
 #include "platform/db/db.h"
 #include "platform/ui/grid.h"
@@ -24,6 +25,7 @@
 #include "../support/posting_settings.h"
 #include "benchdb.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QCheckBox>
@@ -34,11 +36,20 @@
 
 namespace {
 
-const int kGoods = 100000;
+// The shop's size: 100,000 goods, or STOCKARA_BENCH_GOODS (10000 and
+// 1000000 are the other sizes measured), each size a database of its own.
+int shopGoods() {
+    const int n = qEnvironmentVariableIntValue("STOCKARA_BENCH_GOODS");
+    return n >= 1000 ? n : 100000;
+}
+const int kGoods = shopGoods();
 const int kTop = 10;
 const int kChildren = 49;
 
-QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_goods_v2.mdb")); }
+QString benchFile() {
+    return bench::tempDatabase(kGoods == 100000 ? QStringLiteral("stockara_bench_goods_v2.mdb")
+                                                : QStringLiteral("stockara_bench_goods_v2_%1.mdb").arg(kGoods));
+}
 
 using bench::fill;
 
@@ -130,83 +141,97 @@ void BM_GoodsRegister_OpenAndPaint(benchmark::State& state) {
 BENCHMARK(BM_GoodsRegister_OpenAndPaint)->Unit(benchmark::kMillisecond);
 
 // A keystroke filters: the text of one kind and length (bench::kTypedLengths)
-// typed into an empty key box, timed from the key to the painted first page.
-// What the list leaves for after the paint (its count and its stock total)
-// is timed apart (counter after_ms).
+// in the key box, its last character typed as a key (bench::KeyBench: the
+// window's time until it settled, the stock total read beside it included
+// in settled_ms only). The rows shown are checked against SQL's count.
 const QString kRegisterTyped[3][4] = {
     {QStringLiteral("阿"), QStringLiteral("阿莫"), QStringLiteral("阿莫西"), QStringLiteral("阿莫西林胶囊")},
     {QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP1"), QStringLiteral("YP1234")},
     {QStringLiteral("8"), QStringLiteral("88"), QStringLiteral("886"), QStringLiteral("000886")}};
 
+int registerHits(TF_Spxxgl* f, const QString& typed) {
+    return bench::likeHits(f->listQuery(), goods::SearchFields(), typed);
+}
+
 void BM_GoodsRegister_TypeSearch(benchmark::State& state) {
     TF_Spxxgl* f = env().form;
     f->FormActivate();
+    bench::settle();
     const QString typed = kRegisterTyped[state.range(0)][state.range(1)];
-    double afterMs = 0;
+    bench::KeyBench keys;
     for (auto _ : state) {
-        state.PauseTiming();
-        f->tkey->setText(QString());
-        bench::settleAfterPaint();
-        state.ResumeTiming();
-        f->tkey->setText(typed);
-        paint(f);
-        state.PauseTiming();
-        afterMs += bench::settleAfterPaint();
-        benchmark::DoNotOptimize(f->stockFooter().size());
-        state.ResumeTiming();
+        bench::setBoxText(f->tkey, QString());
+        keys.key(state, f->tkey, typed, [f] { paint(f); });
     }
-    state.counters["after_ms"] = afterMs / state.iterations();
+    keys.finish(state, f->listQuery()->recordCount(), registerHits(f, typed));
     bench::labelTyped(state, typed, f->listQuery()->recordCount());
     f->FormClose();
 }
-BENCHMARK(BM_GoodsRegister_TypeSearch)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsRegister_TypeSearch)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first key typed into a register just opened (a window of its own,
+// its first page painted and the events after the paint run once, as the
+// user types at once): the searched columns are not held yet and are read
+// beside the window meanwhile, so the key is answered by the database
+// (settled_ms: until they are held too). One character of each kind.
+void BM_GoodsRegister_FirstKey(benchmark::State& state) {
+    env();
+    const QString typed = kRegisterTyped[state.range(0)][state.range(1)];
+    bench::KeyBench keys;
+    int shown = 0, counted = 0;
+    for (auto _ : state) {
+        auto* f = new TF_Spxxgl;
+        f->resize(1000, 660);
+        f->FormActivate();
+        paint(f);
+        QCoreApplication::processEvents();
+        keys.key(state, f->tkey, typed, [f] { paint(f); });
+        shown = f->listQuery()->recordCount();
+        counted = registerHits(f, typed);
+        f->FormClose();
+        delete f;
+    }
+    keys.finish(state, shown, counted);
+    bench::labelTyped(state, typed, shown);
+}
+BENCHMARK(BM_GoodsRegister_FirstKey)->ArgsProduct({{0, 1, 2}, {0}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The first keystroke after the goods changed (one goods' stock written
-// just before): the register's searched columns are read again first.
+// just before): the register's searched columns are caught up first.
 void BM_GoodsRegister_TypeSearchAfterChange(benchmark::State& state) {
     TF_Spxxgl* f = env().form;
     f->FormActivate();
+    bench::settle();
     int n = 0;
+    bench::KeyBench keys;
     for (auto _ : state) {
-        state.PauseTiming();
-        f->tkey->setText(QString());
-        bench::settleAfterPaint();
+        bench::setBoxText(f->tkey, QString());
         ExecSQL(QStringLiteral("update jxc_goods set g_kc = g_kc + 1 where id = ?"), {1 + (n++ % 1000)});
-        state.ResumeTiming();
-        f->tkey->setText(QStringLiteral("阿莫"));
-        paint(f);
-        state.PauseTiming();
-        bench::settleAfterPaint();
-        state.ResumeTiming();
+        keys.key(state, f->tkey, QStringLiteral("阿莫"), [f] { paint(f); });
     }
+    keys.finish(state, f->listQuery()->recordCount(), registerHits(f, QStringLiteral("阿莫")));
     f->FormClose();
 }
-BENCHMARK(BM_GoodsRegister_TypeSearchAfterChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsRegister_TypeSearchAfterChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The first keystroke after this connection wrote to a table the register
 // does not read (a customer's note): the searched columns stay held.
 void BM_GoodsRegister_TypeSearchAfterOtherWrite(benchmark::State& state) {
     TF_Spxxgl* f = env().form;
     f->FormActivate();
-    bench::settleAfterPaint();
+    bench::settle();
     int n = 0;
+    bench::KeyBench keys;
     for (auto _ : state) {
-        state.PauseTiming();
-        f->tkey->setText(QString());
-        bench::settleAfterPaint();
+        bench::setBoxText(f->tkey, QString());
         ExecSQL(QStringLiteral("update jxc_khxx set kh_note = ? where id = (select min(id) from jxc_khxx)"),
                 {QString::number(n++)});
-        state.ResumeTiming();
-        f->tkey->setText(QStringLiteral("阿莫"));
-        paint(f);
-        state.PauseTiming();
-        bench::settleAfterPaint();
-        state.ResumeTiming();
+        keys.key(state, f->tkey, QStringLiteral("阿莫"), [f] { paint(f); });
     }
-    state.counters["rows"] = f->listQuery()->recordCount();
+    keys.finish(state, f->listQuery()->recordCount(), registerHits(f, QStringLiteral("阿莫")));
     f->FormClose();
 }
-BENCHMARK(BM_GoodsRegister_TypeSearchAfterOtherWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsRegister_TypeSearchAfterOtherWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The first keystroke in a document's goods picker after this program
 // audited a document that moved stock: a 20-line purchase receipt (odd
@@ -297,15 +322,15 @@ void BM_DocumentPicker_TypeSearchAfterPosting(benchmark::State& state) {
     picker->resize(1024, 700);
     const QString typed = QStringLiteral("阿莫");
     static int posted = 0;
-    int rows = 0;
+    int rows = 0, expected = -1;
     QString why;
+    bench::KeyBench keys;
     PickerShowScript show([&](QDialog*) {
         picker->FormActivate();
         if (which == 1) picker->chkCk->setChecked(true);
+        bench::settle();
         for (auto _ : state) {
-            state.PauseTiming();
-            picker->tSearch->setText(QString());
-            bench::settleAfterPaint();
+            bench::setBoxText(picker->tSearch, QString());
             cs_kc = QStringLiteral("True");
             const bool ok = !posting || postStockMove(posted++, why);
             cs_kc = negative;
@@ -313,21 +338,20 @@ void BM_DocumentPicker_TypeSearchAfterPosting(benchmark::State& state) {
                 state.SkipWithError(("the document was not posted: " + why).toUtf8().constData());
                 break;
             }
-            state.ResumeTiming();
-            picker->tSearch->setText(typed);  // searches as the text changes
-            const QPixmap shot = picker->cxGrid1->grab();
-            benchmark::DoNotOptimize(shot);
-            state.PauseTiming();
-            bench::settleAfterPaint();
-            state.ResumeTiming();
+            keys.key(state, picker->tSearch, typed, [picker] {
+                const QPixmap shot = picker->cxGrid1->grab();
+                benchmark::DoNotOptimize(shot);
+            });
         }
         rows = picker->goodsList()->recordCount();
+        expected = bench::likeHits(picker->goodsList(), picker->goodsList()->searchFields(), typed);
         return int(QDialog::Rejected);
     });
     if (which == 2)
         salePicker.pick(t, nullptr);
     else
         receiptPicker.pick(t);
+    keys.finish(state, rows, expected);
     static const char* const names[] = {"purchase, every goods", "purchase, the warehouse's goods",
                                         "sale, goods in stock"};
     state.SetLabel(std::string(names[which]) + (posting ? ", after a posting, " : ", ") + std::to_string(rows) +
@@ -335,6 +359,7 @@ void BM_DocumentPicker_TypeSearchAfterPosting(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentPicker_TypeSearchAfterPosting)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 

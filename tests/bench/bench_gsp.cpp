@@ -149,9 +149,9 @@ void BM_Gsp_BatchPickerOpens(benchmark::State& state) {
 BENCHMARK(BM_Gsp_BatchPickerOpens)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // One keystroke in the batch picker's search: the text of one kind and
-// length typed into an empty box, timed from the key to the painted first
-// page; the count after the paint apart (after_ms). The rows shown are
-// checked against the database's own count of the batches holding the text.
+// length in the box, its last character typed as a key (bench::KeyBench).
+// The rows shown are checked against the database's own count of the
+// batches holding the text.
 const QString kGspTyped[3][4] = {
     {QStringLiteral("颗"), QStringLiteral("颗粒"), QStringLiteral("药品1"), QStringLiteral("药品1234")},
     {QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP1"), QStringLiteral("YP1234")},
@@ -162,40 +162,27 @@ void BM_Gsp_BatchPickerKeystroke(benchmark::State& state) {
     TF_Clypjcjl_Add picker;
     picker.resize(1024, 700);
     const QString typed = kGspTyped[state.range(0)][state.range(1)];
-    double afterMs = 0;
     int rows = 0, expected = -1;
+    bench::KeyBench keys;
     GspScriptedShow show([&](QDialog*) {
         picker.FormActivate();
-        bench::settleAfterPaint();
+        bench::settle();
         for (auto _ : state) {
-            state.PauseTiming();
-            picker.tSearch->setText(QString());
-            bench::settleAfterPaint();
-            state.ResumeTiming();
-            picker.tSearch->setText(typed);
-            const QPixmap shot = picker.cxGrid1->grab();
-            benchmark::DoNotOptimize(shot);
-            state.PauseTiming();
-            afterMs += bench::settleAfterPaint();
-            state.ResumeTiming();
+            bench::setBoxText(picker.tSearch, QString());
+            keys.key(state, picker.tSearch, typed, [&picker] {
+                const QPixmap shot = picker.cxGrid1->grab();
+                benchmark::DoNotOptimize(shot);
+            });
         }
         rows = picker.goodsList()->recordCount();
-        expected = bench::likeHits(picker.goodsList(), {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
-                                                        QStringLiteral("gg_name")},
-                                   typed);
+        expected = bench::likeHits(picker.goodsList(), picker.goodsList()->searchFields(), typed);
         return int(QDialog::Rejected);
     });
     picker.pickFor(1, QStringLiteral("CL25030510001"), QStringLiteral("100001"));
-    if (rows != expected) {
-        const std::string why = "the picker showed " + std::to_string(rows) + " batches where the database holds " +
-                                std::to_string(expected);
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    state.counters["after_ms"] = afterMs / qMax<qint64>(1, state.iterations());
+    keys.finish(state, rows, expected);
     bench::labelTyped(state, typed, rows);
 }
-BENCHMARK(BM_Gsp_BatchPickerKeystroke)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gsp_BatchPickerKeystroke)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A book's list of 2024 as its window opens it: the statement opened, the
 // grid's first page painted, the count read after it.

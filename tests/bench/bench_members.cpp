@@ -8,6 +8,7 @@
 
 #include "data/datamodule.h"
 #include "data/dbo.h"
+#include "forms/formregistry.h"
 #include "members/hygl.h"
 #include "members/hygl_hk.h"
 #include "members/hyxf.h"
@@ -215,24 +216,43 @@ void BM_MemberBatchWindowOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_MemberBatchWindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// A keystroke in the transfer's member picker over 100,000 members: the
-// search answered and the list painted.
+// A keystroke in the transfer's member picker over 100,000 members, the
+// giver chosen as the window is opened for it: typed as a key, the window's
+// time until it settled (bench::KeyBench); the rows listed (at most 500)
+// checked against SQL's count of the members other than the giver and the
+// walk-in member holding the text.
 void BM_MemberTransferPickerKeystroke(benchmark::State& state) {
     memberShop();
     TF_Hygl_Zz2* f = ui::ensureForm(F_Hygl_Zz2);
     f->resize(1024, 700);
+    const QString giver = QStringLiteral("100002");
+    forms::FormArgs args;
+    args.key = giver;
+    f->setFormArgs(args);
+    f->FormActivate();
     const QStringList typed{QStringLiteral("8"),     QStringLiteral("80"),  QStringLiteral("800"),
                             QStringLiteral("80001"), QStringLiteral("张"),  QStringLiteral("张会员"),
                             QStringLiteral("张会员9"), QStringLiteral("")};
-    int i = 0;
+    int i = 0, shown = 0, counted = 0;
+    bench::KeyBench keys;
     for (auto _ : state) {
-        f->tbh->setText(typed[i++ % typed.size()]);
-        f->search();
-        const QPixmap shot = f->cxGrid->grab();
-        benchmark::DoNotOptimize(shot);
+        const QString t = typed[i++ % typed.size()];
+        keys.key(state, f->tbh, t, [f] {
+            const QPixmap shot = f->cxGrid->grab();
+            benchmark::DoNotOptimize(shot);
+        });
+        shown += f->cxGrid->rowCount();
+        const QString like = QLatin1Char('%') + t + QLatin1Char('%');
+        counted += qMin(500, MainDb()->select(QStringLiteral("select count(*) from jxc_hyxx where coalesce(hy_sn,'') not in "
+                                                             "('100001', ?) and (hy_bh like ? or hy_name like ? or hy_sn like ?)"),
+                                              {giver, like, like, like})
+                                 .rows.value(0)
+                                 .value(0)
+                                 .toInt());
     }
+    keys.finish(state, shown, counted);
 }
-BENCHMARK(BM_MemberTransferPickerKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+BENCHMARK(BM_MemberTransferPickerKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 // 1,000 workbook rows imported as members with automatic card numbers and
 // names that must not repeat: one transaction.

@@ -113,26 +113,39 @@ void BM_SmsSentListMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_SmsSentListMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
-// A keystroke in the bulk message's member picker over 100,000 members: the
-// search answered and the first page painted.
+// A keystroke in the bulk message's member picker over 100,000 members,
+// typed as a key (the panel searches what the user edits, not text set by
+// the program): the window's time until it settled (bench::KeyBench), the
+// rows shown checked against SQL's count of the same condition.
 void BM_SmsMemberPickerKeystroke(benchmark::State& state) {
     Use use;
     TF_Sms* f = smsWindow();
     f->FormActivate();
     f->PageControl1->setCurrentIndex(0);
     f->btnAddClick();
+    bench::settle();
     const QStringList typed{QStringLiteral("张"),   QStringLiteral("张会"), QStringLiteral("张会员1"),
                             QStringLiteral("H"),    QStringLiteral("HY"),   QStringLiteral("HY12"),
                             QStringLiteral("1380"), QStringLiteral("")};
-    int i = 0;
+    int i = 0, shown = 0, counted = 0;
+    bench::KeyBench keys;
+    db::Query* list = f->picker->query();
     for (auto _ : state) {
-        f->tfind->setText(typed[i++ % typed.size()]);
-        const QPixmap shot = f->picker->grid()->grab();
-        benchmark::DoNotOptimize(shot);
+        const QString t = typed[i++ % typed.size()];
+        keys.key(state, f->tfind, t, [f] {
+            const QPixmap shot = f->picker->grid()->grab();
+            benchmark::DoNotOptimize(shot);
+        });
+        shown += list->recordCount();
+        counted += t.isEmpty() ? MainDb()->select(QStringLiteral("select count(*) from (") + list->sql() +
+                                                      QStringLiteral(")"),
+                                                  list->params()).rows.value(0).value(0).toInt()
+                               : bench::likeHits(list, list->searchFields(), t);
     }
+    keys.finish(state, shown, counted);
     f->picker->hidePanel();
 }
-BENCHMARK(BM_SmsMemberPickerKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+BENCHMARK(BM_SmsMemberPickerKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 testing_support::HttpTestServer* server(bool tls) {
     static testing_support::HttpTestServer* plain = nullptr;

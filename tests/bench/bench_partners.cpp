@@ -74,33 +74,37 @@ BENCHMARK(BM_CustomerListOpens)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 void BM_SupplierListOpens(benchmark::State& state) { openList(state, F_Ghsgl); }
 BENCHMARK(BM_SupplierListOpens)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-// One keystroke in the picker: the filter asked of SQL and the first page
-// of the result painted.
+// One keystroke in the picker, typed as a key into the form's box whose
+// typing filters it (the window shown): the window's time until it settled
+// (bench::KeyBench), the rows shown checked against SQL's count.
 void pickerTypes(benchmark::State& state, const QString& typed) {
     env();
     QDialog host;
     host.resize(900, 600);
     QLineEdit edit(&host);
     masterdata::PartyPicker picker(&host, PartyKind::Customer, &edit);
+    host.show();
     picker.popup();
+    bench::settle();
+    bench::KeyBench keys;
     for (auto _ : state) {
-        picker.popup(typed);
-        QPixmap shot = picker.grid()->grab();
-        benchmark::DoNotOptimize(shot);
-        state.counters["rows"] = picker.grid()->rowCount();
-        state.PauseTiming();
-        picker.popup(QString());
-        state.ResumeTiming();
+        bench::setBoxText(&edit, QString());
+        keys.key(state, &edit, typed, [&picker] {
+            QPixmap shot = picker.grid()->grab();
+            benchmark::DoNotOptimize(shot);
+        });
     }
+    keys.finish(state, picker.query()->recordCount(),
+                bench::likeHits(picker.query(), picker.query()->searchFields(), typed));
 }
 
 void BM_PartyPickerPinyinCode(benchmark::State& state) { pickerTypes(state, QStringLiteral("ZKZS1")); }
-BENCHMARK(BM_PartyPickerPinyinCode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_PartyPickerPinyinCode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_PartyPickerName(benchmark::State& state) { pickerTypes(state, QStringLiteral("康诊所1")); }
-BENCHMARK(BM_PartyPickerName)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_PartyPickerName)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_PartyPickerTelephone(benchmark::State& state) { pickerTypes(state, QStringLiteral("1380001")); }
-BENCHMARK(BM_PartyPickerTelephone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_PartyPickerTelephone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace

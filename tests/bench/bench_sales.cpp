@@ -356,10 +356,10 @@ void BM_SaleEditorOpensOnMuchSoldGoods(benchmark::State& state) {
 BENCHMARK(BM_SaleEditorOpensOnMuchSoldGoods)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 // One keystroke in the sales goods picker's search box over 100,000 goods
-// in stock: the text of one kind and length (bench::kTypedLengths) typed into
-// an empty search box, timed from the key to the painted first page; what
-// the list leaves for after the paint (its count) is timed apart (after_ms).
-// The rows the picker shows are checked against the database's own count.
+// in stock: the text of one kind and length (bench::kTypedLengths) in the
+// search box, its last character typed as a key (bench::KeyBench: the
+// window's time until it settled). The rows the picker shows are checked
+// against the database's own count.
 const QString kSaleTyped[3][4] = {
     {QStringLiteral("颗"), QStringLiteral("颗粒"), QStringLiteral("国药准"), QStringLiteral("国药准字H1")},
     {QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP1"), QStringLiteral("YP1234")},
@@ -373,43 +373,32 @@ void BM_SalePickerKeystroke(benchmark::State& state) {
     p->resize(1024, 700);
     documents::DocTarget t = saleEntryTarget();
     const QString typed = kSaleTyped[state.range(0)][state.range(1)];
-    double afterMs = 0;
     int rows = 0, unsearched = 0, expected = -1;
+    bench::KeyBench keys;
     ScriptedShow show([&](QDialog*) {
         p->FormActivate();
+        bench::settle();
         for (auto _ : state) {
-            state.PauseTiming();
-            p->tSearch->setText(QString());
-            bench::settleAfterPaint();
+            bench::setBoxText(p->tSearch, QString());
             unsearched = p->goodsList()->recordCount();
-            state.ResumeTiming();
-            p->tSearch->setText(typed);  // searches as the text changes
-            const QPixmap shot = p->cxGrid1->grab();
-            benchmark::DoNotOptimize(shot);
-            state.PauseTiming();
-            afterMs += bench::settleAfterPaint();
-            state.ResumeTiming();
+            keys.key(state, p->tSearch, typed, [p] {
+                const QPixmap shot = p->cxGrid1->grab();
+                benchmark::DoNotOptimize(shot);
+            });
         }
         rows = p->goodsList()->recordCount();
-        expected = bench::likeHits(p->goodsList(),
-                                   {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
-                                    QStringLiteral("g_sptm"), QStringLiteral("gg_name"), QStringLiteral("g_jc"),
-                                    QStringLiteral("color_name")},
-                                   typed);
+        expected = bench::likeHits(p->goodsList(), p->goodsList()->searchFields(), typed);
         return int(QDialog::Rejected);
     });
     p->pick(t, nullptr);
-    if (unsearched != kGoods || rows != expected) {
-        const std::string why = "the picker showed " + std::to_string(rows) + " rows for the text where the database " +
-                                "holds " + std::to_string(expected) + " (" + std::to_string(unsearched) +
-                                " without it)";
-        state.SkipWithError(why.c_str());
+    if (unsearched != kGoods) {
+        state.SkipWithError(("the picker showed " + std::to_string(unsearched) + " rows without a search").c_str());
         return;
     }
-    state.counters["after_ms"] = afterMs / qMax<qint64>(1, state.iterations());
+    keys.finish(state, rows, expected);
     bench::labelTyped(state, typed, rows);
 }
-BENCHMARK(BM_SalePickerKeystroke)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SalePickerKeystroke)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // "确定(F5)" of the sales goods picker with 100 staged rows: the rows copied
 // into the entry under its settled number and the dialog closed.

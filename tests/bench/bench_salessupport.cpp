@@ -132,8 +132,8 @@ struct SsShow {
 };
 
 // One keystroke in the quote picker's search box over the 100,000 goods:
-// the text typed into an empty box, timed from the key to the painted first
-// page; what the list leaves for after the paint (its count) apart.
+// the last character of the text typed as a key (bench::KeyBench), the
+// rows shown checked against SQL's count.
 const QString kSsTyped[3][4] = {
     {QStringLiteral("颗"), QStringLiteral("颗粒"), QStringLiteral("药品1"), QStringLiteral("药品12345")},
     {QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP1"), QStringLiteral("YP1234")},
@@ -145,40 +145,27 @@ void BM_QuotePickerKeystroke(benchmark::State& state) {
     TF_Bjgl_Add* p = ui::ensureForm(F_Bjgl_Add);
     p->resize(1024, 700);
     const QString typed = kSsTyped[state.range(0)][state.range(1)];
-    double afterMs = 0;
     int rows = 0, expected = -1;
+    bench::KeyBench keys;
     SsShow show([&](QDialog*) {
         p->FormActivate();
+        bench::settle();
         for (auto _ : state) {
-            state.PauseTiming();
-            p->tSearch->setText(QString());
-            bench::settleAfterPaint();
-            state.ResumeTiming();
-            p->tSearch->setText(typed);
-            const QPixmap shot = p->cxGrid1->grab();
-            benchmark::DoNotOptimize(shot);
-            state.PauseTiming();
-            afterMs += bench::settleAfterPaint();
-            state.ResumeTiming();
+            bench::setBoxText(p->tSearch, QString());
+            keys.key(state, p->tSearch, typed, [p] {
+                const QPixmap shot = p->cxGrid1->grab();
+                benchmark::DoNotOptimize(shot);
+            });
         }
         rows = p->goodsList()->recordCount();
-        expected = bench::likeHits(p->goodsList(),
-                                   {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
-                                    QStringLiteral("gg_name")},
-                                   typed);
+        expected = bench::likeHits(p->goodsList(), p->goodsList()->searchFields(), typed);
         return int(QDialog::Rejected);
     });
     p->enter();
-    if (rows != expected) {
-        state.SkipWithError(("the picker showed " + std::to_string(rows) + " rows, the database holds " +
-                             std::to_string(expected))
-                                .c_str());
-        return;
-    }
-    state.counters["after_ms"] = afterMs / qMax<qint64>(1, state.iterations());
+    keys.finish(state, rows, expected);
     bench::labelTyped(state, typed, rows);
 }
-BENCHMARK(BM_QuotePickerKeystroke)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuotePickerKeystroke)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The sales document query's view as the operator opens it, its grid painted
 // with the first page and what the footer waits for settled. Arg 0: 0 the

@@ -70,7 +70,7 @@ struct StartupRun {
     double realMs = 0;      // launch to the probe's line
     double reportedMs = 0;  // the child's own figure, since the kernel started it
     double cpuMs = 0;       // user + system time of the child
-    double peakRssMb = 0;   // the child's peak resident memory
+    double peakRssMb = 0;   // the program's own peak resident memory (its VmHWM)
     std::string error;
 };
 
@@ -132,13 +132,21 @@ StartupRun startProgram(const QString& program, const char* platform) {
     rusage ru{};
     wait4(pid, &status, 0, &ru);
     r.cpuMs = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000.0 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0;
-    r.peakRssMb = ru.ru_maxrss / 1024.0;
     const size_t at = text.find("elapsed_ms=");
     if (r.realMs <= 0 || at == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         r.error = "the program ended without showing its login window: " + text;
         return r;
     }
     r.reportedMs = std::atof(text.c_str() + at + 11);
+    // The program's own peak (its VmHWM, printed by the probe): the
+    // kernel's figure for a child spawned by a large process counts the
+    // spawning process's memory.
+    const size_t peakAt = text.find("peak_rss_kb=");
+    if (peakAt == std::string::npos) {
+        r.error = "the program did not tell its peak memory: " + text;
+        return r;
+    }
+    r.peakRssMb = std::atof(text.c_str() + peakAt + 12) / 1024.0;
     r.ok = true;
     return r;
 }

@@ -30,11 +30,21 @@
 
 namespace {
 
-const int kGoods = 100000;
-const int kBatches = 20;
+// The shop's size: 100,000 goods of 20 batches each, or STOCKARA_BENCH_GOODS
+// goods (10000 and 1000000 are the other sizes measured; two batches each
+// at a million), each size a database of its own.
+int shopGoods() {
+    const int n = qEnvironmentVariableIntValue("STOCKARA_BENCH_GOODS");
+    return n >= 1000 ? n : 100000;
+}
+const int kGoods = shopGoods();
+const int kBatches = kGoods > 100000 ? 2 : 20;
 const QString W = QStringLiteral("100001");
 
-QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_till_v1.mdb")); }
+QString benchFile() {
+    return bench::tempDatabase(kGoods == 100000 ? QStringLiteral("stockara_bench_till_v1.mdb")
+                                                : QStringLiteral("stockara_bench_till_v1_%1.mdb").arg(kGoods));
+}
 
 using bench::fill;
 
@@ -43,10 +53,11 @@ void populate(db::SqlConnection* c) {
          QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_sj, g_lsj, g_sptm, g_dzll, g_jy, g_xzsl)"),
          QStringLiteral("select printf('%08d', 10000000 + x), 'goods ' || x, 'GD' || x, '盒', 10 + (x % 97) * 0.37, "
                         "12, printf('69%08d', x), 1, 0, 0"));
-    // 20 batches per goods, expiring a month apart, 5 in stock each.
+    // kBatches batches per goods, expiring a month apart, 5 in stock each.
     fill(c, kGoods * kBatches, QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_sl)"),
-         QStringLiteral("select printf('%08d', 10000000 + (x - 1) / 20 + 1), '100001', 'P' || ((x - 1) % 20), "
-                        "printf('%04d-%02d', 2026 + ((x - 1) % 20) / 12, ((x - 1) % 20) % 12 + 1), '2024-01-01', 5"));
+         QStringLiteral("select printf('%08d', 10000000 + (x - 1) / %1 + 1), '100001', 'P' || ((x - 1) % %1), "
+                        "printf('%04d-%02d', 2026 + ((x - 1) % %1) / 12, ((x - 1) % %1) % 12 + 1), '2024-01-01', 5")
+             .arg(kBatches));
     fill(c, 2000000,
          QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_kc, "
                         "gl_pjjj)"),
@@ -134,13 +145,38 @@ void BM_Till_ScaleScanToLine(benchmark::State& state) {
 }
 BENCHMARK(BM_Till_ScaleScanToLine)->Unit(benchmark::kMillisecond);
 
+// A name fragment typed and Enter pressed: the goods matched in memory,
+// their batches read. The rows found are checked against SQL's count of the
+// goods and batches holding the text (the first thousand shown).
 void BM_Till_NameFragment(benchmark::State& state) {
     env();
     QRandomGenerator rng(9);
+    int shown = 0, counted = 0;
+    // The goods' searched columns, read when the till's screen is up.
+    till::PrepareGoodsLookup();
+    benchmark::DoNotOptimize(till::FragmentCandidates(QStringLiteral("goods 1"), W, false).rows.size());
     for (auto _ : state) {
         const QString text = QStringLiteral("goods ") + QString::number(100 + rng.bounded(900));
-        benchmark::DoNotOptimize(till::FindGoods(text, W, QStringLiteral("XS-none")));
+        const till::Lookup found = till::FindGoods(text, W, QStringLiteral("XS-none"));
+        state.PauseTiming();
+        shown += int(found.rows.rows.size());
+        const QString like = QLatin1Char('%') + text + QLatin1Char('%');
+        counted += qMin(till::kMostFragmentRows,
+                        MainDb()->select(QStringLiteral("select count(*) from jxc_goods g join jxc_tkc t on t.g_sn=g.g_sn and "
+                                                        "t.ck_sn=? where g.g_sn<>'00000000' and coalesce(g.g_jy,0)=0 and "
+                                                        "coalesce(t.t_sl,0)>0 and (g.g_sn like ? or g.g_name like ? or "
+                                                        "g.g_jm like ? or g.g_sptm like ?)"),
+                                         {W, like, like, like, like})
+                            .rows.value(0)
+                            .value(0)
+                            .toInt());
+        state.ResumeTiming();
     }
+    state.counters["rows"] = double(shown) / qMax<qint64>(1, state.iterations());
+    if (shown != counted)
+        state.SkipWithError(("the look-up found " + std::to_string(shown) + " rows where SQL counts " +
+                             std::to_string(counted))
+                                .c_str());
 }
 BENCHMARK(BM_Till_NameFragment)->Unit(benchmark::kMillisecond);
 

@@ -8,11 +8,15 @@
 #include "data/datamodule.h"
 #include "data/dcomm.h"
 #include "data/para.h"
+#include "platform/db/backgroundread.h"
 #include "platform/db/db.h"
 #include "platform/excel/xlsxwriter.h"
 #include "platform/os/clock.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QThread>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -147,6 +151,81 @@ double settleAfterPaint() {
     // Zero-time timers post again while they run: a few rounds end them.
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
     return t.nsecsElapsed() / 1e6;
+}
+
+Settled settle(int quietMs) {
+    QElapsedTimer wall;
+    wall.start();
+    Settled out;
+    qint64 quietFrom = 0;
+    // A window whose timers never rest is taken as settled after 10 s.
+    while (wall.elapsed() < 10000) {
+        const qint64 before = wall.nsecsElapsed();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const qint64 after = wall.nsecsElapsed();
+        // A pass that found nothing to do takes a few microseconds.
+        if (after - before > 100000) {
+            out.busy += (after - before) / 1e6;
+            out.last = after / 1e6;
+            quietFrom = after;
+        } else if ((after - quietFrom) / 1e6 >= quietMs && db::BackgroundRead::inFlight() == 0) {
+            break;
+        } else {
+            QThread::usleep(300);
+        }
+    }
+    return out;
+}
+
+void setBoxText(QWidget* box, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) edit->setText(text);
+    settle();
+}
+
+void KeyBench::key(benchmark::State& state, QWidget* box, const QString& typed, const std::function<void()>& paint) {
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    const QString last = typed.right(1);
+    const QString head = typed.left(typed.size() - last.size());
+    if (edit && edit->text() != head) setBoxText(box, head);
+    QElapsedTimer t;
+    t.start();
+    if (last.isEmpty()) {
+        // An empty text: the box emptied by a key.
+        if (edit) edit->selectAll();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &press);
+        QCoreApplication::sendEvent(box, &release);
+    } else {
+        const int code = last.size() == 1 && last[0].isLetterOrNumber() && last[0].unicode() < 128
+                             ? int(last[0].toUpper().unicode())
+                             : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, last);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, last);
+        QCoreApplication::sendEvent(box, &press);
+        QCoreApplication::sendEvent(box, &release);
+    }
+    if (paint) paint();
+    const double painted = t.nsecsElapsed() / 1e6;
+    const Settled s = settle();
+    state.SetIterationTime((painted + s.busy) / 1000.0);
+    m_painted += painted;
+    m_settled += painted + s.last;
+    ++m_keys;
+}
+
+void KeyBench::finish(benchmark::State& state, int shown, int counted) {
+    if (m_keys) {
+        state.counters["painted_ms"] = m_painted / m_keys;
+        state.counters["settled_ms"] = m_settled / m_keys;
+    }
+    state.counters["rows"] = shown;
+    if (shown != counted) {
+        const std::string why = "the list showed " + std::to_string(shown) + " rows where SQL counts " +
+                                std::to_string(counted);
+        state.SkipWithError(why.c_str());
+    }
 }
 
 void labelTyped(benchmark::State& state, const QString& text, int rows) {

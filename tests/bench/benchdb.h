@@ -11,6 +11,7 @@
 #include <QVector>
 #include <functional>
 
+class QWidget;
 class TF_DataModule;
 struct EntryHeader;
 namespace db {
@@ -87,6 +88,38 @@ extern const int kTypedLengths[4];
 // The event loop run until what a list left for after its paint (its count,
 // its footers) is done; the milliseconds it took.
 double settleAfterPaint();
+// Keys as the user types them. A keystroke benchmark times one key: the box
+// holds the typed text without its last character (set and settled first,
+// not timed), the last character comes as a key press and release, what
+// shows the result is painted and the window settles (settle()). The time
+// of the run (manual time) is what the window's thread spent on the key
+// until then, waits not counted: a read left to another thread does not
+// hold the next key. Beside it, counters: painted_ms (the key to the painted
+// list) and settled_ms (the key to the last event it caused, waits counted).
+class KeyBench {
+public:
+    // One key timed as above; the run's iteration time set.
+    void key(benchmark::State& state, QWidget* box, const QString& typed, const std::function<void()>& paint);
+    // The counters, and the run failed when the list shows `shown` rows
+    // where SQL counts `counted` for the same condition.
+    void finish(benchmark::State& state, int shown, int counted);
+
+private:
+    double m_painted = 0;
+    double m_settled = 0;
+    int m_keys = 0;
+};
+// Runs the event loop until nothing came for `quietMs` and no read left to
+// another thread is still out (timers started meanwhile have run): the
+// milliseconds the thread was busy, and those until the last event, from
+// the call.
+struct Settled {
+    double busy = 0;
+    double last = 0;
+};
+Settled settle(int quietMs = 40);
+// The text of a box set without keys and the window settled (not timed).
+void setBoxText(QWidget* box, const QString& text);
 // The benchmark's label for its typed text.
 void labelTyped(benchmark::State& state, const QString& text, int rows);
 // The rows of a list's own statement (without its order, conditions or

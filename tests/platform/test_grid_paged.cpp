@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QHeaderView>
 #include <QTableView>
 #include <algorithm>
@@ -652,6 +653,7 @@ TEST_F(PagedFixture, AListSearchedInMemoryShowsTheRowsOfTheDatabaseAndFollowsIts
     q.setPaged(true, kWhole, kPage);
     q.setCountAfter(true);
     q.setSearchIndex("id", {"g_sn", "g_name"});
+    q.setSearchIndexBeside(false);  // every read of the fields seen here
     q.open(sql);
     QCoreApplication::processEvents();  // the searched fields are read after the first page
 
@@ -709,6 +711,56 @@ TEST_F(PagedFixture, AListSearchedInMemoryShowsTheRowsOfTheDatabaseAndFollowsIts
 }
 
 
+// A list just opened reads its searched fields on another thread: a search
+// typed before they are held is answered by the database at once with the
+// same rows, nothing of their read runs on the list's connection, and once
+// they are held the next search is matched in memory.
+TEST_F(PagedFixture, AListJustOpenedIsSearchedInSqlUntilItsFieldsAreHeld) {
+    const QString sql = "select * from ledger order by gl_kdrq desc, id";
+    auto dbIds = [&](const QString& text) {
+        const QString like = "%" + text + "%";
+        QVector<qint64> ids;
+        for (const db::Row& r : conn->select("select id from ledger where g_sn like ? or g_name like ? order by gl_kdrq desc, id",
+                                             {like, like})
+                                    .rows)
+            ids << r[0].toLongLong();
+        return ids;
+    };
+    QStringList statements;
+    conn->setStatementObserver([&](const QString& text, const QVariantList&) { statements << text; });
+    db::Query q(conn.get());
+    ui::DataGrid grid;
+    grid.addColumn("id");
+    grid.addColumn("g_sn");
+    grid.addColumn("g_name");
+    grid.setQuery(&q);
+    q.setPaged(true, kWhole, kPage);
+    q.setCountAfter(true);
+    q.setSearchIndex("id", {"g_sn", "g_name"});
+    q.open(sql);
+    QCoreApplication::sendPostedEvents();  // what follows the first page: the fields' read begins
+    ASSERT_TRUE(q.searchIndexPending());
+    auto shown = [&] {
+        QVector<qint64> out;
+        for (int line = 0; line < q.recordCount(); ++line) out << q.value(line, "id").toLongLong();
+        return out;
+    };
+    const QString text = QString::fromUtf8("板蓝根");
+    grid.setContainsFilter({"g_sn", "g_name"}, text);
+    EXPECT_EQ(shown(), dbIds(text));
+    EXPECT_TRUE(statements.join('\n').contains("text_hit")) << "answered by the database";
+    for (int i = 0; i < 500 && q.searchIndexPending(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    ASSERT_FALSE(q.searchIndexPending());
+    statements.clear();
+    grid.setContainsFilter({"g_sn", "g_name"}, "VITAMIN c1");
+    EXPECT_EQ(shown(), dbIds("VITAMIN c1"));
+    EXPECT_FALSE(statements.join('\n').contains("text_hit")) << "matched in memory";
+    conn->setStatementObserver({});
+}
+
 // The searched fields held for a list follow the database: a write of this
 // connection to another table leaves them; its writes to rows of the list's
 // own table (the one the key is the rowid of) read only those rows again and
@@ -749,6 +801,7 @@ TEST_F(PagedFixture, AListSearchedInMemoryFollowsTheWritesOfItsTables) {
     q.setCountAfter(true);
     const QStringList searched = {"g_sn", "g_name", "k_name"};
     q.setSearchIndex("id", searched);
+    q.setSearchIndexBeside(false);  // every read of the fields seen here
     q.open(sql);
     QCoreApplication::processEvents();
     ASSERT_EQ(wholeReads, 1);
@@ -1016,6 +1069,7 @@ TEST_F(PagedFixture, AGoodsListSearchedInMemoryFollowsThePostingsOfItsStock) {
         q.setPaged(true, kWhole, kPage);
         q.setCountAfter(true);
         q.setSearchIndex("g_sn", searched, links);
+        q.setSearchIndexBeside(false);  // every read of the fields seen here
         q.open(sql);
         QCoreApplication::processEvents();
         ASSERT_EQ(wholeReads, 1);

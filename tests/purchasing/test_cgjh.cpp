@@ -839,6 +839,7 @@ TEST_F(CgjhTest, PickerSearchAfterAPostingShowsTheStockOfNow) {
                 p->FormActivate();
                 if (l.warehouseBox) p->chkCk->setChecked(true);
                 q->setPaged(true, 1, 2);  // small pages: the searches are matched in memory
+                q->setSearchIndexBeside(false);  // every read of the searched fields seen here
                 p->loadGoods();
                 QCoreApplication::processEvents();  // the searched fields are held
             };

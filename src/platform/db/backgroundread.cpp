@@ -10,13 +10,18 @@
 namespace db {
 
 struct BackgroundRead::Run {
-    Done done;
-    ResultSet rows;
+    std::function<void()> done;
     bool failed = false;
     std::atomic<bool> dropped{false};
     std::atomic<bool> ended{false};
     std::thread thread;
 };
+
+namespace {
+std::atomic<int> runsInFlight{0};
+}  // namespace
+
+int BackgroundRead::inFlight() { return runsInFlight.load(); }
 
 BackgroundRead::BackgroundRead(QObject* parent) : QObject(parent) {}
 
@@ -38,6 +43,7 @@ void BackgroundRead::stopRunning() {
         m_run->thread.join();
     }
     m_run.reset();
+    --runsInFlight;
 }
 
 void BackgroundRead::cancel() { stopRunning(); }
@@ -45,6 +51,15 @@ void BackgroundRead::cancel() { stopRunning(); }
 bool BackgroundRead::pending() const { return m_run != nullptr; }
 
 void BackgroundRead::start(Connection* conn, const QString& sql, const QVariantList& params, Done done) {
+    auto rows = std::make_shared<ResultSet>();
+    run(
+        conn, [rows, sql, params](Connection& reader) { *rows = reader.select(sql, params); },
+        [rows, done = std::move(done)] {
+            if (done) done(*rows);
+        });
+}
+
+void BackgroundRead::run(Connection* conn, Work work, std::function<void()> done) {
     stopRunning();
     auto* file = dynamic_cast<SqlConnection*>(conn);
     // A connection inside a transaction reads rows no other connection sees
@@ -63,22 +78,26 @@ void BackgroundRead::start(Connection* conn, const QString& sql, const QVariantL
         } catch (const Error&) {
             m_reader.reset();
         }
-    } else {
-        m_reader.reset();
     }
-    if (!m_reader) {
+    SqlConnection* reader = beside ? m_reader.get() : nullptr;
+    if (!reader) {
         // Nothing to read beside the window: read here.
-        done(conn->select(sql, params));
+        try {
+            work(*conn);
+        } catch (const Error&) {
+            return;
+        }
+        if (done) done();
         return;
     }
     auto run = std::make_shared<Run>();
     run->done = std::move(done);
     m_run = run;
-    SqlConnection* reader = m_reader.get();
+    ++runsInFlight;
     QPointer<BackgroundRead> self(this);
-    run->thread = std::thread([run, reader, sql, params, self] {
+    run->thread = std::thread([run, reader, work = std::move(work), self] {
         try {
-            if (!run->dropped) run->rows = reader->select(sql, params);
+            if (!run->dropped) work(*reader);
         } catch (...) {
             run->failed = true;
         }
@@ -99,7 +118,8 @@ void BackgroundRead::deliver(const std::shared_ptr<Run>& run) {
     if (run != m_run || run->dropped) return;
     if (run->thread.joinable()) run->thread.join();
     m_run.reset();
-    if (!run->failed && run->done) run->done(run->rows);
+    --runsInFlight;
+    if (!run->failed && run->done) run->done();
 }
 
 void BackgroundRead::finish() {

@@ -1,8 +1,8 @@
-// A read a window leaves to another thread so that it never waits for it
-// (a footer's total over many rows): one statement run on a connection of
-// its own to the same file, its rows handed back on the window's thread.
-// A newer read drops the one before it: the statement running is stopped
-// and its rows never handed back.
+// Reads a window leaves to another thread so that it never waits for them
+// (a footer's total over many rows, the searched columns of a list): run on
+// a connection of its own to the same file, the result handed back on the
+// window's thread. A newer read drops the one before it: the statement
+// running is stopped and its result never handed back.
 #pragma once
 
 #include "platform/db/db.h"
@@ -16,26 +16,33 @@ namespace db {
 class BackgroundRead : public QObject {
 public:
     using Done = std::function<void(const ResultSet& rows)>;
+    using Work = std::function<void(Connection& reader)>;
     explicit BackgroundRead(QObject* parent = nullptr);
     // Stops a read still running and waits for its thread.
     ~BackgroundRead() override;
     BackgroundRead(const BackgroundRead&) = delete;
     BackgroundRead& operator=(const BackgroundRead&) = delete;
 
-    // Runs `sql` with `params` on a connection of its own to the file of
-    // `conn` and calls `done` with its rows on this object's thread, unless
-    // a newer start() or cancel() came first. A connection that is not a
-    // file's (a workbook), or a read that fails to start, runs on `conn`
-    // at once. A read that fails calls nothing: the window keeps its old
-    // figure cleared.
+    // Runs `work` on another thread with a connection of its own to the
+    // file of `conn` (only statements run there), then `done` on this
+    // object's thread, unless a newer run or cancel() came first. Where
+    // there is no such connection to give (not a file's connection, one
+    // inside a transaction: its own rows are not seen elsewhere yet, a file
+    // that cannot be opened again), `work` runs on `conn` at once, then
+    // `done`. Work that fails (throws) calls nothing.
+    void run(Connection* conn, Work work, std::function<void()> done);
+    // One statement run so, its rows handed to `done`.
     void start(Connection* conn, const QString& sql, const QVariantList& params, Done done);
-    // Drops the read running: its rows are never handed back.
+    // Drops the read running: nothing is handed back.
     void cancel();
-    // True while a read has not handed back its rows.
+    // True while a read has not handed back its result.
     bool pending() const;
-    // Waits for the read running and hands back its rows now (for a caller
-    // that needs the figure at once: printing, tests).
+    // Waits for the read running and hands back its result now (for a
+    // caller that needs it at once: printing, tests).
     void finish();
+    // Reads of the program started beside and not yet handed back or
+    // dropped (for benchmarks that wait until a window has settled).
+    static int inFlight();
 
 private:
     struct Run;

@@ -2,6 +2,7 @@
 
 #include "platform/db/cursor.h"
 #include "platform/db/paging.h"
+#include "platform/db/backgroundread.h"
 #include "platform/db/searchindex.h"
 #include "platform/db/statements.h"
 #include "platform/db/textsearch.h"
@@ -1004,7 +1005,7 @@ void Query::open() {
     emit opened();
     emit cursorMoved(m_pos);
     // The fields a search matches are read once the list is shown.
-    if (!m_indexKey.isEmpty()) QTimer::singleShot(0, this, [this] { prepareSearchIndex(); });
+    if (!m_indexKey.isEmpty()) QTimer::singleShot(0, this, [this] { prepareSearchIndex(false); });
 }
 
 int Query::execSql() {
@@ -1671,6 +1672,8 @@ void Query::setSearchIndex(const QString& keyField, const QStringList& searchFie
     if (!m_indexKey.isEmpty())
         for (auto it = links.cbegin(); it != links.cend(); ++it) m_indexLinks.insert(it.key().toLower(), it.value());
     m_indexes.clear();
+    if (m_indexRead) m_indexRead->cancel();
+    m_indexReading.clear();
 }
 
 // The search is of the fields held in memory (in any case).
@@ -1682,7 +1685,7 @@ static bool indexHoldsSearch(const QStringList& held, const QStringList& searche
 }
 
 std::shared_ptr<SearchIndex> Query::searchIndexFor(const Composed& list, const QString& key,
-                                                   const QStringList& searched) {
+                                                   const QStringList& searched, bool readNow) {
     // What the fields are read for: statement, values, key and searched fields.
     QByteArray source = list.rows.toUtf8() + '\1' + key.toUtf8() + '\1' + searched.join(QLatin1Char(',')).toUtf8();
     for (const QVariant& v : list.params)
@@ -1703,25 +1706,51 @@ std::shared_ptr<SearchIndex> Query::searchIndexFor(const Composed& list, const Q
         if (i > 0) m_indexes.move(i, 0);
         return m_indexes.front();
     }
+    if (!m_indexBeside) readNow = true;
+    // Being read beside the window: searched in SQL meanwhile.
+    if (!readNow && m_indexRead && m_indexRead->pending() && m_indexReading == source) return {};
     const QString sql = QStringLiteral("select ") + quotedName(key) + QStringLiteral(", ") +
                         searched.join(QStringLiteral(", ")) + QStringLiteral(" from (\n") + list.rows + QStringLiteral("\n)");
     const QStringList tables = m_conn->tablesRead(sql);
     const QByteArray stamp = m_conn->dataStamp(tables);
     if (stamp.isEmpty()) return {};
-    auto index = std::make_shared<SearchIndex>(m_conn, sql, list.params, source, stamp, tables, m_indexLinks);
-    // The lists a form switches between (a class and every goods) are kept.
-    m_indexes.prepend(index);
-    while (m_indexes.size() > 2) m_indexes.removeLast();
-    return index;
+    auto keep = [this](const std::shared_ptr<SearchIndex>& index) {
+        // The lists a form switches between (a class and every goods) are kept.
+        m_indexes.prepend(index);
+        while (m_indexes.size() > 2) m_indexes.removeLast();
+    };
+    if (readNow) {
+        if (m_indexRead && m_indexReading == source) m_indexRead->cancel();
+        auto index = std::make_shared<SearchIndex>(m_conn, sql, list.params, source, stamp, tables, m_indexLinks);
+        keep(index);
+        return index;
+    }
+    // The rows are read on another thread from a connection of their own
+    // (the stamp taken here, before them): typing never waits for them.
+    auto index = std::make_shared<SearchIndex>(m_conn, sql, list.params, source, stamp, tables, m_indexLinks,
+                                               SearchIndex::RowsLater);
+    if (!m_indexRead) m_indexRead = new BackgroundRead(this);
+    m_indexReading = source;
+    m_indexRead->run(
+        m_conn, [index](Connection& reader) { index->readRows(&reader); },
+        [this, index, keep] {
+            m_indexReading.clear();
+            index->rowsRead(m_conn);
+            keep(index);
+        });
+    // Read at once where it could not be read beside (then it is held now).
+    return m_indexes.isEmpty() || m_indexes.front() != index ? nullptr : index;
 }
 
-void Query::prepareSearchIndex() {
+bool Query::searchIndexPending() const { return m_indexRead && m_indexRead->pending(); }
+
+void Query::prepareSearchIndex(bool readNow) {
     if (m_indexKey.isEmpty() || m_state == State::Inactive || !m_conn || !m_conn->connected() || !pagingPossible())
         return;
     try {
         QStringList searched;
         for (const QString& f : m_indexFields) searched << quotedName(checkedField(f));
-        searchIndexFor(compose(false), checkedField(m_indexKey), searched);
+        searchIndexFor(compose(false), checkedField(m_indexKey), searched, readNow);
     } catch (const Error&) {
         // A list whose key or searched fields are not among its columns is
         // searched in SQL.
@@ -1746,7 +1775,7 @@ bool Query::runIndexed(const QStringList& fields) {
     const int keyAt = int(fields.indexOf(key));
     if (keyAt < 0) return false;
     const Composed list = compose(false);
-    const std::shared_ptr<SearchIndex> index = searchIndexFor(list, key, searched);
+    const std::shared_ptr<SearchIndex> index = searchIndexFor(list, key, searched, false);
     if (!index) return false;
     auto hits = std::make_shared<const QVector<int>>(index->match(m_searchText));
     const QString byKeys = QStringLiteral("select *") + list.from +

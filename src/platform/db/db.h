@@ -309,6 +309,7 @@ private:
 
 class PageCache;
 class SearchIndex;
+class BackgroundRead;
 
 // What a footer or a report asks of a list's rows.
 enum class Aggregate { Count, Sum, Average, Min, Max };
@@ -469,8 +470,17 @@ public:
                         const QHash<QString, QString>& links = {});
     QString searchIndexKey() const { return m_indexKey; }
     // Reads the fields held for searches of the open list when they are not
-    // held yet.
-    void prepareSearchIndex();
+    // held yet: at once, or (`readNow` false) on another thread from a
+    // connection of its own, searches meanwhile made in SQL. An opened list
+    // reads them so once it is shown, and so does a search that finds them
+    // missing or out of date beyond catching up: typing never waits for
+    // them.
+    void prepareSearchIndex(bool readNow = true);
+    // True while the fields are being read on another thread.
+    bool searchIndexPending() const;
+    // Off: the fields are always read at once on the list's own connection
+    // (for checks that watch every statement the list runs there).
+    void setSearchIndexBeside(bool on) { m_indexBeside = on; }
     // Reads a paged result whole.
     void fetchAll() const;
     // Hands every row of the open result to `row`, in the list's order, and
@@ -524,7 +534,8 @@ private:
     void changeView(const std::function<void()>& assign, bool recount);
     Composed compose(bool withSearch = true) const;
     bool runIndexed(const QStringList& fields);
-    std::shared_ptr<SearchIndex> searchIndexFor(const Composed& list, const QString& key, const QStringList& searched);
+    std::shared_ptr<SearchIndex> searchIndexFor(const Composed& list, const QString& key, const QStringList& searched,
+                                                bool readNow);
     int indexedSeek(int column, const QVariant& value) const;
     void recountPages();
     bool viewInSql() const;
@@ -566,6 +577,9 @@ private:
     QStringList m_indexFields;
     QHash<QString, QString> m_indexLinks;
     QList<std::shared_ptr<SearchIndex>> m_indexes;  // the last few, most recent first
+    BackgroundRead* m_indexRead = nullptr;  // the fields read beside the window (a child)
+    QByteArray m_indexReading;              // what they are being read for
+    bool m_indexBeside = true;
     std::shared_ptr<SearchIndex> m_hitIndex;      // of a result matched in memory
     std::shared_ptr<const QVector<int>> m_hits;   // its rows' places in that index
     bool m_countToTell = false;  // rowsCounted() owed for this result

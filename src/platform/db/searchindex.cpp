@@ -68,8 +68,15 @@ QString searchIndexRowidsJson(const QVector<qint64>& rowids) {
 
 SearchIndex::SearchIndex(Connection* conn, const QString& sql, const QVariantList& params, QByteArray source,
                          QByteArray stamp, QStringList tables, QHash<QString, QString> links)
+    : SearchIndex(conn, sql, params, std::move(source), std::move(stamp), std::move(tables), std::move(links), RowsLater) {
+    readRows(conn);
+    rowsRead(conn);
+}
+
+SearchIndex::SearchIndex(Connection* conn, const QString& sql, const QVariantList& params, QByteArray source,
+                         QByteArray stamp, QStringList tables, QHash<QString, QString> links, RowsLaterTag)
     : m_sql(sql), m_params(params), m_source(std::move(source)), m_stamp(std::move(stamp)), m_tables(std::move(tables)) {
-    const QStringList columns = conn->resultColumns(sql, params);
+    m_columns = conn->resultColumns(sql, params);
     // What may delete linked rows or change their link values is counted
     // before the rows are read.
     for (auto it = links.cbegin(); it != links.cend(); ++it) {
@@ -80,11 +87,14 @@ SearchIndex::SearchIndex(Connection* conn, const QString& sql, const QVariantLis
         m_links.insert(table, it.value());
         m_linkWrites.insert(table, writes);
     }
-    QVector<int> all;
-    for (int i = 0; i < columns.size(); ++i) all << i;
     m_start << 0;
     m_keyStart << 0;
-    conn->scan(sql, params, all, [&](const Row& r) {
+}
+
+void SearchIndex::readRows(Connection* reader) {
+    QVector<int> all;
+    for (int i = 0; i < m_columns.size(); ++i) all << i;
+    reader->scan(m_sql, m_params, all, [&](const Row& r) {
         const QVariant& k = r.value(0);
         m_integerKeys = m_integerKeys && searchIndexIntegerKey(k);
         m_keyText += searchIndexKeyText(k);
@@ -96,9 +106,12 @@ SearchIndex::SearchIndex(Connection* conn, const QString& sql, const QVariantLis
         m_start << int(m_text.size());
         return true;
     });
-    if (!columns.isEmpty() && !m_tables.isEmpty()) {
-        m_keyColumn = columns.front();
-        if (m_integerKeys) m_keyTable = conn->rowidTableOf(sql, 0);
+}
+
+void SearchIndex::rowsRead(Connection* conn) {
+    if (!m_columns.isEmpty() && !m_tables.isEmpty()) {
+        m_keyColumn = m_columns.front();
+        if (m_integerKeys) m_keyTable = conn->rowidTableOf(m_sql, 0);
     }
 }
 

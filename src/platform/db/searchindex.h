@@ -23,6 +23,16 @@ public:
     // stock row to its goods by the goods code).
     SearchIndex(Connection* conn, const QString& sql, const QVariantList& params, QByteArray source, QByteArray stamp,
                 QStringList tables = {}, QHash<QString, QString> links = {});
+    // The same in three steps, so that the rows can be read on another
+    // thread from a connection of their own to the same file: made on
+    // `conn`'s thread without rows (RowsLater), readRows() on the other
+    // connection (`stamp` taken on `conn` before), then rowsRead() on
+    // `conn`'s thread again before the index is used.
+    enum RowsLaterTag { RowsLater };
+    SearchIndex(Connection* conn, const QString& sql, const QVariantList& params, QByteArray source, QByteArray stamp,
+                QStringList tables, QHash<QString, QString> links, RowsLaterTag);
+    void readRows(Connection* reader);
+    void rowsRead(Connection* conn);
     bool fits(const QByteArray& source, const QByteArray& stamp) const {
         return source == m_source && stamp == m_stamp;
     }
@@ -55,6 +65,7 @@ public:
     int placeOf(const QVariant& key) const;
 
 private:
+    QStringList m_columns;
     bool takeWrites(Connection* conn, const QVector<QVariant>& keys);
     QString m_sql;
     QVariantList m_params;

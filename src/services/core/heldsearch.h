@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace db {
+class BackgroundRead;
 class Connection;
 class SearchIndex;
 }  // namespace db
@@ -39,17 +40,21 @@ public:
     bool ids(db::Connection* conn, const QStringList& columns, const QString& text, QVector<qint64>& out);
     // Reads the columns when they are not held for the data as it is now.
     void prepare(db::Connection* conn, const QStringList& columns);
+    // The same on another thread from a connection of its own (nothing
+    // waits for it); a match asked meanwhile waits for what is left.
+    void prepareBeside(db::Connection* conn, const QStringList& columns);
     // At most this many rows found become a list of ids: beyond them, a
     // scan in the list's order meets a page of rows sooner than the rows
     // are read by key and ordered.
     static constexpr int kMostIds = 2000;
 
 private:
-    std::shared_ptr<db::SearchIndex> indexFor(db::Connection* conn, const QStringList& columns);
+    std::shared_ptr<db::SearchIndex> indexFor(db::Connection* conn, const QStringList& columns, bool beside = false);
     QString m_table;
     QString m_order;
     db::Connection* m_conn = nullptr;
     std::shared_ptr<db::SearchIndex> m_index;
+    std::unique_ptr<db::BackgroundRead> m_read;  // the rows read beside, while they are
 };
 
 }  // namespace stock

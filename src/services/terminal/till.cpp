@@ -314,7 +314,7 @@ stock::HeldTextSearch& heldGoods() {
 
 void PrepareGoodsLookup() {
     try {
-        heldGoods().prepare(svc::mainConn(), kFragmentColumns);
+        heldGoods().prepareBeside(svc::mainConn(), kFragmentColumns);
     } catch (const db::Error&) {
         // Read by the first look-up instead.
     }

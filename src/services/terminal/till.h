@@ -136,7 +136,8 @@ Lookup FindGoods(const QString& text, const QString& warehouse, const QString& t
 constexpr int kMostFragmentRows = 1000;
 db::ResultSet FragmentCandidates(const QString& text, const QString& warehouse, bool negativeStock);
 // Reads the goods the fragment search matches in memory, when they are not
-// held yet (the till calls it once it is shown).
+// held yet, on another thread (the till calls it once it is shown); a
+// look-up meanwhile waits only for what is left of them.
 void PrepareGoodsLookup();
 
 // The buyer registration the ticket holds (ls_xm, ls_cardno, t_cfhm,
