@@ -97,6 +97,8 @@ Statement RestrictedDetailStatement(const RestrictedFilter& f) {
 Outcome FillRestrictedSummary(const RestrictedFilter& f) {
     return posting::RunAtomically([&] {
         posting::Exec(QStringLiteral("delete from jxc_jxchz where ") + OwnRows(), OwnParams());
+        // A period ending before it starts holds nothing, closing stock included.
+        if (f.to < f.from) return;
         // Received and issued per goods.
         QVariantList p{CurrentOperatorName, ProgramKey()};
         QString sql = QStringLiteral("insert into jxc_jxchz (g_sn, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje, "
