@@ -71,6 +71,17 @@ protected:
                  .arg(split ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp"), p),
              {no, part, partQty, partQty * 0.5, W1, partBatch});
     }
+    // G1's opening stock: 100 of batch B1 at 5 in W1.
+    static Outcome openG1() {
+        stock::OpeningBatch open;
+        open.goods = G1;
+        open.warehouse = W1;
+        open.batchNo = QStringLiteral("B1");
+        open.expiry = QStringLiteral("2026-01-01");
+        open.qty = 100;
+        open.cost = 5;
+        return stock::AddOpeningBatch(open);
+    }
     // The ledger's running stock of a goods item in a warehouse at the end of a day.
     static double ledgerStock(const QString& goods, const QString& wh, const QString& day) {
         return num("select gl_kc from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<=? order by gl_kdrq desc, id desc "
@@ -184,14 +195,7 @@ TEST_F(GspRegistersTest, SplitPackRowsListEachMovementOnceBesideItsOwnBatch) {
 //   all: 100 + 31 - 16 = 115
 TEST_F(GspRegistersTest, RestrictedDrugsWorkedByHandAgreeInBothViewsAndWithTheLedger) {
     exec("update jxc_goods set g_xzsl=2, g_clxs=10 where g_sn=?", {G1});
-    stock::OpeningBatch open;
-    open.goods = G1;
-    open.warehouse = W1;
-    open.batchNo = QStringLiteral("B1");
-    open.expiry = QStringLiteral("2026-01-01");
-    open.qty = 100;
-    open.cost = 5;
-    ASSERT_TRUE(stock::AddOpeningBatch(open).ok());
+    ASSERT_TRUE(openG1().ok());
     saveReceipt(QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), W1, {{G1, 20, 6}}, 120);
     ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030210001")));
     saveSale(QStringLiteral("XS25030310001"), QStringLiteral("2025-03-03"), W1, {{G1, 5, 10}}, 50);
@@ -355,14 +359,7 @@ TEST_F(GspRegistersTest, RestrictedDrugCasesWorkedFromTheirRules) {
     exec("update jxc_goods set g_xzsl=2 where g_sn in (?,?,?)", {G1, G4, G5});
     exec("update jxc_goods set g_xzsl=null where g_sn=?", {G3});
     exec("update jxc_goods set g_jm='KDY', gg_name='100ml' where g_sn=?", {G4});
-    stock::OpeningBatch open;
-    open.goods = G1;
-    open.warehouse = W1;
-    open.batchNo = QStringLiteral("B1");
-    open.expiry = QStringLiteral("2026-01-01");
-    open.qty = 100;
-    open.cost = 5;
-    ASSERT_TRUE(stock::AddOpeningBatch(open).ok());
+    ASSERT_TRUE(openG1().ok());
     saveReceipt(QStringLiteral("CJ25020110001"), QStringLiteral("2025-02-01"), W1, {{G4, 8, 2}}, 16);
     saveReceipt(QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), W1, {{G1, 20, 6}, {G2, 10, 3}, {G3, 7, 4}}, 178);
     saveSale(QStringLiteral("XS25030310001"), QStringLiteral("2025-03-03"), W1, {{G1, 5, 10}, {G3, 1, 8}}, 58);
