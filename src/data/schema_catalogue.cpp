@@ -2531,6 +2531,7 @@ const ColumnDef c_jxc_mzsp[] = {
     {"t_mjph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_mzjcd[] = {
     {"gl_djh", "varchar (16)"},
@@ -2639,6 +2640,7 @@ const ColumnDef c_jxc_mzxzb[] = {
     {"dsort", "int"},
     {"a_name", "nvarchar (32)"},
     {"ls_sele", "bit"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_mzxsd[] = {
     {"gl_djh", "varchar (16)"},
