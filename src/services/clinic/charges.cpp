@@ -69,14 +69,10 @@ ChargeDue ReadChargeDue(const QString& visit) {
     d.drugs = drugs.d(0, "zje") - drugs.d(0, "fkje");
     d.due = d.fee + d.items + d.drugs;
     d.total = fee.d(0, "fy") + items.d(0, "zje") + drugs.d(0, "zje");
-    const Rows p = Sel(QStringLiteral("select coalesce(hz_zhje, 0) zhje, coalesce(hz_zje, 0) zje, coalesce(hz_czje, 0) czje "
-                                      "from jxc_hzzl where hz_sn = ? order by id limit 1"),
-                       {d.patient});
-    if (!p.empty()) {
-        d.balance = p.d(0, "zhje");
-        d.spent = p.d(0, "zje");
-        d.toppedUp = p.d(0, "czje");
-    }
+    const PatientAccount a = ReadPatientAccount(d.patient);
+    d.balance = a.balance;
+    d.spent = a.spent;
+    d.toppedUp = a.toppedUp;
     return d;
 }
 
@@ -131,6 +127,26 @@ Outcome ChargeVisit(const QString& visit, const QString& accountCode, double sho
 }
 
 // ------------------------------------------------------------------ balance
+
+PatientAccount ReadPatientAccount(const QString& patient) {
+    PatientAccount a;
+    const Rows p = Sel(QStringLiteral("select coalesce(hz_zhje, 0) zhje, coalesce(hz_zje, 0) zje, coalesce(hz_czje, 0) czje "
+                                      "from jxc_hzzl where hz_sn = ? order by id limit 1"),
+                       {patient});
+    if (p.empty()) return a;
+    a.balance = p.d(0, "zhje");
+    a.spent = p.d(0, "zje");
+    a.toppedUp = p.d(0, "czje");
+    return a;
+}
+
+double TopUpAmount(const QString& number) {
+    return ScalarNum(QStringLiteral("select coalesce(cz_je, 0) from jxc_mzcz where gl_djh = ? order by id limit 1"), {number});
+}
+
+QString ChargeAccount(const QString& visit) {
+    return ScalarText(QStringLiteral("select ls_kmmc from jxc_mzsf where gl_djh = ? order by id limit 1"), {visit});
+}
 
 Outcome TopUp(const QString& patient, double amount, const QString& accountCode, QString* number) {
     if (cents(amount) <= 0) return Outcome::refused(QStringLiteral("充值金额必须大于0！"), Outcome::Icon::Information);

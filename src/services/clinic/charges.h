@@ -42,6 +42,15 @@ ChargeDue ReadChargeDue(const QString& visit);
 Outcome ChargeVisit(const QString& visit, const QString& accountCode, double shownDue, QString* paymentTime = nullptr);
 
 // ------------------------------------------------------------------ balance
+// A patient's account: hz_zhje, hz_zje, hz_czje.
+struct PatientAccount {
+    double balance = 0, spent = 0, toppedUp = 0;
+};
+PatientAccount ReadPatientAccount(const QString& patient);
+// The amount of a CZ record (negative for a balance refund).
+double TopUpAmount(const QString& number);
+// The account a visit was charged to (its record's ls_kmmc).
+QString ChargeAccount(const QString& visit);
 // A top-up (above 0, "充值金额必须大于0！") into any account but "100005";
 // answers the CZ number.
 Outcome TopUp(const QString& patient, double amount, const QString& accountCode, QString* number = nullptr);

@@ -64,10 +64,6 @@ void saleRecord(const QString& number, double amount, const QString& text, const
           back ? CurrentOperatorName : QString(), back ? account : QString()});
 }
 
-QString saleAccount(const QString& number) {
-    return ScalarText(QStringLiteral("select ls_kmmc from jxc_mzxsd where gl_djh = ? order by id limit 1"), {number});
-}
-
 double linesAmount(const QString& number, const QStringList& ids) {
     double sum = 0;
     for (const QString& id : ids)
@@ -184,6 +180,21 @@ Outcome DiscardWalkIn(const QString& number) {
 
 // ------------------------------------------------------------ after saving
 
+WalkInBuyer ReadWalkIn(const QString& number) {
+    WalkInBuyer b;
+    const Rows r = Sel(QStringLiteral("select ls_xm, ls_tele, ls_sex, ls_xsrq, ls_kmmc from jxc_mzxsd where gl_djh = ? "
+                                      "order by id limit 1"),
+                       {number});
+    if (r.empty()) return b;
+    b.found = true;
+    b.name = r.s(0, "ls_xm");
+    b.phone = r.s(0, "ls_tele");
+    b.sex = r.s(0, "ls_sex");
+    b.time = r.s(0, "ls_xsrq");
+    b.account = r.s(0, "ls_kmmc");
+    return b;
+}
+
 Outcome CheckHandOut(const QString& number) {
     if (!anyLine(number, kUndispensed))
         return Outcome::refused(QStringLiteral("该单据药品发放已经完成，无需发药！"), Outcome::Icon::Information);
@@ -208,7 +219,7 @@ Statement TakeBackLines(const QString& number) {
 Outcome HandOut(const QString& number, const QStringList& lineIds, int* changed) {
     if (lineIds.isEmpty()) return Outcome::refused(QStringLiteral("请选择药品进行发放！"), Outcome::Icon::Information);
     return MoveDispensing(number, lineIds, true, changed, [&](int moved) {
-        saleRecord(number, linesAmount(number, lineIds), QStringLiteral("药品发放"), saleAccount(number), false);
+        saleRecord(number, linesAmount(number, lineIds), QStringLiteral("药品发放"), ReadWalkIn(number).account, false);
         WriteLog(QStringLiteral("增加开药售药发药单") + number + QStringLiteral("，共") + QString::number(moved) +
                  QStringLiteral("种药品"));
     });
@@ -217,7 +228,7 @@ Outcome HandOut(const QString& number, const QStringList& lineIds, int* changed)
 Outcome TakeBack(const QString& number, const QStringList& lineIds, int* changed) {
     if (lineIds.isEmpty()) return Outcome::refused(QStringLiteral("请选择需要撤回的药品！"), Outcome::Icon::Information);
     return MoveDispensing(number, lineIds, false, changed, [&](int moved) {
-        const QString account = saleAccount(number);
+        const QString account = ReadWalkIn(number).account;
         const QString time = os::Clock::nowText();
         for (const QString& id : lineIds)
             Exec(QStringLiteral("update jxc_mzsp set t_tkr = ?, t_tksj = ?, ls_kmmc2 = ? where id = ?"),

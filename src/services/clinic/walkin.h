@@ -44,6 +44,12 @@ Outcome SaveWalkIn(const WalkInSale& sale, QString* savedNumber = nullptr);
 Outcome DiscardWalkIn(const QString& number);
 
 // ------------------------------------------------------------ after saving
+// A saved sale's buyer and time.
+struct WalkInBuyer {
+    QString name, phone, sex, time, account;
+    bool found = false;
+};
+WalkInBuyer ReadWalkIn(const QString& number);
 // "该单据药品发放已经完成，无需发药！" when nothing waits to be handed out;
 // "该单据药品尚未发放，不能撤回！" when nothing was handed out.
 Outcome CheckHandOut(const QString& number);
