@@ -111,6 +111,7 @@ TF_Mzxs::TF_Mzxs(QWidget* parent)
         cxGrid->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), width)->setReadOnly(true);
     for (const char* money : {"ls_dj", "ls_zje"})
         cxGrid->column(QString::fromLatin1(money))->setDisplayFormat(PriceDisplayFormat());
+    cxGrid->column(QStringLiteral("ls_sl"))->setDisplayFormat(QtyDisplayFormat());
     cxGrid->column(QStringLiteral("g_name"))->setFooterKind(ui::Summary::Count, QStringLiteral("'记录数：'0"));
     cxGrid->setFooterVisible(true);
     entry.layout->addWidget(cxGrid, 1);
@@ -196,6 +197,7 @@ TF_Mzxs::TF_Mzxs(QWidget* parent)
                           {"ls_bz", QStringLiteral("备注"), 80}},
                          QStringLiteral("g_name"));
     priceColumns(saleLines->grid(), {"ls_dj", "ls_zje"});
+    lKhmc = q.caption;
     saleLines->setSource([this] { return mzxsSource(clinic::WalkInLines(sales->value(QStringLiteral("gl_djh")))); });
     followMaster(q, [this] { return sales->value(QStringLiteral("ls_xm")); });
     addButtons(q, {{"btnPrin", QStringLiteral("查看单据"), nullptr, [this] { btnPrinClick(); }},
@@ -219,7 +221,7 @@ void TF_Mzxs::onActivate() {
 }
 
 void TF_Mzxs::newSale() {
-    m_number = clinic::NextWalkInNumber();
+    m_number = clinic::WalkInNumberToStart();
     lDjh->setText(m_number);
     showFirstPage();
     tname->clear();

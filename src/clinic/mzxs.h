@@ -42,6 +42,7 @@ public:
     Period period;
     QLineEdit* tkey = nullptr;
     forms::QueryView* sales = nullptr;
+    QLabel* lKhmc = nullptr;  // the current sale's customer
     forms::QueryView* saleLines = nullptr;
 
     QString number() const { return m_number; }
@@ -58,10 +59,12 @@ public:
     void btnFyClick();
     void btnThClick();
 
+    // Closing: a sale with lines entered asks whether to save it first.
+    void reject() override;
+
 protected:
     void onActivate() override;
     void okPressed() override;
-    void reject() override;
 
 private:
     void openEntryLines();

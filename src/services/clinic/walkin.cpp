@@ -92,6 +92,14 @@ QString NextWalkInNumber() {
                              os::Clock::todayText());
 }
 
+QString WalkInNumberToStart() {
+    const QString left = ScalarText(QStringLiteral("select gl_djh from jxc_mzsp where gl_djh like 'MZ%' and coalesce(t_fk, '') = ? "
+                                                   "and ") +
+                                        OwnRows() + QStringLiteral(" order by id desc limit 1"),
+                                    QVariantList{kUnpaid} + OwnParams());
+    return left.isEmpty() ? NextWalkInNumber() : left;
+}
+
 Statement WalkInEntryLines(const QString& number) { return walkInLines(entryLines(QStringLiteral("s")), entryParams(number)); }
 
 double WalkInAmount(const QString& number) {

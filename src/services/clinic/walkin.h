@@ -19,6 +19,9 @@ namespace clinic {
 
 // A new sale's proposed number (the day's next "MZ").
 QString NextWalkInNumber();
+// The number a new sale starts under: the sale this operator's program left
+// entered and unsaved (a program started again finds it), else the next.
+QString WalkInNumberToStart();
 // The operator's lines entered under the number.
 Statement WalkInEntryLines(const QString& number);
 // What they come to ("应收金额"), the pseudo-goods left out.
