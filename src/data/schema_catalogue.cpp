@@ -2749,6 +2749,7 @@ const ColumnDef c_jxc_mzxssp[] = {
     {"t_mjph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_cgsp[] = {
     {"gl_djh", "varchar (16)"},
