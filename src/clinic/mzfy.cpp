@@ -17,8 +17,6 @@ REGISTER_FORM(TF_Mzfy_Fyth, F_Mzfy_Fyth);
 
 namespace {
 
-forms::QuerySource mzfySource(const clinic::Statement& s) { return forms::QuerySource{s.sql, s.params}; }
-
 QString visitCaption(const forms::QueryView* v) {
     return QStringLiteral("挂号序号：") + v->value(QStringLiteral("gh_xh")) + QStringLiteral("，患者：") +
            v->value(QStringLiteral("hz_name"));
@@ -59,14 +57,14 @@ TF_Mzfy::TF_Mzfy(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                        QStringLiteral("gh_jzsj"));
     visits->setLayoutName(QStringLiteral("mzfy1"));
     visits->setSource([this] {
-        return mzfySource(clinic::VisitsToDispense({period1.from->date(), period1.to->date(), tkey1->text()}));
+        return clinic::VisitsToDispense({period1.from->date(), period1.to->date(), tkey1->text()});
     });
     addPopupMenu(visits, {{"N_Fy", QStringLiteral("发药(&X)"), [this] { btn_FyClick(); }},
                           {"N_Cf1", QStringLiteral("查看处方(&Y)"), [this] { prinCf(); }},
                           {"N_Bl1", QStringLiteral("查看病历(&Z)"), [this] { prinBl(); }}});
     connect(visits->grid(), &ui::DataGrid::rowDoubleClicked, this, [this] { btn_FyClick(); });
     lines1 = addLines(p1, QStringLiteral("发药信息："), QStringLiteral("cxGrid2"), lineColumns, QStringLiteral("gname"));
-    lines1->setSource([this] { return mzfySource(clinic::UndispensedLines(visits->value(QStringLiteral("gl_djh")))); });
+    lines1->setSource([this] { return clinic::UndispensedLines(visits->value(QStringLiteral("gl_djh"))); });
     followMaster(p1, [this] { return visitCaption(visits); });
     addButtons(p1, {{"btn_Fy", QStringLiteral("发药"), nullptr, [this] { btn_FyClick(); }},
                     {"btn_Export1", QStringLiteral("导出"), nullptr, [this] { exportView(visits, QStringLiteral("处方发药")); }},
@@ -99,7 +97,7 @@ TF_Mzfy::TF_Mzfy(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                           QStringLiteral("gl_djh"));
     dispensed->setLayoutName(QStringLiteral("mzfy2"));
     dispensed->setSource([this] {
-        return mzfySource(clinic::DispensedVisits({period2.from->date(), period2.to->date(), tkey2->text()}));
+        return clinic::DispensedVisits({period2.from->date(), period2.to->date(), tkey2->text()});
     });
     addPopupMenu(dispensed, {{"N_Fyth", QStringLiteral("撤销发药(&X)"), [this] { btn_FythClick(); }},
                              {"N_Cf2", QStringLiteral("查看处方(&Y)"), [this] { prinCf(); }},
@@ -108,7 +106,7 @@ TF_Mzfy::TF_Mzfy(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
     QVector<Column> withTimes = lineColumns;
     withTimes << Column{"t_fysj", QStringLiteral("发药时间"), 130} << Column{"t_fyr", QStringLiteral("发药人"), 60};
     lines2 = addLines(p2, QStringLiteral("诊断信息："), QStringLiteral("cxGrid4"), withTimes, QStringLiteral("gname"));
-    lines2->setSource([this] { return mzfySource(clinic::DispensedLines(dispensed->value(QStringLiteral("gl_djh")))); });
+    lines2->setSource([this] { return clinic::DispensedLines(dispensed->value(QStringLiteral("gl_djh"))); });
     followMaster(p2, [this] { return visitCaption(dispensed); });
     addButtons(p2, {{"btn_Cf2", QStringLiteral("查看处方"), nullptr, [this] { prinCf(); }},
                     {"btn_Export2", QStringLiteral("导出"), nullptr,

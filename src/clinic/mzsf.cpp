@@ -34,8 +34,6 @@ using clinic_ui::InfoPanel;
 
 namespace {
 
-forms::QuerySource mzsfSource(const clinic::Statement& s) { return forms::QuerySource{s.sql, s.params}; }
-
 QString mzsfMoney(double v) { return FormatFloat(PriceDisplayFormat(), v); }
 
 // The visit of a charge record: its own number, or for a refund record the visit it names.
@@ -100,8 +98,8 @@ TF_Mzsf::TF_Mzsf(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
     waiting = addMaster(p1, QStringLiteral("cxGrid1"), charges, QStringLiteral("jzrq"));
     waiting->setLayoutName(QStringLiteral("mzsf1"));
     waiting->setSource([this] {
-        return mzsfSource(clinic::WaitingCharges(
-            {period1.from->date(), period1.to->date(), clinic_ui::ChosenDoctor(comYs1), tkey1->text()}));
+        return clinic::WaitingCharges(
+            {period1.from->date(), period1.to->date(), clinic_ui::ChosenDoctor(comYs1), tkey1->text()});
     });
     addPopupMenu(waiting, {{"N_Sf", QStringLiteral("收费(&V)"), [this] { btn_SfClick(); }},
                            {"N_Cz1", QStringLiteral("充值(&W)"), [this] { btn_CzClick(); }},
@@ -109,7 +107,7 @@ TF_Mzsf::TF_Mzsf(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                            {"N_Bl1", QStringLiteral("查看病历(&Y)"), [this] { prinBl(); }},
                            {"N_Modi1", QStringLiteral("修改患者信息(&Z)"), [this] { btn_ModiClick(); }}});
     lines1 = addLines(p1, QStringLiteral("明细信息："), QStringLiteral("cxGrid2"), lineColumns, QStringLiteral("gname"));
-    lines1->setSource([this] { return mzsfSource(clinic::ChargeLines(visitOf(waiting))); });
+    lines1->setSource([this] { return clinic::ChargeLines(visitOf(waiting)); });
     followMaster(p1, [this] { return chargeCaption(waiting); });
     addButtons(p1, {{"btn_Exit1", QStringLiteral("退出"), nullptr, [this] { reject(); }},
                     {"btn_Sf", QStringLiteral("收费"), nullptr, [this] { btn_SfClick(); }},
@@ -142,8 +140,8 @@ TF_Mzsf::TF_Mzsf(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
         settled->grid()->column(QString::fromLatin1(hidden))->setVisible(false);
     settled->setLayoutName(QStringLiteral("mzsf2"));
     settled->setSource([this] {
-        return mzsfSource(clinic::SettledCharges(
-            {period2.from->date(), period2.to->date(), clinic_ui::ChosenDoctor(comYs2), tkey2->text()}));
+        return clinic::SettledCharges(
+            {period2.from->date(), period2.to->date(), clinic_ui::ChosenDoctor(comYs2), tkey2->text()});
     });
     addPopupMenu(settled, {{"N_Sfd", QStringLiteral("查看药费收款单(&T)"), [this] { btn_SfdClick(); }},
                            {"N_Cf2", QStringLiteral("查看处方(&U)"), [this] { prinCf(); }},
@@ -154,7 +152,7 @@ TF_Mzsf::TF_Mzsf(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                            {"N_Modi2", QStringLiteral("修改患者信息(&Z)"), [this] { btn_ModiClick(); }}});
     lineColumns << Column{"t_fksj", QStringLiteral("付款时间"), 130} << Column{"t_fy", QStringLiteral("发药状态"), 64};
     lines2 = addLines(p2, QStringLiteral("明细信息："), QStringLiteral("cxGrid4"), lineColumns, QStringLiteral("gname"));
-    lines2->setSource([this] { return mzsfSource(clinic::ChargeLines(visitOf(settled))); });
+    lines2->setSource([this] { return clinic::ChargeLines(visitOf(settled)); });
     followMaster(p2, [this] { return chargeCaption(settled); });
     addButtons(p2, {{"btn_Cf2", QStringLiteral("查看处方"), nullptr, [this] { prinCf(); }},
                     {"btn_Exit2", QStringLiteral("退出"), nullptr, [this] { reject(); }},
@@ -204,7 +202,7 @@ TF_Mzsf::TF_Mzsf(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
     patients->setLayoutName(QStringLiteral("mzsf3"));
     patients->setSource([this] {
         static const int limits[] = {100, 200, 300, 0};
-        return mzsfSource(clinic::Patients(tkey3->text(), limits[qBound(0, comShow->currentIndex(), 3)]));
+        return clinic::Patients(tkey3->text(), limits[qBound(0, comShow->currentIndex(), 3)]);
     });
     connect(comShow, &QComboBox::activated, this, [this] { btnSearch3Click(); });
     addPopupMenu(patients, {{"N_Cz3", QStringLiteral("账户充值(&X)"), [this] { btn_CzClick(); }},
@@ -217,7 +215,7 @@ TF_Mzsf::TF_Mzsf(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                        {"cz_kmmc", QStringLiteral("付款方式"), 80},
                        {"a_name", QStringLiteral("操作员"), 60}},
                       QStringLiteral("gl_djh"));
-    topUps->setSource([this] { return mzsfSource(clinic::TopUps(patients->value(QStringLiteral("hz_sn")))); });
+    topUps->setSource([this] { return clinic::TopUps(patients->value(QStringLiteral("hz_sn"))); });
     followMaster(p3, [this] { return patients->value(QStringLiteral("hz_name")) + QStringLiteral("充值及退款信息"); });
     connect(topUps->grid(), &ui::DataGrid::rowDoubleClicked, this, [this] {
         if (topUps->hasRows()) printTopUp(topUps->value(QStringLiteral("gl_djh")));

@@ -19,8 +19,6 @@ REGISTER_FORM(TF_Mztj, F_Mztj);
 
 namespace {
 
-forms::QuerySource mztjSource(const clinic::Statement& s) { return forms::QuerySource{s.sql, s.params}; }
-
 const QString kAllAccounts = QStringLiteral("所有方式");
 
 }  // namespace
@@ -69,7 +67,7 @@ TF_Mztj::TF_Mztj(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                          {"gl_djh", QStringLiteral("单据号"), 110},
                          {"a_name", QStringLiteral("操作员"), 60}},
                         QStringLiteral("ls_xsrq"));
-    charges->setSource([this] { return mztjSource(clinic::ChargeRecordStats(filterOf(0))); });
+    charges->setSource([this] { return clinic::ChargeRecordStats(filterOf(0)); });
     buttons(p1, 1);
 
     // ------------------------------------------------------------ 2 registrations
@@ -89,14 +87,14 @@ TF_Mztj::TF_Mztj(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                                {"gh_sfzt", QStringLiteral("收费状态"), 64},
                                {"gl_djh", QStringLiteral("挂号单号"), 110}},
                               QStringLiteral("gh_rq"));
-    registrations->setSource([this] { return mztjSource(clinic::RegistrationStats(filterOf(1))); });
+    registrations->setSource([this] { return clinic::RegistrationStats(filterOf(1)); });
     registrationDays = addView(p2.layout, p2.widget, QStringLiteral("cxGrid2b"),
                                {{"rq", QStringLiteral("日期"), 90},
                                 {"mc", QStringLiteral("名称"), 120},
                                 {"cs", QStringLiteral("次数"), 60, Kind::Qty, true},
                                 {"je", QStringLiteral("金额"), 80, Kind::Amount, true}},
                                QStringLiteral("rq"));
-    registrationDays->setSource([this] { return mztjSource(clinic::RegistrationDays(filterOf(1))); });
+    registrationDays->setSource([this] { return clinic::RegistrationDays(filterOf(1)); });
     addTables(p2, 0, registrations, registrationDays);
     buttons(p2, 2);
 
@@ -122,14 +120,14 @@ TF_Mztj::TF_Mztj(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                        {"hz_tele", QStringLiteral("患者手机"), 100},
                        {"gl_djh", QStringLiteral("单据号"), 110}},
                       QStringLiteral("sj"));
-    items->setSource([this] { return mztjSource(clinic::ItemStats(filterOf(2))); });
+    items->setSource([this] { return clinic::ItemStats(filterOf(2)); });
     itemDays = addView(p3.layout, p3.widget, QStringLiteral("cxGrid3b"),
                        {{"rq", QStringLiteral("日期"), 90},
                         {"mc", QStringLiteral("名称"), 160},
                         {"cs", QStringLiteral("次数"), 60, Kind::Qty, true},
                         {"je", QStringLiteral("金额"), 80, Kind::Amount, true}},
                        QStringLiteral("rq"));
-    itemDays->setSource([this] { return mztjSource(clinic::ItemDays(filterOf(2))); });
+    itemDays->setSource([this] { return clinic::ItemDays(filterOf(2)); });
     addTables(p3, 1, items, itemDays);
     buttons(p3, 3);
 
@@ -151,7 +149,7 @@ TF_Mztj::TF_Mztj(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                          {"gh_xh", QStringLiteral("挂号序号"), 60},
                          {"gl_djh", QStringLiteral("单据号"), 110}},
                         QStringLiteral("rq"));
-    doctors->setSource([this] { return mztjSource(clinic::DoctorStats(filterOf(3))); });
+    doctors->setSource([this] { return clinic::DoctorStats(filterOf(3)); });
     doctorDays = addView(p4.layout, p4.widget, QStringLiteral("cxGrid4b"),
                          {{"rq", QStringLiteral("日期"), 90},
                           {"ys", QStringLiteral("医生"), 70},
@@ -161,7 +159,7 @@ TF_Mztj::TF_Mztj(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                           {"cfje", QStringLiteral("处方金额"), 80, Kind::Amount, true},
                           {"je", QStringLiteral("金额"), 80, Kind::Amount, true}},
                          QStringLiteral("rq"));
-    doctorDays->setSource([] { return mztjSource(clinic::DoctorDays()); });
+    doctorDays->setSource([] { return clinic::DoctorDays(); });
     addTables(p4, 2, doctors, doctorDays);
     buttons(p4, 4);
 
@@ -181,7 +179,7 @@ TF_Mztj::TF_Mztj(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                         {"hz_tele", QStringLiteral("患者电话"), 100},
                         {"a_name", QStringLiteral("操作员"), 60}},
                        QStringLiteral("gl_djh"));
-    topUps->setSource([this] { return mztjSource(clinic::TopUpStats(filterOf(4))); });
+    topUps->setSource([this] { return clinic::TopUpStats(filterOf(4)); });
     buttons(p5, 5);
 }
 

@@ -35,8 +35,6 @@ using forms::MakeLineEdit;
 
 namespace {
 
-forms::QuerySource mzxsSource(const clinic::Statement& s) { return forms::QuerySource{s.sql, s.params}; }
-
 // The price and amount columns need the right to see sale prices.
 void priceColumns(ui::DataGrid* g, std::initializer_list<const char*> fields) {
     for (const char* f : fields)
@@ -172,8 +170,8 @@ TF_Mzxs::TF_Mzxs(QWidget* parent)
     priceColumns(sales->grid(), {"ls_yfje", "ls_sfje"});
     sales->setLayoutName(QStringLiteral("mzxs2"));
     sales->setSource([this] {
-        return mzxsSource(clinic::WalkInSales(
-            {period.from->date(), period.to->date(), tkey->text(), comOrder->currentIndex() == 1}));
+        return clinic::WalkInSales(
+            {period.from->date(), period.to->date(), tkey->text(), comOrder->currentIndex() == 1});
     });
     addPopupMenu(sales, {{"N_Prin", QStringLiteral("查看单据(&X)"), [this] { btnPrinClick(); }},
                          {"N_Fy", QStringLiteral("药品发药(&Y)"), [this] { btnFyClick(); }},
@@ -198,7 +196,7 @@ TF_Mzxs::TF_Mzxs(QWidget* parent)
                          QStringLiteral("g_name"));
     priceColumns(saleLines->grid(), {"ls_dj", "ls_zje"});
     lKhmc = q.caption;
-    saleLines->setSource([this] { return mzxsSource(clinic::WalkInLines(sales->value(QStringLiteral("gl_djh")))); });
+    saleLines->setSource([this] { return clinic::WalkInLines(sales->value(QStringLiteral("gl_djh"))); });
     followMaster(q, [this] { return sales->value(QStringLiteral("ls_xm")); });
     addButtons(q, {{"btnPrin", QStringLiteral("查看单据"), nullptr, [this] { btnPrinClick(); }},
                    {"btnExit2", QStringLiteral("退出"), nullptr, [this] { reject(); }},

@@ -16,12 +16,6 @@
 TF_Mzzd* F_Mzzd = nullptr;
 REGISTER_FORM(TF_Mzzd, F_Mzzd);
 
-namespace {
-
-forms::QuerySource mzzdSource(const clinic::Statement& s) { return forms::QuerySource{s.sql, s.params}; }
-
-}  // namespace
-
 TF_Mzzd::TF_Mzzd(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mzzd"), QStringLiteral("诊断管理")) {
     // ------------------------------------------------------------ the queue
     Criteria c1;
@@ -57,7 +51,7 @@ TF_Mzzd::TF_Mzzd(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
         f.to = period1.to->date();
         f.doctor = clinic_ui::ChosenDoctor(comYs1);
         f.keyword = tkey1->text();
-        return mzzdSource(clinic::QueueList(f));
+        return clinic::QueueList(f);
     });
     addPopupMenu(queue, {{"N_Zd", QStringLiteral("诊断(&Z)"), [this] { btn_ZdClick(); }}});
     connect(queue->grid(), &ui::DataGrid::rowDoubleClicked, this, [this] { btn_ZdClick(); });
@@ -107,7 +101,7 @@ TF_Mzzd::TF_Mzzd(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
         f.to = period2.to->date();
         f.doctor = clinic_ui::ChosenDoctor(comYs2);
         f.keyword = tkey2->text();
-        return mzzdSource(clinic::HistoryList(f));
+        return clinic::HistoryList(f);
     });
     addPopupMenu(history, {{"N_Cf", QStringLiteral("查看处方(&X)"), [this] { prinMzcfd(); }},
                            {"N_Bl", QStringLiteral("查看病历(&Y)"), [this] { btn_Prin3Click(); }},
@@ -127,7 +121,7 @@ TF_Mzzd::TF_Mzzd(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                      QStringLiteral("gname"));
     pnlLines = p2.lower;
     lCaption = p2.caption;
-    lines->setSource([this] { return mzzdSource(clinic::HistoryLines(history->value(QStringLiteral("gl_djh")))); });
+    lines->setSource([this] { return clinic::HistoryLines(history->value(QStringLiteral("gl_djh"))); });
     followMaster(p2, [this] {
         return QStringLiteral("挂号序号：") + history->value(QStringLiteral("gh_xh")) + QStringLiteral("，患者：") +
                history->value(QStringLiteral("hz_name"));

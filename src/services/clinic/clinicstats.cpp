@@ -42,7 +42,9 @@ Statement ChargeRecordStats(const StatsFilter& f) {
     s.sql += equals(QStringLiteral("s.ls_kmmc"), f.account, s.params);
     if (f.records == StatsFilter::Records::Charges) s.sql += QStringLiteral(" and s.ls_yfje > 0");
     if (f.records == StatsFilter::Records::Refunds) s.sql += QStringLiteral(" and s.ls_yfje < 0");
-    s.sql += QStringLiteral(" order by s.id desc");
+    // By time first: the period's records are read from their index in order
+    // (by id alone the engine would walk every record back from the newest).
+    s.sql += QStringLiteral(" order by s.ls_xsrq desc, s.id desc");
     return s;
 }
 
@@ -110,48 +112,69 @@ Statement ItemDays(const StatsFilter& f) {
 }
 
 Statement DoctorStats(const StatsFilter& f) {
-    Statement s;
-    QStringList parts;
+    // Each kind is one select; the list is their union, and its count and
+    // sums read the kinds side by side without the columns only shown.
+    struct Kind {
+        QString shown, shownFrom;      // the list's columns and tables
+        QString counted, countedFrom;  // what its count and sums read
+        QString where;
+        QVariantList params;
+    };
+    QVector<Kind> kinds;
     // Registrations: the doctor and queue number of their own.
-    auto fees = [&](int kind, const QString& select, const QString& where, const QString& timeColumn) {
-        QString sql = QStringLiteral("select %1 as kind, g.id, ").arg(kind) + select +
-                      QStringLiteral(", g.gh_ys as ys, g.gh_xh, g.gl_djh from jxc_ghxxb g where ") + where +
-                      QStringLiteral(" and ");
-        sql += inPeriod(timeColumn, f, s.params);
-        sql += equals(QStringLiteral("g.gh_ys"), f.doctor, s.params);
-        parts << sql;
+    auto fees = [&](int kind, const QString& shown, const QString& counted, const QString& where,
+                    const QString& timeColumn) {
+        const QString from = QStringLiteral(" from jxc_ghxxb g");
+        Kind k{QStringLiteral("select %1 as kind, g.id, ").arg(kind) + shown +
+                   QStringLiteral(", g.gh_ys as ys, g.gh_xh, g.gl_djh"),
+               from, QStringLiteral("select ") + counted, from, QString(), {}};
+        k.where = QStringLiteral(" where ") + where + QStringLiteral(" and ") + inPeriod(timeColumn, f, k.params) +
+                  equals(QStringLiteral("g.gh_ys"), f.doctor, k.params);
+        kinds << k;
     };
-    fees(1,
-         QStringLiteral("g.gh_rq as rq, '门诊挂号' as mc, '次' as dw, g.gh_fy as dj, 1 as sl, g.gh_fy as je"),
+    fees(1, QStringLiteral("g.gh_rq as rq, '门诊挂号' as mc, '次' as dw, g.gh_fy as dj, 1 as sl, g.gh_fy as je"),
+         QStringLiteral("1 as sl, g.gh_fy as je"),
          QStringLiteral("g.gh_sfzt in ('已结清', '已退款') and coalesce(g.gh_fycl, '') <> '免除挂号费'"), QStringLiteral("g.gh_rq"));
-    fees(2,
-         QStringLiteral("g.gh_rq, '门诊挂号-免除挂号费', '次', g.gh_fy, 1, g.gh_sjfy"),
+    fees(2, QStringLiteral("g.gh_rq, '门诊挂号-免除挂号费', '次', g.gh_fy, 1, g.gh_sjfy"), QStringLiteral("1, g.gh_sjfy"),
          QStringLiteral("g.gh_sfzt = '已结清' and g.gh_fycl = '免除挂号费'"), QStringLiteral("g.gh_rq"));
-    fees(3, QStringLiteral("g.gh_tksj, '门诊挂号--退款', '次', g.gh_fy, -1, -g.gh_fy"), QStringLiteral("g.gh_sfzt = '已退款'"),
-         QStringLiteral("g.gh_tksj"));
-    // Lines: the doctor and queue number of their visit's registration.
-    auto lines = [&](int kind, const QString& select, const QString& from, const QString& where,
-                     const QString& timeColumn) {
-        QString sql = QStringLiteral("select %1, l.id, ").arg(kind) + select +
-                      QStringLiteral(", g.gh_ys, g.gh_xh, l.gl_djh from ") + from +
-                      QStringLiteral(" inner join jxc_ghxxb g on g.gl_djh = l.gl_djh where ") + where +
-                      QStringLiteral(" and ");
-        sql += inPeriod(timeColumn, f, s.params);
-        sql += equals(QStringLiteral("g.gh_ys"), f.doctor, s.params);
-        parts << sql;
+    fees(3, QStringLiteral("g.gh_tksj, '门诊挂号--退款', '次', g.gh_fy, -1, -g.gh_fy"), QStringLiteral("-1, -g.gh_fy"),
+         QStringLiteral("g.gh_sfzt = '已退款'"), QStringLiteral("g.gh_tksj"));
+    // Lines: the doctor and queue number of their visit's registration;
+    // drug lines name their goods.
+    auto lines = [&](int kind, const QString& shown, const QString& counted, const QString& table, bool drugs,
+                     const QString& where, const QString& timeColumn) {
+        const QString visit = QStringLiteral(" inner join jxc_ghxxb g on g.gl_djh = l.gl_djh");
+        const QString from = QStringLiteral(" from ") + table + QStringLiteral(" l");
+        Kind k{QStringLiteral("select %1, l.id, ").arg(kind) + shown + QStringLiteral(", g.gh_ys, g.gh_xh, l.gl_djh"),
+               from + (drugs ? QStringLiteral(" left join jxc_goods d on d.g_sn = l.g_sn") : QString()) + visit,
+               QStringLiteral("select ") + counted, from + visit, QString(), {}};
+        k.where = QStringLiteral(" where ") + where + QStringLiteral(" and ") + inPeriod(timeColumn, f, k.params) +
+                  equals(QStringLiteral("g.gh_ys"), f.doctor, k.params);
+        kinds << k;
     };
-    const QString items = QStringLiteral("jxc_mzjcd l");
-    const QString drugs = QStringLiteral("jxc_mzsp l left join jxc_goods d on d.g_sn = l.g_sn");
-    lines(4, QStringLiteral("l.ls_rq, l.xm_name, l.xm_dw, l.ls_dj, l.ls_sl, l.ls_zje"), items,
-          QStringLiteral("l.t_fk in ('已结清', '已退款')"), QStringLiteral("l.ls_rq"));
-    lines(5, QStringLiteral("l.t_tksj, l.xm_name || '--退款', l.xm_dw, l.ls_dj, -l.ls_sl, -l.ls_zje"), items,
-          QStringLiteral("l.t_fk = '已退款'"), QStringLiteral("l.t_tksj"));
-    lines(6, QStringLiteral("l.t_fksj, d.g_name, d.dw_name, l.ls_dj, l.ls_sl, l.ls_zje"), drugs,
-          QStringLiteral("l.t_fk in ('已结清', '已退款')"), QStringLiteral("l.t_fksj"));
-    lines(7, QStringLiteral("l.t_tksj, d.g_name || '--退款', d.dw_name, l.ls_dj, -l.ls_sl, -l.ls_zje"), drugs,
-          QStringLiteral("l.t_fk = '已退款'"), QStringLiteral("l.t_tksj"));
-    s.sql = QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) +
+    const QString items = QStringLiteral("jxc_mzjcd");
+    const QString drugs = QStringLiteral("jxc_mzsp");
+    lines(4, QStringLiteral("l.ls_rq, l.xm_name, l.xm_dw, l.ls_dj, l.ls_sl, l.ls_zje"), QStringLiteral("l.ls_sl, l.ls_zje"),
+          items, false, QStringLiteral("l.t_fk in ('已结清', '已退款')"), QStringLiteral("l.ls_rq"));
+    lines(5, QStringLiteral("l.t_tksj, l.xm_name || '--退款', l.xm_dw, l.ls_dj, -l.ls_sl, -l.ls_zje"),
+          QStringLiteral("-l.ls_sl, -l.ls_zje"), items, false, QStringLiteral("l.t_fk = '已退款'"), QStringLiteral("l.t_tksj"));
+    lines(6, QStringLiteral("l.t_fksj, d.g_name, d.dw_name, l.ls_dj, l.ls_sl, l.ls_zje"), QStringLiteral("l.ls_sl, l.ls_zje"),
+          drugs, true, QStringLiteral("l.t_fk in ('已结清', '已退款')"), QStringLiteral("l.t_fksj"));
+    lines(7, QStringLiteral("l.t_tksj, d.g_name || '--退款', d.dw_name, l.ls_dj, -l.ls_sl, -l.ls_zje"),
+          QStringLiteral("-l.ls_sl, -l.ls_zje"), drugs, true, QStringLiteral("l.t_fk = '已退款'"), QStringLiteral("l.t_tksj"));
+
+    Statement s;
+    QStringList shown, counted;
+    for (const Kind& k : kinds) {
+        shown << k.shown + k.shownFrom + k.where;
+        counted << k.counted + k.countedFrom + k.where;
+        s.params << k.params;
+        s.countParams << k.params;
+        s.countParts.push_back({counted.last(), k.params});
+    }
+    s.sql = QStringLiteral("select * from (") + shown.join(QStringLiteral(" union all ")) +
             QStringLiteral(") order by kind, id desc");
+    s.countSql = QStringLiteral("select * from (") + counted.join(QStringLiteral(" union all ")) + QStringLiteral(")");
     return s;
 }
 
