@@ -125,6 +125,30 @@ TEST_F(ClinicStatsTest, EveryTabAgreesWithTheRecords) {
     EXPECT_EQ(text(QStringLiteral("select mc from (") + d.sql + QStringLiteral(") where gl_djh=?"),
                    QVariantList(d.params) << b.number),
               QStringLiteral("门诊挂号-免除挂号费"));
+    // The footer as the window reads it (the count statement's kinds side
+    // by side, the list paged) agrees with the list's own rows; so does a
+    // doctor's.
+    for (const QString& doctor : {QString(), QStringLiteral("admin"), QStringLiteral("nobody")}) {
+        SCOPED_TRACE(doctor.toStdString());
+        f.doctor = doctor;
+        const clinic::Statement ds = clinic::DoctorStats(f);
+        ASSERT_FALSE(ds.countSql.isEmpty());
+        db::Query q(MainDb(), QStringLiteral("doctors"));
+        q.setPaged(true, 2, 2);
+        q.setSql(ds.sql, ds.params);
+        q.setCountStatement(ds.countSql, ds.countParams, ds.countParts);
+        q.open();
+        int listRows = 0;
+        const double sl = sumOf(ds, "sl", &listRows);
+        const double je = sumOf(ds, "je");
+        const QVector<QVariant> footer = q.aggregate(
+            {{QString(), db::Aggregate::Count}, {QStringLiteral("sl"), db::Aggregate::Sum}, {QStringLiteral("je"), db::Aggregate::Sum}});
+        EXPECT_EQ(footer[0].toInt(), listRows);
+        EXPECT_EQ(q.recordCount(), listRows);
+        EXPECT_NEAR(footer[1].toDouble(), sl, 1e-9);
+        EXPECT_NEAR(footer[2].toDouble(), je, 1e-9);
+    }
+    f.doctor.clear();
 
     // The doctor summary of the day: collected fees + paid items + paid drugs.
     ASSERT_TRUE(clinic::WriteDoctorSummary(f));

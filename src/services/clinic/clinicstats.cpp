@@ -115,8 +115,10 @@ Statement DoctorStats(const StatsFilter& f) {
     // Each kind is one select; the list is their union, and its count and
     // sums read the kinds side by side without the columns only shown.
     struct Kind {
-        QString shown, shownFrom;      // the list's columns and tables
-        QString counted, countedFrom;  // what its count and sums read
+        QString shown, shownFrom;  // the list's columns and tables
+        // What its count and sums read: sl and je, named in every kind, as
+        // each kind is read on its own.
+        QString counted, countedFrom;
         QString where;
         QVariantList params;
     };
@@ -135,9 +137,9 @@ Statement DoctorStats(const StatsFilter& f) {
     fees(1, QStringLiteral("g.gh_rq as rq, '门诊挂号' as mc, '次' as dw, g.gh_fy as dj, 1 as sl, g.gh_fy as je"),
          QStringLiteral("1 as sl, g.gh_fy as je"),
          QStringLiteral("g.gh_sfzt in ('已结清', '已退款') and coalesce(g.gh_fycl, '') <> '免除挂号费'"), QStringLiteral("g.gh_rq"));
-    fees(2, QStringLiteral("g.gh_rq, '门诊挂号-免除挂号费', '次', g.gh_fy, 1, g.gh_sjfy"), QStringLiteral("1, g.gh_sjfy"),
+    fees(2, QStringLiteral("g.gh_rq, '门诊挂号-免除挂号费', '次', g.gh_fy, 1, g.gh_sjfy"), QStringLiteral("1 as sl, g.gh_sjfy as je"),
          QStringLiteral("g.gh_sfzt = '已结清' and g.gh_fycl = '免除挂号费'"), QStringLiteral("g.gh_rq"));
-    fees(3, QStringLiteral("g.gh_tksj, '门诊挂号--退款', '次', g.gh_fy, -1, -g.gh_fy"), QStringLiteral("-1, -g.gh_fy"),
+    fees(3, QStringLiteral("g.gh_tksj, '门诊挂号--退款', '次', g.gh_fy, -1, -g.gh_fy"), QStringLiteral("-1 as sl, -g.gh_fy as je"),
          QStringLiteral("g.gh_sfzt = '已退款'"), QStringLiteral("g.gh_tksj"));
     // Lines: the doctor and queue number of their visit's registration;
     // drug lines name their goods.
@@ -154,14 +156,14 @@ Statement DoctorStats(const StatsFilter& f) {
     };
     const QString items = QStringLiteral("jxc_mzjcd");
     const QString drugs = QStringLiteral("jxc_mzsp");
-    lines(4, QStringLiteral("l.ls_rq, l.xm_name, l.xm_dw, l.ls_dj, l.ls_sl, l.ls_zje"), QStringLiteral("l.ls_sl, l.ls_zje"),
+    lines(4, QStringLiteral("l.ls_rq, l.xm_name, l.xm_dw, l.ls_dj, l.ls_sl, l.ls_zje"), QStringLiteral("l.ls_sl as sl, l.ls_zje as je"),
           items, false, QStringLiteral("l.t_fk in ('已结清', '已退款')"), QStringLiteral("l.ls_rq"));
     lines(5, QStringLiteral("l.t_tksj, l.xm_name || '--退款', l.xm_dw, l.ls_dj, -l.ls_sl, -l.ls_zje"),
-          QStringLiteral("-l.ls_sl, -l.ls_zje"), items, false, QStringLiteral("l.t_fk = '已退款'"), QStringLiteral("l.t_tksj"));
-    lines(6, QStringLiteral("l.t_fksj, d.g_name, d.dw_name, l.ls_dj, l.ls_sl, l.ls_zje"), QStringLiteral("l.ls_sl, l.ls_zje"),
+          QStringLiteral("-l.ls_sl as sl, -l.ls_zje as je"), items, false, QStringLiteral("l.t_fk = '已退款'"), QStringLiteral("l.t_tksj"));
+    lines(6, QStringLiteral("l.t_fksj, d.g_name, d.dw_name, l.ls_dj, l.ls_sl, l.ls_zje"), QStringLiteral("l.ls_sl as sl, l.ls_zje as je"),
           drugs, true, QStringLiteral("l.t_fk in ('已结清', '已退款')"), QStringLiteral("l.t_fksj"));
     lines(7, QStringLiteral("l.t_tksj, d.g_name || '--退款', d.dw_name, l.ls_dj, -l.ls_sl, -l.ls_zje"),
-          QStringLiteral("-l.ls_sl, -l.ls_zje"), drugs, true, QStringLiteral("l.t_fk = '已退款'"), QStringLiteral("l.t_tksj"));
+          QStringLiteral("-l.ls_sl as sl, -l.ls_zje as je"), drugs, true, QStringLiteral("l.t_fk = '已退款'"), QStringLiteral("l.t_tksj"));
 
     Statement s;
     QStringList shown, counted;
