@@ -22,6 +22,34 @@ ClinicQueryForm::ClinicQueryForm(QWidget* parent, const QString& objectName, con
     setF2Action([this] { runCurrentPage(); });
 }
 
+ClinicQueryForm::Criteria ClinicQueryForm::patientCriteria(int n, const QString& doctorCaption) {
+    Criteria c;
+    c.fromName = QStringLiteral("date%1").arg(2 * n - 1);
+    c.toName = QStringLiteral("date%1").arg(2 * n);
+    if (!doctorCaption.isEmpty()) {
+        c.doctorCaption = doctorCaption;
+        c.doctorName = QStringLiteral("comYs%1").arg(n);
+    }
+    c.keywordCaption = QStringLiteral("患者：");
+    c.keywordName = QStringLiteral("tkey%1").arg(n);
+    c.keywordHint = QStringLiteral("患者姓名或身份证或手机");
+    c.searchName = QStringLiteral("btnSearch%1").arg(n);
+    return c;
+}
+
+QVector<ClinicQueryForm::Column> ClinicQueryForm::visitLineColumns() {
+    return {{"gname", QStringLiteral("药品或项目名称"), 150},
+            {"dw_name", QStringLiteral("单位"), 50},
+            {"ls_dj", QStringLiteral("单价"), 70, Kind::Price},
+            {"ls_sl", QStringLiteral("数量"), 50, Kind::Qty, true},
+            {"ls_zje", QStringLiteral("总金额"), 70, Kind::Amount, true},
+            {"t_dcyl", QStringLiteral("单次用量"), 60},
+            {"t_yf", QStringLiteral("用法"), 60},
+            {"t_pl", QStringLiteral("频次"), 70},
+            {"ls_bz", QStringLiteral("备注"), 80},
+            {"t_fk", QStringLiteral("付款状态"), 64}};
+}
+
 ClinicQueryForm::Page& ClinicQueryForm::addPage(const QString& objectName, const QString& tabCaption, const Criteria& c,
                                                 std::function<void()> run) {
     m_pages.emplace_back();

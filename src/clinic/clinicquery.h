@@ -51,6 +51,12 @@ protected:
         std::function<void()> run;
         bool runWhenShown = true;  // a change to the tab runs its search
     };
+    // The criteria of the n-th tab (1, 2) that searches a period's patients:
+    // "date<2n-1>" to "date<2n>", "患者：" in "tkey<n>", "btnSearch<n>", and a
+    // doctor box "comYs<n>" under `doctorCaption` when one is given.
+    static Criteria patientCriteria(int n, const QString& doctorCaption = {});
+    // The columns of a visit's drug and item lines (their payment state last).
+    static QVector<Column> visitLineColumns();
     // A new tab; `run` is its search (F2, "查询(F2)", the presets, a change to it).
     Page& addPage(const QString& objectName, const QString& tabCaption, const Criteria& c, std::function<void()> run);
     // The page's master list.

@@ -25,24 +25,10 @@ QString visitCaption(const forms::QueryView* v) {
 }  // namespace
 
 TF_Mzfy::TF_Mzfy(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mzfy"), QStringLiteral("处方发药")) {
-    const QVector<Column> lineColumns{{"gname", QStringLiteral("药品或项目名称"), 150},
-                                      {"dw_name", QStringLiteral("单位"), 50},
-                                      {"ls_dj", QStringLiteral("单价"), 70, Kind::Price},
-                                      {"ls_sl", QStringLiteral("数量"), 50, Kind::Qty, true},
-                                      {"ls_zje", QStringLiteral("总金额"), 70, Kind::Amount, true},
-                                      {"t_dcyl", QStringLiteral("单次用量"), 60},
-                                      {"t_yf", QStringLiteral("用法"), 60},
-                                      {"t_pl", QStringLiteral("频次"), 70},
-                                      {"ls_bz", QStringLiteral("备注"), 80},
-                                      {"t_fk", QStringLiteral("付款状态"), 64},
-                                      {"t_fy", QStringLiteral("发药状态"), 64}};
+    const QVector<Column> lineColumns = visitLineColumns() << Column{"t_fy", QStringLiteral("发药状态"), 64};
     // ------------------------------------------------------------ to hand out
-    Criteria c1;
-    c1.keywordCaption = QStringLiteral("患者：");
-    c1.keywordName = QStringLiteral("tkey1");
-    c1.keywordHint = QStringLiteral("患者姓名或身份证或手机");
-    c1.searchName = QStringLiteral("btnSearch1");
-    Page& p1 = addPage(QStringLiteral("tabFy"), QStringLiteral("处方发药"), c1, [this] { btnSearch1Click(); });
+    Page& p1 = addPage(QStringLiteral("tabFy"), QStringLiteral("处方发药"), patientCriteria(1),
+                       [this] { btnSearch1Click(); });
     period1 = p1.period;
     tkey1 = p1.keyword;
     visits = addMaster(p1, QStringLiteral("cxGrid1"),
@@ -75,14 +61,8 @@ TF_Mzfy::TF_Mzfy(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                     {"btn_Exit1", QStringLiteral("退出"), nullptr, [this] { reject(); }}});
 
     // ------------------------------------------------------------ handed out
-    Criteria c2;
-    c2.fromName = QStringLiteral("date3");
-    c2.toName = QStringLiteral("date4");
-    c2.keywordCaption = QStringLiteral("患者：");
-    c2.keywordName = QStringLiteral("tkey2");
-    c2.keywordHint = QStringLiteral("患者姓名或身份证或手机");
-    c2.searchName = QStringLiteral("btnSearch2");
-    Page& p2 = addPage(QStringLiteral("tabFycx"), QStringLiteral("处方发药查询"), c2, [this] { btnSearch2Click(); });
+    Page& p2 = addPage(QStringLiteral("tabFycx"), QStringLiteral("处方发药查询"), patientCriteria(2),
+                       [this] { btnSearch2Click(); });
     period2 = p2.period;
     tkey2 = p2.keyword;
     dispensed = addMaster(p2, QStringLiteral("cxGrid3"),

@@ -72,26 +72,11 @@ TF_Mzsf::TF_Mzsf(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                                   {"wfje", QStringLiteral("未付金额"), 80, Kind::Amount, true},
                                   {"ls_sfzt", QStringLiteral("收费状态"), 64},
                                   {"gl_djh", QStringLiteral("挂号单号"), 110}};
-    QVector<Column> lineColumns{{"gname", QStringLiteral("药品或项目名称"), 150},
-                                {"dw_name", QStringLiteral("单位"), 50},
-                                {"ls_dj", QStringLiteral("单价"), 70, Kind::Price},
-                                {"ls_sl", QStringLiteral("数量"), 50, Kind::Qty, true},
-                                {"ls_zje", QStringLiteral("总金额"), 70, Kind::Amount, true},
-                                {"t_dcyl", QStringLiteral("单次用量"), 60},
-                                {"t_yf", QStringLiteral("用法"), 60},
-                                {"t_pl", QStringLiteral("频次"), 70},
-                                {"ls_bz", QStringLiteral("备注"), 80},
-                                {"t_fk", QStringLiteral("付款状态"), 64}};
+    QVector<Column> lineColumns = visitLineColumns();
 
     // ------------------------------------------------------------ waiting
-    Criteria c1;
-    c1.doctorCaption = QStringLiteral("主治医生：");
-    c1.doctorName = QStringLiteral("comYs1");
-    c1.keywordCaption = QStringLiteral("患者：");
-    c1.keywordName = QStringLiteral("tkey1");
-    c1.keywordHint = QStringLiteral("患者姓名或身份证或手机");
-    c1.searchName = QStringLiteral("btnSearch1");
-    Page& p1 = addPage(QStringLiteral("tabWaiting"), QStringLiteral("待收费信息"), c1, [this] { btnSearch1Click(); });
+    Page& p1 = addPage(QStringLiteral("tabWaiting"), QStringLiteral("待收费信息"),
+                       patientCriteria(1, QStringLiteral("主治医生：")), [this] { btnSearch1Click(); });
     period1 = p1.period;
     comYs1 = p1.doctor;
     tkey1 = p1.keyword;
@@ -119,14 +104,8 @@ TF_Mzsf::TF_Mzsf(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                     stretch()});
 
     // ------------------------------------------------------------ settled
-    Criteria c2 = c1;
-    c2.fromName = QStringLiteral("date3");
-    c2.toName = QStringLiteral("date4");
-    c2.doctorCaption = QStringLiteral("医生：");
-    c2.doctorName = QStringLiteral("comYs2");
-    c2.keywordName = QStringLiteral("tkey2");
-    c2.searchName = QStringLiteral("btnSearch2");
-    Page& p2 = addPage(QStringLiteral("tabSettled"), QStringLiteral("门诊收费信息查询"), c2, [this] { btnSearch2Click(); });
+    Page& p2 = addPage(QStringLiteral("tabSettled"), QStringLiteral("门诊收费信息查询"),
+                       patientCriteria(2, QStringLiteral("医生：")), [this] { btnSearch2Click(); });
     period2 = p2.period;
     comYs2 = p2.doctor;
     tkey2 = p2.keyword;

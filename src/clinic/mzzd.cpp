@@ -18,14 +18,8 @@ REGISTER_FORM(TF_Mzzd, F_Mzzd);
 
 TF_Mzzd::TF_Mzzd(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mzzd"), QStringLiteral("诊断管理")) {
     // ------------------------------------------------------------ the queue
-    Criteria c1;
-    c1.doctorCaption = QStringLiteral("主治医生：");
-    c1.doctorName = QStringLiteral("comYs1");
-    c1.keywordCaption = QStringLiteral("患者：");
-    c1.keywordName = QStringLiteral("tkey1");
-    c1.keywordHint = QStringLiteral("患者姓名或身份证或手机");
-    c1.searchName = QStringLiteral("btnSearch1");
-    Page& p1 = addPage(QStringLiteral("tabQueue"), QStringLiteral("待诊断信息"), c1, [this] { btnSearch1Click(); });
+    Page& p1 = addPage(QStringLiteral("tabQueue"), QStringLiteral("待诊断信息"),
+                       patientCriteria(1, QStringLiteral("主治医生：")), [this] { btnSearch1Click(); });
     period1 = p1.period;
     comYs1 = p1.doctor;
     tkey1 = p1.keyword;
@@ -61,16 +55,8 @@ TF_Mzzd::TF_Mzzd(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
                     {"btn_Exit1", QStringLiteral("退出"), nullptr, [this] { reject(); }}});
 
     // ------------------------------------------------------------ the history
-    Criteria c2;
-    c2.fromName = QStringLiteral("date3");
-    c2.toName = QStringLiteral("date4");
-    c2.doctorCaption = QStringLiteral("医生：");
-    c2.doctorName = QStringLiteral("comYs2");
-    c2.keywordCaption = QStringLiteral("患者：");
-    c2.keywordName = QStringLiteral("tkey2");
-    c2.keywordHint = QStringLiteral("患者姓名或身份证或手机");
-    c2.searchName = QStringLiteral("btnSearch2");
-    Page& p2 = addPage(QStringLiteral("tabHistory"), QStringLiteral("诊断信息查询"), c2, [this] { btnSearch2Click(); });
+    Page& p2 = addPage(QStringLiteral("tabHistory"), QStringLiteral("诊断信息查询"),
+                       patientCriteria(2, QStringLiteral("医生：")), [this] { btnSearch2Click(); });
     period2 = p2.period;
     comYs2 = p2.doctor;
     tkey2 = p2.keyword;
