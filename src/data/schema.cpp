@@ -82,6 +82,12 @@ const QVector<IndexDef>& extraIndexes() {
         // A warehouse's stock totals (the month totals) read from the index alone.
         {"jxc_kcsp", {"ck_sn", "kc_sl", "kc_cbj"}},
         {"jxc_tkc", {"g_sn", "ck_sn", "t_ph", "t_yxq"}},
+        // A warehouse's batches summed from the index alone, by goods or by
+        // expiry (the displayed-stock check's category counts).
+        {"jxc_tkc", {"ck_sn", "g_sn", "t_yxq", "t_sl"}},
+        // Goods of a GSP type and of a care type (the same counts).
+        {"jxc_goods", {"gsp_name", "g_sn"}},
+        {"jxc_goods", {"g_yhlx", "g_sn"}},
         {"jxc_goodslist", {"g_sn", "ck_sn", "gl_kdrq"}},
         // A period's ledger rows with what the statistics sum, group and
         // filter them by, read from the index alone (the sales, salesman,
@@ -92,12 +98,19 @@ const QVector<IndexDef>& extraIndexes() {
         // The purchase and sales queries' goods totals over a long period,
         // read in goods order from the index alone.
         {"jxc_goodslist", {"g_sn", "gl_flag", "gl_kdrq", "gl_chkrq", "gl_sl", "gl_zje", "gl_je", "gl_taxje"}},
+        // A partner's ledger rows by kind and date (the partner account
+        // windows: what a customer bought or a supplier delivered, each
+        // customer's latest sale).
+        {"jxc_goodslist", {"ghs_sn", "gl_flag", "gl_kdrq"}},
         {"jxc_kcjs", {"js_rq", "ck_sn"}},
         // Account ledgers by partner or account and date.
         {"jxc_ysyfk", {"k_type", "k_ghskh", "k_rq"}},
         {"jxc_ysyfk_dj", {"k_type", "k_ghskh"}},
         {"jxc_fpdjb", {"fp_type", "fp_ghskh", "fp_rq"}},
         {"jxc_xjyh", {"xj_kmmc", "xj_rq"}},
+        // An account's audited rows in the order of its running balance with
+        // their amounts: the balance walk reads them from the index alone.
+        {"jxc_xjyh", {"xj_kmmc", "xj_chk", "xj_rq", "id", "xj_je"}},
         // Document dates the lists and statistics filter on.
         {"jxc_jhd", {"j_jhrq"}},
         // Purchase-receipt lines by their key: goods receipts, rest
@@ -134,6 +147,9 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_dhd", {"dh_dhrq"}},
         // The sent messages of a period.
         {"jxc_smshy", {"sms_rq"}},
+        // The compliance roster by code, and training records by their plan row.
+        {"jxc_yghmc", {"u_sn"}},
+        {"jxc_ygpxjh", {"id2"}},
         // Per-operator staging rows.
         {"jxc_tempspxf2", {"a_name"}},
         {"jxc_tempspxf", {"a_name"}},

@@ -1,5 +1,6 @@
 #include "finance/yskdj.h"
 
+#include "finance/partybox.h"
 #include "data/dbo.h"
 #include "documents/docprint.h"
 #include "forms/applyformats.h"
@@ -285,27 +286,15 @@ ArApDocListForm::ArApDocListForm(QWidget* parent, const QString& objectName, ArA
     const Period period = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"));
     tdate1 = period.from;
     tdate2 = period.to;
-    tkh = forms::MakeLineEdit(this, QStringLiteral("tkh"), 64);
-    tkh->setClearButtonEnabled(true);
+    partyBox = new finance_forms::PartyBox(this, rec ? PartyKind::Customer : PartyKind::Supplier);
+    tkh = partyBox->edit();
+    picker = partyBox->picker();
     tkey = makeSearchField(QStringLiteral("tkey"), 32, [this] { btnSearchClick(); });
     btnSearch = makeTool({"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { btnSearchClick(); }});
-    auto* btnKh = forms::MakeButton(this, QStringLiteral("btnKh"), QStringLiteral("..."), 28);
-    btnKh->setMaximumWidth(32);
-    auto* top = new QGridLayout;
-    top->setHorizontalSpacing(8);
-    top->addWidget(new QLabel(QStringLiteral("开单日期："), this), 0, 0, 1, 4);
-    top->addWidget(tdate1, 1, 0);
-    top->addWidget(new QLabel(QStringLiteral("至"), this), 1, 1);
-    top->addWidget(tdate2, 1, 2);
-    top->addWidget(period.presets, 1, 3);
-    top->addWidget(new QLabel(partyWord(side) + QStringLiteral("名称："), this), 0, 4, 1, 2);
-    top->addWidget(tkh, 1, 4);
-    top->addWidget(btnKh, 1, 5);
-    top->addWidget(new QLabel(QStringLiteral("单据号/备注："), this), 0, 6);
-    top->addWidget(tkey, 1, 6);
+    QGridLayout* top = finance_forms::PeriodPartyRow(this, QStringLiteral("开单日期："), tdate1, tdate2, period.presets,
+                                                     partyWord(side) + QStringLiteral("名称："), partyBox,
+                                                     QStringLiteral("单据号/备注："), tkey);
     top->addWidget(btnSearch, 1, 7);
-    top->setColumnStretch(4, 1);
-    top->setColumnStretch(6, 1);
     rootLayout()->addLayout(top);
     addToolbar({{"btnAdd", QStringLiteral("增加"), &btnAdd, [this] { btnAddClick(); }},
                 {"btnModi", QStringLiteral("修改"), &btnModi, [this] { btnModiClick(); }},
@@ -360,25 +349,16 @@ ArApDocListForm::ArApDocListForm(QWidget* parent, const QString& objectName, ArA
     setF2Action([this] { btnSearchClick(); });
     setRowAction([this] { btnModiClick(); });
 
-    picker = new masterdata::PartyPicker(this, rec ? PartyKind::Customer : PartyKind::Supplier, tkh,
-                                         QStringLiteral("pnlParty"), false);
-    connect(picker, &forms::PickerPanel::picked, this, [this](const QString& code, const QString& name) { chooseParty(code, name); });
-    connect(btnKh, &QPushButton::clicked, this, [this] { picker->popup(); });
-    // The box emptied: the list is no longer narrowed to a partner.
-    connect(tkh, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.trimmed().isEmpty()) reopen();
-    });
+    connect(partyBox, &finance_forms::PartyBox::chosen, this, [this] { reopen(); });
+    // The box emptied: the list is no longer narrowed to a partner (the
+    // partner picked stays the one an add is for).
+    connect(partyBox, &finance_forms::PartyBox::emptied, this, [this] { reopen(); });
     setOpenRight([w] { return HasPermission(QStringLiteral("wlzk"), w.openRight); },
                  W(w.listCaption).left(3) + QStringLiteral("！"));
 }
 
 void ArApDocListForm::onActivate() {
-    m_party.clear();
-    {
-        QSignalBlocker b(tkh);
-        tkh->clear();
-    }
-    picker->hidePanel();
+    partyBox->reset();
     // The payment list starts without a keyword; the receipt list keeps it.
     if (!(m_kind == ArApDocKind::Money && m_side == ArApSide::Receivable)) tkey->clear();
     btnCheckAll->setEnabled(mayAudit());
@@ -386,18 +366,23 @@ void ArApDocListForm::onActivate() {
 
 bool ArApDocListForm::mayAudit() const { return MayAuditArApKind(finance::ArApPrefix(m_side, m_kind)); }
 
+QString ArApDocListForm::chosenParty() const { return partyBox->picked(); }
+
 void ArApDocListForm::chooseParty(const QString& code, const QString& name) {
-    m_party = code;
-    QSignalBlocker b(tkh);
-    tkh->setText(name);
+    partyBox->choose(code, name);
     reopen();
+}
+
+void ArApDocListForm::btnSearchClick() {
+    if (partyBox->refusesTyped()) return;
+    reopenKeepingCurrent();
 }
 
 ListFormBase::ListSource ArApDocListForm::listSource() const {
     finance::ArApListCriteria c;
     c.from = yskdjDay(tdate1->date());
     c.to = yskdjDay(tdate2->date());
-    c.party = tkh->text().trimmed().isEmpty() ? QString() : m_party;
+    c.party = partyBox->searchParty();
     c.keyword = SanitizeInput(tkey->text().trimmed());
     const finance::ArApStatement st = finance::ArApDocumentList(m_side, m_kind, c);
     return {st.sql, st.params};
@@ -412,12 +397,12 @@ ArApDocDialog* ArApDocListForm::dialog() {
 
 void ArApDocListForm::btnAddClick() {
     if (denied()) return;
-    if (m_party.isEmpty()) {
-        ui::Info(m_side == ArApSide::Receivable ? QStringLiteral("请选择客户！") : QStringLiteral("请选择供货商！"));
+    if (partyBox->picked().isEmpty()) {
+        ui::Info(partyBox->pickRefusal());
         return;
     }
     ArApDocDialog* d = dialog();
-    if (!d->addFor(m_party)) return;
+    if (!d->addFor(partyBox->picked())) return;
     const finance::ArApSaveResult r = d->savedResult();
     reopen(r.id);
     if (!r.notice.isEmpty()) ui::Info(r.notice);

@@ -18,6 +18,9 @@ class QLineEdit;
 namespace masterdata {
 class PartyPicker;
 }
+namespace finance_forms {
+class PartyBox;
+}
 namespace report {
 class Report;
 }
@@ -72,7 +75,8 @@ public:
 
     QDateEdit* tdate1 = nullptr;
     QDateEdit* tdate2 = nullptr;
-    QLineEdit* tkh = nullptr;   // the partner box
+    finance_forms::PartyBox* partyBox = nullptr;
+    QLineEdit* tkh = nullptr;   // the partner box (partyBox's)
     QLineEdit* tkey = nullptr;  // "单据号/备注："
     QPushButton* btnSearch = nullptr;
     QPushButton* btnAdd = nullptr;
@@ -90,10 +94,12 @@ public:
     masterdata::PartyPicker* picker = nullptr;
 
     // The partner chosen in the picker ("" until one is).
-    QString chosenParty() const { return m_party; }
+    QString chosenParty() const;
     void chooseParty(const QString& code, const QString& name);
 
-    void btnSearchClick() { reopenKeepingCurrent(); }
+    // Asks for a partner to be picked while the box holds a name typed
+    // without picking.
+    void btnSearchClick();
     void btnAddClick();
     void btnModiClick();
     void btnDelClick();
@@ -119,7 +125,6 @@ private:
     ArApDocDialog* dialog();
     finance::ArApSide m_side;
     finance::ArApDocKind m_kind;
-    QString m_party;
 };
 
 // The registered windows: each is its side and kind.

@@ -1,5 +1,6 @@
 #include "finance/yskgl.h"
 
+#include "finance/partybox.h"
 #include "data/dbo.h"
 #include "documents/docprint.h"
 #include "forms/combos.h"
@@ -127,10 +128,9 @@ ArApLedgerForm::ArApLedgerForm(QWidget* parent, const QString& objectName, ArApS
     const Period period = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { btnSearchClick(); });
     tdate1 = period.from;
     tdate2 = period.to;
-    tkh = forms::MakeLineEdit(this, QStringLiteral("tkh"), 64);
-    tkh->setClearButtonEnabled(true);
-    auto* btnKh = forms::MakeButton(this, QStringLiteral("btnKh"), QStringLiteral("..."), 28);
-    btnKh->setMaximumWidth(32);
+    partyBox = new finance_forms::PartyBox(this, rec ? PartyKind::Customer : PartyKind::Supplier);
+    tkh = partyBox->edit();
+    picker = partyBox->picker();
     tkey = makeSearchField(QStringLiteral("tkey"), 32, [this] { btnSearchClick(); });
     comUser = new QComboBox(this);
     comUser->setObjectName(QStringLiteral("comUser"));
@@ -147,22 +147,11 @@ ArApLedgerForm::ArApLedgerForm(QWidget* parent, const QString& objectName, ArApS
     chkAll = new QCheckBox(QStringLiteral("所有") + party, this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
 
-    auto* top = new QGridLayout;
-    top->setHorizontalSpacing(8);
-    top->addWidget(new QLabel(QStringLiteral("开单日期："), this), 0, 0, 1, 4);
-    top->addWidget(tdate1, 1, 0);
-    top->addWidget(new QLabel(QStringLiteral("至"), this), 1, 1);
-    top->addWidget(tdate2, 1, 2);
-    top->addWidget(period.presets, 1, 3);
-    top->addWidget(new QLabel(party + QStringLiteral("名称："), this), 0, 4, 1, 2);
-    top->addWidget(tkh, 1, 4);
-    top->addWidget(btnKh, 1, 5);
-    top->addWidget(new QLabel(QStringLiteral("单据号/备注："), this), 0, 6);
-    top->addWidget(tkey, 1, 6);
+    QGridLayout* top = finance_forms::PeriodPartyRow(this, QStringLiteral("开单日期："), tdate1, tdate2, period.presets,
+                                                     party + QStringLiteral("名称："), partyBox,
+                                                     QStringLiteral("单据号/备注："), tkey);
     top->addWidget(new QLabel(QStringLiteral("经办人："), this), 0, 7);
     top->addWidget(comUser, 1, 7);
-    top->setColumnStretch(4, 2);
-    top->setColumnStretch(6, 1);
     rootLayout()->addLayout(top);
     auto* opts = new QHBoxLayout;
     opts->addWidget(rbDetail);
@@ -205,10 +194,9 @@ ArApLedgerForm::ArApLedgerForm(QWidget* parent, const QString& objectName, ArApS
                       {QStringLiteral("k_note"), QStringLiteral("备注"), 180}},
                      QStringLiteral("k_ghskh"));
     detail->setLayoutName(rec ? QStringLiteral("yskgl") : QStringLiteral("yfkgl"));
-    detail->setSource([this] {
-        const finance::ArApStatement st = finance::LedgerDetail(m_side, criteria());
-        return forms::QuerySource{st.sql, st.params};
-    });
+    // The first page at once, the count and the sums after it.
+    detail->query()->setCountAfter(true);
+    detail->setSource([this] { return finance::LedgerDetail(m_side, criteria()); });
     detail->grid()->setRedCellRule([](const db::Query& q, int row, const QString& field) {
         return field == QLatin1String("k_ljje") && qAbs(q.value(row, field).toDouble()) > 0.0000005;
     });
@@ -220,10 +208,9 @@ ArApLedgerForm::ArApLedgerForm(QWidget* parent, const QString& objectName, ArApS
                        {QStringLiteral("sfje"), QStringLiteral("本期已") + r, 110, K::Amount, true},
                        {QStringLiteral("wfje"), QStringLiteral("期末应") + r, 110, K::Amount, true}},
                       QStringLiteral("k_ghskh"));
-    summary->setSource([this] {
-        const finance::ArApStatement st = finance::LedgerSummary(m_side, criteria());
-        return forms::QuerySource{st.sql, st.params};
-    });
+    // One row a partner: read whole, once (its count and sums from the rows held).
+    summary->setReadWhole();
+    summary->setSource([this] { return finance::LedgerSummary(m_side, criteria()); });
     summary->grid()->setRedCellRule([](const db::Query& q, int row, const QString& field) {
         return field == QLatin1String("wfje") && qAbs(q.value(row, field).toDouble()) > 0.0000005;
     });
@@ -268,28 +255,17 @@ ArApLedgerForm::ArApLedgerForm(QWidget* parent, const QString& objectName, ArApS
     connect(detail->grid(), &ui::DataGrid::rowDoubleClicked, this, [this] { btnViewClick(); });
     connect(detail, &forms::QueryView::opened, this, [this] { showLines(); });
 
-    picker = new masterdata::PartyPicker(this, rec ? PartyKind::Customer : PartyKind::Supplier, tkh,
-                                         QStringLiteral("pnlParty"), false);
-    connect(picker, &forms::PickerPanel::picked, this, [this](const QString& code, const QString& name) { chooseParty(code, name); });
-    connect(btnKh, &QPushButton::clicked, this, [this] { picker->popup(); });
-    connect(tkh, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.trimmed().isEmpty()) m_party.clear();
-    });
+    connect(partyBox, &finance_forms::PartyBox::chosen, this, [this] { btnSearchClick(); });
     addPopupMenu(detail, {{"miSettle", rec ? QStringLiteral("单据收款(&Z)") : QStringLiteral("单据付款(&Z)"),
                            [this] { btnSettleClick(); }}});
     ui::fitToScreen(this, QSize(1000, 680));
 }
 
 void ArApLedgerForm::onActivate() {
-    m_party.clear();
-    picker->hidePanel();
+    partyBox->reset();
     FillEmployeeCombo(comUser, {}, QStringLiteral("所有经办人"));
     comUser->setCurrentIndex(comUser->count() ? 0 : -1);
     resetPeriod({tdate1, tdate2, nullptr});
-    {
-        QSignalBlocker b(tkh);
-        tkh->clear();
-    }
     tkey->clear();
     const bool settle = IsTrue(ledgerReceivable(m_side) ? cs_zerocost : cs_barunique);
     btnSettle->setVisible(settle);
@@ -309,7 +285,7 @@ finance::LedgerCriteria ArApLedgerForm::criteria() const {
     finance::LedgerCriteria c;
     c.from = ledgerDay(tdate1->date());
     c.to = ledgerDay(tdate2->date());
-    c.party = tkh->text().trimmed().isEmpty() ? QString() : m_party;
+    c.party = partyBox->searchParty();
     c.keyword = SanitizeInput(tkey->text().trimmed());
     c.handler = comUser->currentIndex() >= 0 ? CurrentComboCode(comUser) : QStringLiteral("-1");
     c.hideZero = chkZero->isChecked();
@@ -317,10 +293,10 @@ finance::LedgerCriteria ArApLedgerForm::criteria() const {
     return c;
 }
 
+QString ArApLedgerForm::chosenParty() const { return partyBox->picked(); }
+
 void ArApLedgerForm::chooseParty(const QString& code, const QString& name) {
-    m_party = code;
-    QSignalBlocker b(tkh);
-    tkh->setText(name);
+    partyBox->choose(code, name);
     btnSearchClick();
 }
 
@@ -335,6 +311,7 @@ void ArApLedgerForm::showSummary(bool on) {
 }
 
 void ArApLedgerForm::btnSearchClick() {
+    if (partyBox->refusesTyped()) return;
     if (currentView() == summary)
         summary->open(QStringLiteral("k_ghskh"), summary->value(QStringLiteral("k_ghskh")));
     else
@@ -381,7 +358,8 @@ void ArApLedgerForm::btnViewClick() {
 void ArApLedgerForm::btnRecalcClick() {
     ArApRecalcDialog* d = ledgerReceivable(m_side) ? static_cast<ArApRecalcDialog*>(ui::ensureForm(F_Yskgl_Js))
                                                    : ui::ensureForm(F_Yfkgl_Js);
-    d->setTarget(tkh->text().trimmed().isEmpty() ? QString() : m_party, tkh->text().trimmed(), ledgerDay(tdate1->date()));
+    if (partyBox->refusesTyped()) return;
+    d->setTarget(partyBox->searchParty(), partyBox->pickedName(), ledgerDay(tdate1->date()));
     if (ui::showModal(d) == QDialog::Accepted) btnSearchClick();
 }
 
@@ -415,6 +393,7 @@ bool ArApLedgerForm::loadPrint(report::Report& r) {
         ui::Warn(QStringLiteral("打印模板“") + name + QStringLiteral(".fr3”不能读取：") + QString::fromUtf8(e.what()));
         return false;
     }
+    r.setVariable(QStringLiteral("comName"), c_name);
     r.setVariable(QStringLiteral("date1"), ledgerDay(tdate1->date()));
     r.setVariable(QStringLiteral("date2"), ledgerDay(tdate2->date()));
     r.setDataset(name, v->query());

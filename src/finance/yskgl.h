@@ -21,6 +21,9 @@ class QRadioButton;
 namespace masterdata {
 class PartyPicker;
 }
+namespace finance_forms {
+class PartyBox;
+}
 namespace report {
 class Report;
 }
@@ -50,7 +53,8 @@ public:
 
     QDateEdit* tdate1 = nullptr;
     QDateEdit* tdate2 = nullptr;
-    QLineEdit* tkh = nullptr;
+    finance_forms::PartyBox* partyBox = nullptr;
+    QLineEdit* tkh = nullptr;  // the partner box (partyBox's)
     QLineEdit* tkey = nullptr;
     QComboBox* comUser = nullptr;
     QRadioButton* rbDetail = nullptr;   // "明细表"
@@ -72,7 +76,7 @@ public:
     masterdata::PartyPicker* picker = nullptr;
 
     void chooseParty(const QString& code, const QString& name);
-    QString chosenParty() const { return m_party; }
+    QString chosenParty() const;
     void btnSearchClick();
     void showSummary(bool on);
     void btnViewClick();
@@ -93,7 +97,6 @@ protected:
 private:
     void placeLinesPanel();
     finance::ArApSide m_side;
-    QString m_party;
     QString m_linesNo;
 };
 

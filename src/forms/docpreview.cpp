@@ -3,6 +3,7 @@
 #include "data/dbo.h"
 #include "forms/prinsele.h"
 #include "platform/report/report.h"
+#include "platform/ui/msgbox.h"
 #include "services/core/context.h"
 #include "services/documents/printlines.h"
 #include "services/documents/printvars.h"
@@ -52,6 +53,16 @@ QString templateOf(const QString& prefix, PrintStyle style) {
 }
 
 }  // namespace
+
+bool LoadShippedTemplate(report::Report& r, const QString& file) {
+    try {
+        r.loadFromFile(ReportTemplatePath(file));
+    } catch (const std::exception& e) {
+        ui::Warn(QStringLiteral("打印模板“") + file + QStringLiteral("”不能读取：") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
 
 bool PreviewDocument(const QString& docNo, QWidget* parent, const QMap<QString, QString>& entryVariables,
                      PrintStyle style) {

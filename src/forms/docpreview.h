@@ -9,7 +9,15 @@
 
 class QWidget;
 
+namespace report {
+class Report;
+}
+
 namespace forms {
+
+// Loads the shipped template report/<file> into the report; a template that
+// cannot be read is told ("打印模板“…”不能读取：…") and false answered.
+bool LoadShippedTemplate(report::Report& r, const QString& file);
 
 // How the template of a sale (XS) or purchase receipt (CJ) is chosen.
 enum class PrintStyle {

@@ -1,6 +1,7 @@
 #include "forms/listform_tools.h"
 
 #include <QBoxLayout>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -10,6 +11,7 @@
 
 #include "forms/applyformats.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/periodpreset.h"
 #include "platform/ui/msgbox.h"
 
 namespace forms {
@@ -99,6 +101,16 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLengt
     return e;
 }
 
+QDateEdit* MakeOptionalDateEdit(QWidget* parent, const QString& objectName) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(objectName);
+    ui::SetupDateEdit(d);
+    d->setMinimumDate(QDate(1900, 1, 1));
+    d->setSpecialValueText(QStringLiteral(" "));
+    d->setDate(d->minimumDate());
+    return d;
+}
+
 QLabel* MakeNote(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setStyleSheet(QStringLiteral("color: #1f4e9a;"));
@@ -117,6 +129,14 @@ QDoubleSpinBox* MakeNumberEdit(QWidget* parent, const QString& objectName, int d
 
 QDoubleSpinBox* MakePriceEdit(QWidget* parent, const QString& objectName) {
     QDoubleSpinBox* e = MakeNumberEdit(parent, objectName, 2, 99999999.99);
+    ApplyPriceFormatToEdit(e);
+    e->setPrefix(cs_hbfh.isEmpty() ? QString() : cs_hbfh);
+    return e;
+}
+
+QDoubleSpinBox* MakeAmountEdit(QWidget* parent, const QString& objectName) {
+    QDoubleSpinBox* e = MakeNumberEdit(parent, objectName, 2, 9999999999.99);
+    e->setMinimum(-9999999999.99);
     ApplyPriceFormatToEdit(e);
     e->setPrefix(cs_hbfh.isEmpty() ? QString() : cs_hbfh);
     return e;

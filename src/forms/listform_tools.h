@@ -9,6 +9,7 @@
 #include <QValidator>
 
 class QBoxLayout;
+class QDateEdit;
 class QDialog;
 class QDoubleSpinBox;
 class QLabel;
@@ -52,6 +53,10 @@ void AddDialogButtons(QDialog* dialog, QBoxLayout* into, QPushButton*& confirm, 
 // A line edit with its object name and the longest text it takes.
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLength);
 
+// A date field that may stay empty: its blank (shown as nothing) is its
+// earliest date, 1900-01-01, and a binding keeps it as "".
+QDateEdit* MakeOptionalDateEdit(QWidget* parent, const QString& objectName);
+
 // A note beside or under fields (what a value means), in the notes' blue.
 QLabel* MakeNote(QWidget* parent, const QString& text);
 
@@ -61,6 +66,10 @@ QDoubleSpinBox* MakeNumberEdit(QWidget* parent, const QString& objectName, int d
 // A price field: the price decimals of the settings and the currency
 // symbol in front (ApplyPriceFormatToEdit on a number field).
 QDoubleSpinBox* MakePriceEdit(QWidget* parent, const QString& objectName);
+// An amount of money that may be negative (a voucher, an opening balance,
+// an invoiced amount): the price format of the settings, the currency
+// symbol in front, up to ten digits before the point either way.
+QDoubleSpinBox* MakeAmountEdit(QWidget* parent, const QString& objectName);
 
 // The caption of a field: the text of the label that has it as its buddy
 // and ends in a colon, without the colon ("预设进价：" -> "预设进价");

@@ -3,12 +3,14 @@
 #include "data/dbo.h"
 #include "forms/applyformats.h"
 #include "forms/combos.h"
+#include "forms/docpreview.h"
 #include "forms/gridmsg.h"
 #include "forms/listform_tools.h"
 #include "platform/os/clock.h"
 #include "platform/report/report.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
+#include "services/documents/printvars.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QShowEvent>
+#include <QStackedWidget>
 
 namespace forms {
 
@@ -39,12 +43,38 @@ void QueryView::open(const QString& keyField, const QVariant& key) {
     emit opened();
 }
 
+void QueryView::setReadWhole() {
+    m_grid->setPagedReading(false);
+    m_query.setPaged(false);
+}
+
+void QueryView::reopenKeeping(const QString& keyField) {
+    const QString key = value(keyField);
+    if (key.isEmpty())
+        open();
+    else
+        open(keyField, key);
+}
+
 void QueryView::close() { m_query.close(); }
 
 bool QueryView::hasRows() const { return m_query.active() && !m_query.isEmpty(); }
 
 QString QueryView::value(const QString& field) const {
     return hasRows() && m_query.hasField(field) ? m_query.field(field).asString() : QString();
+}
+
+// ------------------------------------------------------------------ view choice
+
+bool ViewChoice::detailChosen() const { return detailButton && detailButton->isChecked(); }
+
+QueryView* ViewChoice::shown() const { return detailChosen() ? detail : summary; }
+
+void ViewChoice::choose(bool detailView) const {
+    const QSignalBlocker a(detailButton), b(summaryButton);
+    detailButton->setChecked(detailView);
+    summaryButton->setChecked(!detailView);
+    stack->setCurrentWidget(detailView ? detail->grid() : summary->grid());
 }
 
 // ------------------------------------------------------------------ warehouses
@@ -406,6 +436,49 @@ void QueryFormBase::printView(QueryView* view, const QString& title, const QStri
                                countCaption));
     r.setDataset(QStringLiteral("frxDBDataset1"), view->query());
     r.showPreview(this);
+}
+
+void QueryFormBase::printTemplate(QueryView* view, const QString& file, const QString& dataset,
+                                  const QVector<QPair<QString, QString>>& vars) {
+    if (!view || !view->hasRows()) return;
+    report::Report r;
+    if (!LoadShippedTemplate(r, file)) return;
+    SetCompanyPrintVariables(r);
+    for (const auto& [name, value] : vars) r.setVariable(name, value);
+    r.setDataset(dataset, view->query());
+    r.showPreview(this);
+}
+
+ViewChoice QueryFormBase::addViewChoice(QBoxLayout* views, QBoxLayout* buttons, QWidget* parent, QueryView* detail,
+                                        QueryView* summary, const QString& detailName, const QString& summaryName,
+                                        std::function<void()> changed, bool summaryFirst) {
+    QWidget* host = parent ? parent : this;
+    ViewChoice c;
+    c.detail = detail;
+    c.summary = summary;
+    c.stack = new QStackedWidget(host);
+    c.stack->addWidget(detail->grid());
+    c.stack->addWidget(summary->grid());
+    views->addWidget(c.stack, 1);
+    c.detailButton = new QRadioButton(QStringLiteral("明细表"), host);
+    c.detailButton->setObjectName(detailName);
+    c.summaryButton = new QRadioButton(QStringLiteral("汇总表"), host);
+    c.summaryButton->setObjectName(summaryName);
+    buttons->addWidget(summaryFirst ? c.summaryButton : c.detailButton);
+    buttons->addWidget(summaryFirst ? c.detailButton : c.summaryButton);
+    c.choose(true);
+    auto pick = [this, c, changed](bool detailView) {
+        c.choose(detailView);
+        setCurrentView(c.shown());
+        if (changed) changed();
+    };
+    connect(c.detailButton, &QRadioButton::toggled, this, [pick](bool on) {
+        if (on) pick(true);
+    });
+    connect(c.summaryButton, &QRadioButton::toggled, this, [pick](bool on) {
+        if (on) pick(false);
+    });
+    return c;
 }
 
 void QueryFormBase::exportView(QueryView* view, const QString& name) {

@@ -28,6 +28,8 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QMenu;
+class QRadioButton;
+class QStackedWidget;
 
 namespace forms {
 
@@ -46,9 +48,16 @@ public:
 
     // The statement the view is opened with (asked at every open).
     void setSource(std::function<QuerySource()> source) { m_source = std::move(source); }
+    // The statement is read whole, once, instead of page by page: for a
+    // grouped statement of a bounded number of rows (one a partner, a goods
+    // item), whose every page and count would compute all its groups again.
+    void setReadWhole();
     // Runs the statement; with a field and value, the row holding it becomes
     // current.
     void open(const QString& keyField = {}, const QVariant& key = {});
+    // Runs the statement again, staying on the row whose `keyField` holds
+    // what the current row's does (when the view has such a field and row).
+    void reopenKeeping(const QString& keyField);
     void close();
     bool hasRows() const;
     // The text of a field of the current row ("" without one).
@@ -67,6 +76,21 @@ private:
     db::Query m_query;
     std::function<QuerySource()> m_source;
     QString m_layoutName;
+};
+
+// Two views of one page shown one at a time (a detail list and its
+// summary), chosen by two radio buttons.
+struct ViewChoice {
+    QRadioButton* detailButton = nullptr;  // "明细表"
+    QRadioButton* summaryButton = nullptr; // "汇总表"
+    QStackedWidget* stack = nullptr;
+    QueryView* detail = nullptr;
+    QueryView* summary = nullptr;
+    bool detailChosen() const;
+    QueryView* shown() const;
+    // Shows the view's grid and ticks its button, without running the
+    // choice's handler.
+    void choose(bool detailView) const;
 };
 
 // How a warehouse choice is filled. Unscoped operators see every
@@ -178,6 +202,21 @@ protected:
     // Asks for a workbook (`name`.xlsx) and writes what the view shows to it;
     // nothing when the view is empty or the prompt is cancelled.
     void exportView(QueryView* view, const QString& name);
+    // Previews the shipped template report/<file> over what the view shows
+    // (as the dataset `dataset`) with the company's variables and `vars`,
+    // each a plain value; nothing when the view is empty. A template that
+    // cannot be read is told.
+    void printTemplate(QueryView* view, const QString& file, const QString& dataset,
+                       const QVector<QPair<QString, QString>>& vars);
+
+    // Two views of a page in a stack added to `views` (made with addView
+    // into no layout), and their radio buttons "明细表" and "汇总表" (named
+    // `detailName`, `summaryName`; the summary's first when `summaryFirst`)
+    // added to `buttons`. Choosing a button shows its view, makes it the
+    // current view and runs `changed`. The detail view starts shown.
+    ViewChoice addViewChoice(QBoxLayout* views, QBoxLayout* buttons, QWidget* parent, QueryView* detail,
+                             QueryView* summary, const QString& detailName, const QString& summaryName,
+                             std::function<void()> changed, bool summaryFirst = false);
 
     virtual void onActivate() {}
     void showEvent(QShowEvent* e) override;

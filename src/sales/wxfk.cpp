@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -40,8 +42,10 @@ TF_Wxfk::TF_Wxfk(QWidget* parent) : ui::BaseDialog(parent) {
     g->addWidget(caption(QStringLiteral("授权码：")), 0, 0);
     g->addWidget(tsqm, 0, 1);
     g->addWidget(forms::MakeNote(this, QStringLiteral("手机微信钱包或支付宝付款的二维码")), 0, 2);
+    // The order number is the document's: never typed.
     tddh = forms::MakeLineEdit(this, QStringLiteral("tddh"), 32);
-    tddh->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z]*")), tddh));
+    tddh->setReadOnly(true);
+    tddh->setFocusPolicy(Qt::NoFocus);
     g->addWidget(caption(QStringLiteral("销售单号：")), 1, 0);
     g->addWidget(tddh, 1, 1);
     tzje = forms::MakeLineEdit(this, QStringLiteral("tzje"), 10);
@@ -61,6 +65,16 @@ TF_Wxfk::TF_Wxfk(QWidget* parent) : ui::BaseDialog(parent) {
     g->addWidget(caption(QStringLiteral("返回信息：")), 3, 0, Qt::AlignRight | Qt::AlignTop);
     g->addWidget(rfk, 3, 1, 1, 2);
     lay->addLayout(g);
+    lblWait = new QLabel(QStringLiteral("正在向支付网关请求付款，请稍候……"), this);
+    lblWait->setObjectName(QStringLiteral("lblWait"));
+    lblWait->setStyleSheet(QStringLiteral("color: blue;"));
+    lblWait->hide();
+    lay->addWidget(lblWait);
+    lblState = new QLabel(this);
+    lblState->setObjectName(QStringLiteral("lblState"));
+    lblState->setWordWrap(true);
+    lblState->hide();
+    lay->addWidget(lblState);
     auto* row = new QHBoxLayout;
     row->addStretch();
     btnFk = forms::MakeButton(this, QStringLiteral("btnFk"), QStringLiteral("付款(F5)"), 96);
@@ -84,8 +98,8 @@ void TF_Wxfk::setFormArgs(const forms::FormArgs& args) {
 }
 
 QVariant TF_Wxfk::formResult() const {
-    if (!m_paid) return {};
-    return QString::number(tzje->text().toDouble(), 'f', QLocale::FloatingPointShortest);
+    if (m_paidFen <= 0) return {};
+    return QString::number(double(m_paidFen) / 100.0, 'f', QLocale::FloatingPointShortest);
 }
 
 void TF_Wxfk::showEvent(QShowEvent* e) {
@@ -95,13 +109,39 @@ void TF_Wxfk::showEvent(QShowEvent* e) {
 
 void TF_Wxfk::FormActivate() {
     rfk->clear();
-    btnFkcx->hide();
-    m_paid = false;
+    lblWait->hide();
+    m_paidFen = 0;
     m_queryPending = false;
+    m_busy = false;
     tsqm->clear();
     tddh->setText(m_number);
     tzje->setText(m_amount);
+    // An order paid or waiting for a query at an earlier showing (or by
+    // another program) is never charged again.
+    const pay::OrderPayment o = pay::PaymentOfOrder(m_number.trimmed());
+    if (o.state == pay::OrderPayment::State::Paid) m_paidFen = o.fen;
+    m_queryPending = o.state == pay::OrderPayment::State::Pending;
+    if (o.state != pay::OrderPayment::State::None) tzje->setText(QString::number(double(o.fen) / 100.0, 'f', 2));
+    showState();
     tsqm->setFocus();
+}
+
+void TF_Wxfk::showState() {
+    const bool settled = m_paidFen > 0 || m_queryPending;
+    for (QLineEdit* e : {tsqm, tzje}) e->setReadOnly(settled);
+    btnFk->setEnabled(!settled && !m_busy);
+    btnFkcx->setEnabled(!m_busy);
+    btnCancel->setEnabled(!m_busy);
+    btnFkcx->setVisible(m_queryPending && m_paidFen <= 0);
+    if (m_paidFen > 0) {
+        lblState->setStyleSheet(QStringLiteral("color: green;"));
+        lblState->setText(QStringLiteral("该单据已经付款成功，付款金额：") +
+                          QString::number(double(m_paidFen) / 100.0, 'f', 2) + QStringLiteral("元，不能重复付款。"));
+    } else if (m_queryPending) {
+        lblState->setStyleSheet(QStringLiteral("color: red;"));
+        lblState->setText(QStringLiteral("该单据的付款结果还不确定，可能已经付款成功，请按“付款查询(F6)”查询，不要重新付款。"));
+    }
+    lblState->setVisible(settled);
 }
 
 namespace {
@@ -112,28 +152,57 @@ pay::Payment paymentOf(const TF_Wxfk* f, const QString& tag) {
 
 }  // namespace
 
+pay::PayResult TF_Wxfk::ask(const std::function<pay::PayResult(const pay::Waiting&)>& request) {
+    m_busy = true;
+    showState();
+    lblWait->show();
+    // Painting and timers go on; keys and clicks wait until the answer.
+    const pay::PayResult r = request([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    lblWait->hide();
+    m_busy = false;
+    showState();
+    return r;
+}
+
 void TF_Wxfk::present(const pay::PayResult& r) {
     if (r.kind != pay::PayResult::Kind::Refused) rfk->setPlainText(r.replyText);
     if (!r.error.isEmpty()) ui::MessageBox(r.error, QString(), ui::MB_OK);
-    if (r.kind == pay::PayResult::Kind::NeedsQuery) btnFkcx->show();
     m_queryPending = r.queryPending;
-    if (r.paid()) m_paid = true;
+    if (r.paid()) {
+        m_paidFen = r.paidFen;
+        tzje->setText(QString::number(double(r.paidFen) / 100.0, 'f', 2));
+    }
+    showState();
     ui::Info(r.message);
 }
 
 void TF_Wxfk::btnFkClick() {
-    if (m_paid) return;  // received already: a second payment would charge twice
-    present(pay::Micropay(paymentOf(this, m_tag)));
+    if (m_busy) return;
+    const pay::Payment p = paymentOf(this, m_tag);
+    present(ask([&](const pay::Waiting& w) { return pay::Micropay(p, w); }));
 }
 
 void TF_Wxfk::btnFkcxClick() {
-    if (btnFkcx->isHidden() || m_paid) return;
-    present(pay::QueryPayment(paymentOf(this, m_tag)));
+    if (m_busy || btnFkcx->isHidden()) return;
+    const pay::Payment p = paymentOf(this, m_tag);
+    present(ask([&](const pay::Waiting& w) { return pay::QueryPayment(p, w); }));
 }
 
-void TF_Wxfk::btnCancelClick() { reject(); }
+void TF_Wxfk::btnCancelClick() {
+    if (m_busy) return;  // the answer is awaited first
+    reject();
+}
+
+void TF_Wxfk::closeEvent(QCloseEvent* e) {
+    if (m_busy) {
+        e->ignore();
+        return;
+    }
+    ui::BaseDialog::closeEvent(e);
+}
 
 void TF_Wxfk::keyPressEvent(QKeyEvent* e) {
+    if (m_busy) return;
     if (e->key() == Qt::Key_F6) {
         if (!btnFkcx->isHidden()) btnFkcxClick();
         return;

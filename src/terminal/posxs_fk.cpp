@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <cmath>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,6 +163,8 @@ void TF_Posxs_Fk::FormActivate() {
     RecalcGuard = QStringLiteral("1");
     m_paidNo.clear();
     m_armed = true;
+    m_walletPaid = 0;
+    twxje->setReadOnly(false);
     btnSave->setEnabled(true);
     chkLh->setChecked(false);
     btnWxzf->setVisible(IsTrue(cs_wxzf));
@@ -190,8 +193,11 @@ void TF_Posxs_Fk::FormActivate() {
     txp->setText(QString::number(qBound(0, ts.copies, 9)));
     txp->setEnabled(true);
     zlje->setText(QStringLiteral("0.00"));
-    tfkje->setFocus();
-    tfkje->selectAll();
+    // The tender that carries the due takes the focus: stored value when
+    // it covers the due (the focus on cash would move the due back to cash).
+    QLineEdit* paying = value(tczk) > 0 ? tczk : tfkje;
+    paying->setFocus();
+    paying->selectAll();
     RecalcGuard = QStringLiteral("0");
     setJeChg();
 }
@@ -202,10 +208,12 @@ void TF_Posxs_Fk::setJeChg() {
 }
 
 void TF_Posxs_Fk::tenderEnter(QLineEdit* field) {
-    if (RecalcGuard == QLatin1String("0") && !chkLh->isChecked() && field->isEnabled()) {
+    if (RecalcGuard == QLatin1String("0") && !chkLh->isChecked() && field->isEnabled() &&
+        !(walletLocked() && field == twxje)) {
         RecalcGuard = QStringLiteral("1");
-        for (QLineEdit* e : tenders()) setTender(e, 0);
-        setTender(field, yfje->text().toDouble() - value(tmlje));
+        for (QLineEdit* e : tenders())
+            if (!(walletLocked() && e == twxje)) setTender(e, 0);
+        setTender(field, yfje->text().toDouble() - value(tmlje) - m_walletPaid);
         RecalcGuard = QStringLiteral("0");
         field->selectAll();
     }
@@ -218,7 +226,7 @@ void TF_Posxs_Fk::tenderKeyUp(QLineEdit* field) {
     if (field == tczk && value(tczk) > zhje->text().toDouble()) setTender(tczk, zhje->text().toDouble());
     if (!chkLh->isChecked() && value(field) > 0)
         for (QLineEdit* e : tenders())
-            if (e != field) setTender(e, 0);
+            if (e != field && !(walletLocked() && e == twxje)) setTender(e, 0);
     RecalcGuard = QStringLiteral("0");
     setJeChg();
 }
@@ -228,7 +236,7 @@ void TF_Posxs_Fk::tmljeKeyUp() {
     if (value(tmlje) > value(tmlje2)) setTender(tmlje, value(tmlje2));
     const QVector<QLineEdit*> all = tenders();
     for (QLineEdit* e : all) {
-        if (value(e) <= 0) continue;
+        if (value(e) <= 0 || (walletLocked() && e == twxje)) continue;
         double others = 0;
         for (QLineEdit* o : all)
             if (o != e) others += value(o);
@@ -261,14 +269,32 @@ till::Payment TF_Posxs_Fk::payment() const {
 
 void TF_Posxs_Fk::btnSaveClick() {
     if (!m_armed || !btnSave->isEnabled()) return;
+    double roundOff = 0;
+    if (!CheckTenderTexts({tfkje, tczk, tyhk, tdjq, twxje, tzfbje}) ||
+        !ReadTillNumber(tmlje, QStringLiteral("抹零金额"), PaymentDecimals(), false, &roundOff))
+        return;
     const till::Payment p = payment();
+    // With the gateway in use, the WeChat tender is what it charged.
+    if (IsTrue(cs_wxzf) && std::abs(p.tenders.wechat - m_walletPaid) > 0.005) {
+        ui::Info(QStringLiteral("微信付款金额必须通过“微信收款(F6)”收取，不能保存！"));
+        return;
+    }
     if (!PassChecks(till::CheckPayment(p))) return;
     // One save per showing: a second F5 finds the button disabled.
     btnSave->setEnabled(false);
     m_armed = false;
     QString paid;
     const Outcome o = till::Checkout(p, &paid);
-    if (!o.ok()) {
+    if (o.kind() == Outcome::Kind::Uncertain) {
+        // The disk failed as the sale was committed; the file was read again
+        // and the message says whether it holds the sale.
+        ShowOutcome(o);
+        if (paid.isEmpty()) {
+            m_armed = true;
+            btnSave->setEnabled(true);
+            return;
+        }
+    } else if (!o.ok()) {
         ShowOutcome(o);
         // Nothing was written: the cashier may correct and save again.
         m_armed = o.kind() != Outcome::Kind::Changed;
@@ -299,13 +325,21 @@ void TF_Posxs_Fk::btnExitClick() {
 
 void TF_Posxs_Fk::btnWxzfClick() {
     if (btnWxzf->isHidden() || value(twxje) <= 0) return;
+    // A wallet pays at most what is due: it gives no change.
+    if (!walletLocked() && value(twxje) > yfje->text().toDouble() - value(tmlje) + 0.000001) {
+        ui::Info(QStringLiteral("微信付款金额不能超过应收金额！"));
+        return;
+    }
     QVariant result;
     forms::OpenForm(QStringLiteral("TF_Wxfk"), QStringLiteral("微信支付"), {},
                     forms::FormArgs{QStringLiteral("pos"), QStringList{m_ticket, twxje->text().trimmed()}}, &result);
-    // Only money that came counts.
+    // Only money that came counts, as much as the gateway charged; the
+    // tender then stays as it is.
+    if (result.isValid()) m_walletPaid = result.toString().toDouble();
     RecalcGuard = QStringLiteral("1");
-    setTender(twxje, result.isValid() ? result.toString().toDouble() : 0);
+    setTender(twxje, m_walletPaid);
     RecalcGuard = QStringLiteral("0");
+    twxje->setReadOnly(walletLocked());
     setJeChg();
 }
 

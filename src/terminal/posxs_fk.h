@@ -74,6 +74,10 @@ private:
     QString m_ticket;
     QString m_paidNo;
     bool m_armed = false;  // one save per showing
+    // What the payment gateway charged this showing; with the gateway in
+    // use (cs_wxzf) the WeChat tender is that amount and nothing else.
+    double m_walletPaid = 0;
+    bool walletLocked() const { return m_walletPaid > 0; }
 };
 
 extern TF_Posxs_Fk* F_Posxs_Fk;

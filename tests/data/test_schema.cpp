@@ -306,7 +306,7 @@ TEST_F(SchemaTest, DatedSeedsUseTheClock) {
     EXPECT_EQ(g.rows[0][2].toString(), "2034-02-28");  // 120 months, no 29 February then
     EXPECT_EQ(g.rows[0][3].toString(), "2034-02-28");
     EXPECT_EQ(g.rows[0][4].toString(), "2034-02-28");
-    EXPECT_EQ(scalar("select group_concat(xj_rq||xj_kmmc||xj_chk,',') from jxc_xjyh"),
+    EXPECT_EQ(scalar("select group_concat(xj_rq||xj_kmmc||xj_chk,',') from (select * from jxc_xjyh order by id)"),
               "2024-02-29现金1,2024-02-29工行帐号1,2024-02-29建行帐号1");
 }
 

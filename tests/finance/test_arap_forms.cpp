@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -211,6 +212,23 @@ TEST_F(ArApFormsTest, LedgerViewsAndSettling) {
     EXPECT_EQ(f->lines->grid()->rowCount(), 1);
     EXPECT_TRUE(f->detail->grid()->cellTextColor(1, QStringLiteral("k_ljje")) == QColor(Qt::red) ||
                 f->detail->grid()->cellTextColor(1, QStringLiteral("k_ljje")).red() > 150);
+    // The footer's sums come after the first page, from the counting statement.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->detail->grid()->footerText(QStringLiteral("k_qcje")).contains(QStringLiteral("50")));
+    EXPECT_TRUE(f->detail->grid()->footerText(QStringLiteral("k_yfje")).contains(QStringLiteral("100")));
+
+    // A name typed without picking stands for no partner: the search asks
+    // for one and the list stays as it was.
+    f->tkh->setText(QStringLiteral("李四"));
+    f->btnSearchClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("请选择客户！"));
+    EXPECT_EQ(f->detail->grid()->rowCount(), 2);
+    pick(f->picker, f->tkh, QStringLiteral("LSZS"));
+    EXPECT_EQ(f->detail->grid()->rowCount(), 0);
+    f->tkh->clear();
+    f->btnSearchClick();
+    ASSERT_EQ(f->detail->grid()->rowCount(), 2);
+    f->detail->grid()->setCurrentRow(1);
 
     ScriptedModals modals;
     double proposed = 0;

@@ -2,6 +2,7 @@
 // takes an entry, a receipt with rounding-off, an entry dated back; the
 // payment twin; each un-audit gives every table back row by row; settling
 // one sale or return; the rights, the races and the faults mended.
+#include "plan_check.h"
 #include "test_posting_fixture.h"
 
 #include "services/finance/arap.h"
@@ -44,6 +45,24 @@ protected:
                  .rows)
             out << r[0].toDouble();
         return out;
+    }
+    // The detail's count and footer sums read from its own statement, from
+    // its counting statement and from the counting parts side by side: the
+    // three agree, and with `rows` when given.
+    static void expectCountedAsListed(const LedgerCriteria& c, int rows = -1) {
+        const ArApStatement st = LedgerDetail(ArApSide::Receivable, c);
+        const QString figures = QStringLiteral("select count(*), total(k_qcje), total(k_yfje), total(k_sfje) from (%1)");
+        const auto listed = testing_support::rows(figures.arg(st.sql), st.params).rows.at(0);
+        const auto counted = testing_support::rows(figures.arg(st.countSql), st.countParams).rows.at(0);
+        const db::Row parted = db::AggregateInParts(
+            *MainDb(), st.countParts, {}, {},
+            {{QString(), db::Aggregate::Count}, {QStringLiteral("k_qcje"), db::Aggregate::Sum},
+             {QStringLiteral("k_yfje"), db::Aggregate::Sum}, {QStringLiteral("k_sfje"), db::Aggregate::Sum}});
+        if (rows >= 0) EXPECT_EQ(listed[0].toInt(), rows);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(counted[k].toDouble(), listed[k].toDouble(), 1e-9) << "figure " << k;
+            EXPECT_NEAR(parted[k].toDouble(), listed[k].toDouble(), 1e-9) << "figure " << k << " in parts";
+        }
     }
     static double khBalance() { return num("select kh_lwje from jxc_khxx where kh_sn=?", {KH}); }
     static void useRole(const QString& wlzk) {
@@ -384,6 +403,7 @@ TEST_F(ArApTest, LedgerDetailAndSummary) {
     LedgerCriteria c{QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31")};
     auto detail = testing_support::rows(LedgerDetail(ArApSide::Receivable, c).sql, LedgerDetail(ArApSide::Receivable, c).params);
     ASSERT_EQ(detail.rows.size(), 3);  // two opening rows, one movement; the forbidden customer left out
+    expectCountedAsListed(c, 3);
     const auto f = [&](int row, const char* field) { return detail.rows[row][detail.fieldIndex(QString::fromLatin1(field))]; };
     EXPECT_EQ(f(0, "k_djtxt").toString(), QStringLiteral("期初应收"));
     EXPECT_NEAR(f(0, "k_qcje").toDouble(), 70, 1e-9);
@@ -415,6 +435,7 @@ TEST_F(ArApTest, LedgerDetailAndSummary) {
     EXPECT_EQ(summary(h), QStringList{QStringLiteral("100001:70/100/0/170")});
     const ArApStatement hd = LedgerDetail(ArApSide::Receivable, h);
     EXPECT_EQ(testing_support::rows(hd.sql, hd.params).rows.size(), 1);
+    expectCountedAsListed(h, 1);
     // The zero-balance filter and the keyword (wildcards literal).
     exec("update jxc_ysyfk set k_note='50%_off' where k_rq='2025-03-02'");
     LedgerCriteria k = c;
@@ -427,6 +448,7 @@ TEST_F(ArApTest, LedgerDetailAndSummary) {
     k.keyword = QStringLiteral("x%");
     const ArApStatement kd3 = LedgerDetail(ArApSide::Receivable, k);
     EXPECT_EQ(testing_support::rows(kd3.sql, kd3.params).rows.size(), 2);  // opening rows only
+    expectCountedAsListed(k, 2);
     entry(QStringLiteral("100002"), QStringLiteral("2025-03-04"), -30, STAFF);
     LedgerCriteria z = all;
     z.hideZero = true;
@@ -434,6 +456,10 @@ TEST_F(ArApTest, LedgerDetailAndSummary) {
     // Opening rows of non-zero openings; movements of partners owing at the end.
     const ArApStatement zd = LedgerDetail(ArApSide::Receivable, z);
     EXPECT_EQ(testing_support::rows(zd.sql, zd.params).rows.size(), 3);
+    expectCountedAsListed(z, 3);
+    LedgerCriteria one = c;
+    one.party = KH;
+    expectCountedAsListed(one, 2);
 
     // The document lists keep rows whose handler has no staff row.
     const ArApStatement list = ArApDocumentList(ArApSide::Receivable, ArApDocKind::Entry, {c.from, c.to, {}, {}});
@@ -458,4 +484,40 @@ TEST_F(ArApTest, RecomputeOfAllMatchesEachWalk) {
     EXPECT_EQ(snapshot(), right);
     ASSERT_TRUE(RecalcArApParties(ArApSide::Receivable, KH, QStringLiteral("2000-01-01")));
     EXPECT_EQ(snapshot(), right);
+}
+
+// The ledgers and a receipt's audit and un-audit over a ledger whose rows
+// mostly carry no second number (as a shop's do, and as the engine's
+// statistics then say): no statement reads the ledger, the cash journal or
+// the documents whole. An "or" over the two number columns did, for every
+// un-audit of a receipt.
+TEST_F(ArApTest, LedgersAndReceiptsReadByTheIndexes) {
+    exec("with recursive n(x) as (select 1 union all select x+1 from n where x<400) "
+         "insert into jxc_ysyfk (k_ghskh, k_type, k_rq, gl_djh, k_djlx, k_yfje, k_sfje, k_qcje, k_ljje, u_sn) "
+         "select printf('%06d', 200000 + x % 40), 'kh', date('2025-01-01', '+' || (x % 60) || ' days'), 'XS' || x, "
+         "'XS', 10, 0, 0, 0, ? from n",
+         {STAFF});
+    exec("with recursive n(x) as (select 1 union all select x+1 from n where x<400) "
+         "insert into jxc_xjyh (xj_rq, gl_djh, xj_kmmc, xj_chk, xj_je, xj_ljje) "
+         "select date('2025-01-01', '+' || (x % 60) || ' days'), 'XS' || x, '现金', '1', 10, 0 from n");
+    exec("analyze");
+    QHash<QString, QVariantList> seen;
+    MainDb()->setStatementObserver([&](const QString& sql, const QVariantList& params) { seen.insert(sql, params); });
+    struct Reset {
+        ~Reset() { MainDb()->setStatementObserver({}); }
+    } reset;
+    const qint64 id = saveAudited(ArApSide::Receivable, ArApDocKind::Money, QStringLiteral("2025-03-05"), 80, 5);
+    ASSERT_TRUE(UnauditArApDocument(id).ok());
+    ASSERT_TRUE(DeleteArApDocument(id).ok());
+    LedgerCriteria c{QStringLiteral("2025-02-01"), QStringLiteral("2025-02-28")};
+    for (const ArApStatement& st : {LedgerDetail(ArApSide::Receivable, c), LedgerSummary(ArApSide::Receivable, c)}) {
+        seen.insert(st.sql, st.params);
+        if (!st.countSql.isEmpty()) seen.insert(st.countSql, st.countParams);
+        for (const db::StatementPart& p : st.countParts) seen.insert(p.sql, p.params);
+    }
+    const QSet<QString> small = {QStringLiteral("jxc_user"), QStringLiteral("jxc_khxx"), QStringLiteral("jxc_ghsxx"),
+                                 QStringLiteral("jxc_yhzh"), QStringLiteral("jxc_xtcs"), QStringLiteral("jxc_ckxx"),
+                                 QStringLiteral("jxc_role"), QStringLiteral("jxc_admin")};
+    const QStringList whole = plan_check::WholeTableReads(seen, small);
+    EXPECT_TRUE(whole.isEmpty()) << whole.join(QStringLiteral("\n")).toStdString();
 }

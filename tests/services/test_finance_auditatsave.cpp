@@ -3,20 +3,6 @@
 #include "services/finance/auditatsave.h"
 #include "test_services_fixture.h"
 
-namespace {
-
-// A clerk whose rcgl rights string is given, logged in.
-void loginClerkWithRcgl(const QString& rcgl) {
-    testing_support::exec(QStringLiteral("insert into jxc_role (r_sn, r_name, cggl, xsgl, kcgl, wlzk, tjgl, rcgl, gspgl, "
-                                         "zsgl, qtcz) values ('100002', 'clerk', '1', '1', '1', '1', '1', ?, '1', '1', '1')"),
-                          {rcgl});
-    testing_support::exec(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_jyt) values ('100002', 'op2', '100002', 0)"));
-    CurrentOperatorName = QStringLiteral("op2");
-    CurrentOperatorCode = QStringLiteral("100002");
-    CurrentRoleCode = QStringLiteral("100002");
-}
-
-}  // namespace
 
 TEST_F(ServicesTest, FinanceAuditAtSaveNeedsTheSettingAndTheRight) {
     struct Case {
@@ -31,7 +17,7 @@ TEST_F(ServicesTest, FinanceAuditAtSaveNeedsTheSettingAndTheRight) {
         {"1", "1111111111110", false, true},
         {"", "1111111111110", false, true},  // an empty setting counts as on
     };
-    loginClerkWithRcgl(QStringLiteral("1111111111111"));
+    testing_support::loginClerk(QStringLiteral("rcgl"), QStringLiteral("1111111111111"));
     for (const Case& c : cases) {
         testing_support::exec(QStringLiteral("update jxc_role set rcgl=? where r_sn='100002'"), {QString::fromLatin1(c.rcgl)});
         cs_shdj = QString::fromLatin1(c.setting);

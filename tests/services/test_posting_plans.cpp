@@ -2,9 +2,9 @@
 // engine and the look-ups run in a round of audits, un-audits, receipts and
 // payments, price and cost look-ups is planned by the engine, and none may
 // read a table that grows with the business from end to end.
+#include "plan_check.h"
 #include "test_posting_fixture.h"
 
-#include <QRegularExpression>
 #include <QHash>
 #include <QSet>
 
@@ -99,45 +99,6 @@ TEST_F(PlansTest, NoStatementOfTheEngineReadsALargeTableWhole) {
     RecalcStockLedger(QString::number(qint64(num("select min(id) from jxc_goodslist"))), QStringLiteral("0"));
 
     ASSERT_GT(seen.size(), 100);
-    static const QRegularExpression scan(QStringLiteral("^SCAN (\\w+)"));
-    static const QRegularExpression ownResult(QStringLiteral("^(?:CO-ROUTINE|MATERIALIZE) (\\w+)"));
-    static const QRegularExpression constantRows(QStringLiteral("^SCAN (?:\\d+ )?CONSTANT ROWS?$"));
-    // Tables by the names the plans give them: their own or an alias.
-    static const QRegularExpression named(QStringLiteral("\\b(jxc_\\w+)(?:\\s+(?:as\\s+)?(?!where\\b|join\\b|on\\b|left\\b|inner\\b|"
-                                                         "order\\b|group\\b|set\\b|limit\\b|union\\b)(\\w+))?"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QStringList whole;
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
-        const QString& sql = it.key();
-        QHash<QString, QString> tableOf;
-        for (auto m = named.globalMatch(sql); m.hasNext();) {
-            const auto t = m.next();
-            tableOf.insert(t.captured(1).toLower(), t.captured(1).toLower());
-            if (!t.captured(2).isEmpty()) tableOf.insert(t.captured(2).toLower(), t.captured(1).toLower());
-        }
-        QStringList plan;
-        // Results of a subquery read from the engine's own co-routine or
-        // temporary table, which the plan names first.
-        try {
-            plan = MainDb()->queryPlan(sql, it.value());
-        } catch (const db::Error&) {
-            continue;  // no plan (transaction control)
-        }
-        QSet<QString> ownResults;
-        for (const QString& step : plan) {
-            const auto own = ownResult.match(step);
-            if (own.hasMatch()) ownResults.insert(own.captured(1).toLower());
-        }
-        for (const QString& step : plan) {
-            const auto m = scan.match(step);
-            if (m.hasMatch() && ownResults.contains(m.captured(1).toLower())) continue;
-            // A list of value rows the statement carries itself.
-            if (constantRows.match(step).hasMatch()) continue;
-            if (!m.hasMatch() || allowedWhole(sql)) continue;
-            const QString table = tableOf.value(m.captured(1).toLower(), m.captured(1).toLower());
-            if (kSmallTables.contains(table)) continue;
-            whole << step + QStringLiteral("  <-  ") + sql;
-        }
-    }
+    const QStringList whole = plan_check::WholeTableReads(seen, kSmallTables, allowedWhole);
     EXPECT_TRUE(whole.isEmpty()) << whole.join(QStringLiteral("\n")).toStdString();
 }

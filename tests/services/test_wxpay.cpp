@@ -41,9 +41,8 @@ protected:
         gateway.release();
         ServicesTest::TearDown();
     }
-    static pay::Payment payment(const char* amount = "12.5") {
-        return {QStringLiteral("134567890123456789"), QStringLiteral("XS25030510001"), QString::fromLatin1(amount),
-                QStringLiteral("spxs")};
+    static pay::Payment payment(const char* amount = "12.5", const QString& order = QStringLiteral("XS25030510001")) {
+        return {QStringLiteral("134567890123456789"), order, QString::fromLatin1(amount), QStringLiteral("spxs")};
     }
     // The one request the server saw, checked; its elements.
     QHash<QString, QString> checkedRequest() {
@@ -171,47 +170,66 @@ TEST_F(PayTest, NeedsQueryThenQueryCompletesTheRow) {
     EXPECT_EQ(row.rows[0][4].toString(), QStringLiteral("20250305093500"));
 }
 
-TEST_F(PayTest, RefusalsAndFailuresRecordNothing) {
+// A refusal of the gateway records nothing; every other outcome after the
+// request left (an error status, silence, a closed link, a reply that
+// cannot be read or that names another order or amount) may have charged
+// the customer: it stays recorded as "需要查询" and only a query may follow.
+TEST_F(PayTest, RefusalsRecordNothingAndUnknownOutcomesWaitForAQuery) {
+    using K = pay::PayResult::Kind;
     struct Case {
         const char* what;
         std::function<void()> script;
-        pay::PayResult::Kind kind;
+        K kind;
         const char* message;
         bool error;
     } cases[] = {
-        {"status not 0", [this] { server.replyWith(200, payReply({{"status", "500"}, {"message", "x"}})); },
-         pay::PayResult::Kind::Declined, "支付失败", false},
+        {"status not 0", [this] { server.replyWith(200, payReply({{"status", "500"}, {"message", "x"}})); }, K::Declined,
+         "支付失败", false},
         {"result not 0", [this] { server.replyWith(200, payReply({{"status", "0"}, {"result_code", "1"}, {"err_msg", "余额不足"}})); },
-         pay::PayResult::Kind::Declined, "余额不足", false},
-        {"malformed", [this] { server.replyWith(200, "<xml><status>0</xml"); }, pay::PayResult::Kind::Failed, "支付失败", true},
-        {"empty", [this] { server.replyWith(200, ""); }, pay::PayResult::Kind::Failed, "支付失败", true},
-        {"http error", [this] { server.replyWith(502, "bad gateway"); }, pay::PayResult::Kind::Failed, "支付失败", true},
-        {"silent", [this] { server.replyWithSilence(); }, pay::PayResult::Kind::Failed, "支付失败", true},
-        {"closed", [this] { server.replyByClosing(); }, pay::PayResult::Kind::Failed, "支付失败", true},
+         K::Declined, "余额不足", false},
+        {"malformed", [this] { server.replyWith(200, "<xml><status>0</xml"); }, K::NeedsQuery, nullptr, true},
+        {"empty", [this] { server.replyWith(200, ""); }, K::NeedsQuery, nullptr, true},
+        {"http error", [this] { server.replyWith(502, "bad gateway"); }, K::NeedsQuery, nullptr, true},
+        {"silent", [this] { server.replyWithSilence(); }, K::NeedsQuery, nullptr, true},
+        {"closed", [this] { server.replyByClosing(); }, K::NeedsQuery, nullptr, true},
         {"another order", [this] {
-             server.replyWith(200, payReply({{"status", "0"}, {"result_code", "0"}, {"out_trade_no", "XS25030599999"}}));
-         }, pay::PayResult::Kind::Declined, nullptr, false},
+             server.replyWith(200, payReply({{"status", "0"}, {"result_code", "0"}, {"out_trade_no", "XS25030599999"},
+                                             {"total_fee", "1250"}}));
+         }, K::NeedsQuery, nullptr, false},
         {"another amount", [this] {
              server.replyWith(200, payReply({{"status", "0"}, {"result_code", "0"}, {"total_fee", "1"}}));
-         }, pay::PayResult::Kind::Declined, nullptr, false},
+         }, K::NeedsQuery, nullptr, false},
     };
+    int n = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString order = QStringLiteral("XS250305200%1").arg(++n, 2, 10, QLatin1Char('0'));
         c.script();
         QElapsedTimer t;
         t.start();
-        const pay::PayResult r = pay::Micropay(payment());
-        EXPECT_LT(t.elapsed(), 4000) << c.what;
-        EXPECT_EQ(r.kind, c.kind) << c.what;
-        if (c.message) EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.what;
-        EXPECT_EQ(!r.error.isEmpty(), c.error) << c.what;
-        if (c.error) EXPECT_TRUE(r.error.startsWith(QStringLiteral("错误提示: "))) << c.what;
-        EXPECT_FALSE(r.paid()) << c.what;
-        EXPECT_EQ(server.takeRequests().size(), 1) << c.what;
+        const pay::PayResult r = pay::Micropay(payment("12.5", order));
+        EXPECT_LT(t.elapsed(), 4000);
+        EXPECT_EQ(r.kind, c.kind);
+        if (c.message) EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(!r.error.isEmpty(), c.error);
+        if (c.error) EXPECT_TRUE(r.error.startsWith(QStringLiteral("错误提示: ")));
+        EXPECT_FALSE(r.paid());
+        EXPECT_EQ(server.takeRequests().size(), 1);
+        const bool waits = c.kind == K::NeedsQuery;
+        EXPECT_EQ(r.queryPending, waits);
+        EXPECT_EQ(countRows("jxc_wxfk", "out_trade_no=? and err_msg='需要查询'", {order}), waits ? 1 : 0);
+        EXPECT_EQ(countRows("jxc_wxfk", "out_trade_no=? and coalesce(err_msg,'')<>'需要查询'", {order}), 0);
+        // A second payment of the order is not sent while it waits.
+        if (waits) {
+            EXPECT_EQ(pay::Micropay(payment("12.5", order)).kind, K::Refused);
+            EXPECT_TRUE(server.takeRequests(200).isEmpty());
+        }
     }
-    EXPECT_EQ(countRows("jxc_wxfk"), 0);
-    // The query's own failure text.
+    // The query's own failure text; the order still waits.
     server.replyWith(200, payReply({{"status", "1"}}));
-    EXPECT_EQ(pay::QueryPayment(payment()).message, QStringLiteral("查询失败"));
+    const pay::PayResult q = pay::QueryPayment(payment("12.5", QStringLiteral("XS25030520003")));
+    EXPECT_EQ(q.message, QStringLiteral("查询失败"));
+    EXPECT_TRUE(q.queryPending);
     EXPECT_EQ(server.takeRequests().size(), 1);
 }
 

@@ -80,6 +80,21 @@ void loginAdministrator() {
     CurrentRoleCode = QStringLiteral("100001");
 }
 
+void loginClerk(const QString& moduleKey, const QString& rights) {
+    const QStringList keys{QStringLiteral("cggl"), QStringLiteral("xsgl"), QStringLiteral("kcgl"), QStringLiteral("wlzk"),
+                           QStringLiteral("tjgl"), QStringLiteral("rcgl"), QStringLiteral("gspgl"), QStringLiteral("zsgl"),
+                           QStringLiteral("qtcz")};
+    QVariantList values{QStringLiteral("100002"), QStringLiteral("clerk")};
+    for (const QString& k : keys) values << (k == moduleKey ? rights : QString(40, QLatin1Char('1')));
+    exec(QStringLiteral("insert into jxc_role (r_sn, r_name, cggl, xsgl, kcgl, wlzk, tjgl, rcgl, gspgl, zsgl, qtcz) "
+                        "values (?,?,?,?,?,?,?,?,?,?,?)"),
+         values);
+    exec(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_jyt) values ('100002', 'op2', '100002', 0)"));
+    CurrentOperatorName = QStringLiteral("op2");
+    CurrentOperatorCode = QStringLiteral("100002");
+    CurrentRoleCode = QStringLiteral("100002");
+}
+
 void OperatorFixture::SetUp() {
     DbFixture::SetUp();
     loginAdministrator();

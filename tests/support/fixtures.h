@@ -49,6 +49,10 @@ QDateTime fixtureNow();
 // Empties the operator context and the cached schema, then logs in the
 // built-in administrator (admin, operator 100001, role 100001).
 void loginAdministrator();
+// Logs in the operator "op2" (code "100002") of a role "100002" that holds
+// every right except those the rights string of `moduleKey` leaves out
+// ("1111111111110": all but position 13).
+void loginClerk(const QString& moduleKey, const QString& rights);
 
 // A fresh database with the administrator logged in and the clock fixed at
 // fixtureNow(); the context is emptied again afterwards.

@@ -50,6 +50,13 @@ void HttpTestServer::replyByClosing() { script(R"({"mode":"close"})"); }
 
 void HttpTestServer::replyWithSilence() { script(R"({"mode":"silent"})"); }
 
+void HttpTestServer::replyByDripping(const QByteArray& body, int intervalMs) {
+    QJsonObject o{{QStringLiteral("mode"), QStringLiteral("drip")},
+                  {QStringLiteral("body"), QString::fromUtf8(body)},
+                  {QStringLiteral("interval"), intervalMs / 1000.0}};
+    script(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
 QVector<HttpTestServer::Request> HttpTestServer::takeRequests(int waitMs) {
     QElapsedTimer t;
     t.start();

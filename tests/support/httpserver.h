@@ -55,6 +55,9 @@ public:
     void replyByClosing();
     // The next request is read and never answered.
     void replyWithSilence();
+    // The next request is answered 200 with `body`, one byte of the reply
+    // every `intervalMs`, until it is whole or the client has gone.
+    void replyByDripping(const QByteArray& body, int intervalMs);
 
     // The requests recorded since the last call (waits up to `waitMs` for at
     // least one when none has come yet).

@@ -9,6 +9,9 @@ through stdin, one JSON line per reply, used in order:
   {"status": 200, "body": "text", "content_type": "text/plain", "headers": {}}
   {"mode": "close"}    read the request, then close the socket unanswered
   {"mode": "silent"}   read the request, then keep the socket open unanswered
+  {"mode": "drip", "body": "text", "interval": 1.0}
+                       answer 200 with the body, one byte of the reply per
+                       interval, until done or the client has gone
 
 With no scripted reply left the server answers 200 "OK". With --quiet the
 requests are answered without being written out. Prints
@@ -24,6 +27,7 @@ import re
 import select
 import ssl
 import sys
+import time
 
 replies = []
 held = []  # sockets of silent replies, kept open
@@ -102,6 +106,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if mode == "silent":
             self.server.hold = True
+            return
+        if mode == "drip":
+            data = reply.get("body", "").encode("utf-8")
+            raw = (b"HTTP/1.0 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: %d\r\n\r\n"
+                   % len(data)) + data
+            for i in range(len(raw)):
+                try:
+                    self.wfile.write(raw[i:i + 1])
+                    self.wfile.flush()
+                except (OSError, ssl.SSLError):
+                    return
+                time.sleep(reply.get("interval", 1.0))
+            self.close_connection = True
             return
         data = reply.get("body", "").encode("utf-8")
         self.send_response(reply.get("status", 200))

@@ -13,6 +13,7 @@
 #include "services/terminal/checkout.h"
 #include "services/terminal/posticket.h"
 #include "services/terminal/till.h"
+#include "support/paygateway.h"
 #include "support/posting_settings.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
@@ -134,6 +135,12 @@ TEST_F(CheckoutDialogTest, OpeningTendersAndRoundingOff) {
     EXPECT_TRUE(d->tczk->isEnabled());
     EXPECT_EQ(d->tczk->text(), QStringLiteral("88.00"));
     EXPECT_EQ(d->tfkje->text(), QStringLiteral("0.00"));
+    // The stored value keeps the due: it has the focus, and entering it
+    // leaves the due on it.
+    EXPECT_EQ(d->focusWidget(), d->tczk);
+    d->tenderEnter(d->tczk);
+    EXPECT_EQ(d->tczk->text(), QStringLiteral("88.00"));
+    EXPECT_EQ(d->tfkje->text(), QStringLiteral("0.00"));
     f->memberBalance = QStringLiteral("20");
     d->FormActivate();
     EXPECT_EQ(d->tfkje->text(), QStringLiteral("88.00"));
@@ -175,6 +182,86 @@ TEST_F(CheckoutDialogTest, SaveStartsTheNextTicketAndWritesOnce) {
     typeInto(d->tfkje, QStringLiteral("22"));
     d->btnSaveClick();
     EXPECT_EQ(countRows(QStringLiteral("jxc_posxsd")), 2);
+}
+
+// ------------------------------------------------------------ the wallet
+
+const QString kWalletKey = QStringLiteral("till-merchant-key");
+
+// The checkout with the payment gateway in use (cs_wxzf): the WeChat tender
+// is what the gateway charged and nothing else, and never above the due.
+class WalletCheckoutTest : public CheckoutDialogTest {
+protected:
+    static void SetUpTestSuite() { LocalPayGateway::start(kWalletKey); }
+    static void TearDownTestSuite() { LocalPayGateway::stop(); }
+    void SetUp() override {
+        CheckoutDialogTest::SetUp();
+        gateway.use(kWalletKey);
+    }
+    void TearDown() override {
+        gateway.release();
+        CheckoutDialogTest::TearDown();
+    }
+    LocalPayGateway gateway;
+};
+
+TEST_F(WalletCheckoutTest, TheWalletTenderIsWhatTheGatewayCharged) {
+    TF_PosMainForm* f = screen();
+    cs_wxzf = QStringLiteral("True");
+    gateway.use(kWalletKey);  // the till loaded its settings: the merchant's again
+    scan(f, 1);
+    const QString ticket = f->ticketNo();
+    TF_Posxs_Fk* d = dialog(f);
+    ASSERT_FALSE(d->btnWxzf->isHidden());
+    ScriptedModals modals;
+    // Above the due: refused before anything is charged.
+    d->tenderEnter(d->twxje);
+    typeInto(d->twxje, QStringLiteral("30"));
+    d->btnWxzfClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("微信付款金额不能超过应收金额！"));
+    EXPECT_TRUE(modals.opened().isEmpty());
+    // A typed WeChat amount that was never charged is refused at save.
+    typeInto(d->twxje, QStringLiteral("22"));
+    d->btnSaveClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("微信付款金额必须通过“微信收款(F6)”收取，不能保存！"));
+    EXPECT_EQ(countRows(QStringLiteral("jxc_posxsd")), 0);
+
+    // Charged 22 through the dialog; the amount typed there afterwards counts for nothing.
+    modals.on(QStringLiteral("TF_Wxfk"), [&](QDialog* w) {
+        w->show();  // its opening steps
+        w->findChild<QLineEdit*>(QStringLiteral("tsqm"))->setText(QStringLiteral("134567890123456789"));
+        LocalPayGateway::server().replyWith(
+            200, payReply({{"status", "0"}, {"result_code", "0"}, {"out_trade_no", ticket.toLatin1().constData()},
+                           {"total_fee", "2200"}}));
+        w->findChild<QPushButton*>(QStringLiteral("btnFk"))->click();
+        w->findChild<QLineEdit*>(QStringLiteral("tzje"))->setText(QStringLiteral("1000"));
+        w->hide();
+        return int(QDialog::Rejected);
+    });
+    d->btnWxzfClick();
+    EXPECT_EQ(LocalPayGateway::server().takeRequests().value(0).check, QStringLiteral("ok"));
+    EXPECT_EQ(d->twxje->text(), QStringLiteral("22.00"));
+    EXPECT_TRUE(d->twxje->isReadOnly());
+    // Entering the cash field leaves the charged tender as it is.
+    d->tenderEnter(d->tfkje);
+    EXPECT_EQ(d->twxje->text(), QStringLiteral("22.00"));
+    EXPECT_EQ(d->tfkje->text(), QStringLiteral("0.00"));
+    d->btnSaveClick();
+    EXPECT_EQ(scalar(QStringLiteral("select pos_wxje||'/'||pos_xj||'/'||pos_zlje from jxc_posxsd where gl_djh=?"), {ticket}),
+              QStringLiteral("22/0/0"));
+}
+
+// The checkout's own check: a wallet tender above the due is refused.
+TEST_F(WalletCheckoutTest, AWalletTenderAboveTheDueIsRefused) {
+    till::Payment p;
+    p.due = 22;
+    p.tenders.wechat = 30;
+    EXPECT_EQ(till::CheckPayment(p).refusal.text(), QStringLiteral("微信付款金额不能超过应收金额，不能保存！"));
+    p.tenders.wechat = 0;
+    p.tenders.alipay = 22.5;
+    EXPECT_EQ(till::CheckPayment(p).refusal.text(), QStringLiteral("支付宝付款金额不能超过应收金额，不能保存！"));
+    p.tenders.alipay = 22;
+    EXPECT_FALSE(till::CheckPayment(p).refused());
 }
 
 // ------------------------------------------------------------ the ticket

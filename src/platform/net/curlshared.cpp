@@ -158,6 +158,13 @@ void wipe(QByteArray& b) {
 
 namespace {
 
+// What the finished transfer tells of the reply and the link.
+void readOutcomeInfo(CURL* curl, CurlOutcome& out) {
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.replyCode);
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &out.connectedUs);
+    curl_easy_getinfo(curl, CURLINFO_APPCONNECT_TIME_T, &out.secureUs);
+}
+
 // The transfer on a thread of its own while the caller's thread takes its
 // turn every few hundredths of a second. libcurl waits for some of a mail
 // server's answers (to the end of the message, to QUIT) inside one call even
@@ -170,13 +177,15 @@ void performBesideCaller(CURL* curl, CurlOutcome& out, const std::function<void(
     bool done = false;
     std::thread worker([&] {
         const CURLcode code = curl_easy_perform(curl);
-        long reply = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
+        CurlOutcome got;
+        readOutcomeInfo(curl, got);
         // libcurl keeps its own copies of the credentials until cleanup.
         curl_easy_cleanup(curl);
         const std::lock_guard<std::mutex> lock(curlshMutex);
         out.code = code;
-        out.replyCode = reply;
+        out.replyCode = got.replyCode;
+        out.connectedUs = got.connectedUs;
+        out.secureUs = got.secureUs;
         done = true;
         curlshDone.notify_one();
     });
@@ -232,7 +241,7 @@ CurlOutcome performCurl(CurlExchange& x, const std::function<void(CURL*)>& setup
         performBesideCaller(curl, out, x.whileWaiting);
     } else {
         out.code = curl_easy_perform(curl);
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.replyCode);
+        readOutcomeInfo(curl, out);
         // libcurl keeps its own copies of the credentials until cleanup.
         curl_easy_cleanup(curl);
     }

@@ -79,6 +79,10 @@ struct CurlExchange {
 struct CurlOutcome {
     CURLcode code = CURLE_OK;
     long replyCode = 0;  // the server's last reply code, 0 when none
+    // How far the link came: the TCP connection and the TLS handshake were
+    // done (microseconds from the start; 0 when not reached).
+    curl_off_t connectedUs = 0;
+    curl_off_t secureUs = 0;
     QString detail;      // libcurl's text of a failure (never holds the password)
 };
 

@@ -139,6 +139,7 @@ HttpResult httpPost(const HttpTarget& to, const QByteArray& contentType, const Q
     x.connectTimeoutSeconds = o.connectTimeoutSeconds;
     x.caFile = o.caFile.toLocal8Bit();
     x.login = false;
+    x.whileWaiting = o.whileWaiting;
 
     HttpResult r;
     ReplySink sink{&r.body, o.maxReplyBytes};
@@ -170,6 +171,7 @@ HttpResult httpPost(const HttpTarget& to, const QByteArray& contentType, const Q
     curl_slist_free_all(headers);
 
     r.status = out.replyCode;
+    r.linkUp = to.https ? out.secureUs > 0 : out.connectedUs > 0;
     if (out.code != CURLE_OK) {
         r.failure = silence.timedOut ? HttpFailure::Timeout : classifyHttp(out.code);
         r.detail = out.detail;

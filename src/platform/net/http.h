@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace net {
@@ -51,6 +52,10 @@ struct HttpOptions {
     int totalTimeoutSeconds = 0;    // the whole exchange at most this long; 0: no bound beyond the two above
     HttpCookieJar* cookies = nullptr;
     qint64 maxReplyBytes = 1 << 20;  // a longer reply is broken off
+    // When set, the exchange runs on a thread of its own and this is called
+    // on the caller's thread every few hundredths of a second until it ends
+    // (the caller's window keeps painting).
+    std::function<void()> whileWaiting;
 };
 
 enum class HttpFailure {
@@ -72,6 +77,9 @@ struct HttpResult {
     long status = 0;    // the reply's status, 0 when none came
     QByteArray body;    // the reply's body (also with an error status)
     QString detail;     // libcurl's text of a failure
+    // The link to the server was made (under HTTPS: the TLS handshake too),
+    // so the request may have reached it; false: nothing was sent.
+    bool linkUp = false;
     // The request reached the server and it answered (any status).
     bool answered() const { return status != 0; }
 };

@@ -23,15 +23,21 @@ bool isReceivable(ArApSide side) { return side == ArApSide::Receivable; }
 
 [[noreturn]] void arapRefuse(const QString& text) { throw Refused(Outcome::refused(text)); }
 
-// The partners a list may show: not forbidden, and under cs_shtc (not the
-// administrator's role) only those of the operator's warehouses.
-QString scopedParties(const ArApSideInfo& s, QVariantList& params) {
-    QString sql = QStringLiteral("select * from %1 where coalesce(%2,0)=0").arg(A(s.partyTable), A(s.partyForbid));
+// The partners a list may show, as a condition on the partner table under
+// `alias`: not forbidden, and under cs_shtc (not the administrator's role)
+// only those of the operator's warehouses.
+QString partyScope(const ArApSideInfo& s, const QString& alias, QVariantList& params) {
+    QString sql = QStringLiteral("coalesce(%1.%2,0)=0").arg(alias, A(s.partyForbid));
     if (IsTrue(cs_shtc) && CurrentRoleCode != kAdminRoleCode) {
-        sql += QStringLiteral(" and (ck_sn='-1' or ck_sn in (select ck_sn from jxc_ckxx where instr(ck_asn, ?)>0))");
+        sql += QStringLiteral(" and (%1.ck_sn='-1' or %1.ck_sn in (select ck_sn from jxc_ckxx where instr(ck_asn, ?)>0))")
+                   .arg(alias);
         params << CurrentOperatorCode;
     }
     return sql;
+}
+
+QString scopedParties(const ArApSideInfo& s, QVariantList& params) {
+    return QStringLiteral("select * from %1 sp where ").arg(A(s.partyTable)) + partyScope(s, QStringLiteral("sp"), params);
 }
 
 // The texts of each side and kind.
@@ -363,55 +369,104 @@ ArApStatement LedgerDetail(ArApSide side, const LedgerCriteria& c) {
     const ArApSideInfo& s = SideInfo(side);
     const bool rec = isReceivable(side);
     const QString opening = rec ? QStringLiteral("期初应收") : QStringLiteral("期初应付");
-    const QString pn = A(s.partyName), pk = A(s.partyKey);
+    const QString pn = A(s.partyName), pk = A(s.partyKey), type = A(s.type);
     const QString extra = rec ? QStringLiteral(", p.kh_tele, p.kh_address") : QString();
     const QString d2 = c.to + QStringLiteral(" 23:59:59");
-    ArApStatement st;
-    st.sql = QStringLiteral("with sp as (") + scopedParties(s, st.params) + QStringLiteral(")");
-    if (c.hideZero) {
-        // Partners whose last row on or before the end carries a balance.
-        st.sql += QStringLiteral(", owing as (select sp.%1 party from sp where coalesce((select x.k_ljje from jxc_ysyfk x "
-                                 "where x.k_ghskh=sp.%1 and x.k_type=? and x.k_rq<=? order by x.k_rq desc, x.id desc "
-                                 "limit 1),0)<>0)")
-                      .arg(pk);
-        st.params << A(s.type) << d2;
-    }
-    QStringList parts;
-    if (c.handler == QLatin1String("-1") || c.handler.isEmpty()) {
-        QString o = QStringLiteral("select l.k_ghskh, p.%1%2, '' gl_djh, ? k_rq, ? k_fkfs, ? k_djlx, ? k_djtxt, "
-                                   "l.k_ljje k_qcje, 0 k_yfje, 0 k_sfje, 0 k_yhje, l.k_ljje k_ljje, '' u_sn, '' u_name, "
-                                   "'' k_note, 0 part, l.id id from sp p join jxc_ysyfk l on l.id=(select x.id from jxc_ysyfk x "
-                                   "where x.k_ghskh=p.%3 and x.k_type=? and x.k_rq<? order by x.k_rq desc, x.id desc limit 1) "
-                                   "where 1=1")
-                        .arg(pn, extra, pk);
-        st.params << c.from << opening << opening << opening << A(s.type) << c.from;
+    const bool allHandlers = c.handler == QLatin1String("-1") || c.handler.isEmpty();
+    // The partner p read first, in code order (its index), and its rows of
+    // the side by the ledger's index of partner and date: both parts come
+    // in the list's order, so the first page is read without sorting the
+    // rest. `shown` are the columns the list shows, `counted` those its
+    // count and sums read.
+    auto openings = [&](const QString& shown, QVariantList& params, const QString& half) {
+        QString o = QStringLiteral("select %1 from %2 p join jxc_ysyfk l on l.id=(select x.id from jxc_ysyfk x "
+                                   "where x.k_ghskh=p.%3 and x.k_type=? and x.k_rq<? order by x.k_rq desc, x.id desc "
+                                   "limit 1) where ")
+                        .arg(shown, A(s.partyTable), pk);
+        params << type << c.from;
+        o += partyScope(s, QStringLiteral("p"), params);
         if (!c.party.isEmpty()) {
             o += QStringLiteral(" and p.%1=?").arg(pk);
-            st.params << c.party;
+            params << c.party;
         }
+        if (!half.isEmpty()) o += QStringLiteral(" and p.%1").arg(pk) + half;
         if (c.hideZero) o += QStringLiteral(" and coalesce(l.k_ljje,0)<>0");
-        parts << o;
+        return o;
+    };
+    auto movements = [&](const QString& shown, QVariantList& params, const QString& half) {
+        QString m = QStringLiteral("select %1 from %2 p cross join jxc_ysyfk l on l.k_ghskh=p.%3 where ")
+                        .arg(shown, A(s.partyTable), pk);
+        m += partyScope(s, QStringLiteral("p"), params);
+        m += QStringLiteral(" and l.k_type=? and l.k_rq>=? and l.k_rq<=?");
+        params << type << c.from << d2;
+        if (!allHandlers) {
+            m += QStringLiteral(" and l.u_sn=?");
+            params << c.handler;
+        }
+        if (!c.party.isEmpty()) {
+            m += QStringLiteral(" and p.%1=?").arg(pk);
+            params << c.party;
+        }
+        if (!half.isEmpty()) m += QStringLiteral(" and p.%1").arg(pk) + half;
+        const QString kw = stock::ContainsAny({QStringLiteral("l.gl_djh"), QStringLiteral("l.k_note")}, c.keyword, params);
+        if (!kw.isEmpty()) m += QStringLiteral(" and ") + kw;
+        if (c.hideZero) {
+            // Partners whose last row on or before the end carries a balance.
+            m += QStringLiteral(" and coalesce((select x.k_ljje from jxc_ysyfk x where x.k_ghskh=p.%1 and x.k_type=? and "
+                                "x.k_rq<=? order by x.k_rq desc, x.id desc limit 1),0)<>0")
+                     .arg(pk);
+            params << type << d2;
+        }
+        return m;
+    };
+    ArApStatement st;
+    const QString openingShown =
+        QStringLiteral("p.%1 k_ghskh, p.%2%3, '' gl_djh, ? k_rq, ? k_fkfs, ? k_djlx, ? k_djtxt, l.k_ljje k_qcje, "
+                       "0 k_yfje, 0 k_sfje, 0 k_yhje, l.k_ljje k_ljje, '' u_sn, '' u_name, '' k_note, 0 part, l.id id")
+            .arg(pk, pn, extra);
+    const QString movementShown =
+        QStringLiteral("p.%1 k_ghskh, p.%2%3, l.gl_djh, l.k_rq, l.k_fkfs, l.k_djlx, l.k_djtxt, l.k_qcje, l.k_yfje, "
+                       "l.k_sfje, l.k_yhje, l.k_ljje, l.u_sn, coalesce((select u.u_name from jxc_user u where "
+                       "u.u_sn=l.u_sn limit 1),'') u_name, l.k_note, 1 part, l.id id")
+            .arg(pk, pn, extra);
+    QStringList parts;
+    if (allHandlers) {
+        st.params << c.from << opening << opening << opening;
+        parts << openings(openingShown, st.params, {});
     }
-    QString m = QStringLiteral("select l.k_ghskh, p.%1%2, l.gl_djh, l.k_rq, l.k_fkfs, l.k_djlx, l.k_djtxt, l.k_qcje, "
-                               "l.k_yfje, l.k_sfje, l.k_yhje, l.k_ljje, l.u_sn, coalesce(u.u_name,'') u_name, l.k_note, "
-                               "1 part, l.id id from jxc_ysyfk l join sp p on p.%3=l.k_ghskh "
-                               "left join jxc_user u on u.u_sn=l.u_sn where l.k_type=? and l.k_rq>=? and l.k_rq<=?")
-                    .arg(pn, extra, pk);
-    st.params << A(s.type) << c.from << d2;
-    if (c.handler != QLatin1String("-1") && !c.handler.isEmpty()) {
-        m += QStringLiteral(" and l.u_sn=?");
-        st.params << c.handler;
+    parts << movements(movementShown, st.params, {});
+    // An ordered union inside brackets is read by merging its ordered parts.
+    st.sql = QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) +
+             QStringLiteral(" order by k_ghskh, k_rq, part, id)");
+
+    // The count and the footer's sums: openings, and the movements of the
+    // partners before the middle code and of the rest, read side by side
+    // (both halves find the middle code in the snapshot they share).
+    const QString openingCounted = QStringLiteral("p.%1 k_ghskh, l.k_ljje k_qcje, 0 k_yfje, 0 k_sfje").arg(pk);
+    const QString movementCounted = QStringLiteral("p.%1 k_ghskh, l.k_qcje, l.k_yfje, l.k_sfje").arg(pk);
+    QStringList counted;
+    if (allHandlers) counted << openings(openingCounted, st.countParams, {});
+    counted << movements(movementCounted, st.countParams, {});
+    st.countSql = counted.join(QStringLiteral(" union all "));
+    if (allHandlers) {
+        QVariantList p;
+        const QString sql = openings(openingCounted, p, {});
+        st.countParts.push_back({sql, p});
     }
-    if (!c.party.isEmpty()) {
-        m += QStringLiteral(" and l.k_ghskh=?");
-        st.params << c.party;
+    if (c.party.isEmpty()) {
+        const QString middle = QStringLiteral("(select m.%1 from %2 m where m.%1 is not null order by m.%1 limit 1 offset "
+                                              "(select count(n.%1)/2 from %2 n))")
+                                   .arg(pk, A(s.partyTable));
+        for (const QString& half : {QStringLiteral("<") + middle, QStringLiteral(">=") + middle}) {
+            QVariantList p;
+            const QString sql = movements(movementCounted, p, half);
+            st.countParts.push_back({sql, p});
+        }
+    } else {
+        QVariantList p;
+        const QString sql = movements(movementCounted, p, {});
+        st.countParts.push_back({sql, p});
     }
-    const QString kw = stock::ContainsAny({QStringLiteral("l.gl_djh"), QStringLiteral("l.k_note")}, c.keyword, st.params);
-    if (!kw.isEmpty()) m += QStringLiteral(" and ") + kw;
-    if (c.hideZero) m += QStringLiteral(" and l.k_ghskh in (select party from owing)");
-    parts << m;
-    st.sql += QStringLiteral(" select * from (") + parts.join(QStringLiteral(" union all ")) +
-              QStringLiteral(") order by k_ghskh, k_rq, part, id");
     return st;
 }
 
@@ -420,24 +475,28 @@ ArApStatement LedgerSummary(ArApSide side, const LedgerCriteria& c) {
     const QString pn = A(s.partyName), pk = A(s.partyKey), type = A(s.type);
     const QString d2 = c.to + QStringLiteral(" 23:59:59");
     const bool allHandlers = c.handler == QLatin1String("-1") || c.handler.isEmpty();
+    // The period's rows of a partner l (alias) as the movements filter them.
+    auto periodRows = [&](const QString& l, QVariantList& params) {
+        QString w = QStringLiteral("%1.k_type=? and %1.k_rq>=? and %1.k_rq<=?").arg(l);
+        params << type << c.from << d2;
+        if (!allHandlers) {
+            w += QStringLiteral(" and %1.u_sn=?").arg(l);
+            params << c.handler;
+        }
+        const QString kw =
+            stock::ContainsAny({l + QStringLiteral(".gl_djh"), l + QStringLiteral(".k_note")}, c.keyword, params);
+        if (!kw.isEmpty()) w += QStringLiteral(" and ") + kw;
+        return w;
+    };
+    auto partyFilter = [&](QVariantList& params) {
+        QString w = partyScope(s, QStringLiteral("p"), params);
+        if (!c.party.isEmpty()) {
+            w += QStringLiteral(" and p.%1=?").arg(pk);
+            params << c.party;
+        }
+        return w;
+    };
     ArApStatement st;
-    st.sql = QStringLiteral("with sp as (") + scopedParties(s, st.params) + QStringLiteral("), ");
-    // The period's movements per partner.
-    QString mv = QStringLiteral("mv as (select l.k_ghskh party, sum(coalesce(l.k_yfje,0)) yfje, sum(coalesce(l.k_sfje,0)) sfje "
-                                "from jxc_ysyfk l where l.k_type=? and l.k_rq>=? and l.k_rq<=?");
-    st.params << type << c.from << d2;
-    if (!allHandlers) {
-        mv += QStringLiteral(" and l.u_sn=?");
-        st.params << c.handler;
-    }
-    if (!c.party.isEmpty()) {
-        mv += QStringLiteral(" and l.k_ghskh=?");
-        st.params << c.party;
-    }
-    const QString kw = stock::ContainsAny({QStringLiteral("l.gl_djh"), QStringLiteral("l.k_note")}, c.keyword, st.params);
-    if (!kw.isEmpty()) mv += QStringLiteral(" and ") + kw;
-    mv += QStringLiteral(" group by l.k_ghskh)");
-    st.sql += mv;
     // The opening amount: the last row before the start; with a handler,
     // the partner's last row on the latest day before the start that has a
     // row of that handler.
@@ -446,37 +505,36 @@ ArApStatement LedgerSummary(ArApSide side, const LedgerCriteria& c) {
         qc = QStringLiteral("coalesce((select x.k_ljje from jxc_ysyfk x where x.k_ghskh=p.%1 and x.k_type=? and x.k_rq<? "
                             "order by x.k_rq desc, x.id desc limit 1),0)")
                  .arg(pk);
+        st.params << type << c.from;
     } else {
         qc = QStringLiteral("coalesce((select x.k_ljje from jxc_ysyfk x where x.k_ghskh=p.%1 and x.k_type=? and x.k_rq="
                             "(select max(y.k_rq) from jxc_ysyfk y where y.k_ghskh=p.%1 and y.k_type=? and y.k_rq<? and "
                             "y.u_sn=?) order by x.id desc limit 1),0)")
                  .arg(pk);
+        st.params << type << type << c.from << c.handler;
     }
-    auto qcParams = [&](QVariantList& p) {
-        if (allHandlers)
-            p << type << c.from;
-        else
-            p << type << type << c.from << c.handler;
-    };
-    QString rows = QStringLiteral(", r as (select p.%1 k_ghskh, p.%2, %3 qcje, m.yfje, m.sfje from sp p join mv m on m.party=p.%1")
-                       .arg(pk, pn, qc);
-    qcParams(st.params);
+    // Partners in code order with their rows of the period by the ledger's
+    // index of partner and date: the sums come group after group, unsorted.
+    QString rows = QStringLiteral("select p.%1 k_ghskh, p.%2, %3 qcje, sum(coalesce(l.k_yfje,0)) yfje, "
+                                  "sum(coalesce(l.k_sfje,0)) sfje from %4 p cross join jxc_ysyfk l on l.k_ghskh=p.%1 where ")
+                       .arg(pk, pn, qc, A(s.partyTable));
+    rows += partyFilter(st.params) + QStringLiteral(" and ") + periodRows(QStringLiteral("l"), st.params) +
+            QStringLiteral(" group by p.%1, p.id").arg(pk);
     if (c.allParties && allHandlers) {
         // Partners without movement in the period but with a balance before it.
-        rows += QStringLiteral(" union all select p.%1, p.%2, l.k_ljje, 0, 0 from sp p join jxc_ysyfk l on l.id=(select x.id "
+        rows += QStringLiteral(" union all select p.%1, p.%2, l.k_ljje, 0, 0 from %3 p join jxc_ysyfk l on l.id=(select x.id "
                                "from jxc_ysyfk x where x.k_ghskh=p.%1 and x.k_type=? and x.k_rq<? order by x.k_rq desc, "
-                               "x.id desc limit 1) where p.%1 not in (select party from mv)")
-                    .arg(pk, pn);
+                               "x.id desc limit 1) where ")
+                    .arg(pk, pn, A(s.partyTable));
         st.params << type << c.from;
-        if (!c.party.isEmpty()) {
-            rows += QStringLiteral(" and p.%1=?").arg(pk);
-            st.params << c.party;
-        }
+        rows += partyFilter(st.params) + QStringLiteral(" and not exists (select 1 from jxc_ysyfk m where m.k_ghskh=p.%1 and ")
+                                             .arg(pk) +
+                periodRows(QStringLiteral("m"), st.params) + QStringLiteral(")");
     }
-    rows += QStringLiteral(")");
-    st.sql += rows + QStringLiteral(" select k_ghskh, %1, qcje, yfje, sfje, coalesce(yfje,0)+coalesce(qcje,0)-coalesce(sfje,0) wfje "
-                                    "from r")
-                         .arg(pn);
+    st.sql = QStringLiteral("select k_ghskh, %1, qcje, yfje, sfje, coalesce(yfje,0)+coalesce(qcje,0)-coalesce(sfje,0) wfje "
+                            "from (")
+                 .arg(pn) +
+             rows + QStringLiteral(")");
     if (c.hideZero) st.sql += QStringLiteral(" where abs(coalesce(yfje,0)+coalesce(qcje,0)-coalesce(sfje,0))>=0.0000005");
     st.sql += QStringLiteral(" order by k_ghskh");
     return st;

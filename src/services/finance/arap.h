@@ -10,6 +10,7 @@
 // the customers' (k_type "kh"), the payable side the suppliers' ("ghs").
 #pragma once
 
+#include "services/core/liststatement.h"
 #include "services/core/outcome.h"
 
 #include <QString>
@@ -34,11 +35,8 @@ QString ArApPrefix(ArApSide side, ArApDocKind kind);
 // The name of the side's partner with that code ("" when none).
 QString ArApPartyName(ArApSide side, const QString& code);
 
-// A statement and its bound values.
-struct ArApStatement {
-    QString sql;
-    QVariantList params;
-};
+// A statement and its bound values, with how its count and sums are read.
+using ArApStatement = ListStatement;
 
 // ------------------------------------------------------------ documents
 
@@ -150,7 +148,9 @@ struct LedgerCriteria {
     bool allParties = false;  // summary: partners without movement too
 };
 // Detail: opening rows (every handler only) and the period's movements,
-// ordered by partner, date, opening first, id. Columns k_ghskh, the
+// ordered by partner, date, opening first, id; read in that order from the
+// partners' and the ledger's indexes, so a page is read without sorting the
+// list, and counted and summed (k_qcje, k_yfje, k_sfje) in parts. Columns k_ghskh, the
 // partner's name (and kh_tele, kh_address on the receivable side), gl_djh,
 // k_rq, k_fkfs, k_djlx, k_djtxt, k_qcje, k_yfje, k_sfje, k_yhje, k_ljje,
 // u_sn, u_name, k_note, part, id.

@@ -1,6 +1,7 @@
 #include "services/finance/auditatsave.h"
 
 #include "services/core/context.h"
+#include "services/posting/posting_sql.h"
 
 namespace finance {
 
@@ -16,6 +17,22 @@ AuditAtSave DecideAuditAtSave(const QString& moduleKey, int position, const QStr
     d.audit = HasPermission(moduleKey, position);
     if (!d.audit) d.notice = SavedPendingNotice(what);
     return d;
+}
+
+FinanceSaved SaveWithAuditAtSave(const QString& refusal, const AuditAtSave& audit,
+                                  const std::function<QString()>& write) {
+    FinanceSaved r;
+    if (!refusal.isEmpty()) {
+        r.outcome = Outcome::refused(refusal, Outcome::Icon::Information);
+        return r;
+    }
+    QString number;
+    r.outcome = posting::RunAtomically([&] { number = write(); });
+    if (!r.outcome) return r;
+    r.number = number;
+    r.audited = audit.audit;
+    r.notice = audit.notice;
+    return r;
 }
 
 }  // namespace finance

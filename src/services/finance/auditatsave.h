@@ -5,7 +5,10 @@
 // kinds.
 #pragma once
 
+#include "services/core/outcome.h"
+
 #include <QString>
+#include <functional>
 
 namespace finance {
 
@@ -23,5 +26,19 @@ AuditAtSave DecideAuditAtSave(const QString& moduleKey, int position, const QStr
 
 // "您没有审核" + what + "的权限，单据已保存为“未审核”状态！"
 QString SavedPendingNotice(const QString& what);
+
+// What the save of a finance document answers.
+struct FinanceSaved {
+    Outcome outcome;
+    QString number;        // the number it was saved under ("" when not saved)
+    bool audited = false;  // audited in the same transaction
+    QString notice;        // the audit at save was wanted but the right is missing
+};
+// A save with its audit at save: a non-empty `refusal` answers at once;
+// otherwise `write` runs in one write transaction (it draws the number,
+// writes the rows, audits them when `audit.audit` says so, and returns the
+// number; it throws to refuse or fail, and everything rolls back).
+FinanceSaved SaveWithAuditAtSave(const QString& refusal, const AuditAtSave& audit,
+                                  const std::function<QString()>& write);
 
 }  // namespace finance

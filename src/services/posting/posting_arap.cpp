@@ -130,7 +130,7 @@ Outcome UnauditArApDocument(qint64 id) {
         for (int n = 0; n < cash.size(); ++n) accounts << cash.s(n, "xj_kmmc");
         if (!accounts.contains(d.s(0, "k_fkfs"))) accounts << d.s(0, "k_fkfs");
         // The main row (gl_djh) and the rounding-off row (gl_djh2).
-        Exec(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {no, no});
+        DeleteRowsOfNumber(QStringLiteral("jxc_ysyfk"), no);
         Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {no});
         RecalcArApBalances(party, type, date);
         Exec(QStringLiteral("delete from jxc_goodslist where gl_djh2=? and g_sn='00000000'"), {no});

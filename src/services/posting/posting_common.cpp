@@ -178,6 +178,11 @@ Rows ReadTradeHeader(Side side, const QString& table, const QString& key, const 
     return h;
 }
 
+void DeleteRowsOfNumber(const QString& table, const QString& docNo) {
+    Exec(QStringLiteral("delete from %1 where gl_djh=?").arg(table), {docNo});
+    Exec(QStringLiteral("delete from %1 where gl_djh2=?").arg(table), {docNo});
+}
+
 void InsertPartyRow(const QString& type, const QVariant& party, const QVariant& handler, const QVariant& account,
                     double paid, double balance, double due, const QString& kind, const QString& kindText,
                     const QVariant& note, const QString& date, const QString& docNo) {

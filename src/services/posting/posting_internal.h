@@ -106,6 +106,12 @@ void InsertPartyRow(const QString& type, const QVariant& party, const QVariant& 
                     double paid, double balance, double due, const QString& kind, const QString& kindText,
                     const QVariant& note, const QString& date, const QString& docNo);
 
+// Deletes the rows of `table` whose gl_djh or gl_djh2 is the number, by one
+// statement a column: almost every row's gl_djh2 is empty, so the engine's
+// statistics make the index of that column look useless in an "or" and it
+// would read the whole table.
+void DeleteRowsOfNumber(const QString& table, const QString& docNo);
+
 // What a trade document owes or is owed: its party row, then (when invoice
 // records are kept, cs_kp) its checked invoice row dated `invoiceCheckDate`,
 // each followed by the re-walk of the party's balances from `date`. A

@@ -647,14 +647,14 @@ QString deleteMoneyRows(const KindDef& def, const QString& no, const Header& h) 
         if (!linked.s(n, "k_rq").isEmpty() && linked.s(n, "k_rq") < fromDate) fromDate = linked.s(n, "k_rq");
         const QString acc = linked.s(n, "k_fkfs");
         if (!acc.isEmpty() && acc != h.account && !accounts.contains(acc)) accounts << acc;
-        Exec(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {m, m});
+        DeleteRowsOfNumber(QStringLiteral("jxc_ysyfk"), m);
         Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {m});
         Exec(QStringLiteral("delete from jxc_goodslist where gl_djh2=? and g_sn='00000000'"), {m});
     }
     Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {no});
-    Exec(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {no, no});
+    DeleteRowsOfNumber(QStringLiteral("jxc_ysyfk"), no);
     RecalcArApBalances(h.party, type, fromDate);
-    Exec(QStringLiteral("delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?"), {no, no});
+    DeleteRowsOfNumber(QStringLiteral("jxc_ysyfk_dj"), no);
     Exec(QStringLiteral("delete from jxc_fpdjb where gl_djh=?"), {no});
     RecalcInvoiceBalances(h.party, type, fromDate);
     for (const QString& acc : accounts) RecalcAccountBalances(acc, fromDate);

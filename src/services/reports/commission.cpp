@@ -50,21 +50,17 @@ const QString kCommissionInsert = QStringLiteral(
     "insert into jxc_jxchz (a_name, a_inst, g_sn, hz_txt1, hz_txt2, hz_flag, hz_kc, hz_kczje, hz_rksl, hz_rkzje, "
     "hz_cksl, hz_ckzje, hz_glkc, hz_glkczje) ");
 
+// The goods' own rules by g_tclb 1, 2, 3 (the statements list them in that order).
 struct CommissionGoodsRule {
     CommissionCategory category;
     int tclb;
     const char* flag;
     const char* text;
-    const char* figures;  // hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje
-    bool gifts;           // the gift option applies
 };
 const CommissionGoodsRule kCommissionGoodsRules[] = {
-    {CommissionCategory::GoodsPerUnit, 1, "3001", "商品按件提成",
-     "0, 0, 0, 0, sum(l.gl_sl), sum(l.gl_sl * coalesce(g.g_tc, 0))", true},
-    {CommissionCategory::GoodsOnAmount, 2, "4001", "商品按金额提成",
-     "sum(l.gl_zje), sum(l.gl_zje), 0, 0, 0, sum(l.gl_zje * coalesce(g.g_tc, 0) * 0.01)", false},
-    {CommissionCategory::GoodsOnProfit, 3, "5001", "商品按利润提成",
-     "0, 0, sum(l.gl_lr), sum(l.gl_lr), 0, sum(l.gl_lr * coalesce(g.g_tc, 0) * 0.01)", true},
+    {CommissionCategory::GoodsPerUnit, 1, "3001", "商品按件提成"},
+    {CommissionCategory::GoodsOnAmount, 2, "4001", "商品按金额提成"},
+    {CommissionCategory::GoodsOnProfit, 3, "5001", "商品按利润提成"},
 };
 
 }  // namespace
@@ -174,19 +170,44 @@ Statement CommissionSummary(const CommissionArgs& a) {
                 p);
     }
 
-    for (const CommissionGoodsRule& r : kCommissionGoodsRules) {
-        if (!commissionWants(a, r.category)) continue;
-        QVariantList p{op, key, QString::fromUtf8(r.text), d1, d2, r.tclb};
-        QString sql = kCommissionInsert + QStringLiteral("select ?, ?, u.u_sn, max(u.u_name), ?, '%1', %2, 0, 0 "
-                                               "from jxc_goodslist l cross join jxc_user u on u.u_name = l.u_name "
-                                               "cross join jxc_goods g on g.g_sn = l.g_sn "
-                                               "where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
-                                               "and +l.g_sn in (select g_sn from jxc_goods where g_tclb = ?)")
-                                    .arg(QLatin1String(r.flag), QLatin1String(r.figures));
+    // The goods' own rules in one pass over the period, a row per staff
+    // member and rule.
+    QStringList rules;
+    for (const CommissionGoodsRule& r : kCommissionGoodsRules)
+        if (commissionWants(a, r.category)) rules << QString::number(r.tclb);
+    if (!rules.isEmpty()) {
+        QVariantList p{op, key};
+        auto byRule = [](const QString& one, const QString& two, const QString& three) {
+            return QStringLiteral("case g.g_tclb when 1 then %1 when 2 then %2 else %3 end").arg(one, two, three);
+        };
+        for (const CommissionGoodsRule& r : kCommissionGoodsRules) p << QString::fromUtf8(r.text);
+        for (const CommissionGoodsRule& r : kCommissionGoodsRules) p << QString::fromLatin1(r.flag);
+        QString sql = kCommissionInsert + QStringLiteral("select ?, ?, u.u_sn, max(u.u_name), ") +
+                      byRule(QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")) + QStringLiteral(", ") +
+                      byRule(QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")) + QStringLiteral(", ") +
+                      // hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje
+                      byRule(QStringLiteral("0"), QStringLiteral("sum(l.gl_zje)"), QStringLiteral("0")) + QStringLiteral(", ") +
+                      byRule(QStringLiteral("0"), QStringLiteral("sum(l.gl_zje)"), QStringLiteral("0")) + QStringLiteral(", ") +
+                      byRule(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("sum(l.gl_lr)")) + QStringLiteral(", ") +
+                      byRule(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("sum(l.gl_lr)")) + QStringLiteral(", ") +
+                      byRule(QStringLiteral("sum(l.gl_sl)"), QStringLiteral("0"), QStringLiteral("0")) + QStringLiteral(", ") +
+                      byRule(QStringLiteral("sum(l.gl_sl * coalesce(g.g_tc, 0))"),
+                             QStringLiteral("sum(l.gl_zje * coalesce(g.g_tc, 0) * 0.01)"),
+                             QStringLiteral("sum(l.gl_lr * coalesce(g.g_tc, 0) * 0.01)")) +
+                      QStringLiteral(", 0, 0 from jxc_goodslist l cross join jxc_user u on u.u_name = l.u_name "
+                                     "cross join jxc_goods g on g.g_sn = l.g_sn "
+                                     "where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
+                                     "and +l.g_sn in (select g_sn from jxc_goods where g_tclb in (") +
+                      rules.join(QStringLiteral(", ")) + QStringLiteral("))");
+        p << d1 << d2;
         sql += commissionScope(a, QStringLiteral("l.ck_sn"), p);
         sql += commissionStaff(a, QStringLiteral("u.u_sn"), p);
-        if (r.gifts) sql += commissionGifts(a, QStringLiteral("l.g_name"), p);
-        c->exec(sql + QStringLiteral(" group by u.u_sn"), p);
+        // Gift lines leave the rules per unit and on profit, not the one on amount.
+        if (a.giftsExcluded) {
+            sql += QStringLiteral(" and (g.g_tclb = 2 or coalesce(l.g_name, '') not like ?)");
+            p << QStringLiteral("%") + kGiftMark;
+        }
+        c->exec(sql + QStringLiteral(" group by u.u_sn, g.g_tclb"), p);
     }
 
     c->exec(QStringLiteral("delete from jxc_jxchz where ") + own +
@@ -305,35 +326,35 @@ Statement CommissionDetail(const CommissionArgs& a) {
         s += commissionGifts(a, QStringLiteral("l.g_name"), p);
         parts << s;
     }
-    struct GoodsDetail {
-        CommissionCategory category;
-        int tclb;
-        const char* dsort;
-        const char* text;
-        const char* profit;  // gl_lr shown
-        const char* tcje;
-        bool gifts;
-    };
-    static const GoodsDetail kDetails[] = {
-        {CommissionCategory::GoodsPerUnit, 1, "'3001'", "商品按件提成", "0", "l.gl_sl * coalesce(g.g_tc, 0)", true},
-        {CommissionCategory::GoodsOnAmount, 2, "'4001'", "商品按金额提成", "l.gl_lr",
-         "l.gl_zje * coalesce(g.g_tc, 0) * 0.01", false},
-        {CommissionCategory::GoodsOnProfit, 3, "'5001'", "商品按利润提成", "l.gl_lr",
-         "l.gl_lr * coalesce(g.g_tc, 0) * 0.01", true},
-    };
-    for (const GoodsDetail& d : kDetails) {
-        if (!commissionWants(a, d.category)) continue;
-        p << QString::fromUtf8(d.text) << d1 << d2 << d.tclb;
-        QString s = commissionDetailSelect(staff + QStringList{QLatin1String(d.dsort)} + commissionLedgerFields() +
-                                 QStringList{"l.gl_sl", "l.gl_taxdj", "l.gl_zje", QLatin1String(d.profit), "l.gl_cbj",
-                                             "l.gl_zcb", "g.g_tc", "0", QLatin1String(d.tcje)}) +
+    // The goods' own rules in one part.
+    QStringList rules;
+    for (const CommissionGoodsRule& r : kCommissionGoodsRules)
+        if (commissionWants(a, r.category)) rules << QString::number(r.tclb);
+    if (!rules.isEmpty()) {
+        auto byRule = [](const QString& one, const QString& two, const QString& three) {
+            return QStringLiteral("case g.g_tclb when 1 then %1 when 2 then %2 else %3 end").arg(one, two, three);
+        };
+        for (const CommissionGoodsRule& r : kCommissionGoodsRules) p << QString::fromUtf8(r.text);
+        QString s = commissionDetailSelect(
+                        staff.mid(0, 2) +
+                        QStringList{byRule("?", "?", "?"), byRule("'3001'", "'4001'", "'5001'")} +
+                        commissionLedgerFields() +
+                        QStringList{"l.gl_sl", "l.gl_taxdj", "l.gl_zje", byRule("0", "l.gl_lr", "l.gl_lr"), "l.gl_cbj",
+                                    "l.gl_zcb", "g.g_tc", "0",
+                                    byRule("l.gl_sl * coalesce(g.g_tc, 0)", "l.gl_zje * coalesce(g.g_tc, 0) * 0.01",
+                                           "l.gl_lr * coalesce(g.g_tc, 0) * 0.01")}) +
                     QStringLiteral(" from jxc_goodslist l cross join jxc_user u on u.u_name = l.u_name "
                                    "cross join jxc_goods g on g.g_sn = l.g_sn where l.gl_flag in ('xs', 'xt') "
                                    "and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
-                                   "and +l.g_sn in (select g_sn from jxc_goods where g_tclb = ?)");
+                                   "and +l.g_sn in (select g_sn from jxc_goods where g_tclb in (") +
+                    rules.join(QStringLiteral(", ")) + QStringLiteral("))");
+        p << d1 << d2;
         s += commissionScope(a, QStringLiteral("l.ck_sn"), p);
         s += commissionStaff(a, QStringLiteral("u.u_sn"), p);
-        if (d.gifts) s += commissionGifts(a, QStringLiteral("l.g_name"), p);
+        if (a.giftsExcluded) {
+            s += QStringLiteral(" and (g.g_tclb = 2 or coalesce(l.g_name, '') not like ?)");
+            p << QStringLiteral("%") + kGiftMark;
+        }
         parts << s;
     }
     Statement st;

@@ -37,37 +37,47 @@ double analysisPercent(double part, double whole) {
     return std::round((v + (v < 0 ? -0.000000001 : 0.000000001)) * 100.0) / 100.0;
 }
 
-// Net posted sales of a scope over the three periods, in one pass.
-AnalysisFigures analysisFigures(const QString& scope, const QVariantList& scopeParams, const QString& year, const QString& month,
-                  const QString& day) {
-    QVariantList p{month, month, month, day, day, day};
-    p << scopeParams;
-    p << year << year + QStringLiteral("-12-31 23:59:59");
-    const db::ResultSet r = svc::select(
-        QStringLiteral("select sum(gl_sl), sum(gl_zje), sum(gl_zcb), "
-                       "sum(case when substr(gl_kdrq, 1, 7) = ? then gl_sl else 0 end), "
-                       "sum(case when substr(gl_kdrq, 1, 7) = ? then gl_zje else 0 end), "
-                       "sum(case when substr(gl_kdrq, 1, 7) = ? then gl_zcb else 0 end), "
-                       "sum(case when substr(gl_kdrq, 1, 10) = ? then gl_sl else 0 end), "
-                       "sum(case when substr(gl_kdrq, 1, 10) = ? then gl_zje else 0 end), "
-                       "sum(case when substr(gl_kdrq, 1, 10) = ? then gl_zcb else 0 end) "
-                       "from jxc_goodslist where gl_flag in ('xs', 'xt') and ") +
-            scope + QStringLiteral(" and gl_kdrq >= ? and gl_kdrq <= ?"),
-        p);
-    AnalysisFigures f;
-    if (r.rows.isEmpty()) return f;
-    const db::Row& row = r.rows.front();
-    auto num = [&](int i) { return row.value(i).toDouble(); };
-    f.qty[0] = num(0);
-    f.zje[0] = num(1);
-    f.cost[0] = num(2);
-    f.qty[1] = num(3);
-    f.zje[1] = num(4);
-    f.cost[1] = num(5);
-    f.qty[2] = num(6);
-    f.zje[2] = num(7);
-    f.cost[2] = num(8);
-    return f;
+// Net posted sales of the three scopes (all goods, the goods' class, the
+// goods) over the year, month and day: each a range of the date index.
+struct AnalysisScopes {
+    AnalysisFigures all, cls, own;
+};
+
+AnalysisScopes analysisFigures(const QString& goods, const QString& classCode, const QString& year, const QString& month,
+                               const QString& day) {
+    const QString ranges[3][2] = {{year, year + QStringLiteral("-12-31 23:59:59")},
+                                  {month, month + QStringLiteral("-99")},
+                                  {day, day + QStringLiteral(" 23:59:59")}};
+    QString prefix = classCode;
+    prefix.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    struct Scope {
+        AnalysisFigures* into;
+        QString test;
+        QVariantList params;
+    };
+    AnalysisScopes out;
+    QVector<Scope> scopes{{&out.all, QString(), {}}, {&out.own, QStringLiteral(" and g_sn = ?"), {goods}}};
+    // "+": the date index drives the read, the class's goods are only tested.
+    if (!classCode.isEmpty())
+        scopes.push_back({&out.cls, QStringLiteral(" and +g_sn in (select g_sn from jxc_goods where gc_sn like ? escape '\\')"),
+                          {prefix + QLatin1Char('%')}});
+    for (const Scope& scope : scopes)
+        for (int period = 0; period < 3; ++period) {
+            QVariantList p{ranges[period][0], ranges[period][1]};
+            p << scope.params;
+            const db::ResultSet r = svc::select(
+                QStringLiteral("select sum(gl_sl), sum(gl_zje), sum(gl_zcb) from jxc_goodslist "
+                               "where gl_kdrq >= ? and gl_kdrq <= ? and gl_flag in ('xs', 'xt')") +
+                    scope.test,
+                p);
+            if (r.rows.isEmpty()) continue;
+            scope.into->qty[period] = r.rows.front().value(0).toDouble();
+            scope.into->zje[period] = r.rows.front().value(1).toDouble();
+            scope.into->cost[period] = r.rows.front().value(2).toDouble();
+        }
+    return out;
 }
 
 }  // namespace
@@ -83,19 +93,10 @@ Statement BuildGoodsAnalysis(const QString& goods, const QDate& today) {
     const QString classCode =
         svc::scalar(QStringLiteral("select gc_sn from jxc_goods where g_sn = ? order by id limit 1"), {goods});
 
-    const AnalysisFigures all = analysisFigures(QStringLiteral("1 = 1"), {}, year, month, day);
-    QVariantList classParams;
-    QString classScope = QStringLiteral("0 = 1");
-    if (!classCode.isEmpty()) {
-        QString prefix = classCode;
-        prefix.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        classScope = QStringLiteral("g_sn in (select g_sn from jxc_goods where gc_sn like ? escape '\\')");
-        classParams << prefix + QLatin1Char('%');
-    }
-    const AnalysisFigures cls = analysisFigures(classScope, classParams, year, month, day);
-    const AnalysisFigures own = analysisFigures(QStringLiteral("g_sn = ?"), {goods}, year, month, day);
+    const AnalysisScopes scopes = analysisFigures(goods, classCode, year, month, day);
+    const AnalysisFigures& all = scopes.all;
+    const AnalysisFigures& cls = scopes.cls;
+    const AnalysisFigures& own = scopes.own;
 
     double rows[13][3];
     for (int c = 0; c < 3; ++c) {

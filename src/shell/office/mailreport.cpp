@@ -10,6 +10,7 @@
 #include "platform/os/clock.h"
 #include "services/core/installsettings.h"
 #include "services/reports/commission.h"
+#include "services/reports/inoutreports.h"
 #include "services/reports/salesstats.h"
 #include "services/salessupport/salesdocs.h"
 
@@ -65,19 +66,6 @@ SqlStatement SalesDocumentsSql(const QString& d1, const QString& d2) {
     return {s.sql, s.params};
 }
 
-SqlStatement GoodsInDaySql(const QString& d1, const QString& d2) {
-    return {QStringLiteral(
-                "select t.ghs_name, t.gl_kdrq, t.g_sn, t.ghs_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, "
-                "g.g_sptm, g.g_sccs, g.g_bz, t.sl, t.zje, t.je, t.taxje "
-                "from (select ghs_name, g_sn, gl_kdrq, ghs_sn, sum(gl_sl) as sl, sum(gl_zje) as zje, "
-                "sum(gl_je) as je, sum(gl_taxje) as taxje from jxc_goodslist "
-                "where gl_flag in ('cj', 'ct') and ck_sn in (select ck_sn from jxc_ckxx) "
-                "and gl_kdrq >= ? and gl_kdrq <= ? group by ghs_name, g_sn, gl_kdrq, ghs_sn) t "
-                "left join jxc_goods g on g.g_sn = t.g_sn "
-                "order by t.gl_kdrq desc, t.g_sn, t.ghs_name"),
-            {d1, d2}};
-}
-
 QVector<ReportFile> WriteReportWorkbooks(const QString& folder, const QString& day, const ReportChoices& c) {
     const QString d1 = day;
     const QString d2 = day + QStringLiteral(" 23:59:59");
@@ -88,6 +76,9 @@ QVector<ReportFile> WriteReportWorkbooks(const QString& folder, const QString& d
     sales.period = {day, day};
     sales.scoped = false;
     auto statement = [](const reports::Statement& st) { return SqlStatement{st.sql, st.params}; };
+    reports::InOutFilter goodsIn;
+    goodsIn.period = {day, day};
+    goodsIn.scoped = false;
     reports::CommissionArgs commission;
     commission.period = {day, day};
     commission.scoped = false;
@@ -148,7 +139,7 @@ QVector<ReportFile> WriteReportWorkbooks(const QString& folder, const QString& d
                {"税额", "taxje", kMoney},
                {"合计金额", "zje", kMoney},
                {"备注", "g_bz", ""}},
-              GoodsInDaySql(d1, d2));
+              statement(reports::InOutDaySummary(goodsIn)));
     return files;
 }
 

@@ -12,13 +12,13 @@
 
 namespace mailreport {
 
-// The statements behind the workbooks of their own, over the days d1 .. d2
+// The statement behind the documents workbook, over the days d1 .. d2
 // (text comparison, both ends inclusive; d2 carries " 23:59:59"). The
-// goods and class sales summaries and the salesman commission are the
-// statistics windows' own (services/reports: GoodsSalesSummary,
-// GoodsSalesByClass, CommissionSummary over the current operator's rows).
+// goods and class sales summaries, the salesman commission and the goods-in
+// day report are the statistics windows' own (services/reports:
+// GoodsSalesSummary, GoodsSalesByClass, CommissionSummary over the current
+// operator's rows, InOutDaySummary).
 SqlStatement SalesDocumentsSql(const QString& d1, const QString& d2);     // 销售退货单据表
-SqlStatement GoodsInDaySql(const QString& d1, const QString& d2);         // 入库日报
 
 // Which reports jxc_email asks for (e_fj1 .. e_fj4).
 struct ReportChoices {

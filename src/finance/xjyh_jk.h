@@ -1,0 +1,96 @@
+// The cash and bank vouchers: receipts TF_Xjyh_Jk ("进款"), payments
+// TF_Xjyh_Ck ("出款") and transfers TF_Xjyh_Zz ("转账"), opened by the
+// journal window. Opened with FormArgs{"add"} for a new voucher or
+// {"modi", journal row id} to change a pending receipt or payment; the
+// result is the new voucher's number ("" after a change; invalid when the
+// dialog was left without saving). Saving is the journal service's
+// (services/finance/journal.h), which also audits a new voucher at once
+// when the settings ask for it and the operator may.
+#pragma once
+
+#include "forms/formregistry.h"
+#include "platform/ui/basedialog.h"
+#include "services/finance/journal.h"
+
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The receipt and payment dialogs: one design, the kind given.
+class VoucherDialog : public ui::BaseDialog, public forms::FormWithArgs {
+    Q_OBJECT
+public:
+    QComboBox* comYhzh = nullptr;     // "进款账户：" / "出款账户："
+    QDoubleSpinBox* tje = nullptr;    // "进款金额：" / "出款金额："
+    QComboBox* comUser = nullptr;     // "经  办  人："
+    QLineEdit* tnote = nullptr;       // "备        注："
+    QDateEdit* tdate = nullptr;       // "发生日期："
+    QPushButton* btnOK = nullptr;     // "确定(F5)"
+    QPushButton* btnPrin = nullptr;   // "打印(F4)"
+    QPushButton* btnExit = nullptr;   // "退出(Esc)"
+
+    void setFormArgs(const forms::FormArgs& args) override;
+    QVariant formResult() const override { return m_result; }
+    // Fills the lists and the fields for the mode (run as the dialog shows).
+    void FormActivate();
+    void btnOKClick();
+    void btnPrinClick();
+
+protected:
+    VoucherDialog(QWidget* parent, finance::VoucherKind kind);
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void okPressed() override { btnOKClick(); }
+
+private:
+    finance::VoucherEntry entry() const;
+    finance::VoucherKind m_kind;
+    QString m_mode = QStringLiteral("add");
+    qint64 m_rowId = 0;
+    QVariant m_result;
+};
+
+class TF_Xjyh_Jk : public VoucherDialog {
+    Q_OBJECT
+public:
+    explicit TF_Xjyh_Jk(QWidget* parent = nullptr);
+};
+
+class TF_Xjyh_Ck : public VoucherDialog {
+    Q_OBJECT
+public:
+    explicit TF_Xjyh_Ck(QWidget* parent = nullptr);
+};
+
+class TF_Xjyh_Zz : public ui::BaseDialog, public forms::FormWithArgs {
+    Q_OBJECT
+public:
+    explicit TF_Xjyh_Zz(QWidget* parent = nullptr);
+    QComboBox* comOut = nullptr;      // "转出账户："
+    QComboBox* comIn = nullptr;       // "转入账户："
+    QDoubleSpinBox* tje = nullptr;    // "出款金额："
+    QComboBox* comUser = nullptr;     // "经  办  人："
+    QLineEdit* tnote = nullptr;       // "备        注："
+    QDateEdit* tdate = nullptr;       // "发生日期："
+    QPushButton* btnOK = nullptr;     // "确定(F5)"
+    QPushButton* btnExit = nullptr;   // "退出(Esc)"
+
+    void setFormArgs(const forms::FormArgs&) override { m_result = {}; }
+    QVariant formResult() const override { return m_result; }
+    void FormActivate();
+    void btnOKClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void okPressed() override { btnOKClick(); }
+
+private:
+    QVariant m_result;
+};
+
+extern TF_Xjyh_Jk* F_Xjyh_Jk;
+extern TF_Xjyh_Ck* F_Xjyh_Ck;
+extern TF_Xjyh_Zz* F_Xjyh_Zz;

@@ -1,0 +1,26 @@
+// Small pieces the finance services share (not for forms).
+#pragma once
+
+#include "services/core/outcome.h"
+#include "services/posting/posting_sql.h"
+
+#include <QString>
+
+namespace finance {
+
+// A refusal with the information icon, as the finance windows show them.
+inline Outcome FinanceRefusal(const QString& text) { return Outcome::refused(text, Outcome::Icon::Information); }
+[[noreturn]] inline void FinanceRefuse(const QString& text) { throw posting::Refused(FinanceRefusal(text)); }
+// "您没有权限进行" + what + "！"
+inline Outcome NoRightRefusal(const QString& what) {
+    return FinanceRefusal(QStringLiteral("您没有权限进行") + what + QStringLiteral("！"));
+}
+// Another operator changed or removed what the form showed.
+inline QString FinanceChangedText(const QString& docNo) {
+    return QStringLiteral("单据：") + docNo + QStringLiteral("，已被其他操作员更改，本次操作未执行！");
+}
+[[noreturn]] inline void FinanceChanged(const QString& docNo) {
+    throw posting::Refused(Outcome::changed(FinanceChangedText(docNo)));
+}
+
+}  // namespace finance

@@ -1,0 +1,206 @@
+// The goods-in and goods-out reports, the purchase statistics and the
+// sales rankings over documents the posting engine posted: each money
+// view's figures equal the ledger rows it summarises; a receipt and a
+// return of one day net to one row; the price comparison cheapest first;
+// the slow movers, mended, worked by hand.
+#include "test_posting_fixture.h"
+
+#include "services/reports/inoutreports.h"
+#include "services/reports/purchasestats.h"
+#include "services/reports/rankings.h"
+
+using namespace posting_test;
+
+namespace {
+
+const QString PG3 = QStringLiteral("20000001");  // bought from two suppliers
+const QString PG4 = QStringLiteral("20000002");  // stock only
+const QString PGHS2 = QStringLiteral("100002");
+
+class ReportsPurchaseTest : public PostingTest {
+protected:
+    void SetUp() override {
+        PostingTest::SetUp();
+        testing_support::addSupplier(PGHS2, QStringLiteral("二号供货商"));
+        exec("insert into jxc_goodsclass (gc_sn, gc_name, gc_key, gc_pid) values ('10','西药','10','0'), ('20','器械','20','0')");
+        exec("update jxc_goods set gc_sn='10' where g_sn in (?, ?)", {G1, G2});
+        addGoods(PG3, QStringLiteral("血压计"), 50);
+        addGoods(PG4, QStringLiteral("体温计"), 5);
+        exec("update jxc_goods set gc_sn='20' where g_sn in (?, ?)", {PG3, PG4});
+        openStock();  // 2025-03-01: G1 150 in W1, G2 40 in W2
+    }
+    void receipt(const QString& no, const QString& date, const QString& goods, double qty, double price,
+                 const QString& supplier, const QString& wh = W1) {
+        saveReceipt(no, date, wh, {{goods, qty, price}}, qty * price);
+        exec("update jxc_jhd set ghs_sn=? where j_sn=?", {supplier, no});
+        ASSERT_TRUE(audit(QStringLiteral("CJ"), no));
+    }
+    void fixture() {
+        receipt(QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), PG3, 4, 50, GHS);
+        receipt(QStringLiteral("CJ25030310001"), QStringLiteral("2025-03-03"), PG3, 6, 45, PGHS2);
+        // A return of the day of a receipt of G1.
+        receipt(QStringLiteral("CJ25030410001"), QStringLiteral("2025-03-04"), G1, 10, 5, GHS);
+        savePurchaseReturn(QStringLiteral("CT25030410001"), QStringLiteral("2025-03-04"), W1, {{G1, 3, 5}}, 15);
+        ASSERT_TRUE(audit(QStringLiteral("CT"), QStringLiteral("CT25030410001")));
+        saveSale(QStringLiteral("XS25030410001"), QStringLiteral("2025-03-04"), W1, {{G1, 20, 8}, {PG3, 1, 80}}, 240);
+        ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030410001")));
+        saveCustomerReturn(QStringLiteral("XT25030510001"), QStringLiteral("2025-03-05"), W1, {{G1, 2, 8}}, 16);
+        ASSERT_TRUE(audit(QStringLiteral("XT"), QStringLiteral("XT25030510001")));
+        // Stock of PG4 from an opening row, no movement in the period.
+        exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values (?, ?, 7, 7, 5)", {PG4, W2});
+    }
+    static reports::Period march() { return {QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31")}; }
+    static db::ResultSet run(const reports::Statement& s) { return MainDb()->select(s.sql, s.params); }
+    static double sum(const db::ResultSet& rs, const char* field) {
+        double t = 0;
+        for (const auto& r : rs.rows) t += r.value(rs.fieldIndex(QString::fromLatin1(field))).toDouble();
+        return t;
+    }
+    static double ledger(const QString& kinds, const char* field, const QString& more = QStringLiteral("1=1"),
+                         const QVariantList& p = {}) {
+        return num(QStringLiteral("select coalesce(sum(%1),0) from jxc_goodslist where gl_flag in (%2) "
+                                  "and gl_kdrq >= '2025-03-01' and gl_kdrq <= '2025-03-31 23:59:59' and ")
+                           .arg(QLatin1String(field), kinds) +
+                       more,
+                   p);
+    }
+};
+
+}  // namespace
+
+TEST_F(ReportsPurchaseTest, DayAndMonthReports) {
+    fixture();
+    reports::InOutFilter in;
+    in.period = march();
+    in.fromMonth = in.toMonth = QStringLiteral("2025-03");
+    const db::ResultSet day = run(reports::InOutDaySummary(in));
+    EXPECT_NEAR(sum(day, "zje"), ledger("'cj','ct'", "gl_zje"), 1e-6);
+    EXPECT_NEAR(sum(day, "sl"), ledger("'cj','ct'", "gl_sl"), 1e-6);
+    // The receipt and the return of G1 on 03-04: one row, 10 - 3.
+    int g1Rows = 0;
+    for (const auto& r : day.rows)
+        if (r.value(day.fieldIndex("g_sn")).toString() == G1 && r.value(day.fieldIndex("gl_kdrq")).toString() == "2025-03-04") {
+            ++g1Rows;
+            EXPECT_NEAR(r.value(day.fieldIndex("sl")).toDouble(), 7, 1e-9);
+        }
+    EXPECT_EQ(g1Rows, 1);
+    EXPECT_EQ(day.rows.first().value(day.fieldIndex("gl_kdrq")).toString(), "2025-03-04");  // newest first
+    const db::ResultSet month = run(reports::InOutMonthSummary(in));
+    EXPECT_NEAR(sum(month, "zje"), sum(day, "zje"), 1e-6);
+    EXPECT_EQ(month.rows.first().value(month.fieldIndex("tjrq")).toString(), "2025-03");
+    // The lines behind the G1 day row.
+    EXPECT_EQ(run(reports::InOutDayLines(in, GHS, G1, QStringLiteral("2025-03-04"))).rows.size(), 2);
+    EXPECT_EQ(run(reports::InOutMonthLines(in, GHS, G1, QStringLiteral("2025-03"))).rows.size(), 4);  // with the opening receipt's two lines
+    // Goods out with cost and profit.
+    reports::InOutFilter out = in;
+    out.goodsOut = true;
+    const db::ResultSet outDay = run(reports::InOutDaySummary(out));
+    EXPECT_NEAR(sum(outDay, "lr"), ledger("'xs','xt'", "gl_lr"), 1e-6);
+    EXPECT_NEAR(sum(outDay, "zcb"), ledger("'xs','xt'", "gl_zcb"), 1e-6);
+    // A partner typed but not picked: no rows; a picked one: its rows.
+    in.partnerFiltered = true;
+    EXPECT_TRUE(run(reports::InOutDaySummary(in)).rows.isEmpty());
+    in.partnerCode = PGHS2;
+    EXPECT_NEAR(sum(run(reports::InOutDaySummary(in)), "zje"), 270, 1e-6);
+    // A month range the wrong way round; July compared as "2024-07".
+    in.partnerFiltered = false;
+    in.fromMonth = QStringLiteral("2025-04");
+    EXPECT_TRUE(run(reports::InOutMonthSummary(in)).rows.isEmpty());
+    in.fromMonth = in.toMonth = QStringLiteral("2024-07");
+    EXPECT_TRUE(run(reports::InOutMonthSummary(in)).rows.isEmpty());
+    // Refused characters in the keyword: nothing, no error.
+    in.fromMonth = in.toMonth = QStringLiteral("2025-03");
+    in.keyword = QStringLiteral("%'_");
+    EXPECT_TRUE(run(reports::InOutDaySummary(in)).rows.isEmpty());
+}
+
+TEST_F(ReportsPurchaseTest, PurchaseStatistics) {
+    fixture();
+    reports::PurchaseFilter f;
+    f.period = march();
+    EXPECT_NEAR(sum(run(reports::PurchaseLines(f)), "gl_zje"), ledger("'cj','ct'", "gl_zje"), 1e-6);
+    EXPECT_NEAR(sum(run(reports::PurchaseSummary(f)), "zje"), ledger("'cj','ct'", "gl_zje"), 1e-6);
+    EXPECT_NEAR(sum(run(reports::PurchaseByClass(f)), "zje"), ledger("'cj','ct'", "gl_zje"), 1e-6);
+    // The class tab ignores keyword and dialog criteria.
+    reports::PurchaseFilter narrowed = f;
+    narrowed.keyword = QStringLiteral("血压");
+    narrowed.handlerName = QStringLiteral("无此人");
+    EXPECT_NEAR(sum(run(reports::PurchaseByClass(narrowed)), "zje"), ledger("'cj','ct'", "gl_zje"), 1e-6);
+    EXPECT_EQ(run(reports::PurchaseSummary(narrowed)).rows.size(), 0);
+    narrowed.handlerName.clear();
+    EXPECT_EQ(run(reports::PurchaseSummary(narrowed)).rows.size(), 1);
+    // The price comparison: PG3's suppliers cheapest first.
+    const db::ResultSet prices = run(reports::PurchasePriceComparison(f));
+    QStringList pg3;
+    for (const auto& r : prices.rows)
+        if (r.value(prices.fieldIndex("g_sn")).toString() == PG3) pg3 << r.value(prices.fieldIndex("ghs_sn")).toString();
+    EXPECT_EQ(pg3, (QStringList{PGHS2, GHS}));
+    // Returns only; one warehouse.
+    f.docKind = QStringLiteral("ct");
+    EXPECT_NEAR(sum(run(reports::PurchaseLines(f)), "gl_zje"), -15, 1e-6);
+    f.docKind.clear();
+    f.warehouse = W2;
+    EXPECT_NEAR(sum(run(reports::PurchaseLines(f)), "gl_zje"), 120, 1e-6);
+    // The purchaser's documents and lines.
+    f.warehouse.clear();
+    const db::ResultSet docs = run(reports::PurchaserDocuments(f));
+    EXPECT_EQ(docs.rows.size(), 6);
+    EXPECT_NEAR(sum(docs, "yfje"), ledger("'cj','ct'", "gl_zje"), 1e-6);
+    EXPECT_EQ(run(reports::PurchaseDocumentLines(QStringLiteral("CT25030410001"))).rows.size(), 1);
+    EXPECT_NEAR(sum(run(reports::PurchaserLines(f)), "gl_zje"), ledger("'cj','ct'", "gl_zje"), 1e-6);
+}
+
+TEST_F(ReportsPurchaseTest, RankingsAndSlowMovers) {
+    fixture();
+    reports::RankingFilter f;
+    f.period = march();
+    const db::ResultSet basic = run(reports::RankingBasic(f));
+    ASSERT_FALSE(basic.rows.isEmpty());
+    EXPECT_EQ(basic.rows.first().value(basic.fieldIndex("g_sn")).toString(), G1);  // most sold
+    EXPECT_NEAR(sum(basic, "xsje"), ledger("'xs','xt'", "gl_zje"), 1e-6);
+    f.classCode = QStringLiteral("2");
+    EXPECT_EQ(run(reports::RankingByClass(f)).rows.size(), 1);
+    f.classCode.clear();
+    f.keyword = G1;
+    EXPECT_NEAR(sum(run(reports::RankingOneGoods(f, reports::RankingBy::Customer)), "xssl"), 18, 1e-9);
+    EXPECT_NEAR(sum(run(reports::RankingOneGoods(f, reports::RankingBy::CustomerType)), "xssl"), 18, 1e-9);
+    f.keyword.clear();
+    EXPECT_NEAR(sum(run(reports::RankingGoodsCustomers(f)), "xsje"), ledger("'xs','xt'", "gl_zje"), 1e-6);
+
+    // Slow movers worked by hand (stock after the period's movements):
+    //   G1: bought 150 + 10 - 3 = 157, sold 20 - 2 = 18, stock 150 + 7 - 18 = 139: 18 × 100 / 296 = 6.08
+    //   G2: bought 40, sold 0, stock 40 (W2): 0
+    //   PG3: bought 10, sold 1, stock 9: 1 × 100 / 19 = 5.26
+    //   PG4: stock 7 only: 0, listed
+    struct Row {
+        QString goods;
+        double cgsl, xssl, kc, zzbl;
+    };
+    auto slow = [&](const reports::RankingFilter& rf) {
+        QVector<Row> rows;
+        const db::ResultSet rs = run(reports::RankingSlowMovers(rf));
+        for (const auto& r : rs.rows)
+            rows.push_back({r.value(0).toString(), r.value(2).toDouble(), r.value(3).toDouble(), r.value(4).toDouble(),
+                            r.value(5).toDouble()});
+        return rows;
+    };
+    const QVector<Row> all = slow(f);
+    ASSERT_EQ(all.size(), 4);
+    // Unsold first (G2 and PG4 by sales 0, then code), then PG3, then G1.
+    EXPECT_EQ(all[0].goods, G2);
+    EXPECT_EQ(all[1].goods, PG4);
+    EXPECT_NEAR(all[1].kc, 7, 1e-9);
+    EXPECT_EQ(all[2].goods, PG3);
+    EXPECT_NEAR(all[2].zzbl, 5.26, 1e-9);
+    EXPECT_EQ(all[3].goods, G1);
+    EXPECT_NEAR(all[3].cgsl, 157, 1e-9);
+    EXPECT_NEAR(all[3].xssl, 18, 1e-9);
+    EXPECT_NEAR(all[3].zzbl, 6.08, 1e-9);
+    // One warehouse: its own movements and stock only.
+    f.warehouse = W2;
+    const QVector<Row> w2 = slow(f);
+    ASSERT_EQ(w2.size(), 2);
+    EXPECT_EQ(w2[0].goods, G2);
+    EXPECT_NEAR(w2[0].kc, 40, 1e-9);
+    EXPECT_EQ(w2[1].goods, PG4);
+}
