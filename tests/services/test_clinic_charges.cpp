@@ -18,9 +18,9 @@ using namespace clinic_test;
 
 namespace {
 
-const QString kCash = QStringLiteral("100001");
-const QString kWechat = QStringLiteral("100003");
-const QString kBalance = QStringLiteral("100005");
+const QString kCashCode = QStringLiteral("100001");
+const QString kWechatCode = QStringLiteral("100003");
+const QString kBalanceCode = QStringLiteral("100005");
 
 class ClinicDeskTest : public ClinicVisitTest {
 protected:
@@ -82,7 +82,7 @@ TEST_F(ClinicDeskTest, ChargeBeforeAndAfterConfirmation) {
     EXPECT_NEAR(d.due, 36, 1e-9);
     EXPECT_FALSE(d.confirmed);
     QString time;
-    ASSERT_TRUE(charge(r.number, kCash, &time));
+    ASSERT_TRUE(charge(r.number, kCashCode, &time));
     EXPECT_EQ(time, QStringLiteral("2025-03-05 09:30:00"));
     EXPECT_EQ(text("select ls_yfje||'/'||ls_sfje||'/'||ls_sfzt||'/'||ls_kmmc||'/'||t_fkr||'/'||ls_name from jxc_mzsf "
                    "where gl_djh=?",
@@ -111,9 +111,9 @@ TEST_F(ClinicDeskTest, ChargeBeforeAndAfterConfirmation) {
     EXPECT_TRUE(d.confirmed);
     // A desk that saw 36 due charges nothing now.
     const auto before = snapshot();
-    EXPECT_EQ(clinic::ChargeVisit(r.number, kCash, 36).kind(), Outcome::Kind::Changed);
+    EXPECT_EQ(clinic::ChargeVisit(r.number, kCashCode, 36).kind(), Outcome::Kind::Changed);
     expectSame(before, snapshot());
-    ASSERT_TRUE(charge(r.number, kWechat));
+    ASSERT_TRUE(charge(r.number, kWechatCode));
     EXPECT_EQ(text("select ls_yfje||'/'||ls_sfje||'/'||ls_sfzt||'/'||ls_kmmc from jxc_mzsf where gl_djh=?", {r.number}),
               QStringLiteral("41/41/已结清/微信支付"));
     EXPECT_EQ(count(QStringLiteral("jxc_yyfy"), QStringLiteral("gl_djh=?"), {r.number}), 1);  // drugs only: no income
@@ -131,9 +131,9 @@ TEST_F(ClinicDeskTest, PrepaidBalance) {
     const clinic::Registered a = visit(QStringLiteral("李四"), {itemId(QStringLiteral("⊙※△静脉注射"))}, {}, true,
                                        QStringLiteral("ID-1"));
     QString cz;
-    EXPECT_EQ(clinic::TopUp(a.patient, 0, kCash).text(), QStringLiteral("充值金额必须大于0！"));
-    EXPECT_EQ(clinic::TopUp(a.patient, 50, kBalance).kind(), Outcome::Kind::Refused);
-    ASSERT_TRUE(clinic::TopUp(a.patient, 50, kCash, &cz));
+    EXPECT_EQ(clinic::TopUp(a.patient, 0, kCashCode).text(), QStringLiteral("充值金额必须大于0！"));
+    EXPECT_EQ(clinic::TopUp(a.patient, 50, kBalanceCode).kind(), Outcome::Kind::Refused);
+    ASSERT_TRUE(clinic::TopUp(a.patient, 50, kCashCode, &cz));
     EXPECT_EQ(cz, QStringLiteral("CZ25030510001"));
     EXPECT_EQ(text("select cz_rq||'/'||cz_je||'/'||cz_kmmc||'/'||a_name from jxc_mzcz where gl_djh=?", {cz}),
               QStringLiteral("2025-03-05/50/现金/admin"));
@@ -141,16 +141,16 @@ TEST_F(ClinicDeskTest, PrepaidBalance) {
 
     // 10 fee + 40 item = 50: exactly the balance.
     ASSERT_NEAR(clinic::ReadChargeDue(a.number).due, 50, 1e-9);
-    ASSERT_TRUE(charge(a.number, kBalance));
+    ASSERT_TRUE(charge(a.number, kBalanceCode));
     EXPECT_EQ(patientFigures(a.patient), QStringLiteral("50/0/50"));
     EXPECT_EQ(field("jxc_mzsf", "ls_kmmc", a.number), QStringLiteral("门诊余额支付"));
 
     // One cent more than the balance: refused, nothing written.
-    ASSERT_TRUE(clinic::TopUp(a.patient, 40, kCash));
+    ASSERT_TRUE(clinic::TopUp(a.patient, 40, kCashCode));
     const clinic::Registered b = visit(QStringLiteral("李四"), {}, {{30.01, 1}}, true, QStringLiteral("ID-1"));
     ASSERT_NEAR(clinic::ReadChargeDue(b.number).due, 40.01, 1e-9);
     const auto before = snapshot();
-    EXPECT_EQ(charge(b.number, kBalance).text(), QStringLiteral("该患者的账户余额不足以支付本次费用！"));
+    EXPECT_EQ(charge(b.number, kBalanceCode).text(), QStringLiteral("该患者的账户余额不足以支付本次费用！"));
     expectSame(before, snapshot());
 
     // Balance refunds.
@@ -159,11 +159,11 @@ TEST_F(ClinicDeskTest, PrepaidBalance) {
         QString account;
         const char* message;
         const char* after;
-    } refunds[] = {{0, kCash, "退款金额必须大于0！", "50/40/90"},
-                   {40.01, kCash, "退款金额不能大于账户余额！", "50/40/90"},
-                   {15, kBalance, "请选择退款方式！", "50/40/90"},
-                   {15, kCash, "", "50/25/75"},
-                   {25, kWechat, "", "50/0/50"}};
+    } refunds[] = {{0, kCashCode, "退款金额必须大于0！", "50/40/90"},
+                   {40.01, kCashCode, "退款金额不能大于账户余额！", "50/40/90"},
+                   {15, kBalanceCode, "请选择退款方式！", "50/40/90"},
+                   {15, kCashCode, "", "50/25/75"},
+                   {25, kWechatCode, "", "50/0/50"}};
     for (const auto& c : refunds) {
         QString no;
         const Outcome o = clinic::RefundBalance(a.patient, c.amount, c.account, &no);
@@ -172,11 +172,11 @@ TEST_F(ClinicDeskTest, PrepaidBalance) {
         if (o) EXPECT_NEAR(num("select cz_je from jxc_mzcz where gl_djh=?", {no}), -c.amount, 1e-9);
     }
     EXPECT_EQ(clinic::CheckBalanceRefund(a.patient).text(), QStringLiteral("该患者账户没有余额，不能退款！"));
-    EXPECT_EQ(clinic::RefundBalance(a.patient, 1, kCash).text(), QStringLiteral("该患者账户没有余额，不能退款！"));
+    EXPECT_EQ(clinic::RefundBalance(a.patient, 1, kCashCode).text(), QStringLiteral("该患者账户没有余额，不能退款！"));
     // A charge from the balance lifts a spending total below 0 to 0; one from cash does not.
     exec("update jxc_hzzl set hz_zje=-80, hz_zhje=100 where hz_sn=?", {a.patient});
     const clinic::Registered c = visit(QStringLiteral("李四"), {}, {{10, 1}}, true, QStringLiteral("ID-1"));
-    ASSERT_TRUE(charge(c.number, kBalance));
+    ASSERT_TRUE(charge(c.number, kBalanceCode));
     EXPECT_EQ(patientFigures(a.patient), QStringLiteral("0/80/50"));
 }
 
@@ -185,7 +185,7 @@ TEST_F(ClinicDeskTest, PrepaidBalance) {
 // refund of the visit is found again; a dispensed visit is refused.
 TEST_F(ClinicDeskTest, RefundsOfFeesItemsAndDrugs) {
     const clinic::Registered r = visit(QStringLiteral("王五"), {itemId(QStringLiteral("血常规"))}, {{8, 2}, {5, 1}}, true);
-    ASSERT_TRUE(charge(r.number, kCash));
+    ASSERT_TRUE(charge(r.number, kCashCode));
     EXPECT_EQ(patientFigures(r.patient), QStringLiteral("41/0/0"));
 
     clinic::StageRefundLines(r.number);
@@ -196,13 +196,13 @@ TEST_F(ClinicDeskTest, RefundsOfFeesItemsAndDrugs) {
             staged << row[1].toString() + QLatin1Char(':') + row[3].toString() + QLatin1Char(':') + row[7].toString();
         EXPECT_EQ(staged, (QStringList{"1:门诊挂号:10", "2:血常规:10", "3:阿莫西林胶囊:16", "3:阿莫西林胶囊:5"}));
     }
-    EXPECT_EQ(clinic::RefundLines(r.number, kCash).text(), QStringLiteral("请选择需要退款的项目！"));
+    EXPECT_EQ(clinic::RefundLines(r.number, kCashCode).text(), QStringLiteral("请选择需要退款的项目！"));
 
     // Fee and item to the balance: a TK record, a negative income row.
     tickRefund({1, 2});
     EXPECT_NEAR(clinic::RefundTickedTotal(), 20, 1e-9);
     QString tk1;
-    ASSERT_TRUE(clinic::RefundLines(r.number, kBalance, &tk1));
+    ASSERT_TRUE(clinic::RefundLines(r.number, kBalanceCode, &tk1));
     EXPECT_EQ(tk1, QStringLiteral("TK25030510001"));
     EXPECT_EQ(text("select ls_yfje||'/'||ls_sfje||'/'||ls_sfzt||'/'||ls_kmmc||'/'||gl_djh2||'/'||ls_name||'/'||hz_sn "
                    "from jxc_mzsf where gl_djh=?",
@@ -224,7 +224,7 @@ TEST_F(ClinicDeskTest, RefundsOfFeesItemsAndDrugs) {
     ASSERT_EQ(rows.size(), 2);
     clinic::SetRefundTick(rows[1][0].toLongLong(), true);
     QString tk2;
-    ASSERT_TRUE(clinic::RefundLines(r.number, kCash, &tk2));
+    ASSERT_TRUE(clinic::RefundLines(r.number, kCashCode, &tk2));
     EXPECT_EQ(count(QStringLiteral("jxc_yyfy"), QStringLiteral("gl_djh=?"), {tk2}), 0);
     EXPECT_EQ(patientFigures(r.patient), QStringLiteral("16/20/0"));
     EXPECT_EQ(field("jxc_mzd", "ls_sfzt", r.number), QStringLiteral("已结清"));
@@ -247,10 +247,10 @@ TEST_F(ClinicDeskTest, RefundsOfFeesItemsAndDrugs) {
     EXPECT_EQ(testing_support::rows(clinic::RefundLines().sql, clinic::RefundLines().params).rows.size(), 0);
     // Every drug refunded: the diagnosis reads "已退款".
     const clinic::Registered all = visit(QStringLiteral("赵六"), {}, {{8, 1}}, true);
-    ASSERT_TRUE(charge(all.number, kCash));
+    ASSERT_TRUE(charge(all.number, kCashCode));
     clinic::StageRefundLines(all.number);
     tickRefund({3});
-    ASSERT_TRUE(clinic::RefundLines(all.number, kCash));
+    ASSERT_TRUE(clinic::RefundLines(all.number, kCashCode));
     EXPECT_EQ(field("jxc_mzd", "ls_sfzt", all.number), QStringLiteral("已退款"));
     expectInvariants();
 }
@@ -259,7 +259,7 @@ TEST_F(ClinicDeskTest, RefundsOfFeesItemsAndDrugs) {
 // follows, and at the end stock, ledger, cash and receivable are as before.
 TEST_F(ClinicDeskTest, DispensingAndWithdrawal) {
     const clinic::Registered r = visit(QStringLiteral("孙七"), {}, {{8, 2}, {8, 3}}, true);
-    ASSERT_TRUE(charge(r.number, kCash));
+    ASSERT_TRUE(charge(r.number, kCashCode));
     const auto before = snapshot();
     const double stock = kcSl(G1, W1);
     const QStringList ids = lineIds(clinic::UndispensedLines(r.number));
@@ -317,7 +317,7 @@ TEST_F(ClinicDeskTest, WalkInSaleTakenBackAndHandedOutAgain) {
     EXPECT_FALSE(c.refused());
     EXPECT_EQ(c.questions, QStringList{QStringLiteral("单据保存后当前诊断即完成，确认吗？")});
     clinic::WalkInSale sale{number, QStringLiteral(" 路人甲 "), QStringLiteral("女"), QStringLiteral("13900000000"),
-                            QStringLiteral("感冒"), kCash};
+                            QStringLiteral("感冒"), kCashCode};
     QString saved;
     ASSERT_TRUE(clinic::SaveWalkIn(sale, &saved));
     EXPECT_EQ(saved, number);
@@ -374,13 +374,13 @@ TEST_F(ClinicDeskTest, WalkInStockChecks) {
     cs_kc = QStringLiteral("False");
     const QString refusal = QStringLiteral("当前仓库中商品‘10000001’库存不足，\r\n\r\n不能销售。");
     EXPECT_EQ(clinic::CheckWalkInSave(number).refusal.text(), refusal);
-    EXPECT_EQ(clinic::SaveWalkIn({number, QStringLiteral("甲"), QStringLiteral("男"), {}, {}, kCash}).text(), refusal);
+    EXPECT_EQ(clinic::SaveWalkIn({number, QStringLiteral("甲"), QStringLiteral("男"), {}, {}, kCashCode}).text(), refusal);
     EXPECT_EQ(count(QStringLiteral("jxc_mzxsd")), 0);
     cs_kc = QStringLiteral("True");
     const Checks c = clinic::CheckWalkInSave(number);
     EXPECT_FALSE(c.refused());
     EXPECT_EQ(c.questions.first(), QStringLiteral("当前仓库中商品‘10000001’库存不足，\r\n\r\n销售将会出现负库存，是否继续？"));
-    ASSERT_TRUE(clinic::SaveWalkIn({number, QStringLiteral("甲"), QStringLiteral("男"), {}, {}, kCash}));
+    ASSERT_TRUE(clinic::SaveWalkIn({number, QStringLiteral("甲"), QStringLiteral("男"), {}, {}, kCashCode}));
     EXPECT_NEAR(kcSl(G1, W1), -1, 1e-9);
     expectInvariants();
 }
@@ -445,7 +445,7 @@ TEST_F(ClinicDeskTest, TwoCashiersAtTheSameMoment) {
                                        QStringLiteral("ID-8"));
     const clinic::Registered b = visit(QStringLiteral("周八"), {itemId(QStringLiteral("⊙※△静脉注射"))}, {}, true,
                                        QStringLiteral("ID-8"));
-    ASSERT_TRUE(clinic::TopUp(a.patient, 60, kCash));
+    ASSERT_TRUE(clinic::TopUp(a.patient, 60, kCashCode));
     QString paid;  // the visit the balance paid
     for (const QString& step : {QStringLiteral("charge"), QStringLiteral("refund")}) {
         SCOPED_TRACE(step.toStdString());
