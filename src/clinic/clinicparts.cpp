@@ -3,12 +3,14 @@
 #include "data/dbo.h"
 #include "forms/combos.h"
 #include "platform/report/report.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/msgbox.h"
 #include "services/clinic/clinicbase.h"
 #include "services/clinic/diagnosis.h"
+#include "services/core/context.h"
 #include "services/core/formats.h"
 #include "services/documents/printlines.h"
 #include "services/documents/printvars.h"
@@ -260,7 +262,17 @@ void TickList::filter(const QStringList& fields, const QStringList& texts) {
     updateFooter();
 }
 
+void ShowSalePrices(ui::DataGrid* g, std::initializer_list<const char*> fields) {
+    for (const char* f : fields)
+        if (ui::GridColumn* c = g->column(QString::fromLatin1(f))) c->setVisible(MayViewSalePrice);
+}
+
 int TickList::rowCount() const { return m_rows.size(); }
+
+void TickList::setColumnVisible(const QString& field, bool on) {
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].field == field) m_table->setColumnHidden(i + 1, !on);
+}
 
 int TickList::shownCount() const {
     int n = 0;
@@ -353,6 +365,8 @@ TickDialog::TickDialog(QWidget* parent, const QString& objectName, const QString
 
 void TickDialog::FormActivate() {
     showLabels();
+    // Prices and amounts of drugs handed out or taken back are sale prices.
+    for (const char* f : {"ls_dj", "ls_zje"}) list->setColumnVisible(QString::fromLatin1(f), MayViewSalePrice);
     chkAll->setChecked(false);
     const Statement s = lines();
     list->load(s.sql, s.params);
@@ -361,7 +375,9 @@ void TickDialog::FormActivate() {
 
 void TickDialog::btnSaveClick() {
     // Only what the dialog shows is saved.
-    const Outcome o = save(list->tickedShownKeys());
+    const QStringList ids = list->tickedShownKeys();
+    if (!PassChecks(checks(ids))) return;
+    const Outcome o = save(ids);
     if (!o) {
         ShowOutcome(o);
         return;

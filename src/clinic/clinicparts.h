@@ -17,6 +17,10 @@
 #include <QWidget>
 #include <functional>
 
+namespace ui {
+class DataGrid;
+}
+
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -92,6 +96,10 @@ void ShowPatient(InfoPanel* panel, const QString& patient, const QString& visit 
 // A list whose rows are ticked in the dialog that shows it: the first column
 // holds the tick, the rows come from a statement, a filter hides rows
 // without losing their ticks. The table is never written.
+// Shows the price and amount columns of `fields` only to an operator who
+// may see sale prices.
+void ShowSalePrices(ui::DataGrid* g, std::initializer_list<const char*> fields);
+
 class TickList : public QWidget {
     Q_OBJECT
 public:
@@ -121,6 +129,8 @@ public:
     // The sum of a numeric field over the ticked rows.
     double tickedSum(const QString& field) const;
     QString value(int row, const QString& field) const;
+    // Shows or hides the column of a field.
+    void setColumnVisible(const QString& field, bool on);
     QTableWidget* table() const { return m_table; }
     QLabel* footer() const { return m_footer; }
 
@@ -189,6 +199,12 @@ protected:
     virtual void showLabels() = 0;
     // The lines it shows (id first).
     virtual Statement lines() const = 0;
+    // What is checked and asked before the chosen lines are saved (nothing
+    // unless a dialog says so).
+    virtual Checks checks(const QStringList& ids) const {
+        Q_UNUSED(ids);
+        return {};
+    }
     // Saves the chosen lines; the message told after a save.
     virtual Outcome save(const QStringList& ids) = 0;
     virtual QString savedMessage() const = 0;

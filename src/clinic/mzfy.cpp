@@ -98,6 +98,7 @@ TF_Mzfy::TF_Mzfy(QWidget* parent) : ClinicQueryForm(parent, QStringLiteral("F_Mz
 }
 
 void TF_Mzfy::onActivate() {
+    for (const forms::QueryView* v : {lines1, lines2}) clinic_ui::ShowSalePrices(v->grid(), {"ls_dj", "ls_zje"});
     tkey1->clear();
     tkey2->clear();
     resetPeriod(period1, ui::PeriodPreset::Today);
@@ -145,6 +146,8 @@ TF_Mzfy_Fy::TF_Mzfy_Fy(QWidget* parent)
     : DispensingDialog(parent, QStringLiteral("F_Mzfy_Fy"), QStringLiteral("处方发药"), QStringLiteral("选择发药信息")) {}
 
 clinic::Statement TF_Mzfy_Fy::lines() const { return clinic::UndispensedLines(key()); }
+
+Checks TF_Mzfy_Fy::checks(const QStringList& ids) const { return clinic::CheckDispensingStock(key(), ids); }
 
 Outcome TF_Mzfy_Fy::save(const QStringList& ids) { return clinic::Dispense(key(), ids); }
 

@@ -53,6 +53,7 @@ public:
 
 protected:
     clinic::Statement lines() const override;
+    Checks checks(const QStringList& ids) const override;
     Outcome save(const QStringList& ids) override;
     QString savedMessage() const override { return QStringLiteral("发药完成！"); }
 };

@@ -4,6 +4,7 @@
 #include "forms/combos.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
+#include "services/clinic/dispensing.h"
 #include "forms/pickerpanel.h"
 #include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
@@ -32,16 +33,6 @@ REGISTER_FORM(TF_Mzxs_Th, F_Mzxs_Th);
 
 using forms::MakeButton;
 using forms::MakeLineEdit;
-
-namespace {
-
-// The price and amount columns need the right to see sale prices.
-void priceColumns(ui::DataGrid* g, std::initializer_list<const char*> fields) {
-    for (const char* f : fields)
-        if (ui::GridColumn* c = g->column(QString::fromLatin1(f))) c->setVisible(MayViewSalePrice);
-}
-
-}  // namespace
 
 TF_Mzxs::TF_Mzxs(QWidget* parent)
     : ClinicQueryForm(parent, QStringLiteral("F_Mzxs"), QStringLiteral("开药售药")), m_lines(nullptr, QStringLiteral("Q_Mzxs")) {
@@ -167,7 +158,7 @@ TF_Mzxs::TF_Mzxs(QWidget* parent)
                        {"a_name", QStringLiteral("操作员"), 60},
                        {"ls_note", QStringLiteral("备注"), 120}},
                       QStringLiteral("gl_djh"));
-    priceColumns(sales->grid(), {"ls_yfje", "ls_sfje"});
+    clinic_ui::ShowSalePrices(sales->grid(), {"ls_yfje", "ls_sfje"});
     sales->setLayoutName(QStringLiteral("mzxs2"));
     sales->setSource([this] {
         return clinic::WalkInSales(
@@ -194,7 +185,7 @@ TF_Mzxs::TF_Mzxs(QWidget* parent)
                           {"g_sn", QStringLiteral("商品编号"), 80},
                           {"ls_bz", QStringLiteral("备注"), 80}},
                          QStringLiteral("g_name"));
-    priceColumns(saleLines->grid(), {"ls_dj", "ls_zje"});
+    clinic_ui::ShowSalePrices(saleLines->grid(), {"ls_dj", "ls_zje"});
     lKhmc = q.caption;
     saleLines->setSource([this] { return clinic::WalkInLines(sales->value(QStringLiteral("gl_djh"))); });
     followMaster(q, [this] { return sales->value(QStringLiteral("ls_xm")); });
@@ -214,7 +205,7 @@ void TF_Mzxs::onActivate() {
     resetPeriod(period, ui::PeriodPreset::ThisMonth);
     comOrder->setCurrentIndex(1);
     tkey->clear();
-    priceColumns(cxGrid, {"ls_dj", "ls_zje"});
+    clinic_ui::ShowSalePrices(cxGrid, {"ls_dj", "ls_zje"});
     newSale();
 }
 
@@ -356,6 +347,8 @@ TF_Mzxs_Fy::TF_Mzxs_Fy(QWidget* parent)
     : WalkInDialog(parent, QStringLiteral("F_Mzxs_Fy"), QStringLiteral("药品发放"), QStringLiteral("选择发放药品信息")) {}
 
 clinic::Statement TF_Mzxs_Fy::lines() const { return clinic::HandOutLines(key()); }
+
+Checks TF_Mzxs_Fy::checks(const QStringList& ids) const { return clinic::CheckDispensingStock(key(), ids); }
 
 Outcome TF_Mzxs_Fy::save(const QStringList& ids) { return clinic::HandOut(key(), ids); }
 

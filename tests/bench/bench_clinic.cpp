@@ -361,9 +361,10 @@ void BM_ClinicChargeVisit20Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_ClinicChargeVisit20Lines)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The pharmacy hands out a paid visit's 20 drug lines: the lines' states
-// checked again and the visit's sale posted (batches, stock ledger, cash
-// journal, the customer's account, month totals), one transaction.
+// The pharmacy hands out a paid visit's 20 drug lines as the dialog does it:
+// the stock checked, then the lines' states checked again and the visit's
+// sale posted (batches, stock ledger, cash journal, the customer's account,
+// month totals), one transaction.
 void BM_ClinicDispense20Lines(benchmark::State& state) {
     UseClinic use;
     int round = 0;
@@ -376,6 +377,8 @@ void BM_ClinicDispense20Lines(benchmark::State& state) {
              MainDb()->select(QStringLiteral("select id from jxc_mzsp where gl_djh=? order by id"), {visit}).rows)
             ids << row.value(0).toString();
         state.ResumeTiming();
+        const Checks checks = clinic::CheckDispensingStock(visit, ids);
+        benchmark::DoNotOptimize(checks);
         int changed = 0;
         const Outcome o = clinic::Dispense(visit, ids, &changed);
         if (!o.ok() || changed != 20) state.SkipWithError(o.ok() ? "not every line handed out" : o.text().toUtf8().constData());

@@ -2,6 +2,7 @@
 
 #include "platform/os/clock.h"
 #include "services/core/context.h"
+#include "services/core/lookups.h"
 #include "services/posting/clinic_post.h"
 #include "services/posting/posting_sql.h"
 
@@ -9,10 +10,58 @@ using namespace posting;
 
 namespace clinic {
 
+namespace {
+
+QString shortText(const QString& goods, bool negativeAllowed) {
+    return QStringLiteral("当前仓库中商品‘") + goods + QStringLiteral("’库存不足，\r\n\r\n") +
+           (negativeAllowed ? QStringLiteral("销售将会出现负库存，是否继续？") : QStringLiteral("不能销售。"));
+}
+
+// The chosen lines of the document that are paid and still to hand out.
+QString toHandOut(const QStringList& ids, QVariantList& params, const QString& number) {
+    params << number << kPaid << kDispensed;
+    QStringList marks;
+    for (const QString& id : ids) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    return QStringLiteral("s.gl_djh = ? and s.t_fk = ? and coalesce(s.t_fy, '') <> ? and s.id in (") +
+           marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+}  // namespace
+
+Checks StockChecks(const QString& where, const QVariantList& params) {
+    const Rows r = Sel(QStringLiteral("select s.g_sn, sum(s.ls_sl) sl, min(s.id) first, coalesce(max(k.kc_sl), 0) kc "
+                                      "from jxc_mzsp s left join jxc_kcsp k on k.g_sn = s.g_sn and k.ck_sn = ? where ") +
+                           where + QStringLiteral(" and s.g_sn <> '00000000' group by s.g_sn order by first"),
+                       QVariantList{GetDefaultWarehouseCode()} + params);
+    const bool negativeAllowed = IsTrue(cs_kc);
+    Checks c;
+    for (int i = 0; i < r.size(); ++i) {
+        if (r.d(i, "sl") <= r.d(i, "kc") + 1e-9) continue;
+        if (!negativeAllowed) return Checks::refuse(Outcome::refused(shortText(r.s(i, "g_sn"), false), Outcome::Icon::Information));
+        c.questions << shortText(r.s(i, "g_sn"), true);
+    }
+    return c;
+}
+
+Checks CheckDispensingStock(const QString& number, const QStringList& lineIds) {
+    if (lineIds.isEmpty()) return {};
+    QVariantList params;
+    const QString where = toHandOut(lineIds, params, number);
+    return StockChecks(where, params);
+}
+
 Outcome MoveDispensing(const QString& number, const QStringList& ids, bool handOut, int* changed,
                   const std::function<void(int moved)>& after) {
     int moved = 0;
     const Outcome o = RunAtomically([&] {
+        // The stock now: another counter may have sold it meanwhile.
+        if (handOut && !IsTrue(cs_kc)) {
+            const Checks c = CheckDispensingStock(number, ids);
+            if (c.refused()) throw Refused(c.refusal);
+        }
         const QString time = os::Clock::nowText();
         for (const QString& id : ids) {
             const int n =

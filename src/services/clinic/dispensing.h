@@ -14,6 +14,16 @@
 
 namespace clinic {
 
+// The default warehouse's stock against drug lines about to leave it (a
+// condition on jxc_mzsp aliased "s", with its values), summed per goods in
+// line order: with negative stock off (cs_kc) the first goods short refuses
+// ("当前仓库中商品‘…’库存不足，…不能销售。"), with it on each goods short asks
+// whether to go on ("…销售将会出现负库存，是否继续？").
+Checks StockChecks(const QString& where, const QVariantList& params);
+// The stock checks of the chosen lines of a visit or a walk-in sale before
+// they are handed out (only those still paid and not handed out count).
+Checks CheckDispensingStock(const QString& number, const QStringList& lineIds);
+
 // Hands out the chosen lines (ids of the visit's paid, undispensed lines);
 // none chosen: "请选择药品进行发药！". Answers how many lines went out.
 Outcome Dispense(const QString& visit, const QStringList& lineIds, int* changed = nullptr);
@@ -22,8 +32,9 @@ Outcome Withdraw(const QString& visit, const QStringList& lineIds, int* changed 
 
 // What both steps share, for prescriptions and walk-in sales alike: the
 // chosen lines of the document moved between "未发药" and "已发药" (each must
-// still be paid and where the dialog saw it), `after` with the count moved,
-// then the document's sale re-posted, in one transaction.
+// still be paid and where the dialog saw it; lines handed out must be
+// covered by stock unless negative stock is allowed), `after` with the count
+// moved, then the document's sale re-posted, in one transaction.
 Outcome MoveDispensing(const QString& number, const QStringList& lineIds, bool handOut, int* changed,
                        const std::function<void(int moved)>& after);
 

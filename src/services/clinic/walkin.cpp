@@ -30,28 +30,6 @@ QString entryLines(const QString& alias = {}) {
 }
 QVariantList entryParams(const QString& number) { return QVariantList{number, kUnpaid} + OwnParams(); }
 
-// Goods of the entered lines short of the default warehouse's stock, in
-// line order: code, wanted, held.
-struct Short {
-    QString goods;
-};
-QVector<Short> shortOfStock(const QString& number) {
-    QVector<Short> out;
-    const Rows r = Sel(QStringLiteral("select s.g_sn, sum(s.ls_sl) sl, min(s.id) first, coalesce(max(k.kc_sl), 0) kc "
-                                      "from jxc_mzsp s left join jxc_kcsp k on k.g_sn = s.g_sn and k.ck_sn = ? where ") +
-                           entryLines(QStringLiteral("s")) +
-                           QStringLiteral(" and s.g_sn <> '00000000' group by s.g_sn order by first"),
-                       QVariantList{GetDefaultWarehouseCode()} + entryParams(number));
-    for (int i = 0; i < r.size(); ++i)
-        if (r.d(i, "sl") > r.d(i, "kc") + 1e-9) out.push_back({r.s(i, "g_sn")});
-    return out;
-}
-
-QString shortText(const QString& goods, bool negativeAllowed) {
-    return QStringLiteral("当前仓库中商品‘") + goods + QStringLiteral("’库存不足，\r\n\r\n") +
-           (negativeAllowed ? QStringLiteral("销售将会出现负库存，是否继续？") : QStringLiteral("不能销售。"));
-}
-
 // A charge record of the sale.
 void saleRecord(const QString& number, double amount, const QString& text, const QString& account, bool back) {
     const QString time = os::Clock::nowText();
@@ -59,7 +37,7 @@ void saleRecord(const QString& number, double amount, const QString& text, const
                         "ls_kmmc, ls_sfzt, ls_qzzt, gh_xh, hz_sn, t_fksj, t_fkr, t_tksj, t_tkr, ls_kmmc2) "
                         "values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, '', '', ?, ?, ?, ?, ?)"),
          {number, time, amount, amount, kClinicStaff, kClinicStaff,
-          QStringLiteral("开药售药单：") + number + QStringLiteral("，") + text, CurrentOperatorName, account, kPaid,
+          QStringLiteral("开药售药单：") + number + text, CurrentOperatorName, account, kPaid,
           kConfirmedText, back ? QString() : time, back ? QString() : CurrentOperatorName, back ? time : QString(),
           back ? CurrentOperatorName : QString(), back ? account : QString()});
 }
@@ -133,12 +111,8 @@ Checks CheckWalkInSave(const QString& number) {
                 entryParams(number))
              .isValid())
         return Checks::refuse(Outcome::refused(QStringLiteral("单据中没有业务发生，不能保存！"), Outcome::Icon::Information));
-    Checks c;
-    const bool negativeAllowed = IsTrue(cs_kc);
-    for (const Short& s : shortOfStock(number)) {
-        if (!negativeAllowed) return Checks::refuse(Outcome::refused(shortText(s.goods, false), Outcome::Icon::Information));
-        c.questions << shortText(s.goods, true);
-    }
+    Checks c = StockChecks(entryLines(QStringLiteral("s")), entryParams(number));
+    if (c.refused()) return c;
     c.questions << QStringLiteral("单据保存后当前诊断即完成，确认吗？");
     return c;
 }
@@ -157,8 +131,8 @@ Outcome SaveWalkIn(const WalkInSale& sale, QString* savedNumber) {
         const int lines = int(ScalarNum(QStringLiteral("select count(*) from jxc_mzsp where ") + entryLines(),
                                         entryParams(number)));
         if (lines == 0) refuseWalkIn(QStringLiteral("单据中没有业务发生，不能保存！"));
-        if (!IsTrue(cs_kc))
-            for (const Short& s : shortOfStock(number)) refuseWalkIn(shortText(s.goods, false));
+        if (const Checks c = StockChecks(entryLines(QStringLiteral("s")), entryParams(number)); c.refused())
+            throw Refused(c.refusal);
         const double amount = WalkInAmount(number);
         const QString time = os::Clock::nowText();
         Exec(QStringLiteral("insert into jxc_mzxsd (gl_djh, kh_sn, ck_sn, u_sn, ls_xsrq, ls_yfje, ls_sfje, ls_note, a_name, "
@@ -168,7 +142,7 @@ Outcome SaveWalkIn(const WalkInSale& sale, QString* savedNumber) {
              {number, kClinicStaff, kClinicStaff, kClinicStaff, time, amount, amount, sale.note.trimmed(),
               CurrentOperatorName, CurrentOperatorName, today, account, sale.name.trimmed(), sale.sex,
               sale.phone.trimmed(), kConfirmedText, kPaid, kDispensed});
-        saleRecord(number, amount, QStringLiteral("销售收入"), account, false);
+        saleRecord(number, amount, QStringLiteral("，销售收入"), account, false);
         Exec(QStringLiteral("update jxc_mzsp set t_mobile = ?, t_fy = ?, t_fyr = ?, t_fysj = ?, t_fk = ?, t_fkr = ?, "
                             "t_fksj = ?, ls_kmmc = ?, ls_fkje = ls_zje, id2 = id where ") +
                  entryLines(),
@@ -227,7 +201,7 @@ Statement TakeBackLines(const QString& number) {
 Outcome HandOut(const QString& number, const QStringList& lineIds, int* changed) {
     if (lineIds.isEmpty()) return Outcome::refused(QStringLiteral("请选择药品进行发放！"), Outcome::Icon::Information);
     return MoveDispensing(number, lineIds, true, changed, [&](int moved) {
-        saleRecord(number, linesAmount(number, lineIds), QStringLiteral("药品发放"), ReadWalkIn(number).account, false);
+        saleRecord(number, linesAmount(number, lineIds), QStringLiteral("，药品发放"), ReadWalkIn(number).account, false);
         WriteLog(QStringLiteral("增加开药售药发药单") + number + QStringLiteral("，共") + QString::number(moved) +
                  QStringLiteral("种药品"));
     });
@@ -241,7 +215,7 @@ Outcome TakeBack(const QString& number, const QStringList& lineIds, int* changed
         for (const QString& id : lineIds)
             Exec(QStringLiteral("update jxc_mzsp set t_tkr = ?, t_tksj = ?, ls_kmmc2 = ? where id = ?"),
                  {CurrentOperatorName, time, account, id});
-        saleRecord(number, -linesAmount(number, lineIds), QStringLiteral("药品退回"), account, true);
+        saleRecord(number, -linesAmount(number, lineIds), QStringLiteral("，药品退回"), account, true);
         WriteLog(QStringLiteral("增加开药售药退药单") + number + QStringLiteral("，共") + QString::number(moved) +
                  QStringLiteral("种药品"));
     });
