@@ -260,6 +260,47 @@ TEST_F(ClinicDeskFormsTest, PharmacyHandsOutOnlyWhatIsTicked) {
     EXPECT_EQ(scalar("select kc_sl from jxc_kcsp where g_sn='10000001'"), QStringLiteral("40"));
 }
 
+// The pharmacist's dialog meets the stock before anything goes out: with
+// negative stock off a shortage refuses, with it on the question's "No"
+// hands out nothing; an operator who may not see sale prices sees no price
+// or amount of the lines.
+TEST_F(ClinicDeskFormsTest, PharmacyMeetsTheStockAndThePriceRight) {
+    const clinic::Registered v = confirmedVisit(QStringLiteral("陈六"));
+    ASSERT_TRUE(clinic::ChargeVisit(v.number, QStringLiteral("100001"), 46));
+    exec("update jxc_kcsp set kc_sl=2, kc_zsl=2 where g_sn='10000001'");  // 3 wanted
+    MayViewSalePrice = false;
+    testing_support::ScriptedModals modals;
+    TF_Mzfy* f = ui::ensureForm(F_Mzfy);
+    f->FormActivate();
+    for (const char* field : {"ls_dj", "ls_zje"})
+        EXPECT_FALSE(f->lines1->grid()->column(QString::fromLatin1(field))->visible()) << field;
+    EXPECT_TRUE(f->lines1->grid()->column(QStringLiteral("ls_sl"))->visible());
+    modals.on(QStringLiteral("TF_Mzfy_Fy"), [](QDialog* d) {
+        auto* y = static_cast<TF_Mzfy_Fy*>(d);
+        y->FormActivate();
+        EXPECT_TRUE(y->list->table()->isColumnHidden(2));   // "单价"
+        EXPECT_FALSE(y->list->table()->isColumnHidden(4));  // "数量"
+        y->chkAll->click();
+        y->btnSave->click();
+        return y->result();
+    });
+    const struct {
+        const char* negative;
+        const char* message;
+    } cases[] = {{"False", "当前仓库中商品‘10000001’库存不足，\r\n\r\n不能销售。"},
+                 {"True", "当前仓库中商品‘10000001’库存不足，\r\n\r\n销售将会出现负库存，是否继续？"}};
+    for (const auto& c : cases) {
+        cs_kc = QString::fromLatin1(c.negative);
+        msgs->answer(ui::IDNO);
+        f->btn_FyClick();
+        EXPECT_EQ(msgs->last(), QString::fromUtf8(c.message));
+        EXPECT_EQ(countRows(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {v.number}), 0);
+        EXPECT_EQ(f->lines1->query()->recordCount(), 2);
+    }
+    MayViewSalePrice = true;
+}
+
+
 TEST_F(ClinicDeskFormsTest, WalkInCounter) {
     testing_support::ScriptedModals modals;
     capturePrints(modals);

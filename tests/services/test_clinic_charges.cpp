@@ -401,6 +401,170 @@ TEST_F(ClinicDeskTest, TwoOperatorsOneProposedNumber) {
     EXPECT_EQ(count(QStringLiteral("jxc_mzsp"), QStringLiteral("gl_djh=?"), {number}), 0);
 }
 
+// ------------------------------------------------------------ worked by hand
+
+// One patient at the cash desk, the pharmacy and the walk-in counter, step
+// after step, with what every table holds after each, worked out by hand:
+// the charge records of the step's document (payable/paid/state, its
+// refunds after it), the visit's payment and dispensing states, the income
+// rows and the top-ups summed, the patient's spending/balance/top-ups, the
+// stock of G1 in the default warehouse and the clinic sales posted (ledger
+// quantity, cash journal, receivable). A refused step leaves every table as
+// it was.
+TEST_F(ClinicDeskTest, WorkedByHandStepByStep) {
+    cs_kc = QStringLiteral("False");
+    const qint64 blood = itemId(QStringLiteral("血常规"));
+    // V1: fee 10 deferred, blood test 10, G1 8 x 2; not confirmed yet.
+    const clinic::Registered v1 = visit(QStringLiteral("张三"), {blood}, {{8, 2}}, false, QStringLiteral("ID-9"));
+    // V2: fee 10, blood test 10, G1 80 x 1: 100 due. V3: fee 10, G1 40.01 x 1: 50.01 due.
+    const clinic::Registered v2 = visit(QStringLiteral("张三"), {blood}, {{80, 1}}, true, QStringLiteral("ID-9"));
+    const clinic::Registered v3 = visit(QStringLiteral("张三"), {}, {{40.01, 1}}, true, QStringLiteral("ID-9"));
+    const QString p = v1.patient;
+    ASSERT_EQ(v2.patient, p);
+    QString walkIn = clinic::NextWalkInNumber();
+
+    const auto tick = [](const QString& visit, const QList<int>& kinds) {
+        clinic::StageRefundLines(visit);
+        tickRefund(kinds);
+    };
+    const auto walkInLine = [&](double price, double qty) {
+        return clinic::SaveWalkInLine({0, walkIn, G1, price, qty}, nullptr, &walkIn);
+    };
+    const auto saveWalkIn = [&] {
+        return clinic::SaveWalkIn({walkIn, QStringLiteral("路人"), QStringLiteral("男"), {}, {}, kCashCode}, &walkIn);
+    };
+    const auto figures = [&](const QString& doc) {
+        const QString clinicDocs = QStringLiteral(" where gl_djh like 'GH%' or gl_djh like 'MZ%'");
+        return QStringList{
+            text("select coalesce(group_concat(r, ' '), '') from (select ls_yfje||'/'||ls_sfje||'/'||ls_sfzt r from jxc_mzsf "
+                 "where gl_djh=? or (gl_djh like 'TK%' and gl_djh2=?) order by id)",
+                 {doc, doc}),
+            text("select coalesce(ls_sfzt||'/'||ls_fyzt, '') from jxc_mzd where gl_djh=?", {doc}),
+            QString::number(num("select coalesce(sum(fy_je),0) from jxc_yyfy where fy_lx='门诊收费'")),
+            QString::number(num("select coalesce(sum(cz_je),0) from jxc_mzcz")),
+            patientFigures(p),
+            QString::number(kcSl(G1, W1)),
+            QStringLiteral("%1/%2/%3")
+                .arg(num("select coalesce(sum(gl_sl),0) from jxc_goodslist" + clinicDocs))
+                .arg(num("select coalesce(sum(xj_je),0) from jxc_xjyh" + clinicDocs))
+                .arg(num("select coalesce(sum(k_yfje),0) from jxc_ysyfk" + clinicDocs))}
+            .join(QStringLiteral(" | "));
+    };
+    const QString w = QStringLiteral("W");  // the walk-in sale, whatever number it is saved under
+    // clang-format off
+    const struct {
+        const char* step;
+        QString doc;
+        std::function<Outcome()> act;
+        const char* message;  // a refusal; "" when the step is done
+        const char* after;    // records | visit | income | top-ups | patient | stock | sales
+        std::function<void()> prepare = nullptr;  // done before the tables are read
+    } steps[] = {
+        {"V1 charged in cash before confirmation: fee 10 + item 10 income, drugs 16 not", v1.number,
+         [&] { return charge(v1.number, kCashCode); }, "",
+         "36/36/未结清 | 已结清/未发药 | 20 | 0 | 36/0/0 | 150 | 0/0/0"},
+        {"a drug 5 x 1 added, confirmed; the second charge collects 5, no income", v1.number,
+         [&] { prescribe(v1.number, G1, 5, 1);
+               EXPECT_TRUE(clinic::SaveDiagnosis(v1.number, texts(), true));
+               return charge(v1.number, kWechatCode); }, "",
+         "41/41/已结清 | 已结清/未发药 | 20 | 0 | 41/0/0 | 150 | 0/0/0"},
+        {"a top-up of 0", {}, [&] { return clinic::TopUp(p, 0, kCashCode); }, "充值金额必须大于0！", nullptr},
+        {"a top-up into the balance's own account", {}, [&] { return clinic::TopUp(p, 100, kBalanceCode); }, "请选择收款方式！",
+         nullptr},
+        {"a top-up of 100 in cash", {}, [&] { return clinic::TopUp(p, 100, kCashCode); }, "",
+         " |  | 20 | 100 | 41/100/100 | 150 | 0/0/0"},
+        {"V2 (100 due) paid from a balance of exactly 100", v2.number, [&] { return charge(v2.number, kBalanceCode); }, "",
+         "100/100/已结清 | 已结清/未发药 | 40 | 100 | 141/0/100 | 150 | 0/0/0"},
+        {"a top-up of 50 by WeChat", {}, [&] { return clinic::TopUp(p, 50, kWechatCode); }, "",
+         " |  | 40 | 150 | 141/50/150 | 150 | 0/0/0"},
+        {"V3 (50.01 due) from a balance of 50: one cent short", v3.number, [&] { return charge(v3.number, kBalanceCode); },
+         "该患者的账户余额不足以支付本次费用！", nullptr},
+        {"a balance refund of 0", {}, [&] { return clinic::RefundBalance(p, 0, kCashCode); }, "退款金额必须大于0！", nullptr},
+        {"a balance refund one cent above the balance", {}, [&] { return clinic::RefundBalance(p, 50.01, kCashCode); },
+         "退款金额不能大于账户余额！", nullptr},
+        {"a balance refund of 20 in cash", {}, [&] { return clinic::RefundBalance(p, 20, kCashCode); }, "",
+         " |  | 40 | 130 | 141/30/130 | 150 | 0/0/0"},
+        {"a refund of V2 with nothing ticked", v2.number, [&] { return clinic::RefundLines(v2.number, kCashCode); },
+         "请选择需要退款的项目！", nullptr, [&] { tick(v2.number, {}); }},
+        {"V2's deferred fee and item refunded to the balance: -20 income", v2.number,
+         [&] { tick(v2.number, {1, 2}); return clinic::RefundLines(v2.number, kBalanceCode); }, "",
+         "100/100/已结清 -20/-20/已结清 | 已结清/未发药 | 20 | 130 | 121/50/130 | 150 | 0/0/0"},
+        {"V2's undispensed drug refunded in cash: no income row, the visit refunded", v2.number,
+         [&] { tick(v2.number, {3}); return clinic::RefundLines(v2.number, kCashCode); }, "",
+         "100/100/已结清 -20/-20/已结清 -80/-80/已结清 | 已退款/未发药 | 20 | 130 | 41/50/130 | 150 | 0/0/0"},
+        {"V1's first drug line (8 x 2) dispensed", v1.number,
+         [&] { return clinic::Dispense(v1.number, lineIds(clinic::UndispensedLines(v1.number)).mid(0, 1)); }, "",
+         "41/41/已结清 | 已结清/未发药 | 20 | 130 | 41/50/130 | 148 | 2/16/16"},
+        {"V1's rest (5 x 1) dispensed", v1.number,
+         [&] { return clinic::Dispense(v1.number, lineIds(clinic::UndispensedLines(v1.number))); }, "",
+         "41/41/已结清 | 已结清/已发药 | 20 | 130 | 41/50/130 | 147 | 3/21/21"},
+        {"a refund of the dispensed V1", v1.number, [&] { return clinic::CheckLineRefund(v1.number); }, "该单据已发药，不能退款！",
+         nullptr},
+        {"V1 withdrawn whole: no sale left", v1.number,
+         [&] { return clinic::Withdraw(v1.number, lineIds(clinic::DispensedLines(v1.number))); }, "",
+         "41/41/已结清 | 已结清/未发药 | 20 | 130 | 41/50/130 | 150 | 0/0/0"},
+        {"a walk-in sale without lines", {}, [&] { return clinic::CheckWalkInSave(walkIn).refusal; }, "单据中没有业务发生，不能保存！",
+         nullptr},
+        {"a walk-in line of quantity 0", {}, [&] { return walkInLine(8, 0); }, "数量必须大于0，请重新输入！", nullptr},
+        {"a walk-in sale of 151 with 150 held, negative stock off", {},
+         [&] { EXPECT_TRUE(walkInLine(8, 151));
+               const Outcome o = saveWalkIn();
+               EXPECT_TRUE(clinic::DiscardWalkIn(walkIn));
+               return o; }, "当前仓库中商品‘10000001’库存不足，\r\n\r\n不能销售。", nullptr},
+        {"a walk-in sale of 8 x 2 and 5 x 1 saved in cash", w,
+         [&] { EXPECT_TRUE(walkInLine(8, 2)); EXPECT_TRUE(walkInLine(5, 1)); return saveWalkIn(); }, "",
+         "21/21/已结清 |  | 20 | 130 | 41/50/130 | 147 | 3/21/21"},
+        {"its 5 x 1 taken back", w, [&] { return clinic::TakeBack(walkIn, lineIds(clinic::TakeBackLines(walkIn)).mid(1)); }, "",
+         "21/21/已结清 -5/-5/已结清 |  | 20 | 130 | 41/50/130 | 148 | 2/16/16"},
+        {"handed out again", w, [&] { return clinic::HandOut(walkIn, lineIds(clinic::HandOutLines(walkIn))); }, "",
+         "21/21/已结清 -5/-5/已结清 5/5/已结清 |  | 20 | 130 | 41/50/130 | 147 | 3/21/21"},
+    };
+    // clang-format on
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        if (s.prepare) s.prepare();
+        const auto before = snapshot();
+        const Outcome o = s.act();
+        EXPECT_EQ(o.text(), QString::fromUtf8(s.message));
+        if (!s.after) {
+            EXPECT_FALSE(o.ok());
+            expectSame(before, snapshot());
+            continue;
+        }
+        ASSERT_TRUE(o.ok());
+        EXPECT_EQ(figures(s.doc == w ? walkIn : s.doc), QString::fromUtf8(s.after));
+    }
+    expectInvariants();
+}
+
+// Drugs leave the default warehouse only as far as its stock covers them
+// when negative stock is off; with it on the counter is asked first. Only
+// the chosen lines count, checked again when they are handed out.
+TEST_F(ClinicDeskTest, DispensingMeetsTheStock) {
+    const clinic::Registered r = visit(QStringLiteral("钱九"), {}, {{8, 100}, {8, 60}}, true);  // 150 of G1 held
+    ASSERT_TRUE(charge(r.number, kCashCode));
+    const QStringList ids = lineIds(clinic::UndispensedLines(r.number));
+    ASSERT_EQ(ids.size(), 2);
+    const QString shortOff = QStringLiteral("当前仓库中商品‘10000001’库存不足，\r\n\r\n不能销售。");
+    const QString shortOn = QStringLiteral("当前仓库中商品‘10000001’库存不足，\r\n\r\n销售将会出现负库存，是否继续？");
+    cs_kc = QStringLiteral("False");
+    EXPECT_EQ(clinic::CheckDispensingStock(r.number, ids).refusal.text(), shortOff);
+    const auto before = snapshot();
+    EXPECT_EQ(clinic::Dispense(r.number, ids).text(), shortOff);
+    expectSame(before, snapshot());
+    EXPECT_FALSE(clinic::CheckDispensingStock(r.number, {ids[0]}).refused());
+    ASSERT_TRUE(clinic::Dispense(r.number, {ids[0]}));
+    EXPECT_EQ(clinic::Dispense(r.number, {ids[1]}).text(), shortOff);  // 60 wanted, 50 left
+    cs_kc = QStringLiteral("True");
+    const Checks c = clinic::CheckDispensingStock(r.number, {ids[1]});
+    EXPECT_FALSE(c.refused());
+    EXPECT_EQ(c.questions, QStringList{shortOn});
+    ASSERT_TRUE(clinic::Dispense(r.number, {ids[1]}));
+    EXPECT_NEAR(kcSl(G1, W1), -10, 1e-9);
+    EXPECT_TRUE(clinic::CheckDispensingStock(r.number, {ids[1]}).questions.isEmpty());  // handed out already
+    expectInvariants();
+}
+
 // ---------------------------------------------------------------- two desks
 
 namespace {
