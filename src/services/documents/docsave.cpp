@@ -29,6 +29,9 @@ const DocKindTables* DocKindTablesOf(const QString& code) {
         {"CP", "jxc_cgplan", "jxc_cgplansp", "gl_djh"},
         // The clinic's walk-in sales: header and drug lines.
         {"MZ", "jxc_mzxsd", "jxc_mzsp", "gl_djh"},
+        // Borrows and their returns share the lending tables, each prefix
+        // with its own serials.
+        {"JH", "jxc_khjh", "jxc_khjhsp", "gl_djh"}, {"HH", "jxc_khjh", "jxc_khjhsp", "gl_djh"},
     };
     for (const DocKindTables& k : kKinds)
         if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0) return &k;
