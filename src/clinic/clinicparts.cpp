@@ -7,6 +7,7 @@
 #include "platform/ui/modal.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
+#include "forms/pickerpanel.h"
 #include "platform/ui/msgbox.h"
 #include "services/clinic/clinicbase.h"
 #include "services/clinic/diagnosis.h"
@@ -260,6 +261,26 @@ void TickList::filter(const QStringList& fields, const QStringList& texts) {
         m_table->setRowHidden(row, !shown);
     }
     updateFooter();
+}
+
+forms::PickerPanel* GoodsPanel(QWidget* parent, QLineEdit* search) {
+    auto* p = new forms::PickerPanel(parent, QStringLiteral("pnlGoods"));
+    p->setColumns({{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
+                   {QStringLiteral("g_name"), QStringLiteral("商品名称"), 200},
+                   {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
+                   {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 110},
+                   {QStringLiteral("kc_sl"), QStringLiteral("库存数量"), 80}});
+    p->setKeyFields(QStringLiteral("g_sn"), QStringLiteral("g_name"));
+    p->setSearchFields({QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
+    p->setSearchIndexKey(QStringLiteral("g_sn"));
+    p->attachEdit(search);
+    p->setPanelSize(QSize(620, 300));
+    return p;
+}
+
+void LoadGoodsPanel(forms::PickerPanel* panel) {
+    const clinic::Statement goods = clinic::DrugGoodsList();
+    panel->setStatement(goods.sql, goods.params);
 }
 
 void ShowSalePrices(ui::DataGrid* g, std::initializer_list<const char*> fields) {

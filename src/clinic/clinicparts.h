@@ -17,6 +17,9 @@
 #include <QWidget>
 #include <functional>
 
+namespace forms {
+class PickerPanel;
+}
 namespace ui {
 class DataGrid;
 }
@@ -96,6 +99,13 @@ void ShowPatient(InfoPanel* panel, const QString& patient, const QString& visit 
 // A list whose rows are ticked in the dialog that shows it: the first column
 // holds the tick, the rows come from a statement, a filter hides rows
 // without losing their ticks. The table is never written.
+// The goods panel of the clinic's drug entry (the diagnosis, the walk-in
+// counter) under its search box: code, name, unit, specification and the
+// stock of the default warehouse, searched by name, quick code and code.
+forms::PickerPanel* GoodsPanel(QWidget* parent, QLineEdit* search);
+// (Re)reads its goods.
+void LoadGoodsPanel(forms::PickerPanel* panel);
+
 // Shows the price and amount columns of `fields` only to an operator who
 // may see sale prices.
 void ShowSalePrices(ui::DataGrid* g, std::initializer_list<const char*> fields);

@@ -115,17 +115,7 @@ TF_Mzxs::TF_Mzxs(QWidget* parent)
     bar->addWidget(btnSave);
     bar->addWidget(btnExit);
     entry.layout->addLayout(bar);
-    pnlGoods = new forms::PickerPanel(this, QStringLiteral("pnlGoods"));
-    pnlGoods->setColumns({{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
-                          {QStringLiteral("g_name"), QStringLiteral("商品名称"), 200},
-                          {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
-                          {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 110},
-                          {QStringLiteral("kc_sl"), QStringLiteral("库存数量"), 80}});
-    pnlGoods->setKeyFields(QStringLiteral("g_sn"), QStringLiteral("g_name"));
-    pnlGoods->setSearchFields({QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
-    pnlGoods->setSearchIndexKey(QStringLiteral("g_sn"));
-    pnlGoods->attachEdit(tgoods);
-    pnlGoods->setPanelSize(QSize(620, 300));
+    pnlGoods = clinic_ui::GoodsPanel(this, tgoods);
     connect(pnlGoods, &forms::PickerPanel::picked, this, [this](const QString& key, const QString&) { goodsPicked(key); });
     connect(btnGoods, &QPushButton::clicked, this, [this] { pnlGoods->popup(); });
     connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
@@ -200,8 +190,7 @@ TF_Mzxs::TF_Mzxs(QWidget* parent)
 void TF_Mzxs::onActivate() {
     pnlGoods->hidePanel();
     clinic_ui::FillAccountBox(comZffs, false);
-    const clinic::Statement goods = clinic::DrugGoodsList();
-    pnlGoods->setStatement(goods.sql, goods.params);
+    clinic_ui::LoadGoodsPanel(pnlGoods);
     resetPeriod(period, ui::PeriodPreset::ThisMonth);
     comOrder->setCurrentIndex(1);
     tkey->clear();
