@@ -101,6 +101,29 @@ enum class WarehouseChoice {
 // selects the first entry.
 void FillWarehouseChoice(QComboBox* combo, WarehouseChoice how);
 
+// How a query form prints a view (QueryFormBase::printView): the title and
+// header lines, the columns (the visible ones, or `fields` in that order,
+// under `captions` where the print names them otherwise), a page line, a
+// summary line under the list and the count's caption.
+struct ListPrint {
+    QString title;
+    QStringList headerLines;
+    QStringList fields;
+    QStringList captions;
+    QString pageCaption;
+    QString summaryLine;
+    QString summaryFormat;
+    QString countCaption = QStringLiteral("记录数：");
+    // Totals each after a caption of its own: the footer row gives way
+    // to one line under the list holding the count after countCaption,
+    // then each field's sum after its caption ("数量合计："), in the
+    // field's footer format.
+    QVector<QPair<QString, QString>> captionedSums;
+    // Plain values the print carries; "[name]" of one of them in the
+    // title, a header line or a caption prints its value.
+    QVector<QPair<QString, QString>> variables;
+};
+
 class QueryFormBase : public ui::BaseDialog {
     Q_OBJECT
 public:
@@ -195,6 +218,9 @@ protected:
                    const QStringList& fields = {}, const QStringList& captions = {},
                    const QString& pageCaption = {}, const QString& summaryLine = {},
                    const QString& summaryFormat = {}, const QString& countCaption = QStringLiteral("记录数："));
+    // The same print described by name (ListPrint), with what the
+    // positional form lacks.
+    void printView(QueryView* view, const ListPrint& print);
     // Asks for a workbook (`name`.xlsx) and writes what the view shows to it;
     // nothing when the view is empty or the prompt is cancelled.
     void exportView(QueryView* view, const QString& name);

@@ -214,19 +214,24 @@ void TF_Ywycgtj::btn_PrinClick() {
     const QStringList head{QStringLiteral("统计日期：") + p.from + QStringLiteral(" 至 ") + p.to};
     switch (cxPage->currentIndex()) {
     case 0:
-        printView(documents, QStringLiteral("业务员采购单据表"), head,
-                  {"djh", "rq", "u_name", "zflx", "yfje", "sfje", "ck_name", "ghs_name"},
-                  {QStringLiteral("单号"), QString(), QString(), QString(), QString(), QString(), QStringLiteral("仓库")});
+        printView(documents, reports_ui::CountedPrint(QStringLiteral("业务员采购单据表"), head,
+                                                      {"djh", "rq", "u_name", "zflx", "yfje", "sfje", "ck_name", "ghs_name"},
+                                                      {QStringLiteral("单号"), QString(), QString(), QString(), QString(),
+                                                       QString(), QStringLiteral("仓库")},
+                                                      {{"yfje", QStringLiteral("合计应付金额：")},
+                                                       {"sfje", QStringLiteral("合计实付金额：")}}));
         return;
     case 1:
-        printView(lines, QStringLiteral("业务员采购商品明细表"), head,
-                  {"gl_djh", "gl_kdrq", "ghs_name", "g_sn", "g_name", "ck_name", "dw_name", "gg_name", "color_name", "gl_dj",
-                   "gl_sl", "gl_zje", "u_name"},
-                  {QString(), QString(), QStringLiteral("供货商"), QString(), QString(), QStringLiteral("仓库")});
+        printView(lines, reports_ui::CountedPrint(QStringLiteral("业务员采购商品明细表"), head,
+                                                  {"gl_djh", "gl_kdrq", "ghs_name", "g_sn", "g_name", "ck_name", "dw_name",
+                                                   "gg_name", "color_name", "gl_dj", "gl_sl", "gl_zje", "u_name"},
+                                                  {QString(), QString(), QStringLiteral("供货商"), QString(), QString(),
+                                                   QStringLiteral("仓库")},
+                                                  {{"gl_sl", QStringLiteral("数量合计：")},
+                                                   {"gl_zje", QStringLiteral("金额合计：")}}));
         return;
     default:
-        printView(summary, QStringLiteral("商品采购汇总表"), head,
-                  {"ghsname", "g_sn", "gname", "dwname", "ggname", "colorname", "sl", "zje"}, {QStringLiteral("供货商")});
+        printView(summary, reports_ui::PurchaseSummaryPrint(head));
     }
 }
 
