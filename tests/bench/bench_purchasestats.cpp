@@ -42,17 +42,17 @@ void BM_InOut_InMonthsOfYear(benchmark::State& s) { bench::OpenStatementView(s, 
 void BM_InOut_OutDayMonth(benchmark::State& s) { bench::OpenStatementView(s, [] { return reports::InOutDaySummary(inOut(true, false)); }); }
 void BM_InOut_OutDayYear(benchmark::State& s) { bench::OpenStatementView(s, [] { return reports::InOutDaySummary(inOut(true, true)); }); }
 void BM_InOut_OutMonthsOfYear(benchmark::State& s) { bench::OpenStatementView(s, [] { return reports::InOutMonthSummary(inOut(true, true)); }); }
-// The lines behind a busy row: goods 10000011 of a customer, day and month.
+// The lines behind a row: goods 10000012 sold to customer 300012 on 2024-03-18, day and month.
 void BM_InOut_DayLines(benchmark::State& s) {
     bench::OpenStatementView(s, [] {
-        return reports::InOutDayLines(inOut(true, false), QStringLiteral("300011"), QStringLiteral("10000011"),
-                                      QStringLiteral("2025-03-10"));
+        return reports::InOutDayLines(inOut(true, false), QStringLiteral("300012"), QStringLiteral("10000012"),
+                                      QStringLiteral("2024-03-18"));
     });
 }
 void BM_InOut_MonthLines(benchmark::State& s) {
     bench::OpenStatementView(s, [] {
-        return reports::InOutMonthLines(inOut(true, false), QStringLiteral("300011"), QStringLiteral("10000011"),
-                                        QStringLiteral("2025-03"));
+        return reports::InOutMonthLines(inOut(true, false), QStringLiteral("300012"), QStringLiteral("10000012"),
+                                        QStringLiteral("2024-03"));
     });
 }
 

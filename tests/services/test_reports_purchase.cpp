@@ -46,8 +46,10 @@ protected:
         ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030410001")));
         saveCustomerReturn(QStringLiteral("XT25030510001"), QStringLiteral("2025-03-05"), W1, {{G1, 2, 8}}, 16);
         ASSERT_TRUE(audit(QStringLiteral("XT"), QStringLiteral("XT25030510001")));
-        // Stock of PG4 from an opening row, no movement in the period.
-        exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values (?, ?, 7, 7, 5)", {PG4, W2});
+        // Before the period: PG4 received into W2 (stock only in March),
+        // PG3 received into W2 too (stock in both warehouses).
+        receipt(QStringLiteral("CJ25021010001"), QStringLiteral("2025-02-10"), PG4, 7, 5, GHS, W2);
+        receipt(QStringLiteral("CJ25021010002"), QStringLiteral("2025-02-10"), PG3, 5, 50, GHS, W2);
     }
     static reports::Period march() { return {QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31")}; }
     static db::ResultSet run(const reports::Statement& s) { return MainDb()->select(s.sql, s.params); }
@@ -167,40 +169,110 @@ TEST_F(ReportsPurchaseTest, RankingsAndSlowMovers) {
     f.keyword.clear();
     EXPECT_NEAR(sum(run(reports::RankingGoodsCustomers(f)), "xsje"), ledger("'xs','xt'", "gl_zje"), 1e-6);
 
-    // Slow movers worked by hand (stock after the period's movements):
-    //   G1: bought 150 + 10 - 3 = 157, sold 20 - 2 = 18, stock 150 + 7 - 18 = 139: 18 × 100 / 296 = 6.08
-    //   G2: bought 40, sold 0, stock 40 (W2): 0
-    //   PG3: bought 10, sold 1, stock 9: 1 × 100 / 19 = 5.26
-    //   PG4: stock 7 only: 0, listed
+    // Slow movers worked by hand. March: G1 bought 150 + 10 - 3 = 157 (W1),
+    // sold 20 - 2 = 18, stock 139 (W1); G2 bought 40 (W2), never sold, stock
+    // 40; PG3 bought 4 + 6 = 10 (W1), sold 1, stock 9 in W1 and 5 in W2
+    // (February); PG4 stock 7 in W2 (February), no movement.
+    // The ratio is round(sold × 100 / (bought + stock), 2), slowest first.
+    // "part" is what the list gave before: only goods bought and sold in the
+    // period, and one warehouse's movements over the stock of all of them.
     struct Row {
         QString goods;
         double cgsl, xssl, kc, zzbl;
+        bool operator==(const Row& o) const {
+            return goods == o.goods && qAbs(cgsl - o.cgsl) < 1e-9 && qAbs(xssl - o.xssl) < 1e-9 &&
+                   qAbs(kc - o.kc) < 1e-9 && qAbs(zzbl - o.zzbl) < 1e-9;
+        }
     };
-    auto slow = [&](const reports::RankingFilter& rf) {
-        QVector<Row> rows;
-        const db::ResultSet rs = run(reports::RankingSlowMovers(rf));
+    auto rows = [&](const reports::Statement& st) {
+        QVector<Row> out;
+        const db::ResultSet rs = run(st);
         for (const auto& r : rs.rows)
-            rows.push_back({r.value(0).toString(), r.value(2).toDouble(), r.value(3).toDouble(), r.value(4).toDouble(),
-                            r.value(5).toDouble()});
-        return rows;
+            out.push_back({r.value(rs.fieldIndex("g_sn")).toString(), r.value(rs.fieldIndex("cgsl")).toDouble(),
+                           r.value(rs.fieldIndex("xssl")).toDouble(), r.value(rs.fieldIndex("g_kc")).toDouble(),
+                           r.value(rs.fieldIndex("zzbl")).toDouble()});
+        return out;
     };
-    const QVector<Row> all = slow(f);
-    ASSERT_EQ(all.size(), 4);
-    // Unsold first (G2 and PG4 by sales 0, then code), then PG3, then G1.
-    EXPECT_EQ(all[0].goods, G2);
-    EXPECT_EQ(all[1].goods, PG4);
-    EXPECT_NEAR(all[1].kc, 7, 1e-9);
-    EXPECT_EQ(all[2].goods, PG3);
-    EXPECT_NEAR(all[2].zzbl, 5.26, 1e-9);
-    EXPECT_EQ(all[3].goods, G1);
-    EXPECT_NEAR(all[3].cgsl, 157, 1e-9);
-    EXPECT_NEAR(all[3].xssl, 18, 1e-9);
-    EXPECT_NEAR(all[3].zzbl, 6.08, 1e-9);
-    // One warehouse: its own movements and stock only.
-    f.warehouse = W2;
-    const QVector<Row> w2 = slow(f);
-    ASSERT_EQ(w2.size(), 2);
-    EXPECT_EQ(w2[0].goods, G2);
-    EXPECT_NEAR(w2[0].kc, 40, 1e-9);
-    EXPECT_EQ(w2[1].goods, PG4);
+    // The list as it stood before the mend, for the "part" column.
+    auto partList = [&](const QString& warehouse) {
+        reports::Statement st;
+        st.sql = QStringLiteral(
+            "select g.g_sn, m.cgsl, m.xssl, g.g_kc, case when m.cgsl + g.g_kc = 0 then 0 "
+            "else round(m.xssl * 100.0 / (m.cgsl + g.g_kc), 2) end as zzbl from jxc_goods g join ("
+            "select g_sn, sum(case when gl_flag in ('cj','ct') then gl_sl else 0 end) as cgsl, "
+            "sum(case when gl_flag in ('xs','xt') then gl_sl else 0 end) as xssl, "
+            "sum(gl_flag in ('cj','ct')) as nc, sum(gl_flag in ('xs','xt')) as nx from jxc_goodslist "
+            "where gl_kdrq >= '2025-03-01' and gl_kdrq <= '2025-03-31 23:59:59' and (? = '-1' or ck_sn = ?) "
+            "group by g_sn) m on m.g_sn = g.g_sn where m.nc > 0 and m.nx > 0 order by zzbl, g.g_sn");
+        st.params = {warehouse, warehouse};
+        return rows(st);
+    };
+    struct Case {
+        const char* what;
+        QString warehouse;
+        QVector<Row> part, mended;
+    };
+    const QVector<Case> cases{
+        {"all warehouses", QStringLiteral("-1"),
+         {{PG3, 10, 1, 14, 4.17}, {G1, 157, 18, 139, 6.08}},
+         {{G2, 40, 0, 40, 0}, {PG4, 0, 0, 7, 0}, {PG3, 10, 1, 14, 4.17}, {G1, 157, 18, 139, 6.08}}},
+        {"W1 chosen", W1,
+         {{PG3, 10, 1, 14, 4.17}, {G1, 157, 18, 139, 6.08}},  // PG3 over the stock of both warehouses
+         {{PG3, 10, 1, 9, 5.26}, {G1, 157, 18, 139, 6.08}}},
+        {"W2 chosen", W2,
+         {},  // nothing sold in W2: nothing listed
+         {{G2, 40, 0, 40, 0}, {PG3, 0, 0, 5, 0}, {PG4, 0, 0, 7, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.warehouse = c.warehouse;
+        EXPECT_EQ(partList(c.warehouse), c.part);
+        EXPECT_EQ(rows(reports::RankingSlowMovers(f)), c.mended);
+    }
+}
+
+// An operator bound to W2 sees W2's rows only, in every view; the sums
+// equal W2's ledger rows.
+TEST_F(ReportsPurchaseTest, ScopedOperatorSeesHisWarehouses) {
+    fixture();
+    exec("update jxc_ckxx set ck_asn=',' || ? || ',' where ck_sn=?", {CurrentOperatorCode, W2});
+    exec("update jxc_ckxx set ck_asn='' where ck_sn<>?", {W2});
+    cs_cgyh = QStringLiteral("1");
+    CurrentRoleCode = QStringLiteral("100002");
+    const QString w2 = QStringLiteral("ck_sn=?");
+    reports::InOutFilter io;
+    io.period = march();
+    io.fromMonth = io.toMonth = QStringLiteral("2025-03");
+    reports::InOutFilter out = io;
+    out.goodsOut = true;
+    reports::PurchaseFilter pf;
+    pf.period = march();
+    reports::RankingFilter rf;
+    rf.period = march();
+    struct Case {
+        const char* view;
+        reports::Statement st;
+        const char* field;
+        double expected;
+    };
+    const double inW2 = ledger("'cj','ct'", "gl_zje", w2, {W2});
+    const double outW2 = ledger("'xs','xt'", "gl_zje", w2, {W2});
+    const QVector<Case> cases{
+        {"goods-in day", reports::InOutDaySummary(io), "zje", inW2},
+        {"goods-in month", reports::InOutMonthSummary(io), "zje", inW2},
+        {"goods-out day", reports::InOutDaySummary(out), "zje", outW2},
+        {"purchase lines", reports::PurchaseLines(pf), "gl_zje", inW2},
+        {"purchase summary", reports::PurchaseSummary(pf), "zje", inW2},
+        {"purchase classes", reports::PurchaseByClass(pf), "zje", inW2},
+        {"purchaser documents", reports::PurchaserDocuments(pf), "yfje", inW2},
+        {"purchaser lines", reports::PurchaserLines(pf), "gl_zje", inW2},
+        {"goods-customer pairs", reports::RankingGoodsCustomers(rf), "xsje", outW2},
+    };
+    EXPECT_NEAR(inW2, 120, 1e-6);  // the opening receipt of G2 into W2
+    for (const Case& c : cases) EXPECT_NEAR(sum(run(c.st), c.field), c.expected, 1e-6) << c.view;
+    // The slow movers: W2's goods only.
+    QStringList slow;
+    const db::ResultSet rs = run(reports::RankingSlowMovers(rf));
+    for (const auto& r : rs.rows) slow << r.value(0).toString();
+    EXPECT_EQ(slow, (QStringList{G2, PG3, PG4}));
 }
