@@ -1,4 +1,5 @@
 #include "forms/queryform.h"
+#include "forms/progressrun.h"
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
@@ -41,6 +42,11 @@ void QueryView::open(const QString& keyField, const QVariant& key) {
     m_query.open();
     if (!keyField.isEmpty() && key.isValid() && m_query.locate(keyField, key)) m_grid->setCurrentRow(m_query.recNo());
     emit opened();
+}
+
+void QueryView::setReadWhole() {
+    m_grid->setPagedReading(false);
+    m_query.setPaged(false);
 }
 
 void QueryView::reopenKeeping(const QString& keyField) {
@@ -231,6 +237,24 @@ QHBoxLayout* QueryFormBase::captioned(const QString& caption, QWidget* control) 
     row->addWidget(new QLabel(caption, control->parentWidget()));
     row->addWidget(control, 1);
     return row;
+}
+
+QHBoxLayout* PeriodRow(QDateEdit* from, QDateEdit* to, QWidget* presets, const QString& caption, const QString& between) {
+    auto* row = new QHBoxLayout;
+    QWidget* host = from->parentWidget();
+    row->addWidget(new QLabel(caption, host));
+    row->addWidget(from);
+    row->addWidget(new QLabel(between, host));
+    row->addWidget(to);
+    row->addWidget(presets);
+    return row;
+}
+
+QComboBox* QueryFormBase::makeCombo(const QString& objectName, int minWidth, QWidget* parent) {
+    auto* c = new QComboBox(parent ? parent : this);
+    c->setObjectName(objectName);
+    c->setMinimumWidth(minWidth);
+    return c;
 }
 
 void QueryFormBase::FormActivate() {
@@ -529,7 +553,7 @@ void QueryFormBase::exportView(QueryView* view, const QString& name) {
     const QString path = AskSaveFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                          name + QStringLiteral(".xlsx"), QStringLiteral("xlsx"));
     if (path.isEmpty()) return;
-    view->grid()->exportToXlsx(path, name);
+    forms::ExportGrid(this, view->grid(), path, name);
 }
 
 }  // namespace forms
