@@ -9,6 +9,7 @@
 #include "forms/listform_tools.h"
 #include "platform/os/clock.h"
 #include "platform/report/report.h"
+#include "platform/ui/msgbox.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 #include "services/documents/printvars.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace forms {
 
@@ -263,9 +265,22 @@ void QueryFormBase::FormActivate() {
     onActivate();
 }
 
+void QueryFormBase::setOwnRight(const QString& module, int position, const QString& refusal) {
+    m_rightModule = module;
+    m_rightPosition = position;
+    m_refusal = refusal;
+}
+
 void QueryFormBase::showEvent(QShowEvent* e) {
     ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
+    if (e->spontaneous()) return;
+    if (!m_rightModule.isEmpty() && !HasPermission(m_rightModule, m_rightPosition)) {
+        ui::MessageBox(QStringLiteral("您没有权限进行") + m_refusal + QStringLiteral("\n\n或者没有可用的仓库。"),
+                       ui::kTitleSystem, ui::MB_OK | ui::MB_ICONINFORMATION);
+        QTimer::singleShot(0, this, [this] { reject(); });
+        return;
+    }
+    FormActivate();
 }
 
 void QueryFormBase::keyPressEvent(QKeyEvent* e) {

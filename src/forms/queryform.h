@@ -251,6 +251,12 @@ protected:
                              QueryView* summary, const QString& detailName, const QString& summaryName,
                              std::function<void()> changed, bool summaryFirst = false);
 
+    // The right the window checks itself each time it is shown, whoever
+    // opened it (the main window checks before opening; the windows that
+    // link to it may not): without it the window says "您没有权限进行" +
+    // `refusal`, activates nothing and closes.
+    void setOwnRight(const QString& module, int position, const QString& refusal);
+
     virtual void onActivate() {}
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -263,6 +269,9 @@ private:
     QVector<QLineEdit*> m_searchFields;
     QueryView* m_current = nullptr;
     std::function<void()> m_f2;
+    QString m_rightModule;
+    int m_rightPosition = 0;
+    QString m_refusal;
 };
 
 }  // namespace forms

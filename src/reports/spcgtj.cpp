@@ -217,6 +217,8 @@ TF_Spcgtj::TF_Spcgtj(QWidget* parent)
     connect(tsplb, &masterdata::GoodsClassBox::chosen, this, [this] { btnSearch1Click(); });
     for (QRadioButton* r : {rBar, rPie}) connect(r, &QRadioButton::clicked, this, [this] { drawChart(); });
     setF2Action([this] { btnSearch1Click(); });
+    // Opened from the business analysis too: the window checks its own right.
+    setOwnRight(QStringLiteral("tjgl"), 2, QStringLiteral("商品采购统计！"));
 }
 
 reports::PurchaseFilter TF_Spcgtj::filter() const {

@@ -108,6 +108,8 @@ TF_Spxsph::TF_Spxsph(QWidget* parent)
         if (!m_activating) search();
     });
     setF2Action([this] { search(); });
+    // Opened from the business analysis too: the window checks its own right.
+    setOwnRight(QStringLiteral("tjgl"), 10, QStringLiteral("商品销售排行！"));
 }
 
 void TF_Spxsph::buildTab(int t, const QString& caption) {

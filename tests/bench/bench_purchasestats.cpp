@@ -76,7 +76,7 @@ void BM_Ranking_ClassMonth(benchmark::State& s) {
 void BM_Ranking_OneGoodsMonth(benchmark::State& s) {
     bench::OpenStatementView(s, [] {
         reports::RankingFilter f = ranking(month());
-        f.keyword = QStringLiteral("药品11");
+        f.keyword = QStringLiteral("药品584");  // sold on 2025-03-07
         return reports::RankingOneGoods(f, reports::RankingBy::CustomerType);
     });
 }

@@ -18,6 +18,7 @@
 #include "support/scripted.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,6 +201,29 @@ TEST_F(PurchaseFormsTest, SalesmanPurchases) {
     EXPECT_NEAR(sumOf(f->lines, "gl_zje"), all, 1e-6);
     f->cxPage->setCurrentIndex(2);
     EXPECT_NEAR(sumOf(f->summary, "zje"), all, 1e-6);
+    // The dialog's kinds: "付款单" restricts nothing, like "所有单据".
+    f->cxPage->setCurrentIndex(0);
+    const int documents = f->documents->query()->recordCount();
+    struct Kind {
+        int index;
+        int rows;
+    };
+    for (const Kind& k : {Kind{0, documents}, Kind{1, documents - 1}, Kind{2, 1}, Kind{3, documents}}) {
+        SCOPED_TRACE(k.index);
+        modals.on("TF_Ywycgtj_Cx", [&](QDialog* d) {
+            auto* cx = static_cast<TF_Ywycgtj_Cx*>(d);
+            cx->FormActivate();
+            cx->comDj->setCurrentIndex(k.index);
+            return int(QDialog::Accepted);
+        });
+        f->btn_Search1Click();
+        EXPECT_EQ(f->documents->query()->recordCount(), k.rows);
+    }
+    // A purchaser code not in the list: the first entry, every purchaser.
+    f->setFormArgs({QString(), QStringLiteral("999999")});
+    f->FormActivate();
+    EXPECT_EQ(f->comUser->currentIndex(), 0);
+    EXPECT_EQ(f->comUser->currentText(), "所有业务员");
     MayViewCostPrice = false;
     f->FormActivate();
     EXPECT_FALSE(f->documents->grid()->column("yfje")->visible());
@@ -380,4 +404,45 @@ TEST_F(PurchaseFormsTest, RankingsPickerTabsAndPrints) {
     EXPECT_EQ(printed.size(), 6);
     f->hide();
     forms::ReleaseForm(QStringLiteral("TF_Spxsph"));
+}
+
+// Opened from another window than the main one (the staff window, the
+// business analysis), each window checks its own right: without it the
+// window says so, reads nothing and closes.
+TEST_F(PurchaseFormsTest, EachWindowChecksItsOwnRight) {
+    testing_support::ScriptedMessages messages;
+    TF_Spcgtj* goods = ui::ensureForm(F_Spcgtj);
+    TF_Spxsph* rankings = ui::ensureForm(F_Spxsph);
+    TF_Ywycgtj* salesman = ui::ensureForm(F_Ywycgtj);
+    struct Case {
+        QDialog* form;
+        forms::QueryView* view;
+        const char* says;
+    };
+    const QVector<Case> cases{{goods, goods->lines, "您没有权限进行商品采购统计！"},
+                              {rankings, rankings->basic, "您没有权限进行商品销售排行！"},
+                              {salesman, salesman->documents, "您没有权限进行业务员采购统计！"}};
+    testing_support::loginClerk(QStringLiteral("tjgl"), QString(40, QLatin1Char('0')));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        messages.clear();
+        c.form->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(messages.saw(QString::fromUtf8(c.says)));
+        EXPECT_FALSE(c.form->isVisible());
+        EXPECT_FALSE(c.view->query()->active());
+    }
+    testing_support::loginAdministrator();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        messages.clear();
+        c.form->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(messages.shown().isEmpty());
+        EXPECT_TRUE(c.form->isVisible());
+        EXPECT_TRUE(c.view->query()->active());
+        c.form->hide();
+    }
+    forms::ReleaseForm(QStringLiteral("TF_Spxsph"));
+    forms::ReleaseForm(QStringLiteral("TF_Ywycgtj"));
 }

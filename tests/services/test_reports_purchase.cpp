@@ -5,6 +5,7 @@
 // the slow movers, mended, worked by hand.
 #include "test_posting_fixture.h"
 
+#include "services/reports/goodsanalysis.h"
 #include "services/reports/inoutreports.h"
 #include "services/reports/purchasestats.h"
 #include "services/reports/rankings.h"
@@ -275,4 +276,110 @@ TEST_F(ReportsPurchaseTest, ScopedOperatorSeesHisWarehouses) {
     const db::ResultSet rs = run(reports::RankingSlowMovers(rf));
     for (const auto& r : rs.rows) slow << r.value(0).toString();
     EXPECT_EQ(slow, (QStringList{G2, PG3, PG4}));
+}
+
+// The reports' cases worked by hand from what each report is to show, over
+// the fixture plus a sale of G2 returned whole (W2, March) and a receipt of
+// G2 in July 2024. Each view's rows as "field|field|..." in its order.
+TEST_F(ReportsPurchaseTest, CasesWorkedByHand) {
+    fixture();
+    saveSale(QStringLiteral("XS25030610001"), QStringLiteral("2025-03-06"), W2, {{G2, 1, 4}}, 4);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030610001")));
+    saveCustomerReturn(QStringLiteral("XT25030710001"), QStringLiteral("2025-03-07"), W2, {{G2, 1, 4}}, 4);
+    ASSERT_TRUE(audit(QStringLiteral("XT"), QStringLiteral("XT25030710001")));
+    receipt(QStringLiteral("CJ24071510001"), QStringLiteral("2024-07-15"), G2, 2, 3, GHS, W2);
+    // A sub-class of 西药 holding G2.
+    exec("insert into jxc_goodsclass (gc_sn, gc_name, gc_key, gc_pid) values ('1001','维生素','1001','10')");
+    exec("update jxc_goods set gc_sn='1001' where g_sn=?", {G2});
+
+    auto table = [](const reports::Statement& st, const QStringList& fields) {
+        const db::ResultSet rs = run(st);
+        QStringList out;
+        for (const auto& r : rs.rows) {
+            QStringList cells;
+            for (const QString& f : fields) {
+                const QVariant v = r.value(rs.fieldIndex(f));
+                cells << (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
+                              ? QString::number(v.toDouble(), 'g', 10)
+                              : v.toString());
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    reports::InOutFilter in;
+    in.period = march();
+    in.fromMonth = QStringLiteral("2024-07");
+    in.toMonth = QStringLiteral("2025-03");
+    reports::InOutFilter out = in;
+    out.goodsOut = true;
+    reports::InOutFilter backwards = in;
+    backwards.fromMonth = QStringLiteral("2025-04");
+    reports::InOutFilter july = in;
+    july.fromMonth = july.toMonth = reports::MonthText(2024, 7);
+    reports::PurchaseFilter pf;
+    pf.period = march();
+    reports::PurchaseFilter narrowed = pf;  // what the class tab does not look at
+    narrowed.keyword = QStringLiteral("血压");
+    narrowed.supplierCode = PGHS2;
+    narrowed.handlerName = QStringLiteral("无此人");
+    narrowed.docKind = QStringLiteral("ct");
+    reports::RankingFilter rf;
+    rf.period = march();
+    reports::RankingFilter g2Only = rf;
+    g2Only.keyword = G2;
+    reports::RankingFilter parent = rf;
+    parent.classCode = QStringLiteral("10");
+    const QString g1 = G1, g2 = G2, p3 = PG3, p4 = PG4, s1 = GHS, s2 = PGHS2, c1 = KH;
+    struct Case {
+        const char* what;  // the line of the report's description it shows
+        reports::Statement st;
+        QStringList fields;
+        QStringList rows;
+    };
+    const QVector<Case> cases{
+        // A receipt and a return of one day, goods and supplier: one row,
+        // 10 × 5 less 3 × 5; newest day first, then goods (partners by code).
+        {"goods-in day summary", reports::InOutDaySummary(in), {"gl_kdrq", "g_sn", "ghs_sn", "sl", "zje"},
+         {"2025-03-04|" + g1 + "|" + s1 + "|7|35", "2025-03-03|" + p3 + "|" + s2 + "|6|270",
+          "2025-03-02|" + p3 + "|" + s1 + "|4|200", "2025-03-01|" + g1 + "|" + s1 + "|150|825",
+          "2025-03-01|" + g2 + "|" + s1 + "|40|120"}},
+        // Months 2024-07 .. 2025-03, newest first; July 2024 as "2024-07".
+        {"goods-in month summary", reports::InOutMonthSummary(in), {"tjrq", "g_sn", "ghs_sn", "sl", "zje"},
+         {"2025-03|" + g1 + "|" + s1 + "|157|860", "2025-03|" + g2 + "|" + s1 + "|40|120",
+          "2025-03|" + p3 + "|" + s1 + "|4|200", "2025-03|" + p3 + "|" + s2 + "|6|270",
+          "2025-02|" + p3 + "|" + s1 + "|5|250", "2025-02|" + p4 + "|" + s1 + "|7|35",
+          "2024-07|" + g2 + "|" + s1 + "|2|6"}},
+        {"month 7 of 2024", reports::InOutMonthSummary(july), {"tjrq", "g_sn", "sl", "zje"}, {"2024-07|" + g2 + "|2|6"}},
+        {"first month after the second", reports::InOutMonthSummary(backwards), {"tjrq"}, {}},
+        // Goods out: sales less customer returns, per customer and day.
+        {"goods-out day summary", reports::InOutDaySummary(out), {"gl_kdrq", "g_sn", "ghs_sn", "sl", "zje"},
+         {"2025-03-07|" + g2 + "|" + c1 + "|-1|-4", "2025-03-06|" + g2 + "|" + c1 + "|1|4",
+          "2025-03-05|" + g1 + "|" + c1 + "|-2|-16", "2025-03-04|" + g1 + "|" + c1 + "|20|160",
+          "2025-03-04|" + p3 + "|" + c1 + "|1|80"}},
+        {"goods-out month summary", reports::InOutMonthSummary(out), {"tjrq", "g_sn", "sl", "zje"},
+         {"2025-03|" + g1 + "|18|144", "2025-03|" + g2 + "|0|0", "2025-03|" + p3 + "|1|80"}},
+        // Purchases per goods: the return lowers G1 (150 + 10 - 3).
+        {"purchase summary", reports::PurchaseSummary(pf), {"g_sn", "sl", "zje"},
+         {g1 + "|157|860", g2 + "|40|120", p3 + "|10|470"}},
+        // Per class, keyword, supplier and dialog criteria ignored.
+        {"purchase classes", reports::PurchaseByClass(narrowed), {"gc_sn", "sl", "zje"},
+         {"10|157|860", "1001|40|120", "20|10|470"}},
+        // Each goods' suppliers cheapest first: PG3 at 45 before 50.
+        {"price comparison", reports::PurchasePriceComparison(pf), {"g_sn", "ghs_sn", "dj"},
+         {g1 + "|" + s1 + "|5", g2 + "|" + s1 + "|3", p3 + "|" + s2 + "|45", p3 + "|" + s1 + "|50"}},
+        // Most sold first; G2's return equals its sale: quantity 0, margin 0.
+        {"basic ranking", reports::RankingBasic(rf), {"g_sn", "xssl", "xsje"},
+         {g1 + "|18|144", p3 + "|1|80", g2 + "|0|0"}},
+        {"returns equal to sales", reports::RankingBasic(g2Only), {"g_sn", "xssl", "xsje", "xslr", "lrl"},
+         {g2 + "|0|0|0|0"}},
+        // A parent class ranks its sub-classes' goods too.
+        {"class ranking", reports::RankingByClass(parent), {"g_sn", "xssl"}, {g1 + "|18", g2 + "|0"}},
+        {"goods-customer pairs", reports::RankingGoodsCustomers(rf), {"gsn", "xssl", "xsje"},
+         {g1 + "|18|144", p3 + "|1|80", g2 + "|0|0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(table(c.st, c.fields), c.rows);
+    }
 }

@@ -40,12 +40,13 @@ QString inoutSums(const InOutFilter& f) {
     return s;
 }
 
-// A summary grouped per goods, `period` (a date or month expression named
-// `as`) and partner, the goods' fields joined after. The groups are summed
-// from the ledger's covering index alone; the partner's name (which that
-// index lacks) is read from one of the group's rows for the rows shown.
-// Within a day or month the goods go by code and the partners by code.
-// Counts and totals are read in two halves of the period side by side.
+// A summary grouped per `period` (a date or month expression named `as`),
+// goods and partner, the goods' fields joined after. The groups are summed
+// from the ledger's covering index alone, in the order they are shown (one
+// sort serves grouping and order); the partner's name (which that index
+// lacks) is read from one of the group's rows for the rows shown. Within a
+// day or month the goods go by code and the partners by code. Counts and
+// totals are read in two halves of the period side by side.
 Statement inoutSummary(const InOutFilter& f, const QString& periodExpr, const QString& as, const QString& range,
                        const QVariantList& rangeParams, const QString& nameRange, const QString& middle) {
     QVariantList p;
@@ -61,7 +62,7 @@ Statement inoutSummary(const InOutFilter& f, const QString& periodExpr, const QS
         if (!also.isEmpty()) all << also;
         return QStringLiteral("select l.g_sn, %1 as %2, l.ghs_sn, ").arg(periodExpr, as) + inoutSums(f) +
                QStringLiteral(" from jxc_goodslist l where ") + stock::AllOf(all) +
-               QStringLiteral(" group by l.g_sn, %1, l.ghs_sn").arg(periodExpr);
+               QStringLiteral(" group by %1, l.g_sn, l.ghs_sn").arg(periodExpr);
     };
     const QString name = QStringLiteral("(select n.ghs_name from jxc_goodslist n where n.g_sn = t.g_sn "
                                         "and n.ck_sn in (select ck_sn from jxc_ckxx) and ") +
