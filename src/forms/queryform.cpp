@@ -51,6 +51,11 @@ void QueryView::reopenKeeping(const QString& keyField) {
         open(keyField, key);
 }
 
+void QueryView::readWhole() {
+    m_grid->setPagedReading(false);
+    m_grid->setQuery(&m_query);
+}
+
 void QueryView::close() { m_query.close(); }
 
 bool QueryView::hasRows() const { return m_query.active() && !m_query.isEmpty(); }

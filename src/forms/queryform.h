@@ -59,6 +59,10 @@ public:
     // The text of a field of the current row ("" without one).
     QString value(const QString& field) const;
 
+    // The statement is read whole, in one pass (a summary of a few rows over
+    // many: paged reading would run it again for its count and totals).
+    void readWhole();
+
     // The grid layout's name (restored by the form on activation, saved from
     // the menu entry the form gives the view).
     void setLayoutName(const QString& name) { m_layoutName = name; }
