@@ -45,14 +45,9 @@ TF_Fyjsr::TF_Fyjsr(QWidget* parent)
     // A page's filters: the period, the type and department lists.
     auto filters = [this](QWidget* page, Period& period, QComboBox*& types, QComboBox*& departments, const char* suffix,
                           std::function<void()> run) {
-        auto* f = new QHBoxLayout;
         const QString n = QString::fromLatin1(suffix);
         period = makePeriod(QStringLiteral("tdate1") + n, QStringLiteral("tdate2") + n, run, page);
-        f->addWidget(new QLabel(QStringLiteral("查询日期："), page));
-        f->addWidget(period.from);
-        f->addWidget(new QLabel(QStringLiteral("至"), page));
-        f->addWidget(period.to);
-        f->addWidget(period.presets);
+        QHBoxLayout* f = periodRow(period, page);
         types = new QComboBox(page);
         types->setObjectName(QStringLiteral("comType") + n);
         types->setMinimumWidth(96);
@@ -149,21 +144,8 @@ TF_Fyjsr::TF_Fyjsr(QWidget* parent)
     PageControl1->addTab(page2, QStringLiteral("费用及收入统计"));
     rootLayout()->addWidget(PageControl1, 1);
 
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == 0) {
-            setCurrentView(pending);
-            btnSearch1Click();
-        } else {
-            setCurrentView(stats.shown());
-            btnSearch2Click();
-        }
-    });
-    setF2Action([this] {
-        if (PageControl1->currentIndex() == 0)
-            btnSearch1Click();
-        else
-            btnSearch2Click();
-    });
+    setPages(PageControl1, {{[this] { return pending; }, [this] { btnSearch1Click(); }},
+                            {[this] { return stats.shown(); }, [this] { btnSearch2Click(); }}});
 }
 
 void TF_Fyjsr::fillFilters(QComboBox* types, QComboBox* departments) {
@@ -184,11 +166,7 @@ void TF_Fyjsr::onActivate() {
     fillFilters(comType1, comDept1);
     fillFilters(comType2, comDept2);
     stats.choose(true);
-    {
-        const QSignalBlocker b(PageControl1);
-        PageControl1->setCurrentIndex(1);
-    }
-    setCurrentView(stats.shown());
+    showPage(PageControl1, 1);
     const bool mayAudit = finance::MayAuditExpenses();
     btn_Check->setEnabled(mayAudit);
     btn_UnChk->setEnabled(mayAudit);

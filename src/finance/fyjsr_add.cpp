@@ -13,11 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QShowEvent>
 
 TF_Fyjsr_Add* F_Fyjsr_Add = nullptr;
 TF_Fyjsr_Add1* F_Fyjsr_Add1 = nullptr;
@@ -26,84 +22,45 @@ REGISTER_FORM(TF_Fyjsr_Add1, F_Fyjsr_Add1);
 
 namespace {
 
-QComboBox* expenseCombo(QWidget* parent, const QString& name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    return c;
-}
-
 QString expenseComboCode(const QComboBox* c) {
     return c->currentIndex() >= 0 ? GetComboItemCode(c, c->currentIndex()) : QString();
 }
 
 }  // namespace
 
-ExpenseEditor::ExpenseEditor(QWidget* parent, finance::ExpenseKind kind) : ui::BaseDialog(parent), m_kind(kind) {
+ExpenseEditor::ExpenseEditor(QWidget* parent, finance::ExpenseKind kind)
+    : finance_forms::EntryDialog(parent,
+                                 kind == finance::ExpenseKind::Expense ? QStringLiteral("F_Fyjsr_Add") : QStringLiteral("F_Fyjsr_Add1"),
+                                 kind == finance::ExpenseKind::Expense ? QStringLiteral("费用信息") : QStringLiteral("收入信息"),
+                                 QStringLiteral("fy_add")),
+      m_kind(kind) {
     const bool expense = kind == finance::ExpenseKind::Expense;
-    setObjectName(expense ? QStringLiteral("F_Fyjsr_Add") : QStringLiteral("F_Fyjsr_Add1"));
-    setWindowTitle(expense ? QStringLiteral("费用信息") : QStringLiteral("收入信息"));
-    auto* root = new QVBoxLayout(this);
-    auto* g = new QGridLayout;
-    g->setColumnStretch(1, 1);
-    comFy = expenseCombo(this, QStringLiteral("comFy"));
+    comFy = makeCombo(QStringLiteral("comFy"));
     btnFy = forms::MakeButton(this, QStringLiteral("btnFy"), QStringLiteral("…"), 28);
     btnFy->setMaximumWidth(32);
     btnFy->setToolTip(QStringLiteral("类型设置"));
-    comDept = expenseCombo(this, QStringLiteral("comDept"));
-    comYhzh = expenseCombo(this, QStringLiteral("comYhzh"));
+    comDept = makeCombo(QStringLiteral("comDept"));
+    comYhzh = makeCombo(QStringLiteral("comYhzh"));
     tje = forms::MakeAmountEdit(this, QStringLiteral("tje"));
-    comUser = expenseCombo(this, QStringLiteral("comUser"));
+    comUser = makeCombo(QStringLiteral("comUser"));
     tdate = new QDateEdit(this);
     tdate->setObjectName(QStringLiteral("tdate"));
     ui::SetupDateEdit(tdate);
     tnote = forms::MakeLineEdit(this, QStringLiteral("tnote"), 50);
     forms::RefuseSearchKeyChars(tnote);
-    int row = 0;
-    auto add = [&](const QString& caption, QWidget* field, QWidget* beside = nullptr) {
-        auto* l = new QLabel(caption, this);
-        l->setBuddy(field);
-        g->addWidget(l, row, 0, Qt::AlignRight);
-        if (beside) {
-            auto* h = new QHBoxLayout;
-            h->addWidget(field, 1);
-            h->addWidget(beside);
-            g->addLayout(h, row, 1);
-        } else {
-            g->addWidget(field, row, 1);
-        }
-        ++row;
-    };
-    add(expense ? QStringLiteral("费用名称：") : QStringLiteral("收入名称："), comFy, btnFy);
-    add(QStringLiteral("部门名称："), comDept);
-    add(expense ? QStringLiteral("付款账户：") : QStringLiteral("收款账户："), comYhzh);
-    add(expense ? QStringLiteral("费用金额：") : QStringLiteral("收入金额："), tje);
-    add(QStringLiteral("经办人："), comUser);
-    add(QStringLiteral("发生日期："), tdate);
-    add(QStringLiteral("备注："), tnote);
-    root->addLayout(g);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = forms::MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), 90);
-    btnPrin = forms::MakeButton(this, QStringLiteral("btnPrin"), QStringLiteral("打印(F4)"), 90);
-    btnExit = forms::MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"), 90);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnPrin);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnPrin, &QPushButton::clicked, this, [this] { btnPrinClick(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
+    addField(0, 0, expense ? QStringLiteral("费用名称：") : QStringLiteral("收入名称："), comFy, btnFy);
+    addField(1, 0, QStringLiteral("部门名称："), comDept);
+    addField(2, 0, expense ? QStringLiteral("付款账户：") : QStringLiteral("收款账户："), comYhzh);
+    addField(3, 0, expense ? QStringLiteral("费用金额：") : QStringLiteral("收入金额："), tje);
+    addField(4, 0, QStringLiteral("经办人："), comUser);
+    addField(5, 0, QStringLiteral("发生日期："), tdate);
+    addField(6, 0, QStringLiteral("备注："), tnote);
+    addButtons(QStringLiteral("确定(F5)"), true);
     connect(btnFy, &QPushButton::clicked, this, [this] { btnFyClick(); });
     connect(comDept, &QComboBox::activated, this, [this](int i) {
         if (i >= 0 && GetComboItemCode(comDept, i) == QLatin1String("-1")) newDepartment();
     });
     resize(440, 330);
-}
-
-void ExpenseEditor::setFormArgs(const forms::FormArgs& args) {
-    m_mode = args.mode.isEmpty() ? QStringLiteral("fy_add") : args.mode;
-    m_id = args.key.toLongLong();
-    m_result = {};
 }
 
 void ExpenseEditor::fillTypes(const QString& select) {
@@ -129,7 +86,7 @@ void ExpenseEditor::FormActivate() {
                         QStringLiteral("id"),
                         {{QStringLiteral("u_jy"), QStringLiteral("="), 0}, {QStringLiteral("u_name"), QStringLiteral("<>"), QStringLiteral("")}});
     finance::ExpenseEntry e;
-    if (m_mode == QLatin1String("fy_modi") && finance::StoredExpense(m_id, nullptr, &e)) {
+    if (mode() == QLatin1String("fy_modi") && finance::StoredExpense(key(), nullptr, &e)) {
         fillTypes(e.type);
         if (comFy->currentText() != e.type) comFy->setCurrentIndex(-1);
         fillDepartments(e.department);
@@ -153,19 +110,6 @@ void ExpenseEditor::FormActivate() {
     tje->selectAll();
 }
 
-void ExpenseEditor::showEvent(QShowEvent* e) {
-    ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
-}
-
-void ExpenseEditor::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F4) {
-        btnPrinClick();
-        return;
-    }
-    ui::BaseDialog::keyPressEvent(e);
-}
-
 bool ExpenseEditor::save(bool forPrint) {
     const finance::ExpenseEntry e{comFy->currentIndex() >= 0 ? comFy->currentText() : QString(),
                                   expenseComboCode(comUser),
@@ -174,26 +118,22 @@ bool ExpenseEditor::save(bool forPrint) {
                                   os::dateText(tdate->date()),
                                   tnote->text(),
                                   tje->value()};
-    qint64 id = m_id;
+    qint64 id = key();
     QString number;
-    if (m_mode == QLatin1String("fy_modi")) {
-        const Outcome o = finance::ModifyExpense(m_id, m_kind, e);
+    if (mode() == QLatin1String("fy_modi")) {
+        const Outcome o = finance::ModifyExpense(id, m_kind, e);
         if (!o.ok()) {
             ShowOutcome(o);
             return false;
         }
-        number = ExecScalar(QStringLiteral("select gl_djh from jxc_yyfy where id=?"), {m_id});
+        number = ExecScalar(QStringLiteral("select gl_djh from jxc_yyfy where id=?"), {id});
     } else {
         const finance::FinanceSaved s = finance::AddExpense(m_kind, e);
-        if (!s.outcome.ok()) {
-            ShowOutcome(s.outcome);
-            return false;
-        }
-        if (!s.notice.isEmpty()) ui::Info(s.notice);
+        if (!tellSave(s)) return false;
         number = s.number;
         id = finance::ExpenseIdOfNumber(number);
     }
-    m_result = QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("number"), number}, {QStringLiteral("print"), forPrint}};
+    setResult(QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("number"), number}, {QStringLiteral("print"), forPrint}});
     return true;
 }
 

@@ -8,8 +8,7 @@
 // Saving is the expense service's (services/finance/expenses.h).
 #pragma once
 
-#include "forms/formregistry.h"
-#include "platform/ui/basedialog.h"
+#include "finance/entrydialog.h"
 #include "services/finance/expenses.h"
 
 class QComboBox;
@@ -18,7 +17,7 @@ class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
 
-class ExpenseEditor : public ui::BaseDialog, public forms::FormWithArgs {
+class ExpenseEditor : public finance_forms::EntryDialog {
     Q_OBJECT
 public:
     finance::ExpenseKind kind() const { return m_kind; }
@@ -31,34 +30,22 @@ public:
     QComboBox* comUser = nullptr;     // "经办人："
     QDateEdit* tdate = nullptr;       // "发生日期："
     QLineEdit* tnote = nullptr;       // "备注："
-    QPushButton* btnOK = nullptr;     // "确定(F5)"
-    QPushButton* btnPrin = nullptr;   // "打印(F4)"
-    QPushButton* btnExit = nullptr;   // "退出(Esc)"
 
-    void setFormArgs(const forms::FormArgs& args) override;
-    QVariant formResult() const override { return m_result; }
-    // Fills the lists and the fields for the mode (run as the dialog shows).
-    void FormActivate();
-    void btnOKClick();
-    void btnPrinClick();
+    void FormActivate() override;
+    void btnOKClick() override;
+    void btnPrinClick() override;
     void btnFyClick();
     // "添加新部门..." chosen in the department list.
     void newDepartment();
 
 protected:
     ExpenseEditor(QWidget* parent, finance::ExpenseKind kind);
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void okPressed() override { btnOKClick(); }
 
 private:
     bool save(bool forPrint);
     void fillTypes(const QString& select);
     void fillDepartments(const QString& selectCode);
     finance::ExpenseKind m_kind;
-    QString m_mode = QStringLiteral("fy_add");
-    qint64 m_id = 0;
-    QVariant m_result;
 };
 
 class TF_Fyjsr_Add : public ExpenseEditor {

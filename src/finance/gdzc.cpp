@@ -13,9 +13,9 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShowEvent>
 
 TF_Gdzc* F_Gdzc = nullptr;
 TF_Gdzc_Zj* F_Gdzc_Zj = nullptr;
@@ -41,13 +41,8 @@ TF_Gdzc::TF_Gdzc(QWidget* parent)
                 {"btnPrint", QStringLiteral("打印"), &btnPrint, [this] { btnPrintClick(); }},
                 stretch(),
                 {"btnExit", QStringLiteral("退出"), &btnExit, [this] { reject(); }}});
-    auto* f = new QHBoxLayout;
     period = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { btnSearchClick(); });
-    f->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    f->addWidget(period.from);
-    f->addWidget(new QLabel(QStringLiteral("至"), this));
-    f->addWidget(period.to);
-    f->addWidget(period.presets);
+    QHBoxLayout* f = periodRow(period, this);
     comType = new QComboBox(this);
     comType->setObjectName(QStringLiteral("comType"));
     comType->addItems({QStringLiteral("全部"), QStringLiteral("增加"), QStringLiteral("减少")});
@@ -131,13 +126,8 @@ void TF_Gdzc::btnExportClick() { exportView(list, QStringLiteral("固定资产�
 
 // ------------------------------------------------------------------ the dialog
 
-TF_Gdzc_Zj::TF_Gdzc_Zj(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("F_Gdzc_Zj"));
-    setWindowTitle(QStringLiteral("资产信息"));
-    auto* root = new QVBoxLayout(this);
-    auto* g = new QGridLayout;
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+TF_Gdzc_Zj::TF_Gdzc_Zj(QWidget* parent)
+    : finance_forms::EntryDialog(parent, QStringLiteral("F_Gdzc_Zj"), QStringLiteral("资产信息"), QStringLiteral("add")) {
     auto text = [this](const char* name, int length) {
         QLineEdit* e = forms::MakeLineEdit(this, QString::fromLatin1(name), length);
         forms::RefuseSearchKeyChars(e);
@@ -157,47 +147,29 @@ TF_Gdzc_Zj::TF_Gdzc_Zj(QWidget* parent) : ui::BaseDialog(parent) {
     tdate->setObjectName(QStringLiteral("tdate"));
     ui::SetupDateEdit(tdate);
     tje = forms::MakeAmountEdit(this, QStringLiteral("tje"));
-    comUser = new QComboBox(this);
-    comUser->setObjectName(QStringLiteral("comUser"));
-    auto field = [&](int row, int col, const QString& caption, QWidget* w, int span = 1) {
-        auto* l = new QLabel(caption, this);
-        l->setBuddy(w);
-        g->addWidget(l, row, col, Qt::AlignRight);
-        g->addWidget(w, row, col + 1, 1, span);
-    };
-    field(0, 0, QStringLiteral("资产编号："), tbh);
-    field(0, 2, QStringLiteral("资产名称："), tmc);
-    field(1, 0, QStringLiteral("资产类别："), tlx);
-    field(1, 2, QStringLiteral("发生日期："), tdate);
-    field(2, 0, QStringLiteral("单位："), tdw);
-    field(2, 2, QStringLiteral("金额："), tje);
+    comUser = makeCombo(QStringLiteral("comUser"));
+    fieldGrid()->setColumnStretch(3, 1);
+    addField(0, 0, QStringLiteral("资产编号："), tbh);
+    addField(0, 2, QStringLiteral("资产名称："), tmc);
+    addField(1, 0, QStringLiteral("资产类别："), tlx);
+    addField(1, 2, QStringLiteral("发生日期："), tdate);
+    addField(2, 0, QStringLiteral("单位："), tdw);
+    addField(2, 2, QStringLiteral("金额："), tje);
     auto* notes = new QHBoxLayout;
     notes->addWidget(forms::MakeNote(this, QStringLiteral("正数代表资产增加")));
     notes->addWidget(forms::MakeNote(this, QStringLiteral("负数代表资产减少")));
     notes->addStretch();
-    g->addLayout(notes, 3, 3);
-    field(4, 0, QStringLiteral("使用部门："), tbm);
-    field(4, 2, QStringLiteral("折旧月数："), tzjys);
-    field(5, 0, QStringLiteral("规格型号："), tggxh);
-    field(5, 2, QStringLiteral("内部分类："), tnbfl);
-    field(6, 0, QStringLiteral("供应商："), tghs);
-    field(6, 2, QStringLiteral("经办人："), comUser);
-    field(7, 0, QStringLiteral("附加说明："), tnote, 3);
-    root->addLayout(g);
-    root->addStretch(1);
-    auto* row = new QHBoxLayout;
-    forms::AddDialogButtons(this, row, btnOK, QStringLiteral("btnOK"), QStringLiteral("增加(F5)"), btnExit,
-                            QStringLiteral("btnExit"));
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    root->addLayout(row);
+    fieldGrid()->addLayout(notes, 3, 3);
+    addField(4, 0, QStringLiteral("使用部门："), tbm);
+    addField(4, 2, QStringLiteral("折旧月数："), tzjys);
+    addField(5, 0, QStringLiteral("规格型号："), tggxh);
+    addField(5, 2, QStringLiteral("内部分类："), tnbfl);
+    addField(6, 0, QStringLiteral("供应商："), tghs);
+    addField(6, 2, QStringLiteral("经办人："), comUser);
+    addField(7, 0, QStringLiteral("附加说明："), tnote, nullptr, 3);
+    addButtons(QStringLiteral("增加(F5)"), false);
     connect(tbh, &QLineEdit::editingFinished, this, [this] { tbhExit(); });
     resize(620, 320);
-}
-
-void TF_Gdzc_Zj::setFormArgs(const forms::FormArgs& args) {
-    m_mode = args.mode.isEmpty() ? QStringLiteral("add") : args.mode;
-    m_id = args.key.toLongLong();
-    m_result = {};
 }
 
 void TF_Gdzc_Zj::FormActivate() {
@@ -205,7 +177,7 @@ void TF_Gdzc_Zj::FormActivate() {
                         QStringLiteral("id"),
                         {{QStringLiteral("u_jy"), QStringLiteral("="), 0}, {QStringLiteral("u_name"), QStringLiteral("<>"), QStringLiteral("")}});
     finance::AssetMovement m;
-    if (m_mode == QLatin1String("modi") && finance::StoredAssetMovement(m_id, &m)) {
+    if (mode() == QLatin1String("modi") && finance::StoredAssetMovement(key(), &m)) {
         m_loadedNumber = m.number;
         tbh->setText(m.number);
         tmc->setText(m.name);
@@ -228,11 +200,6 @@ void TF_Gdzc_Zj::FormActivate() {
         tje->setValue(0);
     }
     tbh->setFocus();
-}
-
-void TF_Gdzc_Zj::showEvent(QShowEvent* e) {
-    ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
 }
 
 void TF_Gdzc_Zj::tbhExit() {
@@ -273,12 +240,12 @@ void TF_Gdzc_Zj::btnOKClick() {
     m.handler = comUser->currentIndex() >= 0 ? comUser->currentText() : QString();
     m.amount = tje->value();
     qint64 saved = 0;
-    const Outcome o = finance::SaveAssetMovement(m_mode == QLatin1String("modi") ? m_id : 0, m, &saved);
+    const Outcome o = finance::SaveAssetMovement(mode() == QLatin1String("modi") ? key() : 0, m, &saved);
     if (!o.ok()) {
         ShowOutcome(o);
         return;
     }
-    m_result = saved;
+    setResult(saved);
     accept();
 }
 

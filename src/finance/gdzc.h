@@ -7,7 +7,7 @@
 // service's (services/finance/assets.h).
 #pragma once
 
-#include "forms/formregistry.h"
+#include "finance/entrydialog.h"
 #include "forms/queryform.h"
 
 class QComboBox;
@@ -47,7 +47,7 @@ private:
     void edit(const forms::FormArgs& args);
 };
 
-class TF_Gdzc_Zj : public ui::BaseDialog, public forms::FormWithArgs {
+class TF_Gdzc_Zj : public finance_forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TF_Gdzc_Zj(QWidget* parent = nullptr);
@@ -64,25 +64,14 @@ public:
     QLineEdit* tghs = nullptr;      // "供应商："
     QComboBox* comUser = nullptr;   // "经办人："
     QLineEdit* tnote = nullptr;     // "附加说明："
-    QPushButton* btnOK = nullptr;   // "增加(F5)"
-    QPushButton* btnExit = nullptr; // "退出(Esc)"
 
-    void setFormArgs(const forms::FormArgs& args) override;
-    QVariant formResult() const override { return m_result; }
-    void FormActivate();
+    void FormActivate() override;
     // Leaving the number box.
     void tbhExit();
-    void btnOKClick();
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void okPressed() override { btnOKClick(); }
+    void btnOKClick() override;
 
 private:
-    QString m_mode = QStringLiteral("add");
-    qint64 m_id = 0;
     QString m_loadedNumber;
-    QVariant m_result;
 };
 
 extern TF_Gdzc* F_Gdzc;

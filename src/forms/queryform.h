@@ -30,6 +30,7 @@ class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QStackedWidget;
+class QTabWidget;
 
 namespace forms {
 
@@ -209,6 +210,22 @@ protected:
     void printTemplate(QueryView* view, const QString& file, const QString& dataset,
                        const QVector<QPair<QString, QString>>& vars);
 
+    // The pages of a page control, each with the view it shows now and its
+    // search: switching to a page makes its view the current one and runs
+    // its search; F2 runs the search of the page shown.
+    struct Page {
+        std::function<QueryView*()> view;
+        std::function<void()> search;
+    };
+    void setPages(QTabWidget* pages, const QVector<Page>& perPage);
+    // Shows a page and makes its view current without running its search
+    // (a form's activation, which runs what it wants itself).
+    void showPage(QTabWidget* pages, int index);
+
+    // The period row of a page: "查询日期：" (or `caption`), from, "至", to
+    // and the preset button, in a row the caller adds more to.
+    QHBoxLayout* periodRow(const Period& p, QWidget* parent, const QString& caption = QStringLiteral("查询日期："));
+
     // Two views of a page in a stack added to `views` (made with addView
     // into no layout), and their radio buttons "明细表" and "汇总表" (named
     // `detailName`, `summaryName`; the summary's first when `summaryFirst`)
@@ -230,6 +247,7 @@ private:
     QVector<QLineEdit*> m_searchFields;
     QueryView* m_current = nullptr;
     std::function<void()> m_f2;
+    QVector<Page> m_pages;
 };
 
 }  // namespace forms

@@ -12,6 +12,7 @@
 #include "services/core/context.h"
 #include "services/finance/assets.h"
 #include "services/finance/expenses.h"
+#include "finance_forms_fixture.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
 
@@ -29,19 +30,8 @@ using testing_support::scalar;
 
 namespace {
 
-class ExpenseFormsTest : public testing_support::ScriptedOperatorFixture {
+class ExpenseFormsTest : public FinanceFormsTest {
 protected:
-    void SetUp() override {
-        testing_support::ScriptedOperatorFixture::SetUp();
-        LoadSystemSettings();
-        testing_support::installShippedTemplates();
-        exec("insert into jxc_user (u_sn, u_name, u_jy) values ('100002', '张三', 0)");
-    }
-    void TearDown() override {
-        for (const char* key : {"TF_Fyjsr", "TF_Fyjsr_Add", "TF_Fyjsr_Add1", "TF_Fylx", "TF_Dept", "TF_Gdzc", "TF_Gdzc_Zj"})
-            forms::ReleaseForm(QString::fromLatin1(key));
-        testing_support::ScriptedOperatorFixture::TearDown();
-    }
     // Answers an expense or income editor: type, amount, handler, then F5.
     static void fillEditor(testing_support::ScriptedModals& modals, const char* dialog, const QString& type, double amount,
                            const QString& account = QStringLiteral("现金")) {
