@@ -723,20 +723,22 @@ def lists():
     listing("gspcfxsjl.fr3", "处方药销售记录", "frxDBDataset1",
             [lambda: seq(), lf("销售日期", "ls_xsrq", 11, "center", DATE), lf("顾客姓名", "ls_xm", 10), lf("联系电话", "t_mobile", 12)] +
             gsp_goods + [lq("数量", "ls_sl", 8), lf("处方医师", "t_yaoshi", 9), lf("销售员", "a_name", 9)])
+    # The roster and training lists print the columns their lists read.
     listing("gspyghmc.fr3", "员工花名册", "gspyghmc",
-            [lambda: seq(), lf("姓名", "u_name", 12), lf("性别", "u_sex", 6, "center"), lf("出生日期", "u_csrq", 12, "center", DATE),
-             lf("学历", "u_xl", 10), lf("专业", "u_zy", 14), lf("岗位", "u_gw", 12), lf("职务", "u_zw", 12),
-             lf("技术职称", "u_zc", 12), lf("入职日期", "u_rzrq", 12, "center", DATE), lf("联系电话", "u_tele", 14),
-             lf("备注", "u_note", 18)], subtitle="")
+            [lambda: seq(), lf("姓名", "u_name", 11), lf("性别", "u_sex", 5, "center"), lf("出生日期", "u_csrq", 11, "center", DATE),
+             lf("学历", "u_xl", 7), lf("专业", "u_zy", 12), lf("岗位", "u_gw", 9), lf("职务", "u_duty", 10),
+             lf("技术职称", "u_jszc", 10), lf("职业资格", "u_zyzg", 12), lf("进本公司日期", "u_gsny", 12, "center", DATE),
+             lf("执业药师", "isys_text", 7, "center"), lf("已离职", "islz_text", 6, "center"), lf("所在部门", "de_name", 11)],
+            subtitle="")
     listing("gspygpxjh.fr3", "员工培训计划", "gspygpxjh",
-            [lambda: seq(), lf("员工姓名", "u_name", 12), lf("岗位", "u_gw", 12), lf("职务", "u_zw", 12), lf("培训主题", "u_pxzt", 30),
-             lf("预定时间", "u_ydsj", 14, "center", DATE), lf("培训方式", "u_pxfs", 14), lf("备注", "u_note", 20),
-             lf("操作员", "a_name", 10)])
+            [lambda: seq(), lf("员工姓名", "u_name", 11), lf("岗位", "u_gw", 10), lf("职务", "u_duty", 10), lf("培训主题", "u_pxzt", 26),
+             lf("培训地点", "u_dd", 14), lf("讲师", "u_js", 10), lf("预定时间", "u_ydsj", 12, "center", DATE),
+             lf("培训方式", "u_pxfs", 12), lf("备注", "u_bz", 16), lf("操作员", "a_name", 9)])
     listing("gspygpxjl.fr3", "员工培训记录", "gspygpxjl",
             [lambda: seq(), lf("员工姓名", "u_name", 11), lf("性别", "u_sex", 6, "center"), lf("岗位", "u_gw", 10),
-             lf("职务", "u_zw", 10), lf("技术职称", "u_zc", 10), lf("培训主题", "u_pxzt", 24),
+             lf("职务", "u_duty", 10), lf("技术职称", "u_jszc", 10), lf("培训主题", "u_pxzt", 24),
              lf("培训时间", "u_pxsj", 12, "center", DATE), lf("培训表现", "u_pxbx", 12), lf("考核结果", "u_khjg", 10),
-             lf("成绩", "u_cj", 7, "right"), lf("评定人", "u_pdr", 9), lf("备注", "u_note", 14)])
+             lf("成绩", "u_cj", 7, "right"), lf("评定人", "u_pdr", 9), lf("备注", "u_bz", 14)])
 
 
 def invoice_and_cash_lists():
@@ -1210,6 +1212,91 @@ def case_record():
         text("pfPage", 0, 0, w, pf, "第 [Page#] 页 共 [TotalPages#] 页", size=7, align="center")]))
     save("mzbld.fr3", template("门诊病历单", A5, bands, []))
 
+# --------------------------------------------------------------------------- compliance records
+
+def check_record(file, title, header, extra_header, cols):
+    """A compliance record kept by hand (A4 landscape): title, the header's
+    fields and further header blocks from the first line's row, the lines
+    with their quantity summed, the checker's signature. The dataset is one
+    row per line carrying the header's columns; no variables are set."""
+    DS[0] = "frxDBDataset1"
+    cols = [c() if callable(c) else c for c in cols]
+    w = LIST_W
+    ht, hs = lh(15), lh(9)
+    objs = [text("tTitle", 0, 0, w, ht, title, size=15, bold=True, align="center")]
+    y = ht + 1
+    grid, gh = header_grid(header, y, w, 4)
+    objs += grid
+    y += gh
+    if extra_header:
+        eobjs, eh = extra_header(w, y)
+        objs += eobjs
+        y += eh
+    bands = [band("ReportTitle", "ReportTitle1", y + 1.5, objs, stretch=True)]
+    ph = [text("pTitle", 0, 0, w * 0.5, hs, title, bold=True),
+          text("pNo", w * 0.5, 0, w * 0.5, hs, "单号：" + F("gl_djh"), align="right"),
+          line("pRule", 0, hs + 0.3, w, 0, 0.4)]
+    bands.append(band("PageHeader", "PageHeader1", hs + 0.8, ph, printOnFirstPage=False))
+    bands += column_bands(cols, w, row_h=6, size=8.5, fill_page=False, rows_var=None)
+    summary = sign_cells([("检查人员", F("u_name")), ("操作员", F("a_name")), ("打印日期", "[Date]")], 0, 1.5, w)
+    bands.append(band("ReportSummary", "ReportSummary1", 1.5 + ROW9, summary))
+    pf = lh(8)
+    bands.append(band("PageFooter", "PageFooter1", pf, [
+        text("pfPage", 0, 0, w, pf, "第 [Page#] 页　共 [TotalPages#] 页", size=8, align="center")]))
+    save(file, template(title, LIST_PAGE, bands, []))
+
+
+def category_table(w, y0):
+    """The four categories' counts and findings of a displayed-stock check,
+    and its six climate readings under them."""
+    h = ROW9
+    figure = "#,##0.##"
+    heads = ["类别", "数量", "质量状况", "合格数量", "破损数量", "过期数量", "异常数量"]
+    weights = [16, 12, 14, 12, 12, 12, 12]
+    total = sum(weights)
+    xs, x = [], 0.0
+    for wt in weights:
+        xs.append((x, w * wt / total))
+        x += w * wt / total
+    objs = [text("cH%d" % i, cx, y0, cw, h, t, bold=True, align="center", frame="ltrb", fill=GREY)
+            for i, (t, (cx, cw)) in enumerate(zip(heads, xs))]
+    cats = [("yh", "养护药品"), ("sw", "生物制品"), ("jxq", "近效期药品"), ("zy", "中药饮片")]
+    for r, (part, caption) in enumerate(cats, start=1):
+        cells = [caption]
+        for what in ["sl", "zl", "hgsl", "pssl", "gqsl", "ycsl"]:
+            cells.append("—" if (part, what) == ("jxq", "gqsl") else F("t_%s%s" % (part, what)))
+        for i, (t, (cx, cw)) in enumerate(zip(cells, xs)):
+            number = i not in (0, 2) and t != "—"
+            objs.append(text("c%d_%d" % (r, i), cx, y0 + r * h, cw, h, t, frame="ltrb",
+                             align="right" if number else "center", fmt=figure if number else ""))
+    y = y0 + 5 * h + 1
+    climate = [("店内平均温度", "t_dnwd"), ("店内平均湿度", "t_dnsd"), ("阴凉柜平均温度", "t_ylgwd"),
+               ("阴凉柜平均湿度", "t_ylgsd"), ("冷藏柜平均温度", "t_lcgwd"), ("冷藏柜平均湿度", "t_lcgsd")]
+    cw = w / 3
+    for i, (caption, column) in enumerate(climate):
+        r, c = i % 2, i // 2
+        objs.append(text("cl%d" % i, c * cw, y + r * h, cw, h, "%s：%s" % (caption, F(column)), fmt=figure))
+    return objs, 5 * h + 1 + 2 * h + 1
+
+
+def record_lines():
+    return [lambda: seq(), lf("商品编号", "g_sn", 11), lf("商品名称", "g_name", 20), lf("规格", "gg_name", 11),
+            lf("单位", "dw_name", 5, "center"), lf("剂型", "g_yjlx", 7), lf("批准文号", "color_name", 13),
+            lf("生产厂商", "g_sccs", 16), lf("批号", "t_ph", 10), lf("生产日期", "t_scrq", 10, "center"),
+            lf("有效期", "t_yxq", 10, "center"), lq("数量", "t_sl", 8), lf("质量状况", "t_zlzk", 10),
+            lf("处理情况", "t_clqk", 10)]
+
+
+def compliance_records():
+    DS[0] = "frxDBDataset1"
+    where = [("单号", F("gl_djh")), ("检查日期", F("t_rq")), ("检查仓库", F("ck_name")), ("检查人员", F("u_name"))]
+    check_record("clypjcjl.fr3", "陈列药品维护检查记录", where, category_table, record_lines())
+    books = [("单号", F("gl_djh")), ("检查日期", F("t_rq")), ("所在仓库", F("ck_name")), ("检查人员", F("u_name")),
+             ("核算单元", F("t_hsdy")), ("保管账", F("t_bgz")), ("月序", F("t_yx")), ("年月", F("t_nian") + "-" + F("t_yue")),
+             ("起始效期天数", F("t_qsxq")), ("结束效期天数", F("t_jsxq")), ("状态", F("t_zt")), ("结单笔数", F("t_jdbs")),
+             (("备注", 4), F("t_note"))]
+    check_record("jxqjcjl.fr3", "近效期药品跟踪记录", books, None, record_lines())
+
 
 # The express companies the schema seeds (codes 1001 to 1023), in order.
 EXPRESS_COMPANIES = ["EMS", "顺丰快递", "中通快递", "申通快递", "天天快递", "星晨急便", "圆通速递", "韵达快运", "宅急送",
@@ -1269,6 +1356,7 @@ def main():
     member_lists()
     held_ticket_lists()
     reminder_lists()
+    compliance_records()
     invoice_and_cash_lists()
     expense_and_asset_lists()
     vouchers()

@@ -1,5 +1,7 @@
 #include "data/dbo.h"
 
+#include "data/dbcheck.h"
+
 #include "data/datamodule.h"
 #include "platform/os/paths.h"
 
@@ -72,6 +74,13 @@ void DropTableIfExists(const QString& table) {
 }
 
 void ConnectMainDb(const QString& fileName) { dm()->ConnectMainDb(fileName); }
+
+void ReopenMainDb() {
+    db::SqlConnection* c = dm()->ADOConn();
+    const QString path = c->filePath();
+    c->close();
+    schema::OpenSystemDatabase(*c, path);
+}
 
 void ConnectAccountSetDb() {
     auto* c = dm()->ADOConnZT();

@@ -19,6 +19,9 @@ db::Query* OpenQuery(db::Query* q, const QString& sql, const QVariantList& param
 // Drops the table if it exists; swallows every error.
 void DropTableIfExists(const QString& table);
 void ConnectMainDb(const QString& fileName);
+// Closes the main connection and opens the same file again (after the disk
+// failed under a commit, so that what the file really holds is read).
+void ReopenMainDb();
 void ConnectAccountSetDb();
 void CloseAccountSetDb();
 void ConnectExcel(const QString& fileName);

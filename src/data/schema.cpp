@@ -70,6 +70,12 @@ const QVector<IndexDef>& extraIndexes() {
         // A warehouse's stock totals (the month totals) read from the index alone.
         {"jxc_kcsp", {"ck_sn", "kc_sl", "kc_cbj"}},
         {"jxc_tkc", {"g_sn", "ck_sn", "t_ph", "t_yxq"}},
+        // A warehouse's batches summed from the index alone, by goods or by
+        // expiry (the displayed-stock check's category counts).
+        {"jxc_tkc", {"ck_sn", "g_sn", "t_yxq", "t_sl"}},
+        // Goods of a GSP type and of a care type (the same counts).
+        {"jxc_goods", {"gsp_name", "g_sn"}},
+        {"jxc_goods", {"g_yhlx", "g_sn"}},
         {"jxc_goodslist", {"g_sn", "ck_sn", "gl_kdrq"}},
         // A period's ledger rows with what the statistics sum, group and
         // filter them by, read from the index alone (the sales, salesman,
@@ -127,6 +133,9 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_dhd", {"dh_dhrq"}},
         // The sent messages of a period.
         {"jxc_smshy", {"sms_rq"}},
+        // The compliance roster by code, and training records by their plan row.
+        {"jxc_yghmc", {"u_sn"}},
+        {"jxc_ygpxjh", {"id2"}},
         // Per-operator staging rows.
         {"jxc_tempspxf2", {"a_name"}},
         {"jxc_tempspxf", {"a_name"}},

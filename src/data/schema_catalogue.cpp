@@ -1676,6 +1676,7 @@ const ColumnDef c_jxc_dhzp[] = {
     {"dh_sl", "numeric(28,6)"},
     {"dh_jf", "numeric(28,6)"},
     {"a_name", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_crk[] = {
     {"gl_djh", "varchar (16)"},

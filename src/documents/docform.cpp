@@ -156,6 +156,10 @@ void ShowGridColumns(ui::DataGrid* g, const Columns& cols) {
         }
 }
 
+Column ColumnOf(const char* field, const char* caption, int width, Format format, ui::Summary footer) {
+    return Column{QString::fromUtf8(field), QString::fromUtf8(caption), width, format, Shown::Always, {}, footer, {}};
+}
+
 void SetupGridColumns(ui::DataGrid* g, const Columns& cols, bool editable) {
     g->setPagedReading(false);
     for (const Column& c : cols) {
@@ -998,6 +1002,14 @@ void DocumentForm::btnDelClick() {
 
 void DocumentForm::scanBarcode(const QString& scanned) {
     if (!m_kind->addGoods.allowed()) return;  // scanning adds lines
+    // Whatever the scan did (a line, a message, a dialog it opened), the
+    // next scan goes to the barcode box again.
+    struct BackToBarcodeBox {
+        BarcodePanel* panel;
+        ~BackToBarcodeBox() {
+            if (panel->isVisible()) panel->focusEdit();
+        }
+    } backToBox{barcodePanel};
     QString code = scanned;
     if (m_kind->cutBarcodeAtComma && code.contains(QStringLiteral("，"))) {
         code = code.left(code.indexOf(QStringLiteral("，"))).trimmed();

@@ -76,6 +76,10 @@ struct Column {
 };
 using Columns = QVector<Column>;
 
+// A column shown always, its field and caption given as UTF-8 text.
+Column ColumnOf(const char* field, const char* caption, int width, Format format = Format::Text,
+                ui::Summary footer = ui::Summary::None);
+
 // Whether the column is shown under the loaded settings and rights.
 bool IsShown(Shown s);
 bool IsShown(const Column& c);

@@ -81,6 +81,7 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     searchRow->addWidget(tSearch, 1);
     lv->addLayout(searchRow);
     auto* boxes = new QHBoxLayout;
+    m_filters = boxes;
     chkCk = new QCheckBox(family.warehouseBoxCaption.isEmpty() ? QStringLiteral("只显示所选仓库的商品信息")
                                                                : family.warehouseBoxCaption,
                           left);
@@ -561,7 +562,26 @@ void GoodsPicker::cancelPressed() {
     else reject();
 }
 
+PickerFamily BatchPickerFamily(const QString& caption) {
+    PickerFamily f;
+    f.caption = caption;
+    f.searchPlaceholder = QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询");
+    f.askDuplicate = false;
+    f.editPicked = false;
+    f.newGoods = false;
+    f.filterBoxes = false;
+    f.closeWhenNothingPicked = true;
+    f.pickedWidth = 457;
+    f.deleteInPickedOnly = true;
+    return f;
+}
+
 void GoodsPicker::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Delete && m_family.deleteInPickedOnly &&
+        !(cxGrid3->hasFocus() || cxGrid3->isAncestorOf(focusWidget()))) {
+        ui::BaseDialog::keyPressEvent(e);
+        return;
+    }
     switch (e->key()) {
     case Qt::Key_F8: btnSeleClick(); return;
     case Qt::Key_F9: btnModiClick(); return;

@@ -93,7 +93,17 @@ struct PickerFamily {
     QString closeQuestion;
     // The line editor of a picked goods and of a picked line; empty: the kind's.
     std::function<bool(DocTarget& target, LineEditMode mode, qint64 lineId, const QString& goods)> editLine = {};
+    // Delete takes a picked line only while the picked list has the focus
+    // (never from the lists picked from).
+    bool deleteInPickedOnly = false;
 };
+
+// A picker of a warehouse's batches rather than goods (the stocktake, the
+// compliance records): no duplicate question (the picker refuses a batch
+// picked twice itself), no editing in the picked list, no new goods, no
+// warehouse or supplier boxes; "确定(F5)" with nothing picked just closes;
+// Delete only in the picked list. The caller adds its lists, search and texts.
+PickerFamily BatchPickerFamily(const QString& caption);
 
 class GoodsPicker : public ui::BaseDialog {
     Q_OBJECT
@@ -174,6 +184,8 @@ protected:
     // Lines were written into the document without the copy (pick() answers true).
     void markCopied() { m_copied = true; }
     QHBoxLayout* buttonRow() const { return m_buttons; }
+    // The row of the filter boxes over the lists (a picker's own filters go there).
+    QHBoxLayout* filterRow() const { return m_filters; }
     // The column of the picked side: its caption "所选商品", the picked list
     // and the button row; a picker adds its own fields to it (the party and
     // note of a batch the picker saves itself).
@@ -186,6 +198,7 @@ private:
     PickerFamily m_family;
     DocTarget m_target;
     QHBoxLayout* m_buttons = nullptr;
+    QHBoxLayout* m_filters = nullptr;
     QVBoxLayout* m_pickedSide = nullptr;
     QSplitter* m_split = nullptr;
     db::Query m_goods;

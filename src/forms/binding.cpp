@@ -110,7 +110,10 @@ QVariant Field::value() const {
     }
     case FieldKind::Date: {
         auto* d = qobject_cast<const QDateEdit*>(m_widget);
-        return d ? d->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        if (!d) return QString();
+        // A field that may stay empty shows its blank at its earliest date.
+        if (!d->specialValueText().isEmpty() && d->date() == d->minimumDate()) return QStringLiteral("");
+        return d->date().toString(QStringLiteral("yyyy-MM-dd"));
     }
     case FieldKind::Custom: break;
     }
@@ -157,6 +160,7 @@ void Field::show(const QVariant& v) const {
         if (auto* d = qobject_cast<QDateEdit*>(m_widget)) {
             const QDate date = QDate::fromString(db::valueText(v).left(10), QStringLiteral("yyyy-MM-dd"));
             if (date.isValid()) d->setDate(date);
+            else if (!d->specialValueText().isEmpty()) d->setDate(d->minimumDate());
         }
         break;
     case FieldKind::Custom: break;

@@ -67,7 +67,7 @@ ListFormBase::Tool ListFormBase::exitTool(QPushButton** out) {
 }
 
 ui::DataGrid* ListFormBase::addGrid(std::initializer_list<Column> columns, const QString& countField,
-                                    const QString& objectName) {
+                                    const QString& objectName, bool fitWidth) {
     m_grid = new ui::DataGrid(this);
     m_grid->setObjectName(objectName);
     for (const Column& c : columns) {
@@ -80,7 +80,7 @@ ui::DataGrid* ListFormBase::addGrid(std::initializer_list<Column> columns, const
         m_grid->column(countField)->setFooterKind(ui::Summary::Count, QStringLiteral("'记录数：'0"));
         m_grid->setFooterVisible(true);
     }
-    m_grid->setColumnAutoWidth(true);
+    m_grid->setColumnAutoWidth(fitWidth);
     m_root->addWidget(m_grid, 1);
     connect(m_grid, &ui::DataGrid::rowDoubleClicked, this, [this](int) {
         if (m_rowAction) m_rowAction();
@@ -153,6 +153,16 @@ ListFormBase::Period ListFormBase::makePeriod(const QString& fromName, const QSt
     return m_period;
 }
 
+QHBoxLayout* ListFormBase::makePeriodRow(const QString& caption) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, this));
+    row->addWidget(m_period.from);
+    row->addWidget(new QLabel(QStringLiteral("至"), this));
+    row->addWidget(m_period.to);
+    row->addWidget(m_period.presets);
+    return row;
+}
+
 QString ListFormBase::periodFromText() const { return m_period.from ? ui::PeriodFromText(m_period.from->date()) : QString(); }
 QString ListFormBase::periodToText() const { return m_period.to ? ui::PeriodToText(m_period.to->date()) : QString(); }
 
@@ -162,7 +172,16 @@ ui::DataGrid* ListFormBase::addDetailGrid(std::initializer_list<Column> columns,
     auto* split = new QSplitter(Qt::Vertical, this);
     m_root->removeWidget(m_grid);
     split->addWidget(m_grid);
-    m_detailGrid = new ui::DataGrid(split);
+    // The detail grid under a row of its own (empty unless a form fills it).
+    auto* holder = new QWidget(split);
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    holderLayout->setSpacing(4);
+    m_detailBar = new QHBoxLayout;
+    m_detailBar->setSpacing(8);
+    holderLayout->addLayout(m_detailBar);
+    m_detailGrid = new ui::DataGrid(holder);
+    holderLayout->addWidget(m_detailGrid, 1);
     m_detailGrid->setObjectName(objectName);
     for (const Column& c : columns) {
         ui::GridColumn* col = m_detailGrid->addColumn(c.field, c.caption, c.width);
@@ -171,7 +190,7 @@ ui::DataGrid* ListFormBase::addDetailGrid(std::initializer_list<Column> columns,
         col->setReadOnly(true);
     }
     m_detailGrid->setColumnAutoWidth(true);
-    split->addWidget(m_detailGrid);
+    split->addWidget(holder);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     m_root->addWidget(split, 1);

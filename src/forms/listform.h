@@ -147,8 +147,11 @@ protected:
     Tool exitTool(QPushButton** out);
     // The grid "cxGrid" with its columns under the toolbar, filling the rest
     // of the form; a count footer "记录数：" under `countField` when given.
+    // The columns share the grid's width, unless `fitWidth` is false: then
+    // they keep their own widths and the grid scrolls sideways (lists of
+    // many columns).
     ui::DataGrid* addGrid(std::initializer_list<Column> columns, const QString& countField = {},
-                          const QString& objectName = QStringLiteral("cxGrid"));
+                          const QString& objectName = QStringLiteral("cxGrid"), bool fitWidth = true);
     void setColumnsReadOnly();
     // The grid's right-click menu from a table.
     QMenu* addPopupMenu(std::initializer_list<MenuItem> items, const QString& objectName = QStringLiteral("PopupMenu1"));
@@ -169,10 +172,16 @@ protected:
     // end of the last.
     Period makePeriod(const QString& fromName, const QString& toName,
                       ui::PeriodPreset start = ui::PeriodPreset::ThisMonth, const QString& column = {});
+    // A row holding the period (made by makePeriod first) under its caption:
+    // caption, from, "至", to, presets. The form adds what follows it.
+    QHBoxLayout* makePeriodRow(const QString& caption);
     // A detail grid under the list, in a splitter: `sql` with one `?` for
     // the master row's `masterField`, read again as the current row moves.
     ui::DataGrid* addDetailGrid(std::initializer_list<Column> columns, const QString& sql, const QString& masterField,
                                 const QString& objectName = QStringLiteral("cxGrid2"));
+    // The row over the detail grid (empty until a form adds its captions and
+    // buttons); null without a detail grid.
+    QHBoxLayout* detailBar() const { return m_detailBar; }
     // A panel at the left of the list (a class tree, say), the two sharing
     // the room in a splitter; the panel starts `width` pixels wide.
     void addSidePanel(QWidget* panel, int width);
@@ -245,6 +254,7 @@ private:
     QVBoxLayout* m_root = nullptr;
     ui::DataGrid* m_grid = nullptr;
     ui::DataGrid* m_detailGrid = nullptr;
+    QHBoxLayout* m_detailBar = nullptr;
     mutable db::Query m_list;
     mutable db::Query m_detail;
     ListSource m_source;

@@ -1,6 +1,7 @@
 #include "forms/listform_tools.h"
 
 #include <QBoxLayout>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -10,6 +11,7 @@
 
 #include "forms/applyformats.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/periodpreset.h"
 #include "platform/ui/msgbox.h"
 
 namespace forms {
@@ -97,6 +99,16 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLengt
     e->setObjectName(objectName);
     e->setMaxLength(maxLength);
     return e;
+}
+
+QDateEdit* MakeOptionalDateEdit(QWidget* parent, const QString& objectName) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(objectName);
+    ui::SetupDateEdit(d);
+    d->setMinimumDate(QDate(1900, 1, 1));
+    d->setSpecialValueText(QStringLiteral(" "));
+    d->setDate(d->minimumDate());
+    return d;
 }
 
 QLabel* MakeNote(QWidget* parent, const QString& text) {

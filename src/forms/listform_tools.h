@@ -9,6 +9,7 @@
 #include <QValidator>
 
 class QBoxLayout;
+class QDateEdit;
 class QDialog;
 class QDoubleSpinBox;
 class QLabel;
@@ -51,6 +52,10 @@ void AddDialogButtons(QDialog* dialog, QBoxLayout* into, QPushButton*& confirm, 
 
 // A line edit with its object name and the longest text it takes.
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& objectName, int maxLength);
+
+// A date field that may stay empty: its blank (shown as nothing) is its
+// earliest date, 1900-01-01, and a binding keeps it as "".
+QDateEdit* MakeOptionalDateEdit(QWidget* parent, const QString& objectName);
 
 // A note beside or under fields (what a value means), in the notes' blue.
 QLabel* MakeNote(QWidget* parent, const QString& text);

@@ -7,7 +7,6 @@
 #include "stock/kcpd.h"
 #include "stock/kcpd_sele.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 
 using namespace documents;
@@ -16,45 +15,31 @@ TF_Kcpd_Add* F_Kcpd_Add = nullptr;
 
 namespace {
 
-QString takeText(const char* s) { return QString::fromUtf8(s); }
-
-Column takeCol(const char* field, const char* caption, int width, Format f = Format::Text,
-           ui::Summary footer = ui::Summary::None) {
-    return Column{takeText(field), takeText(caption), width, f, Shown::Always, {}, footer, {}};
-}
-
 // The batches listed and staged: no prices, no new goods, no filter boxes;
 // the booked and counted quantities side by side.
 PickerFamily takePickerFamily() {
-    PickerFamily f;
-    f.caption = takeText("盘点商品添加");
-    f.searchColumns = {takeText("g_name"), takeText("g_jm"), takeText("g_sn"), takeText("g_sptm"), takeText("gg_name"), takeText("g_jc"), takeText("hj_name")};
-    f.instruction = takeText("请输入商品编号或名称查询商品,双击列表可以直接选择商品");
-    f.searchPlaceholder = takeText("可以输入商品编号、商品名称、名称简码进行查询");
-    f.askDuplicate = false;
-    f.editPicked = false;
-    f.newGoods = false;
-    f.filterBoxes = false;
-    f.closeWhenNothingPicked = true;
-    f.pickedWidth = 457;
-    f.listColumns = {takeCol("g_sn", "商品编号", 76),
-                     takeCol("g_name", "商品名称", 140, Format::Text, ui::Summary::Count),
-                     takeCol("dw_name", "单位", 40),
-                     takeCol("gg_name", "商品规格", 70),
-                     takeCol("t_sl", "库存数量", 64, Format::Qty),
-                     takeCol("t_ph", "产品批号", 70),
-                     takeCol("t_yxq", "有效期至", 80),
-                     takeCol("t_scrq", "生产日期", 80),
-                     takeCol("hj_name", "库位", 60),
-                     takeCol("g_sccs", "生产厂商", 110)};
-    f.pickedColumns = {takeCol("g_sn", "商品编号", 70),
-                       takeCol("g_name", "商品名称", 100, Format::Text, ui::Summary::Count),
-                       takeCol("dw_name", "单位", 40),
-                       takeCol("ts_dj", "库存数量", 64, Format::Qty, ui::Summary::Sum),
-                       takeCol("ts_sl", "盘点数量", 64, Format::Qty, ui::Summary::Sum),
-                       takeCol("t_yxq", "有效期至", 80),
-                       takeCol("t_ph", "生产批号", 70),
-                       takeCol("t_scrq", "生产日期", 80)};
+    PickerFamily f = BatchPickerFamily(QStringLiteral("盘点商品添加"));
+    f.searchColumns = {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"), QStringLiteral("g_sptm"),
+                       QStringLiteral("gg_name"), QStringLiteral("g_jc"), QStringLiteral("hj_name")};
+    f.instruction = QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品");
+    f.listColumns = {ColumnOf("g_sn", "商品编号", 76),
+                     ColumnOf("g_name", "商品名称", 140, Format::Text, ui::Summary::Count),
+                     ColumnOf("dw_name", "单位", 40),
+                     ColumnOf("gg_name", "商品规格", 70),
+                     ColumnOf("t_sl", "库存数量", 64, Format::Qty),
+                     ColumnOf("t_ph", "产品批号", 70),
+                     ColumnOf("t_yxq", "有效期至", 80),
+                     ColumnOf("t_scrq", "生产日期", 80),
+                     ColumnOf("hj_name", "库位", 60),
+                     ColumnOf("g_sccs", "生产厂商", 110)};
+    f.pickedColumns = {ColumnOf("g_sn", "商品编号", 70),
+                       ColumnOf("g_name", "商品名称", 100, Format::Text, ui::Summary::Count),
+                       ColumnOf("dw_name", "单位", 40),
+                       ColumnOf("ts_dj", "库存数量", 64, Format::Qty, ui::Summary::Sum),
+                       ColumnOf("ts_sl", "盘点数量", 64, Format::Qty, ui::Summary::Sum),
+                       ColumnOf("t_yxq", "有效期至", 80),
+                       ColumnOf("t_ph", "生产批号", 70),
+                       ColumnOf("t_scrq", "生产日期", 80)};
     return f;
 }
 
@@ -129,16 +114,6 @@ bool TF_Kcpd_Add::copyPicked(DocTarget& t) {
     }
     t.number = no;
     return true;
-}
-
-void TF_Kcpd_Add::keyPressEvent(QKeyEvent* e) {
-    // Delete takes a staged batch only from the picked list, never from the
-    // batch lists.
-    if (e->key() == Qt::Key_Delete && !(cxGrid3->hasFocus() || cxGrid3->isAncestorOf(focusWidget()))) {
-        ui::BaseDialog::keyPressEvent(e);
-        return;
-    }
-    GoodsPicker::keyPressEvent(e);
 }
 
 #include "moc_kcpd_add.cpp"

@@ -29,7 +29,6 @@ public:
     void quickAdd() override;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     QString listStatement(bool byClass, const QString& classCode, QVariantList& params) const override;
     QString pickedStatement(QVariantList& params) const override;
     bool copyPicked(documents::DocTarget& target) override;

@@ -8,16 +8,19 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/lookups.h"
 #include "services/posting/stockledger.h"
 #include "services/terminal/heldtickets.h"
 #include "services/terminal/scale.h"
 #include "services/terminal/tillkeys.h"
 #include "terminal/poskey.h"
+#include "terminal/tenderfields.h"
 #include "terminal/posxs_cfy.h"
 #include "terminal/posxs_jg.h"
 #include "terminal/posxs_login.h"
@@ -405,7 +408,11 @@ void TF_PosMainForm::buildMenu() {
     auto add = [this](const char* name, const char* text, std::function<void()> run) {
         QAction* a = menuPos->addAction(QString::fromUtf8(text));
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [run] { run(); });
+        // After the action, its dialogs and messages the next scan goes to the entry box.
+        connect(a, &QAction::triggered, this, [this, run] {
+            run();
+            backToEntry();
+        });
     };
     auto guarded = [this](const char* what, const char* key, const char* title) {
         return [this, what, key, title] {
@@ -463,14 +470,33 @@ void TF_PosMainForm::showEvent(QShowEvent* e) {
 
 bool TF_PosMainForm::FormActivate() {
     m_started = true;
-    WriteLog(QStringLiteral("登录POS系统"));
+    // The start-up's writes (its log line, the month totals, expired special
+    // prices, old held tickets) keep for the next start: while another
+    // program holds the write lock they wait a short while, are left, and
+    // the cashier is told once in words; the screen starts all the same.
+    // Everything else at start-up only reads.
+    db::SqlConnection* conn = MainDb();
+    const int busyWait = conn ? conn->busyTimeout() : 0;
+    if (conn) conn->setBusyTimeout(qMin(busyWait, 1000));
+    bool busy = false;
+    auto startupWrite = [&](const std::function<void()>& write) {
+        if (busy) return;
+        try {
+            write();
+        } catch (const db::Error& e) {
+            if (e.kind() != db::Error::Busy) throw;
+            busy = true;
+        }
+    };
+    startupWrite([] { WriteLog(QStringLiteral("登录POS系统")); });
     if (!HasPermission(QStringLiteral("xsgl"), 20)) {
+        if (conn) conn->setBusyTimeout(busyWait);
         // Nothing of the start-up writes for an operator who may not sell here.
         ui::Info(QStringLiteral("您没有使用POS系统的权限，系统将退出！"));
         return false;
     }
     LoadSystemSettings();
-    RefreshDailyStockTotals(os::Clock::today().toString(QStringLiteral("yyyy-MM")));
+    startupWrite([] { RefreshDailyStockTotals(os::Clock::today().toString(QStringLiteral("yyyy-MM"))); });
     chkZdzk->setChecked(false);
     EnsureBrandConstants();
     brandLabel->setText(BrandWord + QStringLiteral(" ") + CompanyShort);
@@ -478,8 +504,9 @@ bool TF_PosMainForm::FormActivate() {
     compName->setText(c_jc);
     setWindowTitle(QStringLiteral("Tillara POS终端 ") + VersionLabel);
     const QString today = os::Clock::todayText();
-    till::ClearExpiredSpecialPrices(today);
-    till::PurgeOldHeldTickets(today);
+    startupWrite([&] { till::ClearExpiredSpecialPrices(today); });
+    startupWrite([&] { till::PurgeOldHeldTickets(today); });
+    if (conn) conn->setBusyTimeout(busyWait);
     setPoscs();
     FillOperatorCombo(comShr);
     if (comShr->count() > 0) comShr->setCurrentIndex(0);
@@ -487,6 +514,7 @@ bool TF_PosMainForm::FormActivate() {
     setInitValue(till::TicketToReopen(CurrentOperatorName));
     loadKey();
     applyFormats();
+    if (busy) ui::Info(db::busyMessage());
     return true;
 }
 
@@ -525,9 +553,9 @@ void TF_PosMainForm::setInitValue(const QString& ticket) {
         clearMember();
     } else {
         // The registration of a ticket that comes back stays with it.
-        const QString first = ExecScalar(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and "
-                                                        "coalesce(a_name,'')=? and coalesce(ls_xm,'')<>'' order by id limit 1"),
-                                         {no, CurrentOperatorName});
+        const QString first = ExecScalar(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and ") + OwnRows() +
+                                             QStringLiteral(" and coalesce(ls_xm,'')<>'' order by id limit 1"),
+                                         QVariantList{no} + OwnParams());
         if (!first.isEmpty()) reg = till::LineRegistration(first.toLongLong());
     }
     gldjh->setText(no);
@@ -716,15 +744,14 @@ void TF_PosMainForm::setFilterGoods(const QString& text) {
     }
     const QString wh = warehouseCode();
     if (till::IsScaleBarcode(text, poscs)) {
-        bool handled = false;
+        // A scale label of a known item sells by its figures; otherwise the
+        // text may still be a goods barcode with the scale's prefix, and
+        // the look-up below says once that nothing was found.
         const till::ScaleGoods sg = till::FindScaleGoods(text.mid(2, 5), wh);
-        if (!sg.found) {
-            ui::Info(kNotFound);
-        } else {
-            handled = true;
+        if (sg.found) {
             setJzjssp(wh, text);
+            return;
         }
-        if (handled) return;
     }
     const till::Lookup found = till::FindGoods(text, wh, ticketNo());
     qryGoods->close();
@@ -788,6 +815,10 @@ void TF_PosMainForm::setJzjssp(const QString& warehouse, const QString& code) {
     }
     const till::Priced p = till::PriceFor(sg.goods, sg.price, memberShown());
     const till::ScaleFigures fig = till::DecodeScaleBarcode(code, poscs, p.price, p.factor);
+    if (!fig.valid) {
+        ui::Info(QStringLiteral("电子秤条码中的重量或金额不是数字，请重新扫描！"));
+        return;
+    }
     till::TicketLine l;
     l.goods = sg.goods;
     l.unit = sg.unit;
@@ -864,10 +895,11 @@ void TF_PosMainForm::spdjKeyUp() {
 void TF_PosMainForm::btnSaveClick() {
     till::LineChange c;
     c.lineId = currentLineId();
-    c.quantity = xsl->text().trimmed().toDouble() < 0 ? 1 : numberOf(xsl);
+    // Each number as typed, checked by its field's decimals; text never becomes 0.
+    if (!ReadTillNumber(xsl, QStringLiteral("新数量"), QtyDecimals, false, &c.quantity)) return;
+    if (!ReadTillNumber(dzl, QStringLiteral("折扣率"), 4, false, &c.factor)) return;
+    if (!ReadTillNumber(spdj, QStringLiteral("商品单价"), PriceDecimals, false, &c.price)) return;
     c.listPrice = numberOf(spyj);
-    c.factor = numberOf(dzl);
-    c.price = numberOf(spdj);
     c.permanentPrice = chkDj->isEnabled() && chkDj->isChecked();
     c.wholeTicket = chkZdzk->isEnabled() && chkZdzk->isChecked();
     c.supervisor = pnlLine->property("supervisor").toString();
@@ -906,7 +938,7 @@ void TF_PosMainForm::delCurrRec() {
 }
 
 void TF_PosMainForm::delAllRec() {
-    if (ui::Ask(QStringLiteral("您确定要删除所有信息吗！"))) {
+    if (ui::AskDefaultNo(QStringLiteral("您确定要删除所有信息吗！"))) {
         if (!showOutcome(till::DeleteTicketLines(ticketNo()))) return;
         openGridViewData(ticketNo());
         reg = {};
@@ -924,7 +956,9 @@ void TF_PosMainForm::showDoses() {
 }
 
 void TF_PosMainForm::btnFsOkClick() {
-    if (!showOutcome(till::MultiplyDoses(ticketNo(), numberOf(tfs)))) return;
+    double doses = 0;
+    if (!ReadTillNumber(tfs, QStringLiteral("中药副数"), QtyDecimals, false, &doses)) return;
+    if (!showOutcome(till::MultiplyDoses(ticketNo(), doses))) return;
     afterLineChange(true);
     pnlFs->hide();
     tbh->setFocus();
@@ -1031,7 +1065,7 @@ bool TF_PosMainForm::FormClose() {
         } catch (...) {
         }
     }
-    if (!ui::Ask(QStringLiteral("是否要退出POS系统？"))) {
+    if (!ui::AskDefaultNo(QStringLiteral("是否要退出POS系统？"))) {
         openGridViewData(ticketNo());
         updateBottomHjje();
         return false;
@@ -1132,6 +1166,7 @@ bool TF_PosMainForm::FormKeyDown(int key) {
         used = true;
         tbh->clear();
         if (!needsLines || hasLines) action();
+        backToEntry();
     };
     if (is("删除当前")) run(true, [this] { delCurrRec(); });
     if (is("删除全部")) run(true, [this] { delAllRec(); });
@@ -1154,12 +1189,18 @@ bool TF_PosMainForm::FormKeyDown(int key) {
             posFk();
             CheckoutBusy = false;
         }
+        backToEntry();
     }
     if (is("锁定屏幕")) run(false, [this] { suoJi(); });
     if (is("打开钱箱")) run(false, [this] { openDrawer(); });
     if (is("中药副数")) run(true, [this] { showDoses(); });
     if (is("设为赠品")) run(true, [this] { setZp(); });
     return used;
+}
+
+void TF_PosMainForm::backToEntry() {
+    // Not while a panel of the screen or the goods list takes the keys.
+    if (pnlLine->isHidden() && pnlFs->isHidden() && cxGrid1->isHidden()) tbh->setFocus();
 }
 
 bool TF_PosMainForm::eventFilter(QObject* o, QEvent* e) {

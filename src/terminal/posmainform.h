@@ -185,6 +185,8 @@ private:
     void tbhReturn();
     bool runSupervisor(const QString& caption, QString* name);
     void afterLineChange(bool keepCurrent);
+    // The entry box takes the keys again (after a dialog, a menu action, a message).
+    void backToEntry();
     void gotoLast();
     int ticketFontSize() const;
     void applyTicketFont(int size);

@@ -193,8 +193,11 @@ void TF_Posxs_Fk::FormActivate() {
     txp->setText(QString::number(qBound(0, ts.copies, 9)));
     txp->setEnabled(true);
     zlje->setText(QStringLiteral("0.00"));
-    tfkje->setFocus();
-    tfkje->selectAll();
+    // The tender that carries the due takes the focus: stored value when
+    // it covers the due (the focus on cash would move the due back to cash).
+    QLineEdit* paying = value(tczk) > 0 ? tczk : tfkje;
+    paying->setFocus();
+    paying->selectAll();
     RecalcGuard = QStringLiteral("0");
     setJeChg();
 }
@@ -266,6 +269,10 @@ till::Payment TF_Posxs_Fk::payment() const {
 
 void TF_Posxs_Fk::btnSaveClick() {
     if (!m_armed || !btnSave->isEnabled()) return;
+    double roundOff = 0;
+    if (!CheckTenderTexts({tfkje, tczk, tyhk, tdjq, twxje, tzfbje}) ||
+        !ReadTillNumber(tmlje, QStringLiteral("抹零金额"), PaymentDecimals(), false, &roundOff))
+        return;
     const till::Payment p = payment();
     // With the gateway in use, the WeChat tender is what it charged.
     if (IsTrue(cs_wxzf) && std::abs(p.tenders.wechat - m_walletPaid) > 0.005) {
@@ -278,7 +285,16 @@ void TF_Posxs_Fk::btnSaveClick() {
     m_armed = false;
     QString paid;
     const Outcome o = till::Checkout(p, &paid);
-    if (!o.ok()) {
+    if (o.kind() == Outcome::Kind::Uncertain) {
+        // The disk failed as the sale was committed; the file was read again
+        // and the message says whether it holds the sale.
+        ShowOutcome(o);
+        if (paid.isEmpty()) {
+            m_armed = true;
+            btnSave->setEnabled(true);
+            return;
+        }
+    } else if (!o.ok()) {
         ShowOutcome(o);
         // Nothing was written: the cashier may correct and save again.
         m_armed = o.kind() != Outcome::Kind::Changed;

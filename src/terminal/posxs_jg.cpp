@@ -4,6 +4,7 @@
 #include "forms/applyformats.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
+#include "platform/ui/askdefault.h"
 #include "platform/os/clock.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
@@ -132,7 +133,7 @@ void TF_Posxs_Jg::btnSaveClick() {
 void TF_Posxs_Jg::btnDelClick() {
     const QString no = selectedNo();
     if (no.isEmpty()) return;
-    if (!ui::Ask(QStringLiteral("您确定要删除单据信息吗！"))) return;
+    if (!ui::AskDefaultNo(QStringLiteral("您确定要删除单据信息吗！"))) return;
     ShowOutcome(till::DeleteHeldTicket(no));
     btnSearch2Click();
 }

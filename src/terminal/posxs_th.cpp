@@ -5,6 +5,7 @@
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
+#include "platform/ui/askdefault.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
@@ -197,7 +198,7 @@ void TF_Posxs_Th::tspbhChange() {
 void TF_Posxs_Th::btnDelClick() {
     const qint64 id = currentLineId();
     if (id == 0) return;
-    if (!ui::Ask(QStringLiteral("您确定要删除该商品信息吗！"))) return;
+    if (!ui::AskDefaultNo(QStringLiteral("您确定要删除该商品信息吗！"))) return;
     ShowOutcome(till::DeleteReturnLine(m_returnNo, id));
     showLines();
 }
@@ -245,8 +246,10 @@ bool TF_Posxs_Th::btnOkClick() {
     ui::showModal(d);
     if (!d->confirmed()) return false;  // the lines stay staged
     const till::SavedReturn r = till::SaveReturn(m_returnNo, m_source, d->tenders());
-    if (!r.outcome.ok()) {
-        ShowOutcome(r.outcome);
+    // After a disk failure at the commit the message says whether the file,
+    // read again, holds the return; only then it counts as posted.
+    if (!r.outcome.ok()) ShowOutcome(r.outcome);
+    if (!r.saved) {
         showLines();
         return false;
     }
@@ -271,7 +274,8 @@ void TF_Posxs_Th::cancelPressed() {
 
 void TF_Posxs_Th::reject() {
     if (till::ReturnLineCount(m_returnNo) > 0) {
-        const int a = ui::AskCancel(QStringLiteral("列表中有退货商品，是否退货？"));
+        // Enter stays in the return: neither refunds nor throws the lines away.
+        const int a = ui::AskCancelDefaultCancel(QStringLiteral("列表中有退货商品，是否退货？"));
         if (a == ui::IDCANCEL) return;
         if (a == ui::IDYES) {
             if (!btnOkClick()) return;

@@ -122,6 +122,7 @@ till::RefundTenders TF_Posxs_Thje::tenders() const {
 bool TF_Posxs_Thje::printTicket() const { return chkXp->isChecked(); }
 
 void TF_Posxs_Thje::btnOkClick() {
+    if (!CheckTenderTexts({tfkje, tczk, tyhk, tdjq, twxje, tzfbje})) return;
     const Outcome o = till::CheckRefundTenders(tenders(), m_refund, tczk->isEnabled());
     if (!o.ok()) {
         ui::Info(o.text());

@@ -17,9 +17,20 @@ class QWidget;
 QLineEdit* MakeTenderEdit(QWidget* parent, const char* name, const QFont& font, int maxLength, int minWidth,
                           bool negative);
 
-// A tender's amount as its field shows it: rounded to the price decimals
+// The decimals of money at the till: the payment decimals cs_posfkws (0 to
+// 6; 2 when the setting is not a number).
+int PaymentDecimals();
+
+// A tender's amount as its field shows it: rounded to the payment decimals
 // and written with all of them ("66.00", "0.00").
 QString TenderAmountText(double v);
+
+// The number typed in a field of the till, checked before anything uses it:
+// plain digits with at most `decimals` places (a leading minus only where
+// `negative`), within the range the money services take. Anything else
+// ("abc", "nan", "1e12", twenty digits, a third decimal) is refused with the
+// field's caption and the field gets the focus; text never becomes 0.
+bool ReadTillNumber(QLineEdit* e, const QString& caption, int decimals, bool negative, double* out);
 
 struct TenderEdits {
     QLineEdit* cash;
@@ -29,6 +40,10 @@ struct TenderEdits {
     QLineEdit* wechat;
     QLineEdit* alipay;
 };
+
+// Every tender's text checked by ReadTillNumber at the payment decimals
+// under its caption ("现金金额" ...); false at the first refused one.
+bool CheckTenderTexts(const TenderEdits& edits);
 
 // The tenders in three rows of two from `row` on, in columns 0 to 3:
 // "现金金额：" "储值卡：" / "银行卡：" "医保卡：" / "微信：" "支付宝：", each

@@ -4,6 +4,11 @@
 // re-pricing of a 30-line ticket and one customer-display update through a
 // pseudo-terminal.
 //
+// Two programs on one file: the till scanning and paying 30-line tickets
+// while a back office (a second process of this binary) saves and audits
+// 100-line sales back to back. Reports the scans' and the checkouts'
+// percentiles and the back office's audits in the same time.
+//
 // The database is generated once into the temporary folder and reused.
 #include "data/datamodule.h"
 #include "data/dbo.h"
@@ -11,6 +16,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "services/core/comm.h"
+#include "services/core/entryowner.h"
 #include "services/core/installsettings.h"
 #include "services/terminal/checkout.h"
 #include "services/terminal/devices.h"
@@ -18,7 +24,14 @@
 #include "services/terminal/till.h"
 #include "benchdb.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include "services/posting/posting.h"
+#include <algorithm>
+#include <vector>
 #include <QFile>
 #include <QSettings>
 #include <benchmark/benchmark.h>
@@ -155,5 +168,205 @@ void BM_Till_DisplayUpdate(benchmark::State& state) {
     ::close(slave);
 }
 BENCHMARK(BM_Till_DisplayUpdate)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// ------------------------------------------------------------ two programs
+
+int g_boSerial = 0;
+
+// The back office's 100-line sale, saved in one write transaction as the
+// sales document's save does, of goods spread over the catalogue.
+QString boSaveSale(int round) {
+    // Numbers of the day before, the till's being today's: the two never meet.
+    if (g_boSerial == 0)
+        g_boSerial = std::max(10000, MainDb()->select(QStringLiteral("select coalesce(max(cast(substr(gl_djh, 9) as "
+                                                                        "integer)), 0) from jxc_lsxsd where gl_djh like "
+                                                                        "'XS250304%'"),
+                                                      {})
+                                         .rows.value(0)
+                                         .value(0)
+                                         .toInt());
+    const int n = ++g_boSerial;
+    const QString no = QStringLiteral("XS250304%1").arg(n);
+    db::SqlConnection* c = MainDb();
+    db::Transaction tx(c);
+    c->exec(QStringLiteral("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, "
+                           "a_name, ls_jsfs, ls_kmmc, ls_status, ls_checker, ls_chkrq, ls_dhbz, ls_hkje, hy_sn) "
+                           "values (?, '100001', '100001', '2025-03-04', 1200, 1200, '100001', '', 'admin', 0, "
+                           "'现金', 0, '', '', 0, 0, '')"),
+            {no});
+    c->exec(QStringLiteral("with recursive cnt(x) as (select 0 union all select x + 1 from cnt where x < 99) "
+                           "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zsl, g_zhxs, ls_je, ls_zje, ls_tax, "
+                           "ls_taxdj, ls_taxje, ls_dzl, ls_cbj, ls_zcb, ls_lsj, ls_cksl, ls_qxsl, t_zp, g_tmbz, t_ph, "
+                           "t_yxq, t_scrq, a_name, id3) select ?, printf('%08d', 10000001 + (? + x * 991) % 100000), "
+                           "12, 1, 1, 1, 12, 12, 0, 12, 0, 1, 5, 5, 0, 0, 0, '', '', 'P5', '2026-06', '2024-01-01', "
+                           "'admin', 0 from cnt"),
+            {no, round * 37});
+    c->exec(QStringLiteral("update jxc_lsxssp set id2=id where gl_djh=?"), {no});
+    tx.commit();
+    return no;
+}
+
+// The back office: saves and audits 100-line sales until the stop file
+// appears, writing the count after each audit.
+const bench::ChildRegistrar backOfficeAudits(QStringLiteral("backoffice-audits"), [](const QStringList& args) {
+    if (args.size() < 3) return 2;
+    os::setProgramDir(args[2]);
+    bench::openDatabase(args[0], true);
+    bench::useAdministrator();
+    LoadSystemSettings();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    int done = 0;
+    while (!QFile::exists(args[1])) {
+        const QString no = boSaveSale(done);
+        const Outcome o = AuditSale(no);
+        if (!o.ok()) {
+            std::printf("failed %s\n", o.text().toUtf8().constData());
+            std::fflush(stdout);
+            continue;
+        }
+        std::printf("%d\n", ++done);
+        std::fflush(stdout);
+        QCoreApplication::processEvents();  // the idle checkpoints between documents
+    }
+    return 0;
+});
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(std::ceil(p / 100.0 * double(v.size())) - 1));
+    return v[i];
+}
+
+// One ticket at the till: 30 scans (look-up, line, total as the screen
+// shows it), each timed into `scans`, and its checkout timed into
+// `checkouts`. "" when all went well, else what failed.
+QString tillTicket(int t, std::vector<double>* scans, std::vector<double>* checkouts) {
+    QString no = till::NewTicketNumber();
+    for (int i = 0; i < 30; ++i) {
+        const QString code = QString::asprintf("69%08d", 1 + (t * 4099 + i * 3217) % kCheckoutGoods);
+        QElapsedTimer s;
+        s.start();
+        const till::Lookup l = till::FindGoods(code, kCheckoutWh, no);
+        if (l.rows.rows.size() != 1) return QStringLiteral("scan found no single goods item");
+        const Outcome added = till::AddTicketLine(till::LineFromCandidate(l.rows, 0, kCheckoutWh, {}, {}, false), &no);
+        till::RoundTicketAmounts(no);
+        benchmark::DoNotOptimize(till::TicketTotal(no));
+        if (scans) scans->push_back(double(s.nsecsElapsed()) / 1e6);
+        if (!added.ok()) return added.text();
+    }
+    till::Payment p;
+    p.ticket = no;
+    p.warehouse = kCheckoutWh;
+    p.guide = QStringLiteral("100001");
+    p.due = till::CheckoutDue(no).toDouble();
+    p.tenders.cash = p.due;
+    p.maxRoundOff = 1;
+    QElapsedTimer c;
+    c.start();
+    const Outcome o = till::Checkout(p);
+    benchmark::DoNotOptimize(till::NewTicketNumber());
+    if (checkouts) checkouts->push_back(double(c.nsecsElapsed()) / 1e6);
+    QCoreApplication::processEvents();  // the idle checkpoints between tickets
+    return o.ok() ? QString() : o.text();
+}
+
+// A second till of the same cashier: sells tickets until the stop file
+// appears, writing the count after each.
+const bench::ChildRegistrar secondTill(QStringLiteral("second-till"), [](const QStringList& args) {
+    if (args.size() < 3) return 2;
+    os::setProgramDir(args[2]);
+    SetProgramKeyFrom(QStringLiteral("second-till"));
+    bench::openDatabase(args[0], true);
+    bench::useAdministrator();
+    LoadSystemSettings();
+    cs_kc = QStringLiteral("True");
+    cs_posfkws = QStringLiteral("2");
+    cs_xsjgts = QStringLiteral("1");
+    std::printf("ready\n");
+    std::fflush(stdout);
+    int done = 0;
+    while (!QFile::exists(args[1])) {
+        const QString failure = tillTicket(1000 + done, nullptr, nullptr);
+        std::printf("%s\n", failure.isEmpty() ? QByteArray::number(++done).constData() : failure.toUtf8().constData());
+        std::fflush(stdout);
+    }
+    return 0;
+});
+
+void BM_Till_BesideBackOfficeAudits(benchmark::State& state) {
+    checkoutEnv();
+    const QString file = MainDb()->filePath();
+    const QString stop = QDir::tempPath() + QStringLiteral("/stockara_bench_bo_stop");
+    for (auto _ : state) {
+        QFile::remove(stop);
+        QProcess bo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("STOCKARA_BENCH_CHILD"), QStringLiteral("backoffice-audits"));
+        env.insert(QStringLiteral("STOCKARA_BENCH_ARGS"),
+                   QStringList{file, stop, QDir::tempPath() + QStringLiteral("/stockara_bench_bo")}.join(QLatin1Char('\n')));
+        bo.setProcessEnvironment(env);
+        bo.start(QCoreApplication::applicationFilePath(), {});
+        if (!bo.waitForStarted(10000) || !bo.waitForReadyRead(60000)) {
+            state.SkipWithError("the back office did not start");
+            return;
+        }
+        bo.readLine();  // "ready"
+        QProcess till2;
+        if (state.range(1) > 0) {
+            QProcessEnvironment env2 = env;
+            env2.insert(QStringLiteral("STOCKARA_BENCH_CHILD"), QStringLiteral("second-till"));
+            env2.insert(QStringLiteral("STOCKARA_BENCH_ARGS"),
+                        QStringList{file, stop, QDir::tempPath() + QStringLiteral("/stockara_bench_till2")}.join(QLatin1Char('\n')));
+            till2.setProcessEnvironment(env2);
+            till2.start(QCoreApplication::applicationFilePath(), {});
+            if (!till2.waitForStarted(10000) || !till2.waitForReadyRead(60000)) {
+                state.SkipWithError("the second till did not start");
+                return;
+            }
+            till2.readLine();
+        }
+        // Let the back office get going before the till starts.
+        QElapsedTimer warm;
+        warm.start();
+        while (warm.elapsed() < 1500) bo.waitForReadyRead(100);
+        QByteArray before = bo.readAll();
+        const int boBefore = before.trimmed().isEmpty() ? 0 : before.trimmed().split('\n').last().toInt();
+
+        std::vector<double> scans, checkouts;
+        QElapsedTimer wall;
+        wall.start();
+        const int tickets = int(state.range(0));
+        for (int t = 0; t < tickets; ++t) {
+            const QString failure = tillTicket(t, &scans, &checkouts);
+            if (!failure.isEmpty()) {
+                state.SkipWithError(failure.toUtf8().constData());
+                return;
+            }
+        }
+        const double seconds = double(wall.nsecsElapsed()) / 1e9;
+        QFile(stop).open(QIODevice::WriteOnly);
+        bo.waitForFinished(60000);
+        int till2Tickets = 0;
+        if (state.range(1) > 0) {
+            till2.waitForFinished(60000);
+            for (const QByteArray& line : till2.readAll().trimmed().split('\n')) till2Tickets = std::max(till2Tickets, line.toInt());
+        }
+        const QList<QByteArray> counts = (before + bo.readAll()).trimmed().split('\n');
+        int boAfter = boBefore;
+        for (const QByteArray& line : counts) boAfter = std::max(boAfter, line.toInt());
+        state.counters["scan_p50_ms"] = percentile(scans, 50);
+        state.counters["scan_p95_ms"] = percentile(scans, 95);
+        state.counters["scan_max_ms"] = percentile(scans, 100);
+        state.counters["checkout_p50_ms"] = percentile(checkouts, 50);
+        state.counters["checkout_p99_ms"] = percentile(checkouts, 99);
+        state.counters["tickets_per_s"] = double(tickets) / seconds;
+        state.counters["bo_audits"] = boAfter - boBefore;
+        state.counters["bo_audits_per_s"] = double(boAfter - boBefore) / seconds;
+        if (state.range(1) > 0) state.counters["till2_tickets"] = till2Tickets;
+    }
+}
+BENCHMARK(BM_Till_BesideBackOfficeAudits)->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "benchdb.h"
 
+#include <QMap>
+
 #include "services/documents/docsave.h"
 
 #include "services/core/comm.h"
@@ -171,6 +173,23 @@ int likeHits(const db::Query* list, const QStringList& fields, const QString& te
         .rows.value(0)
         .value(0)
         .toInt();
+}
+
+namespace {
+QMap<QString, ChildRoutine>& benchChildren() {
+    static QMap<QString, ChildRoutine> m;
+    return m;
+}
+}  // namespace
+
+ChildRegistrar::ChildRegistrar(const QString& name, ChildRoutine routine) { benchChildren().insert(name, std::move(routine)); }
+
+bool runChild(int* exitCode) {
+    const QString name = qEnvironmentVariable("STOCKARA_BENCH_CHILD");
+    if (name.isEmpty()) return false;
+    const ChildRoutine routine = benchChildren().value(name);
+    *exitCode = routine ? routine(qEnvironmentVariable("STOCKARA_BENCH_ARGS").split(QLatin1Char('\n'))) : 2;
+    return true;
 }
 
 }  // namespace bench

@@ -94,4 +94,15 @@ void labelTyped(benchmark::State& state, const QString& text, int rows);
 // with LIKE: what a search of the list must show.
 int likeHits(const db::Query* list, const QStringList& fields, const QString& text);
 
+// A second program beside a benchmark: the bench binary started again with
+// STOCKARA_BENCH_CHILD naming a routine registered here, which runs instead
+// of the benchmarks (its arguments in STOCKARA_BENCH_ARGS, separated by
+// newlines) and whose exit code the binary returns.
+using ChildRoutine = std::function<int(const QStringList& args)>;
+struct ChildRegistrar {
+    ChildRegistrar(const QString& name, ChildRoutine routine);
+};
+// In main(): true with the routine's exit code when this run is a child.
+bool runChild(int* exitCode);
+
 }  // namespace bench

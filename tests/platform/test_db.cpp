@@ -6,6 +6,7 @@
 #include "platform/db/paging.h"
 #include "platform/db/statements.h"
 #include "platform/db/textsearch.h"
+#include "support/diskfaults.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -682,4 +683,60 @@ TEST(StatementTextTest, WritesTheUpdateHookCannotPlaceAreRecognised) {
         sqlite3_finalize(st);
     }
     sqlite3_close(h);
+}
+
+// A full disk is told as a full disk, in words: a statement that cannot
+// write, and a sound database that cannot be opened because its log index
+// finds no room; once there is room again the file is used as before.
+TEST(DbOpen, AFullDiskIsToldAsAFullDiskInWords) {
+    QTemporaryDir dir;
+    testing_support::SmallDisk disk(dir.filePath("small"), 1024 * 1024);
+    if (!disk.ready() || !disk.isTmpfs()) GTEST_SKIP() << "needs a small tmpfs disk";
+    const QString path = disk.path() + "/jxc.mdb";
+    {
+        db::SqlConnection make("full_make");
+        make.openOrCreate(path);
+        make.exec("create table jxc_t (id integer primary key, t_text text)", {});
+        make.exec("insert into jxc_t (t_text) values ('kept')", {});
+    }
+    const QString filler = disk.path() + "/filler";
+    auto fill = [&] {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
+        for (int size : {64 * 1024, 4096, 512})
+            while (f.write(QByteArray(size, 'f')) == size) {
+            }
+    };
+    {
+        db::SqlConnection c("full_write");
+        c.open(path);
+        fill();
+        try {
+            db::Transaction t(&c);
+            for (int i = 0; i < 200; ++i) c.exec("insert into jxc_t (t_text) values (?)", {QString(4000, 'x')});
+            t.commit();
+            FAIL() << "wrote 800 kB onto a full disk";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::Error::DiskFull) << e.detail().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("磁盘空间不足"))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains('[')) << "no statement shown";
+            EXPECT_FALSE(e.detail().isEmpty());
+        }
+        EXPECT_EQ(c.select("select count(*) from jxc_t", {}).rows[0][0].toInt(), 1) << "nothing half-written";
+    }
+    // Closed, the log and its index are gone; opening needs room for them.
+    QFile::remove(filler);
+    QFile::remove(path + "-wal");
+    QFile::remove(path + "-shm");
+    fill();
+    db::SqlConnection c("full_open");
+    try {
+        c.open(path);
+        FAIL() << "opened with no room for the log index";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::Error::DiskFull) << e.message().toStdString();
+    }
+    QFile::remove(filler);
+    c.open(path);
+    EXPECT_EQ(c.select("select t_text from jxc_t", {}).rows[0][0].toString(), QStringLiteral("kept"));
 }

@@ -5,11 +5,15 @@
 // ticket unpaid and open, never half paid.
 #include "test_posting_fixture.h"
 
+#include "services/core/entryowner.h"
 #include "services/terminal/checkout.h"
 #include "services/terminal/till.h"
 #include "services/terminal/tillreturn.h"
 
+#include <cmath>
 #include <csignal>
+#include <limits>
+#include <vector>
 #include <unistd.h>
 
 using namespace posting_test;
@@ -181,6 +185,86 @@ TEST_F(CheckoutTest, FullReturnOfASaleWithRoundingOffNetsToZero) {
                 1e-9);
     // Nothing is left to return, the rounding-off line included.
     EXPECT_FALSE(till::StageSaleReturn(ticket, till::NewReturnNumber()).outcome.ok());
+}
+
+// The salesperson's count of sales rises by one for a till sale (the audit
+// counts it; the checkout does not count it again).
+TEST_F(CheckoutTest, SalespersonCountedOnce) {
+    const double before = num("select coalesce(u_xspl,0) from jxc_user where u_sn=?", {STAFF});
+    addLine(1, 10);
+    ASSERT_TRUE(till::Checkout(cash(10, 10)).ok());
+    EXPECT_DOUBLE_EQ(num("select coalesce(u_xspl,0) from jxc_user where u_sn=?", {STAFF}), before + 1);
+}
+
+// Bad amounts reaching the checkout whatever typed them: no number, no
+// infinity, nothing beyond the range, no more decimals than the payment
+// decimals, and no card or medical card (nor all but cash together) above
+// the due: change is given in cash only.
+TEST(CheckoutChecks, BadAmountsAndNonCashAboveTheDue) {
+    cs_posfkws = QStringLiteral("2");
+    auto pay = [](double due) {
+        till::Payment p;
+        p.due = due;
+        p.maxRoundOff = 1;
+        return p;
+    };
+    std::vector<std::pair<const char*, till::Payment>> cases;
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    till::Payment p = pay(22);
+    p.tenders.cash = nan;
+    cases.push_back({"NaN cash", p});
+    p = pay(22);
+    p.tenders.card = inf;
+    cases.push_back({"infinite card", p});
+    p = pay(22);
+    p.tenders.card = 9999999999999;
+    cases.push_back({"card of 9,999,999,999,999", p});
+    p = pay(22);
+    p.tenders.cash = 22.001;
+    cases.push_back({"three decimals", p});
+    p = pay(22);
+    p.tenders.card = 30;
+    cases.push_back({"card above the due", p});
+    p = pay(22);
+    p.tenders.medical = 22.01;
+    cases.push_back({"medical card above the due", p});
+    p = pay(22);
+    p.tenders.card = 12;
+    p.tenders.wechat = 12;
+    cases.push_back({"card and wallet above the due together", p});
+    const char* refusals[] = {"金额不是有效的数字，不能保存！",       "金额不是有效的数字，不能保存！",
+                              "金额超出允许的范围，不能保存！",       "付款金额最多只能有2位小数，不能保存！",
+                              "银行卡付款金额不能超过应付金额，不能保存！", "医保卡付款金额不能超过应付金额，不能保存！",
+                              "非现金付款合计不能超过应付金额，不能保存！"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        EXPECT_EQ(till::CheckPayment(cases[i].second).refusal.text(), QString::fromUtf8(refusals[i]));
+    }
+    // The card paying the due exactly, with cash on top giving the change.
+    p = pay(22);
+    p.tenders.card = 12;
+    p.tenders.cash = 20;
+    EXPECT_FALSE(till::CheckPayment(p).refused());
+    EXPECT_DOUBLE_EQ(p.change(), 10);
+}
+
+// The sale's log line is written with the sale: when it cannot be written
+// the sale is not paid and the cashier reads plain words, never the
+// engine's text or the statement; with the log writable the sale is paid
+// and nothing after the commit can report it failed.
+TEST_F(CheckoutTest, LogLineFailureNeverShowsEngineText) {
+    addLine(1, 10);
+    exec("create trigger fail_log before insert on jxc_log begin select raise(abort, 'database is locked'); end");
+    const Outcome o = till::Checkout(cash(10, 10));
+    EXPECT_EQ(o.kind(), Outcome::Kind::Failed);
+    EXPECT_EQ(o.text(), QStringLiteral("数据库操作出错，数据没有保存。"));
+    EXPECT_EQ(paidRows(), 0);
+    EXPECT_EQ(till::TicketLineCount(ticket), 1);
+    exec("drop trigger fail_log");
+    const Outcome paid = till::Checkout(cash(10, 10));
+    ASSERT_TRUE(paid.ok()) << paid.text().toStdString();
+    EXPECT_EQ(paidRows(), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note like ?"), {QStringLiteral("POS结账：") + ticket + "%"}), 1);
 }
 
 // Cash 100 for 88: the payment row, the copies, the audited header, the
@@ -384,6 +468,7 @@ const testing_support::ChildRoutineRegistrar killedTillChild(
     QStringLiteral("checkout-killed"), [](const QStringList& args) {
         if (args.size() < 4) return 2;
         return runPostingChild(args[0], args[0] + QStringLiteral("/go"), [&] {
+            SetProgramKeyFrom(QStringLiteral("checkout-killed"));  // the same till as the test's
             CheckoutTest::useCheckoutSettings();
             const QString killAt = args[2];
             till::SetCheckoutStepHook([&](const char* step) {
@@ -410,6 +495,7 @@ const testing_support::ChildRoutineRegistrar killedTillChild(
 // ticket unpaid (its lines open, brought back at the cashier's next start)
 // or, killed after the commit, paid in full.
 TEST_F(CheckoutTest, TillKilledAtEveryStep) {
+    SetProgramKeyFrom(QStringLiteral("checkout-killed"));  // the till the child is, started again
     addLine(3, 10);
     {
         QFile go(programDir() + QStringLiteral("/go"));

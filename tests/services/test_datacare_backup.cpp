@@ -67,6 +67,20 @@ TEST_F(BackupTest, BadFoldersGiveAClearMessageAndNoFile) {
     EXPECT_EQ(scalar("select count(*) from jxc_admin"), "1");  // the live database goes on
 }
 
+// A target with room for the copy's pages but not for what checking it
+// needs (its log index): the target is full; the live database is whole.
+TEST_F(BackupTest, ATargetWithRoomForThePagesOnlyIsToldFull) {
+    const qint64 bytes = scalar("select page_count * page_size from pragma_page_count, pragma_page_size").toLongLong();
+    ASSERT_GT(bytes, 0);
+    testing_support::SmallDisk disk(folder + "tight", (bytes + 4095) / 4096 * 4096 + 8 * 1024);
+    if (!disk.ready() || !disk.isTmpfs()) GTEST_SKIP() << "needs a small tmpfs disk";
+    const datacare::FileOutcome o = datacare::BackupDatabaseTo(disk.path(), "T");
+    EXPECT_FALSE(o.ok());
+    EXPECT_EQ(o.text(), "备份失败，磁盘空间不足！");
+    EXPECT_TRUE(QDir(disk.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(scalar("PRAGMA integrity_check"), "ok");
+}
+
 TEST_F(BackupTest, SettingsKeepAFolderOfAnyLength) {
     const QString deep = folder + QString(150, 'd');
     ASSERT_TRUE(QDir().mkpath(deep));

@@ -7,6 +7,7 @@
 #include "test_posting_fixture.h"
 
 #include "platform/report/report.h"
+#include "services/core/entryowner.h"
 #include "services/documents/printvars.h"
 #include "support/layoutcheck.h"
 
@@ -453,3 +454,56 @@ TEST_F(GiftsTest, RedemptionDocumentPrints) {
     if (const char* shots = std::getenv("STOCKARA_SHOTS"))
         report::renderPageImage(pr.pages[0], 150).save(QString::fromUtf8(shots) + QStringLiteral("/gifts-posdhd.png"));
 }
+
+namespace {
+
+// Gifts leave the batch that expires first, as the till's scan takes goods,
+// and a reversed line gives each part back to its batch: the goods' stock
+// always equals its batches.
+TEST_F(GiftsTest, RedemptionTakesTheEarliestBatchAndGivesItBack) {
+    saveReceipt(QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), W1,
+                {{G1, 1, 4.5, QStringLiteral("A0"), QStringLiteral("2025-12-01")}}, 4.5);
+    ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030210001")));
+    exec("update jxc_hyxx set hy_jf=1000 where hy_sn=?", {kMember});
+    auto batch = [](const char* ph) {
+        return num("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=? and t_ph=?", {G1, W1, QString::fromLatin1(ph)});
+    };
+    auto stockEqualsBatches = [] {
+        EXPECT_NEAR(num("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {G1, W1}),
+                    num("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=?", {G1, W1}), 1e-9);
+    };
+    QString no = gifts::DocumentNumber();
+    no = add(no, G1);
+    no = add(no, G1);
+    no = add(no, G1);  // 3: 1 from A0 (expires first), 2 from B1
+    const gifts::PostResult r = post(no);
+    ASSERT_TRUE(r.outcome) << r.outcome.text().toStdString();
+    EXPECT_NEAR(batch("A0"), 0, 1e-9);
+    EXPECT_NEAR(batch("B1"), 38, 1e-9);
+    stockEqualsBatches();
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=? and gl_flag='dh'"), {r.number}), 2);
+    ASSERT_TRUE(gifts::DeleteRedeemedLine(lineOf(r.number, G1)));
+    EXPECT_NEAR(batch("A0"), 1, 1e-9);
+    EXPECT_NEAR(batch("B1"), 40, 1e-9);
+    stockEqualsBatches();
+    expectStockAgrees();
+}
+
+// One operator at two programs: the redemption window's lines of one are
+// never the other's, and a number both drew moves the second one's lines on.
+TEST_F(GiftsTest, TwoProgramsOfOneOperatorKeepTheirOwnLines) {
+    SetProgramKeyFrom(QStringLiteral("gifts-a"));
+    const QString first = gifts::DocumentNumber();
+    const QString a = add(first, G1);
+    SetProgramKeyFrom(QStringLiteral("gifts-b"));
+    EXPECT_FALSE(gifts::HasLines(a));
+    const QString b = add(first, G2);
+    EXPECT_NE(a, b);
+    gifts::DiscardLines(a);  // touches nothing of the other program
+    SetProgramKeyFrom(QStringLiteral("gifts-a"));
+    EXPECT_TRUE(gifts::HasLines(a));
+    EXPECT_FALSE(gifts::HasLines(b));
+    EXPECT_EQ(count(QStringLiteral("jxc_dhzp"), QStringLiteral("a_inst<>''")), 2);
+}
+
+}  // namespace

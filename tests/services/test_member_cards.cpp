@@ -5,12 +5,17 @@
 // birthdays, the mobile export).
 #include "test_services_fixture.h"
 
+#include "data/dbo.h"
 #include "data/schema.h"
 #include "services/core/context.h"
 #include "services/members/cards.h"
 #include "services/members/register.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <cmath>
+#include <functional>
+#include <limits>
 
 using testing_support::countRows;
 using testing_support::rows;
@@ -466,6 +471,19 @@ TEST_F(MemberTopUpTest, TopUpPointsAreTheWholePart) {
     }
 }
 
+// The member services refuse amounts that are no number or absurd, whoever
+// calls them: the balance stays.
+TEST_F(MemberTopUpTest, NonFiniteAndAbsurdAmountsRefused) {
+    for (const double bad : {-1e12, 1e12, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(members::TopUpMember(QStringLiteral("100002"), bad, nullptr, cashFor(bad), QString()).ok());
+        EXPECT_FALSE(members::BatchTopUp({QStringLiteral("100002")}, bad, QString()).ok());
+        EXPECT_FALSE(members::TransferBalance(QStringLiteral("100002"), QStringLiteral("K100003"), bad).ok());
+    }
+    EXPECT_DOUBLE_EQ(balance("100002"), 10.0);
+    EXPECT_EQ(countRows(QStringLiteral("jxc_hyxf")), 0);
+}
+
 TEST_F(MemberTopUpTest, TopUpsWorkedByHand) {
     members::TopUpResult r;
     ASSERT_TRUE(members::TopUpMember(QStringLiteral("100002"), 100, nullptr, cashFor(100), QStringLiteral(" 备注 "), &r));
@@ -625,6 +643,43 @@ TEST_F(MemberTopUpTest, TopUpsMeetTheMemberPostings) {
     ASSERT_TRUE(PostMemberSale(QStringLiteral("XS25030510001"), QStringLiteral("100002"), QStringLiteral("XS")));
     EXPECT_DOUBLE_EQ(balance("100002"), 20.0);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select pos_jfye from jxc_posxsd where gl_djh='XS25030510001'")).toDouble(), 10.0);
+}
+
+// A clear-text card password of an earlier version, replaced by the
+// password dialog, a change in the member dialog or a card replacement, is
+// readable neither in the database file nor in its log afterwards.
+TEST_F(MemberTopUpTest, ReplacedClearPasswordLeavesTheFileAtOnce) {
+    const struct {
+        const char* what;
+        std::function<Outcome()> replace;
+    } cases[] = {
+        {"password dialog", [] { return members::SetMemberPassword(QStringLiteral("100002"), "2468", "2468"); }},
+        {"member dialog",
+         [] {
+             members::MemberEntry e = entry(QStringLiteral("K100002"), QStringLiteral("会员"));
+             e.scheme = QStringLiteral("200001");
+             e.password = e.password2 = QStringLiteral("2468");
+             return members::SaveMemberChange(QStringLiteral("100002"), e);
+         }},
+        {"card replacement",
+         [] { return members::ReplaceCard(QStringLiteral("100002"), "K9", "Zq7clear", "2468", "2468"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray clear = "Zq7clear";
+        exec(QStringLiteral("update jxc_hyxx set hy_mm=? where hy_sn='100002'"), {QString::fromLatin1(clear)});
+        MainDb()->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {});
+        exec(QStringLiteral("update jxc_hyxx set hy_note='x' where hy_sn='100003'"));  // the log is in use
+        auto holds = [&](const char* file) {
+            QFile f(dataPath(QString::fromLatin1(file)));
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains(clear);
+        };
+        ASSERT_TRUE(holds("jxc.mdb"));
+        ASSERT_TRUE(c.replace().ok());
+        EXPECT_TRUE(members::CheckMemberPassword(QStringLiteral("100002"), QStringLiteral("2468")));
+        EXPECT_FALSE(holds("jxc.mdb"));
+        EXPECT_FALSE(holds("jxc.mdb-wal"));
+    }
 }
 
 }  // namespace

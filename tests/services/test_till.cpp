@@ -7,6 +7,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/password.h"
 #include "services/posting/stockledger.h"
 #include "services/terminal/heldtickets.h"
@@ -16,6 +17,8 @@
 #include "support/fixtures.h"
 
 #include <QFile>
+#include <cmath>
+#include <limits>
 
 using namespace testing_support;
 
@@ -136,6 +139,40 @@ TEST(TillScale, DecoderLayouts) {
     EXPECT_FALSE(till::IsScaleBarcode(QStringLiteral("2400123012507"), s));    // no layout
     EXPECT_NEAR(till::ScaleField(QStringLiteral("01234"), 3), 1.234, 1e-12);
     EXPECT_NEAR(till::ScaleField(QStringLiteral("01234"), 0), 1234, 1e-12);
+    // A letter in a field the layout reads is a misread label, never 0.
+    s.tmlx = 1;
+    EXPECT_TRUE(till::DecodeScaleBarcode(QStringLiteral("2400123012507"), s, 12, 1).valid);
+    EXPECT_FALSE(till::DecodeScaleBarcode(QStringLiteral("24001230A2507"), s, 12, 1).valid);
+    s.tmlx = 3;
+    EXPECT_FALSE(till::DecodeScaleBarcode(QStringLiteral("2400123012500150X0"), s, 12, 1).valid);
+}
+
+// Whoever calls them, the till's services refuse amounts that are no number
+// or beyond any till's range: nothing is written.
+TEST_F(TillTest, ServicesRefuseNonFiniteAndAbsurdAmounts) {
+    ASSERT_TRUE(scan(QStringLiteral("6901")));
+    const qint64 id = lines().rows.at(0).value(0).toLongLong();
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        till::LineChange change;
+    } cases[] = {
+        {"NaN quantity", {id, nan, 10, 1, 10}},
+        {"infinite price", {id, 1, 10, 1, inf}},
+        {"1e12 price", {id, 1, 10, 1, 1e12}},
+        {"NaN factor", {id, 1, 10, nan, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = till::ChangeTicketLine(ticket, W, c.change);
+        EXPECT_EQ(o.kind(), Outcome::Kind::Refused);
+        EXPECT_NEAR(d(lines(), 0, "ls_sl"), 1, 1e-9);
+    }
+    till::TicketLine bad;
+    bad.goods = G1;
+    bad.price = nan;
+    EXPECT_FALSE(till::AddTicketLine(bad, &ticket).ok());
+    EXPECT_EQ(lines().rows.size(), 1);
 }
 
 TEST_F(TillTest, ScaleGoodsByUnitBarcodeSellsBaseUnits) {
@@ -294,6 +331,45 @@ TEST_F(TillTest, LineWriteMovesTicketAnotherOperatorHolds) {
     EXPECT_NE(ticket, before);
     EXPECT_EQ(countRows(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh=? and a_name='other'"), {before}), 1);
     EXPECT_EQ(till::NotedOpenTicket(CurrentOperatorName), ticket);
+}
+
+// A till stopped after a renumbered scan was written but before its number
+// was noted: the next start still finds the line under its new number.
+TEST_F(TillTest, RenumberedLineFoundAtTheNextStartWithoutItsNote) {
+    exec(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, a_name) values (?,?,1,'other')"), {ticket, G2});
+    const QString before = ticket;
+    till::NoteOpenTicket(CurrentOperatorName, before);
+    ASSERT_TRUE(scan(QStringLiteral("6901")));
+    ASSERT_NE(ticket, before);
+    till::NoteOpenTicket(CurrentOperatorName, before);  // the note as the stopped till left it
+    EXPECT_EQ(till::TicketToReopen(CurrentOperatorName), ticket);
+    till::NoteOpenTicket(CurrentOperatorName, QString());  // or no note at all
+    EXPECT_EQ(till::TicketToReopen(CurrentOperatorName), ticket);
+}
+
+// One cashier logged in at two tills: each till keeps its own ticket, even
+// under one number, and neither reads, prices, pays or deletes the other's
+// lines.
+TEST_F(TillTest, OneCashierAtTwoTillsKeepsTwoTickets) {
+    SetProgramKeyFrom(QStringLiteral("till-a"));
+    const QString first = till::NewTicketNumber();
+    ticket = first;
+    ASSERT_TRUE(scan(QStringLiteral("6901")));
+    const QString a = ticket;
+    SetProgramKeyFrom(QStringLiteral("till-b"));
+    ticket = first;  // the second till draws the same next number
+    ASSERT_TRUE(scan(QStringLiteral("6902")));
+    const QString b = ticket;
+    EXPECT_NE(a, b);
+    EXPECT_EQ(till::TicketLineCount(b), 1);
+    EXPECT_NEAR(till::TicketTotal(b), 5, 1e-9);
+    EXPECT_EQ(till::TicketLineCount(a), 0);
+    EXPECT_TRUE(till::DeleteTicketLines(a));
+    SetProgramKeyFrom(QStringLiteral("till-a"));
+    EXPECT_EQ(till::TicketLineCount(a), 1);
+    EXPECT_EQ(till::TicketLineCount(b), 0);
+    EXPECT_EQ(till::TicketToReopen(CurrentOperatorName), a);
+    EXPECT_EQ(countRows(QStringLiteral("jxc_lsxssp"), QStringLiteral("a_inst<>''")), 2);
 }
 
 // ------------------------------------------------------------ line panel
@@ -518,6 +594,26 @@ TEST_F(TillTest, ShiftStart) {
     receipt(QStringLiteral("admin"), QStringLiteral("2025-03-05"));
     receipt(QStringLiteral("admin"), QStringLiteral("2025-03-05 09:25:00"));
     EXPECT_EQ(till::ShiftStartTime(QStringLiteral("admin"), now), os::dateTimeText(now));
+}
+
+// A second handover of the day after a restart: the shift starts where the
+// cashier's last handover of today ended, never at the day's first sale.
+TEST_F(TillTest, ShiftStartsAfterTheLastHandoverOfToday) {
+    const QDateTime now = os::Clock::now();
+    auto receipt = [](const QString& at) {
+        exec(QStringLiteral("insert into jxc_posxsd (gl_djh, a_name, pos_xsrq) values ('x','admin',?)"), {at});
+    };
+    receipt(QStringLiteral("2025-03-05 08:01:00"));
+    receipt(QStringLiteral("2025-03-05 08:20:00"));
+    exec(QStringLiteral("insert into jxc_poshb (jb_begintime, jb_endtime, a_name) values "
+                        "('2025-03-04 08:00:00','2025-03-04 20:00:00','admin'), "
+                        "('2025-03-05 08:01:00','2025-03-05 08:30:00','admin'), "
+                        "('2025-03-05 08:00:00','2025-03-05 09:00:00','other')"));
+    receipt(QStringLiteral("2025-03-05 08:45:00"));
+    EXPECT_EQ(till::ShiftStartTime(QStringLiteral("admin"), now), QStringLiteral("2025-03-05 08:30:00"));
+    // Yesterday's handover alone does not move today's start.
+    exec(QStringLiteral("delete from jxc_poshb where jb_endtime like '2025-03-05%'"));
+    EXPECT_EQ(till::ShiftStartTime(QStringLiteral("admin"), now), QStringLiteral("2025-03-05 08:01:00"));
 }
 
 // ------------------------------------------------------------ held tickets

@@ -11,6 +11,7 @@
 #include "services/terminal/tillreturn.h"
 #include "support/harness.h"
 
+#include <cmath>
 #include <csignal>
 #include <unistd.h>
 
@@ -362,6 +363,10 @@ TEST_F(TillReturnTest, HandoverTotalsAgreeWithTheTicketsAndCashMovesTheySummaris
     ASSERT_TRUE(till::SaveReturn(no, back.source, cash(50)).outcome);
     EXPECT_DOUBLE_EQ(num("select pos_yfje from jxc_posxsd where gl_djh=?", {no}), -50);
     // Cash in 100, out 80 (the numbers count within jxc_crk alone).
+    // No number, or beyond any till's range: refused, nothing written.
+    for (const double bad : {std::nan(""), 1e12, -1e12})
+        EXPECT_FALSE(till::SaveCashMove(till::CashMove::In, bad).outcome.ok()) << bad;
+    EXPECT_EQ(count(QStringLiteral("jxc_crk")), 0);
     const till::SavedCashMove in = till::SaveCashMove(till::CashMove::In, 100);
     ASSERT_TRUE(in.outcome);
     EXPECT_EQ(in.number, QStringLiteral("RK25030510001"));

@@ -4,12 +4,15 @@
 // closing questions, and a till killed after scanning whose ticket comes
 // back at the next start. Screenshots at the two screen sizes.
 #include "data/datamodule.h"
+#include "data/dbo.h"
 #include "forms/formregistry.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "platform/report/report.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
 #include "services/core/comm.h"
+#include "services/core/entryowner.h"
 #include "services/core/password.h"
 #include "services/terminal/heldtickets.h"
 #include "services/terminal/till.h"
@@ -29,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -109,6 +113,19 @@ protected:
         QTest::keyClick(f->tbh, Qt::Key_Return);
     }
     static int shownLines(TF_PosMainForm* f) { return f->qryTicket->recordCount(); }
+    // A supervisor "柜长" (password "9-9") who consents when the till asks.
+    static void supervisorConsents(ScriptedModals& modals) {
+        exec(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_pos, a_pwd) values ('100009','柜长','100001',1,?)"),
+             {passwords::StoredPasswordForm(QStringLiteral("9-9"))});
+        modals.on(QStringLiteral("TF_Posxs_Login"), [](QDialog* d) {
+            auto* l = static_cast<TF_Posxs_Login*>(d);
+            l->FormActivate();
+            l->comAdmin->setCurrentText(QStringLiteral("柜长"));
+            l->tpwd->setText(QStringLiteral("9-9"));
+            l->btnOKClick();
+            return l->result();
+        });
+    }
 };
 
 TEST_F(PosScreenTest, StartUpScanAndTotals) {
@@ -224,16 +241,7 @@ TEST_F(PosScreenTest, KeysPanelsAndSupervisor) {
     EXPECT_TRUE(f->pnlLine->isHidden());
     EXPECT_TRUE(modals.opened().contains(QStringLiteral("TF_Posxs_Login")));
     // With a supervisor: 0.85 of 12.50 and back.
-    exec(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_pos, a_pwd) values ('100009','柜长','100001',1,?)"),
-         {passwords::StoredPasswordForm(QStringLiteral("9-9"))});
-    modals.on(QStringLiteral("TF_Posxs_Login"), [](QDialog* d) {
-        auto* l = static_cast<TF_Posxs_Login*>(d);
-        l->FormActivate();
-        l->comAdmin->setCurrentText(QStringLiteral("柜长"));
-        l->tpwd->setText(QStringLiteral("9-9"));
-        l->btnOKClick();
-        return l->result();
-    });
+    supervisorConsents(modals);
     f->FormKeyDown(118);
     ASSERT_FALSE(f->pnlLine->isHidden());
     EXPECT_TRUE(f->dzl->isEnabled());
@@ -355,6 +363,120 @@ TEST_F(PosScreenTest, LegendFollowsTheKeyDialogAtOnce) {
     EXPECT_EQ(f->legend.value(QStringLiteral("挂单"))->text(), QStringLiteral("F3"));
 }
 
+// Bad input typed into the line panel with a supervisor's consent: each is
+// refused with its field's caption and the line stays as it was; a scale
+// label with a letter in its weight adds nothing and says so once, and an
+// unknown scale item is "not found" once.
+TEST_F(PosScreenTest, BadNumbersAndScaleLabelsRefusedOnce) {
+    ScriptedModals modals;
+    TF_PosMainForm* f = started();
+    type(f, QStringLiteral("6901"));
+    supervisorConsents(modals);
+    f->FormKeyDown(118);  // the price panel
+    ASSERT_FALSE(f->pnlLine->isHidden());
+    const struct {
+        QLineEdit* field;
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {f->spdj, "abc", "“商品单价”必须是数字，请重新输入！"},
+        {f->spdj, "nan", "“商品单价”必须是数字，请重新输入！"},
+        {f->spdj, "1e12", "“商品单价”必须是数字，请重新输入！"},
+        {f->spdj, "12345678901234567890", "“商品单价”必须是数字，请重新输入！"},
+        {f->spdj, "1.234", "“商品单价”最多只能有2位小数，请重新输入！"},
+        {f->xsl, "nan", "“新数量”必须是数字，请重新输入！"},
+        {f->xsl, "", "“新数量”必须是数字，请重新输入！"},
+        {f->dzl, "0.9x", "“折扣率”必须是数字，请重新输入！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        f->xsl->setText(QStringLiteral("1"));
+        f->dzl->setText(QStringLiteral("1"));
+        f->spdj->setText(QStringLiteral("12.50"));
+        c.field->setText(QString::fromUtf8(c.text));
+        msgs->clear();
+        f->FormKeyDown(116);
+        EXPECT_EQ(msgs->texts(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_FALSE(f->pnlLine->isHidden());
+    }
+    f->FormKeyDown(27);
+    EXPECT_EQ(scalar(QStringLiteral("select ls_sl || '/' || ls_dhdj from jxc_lsxssp where gl_djh=?"), {f->ticketNo()}),
+              QStringLiteral("1/12.5"));
+
+    // Scale labels: prefix "24", weight in 3 decimals; item "00777" is G2's.
+    exec(QStringLiteral("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_sj, g_lsj) values (?,?,?,1,9.9,9.9)"),
+         {G2, QStringLiteral("袋"), QStringLiteral("00777")});
+    f->poscs.tmlx = 1;
+    f->poscs.jzqz = QStringLiteral("24");
+    f->poscs.zlws = 3;
+    msgs->clear();
+    type(f, QStringLiteral("24007770A2507"));
+    EXPECT_EQ(msgs->texts(), QStringList{QStringLiteral("电子秤条码中的重量或金额不是数字，请重新扫描！")});
+    msgs->clear();
+    type(f, QStringLiteral("2499999012507"));
+    EXPECT_EQ(msgs->texts(), QStringList{QStringLiteral("仓库里没有所查询的商品信息，请重新输入！")});
+    EXPECT_EQ(shownLines(f), 1);
+    type(f, QStringLiteral("2400777012507"));  // 1.250 of G2
+    EXPECT_EQ(shownLines(f), 2);
+}
+
+// The till started while another program holds the write lock: after a
+// short wait the cashier reads the busy message in words (never the engine's
+// text), the screen has its ticket number, cashier and keys, and once the
+// lock is gone a scan sells.
+TEST_F(PosScreenTest, StartedWhileAnotherProgramHoldsTheLock) {
+    const ScreenShots shots(QStringLiteral("till-busy-start"));
+    TF_DataModule* mine = m_dm;
+    auto* other = new TF_DataModule(nullptr, true);
+    ASSERT_TRUE(other->ADOConn()->connected());
+    F_DataModule = mine;
+    auto* hold = new db::Transaction(other->ADOConn());
+    other->ADOConn()->exec(QStringLiteral("update jxc_xtcs set cs_employdate=cs_employdate"), {});
+    TF_PosMainForm* f = ui::ensureForm(F_PosMainForm);
+    if (shots.wanted()) {
+        f->setGeometry(shots.screen()->availableGeometry());
+        f->show();
+    }
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(f->FormActivate());
+    EXPECT_LT(t.elapsed(), 4000);
+    tillSettings();
+    EXPECT_EQ(msgs->texts(), QStringList{db::busyMessage()});
+    EXPECT_FALSE(f->ticketNo().isEmpty());
+    EXPECT_EQ(f->legend.value(QStringLiteral("挂单"))->text(), QStringLiteral("F8"));
+    EXPECT_EQ(MainDb()->busyTimeout(), 8000);
+    if (shots.wanted()) shots.take(QStringLiteral("started"));
+    hold->commit();
+    delete hold;
+    delete other;
+    F_DataModule = mine;
+    type(f, QStringLiteral("6901"));
+    EXPECT_EQ(shownLines(f), 1);
+    EXPECT_EQ(msgs->texts(), QStringList{db::busyMessage()});
+    if (shots.wanted()) shots.take(QStringLiteral("scanned"));
+    f->hide();
+}
+
+// After a guarded menu action ("入款") and its dialog the next scan goes to
+// the entry box without a click; the questions that destroy default to No.
+TEST_F(PosScreenTest, FocusBackToTheEntryAndDestructiveQuestionsDefaultToNo) {
+    ScriptedModals modals;
+    TF_PosMainForm* f = started();
+    supervisorConsents(modals);
+    f->findChild<QAction*>(QStringLiteral("N7"))->trigger();
+    EXPECT_TRUE(modals.opened().contains(QStringLiteral("TF_Posxs_Rk")));
+    EXPECT_EQ(f->focusWidget(), f->tbh);
+    type(f, QStringLiteral("6901"));
+    EXPECT_EQ(shownLines(f), 1);
+    EXPECT_EQ(f->focusWidget(), f->tbh);
+    msgs->clear();
+    f->delAllRec();
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_TRUE(msgs->shown().front().flags & ui::MB_DEFBUTTON2);
+    EXPECT_EQ(shownLines(f), 1);  // answered No
+}
+
 TEST_F(PosScreenTest, HeldTicketReports) {
     installShippedTemplates();
     TF_PosMainForm* f = started();
@@ -401,6 +523,7 @@ TEST_F(PosScreenTest, FitsASmallScreen) {
 const ChildRoutineRegistrar killedTill(QStringLiteral("till-killed"), [](const QStringList& args) {
     if (args.isEmpty()) return 2;
     os::setProgramDir(args[0]);
+    SetProgramKeyFrom(QStringLiteral("till-killed"));  // the till the test starts again
     TF_DataModule dm(nullptr, true);
     if (!dm.ADOConn()->connected()) return 3;
     loginAdministrator();
@@ -426,6 +549,7 @@ TEST_F(PosScreenTest, KilledTillShowsItsTicketAtTheNextStart) {
         ASSERT_TRUE(line.startsWith(QStringLiteral("ready "))) << line.toStdString();
         ticket = line.section(QLatin1Char(' '), 1);
     }  // killed here
+    SetProgramKeyFrom(QStringLiteral("till-killed"));
     TF_PosMainForm* f = started();
     EXPECT_EQ(f->ticketNo(), ticket);
     EXPECT_EQ(shownLines(f), 1);

@@ -135,6 +135,12 @@ TEST_F(CheckoutDialogTest, OpeningTendersAndRoundingOff) {
     EXPECT_TRUE(d->tczk->isEnabled());
     EXPECT_EQ(d->tczk->text(), QStringLiteral("88.00"));
     EXPECT_EQ(d->tfkje->text(), QStringLiteral("0.00"));
+    // The stored value keeps the due: it has the focus, and entering it
+    // leaves the due on it.
+    EXPECT_EQ(d->focusWidget(), d->tczk);
+    d->tenderEnter(d->tczk);
+    EXPECT_EQ(d->tczk->text(), QStringLiteral("88.00"));
+    EXPECT_EQ(d->tfkje->text(), QStringLiteral("0.00"));
     f->memberBalance = QStringLiteral("20");
     d->FormActivate();
     EXPECT_EQ(d->tfkje->text(), QStringLiteral("88.00"));

@@ -154,17 +154,20 @@ TEST_F(TillReturnDialogTest, LoadChangeRefundAndSave) {
 
 // The refund's tenders read as the checkout's: every amount with the price
 // decimals, also the stored value held to the refund.
-TEST_F(TillReturnDialogTest, TheRefundsTendersShowThePriceDecimals) {
+// The tenders are money at the till: written with the payment decimals
+// (cs_posfkws), whatever the price decimals are.
+TEST_F(TillReturnDialogTest, TheRefundsTendersShowThePaymentDecimals) {
     struct Case {
-        int decimals;
+        const char* decimals;
         double refund;
         const char* due;
         const char* zero;
     };
-    const int kept = PriceDecimals;
-    for (const Case& c : {Case{2, 44, "44.00", "0.00"}, Case{3, 12.5, "12.500", "0.000"}, Case{0, 7, "7", "0"}}) {
+    const QString kept = cs_posfkws;
+    PriceDecimals = 4;
+    for (const Case& c : {Case{"2", 44, "44.00", "0.00"}, Case{"1", 12.5, "12.5", "0.0"}, Case{"0", 7, "7", "0"}}) {
         SCOPED_TRACE(c.decimals);
-        PriceDecimals = c.decimals;
+        cs_posfkws = QString::fromLatin1(c.decimals);
         TF_Posxs_Thje* j = ui::ensureForm(F_Posxs_Thje);
         j->prepare(c.refund, true);
         EXPECT_EQ(j->tfkje->text(), QString::fromLatin1(c.due));
@@ -173,7 +176,8 @@ TEST_F(TillReturnDialogTest, TheRefundsTendersShowThePriceDecimals) {
         j->tczk->setText(QStringLiteral("1000"));
         EXPECT_EQ(j->tczk->text(), QString::fromLatin1(c.due));
     }
-    PriceDecimals = kept;
+    cs_posfkws = kept;
+    PriceDecimals = 2;
 }
 
 TEST_F(TillReturnDialogTest, ClosingWithStagedLinesAsksWhatToDo) {

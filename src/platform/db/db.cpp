@@ -8,6 +8,7 @@
 #include "platform/db/walcheckpoint.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -23,7 +24,10 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -512,6 +516,13 @@ QString networkFileSystemOf(const QString& folder) {
 
 QString plainMessage(const Error& e) { return plainMessage(e.kind()); }
 
+bool noRoomLeft(const QString& folder) {
+    constexpr qint64 kNoRoom = 256 * 1024;
+    struct statvfs st {};
+    return statvfs(QFile::encodeName(folder).constData(), &st) == 0 &&
+           qint64(st.f_bavail) * qint64(st.f_frsize) < kNoRoom;
+}
+
 Error::Kind engineErrorKind(int code, const QString& filePath) {
     switch (code & 0xff) {
     case SQLITE_BUSY:
@@ -524,16 +535,9 @@ Error::Kind engineErrorKind(int code, const QString& filePath) {
         return Error::NotADatabase;
     case SQLITE_FULL:
         return Error::DiskFull;
-    case SQLITE_IOERR: {
-        // Less room than a few pages of the log: the disk is full.
-        constexpr qint64 kNoRoom = 256 * 1024;
-        struct statvfs st {};
-        if (!filePath.isEmpty() &&
-            statvfs(QFile::encodeName(QFileInfo(filePath).absolutePath()).constData(), &st) == 0 &&
-            qint64(st.f_bavail) * qint64(st.f_frsize) < kNoRoom)
-            return Error::DiskFull;
-        return Error::IoError;
-    }
+    case SQLITE_IOERR:
+        return !filePath.isEmpty() && noRoomLeft(QFileInfo(filePath).absolutePath()) ? Error::DiskFull
+                                                                                     : Error::IoError;
     default:
         return Error::Other;
     }
@@ -567,16 +571,69 @@ void SqlConnection::setBusyTimeout(int ms) {
     if (connected()) exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs), {});
 }
 
+namespace {
+
+// The turnstile of the writers of one database file: a lock on a file
+// beside it ("<file>-turn") that a program holds while it waits for the
+// write lock, and lets go once it has the lock. A program that writes in
+// quick succession finds the turnstile taken by one that waits and waits
+// in its turn, so a till's scan never waits behind more than the one write
+// in progress. Held only while waiting; never when it cannot be had (a
+// folder that cannot be written), and then the wait is as before.
+class WriteTurn {
+public:
+    WriteTurn(const QString& dbPath, int waitMs) {
+        if (dbPath.isEmpty()) return;
+        m_fd = ::open(QFile::encodeName(dbPath + QStringLiteral("-turn")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                      0644);
+        if (m_fd < 0) return;
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                m_held = true;
+                break;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) break;
+            if (t.elapsed() >= waitMs) break;
+            QThread::usleep(500);
+        }
+        m_waited = int(t.elapsed());
+    }
+    ~WriteTurn() {
+        if (m_fd < 0) return;
+        if (m_held) ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+    }
+    WriteTurn(const WriteTurn&) = delete;
+    WriteTurn& operator=(const WriteTurn&) = delete;
+    bool held() const { return m_held; }
+    int waited() const { return m_waited; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+    int m_waited = 0;
+};
+
+}  // namespace
+
 void SqlConnection::beginImmediate() {
-    // The engine waits for the write lock by polling, and a program that
-    // writes in quick succession can keep winning that race. The wait is
-    // split into a few attempts with a short random pause between them;
-    // when the lock is still taken the caller learns, in words, that nothing
-    // has been done. The whole wait stays within the busy timeout.
+    // In turn with the other writers of the file: holding the turnstile,
+    // this program alone waits for the lock and asks for it every half
+    // millisecond rather than by the engine's growing pauses. Without it,
+    // the engine waits by polling, and a program that writes in quick
+    // succession can keep winning that race: the wait is split into a few
+    // attempts with a short random pause between them. When the lock is
+    // still taken the caller learns, in words, that nothing has been done;
+    // the whole wait stays within the busy timeout.
     constexpr int kAttempts = 4;
-    const int slice = m_busyTimeoutMs / kAttempts;
-    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(slice), {});
+    const WriteTurn turn(m_path, m_busyTimeoutMs);
+    const bool inTurn = turn.held();
+    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(inTurn ? 0 : m_busyTimeoutMs / kAttempts), {});
     auto restore = [this] { exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs), {}); };
+    QElapsedTimer waited;
+    waited.start();
     for (int attempt = 1;; ++attempt) {
         try {
             exec(QStringLiteral("BEGIN IMMEDIATE"), {});
@@ -587,12 +644,15 @@ void SqlConnection::beginImmediate() {
                 restore();
                 throw;
             }
-            if (attempt == kAttempts) {
+            if (inTurn ? turn.waited() + waited.elapsed() >= m_busyTimeoutMs : attempt == kAttempts) {
                 restore();
                 throw Error(busyMessage(), Error::Busy);
             }
         }
-        QThread::msleep(QRandomGenerator::global()->bounded(10, 60));
+        if (inTurn)
+            QThread::usleep(500);
+        else
+            QThread::msleep(QRandomGenerator::global()->bounded(10, 60));
     }
 }
 

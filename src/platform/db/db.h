@@ -59,6 +59,9 @@ QString plainMessage(Error::Kind kind);
 // file whose disk has no room left counts as a full disk (the engine tells
 // a failed growth of its log index as an I/O error).
 Error::Kind engineErrorKind(int code, const QString& filePath = {});
+// True when the disk of `folder` has less room left than a few pages of a
+// database's log.
+bool noRoomLeft(const QString& folder);
 
 // The name of the network file system `folder` lies on (NFS, SMB/CIFS and
 // the like), empty for a local one. A database there is refused: the

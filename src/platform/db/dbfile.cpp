@@ -280,13 +280,24 @@ void copyDatabaseFile(const QString& source, const QString& target, const Progre
         sqlite3_close(to);
         src.endRead();
 
-        DatabaseFile copy(part, DatabaseFile::Mode::ReadWrite);
-        copy.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        const QString check = copy.integrityCheck();
-        if (check != QLatin1String("ok"))
-            throw FileError(FileFault::CopyFailed, QStringLiteral("The copy failed its integrity check: %1").arg(check));
-        if (copy.tableNames() != tables)
-            throw FileError(FileFault::CopyFailed, QStringLiteral("The copy does not hold the tables of the source."));
+        // What fails from here on is the copy's: the source was read whole.
+        // A copy that cannot be set up or read back on a disk with no room
+        // left (its log index, its journal) failed for want of room, never
+        // because the database is damaged.
+        try {
+            DatabaseFile copy(part, DatabaseFile::Mode::ReadWrite);
+            copy.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            const QString check = copy.integrityCheck();
+            if (check != QLatin1String("ok"))
+                throw FileError(noRoomLeft(folder) ? FileFault::DiskFull : FileFault::CopyFailed,
+                                QStringLiteral("The copy failed its integrity check: %1").arg(check));
+            if (copy.tableNames() != tables)
+                throw FileError(FileFault::CopyFailed, QStringLiteral("The copy does not hold the tables of the source."));
+        } catch (const FileError& e) {
+            if (e.fault() == FileFault::CopyFailed || e.fault() == FileFault::DiskFull) throw;
+            throw FileError(noRoomLeft(folder) ? FileFault::DiskFull : FileFault::CopyFailed,
+                            QStringLiteral("Cannot check the copy '%1': %2").arg(native(part), e.message()));
+        }
     } catch (...) {
         removeDatabaseFile(part);
         throw;

@@ -11,7 +11,12 @@ namespace ui {
 // The flag of such a box, as the message hook receives it.
 inline constexpr int MB_DEFBUTTON2 = 0x100;
 
+inline constexpr int MB_DEFBUTTON3 = 0x200;
+
 // Yes/No, question icon, No the default; true on Yes.
 bool AskDefaultNo(const QString& text, const QString& title = kTitleRemind);
+// Yes/No/Cancel, question icon, Cancel the default (nothing happens on an
+// Enter pressed out of habit) -> IDYES/IDNO/IDCANCEL.
+int AskCancelDefaultCancel(const QString& text, const QString& title = kTitleRemind);
 
 }  // namespace ui

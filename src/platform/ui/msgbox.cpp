@@ -52,7 +52,8 @@ int MessageBox(const QString& text, const QString& title, int flags) {
             break;
         default: ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole); break;
     }
-    if (flags & MB_DEFBUTTON2) box.setDefaultButton(no ? no : cancel);
+    if (flags & MB_DEFBUTTON3) box.setDefaultButton(cancel ? cancel : no);
+    else if (flags & MB_DEFBUTTON2) box.setDefaultButton(no ? no : cancel);
     else box.setDefaultButton(yes ? yes : ok);
     if (cancel) box.setEscapeButton(cancel);
     else if (no) box.setEscapeButton(no);
@@ -73,6 +74,10 @@ bool Ask(const QString& text, const QString& title) {
 }
 bool AskDefaultNo(const QString& text, const QString& title) {
     return MessageBox(text, title, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+int AskCancelDefaultCancel(const QString& text, const QString& title) {
+    return MessageBox(text, title, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);
 }
 int AskCancel(const QString& text, const QString& title) {
     return MessageBox(text, title, MB_YESNOCANCEL | MB_ICONQUESTION);

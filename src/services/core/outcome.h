@@ -17,6 +17,7 @@ public:
         Refused,  // a rule of the system says no; nothing was written
         Changed,  // someone else changed the document first; nothing was written
         Failed,   // the database or the engine failed; everything was rolled back
+        Uncertain,  // the disk failed while the work was committed: it may have been saved or not
     };
     enum class Icon { Information, Warning, Error };
 
@@ -25,6 +26,7 @@ public:
     static Outcome refused(const QString& text, Icon icon = Icon::Warning) { return {Kind::Refused, text, icon}; }
     static Outcome changed(const QString& text) { return {Kind::Changed, text, Icon::Warning}; }
     static Outcome failed(const QString& text) { return {Kind::Failed, text, Icon::Error}; }
+    static Outcome uncertain(const QString& text) { return {Kind::Uncertain, text, Icon::Error}; }
 
     bool ok() const { return m_kind == Kind::Done; }
     explicit operator bool() const { return ok(); }

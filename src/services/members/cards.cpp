@@ -1,5 +1,8 @@
 #include "services/members/cards.h"
 
+#include "services/core/moneyrange.h"
+
+#include "data/dbo.h"
 #include "platform/os/clock.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -191,6 +194,12 @@ QString BookOpeningDeposit(const QString& memberCode, const QString& memberName,
 // --------------------------------------------------------- saving members
 Outcome SaveNewMember(const MemberEntry& e, const Tenders* pay, NewMemberResult* out) {
     NewMemberResult res;
+    {
+        const Outcome range = money::CheckAmounts(
+            {e.stored, pay ? pay->due : 0.0, pay ? pay->cash : 0.0, pay ? pay->card : 0.0, pay ? pay->wechat : 0.0,
+             pay ? pay->alipay : 0.0});
+        if (!range.ok()) return range;
+    }
     const Outcome o = RunAtomically([&] {
         const Outcome check = CheckNewMember(e);
         if (!check) throw Refused(check);
@@ -243,7 +252,7 @@ Outcome SaveNewMember(const MemberEntry& e, const Tenders* pay, NewMemberResult*
 }
 
 Outcome SaveMemberChange(const QString& memberCode, const MemberEntry& e) {
-    return RunAtomically([&] {
+    const Outcome o = RunAtomically([&] {
         if (memberCode == kWalkInMember) cardsRefuse(QStringLiteral("该会员为系统默认会员，不能修改！"));
         const Outcome check = CheckMemberChange(memberCode, e);
         if (!check) throw Refused(check);
@@ -261,15 +270,21 @@ Outcome SaveMemberChange(const QString& memberCode, const MemberEntry& e) {
         params << memberCode;
         Exec(QStringLiteral("update jxc_hyxx set %1 where hy_sn=?").arg(sets.join(QLatin1Char(','))), params);
     });
+    // A replaced password (perhaps a clear text of an earlier version) leaves
+    // the write-ahead log and the file's old page at once.
+    if (o.ok() && !e.password.trimmed().isEmpty()) CheckpointMainDb();
+    return o;
 }
 
 Outcome SetMemberPassword(const QString& memberCode, const QString& password, const QString& password2) {
     if (password.trimmed() != password2.trimmed()) return cardsRefusal(QStringLiteral("两次密码输入不一致！"));
     const QString hash = CardPasswordHash(CardPasswordText(password));
-    return RunAtomically([&] {
+    const Outcome o = RunAtomically([&] {
         if (Exec(QStringLiteral("update jxc_hyxx set hy_mm=? where hy_sn=?"), {hash, memberCode}) == 0)
             cardsRefuse(QStringLiteral("该会员已被删除，不能保存！"));
     });
+    if (o.ok()) CheckpointMainDb();  // the replaced password leaves the log at once
+    return o;
 }
 
 void NotifyNewMember(const DepositMessage& m, const QString& memberCode, const QString& mobile) {

@@ -2,6 +2,7 @@
 
 #include "services/core/codes.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/lookups.h"
 #include "services/core/sqlconditions.h"
 #include "services/posting/posting_internal.h"
@@ -9,6 +10,8 @@
 #include "services/posting/stockledger.h"
 #include "platform/os/clock.h"
 
+#include <QVector>
+#include <algorithm>
 #include <cmath>
 
 using posting::Exec;
@@ -52,8 +55,8 @@ bool giftReadMember(const QString& where, const QVariantList& params, Member* m)
 
 // Another operator's lines or a posted header hold the number.
 bool giftNumberTaken(const QString& number) {
-    return !Sel(QStringLiteral("select 1 from jxc_dhzp where gl_djh=? and coalesce(a_name,'')<>? limit 1"),
-                {number, CurrentOperatorName})
+    return !Sel(QStringLiteral("select 1 from jxc_dhzp where gl_djh=? and ") + OthersRows() + QStringLiteral(" limit 1"),
+                QVariantList{number} + OwnParams())
                 .empty() ||
            !Sel(QStringLiteral("select 1 from jxc_dhd where gl_djh=? limit 1"), {number}).empty();
 }
@@ -63,9 +66,44 @@ bool giftNumberTaken(const QString& number) {
 QString giftRenumber(const QString& number) {
     const QString fresh = NextDocNoOverBoth(kGiftHeaders, kGiftLines, QStringLiteral("gl_djh"), kGiftPrefix,
                                             posting::Today());
-    Exec(QStringLiteral("update jxc_dhzp set gl_djh=? where gl_djh=? and a_name=?"),
-         {fresh, number, CurrentOperatorName});
+    Exec(QStringLiteral("update jxc_dhzp set gl_djh=? where gl_djh=? and ") + OwnRows(),
+         QVariantList{fresh, number} + OwnParams());
     return fresh;
+}
+
+// The batches a redeemed gift's quantity leaves: those with stock, earliest
+// expiry first, as the till's scan takes them; what they lack comes off the
+// last of them (or the goods' earliest batch row, or a row without a batch
+// number), so the goods' stock and its batches stay equal.
+struct GiftBatchPart {
+    QString batch, expiry, production;
+    double qty = 0;
+};
+QVector<GiftBatchPart> giftBatchesFor(const QString& goods, const QString& warehouse, double qty) {
+    QVector<GiftBatchPart> parts;
+    double rest = qty;
+    const Rows b = Sel(QStringLiteral("select coalesce(t_ph,'') ph, coalesce(t_yxq,'') yxq, coalesce(t_scrq,'') scrq, "
+                                      "coalesce(t_sl,0) sl from jxc_tkc where g_sn=? and ck_sn=? and coalesce(t_sl,0)>0 "
+                                      "order by coalesce(t_yxq,''), id"),
+                       {goods, warehouse});
+    for (int n = 0; n < b.size() && rest > 0.0000005; ++n) {
+        const double take = std::min(rest, b.d(n, "sl"));
+        parts.push_back({b.s(n, "ph"), b.s(n, "yxq"), b.s(n, "scrq"), take});
+        rest -= take;
+    }
+    if (rest > 0.0000005) {
+        if (!parts.isEmpty()) {
+            parts.last().qty += rest;
+        } else {
+            const Rows any = Sel(QStringLiteral("select coalesce(t_ph,'') ph, coalesce(t_yxq,'') yxq, "
+                                                "coalesce(t_scrq,'') scrq from jxc_tkc where g_sn=? and ck_sn=? "
+                                                "order by coalesce(t_yxq,''), id limit 1"),
+                                 {goods, warehouse});
+            parts.push_back(any.empty() ? GiftBatchPart{{}, {}, {}, rest}
+                                        : GiftBatchPart{any.s(0, "ph"), any.s(0, "yxq"), any.s(0, "scrq"), rest});
+        }
+    }
+    return parts;
 }
 
 }  // namespace
@@ -100,13 +138,14 @@ Statement PickerStatement(const QString& warehouse) {
 
 Statement LinesStatement(const QString& number) {
     return {QStringLiteral("select l.id, l.g_sn, g.g_name, l.dh_zpjf, l.dh_sl, l.dh_jf from jxc_dhzp l "
-                           "left join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=? and l.a_name=? order by l.id"),
-            {number, CurrentOperatorName}};
+                           "left join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=? and ") +
+                OwnRows(QStringLiteral("l")) + QStringLiteral(" order by l.id"),
+            QVariantList{number} + OwnParams()};
 }
 
 bool HasLines(const QString& number) {
-    return !Sel(QStringLiteral("select 1 from jxc_dhzp where gl_djh=? and a_name=? limit 1"),
-                {number, CurrentOperatorName})
+    return !Sel(QStringLiteral("select 1 from jxc_dhzp where gl_djh=? and ") + OwnRows() + QStringLiteral(" limit 1"),
+                QVariantList{number} + OwnParams())
                 .empty();
 }
 
@@ -123,19 +162,19 @@ AddResult AddGift(const QString& number, const QString& goods, const QString& wa
         if (g.i(0, "kid") == 0 || g.d(0, "kc_sl") < 1) giftRefuse(QStringLiteral("该赠品数量不足，不能兑换！"));
         const double points = g.d(0, "g_zpjf");
         if (walkIn && points != 0) giftRefuse(QStringLiteral("普通顾客只能兑换积分为0的商品！"));
-        if (!Sel(QStringLiteral("select 1 from jxc_dhzp where gl_djh=? and coalesce(a_name,'')<>? limit 1"),
-                 {r.number, CurrentOperatorName})
+        if (!Sel(QStringLiteral("select 1 from jxc_dhzp where gl_djh=? and ") + OthersRows() + QStringLiteral(" limit 1"),
+                 QVariantList{r.number} + OwnParams())
                  .empty())
             r.number = giftRenumber(r.number);
         const int n = Exec(QStringLiteral("update jxc_dhzp set dh_sl=coalesce(dh_sl,0)+1, "
                                           "dh_jf=coalesce(dh_jf,0)+coalesce(dh_zpjf,0) "
-                                          "where id=(select id from jxc_dhzp where gl_djh=? and a_name=? and g_sn=? "
-                                          "order by id limit 1)"),
-                           {r.number, CurrentOperatorName, goods});
+                                          "where id=(select id from jxc_dhzp where gl_djh=? and ") +
+                               OwnRows() + QStringLiteral(" and g_sn=? order by id limit 1)"),
+                           QVariantList{r.number} + OwnParams() << goods);
         if (n == 0)
-            Exec(QStringLiteral("insert into jxc_dhzp (gl_djh, g_sn, dh_zpjf, dh_sl, dh_jf, a_name) "
-                                "values (?,?,?,1,?,?)"),
-                 {r.number, goods, points, points, CurrentOperatorName});
+            Exec(QStringLiteral("insert into jxc_dhzp (gl_djh, g_sn, dh_zpjf, dh_sl, dh_jf, a_name, a_inst) "
+                                "values (?,?,?,1,?,?,?)"),
+                 {r.number, goods, points, points, CurrentOperatorName, ProgramKey()});
     });
     if (!r.outcome.ok()) r.number = number;
     return r;
@@ -147,23 +186,25 @@ Outcome SetLineQuantity(qint64 lineId, double quantity) {
     if (q != quantity) return Outcome::refused(QStringLiteral("数量必须是整数！"), Outcome::Icon::Information);
     return RunAtomically([&] {
         const int n = Exec(QStringLiteral("update jxc_dhzp set dh_sl=?, dh_jf=coalesce(dh_zpjf,0)*? "
-                                          "where id=? and a_name=? and gl_djh not in (select gl_djh from jxc_dhd)"),
-                           {q, q, lineId, CurrentOperatorName});
+                                          "where id=? and ") +
+                               OwnRows() + QStringLiteral(" and gl_djh not in (select gl_djh from jxc_dhd)"),
+                           QVariantList{q, q, lineId} + OwnParams());
         if (n != 1) throw Refused(Outcome::changed(QStringLiteral("该赠品信息已经不存在！")));
     });
 }
 
 void DeleteLine(qint64 lineId) {
-    Exec(QStringLiteral("delete from jxc_dhzp where id=? and a_name=? and gl_djh not in (select gl_djh from jxc_dhd)"),
-         {lineId, CurrentOperatorName});
+    Exec(QStringLiteral("delete from jxc_dhzp where id=? and ") + OwnRows() +
+             QStringLiteral(" and gl_djh not in (select gl_djh from jxc_dhd)"),
+         QVariantList{lineId} + OwnParams());
 }
 
 void DiscardLines(const QString& number) {
     // Only lines of no posted document: a number posted meanwhile by another
     // window of the operator keeps its lines.
-    Exec(QStringLiteral("delete from jxc_dhzp where gl_djh=? and a_name=? "
-                        "and not exists (select 1 from jxc_dhd where gl_djh=?)"),
-         {number, CurrentOperatorName, number});
+    Exec(QStringLiteral("delete from jxc_dhzp where gl_djh=? and ") + OwnRows() +
+             QStringLiteral(" and not exists (select 1 from jxc_dhd where gl_djh=?)"),
+         QVariantList{number} + OwnParams() << number);
 }
 
 PostResult PostRedemption(const Redemption& rd) {
@@ -184,8 +225,9 @@ PostResult PostRedemption(const Redemption& rd) {
                            "k.id as kid, k.kc_cbj from jxc_dhzp l "
                            "left join jxc_goods g on g.g_sn=l.g_sn "
                            "left join jxc_kcsp k on k.g_sn=l.g_sn and k.ck_sn=? "
-                           "where l.gl_djh=? and l.a_name=? order by l.id"),
-            {wh, no, CurrentOperatorName});
+                           "where l.gl_djh=? and ") +
+                OwnRows(QStringLiteral("l")) + QStringLiteral(" order by l.id"),
+            QVariantList{wh, no} + OwnParams());
         double points = 0, quantity = 0, cost = 0;
         for (int n = 0; n < lines.size(); ++n) {
             const QString name = lines.s(n, "g_name").isEmpty() ? lines.s(n, "g_sn") : lines.s(n, "g_name");
@@ -234,23 +276,30 @@ PostResult PostRedemption(const Redemption& rd) {
         for (int n = 0; n < lines.size(); ++n) {
             const double sl = lines.d(n, "dh_sl");
             const double cbj = lines.d(n, "kc_cbj");
-            const double value = RoundToDecimals(sl * cbj, ad);
-            const int written = Exec(
-                QStringLiteral(
-                    "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gl_dj, gl_sl, "
-                    "gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gg_name, color_name, "
-                    "gl_sysl, gl_fdmc, gl_dqkc, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, "
-                    "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj) "
-                    "select 'dh', ?, ?, g.g_sn, g.g_name, g.g_jm, g.dw_name, ?, ?, ?, 0, 1, ?, ?, ?, ?, ?, ?, "
-                    "g.gg_name, g.color_name, ?, '', 0, 0, ?, 0, ?, ?, 0, 0, ?, 0, ?, 0, ?, 0 "
-                    "from jxc_goods g where g.g_sn=? order by g.id limit 1"),
-                {no, today, cbj, sl, value, handler, lines.v(n, "a_name"), wh, whRow.v(0, "ck_name"), m.code, m.name,
-                 sl, cbj, CurrentOperatorName, today, note, cbj, value, lines.s(n, "g_sn")});
-            if (written != 1) giftRefuse(QStringLiteral("商品“") + lines.s(n, "g_sn") + QStringLiteral("”不存在！"));
-            const qint64 rowId = posting::LastInsertId();
-            posting::MoveStockRow(lines.s(n, "g_sn"), wh, -sl, -sl, 0, cbj);
-            posting::MoveGoodsStock(lines.s(n, "g_sn"), -sl);
-            RecalcStockLedger(rowId, false);
+            const QString goods = lines.s(n, "g_sn");
+            // One ledger row per batch the gift leaves, carrying that batch,
+            // so a reversal gives each part back to its own batch.
+            for (const GiftBatchPart& part : giftBatchesFor(goods, wh, sl)) {
+                const double value = RoundToDecimals(part.qty * cbj, ad);
+                const int written = Exec(
+                    QStringLiteral(
+                        "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gl_dj, gl_sl, "
+                        "gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gg_name, color_name, "
+                        "gl_sysl, gl_fdmc, gl_dqkc, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, "
+                        "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, t_ph, t_yxq, t_scrq) "
+                        "select 'dh', ?, ?, g.g_sn, g.g_name, g.g_jm, g.dw_name, ?, ?, ?, 0, 1, ?, ?, ?, ?, ?, ?, "
+                        "g.gg_name, g.color_name, ?, '', 0, 0, ?, 0, ?, ?, 0, 0, ?, 0, ?, 0, ?, 0, ?, ?, ? "
+                        "from jxc_goods g where g.g_sn=? order by g.id limit 1"),
+                    {no, today, cbj, part.qty, value, handler, lines.v(n, "a_name"), wh, whRow.v(0, "ck_name"), m.code,
+                     m.name, part.qty, cbj, CurrentOperatorName, today, note, cbj, value, part.batch, part.expiry,
+                     part.production, goods});
+                if (written != 1) giftRefuse(QStringLiteral("商品“") + goods + QStringLiteral("”不存在！"));
+                const qint64 rowId = posting::LastInsertId();
+                DecreaseBatchStock(goods, wh, part.qty, part.expiry, part.batch, part.production);
+                RecalcStockLedger(rowId, false);
+            }
+            posting::MoveStockRow(goods, wh, -sl, -sl, 0, cbj);
+            posting::MoveGoodsStock(goods, -sl);
         }
         posting::LogGoodsCount(QStringLiteral("增加赠品兑换单"), no, lines.size());
         posting::RefreshMonthTotals(wh, today);
@@ -314,14 +363,19 @@ Outcome DeleteRedeemedLine(qint64 lineId) {
             Exec(QStringLiteral("delete from jxc_dhzp where gl_djh=?"), {no});
         }
 
-        // The line's ledger row: its cost comes back out of the expense.
-        const Rows row = Sel(QStringLiteral("select id, gl_dj, gl_kdrq from jxc_goodslist "
-                                            "where gl_djh=? and g_sn=? and gl_flag='dh' order by id limit 1"),
+        // The line's ledger rows: each part goes back to the batch it left,
+        // and its cost comes back out of the expense.
+        const Rows row = Sel(QStringLiteral("select id, gl_dj, gl_kdrq, coalesce(gl_sl,0) sl, coalesce(t_ph,'') ph, "
+                                            "coalesce(t_yxq,'') yxq, coalesce(t_scrq,'') scrq from jxc_goodslist "
+                                            "where gl_djh=? and g_sn=? and gl_flag='dh' order by id"),
                              {no, goods});
         const double unitCost = row.empty() ? 0 : row.d(0, "gl_dj");
         posting::MoveStockRow(goods, wh, sl, sl, 0, unitCost);
         posting::MoveGoodsStock(goods, sl);
-        if (!row.empty()) posting::DropLedgerRow(row.i(0, "id"));
+        for (int n = 0; n < row.size(); ++n)
+            IncreaseBatchStock(goods, wh, row.d(n, "sl"), row.s(n, "yxq"), row.s(n, "ph"), row.s(n, "scrq"));
+        // Ledger rows are dropped last first: each drop re-walks the rows after it.
+        for (int n = row.size() - 1; n >= 0; --n) posting::DropLedgerRow(row.i(n, "id"));
 
         const int ad = posting::AmountDec();
         if (last) {

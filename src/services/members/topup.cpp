@@ -1,5 +1,9 @@
 #include "services/members/topup.h"
 
+#include "services/core/moneyrange.h"
+
+#include "data/dbo.h"
+
 #include "platform/os/clock.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -68,6 +72,11 @@ Rows topupMember(const QString& code) {
 Outcome TopUpMember(const QString& memberCode, double amount, const double* actualCredit, const Tenders& pay,
                     const QString& note, TopUpResult* out) {
     TopUpResult res;
+    {
+        const Outcome range = money::CheckAmounts({amount, actualCredit ? *actualCredit : 0.0, pay.due, pay.cash,
+                                                   pay.card, pay.wechat, pay.alipay});
+        if (!range.ok()) return range;
+    }
     const Outcome o = RunAtomically([&] {
         if (memberCode == kWalkInMember) topupRefuse(QStringLiteral("默认会员不能续费！"));
         if (std::llround(amount * 100) == 0) topupRefuse(QStringLiteral("储值金额不能为零！"));
@@ -83,6 +92,10 @@ Outcome TopUpMember(const QString& memberCode, double amount, const double* actu
 }
 
 Outcome BatchTopUp(const QStringList& memberCodes, double amount, const QString& note, QVector<TopUpResult>* out) {
+    {
+        const Outcome range = money::CheckAmounts({amount});
+        if (!range.ok()) return range;
+    }
     if (amount <= 0 || std::llround(amount * 100) <= 0)
         return Outcome::refused(QStringLiteral("储值金额不能为零或负数！"), Outcome::Icon::Information);
     QVector<TopUpResult> done;
@@ -137,7 +150,7 @@ Outcome ReplaceCard(const QString& memberCode, const QString& newCard, const QSt
     if (!CheckMemberPassword(memberCode, oldPassword))
         return Outcome::refused(QStringLiteral("旧卡密码不正确！"), Outcome::Icon::Information);
     const QString hash = CardPasswordHash(CardPasswordText(newPassword));
-    return RunAtomically([&] {
+    const Outcome o = RunAtomically([&] {
         if (!Sel(QStringLiteral("select 1 from jxc_hyxx where hy_bh=? and coalesce(hy_sn,'')<>? limit 1"),
                  {card, memberCode})
                  .empty())
@@ -145,10 +158,16 @@ Outcome ReplaceCard(const QString& memberCode, const QString& newCard, const QSt
         if (Exec(QStringLiteral("update jxc_hyxx set hy_bh=?, hy_mm=? where hy_sn=?"), {card, hash, memberCode}) == 0)
             topupRefuse(QStringLiteral("该会员已被删除，不能保存！"));
     });
+    if (o.ok()) CheckpointMainDb();  // the replaced password leaves the log at once
+    return o;
 }
 
 Outcome TransferBalance(const QString& giverCode, const QString& receiverCard, double amount, TransferResult* out) {
     TransferResult res;
+    {
+        const Outcome range = money::CheckAmounts({amount});
+        if (!range.ok()) return range;
+    }
     const QString card = SanitizeInput(receiverCard.trimmed());
     const Outcome o = RunAtomically([&] {
         if (card.isEmpty()) topupRefuse(QStringLiteral("请选择转入会员！"));

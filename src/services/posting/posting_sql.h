@@ -115,7 +115,9 @@ private:
 // Runs `body` inside one write transaction on the main connection (BEGIN
 // IMMEDIATE; a savepoint when the caller already holds one). A Refused
 // rolls every statement of the body back and gives its outcome; a db::Error
-// or other exception rolls back and gives a failure with its text.
+// or other exception rolls back and gives a failure with its text. A commit
+// the disk failed to make durable is Uncertain: the caller reopens the
+// database and looks again before telling the user what happened.
 template <class F>
 Outcome RunAtomically(F&& body);
 
@@ -167,7 +169,15 @@ Outcome posting::RunAtomically(F&& body) {
         if (MainDb()->depth() == 0) ForgetStockRowNotes();
         db::Transaction t(MainDb());
         body();
-        t.commit();
+        const bool outermost = MainDb()->depth() == 1;
+        try {
+            t.commit();
+        } catch (const db::Error& e) {
+            // The log's frames may be on the disk although its flush failed:
+            // the engine may find the work saved when the file is next opened.
+            if (e.kind() == db::Error::IoError && outermost) return Outcome::uncertain(e.message());
+            throw;
+        }
         return Outcome::done();
     } catch (const Refused& r) {
         return r.outcome();

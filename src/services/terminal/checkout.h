@@ -88,6 +88,11 @@ double MaxRoundOff(const QString& operatorName);
 // under (the ticket's own, or a fresh one when a saved document of another
 // kind held it).
 Outcome Checkout(const Payment& p, QString* paidNo = nullptr);
+// After a commit the disk failed to make durable (an Uncertain outcome):
+// opens the database again and says whether the ticket `number` was saved
+// after all; `paidNo` gets the number when it was. Still Uncertain, its text
+// telling the cashier both.
+Outcome LookAgainAfterUncertainCommit(const Outcome& failure, const QString& number, QString* paidNo);
 
 // The consumption text message after a member's sale, sent by the members'
 // work through this slot after the commit; unset, nothing is sent or

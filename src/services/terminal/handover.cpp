@@ -1,6 +1,9 @@
 #include "services/terminal/handover.h"
 
+#include "services/core/moneyrange.h"
+
 #include "platform/os/clock.h"
+#include "services/terminal/till.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/svcdb.h"
@@ -88,7 +91,7 @@ SavedHandover SaveHandover(const HandoverRecord& r) {
         tx.commit();
         s.outcome = Outcome::done();
     } catch (const db::Error& e) {
-        s.outcome = Outcome::failed(e.message());
+        s.outcome = TillFailure(e);
         s.id = 0;
     }
     return s;
@@ -179,6 +182,8 @@ QString NextCashMoveNumber(CashMove kind) {
 
 SavedCashMove SaveCashMove(CashMove kind, double amount) {
     SavedCashMove s;
+    s.outcome = money::CheckAmounts({amount});
+    if (!s.outcome.ok()) return s;
     try {
         db::Transaction tx(svc::mainConn());
         s.number = NextCashMoveNumber(kind);
@@ -191,7 +196,7 @@ SavedCashMove SaveCashMove(CashMove kind, double amount) {
         tx.commit();
         s.outcome = Outcome::done();
     } catch (const db::Error& e) {
-        s.outcome = Outcome::failed(e.message());
+        s.outcome = TillFailure(e);
         s.number.clear();
     }
     return s;

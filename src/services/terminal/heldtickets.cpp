@@ -1,7 +1,9 @@
 #include "services/terminal/heldtickets.h"
 
 #include "platform/os/clock.h"
+#include "services/terminal/till.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/svcdb.h"
 
 namespace till {
@@ -9,7 +11,7 @@ namespace till {
 Outcome HoldTicket(const QString& ticket, const HoldHeader& h) {
     try {
         db::Transaction tx(svc::mainConn());
-        const QVariantList owner{ticket, CurrentOperatorName};
+        const QVariantList owner = QVariantList{ticket} + OwnParams();
         const int copied = svc::exec(
             QStringLiteral("insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, "
                            "t_yxq, t_ph, t_scrq, pos_cbj, pos_zcb, pos_lsj, pos_zsl, dw_name, g_sptm, g_zhxs, t_zp, "
@@ -17,18 +19,18 @@ Outcome HoldTicket(const QString& ticket, const HoldHeader& h) {
                            "select gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_dzl, ls_zhje, a_name, t_yxq, t_ph, t_scrq, "
                            "ls_cbj, ls_zcb, ls_lsj, ls_zsl, dw_name, g_sptm, g_zhxs, t_zp, g_tmbz, t_cfsm, ls_xm, "
                            "ls_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi from jxc_lsxssp "
-                           "where gl_djh=? and coalesce(a_name,'')=? order by id"),
+                           "where gl_djh=? and ") + OwnRows() + QStringLiteral(" order by id"),
             owner);
         if (copied == 0) return Outcome::refused(QStringLiteral("当前单据没有商品，不能挂单！"), Outcome::Icon::Information);
         svc::exec(QStringLiteral("insert into jxc_posxsd (gl_djh, hy_sn, pos_xsrq, pos_yfje, pos_sfje, pos_note, a_name, "
                                  "u_sn, ck_sn) values (?,?,?,?,0,'gd',?,?,?)"),
                   {ticket, h.member, os::Clock::todayText(), h.total, CurrentOperatorName, h.guide, h.warehouse});
-        svc::exec(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and coalesce(a_name,'')=?"), owner);
+        svc::exec(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and ") + OwnRows(), owner);
         WriteLog(QStringLiteral("POS挂单：") + ticket);
         tx.commit();
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -36,8 +38,9 @@ Resumed ResumeHeldTicket(const QString& heldNo, const QString& currentTicket) {
     Resumed r;
     try {
         db::Transaction tx(svc::mainConn());
-        if (!svc::scalar(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and coalesce(a_name,'')=? limit 1"),
-                         {currentTicket, CurrentOperatorName})
+        if (!svc::scalar(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and ") + OwnRows() +
+                             QStringLiteral(" limit 1"),
+                         QVariantList{currentTicket} + OwnParams())
                  .isEmpty()) {
             r.outcome = Outcome::refused(QStringLiteral("系统处于销售状态，不能解挂！"), Outcome::Icon::Information);
             return r;
@@ -51,20 +54,20 @@ Resumed ResumeHeldTicket(const QString& heldNo, const QString& currentTicket) {
         }
         svc::exec(QStringLiteral(
                       "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_taxdj, ls_sl, ls_cksl, ls_zje, ls_zhje, ls_je, "
-                      "ls_dzl, ls_dhdj, a_name, t_yxq, t_ph, t_scrq, ls_cbj, ls_cbj2, ls_zcb, ls_lsj, ls_zsl, dw_name, "
+                      "ls_dzl, ls_dhdj, a_name, a_inst, t_yxq, t_ph, t_scrq, ls_cbj, ls_cbj2, ls_zcb, ls_lsj, ls_zsl, dw_name, "
                       "g_sptm, g_zhxs, t_zp, g_tmbz, ls_tax, ls_taxje, t_cfsm, ls_xm, ls_cardno, t_cfhm, t_addr, "
                       "t_mobile, t_yaoshi) "
                       "select gl_djh, g_sn, pos_dj, pos_dj, pos_sl, pos_sl, pos_zje, pos_zje, pos_zje, pos_dzl, "
-                      "coalesce(pos_dj,0)*coalesce(pos_dzl,0), ?, t_yxq, t_ph, t_scrq, pos_cbj, "
+                      "coalesce(pos_dj,0)*coalesce(pos_dzl,0), ?, ?, t_yxq, t_ph, t_scrq, pos_cbj, "
                       "coalesce(pos_cbj,0)/coalesce(nullif(g_zhxs,0),1), pos_zcb, pos_lsj, pos_zsl, dw_name, g_sptm, "
                       "g_zhxs, t_zp, g_tmbz, 0, 0, t_cfsm, pos_xm, pos_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi "
                       "from jxc_posxssp where gl_djh=? order by id"),
-                  {CurrentOperatorName, heldNo});
+                  {CurrentOperatorName, ProgramKey(), heldNo});
         svc::exec(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {heldNo});
         const db::ResultSet reg = svc::select(
             QStringLiteral("select ls_xm, ls_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi from jxc_lsxssp where gl_djh=? "
-                           "and coalesce(a_name,'')=? and coalesce(ls_xm,'')<>'' order by id limit 1"),
-            {heldNo, CurrentOperatorName});
+                           "and ") + OwnRows() + QStringLiteral(" and coalesce(ls_xm,'')<>'' order by id limit 1"),
+            QVariantList{heldNo} + OwnParams());
         if (!reg.rows.isEmpty()) {
             const QVariantList& v = reg.rows.at(0);
             r.reg = {v.value(0).toString(), v.value(1).toString(), v.value(2).toString(),
@@ -75,7 +78,7 @@ Resumed ResumeHeldTicket(const QString& heldNo, const QString& currentTicket) {
         NoteOpenTicket(CurrentOperatorName, heldNo);
         r.outcome = Outcome::done();
     } catch (const db::Error& e) {
-        r.outcome = Outcome::failed(e.message());
+        r.outcome = TillFailure(e);
         r.member.clear();
     }
     return r;
@@ -90,7 +93,7 @@ Outcome DeleteHeldTicket(const QString& heldNo) {
         tx.commit();
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "services/terminal/memberselect.h"
 
 #include "platform/os/clock.h"
+#include "services/terminal/till.h"
 #include "services/core/cardpassword.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/svcdb.h"
 #include "services/posting/stockledger.h"
 #include "services/terminal/checkout.h"
@@ -11,7 +13,8 @@ namespace till {
 
 namespace {
 
-const QString kTicketLines = QStringLiteral("gl_djh=? and coalesce(a_name,'')=?");
+// The open ticket's lines: this operator's rows of this program.
+const QString kTicketLines = QStringLiteral("gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)");
 const QString kOrdinaryLine = QStringLiteral(" and coalesce(t_zp,'')=''");
 
 const QString kUnknownMember = QStringLiteral("会员不存在或密码错误，请重新输入！");
@@ -64,7 +67,7 @@ MemberChoice ChooseTillMember(const QString& key, const QString& password) {
 Outcome RepriceTicket(const QString& ticket, const MemberShown& member, bool removed) {
     try {
         db::Transaction tx(svc::mainConn());
-        const QVariantList own{ticket, CurrentOperatorName};
+        const QVariantList own = QVariantList{ticket} + OwnParams();
         if (removed)
             svc::exec(QStringLiteral("update jxc_lsxssp set ls_dzl=1, ls_zje=ls_sl*ls_dj, ls_dhdj=ls_dj where ") +
                           kTicketLines + kOrdinaryLine,
@@ -89,7 +92,7 @@ Outcome RepriceTicket(const QString& ticket, const MemberShown& member, bool rem
         // Each goods of the ticket's ordinary lines, in the order of the lines.
         const db::ResultSet goods = svc::select(
             QStringLiteral("select l.g_sn, min(l.id) first, coalesce(g.g_sj,0), coalesce(g.g_dxdz,'') from jxc_lsxssp l "
-                           "join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=? and coalesce(l.a_name,'')=? "
+                           "join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=? and coalesce(l.a_name,'')=? and coalesce(l.a_inst,'') in ('',?) "
                            "and coalesce(l.t_zp,'')='' group by l.g_sn order by first"),
             own);
         const QString now = os::Clock::nowText();
@@ -112,7 +115,7 @@ Outcome RepriceTicket(const QString& ticket, const MemberShown& member, bool rem
         tx.commit();
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 

@@ -32,6 +32,13 @@ double ScaleField(const QString& digits, int decimals) {
 ScaleFigures DecodeScaleBarcode(const QString& code, const PosSettings& s, double goodsPrice, double pricingFactor) {
     ScaleFigures f;
     const QString a = code.mid(7, 5), b = code.mid(12, 5);
+    // The fields the layout reads are digits only: a letter is a misread
+    // label, never a weight of 0.
+    const bool twoFields = s.tmlx >= 3;
+    for (const QString& field : twoFields ? QStringList{a, b} : QStringList{a})
+        for (const QChar c : field)
+            if (!c.isDigit() || c.unicode() > 127) f.valid = false;
+    if (!f.valid) return f;
     const double q = pricingFactor <= 0 ? 1.0 : pricingFactor;
     switch (s.tmlx) {
     case 1:

@@ -23,6 +23,7 @@ struct ScaleFigures {
     double price = 0;   // ls_dj
     double factor = 1;  // ls_dzl
     double amount = 0;  // ls_zje
+    bool valid = true;  // false when a field of the barcode holds other than digits
 };
 // Quantity, price, amount and factor of a scale barcode under the
 // settings' layout, from the goods' price and factor after the pricing

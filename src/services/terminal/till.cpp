@@ -1,9 +1,12 @@
 #include "services/terminal/till.h"
 
+#include "services/core/moneyrange.h"
+
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
+#include "services/core/entryowner.h"
 #include "services/core/lookups.h"
 #include "services/core/password.h"
 #include "services/core/svcdb.h"
@@ -20,7 +23,10 @@ namespace till {
 
 namespace {
 
-const QString kOwner = QStringLiteral("gl_djh=? and coalesce(a_name,'')=?");
+// The open ticket's lines: this operator's rows of this program (a_inst),
+// so one cashier logged in at two tills, or at a till and the back office,
+// never shares a ticket.
+QString tillOwner() { return QStringLiteral("gl_djh=? and ") + OwnRows(); }
 
 double tillNum(const db::ResultSet& rs, int row, const QString& f) {
     const int i = rs.fieldIndex(f);
@@ -38,14 +44,14 @@ bool onUnlessOff(const QString& s) { return !(s == QLatin1String("0") || s == QL
 
 bool tillNegativeStockAllowed() { return onUnlessOff(cs_kc); }
 
-QVariantList owner(const QString& ticket) { return {ticket, CurrentOperatorName}; }
+QVariantList owner(const QString& ticket) { return QVariantList{ticket} + OwnParams(); }
 
 QString settingsFile() { return os::programPath(QStringLiteral("tillara.ini")); }
 
 // Ticket quantity (base units) already taken from a batch, other lines than `exceptId`.
 QString takenSql() {
     return QStringLiteral(
-        "coalesce((select sum(coalesce(l.ls_zsl,0)) from jxc_lsxssp l where l.gl_djh=? and coalesce(l.a_name,'')=? "
+        "coalesce((select sum(coalesce(l.ls_zsl,0)) from jxc_lsxssp l where l.gl_djh=? and ") + OwnRows(QStringLiteral("l")) + QStringLiteral(" "
         "and l.g_sn=t.g_sn and coalesce(l.t_yxq,'')=coalesce(t.t_yxq,'') and coalesce(l.t_ph,'')=coalesce(t.t_ph,'') "
         "and coalesce(l.t_scrq,'')=coalesce(t.t_scrq,'')),0)");
 }
@@ -55,6 +61,11 @@ const QString kBatchCols = QStringLiteral("t.t_yxq, t.t_ph, t.t_scrq, t.t_sl");
 void log(const QString& note) { WriteLog(note); }
 
 }  // namespace
+
+Outcome TillFailure(const db::Error& e) {
+    qWarning("till: %s", qPrintable(e.detail().isEmpty() ? e.message() : e.detail()));
+    return Outcome::failed(db::plainMessage(e));
+}
 
 // ------------------------------------------------------------ settings
 
@@ -81,15 +92,22 @@ PosSettings LoadPosSettings() {
 QString NewTicketNumber() { return NextDocNo(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS")); }
 
 int TicketLineCount(const QString& ticket) {
-    return svc::scalar(QStringLiteral("select count(*) from jxc_lsxssp where ") + kOwner, owner(ticket)).toInt();
+    return svc::scalar(QStringLiteral("select count(*) from jxc_lsxssp where ") + tillOwner(), owner(ticket)).toInt();
 }
 
 void RoundTicketAmounts(const QString& ticket) {
     if (!IsTrue(cs_zjews)) return;
     const int d = cs_jews.toInt();
-    db::Transaction tx(svc::mainConn());
+    // Read first: a ticket already rounded (every scan but the new line's)
+    // takes no write lock at all.
     const db::ResultSet rs = svc::select(
-        QStringLiteral("select id, ls_zje, ls_je, ls_zcb from jxc_lsxssp where ") + kOwner, owner(ticket));
+        QStringLiteral("select id, ls_zje, ls_je, ls_zcb from jxc_lsxssp where ") + tillOwner(), owner(ticket));
+    bool anyToRound = false;
+    for (int r = 0; r < rs.rows.size() && !anyToRound; ++r)
+        for (const char* f : {"ls_zje", "ls_je", "ls_zcb"})
+            if (RoundToDecimals(tillNum(rs, r, QLatin1String(f)), d) != tillNum(rs, r, QLatin1String(f))) anyToRound = true;
+    if (!anyToRound) return;
+    db::Transaction tx(svc::mainConn());
     for (int r = 0; r < rs.rows.size(); ++r) {
         const double zje = RoundToDecimals(tillNum(rs, r, QStringLiteral("ls_zje")), d);
         const double je = RoundToDecimals(tillNum(rs, r, QStringLiteral("ls_je")), d);
@@ -103,7 +121,7 @@ void RoundTicketAmounts(const QString& ticket) {
 }
 
 double TicketTotal(const QString& ticket, bool withoutPseudo) {
-    QString sql = QStringLiteral("select coalesce(sum(ls_zje),0) from jxc_lsxssp where ") + kOwner;
+    QString sql = QStringLiteral("select coalesce(sum(ls_zje),0) from jxc_lsxssp where ") + tillOwner();
     if (withoutPseudo) sql += QStringLiteral(" and g_sn<>'00000000'");
     return svc::scalar(sql, owner(ticket)).toDouble();
 }
@@ -113,7 +131,7 @@ QString TicketGridSql() {
         "select l.*, coalesce(g.g_name,'') || coalesce(l.g_tmbz,'') || coalesce(l.t_zp,'') as g_name, g.gg_name, "
         "g.g_jj, g.g_sj, g.g_sccs, g.hj_name, g.color_name "
         "from jxc_lsxssp l left join jxc_goods g on g.g_sn=l.g_sn "
-        "where l.gl_djh=? and coalesce(l.a_name,'')=? order by l.id");
+        "where l.gl_djh=? and ") + OwnRows(QStringLiteral("l")) + QStringLiteral(" order by l.id");
 }
 QVariantList TicketGridParams(const QString& ticket) { return owner(ticket); }
 
@@ -134,14 +152,21 @@ void NoteOpenTicket(const QString& operatorName, const QString& ticket) {
     // The same ini layout QSettings reads, written whole to a side file and
     // renamed over the note: a till killed at any moment leaves the old note
     // or the new one. No file lock and no disk flush: the lines themselves
-    // are in the database, the note only says which number to reopen.
+    // are in the database, the note only says which number to reopen. A
+    // side file that did not reach the file system whole (a full disk shows
+    // only when the buffer is written) never replaces the note.
     QByteArray text("[OpenTicket]\n");
     for (auto it = notes.cbegin(); it != notes.cend(); ++it)
         text += it.key().toLatin1() + '=' + it.value().toUtf8() + '\n';
     const QString side = file + QStringLiteral(".new");
     QFile f(side);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size()) return;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    const bool whole = f.write(text) == text.size() && f.flush();
     f.close();
+    if (!whole || f.error() != QFileDevice::NoError) {
+        QFile::remove(side);
+        return;
+    }
     if (std::rename(QFile::encodeName(side).constData(), QFile::encodeName(file).constData()) != 0) QFile::remove(side);
 }
 
@@ -151,14 +176,26 @@ QString NotedOpenTicket(const QString& operatorName) {
 }
 
 QString TicketToReopen(const QString& operatorName) {
-    const QString no = NotedOpenTicket(operatorName);
-    if (no.isEmpty()) return {};
-    if (!svc::scalar(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? limit 1"), {no}).isEmpty()) return {};
-    const bool hasLines = !svc::scalar(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and "
-                                                      "coalesce(a_name,'')=? limit 1"),
-                                       {no, operatorName})
-                               .isEmpty();
-    return hasLines ? no : QString();
+    auto open = [&](const QString& no) {
+        if (no.isEmpty()) return false;
+        if (!svc::scalar(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? limit 1"), {no}).isEmpty()) return false;
+        return !svc::scalar(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and coalesce(a_name,'')=? and "
+                                           "coalesce(a_inst,'') in ('',?) limit 1"),
+                            {no, operatorName, ProgramKey()})
+                    .isEmpty();
+    };
+    const QString noted = NotedOpenTicket(operatorName);
+    if (open(noted)) return noted;
+    // A till stopped between writing a line and noting its number (a scan
+    // renumbered because another operator held the number) still has the
+    // line: the latest number under which this program keeps lines that no
+    // saved sale holds.
+    const QString latest = svc::scalar(
+        QStringLiteral("select l.gl_djh from jxc_lsxssp l where coalesce(l.a_name,'')=? and coalesce(l.a_inst,'')=? "
+                       "and coalesce(l.gl_djh,'')<>'' and not exists (select 1 from jxc_lsxsd h where h.gl_djh=l.gl_djh) "
+                       "order by l.id desc limit 1"),
+        {operatorName, ProgramKey()});
+    return open(latest) ? latest : QString();
 }
 
 QString ShiftStartTime(const QString& operatorName, const QDateTime& now) {
@@ -176,6 +213,14 @@ QString ShiftStartTime(const QString& operatorName, const QDateTime& now) {
         found = svc::scalar(QStringLiteral("select pos_xsrq from jxc_posxsd where coalesce(a_name,'')=? and pos_xsrq "
                                            "like ? order by id limit 1"),
                             {operatorName, like});
+    // A shift never starts before the end of the cashier's last handover:
+    // a second handover of the day (the till restarted between them) does
+    // not count the first shift again.
+    const QString handedOver = svc::scalar(
+        QStringLiteral("select max(jb_endtime) from jxc_poshb where coalesce(a_name,'')=? and jb_endtime>=? "
+                       "and jb_endtime<=?"),
+        {operatorName, today, os::dateTimeText(now)});
+    if (handedOver.size() > 10 && (found.size() <= 10 || handedOver > found)) return handedOver;
     return found.size() > 10 ? found : os::dateTimeText(now);
 }
 
@@ -254,7 +299,7 @@ int ClearExpiredSpecialPrices(const QString& today) {
 Lookup FindGoods(const QString& text, const QString& warehouse, const QString& ticket) {
     Lookup out;
     const bool neg = tillNegativeStockAllowed();
-    const QVariantList taken{ticket, CurrentOperatorName};
+    const QVariantList taken = owner(ticket);
     const QString goods = svc::scalar(
         QStringLiteral("select g_sn from jxc_goods where g_sn<>'00000000' and coalesce(g_jy,0)=0 and "
                        "(g_sptm=? or g_sn=?) order by case when g_sn=? then 0 else 1 end, g_sn limit 1"),
@@ -364,11 +409,11 @@ void insertTillLine(const QString& ticket, const TicketLine& l) {
     svc::exec(QStringLiteral(
                   "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_taxdj, ls_dzl, ls_dhdj, ls_zje, ls_zhje, ls_je, "
                   "ls_sl, ls_cksl, ls_zsl, g_zhxs, ls_tax, ls_taxje, ls_lsj, dw_name, g_sptm, ls_cbj2, ls_cbj, ls_zcb, "
-                  "t_yxq, t_ph, t_scrq, a_name, t_zp, t_cfsm, ls_xm, ls_cardno, t_cfhm, t_addr, t_mobile, t_yaoshi, "
-                  "g_tmbz) values (?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                  "t_yxq, t_ph, t_scrq, a_name, a_inst, t_zp, t_cfsm, ls_xm, ls_cardno, t_cfhm, t_addr, t_mobile, "
+                  "t_yaoshi, g_tmbz) values (?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
               {ticket, l.goods, l.price, l.price, l.discount, dhdj, l.amount, l.amount, l.amount, l.quantity,
                l.quantity, l.quantity * l.factor, l.factor, l.listPrice, l.unit, l.barcode, l.cost, l.cost * l.factor,
-               l.cost * l.factor * l.quantity, l.expiry, l.batch, l.production, CurrentOperatorName, l.gift, l.note,
+               l.cost * l.factor * l.quantity, l.expiry, l.batch, l.production, CurrentOperatorName, ProgramKey(), l.gift, l.note,
                l.reg.name, l.reg.idCard, l.reg.prescriptionNo, l.reg.address, l.reg.mobile, l.reg.pharmacist,
                l.barcodeNote});
 }
@@ -376,6 +421,10 @@ void insertTillLine(const QString& ticket, const TicketLine& l) {
 }  // namespace
 
 Outcome AddTicketLine(const TicketLine& line, QString* ticket) {
+    {
+        const Outcome range = money::CheckAmounts({line.price, line.quantity, line.discount, line.amount});
+        if (!range.ok()) return range;
+    }
     try {
         db::Transaction tx(svc::mainConn());
         const QString no = SettleDocNo(QStringLiteral("XS"), *ticket, os::Clock::todayText());
@@ -385,7 +434,7 @@ Outcome AddTicketLine(const TicketLine& line, QString* ticket) {
         NoteOpenTicket(CurrentOperatorName, no);
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -412,7 +461,7 @@ void splitRest(const QString& ticket, const QString& warehouse, const db::Result
         QStringLiteral("select t.t_ph, t.t_yxq, t.t_scrq, coalesce(t.t_sl,0) - ") + takenSql() +
             QStringLiteral(" as free from jxc_tkc t where t.g_sn=? and t.ck_sn=? and coalesce(t.t_sl,0)>0 "
                            "order by coalesce(t.t_yxq,''), t.id"),
-        {ticket, CurrentOperatorName, goods, warehouse});
+        owner(ticket) << goods << warehouse);
     const db::ResultSet g = svc::select(QStringLiteral("select g_lsj, dw_name, g_sptm from jxc_goods where g_sn=?"), {goods});
     const double cost = GetCostPriceAt(goods, warehouse, os::Clock::todayText());
     for (int b = 0; b < batches.rows.size() && rest > 1e-9; ++b) {
@@ -459,6 +508,10 @@ Registration LineRegistration(qint64 lineId) {
 }
 
 Outcome ChangeTicketLine(const QString& ticket, const QString& warehouse, const LineChange& c) {
+    {
+        const Outcome range = money::CheckAmounts({c.quantity, c.listPrice, c.factor, c.price});
+        if (!range.ok()) return range;
+    }
     if (c.listPrice < 0) return Outcome::refused(QStringLiteral("单价不能为负数，请重新输入！"), Outcome::Icon::Information);
     if (c.quantity <= 0) return Outcome::refused(QStringLiteral("数量必须大于0，请重新输入！"), Outcome::Icon::Information);
     const double floor = cs_zdzk.isEmpty() ? 0.0 : cs_zdzk.toDouble();
@@ -470,18 +523,18 @@ Outcome ChangeTicketLine(const QString& ticket, const QString& warehouse, const 
     try {
         db::Transaction tx(svc::mainConn());
         const db::ResultSet line = svc::select(
-            QStringLiteral("select * from jxc_lsxssp where id=? and ") + kOwner, {c.lineId, ticket, CurrentOperatorName});
+            QStringLiteral("select * from jxc_lsxssp where id=? and ") + tillOwner(), QVariantList{c.lineId} + owner(ticket));
         if (line.rows.isEmpty()) return Outcome::changed(QStringLiteral("该商品已不在当前单据中！"));
         const QString goods = txt(line, 0, QStringLiteral("g_sn"));
         const double f = tillNum(line, 0, QStringLiteral("g_zhxs")) > 0 ? tillNum(line, 0, QStringLiteral("g_zhxs")) : 1.0;
         const QString batch = txt(line, 0, QStringLiteral("t_ph")), expiry = txt(line, 0, QStringLiteral("t_yxq")),
                       production = txt(line, 0, QStringLiteral("t_scrq"));
-        const QVariantList sameBatch{ticket, CurrentOperatorName, goods, production, batch, expiry, c.lineId};
+        const QVariantList sameBatch = owner(ticket) << goods << production << batch << expiry << c.lineId;
         const QString sameBatchCond = QStringLiteral(
             " and g_sn=? and coalesce(t_scrq,'')=? and coalesce(t_ph,'')=? and coalesce(t_yxq,'')=? and id<>?");
         // What this goods and batch come to on the ticket, in base units.
         const double otherSame =
-            svc::scalar(QStringLiteral("select coalesce(sum(ls_zsl),0) from jxc_lsxssp where ") + kOwner + sameBatchCond,
+            svc::scalar(QStringLiteral("select coalesce(sum(ls_zsl),0) from jxc_lsxssp where ") + tillOwner() + sameBatchCond,
                         sameBatch)
                 .toDouble();
         const double want = c.quantity * f;
@@ -499,8 +552,8 @@ Outcome ChangeTicketLine(const QString& ticket, const QString& warehouse, const 
                                      "ls_je=coalesce(ls_dj,0)*coalesce(ls_sl,0)*?, "
                                      "ls_zje=coalesce(ls_taxdj,0)*coalesce(ls_sl,0)*?, "
                                      "ls_zhje=coalesce(ls_taxdj,0)*coalesce(ls_sl,0)*? where ") +
-                          kOwner,
-                      {c.factor, c.factor, c.factor, c.factor, c.factor, ticket, CurrentOperatorName});
+                          tillOwner(),
+                      QVariantList{c.factor, c.factor, c.factor, c.factor, c.factor} + owner(ticket));
             log(QStringLiteral("POS整单折扣：") + ticket + QStringLiteral(" 折扣率") + numText(c.factor) +
                 (c.supervisor.isEmpty() ? QString() : QStringLiteral(" 授权：") + c.supervisor));
             tx.commit();
@@ -530,9 +583,9 @@ Outcome ChangeTicketLine(const QString& ticket, const QString& warehouse, const 
             return Outcome::done();
         }
         const double otherGoods =
-            svc::scalar(QStringLiteral("select coalesce(sum(ls_zsl),0) from jxc_lsxssp where ") + kOwner +
+            svc::scalar(QStringLiteral("select coalesce(sum(ls_zsl),0) from jxc_lsxssp where ") + tillOwner() +
                             QStringLiteral(" and g_sn=? and id<>?"),
-                        {ticket, CurrentOperatorName, goods, c.lineId})
+                        owner(ticket) << goods << c.lineId)
                 .toDouble();
         const double allStock = svc::scalar(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and "
                                                            "ck_sn=? and t_sl>0"),
@@ -548,15 +601,15 @@ Outcome ChangeTicketLine(const QString& ticket, const QString& warehouse, const 
         tx.commit();
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
 Outcome MakeGift(const QString& ticket, qint64 lineId) {
     try {
         db::Transaction tx(svc::mainConn());
-        const QString goods = svc::scalar(QStringLiteral("select g_sn from jxc_lsxssp where id=? and ") + kOwner,
-                                          {lineId, ticket, CurrentOperatorName});
+        const QString goods = svc::scalar(QStringLiteral("select g_sn from jxc_lsxssp where id=? and ") + tillOwner(),
+                                          QVariantList{lineId} + owner(ticket));
         if (goods.isEmpty()) return Outcome::changed(QStringLiteral("该商品已不在当前单据中！"));
         svc::exec(QStringLiteral("update jxc_lsxssp set t_zp='(赠品)', ls_dj=0, ls_taxdj=0, ls_dhdj=0, ls_zje=0, "
                                  "ls_zhje=0, ls_je=0 where id=?"),
@@ -565,7 +618,7 @@ Outcome MakeGift(const QString& ticket, qint64 lineId) {
         tx.commit();
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -575,29 +628,29 @@ Outcome MultiplyDoses(const QString& ticket, double doses) {
         svc::exec(QStringLiteral("update jxc_lsxssp set ls_sl=coalesce(ls_sl,0)*?, ls_cksl=coalesce(ls_cksl,0)*?, "
                                  "ls_zsl=coalesce(ls_zsl,0)*?, ls_zje=coalesce(ls_zje,0)*?, ls_zhje=coalesce(ls_zhje,0)*?, "
                                  "ls_je=coalesce(ls_je,0)*?, ls_zcb=coalesce(ls_zcb,0)*? where ") +
-                      kOwner,
-                  {doses, doses, doses, doses, doses, doses, doses, ticket, CurrentOperatorName});
+                      tillOwner(),
+                  QVariantList{doses, doses, doses, doses, doses, doses, doses} + owner(ticket));
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
 Outcome DeleteTicketLine(const QString& ticket, qint64 lineId) {
     try {
-        svc::exec(QStringLiteral("delete from jxc_lsxssp where id=? and ") + kOwner, {lineId, ticket, CurrentOperatorName});
+        svc::exec(QStringLiteral("delete from jxc_lsxssp where id=? and ") + tillOwner(), QVariantList{lineId} + owner(ticket));
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
 Outcome DeleteTicketLines(const QString& ticket) {
     try {
-        svc::exec(QStringLiteral("delete from jxc_lsxssp where ") + kOwner, owner(ticket));
+        svc::exec(QStringLiteral("delete from jxc_lsxssp where ") + tillOwner(), owner(ticket));
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 

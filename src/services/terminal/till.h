@@ -24,6 +24,11 @@
 
 namespace till {
 
+// What the cashier is told of a database failure: plain words by its kind
+// (db::plainMessage); the statement and the engine's text go to the
+// program's log only.
+Outcome TillFailure(const db::Error& e);
+
 // ------------------------------------------------------------ settings
 // The terminal's row of jxc_poscs.
 struct PosSettings {

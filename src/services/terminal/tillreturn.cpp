@@ -1,6 +1,10 @@
 #include "services/terminal/tillreturn.h"
 
+#include "data/dbo.h"
+#include "services/core/moneyrange.h"
+
 #include "platform/os/clock.h"
+#include "services/terminal/till.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/entryowner.h"
@@ -135,7 +139,7 @@ StagedReturn StageSaleReturn(const QString& saleNo, const QString& returnNo) {
         }
         tx.commit();
     } catch (const db::Error& e) {
-        r.outcome = Outcome::failed(e.message());
+        r.outcome = TillFailure(e);
         r.source = {};
     }
     return r;
@@ -160,7 +164,7 @@ Outcome SetReturnQuantity(const QString& returnNo, qint64 lineId, double qty) {
         tx.commit();
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -170,7 +174,7 @@ Outcome DeleteReturnLine(const QString& returnNo, qint64 lineId) {
                   QVariantList{lineId, returnNo} + OwnParams());
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -182,7 +186,7 @@ Outcome DiscardReturn(const QString& returnNo) {
                   tillReturnOwn(returnNo) << returnNo);
         return Outcome::done();
     } catch (const db::Error& e) {
-        return Outcome::failed(e.message());
+        return TillFailure(e);
     }
 }
 
@@ -216,6 +220,10 @@ double ReturnRefund(const QString& returnNo, const ReturnSource& source) {
 }
 
 Outcome CheckRefundTenders(const RefundTenders& t, double refund, bool hasMember) {
+    {
+        const Outcome range = money::CheckAmounts({refund, t.cash, t.stored, t.bank, t.medical, t.wechat, t.alipay});
+        if (!range.ok()) return range;
+    }
     for (double v : {t.cash, t.stored, t.bank, t.medical, t.wechat, t.alipay})
         if (v < 0) return Outcome::refused(QStringLiteral("付款金额不能为负数，不能保存！"), Outcome::Icon::Information);
     if (t.stored != 0 && !hasMember)
@@ -225,6 +233,24 @@ Outcome CheckRefundTenders(const RefundTenders& t, double refund, bool hasMember
     if (RoundToDecimals(t.total() - refund, 2) < 0)
         return Outcome::refused(QStringLiteral("付款金额不足，不能保存！"), Outcome::Icon::Information);
     return Outcome::done();
+}
+
+Outcome tillReturnLookAgain(const QString& failure, const QString& no, double refund, SavedReturn* r) {
+    QString text = failure + QStringLiteral("\r\n\r\n无法确定退货单 ") + no + QStringLiteral(" 是否已经保存，");
+    try {
+        ReopenMainDb();
+        if (!svc::scalar(QStringLiteral("select 1 from jxc_xsthd where gl_djh=? and th_status=1 limit 1"), {no})
+                 .isEmpty()) {
+            r->returnNo = no;
+            r->refund = refund;
+            r->saved = true;
+            return Outcome::uncertain(text + QStringLiteral("重新读取后，该退货单已经保存。"));
+        }
+        return Outcome::uncertain(text + QStringLiteral("重新读取后，该退货单没有保存，请重新退货！"));
+    } catch (const std::exception&) {
+        return Outcome::uncertain(text + QStringLiteral("数据库暂时不能重新读取，请检查磁盘后重新启动收银台，"
+                                                        "再查看该退货单是否已经保存！"));
+    }
 }
 
 SavedReturn SaveReturn(const QString& returnNo, const ReturnSource& given, const RefundTenders& t) {
@@ -305,17 +331,26 @@ SavedReturn SaveReturn(const QString& returnNo, const ReturnSource& given, const
         }
         const Outcome audit = AuditCustomerReturn(headerId);
         if (!audit.ok()) {
-            r.outcome = audit;
+            r.outcome = audit.kind() == Outcome::Kind::Failed ? TillFailure(db::Error(audit.text())) : audit;
             return r;  // the transaction goes back whole
         }
         svc::exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {no});
         WriteLog(QStringLiteral("POS顾客退货：") + no + QStringLiteral("，原销售单 ") + s.saleNo);
-        tx.commit();
+        try {
+            tx.commit();
+        } catch (const db::Error& e) {
+            if (e.kind() != db::Error::IoError) throw;
+            // The disk failed as the return was committed: whether it was
+            // saved is read again from the file.
+            r.outcome = tillReturnLookAgain(e.message(), no, refund, &r);
+            return r;
+        }
         r.returnNo = no;
         r.refund = refund;
+        r.saved = true;
         r.outcome = Outcome::done();
     } catch (const db::Error& e) {
-        r.outcome = Outcome::failed(e.message());
+        r.outcome = TillFailure(e);
     }
     return r;
 }

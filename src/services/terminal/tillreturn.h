@@ -86,6 +86,7 @@ struct SavedReturn {
     Outcome outcome;
     QString returnNo;  // the number it was posted under
     double refund = 0;
+    bool saved = false;  // the return is in the file (also after an Uncertain commit found it there)
 };
 // Posts the return of the staged lines (see above). Refused, with nothing
 // written, when nothing is staged, the sale is gone, another return took
