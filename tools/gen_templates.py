@@ -692,16 +692,19 @@ def lists():
                  lf(party + "名称", pf, 22), lm(recv + "款金额", "k_sfje"), lm("抹零金额", "k_mlje", 9),
                  lf(recv + "款方式", "k_fkfs", 10), lf("经办人", "u_name", 9), lf("操作员", "a_name", 9),
                  lf("备注", "k_note", 18)])
-    for file, title, ds in [("khdzd.fr3", "客户对账单", "khdzd"), ("ghsdzd.fr3", "供货商对账单", "ghsdzd")]:
+    # The partner statements: the documents of the period with what each
+    # was due, paid and still owes; the balance up to the end in the header.
+    for file, title, ds, kind in [("khdzd.fr3", "客户对账单", "khdzd", "fktype"),
+                                  ("ghsdzd.fr3", "供货商对账单", "ghsdzd", "zflx")]:
         listing(file, title, ds,
-                [lambda: seq(), lf("日期", "k_rq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("摘要", "k_djtxt", 24),
-                 lm("应收/应付", "k_yfje"), lm("已收/已付", "k_sfje"), lm("余额", "k_ljje", total=False),
-                 lf("经办人", "u_name", 10), lf("备注", "k_note", 22)],
+                [lambda: seq(), lf("日期", "rq", 12, "center", DATE), lf("单据号", "djh", 15), lf("摘要", kind, 13),
+                 lm("应收/应付", "yfje", 10), lm("已收/已付", "sfje", 10), lm("回款/付款", "hkje", 10),
+                 lm("欠款", "wfje", 10), lf("经办人", "u_name", 8), lf("备注", "dnote", 17)],
                 title_expr="[bTitle]", extra_header="累计欠款：[sLjjeAll]", extra_fmt=MONEY)
     listing("khdzmxb.fr3", "客户对账明细表", "khdzmxb",
-            [lambda: seq(), lf("日期", "ls_xsrq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("商品编号", "g_sn", 12),
-             lf("商品名称", "g_name", 26), lf("规格", "gg_name", 12), lf("单位", "dw_name", 7), lq("数量", "ls_sl"),
-             lf("单价", "ls_dj", 10, "right", PRICE), lm("金额", "ls_zje")],
+            [lambda: seq(), lf("日期", "gl_kdrq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("商品编号", "g_sn", 12),
+             lf("商品名称", "g_name", 26), lf("规格", "gg_name", 12), lf("单位", "dw_name", 7), lq("数量", "gl_sl"),
+             lf("单价", "gl_dj", 10, "right", PRICE), lm("金额", "gl_zje")],
             title_expr="[khName] [title] 对账明细表", extra_header="联系人：[khLxr]　电话：[khTele]　地址：[khAddress]")
     listing("jthmxb.fr3", "进退货明细表", "jthmxb",
             [lambda: seq(), lf("日期", "j_jhrq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("供货商", "ghs_name", 22),

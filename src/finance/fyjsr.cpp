@@ -132,7 +132,7 @@ TF_Fyjsr::TF_Fyjsr(QWidget* parent)
                                          {QStringLiteral("fyje"), QStringLiteral("总金额"), 110, EK::Amount, true},
                                          {QStringLiteral("fy_note"), QStringLiteral("附加说明"), 200}},
                                         QStringLiteral("de_name"));
-    summary->readWhole();
+    summary->setReadWhole();
     summary->setSource([this] {
         return fySource(finance::ExpenseSummaryStatement({fyDate(period2.from), fyDate(period2.to), fyTypeOf(comType2),
                                                           CurrentComboCode(comDept2), searchText(tkey)}));

@@ -44,17 +44,17 @@ void QueryView::open(const QString& keyField, const QVariant& key) {
     emit opened();
 }
 
+void QueryView::setReadWhole() {
+    m_grid->setPagedReading(false);
+    m_query.setPaged(false);
+}
+
 void QueryView::reopenKeeping(const QString& keyField) {
     const QString key = value(keyField);
     if (key.isEmpty())
         open();
     else
         open(keyField, key);
-}
-
-void QueryView::readWhole() {
-    m_grid->setPagedReading(false);
-    m_grid->setQuery(&m_query);
 }
 
 void QueryView::close() { m_query.close(); }

@@ -49,6 +49,10 @@ public:
 
     // The statement the view is opened with (asked at every open).
     void setSource(std::function<QuerySource()> source) { m_source = std::move(source); }
+    // The statement is read whole, once, instead of page by page: for a
+    // grouped statement of a bounded number of rows (one a partner, a goods
+    // item), whose every page and count would compute all its groups again.
+    void setReadWhole();
     // Runs the statement; with a field and value, the row holding it becomes
     // current.
     void open(const QString& keyField = {}, const QVariant& key = {});
@@ -59,10 +63,6 @@ public:
     bool hasRows() const;
     // The text of a field of the current row ("" without one).
     QString value(const QString& field) const;
-
-    // The statement is read whole, in one pass (a summary of a few rows over
-    // many: paged reading would run it again for its count and totals).
-    void readWhole();
 
     // The grid layout's name (restored by the form on activation, saved from
     // the menu entry the form gives the view).

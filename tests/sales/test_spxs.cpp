@@ -97,6 +97,21 @@ TEST_F(SpxsTest, ScannedLinesSavedUnauditedAndAuditedFromThePendingPage) {
     EXPECT_DOUBLE_EQ(num("select xj_je from jxc_xjyh where gl_djh='XS25030510001'"), 9.04);
 }
 
+// Three scans in a row: each adds its line and the barcode box keeps the
+// focus, so no scan is lost.
+TEST_F(SpxsTest, ScansInARowKeepTheBarcodeBox) {
+    ScriptedModals modals;
+    TF_Spxs* f = open();
+    f->show();
+    ASSERT_TRUE(f->barcodePanel->isVisible());
+    for (int i = 1; i <= 3; ++i) {
+        scan(f, QStringLiteral("6902"));
+        EXPECT_EQ(f->focusWidget(), f->barcodePanel->tSptm) << i;
+    }
+    EXPECT_GE(f->entryLines()->recordCount(), 1);
+    f->hide();
+}
+
 TEST_F(SpxsTest, TheBarcodePanelTurnsCodesIntoLines) {
     ScriptedModals modals;
     TF_Spxs* f = open();
