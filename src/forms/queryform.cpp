@@ -239,6 +239,24 @@ QHBoxLayout* QueryFormBase::captioned(const QString& caption, QWidget* control) 
     return row;
 }
 
+QHBoxLayout* PeriodRow(QDateEdit* from, QDateEdit* to, QWidget* presets, const QString& caption, const QString& between) {
+    auto* row = new QHBoxLayout;
+    QWidget* host = from->parentWidget();
+    row->addWidget(new QLabel(caption, host));
+    row->addWidget(from);
+    row->addWidget(new QLabel(between, host));
+    row->addWidget(to);
+    row->addWidget(presets);
+    return row;
+}
+
+QComboBox* QueryFormBase::makeCombo(const QString& objectName, int minWidth, QWidget* parent) {
+    auto* c = new QComboBox(parent ? parent : this);
+    c->setObjectName(objectName);
+    c->setMinimumWidth(minWidth);
+    return c;
+}
+
 void QueryFormBase::FormActivate() {
     for (QueryView* v : m_views)
         if (!v->layoutName().isEmpty()) LoadGridLayout(v->layoutName(), v->grid());

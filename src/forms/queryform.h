@@ -106,6 +106,11 @@ enum class WarehouseChoice {
 // selects the first entry.
 void FillWarehouseChoice(QComboBox* combo, WarehouseChoice how);
 
+// A row of a period's pickers: the caption, the first date, the word
+// between, the second date and the preset button.
+QHBoxLayout* PeriodRow(QDateEdit* from, QDateEdit* to, QWidget* presets, const QString& caption = QStringLiteral("查询日期："),
+                       const QString& between = QStringLiteral("至"));
+
 class QueryFormBase : public ui::BaseDialog {
     Q_OBJECT
 public:
@@ -181,6 +186,8 @@ protected:
     static void resetPeriod(const Period& p, ui::PeriodPreset preset = ui::PeriodPreset::ThisMonth);
     // A caption and a control side by side.
     static QHBoxLayout* captioned(const QString& caption, QWidget* control);
+    // A combo box with its control name, at least `minWidth` wide.
+    QComboBox* makeCombo(const QString& objectName, int minWidth = 110, QWidget* parent = nullptr);
 
     // What F2 does on the form (by default nothing).
     void setF2Action(std::function<void()> action) { m_f2 = std::move(action); }
