@@ -489,15 +489,8 @@ void QueryFormBase::showPage(QTabWidget* pages, int index) {
     if (index >= 0 && index < m_pages.size()) setCurrentView(m_pages[index].view());
 }
 
-QHBoxLayout* QueryFormBase::periodRow(const Period& p, QWidget* parent, const QString& caption) {
-    QWidget* host = parent ? parent : this;
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(caption, host));
-    row->addWidget(p.from);
-    row->addWidget(new QLabel(QStringLiteral("至"), host));
-    row->addWidget(p.to);
-    row->addWidget(p.presets);
-    return row;
+QHBoxLayout* QueryFormBase::periodRow(const Period& p, const QString& caption) {
+    return PeriodRow(p.from, p.to, p.presets, caption);
 }
 
 ViewChoice QueryFormBase::addViewChoice(QBoxLayout* views, QBoxLayout* buttons, QWidget* parent, QueryView* detail,

@@ -229,9 +229,9 @@ protected:
     // (a form's activation, which runs what it wants itself).
     void showPage(QTabWidget* pages, int index);
 
-    // The period row of a page: "查询日期：" (or `caption`), from, "至", to
-    // and the preset button, in a row the caller adds more to.
-    QHBoxLayout* periodRow(const Period& p, QWidget* parent, const QString& caption = QStringLiteral("查询日期："));
+    // The period row of a page (`PeriodRow` over the period's pickers), in
+    // a row the caller adds more to.
+    QHBoxLayout* periodRow(const Period& p, const QString& caption = QStringLiteral("查询日期："));
 
     // Two views of a page in a stack added to `views` (made with addView
     // into no layout), and their radio buttons "明细表" and "汇总表" (named
