@@ -26,7 +26,8 @@ protected:
         return {type, STAFF, QStringLiteral("100002"), account, date, QStringLiteral("房租"), amount};
     }
     static qint64 idOf(const QString& no) { return val("select id from jxc_yyfy where gl_djh=?", {no}).toLongLong(); }
-    static QStringList column(const finance::ExpenseStatement& s, const char* field) {
+    template <class Statement>
+    static QStringList column(const Statement& s, const char* field) {
         const db::ResultSet r = testing_support::rows(s.sql, s.params);
         QStringList l;
         for (const db::Row& row : r.rows) l << row.value(r.fieldIndex(QString::fromLatin1(field))).toString();
@@ -233,4 +234,139 @@ TEST_F(ExpensesTest, AssetMovements) {
     EXPECT_EQ(testing_support::rows(k.sql, k.params).rows.size(), 2);
     const finance::AssetStatement h = finance::AssetsStatement("2025-03-01", "2025-03-31", 0, QStringLiteral("张三"));
     EXPECT_EQ(testing_support::rows(h.sql, h.params).rows.size(), 0);
+}
+
+// The lists worked by hand over five documents: the period's both days
+// whole, the type and department filters, the keyword of the detail list
+// (the handler's name too) and of the summary (without it), wildcards
+// matched literally, the summary's signed sums per type and department.
+TEST_F(ExpensesTest, PeriodsFiltersAndKeywordsOfTheLists) {
+    exec("insert into jxc_user (u_sn, u_name, u_jy) values ('100009', '李医生', 0)");
+    struct Doc {
+        ExpenseKind kind;
+        const char *date, *type, *dept, *account, *note, *handler;
+        double amount;
+    } docs[] = {
+        {ExpenseKind::Expense, "2025-03-01", "费用", "100002", "现金", "房租", "100001", 100},           // FY25030110001
+        {ExpenseKind::Expense, "2025-03-31", "运费", "100003", "不记入账户", "快递_到付", "100001", 30},  // FY25033110001
+        {ExpenseKind::Income, "2025-03-15", "挂号费", "100002", "现金", "门诊", "100009", 40},           // SR25031510001
+        {ExpenseKind::Income, "2025-04-01", "挂号费", "100002", "现金", "门诊", "100001", 7},            // SR25040110001
+        {ExpenseKind::Expense, "2025-02-28", "费用", "100002", "现金", "水电", "100001", 5},             // FY25022810001
+    };
+    for (const Doc& d : docs)
+        ASSERT_TRUE(finance::AddExpense(d.kind, {QString::fromUtf8(d.type), QString::fromUtf8(d.handler), QString::fromUtf8(d.dept),
+                                                 QString::fromUtf8(d.account), QString::fromUtf8(d.date),
+                                                 QString::fromUtf8(d.note), d.amount})
+                        .outcome.ok());
+    const QString A = "FY25030110001", B = "FY25033110001", C = "SR25031510001", D = "SR25040110001", E = "FY25022810001";
+    const QString march = "2025-03-01", end = "2025-03-31", first = "2000-01-01", last = "9999-12-31";
+
+    struct Pending {
+        QString from, to, type, dept;
+        QStringList numbers;  // by id
+    } pending[] = {
+        {march, end, {}, {}, {A, B, C}},  // the first and the last day listed
+        {"2025-03-02", "2025-03-30", {}, {}, {C}},
+        {march, end, "挂号费", {}, {C}},
+        {march, end, {}, "100003", {B}},
+        {march, end, {}, "-1", {A, B, C}},  // "所有部门"
+        {first, last, {}, {}, {A, B, C, D, E}},
+    };
+    for (const Pending& c : pending)
+        EXPECT_EQ(column(finance::PendingExpensesStatement({c.from, c.to, c.type, c.dept, {}}), "gl_djh"), c.numbers)
+            << c.from.toStdString() << " " << c.type.toStdString() << " " << c.dept.toStdString();
+
+    QVector<qint64> all;
+    for (const QString& id : column(finance::PendingExpensesStatement({first, last, {}, {}, {}}), "id")) all << id.toLongLong();
+    ASSERT_TRUE(finance::AuditExpenses(all));
+
+    struct Detail {
+        QString type, keyword;
+        QStringList numbers;  // newest first
+    } detail[] = {
+        {{}, {}, {C, B, A}},
+        {{}, "默认员工", {B, A}},  // the handler's name
+        {{}, "李医生", {C}},
+        {{}, "现金", {C, A}},      // the account
+        {{}, "快递", {B}},         // the remark
+        {{}, "FY2503", {B, A}},    // the number
+        {{}, "_", {B}},            // wildcards taken literally
+        {{}, "%", {}},
+        {"费用", "房", {A}},
+    };
+    for (const Detail& c : detail)
+        EXPECT_EQ(column(finance::ExpenseDetailStatement({march, end, c.type, {}, c.keyword}), "gl_djh"), c.numbers)
+            << c.keyword.toStdString();
+
+    struct Summary {
+        QString from, to, dept, keyword;
+        QStringList groups;  // type|de_name|fyje by the type's order
+    } summary[] = {
+        {march, end, {}, {}, {"费用|内科|-100", "运费|外科|-30", "挂号费|内科|40"}},
+        {first, last, {}, {}, {"费用|内科|-105", "运费|外科|-30", "挂号费|内科|47"}},
+        {march, end, {}, "李医生", {}},  // not the handler's name
+        {march, end, {}, "现金", {"费用|内科|-100", "挂号费|内科|40"}},
+        {march, end, "100003", {}, {"运费|外科|-30"}},
+    };
+    for (const Summary& c : summary) {
+        const finance::ExpenseStatement s = finance::ExpenseSummaryStatement({c.from, c.to, {}, c.dept, c.keyword});
+        const db::ResultSet r = testing_support::rows(s.sql, s.params);
+        QStringList got;
+        for (const db::Row& row : r.rows)
+            got << row.value(r.fieldIndex("fy_lx")).toString() + "|" + row.value(r.fieldIndex("de_name")).toString() + "|" +
+                       QString::number(row.value(r.fieldIndex("fyje")).toDouble());
+        EXPECT_EQ(got, c.groups) << c.from.toStdString() << " " << c.keyword.toStdString();
+    }
+}
+
+// The register's list worked by hand: both days whole, increases and
+// decreases, the keyword in number, name, category, model and remark only.
+TEST_F(ExpensesTest, TheAssetListsPeriodDirectionAndKeyword) {
+    finance::AssetMovement m;
+    m.number = "ZC001", m.name = "冷藏柜", m.category = "设备", m.unit = "台", m.department = "药房", m.supplier = "某公司";
+    m.innerClass = "甲类", m.model = "BC100", m.handler = "张三", m.date = "2025-03-01", m.amount = 3000;
+    ASSERT_TRUE(finance::SaveAssetMovement(0, m));
+    m.date = "2025-03-31", m.amount = -500;
+    ASSERT_TRUE(finance::SaveAssetMovement(0, m));
+    finance::AssetMovement pc;
+    pc.number = "ZC002", pc.name = "电脑", pc.category = "办公", pc.model = "X1", pc.handler = "张三", pc.date = "2025-04-01";
+    pc.amount = 4000;
+    ASSERT_TRUE(finance::SaveAssetMovement(0, pc));
+    pc.number = "ZC003", pc.name = "打印机", pc.model.clear(), pc.note = "旧_机", pc.date = "2025-02-28", pc.amount = 800;
+    ASSERT_TRUE(finance::SaveAssetMovement(0, pc));
+
+    const QString all = "2000-01-01", ever = "9999-12-31";
+    struct Case {
+        QString from, to;
+        int direction;
+        QString keyword;
+        QStringList rows;  // number:amount by id
+    } cases[] = {
+        {"2025-03-01", "2025-03-31", 0, {}, {"ZC001:3000", "ZC001:-500"}},
+        {"2025-03-01", "2025-03-31", 1, {}, {"ZC001:3000"}},
+        {"2025-03-01", "2025-03-31", -1, {}, {"ZC001:-500"}},
+        {all, ever, 0, "ZC00", {"ZC001:3000", "ZC001:-500", "ZC002:4000", "ZC003:800"}},
+        {all, ever, 0, "冷藏", {"ZC001:3000", "ZC001:-500"}},
+        {all, ever, 0, "办公", {"ZC002:4000", "ZC003:800"}},
+        {all, ever, 0, "BC100", {"ZC001:3000", "ZC001:-500"}},
+        {all, ever, 0, "旧", {"ZC003:800"}},
+        {all, ever, 1, "办公", {"ZC002:4000", "ZC003:800"}},
+        {all, ever, -1, "ZC001", {"ZC001:-500"}},
+        {all, ever, 0, "_", {"ZC003:800"}},
+        {all, ever, 0, "%", {}},
+        // Not searched: unit, department, supplier, internal class, handler.
+        {all, ever, 0, "台", {}},
+        {all, ever, 0, "药房", {}},
+        {all, ever, 0, "某公司", {}},
+        {all, ever, 0, "甲类", {}},
+        {all, ever, 0, "张三", {}},
+    };
+    for (const Case& c : cases) {
+        const finance::AssetStatement s = finance::AssetsStatement(c.from, c.to, c.direction, c.keyword);
+        const db::ResultSet r = testing_support::rows(s.sql, s.params);
+        QStringList got;
+        for (const db::Row& row : r.rows)
+            got << row.value(r.fieldIndex("zc_bh")).toString() + ":" + QString::number(row.value(r.fieldIndex("zc_je")).toDouble());
+        EXPECT_EQ(got, c.rows) << c.from.toStdString() << " " << c.direction << " " << c.keyword.toStdString();
+    }
 }
