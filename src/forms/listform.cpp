@@ -1,4 +1,5 @@
 #include "forms/listform.h"
+#include "forms/progressrun.h"
 
 #include "data/dbo.h"
 #include "forms/combos.h"
@@ -367,7 +368,7 @@ void ListFormBase::exportList(const QString& name) {
     const QString path = forms::AskSaveFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                                 name + QStringLiteral(".xlsx"), QStringLiteral("xlsx"));
     if (path.isEmpty()) return;
-    m_grid->exportToXlsx(path, name);
+    forms::ExportGrid(this, m_grid, path, name);
 }
 
 void ListFormBase::showEvent(QShowEvent* e) {

@@ -1,4 +1,5 @@
 #include "forms/queryform.h"
+#include "forms/progressrun.h"
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
@@ -530,7 +531,7 @@ void QueryFormBase::exportView(QueryView* view, const QString& name) {
     const QString path = AskSaveFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                          name + QStringLiteral(".xlsx"), QStringLiteral("xlsx"));
     if (path.isEmpty()) return;
-    view->grid()->exportToXlsx(path, name);
+    forms::ExportGrid(this, view->grid(), path, name);
 }
 
 }  // namespace forms

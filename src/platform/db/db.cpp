@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <numeric>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/statvfs.h>
@@ -1285,6 +1286,34 @@ int Query::scanFor(const QVector<int>& columns, const QVariantList& values) cons
         return true;
     });
     return found;
+}
+
+int Query::scanRows(const std::function<bool(const Row&)>& row) const {
+    int n = 0;
+    if (!m_pages) {
+        for (const Row& r : m_rs.rows) {
+            ++n;
+            if (!row(r)) break;
+        }
+        return n;
+    }
+    if (m_pages->hasReader()) {
+        const int count = recordCount();
+        for (int i = 0; i < count; ++i) {
+            const Row* r = rowAt(i);
+            if (!r) break;
+            ++n;
+            if (!row(*r)) break;
+        }
+        return n;
+    }
+    QVector<int> all(m_rs.fields.size());
+    std::iota(all.begin(), all.end(), 0);
+    m_conn->scan(m_pages->pageSql(), m_pages->allRowsParams(), all, [&](const Row& r) {
+        ++n;
+        return row(r);
+    });
+    return n;
 }
 
 Field Query::field(const QString& name) const {
