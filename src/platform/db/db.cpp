@@ -404,11 +404,13 @@ int SqlConnection::exec(const QString& sql, const QVariantList& params) {
     // Rows written since a savepoint and rolled back to it are back as they
     // were, unreported (a whole transaction rolled back is told by the
     // engine).
-    const QString command = sql.trimmed().toLower();
-    if (command.startsWith(QLatin1String("savepoint "))) {
-        m_changes->savepoints[command.mid(10).trimmed().toStdString()] = m_changes->reported;
-    } else if (m_changes->writtenInTransaction && command.startsWith(QLatin1String("rollback"))) {
-        QString name = command.mid(8).trimmed();
+    // Only the first word is looked at for every statement; the few that
+    // manage savepoints are read further.
+    const QStringView head = QStringView(sql).trimmed();
+    if (head.startsWith(QLatin1String("savepoint "), Qt::CaseInsensitive)) {
+        m_changes->savepoints[head.mid(10).trimmed().toString().toLower().toStdString()] = m_changes->reported;
+    } else if (m_changes->writtenInTransaction && head.startsWith(QLatin1String("rollback"), Qt::CaseInsensitive)) {
+        QString name = head.mid(8).trimmed().toString().toLower();
         if (name.startsWith(QLatin1String("transaction"))) name = name.mid(11).trimmed();
         bool nothingWritten = false;
         if (name.startsWith(QLatin1String("to "))) {
