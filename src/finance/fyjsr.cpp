@@ -47,7 +47,7 @@ TF_Fyjsr::TF_Fyjsr(QWidget* parent)
                           std::function<void()> run) {
         const QString n = QString::fromLatin1(suffix);
         period = makePeriod(QStringLiteral("tdate1") + n, QStringLiteral("tdate2") + n, run, page);
-        QHBoxLayout* f = periodRow(period);
+        QHBoxLayout* f = periodRow(QStringLiteral("查询日期："), period);
         types = new QComboBox(page);
         types->setObjectName(QStringLiteral("comType") + n);
         types->setMinimumWidth(96);

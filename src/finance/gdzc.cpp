@@ -42,7 +42,7 @@ TF_Gdzc::TF_Gdzc(QWidget* parent)
                 stretch(),
                 {"btnExit", QStringLiteral("退出"), &btnExit, [this] { reject(); }}});
     period = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { btnSearchClick(); });
-    QHBoxLayout* f = periodRow(period);
+    QHBoxLayout* f = periodRow(QStringLiteral("查询日期："), period);
     comType = new QComboBox(this);
     comType->setObjectName(QStringLiteral("comType"));
     comType->addItems({QStringLiteral("全部"), QStringLiteral("增加"), QStringLiteral("减少")});

@@ -78,7 +78,7 @@ TF_Xjyh::TF_Xjyh(QWidget* parent)
                 {"btn_Exit", QStringLiteral("退出"), &btn_Exit, [this] { reject(); }}},
                v1, page1);
     period1 = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { btnSearch1Click(); }, page1);
-    QHBoxLayout* f1 = periodRow(period1);
+    QHBoxLayout* f1 = periodRow(QStringLiteral("查询日期："), period1);
     comYhzh1 = new QComboBox(page1);
     comYhzh1->setObjectName(QStringLiteral("comYhzh1"));
     comYhzh1->setMinimumWidth(96);
@@ -115,7 +115,7 @@ TF_Xjyh::TF_Xjyh(QWidget* parent)
                 {"btn_Exit2", QStringLiteral("退出"), &btn_Exit2, [this] { reject(); }}},
                v2, page2);
     period2 = makePeriod(QStringLiteral("tdate3"), QStringLiteral("tdate4"), [this] { btnSearch2Click(); }, page2);
-    QHBoxLayout* f2 = periodRow(period2);
+    QHBoxLayout* f2 = periodRow(QStringLiteral("查询日期："), period2);
     comYhzh2 = new QComboBox(page2);
     comYhzh2->setObjectName(QStringLiteral("comYhzh2"));
     comYhzh2->setMinimumWidth(96);

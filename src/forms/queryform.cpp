@@ -240,6 +240,10 @@ QHBoxLayout* QueryFormBase::captioned(const QString& caption, QWidget* control) 
     return row;
 }
 
+QHBoxLayout* QueryFormBase::periodRow(const QString& caption, const Period& p) {
+    return PeriodRow(p.from, p.to, p.presets, caption);
+}
+
 QHBoxLayout* PeriodRow(QDateEdit* from, QDateEdit* to, QWidget* presets, const QString& caption, const QString& between) {
     auto* row = new QHBoxLayout;
     QWidget* host = from->parentWidget();
@@ -488,10 +492,6 @@ void QueryFormBase::showPage(QTabWidget* pages, int index) {
         pages->setCurrentIndex(index);
     }
     if (index >= 0 && index < m_pages.size()) setCurrentView(m_pages[index].view());
-}
-
-QHBoxLayout* QueryFormBase::periodRow(const Period& p, const QString& caption) {
-    return PeriodRow(p.from, p.to, p.presets, caption);
 }
 
 ViewChoice QueryFormBase::addViewChoice(QBoxLayout* views, QBoxLayout* buttons, QWidget* parent, QueryView* detail,

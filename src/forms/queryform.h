@@ -186,6 +186,9 @@ protected:
     static void resetPeriod(const Period& p, ui::PeriodPreset preset = ui::PeriodPreset::ThisMonth);
     // A caption and a control side by side.
     static QHBoxLayout* captioned(const QString& caption, QWidget* control);
+    // A row holding a period under its caption: caption, from, "至", to,
+    // presets. The form adds what follows it.
+    QHBoxLayout* periodRow(const QString& caption, const Period& p);
     // A combo box with its control name, at least `minWidth` wide.
     QComboBox* makeCombo(const QString& objectName, int minWidth = 110, QWidget* parent = nullptr);
 
@@ -228,10 +231,6 @@ protected:
     // Shows a page and makes its view current without running its search
     // (a form's activation, which runs what it wants itself).
     void showPage(QTabWidget* pages, int index);
-
-    // The period row of a page (`PeriodRow` over the period's pickers), in
-    // a row the caller adds more to.
-    QHBoxLayout* periodRow(const Period& p, const QString& caption = QStringLiteral("查询日期："));
 
     // Two views of a page in a stack added to `views` (made with addView
     // into no layout), and their radio buttons "明细表" and "汇总表" (named
