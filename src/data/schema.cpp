@@ -93,6 +93,9 @@ const QVector<IndexDef>& extraIndexes() {
         // windows: what a customer bought or a supplier delivered, each
         // customer's latest sale).
         {"jxc_goodslist", {"ghs_sn", "gl_flag", "gl_kdrq"}},
+        // Ledger rows by number, and the batch query's search of number,
+        // batch and expiry read from the index alone.
+        {"jxc_goodslist", {"gl_djh", "t_ph", "t_yxq"}},
         {"jxc_kcjs", {"js_rq", "ck_sn"}},
         // Account ledgers by partner or account and date.
         {"jxc_ysyfk", {"k_type", "k_ghskh", "k_rq"}},
