@@ -313,7 +313,10 @@ Outcome Checkout(const Payment& p, QString* paidNo) {
                   t.stored, t.card, t.medical, t.wechat, t.alipay, p.change()});
 
             checkoutStep("member");
-            if (!member.isEmpty()) posting_steps::PostMemberSale(no, member, QStringLiteral("XS"));
+            if (!member.isEmpty()) {
+                posting_steps::PostMemberSale(no, member, QStringLiteral("XS"));
+                KeepBalanceAfter(no, member);
+            }
 
             checkoutStep("header");
             // The salesperson's sale is counted once, by the audit below.
