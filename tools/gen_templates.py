@@ -595,6 +595,46 @@ def sales_stat_lists():
              lm("税额", "taxje", 10), lm("总成本", "zcb"), lm("销售总额", "xsje"), lm("销售毛利", "xslr"),
              lf("毛利率(%)", "lrl", 9, "right", MONEY)])
 
+def pos_stat_lists():
+    # The back office's reports on the tills: the ticket journal and its
+    # lines, the goods statistics, the cashier summary and lines, the till
+    # cash documents and the three rankings.
+    listing("poslsz.fr3", "POS销售流水账", "poslsz",
+            [lambda: seq(), lf("销售日期", "pos_xsrq", 17, "center"), lf("单据号", "gl_djh", 14), lf("会员卡号", "hy_bh", 9),
+             lf("会员名称", "hy_name", 8), lm("总金额", "pos_sfje", 9), lm("现金", "pos_xj", 8), lm("储值卡", "pos_czk", 8),
+             lm("银行卡", "pos_yhk", 8), lm("医保卡", "pos_djq", 8), lm("抹零", "pos_mlje", 7), lm("微信", "pos_wxje", 8),
+             lm("支付宝", "pos_zfbje", 8), lm("优惠", "pos_yhzkje", 7), lm("找零", "pos_zlje", 7),
+             lf("收银员", "a_name", 7), lf("经办人", "u_name", 7), lf("备注", "pos_note", 8)])
+    listing("posmxb.fr3", "POS销售商品明细表", "posmxb",
+            [lambda: seq(), lf("销售时间", "pos_xsrq", 17, "center"), lf("单据号", "gl_djh", 14), lf("会员名称", "hy_name", 9),
+             lf("商品编号", "g_sn", 10), lf("商品名称", "g_name", 24), lf("单价", "pos_dj", 9, "right", PRICE),
+             lf("打折率", "pos_dzl", 7, "right", PRICE), lq("数量", "pos_sl", 8), lm("总金额", "pos_zje", 10),
+             lf("单位", "dw_name", 6), lf("规格型号", "gg_name", 12)])
+    listing("postj.fr3", "POS商品销售统计表", "postj",
+            [lambda: seq(), lf("商品编号", "g_sn", 14), lf("商品名称", "g_name", 40), lq("数量", "sl", 12),
+             lm("金额", "zje", 14)])
+    listing("possytj1.fr3", "收银员收银汇总表", "possytj1",
+            [lambda: seq(), lf("收银员编号", "a_sn", 14), lf("收银员名称", "a_name", 24), lm("应收金额", "yfje", 16),
+             lm("实收金额", "sfje", 16)],
+            subtitle="")
+    listing("possytj2.fr3", "收银员收银明细表", "possytj2",
+            [lambda: seq(), lf("销售时间", "pos_xsrq", 17, "center"), lf("单据号", "gl_djh", 14), lf("商品编号", "g_sn", 10),
+             lf("商品名称", "g_name", 22), lf("单位", "dw_name", 5), lf("单价", "pos_dj", 8, "right", PRICE),
+             lf("成本价", "pos_cbj", 8, "right", PRICE), lq("数量", "pos_sl", 7), lm("总成本", "pos_zcb", 9),
+             lm("总金额", "pos_zje", 9), lm("毛利", "lr", 9), lf("收银员", "a_name", 7), lf("导购", "u_name", 7)],
+            subtitle="")
+    listing("poscrk.fr3", "POS出入款单据表", "poscrk",
+            [lambda: seq(), lf("单据号", "gl_djh", 16), lf("开单日期", "crk_rq", 17, "center"), lm("入款金额", "rkje", 12),
+             lm("出款金额", "ckje", 12), lf("单据类型", "djlx", 10, "center"), lf("收银员", "a_name", 10),
+             lf("操作员", "a_name2", 10)])
+    for n, (title, code, name) in enumerate([("POS商品销售排行", "商品编号", "商品名称"),
+                                             ("POS收银员销售排行", "操作员编号", "操作员姓名"),
+                                             ("POS商品类别销售排行", "类别编号", "类别名称")], 1):
+        listing("possxph%d.fr3" % n, title, "possxph%d" % n,
+                [lambda: seq(), lf(code, "code", 14), lf(name, "name", 32), lq("销售数量", "sl", 12),
+                 lm("总销售额", "zje", 14), lm("毛利", "lr", 14), lf("毛利率(%)", "lrl", 10, "right", MONEY)])
+
+
 def F_(name):
     return lambda: F(name)
 
@@ -692,16 +732,19 @@ def lists():
                  lf(party + "名称", pf, 22), lm(recv + "款金额", "k_sfje"), lm("抹零金额", "k_mlje", 9),
                  lf(recv + "款方式", "k_fkfs", 10), lf("经办人", "u_name", 9), lf("操作员", "a_name", 9),
                  lf("备注", "k_note", 18)])
-    for file, title, ds in [("khdzd.fr3", "客户对账单", "khdzd"), ("ghsdzd.fr3", "供货商对账单", "ghsdzd")]:
+    # The partner statements: the documents of the period with what each
+    # was due, paid and still owes; the balance up to the end in the header.
+    for file, title, ds, kind in [("khdzd.fr3", "客户对账单", "khdzd", "fktype"),
+                                  ("ghsdzd.fr3", "供货商对账单", "ghsdzd", "zflx")]:
         listing(file, title, ds,
-                [lambda: seq(), lf("日期", "k_rq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("摘要", "k_djtxt", 24),
-                 lm("应收/应付", "k_yfje"), lm("已收/已付", "k_sfje"), lm("余额", "k_ljje", total=False),
-                 lf("经办人", "u_name", 10), lf("备注", "k_note", 22)],
+                [lambda: seq(), lf("日期", "rq", 12, "center", DATE), lf("单据号", "djh", 15), lf("摘要", kind, 13),
+                 lm("应收/应付", "yfje", 10), lm("已收/已付", "sfje", 10), lm("回款/付款", "hkje", 10),
+                 lm("欠款", "wfje", 10), lf("经办人", "u_name", 8), lf("备注", "dnote", 17)],
                 title_expr="[bTitle]", extra_header="累计欠款：[sLjjeAll]", extra_fmt=MONEY)
     listing("khdzmxb.fr3", "客户对账明细表", "khdzmxb",
-            [lambda: seq(), lf("日期", "ls_xsrq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("商品编号", "g_sn", 12),
-             lf("商品名称", "g_name", 26), lf("规格", "gg_name", 12), lf("单位", "dw_name", 7), lq("数量", "ls_sl"),
-             lf("单价", "ls_dj", 10, "right", PRICE), lm("金额", "ls_zje")],
+            [lambda: seq(), lf("日期", "gl_kdrq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("商品编号", "g_sn", 12),
+             lf("商品名称", "g_name", 26), lf("规格", "gg_name", 12), lf("单位", "dw_name", 7), lq("数量", "gl_sl"),
+             lf("单价", "gl_dj", 10, "right", PRICE), lm("金额", "gl_zje")],
             title_expr="[khName] [title] 对账明细表", extra_header="联系人：[khLxr]　电话：[khTele]　地址：[khAddress]")
     listing("jthmxb.fr3", "进退货明细表", "jthmxb",
             [lambda: seq(), lf("日期", "j_jhrq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("供货商", "ghs_name", 22),
@@ -1340,6 +1383,7 @@ def main():
     documents()
     lists()
     sales_stat_lists()
+    pos_stat_lists()
     member_lists()
     held_ticket_lists()
     reminder_lists()

@@ -86,6 +86,10 @@ const QVector<IndexDef>& extraIndexes() {
         // The purchase and sales queries' goods totals over a long period,
         // read in goods order from the index alone.
         {"jxc_goodslist", {"g_sn", "gl_flag", "gl_kdrq", "gl_chkrq", "gl_sl", "gl_zje", "gl_je", "gl_taxje"}},
+        // A partner's ledger rows by kind and date (the partner account
+        // windows: what a customer bought or a supplier delivered, each
+        // customer's latest sale).
+        {"jxc_goodslist", {"ghs_sn", "gl_flag", "gl_kdrq"}},
         {"jxc_kcjs", {"js_rq", "ck_sn"}},
         // Account ledgers by partner or account and date.
         {"jxc_ysyfk", {"k_type", "k_ghskh", "k_rq"}},

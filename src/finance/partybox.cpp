@@ -17,6 +17,7 @@ PartyBox::PartyBox(QWidget* form, PartyKind kind, const QString& boxName, const 
     : QObject(form), m_kind(kind) {
     m_edit = forms::MakeLineEdit(form, boxName, 64);
     m_edit->setClearButtonEnabled(true);
+    forms::RefuseSearchKeyChars(m_edit);
     m_button = forms::MakeButton(form, buttonName, QStringLiteral("..."), 28);
     m_button->setMaximumWidth(32);
     m_picker = new masterdata::PartyPicker(form, kind, m_edit, panelName, false);
@@ -30,7 +31,10 @@ PartyBox::PartyBox(QWidget* form, PartyKind kind, const QString& boxName, const 
     });
 }
 
-bool PartyBox::isEmpty() const { return m_edit->text().trimmed().isEmpty(); }
+bool PartyBox::isEmpty() const {
+    const QString t = m_edit->text().trimmed();
+    return t.isEmpty() || m_allNames.contains(t);
+}
 
 bool PartyBox::holdsPicked() const { return !m_code.isEmpty() && m_edit->text().trimmed() == m_name.trimmed(); }
 

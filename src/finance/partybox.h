@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QDateEdit;
 class QGridLayout;
@@ -41,7 +42,9 @@ public:
     // ("" before any pick).
     QString picked() const { return m_code; }
     QString pickedName() const { return m_name; }
-    // The box is empty (trimmed): every partner.
+    // Names that stand for every partner as an empty box does ("全部客户").
+    void setAllNames(const QStringList& names) { m_allNames = names; }
+    // The box is empty (trimmed) or holds such a name: every partner.
     bool isEmpty() const;
     // The box holds the name of the partner picked into it.
     bool holdsPicked() const;
@@ -72,6 +75,7 @@ private:
     QPushButton* m_button;
     masterdata::PartyPicker* m_picker;
     QString m_code, m_name;
+    QStringList m_allNames;
 };
 
 // The criteria row on two lines: captions over the period (from "至" to and

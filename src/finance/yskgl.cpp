@@ -196,10 +196,7 @@ ArApLedgerForm::ArApLedgerForm(QWidget* parent, const QString& objectName, ArApS
     detail->setLayoutName(rec ? QStringLiteral("yskgl") : QStringLiteral("yfkgl"));
     // The first page at once, the count and the sums after it.
     detail->query()->setCountAfter(true);
-    detail->setSource([this] {
-        const finance::ArApStatement st = finance::LedgerDetail(m_side, criteria());
-        return forms::QuerySource{st.sql, st.params, st.countSql, st.countParams, st.countParts};
-    });
+    detail->setSource([this] { return finance::LedgerDetail(m_side, criteria()); });
     detail->grid()->setRedCellRule([](const db::Query& q, int row, const QString& field) {
         return field == QLatin1String("k_ljje") && qAbs(q.value(row, field).toDouble()) > 0.0000005;
     });
@@ -212,12 +209,8 @@ ArApLedgerForm::ArApLedgerForm(QWidget* parent, const QString& objectName, ArApS
                        {QStringLiteral("wfje"), QStringLiteral("期末应") + r, 110, K::Amount, true}},
                       QStringLiteral("k_ghskh"));
     // One row a partner: read whole, once (its count and sums from the rows held).
-    summary->grid()->setPagedReading(false);
-    summary->query()->setPaged(false);
-    summary->setSource([this] {
-        const finance::ArApStatement st = finance::LedgerSummary(m_side, criteria());
-        return forms::QuerySource{st.sql, st.params};
-    });
+    summary->setReadWhole();
+    summary->setSource([this] { return finance::LedgerSummary(m_side, criteria()); });
     summary->grid()->setRedCellRule([](const db::Query& q, int row, const QString& field) {
         return field == QLatin1String("wfje") && qAbs(q.value(row, field).toDouble()) > 0.0000005;
     });
@@ -400,6 +393,7 @@ bool ArApLedgerForm::loadPrint(report::Report& r) {
         ui::Warn(QStringLiteral("打印模板“") + name + QStringLiteral(".fr3”不能读取：") + QString::fromUtf8(e.what()));
         return false;
     }
+    r.setVariable(QStringLiteral("comName"), c_name);
     r.setVariable(QStringLiteral("date1"), ledgerDay(tdate1->date()));
     r.setVariable(QStringLiteral("date2"), ledgerDay(tdate2->date()));
     r.setDataset(name, v->query());

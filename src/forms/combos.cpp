@@ -189,6 +189,12 @@ QString CurrentComboCode(const QComboBox* combo, const QString& none) {
     return combo->currentIndex() < 0 ? none : GetComboItemCode(combo, combo->currentIndex());
 }
 
+QString CurrentComboName(const QComboBox* combo) {
+    if (combo->currentIndex() < 0) return {};
+    const QString code = GetComboItemCode(combo, combo->currentIndex());
+    return code == kAllEntriesCode ? code : combo->currentText();
+}
+
 int FindComboItemByCode(const QComboBox* combo, const QString& code) {
     if (!combo) return -1;
     auto* self = const_cast<QComboBox*>(combo);

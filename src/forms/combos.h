@@ -28,6 +28,9 @@ QString GetComboItemCode(const QComboBox* combo, int index);
 // The code of the current item; `none` when no item is current ("-1",
 // every warehouse, unless the caller says otherwise).
 QString CurrentComboCode(const QComboBox* combo, const QString& none = QStringLiteral("-1"));
+// The name the current item shows; "-1" for the all-entries item and ""
+// when no item is current (an empty list names nobody).
+QString CurrentComboName(const QComboBox* combo);
 // The index of the first item that carries `code`; -1 when none.
 int FindComboItemByCode(const QComboBox* combo, const QString& code);
 // Replaces the combo's items by the list.

@@ -43,6 +43,11 @@ void QueryView::open(const QString& keyField, const QVariant& key) {
     emit opened();
 }
 
+void QueryView::setReadWhole() {
+    m_grid->setPagedReading(false);
+    m_query.setPaged(false);
+}
+
 void QueryView::reopenKeeping(const QString& keyField) {
     const QString key = value(keyField);
     if (key.isEmpty())
@@ -231,6 +236,24 @@ QHBoxLayout* QueryFormBase::captioned(const QString& caption, QWidget* control) 
     row->addWidget(new QLabel(caption, control->parentWidget()));
     row->addWidget(control, 1);
     return row;
+}
+
+QHBoxLayout* PeriodRow(QDateEdit* from, QDateEdit* to, QWidget* presets, const QString& caption, const QString& between) {
+    auto* row = new QHBoxLayout;
+    QWidget* host = from->parentWidget();
+    row->addWidget(new QLabel(caption, host));
+    row->addWidget(from);
+    row->addWidget(new QLabel(between, host));
+    row->addWidget(to);
+    row->addWidget(presets);
+    return row;
+}
+
+QComboBox* QueryFormBase::makeCombo(const QString& objectName, int minWidth, QWidget* parent) {
+    auto* c = new QComboBox(parent ? parent : this);
+    c->setObjectName(objectName);
+    c->setMinimumWidth(minWidth);
+    return c;
 }
 
 void QueryFormBase::FormActivate() {

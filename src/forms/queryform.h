@@ -48,6 +48,10 @@ public:
 
     // The statement the view is opened with (asked at every open).
     void setSource(std::function<QuerySource()> source) { m_source = std::move(source); }
+    // The statement is read whole, once, instead of page by page: for a
+    // grouped statement of a bounded number of rows (one a partner, a goods
+    // item), whose every page and count would compute all its groups again.
+    void setReadWhole();
     // Runs the statement; with a field and value, the row holding it becomes
     // current.
     void open(const QString& keyField = {}, const QVariant& key = {});
@@ -100,6 +104,11 @@ enum class WarehouseChoice {
 // Fills the combo box (codes behind the names, "-1" for "所有仓库") and
 // selects the first entry.
 void FillWarehouseChoice(QComboBox* combo, WarehouseChoice how);
+
+// A row of a period's pickers: the caption, the first date, the word
+// between, the second date and the preset button.
+QHBoxLayout* PeriodRow(QDateEdit* from, QDateEdit* to, QWidget* presets, const QString& caption = QStringLiteral("查询日期："),
+                       const QString& between = QStringLiteral("至"));
 
 class QueryFormBase : public ui::BaseDialog {
     Q_OBJECT
@@ -176,6 +185,8 @@ protected:
     static void resetPeriod(const Period& p, ui::PeriodPreset preset = ui::PeriodPreset::ThisMonth);
     // A caption and a control side by side.
     static QHBoxLayout* captioned(const QString& caption, QWidget* control);
+    // A combo box with its control name, at least `minWidth` wide.
+    QComboBox* makeCombo(const QString& objectName, int minWidth = 110, QWidget* parent = nullptr);
 
     // What F2 does on the form (by default nothing).
     void setF2Action(std::function<void()> action) { m_f2 = std::move(action); }

@@ -2,6 +2,7 @@
 
 #include "data/dbo.h"
 #include "forms/docpreview.h"
+#include "forms/prinsele.h"
 #include "platform/report/report.h"
 #include "services/core/context.h"
 #include "services/documents/printvars.h"
@@ -56,13 +57,8 @@ QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption) {
 }
 
 QHBoxLayout* PeriodRow(QWidget* parent, QDateEdit* from, QDateEdit* to, QWidget* presets) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), parent));
-    row->addWidget(from);
-    row->addWidget(new QLabel(QStringLiteral("至"), parent));
-    row->addWidget(to);
-    row->addWidget(presets);
-    return row;
+    Q_UNUSED(parent);
+    return forms::PeriodRow(from, to, presets);
 }
 
 bool PreviewSaleDocument(const QString& docNo, QWidget* parent) {
@@ -86,6 +82,16 @@ void PrintStatement(QWidget* parent, const QString& templateFile, const QString&
 
 reports::Period PeriodOf(const QDateEdit* from, const QDateEdit* to) {
     return {from->date().toString(QStringLiteral("yyyy-MM-dd")), to->date().toString(QStringLiteral("yyyy-MM-dd"))};
+}
+
+QList<QPair<QString, QString>> PeriodVariables(const reports::Period& p) {
+    return {{QStringLiteral("date1"), p.from}, {QStringLiteral("date2"), p.to}};
+}
+
+void ShowTicket(const QString& docNo) {
+    if (docNo.trimmed().isEmpty()) return;
+    report::Report r;
+    PrintPosReceipt(r, docNo.trimmed());
 }
 
 }  // namespace reports_ui

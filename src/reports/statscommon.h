@@ -51,5 +51,11 @@ void PrintStatement(QWidget* parent, const QString& templateFile, const QString&
 
 // The dates of a pair of date boxes as "yyyy-MM-dd".
 reports::Period PeriodOf(const QDateEdit* from, const QDateEdit* to);
+// The period's print variables date1 and date2.
+QList<QPair<QString, QString>> PeriodVariables(const reports::Period& p);
+
+// "查看单据" of a till's ticket: reprinted as a terminal receipt; nothing for
+// an empty number.
+void ShowTicket(const QString& docNo);
 
 }  // namespace reports_ui

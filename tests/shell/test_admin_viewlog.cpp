@@ -25,6 +25,8 @@ TEST(PeriodPresets, RangesCountedFromToday) {
         {ui::PeriodPreset::PreviousMonth, "2024-03-15", "2024-02-01", "2024-02-29"},
         {ui::PeriodPreset::PreviousMonth, "2025-01-01", "2024-12-01", "2024-12-31"},
         {ui::PeriodPreset::AllTime, "2025-03-05", "2000-01-01", "9999-12-31"},
+        {ui::PeriodPreset::LastSixMonths, "2025-03-05", "2024-09-01", "2025-03-05"},
+        {ui::PeriodPreset::LastTwelveMonths, "2025-03-31", "2024-03-01", "2025-03-31"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ui::PeriodCaption(c.p).toStdString() + " " + c.today);
@@ -41,6 +43,12 @@ TEST(PeriodPresets, PopupHoldsTheEntriesInOrderWithTwoSeparators) {
     for (QAction* a : m->actions()) seen << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(seen, (QStringList{"今天(&T)", "昨天(&U)", "前天(&V)", "-", "最近七天(&W)", "最近一月(&X)", "-",
                                  "本月(&Y)", "上月(&Z)", "所有时间(&A)"}));
+    // The six- and twelve-month entries only where a button asks for them.
+    QMenu* months = ui::CreatePeriodMenu(&host, {}, true);
+    QStringList longer;
+    for (QAction* a : months->actions()) longer << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(longer.mid(longer.size() - 3),
+              (QStringList{"最近6个月(&6)", "最近12个月(&1)", "所有时间(&A)"}));
     // The button opens it 26 pixels below its top-left corner.
     ui::PeriodPresetButton b(&host);
     b.move(40, 10);

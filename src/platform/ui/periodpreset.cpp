@@ -15,6 +15,17 @@ const QVector<PeriodPreset>& AllPeriodPresets() {
     return all;
 }
 
+const QVector<PeriodPreset>& PeriodPresetsWithMonths() {
+    static const QVector<PeriodPreset> all = [] {
+        QVector<PeriodPreset> v = AllPeriodPresets();
+        const qsizetype at = v.indexOf(PeriodPreset::AllTime);
+        v.insert(at, PeriodPreset::LastTwelveMonths);
+        v.insert(at, PeriodPreset::LastSixMonths);
+        return v;
+    }();
+    return all;
+}
+
 DateRange PeriodRange(PeriodPreset p, const QDate& today) {
     const QDate firstOfMonth(today.year(), today.month(), 1);
     const QDate firstOfPrevious = firstOfMonth.addMonths(-1);
@@ -27,6 +38,8 @@ DateRange PeriodRange(PeriodPreset p, const QDate& today) {
     case PeriodPreset::ThisMonth: return {firstOfMonth, today};
     case PeriodPreset::PreviousMonth: return {firstOfPrevious, firstOfMonth.addDays(-1)};
     case PeriodPreset::AllTime: return {QDate(2000, 1, 1), QDate(9999, 12, 31)};
+    case PeriodPreset::LastSixMonths: return {firstOfMonth.addMonths(-6), today};
+    case PeriodPreset::LastTwelveMonths: return {firstOfMonth.addMonths(-12), today};
     }
     return {today, today};
 }
@@ -43,6 +56,8 @@ QString PeriodCaption(PeriodPreset p) {
     case PeriodPreset::ThisMonth: return QStringLiteral("本月(&Y)");
     case PeriodPreset::PreviousMonth: return QStringLiteral("上月(&Z)");
     case PeriodPreset::AllTime: return QStringLiteral("所有时间(&A)");
+    case PeriodPreset::LastSixMonths: return QStringLiteral("最近6个月(&6)");
+    case PeriodPreset::LastTwelveMonths: return QStringLiteral("最近12个月(&1)");
     }
     return {};
 }
@@ -57,6 +72,8 @@ QString PeriodObjectName(PeriodPreset p) {
     case PeriodPreset::ThisMonth: return QStringLiteral("btnY1");
     case PeriodPreset::PreviousMonth: return QStringLiteral("btnZ1");
     case PeriodPreset::AllTime: return QStringLiteral("btnAllTime");
+    case PeriodPreset::LastSixMonths: return QStringLiteral("btn61");
+    case PeriodPreset::LastTwelveMonths: return QStringLiteral("btn121");
     }
     return {};
 }
@@ -74,10 +91,10 @@ void SetupDateEdit(QDateEdit* edit) {
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 48);
 }
 
-QMenu* CreatePeriodMenu(QWidget* parent, const std::function<void(PeriodPreset)>& chosen) {
+QMenu* CreatePeriodMenu(QWidget* parent, const std::function<void(PeriodPreset)>& chosen, bool withMonths) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("PopupMenu_Date"));
-    for (PeriodPreset p : AllPeriodPresets()) {
+    for (PeriodPreset p : withMonths ? PeriodPresetsWithMonths() : AllPeriodPresets()) {
         QAction* a = menu->addAction(PeriodCaption(p));
         a->setObjectName(PeriodObjectName(p));
         QObject::connect(a, &QAction::triggered, menu, [chosen, p] {
@@ -95,6 +112,11 @@ PeriodPresetButton::PeriodPresetButton(QWidget* parent) : QToolButton(parent) {
     setAutoRaise(false);
     m_menu = CreatePeriodMenu(this, [this](PeriodPreset p) { apply(p); });
     connect(this, &QToolButton::clicked, this, &PeriodPresetButton::openPopup);
+}
+
+void PeriodPresetButton::addMonthPresets() {
+    delete m_menu;
+    m_menu = CreatePeriodMenu(this, [this](PeriodPreset p) { apply(p); }, true);
 }
 
 void PeriodPresetButton::setTarget(QDateEdit* from, QDateEdit* to, std::function<void()> search) {

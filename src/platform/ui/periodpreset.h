@@ -25,6 +25,9 @@ enum class PeriodPreset {
     ThisMonth,           // 本月(&Y)      first of this month .. today
     PreviousMonth,       // 上月(&Z)      first .. last of the previous month
     AllTime,             // 所有时间(&A)  2000-01-01 .. 9999-12-31
+    // Offered only where a form asks for them (PeriodPresetButton::addMonthPresets):
+    LastSixMonths,       // 最近6个月(&6)   first of the month six months back .. today
+    LastTwelveMonths,    // 最近12个月(&1)  first of the month twelve months back .. today
 };
 
 struct DateRange {
@@ -32,8 +35,10 @@ struct DateRange {
     QDate to;
 };
 
-// Every preset in popup order.
+// Every preset of the usual popup, in its order.
 const QVector<PeriodPreset>& AllPeriodPresets();
+// The popup with the six- and twelve-month entries before "所有时间(&A)".
+const QVector<PeriodPreset>& PeriodPresetsWithMonths();
 // The dates a preset sets, counted from `today`.
 DateRange PeriodRange(PeriodPreset p, const QDate& today);
 // The dates counted from the clock service's today.
@@ -55,8 +60,9 @@ QString PeriodToText(const QDate& to);
 void SetupDateEdit(QDateEdit* edit);
 
 // Builds the popup (entries in order, separators after "前天" and after
-// "最近一月"); `chosen` runs for the entry picked.
-QMenu* CreatePeriodMenu(QWidget* parent, const std::function<void(PeriodPreset)>& chosen);
+// "最近一月"); `chosen` runs for the entry picked. `withMonths`: with the
+// six- and twelve-month entries.
+QMenu* CreatePeriodMenu(QWidget* parent, const std::function<void(PeriodPreset)>& chosen, bool withMonths = false);
 
 // What a preset fills: a pair of pickers and the search that belongs to them.
 struct PeriodTarget {
@@ -75,6 +81,8 @@ public:
     // A form with pages: asked at every preset for the active page's pair.
     void setTargetResolver(std::function<PeriodTarget()> resolver);
 
+    // Offers "最近6个月(&6)" and "最近12个月(&1)" as well.
+    void addMonthPresets();
     // Sets the pickers of the current target and runs its search.
     void apply(PeriodPreset p);
     QMenu* menu() const { return m_menu; }

@@ -10,7 +10,7 @@
 // the customers' (k_type "kh"), the payable side the suppliers' ("ghs").
 #pragma once
 
-#include "platform/db/condition.h"
+#include "services/core/liststatement.h"
 #include "services/core/outcome.h"
 
 #include <QString>
@@ -35,15 +35,8 @@ QString ArApPrefix(ArApSide side, ArApDocKind kind);
 // The name of the side's partner with that code ("" when none).
 QString ArApPartyName(ArApSide side, const QString& code);
 
-// A statement and its bound values; a list may also be counted and summed
-// by a statement of its own (see db::Query::setCountStatement).
-struct ArApStatement {
-    QString sql;
-    QVariantList params;
-    QString countSql;  // "": the statement itself
-    QVariantList countParams;
-    QVector<db::StatementPart> countParts;
-};
+// A statement and its bound values, with how its count and sums are read.
+using ArApStatement = ListStatement;
 
 // ------------------------------------------------------------ documents
 

@@ -180,7 +180,7 @@ QString NextCashMoveNumber(CashMove kind) {
                      kind == CashMove::In ? QStringLiteral("RK") : QStringLiteral("CK"));
 }
 
-SavedCashMove SaveCashMove(CashMove kind, double amount) {
+SavedCashMove SaveCashMove(CashMove kind, double amount, const QString& cashier) {
     SavedCashMove s;
     s.outcome = money::CheckAmounts({amount});
     if (!s.outcome.ok()) return s;
@@ -190,9 +190,11 @@ SavedCashMove SaveCashMove(CashMove kind, double amount) {
         svc::exec(QStringLiteral("insert into jxc_crk (gl_djh, crk_rq, crk_je, crk_flag, crk_note, a_name) "
                                  "values (?,?,?,?,'',?)"),
                   {s.number, os::Clock::nowText(), svc::shortNumber(amount, 6).toDouble(),
-                   kind == CashMove::In ? QStringLiteral("r") : QStringLiteral("c"), CurrentOperatorName});
+                   kind == CashMove::In ? QStringLiteral("r") : QStringLiteral("c"),
+                   cashier.isEmpty() ? CurrentOperatorName : cashier});
         WriteLog((kind == CashMove::In ? QStringLiteral("POS入款：") : QStringLiteral("POS出款：")) + s.number +
-                 QStringLiteral("，金额 ") + handoverText(amount));
+                 QStringLiteral("，金额 ") + handoverText(amount) +
+                 (cashier.isEmpty() || cashier == CurrentOperatorName ? QString() : QStringLiteral("，收银员 ") + cashier));
         tx.commit();
         s.outcome = Outcome::done();
     } catch (const db::Error& e) {

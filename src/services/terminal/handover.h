@@ -77,6 +77,7 @@ struct SavedCashMove {
     Outcome outcome;
     QString number;  // taken again at saving: another till may have used the one shown
 };
-SavedCashMove SaveCashMove(CashMove kind, double amount);
+// The document of `cashier`'s till (the current operator when empty).
+SavedCashMove SaveCashMove(CashMove kind, double amount, const QString& cashier = {});
 
 }  // namespace till
