@@ -23,6 +23,7 @@
 #include "shell/startup.h"
 #include "terminal/poskey.h"
 #include "terminal/posmainform.h"
+#include "services/terminal/checkout.h"
 #include "terminal/posxs_cfy.h"
 #include "terminal/posxs_jg.h"
 #include "terminal/posxs_login.h"
@@ -146,6 +147,16 @@ TEST_F(PosScreenTest, StartUpScanAndTotals) {
     EXPECT_EQ(f->pos_Status->text(), QStringLiteral("销售状态"));
     EXPECT_FALSE(f->comCk->isEnabled());
     EXPECT_EQ(f->cxGrid2->footerText(QStringLiteral("ls_zje")), QStringLiteral("22.40"));
+    // Money shows with the checkout's decimals, never fewer than two; the
+    // total is the due the checkout will take (cut to whole yuan with "0").
+    const QString fkws = cs_posfkws;
+    for (const auto& [d, total, balance] : {std::tuple<const char*, const char*, const char*>{"2", "22.40", "10.50"},
+                                            {"1", "22.40", "10.50"}, {"0", "22.00", "10.50"}, {"3", "22.400", "10.500"}}) {
+        cs_posfkws = QString::fromLatin1(d);
+        EXPECT_EQ(till::TotalOnScreen(f->ticketNo()), QString::fromLatin1(total)) << d;
+        EXPECT_EQ(till::PaymentText(10.5), QString::fromLatin1(balance)) << d;
+    }
+    cs_posfkws = fkws;
     // Characters the entry box drops, and letters made upper case.
     f->tbh->clear();
     QTest::keyClicks(f->tbh, QStringLiteral("am'x%l"));

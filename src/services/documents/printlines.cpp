@@ -316,14 +316,18 @@ PosPaper TerminalPaper() {
     return {80, 72};
 }
 
+void FitToTerminalPaper(report::Report& report) {
+    const PosPaper paper = TerminalPaper();
+    report.tmpl().setRollWidth(paper.width, paper.printable);
+}
+
 Outcome PreparePosReceipt(report::Report& report, const QString& docNo) {
     try {
         report.loadFromFile(ReportTemplatePath(QStringLiteral("posxsd.fr3")));
     } catch (const db::Error& e) {
         return Outcome::refused(e.message());
     }
-    const PosPaper paper = TerminalPaper();
-    report.tmpl().setRollWidth(paper.width, paper.printable);
+    FitToTerminalPaper(report);
     QString title;
     if (docNo.startsWith(QLatin1String("XS"))) title = QStringLiteral("POS销售单");
     else if (docNo.startsWith(QLatin1String("XT"))) title = QStringLiteral("POS退货单");

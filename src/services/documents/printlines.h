@@ -63,6 +63,8 @@ struct PosPaper {
     double printable = 72;
 };
 PosPaper TerminalPaper();
+// Sets a roll-paper template to the terminal's paper (a cut-sheet one stays).
+void FitToTerminalPaper(report::Report& report);
 
 // Prepares the reprint of a terminal ticket (sale "XS..." or return
 // "XT...") in the back office on report/posxsd.fr3: the ticket's lines with
