@@ -1031,6 +1031,17 @@ void TF_PosMainForm::sendToDisplay(const QString& total) { setMoneyValue(total);
 
 void TF_PosMainForm::openDrawer() { openQx(); }
 
+void TF_PosMainForm::drawerKey() {
+    // Without a drawer the key would do nothing at all: the cashier is told
+    // so, once a run.
+    if (poscs.qxjk == 0) {
+        if (!m_toldNoDrawer) ui::Info(QStringLiteral("没有设置钱箱接口（系统设置中的“钱箱接口”），不能打开钱箱！"));
+        m_toldNoDrawer = true;
+        return;
+    }
+    openDrawer();
+}
+
 void TF_PosMainForm::ComKxInit() { devices = till::ConfiguredDevices(poscs, CustomerDisplayBaud); }
 
 void TF_PosMainForm::setMoneyValue(const QString& amount) {
@@ -1192,7 +1203,7 @@ bool TF_PosMainForm::FormKeyDown(int key) {
         backToEntry();
     }
     if (is("锁定屏幕")) run(false, [this] { suoJi(); });
-    if (is("打开钱箱")) run(false, [this] { openDrawer(); });
+    if (is("打开钱箱")) run(false, [this] { drawerKey(); });
     if (is("中药副数")) run(true, [this] { showDoses(); });
     if (is("设为赠品")) run(true, [this] { setZp(); });
     return used;

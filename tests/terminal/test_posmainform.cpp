@@ -12,6 +12,7 @@
 #include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
 #include "services/core/comm.h"
+#include "services/terminal/devices.h"
 #include "services/core/entryowner.h"
 #include "services/core/password.h"
 #include "services/terminal/heldtickets.h"
@@ -486,6 +487,27 @@ TEST_F(PosScreenTest, FocusBackToTheEntryAndDestructiveQuestionsDefaultToNo) {
     ASSERT_EQ(msgs->shown().size(), 1);
     EXPECT_TRUE(msgs->shown().front().flags & ui::MB_DEFBUTTON2);
     EXPECT_EQ(shownLines(f), 1);  // answered No
+}
+
+// The drawer key without a drawer set says so once a run, never at each
+// press; with a drawer it sends the pulse and says nothing.
+TEST_F(PosScreenTest, TheDrawerKeyWithoutADrawerSaysSoOnce) {
+    TF_PosMainForm* f = started();
+    msgs->clear();
+    f->poscs.qxjk = 0;
+    for (int i = 0; i < 2; ++i) QTest::keyClick(f->tbh, Qt::Key_F6);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("钱箱接口")));
+    EXPECT_EQ(f->focusWidget(), f->tbh);
+    int pulses = 0;
+    const till::RawPrintJob before = till::DrawerPrintJob();
+    till::DrawerPrintJob() = [&](const QByteArray&) { return ++pulses > 0; };
+    f->poscs.qxjk = 1;
+    f->ComKxInit();
+    QTest::keyClick(f->tbh, Qt::Key_F6);
+    till::DrawerPrintJob() = before;
+    EXPECT_EQ(pulses, 1);
+    EXPECT_EQ(msgs->shown().size(), 1);
 }
 
 TEST_F(PosScreenTest, HeldTicketReports) {
