@@ -1,4 +1,5 @@
 #include "documents/docform.h"
+#include "forms/progressrun.h"
 #include "services/core/entryowner.h"
 
 #include "documents/barcodepanel.h"
@@ -1349,7 +1350,7 @@ void DocumentForm::exportGrid(ui::DataGrid* grid, const QString& name, const QSt
                                          : given;
     if (path.isEmpty()) return;
     try {
-        grid->exportToXlsx(path, name);
+        forms::ExportGrid(this, grid, path, name);
     } catch (const db::Error& e) {
         ui::Warn(e.message());
     }

@@ -1,5 +1,8 @@
 #include "forms/progressrun.h"
 
+#include "platform/db/db.h"
+#include "platform/ui/grid.h"
+
 #include <QCoreApplication>
 #include <QProgressDialog>
 
@@ -32,6 +35,22 @@ void RunWithProgress(QWidget* parent, const QString& title, const QString& text,
     };
     job(hooks);
     dlg.close();
+}
+
+bool ExportGrid(QWidget* parent, const ui::DataGrid* grid, const QString& path, const QString& sheetName) {
+    // Lists this long take a moment to read and write: the progress window.
+    constexpr int kLongList = 5000;
+    const db::Query* q = grid->query();
+    if (!q || !q->active() || q->recordCount() <= kLongList) return grid->exportToXlsx(path, sheetName);
+    bool written = false;
+    RunWithProgress(parent, QStringLiteral("导出到Excel"), QStringLiteral("正在导出数据，请稍候……"),
+                    [&](const ProgressHooks& hooks) {
+                        written = grid->exportToXlsx(path, sheetName, [&](int done, int total) {
+                            hooks.progress(done, total);
+                            return !*hooks.cancel;
+                        });
+                    });
+    return written;
 }
 
 }  // namespace forms

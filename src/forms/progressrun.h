@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace ui {
+class DataGrid;
+}
+
 namespace forms {
 
 // What the job is handed: `progress(done, total)` moves the bar (and lets
@@ -20,5 +24,12 @@ struct ProgressHooks {
 // Shows the window modally over `parent` while `job` runs, then closes it.
 void RunWithProgress(QWidget* parent, const QString& title, const QString& text,
                      const std::function<void(const ProgressHooks&)>& job);
+
+// Writes every line of the grid's list to an .xlsx workbook (see
+// ui::DataGrid::exportToXlsx); a long list is written under the progress
+// window, and "取消" stops it before anything is written. False when
+// cancelled; throws db::Error when the file cannot be written.
+bool ExportGrid(QWidget* parent, const ui::DataGrid* grid, const QString& path,
+                const QString& sheetName = QStringLiteral("Sheet1"));
 
 }  // namespace forms

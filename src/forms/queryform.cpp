@@ -1,4 +1,5 @@
 #include "forms/queryform.h"
+#include "forms/progressrun.h"
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
@@ -236,6 +237,10 @@ QHBoxLayout* QueryFormBase::captioned(const QString& caption, QWidget* control) 
     row->addWidget(new QLabel(caption, control->parentWidget()));
     row->addWidget(control, 1);
     return row;
+}
+
+QHBoxLayout* QueryFormBase::periodRow(const QString& caption, const Period& p) {
+    return PeriodRow(p.from, p.to, p.presets, caption);
 }
 
 QHBoxLayout* PeriodRow(QDateEdit* from, QDateEdit* to, QWidget* presets, const QString& caption, const QString& between) {
@@ -504,7 +509,7 @@ void QueryFormBase::exportView(QueryView* view, const QString& name) {
     const QString path = AskSaveFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                          name + QStringLiteral(".xlsx"), QStringLiteral("xlsx"));
     if (path.isEmpty()) return;
-    view->grid()->exportToXlsx(path, name);
+    forms::ExportGrid(this, view->grid(), path, name);
 }
 
 }  // namespace forms

@@ -1,4 +1,5 @@
 #include "members/hygl.h"
+#include "forms/progressrun.h"
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
@@ -542,7 +543,7 @@ void TF_Hygl::exportGrid(ui::DataGrid* grid, const QString& name) {
     const QString path = forms::AskSaveFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                                 name + QStringLiteral(".xlsx"), QStringLiteral("xlsx"));
     if (path.isEmpty()) return;
-    grid->exportToXlsx(path, name);
+    forms::ExportGrid(this, grid, path, name);
 }
 
 void TF_Hygl::btn_OutClick() { exportGrid(cxGrid1, QStringLiteral("会员信息")); }

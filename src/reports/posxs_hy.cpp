@@ -104,7 +104,7 @@ TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent)
     QWidget* ledger = reports_ui::AddPage(cxPageControl1, "cxTab2", QStringLiteral("销售商品汇总"));
     qLedger = addView(static_cast<QVBoxLayout*>(ledger->layout()), ledger, QStringLiteral("cxGrid3"),
                       {{"gl_djh", QStringLiteral("单据号"), 110},
-                       {"gl_kdrq", QStringLiteral("开单日期"), 80},
+                       {"gl_kdrq", QStringLiteral("开单日期"), 148},
                        {"g_sn", QStringLiteral("商品编号"), 75},
                        {"g_name", QStringLiteral("商品名称"), 140},
                        {"gg_name", QStringLiteral("规格型号"), 80},

@@ -1,4 +1,5 @@
 #include "stock/kcpd.h"
+#include "forms/progressrun.h"
 #include "services/core/entryowner.h"
 
 #include "data/dbo.h"
@@ -437,7 +438,7 @@ void TF_Kcpd::btn3ExportClick(const QString& path) {
     const QString file = path.isEmpty() ? forms::AskSaveFileName(this, QStringLiteral("导出"), QStringLiteral("Excel文件 (*.xlsx)"),
                                                                      QStringLiteral("库存盘点.xlsx"), QStringLiteral("xlsx"))
                                         : path;
-    if (!file.isEmpty()) g->exportToXlsx(file);
+    if (!file.isEmpty()) forms::ExportGrid(this, g, file);
 }
 
 void TF_Kcpd::btnUnChkClick() {

@@ -1,4 +1,5 @@
 #include "terminal/posxs_hb.h"
+#include "forms/progressrun.h"
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
@@ -294,7 +295,7 @@ void TF_Posxs_Hb::btn_ExportClick() {
     if (qryHb->recordCount() == 0) return;
     const QString path = forms::AskSaveFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                                 QStringLiteral("历次交班记录.xlsx"), QStringLiteral("xlsx"));
-    if (!path.isEmpty()) cxGrid->exportToXlsx(path, QStringLiteral("历次交班记录"));
+    if (!path.isEmpty()) forms::ExportGrid(this, cxGrid, path, QStringLiteral("历次交班记录"));
 }
 
 void TF_Posxs_Hb::okPressed() {

@@ -1,4 +1,5 @@
 #include "terminal/posxs_syymx.h"
+#include "forms/progressrun.h"
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
@@ -105,7 +106,7 @@ void TF_Posxs_Syymx::btn_ExportClick() {
     if (qryMx->recordCount() == 0) return;
     const QString path = forms::AskSaveFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                                 QStringLiteral("收银员明细.xlsx"), QStringLiteral("xlsx"));
-    if (!path.isEmpty()) cxGrid->exportToXlsx(path, QStringLiteral("收银员明细"));
+    if (!path.isEmpty()) forms::ExportGrid(this, cxGrid, path, QStringLiteral("收银员明细"));
 }
 
 void TF_Posxs_Syymx::keyPressEvent(QKeyEvent* e) {

@@ -1,4 +1,5 @@
 #include "terminal/posxs_thimport.h"
+#include "forms/progressrun.h"
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
@@ -115,7 +116,7 @@ void TF_Posxs_ThImport::btn_ExportClick() {
     if (qryList->recordCount() == 0) return;
     const QString path = forms::AskSaveFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                                 QStringLiteral("POS销售信息.xlsx"), QStringLiteral("xlsx"));
-    if (!path.isEmpty()) cxGrid->exportToXlsx(path, QStringLiteral("POS销售信息"));
+    if (!path.isEmpty()) forms::ExportGrid(this, cxGrid, path, QStringLiteral("POS销售信息"));
 }
 
 void TF_Posxs_ThImport::resizeEvent(QResizeEvent* e) {

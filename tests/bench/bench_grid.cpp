@@ -109,6 +109,29 @@ void BM_GoodsListFirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodsListFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+// The export of the whole paged list (every row, read as the writing goes)
+// to a workbook; rows_written counts the data rows it wrote.
+void BM_GoodsListExport100k(benchmark::State& state) {
+    db::SqlConnection* conn = goodsDb();
+    QTemporaryDir out;
+    for (auto _ : state) {
+        db::Query q(conn);
+        ui::DataGrid g;
+        g.setPagedReading(true);
+        setUpGrid(g);
+        g.setQuery(&q);
+        q.setCountAfter(true);
+        q.open(QStringLiteral("select * from jxc_goods order by g_sn"));
+        int written = 0;
+        g.exportToXlsx(out.filePath(QStringLiteral("goods.xlsx")), QStringLiteral("商品"), [&](int done, int) {
+            written = done;
+            return true;
+        });
+        state.counters["rows_written"] = written;
+    }
+}
+BENCHMARK(BM_GoodsListExport100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 // Ordered by a column without an index: the engine sorts before the first row.
 void BM_GoodsListFirstPageUnindexedOrder(benchmark::State& state) {
     openFirstPage(state, QStringLiteral("select * from jxc_goods order by g_sj, g_name"), true);

@@ -141,6 +141,23 @@ TEST_F(PurchaseImportTest, ReceiptSheetChecksDatesAndLots) {
     }
 }
 
+// An expiry kept by month, as the receipt window exports a line whose
+// expiry has no day, is taken back as that month.
+TEST_F(PurchaseImportTest, AnExpiryKeptByMonthIsTakenAsThatMonth) {
+    const imports::Sheet s = sheet(ReceiptImportLayout(), {{G1, kName1, "", "2.5", "10", "L1", "2025-01-05", "2028-01"},
+                                                           {G1, kName1, "", "2.5", "2", "L2", "2025-01-05", "2028/3"},
+                                                           {G1, kName1, "", "2.5", "2", "L3", "2025-01-05", "2028-13"}});
+    ASSERT_TRUE(StageReceiptSheet(s).outcome.ok());
+    EXPECT_EQ(verdicts(), QStringLiteral("0:可顺利导入|0:可顺利导入|1:有效期至不是有效的日期，导入后有效期为空"));
+    QString no = ProposeDocNo(QStringLiteral("CJ"), kDate);
+    const imports::RunResult r = ImportReceiptLines(&no, kDate);
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    EXPECT_EQ(text("select group_concat(t_ph||'='||coalesce(t_yxq,''), '|') from (select * from jxc_jhsp where j_sn=? "
+                   "order by id)",
+                   {no}),
+              QStringLiteral("L1=2028-01|L2=2028-03|L3="));
+}
+
 // An order from entry through a receipt that imports it: the open quantities
 // copied with their back-links, a second import of the same order refused
 // with nothing changed, the order taken over at save, received at the audit,

@@ -352,3 +352,28 @@ TEST_F(Imports, EachOperatorHasTheirOwnMappingAndList) {
     ClearImportRows();
     EXPECT_EQ(countRows("jxc_importdata", "a_name = 'second'"), 1);
 }
+
+// An old workbook a program converted from another format keeps 0 as the
+// saved result of formulas that yield text: the cell is told as a problem
+// of its row, never taken as 0; a formula that yields a number keeps it.
+TEST_F(Imports, TextFormulasSavedWithANumberAreToldNotTakenAsZero) {
+    auto formula = [](const char* f) {
+        return QVariant(QVariantMap{{QStringLiteral("formula"), QString::fromUtf8(f)}, {QStringLiteral("saved"), 0}});
+    };
+    Book b({{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("简称"),
+             QStringLiteral("数量")},
+            {formula("\"A01\""), formula("\"阿莫\"&\"西林\""), formula("TEXT(12,\"000\")"),
+             formula("LEFT(\"abcdef\",2)"), formula("1+2")}},
+           QStringLiteral("xls"));
+    ASSERT_TRUE(b.read.ok()) << b.read.text().toStdString();
+    ASSERT_EQ(b.sheet.rowCount(), 1);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(b.sheet.kind(0, c), Sheet::Kind::Problem);
+        EXPECT_EQ(b.sheet.text(0, c), "");
+        EXPECT_TRUE(b.sheet.problem(0, c).contains(QStringLiteral("公式结果应为文字"))) << b.sheet.problem(0, c).toStdString();
+    }
+    EXPECT_EQ(b.sheet.kind(0, 4), Sheet::Kind::Number);
+    EXPECT_EQ(b.sheet.text(0, 4), "0");
+    EXPECT_TRUE(b.sheet.rowProblem(0).startsWith(QStringLiteral("单元格A2")));
+}

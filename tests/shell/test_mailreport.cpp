@@ -3,6 +3,7 @@
 // out, the shared sender account of the installation, and the test mail.
 #include "services/core/secrets.h"
 #include "platform/excel/excelconn.h"
+#include "platform/excel/workbook.h"
 #include "services/core/installsettings.h"
 #include "shell/office/mailreport.h"
 #include "services/reports/commission.h"
@@ -251,6 +252,20 @@ TEST_F(MailReportTest, DailyReportGoesOutWithTheDaysWorkbooksAndStampsTheDay) {
     EXPECT_EQ(rowWhere(docs, "单据号", "XS1").value(docs.fieldIndex("单据类型")).toString(), "商品销售");
     EXPECT_DOUBLE_EQ(num(docs, rowWhere(docs, "单据号", "XS1"), "欠款金额"), 20);
     EXPECT_EQ(rowWhere(docs, "单据号", "XS1").value(docs.fieldIndex("经办人")).toString(), "张三");
+    // Dates are date cells, as the grids export them, not texts.
+    for (const auto& [book, column] : {std::pair{names[3], QStringLiteral("开单日期")}, {names[4], QStringLiteral("日期")}}) {
+        SCOPED_TRACE(book.toStdString());
+        const auto wb = excel::openWorkbook(got[0].attachment(book));
+        const excel::SheetCells cells = wb->readSheet(0);
+        int col = -1, dates = 0, others = 0;
+        for (const excel::Cell& c : cells.cells)
+            if (c.row == 0 && c.value.value.toString() == column) col = c.col;
+        ASSERT_GE(col, 0);
+        for (const excel::Cell& c : cells.cells)
+            if (c.row > 0 && c.col == col) (c.value.kind == excel::CellValue::Kind::Date ? dates : others) += 1;
+        EXPECT_GT(dates, 0);
+        EXPECT_EQ(others, 0);
+    }
     // Goods in: the two receipts of G1 summed, the return on its own row.
     const db::ResultSet in = readSheet(got[0].attachment(names[4]), QStringLiteral("入库日报"));
     ASSERT_EQ(in.rows.size(), 2);

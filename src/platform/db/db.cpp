@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <numeric>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/statvfs.h>
@@ -403,11 +404,13 @@ int SqlConnection::exec(const QString& sql, const QVariantList& params) {
     // Rows written since a savepoint and rolled back to it are back as they
     // were, unreported (a whole transaction rolled back is told by the
     // engine).
-    const QString command = sql.trimmed().toLower();
-    if (command.startsWith(QLatin1String("savepoint "))) {
-        m_changes->savepoints[command.mid(10).trimmed().toStdString()] = m_changes->reported;
-    } else if (m_changes->writtenInTransaction && command.startsWith(QLatin1String("rollback"))) {
-        QString name = command.mid(8).trimmed();
+    // Only the first word is looked at for every statement; the few that
+    // manage savepoints are read further.
+    const QStringView head = QStringView(sql).trimmed();
+    if (head.startsWith(QLatin1String("savepoint "), Qt::CaseInsensitive)) {
+        m_changes->savepoints[head.mid(10).trimmed().toString().toLower().toStdString()] = m_changes->reported;
+    } else if (m_changes->writtenInTransaction && head.startsWith(QLatin1String("rollback"), Qt::CaseInsensitive)) {
+        QString name = head.mid(8).trimmed().toString().toLower();
         if (name.startsWith(QLatin1String("transaction"))) name = name.mid(11).trimmed();
         bool nothingWritten = false;
         if (name.startsWith(QLatin1String("to "))) {
@@ -1285,6 +1288,34 @@ int Query::scanFor(const QVector<int>& columns, const QVariantList& values) cons
         return true;
     });
     return found;
+}
+
+int Query::scanRows(const std::function<bool(const Row&)>& row) const {
+    int n = 0;
+    if (!m_pages) {
+        for (const Row& r : m_rs.rows) {
+            ++n;
+            if (!row(r)) break;
+        }
+        return n;
+    }
+    if (m_pages->hasReader()) {
+        const int count = recordCount();
+        for (int i = 0; i < count; ++i) {
+            const Row* r = rowAt(i);
+            if (!r) break;
+            ++n;
+            if (!row(*r)) break;
+        }
+        return n;
+    }
+    QVector<int> all(m_rs.fields.size());
+    std::iota(all.begin(), all.end(), 0);
+    m_conn->scan(m_pages->pageSql(), m_pages->allRowsParams(), all, [&](const Row& r) {
+        ++n;
+        return row(r);
+    });
+    return n;
 }
 
 Field Query::field(const QString& name) const {

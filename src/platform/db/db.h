@@ -470,6 +470,13 @@ public:
     void prepareSearchIndex();
     // Reads a paged result whole.
     void fetchAll() const;
+    // Hands every row of the open result to `row`, in the list's order, and
+    // returns how many it handed: a result read whole from memory, a paged
+    // one by one statement read as it goes (rows matched by a search held
+    // in memory a page at a time), so a list of any length is walked
+    // without holding it. `row` gets the values of every field and returns
+    // false to stop.
+    int scanRows(const std::function<bool(const Row&)>& row) const;
     // Rows held in memory now (all of a result read whole; the kept pages
     // of a paged one).
     int heldRows() const;

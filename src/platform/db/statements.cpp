@@ -345,9 +345,10 @@ bool stepRow(sqlite3* db, sqlite3_stmt* s, const QString& sql) {
 }
 
 bool changesSchema(const QString& sql) {
-    const QString head = sql.trimmed().left(6).toLower();
-    return head.startsWith(QLatin1String("create")) || head.startsWith(QLatin1String("drop")) ||
-           head.startsWith(QLatin1String("alter"));
+    const QStringView head = QStringView(sql).trimmed();
+    return head.startsWith(QLatin1String("create"), Qt::CaseInsensitive) ||
+           head.startsWith(QLatin1String("drop"), Qt::CaseInsensitive) ||
+           head.startsWith(QLatin1String("alter"), Qt::CaseInsensitive);
 }
 
 }  // namespace db

@@ -85,6 +85,7 @@ public:
         switch (value.kind) {
         case CellValue::Kind::Number: m_stream << value.value.toDouble() << value.shown; break;
         case CellValue::Kind::Bool: m_stream << value.value.toBool(); break;
+        case CellValue::Kind::TextAsNumber: m_stream << value.value.toDouble(); break;
         default: m_stream << value.value.toString(); break;
         }
         ++m_cells;
@@ -160,7 +161,7 @@ public:
                 if (s.status() == QDataStream::Ok && merged) merged(CellRange{row, col, lastRow, lastCol});
                 continue;
             }
-            if (kind > quint8(CellValue::Kind::NoResult)) fail(QStringLiteral("the reader's answer is not understood"));
+            if (kind > quint8(CellValue::Kind::TextAsNumber)) fail(QStringLiteral("the reader's answer is not understood"));
             CellValue v;
             v.kind = CellValue::Kind(kind);
             if (v.kind == CellValue::Kind::Bool) {
@@ -170,6 +171,10 @@ public:
             } else if (v.kind == CellValue::Kind::Number) {
                 double d = 0;
                 s >> d >> v.shown;
+                v.value = d;
+            } else if (v.kind == CellValue::Kind::TextAsNumber) {
+                double d = 0;
+                s >> d;
                 v.value = d;
             } else {
                 s >> text;

@@ -26,6 +26,7 @@ struct CellValue {
         Date,      // a number under a date or time format; value: "yyyy-MM-dd", "HH:mm:ss" or both
         Error,     // an error value; value: its code ("#DIV/0!", "#N/A")
         NoResult,  // a formula saved without its result; value: the formula when known ("R3*0.7")
+        TextAsNumber,  // a formula that yields text saved with a number as its result; value: that number
     };
     Kind kind = Kind::Text;
     QVariant value;
@@ -39,10 +40,11 @@ struct CellValue {
     static CellValue date(const QString& t) { return {Kind::Date, t, {}}; }
     static CellValue error(const QString& code) { return {Kind::Error, code, {}}; }
     static CellValue noResult(const QString& formula) { return {Kind::NoResult, formula, {}}; }
+    static CellValue textAsNumber(double saved) { return {Kind::TextAsNumber, saved, {}}; }
     // The value as a database driver hands a cell over: text, double, bool,
-    // or null for an error or a formula without its result.
+    // or null for an error or a formula without its (right) result.
     QVariant plain() const {
-        return kind == Kind::Error || kind == Kind::NoResult ? QVariant() : value;
+        return kind == Kind::Error || kind == Kind::NoResult || kind == Kind::TextAsNumber ? QVariant() : value;
     }
     bool operator==(const CellValue& o) const { return kind == o.kind && value == o.value && shown == o.shown; }
 };

@@ -122,6 +122,72 @@ double rkValue(quint32 rk) {
     return (rk & 1) ? d / 100 : d;
 }
 
+// Whether a formula's parsed expression yields text: its last operand or
+// operator is a text constant, the joining of texts ("&") or a function
+// that gives text (TEXT, LEFT, CONCATENATE ...). False for any other and for
+// an expression this reader cannot walk.
+bool formulaYieldsText(const char* rgce, int cce, bool biff8) {
+    static const QSet<int> textFunctions = {13,  14,  30,  31,  48,  111, 112, 113, 114, 115, 116, 118,
+                                            119, 120, 130, 162, 207, 208, 209, 210, 214, 215, 336, 356};
+    enum class Last { Other, Text };
+    Last last = Last::Other;
+    int at = 0;
+    while (at < cce) {
+        const int ptg = quint8(rgce[at]);
+        const int base = ptg < 0x20 ? ptg : ((ptg & 0x1F) | 0x20);
+        ++at;
+        int size = 0;
+        bool value = true;  // the token is an operand or operator, not a layout mark
+        switch (base) {
+        case 0x01: case 0x02: size = 4; break;                      // exp, tbl
+        case 0x08: last = Last::Text; continue;                     // "&"
+        case 0x15: continue;                                        // parentheses
+        case 0x17: {                                                // a text constant
+            if (at >= cce) return false;
+            const int chars = quint8(rgce[at]);
+            size = biff8 ? 2 + chars * ((at + 1 < cce && (quint8(rgce[at + 1]) & 1)) ? 2 : 1) : 1 + chars;
+            at += size;
+            last = Last::Text;
+            continue;
+        }
+        case 0x19: {                                                // attributes
+            if (at + 3 > cce) return false;
+            const int grbit = quint8(rgce[at]);
+            size = 3 + ((grbit & 0x04) ? 2 * (u16(rgce + at + 1) + 1) : 0);
+            value = (grbit & 0x10) != 0;  // a sum of one argument gives a number
+            break;
+        }
+        case 0x1C: case 0x1D: size = 1; break;                      // error, boolean
+        case 0x1E: size = 2; break;                                 // integer
+        case 0x1F: size = 8; break;                                 // number
+        case 0x20: size = 7; break;                                 // array
+        case 0x21:                                                  // function, fixed arguments
+        case 0x22: {                                                // function, variable arguments
+            size = base == 0x21 ? 2 : 3;
+            if (at + size > cce) return false;
+            const int index = u16(rgce + at + size - 2) & 0x7FFF;
+            at += size;
+            last = textFunctions.contains(index) ? Last::Text : Last::Other;
+            continue;
+        }
+        case 0x23: size = biff8 ? 4 : 14; break;                    // name
+        case 0x24: case 0x2A: case 0x2C: size = biff8 ? 4 : 3; break;  // references
+        case 0x25: case 0x2B: case 0x2D: size = biff8 ? 8 : 6; break;  // areas
+        case 0x26: case 0x27: case 0x28: size = 6; break;           // memory areas
+        case 0x29: case 0x2E: case 0x2F: size = 2; break;
+        case 0x39: size = biff8 ? 6 : 24; break;                    // external name
+        case 0x3A: case 0x3C: size = biff8 ? 6 : 17; break;         // 3-D references
+        case 0x3B: case 0x3D: size = biff8 ? 10 : 20; break;        // 3-D areas
+        default:
+            if (base >= 0x03 && base <= 0x16) break;                // other operators
+            return false;                                           // a token this reader does not walk
+        }
+        at += size;
+        if (value) last = Last::Other;
+    }
+    return at == cce && last == Last::Text;
+}
+
 struct Record {
     quint16 type = 0;
     qsizetype offset = 0;  // of its data in the stream
@@ -263,6 +329,14 @@ public:
                 const int row = u16(r.data), col = u16(r.data + 2);
                 const char* v = r.data + 6;
                 if (u16(v + 6) != 0xFFFF) {
+                    // A text result saved as a number (a sheet converted by a
+                    // program that keeps no text results saves 0): told, not
+                    // taken for the number.
+                    const int cce = r.size >= 22 ? u16(r.data + 20) : 0;
+                    if (cce > 0 && r.size >= 22 + cce && formulaYieldsText(r.data + 22, cce, m_biff8)) {
+                        sink(row, col, CellValue::textAsNumber(f64(v)));
+                        break;
+                    }
                     sink(row, col, numberOf(f64(v), u16(r.data + 4)));
                     break;
                 }

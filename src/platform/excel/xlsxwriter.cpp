@@ -581,4 +581,65 @@ bool writeXlsx(const QString& path, const QString& sheetName, const QStringList&
     return ok;
 }
 
+QDateTime DateTimeOfText(const QString& t) {
+    if (t.size() == 10) {
+        const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    }
+    if (t.size() == 16) return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (t.size() == 19) return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return {};
+}
+
+namespace {
+
+// The date and time a value stands for; invalid when it is none.
+QDateTime dateTimeOfValue(const QVariant& v, bool* withTime) {
+    if (v.typeId() == QMetaType::QDate) {
+        *withTime = false;
+        return QDateTime(v.toDate(), QTime(0, 0));
+    }
+    if (v.typeId() == QMetaType::QDateTime) {
+        *withTime = v.toDateTime().time() != QTime(0, 0);
+        return v.toDateTime();
+    }
+    if (v.typeId() != QMetaType::QString) return {};
+    const QString t = v.toString();
+    *withTime = t.size() > 10;
+    return DateTimeOfText(t);
+}
+
+}  // namespace
+
+QVector<bool> WriteDatesAsDates(XlsxSheet& sheet, const QVector<bool>& candidates) {
+    const int cols = int(candidates.size());
+    QVector<bool> dates(cols, false);
+    for (int c = 0; c < cols && c < sheet.columns.size(); ++c) {
+        if (!candidates[c]) continue;
+        bool any = false, all = true, withTime = false;
+        for (const QVector<QVariant>& row : sheet.rows) {
+            const QVariant& v = row.value(c);
+            if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) continue;
+            bool hasTime = false;
+            if (!dateTimeOfValue(v, &hasTime).isValid()) {
+                all = false;
+                break;
+            }
+            any = true;
+            withTime = withTime || hasTime;
+        }
+        if (!any || !all) continue;
+        dates[c] = true;
+        sheet.columns[c].numberFormat = withTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("yyyy-mm-dd");
+        for (QVector<QVariant>& row : sheet.rows) {
+            if (c >= row.size()) continue;
+            bool hasTime = false;
+            const QDateTime dt = dateTimeOfValue(row[c], &hasTime);
+            if (dt.isValid()) row[c] = dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+            else row[c] = QVariant();
+        }
+    }
+    return dates;
+}
+
 }  // namespace excel

@@ -60,6 +60,18 @@ private:
     QString m_error;
 };
 
+// A date or a date and time kept as text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm",
+// "yyyy-MM-dd HH:mm:ss", as the documents and ledgers keep theirs); invalid
+// for any other text.
+QDateTime DateTimeOfText(const QString& text);
+// Of the columns `candidates` (by index) of `sheet`, those whose every value
+// that is not empty is a date (QDate, QDateTime or a date kept as text), and
+// at least one is, become date columns: their values date cells (QDate, or
+// QDateTime where a time is kept) and their number format "yyyy-mm-dd", or
+// "yyyy-mm-dd hh:mm:ss" when any value has a time. The other columns are
+// left as they are. Returns which columns became date columns.
+QVector<bool> WriteDatesAsDates(XlsxSheet& sheet, const QVector<bool>& candidates);
+
 // One sheet in one call: captions, rows, and per-column number formats
 // (may be shorter than the captions).
 bool writeXlsx(const QString& path, const QString& sheetName, const QStringList& headers,

@@ -252,10 +252,15 @@ public:
     bool loadLayoutFile(const QString& path);
 
     // ------------------------------------------------------------ export
-    // Writes what the grid shows (band row, captions, lines in the order
-    // shown, visible columns, footer) to an .xlsx workbook; throws db::Error
-    // when the file cannot be written.
-    void exportToXlsx(const QString& path, const QString& sheetName = QStringLiteral("Sheet1")) const;
+    // Writes what the grid shows (band row, captions, every line of its
+    // list in the order shown - also those a paged list has not read yet,
+    // read from the database as the writing goes -, visible columns,
+    // footer) to an .xlsx workbook; throws db::Error when the file cannot
+    // be written. `progress(done, total)` is called every thousand lines and
+    // at the end; its false cancels, and nothing is written (false).
+    using ExportProgress = std::function<bool(int done, int total)>;
+    bool exportToXlsx(const QString& path, const QString& sheetName = QStringLiteral("Sheet1"),
+                      const ExportProgress& progress = {}) const;
 
     // ------------------------------------------------------------ parts
     QTableView* view() const;

@@ -8,20 +8,7 @@
 
 namespace ui {
 
-namespace {
-
-// A date or date and time kept as text: "yyyy-MM-dd", "yyyy-MM-dd HH:mm"
-// or "yyyy-MM-dd HH:mm:ss"; invalid for anything else.
-QDateTime dateOfText(const QString& t) {
-    if (t.size() == 10) return QDateTime(QDate::fromString(t, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    if (t.size() == 16) return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm"));
-    if (t.size() == 19) return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return {};
-}
-
-}  // namespace
-
-void DataGrid::exportToXlsx(const QString& path, const QString& sheetName) const {
+bool DataGrid::exportToXlsx(const QString& path, const QString& sheetName, const ExportProgress& progress) const {
     const QVector<GridColumn*> cols = visibleColumns();
     excel::XlsxSheet sheet;
     sheet.name = sheetName;
@@ -45,74 +32,81 @@ void DataGrid::exportToXlsx(const QString& path, const QString& sheetName) const
         }
         sheet.bandRows << row;
     }
-    const int rows = m_model->rowCount();
-    // Columns of dates: under a date pattern, or holding nothing but dates
-    // kept as text ("2026-01-15", as the documents keep theirs); written as
-    // date cells, so the workbook has dates and a program reading it back
-    // takes them as such.
-    QVector<bool> dates(cols.size(), false);
+    // Columns that may hold dates kept as text ("2026-01-15", as the
+    // documents keep theirs): written as date cells when they hold nothing
+    // else, so the workbook has dates and a program reading it back takes
+    // them as such.
+    QVector<bool> maybeDates(cols.size(), false);
     for (int i = 0; i < cols.size(); ++i) {
         const GridColumn* c = cols[i];
-        if (c->m_fieldIndex < 0 || !m_query || c->m_checkBox) continue;
-        if (!c->m_format.isEmpty()) {
-            dates[i] = isDateTimePattern(c->m_format);
-            continue;
-        }
-        bool any = false, all = true, withTime = false;
-        for (int r = 0; r < rows && all; ++r) {
-            const QVariant v = m_query->value(m_model->queryRow(r), c->m_fieldIndex);
-            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
-                any = true;
-                withTime = withTime || (v.typeId() == QMetaType::QDateTime && v.toDateTime().time() != QTime(0, 0));
-                continue;
-            }
-            const QString t = v.toString();
-            if (t.isEmpty()) continue;
-            all = dateOfText(t).isValid();
-            withTime = withTime || t.size() > 10;
-            any = true;
-        }
-        dates[i] = any && all;
-        if (dates[i])
-            sheet.columns[i].numberFormat = withTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("yyyy-mm-dd");
+        maybeDates[i] = c->m_fieldIndex >= 0 && m_query && !c->m_checkBox && c->m_format.isEmpty();
     }
-    sheet.rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        const int qr = m_model->queryRow(r);
+    // A cell as written: a number under a number pattern or of a number
+    // type, a date under a date pattern, otherwise the text shown.
+    auto cellOf = [&](const GridColumn* c, const QVariant& v) -> QVariant {
+        if (isDateTimePattern(c->m_format)) {
+            const QDateTime dt = v.typeId() == QMetaType::QDate       ? QDateTime(v.toDate(), QTime(0, 0))
+                                 : v.typeId() == QMetaType::QDateTime ? v.toDateTime()
+                                                                      : excel::DateTimeOfText(v.toString());
+            if (dt.isValid()) return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+        }
+        double d = 0;
+        const bool numberPattern = !c->m_format.isEmpty() && !isDateTimePattern(c->m_format);
+        const bool isNumberType = v.typeId() != QMetaType::QString && numericValue(v, &d);
+        if ((numberPattern && numericValue(v, &d)) || (isNumberType && c->m_format.isEmpty())) return d;
+        const QString t = ui::displayText(v, c->m_format);
+        return t.isEmpty() ? QVariant() : QVariant(t);
+    };
+    // One line of the workbook from a row of the query (`queryRow` its place
+    // there, for the ticks kept by the grid).
+    auto lineOf = [&](const db::Row& r, int queryRow) {
         QVector<QVariant> line;
         line.reserve(cols.size());
         for (int i = 0; i < cols.size(); ++i) {
             const GridColumn* c = cols[i];
             if (c->m_fieldIndex < 0 || !m_query) {
                 line << QVariant();
-                continue;
-            }
-            const QVariant v = m_query->value(qr, c->m_fieldIndex);
-            if (c->m_checkBox) {
-                line << (m_model->checked(qr, c) ? QStringLiteral("√") : QString());
-                continue;
-            }
-            if (dates[i]) {
-                const QDateTime dt = v.typeId() == QMetaType::QDate       ? QDateTime(v.toDate(), QTime(0, 0))
-                                     : v.typeId() == QMetaType::QDateTime ? v.toDateTime()
-                                                                          : dateOfText(v.toString());
-                if (dt.isValid()) {
-                    line << (dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt));
-                    continue;
-                }
-            }
-            double d = 0;
-            const bool numberPattern = !c->m_format.isEmpty() && !isDateTimePattern(c->m_format);
-            const bool isNumberType = v.typeId() != QMetaType::QString && numericValue(v, &d);
-            if ((numberPattern && numericValue(v, &d)) || (isNumberType && c->m_format.isEmpty())) {
-                line << d;
+            } else if (c->m_checkBox) {
+                line << (m_model->checked(queryRow, c) ? QStringLiteral("√") : QString());
             } else {
-                const QString t = ui::displayText(v, c->m_format);
-                line << (t.isEmpty() ? QVariant() : QVariant(t));
+                const QVariant v = r.value(c->m_fieldIndex);
+                line << (maybeDates[i] ? v : cellOf(c, v));
             }
         }
-        sheet.rows << line;
+        return line;
+    };
+    // Every row of the list, not only the lines the grid has read so far:
+    // a list sorted or filtered in the grid is held whole and written in
+    // the order shown; any other is read from the database as it goes.
+    const int total = m_model->mapped() || !m_query ? m_model->rowCount() : m_query->recordCount();
+    constexpr int kStep = 1000;
+    bool cancelled = false;
+    auto counted = [&](int done) {
+        if (progress && done % kStep == 0 && !progress(done, total)) cancelled = true;
+        return !cancelled;
+    };
+    sheet.rows.reserve(total);
+    if (m_model->mapped() || !m_query) {
+        for (int line = 0; line < m_model->rowCount() && counted(line); ++line) {
+            const int qr = m_model->queryRow(line);
+            db::Row r(m_query ? m_query->fieldCount() : 0);
+            for (int f = 0; f < r.size(); ++f) r[f] = m_query->value(qr, f);
+            sheet.rows << lineOf(r, qr);
+        }
+    } else {
+        int qr = 0;
+        m_query->scanRows([&](const db::Row& r) {
+            if (!counted(qr)) return false;
+            sheet.rows << lineOf(r, qr++);
+            return true;
+        });
     }
+    if (cancelled) return false;
+    if (progress) progress(total, total);
+    const QVector<bool> dates = excel::WriteDatesAsDates(sheet, maybeDates);
+    for (int i = 0; i < cols.size(); ++i)
+        if (maybeDates[i] && !dates[i])
+            for (QVector<QVariant>& line : sheet.rows) line[i] = cellOf(cols[i], line[i]);
     if (footerVisible()) {
         for (const GridColumn* c : cols) {
             const QString text = c->footerDisplayText();
@@ -133,6 +127,7 @@ void DataGrid::exportToXlsx(const QString& path, const QString& sheetName) const
     excel::XlsxWriter w(path);
     w.addSheet(sheet);
     if (!w.save()) throw db::Error(w.errorString());
+    return true;
 }
 
 }  // namespace ui

@@ -59,6 +59,11 @@ ReadCell readCell(const excel::CellValue& v, const QString& name) {
                 QStringLiteral("单元格%1的公式%2没有保存计算结果，请在Excel中打开该文件并保存后再导入")
                     .arg(name, f.isEmpty() ? QString() : QStringLiteral("（=") + f + QStringLiteral("）"))};
     }
+    case K::TextAsNumber:
+        return {Sheet::Kind::Problem, {},
+                QStringLiteral("单元格%1的公式结果应为文字，但文件中保存的计算结果是数字%2，"
+                               "请在Excel中打开该文件并保存后再导入")
+                    .arg(name, numberText(v.value.toDouble()))};
     case K::Text: break;
     }
     const QString t = v.value.toString().trimmed();

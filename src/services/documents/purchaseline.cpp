@@ -1,5 +1,7 @@
 #include "services/documents/purchaseline.h"
 
+#include <QRegularExpression>
+
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 #include "services/posting/stockledger.h"
@@ -160,6 +162,15 @@ QDate ExpiryDateOf(const QString& stored, const QDate& today) {
     if (t.size() < 10) t += QStringLiteral("-01");
     const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
     return d.isValid() ? d : today;
+}
+
+QString ExpiryMonthText(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch()) return {};
+    const int year = m.captured(1).toInt(), month = m.captured(2).toInt();
+    if (year < 1900 || month < 1 || month > 12) return {};
+    return QDate(year, month, 1).toString(QStringLiteral("yyyy-MM"));
 }
 
 QDate DefaultExpiry(const QDate& production, int shelfLifeMonths, bool withDay) {

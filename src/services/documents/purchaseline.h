@@ -103,6 +103,10 @@ QString ExpiryText(const QDate& date, bool withDay, bool empty = false);
 // A stored expiry read back: "-01" appended when shorter than 10
 // characters; text that does not parse ("0000-00", "") gives `today`.
 QDate ExpiryDateOf(const QString& stored, const QDate& today);
+// An expiry kept by month as text ("2028-01", also "2028/1" or "2028.01" as
+// a sheet may hold it) as the lines store it ("2028-01"); empty when the
+// text is no year and month.
+QString ExpiryMonthText(const QString& text);
 // Production date plus the shelf life in whole months (day clipped to the
 // month's end), one day less when `withDay`.
 QDate DefaultExpiry(const QDate& production, int shelfLifeMonths, bool withDay);

@@ -1,5 +1,6 @@
 #include "services/posting/stockledger.h"
 
+#include "platform/db/cursor.h"
 #include "platform/format/rounding.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
@@ -59,6 +60,61 @@ namespace {
 enum LedgerWalkColumn { LwId, LwFlag, LwSl, LwJe, LwDj, LwSqsl, LwSqje, LwPjjj, LwKc, LwKczje };
 #define LEDGER_WALK_COLUMNS "id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje"
 
+// What a walk needs of a ledger row's kind.
+struct LedgerKind {
+    bool change = false;    // stock comes in
+    bool issue = false;     // stock goes out
+    bool recosts = false;   // recomputes the average
+    bool onlyIn = false;    // ... only when its quantity is positive
+    bool opening = false;   // an opening row ("qc")
+};
+LedgerKind ledgerKindOf(const QString& k) {
+    static const QSet<QString> always{"cj", "ct", "qc", "pd", "kb", "sc", "st", "jg", "ws"};
+    static const QSet<QString> onlyIn{"db", "cf", "bh"};
+    LedgerKind out;
+    out.change = changeKinds().contains(k);
+    out.issue = issueKinds().contains(k);
+    out.recosts = always.contains(k) || onlyIn.contains(k);
+    out.onlyIn = onlyIn.contains(k);
+    out.opening = k == QLatin1String("qc");
+    return out;
+}
+// The kind of the text the engine holds, looked up by its bytes: a walk
+// reads thousands of rows of a handful of kinds.
+const LedgerKind& ledgerKindOfBytes(std::string_view text) {
+    static QHash<QByteArray, LedgerKind> known;
+    const QByteArray key = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
+    auto it = known.constFind(key);
+    if (it == known.constEnd())
+        it = known.insert(QByteArray(text.data(), qsizetype(text.size())),
+                          ledgerKindOf(norm(QString::fromUtf8(text.data(), qsizetype(text.size())))));
+    return *it;
+}
+
+// A ledger row as a walk reads it: its kind, movement and the running
+// figures it holds now (NaN where the row holds none).
+struct LedgerWalkRow {
+    qint64 id = 0;
+    LedgerKind kind;
+    double sl = 0, je = 0, dj = 0;
+    double sqsl = NAN, sqje = NAN, pjjj = NAN, kc = NAN, kczje = NAN;
+};
+double heldFigure(const db::Cursor& c, int column) { return c.isNull(column) ? NAN : c.number(column).toDouble(); }
+LedgerWalkRow ledgerWalkRowOf(const db::Cursor& c) {
+    LedgerWalkRow r;
+    r.id = c.integer(LwId);
+    r.kind = ledgerKindOfBytes(c.text(LwFlag));
+    r.sl = c.number(LwSl).toDouble();
+    r.je = c.number(LwJe).toDouble();
+    r.dj = c.number(LwDj).toDouble();
+    r.sqsl = heldFigure(c, LwSqsl);
+    r.sqje = heldFigure(c, LwSqje);
+    r.pjjj = heldFigure(c, LwPjjj);
+    r.kc = heldFigure(c, LwKc);
+    r.kczje = heldFigure(c, LwKczje);
+    return r;
+}
+
 // The running figures a walk gives one row.
 struct LedgerWalkWrite {
     qint64 id;
@@ -67,27 +123,26 @@ struct LedgerWalkWrite {
 
 // The walk over rows read in (gl_kdrq, id) order from the opening quantity,
 // average and value; the rows whose figures change are added to `writes`.
-LedgerWalkResult walkLedgerRows(const db::Row* begin, const db::Row* end, double Q, double P, double A,
+LedgerWalkResult walkLedgerRows(const LedgerWalkRow* begin, const LedgerWalkRow* end, double Q, double P, double A,
                                 qint64 excludeRowId, bool valueFromPriceTimesQty, QVector<LedgerWalkWrite>& writes) {
     const int qd = QtyDec();
     const int pd = PriceDec();
     const int ad = AmountDec();
     LedgerWalkResult r;
-    for (const db::Row* it = begin; it != end; ++it) {
-        const db::Row& row = *it;
-        const qint64 id = row[LwId].toLongLong();
+    for (const LedgerWalkRow* row = begin; row != end; ++row) {
+        const qint64 id = row->id;
         if (excludeRowId > 0 && id == excludeRowId) continue;
-        const QString kind = norm(row[LwFlag].toString());
-        const double s = Num(row[LwSl]);
-        const double d = Num(row[LwDj]);
-        const double j = valueFromPriceTimesQty ? s * d : Num(row[LwJe]);
+        const LedgerKind& kind = row->kind;
+        const double s = row->sl;
+        const double d = row->dj;
+        const double j = valueFromPriceTimesQty ? s * d : row->je;
 
         const double sq = Q, sa = A;  // figures before the row
         const double Qb = Q, Ab = A;
-        if (changeKinds().contains(kind)) Q = Qb + s;
-        else if (issueKinds().contains(kind)) Q = Qb - s;
+        if (kind.change) Q = Qb + s;
+        else if (kind.issue) Q = Qb - s;
 
-        if (IsRecostingRow(kind, s)) {
+        if (kind.recosts && (!kind.onlyIn || s > 0)) {
             r.recosted = true;
             double qb = Qb, ss = s, jj = j, ab = Ab;
             if ((s > 0 && Qb < 0) || (s < 0 && Qb > 0)) {
@@ -102,18 +157,17 @@ LedgerWalkResult walkLedgerRows(const db::Row* begin, const db::Row* end, double
                 Q = RoundToDecimals(Q, qd);
                 if (Q != 0) P = std::fabs(As / Qs);
             }
-            if (kind != QLatin1String("qc") && Q == 0 && Qs != 0) P = d;
+            if (!kind.opening && Q == 0 && Qs != 0) P = d;
         }
         P = RoundToDecimals(P, pd);
         Q = RoundToDecimals(Q, qd);
         A = (Q == 0) ? 0.0 : RoundToDecimals(P * Q, ad);
 
         ++r.rowsWalked;
-        const auto differs = [&](int column, double now) {
-            return row[column].isNull() || Num(row[column]) != now;
-        };
-        if (differs(LwSqsl, sq) || differs(LwSqje, sa) || differs(LwPjjj, P) || differs(LwKc, Q) ||
-            differs(LwKczje, A)) {
+        // A figure the row holds none of (NaN) always differs.
+        const auto differs = [](double held, double now) { return !(held == now); };
+        if (differs(row->sqsl, sq) || differs(row->sqje, sa) || differs(row->pjjj, P) || differs(row->kc, Q) ||
+            differs(row->kczje, A)) {
             writes.push_back({id, sq, sa, P, Q, A});
             ++r.rowsWritten;
         }
@@ -140,19 +194,23 @@ LedgerWalkResult WalkStockLedger(const QString& goods, const QString& warehouse,
         P = ScalarNum(QStringLiteral("select g_pjjj from jxc_goods where g_sn=? limit 1"), {goods});
     }
 
-    // Read in full first (the rows are rewritten as the walk goes), by
-    // column place: a walk dated back reads thousands of rows.
-    const Rows rows = Sel(QStringLiteral("select " LEDGER_WALK_COLUMNS " from jxc_goodslist "
-                                         "where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id"),
-                          {goods, warehouse, fromDate});
-    const QVector<db::Row>& all = rows.result().rows;
+    // Read in full first (the rows are rewritten as the walk goes), in
+    // place by column: a walk dated back reads thousands of rows.
+    QVector<LedgerWalkRow> all;
+    {
+        db::Cursor c(*MainDb(), QStringLiteral("select " LEDGER_WALK_COLUMNS " from jxc_goodslist "
+                                               "where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id"),
+                     {goods, warehouse, fromDate});
+        while (c.next()) all.push_back(ledgerWalkRowOf(c));
+    }
     QVector<LedgerWalkWrite> writes;
     const LedgerWalkResult r = walkLedgerRows(all.constData(), all.constData() + all.size(), Q, P, A, excludeRowId,
                                               valueFromPriceTimesQty, writes);
-    // Only rows whose figures change are written (one kept statement).
-    const QString write = QStringLiteral("update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? "
-                                         "where id=?");
-    for (const LedgerWalkWrite& w : writes) Exec(write, {w.sqsl, w.sqje, w.pjjj, w.kc, w.kczje, w.id});
+    // Only rows whose figures change are written, many rows a statement.
+    QVector<QPair<qint64, LedgerFigures>> figures;
+    figures.reserve(writes.size());
+    for (const LedgerWalkWrite& w : writes) figures.push_back({w.id, {w.sqsl, w.sqje, w.pjjj, w.kc, w.kczje}});
+    WriteLedgerFigures(figures);
     return r;
 }
 
@@ -193,7 +251,7 @@ namespace {
 // order, the first `sameDay` of them dated the day itself.
 struct LedgerWalkInput {
     double Q = 0, P = 0, A = 0;
-    QVector<db::Row> held;
+    QVector<LedgerWalkRow> held;
     int sameDay = 0;
 };
 
@@ -220,18 +278,22 @@ QVector<LedgerWalkInput> readLedgerWalks(const QVector<QPair<QString, QString>>&
         QVariantList keys;
         keys.reserve(n * 3 + 2);
         for (int k = 0; k < n; ++k) keys << k << pairs[from + k].first << pairs[from + k].second;
-        const Rows rows = Sel(QStringLiteral("with p(n, g, w) as (values %1) "
-                                             "select l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj, l.gl_sqsl, l.gl_sqje, "
-                                             "l.gl_pjjj, l.gl_kc, l.gl_kczje, p.n, l.gl_kdrq<=? from p "
-                                             "join jxc_goodslist l on l.g_sn=p.g and l.ck_sn=p.w and l.gl_kdrq>=? "
-                                             "order by p.n, l.gl_kdrq, l.id")
-                                  .arg(Placeholders(n, 3)),
-                              keys + QVariantList{date, date});
-        for (const db::Row& r : rows.result().rows) {
-            if (!leftOut.isEmpty() && leftOut.contains(r[LwId].toLongLong())) continue;
-            LedgerWalkInput& w = in[from + r[LwKczje + 1].toInt()];
-            w.held.push_back(r);
-            if (r[LwKczje + 2].toLongLong() != 0) ++w.sameDay;
+        {
+            db::Cursor c(*MainDb(),
+                         QStringLiteral("with p(n, g, w) as (values %1) "
+                                        "select l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj, l.gl_sqsl, l.gl_sqje, "
+                                        "l.gl_pjjj, l.gl_kc, l.gl_kczje, p.n, l.gl_kdrq<=? from p "
+                                        "join jxc_goodslist l on l.g_sn=p.g and l.ck_sn=p.w and l.gl_kdrq>=? "
+                                        "order by p.n, l.gl_kdrq, l.id")
+                             .arg(Placeholders(n, 3)),
+                         keys + QVariantList{date, date});
+            while (c.next()) {
+                const qint64 id = c.integer(LwId);
+                if (!leftOut.isEmpty() && leftOut.contains(id)) continue;
+                LedgerWalkInput& w = in[from + int(c.integer(LwKczje + 1))];
+                w.held.push_back(ledgerWalkRowOf(c));
+                if (c.integer(LwKczje + 2) != 0) ++w.sameDay;
+            }
         }
         // Each walk's opening figures: its latest row dated before the day,
         // else the goods' average.
@@ -344,13 +406,18 @@ StockLedgerPlan PlanStockLedgerWalks(const QVector<NewLedgerRow>& rows, const QS
         const LedgerWalkInput& w = in[k];
         // The new rows come after the rows held of the day itself (their ids
         // are higher) and before those of a later time or day.
-        QVector<db::Row> walked;
+        QVector<LedgerWalkRow> walked;
         walked.reserve(w.held.size() + newOf[k].size());
         for (int h = 0; h < w.sameDay; ++h) walked.push_back(w.held[h]);
         for (int i : newOf[k]) {
             const NewLedgerRow& r = rows[i];
-            walked.push_back(db::Row{QVariant(qint64(-1 - i)), r.kind, r.qty, r.amount, r.price, QVariant(),
-                                     QVariant(), QVariant(), QVariant(), QVariant()});
+            LedgerWalkRow row;
+            row.id = -1 - i;
+            row.kind = ledgerKindOf(norm(r.kind));
+            row.sl = r.qty;
+            row.je = r.amount;
+            row.dj = r.price;
+            walked.push_back(row);
         }
         for (int h = w.sameDay; h < w.held.size(); ++h) walked.push_back(w.held[h]);
         writes.clear();

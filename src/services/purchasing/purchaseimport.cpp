@@ -64,7 +64,11 @@ StageResult stageSheet(const Sheet& sheet, const RowColumns& c, bool receipt, co
                 else if (!pd.isValid()) v.refuse(QStringLiteral("日期格式不正确"));
                 production = pd.isValid() ? pd.toString(QStringLiteral("yyyy-MM-dd")) : QString(d).replace(QLatin1Char('/'), QLatin1Char('-'));
                 const QDate ed = sheet.date(i, c.expiry);
+                const QString byMonth = ExpiryMonthText(cellOf(sheet, i, c.expiry));
                 if (ed.isValid()) expiry = ed.toString(QStringLiteral("yyyy-MM-dd"));
+                // An expiry kept by month (as the lines hold it without days,
+                // and as the window exports it) is taken as that month.
+                else if (!byMonth.isEmpty()) expiry = byMonth;
                 // The line goes in without an expiry, but not without a word.
                 else if (!cellOf(sheet, i, c.expiry).isEmpty())
                     v.fail(Mark::Problem, QStringLiteral("有效期至不是有效的日期，导入后有效期为空"));

@@ -51,6 +51,11 @@ void writeWorkbook(const QString& path, const QString& sheetName, const QVector<
         for (int i : index) line << (i >= 0 ? r.value(i) : QVariant());
         sheet.rows << line;
     }
+    // Dates the ledgers keep as text are written as dates, as the grids
+    // export them.
+    QVector<bool> general;
+    for (const Column& c : columns) general << (*c.format == '\0');
+    excel::WriteDatesAsDates(sheet, general);
     excel::XlsxWriter w(path);
     w.addSheet(sheet);
     if (!w.save()) throw db::Error(w.errorString());

@@ -1,4 +1,5 @@
 #include "shell/office/sjtx.h"
+#include "forms/progressrun.h"
 
 #include "services/core/context.h"
 #include "forms/listform_tools.h"
@@ -736,7 +737,7 @@ void TF_Sjtx::btnExportClick() {
     const QString path = forms::AskSaveFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                                 name + QStringLiteral(".xlsx"), QStringLiteral("xlsx"));
     if (path.isEmpty()) return;
-    grids[page]->exportToXlsx(path, name);
+    forms::ExportGrid(this, grids[page], path, name);
 }
 
 bool TF_Sjtx::prepareReport(report::Report& r) {
