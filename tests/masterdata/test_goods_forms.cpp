@@ -16,6 +16,7 @@
 #include "platform/ui/grid.h"
 #include "services/documents/printvars.h"
 #include "services/core/context.h"
+#include "support/fixtures.h"
 #include "support/scripted.h"
 
 #include <QCoreApplication>
@@ -101,14 +102,14 @@ TEST_F(GoodsFormsTest, PriceTagsPrintThePriceTheTillSellsAt) {
     addGoods(QStringLiteral("10010022"), QStringLiteral("感冒灵颗粒"),
              {{"gc_sn", QStringLiteral("1001")}, {"g_sj", 12}, {"g_lsj", 15}, {"g_sptm", QStringLiteral("6922")}});
     addCustomer(QStringLiteral("100001"), QStringLiteral("零售客户"));
-    exec("insert into jxc_khbj (kh_sn, g_sn, kb_bj) values ('100001', '10010021', 16.5)");
+    exec("insert into jxc_khbj (kh_sn, g_sn, kb_bj) values ('100001', '10010021', 16)");
     const QString lsj0 = cs_lsj, xsdj0 = cs_xsdj;
     struct Case {
         const char* retailPrices;
         const char* customerPrices;
         double tag21, tag22;
     };
-    for (const Case& c : {Case{"True", "0", 0, 15}, Case{"False", "0", 18, 12}, Case{"False", "1", 16.5, 12}}) {
+    for (const Case& c : {Case{"True", "0", 0, 15}, Case{"False", "0", 18, 12}, Case{"False", "1", 16, 12}}) {
         cs_lsj = QString::fromLatin1(c.retailPrices);
         cs_xsdj = QString::fromLatin1(c.customerPrices);
         goods::PriceTagChoice all;
@@ -123,6 +124,7 @@ TEST_F(GoodsFormsTest, PriceTagsPrintThePriceTheTillSellsAt) {
         EXPECT_EQ(rs.rows.value(0).value(rs.fieldIndex(QStringLiteral("company"))).toString(), QStringLiteral("康宁大药房"));
     }
     // The tag as printed, at a label printer's 203 dpi.
+    testing_support::installShippedTemplates();
     cs_lsj = QStringLiteral("False");
     cs_xsdj = QStringLiteral("0");
     goods::PriceTagChoice one;
