@@ -28,6 +28,9 @@ QString GoodsListSql(const GoodsListFilter& filter, int qtyDecimals, QVariantLis
 // The footer's stock: the stock of the goods that are not disabled, by
 // class code and search text; "0" when there is none.
 QString GoodsStockTotal(const QString& classCode, const QString& search);
+// Its statement (one row, one value, null when no goods), values appended
+// to `params`: the register reads it beside the window.
+QString GoodsStockTotalSql(const QString& classCode, const QString& search, QVariantList& params);
 
 // The shelf tags' rows (goodsprice.fr3): every goods column with the class
 // name `gc_name` and the shop's short name `company`; one goods by its row

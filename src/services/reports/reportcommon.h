@@ -27,6 +27,13 @@ struct Period {
 // "col >= ? and col <= ?" over the period (the end with its last second).
 QString PeriodCondition(const QString& column, const Period& p, QVariantList& params);
 
+// A month "yyyy-M" or "yyyy-MM" as "yyyy-MM"; anything else as given
+// (trimmed).
+QString NormalMonth(const QString& month);
+// "col >= ? and col <= ?" over the months "yyyy-MM" of a text column whose
+// first seven characters are the month (every day of the last month).
+QString MonthCondition(const QString& column, const QString& fromMonth, const QString& toMonth, QVariantList& params);
+
 // round(profit × 100 / base, 2), 0 when the base is 0 (SQL expression).
 QString MarginSql(const QString& profit, const QString& base);
 
