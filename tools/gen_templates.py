@@ -946,9 +946,10 @@ def foot_line(t):
 
 
 def ticket(file, title, width, head_lines, cols, data_rows, foot_lines, title_expr=None, head_bold=None,
-           dataset="frxDBDataset1", code=None, small=None):
-    """Roll-paper ticket: heading, lines (name on its own line, figures below),
-    totals and closing lines. Every line wraps and pushes what follows down."""
+           dataset="frxDBDataset1", code=None, small=None, head_centered=1):
+    """Roll-paper ticket: heading (its first `head_centered` lines centred),
+    lines (name on its own line, figures below), totals and closing lines.
+    Every line wraps and pushes what follows down."""
     DS[0] = dataset
     page, w = roll(width)
     fs = small or (8 if width < 70 else 9)
@@ -957,7 +958,7 @@ def ticket(file, title, width, head_lines, cols, data_rows, foot_lines, title_ex
     objs = [text("tTitle", 0, 0, w, ht, title_expr or title, size=fs + 3, bold=True, align="center", wrap=ANY)]
     y = ht + 0.5
     for i, t in enumerate(head_lines):
-        objs.append(text("tHead%d" % i, 0, y, w, row, t, size=fs, wrap=ANY, align="center" if i == 0 else "left"))
+        objs.append(text("tHead%d" % i, 0, y, w, row, t, size=fs, wrap=ANY, align="center" if i < head_centered else "left"))
         y += row
     objs.append(line("tRule", 0, y + 0.6, w, 0, 0.6))
     y += 1.2
@@ -1013,15 +1014,18 @@ def tickets():
     DS[0] = "frxDBDataset1"
     sale_name = F("g_name")  # the terminal's lines carry the barcode note and gift mark in g_name
     for file, width in [("posxp.fr3", 80), ("posxp58.fr3", 58)]:
+        # A line whose variables are all empty is left out when the ticket is
+        # printed: the member's lines of a walk-in customer, the return's
+        # title and refund line on a sale, the payment line on a return.
         ticket(file, "POS小票", width,
-               ["[bt2]", "单号：" + F("gl_djh"), "时间：[jhDate]",
+               ["[bt2]", "[title]", "单号：" + F("gl_djh"), "时间：[jhDate]",
                 "收银员：" + F("a_name") + "　导购：[uName]", "会员：[hyname] [hybh]"],
                [Col("商品/单价", "", 40), Col("数量", "", 20, "right"), Col("金额", "", 25, "right")],
                two_line_rows(sale_name, [("pos_dj", 40, PRICE), ("pos_sl", 20, QTY), ("pos_zje", 25, MONEY)]),
                [("合计数量：[SUM(<frxDBDataset1.\"pos_sl\">)]", QTY), ("应收金额：[yfje]　抹零：[mlje]", MONEY),
-                ("实收金额：[sfje]　找零：[zlje]", MONEY), "付款方式：[zffs]",
+                ("实收金额：[sfje]　找零：[zlje]", MONEY), "付款方式：[zffs]", "退款方式：[tkfs]",
                 ("本次积分：[bcjf]　累计积分：[zjf]", QTY), ("会员余额：[hyye]", MONEY), "备注：[Note]", "[jz1]", "[jz2]"],
-               title_expr="[bt1]", head_bold=[1, 2], code=F("gl_djh"))
+               title_expr="[bt1]", head_bold=[1, 2], code=F("gl_djh"), head_centered=2)
     for file, width in [("jbxp.fr3", 80), ("jbxp58.fr3", 58)]:
         ticket(file, "POS交班小票", width,
                ["收银员：[aname]", "开始时间：[stime]", "结束时间：[etime]"], None, None,
