@@ -105,6 +105,9 @@ const QVector<IndexDef>& extraIndexes() {
         // windows: what a customer bought or a supplier delivered, each
         // customer's latest sale).
         {"jxc_goodslist", {"ghs_sn", "gl_flag", "gl_kdrq"}},
+        // The batch query's search of batch, expiry and number read from
+        // the index alone.
+        {"jxc_goodslist", {"t_ph", "t_yxq", "gl_djh"}},
         {"jxc_kcjs", {"js_rq", "ck_sn"}},
         // Account ledgers by partner or account and date.
         {"jxc_ysyfk", {"k_type", "k_ghskh", "k_rq"}},
