@@ -824,6 +824,23 @@ def invoice_and_cash_lists():
             [lambda: seq(), lf("账户名称", "xj_kmmc", 30), lm("发生金额", "sfje", 20), lm("累计余额", "ljje", 20)])
 
 
+def expense_and_asset_lists():
+    # The expense and income window's lists and the fixed-asset register.
+    docs = [lambda: seq(), lf("单据号", "gl_djh", 15), lf("日期", "fy_rq", 11, "center", DATE), lm("金额", "fy_je", 12),
+            lf("部门", "de_name", 11), lf("账户名称", "fy_kmmc", 12), lf("费用类型", "fy_lx", 11), lf("经办人", "u_name", 9),
+            lf("操作员", "a_name", 9), lf("备注", "fy_note", 20)]
+    listing("fyjsrdsh.fr3", "待审核费用及收入明细表", "fyjsrdsh", docs)
+    listing("fyjsrmxb.fr3", "费用及收入明细表", "fyjsrmxb", docs)
+    listing("fyjsrhzb.fr3", "费用及收入汇总表", "fyjsrhzb",
+            [lambda: seq(), lf("部门名称", "de_name", 18), lf("项目名称", "fy_lx", 18), lm("总金额", "fyje", 16),
+             lf("附加说明", "fy_note", 30)])
+    listing("gdzc.fr3", "固定资产台帐", "frxDBDataset1",
+            [lambda: seq(), lf("资产编号", "zc_bh", 11), lf("资产名称", "zc_mc", 14), lf("发生日期", "zc_rq", 11, "center", DATE),
+             lf("资产类别", "zc_lx", 9), lf("单位", "zc_dw", 6), lf("规格型号", "zc_ggxh", 10), lm("金额", "zc_je", 12),
+             lf("使用部门", "zc_bm", 9), lf("折旧月数", "zc_zjys", 7, "right"), lf("供应商", "zc_ghs", 11),
+             lf("经办人", "u_name", 8), lf("附加说明", "zc_note", 14)])
+
+
 def reminder_lists():
     """The lists of today's events and of the reminder list."""
     goods = [lf("商品编号", "g_sn", 13), lf("商品名称", "g_name", 28), lf("单位", "dw_name", 7, "center"),
@@ -1402,6 +1419,7 @@ def main():
     reminder_lists()
     compliance_records()
     invoice_and_cash_lists()
+    expense_and_asset_lists()
     vouchers()
     tickets()
     price_label()

@@ -119,6 +119,8 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_xjyh", {"xj_kmmc", "xj_chk", "xj_rq", "id", "xj_je"}},
         // Document dates the lists and statistics filter on.
         {"jxc_jhd", {"j_jhrq"}},
+        // Pending and audited expenses and income of a period.
+        {"jxc_yyfy", {"fy_chk", "fy_rq"}},
         // Purchase-receipt lines by their key: goods receipts, rest
         // cancellations and their returns find the line they received; a
         // goods receipt's scan finds an open line by its barcode.
