@@ -19,7 +19,7 @@
 
 namespace {
 
-QString salesStatsFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_salesstats_v1.mdb")); }
+QString salesStatsFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_salesstats_v2.mdb")); }
 
 void populateSalesStats(db::SqlConnection* c) {
     c->exec(QStringLiteral("insert into jxc_ckxx (ck_sn, ck_name, ck_asn) values ('100002', '二号仓库', '')"), {});
@@ -77,9 +77,14 @@ TF_DataModule* salesShop() {
 reports::Period month() { return {QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31")}; }
 reports::Period allTime() { return {QStringLiteral("2000-01-01"), QStringLiteral("9999-12-31")}; }
 
+// How the window reads a view: in pages (first page, then its count), read
+// whole in one pass, or its first page shown before its count.
+enum class Reading { Paged, Whole, CountAfter };
+
 // A view as the window opens it: its first page painted in the grid, its
-// count and footer sums asked of SQL.
-void openView(benchmark::State& state, const std::function<reports::Statement()>& make) {
+// count and footer sums asked of SQL (with CountAfter: the first page
+// alone, which is what the window shows before it idles).
+void openView(benchmark::State& state, const std::function<reports::Statement()>& make, Reading reading = Reading::Paged) {
     bench::ShopInUse use(salesShop());
     for (auto _ : state) {
         const reports::Statement s = make();
@@ -88,11 +93,17 @@ void openView(benchmark::State& state, const std::function<reports::Statement()>
         g.resize(1000, 600);
         g.addColumn(QStringLiteral("lrl"), QStringLiteral("毛利率"), 80);
         g.setQuery(&q);
+        if (reading == Reading::Whole) {
+            g.setPagedReading(false);
+            q.setPaged(false);
+        }
+        q.setCountAfter(reading == Reading::CountAfter);
         if (!s.countSql.isEmpty()) q.setCountStatement(s.countSql, s.countParams, s.countParts);
         q.open(s.sql, s.params);
         QPixmap shot = g.grab();
         benchmark::DoNotOptimize(shot);
-        state.counters["rows"] = q.recordCount();
+        // The rows known so far: asking for the total would count now.
+        state.counters["rows"] = q.knownRowCount();
     }
 }
 
@@ -113,9 +124,15 @@ void BM_SalesStats_ClassMonth(benchmark::State& s) { openView(s, [] { return rep
 void BM_SalesStats_DetailAllTime(benchmark::State& s) { openView(s, [] { return reports::GoodsSalesDetail(first(allTime())); }); }
 void BM_SalesStats_SummaryAllTime(benchmark::State& s) { openView(s, [] { return reports::GoodsSalesSummary(first(allTime())); }); }
 void BM_SalesStats_ClassAllTime(benchmark::State& s) { openView(s, [] { return reports::GoodsSalesByClass(first(allTime())); }); }
-void BM_SalesStats_SuppliersMonth(benchmark::State& s) { openView(s, [] { return reports::SupplierSales(partners()); }); }
-void BM_SalesStats_CustomersMonth(benchmark::State& s) { openView(s, [] { return reports::CustomerSales(partners()); }); }
-void BM_SalesStats_CustomerClassesMonth(benchmark::State& s) { openView(s, [] { return reports::CustomerClassSales(partners()); }); }
+void BM_SalesStats_SuppliersMonth(benchmark::State& s) {
+    openView(s, [] { return reports::SupplierSales(partners()); }, Reading::Whole);
+}
+void BM_SalesStats_CustomersMonth(benchmark::State& s) {
+    openView(s, [] { return reports::CustomerSales(partners()); }, Reading::Whole);
+}
+void BM_SalesStats_CustomerClassesMonth(benchmark::State& s) {
+    openView(s, [] { return reports::CustomerClassSales(partners()); }, Reading::Whole);
+}
 void BM_SalesStats_CommissionSummaryMonth(benchmark::State& s) {
     openView(s, [] {
         reports::CommissionArgs a;
@@ -128,7 +145,22 @@ void BM_SalesStats_CommissionDetailMonth(benchmark::State& s) {
         reports::CommissionArgs a;
         a.period = month();
         return reports::CommissionDetail(a);
-    });
+    }, Reading::CountAfter);
+}
+// The detail's count and footer sums, read when the window idles after its
+// first page.
+void BM_SalesStats_CommissionDetailCountMonth(benchmark::State& state) {
+    bench::ShopInUse use(salesShop());
+    reports::CommissionArgs a;
+    a.period = month();
+    const reports::Statement s = reports::CommissionDetail(a);
+    for (auto _ : state) {
+        const db::ResultSet rs = salesShop()->ADOConn()->select(
+            QStringLiteral("select count(*), total(gl_sl), total(gl_zje), total(gl_lr), total(tcje) from (") + s.countSql +
+                QStringLiteral(")"),
+            s.countParams);
+        benchmark::DoNotOptimize(rs);
+    }
 }
 void BM_SalesStats_SingleGoodsAnalysis(benchmark::State& state) {
     bench::ShopInUse use(salesShop());
@@ -153,4 +185,5 @@ BENCHMARK(BM_SalesStats_CustomersMonth)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_SalesStats_CustomerClassesMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SalesStats_CommissionSummaryMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SalesStats_CommissionDetailMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SalesStats_CommissionDetailCountMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SalesStats_SingleGoodsAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
