@@ -518,7 +518,8 @@ def documents():
     document("khjh.fr3", "客户借货单", "kh", "gl_djh",
              [(("客户名称", 3), "[khName]"), ("日期", "[jhDate]"), ("仓库", "[ckName]"), ("联系人", "[khLxr]"),
               ("电话", "[khTele]"), ("经办人", "[uName]"), (("地址", 2), "[khAddress]")],
-             goods_cols() + batch + [qty("数量", "jh_sl"), price("单价", "jh_dj"), money("金额", "jh_zje")],
+             goods_cols() + batch + [qty("数量", "sl"), price("日租金", "jh_zj", 9), money("押金", "jh_yj", 11),
+                                     money("租金合计", "jh_zzj", 11), money("退回押金", "jh_thyj", 11)],
              title_expr="客户[djName]单", signs=[("经办人", "[uName]"), ("客户签字", ""), ("仓库", "")])
 
 
@@ -529,12 +530,14 @@ LIST_W = 297 - 20
 
 
 def listing(file, title, dataset, cols, subtitle="统计日期：[date1] 至 [date2]", title_expr=None, extra_header=None,
-            extra_fmt=""):
+            extra_fmt="", company=True):
     DS[0] = dataset
     cols = [c() if callable(c) else c for c in cols]
     w = LIST_W
     hc, ht, hs = lh(11), lh(15), lh(9)
-    objs = [text("tCompany", 0, 0, w, hc, "[comName]", size=11, align="center"),
+    if not company:
+        hc = 0
+    objs = ([text("tCompany", 0, 0, w, hc, "[comName]", size=11, align="center")] if company else []) + [
             text("tTitle", 0, hc, w, ht, title_expr or title, size=15, bold=True, align="center")]
     y = hc + ht + 0.5
     if extra_header:
@@ -545,7 +548,7 @@ def listing(file, title, dataset, cols, subtitle="统计日期：[date1] 至 [da
     objs.append(text("tPrinted", w * 0.7, y, w * 0.3, hs, "打印日期：[Date] [Time]", align="right"))
     bands = [band("ReportTitle", "ReportTitle1", y + hs + 0.5, objs)]
     # Pages after the first repeat the title with its period or warehouse.
-    ph = [text("pTitle", 0, 0, w * 0.3, hs, "[comName] " + (title_expr or title), bold=True)]
+    ph = [text("pTitle", 0, 0, w * 0.3, hs, ("[comName] " if company else "") + (title_expr or title), bold=True)]
     if extra_header:
         ph += [text("pSub", w * 0.3, 0, w * 0.25, hs, subtitle),
                text("pSub2", w * 0.55, 0, w * 0.3, hs, extra_header, fmt=extra_fmt)]
@@ -704,12 +707,12 @@ def lists():
             subtitle="仓库：[ckName]")
     listing("khjhdjb.fr3", "客户借货单据表", "frxDBDataset1",
             [lambda: seq(), lf("单据号", "gl_djh", 16), lf("日期", "jh_rq", 12, "center", DATE), lf("客户名称", "kh_name", 26),
-             lf("仓库", "ck_name", 12), lf("经办人", "u_name", 10), lq("数量", "jh_sl", 10), lm("金额", "jh_zje", 12),
+             lf("仓库", "ck_name", 12), lf("经办人", "u_name", 10), lq("数量", "sl", 10), lm("金额", "jh_zje", 12),
              lf("操作员", "a_name", 10), lf("备注", "jh_note", 20)], title_expr="客户[bbName]单据表")
     listing("khjhmxb.fr3", "客户借货明细表", "frxDBDataset1",
             [lambda: seq(), lf("单据号", "gl_djh", 16), lf("日期", "jh_rq", 12, "center", DATE), lf("客户名称", "kh_name", 22),
              lf("商品编号", "g_sn", 12), lf("商品名称", "g_name", 24), lf("规格", "gg_name", 12), lf("单位", "dw_name", 7),
-             lf("批号", "t_ph", 11), lq("数量", "jh_sl", 9), lf("单价", "jh_dj", 9, "right", PRICE), lm("金额", "jh_zje", 11)],
+             lf("批号", "t_ph", 11), lq("数量", "sl", 9), lf("单价", "jh_dj", 9, "right", PRICE), lm("金额", "jh_zje", 11)],
             title_expr="客户[bbName]明细表")
     for file, title, ds, party in [("yskmxb.fr3", "应收款明细表", "yskmxb", "客户"), ("yfkmxb.fr3", "应付款明细表", "yfkmxb", "供货商")]:
         recv = "收" if party == "客户" else "付"
@@ -754,18 +757,27 @@ def lists():
             [lambda: seq(), lf("日期", "th_xsrq", 12, "center", DATE), lf("单据号", "gl_djh", 16), lf("客户名称", "kh_name", 22),
              lf("商品编号", "g_sn", 12), lf("商品名称", "g_name", 24), lf("规格", "gg_name", 12), lf("单位", "dw_name", 7),
              lq("数量", "th_sl"), lf("单价", "th_dj", 10, "right", PRICE), lm("金额", "th_zje")])
-    gsp_goods = [lf("商品编号", "g_sn", 11), lf("通用名称", "g_tym", 18), lf("商品名称", "g_name", 18), lf("规格", "gg_name", 11),
-                 lf("剂型", "g_yjlx", 8), lf("生产厂家", "g_sccs", 18), lf("批准文号", "g_zczh", 14), lf("批号", "t_ph", 10),
+    # The registers drawn from the documents print the columns their
+    # statements read.
+    gsp_goods = [lf("商品编号", "g_sn", 11), lf("通用名称", "g_tym", 16), lf("商品名称", "g_name", 18), lf("规格", "gg_name", 11),
+                 lf("剂型", "g_yjlx", 8), lf("生产厂家", "g_sccs", 18), lf("批准文号", "color_name", 14), lf("批号", "t_ph", 10),
                  lf("有效期", "t_yxq", 10, "center", DATE)]
     listing("gspysjl.fr3", "药品验收记录", "frxDBDataset1",
-            [lambda: seq(), lf("到货日期", "ys_rq", 11, "center", DATE), lf("供货单位", "ghs_name", 16)] + gsp_goods +
-            [lq("数量", "ys_sl", 8), lf("验收结论", "ys_jl", 10), lf("验收人", "ys_ysr", 8)])
+            [lambda: seq(), lf("到货日期", "j_jhrq", 11, "center", DATE), lf("供货单位", "ghs_name", 16)] + gsp_goods +
+            [lq("数量", "jh_rksl", 8), lf("验收结论", "ysjg", 8, "center"), lf("验收人", "j_checker", 8)])
     listing("gspyfgljl.fr3", "药方管理记录", "frxDBDataset1",
             [lambda: seq(), lf("日期", "ls_xsrq", 11, "center", DATE), lf("患者姓名", "ls_xm", 10), lf("处方号", "t_cfhm", 12),
              lf("处方医师", "t_yaoshi", 10)] + gsp_goods[:6] + [lq("数量", "ls_sl", 8), lf("调配人", "a_name", 9)])
     listing("gspcfxsjl.fr3", "处方药销售记录", "frxDBDataset1",
             [lambda: seq(), lf("销售日期", "ls_xsrq", 11, "center", DATE), lf("顾客姓名", "ls_xm", 10), lf("联系电话", "t_mobile", 12)] +
             gsp_goods + [lq("数量", "ls_sl", 8), lf("处方医师", "t_yaoshi", 9), lf("销售员", "a_name", 9)])
+    # The sales of one batch of a goods sold in opened packs (no variables).
+    listing("ypcljl.fr3", "药品拆零记录", "frxDBDataset1",
+            [lambda: seq(), lf("销售日期", "ls_xsrq", 12, "center", DATE), lf("单据号", "gl_djh", 15), lf("客户名称", "kh_name", 16),
+             lf("商品编号", "g_sn", 11), lf("商品名称", "g_name", 18), lf("规格", "gg_name", 11), lf("单位", "dw_name", 6, "center"),
+             lf("批号", "t_ph", 10), lf("有效期", "t_yxq", 10, "center", DATE), lq("数量", "ls_sl", 8),
+             lf("患者姓名", "ls_xm", 9), lf("处方号", "t_cfhm", 10), lf("仓库", "ck_name", 10)],
+            subtitle="商品：[frxDBDataset1.\"g_name\"]　批号：[frxDBDataset1.\"t_ph\"]", company=False)
     # The roster and training lists print the columns their lists read.
     listing("gspyghmc.fr3", "员工花名册", "gspyghmc",
             [lambda: seq(), lf("姓名", "u_name", 11), lf("性别", "u_sex", 5, "center"), lf("出生日期", "u_csrq", 11, "center", DATE),

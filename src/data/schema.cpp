@@ -76,6 +76,9 @@ const QVector<IndexDef>& extraIndexes() {
         // Goods of a GSP type and of a care type (the same counts).
         {"jxc_goods", {"gsp_name", "g_sn"}},
         {"jxc_goods", {"g_yhlx", "g_sn"}},
+        // A goods' prescription flag beside its code: the prescription
+        // registers pass other goods' lines without reading the goods.
+        {"jxc_goods", {"g_sn", "g_iscf"}},
         {"jxc_goodslist", {"g_sn", "ck_sn", "gl_kdrq"}},
         // A period's ledger rows with what the statistics sum, group and
         // filter them by, read from the index alone (the sales, salesman,

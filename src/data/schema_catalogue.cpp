@@ -2158,6 +2158,8 @@ const ColumnDef c_jxc_khjhsp[] = {
     {"g_xlh", "text"},
     {"id2", "int"},
     {"a_name", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
+    {"xs_djh", "varchar (16)"},
 };
 const ColumnDef c_jxc_khjhsptmp[] = {
     {"gl_djh", "varchar (16)"},
@@ -2184,6 +2186,8 @@ const ColumnDef c_jxc_khjhsptmp[] = {
     {"g_xlh", "text"},
     {"id2", "int"},
     {"a_name", "nvarchar (32)"},
+    {"a_inst", "varchar (32)"},
+    {"xs_djh", "varchar (16)"},
 };
 const ColumnDef c_jxc_gspcs[] = {
     {"gsp_sn", "varchar (8)"},

@@ -365,12 +365,29 @@ int DocumentQueryForm::btn_LxdyClick() {
     return printed;
 }
 
+void DocumentQueryForm::printOnTemplate(const QString& file, const QString& dataset, const forms::QuerySource& rows,
+                                        const Criteria& c) {
+    db::Query q(MainDb());
+    q.open(rows.sql, rows.params);
+    report::Report r;
+    r.loadFromFile(ReportTemplatePath(file));
+    SetCompanyPrintVariables(r);
+    r.setVariable(QStringLiteral("date1"), c.from);
+    r.setVariable(QStringLiteral("date2"), c.to);
+    listPrintVariables(r);
+    r.setDataset(dataset, &q);
+    r.showPreview(this);
+}
+
 void DocumentQueryForm::btn_PrinClick() {
     const Criteria c = criteria();
     const QStringList header{QStringLiteral("查询日期：") + c.from + QStringLiteral(" 至 ") + c.to};
     switch (view()) {
     case View::Documents:
-        if (m_views.documentsPrintSummary.isEmpty()) {
+        if (!m_views.documentsTemplate.isEmpty()) {
+            if (documents->hasRows())
+                printOnTemplate(m_views.documentsTemplate, m_views.documentsDataset, documentsStatement(c), c);
+        } else if (m_views.documentsPrintSummary.isEmpty()) {
             printView(documents, m_views.documentsTitle, header, m_views.documentsPrint, m_views.documentsPrintCaptions, {},
                       {}, {}, m_views.documentsPrintCount);
         } else {
@@ -387,19 +404,7 @@ void DocumentQueryForm::btn_PrinClick() {
             printView(detail, m_views.detailTitle, header, m_views.detailPrint, m_views.detailPrintCaptions);
             break;
         }
-        if (!detail->hasRows()) break;
-        {
-            const forms::QuerySource rows = detailPrintStatement(c);
-            db::Query q(MainDb());
-            q.open(rows.sql, rows.params);
-            report::Report r;
-            r.loadFromFile(ReportTemplatePath(m_views.detailTemplate));
-            SetCompanyPrintVariables(r);
-            r.setVariable(QStringLiteral("date1"), c.from);
-            r.setVariable(QStringLiteral("date2"), c.to);
-            r.setDataset(m_views.detailDataset, &q);
-            r.showPreview(this);
-        }
+        if (detail->hasRows()) printOnTemplate(m_views.detailTemplate, m_views.detailDataset, detailPrintStatement(c), c);
         break;
     case View::Chart:
         break;

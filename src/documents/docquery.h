@@ -22,6 +22,9 @@ class QLabel;
 class QMenu;
 class QRadioButton;
 class QStackedWidget;
+namespace report {
+class Report;
+}
 
 namespace documents {
 
@@ -134,6 +137,9 @@ protected:
         // rows of detailPrintStatement as the data set `detailDataset`.
         QString detailTemplate;
         QString detailDataset;
+        // The same for the document table (its rows those of the view).
+        QString documentsTemplate;
+        QString documentsDataset;
         // With captions, "导出" on "单据表" and "汇总表" offers the upper or
         // the lower grid in a menu (the captions of its two entries).
         QString documentsExport;
@@ -186,6 +192,9 @@ protected:
     virtual forms::QuerySource detailStatement(const Criteria& c) const = 0;
     // The rows the detail's report file is given (by default the view's).
     virtual forms::QuerySource detailPrintStatement(const Criteria& c) const { return detailStatement(c); }
+    // Variables of the kind's own on a view's report file (besides the
+    // company's and the period's date1 and date2).
+    virtual void listPrintVariables(report::Report& r) const { Q_UNUSED(r) }
     // The kind of a listed document, for its preview (nullptr: none).
     virtual const DocumentKind* kindOf(const QString& docNo) const = 0;
     // The chart view's page (empty, for the kind to fill) and its search.
@@ -238,6 +247,8 @@ protected:
     static void showColumns(forms::QueryView* v, const QStringList& fields, bool on);
 
 private:
+    // A view's rows printed on a report file of the report folder.
+    void printOnTemplate(const QString& file, const QString& dataset, const forms::QuerySource& rows, const Criteria& c);
     void refreshDocumentLines();
     void refreshSummaryLines();
     void showKeyCaption();

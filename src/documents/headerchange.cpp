@@ -166,10 +166,7 @@ void HeaderChangeDialog::dateCgChange() {
         gldjh->setText(m_oldNo);
         return;
     }
-    const QString today = os::Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
-    if (date > today &&
-        !ui::Ask(QStringLiteral("您选择的日期：") + date + QStringLiteral("，\r\n\r\n") + QStringLiteral("大于计算机的当前日期：") +
-                 today + QStringLiteral("，\r\n\r\n") + QStringLiteral("确认继续吗？"))) {
+    if (!FutureDateConfirmed(date)) {
         m_settingDate = true;
         dateCg->setDate(QDate::fromString(m_oldDate, QStringLiteral("yyyy-MM-dd")));
         m_settingDate = false;
@@ -225,6 +222,13 @@ bool HeaderChangeDialog::btnSaveClick() {
     return true;
 }
 
+bool FutureDateConfirmed(const QString& date) {
+    const QString today = os::Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    return date <= today || ui::Ask(QStringLiteral("您选择的日期：") + date + QStringLiteral("，\r\n\r\n") +
+                                    QStringLiteral("大于计算机的当前日期：") + today + QStringLiteral("，\r\n\r\n") +
+                                    QStringLiteral("确认继续吗？"));
+}
+
 bool ChangeDocumentDate(DocTarget& t,
                         const std::function<Outcome(const DocTarget&, const QString&, QString*)>& redate) {
     if (t.headerId == 0) return false;
@@ -259,11 +263,7 @@ bool ChangeDocumentDate(DocTarget& t,
     form->addRow(box);
     if (ui::showModal(&d) != QDialog::Accepted) return false;
     const QString text = date->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString today = os::Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
-    if (text > today && !ui::Ask(QStringLiteral("您选择的日期：") + text + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
-                                 QStringLiteral("大于计算机的当前日期：") + today + QStringLiteral("，") +
-                                 QStringLiteral("\r\n\r\n") + QStringLiteral("确认继续吗？")))
-        return false;
+    if (!FutureDateConfirmed(text)) return false;
     QString newNo;
     const Outcome o = redate(t, text, &newNo);
     if (!o.ok()) {

@@ -20,6 +20,10 @@ class QPushButton;
 
 namespace documents {
 
+// The question a date later than today asks ("您选择的日期：…确认继续吗？");
+// true when the date is not later or the operator goes on.
+bool FutureDateConfirmed(const QString& date);
+
 // The date dialog of a pending document ("更改日期", TF_ModiDate): its
 // number and a new date (a day after today asked about first); `redate`
 // stores it (the number the document carries afterwards in *newNo) and its

@@ -5,6 +5,7 @@
 #include "forms/combos.h"
 #include "forms/gridmsg.h"
 #include "forms/listprint.h"
+#include "forms/queryform.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "services/core/context.h"
@@ -155,13 +156,7 @@ ListFormBase::Period ListFormBase::makePeriod(const QString& fromName, const QSt
 }
 
 QHBoxLayout* ListFormBase::makePeriodRow(const QString& caption) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(caption, this));
-    row->addWidget(m_period.from);
-    row->addWidget(new QLabel(QStringLiteral("至"), this));
-    row->addWidget(m_period.to);
-    row->addWidget(m_period.presets);
-    return row;
+    return forms::PeriodRow(m_period.from, m_period.to, m_period.presets, caption);
 }
 
 QString ListFormBase::periodFromText() const { return m_period.from ? ui::PeriodFromText(m_period.from->date()) : QString(); }

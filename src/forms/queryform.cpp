@@ -239,6 +239,10 @@ QHBoxLayout* QueryFormBase::captioned(const QString& caption, QWidget* control) 
     return row;
 }
 
+QHBoxLayout* QueryFormBase::periodRow(const QString& caption, const Period& p) {
+    return PeriodRow(p.from, p.to, p.presets, caption);
+}
+
 QHBoxLayout* PeriodRow(QDateEdit* from, QDateEdit* to, QWidget* presets, const QString& caption, const QString& between) {
     auto* row = new QHBoxLayout;
     QWidget* host = from->parentWidget();

@@ -185,6 +185,9 @@ protected:
     static void resetPeriod(const Period& p, ui::PeriodPreset preset = ui::PeriodPreset::ThisMonth);
     // A caption and a control side by side.
     static QHBoxLayout* captioned(const QString& caption, QWidget* control);
+    // A row holding a period under its caption: caption, from, "至", to,
+    // presets. The form adds what follows it.
+    QHBoxLayout* periodRow(const QString& caption, const Period& p);
     // A combo box with its control name, at least `minWidth` wide.
     QComboBox* makeCombo(const QString& objectName, int minWidth = 110, QWidget* parent = nullptr);
 

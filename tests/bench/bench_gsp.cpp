@@ -105,7 +105,8 @@ void env() {
 
 const QDate kCheckDay(2025, 3, 5);
 
-// The four counts of a recount of the main warehouse (300,000 batches).
+// The four counts of a recount of the main warehouse (300,000 batches), read
+// side by side: the time a user waits.
 void BM_Gsp_RecountFourCategories(benchmark::State& state) {
     env();
     gsp::CategoryCounts n;
@@ -113,7 +114,7 @@ void BM_Gsp_RecountFourCategories(benchmark::State& state) {
     state.SetLabel("care " + std::to_string(qint64(n.care)) + ", biological " + std::to_string(qint64(n.biological)) +
                    ", near-expiry " + std::to_string(qint64(n.nearExpiry)) + ", herbal " + std::to_string(qint64(n.herbal)));
 }
-BENCHMARK(BM_Gsp_RecountFourCategories)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gsp_RecountFourCategories)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct GspScriptedShow {
     explicit GspScriptedShow(ui::ModalHandler h) { ui::setModalHandler(std::move(h)); }

@@ -27,6 +27,8 @@
 #include "services/documents/docentry.h"
 #include "services/purchasing/purchaseorder.h"
 #include "services/posting/unaudit.h"
+#include "services/salessupport/lending.h"
+#include "data/upgrade.h"
 #include "services/stock/stocktakeimport.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
@@ -657,5 +659,116 @@ void BM_BackdatedSale100Lines(benchmark::State& state) {
     state.counters["x_raw_cpu"] = rawCpuNs > 0 ? double(auditCpuNs) / double(rawCpuNs) : 0.0;
 }
 BENCHMARK(BM_BackdatedSale100Lines)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ------------------------------------------------------------ lending
+
+// A 100-line borrow of goods spread over the catalogue (a different set each
+// time), one unit of batch B1 a line at 0.5 a day with 20 deposit, entered
+// as the lending window enters it (staged, copied, saved pending); its
+// header id in *id.
+QString saveBorrow(qint64* id, int lines = kLines) {
+    // A database made before the lending columns gets them as a shop's does
+    // when the program opens it.
+    static const bool complete = (schema::EnsureCatalogueComplete(), true);
+    Q_UNUSED(complete)
+    const int n = ++g_serial;
+    const int base = (n * 7) % 1000 + 1;
+    const QString today = os::Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    for (int x = 0; x < lines; ++x) {
+        lending::BorrowLine l;
+        l.goods = QStringLiteral("%1").arg(10000000 + (base + x * 997 - 1) % kGoods + 1, 8, 10, QLatin1Char('0'));
+        l.qty = QStringLiteral("1");
+        l.rent = QStringLiteral("0.5");
+        l.deposit = QStringLiteral("20");
+        l.account = QStringLiteral("现金");
+        l.batch = QStringLiteral("B1");
+        l.expiry = QStringLiteral("2026-12-31");
+        (void)lending::StageBorrowLine(l, QStringLiteral("100001"), today);
+    }
+    QString no = NextDocNo(QStringLiteral("jxc_khjhsp"), QStringLiteral("gl_djh"), QStringLiteral("JH"));
+    (void)lending::CopyStagedBorrowLines(&no, today);
+    const lending::BorrowSave s = lending::SaveBorrowDocument(
+        {no, today, QStringLiteral("100001"), QStringLiteral("100001"), QStringLiteral("100001"), QString()}, false);
+    *id = ExecScalar(QStringLiteral("select id from jxc_khjh where gl_djh=?"), {s.number}).toLongLong();
+    return s.number;
+}
+
+// Auditing a 100-line borrow (ledger rows, stock, month totals, batches)
+// and un-auditing it, at 1,000,000 ledger rows.
+void BM_AuditCustomerBorrow100Lines(benchmark::State& state) {
+    Use use;
+    qint64 auditNs = 0, auditCpuNs = 0, unauditNs = 0, unauditCpuNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        qint64 id = 0;
+        const QString no = saveBorrow(&id);
+        Yardstick::idleNow();
+        state.ResumeTiming();
+        bool ok = true;
+        Yardstick::time([&] { ok = run(state, AuditCustomerBorrow(id)); }, auditNs, auditCpuNs);
+        if (!ok) break;
+        state.PauseTiming();
+        Yardstick::idleNow();
+        Yardstick::time([&] { ok = run(state, UnauditCustomerBorrow(no)); }, unauditNs, unauditCpuNs);
+        if (!ok) break;
+        Yardstick::idleNow();
+        state.ResumeTiming();
+    }
+    const double n = double(qMax<qint64>(1, state.iterations()));
+    state.counters["audit_ms"] = auditNs / n / 1e6;
+    state.counters["audit_cpu_ms"] = auditCpuNs / n / 1e6;
+    state.counters["unaudit_ms"] = unauditNs / n / 1e6;
+    state.counters["unaudit_cpu_ms"] = unauditCpuNs / n / 1e6;
+}
+BENCHMARK(BM_AuditCustomerBorrow100Lines)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Selling the rest of one borrow line (internal return and an audited sale),
+// then saving the return of the borrow's other 100 lines (header, lines at
+// the day's cost, ledger rows, stock back, borrow lines, rent income).
+void BM_SaveBorrowReturn100Lines(benchmark::State& state) {
+    Use use;
+    const QString today = os::Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    qint64 saveNs = 0, saveCpuNs = 0, sellNs = 0, sellCpuNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        qint64 id = 0;
+        const QString no = saveBorrow(&id, kLines + 1);
+        if (!run(state, AuditCustomerBorrow(id))) break;
+        const qint64 sold = ExecScalar(QStringLiteral("select min(id) from jxc_khjhsp where gl_djh=?"), {no}).toLongLong();
+        const lending::ConversionStart cs = lending::StartConversion(sold, os::Clock::now());
+        if (!run(state, cs.outcome)) break;
+        lending::Conversion c;
+        c.borrowLineId = sold;
+        c.soldQty = cs.soldQty;
+        c.date = today;
+        c.handler = QStringLiteral("100001");
+        c.account = QStringLiteral("现金");
+        c.price = QStringLiteral("10");
+        c.paid = QStringLiteral("9");
+        c.deducted = QStringLiteral("0.5");
+        c.days = cs.days;
+        Yardstick::idleNow();
+        state.ResumeTiming();
+        bool ok = true;
+        Yardstick::time([&] { ok = run(state, lending::ConvertBorrowToSale(c).outcome); }, sellNs, sellCpuNs);
+        if (!ok) break;
+        state.PauseTiming();
+        Yardstick::idleNow();
+        if (!run(state, lending::StartBorrowReturn({no, 0}, os::Clock::now()).outcome)) break;
+        state.ResumeTiming();
+        Yardstick::time([&] { ok = run(state, lending::SaveBorrowReturn({today, QStringLiteral("100001"), QString()})); },
+                        saveNs, saveCpuNs);
+        if (!ok) break;
+        state.PauseTiming();
+        Yardstick::idleNow();
+        state.ResumeTiming();
+    }
+    const double n = double(qMax<qint64>(1, state.iterations()));
+    state.counters["return_100_ms"] = saveNs / n / 1e6;
+    state.counters["return_100_cpu_ms"] = saveCpuNs / n / 1e6;
+    state.counters["conversion_ms"] = sellNs / n / 1e6;
+    state.counters["conversion_cpu_ms"] = sellCpuNs / n / 1e6;
+}
+BENCHMARK(BM_SaveBorrowReturn100Lines)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -239,6 +239,8 @@ const StockConflict* stockConflict(const QString& k) {
         {"DB", "jxc_kcdbd", "db_status", "db_dbrq", "jxc_dbsp"}, {"BS", "jxc_bsd", "bs_status", "bs_bsrq", "jxc_bssp"},
         {"BY", "jxc_byd", "by_status", "by_byrq", "jxc_bysp"},   {"CF", "jxc_cfd", "cf_status", "cf_cfrq", "jxc_cfsp"},
         {"KB", "jxc_kbd", "kb_status", "kb_kbrq", "jxc_kbsp"},
+        // Customer borrows; their returns are saved audited at once.
+        {"JH", "jxc_khjh", "jh_status", "jh_rq", "jxc_khjhsp"},
     };
     for (const StockConflict& c : kinds)
         if (k == QLatin1String(c.code)) return &c;

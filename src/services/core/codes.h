@@ -40,7 +40,7 @@ QString NextDocNoOverBoth(const QString& header, const QString& lines, const QSt
 // (or, for XS/XT, by the terminal's lines or the sales scratch lines).
 bool IsDocNoUsedByOther(const QString& table, const QString& numberColumn, const QString& docNo);
 // Repairs a number that two operators issued at once (kinds "CJ", "CT", "CD",
-// "XS", "XT", the goods issue "CK" and the stock documents "DB", "BS", "BY", "CF", "KB"): an audited document keeps it, or else the first operator by name;
+// "XS", "XT", the goods issue "CK" and the stock documents "DB", "BS", "BY", "CF", "KB", the customer borrow "JH"): an audited document keeps it, or else the first operator by name;
 // every other unaudited header with the number gets a fresh number for its own
 // date, with its operator's lines. No document is deleted. One transaction.
 // Returns the number the current operator's unaudited document carries

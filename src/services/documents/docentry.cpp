@@ -169,6 +169,10 @@ const EntryTables* EntryTablesOf(const QString& code) {
          "th_sfje", "th_jsfs", "kh_sn", nullptr, "顾客退货单", false, false, false, true, nullptr, true},
         {"XD", "jxc_xsd", "jxc_xssp", "gl_djh", "ls_xsrq", "ls_status", "ls_", "ls_bz", false, "ls_yfje", "ls_sfje",
          "ls_jsfs", "kh_sn", nullptr, "销售订单", false, false, false, true, "ls_cksl"},
+        // Goods lent to a customer: the lines' own quantity, cost and
+        // amount; the header has no totals or settlement.
+        {"JH", "jxc_khjh", "jxc_khjhsp", "gl_djh", "jh_rq", "jh_status", "jh_", nullptr, false, nullptr, nullptr,
+         nullptr, "kh_sn", nullptr, "客户借货单", false, false, true},
     };
     for (const EntryTables& k : kKinds)
         if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0) return &k;

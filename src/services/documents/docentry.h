@@ -70,7 +70,8 @@ struct EntryTables {
     bool negatedTotals = false;
 };
 // CJ, CD, CT, CP, RK, the stock documents DB, BS, BY and PD, the sale XS
-// the customer return XT and the sales order XD; nullptr for any other code.
+// the customer return XT, the sales order XD and the customer borrow JH;
+// nullptr for any other code.
 const EntryTables* EntryTablesOf(const QString& code);
 
 // Where a line lives: the document being entered (the operator's lines of

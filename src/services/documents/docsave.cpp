@@ -27,6 +27,9 @@ const DocKindTables* DocKindTablesOf(const QString& code) {
         {"BS", "jxc_bsd", "jxc_bssp", "gl_djh"},    {"BY", "jxc_byd", "jxc_bysp", "gl_djh"},
         {"CK", "jxc_ckd", "jxc_cksp", "gl_djh"},    {"RK", "jxc_rkd", "jxc_rksp", "gl_djh"},
         {"CP", "jxc_cgplan", "jxc_cgplansp", "gl_djh"},
+        // Borrows and their returns share the lending tables, each prefix
+        // with its own serials.
+        {"JH", "jxc_khjh", "jxc_khjhsp", "gl_djh"}, {"HH", "jxc_khjh", "jxc_khjhsp", "gl_djh"},
     };
     for (const DocKindTables& k : kKinds)
         if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0) return &k;

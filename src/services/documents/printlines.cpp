@@ -243,7 +243,10 @@ PrintLinesQuery build(const QString& docNo, const QString& code, const QString& 
                                      "on g.g_sn=s.g_sn where s.gl_djh=? order by s.id desc"),
                       docNo);
     if (code == QLatin1String("khjh"))
-        return simple(QStringLiteral("select s.*, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_zczh, g.g_scxkz "
+        // A borrow prints the quantity lent, a return what it took back or sold.
+        return simple(QStringLiteral("select s.*, case when s.jh_flag='借货' then s.jh_sl "
+                                     "else coalesce(s.jh_hhsl,0)+coalesce(s.jh_xssl,0) end as sl, g.g_name, g.dw_name, "
+                                     "g.gg_name, g.color_name, g.g_zczh, g.g_scxkz "
                                      "from jxc_khjhsp s inner join jxc_goods g on g.g_sn=s.g_sn where s.gl_djh=? order by s.id"),
                       docNo);
     if (code == QLatin1String("GH"))

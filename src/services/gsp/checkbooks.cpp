@@ -3,7 +3,10 @@
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/entryowner.h"
+#include "services/core/svcdb.h"
 #include "services/posting/posting_sql.h"
+
+#include "platform/db/cursor.h"
 
 namespace gsp {
 
@@ -108,12 +111,15 @@ double CategoryCount(Category c, const QString& warehouse, const QDate& checkDat
 }
 
 CategoryCounts CountCategories(const QString& warehouse, const QDate& checkDate) {
-    CategoryCounts n;
-    n.care = CategoryCount(Category::Care, warehouse, checkDate);
-    n.biological = CategoryCount(Category::Biological, warehouse, checkDate);
-    n.nearExpiry = CategoryCount(Category::NearExpiry, warehouse, checkDate);
-    n.herbal = CategoryCount(Category::Herbal, warehouse, checkDate);
-    return n;
+    // The four statements side by side on helper connections, at one snapshot.
+    QVector<db::StatementPart> parts;
+    for (Category c : {Category::Care, Category::Biological, Category::NearExpiry, Category::Herbal}) {
+        const Statement s = CategoryCountStatement(c, warehouse, checkDate);
+        parts.push_back({s.sql, s.params});
+    }
+    const std::vector<QVector<QVariant>> rows = db::SelectSideBySide(*svc::mainConn(), parts);
+    auto figure = [&](size_t i) { return i < rows.size() && !rows[i].isEmpty() ? posting::Num(rows[i].value(0)) : 0.0; };
+    return {figure(0), figure(1), figure(2), figure(3)};
 }
 
 // ---------------------------------------------------------------- headers

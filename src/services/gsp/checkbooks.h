@@ -53,6 +53,8 @@ double CategoryCount(Category c, const QString& warehouse, const QDate& checkDat
 struct CategoryCounts {
     double care = 0, biological = 0, nearExpiry = 0, herbal = 0;
 };
+// The four counts at one moment of the file, read side by side on helper
+// connections (one after another inside a transaction).
 CategoryCounts CountCategories(const QString& warehouse, const QDate& checkDate);
 
 // ---------------------------------------------------------------- headers

@@ -3,6 +3,7 @@
 // stored.
 #pragma once
 
+#include "services/core/liststatement.h"
 #include "services/core/outcome.h"
 #include "services/core/rowstore.h"
 
@@ -14,10 +15,7 @@ namespace gsp {
 
 // A statement composed in code with its values bound in order; a form opens
 // it on its own query.
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
+using Statement = ListStatement;
 
 // " and " + the operator's warehouse scope on `column` (the core rule,
 // services/core/warehousechoice.h), "" when he is not scoped. A row whose

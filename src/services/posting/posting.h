@@ -152,6 +152,22 @@ QString StocktakeAuditRefusal(const QString& docNo, const QString& date, const Q
 // question (cs_kc on) or a refusal.
 Checks CheckStockAudit(const QString& docNo);
 
+// ------------------------------------------------------------ customer lending
+// A borrow document (JH) audited: claimed from pending (by id or number), a
+// stray unaudited copy of the operator's own header dropped and another
+// operator's document holding its number renumbered with its lines; its
+// lines tied to themselves (id2 = id); one ledger row "jh" a line (the
+// quantity lent at the line's cost, the customer as the partner, gl_fdmc
+// "jh"); stock, g_kc, batches and month totals taken down. Refused, with
+// nothing written, when its warehouse, handler, customer or a line's goods
+// is gone, a line has no quantity, or (cs_kc off) a batch holds less than
+// lent. No log line.
+[[nodiscard]] Outcome AuditCustomerBorrow(qint64 headerId);
+[[nodiscard]] Outcome AuditCustomerBorrow(const QString& borrowNo);
+// What the borrow's audit asks or refuses before it runs (the hook, then a
+// short batch as a question with cs_kc on, else a refusal).
+Checks CheckCustomerBorrowAudit(const QString& borrowNo);
+
 // The postings of the routines above without their own transaction and
 // without the status change: they throw db::Error. For callers that set the
 // status themselves and compose several postings into one transaction of
@@ -172,4 +188,13 @@ void AuditSupplierPayment(const QString& docNo);
 // The posting of the document of jxc_ysyfk_dj with that id (any of the four
 // kinds), its status already claimed by the caller; no right is checked.
 void AuditArApDocument(qint64 id);
+// A return of borrowed goods (HH), its header written audited and its lines
+// stored: one ledger row "hh" a line, of its returned quantity (gl_fdmc
+// "hh", its rent in gl_sysl) or, for a line closing a loan sold to the
+// customer ("销售"), of the quantity sold (gl_fdmc "xs"); stock back in; the
+// borrow line (its id2) raised by the quantity returned or sold and by the
+// rent in its used deposit jh_yj2; one income row a rent account; the log
+// line "增加还货单<no>，共<n>种商品". Refused (Refused) when the warehouse,
+// handler, customer or a line's goods is gone or a line has no quantity.
+void PostBorrowReturn(const QString& returnNo);
 }  // namespace posting_steps

@@ -233,15 +233,20 @@ struct StockDocKind {
     // inside the audit's transaction and by the checks step; "" lets it pass.
     QString (*refusal)(const QString& no, const QString& date, const QString& warehouse) = nullptr;
     // The log line of an audit from the number, the lines and the ledger rows
-    // written; unset: logText + number + "，共<lines>种商品".
+    // written; unset: logText + number + "，共<lines>种商品"; an empty line
+    // is not written.
     QString (*logLine)(const QString& no, int lines, int rows) = nullptr;
+    // The ledger rows hold the quantity issued (gl_sl above 0 takes stock
+    // out, as a customer borrow's "jh" rows do): stock rows, g_kc, batches
+    // and month totals move by the negated quantity and amount.
+    bool issues = false;
 };
 
 // The header of a stock document as the poster reads it, with the names the
 // ledger rows copy, and its whole row (a split or bundle header moves goods
 // of its own).
 struct StockDocHeader {
-    QString no, date, warehouse, inWarehouse;
+    QString no, date, warehouse, inWarehouse;  // a kind without a note column: note is empty
     QVariant handlerCode, handlerName, warehouseName, inWarehouseName, note;
     Rows row;
 };
@@ -259,6 +264,8 @@ struct StockRow {
     QVariant lineNote, operatorName;
     QString expiry, batchNo, prodDate;
     QVariant lineId;    // id2: the line the row comes from (null when the kind keeps no tie)
+    QString partyCode;  // ghs_sn: the partner's code ("" for documents without one)
+    QString fdmc;       // gl_fdmc: what the row is of ("" for most kinds)
     // The goods' average cost g_pjjj is set again over all warehouses after
     // the row's ledger walk (a split's products, a bundle's parts).
     bool setsAverage = false;

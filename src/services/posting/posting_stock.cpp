@@ -22,6 +22,9 @@ QString refusalAt(const QString& no, const QString& what) {
 
 [[noreturn]] void refuse(const QString& text) { throw Refused(Outcome::refused(text)); }
 
+// A text column the poster writes: an unset text is stored empty, not null.
+QString stockTextValue(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
+
 // The header with that id and the names the ledger rows copy; the refusals
 // for a warehouse or handler that is not there.
 StockDocHeader readHeader(const StockDocKind& k, const DocTable& t, qint64 id) {
@@ -45,7 +48,7 @@ StockDocHeader readHeader(const StockDocKind& k, const DocTable& t, qint64 id) {
     h.handlerCode = r.v(0, "u_sn");
     h.handlerName = r.v(0, "uname");
     h.warehouseName = r.v(0, "ckname");
-    h.note = r.v(0, k.note);
+    h.note = k.note ? r.v(0, k.note) : QVariant(QString());
     h.row = r;
     const bool transfer = k.inWarehouse != nullptr;
     if (r.i(0, "ckknown") != 1)
@@ -130,11 +133,11 @@ double PostStockRowsInTurn(const StockDocKind& k, const StockDocHeader& h, const
                 "gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, t_yxq, t_ph, t_scrq, gl_pjjj, gl_checker, gl_chkrq, gl_bz, "
                 "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, id2) "
                 "select ?, ?, ?, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, ?, ?, ?, 0, 1, ?, ?, ?, ?, "
-                "'', ?, ?, '', 0, 0, 0, 0, 0, ?, ?, ?, g.g_pjjj, ?, ?, ?, ?, 0, ?, 0, ?, 0, ? "
+                "?, ?, ?, ?, 0, 0, 0, 0, 0, ?, ?, ?, g.g_pjjj, ?, ?, ?, ?, 0, ?, 0, ?, 0, ? "
                 "from jxc_goods g where g.g_sn=? order by g.id limit 1"),
             {stockText(k.flag), h.no, h.date, r.price, r.qty, r.amount, h.handlerName, r.operatorName, r.warehouse,
-             r.warehouseName, r.partyText, r.units, r.expiry, r.batchNo, r.prodDate, CurrentOperatorName, today,
-             r.lineNote, h.note, r.taxPrice, r.amount, r.lineId, r.goods});
+             r.warehouseName, stockTextValue(r.partyCode), r.partyText, r.units, stockTextValue(r.fdmc), r.expiry, r.batchNo, r.prodDate,
+             CurrentOperatorName, today, r.lineNote, h.note, r.taxPrice, r.amount, r.lineId, r.goods});
         if (n != 1) throw db::Error(QStringLiteral("商品“") + r.goods + QStringLiteral("”不存在！"));
         ids << LastInsertId();
     }
@@ -160,22 +163,24 @@ double PostStockRowsInTurn(const StockDocKind& k, const StockDocHeader& h, const
         return months.back();
     };
     double sum = 0;
+    const double sign = k.issues ? -1.0 : 1.0;
     for (int i = 0; i < rows.size(); ++i) {
         const StockRow& r = rows[i];
-        MoveStockRow(r.goods, r.warehouse, r.qty, r.qty, 0, r.price);
-        if (k.goodsTotal) MoveGoodsStock(r.goods, r.qty);
+        const double q = sign * r.qty, v = sign * r.amount;
+        MoveStockRow(r.goods, r.warehouse, q, q, 0, r.price);
+        if (k.goodsTotal) MoveGoodsStock(r.goods, q);
         MonthMove& m = monthOf(r.warehouse);
         if (m.qty.isValid()) {
-            m.qty = m.qty.toDouble() + r.qty;
-            m.amount = m.amount.toDouble() + r.amount;
+            m.qty = m.qty.toDouble() + q;
+            m.amount = m.amount.toDouble() + v;
         } else if (m.rowByRow) {
             Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
                                 "where ck_sn=? and js_rq=?"),
-                 {r.qty, r.amount, r.warehouse, month});
+                 {q, v, r.warehouse, month});
         }
         RecalcStockLedger(ids[i], r.goods, r.warehouse, h.date, QString::fromLatin1(k.flag));
         if (r.setsAverage) SetGoodsAverage(r.goods, r.price);
-        IncreaseBatchStock(r.goods, r.warehouse, r.qty, r.expiry, r.batchNo, r.prodDate);
+        IncreaseBatchStock(r.goods, r.warehouse, q, r.expiry, r.batchNo, r.prodDate);
         sum += r.amount;
     }
     for (const MonthMove& m : months)
@@ -194,7 +199,7 @@ namespace {
 void insertStockLedgerRows(const StockDocKind& k, const StockDocHeader& h, const QVector<StockRow>& rows,
                            const QVector<LedgerFigures>& figures) {
     const QString today = Today();
-    const int columns = 21;
+    const int columns = 23;
     const int per = RowsPerStatement(columns);
     for (int from = 0; from < rows.size(); from += per) {
         const int n = qMin(per, int(rows.size()) - from);
@@ -205,20 +210,22 @@ void insertStockLedgerRows(const StockDocKind& k, const StockDocHeader& h, const
             const LedgerFigures& f = figures[i];
             v << i << r.goods << r.price << r.qty << r.amount << r.operatorName << r.warehouse << r.warehouseName
               << r.partyText << r.units << r.expiry << r.batchNo << r.prodDate << r.lineNote << r.taxPrice << r.lineId
-              << f.sqsl << f.sqje << f.pjjj << f.kc << f.kczje;
+              << f.sqsl << f.sqje << f.pjjj << f.kc << f.kczje << stockTextValue(r.partyCode) << stockTextValue(r.fdmc);
         }
         // The constants come first in the text, so they are bound first.
         const int added = Exec(
             QStringLiteral(
                 "with c(flag, no, kdrq, uname, checker, chkrq, note) as (select ?, ?, ?, ?, ?, ?, ?), "
                 "v(n, goods, price, qty, amount, oper, wh, whname, party, units, yxq, ph, scrq, linenote, taxprice, "
-                "lineid, sqsl, sqje, pjjj, kc, kczje) as (values %1) "
+                "lineid, sqsl, sqje, pjjj, kc, kczje, partycode, fdmc) as (values %1) "
+
                 "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, "
                 "gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sysl, gl_fdmc, "
                 "gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, t_yxq, t_ph, t_scrq, gl_pjjj, gl_checker, gl_chkrq, gl_bz, "
                 "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, id2) "
                 "select c.flag, c.no, c.kdrq, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, v.price, "
-                "v.qty, v.amount, 0, 1, c.uname, v.oper, v.wh, v.whname, '', v.party, v.units, '', 0, v.kc, v.kczje, "
+                "v.qty, v.amount, 0, 1, c.uname, v.oper, v.wh, v.whname, v.partycode, v.party, v.units, v.fdmc, 0, "
+                "v.kc, v.kczje, "
                 "v.sqsl, v.sqje, v.yxq, v.ph, v.scrq, v.pjjj, c.checker, c.chkrq, v.linenote, c.note, 0, v.taxprice, 0, "
                 "v.amount, 0, v.lineid from c, v join jxc_goods g on g.id=(select g2.id from jxc_goods g2 "
                 "where g2.g_sn=v.goods order by g2.id limit 1) order by v.n")
@@ -251,6 +258,10 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
     // added in the rows' order.
     const QString month = h.date.left(7);
     const QString flag = stockText(k.flag);
+    // What a row moves stock by: its quantity, negated for a kind whose rows
+    // hold the quantity issued.
+    const double sign = k.issues ? -1.0 : 1.0;
+    const auto stockMove = [&](int i) { return sign * rows[i].qty; };
     // A row reads its walk and changes pages of the ledger's indexes, of its
     // stock row, goods and batch; neighbouring rows share some.
     const PageCacheRoom room(int(rows.size()) * 4);
@@ -295,7 +306,7 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
                            "kc_cbj=coalesce(r.c, kc_cbj) from r where jxc_kcsp.g_sn=r.g and jxc_kcsp.ck_sn=r.w "
                            "returning jxc_kcsp.g_sn, jxc_kcsp.ck_sn"),
             4, turn, [&](int i, QVariantList& v) {
-                v << rows[i].goods << rows[i].warehouse << rows[i].qty << (firstTurn ? costOf(i) : QVariant());
+                v << rows[i].goods << rows[i].warehouse << stockMove(i) << (firstTurn ? costOf(i) : QVariant());
             });
         QSet<QString> found;
         for (const db::Row& m : moved) found.insert(stockPostKey(m[0].toString(), m[1].toString()));
@@ -306,8 +317,8 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
                                           "values %1"),
                            6, missing, [&](int i, QVariantList& v) {
                                const QVariant c = costOf(i);
-                               v << rows[i].qty << (c.isValid() ? c : QVariant(rows[i].price)) << 0.0
-                                 << rows[i].goods << rows[i].warehouse << rows[i].qty;
+                               v << stockMove(i) << (c.isValid() ? c : QVariant(rows[i].price)) << 0.0
+                                 << rows[i].goods << rows[i].warehouse << stockMove(i);
                            });
         firstTurn = false;
     }
@@ -315,7 +326,7 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
         for (const QVector<int>& turn : KeyTurns(goodsKeys))
             RunOverLists(QStringLiteral("with r(g, q) as (values %1) update jxc_goods set g_kc=coalesce(g_kc,0)+r.q "
                                               "from r where jxc_goods.g_sn=r.g"),
-                               2, turn, [&](int i, QVariantList& v) { v << rows[i].goods << rows[i].qty; });
+                               2, turn, [&](int i, QVariantList& v) { v << rows[i].goods << stockMove(i); });
 
     // The month rows move by the rows' figures added one after the other.
     struct MonthMove {
@@ -337,12 +348,12 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
             m = &months.back();
         }
         if (m->qty.isValid()) {
-            m->qty = m->qty.toDouble() + r.qty;
-            m->amount = m->amount.toDouble() + r.amount;
+            m->qty = m->qty.toDouble() + sign * r.qty;
+            m->amount = m->amount.toDouble() + sign * r.amount;
         } else if (m->rowByRow) {
             Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
                                 "where ck_sn=? and js_rq=?"),
-                 {r.qty, r.amount, r.warehouse, month});
+                 {sign * r.qty, sign * r.amount, r.warehouse, month});
         }
         sum += r.amount;
     }
@@ -363,7 +374,7 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
                            "coalesce(jxc_tkc.t_yxq,''), coalesce(jxc_tkc.t_ph,''), coalesce(jxc_tkc.t_scrq,'')"),
             6, turn, [&](int i, QVariantList& v) {
                 const StockRow& r = rows[i];
-                v << r.goods << r.warehouse << keyText(r.expiry) << batchNos[i] << keyText(r.prodDate) << r.qty;
+                v << r.goods << r.warehouse << keyText(r.expiry) << batchNos[i] << keyText(r.prodDate) << stockMove(i);
             });
         QSet<QString> found;
         for (const db::Row& m : moved)
@@ -376,7 +387,7 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
                                           "values %1"),
                            7, missing, [&](int i, QVariantList& v) {
                                const StockRow& r = rows[i];
-                               v << r.goods << QStringLiteral("") << batchNos[i] << keyText(r.expiry) << r.qty
+                               v << r.goods << QStringLiteral("") << batchNos[i] << keyText(r.expiry) << stockMove(i)
                                  << r.warehouse << keyText(r.prodDate);
                            });
     }
@@ -417,8 +428,12 @@ Outcome AuditStockDocument(const StockDocKind& k, const QString& docNo, qint64 h
         }
         const QVector<StockRow> rows = rowsOf(h, lines);
         PostStockRows(k, h, rows);
-        if (k.logLine) WriteLog(k.logLine(h.no, lines.size(), rows.size()));
-        else LogGoodsCount(stockText(k.logText), h.no, lines.size());
+        if (k.logLine) {
+            const QString line = k.logLine(h.no, lines.size(), rows.size());
+            if (!line.isEmpty()) WriteLog(line);
+        } else {
+            LogGoodsCount(stockText(k.logText), h.no, lines.size());
+        }
     });
 }
 

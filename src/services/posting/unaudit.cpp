@@ -716,6 +716,26 @@ Outcome walkChecks(const KindDef& def, const QString& N, Header& h, QStringList*
         if (!flag.isEmpty() && flag != (def.kind == Kind::HH ? QLatin1String("hh") : QLatin1String("jh")))
             return refuse(notAuditedText(N));
     }
+    // A loan with goods returned or sold against it keeps its stock out: the
+    // returns (and the sales) are taken back first.
+    if (def.kind == Kind::JH &&
+        Scalar(QStringLiteral("select 1 from jxc_khjhsp where (gl_djh=? and (coalesce(jh_hhsl,0)<>0 or "
+                              "coalesce(jh_xssl,0)<>0)) or gl_djh2=? limit 1"),
+               {N, N})
+            .isValid())
+        return refuse(QStringLiteral("借货单：") + N + QStringLiteral("已经有还货或借转销售的记录，不能取消审核！") +
+                      QStringLiteral("\r\n\r\n") + QStringLiteral("请先取消审核对应的还货单！"));
+    // A loan sold to the customer reopens only once its sale is taken back.
+    if (def.kind == Kind::HH) {
+        const QString sale = ScalarText(QStringLiteral("select s.gl_djh from jxc_khjhsp l join jxc_lsxsd s on "
+                                                       "s.gl_djh=l.xs_djh where l.gl_djh=? and coalesce(s.ls_status,0)=1 "
+                                                       "order by l.id limit 1"),
+                                        {N});
+        if (!sale.isEmpty())
+            return refuse(QStringLiteral("还货单：") + N + QStringLiteral("是借货转销售产生的，对应的销售单：") + sale +
+                          QStringLiteral("已审核，") + QStringLiteral("\r\n\r\n") +
+                          QStringLiteral("请先取消审核该销售单！"));
+    }
     h.date = h.row.s(0, def.date);
     if (isPartyDoc(def.kind)) {
         h.wh = h.row.s(0, "ck_sn");
@@ -813,8 +833,13 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
             Exec(QStringLiteral("delete from jxc_posxsd where gl_djh=?"), {N});
         }
 
-        // A return of borrowed goods: the document itself goes.
+        // A return of borrowed goods: the deposit its rent used is free
+        // again, and the document itself goes.
         if (k == Kind::HH) {
+            Exec(QStringLiteral("update jxc_khjhsp set jh_yj2=max(0, coalesce(jh_yj2,0)-coalesce((select "
+                                "sum(coalesce(r.jh_zzj,0)) from jxc_khjhsp r where r.gl_djh=? and r.id2=jxc_khjhsp.id),0)) "
+                                "where id in (select id2 from jxc_khjhsp where gl_djh=?)"),
+                 {N, N});
             Exec(QStringLiteral("delete from jxc_khjhsp where gl_djh=?"), {N});
             Exec(QStringLiteral("delete from jxc_khjh where gl_djh=? and id=?"), {N, headerId});
         }

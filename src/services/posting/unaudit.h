@@ -37,6 +37,11 @@ Checks CheckUnaudit(const QString& docNo, bool confirm = true);
 [[nodiscard]] Outcome UnauditBundle(const QString& docNo);           // KB
 [[nodiscard]] Outcome UnauditLoss(const QString& docNo);             // BS
 [[nodiscard]] Outcome UnauditOverflow(const QString& docNo);         // BY
+// A borrow (JH) is refused while any of its lines has goods returned or
+// sold against it. A return (HH) gives the borrow lines back their returned
+// or sold quantity and the deposit its rent used (jh_yj2), and goes with its
+// lines and income rows; refused while the sale a conversion of the loan
+// made (the line's xs_djh) is audited.
 [[nodiscard]] Outcome UnauditCustomerBorrow(const QString& docNo);   // JH
 [[nodiscard]] Outcome UnauditBorrowReturn(const QString& docNo);     // HH
 
