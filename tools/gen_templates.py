@@ -707,12 +707,13 @@ def lists():
             subtitle="仓库：[ckName]")
     listing("khjhdjb.fr3", "客户借货单据表", "frxDBDataset1",
             [lambda: seq(), lf("单据号", "gl_djh", 16), lf("日期", "jh_rq", 12, "center", DATE), lf("客户名称", "kh_name", 26),
-             lf("仓库", "ck_name", 12), lf("经办人", "u_name", 10), lq("数量", "sl", 10), lm("金额", "jh_zje", 12),
-             lf("操作员", "a_name", 10), lf("备注", "jh_note", 20)], title_expr="客户[bbName]单据表")
+             lf("仓库", "ck_name", 12), lf("经办人", "u_name", 10), lq("数量", "sl", 10), lm("押金", "jh_yj", 11),
+             lm("租金合计", "jh_zzj", 11), lf("操作员", "a_name", 10), lf("备注", "jh_note", 18)], title_expr="客户[bbName]单据表")
     listing("khjhmxb.fr3", "客户借货明细表", "frxDBDataset1",
             [lambda: seq(), lf("单据号", "gl_djh", 16), lf("日期", "jh_rq", 12, "center", DATE), lf("客户名称", "kh_name", 22),
              lf("商品编号", "g_sn", 12), lf("商品名称", "g_name", 24), lf("规格", "gg_name", 12), lf("单位", "dw_name", 7),
-             lf("批号", "t_ph", 11), lq("数量", "sl", 9), lf("单价", "jh_dj", 9, "right", PRICE), lm("金额", "jh_zje", 11)],
+             lf("批号", "t_ph", 11), lq("数量", "sl", 9), lf("租金", "jh_zj", 8, "right", PRICE), lm("押金", "jh_yj", 10),
+             lm("租金合计", "jh_zzj", 10)],
             title_expr="客户[bbName]明细表")
     for file, title, ds, party in [("yskmxb.fr3", "应收款明细表", "yskmxb", "客户"), ("yfkmxb.fr3", "应付款明细表", "yfkmxb", "供货商")]:
         recv = "收" if party == "客户" else "付"

@@ -67,6 +67,13 @@ bool LoadShippedTemplate(report::Report& r, const QString& file) {
 bool PreviewDocument(const QString& docNo, QWidget* parent, const QMap<QString, QString>& entryVariables,
                      PrintStyle style) {
     const QString prefix = docNo.left(2).toUpper();
+    // A till's sale or return reprints as the ticket it was.
+    if (entryVariables.isEmpty() && (prefix == QLatin1String("XS") || prefix == QLatin1String("XT")) &&
+        !MainDb()->select(QStringLiteral("select 1 from jxc_posxsd where gl_djh = ? limit 1"), {docNo.trimmed()}).rows.isEmpty()) {
+        report::Report r;
+        PrintPosReceipt(r, docNo.trimmed());
+        return true;
+    }
     for (const DocPrint& d : kDocPrints) {
         if (prefix != QLatin1String(d.prefix)) continue;
         report::Report r;

@@ -30,7 +30,9 @@ enum class PrintStyle {
     ByRights,
 };
 
-// Previews the document `docNo`; false when its kind has no template. With
+// Previews the document `docNo`; false when its kind has no template. A
+// sale or return of a till (its number in jxc_posxsd) is reprinted as the
+// till's ticket (PrintPosReceipt). With
 // `entryVariables` a document still being entered: its lines are those under
 // the number, its variables the stored ones overridden by these values.
 bool PreviewDocument(const QString& docNo, QWidget* parent, const QMap<QString, QString>& entryVariables = {},

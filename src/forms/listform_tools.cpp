@@ -13,6 +13,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/periodpreset.h"
 #include "platform/ui/msgbox.h"
+#include "services/core/context.h"
 
 namespace forms {
 
@@ -176,5 +177,21 @@ bool CheckPricesNotNegative(const QList<QDoubleSpinBox*>& fields) {
 }
 
 void ShowNoRight(const QString& what) { ui::Info(QStringLiteral("您没有权限进行") + what); }
+
+void ShowFormRefusal(const QString& what) {
+    ui::MessageBox(QStringLiteral("您没有权限进行") + what + QStringLiteral("\n\n或者没有可用的仓库。"), ui::kTitleSystem,
+                   ui::MB_OK | ui::MB_ICONINFORMATION);
+}
+
+int OpenFormWithRight(const QString& key, const QString& module, std::initializer_list<int> rights, const QString& refusal,
+                      const std::function<void(QDialog*)>& prepare, const FormArgs& args) {
+    bool allowed = false;
+    for (int pos : rights) allowed = allowed || HasPermission(module, pos);
+    if (!allowed) {
+        ShowFormRefusal(refusal);
+        return -1;
+    }
+    return OpenForm(key, {}, prepare, args);
+}
 
 }  // namespace forms

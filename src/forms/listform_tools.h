@@ -7,6 +7,10 @@
 #include <QPushButton>
 #include <QString>
 #include <QValidator>
+#include <functional>
+#include <initializer_list>
+
+#include "forms/formregistry.h"
 
 class QBoxLayout;
 class QDateEdit;
@@ -87,5 +91,13 @@ bool CheckPricesNotNegative(const QList<QDoubleSpinBox*>& fields);
 
 // "您没有权限进行" + what, titled "系统提示" with the information icon.
 void ShowNoRight(const QString& what);
+// The main window's refusal of a form: "您没有权限进行" + what and the
+// reminder that no warehouse may be open to the operator.
+void ShowFormRefusal(const QString& what);
+// Opens the form `key` (through OpenForm, with `prepare` and `args`) when the
+// operator holds the right `module` at one of `rights`; otherwise shows the
+// main window's refusal with `refusal` and returns -1.
+int OpenFormWithRight(const QString& key, const QString& module, std::initializer_list<int> rights, const QString& refusal,
+                      const std::function<void(QDialog*)>& prepare = {}, const FormArgs& args = {});
 
 }  // namespace forms

@@ -6,11 +6,13 @@
 #include "platform/report/report.h"
 #include "services/core/context.h"
 #include "services/documents/printvars.h"
+#include "services/reports/goodsanalysis.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -86,6 +88,48 @@ reports::Period PeriodOf(const QDateEdit* from, const QDateEdit* to) {
 
 QList<QPair<QString, QString>> PeriodVariables(const reports::Period& p) {
     return {{QStringLiteral("date1"), p.from}, {QStringLiteral("date2"), p.to}};
+}
+
+QString MonthRange::from() const { return reports::MonthText(nian1->value(), yue1->value()); }
+
+QString MonthRange::to() const { return reports::MonthText(nian2->value(), yue2->value()); }
+
+void MonthRange::reset(int year) const {
+    nian1->setValue(year);
+    yue1->setValue(1);
+    nian2->setValue(year);
+    yue2->setValue(12);
+}
+
+QList<QPair<QString, QString>> MonthRange::printVariables() const {
+    auto text = [](const QSpinBox* y, const QSpinBox* m) {
+        return QStringLiteral("'%1年 %2月'").arg(y->value()).arg(m->value(), 2, 10, QLatin1Char('0'));
+    };
+    return {{QStringLiteral("date1"), text(nian1, yue1)}, {QStringLiteral("date2"), text(nian2, yue2)}};
+}
+
+MonthRange MakeMonthRange(QWidget* parent, QHBoxLayout* row, const QString& caption, const QString& prefix) {
+    auto box = [&](const char* name, int lo, int hi, int width) {
+        auto* b = new QSpinBox(parent);
+        b->setObjectName(prefix + QLatin1String(name));
+        b->setRange(lo, hi);
+        b->setFixedWidth(width);
+        return b;
+    };
+    MonthRange m{box("nian1", 2000, 2099, 64), box("yue1", 1, 12, 48), box("nian2", 2000, 2099, 64), box("yue2", 1, 12, 48)};
+    row->addWidget(new QLabel(caption, parent));
+    const QString words[] = {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("至"), QStringLiteral("年"),
+                             QStringLiteral("月")};
+    row->addWidget(m.nian1);
+    row->addWidget(new QLabel(words[0], parent));
+    row->addWidget(m.yue1);
+    row->addWidget(new QLabel(words[1], parent));
+    row->addWidget(new QLabel(words[2], parent));
+    row->addWidget(m.nian2);
+    row->addWidget(new QLabel(words[3], parent));
+    row->addWidget(m.yue2);
+    row->addWidget(new QLabel(words[4], parent));
+    return m;
 }
 
 void ShowTicket(const QString& docNo) {

@@ -11,6 +11,7 @@
 class QDateEdit;
 class QHBoxLayout;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
@@ -53,6 +54,23 @@ void PrintStatement(QWidget* parent, const QString& templateFile, const QString&
 reports::Period PeriodOf(const QDateEdit* from, const QDateEdit* to);
 // The period's print variables date1 and date2.
 QList<QPair<QString, QString>> PeriodVariables(const reports::Period& p);
+
+// A first and a last month in year and month spin boxes ("年", "月", "至",
+// "年", "月"), named `<prefix>nian1`, `yue1`, `nian2`, `yue2`.
+struct MonthRange {
+    QSpinBox* nian1 = nullptr;
+    QSpinBox* yue1 = nullptr;
+    QSpinBox* nian2 = nullptr;
+    QSpinBox* yue2 = nullptr;
+    QString from() const;  // "yyyy-MM"
+    QString to() const;
+    // January to December of the year.
+    void reset(int year) const;
+    // date1 and date2 of the prints: "yyyy年 MM月", each quoted.
+    QList<QPair<QString, QString>> printVariables() const;
+};
+// The boxes in a row under `caption`.
+MonthRange MakeMonthRange(QWidget* parent, QHBoxLayout* row, const QString& caption, const QString& prefix = {});
 
 // "查看单据" of a till's ticket: reprinted as a terminal receipt; nothing for
 // an empty number.

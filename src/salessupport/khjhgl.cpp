@@ -171,7 +171,8 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : DocumentForm(parent, BorrowKind(), QStri
     for (QWidget* w : std::initializer_list<QWidget*>{tGhsName, btnGhs2, btn_Prin, btn_Lxdy, btnRChk, comOrder})
         if (w) w->hide();
     for (QLabel* l : cxTab2->findChildren<QLabel*>())
-        if (l->text() == QStringLiteral("客户名称：")) l->hide();
+        if (l->text() == QStringLiteral("客户名称：") || l->text() == QStringLiteral("日期排列：")) l->hide();
+    btn_Date->setText(QStringLiteral("更改日期"));
     auto* tab = new QWidget;
     auto* v = new QVBoxLayout(tab);
     v->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "platform/ui/msgbox.h"
 #include "shell/flowlayout.h"
 #include "forms/formregistry.h"
+#include "forms/listform_tools.h"
 #include "shell/icons.h"
 #include "shell/loading.h"
 #include "shell/login.h"
@@ -750,10 +751,7 @@ void TF_MainForm::menuClick(int page) {
 
 // ---------------------------------------------------------------- dispatch
 
-void TF_MainForm::dispMsg(const QString& what) {
-    ui::MessageBox(QStringLiteral("您没有权限进行") + what + QStringLiteral("\n\n或者没有可用的仓库。"), ui::kTitleSystem,
-                   ui::MB_OK | ui::MB_ICONINFORMATION);
-}
+void TF_MainForm::dispMsg(const QString& what) { forms::ShowFormRefusal(what); }
 
 int TF_MainForm::showModalAndActivate(QDialog* dlg) {
     const int rc = ui::showModal(dlg);

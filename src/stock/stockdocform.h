@@ -6,6 +6,7 @@
 #pragma once
 
 #include "documents/docform.h"
+#include "forms/formregistry.h"
 #include "services/stock/stockcommon.h"
 
 namespace stockdocs {
@@ -32,10 +33,14 @@ QString NumberOfHeader(const QString& kind, qint64 headerId);
 
 class StockQueryPage;
 
-class StockDocumentForm : public documents::DocumentForm {
+class StockDocumentForm : public documents::DocumentForm, public forms::FormWithArgs {
     Q_OBJECT
 public:
     StockQueryPage* query = nullptr;  // the query page ("" until added)
+
+    // Opened in the mode "pending" (the business analysis), the window
+    // shows its pending page once, as it is shown.
+    void setFormArgs(const forms::FormArgs& args) override { m_openPending = args.mode == QLatin1String("pending"); }
 
 protected:
     // Adds the query page of audited documents as the window's third page.
@@ -45,6 +50,10 @@ protected:
     // Opens the pending list on a statement, by number (newest first when
     // `descending`).
     void openPendingStatement(const stock::Statement& s, bool descending);
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool m_openPending = false;
 };
 
 }  // namespace stockdocs

@@ -13,6 +13,7 @@
 #include "stock/stockquery.h"
 
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -278,6 +279,14 @@ QString NumberOfHeader(const QString& kind, qint64 headerId) {
 
 StockDocumentForm::StockDocumentForm(QWidget* parent, const DocumentKind& kind, const QString& objectName)
     : DocumentForm(parent, kind, objectName) {}
+
+void StockDocumentForm::showEvent(QShowEvent* e) {
+    DocumentForm::showEvent(e);
+    if (m_openPending && !e->spontaneous()) {
+        m_openPending = false;
+        cxPage->setCurrentIndex(1);
+    }
+}
 
 StockDocumentForm::SaveResult StockDocumentForm::saveEntry() {
     stock::StockEntryHeader h;

@@ -552,6 +552,14 @@ TEST_F(KhjhglTest, BorrowsAndReturnsOnPaper) {
                       QStringLiteral(".png"));
         return int(QDialog::Accepted);
     });
+    // The stored borrow previewed on its template, named a borrow.
+    ASSERT_TRUE(focusRow(q->documents, QStringLiteral("gl_djh"), no));
+    q->btnChakanClick();
+    {
+        const QString all = texts.join(QLatin1Char('\n'));
+        for (const QString& t : {QStringLiteral("客户借货单"), no, QStringLiteral("康复诊所"), QStringLiteral("维生素C片")})
+            EXPECT_TRUE(all.contains(t)) << t.toStdString() << "\n" << all.toStdString();
+    }
     // The return being entered, and saved.
     modals.on(QStringLiteral("TF_Khjhgl_Hh"), [&](QDialog* d) {
         auto* w = static_cast<TF_Khjhgl_Hh*>(d);
@@ -566,8 +574,11 @@ TEST_F(KhjhglTest, BorrowsAndReturnsOnPaper) {
     ASSERT_TRUE(focusRow(q->documents, QStringLiteral("gl_djh"), no));
     q->btnHhClick();
     // The list of borrows, then of returns, documents and lines.
-    for (const auto& [returns, lines, title] : {std::tuple{false, false, "客户借货单据表"}, std::tuple{false, true, "客户借货明细表"},
-                                                std::tuple{true, false, "客户还货单据表"}, std::tuple{true, true, "客户还货明细表"}}) {
+    // They carry the deposits and the rent charged (no cost prices): 80 of
+    // deposit taken, 50 on the first line; 3.50 of rent, 1.50 on the first.
+    for (const auto& [returns, lines, title, figure] :
+         {std::tuple{false, false, "客户借货单据表", "80.00"}, std::tuple{false, true, "客户借货明细表", "50.00"},
+          std::tuple{true, false, "客户还货单据表", "3.50"}, std::tuple{true, true, "客户还货明细表", "1.50"}}) {
         q = queryOn(f, returns, lines);
         texts.clear();
         q->btn_PrinClick();
@@ -575,6 +586,8 @@ TEST_F(KhjhglTest, BorrowsAndReturnsOnPaper) {
         EXPECT_TRUE(all.contains(QString::fromUtf8(title))) << title << "\n" << all.toStdString();
         EXPECT_TRUE(all.contains(QStringLiteral("阿莫西林胶囊")) || !lines) << title;
         EXPECT_TRUE(all.contains(QStringLiteral("康复诊所"))) << title;
+        EXPECT_TRUE(all.contains(QString::fromUtf8(figure)) && all.contains(QStringLiteral("押金"))) << title << "\n"
+                                                                                                   << all.toStdString();
     }
     // The stored return previewed on its template, named a return, with the
     // quantities it took back.

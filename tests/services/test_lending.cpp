@@ -422,6 +422,104 @@ TEST_F(LendingTest, BadInputIsRefused) {
     expectSame(before, snapshot());
 }
 
+// Days and dates worked by hand. Rent days count whole days from the borrow
+// date's midnight to the opening of the return, plus one; the date chosen
+// later moves the number and every date written, never the days. The
+// fixture's clock stands on 2025-03-05 09:30 (3 days after the 03-03 borrow).
+// A return of 2 of line A without rent, dated 03-04: HH25030410001, days 3,
+// no rent, the whole usable 100 paid back, no income row. The rest of A (8)
+// sold on 03-04: the internal return takes today's first number
+// HH25030510001 with the header dated 03-04, the sale XS25030410001 of 03-04.
+TEST_F(LendingTest, RentDaysDatesAndNumbers) {
+    const struct {
+        QDateTime now;
+        int days;
+    } clock[] = {{QDateTime(QDate(2025, 3, 3), QTime(0, 0)), 1},   {QDateTime(QDate(2025, 3, 3), QTime(23, 59)), 1},
+                 {QDateTime(QDate(2025, 3, 4), QTime(0, 0)), 2},   {QDateTime(QDate(2025, 3, 5), QTime(9, 30)), 3},
+                 {QDateTime(QDate(2025, 3, 7), QTime(10, 0)), 5},  {QDateTime(QDate(2025, 4, 2), QTime(12, 0)), 31},
+                 {QDateTime(QDate(2025, 3, 1), QTime(12, 0)), 0}};
+    for (const auto& c : clock) EXPECT_EQ(lending::RentDays(QStringLiteral("2025-03-03"), c.now), c.days) << c.now.toString().toStdString();
+
+    const QString no = auditedBorrow();
+    const qint64 a = lineId(no, QStringLiteral("B1"));
+    const QString back = returnOf({no, a}, QStringLiteral("2025-03-04"), [](int, qint64 id) {
+        EXPECT_TRUE(lending::ChangeReturnLine(id, {"2", "0", "3", "0", "100", "100", QStringLiteral("现金")}).ok());
+    });
+    EXPECT_EQ(back, QStringLiteral("HH25030410001"));
+    EXPECT_EQ(text("select jh_rq||'|'||jh_chkrq from jxc_khjh where gl_djh=?", {back}), QStringLiteral("2025-03-04|2025-03-04"));
+    EXPECT_EQ(text("select jh_hhsl||'|'||jh_ts||'|'||jh_zzj||'|'||jh_yj||'|'||jh_thyj from jxc_khjhsp where gl_djh=?", {back}),
+              QStringLiteral("2|3|0|100|100"));
+    EXPECT_EQ(text("select gl_kdrq||'|'||gl_sl||'|'||gl_sysl from jxc_goodslist where gl_djh=?", {back}),
+              QStringLiteral("2025-03-04|2|0"));
+    EXPECT_EQ(count(QStringLiteral("jxc_yyfy"), QStringLiteral("gl_djh=?"), {back}), 0);
+    EXPECT_EQ(borrowLine(a), QStringLiteral("2/0/0"));
+
+    const lending::ConversionStart s = lending::StartConversion(a, os::Clock::now());
+    ASSERT_TRUE(s.outcome.ok());
+    EXPECT_DOUBLE_EQ(s.soldQty, 8);
+    EXPECT_EQ(s.days, 3);
+    EXPECT_DOUBLE_EQ(s.availableDeposit, 100);
+    lending::Conversion c;
+    c.borrowLineId = a;
+    c.soldQty = 8;
+    c.date = QStringLiteral("2025-03-04");
+    c.handler = STAFF;
+    c.account = QStringLiteral("现金");
+    c.price = QStringLiteral("10");
+    c.paid = QStringLiteral("80");
+    c.deducted = QStringLiteral("0");
+    c.days = 3;
+    const lending::ConversionResult r = lending::ConvertBorrowToSale(c);
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    EXPECT_EQ(r.returnNo, QStringLiteral("HH25030510001"));
+    EXPECT_EQ(r.saleNo, QStringLiteral("XS25030410001"));
+    EXPECT_EQ(text("select jh_rq||'|'||jh_chkrq from jxc_khjh where gl_djh=?", {r.returnNo}), QStringLiteral("2025-03-04|2025-03-04"));
+    EXPECT_EQ(text("select ls_xsrq||'|'||ls_yfje||'|'||ls_status from jxc_lsxsd where gl_djh=?", {r.saleNo}),
+              QStringLiteral("2025-03-04|80|1"));
+    EXPECT_EQ(borrowLine(a), QStringLiteral("2/8/0"));
+    expectInvariants();
+}
+
+// A conversion refused with nothing written: the line's open quantity moved
+// since the dialog opened (another operator returned 1 of B's 5), a date
+// before the borrow, a price that is no number or below zero.
+TEST_F(LendingTest, ConversionRefusals) {
+    const QString no = auditedBorrow();
+    const qint64 b = lineId(no, QStringLiteral("B2"));
+    const lending::ConversionStart s = lending::StartConversion(b, os::Clock::now());
+    ASSERT_TRUE(s.outcome.ok());
+    EXPECT_DOUBLE_EQ(s.soldQty, 5);
+    returnOf({no, b}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+        EXPECT_TRUE(lending::ChangeReturnLine(id, {"1", "1", "3", "3", "50", "47", QStringLiteral("工商银行")}).ok());
+    });
+    const auto before = snapshot();
+    const struct {
+        double sold;
+        const char *date, *price, *kind;
+    } cases[] = {{5, "2025-03-05", "10", "changed"},  // 4 left open, not the 5 shown
+                 {4, "2025-03-02", "10", "refused"},
+                 {4, "2025-03-05", "x", "refused"},
+                 {4, "2025-03-05", "-1", "refused"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.date + std::string(" ") + k.price);
+        lending::Conversion c;
+        c.borrowLineId = b;
+        c.soldQty = k.sold;
+        c.date = QString::fromLatin1(k.date);
+        c.handler = STAFF;
+        c.account = QStringLiteral("现金");
+        c.price = QString::fromLatin1(k.price);
+        c.paid = QStringLiteral("40");
+        c.deducted = QStringLiteral("0");
+        c.days = 3;
+        const lending::ConversionResult r = lending::ConvertBorrowToSale(c);
+        EXPECT_FALSE(r.outcome.ok());
+        EXPECT_EQ(r.outcome.kind(), std::string(k.kind) == "changed" ? Outcome::Kind::Changed : Outcome::Kind::Refused)
+            << r.outcome.text().toStdString();
+        expectSame(before, snapshot());
+    }
+}
+
 // The child: another operator's program returns the whole open quantity of
 // the line while this one has its return open.
 const testing_support::ChildRoutineRegistrar lendingReturnChild(

@@ -736,3 +736,19 @@ QString CheckMaxSaleQty(const QString& docNo) {
     }
     return {};
 }
+
+// ---------------------------------------------------------------- stock at a day
+
+StockAtDayRows StockRowsAtDay(const QString& day) {
+    return {QStringLiteral("jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn "
+                           "join jxc_goodslist l on l.id=(select x.id from jxc_goodslist x where x.g_sn=k.g_sn and "
+                           "x.ck_sn=k.ck_sn and x.gl_kdrq<=? order by x.gl_kdrq desc, x.id desc limit 1)"),
+            QStringLiteral("coalesce(g.g_jy,0)=0 and g.g_sn<>'00000000'"),
+            {day.trimmed() + QStringLiteral(" 23:59:59")}};
+}
+
+double StockValueAtDay(const QString& day) {
+    const StockAtDayRows r = StockRowsAtDay(day);
+    return ScalarNum(QStringLiteral("select coalesce(sum(l.gl_kczje),0) from ") + r.from + QStringLiteral(" where ") + r.where,
+                     r.params);
+}

@@ -13,6 +13,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 
 struct StockChange;  // posting_sql.h
@@ -148,6 +149,25 @@ struct StockBatch {
     double qty = 0;
 };
 bool EarliestStockBatch(const QString& goods, const QString& warehouse, StockBatch* batch);
+
+// ---------------------------------------------------------------- stock at a day
+// The stock rows as they stood at the end of `day` ("yyyy-MM-dd"): every
+// stock row (alias k) of goods in use (alias g: not disabled, not
+// "00000000") whose goods has ledger rows in that warehouse up to the end of
+// the day, joined to the latest of them (alias l: latest date, then highest
+// id), whose gl_kc, gl_pjjj and gl_kczje are that day's figures. `from` is
+// the from-clause (its value bound in `params`), `where` the conditions
+// without values. The stock query at a day lists these rows and the balance
+// sheet sums their value, so both give one figure.
+struct StockAtDayRows {
+    QString from;
+    QString where;
+    QVariantList params;
+};
+StockAtDayRows StockRowsAtDay(const QString& day);
+// The stock value at the end of `day` over every warehouse: the sum of
+// gl_kczje of those rows (0 before any movement).
+double StockValueAtDay(const QString& day);
 
 // --------------------------------------------------------------- month totals
 // Gives every warehouse its "00000000" stock row and its jxc_kcjs row of the

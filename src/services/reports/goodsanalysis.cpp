@@ -149,24 +149,13 @@ Statement GoodsQuantityByDay(const QString& goods, const Period& period) {
             p, {}, {}, {}};
 }
 
-namespace {
-// "2024-3" -> "2024-03"; anything else as given.
-QString analysisMonth(const QString& m) {
-    const QStringList parts = m.trimmed().split(QLatin1Char('-'));
-    if (parts.size() != 2) return m.trimmed();
-    bool okY = false, okM = false;
-    const int y = parts[0].toInt(&okY);
-    const int mo = parts[1].toInt(&okM);
-    return okY && okM ? MonthText(y, mo) : m.trimmed();
-}
-}  // namespace
 
 Statement GoodsQuantityByMonth(const QString& goods, const QString& fromMonth, const QString& toMonth) {
     return {QStringLiteral("select substr(gl_kdrq, 1, 7) as kdrq, sum(gl_sl) as sl from jxc_goodslist "
                            "where g_sn = ? and gl_flag in ('xs', 'xt') and gl_kdrq >= ? and gl_kdrq < ? "
                            "group by substr(gl_kdrq, 1, 7) order by 1"),
             // Every day of the last month: up to the next month's first text.
-            {goods, analysisMonth(fromMonth), analysisMonth(toMonth) + QStringLiteral("-99")},
+            {goods, NormalMonth(fromMonth), NormalMonth(toMonth) + QStringLiteral("-99")},
             {}, {}, {}};
 }
 

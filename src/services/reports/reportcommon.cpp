@@ -21,6 +21,20 @@ QString PeriodTestByGoods(const QString& column, const Period& p, QVariantList& 
     return PeriodCondition(QLatin1Char('+') + column, p, params);
 }
 
+QString NormalMonth(const QString& month) {
+    const QStringList parts = month.trimmed().split(QLatin1Char('-'));
+    bool okY = false, okM = false;
+    const int y = parts.value(0).toInt(&okY);
+    const int m = parts.value(1).toInt(&okM);
+    if (parts.size() != 2 || !okY || !okM) return month.trimmed();
+    return QStringLiteral("%1-%2").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
+}
+
+QString MonthCondition(const QString& column, const QString& fromMonth, const QString& toMonth, QVariantList& params) {
+    params << NormalMonth(fromMonth) << NormalMonth(toMonth) + QStringLiteral("-99");
+    return column + QStringLiteral(" >= ? and ") + column + QStringLiteral(" <= ?");
+}
+
 QString MarginSql(const QString& profit, const QString& base) {
     return QStringLiteral("case when coalesce(%2, 0) = 0 then 0 else round((%1) * 100.0 / (%2), 2) end").arg(profit, base);
 }

@@ -35,6 +35,12 @@ bool ReadsByGoods(const Period& p);
 // The period's test when the rows are read goods by goods: the same bounds,
 // "+col" so that the date index does not drive the read.
 QString PeriodTestByGoods(const QString& column, const Period& p, QVariantList& params);
+// A month "yyyy-M" or "yyyy-MM" as "yyyy-MM"; anything else as given
+// (trimmed).
+QString NormalMonth(const QString& month);
+// "col >= ? and col <= ?" over the months "yyyy-MM" of a text column whose
+// first seven characters are the month (every day of the last month).
+QString MonthCondition(const QString& column, const QString& fromMonth, const QString& toMonth, QVariantList& params);
 
 // round(profit × 100 / base, 2), 0 when the base is 0 (SQL expression).
 QString MarginSql(const QString& profit, const QString& base);

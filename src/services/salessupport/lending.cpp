@@ -15,6 +15,7 @@
 #include "services/posting/stockledger.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 using namespace posting;
@@ -266,8 +267,9 @@ BorrowSave SaveBorrowDocument(const BorrowHeader& h, bool auditNow) {
 int RentDays(const QString& borrowDate, const QDateTime& now) {
     const QDate d = QDate::fromString(borrowDate.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) return 1;
-    const qint64 secs = QDateTime(d, QTime(0, 0)).secsTo(now);
-    return int(std::floor(double(secs) / 86400.0)) + 1;
+    // Calendar days, so a change of daylight saving time between the two
+    // dates moves no count; a loan dated after the moment charges nothing.
+    return std::max(0, int(d.daysTo(now.date())) + 1);
 }
 
 ReturnStart StartBorrowReturn(const ReturnSource& source, const QDateTime& now) {
@@ -611,7 +613,9 @@ salessupport::Statement QueryDocuments(const QueryCriteria& c) {
     QString sql = QStringLiteral("select h.id, h.gl_djh, h.jh_rq, h.kh_sn, h.ck_sn, h.u_sn, h.a_name, h.jh_checker, h.jh_chkrq, "
                                  "h.jh_note, coalesce(k.kh_name,'') kh_name, coalesce(w.ck_name,'') ck_name, "
                                  "coalesce(u.u_name,'') u_name, (select sum(%1) from jxc_khjhsp l where l.gl_djh=h.gl_djh) sl, "
-                                 "(select sum(l.jh_zje) from jxc_khjhsp l where l.gl_djh=h.gl_djh) jh_zje from jxc_khjh h "
+                                 "(select sum(l.jh_zje) from jxc_khjhsp l where l.gl_djh=h.gl_djh) jh_zje, "
+                                 "(select sum(l.jh_yj) from jxc_khjhsp l where l.gl_djh=h.gl_djh) jh_yj, "
+                                 "(select sum(l.jh_zzj) from jxc_khjhsp l where l.gl_djh=h.gl_djh) jh_zzj from jxc_khjh h "
                                  "left join jxc_khxx k on k.kh_sn=h.kh_sn left join jxc_ckxx w on w.ck_sn=h.ck_sn "
                                  "left join jxc_user u on u.u_sn=h.u_sn where ")
                       .arg(QString::fromLatin1(kLendingQty)) +

@@ -85,7 +85,7 @@ BorrowSave SaveBorrowDocument(const BorrowHeader& h, bool auditNow);
 
 // ------------------------------------------------------------ returns
 // Rent days of a loan: whole days from the borrow date's midnight to `now`,
-// plus one.
+// plus one (calendar days; 0 while `now` lies before the borrow date).
 int RentDays(const QString& borrowDate, const QDateTime& now);
 
 // What a return starts from: a whole borrow document, or one of its lines.

@@ -6,6 +6,7 @@
 #include "services/core/heldsearch.h"
 #include "services/core/svcdb.h"
 #include "services/posting/posting_sql.h"
+#include "services/posting/stockledger.h"
 #include "data/dbo.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
@@ -151,16 +152,14 @@ Statement BatchStockStatement(const BatchFilter& f) {
 // -------------------------------------------------------- stock at a day
 
 Statement StockHistoryStatement(const HistoryFilter& f) {
+    const StockAtDayRows at = StockRowsAtDay(f.date);
     Statement s;
     s.sql = QStringLiteral("select g.g_sn, g.g_name, c.gc_name, g.dw_name, g.g_pjjj, k.kc_sl, k.kc_zsl, k.ck_sn, "
-                           "w.ck_name, g.gg_name, g.color_name, l.gl_pjjj, l.gl_kc, l.gl_kczje "
-                           "from jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn "
-                           "left join jxc_goodsclass c on c.gc_sn=g.gc_sn left join jxc_ckxx w on w.ck_sn=k.ck_sn "
-                           "join jxc_goodslist l on l.id=(select x.id from jxc_goodslist x where x.g_sn=k.g_sn and "
-                           "x.ck_sn=k.ck_sn and x.gl_kdrq<=? order by x.gl_kdrq desc, x.id desc limit 1)");
-    s.params << f.date.trimmed() + QStringLiteral(" 23:59:59");
-    QStringList parts{QStringLiteral("k.ck_sn=?"), QStringLiteral("coalesce(g.g_jy,0)=0"),
-                      QStringLiteral("g.g_sn<>'00000000'")};
+                           "w.ck_name, g.gg_name, g.color_name, l.gl_pjjj, l.gl_kc, l.gl_kczje from ") +
+            at.from +
+            QStringLiteral(" left join jxc_goodsclass c on c.gc_sn=g.gc_sn left join jxc_ckxx w on w.ck_sn=k.ck_sn");
+    s.params = at.params;
+    QStringList parts{QStringLiteral("k.ck_sn=?"), at.where};
     s.params << f.warehouse.trimmed();
     parts << BeginsWith(QStringLiteral("g.gc_sn"), f.classCode, s.params);
     parts << ContainsAny({QStringLiteral("g.g_sn"), QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"),
