@@ -70,11 +70,16 @@ QString GoodsListSql(const GoodsListFilter& f, int qtyDecimals, QVariantList& pa
     return sql;
 }
 
-QString GoodsStockTotal(const QString& classCode, const QString& search) {
-    QVariantList params;
+QString GoodsStockTotalSql(const QString& classCode, const QString& search, QVariantList& params) {
     QString sql = QStringLiteral("select coalesce(sum(g.g_kc), 0) from jxc_goods g where coalesce(g.g_jy, 0) = 0");
     if (!classCode.isEmpty()) sql += QStringLiteral(" and ") + masterdata::BeginsWith(QStringLiteral("g.gc_sn"), classCode, params);
     if (!search.isEmpty()) sql += QStringLiteral(" and ") + searchCondition(search, params);
+    return sql;
+}
+
+QString GoodsStockTotal(const QString& classCode, const QString& search) {
+    QVariantList params;
+    const QString sql = GoodsStockTotalSql(classCode, search, params);
     const QString v = ExecScalar(sql, params);
     return v.isEmpty() ? QStringLiteral("0") : v;
 }

@@ -26,5 +26,8 @@ QString GoodsListSql(const GoodsListFilter& filter, int qtyDecimals, QVariantLis
 // The footer's stock: the stock of the goods that are not disabled, by
 // class code and search text; "0" when there is none.
 QString GoodsStockTotal(const QString& classCode, const QString& search);
+// Its statement (one row, one value, null when no goods), values appended
+// to `params`: the register reads it beside the window.
+QString GoodsStockTotalSql(const QString& classCode, const QString& search, QVariantList& params);
 
 }  // namespace goods

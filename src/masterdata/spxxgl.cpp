@@ -12,6 +12,7 @@
 #include "masterdata/spxxgl_add.h"
 #include "masterdata/spxxgl_pic.h"
 #include "masterdata/spxxgl_tools.h"
+#include "platform/db/backgroundread.h"
 #include "platform/os/paths.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
@@ -201,10 +202,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent)
     imgPic->installEventFilter(this);
     imgPic->hide();
 
-    m_footerTimer = new QTimer(this);
-    m_footerTimer->setSingleShot(true);
-    m_footerTimer->setInterval(0);
-    connect(m_footerTimer, &QTimer::timeout, this, &TF_Spxxgl::updateFooter);
+    m_footerRead = new db::BackgroundRead(this);
 
     setListTable(QStringLiteral("jxc_goods"), QStringLiteral("id"));
     setOpenRight([] { return HasPermission(QStringLiteral("qtcz"), 1); }, QStringLiteral("商品管理！"));
@@ -227,28 +225,31 @@ ListFormBase::ListSource TF_Spxxgl::listSource() const {
 
 void TF_Spxxgl::reopenList() {
     ListFormBase::reopenList();
-    // The stock total is a query of its own over the whole register: it
-    // follows the paint of the first page, as the grid's own totals do; the
-    // total of the list before is not shown meanwhile.
+    // The stock total is a query of its own over the whole register: it is
+    // read on another thread and shown when it comes, so the next key never
+    // waits for it (a newer list drops it); the total of the list before is
+    // not shown meanwhile.
     grid()->column(QStringLiteral("g_kc"))->setFooterText(QString());
-    m_footerTimer->start();
+    updateFooter();
 }
 
 QString TF_Spxxgl::listSearchText() const { return m_search; }
 
 QString TF_Spxxgl::stockFooter() {
-    if (m_footerTimer->isActive()) {
-        m_footerTimer->stop();
-        updateFooter();
-    }
+    m_footerRead->finish();
     return grid()->column(QStringLiteral("g_kc"))->footerText();
 }
 
 void TF_Spxxgl::updateFooter() {
-    const QString total = goods::GoodsStockTotal(m_nodeCode, m_search);
-    const QString format = QtyDisplayFormat();
-    grid()->column(QStringLiteral("g_kc"))
-        ->setFooterText(format.isEmpty() ? total : FormatFloat(format, db::toNumber(total)));
+    QVariantList params;
+    const QString sql = goods::GoodsStockTotalSql(m_nodeCode, m_search, params);
+    m_footerRead->start(MainDb(), sql, params, [this](const db::ResultSet& rs) {
+        QString total = rs.rows.isEmpty() || rs.rows.front().isEmpty() ? QString() : db::valueText(rs.rows.front().front());
+        if (total.isEmpty()) total = QStringLiteral("0");
+        const QString format = QtyDisplayFormat();
+        grid()->column(QStringLiteral("g_kc"))
+            ->setFooterText(format.isEmpty() ? total : FormatFloat(format, db::toNumber(total)));
+    });
 }
 
 void TF_Spxxgl::onActivate() {
@@ -527,6 +528,7 @@ void TF_Spxxgl::printPriceTags(bool all) {
 
 void TF_Spxxgl::btnPrintClick() {
     if (!listHasRows()) return;
+    stockFooter();  // the printed footer holds the stock total
     const goodsclass::ClassRow* c = tvClass->currentClass();
     printList(QStringLiteral("商品基本信息") + (c ? QStringLiteral("（") + c->name + QStringLiteral("）") : QString()));
 }

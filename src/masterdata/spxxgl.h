@@ -7,6 +7,10 @@
 
 #include "forms/listform.h"
 
+namespace db {
+class BackgroundRead;
+}
+
 class GoodsClassTree;
 class QAction;
 class QCheckBox;
@@ -49,15 +53,18 @@ public:
     QString classFilter() const { return m_classCode; }
     QString searchFilter() const { return m_search; }
     QString listSearchText() const override;
-    // The stock shown in the footer of the stock column (worked out now
-    // when it still waits for the paint).
+    // The stock shown in the footer of the stock column (waited for when
+    // it is still being read).
     QString stockFooter();
 
     // Handlers (the tests call them).
     void btnAddClick();
     void btnModiClick();
     void btnDelClick();
-    void btnExportClick() { exportList(QStringLiteral("商品信息")); }
+    void btnExportClick() {
+        stockFooter();  // the exported footer holds the stock total
+        exportList(QStringLiteral("商品信息"));
+    }
     void btnImportClick();
     void btnImportFzdwClick();
     void btnPrintClick();
@@ -99,7 +106,8 @@ private:
     QString m_search;      // the key box's filter
     QString m_nodeCode;    // the code of the current tree node (footer)
     QVariant m_copyId;
-    QTimer* m_footerTimer = nullptr;
+    // The stock total, read beside the window: a newer list drops it.
+    db::BackgroundRead* m_footerRead = nullptr;
 };
 
 extern TF_Spxxgl* F_Spxxgl;

@@ -515,6 +515,9 @@ bool TF_PosMainForm::FormActivate() {
     loadKey();
     applyFormats();
     if (busy) ui::Info(db::busyMessage());
+    // The goods a typed fragment is matched against, read once the screen
+    // is up.
+    QTimer::singleShot(0, this, [] { till::PrepareGoodsLookup(); });
     return true;
 }
 

@@ -427,6 +427,40 @@ TEST_F(GoodsFormsTest, RegisterListsDeletesAndNarrows) {
     EXPECT_EQ(f.listQuery()->recordCount(), 1);
 }
 
+// The stock total of the footer is read beside the window: no key runs it
+// on the window's connection, a newer key drops the total still being read,
+// and the total shown is the last key's (the tree node's class still
+// narrowing it, disabled goods left out).
+TEST_F(GoodsFormsTest, StockTotalIsReadBesideTheWindow) {
+    addGoods(QStringLiteral("10000001"), QStringLiteral("阿莫西林胶囊"), {{"gc_sn", QStringLiteral("1000")}, {"g_kc", 3}});
+    addGoods(QStringLiteral("10010001"), QStringLiteral("板蓝根"), {{"gc_sn", QStringLiteral("1001")}, {"g_kc", 5}});
+    addGoods(QStringLiteral("10010002"), QStringLiteral("板蓝根颗粒"), {{"gc_sn", QStringLiteral("1001")}, {"g_kc", 7}});
+    addGoods(QStringLiteral("10010003"), QStringLiteral("板蓝根停用"),
+             {{"gc_sn", QStringLiteral("1001")}, {"g_kc", 100}, {"g_jy", 1}});
+    cs_hcj = QStringLiteral("0");
+    TF_Spxxgl f;
+    f.FormActivate();
+    EXPECT_EQ(f.stockFooter().toDouble(), 15);
+    QStringList totalsHere;
+    MainDb()->setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (sql.contains(QStringLiteral("sum(g.g_kc)"))) totalsHere << sql;
+    });
+    f.tkey->setText(QStringLiteral("阿"));
+    f.tkey->setText(QStringLiteral("板蓝"));
+    EXPECT_EQ(f.grid()->column(QStringLiteral("g_kc"))->footerText(), QString());  // not yet read
+    for (int i = 0; i < 50 && f.grid()->column(QStringLiteral("g_kc"))->footerText().isEmpty(); ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(f.grid()->column(QStringLiteral("g_kc"))->footerText().toDouble(), 12);
+    EXPECT_EQ(f.stockFooter().toDouble(), 12);
+    ASSERT_TRUE(f.tvClass->selectKey(2));  // the default class 1000
+    f.tkey->setText(QStringLiteral("板蓝"));
+    EXPECT_EQ(f.stockFooter().toDouble(), 0);
+    MainDb()->setStatementObserver({});
+    EXPECT_TRUE(totalsHere.isEmpty()) << totalsHere.join(QLatin1Char('\n')).toStdString();
+}
+
 // The register's class tree: a class added under the chosen one, moved
 // under another class (its goods recoded), and deleted after the question.
 TEST_F(GoodsFormsTest, ClassTreeAddMoveAndDeleteFromTheRegister) {

@@ -723,3 +723,100 @@ TEST_F(TillTest, NotedOpenTicketComesBackOnlyWithItsLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fragment search's rows as SQL finds them: every goods that may be
+// sold with the text in its code, name, quick code or barcode (LIKE, so
+// ASCII letters in any case), with its batches in the warehouse.
+QStringList fragmentRowsInSql(const QString& text, bool negativeStock, int* total) {
+    QString like = text;
+    like.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    like = QLatin1Char('%') + like + QLatin1Char('%');
+    const QString from = QStringLiteral(
+        " from jxc_goods g join jxc_tkc t on t.g_sn=g.g_sn and t.ck_sn=? where g.g_sn<>'00000000' and "
+        "coalesce(g.g_jy,0)=0 and (g.g_sn like ? escape '\\' or g.g_name like ? escape '\\' or g.g_jm like ? escape '\\' "
+        "or g.g_sptm like ? escape '\\')") + (negativeStock ? QString() : QStringLiteral(" and coalesce(t.t_sl,0)>0"));
+    const QVariantList params{W, like, like, like, like};
+    *total = scalar(QStringLiteral("select count(*)") + from, params).toInt();
+    QStringList out;
+    const db::ResultSet rs = rows(QStringLiteral("select g.g_sn || '/' || t.t_ph as k") + from +
+                                      QStringLiteral(" order by g.g_sn, coalesce(t.t_yxq,''), t.id limit 1000"),
+                                  params);
+    for (const db::Row& r : rs.rows) out << r.value(0).toString();
+    return out;
+}
+
+QStringList keysOf(const db::ResultSet& rs) {
+    QStringList out;
+    const int g = rs.fieldIndex(QStringLiteral("g_sn"));
+    const int ph = rs.fieldIndex(QStringLiteral("t_ph"));
+    for (const db::Row& r : rs.rows) out << r.value(g).toString() + QLatin1Char('/') + r.value(ph).toString();
+    return out;
+}
+
+}  // namespace
+
+// The fragment search matches the goods in memory and reads only their
+// batches: it shows the rows SQL finds, in the same order, up to the first
+// thousand, whatever the text and however many goods it finds; goods
+// written since the last look-up (here or by another program) are found.
+TEST_F(TillTest, FragmentSearchShowsEveryRowSqlFinds) {
+    // 2,000 goods more, codes 2xxxxxxx in a different order from their ids:
+    // a batch each in the till's warehouse (every third one empty), one in
+    // another warehouse, every 97th goods disabled.
+    exec(QStringLiteral(
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 2000) "
+        "insert into jxc_goods (g_sn, g_name, g_jm, g_sptm, g_jy, g_sj, dw_name) select '2' || printf('%07d', 2001 - x), "
+        "'板蓝根颗粒' || x, 'BLG' || x, '69' || printf('%08d', x), case when x % 97 = 0 then 1 else 0 end, 3, '袋' from c"));
+    exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_sl) select g_sn, ?, 'P' || id, '2027-0' || (id % 9 + 1), "
+                        "id % 3 from jxc_goods where g_sn like '2%'"),
+         {W});
+    exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_sl) select g_sn, '100002', 'Q' || id, '2027-01', 5 "
+                        "from jxc_goods where g_sn like '2%'"));
+    exec(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, g_sj) values ('00000000', '板蓝根折扣', 'BLGZK', 0)"));
+    exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_sl) values ('00000000', ?, 'Z', 9)"), {W});
+
+    struct Case {
+        const char* text;
+        bool negativeStock;
+    };
+    const Case cases[] = {
+        {"板蓝根", false},  // 2,000 goods: the first thousand rows, over several blocks of goods
+        {"板蓝根", true},   // empty batches too
+        {"blg12", false},   // a quick code typed in lower case
+        {"6900000", true},  // barcode digits
+        {"20001", false},   // code digits
+        {"阿", false},      // the fixture's goods, two batches of one
+        {"%", true},        // taken as it stands: nothing
+        {"根颗粒13", true},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        int total = 0;
+        const QStringList expected = fragmentRowsInSql(text, c.negativeStock, &total);
+        const QStringList got = keysOf(till::FragmentCandidates(text, W, c.negativeStock));
+        EXPECT_EQ(got, expected) << c.text << " negative " << c.negativeStock;
+        EXPECT_EQ(got.size(), qMin(total, till::kMostFragmentRows)) << c.text;
+    }
+    int total = 0;
+    EXPECT_EQ(fragmentRowsInSql(QStringLiteral("板蓝根"), false, &total).size(), 1000);
+    EXPECT_GT(total, 1000);
+
+    // A goods this connection adds after the goods were read, and one another
+    // program adds: both found by the next look-up.
+    addGoods(QStringLiteral("30000001"), QStringLiteral("新到板蓝根"), {{"g_jm", QStringLiteral("XDBLG")}});
+    batch(QStringLiteral("30000001"), QStringLiteral("N1"), QStringLiteral("2027-01"), 4);
+    EXPECT_EQ(keysOf(till::FragmentCandidates(QStringLiteral("新到"), W, false)), QStringList{QStringLiteral("30000001/N1")});
+    {
+        db::SqlConnection other(QStringLiteral("other_program"));
+        other.open(dataPath(QStringLiteral("jxc.mdb")));
+        other.exec(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm) values ('30000002', '他处板蓝根', 'TCBLG')"), {});
+        other.exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_sl) values ('30000002', ?, 'N2', 1)"), {W});
+    }
+    EXPECT_EQ(keysOf(till::FragmentCandidates(QStringLiteral("他处"), W, false)), QStringList{QStringLiteral("30000002/N2")});
+    // A goods renamed here is found by its new name only.
+    exec(QStringLiteral("update jxc_goods set g_name='改名板蓝根' where g_sn='30000001'"));
+    EXPECT_TRUE(till::FragmentCandidates(QStringLiteral("新到"), W, false).rows.isEmpty());
+    EXPECT_EQ(till::FragmentCandidates(QStringLiteral("改名"), W, false).rows.size(), 1);
+}

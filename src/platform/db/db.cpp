@@ -361,6 +361,10 @@ SqlConnection& SqlConnection::helper(int i) {
     return h;
 }
 
+void SqlConnection::interrupt() {
+    if (m_statements) sqlite3_interrupt(m_statements->handle());
+}
+
 ResultSet SqlConnection::select(const QString& sql, const QVariantList& params) {
     if (!m_statements) notConnected();
     if (m_observer) m_observer(sql, params);

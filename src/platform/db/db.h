@@ -248,6 +248,9 @@ public:
     // and kept while it stays open, for reads that run beside it on other
     // threads (SharedReadScope). Only statements are run on them there.
     SqlConnection& helper(int i);
+    // Stops the statement the connection is stepping now (called from any
+    // thread); that statement fails with an Error. Nothing when none runs.
+    void interrupt();
 
 private:
     friend class Cursor;  // steps a kept statement in place

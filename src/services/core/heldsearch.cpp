@@ -8,15 +8,15 @@
 
 namespace stock {
 
-HeldTextSearch::HeldTextSearch(QString table) : m_table(std::move(table)) {}
+HeldTextSearch::HeldTextSearch(QString table, QString order) : m_table(std::move(table)), m_order(std::move(order)) {}
 
 HeldTextSearch::~HeldTextSearch() = default;
 
 std::shared_ptr<db::SearchIndex> HeldTextSearch::indexFor(db::Connection* conn, const QStringList& columns) {
-    if (!conn || !db::isIdentifier(m_table)) return {};
+    if (!conn || !db::isIdentifier(m_table) || !db::isIdentifier(m_order)) return {};
     for (const QString& c : columns)
         if (!db::isIdentifier(c)) return {};
-    const QByteArray source = m_table.toUtf8() + '\1' + columns.join(QLatin1Char(',')).toUtf8();
+    const QByteArray source = m_table.toUtf8() + '\1' + m_order.toUtf8() + '\1' + columns.join(QLatin1Char(',')).toUtf8();
     if (m_index && m_conn == conn && m_index->source() == source) {
         if (m_index->current(conn)) return m_index;
         // After this connection wrote a few goods, only those are read again.
@@ -30,9 +30,20 @@ std::shared_ptr<db::SearchIndex> HeldTextSearch::indexFor(db::Connection* conn, 
     if (stamp.isEmpty()) return {};
     m_conn = conn;
     const QString sql = QStringLiteral("select id, ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
-                        m_table + QStringLiteral(" order by id");
+                        m_table + QStringLiteral(" order by ") +
+                        (m_order == QLatin1String("id") ? QStringLiteral("id") : m_order + QStringLiteral(", id"));
     m_index = std::make_shared<db::SearchIndex>(conn, sql, QVariantList{}, source, stamp, QStringList{m_table});
     return m_index;
+}
+
+bool HeldTextSearch::ids(db::Connection* conn, const QStringList& columns, const QString& text, QVector<qint64>& out) {
+    out.clear();
+    const std::shared_ptr<db::SearchIndex> index = indexFor(conn, columns);
+    if (!index) return false;
+    const QVector<int> hits = index->match(text);
+    out.reserve(hits.size());
+    for (int place : hits) out << index->key(place).toLongLong();
+    return true;
 }
 
 void HeldTextSearch::prepare(db::Connection* conn, const QStringList& columns) { indexFor(conn, columns); }

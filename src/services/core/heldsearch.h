@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVector>
 #include <memory>
 
 namespace db {
@@ -19,7 +20,8 @@ namespace stock {
 class HeldTextSearch {
 public:
     // `table`: a table with an integer key "id"; columns are its own.
-    explicit HeldTextSearch(QString table);
+    // `order`: its column the rows are held in the order of (then by id).
+    explicit HeldTextSearch(QString table, QString order = QStringLiteral("id"));
     ~HeldTextSearch();
     HeldTextSearch(const HeldTextSearch&) = delete;
     HeldTextSearch& operator=(const HeldTextSearch&) = delete;
@@ -31,6 +33,10 @@ public:
     // page soon). A connection without a data stamp: ContainsAny.
     QString containsAny(db::Connection* conn, const QString& alias, const QStringList& columns, const QString& text,
                         QVariantList& params);
+    // The ids of every row where one of the columns contains the text as
+    // LIKE '%text%' finds it, in the order held; false when no rows can be
+    // held for `conn` (no data stamp): the caller then matches in SQL.
+    bool ids(db::Connection* conn, const QStringList& columns, const QString& text, QVector<qint64>& out);
     // Reads the columns when they are not held for the data as it is now.
     void prepare(db::Connection* conn, const QStringList& columns);
     // At most this many rows found become a list of ids: beyond them, a
@@ -41,6 +47,7 @@ public:
 private:
     std::shared_ptr<db::SearchIndex> indexFor(db::Connection* conn, const QStringList& columns);
     QString m_table;
+    QString m_order;
     db::Connection* m_conn = nullptr;
     std::shared_ptr<db::SearchIndex> m_index;
 };

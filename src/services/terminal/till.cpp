@@ -7,8 +7,10 @@
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/entryowner.h"
+#include "services/core/heldsearch.h"
 #include "services/core/lookups.h"
 #include "services/core/password.h"
+#include "services/core/sqlconditions.h"
 #include "services/core/svcdb.h"
 #include "services/documents/docsave.h"
 #include "services/posting/stockledger.h"
@@ -296,6 +298,71 @@ int ClearExpiredSpecialPrices(const QString& today) {
 
 // ------------------------------------------------------------ look-up
 
+namespace {
+
+// The goods' code, name, quick code and barcode held in memory in code
+// order, as the pickers hold theirs: a fragment is matched there and only
+// the batches of the goods it finds are read.
+const QStringList kFragmentColumns = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm"),
+                                      QStringLiteral("g_sptm")};
+stock::HeldTextSearch& heldGoods() {
+    static stock::HeldTextSearch held(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"));
+    return held;
+}
+
+}  // namespace
+
+void PrepareGoodsLookup() {
+    try {
+        heldGoods().prepare(svc::mainConn(), kFragmentColumns);
+    } catch (const db::Error&) {
+        // Read by the first look-up instead.
+    }
+}
+
+db::ResultSet FragmentCandidates(const QString& text, const QString& warehouse, bool negativeStock) {
+    const QString columns = QStringLiteral("select g.*, ") + kBatchCols + QStringLiteral(", g.dw_name as dwname, g.g_sptm as sptm");
+    const QString goodsAndBatches = QStringLiteral(
+        " jxc_goods g join jxc_tkc t on t.g_sn=g.g_sn and t.ck_sn=? where g.g_sn<>'00000000' and coalesce(g.g_jy,0)=0");
+    const QString tail = (negativeStock ? QString() : QStringLiteral(" and coalesce(t.t_sl,0)>0")) +
+                         QStringLiteral(" order by g.g_sn, coalesce(t.t_yxq,''), t.id limit ?");
+    QVector<qint64> ids;
+    if (!heldGoods().ids(svc::mainConn(), kFragmentColumns, text, ids)) {
+        QStringList searched;
+        for (const QString& c : kFragmentColumns) searched << QStringLiteral("g.") + c;
+        QVariantList params{warehouse};
+        const QString where = stock::ContainsAny(searched, text, params);
+        params << kMostFragmentRows;
+        return svc::select(columns + QStringLiteral(" from") + goodsAndBatches + QStringLiteral(" and ") + where + tail, params);
+    }
+    // The goods found, in code order, a block at a time (growing), until
+    // the rows are enough: each block's rows follow the block before.
+    // The goods of a block first, each read by its key (the engine would
+    // otherwise walk the goods in code order looking each up in the block).
+    const QString sql = columns + QStringLiteral(" from json_each(?) k cross join") + goodsAndBatches +
+                        QStringLiteral(" and g.id=k.value") + tail;
+    db::ResultSet out;
+    int from = 0;
+    int block = 256;
+    while (from < ids.size() && int(out.rows.size()) < kMostFragmentRows) {
+        const int to = qMin(int(ids.size()), from + block);
+        QByteArray list = "[";
+        for (int i = from; i < to; ++i) {
+            if (i > from) list += ',';
+            list += QByteArray::number(ids[i]);
+        }
+        list += ']';
+        db::ResultSet part = svc::select(
+            sql, {QString::fromLatin1(list), warehouse, kMostFragmentRows - int(out.rows.size())});
+        if (out.fields.isEmpty()) out.fields = part.fields;
+        for (db::Row& r : part.rows) out.rows.push_back(std::move(r));
+        from = to;
+        block *= 4;
+    }
+    if (out.fields.isEmpty()) out = svc::select(sql, {QStringLiteral("[]"), warehouse, 0});
+    return out;
+}
+
 Lookup FindGoods(const QString& text, const QString& warehouse, const QString& ticket) {
     Lookup out;
     const bool neg = tillNegativeStockAllowed();
@@ -341,14 +408,7 @@ Lookup FindGoods(const QString& text, const QString& warehouse, const QString& t
             return out;
     }
     // Fragments of code, name, quick code or barcode.
-    QString sql = QStringLiteral("select g.*, ") + kBatchCols +
-                  QStringLiteral(", g.dw_name as dwname, g.g_sptm as sptm from jxc_goods g join jxc_tkc t on "
-                                 "t.g_sn=g.g_sn and t.ck_sn=? where g.g_sn<>'00000000' and coalesce(g.g_jy,0)=0 and "
-                                 "(instr(g.g_sn,?)>0 or instr(coalesce(g.g_name,''),?)>0 or "
-                                 "instr(upper(coalesce(g.g_jm,'')),upper(?))>0 or instr(coalesce(g.g_sptm,''),?)>0)");
-    if (!neg) sql += QStringLiteral(" and coalesce(t.t_sl,0)>0");
-    sql += QStringLiteral(" order by g.g_sn, coalesce(t.t_yxq,''), t.id limit 1000");
-    out.rows = svc::select(sql, {warehouse, text, text, text, text});
+    out.rows = FragmentCandidates(text, warehouse, neg);
     out.road = out.rows.rows.isEmpty() ? Road::None : Road::Fragment;
     return out;
 }

@@ -127,6 +127,17 @@ struct Lookup {
 // ticket takes), then with cs_fzdw a unit barcode or an extra barcode, then
 // the fragment search over code, name, quick code and barcode.
 Lookup FindGoods(const QString& text, const QString& warehouse, const QString& ticket);
+// The fragment search: every goods that may be sold (not the discount
+// goods, not disabled) whose code, name, quick code or barcode contains the
+// text (as LIKE '%text%' finds it), with each of its batches in the
+// warehouse (only those in stock unless stock may go negative), by goods
+// code and then expiry, at most kMostFragmentRows rows. The goods are
+// matched in memory; only their batches are read.
+constexpr int kMostFragmentRows = 1000;
+db::ResultSet FragmentCandidates(const QString& text, const QString& warehouse, bool negativeStock);
+// Reads the goods the fragment search matches in memory, when they are not
+// held yet (the till calls it once it is shown).
+void PrepareGoodsLookup();
 
 // The buyer registration the ticket holds (ls_xm, ls_cardno, t_cfhm,
 // t_addr, t_mobile, t_yaoshi).
