@@ -3,13 +3,22 @@
 #include "data/dbo.h"
 #include "forms/combos.h"
 #include "platform/report/report.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
+#include "forms/listform_tools.h"
+#include "forms/outcomebox.h"
+#include "forms/pickerpanel.h"
+#include "platform/ui/msgbox.h"
 #include "services/clinic/clinicbase.h"
+#include "services/clinic/diagnosis.h"
+#include "services/core/context.h"
 #include "services/core/formats.h"
 #include "services/documents/printlines.h"
 #include "services/documents/printvars.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -91,6 +100,7 @@ QComboBox* ChoiceBox(QWidget* parent, const QString& name, const QStringList& it
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->addItems(items);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return c;
 }
 
@@ -113,7 +123,7 @@ QHBoxLayout* ParameterBox(QWidget* parent, const QString& name, QComboBox** box,
 int LowerPanelHeight(int formHeight) { return formHeight <= 650 ? 245 : (formHeight - 260) / 2; }
 
 void PreviewClinicDocument(QWidget* parent, const QString& templateFile, const QString& docNo, const QString& lineKind,
-                           const QString& printKind) {
+                           const QString& printKind, const QString& paymentTime) {
     report::Report r;
     r.loadFromFile(ReportTemplatePath(templateFile));
     if (printKind.isEmpty()) {
@@ -122,11 +132,50 @@ void PreviewClinicDocument(QWidget* parent, const QString& templateFile, const Q
     } else {
         SetDocumentPrintVariables(r, docNo, printKind);
     }
-    const PrintLinesQuery q = BuildPrintLinesSql(docNo, lineKind);
+    const PrintLinesQuery q = BuildPrintLinesSql(docNo, lineKind, paymentTime);
     db::Query lines(MainDb());
     if (!q.isEmpty()) lines.open(q.sql, q.params);
     r.setDataset(QStringLiteral("frxDBDataset1"), &lines);
     r.showPreview(parent);
+}
+
+void PreviewChargeReceipt(QWidget* parent, const QString& visit, const QString& paymentTime) {
+    PreviewClinicDocument(parent, QStringLiteral("mzsfd.fr3"), visit, QStringLiteral("MZSF"), QStringLiteral("mzsf"),
+                          paymentTime);
+}
+
+void PreviewPrescription(QWidget* parent, const QString& visit) {
+    PreviewClinicDocument(parent, QStringLiteral("mzcfd.fr3"), visit, QStringLiteral("MZCF"), QStringLiteral("mzcf"));
+}
+
+void PreviewCaseRecord(QWidget* parent, const QString& visit) {
+    PreviewClinicDocument(parent, QStringLiteral("mzbld.fr3"), visit, QStringLiteral("MZBL"), QStringLiteral("mzbl"));
+}
+
+InfoPanel* PatientLabels(QWidget* parent, bool heightAndWeight) {
+    QVector<InfoPanel::Field> all{{"lName", QStringLiteral("姓名：")},   {"lAge", QStringLiteral("年龄：")},
+                                  {"lTele", QStringLiteral("手机：")},   {"lSex", QStringLiteral("性别：")},
+                                  {"lYs", QStringLiteral("主治医生：")}, {"lXh", QStringLiteral("挂号序号：")}};
+    if (heightAndWeight) all << InfoPanel::Field{"lSg", QStringLiteral("身高(cm)：")} << InfoPanel::Field{"lTz", QStringLiteral("体重(kg)：")};
+    all << InfoPanel::Field{"lJg", QStringLiteral("籍贯：")} << InfoPanel::Field{"lAddress", QStringLiteral("地址：")};
+    return new InfoPanel(parent, all, 2);
+}
+
+void ShowPatient(InfoPanel* panel, const QString& patient, const QString& visit) {
+    const clinic::PatientRecord p = clinic::ReadPatient(patient);
+    panel->clear();
+    panel->set(QStringLiteral("lName"), p.name);
+    panel->set(QStringLiteral("lAge"), clinic::AgeText(p.birthday));
+    panel->set(QStringLiteral("lTele"), p.phone);
+    panel->set(QStringLiteral("lSex"), p.sex);
+    panel->set(QStringLiteral("lSg"), QString::number(p.height));
+    panel->set(QStringLiteral("lTz"), QString::number(p.weight));
+    panel->set(QStringLiteral("lJg"), p.native);
+    panel->set(QStringLiteral("lAddress"), p.address);
+    if (visit.isEmpty()) return;
+    const clinic::Visit v = clinic::ReadVisit(visit);
+    panel->set(QStringLiteral("lYs"), v.doctor);
+    panel->set(QStringLiteral("lXh"), v.queue);
 }
 
 // ---------------------------------------------------------------- tick list
@@ -159,6 +208,7 @@ TickList::TickList(QWidget* parent, const QString& objectName, const QString& ti
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (m_loading || it->column() != 0) return;
         updateFooter();
+        emit rowTicked(it->row(), it->checkState() == Qt::Checked);
         emit tickChanged();
     });
     // A click anywhere on a row's tick cell, or the space bar, flips it.
@@ -213,7 +263,37 @@ void TickList::filter(const QStringList& fields, const QStringList& texts) {
     updateFooter();
 }
 
+forms::PickerPanel* GoodsPanel(QWidget* parent, QLineEdit* search) {
+    auto* p = new forms::PickerPanel(parent, QStringLiteral("pnlGoods"));
+    p->setColumns({{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
+                   {QStringLiteral("g_name"), QStringLiteral("商品名称"), 200},
+                   {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
+                   {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 110},
+                   {QStringLiteral("kc_sl"), QStringLiteral("库存数量"), 80}});
+    p->setKeyFields(QStringLiteral("g_sn"), QStringLiteral("g_name"));
+    p->setSearchFields({QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
+    p->setSearchIndexKey(QStringLiteral("g_sn"));
+    p->attachEdit(search);
+    p->setPanelSize(QSize(620, 300));
+    return p;
+}
+
+void LoadGoodsPanel(forms::PickerPanel* panel) {
+    const clinic::Statement goods = clinic::DrugGoodsList();
+    panel->setStatement(goods.sql, goods.params);
+}
+
+void ShowSalePrices(ui::DataGrid* g, std::initializer_list<const char*> fields) {
+    for (const char* f : fields)
+        if (ui::GridColumn* c = g->column(QString::fromLatin1(f))) c->setVisible(MayViewSalePrice);
+}
+
 int TickList::rowCount() const { return m_rows.size(); }
+
+void TickList::setColumnVisible(const QString& field, bool on) {
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].field == field) m_table->setColumnHidden(i + 1, !on);
+}
 
 int TickList::shownCount() const {
     int n = 0;
@@ -269,6 +349,64 @@ QString TickList::value(int row, const QString& field) const {
 }
 
 void TickList::updateFooter() { m_footer->setText(QStringLiteral("记录数：") + QString::number(shownCount())); }
+
+// ------------------------------------------------------------ tick dialog
+
+TickDialog::TickDialog(QWidget* parent, const QString& objectName, const QString& title, const QString& heading,
+                       InfoPanel* info)
+    : ClinicDialog(parent), labels(info) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(12, 12, 12, 12);
+    labels->setParent(this);
+    v->addWidget(labels);
+    auto* box = new QGroupBox(heading, this);
+    auto* bv = new QVBoxLayout(box);
+    const QString price = PriceDisplayFormat();
+    list = new TickList(box, QStringLiteral("cxGrid"), QStringLiteral("选择 "),
+                        {{QStringLiteral("gname"), QStringLiteral("名称"), 200},
+                         {QStringLiteral("ls_dj"), QStringLiteral("单价"), 80, price},
+                         {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
+                         {QStringLiteral("ls_sl"), QStringLiteral("数量"), 60, QtyDisplayFormat()},
+                         {QStringLiteral("ls_zje"), QStringLiteral("金额"), 80, price}});
+    bv->addWidget(list, 1);
+    v->addWidget(box, 1);
+    auto* buttons = new QHBoxLayout;
+    chkAll = new QCheckBox(QStringLiteral("全选"), this);
+    chkAll->setObjectName(QStringLiteral("chkAll"));
+    buttons->addWidget(chkAll);
+    forms::AddDialogButtons(this, buttons, btnSave, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"), btnExit,
+                            QStringLiteral("btnExit"), QStringLiteral("取消(Esc)"));
+    v->addLayout(buttons);
+    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { list->tickAll(on); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    resize(620, 500);
+}
+
+void TickDialog::FormActivate() {
+    showLabels();
+    // Prices and amounts of drugs handed out or taken back are sale prices.
+    for (const char* f : {"ls_dj", "ls_zje"}) list->setColumnVisible(QString::fromLatin1(f), MayViewSalePrice);
+    chkAll->setChecked(false);
+    const Statement s = lines();
+    list->load(s.sql, s.params);
+    list->table()->setFocus();
+}
+
+void TickDialog::btnSaveClick() {
+    // Only what the dialog shows is saved.
+    const QStringList ids = list->tickedShownKeys();
+    if (!PassChecks(checks(ids))) return;
+    const Outcome o = save(ids);
+    if (!o) {
+        ShowOutcome(o);
+        return;
+    }
+    ui::Info(savedMessage());
+    setAnswer(QStringLiteral("ok"));
+    accept();
+}
 
 // ------------------------------------------------------------ dialog base
 

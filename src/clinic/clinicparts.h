@@ -7,6 +7,7 @@
 
 #include "forms/formregistry.h"
 #include "platform/ui/basedialog.h"
+#include "services/clinic/clinicbase.h"
 
 #include <QHash>
 #include <QSet>
@@ -16,6 +17,14 @@
 #include <QWidget>
 #include <functional>
 
+namespace forms {
+class PickerPanel;
+}
+namespace ui {
+class DataGrid;
+}
+
+class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
@@ -25,6 +34,8 @@ class QLineEdit;
 class QTableWidget;
 
 namespace clinic_ui {
+
+using clinic::Statement;
 
 // Caption and value labels (a patient's, a goods item's) in rows of
 // `columns` pairs; each value label is named by its key ("lName") and filled
@@ -71,11 +82,34 @@ int LowerPanelHeight(int formHeight);
 // the print kind (SetDocumentPrintVariables; the company's only when the
 // kind is empty) and the lines of `lineKind` (BuildPrintLinesSql).
 void PreviewClinicDocument(QWidget* parent, const QString& templateFile, const QString& docNo,
-                           const QString& lineKind, const QString& printKind);
+                           const QString& lineKind, const QString& printKind, const QString& paymentTime = {});
+// The prints of a visit the desks offer: the charge receipt (the lines paid
+// at `paymentTime`, or every line), the prescription, the case record.
+void PreviewChargeReceipt(QWidget* parent, const QString& visit, const QString& paymentTime = {});
+void PreviewPrescription(QWidget* parent, const QString& visit);
+void PreviewCaseRecord(QWidget* parent, const QString& visit);
+
+// The patient's labels of the charge desk's and the pharmacy's dialogs:
+// name, age, phone, sex, doctor, queue number, height and weight (when
+// asked), native place, address; filled from the patient and the visit
+// (when given).
+InfoPanel* PatientLabels(QWidget* parent, bool heightAndWeight = true);
+void ShowPatient(InfoPanel* panel, const QString& patient, const QString& visit = {});
 
 // A list whose rows are ticked in the dialog that shows it: the first column
 // holds the tick, the rows come from a statement, a filter hides rows
 // without losing their ticks. The table is never written.
+// The goods panel of the clinic's drug entry (the diagnosis, the walk-in
+// counter) under its search box: code, name, unit, specification and the
+// stock of the default warehouse, searched by name, quick code and code.
+forms::PickerPanel* GoodsPanel(QWidget* parent, QLineEdit* search);
+// (Re)reads its goods.
+void LoadGoodsPanel(forms::PickerPanel* panel);
+
+// Shows the price and amount columns of `fields` only to an operator who
+// may see sale prices.
+void ShowSalePrices(ui::DataGrid* g, std::initializer_list<const char*> fields);
+
 class TickList : public QWidget {
     Q_OBJECT
 public:
@@ -105,11 +139,15 @@ public:
     // The sum of a numeric field over the ticked rows.
     double tickedSum(const QString& field) const;
     QString value(int row, const QString& field) const;
+    // Shows or hides the column of a field.
+    void setColumnVisible(const QString& field, bool on);
     QTableWidget* table() const { return m_table; }
     QLabel* footer() const { return m_footer; }
 
 signals:
     void tickChanged();
+    // A row was ticked or unticked by the user.
+    void rowTicked(int row, bool on);
 
 private:
     void updateFooter();
@@ -147,6 +185,40 @@ protected:
 private:
     forms::FormArgs m_args;
     QString m_result;
+};
+
+// The dialogs of the pharmacy and the walk-in sale that hand out or take
+// back chosen lines: the labels above, the lines with their ticks (held in
+// the dialog), "全选", "保存(F5)" and "取消(Esc)". Only the lines shown are
+// saved; the dialog answers "ok" when a line changed.
+class TickDialog : public ClinicDialog {
+    Q_OBJECT
+public:
+    InfoPanel* labels = nullptr;
+    TickList* list = nullptr;
+    QCheckBox* chkAll = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnExit = nullptr;
+    void FormActivate() override;
+    void btnSaveClick();
+
+protected:
+    TickDialog(QWidget* parent, const QString& objectName, const QString& title, const QString& heading,
+               InfoPanel* labels);
+    // The number the dialog works on, its labels filled.
+    virtual void showLabels() = 0;
+    // The lines it shows (id first).
+    virtual Statement lines() const = 0;
+    // What is checked and asked before the chosen lines are saved (nothing
+    // unless a dialog says so).
+    virtual Checks checks(const QStringList& ids) const {
+        Q_UNUSED(ids);
+        return {};
+    }
+    // Saves the chosen lines; the message told after a save.
+    virtual Outcome save(const QStringList& ids) = 0;
+    virtual QString savedMessage() const = 0;
+    void okPressed() override { btnSaveClick(); }
 };
 
 }  // namespace clinic_ui

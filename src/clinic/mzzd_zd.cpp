@@ -197,17 +197,7 @@ TF_Mzzd_Zd::TF_Mzzd_Zd(QWidget* parent)
     root->addLayout(right, 1);
 
     // ---- the goods panel and the phrase panel
-    pnlGoods = new forms::PickerPanel(this, QStringLiteral("pnlGoods"));
-    pnlGoods->setColumns({{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
-                          {QStringLiteral("g_name"), QStringLiteral("商品名称"), 200},
-                          {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
-                          {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 110},
-                          {QStringLiteral("kc_sl"), QStringLiteral("库存数量"), 80}});
-    pnlGoods->setKeyFields(QStringLiteral("g_sn"), QStringLiteral("g_name"));
-    pnlGoods->setSearchFields({QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
-    pnlGoods->setSearchIndexKey(QStringLiteral("g_sn"));
-    pnlGoods->attachEdit(tgoods);
-    pnlGoods->setPanelSize(QSize(620, 300));
+    pnlGoods = clinic_ui::GoodsPanel(this, tgoods);
     connect(pnlGoods, &forms::PickerPanel::picked, this, [this](const QString& key, const QString&) { goodsPicked(key); });
 
     pnlYz = new forms::PickerPanel(this, QStringLiteral("pnlYz"));
@@ -291,8 +281,7 @@ void TF_Mzzd_Zd::FormActivate() {
         QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
         return;
     }
-    const clinic::Statement goods = clinic::DrugGoodsList();
-    pnlGoods->setStatement(goods.sql, goods.params);
+    clinic_ui::LoadGoodsPanel(pnlGoods);
     openLines();
     tsg->setFocus();
 }

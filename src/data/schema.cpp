@@ -63,6 +63,18 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_ghxxb", {"gh_rq"}},
         {"jxc_ghxxb", {"gh_jzsj"}},
         {"jxc_mzd", {"ls_xsrq"}},
+        // The charge desk's records and the statistics of a period; a
+        // month's paid items and drugs read from the indexes alone (the
+        // doctors' turnover and its summary).
+        {"jxc_mzsf", {"ls_xsrq"}},
+        {"jxc_ghxxb", {"gh_tksj"}},
+        {"jxc_mzjcd", {"ls_rq", "t_fk", "gl_djh", "xm_name", "xm_dw", "ls_dj", "ls_sl", "ls_zje"}},
+        {"jxc_mzjcd", {"t_tksj"}},
+        {"jxc_mzsp", {"t_fksj", "t_fk", "gl_djh", "g_sn", "ls_dj", "ls_sl", "ls_zje"}},
+        {"jxc_mzsp", {"t_tksj"}},
+        {"jxc_mzcz", {"cz_rq"}},
+        {"jxc_mzcz", {"hz_sn"}},
+        {"jxc_mzxsd", {"ls_xsrq"}},
         {"jxc_mzjcxm", {"xm_name"}},
         {"jxc_mzjcxm", {"xm_bh"}},
         // Stock per goods and warehouse, per batch, and the stock ledger.

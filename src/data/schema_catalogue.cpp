@@ -2536,6 +2536,7 @@ const ColumnDef c_jxc_mzsp[] = {
     {"t_mjph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_mzjcd[] = {
     {"gl_djh", "varchar (16)"},
@@ -2644,6 +2645,7 @@ const ColumnDef c_jxc_mzxzb[] = {
     {"dsort", "int"},
     {"a_name", "nvarchar (32)"},
     {"ls_sele", "bit"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_mzxsd[] = {
     {"gl_djh", "varchar (16)"},
@@ -2752,6 +2754,7 @@ const ColumnDef c_jxc_mzxssp[] = {
     {"t_mjph", "varchar (64)"},
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
+    {"a_inst", "varchar (32)"},
 };
 const ColumnDef c_jxc_cgsp[] = {
     {"gl_djh", "varchar (16)"},

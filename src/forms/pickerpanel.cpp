@@ -67,7 +67,12 @@ void PickerPanel::setSearchFields(const QStringList& fields) { m_searchFields = 
 void PickerPanel::attachEdit(QLineEdit* edit) {
     m_edit = edit;
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& text) {
+        // Of several boxes, the one typed in takes the choice.
+        if (m_edit != edit) {
+            m_edit = edit;
+            if (isVisible()) placeUnder(edit);
+        }
         if (!isVisible()) {
             popup(text.trimmed());
             return;

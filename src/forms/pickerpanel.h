@@ -56,8 +56,11 @@ public:
     // A field unique in the list (its row id): the searched fields are then
     // held in memory and every keystroke is matched there (Query::setSearchIndex).
     void setSearchIndexKey(const QString& uniqueField) { m_indexKey = uniqueField; }
-    // The text typed in `edit` opens the panel and filters it.
+    // The text typed in `edit` opens the panel and filters it. Several
+    // boxes may share the panel: the last attached, or the one typed in
+    // (or set as current), opens it and gets the name picked.
     void attachEdit(QLineEdit* edit);
+    void setCurrentEdit(QLineEdit* edit) { m_edit = edit; }
     // A search box on the panel itself, with its caption; F2 puts the
     // cursor in it.
     QLineEdit* addSearchBox(const QString& caption, const QString& objectName, int maxLength = 32);

@@ -9,6 +9,7 @@
 #include "forms/listform_tools.h"
 #include "platform/os/clock.h"
 #include "platform/report/report.h"
+#include "platform/ui/msgbox.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 #include "services/documents/printvars.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace forms {
 
@@ -267,9 +269,22 @@ void QueryFormBase::FormActivate() {
     onActivate();
 }
 
+void QueryFormBase::setOwnRight(const QString& module, int position, const QString& refusal) {
+    m_rightModule = module;
+    m_rightPosition = position;
+    m_refusal = refusal;
+}
+
 void QueryFormBase::showEvent(QShowEvent* e) {
     ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
+    if (e->spontaneous()) return;
+    if (!m_rightModule.isEmpty() && !HasPermission(m_rightModule, m_rightPosition)) {
+        ui::MessageBox(QStringLiteral("您没有权限进行") + m_refusal + QStringLiteral("\n\n或者没有可用的仓库。"),
+                       ui::kTitleSystem, ui::MB_OK | ui::MB_ICONINFORMATION);
+        QTimer::singleShot(0, this, [this] { reject(); });
+        return;
+    }
+    FormActivate();
 }
 
 void QueryFormBase::keyPressEvent(QKeyEvent* e) {
@@ -288,10 +303,13 @@ void QueryFormBase::addPressed() {
 
 namespace {
 
-// A literal text in a template (brackets doubled).
-QString literal(QString t) {
+// A literal text in a template (brackets doubled); "[name]" of one of
+// `variables` stays the variable's expression.
+QString literal(QString t, const QVector<QPair<QString, QString>>& variables = {}) {
     t.replace(QLatin1Char('['), QStringLiteral("[["));
     t.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    for (const auto& v : variables)
+        t.replace(QStringLiteral("[[") + v.first + QStringLiteral("]]"), QLatin1Char('[') + v.first + QLatin1Char(']'));
     return t;
 }
 
@@ -318,11 +336,20 @@ report::Object textObject(const QString& name, double x, double w, double h, con
 // count and sums, the page number (also in the header after `pageCaption`
 // when there is one). Columns keep their widths in proportion; wide lists
 // turn the page.
-report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, const QStringList& headerLines,
-                              const QStringList& fields, const QStringList& captions, const QString& pageCaption,
-                              const QString& summaryLine, const QString& summaryFormat, const QString& countCaption) {
+report::Template gridTemplate(const ui::DataGrid* grid, const ListPrint& print) {
+    const QString& title = print.title;
+    const QStringList& headerLines = print.headerLines;
+    const QStringList& fields = print.fields;
+    const QStringList& captions = print.captions;
+    const QString& pageCaption = print.pageCaption;
+    const QString& countCaption = print.countCaption;
+    const auto& vars = print.variables;
     report::Template t;
     t.title = title;
+    for (const auto& v : vars) {
+        t.title.replace(QLatin1Char('[') + v.first + QLatin1Char(']'), v.second);
+        t.variables << v;
+    }
     QVector<ui::GridColumn*> cols;
     QStringList heads;
     if (fields.isEmpty())
@@ -343,12 +370,12 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
     report::Band head;
     head.type = report::BandType::ReportTitle;
     head.name = QStringLiteral("ReportTitle1");
-    head.objects << textObject(QStringLiteral("mTitle"), 0, width, 9, literal(title), 15, true, QStringLiteral("center"));
+    head.objects << textObject(QStringLiteral("mTitle"), 0, width, 9, literal(title, vars), 15, true, QStringLiteral("center"));
     double y = 10;
     // The header lines as template texts: the caller's and the print date
     // literal, the page line with the page number's field.
     QStringList lines;
-    for (const QString& l : headerLines) lines << literal(l);
+    for (const QString& l : headerLines) lines << literal(l, vars);
     lines << literal(QStringLiteral("打印日期：") + os::Clock::nowText());
     const QString pageLine = pageCaption.isEmpty() ? QString() : literal(pageCaption) + QStringLiteral("[Page#]");
     if (!pageLine.isEmpty()) lines << pageLine;
@@ -365,9 +392,9 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
     running.name = QStringLiteral("PageHeader1");
     running.printOnFirstPage = false;
     running.height = rowH;
-    running.objects << textObject(QStringLiteral("pTitle"), 0, width * 0.4, rowH - 0.5, literal(title), 0, true);
+    running.objects << textObject(QStringLiteral("pTitle"), 0, width * 0.4, rowH - 0.5, literal(title, vars), 0, true);
     QStringList runningLines;
-    for (const QString& l : headerLines) runningLines << literal(l);
+    for (const QString& l : headerLines) runningLines << literal(l, vars);
     if (!pageLine.isEmpty()) runningLines << pageLine;
     running.objects << textObject(QStringLiteral("pHead"), width * 0.4, width * 0.6, rowH - 0.5,
                                   runningLines.join(QStringLiteral("　")));
@@ -403,7 +430,7 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
         const bool number = !c->displayFormat().isEmpty() || c->footerKind() == ui::Summary::Sum;
         const QString align = number ? QStringLiteral("right") : QStringLiteral("left");
         const QString head = heads.value(i).isEmpty() ? c->caption() : heads.value(i);
-        caps.objects << textObject(QStringLiteral("h") + num, x, w, rowH, literal(head), 0, true,
+        caps.objects << textObject(QStringLiteral("h") + num, x, w, rowH, literal(head, vars), 0, true,
                                    QStringLiteral("center"), QStringLiteral("ltrb"));
         report::Object d = textObject(QStringLiteral("d") + num, x, w, rowH,
                                       QStringLiteral("[frxDBDataset1.\"%1\"]").arg(c->fieldName()), 0, false, align,
@@ -426,6 +453,29 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
         x += w;
     }
 
+    if (!print.captionedSums.isEmpty()) {
+        // One line of captioned totals in place of the footer row.
+        foot.objects.clear();
+        foot.height = rowH + 1;
+        QStringList texts{countCaption.contains(QLatin1String("%1"))
+                              ? literal(countCaption).arg(QStringLiteral("[COUNT(MasterData1)]"))
+                              : literal(countCaption) + QStringLiteral("[COUNT(MasterData1)]")};
+        QStringList formats{QString()};
+        for (const auto& [field, caption] : print.captionedSums) {
+            const ui::GridColumn* c = grid->column(field);
+            texts << literal(caption) + QStringLiteral("[SUM(<frxDBDataset1.\"%1\">)]").arg(field);
+            formats << (c ? (c->footerFormat().isEmpty() ? c->displayFormat() : c->footerFormat()) : QString());
+        }
+        const double slot = width / texts.size();
+        for (int i = 0; i < texts.size(); ++i) {
+            report::Object o = textObject(QStringLiteral("fTotal%1").arg(i), i * slot, slot, rowH, texts[i], 0, true,
+                                          QStringLiteral("left"), QStringLiteral("t"));
+            o.y = 0.5;
+            o.format = formats[i];
+            foot.objects << o;
+        }
+    }
+
     report::Band pageFoot;
     pageFoot.type = report::BandType::PageFooter;
     pageFoot.name = QStringLiteral("PageFooter1");
@@ -434,14 +484,14 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
                                    QStringLiteral("第 [Page#] 页 / 共 [TotalPages#] 页"), 8, false,
                                    QStringLiteral("center"));
     t.bands = {head, running, caps, data, foot, pageFoot};
-    if (!summaryLine.isEmpty()) {
+    if (!print.summaryLine.isEmpty()) {
         report::Band summary;
         summary.type = report::BandType::ReportSummary;
         summary.name = QStringLiteral("ReportSummary1");
         summary.height = rowH + 2;
-        report::Object o = textObject(QStringLiteral("mSummary"), 0, width, rowH, summaryLine, 0, true);
+        report::Object o = textObject(QStringLiteral("mSummary"), 0, width, rowH, print.summaryLine, 0, true);
         o.y = 2;
-        o.format = summaryFormat;
+        o.format = print.summaryFormat;
         summary.objects << o;
         t.bands.insert(t.bands.size() - 1, summary);
     }
@@ -453,10 +503,23 @@ report::Template gridTemplate(const ui::DataGrid* grid, const QString& title, co
 void QueryFormBase::printView(QueryView* view, const QString& title, const QStringList& headerLines,
                               const QStringList& fields, const QStringList& captions, const QString& pageCaption,
                               const QString& summaryLine, const QString& summaryFormat, const QString& countCaption) {
+    ListPrint p;
+    p.title = title;
+    p.headerLines = headerLines;
+    p.fields = fields;
+    p.captions = captions;
+    p.pageCaption = pageCaption;
+    p.summaryLine = summaryLine;
+    p.summaryFormat = summaryFormat;
+    p.countCaption = countCaption;
+    printView(view, p);
+}
+
+void QueryFormBase::printView(QueryView* view, const ListPrint& print) {
     if (!view || !view->hasRows()) return;
     report::Report r;
-    r.setTemplate(gridTemplate(view->grid(), title, headerLines, fields, captions, pageCaption, summaryLine, summaryFormat,
-                               countCaption));
+    r.setTemplate(gridTemplate(view->grid(), print));
+    for (const auto& [name, value] : print.variables) r.setVariable(name, value);
     r.setDataset(QStringLiteral("frxDBDataset1"), view->query());
     r.showPreview(this);
 }

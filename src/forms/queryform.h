@@ -110,6 +110,29 @@ void FillWarehouseChoice(QComboBox* combo, WarehouseChoice how);
 QHBoxLayout* PeriodRow(QDateEdit* from, QDateEdit* to, QWidget* presets, const QString& caption = QStringLiteral("查询日期："),
                        const QString& between = QStringLiteral("至"));
 
+// How a query form prints a view (QueryFormBase::printView): the title and
+// header lines, the columns (the visible ones, or `fields` in that order,
+// under `captions` where the print names them otherwise), a page line, a
+// summary line under the list and the count's caption.
+struct ListPrint {
+    QString title;
+    QStringList headerLines;
+    QStringList fields;
+    QStringList captions;
+    QString pageCaption;
+    QString summaryLine;
+    QString summaryFormat;
+    QString countCaption = QStringLiteral("记录数：");
+    // Totals each after a caption of its own: the footer row gives way
+    // to one line under the list holding the count after countCaption,
+    // then each field's sum after its caption ("数量合计："), in the
+    // field's footer format.
+    QVector<QPair<QString, QString>> captionedSums;
+    // Plain values the print carries; "[name]" of one of them in the
+    // title, a header line or a caption prints its value.
+    QVector<QPair<QString, QString>> variables;
+};
+
 class QueryFormBase : public ui::BaseDialog {
     Q_OBJECT
 public:
@@ -209,6 +232,9 @@ protected:
                    const QStringList& fields = {}, const QStringList& captions = {},
                    const QString& pageCaption = {}, const QString& summaryLine = {},
                    const QString& summaryFormat = {}, const QString& countCaption = QStringLiteral("记录数："));
+    // The same print described by name (ListPrint), with what the
+    // positional form lacks.
+    void printView(QueryView* view, const ListPrint& print);
     // Asks for a workbook (`name`.xlsx) and writes what the view shows to it;
     // nothing when the view is empty or the prompt is cancelled.
     void exportView(QueryView* view, const QString& name);
@@ -228,6 +254,12 @@ protected:
                              QueryView* summary, const QString& detailName, const QString& summaryName,
                              std::function<void()> changed, bool summaryFirst = false);
 
+    // The right the window checks itself each time it is shown, whoever
+    // opened it (the main window checks before opening; the windows that
+    // link to it may not): without it the window says "您没有权限进行" +
+    // `refusal`, activates nothing and closes.
+    void setOwnRight(const QString& module, int position, const QString& refusal);
+
     virtual void onActivate() {}
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -240,6 +272,9 @@ private:
     QVector<QLineEdit*> m_searchFields;
     QueryView* m_current = nullptr;
     std::function<void()> m_f2;
+    QString m_rightModule;
+    int m_rightPosition = 0;
+    QString m_refusal;
 };
 
 }  // namespace forms

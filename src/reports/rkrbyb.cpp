@@ -128,6 +128,10 @@ void InOutReportForm::buildTab(bool month) {
     partner->setObjectName(month ? QStringLiteral("tGhsName1") : QStringLiteral("tGhsName"));
     partner->setMaxLength(64);
     row->addLayout(captioned(t.partnerCaption, partner), 1);
+    QLabel*& used = month ? lblPartner1 : lblPartner;
+    used = new QLabel(page);
+    used->setObjectName(month ? QStringLiteral("lblPartner1") : QStringLiteral("lblPartner"));
+    row->addWidget(used);
     QLineEdit*& goods = month ? tGoods1 : tGoods;
     goods = makeSearchField(month ? QStringLiteral("tGoods1") : QStringLiteral("tGoods"), 40,
                             [this, month] { month ? btnSearch2Click() : btnSearch1Click(); }, page);
@@ -169,6 +173,7 @@ void InOutReportForm::buildTab(bool month) {
                                     month ? QStringLiteral("pnlPartner1") : QStringLiteral("pnlPartner"), false);
     connect(p, &forms::PickerPanel::picked, this, [this, month, partner](const QString& code, const QString& name) {
         selectedPartner = code;
+        selectedPartnerName = name;
         partner->setText(name);
         month ? btnSearch2Click() : btnSearch1Click();
     });
@@ -199,6 +204,8 @@ void InOutReportForm::onActivate() {
     const QSignalBlocker block(cxPage);
     for (QLineEdit* e : {tGoods, tGoods1, tGhsName, tGhsName1}) e->clear();
     selectedPartner.clear();
+    selectedPartnerName.clear();
+    showFilteredPartner(true);
     resetPeriod(period);
     const QDate today = os::Clock::today();
     for (QSpinBox* y : {year1, year2}) y->setValue(today.year());
@@ -235,14 +242,27 @@ void InOutReportForm::applyRights() {
     btn_Prin1->setEnabled(print);
 }
 
+void InOutReportForm::showFilteredPartner(bool month) {
+    // A name typed but not picked filters on the partner last picked: say
+    // which, or that none was (no rows then).
+    const QString typed = reports::CleanKeyword((month ? tGhsName1 : tGhsName)->text());
+    QString text;
+    if (!typed.isEmpty() && typed != selectedPartnerName)
+        text = selectedPartner.isEmpty() ? QStringLiteral("未从列表选定，无数据")
+                                         : QStringLiteral("按：") + selectedPartnerName;
+    (month ? lblPartner1 : lblPartner)->setText(text);
+}
+
 void InOutReportForm::btnSearch1Click() {
     picker->hidePanel();
+    showFilteredPartner(false);
     daySummary->open();
     if (cxPage->currentIndex() == 0) daySummary->grid()->setFocus();
 }
 
 void InOutReportForm::btnSearch2Click() {
     picker1->hidePanel();
+    showFilteredPartner(true);
     monthSummary->open();
     if (cxPage->currentIndex() == 1) monthSummary->grid()->setFocus();
 }

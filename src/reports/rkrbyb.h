@@ -42,8 +42,13 @@ public:
     masterdata::PartyPicker* picker = nullptr;
     masterdata::PartyPicker* picker1 = nullptr;
 
-    // The partner last picked ("" none).
+    // The partner last picked ("" none) and its name.
     QString selectedPartner;
+    QString selectedPartnerName;
+    // Beside each partner box: the partner the rows are filtered on, which
+    // is the one last picked whatever the box holds.
+    QLabel* lblPartner = nullptr;
+    QLabel* lblPartner1 = nullptr;
 
     void btnSearch1Click();
     void btnSearch2Click();
@@ -62,6 +67,7 @@ private:
     void refreshLines(bool month);
     void applyRights();
     void print(bool month);
+    void showFilteredPartner(bool month);
     bool m_out;
 };
 

@@ -70,7 +70,7 @@ TF_Spcgtj_Cx::TF_Spcgtj_Cx(QWidget* parent, const QString& name, const QString& 
     buttons->addWidget(btnExit);
     v->addLayout(buttons);
     ghsPicker = new masterdata::PartyPicker(this, PartyKind::Supplier, tGhs, QStringLiteral("pnlGhs"), false);
-    ghsPicker->setPanelSize(QSize(420, 220));
+    ghsPicker->setPanelSize(QSize(420, 180));
     connect(ghsPicker, &forms::PickerPanel::picked, this, [this](const QString& code, const QString& name) {
         m_supplier = code;
         tGhs->setText(name);
@@ -78,7 +78,8 @@ TF_Spcgtj_Cx::TF_Spcgtj_Cx(QWidget* parent, const QString& name, const QString& 
     connect(tGhs, &QLineEdit::textEdited, this, [this] { m_supplier.clear(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { okPressed(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-    resize(420, 240);
+    // Room for the supplier picker under its box.
+    resize(440, 330);
 }
 
 void TF_Spcgtj_Cx::showEvent(QShowEvent* e) {
@@ -216,6 +217,8 @@ TF_Spcgtj::TF_Spcgtj(QWidget* parent)
     connect(tsplb, &masterdata::GoodsClassBox::chosen, this, [this] { btnSearch1Click(); });
     for (QRadioButton* r : {rBar, rPie}) connect(r, &QRadioButton::clicked, this, [this] { drawChart(); });
     setF2Action([this] { btnSearch1Click(); });
+    // Opened from the business analysis too: the window checks its own right.
+    setOwnRight(QStringLiteral("tjgl"), 2, QStringLiteral("商品采购统计！"));
 }
 
 reports::PurchaseFilter TF_Spcgtj::filter() const {
@@ -299,18 +302,23 @@ void TF_Spcgtj::btn_PrinClick() {
     const QStringList head{QStringLiteral("采购日期：") + p.from + QStringLiteral(" 至 ") + p.to};
     switch (cxPage->currentIndex()) {
     case 0:
-        printView(lines, QStringLiteral("商品采购统计"), head,
-                  {"gl_djh", "gl_kdrq", "ghsname", "g_sn", "g_name", "ckname", "dw_name", "gg_name", "color_name", "gl_dj",
-                   "gl_sl", "gl_zje", "u_name"});
+        printView(lines, reports_ui::CountedPrint(QStringLiteral("商品采购统计"), head,
+                                                  {"gl_djh", "gl_kdrq", "ghsname", "g_sn", "g_name", "ckname", "dw_name",
+                                                   "gg_name", "color_name", "gl_dj", "gl_sl", "gl_zje", "u_name"},
+                                                  {},
+                                                  {{"gl_sl", QStringLiteral("数量合计：")},
+                                                   {"gl_zje", QStringLiteral("金额合计：")}}));
         return;
     case 1:
-        printView(summary, QStringLiteral("商品采购汇总表"), head,
-                  {"ghsname", "g_sn", "gname", "dwname", "ggname", "colorname", "sl", "zje"},
-                  {QStringLiteral("供货商")});
+        printView(summary, reports_ui::PurchaseSummaryPrint(head));
         return;
-    case 2:
-        printView(classes, QStringLiteral("商品采购分类汇总表"), head, {"gcname", "sl", "zje"});
+    case 2: {
+        forms::ListPrint p = reports_ui::CountedPrint(QStringLiteral("商品采购分类汇总表"), head, {"gcname", "sl", "zje"}, {},
+                                                      {{"sl", QStringLiteral("总数量：")}, {"zje", QStringLiteral("总金额：")}});
+        p.countCaption = QStringLiteral("共%1条记录");
+        printView(classes, p);
         return;
+    }
     default:
         return;  // the chart and the price comparison print nothing
     }

@@ -3,6 +3,7 @@
 #include "data/dbo.h"
 #include "forms/combos.h"
 #include "forms/formregistry.h"
+#include "forms/pickerpanel.h"
 #include "masterdata/goodsclasspicker.h"
 #include "platform/ui/chart.h"
 #include "reports/statscommon.h"
@@ -10,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -21,11 +23,14 @@ namespace {
 using PhKind = forms::QueryFormBase::Kind;
 using PhColumn = forms::QueryFormBase::Column;
 
-QVector<PhColumn> phSums(const QString& amount, const QString& profit, bool withProfit) {
+// The sums of a ranking's grid; the class tab shows the stock between the
+// amounts and the profit.
+QVector<PhColumn> phSums(const QString& amount, const QString& profit, bool withProfit, bool withStock = false) {
     QVector<PhColumn> c{{"xssl", QStringLiteral("销售数量"), 70, PhKind::Qty, true},
                         {"je", QStringLiteral("金额"), 80, PhKind::Amount, true},
                         {"taxje", QStringLiteral("税额"), 70, PhKind::Amount, true},
                         {"xsje", amount, 85, PhKind::Amount, true}};
+    if (withStock) c << PhColumn{"g_kc", QStringLiteral("当前库存量"), 75, PhKind::Qty};
     if (withProfit)
         c << PhColumn{"xslr", profit, 80, PhKind::Amount, true} << PhColumn{"lrl", QStringLiteral("毛利率(%)"), 70, PhKind::Amount};
     return c;
@@ -74,13 +79,37 @@ TF_Spxsph::TF_Spxsph(QWidget* parent)
     byCustomer->setSource([this] { return reports::RankingOneGoods(filterOf(2), reports::RankingBy::Customer); });
     pairs->setSource([this] { return reports::RankingGoodsCustomers(filterOf(3)); });
     slow->setSource([this] { return reports::RankingSlowMovers(filterOf(4)); });
-    connect(cxPage, &QTabWidget::currentChanged, this, [this] {
-        if (!m_activating) search();
+
+    goodsPicker = new forms::PickerPanel(this, QStringLiteral("pnlGoods"));
+    goodsPicker->setColumns({{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80},
+                             {QStringLiteral("g_name"), QStringLiteral("商品名称"), 160},
+                             {QStringLiteral("gc_name"), QStringLiteral("商品类别"), 80},
+                             {QStringLiteral("dw_name"), QStringLiteral("单位"), 44},
+                             {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 90},
+                             {QStringLiteral("color_name"), QStringLiteral("颜色"), 90},
+                             {QStringLiteral("g_bz"), QStringLiteral("备注"), 110}});
+    goodsPicker->setKeyFields(QStringLiteral("g_sn"), QStringLiteral("g_name"));
+    goodsPicker->setSearchFields({QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
+                                  QStringLiteral("gg_name"), QStringLiteral("g_jc")});
+    goodsPicker->setStatement(QStringLiteral(
+        "select g.g_sn, g.g_name, g.g_jm, g.g_jc, c.gc_name, g.dw_name, g.gg_name, g.color_name, g.g_bz "
+        "from jxc_goods g left join jxc_goodsclass c on c.gc_sn = g.gc_sn "
+        "where coalesce(g.g_jy, 0) = 0 and g.g_sn <> '00000000' order by g.g_sn"));
+    goodsPicker->setSearchIndexKey(QStringLiteral("g_sn"));
+    goodsPicker->setPanelSize(QSize(720, 300));
+    for (int t = 4; t >= 0; --t) goodsPicker->attachEdit(tGoods[t]);
+    connect(goodsPicker, &forms::PickerPanel::picked, this,
+            [this](const QString& code, const QString& name) { goodsPicked(code, name); });
+
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (!m_activating) pageChanged(tab);
     });
     connect(oneGoodsTabs, &QTabWidget::currentChanged, this, [this] {
         if (!m_activating) search();
     });
     setF2Action([this] { search(); });
+    // Opened from the business analysis too: the window checks its own right.
+    setOwnRight(QStringLiteral("tjgl"), 10, QStringLiteral("商品销售排行！"));
 }
 
 void TF_Spxsph::buildTab(int t, const QString& caption) {
@@ -90,6 +119,15 @@ void TF_Spxsph::buildTab(int t, const QString& caption) {
     auto* row = reports_ui::PeriodRow(page, period[t].from, period[t].to, period[t].presets);
     tGoods[t] = makeSearchField(QStringLiteral("tGoods%1").arg(t + 1), 32, [this] { search(); }, page);
     row->addLayout(captioned(QStringLiteral("商品名称："), tGoods[t]), 1);
+    auto* pick = new QPushButton(QStringLiteral("..."), page);
+    pick->setObjectName(QStringLiteral("btnGoods%1").arg(t + 1));
+    pick->setAutoDefault(false);
+    pick->setFixedWidth(28);
+    connect(pick, &QPushButton::clicked, this, [this, t] {
+        goodsPicker->setCurrentEdit(tGoods[t]);
+        goodsPicker->popup();
+    });
+    row->addWidget(pick);
     if (t == 0 || t == 1 || t == 4) {
         comCk[t] = new QComboBox(page);
         comCk[t]->setObjectName(QStringLiteral("comCk%1").arg(t + 1));
@@ -108,6 +146,7 @@ void TF_Spxsph::buildTab(int t, const QString& caption) {
     addToolbar({{"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { search(); }},
                 {"btnExport", QStringLiteral("导出"), nullptr,
                  [this] { exportView(currentView(), QStringLiteral("商品销售排行")); }},
+                {"btnPrint", QStringLiteral("打印"), &btnPrint[t], [this] { btnPrintClick(); }},
                 stretch(),
                 {"btnExit", QStringLiteral("退出"), nullptr, [this] { reject(); }}},
                v, page);
@@ -151,10 +190,18 @@ void TF_Spxsph::buildTab(int t, const QString& caption) {
                           QVector<PhColumn>{{"g_sn", QStringLiteral("商品编号"), 75},
                                             {"g_name", QStringLiteral("商品名称"), 150},
                                             {"gc_name", QStringLiteral("商品分类"), 90}} +
-                              phSums(QStringLiteral("总销售额"), QStringLiteral("毛利"), true),
+                              phSums(QStringLiteral("总销售额"), QStringLiteral("毛利"), true, true),
                           QStringLiteral("g_sn"), QStringLiteral("品种合计："));
         break;
     case 2: {
+        auto* labels = new QHBoxLayout;
+        const char* const names[4] = {"lblGsn", "lblGname", "lblDw", "lblGg"};
+        for (int i = 0; i < 4; ++i) {
+            lblGoods[i] = new QLabel(page);
+            lblGoods[i]->setObjectName(QString::fromLatin1(names[i]));
+            labels->addWidget(lblGoods[i], i == 1 ? 2 : 1);
+        }
+        v->addLayout(labels);
         oneGoodsTabs = reports_ui::Tabs(page, "cxTab3Inner");
         QWidget* a = reports_ui::AddPage(oneGoodsTabs, "cxTab31", QStringLiteral("该商品按客户类型排行"));
         byType = addView(static_cast<QVBoxLayout*>(a->layout()), a, QStringLiteral("cxGrid3"),
@@ -251,7 +298,47 @@ void TF_Spxsph::onActivate() {
         for (const char* c : {"xslr", "lrl"})
             if (auto* col = g->column(QString::fromLatin1(c))) col->setVisible(both);
     }
+    for (int t = 0; t < 4; ++t) btnPrint[t]->setEnabled(both);
+    goodsPicker->hidePanel();
+    showGoods(QString());
     m_activating = false;
+    search();
+}
+
+void TF_Spxsph::pageChanged(int tab) {
+    if (tab == 0) return;
+    m_activating = true;
+    resetPeriod(period[tab]);
+    if (tab == 2) {
+        // The goods standing in the goods list is the tab's goods.
+        oneGoodsTabs->setCurrentIndex(0);
+        if (!goodsPicker->query()->active()) goodsPicker->refresh();
+        tGoods[2]->setText(goodsPicker->currentName());
+        showGoods(goodsPicker->currentKey());
+    } else {
+        tGoods[tab]->clear();
+    }
+    m_activating = false;
+    search();
+}
+
+void TF_Spxsph::showGoods(const QString& code) {
+    for (QString& v : m_goods) v.clear();
+    if (!code.isEmpty()) {
+        const db::ResultSet rs = MainDb()->select(
+            QStringLiteral("select g_sn, g_name, dw_name, gg_name from jxc_goods where g_sn = ? limit 1"), {code});
+        if (!rs.rows.isEmpty())
+            for (int i = 0; i < 4; ++i) m_goods[i] = db::valueText(rs.rows.first().value(i));
+    }
+    const QString captions[4] = {QStringLiteral("商品编号："), QStringLiteral("商品名称："), QStringLiteral("单位："),
+                                 QStringLiteral("规格型号：")};
+    for (int i = 0; i < 4; ++i) lblGoods[i]->setText(captions[i] + m_goods[i]);
+}
+
+void TF_Spxsph::goodsPicked(const QString& code, const QString& name) {
+    const int tab = cxPage->currentIndex();
+    tGoods[tab]->setText(name);
+    if (tab == 2) showGoods(code);
     search();
 }
 
@@ -259,9 +346,68 @@ void TF_Spxsph::search() {
     const int tab = cxPage->currentIndex();
     forms::QueryView* q = viewOf(tab);
     setCurrentView(q);
-    // One goods' tab needs its goods.
-    if (tab == 2 && searchText(tGoods[2]).isEmpty()) return;
+    // One goods' tab needs its goods; without one its labels are emptied
+    // and its lists stay as they were.
+    if (tab == 2 && searchText(tGoods[2]).isEmpty()) {
+        showGoods(QString());
+        return;
+    }
     q->open();
+    // A chart on show follows the query.
+    if (tab == 0 && chart1->isVisible()) drawChart1();
+    if (tab == 3 && chart4->isVisible()) drawChart4();
+}
+
+void TF_Spxsph::btnPrintClick() {
+    const int tab = cxPage->currentIndex();
+    if (!btnPrint[tab]->isEnabled()) return;
+    const reports::Period p = reports_ui::PeriodOf(period[tab].from, period[tab].to);
+    forms::ListPrint print;
+    print.headerLines << QStringLiteral("统计日期：") + p.from + QStringLiteral(" 至 ") + p.to;
+    if (comCk[tab]) print.headerLines << QStringLiteral("统计仓库：") + comCk[tab]->currentText();
+    const QString amount = QStringLiteral("总销售金额"), margin = QStringLiteral("总毛利率(%)");
+    switch (tab) {
+    case 0:
+        print.title = QStringLiteral("商品销售排行统计");
+        print.fields = QStringList{"g_sn", "g_name", "xssl", "xsje", "xslr", "lrl"};
+        print.captions = QStringList{{}, {}, {}, amount, QStringLiteral("毛利"), margin};
+        break;
+    case 1:
+        print.title = QStringLiteral("商品销售统计排行");
+        print.fields = QStringList{"g_sn", "g_name", "gc_name", "xssl", "xsje", "xslr", "lrl"};
+        print.captions = QStringList{{}, {}, {}, {}, amount, QStringLiteral("毛利"), margin};
+        break;
+    case 2: {
+        const int sub = oneGoodsTabs->currentIndex();
+        print.headerLines.prepend(QStringLiteral("商品编号：[gSn]　商品名称：[gName]　单位：[dwName]　规格型号：[ggName]"));
+        const char* const vars[4] = {"gSn", "gName", "dwName", "ggName"};
+        for (int i = 0; i < 4; ++i) print.variables << qMakePair(QString::fromLatin1(vars[i]), m_goods[i]);
+        if (sub < 2) {
+            print.title = QStringLiteral("[title]");
+            print.variables << qMakePair(QStringLiteral("title"), sub == 0 ? QStringLiteral("按客户类型统计")
+                                                                           : QStringLiteral("按所属地区统计"))
+                            << qMakePair(QStringLiteral("Lanmu"),
+                                         sub == 0 ? QStringLiteral("客户类型") : QStringLiteral("所属地区"));
+            print.fields = QStringList{"kt_name", "xssl", "xsje"};
+            print.captions = QStringList{QStringLiteral("[Lanmu]"), QStringLiteral("消费数量"), QStringLiteral("消费金额")};
+        } else {
+            print.title = QStringLiteral("按客户名称统计");
+            print.fields = QStringList{"khname", "xssl", "xsje", "xslr", "lrl"};
+            print.captions = QStringList{{}, {}, {}, QStringLiteral("毛利")};
+        }
+        break;
+    }
+    case 3:
+        print.title = QStringLiteral("商品销售客户排行统计");
+        print.fields = QStringList{"gsn", "gname", "khname", "xssl", "xsje", "xslr", "lrl"};
+        print.captions = QStringList{{}, {}, {}, {}, {}, QStringLiteral("毛利"), margin};
+        break;
+    default:
+        print.title = QStringLiteral("商品销售排行统计");
+        print.fields = QStringList{"g_sn", "g_name", "cgsl", "xssl", "g_kc", "zzbl"};
+        print.captions = QStringList{{}, {}, {}, {}, QStringLiteral("当前库存"), QStringLiteral("周转比率(%)")};
+    }
+    printView(viewOf(tab), print);
 }
 
 void TF_Spxsph::drawChart1() {

@@ -7,10 +7,14 @@
 #include "services/reports/rankings.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
 
+namespace forms {
+class PickerPanel;
+}
 namespace masterdata {
 class GoodsClassBox;
 }
@@ -42,18 +46,31 @@ public:
     QComboBox* comContent4 = nullptr;
     ui::SeriesChart* chart4 = nullptr;
 
+    QPushButton* btnPrint[5] = {};
+    // The goods picker the goods boxes share (Q_Goods6).
+    forms::PickerPanel* goodsPicker = nullptr;
+    // The goods of the one-goods tab: "商品编号：", "商品名称：", "单位：", "规格型号：".
+    QLabel* lblGoods[4] = {};
+
     void search();
     void drawChart1();
     void drawChart4();
+    void btnPrintClick();
     reports::RankingFilter filterOf(int tab) const;
     forms::QueryView* viewOf(int tab) const;
+    // A goods picked for the showing tab: its name in the tab's box (the
+    // one-goods tab shows it in its labels) and the tab's query run.
+    void goodsPicked(const QString& code, const QString& name);
 
 protected:
     void onActivate() override;
 
 private:
     void buildTab(int tab, const QString& caption);
+    void pageChanged(int tab);
+    void showGoods(const QString& code);
     bool m_activating = false;
+    QString m_goods[4];  // the one-goods tab's goods: code, name, unit, specification
 };
 
 extern TF_Spxsph* F_Spxsph;

@@ -82,6 +82,26 @@ void PrintStatement(QWidget* parent, const QString& templateFile, const QString&
     r.showPreview(parent);
 }
 
+forms::ListPrint CountedPrint(const QString& title, const QStringList& head, const QStringList& fields,
+                              const QStringList& captions, const QVector<QPair<QString, QString>>& sums) {
+    forms::ListPrint p;
+    p.title = title;
+    p.headerLines = head;
+    p.fields = fields;
+    p.captions = captions;
+    p.captionedSums = sums;
+    return p;
+}
+
+forms::ListPrint PurchaseSummaryPrint(const QStringList& head) {
+    forms::ListPrint p = CountedPrint(QStringLiteral("商品采购汇总表"), head,
+                                      {"ghsname", "g_sn", "gname", "dwname", "ggname", "colorname", "sl", "zje"},
+                                      {QStringLiteral("供货商")},
+                                      {{"sl", QStringLiteral("总数量：")}, {"zje", QStringLiteral("总金额：")}});
+    p.countCaption = QStringLiteral("共%1条记录");
+    return p;
+}
+
 reports::Period PeriodOf(const QDateEdit* from, const QDateEdit* to) {
     return {from->date().toString(QStringLiteral("yyyy-MM-dd")), to->date().toString(QStringLiteral("yyyy-MM-dd"))};
 }

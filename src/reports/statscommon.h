@@ -50,6 +50,15 @@ bool PreviewSaleDocument(const QString& docNo, QWidget* parent);
 void PrintStatement(QWidget* parent, const QString& templateFile, const QString& dataset, const reports::Statement& s,
                     const QList<QPair<QString, QString>>& variables);
 
+// The print of the goods purchase summary (both purchase windows) under
+// the header lines: supplier first, "共" count "条记录", "总数量：", "总金额：".
+forms::ListPrint PurchaseSummaryPrint(const QStringList& head);
+// A print of `fields` (captions beside them where the print names them
+// otherwise) under the header lines, the count after "记录数：" and the
+// sums captioned.
+forms::ListPrint CountedPrint(const QString& title, const QStringList& head, const QStringList& fields,
+                              const QStringList& captions, const QVector<QPair<QString, QString>>& sums);
+
 // The dates of a pair of date boxes as "yyyy-MM-dd".
 reports::Period PeriodOf(const QDateEdit* from, const QDateEdit* to);
 // The period's print variables date1 and date2.

@@ -3,7 +3,6 @@
 #include "forms/combos.h"
 #include "forms/docpreview.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/msgbox.h"
 #include "reports/spcgtj.h"
 #include "reports/statscommon.h"
 #include "services/core/context.h"
@@ -12,7 +11,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTimer>
 
 TF_Ywycgtj* F_Ywycgtj = nullptr;
 REGISTER_FORM(TF_Ywycgtj, F_Ywycgtj);
@@ -119,20 +117,11 @@ TF_Ywycgtj::TF_Ywycgtj(QWidget* parent)
         if (!m_activating) btnSearch1Click();
     });
     setF2Action([this] { btnSearch1Click(); });
+    // Opened from the staff window too: the window checks its own right.
+    setOwnRight(QStringLiteral("tjgl"), 3, QStringLiteral("业务员采购统计！"));
 }
 
 void TF_Ywycgtj::setFormArgs(const forms::FormArgs& args) { m_staffCode = args.key.toString(); }
-
-void TF_Ywycgtj::showEvent(QShowEvent* e) {
-    forms::QueryFormBase::showEvent(e);
-    // Opened from the staff window, the window checks its own right.
-    if (!m_staffCode.isEmpty() && !HasPermission(QStringLiteral("tjgl"), 3)) {
-        m_staffCode.clear();
-        ui::MessageBox(QStringLiteral("您没有权限进行业务员采购统计！\n\n或者没有可用的仓库。"), ui::kTitleSystem,
-                       ui::MB_OK | ui::MB_ICONINFORMATION);
-        QTimer::singleShot(0, this, [this] { reject(); });
-    }
-}
 
 reports::PurchaseFilter TF_Ywycgtj::filter() const {
     reports::PurchaseFilter f = criteria;
@@ -143,7 +132,6 @@ reports::PurchaseFilter TF_Ywycgtj::filter() const {
 }
 
 void TF_Ywycgtj::onActivate() {
-    if (!m_staffCode.isEmpty() && !HasPermission(QStringLiteral("tjgl"), 3)) return;
     m_activating = true;
     criteria = reports::PurchaseFilter{};
     resetPeriod(period);
@@ -214,19 +202,24 @@ void TF_Ywycgtj::btn_PrinClick() {
     const QStringList head{QStringLiteral("统计日期：") + p.from + QStringLiteral(" 至 ") + p.to};
     switch (cxPage->currentIndex()) {
     case 0:
-        printView(documents, QStringLiteral("业务员采购单据表"), head,
-                  {"djh", "rq", "u_name", "zflx", "yfje", "sfje", "ck_name", "ghs_name"},
-                  {QStringLiteral("单号"), QString(), QString(), QString(), QString(), QString(), QStringLiteral("仓库")});
+        printView(documents, reports_ui::CountedPrint(QStringLiteral("业务员采购单据表"), head,
+                                                      {"djh", "rq", "u_name", "zflx", "yfje", "sfje", "ck_name", "ghs_name"},
+                                                      {QStringLiteral("单号"), QString(), QString(), QString(), QString(),
+                                                       QString(), QStringLiteral("仓库")},
+                                                      {{"yfje", QStringLiteral("合计应付金额：")},
+                                                       {"sfje", QStringLiteral("合计实付金额：")}}));
         return;
     case 1:
-        printView(lines, QStringLiteral("业务员采购商品明细表"), head,
-                  {"gl_djh", "gl_kdrq", "ghs_name", "g_sn", "g_name", "ck_name", "dw_name", "gg_name", "color_name", "gl_dj",
-                   "gl_sl", "gl_zje", "u_name"},
-                  {QString(), QString(), QStringLiteral("供货商"), QString(), QString(), QStringLiteral("仓库")});
+        printView(lines, reports_ui::CountedPrint(QStringLiteral("业务员采购商品明细表"), head,
+                                                  {"gl_djh", "gl_kdrq", "ghs_name", "g_sn", "g_name", "ck_name", "dw_name",
+                                                   "gg_name", "color_name", "gl_dj", "gl_sl", "gl_zje", "u_name"},
+                                                  {QString(), QString(), QStringLiteral("供货商"), QString(), QString(),
+                                                   QStringLiteral("仓库")},
+                                                  {{"gl_sl", QStringLiteral("数量合计：")},
+                                                   {"gl_zje", QStringLiteral("金额合计：")}}));
         return;
     default:
-        printView(summary, QStringLiteral("商品采购汇总表"), head,
-                  {"ghsname", "g_sn", "gname", "dwname", "ggname", "colorname", "sl", "zje"}, {QStringLiteral("供货商")});
+        printView(summary, reports_ui::PurchaseSummaryPrint(head));
     }
 }
 

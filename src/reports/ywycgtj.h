@@ -38,7 +38,6 @@ public:
 
 protected:
     void onActivate() override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void refreshLines();

@@ -1,28 +1,42 @@
 // The clinic on a shop-sized database: 200,000 patients, 1,000,000
 // registrations over three years (about 900 a day, each with its diagnosis
 // and charge record; a tenth of the last month's visits still waiting) and
-// 100,000 goods with a stock row in the default warehouse. Measures a
-// registration of a returning patient (and of a new one), the waiting queue
-// and the diagnosis history of a month read whole, a diagnosis saved with
-// 20 lines, one keystroke in the diagnosis form's goods panel, and a
-// 1,000-row item workbook read, judged and imported.
+// 100,000 goods with a stock row and a batch in the default warehouse and
+// ten stock ledger rows each (1,000,000). Every visit seen has an item line
+// and two drug lines, paid and handed out; the cash journal and the default
+// customer's account hold 300,000 rows each; 100,000 top-ups.
+// Measures a registration of a returning patient (and of a new one), the
+// waiting queue and the diagnosis history of a month read whole, a diagnosis
+// saved with 20 lines, one keystroke in the diagnosis form's goods panel, a
+// 1,000-row item workbook read, judged and imported; the charge of a 20-line
+// visit, 20 drug lines handed out with the sale posted, a 20-line walk-in
+// sale saved, and each statistics tab over a month.
 //
 // The database is generated once into the temporary folder and reused; each
 // run works on a fresh copy.
+#include "services/clinic/charges.h"
 #include "services/clinic/diagnosis.h"
+#include "services/clinic/dispensing.h"
 #include "services/clinic/examitems.h"
 #include "services/clinic/registration.h"
+#include "services/clinic/walkin.h"
 #include "services/core/comm.h"
 #include "data/datamodule.h"
 #include "data/dbo.h"
+#include "clinic/mztj.h"
 #include "forms/pickerpanel.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
 #include "../support/posting_settings.h"
 #include "benchdb.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -33,7 +47,7 @@ const int kClinicVisits = 1000000;
 const int kClinicVisitsADay = 913;
 const int kClinicGoods = 100000;
 
-QString clinicTemplateFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_clinic_v1.mdb")); }
+QString clinicTemplateFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_clinic_v4.mdb")); }
 QString clinicWorkFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_clinic_work.mdb")); }
 
 void populateClinic(db::SqlConnection* c) {
@@ -81,6 +95,50 @@ void populateClinic(db::SqlConnection* c) {
                            "case gh_zt when '1' then '已结清' else '未结清' end, "
                            "case gh_zt when '1' then '已确诊' else '待确诊' end, gh_xh, hz_sn from jxc_ghxxb"),
             {});
+    // The stock ledger: a receipt of 145 early in 2024 and nine monthly sales
+    // of 5 per goods item, ending at the 100 in stock; one batch each.
+    c->exec(QStringLiteral(
+                "with recursive cnt(x) as (select 1 union all select x + 1 from cnt where x < %1) "
+                "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_zje, "
+                "gl_cbj, gl_zcb, gl_sqsl, gl_sqje, gl_kc, gl_pjjj, gl_kczje, t_ph, t_yxq, t_scrq, u_name, a_name) "
+                "select case when k = 0 then 'cj' else 'xs' end, 'D' || x, "
+                "date('2024-01-05', '+' || (k * 31) || ' days'), printf('%08d', 10000000 + g), '100001', "
+                "case when k = 0 then 145 else 5 end, case when k = 0 then 5 else 8 end, "
+                "case when k = 0 then 725 else 40 end, case when k = 0 then 725 else 40 end, 5, "
+                "case when k = 0 then 725 else 25 end, case when k = 0 then 0 else 150 - 5 * k end, "
+                "case when k = 0 then 0 else (150 - 5 * k) * 5 end, 145 - 5 * k, 5, (145 - 5 * k) * 5, "
+                "'B1', '2026-12-31', '', '默认员工', 'admin' from (select x, (x - 1) / 10 + 1 g, (x - 1) % 10 k from cnt)")
+                .arg(kClinicGoods * 10),
+            {});
+    c->exec(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_sl) "
+                           "select g_sn, '100001', 'B1', '2026-12-31', '', 100 from jxc_goods where g_sn<>'00000000'"),
+            {});
+    bench::fill(c, 300000, QStringLiteral("insert into jxc_xjyh (xj_rq, gl_djh, xj_kmmc, xj_chk, xj_je, xj_ljje)"),
+                QStringLiteral("select date('2022-03-06', '+' || (x * 1096 / 300000) || ' days'), 'SK' || x, '现金', '1', "
+                               "35, x * 35"));
+    bench::fill(c, 300000, QStringLiteral("insert into jxc_ysyfk (gl_djh, k_rq, k_type, k_ghskh, k_yfje, k_sfje, k_ljje)"),
+                QStringLiteral("select 'XS' || x, date('2022-03-06', '+' || (x * 1096 / 300000) || ' days'), 'kh', "
+                               "'100001', 35, 35, 0"));
+    // Each seen visit: an examination and two drugs, paid and handed out.
+    c->exec(QStringLiteral("insert into jxc_mzjcd (gl_djh, hz_sn, gh_xh, xm_name, xm_dw, ls_dj, ls_sl, ls_zje, ls_fkje, "
+                           "ls_rq, t_fk, t_fksj, t_fkr, ls_kmmc, a_name) "
+                           "select gl_djh, hz_sn, gh_xh, case id % 4 when 0 then '血常规' when 1 then '尿常规' "
+                           "when 2 then '心电图' else 'B超' end, '次', 12, 1, 12, 12, gh_rq || ' 09:10:00', '已结清', "
+                           "gh_rq || ' 09:20:00', 'admin', '现金', 'admin' from jxc_ghxxb where gh_zt = '1'"),
+            {});
+    c->exec(QStringLiteral("insert into jxc_mzsp (gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_je, ls_fkje, "
+                           "ls_cbj, ls_cbj2, ls_zcb, ls_zsl, ls_taxdj, ls_cksl, ls_dzl, ls_tax, ls_taxje, ls_lsj, ls_qxsl, a_name, t_dcyl, t_yf, t_pl, t_fk, t_fksj, t_fkr, t_mobile, ls_kmmc, t_fy, "
+                           "t_fysj, t_fyr) "
+                           "select g.gl_djh, printf('%08d', 10000001 + (g.id * 2 + k.n) % %1), 8, 2, 16, "
+                           "16, 16, 5, 5, 10, 2, 8, 2, 1, 0, 0, 0, 0, 'admin', '1粒', '口服', '每日三次', '已结清', g.gh_rq || ' 09:20:00', 'admin', "
+                           "g.gh_rq, '现金', '已发药', g.gh_rq || ' 09:30:00', 'admin' from jxc_ghxxb g, "
+                           "(select 0 as n union all select 1) k where g.gh_zt = '1'")
+                .arg(kClinicGoods),
+            {});
+    bench::fill(c, 100000, QStringLiteral("insert into jxc_mzcz (gl_djh, hz_sn, cz_rq, cz_je, cz_kmmc, a_name)"),
+                QStringLiteral("select 'CZ' || printf('%08d', x), 100000 + 1 + x % %1, "
+                               "date('2022-03-06', '+' || (x * 1096 / 100000) || ' days'), 50, '现金', 'admin'")
+                    .arg(kClinicPatients));
 }
 
 TF_DataModule* clinicShop() {
@@ -265,5 +323,134 @@ void BM_ClinicItemImport1000Rows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClinicItemImport1000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A confirmed visit of a returning patient (card number `card`) with
+// `items` item lines and `drugs` drug lines, not yet charged.
+QString confirmedVisit(int card, int items, int drugs) {
+    clinic::Registered r;
+    clinic::Register(clinicPatient(QStringLiteral("ID%1").arg(card, 8, 10, QLatin1Char('0'))), &r);
+    clinic::OpenVisit(r.number);
+    QVector<qint64> itemIds;
+    for (int i = 0; i < items; ++i) itemIds << 1 + i % 4;
+    if (!itemIds.isEmpty()) clinic::AddItemLines(r.number, itemIds);
+    for (int i = 0; i < drugs; ++i)
+        clinic::SaveDrugLine({0, r.number, QStringLiteral("%1").arg(10000001 + 53 * (card * 20 + i) % kClinicGoods, 8, 10,
+                                                                    QLatin1Char('0')),
+                              8, 2, QStringLiteral("1粒"), QStringLiteral("口服"), QStringLiteral("每日三次"), {}});
+    clinic::DiagnosisTexts t;
+    t.type = QStringLiteral("内科");
+    t.complaint = QStringLiteral("咳嗽三天");
+    clinic::SaveDiagnosis(r.number, t, true);
+    return r.number;
+}
+
+// The cash desk charges a confirmed visit of ten items and ten drugs (and
+// its fee): the due read again, the charge record, the income rows and the
+// lines' states, one transaction.
+void BM_ClinicChargeVisit20Lines(benchmark::State& state) {
+    UseClinic use;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString visit = confirmedVisit(3000 + ++round, 10, 10);
+        const double due = clinic::ReadChargeDue(visit).due;
+        state.ResumeTiming();
+        const Outcome o = clinic::ChargeVisit(visit, QStringLiteral("100001"), due);
+        if (!o.ok()) state.SkipWithError(o.text().toUtf8().constData());
+    }
+}
+BENCHMARK(BM_ClinicChargeVisit20Lines)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The pharmacy hands out a paid visit's 20 drug lines as the dialog does it:
+// the stock checked, then the lines' states checked again and the visit's
+// sale posted (batches, stock ledger, cash journal, the customer's account,
+// month totals), one transaction.
+void BM_ClinicDispense20Lines(benchmark::State& state) {
+    UseClinic use;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString visit = confirmedVisit(5000 + ++round, 0, 20);
+        clinic::ChargeVisit(visit, QStringLiteral("100001"), clinic::ReadChargeDue(visit).due);
+        QStringList ids;
+        for (const QVariantList& row :
+             MainDb()->select(QStringLiteral("select id from jxc_mzsp where gl_djh=? order by id"), {visit}).rows)
+            ids << row.value(0).toString();
+        state.ResumeTiming();
+        const Checks checks = clinic::CheckDispensingStock(visit, ids);
+        benchmark::DoNotOptimize(checks);
+        int changed = 0;
+        const Outcome o = clinic::Dispense(visit, ids, &changed);
+        if (!o.ok() || changed != 20) state.SkipWithError(o.ok() ? "not every line handed out" : o.text().toUtf8().constData());
+    }
+}
+BENCHMARK(BM_ClinicDispense20Lines)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A walk-in sale of 20 drugs saved as the form does it: the stock checked,
+// then saved, paid, handed out and posted in one transaction.
+void BM_ClinicWalkInSave20Lines(benchmark::State& state) {
+    UseClinic use;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        QString number = clinic::WalkInNumberToStart();
+        for (int i = 0; i < 20; ++i)
+            clinic::SaveWalkInLine({0, number, QStringLiteral("%1").arg(10000001 + (round * 20 + i) * 71 % kClinicGoods, 8, 10,
+                                                                        QLatin1Char('0')),
+                                    8, 2, QStringLiteral("1粒"), QStringLiteral("口服"), QStringLiteral("每日三次"), {}},
+                                   nullptr, &number);
+        state.ResumeTiming();
+        const Checks checks = clinic::CheckWalkInSave(number);
+        benchmark::DoNotOptimize(checks);
+        const Outcome o = clinic::SaveWalkIn({number, QStringLiteral("路人"), QStringLiteral("男"), {}, {},
+                                              QStringLiteral("100001")});
+        if (!o.ok()) state.SkipWithError(o.text().toUtf8().constData());
+    }
+}
+BENCHMARK(BM_ClinicWalkInSave20Lines)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Each statistics tab over February 2025 (about 25,000 visits) as the
+// window shows it: the query run, its first page painted and counted, the
+// footer sums read (0 charge records, 1 registrations, 2 registrations per
+// day, 3 item lines with refunds, 4 items per day, 5 the doctors' detail,
+// 6 the doctor summary written and read, 7 top-ups).
+void BM_ClinicStatisticsOfAMonth(benchmark::State& state) {
+    UseClinic use;
+    TF_Mztj* f = ui::ensureForm(F_Mztj);
+    f->resize(1024, 700);
+    f->FormActivate();
+    const int which = int(state.range(0));
+    static const int tabOf[] = {0, 1, 1, 2, 2, 3, 3, 4};
+    static const char* const names[] = {"charges", "registrations", "registrations per day", "items",
+                                        "items per day", "doctors", "doctor summary", "top-ups"};
+    const int tab = tabOf[which];
+    state.SetLabel(names[which]);
+    f->PageControl1->setCurrentIndex(tab);
+    f->findChild<QDateEdit*>(QStringLiteral("date%1a").arg(tab + 1))->setDate(QDate(2025, 2, 1));
+    f->findChild<QDateEdit*>(QStringLiteral("date%1b").arg(tab + 1))->setDate(QDate(2025, 2, 28));
+    const bool summary = which == 2 || which == 4 || which == 6;
+    if (tab >= 1 && tab <= 3) (summary ? f->rbSummary[tab - 1] : f->rbDetail[tab - 1])->setChecked(true);
+    forms::QueryView* views[] = {f->charges, f->registrations, f->registrationDays, f->items,
+                                 f->itemDays, f->doctors, f->doctorDays, f->topUps};
+    forms::QueryView* view = views[which];
+    view->grid()->show();
+    int rows = 0;
+    for (auto _ : state) {
+        switch (tab) {
+        case 0: f->btnSearch1Click(); break;
+        case 1: f->btnSearch2Click(); break;
+        case 2: f->btnSearch3Click(); break;
+        case 3: f->btnSearch4Click(); break;
+        default: f->btnSearch5Click(); break;
+        }
+        const QPixmap shot = view->grid()->grab();
+        benchmark::DoNotOptimize(shot);
+        rows = view->query()->recordCount();
+    }
+    state.counters["rows"] = rows;
+    f->hide();
+}
+BENCHMARK(BM_ClinicStatisticsOfAMonth)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "test_posting_fixture.h"
 
 #include "services/core/entryowner.h"
+#include "services/core/lookups.h"
 #include "services/gsp/registers.h"
 #include "services/gsp/restricted.h"
 #include "services/posting/unaudit.h"
@@ -69,6 +70,17 @@ protected:
                             "values (?,?,0.5,?,?,?,'admin',?,'','2026-01-01')")
                  .arg(split ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp"), p),
              {no, part, partQty, partQty * 0.5, W1, partBatch});
+    }
+    // G1's opening stock: 100 of batch B1 at 5 in W1.
+    static Outcome openG1() {
+        stock::OpeningBatch open;
+        open.goods = G1;
+        open.warehouse = W1;
+        open.batchNo = QStringLiteral("B1");
+        open.expiry = QStringLiteral("2026-01-01");
+        open.qty = 100;
+        open.cost = 5;
+        return stock::AddOpeningBatch(open);
     }
     // The ledger's running stock of a goods item in a warehouse at the end of a day.
     static double ledgerStock(const QString& goods, const QString& wh, const QString& day) {
@@ -183,14 +195,7 @@ TEST_F(GspRegistersTest, SplitPackRowsListEachMovementOnceBesideItsOwnBatch) {
 //   all: 100 + 31 - 16 = 115
 TEST_F(GspRegistersTest, RestrictedDrugsWorkedByHandAgreeInBothViewsAndWithTheLedger) {
     exec("update jxc_goods set g_xzsl=2, g_clxs=10 where g_sn=?", {G1});
-    stock::OpeningBatch open;
-    open.goods = G1;
-    open.warehouse = W1;
-    open.batchNo = QStringLiteral("B1");
-    open.expiry = QStringLiteral("2026-01-01");
-    open.qty = 100;
-    open.cost = 5;
-    ASSERT_TRUE(stock::AddOpeningBatch(open).ok());
+    ASSERT_TRUE(openG1().ok());
     saveReceipt(QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), W1, {{G1, 20, 6}}, 120);
     ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030210001")));
     saveSale(QStringLiteral("XS25030310001"), QStringLiteral("2025-03-03"), W1, {{G1, 5, 10}}, 50);
@@ -269,6 +274,168 @@ TEST_F(GspRegistersTest, RestrictedDrugsWorkedByHandAgreeInBothViewsAndWithTheLe
     // A goods item without a limit is never listed.
     exec("update jxc_goods set g_xzsl=0 where g_sn=?", {G1});
     EXPECT_TRUE(listed(gsp::RestrictedDetailStatement(w1), {QStringLiteral("gl_djh")}).isEmpty());
+}
+
+// ---------------------------------------------------------- worked from the rules
+
+// The split-pack register by kind and sign, by keyword and by scope: a
+// customer return is a negative sale, a purchase return a negative
+// purchase; a keyword finds the customer by quick code and the supplier by
+// code; a bound operator sees his warehouse's rows only, in the register
+// and in a batch's sales.
+TEST_F(GspRegistersTest, SplitPackReturnsKeywordsAndScope) {
+    exec("update jxc_goods set g_clxs=10 where g_sn=?", {G1});
+    exec("update jxc_khxx set kh_jm='KFKH' where kh_sn=?", {KH});
+    exec("update jxc_ckxx set ck_asn=? where ck_sn=?", {CurrentOperatorCode + QStringLiteral(","), W1});
+    exec("update jxc_ckxx set ck_asn='' where ck_sn=?", {W2});
+    saveReceipt(QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), W1, {{G1, 30, 5}}, 150);
+    saveReceipt(QStringLiteral("CJ25030210002"), QStringLiteral("2025-03-02"), W2, {{G1, 10, 5}}, 50);
+    saveSale(QStringLiteral("XS25030310001"), QStringLiteral("2025-03-03"), W1, {{G1, 4, 10}}, 40);
+    saveSale(QStringLiteral("XS25030310002"), QStringLiteral("2025-03-03"), W2, {{G1, 1, 10}}, 10);
+    saveCustomerReturn(QStringLiteral("XT25030410001"), QStringLiteral("2025-03-04"), W1, {{G1, 2, 10}}, 20);
+    savePurchaseReturn(QStringLiteral("CT25030510001"), QStringLiteral("2025-03-05"), W1, {{G1, 3, 5}}, 15);
+    for (const char* no : {"CJ25030210001", "CJ25030210002", "XS25030310001", "XS25030310002", "XT25030410001", "CT25030510001"})
+        ASSERT_TRUE(audit(QString::fromLatin1(no).left(2), QLatin1String(no)));
+    const QDate from(2025, 3, 1), to(2025, 3, 31);
+    const QStringList cols{QStringLiteral("gl_djh"), QStringLiteral("jh_sl"), QStringLiteral("xs_sl")};
+    // Newest first; each return in its own column with the ledger's sign.
+    EXPECT_EQ(listed(gsp::SplitPackRegisterStatement(from, to, {}), cols),
+              (QVector<QStringList>{{"CT25030510001", "-3", "0"},
+                                    {"XT25030410001", "0", "-2"},
+                                    {"XS25030310002", "0", "1"},
+                                    {"XS25030310001", "0", "4"},
+                                    {"CJ25030210002", "10", "0"},
+                                    {"CJ25030210001", "30", "0"}}));
+    struct Case {
+        const char* keyword;
+        QVector<QStringList> rows;
+    };
+    const Case cases[] = {
+        {"KFKH", {{"XT25030410001", "0", "-2"}, {"XS25030310002", "0", "1"}, {"XS25030310001", "0", "4"}}},  // customer's quick code
+        {"100001", {{"CT25030510001", "-3", "0"}, {"XT25030410001", "0", "-2"}, {"XS25030310002", "0", "1"},
+                    {"XS25030310001", "0", "4"}, {"CJ25030210002", "10", "0"}, {"CJ25030210001", "30", "0"}}},  // both partners' code
+        {"0310002", {{"XS25030310002", "0", "1"}}},                                                          // the number
+        {"阿莫西林", {}},                                                                                      // goods names are not searched
+        {"%", {}},
+        {"'_\"", {}},                                                                                        // refused characters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        EXPECT_EQ(listed(gsp::SplitPackRegisterStatement(from, to, SanitizeInput(QString::fromUtf8(c.keyword))), cols), c.rows);
+    }
+    // The end before the start: nothing.
+    EXPECT_TRUE(listed(gsp::SplitPackRegisterStatement(to, from, {}), cols).isEmpty());
+    // A bound operator: W1's rows only, and W1's sales of the batch.
+    cs_cgyh = QStringLiteral("1");
+    CurrentRoleCode = QStringLiteral("100002");
+    EXPECT_EQ(listed(gsp::SplitPackRegisterStatement(from, to, {}), {QStringLiteral("gl_djh")}),
+              (QVector<QStringList>{{"CT25030510001"}, {"XT25030410001"}, {"XS25030310001"}, {"CJ25030210001"}}));
+    EXPECT_EQ(listed(gsp::BatchSalesStatement(G1, QStringLiteral("B1"), QStringLiteral("2026-01-01"), from, to),
+                     {QStringLiteral("gl_djh")}),
+              (QVector<QStringList>{{"XS25030310001"}}));
+    cs_cgyh.clear();
+    CurrentRoleCode = QStringLiteral("100001");
+    EXPECT_EQ(listed(gsp::BatchSalesStatement(G1, QStringLiteral("B1"), QStringLiteral("2026-01-01"), from, to),
+                     {QStringLiteral("gl_djh")}),
+              (QVector<QStringList>{{"XS25030310002"}, {"XS25030310001"}}));
+}
+
+// Restricted drugs worked from their rules, period by period and warehouse
+// by warehouse. G1 (at most 2 a sale) opens with 100 in W1 five years back;
+// in March in W1: purchase 20 at 6, sale 5 at 10, customer return 2 at 10,
+// purchase return 3 at 6, transfer of 10 to W2, a negative sale of 1 at 10,
+// a stocktake 4 short; in W2 a stocktake 1 over. G4 (restricted) came in
+// February only (8 at 2); G5 (restricted) never moved; G2 (limit 0) and G3
+// (no limit) moved in March and are never listed.
+//   March W1:  received 20 + 2 + 1 - 4 = 19, issued 5 + 3 + 10 = 18, closing 100 + 19 - 18 = 101
+//   March W2:  received 10 + 1 = 11, issued 0, closing 11
+//   March all: received 30, issued 18, closing 112; G4 closing 8 alone
+//   all time:  the opening stock received with its sign: G1 130 / 18 / 112, G4 8 / 0 / 8
+TEST_F(GspRegistersTest, RestrictedDrugCasesWorkedFromTheirRules) {
+    addGoods(QStringLiteral("10000003"), QStringLiteral("复方甘草片"), 2);
+    addGoods(QStringLiteral("10000004"), QStringLiteral("可待因糖浆"), 2);
+    addGoods(QStringLiteral("10000005"), QStringLiteral("麻黄碱滴剂"), 2);
+    const QString G3 = QStringLiteral("10000003"), G4 = QStringLiteral("10000004"), G5 = QStringLiteral("10000005");
+    exec("update jxc_goods set g_xzsl=2 where g_sn in (?,?,?)", {G1, G4, G5});
+    exec("update jxc_goods set g_xzsl=null where g_sn=?", {G3});
+    exec("update jxc_goods set g_jm='KDY', gg_name='100ml' where g_sn=?", {G4});
+    ASSERT_TRUE(openG1().ok());
+    saveReceipt(QStringLiteral("CJ25020110001"), QStringLiteral("2025-02-01"), W1, {{G4, 8, 2}}, 16);
+    saveReceipt(QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), W1, {{G1, 20, 6}, {G2, 10, 3}, {G3, 7, 4}}, 178);
+    saveSale(QStringLiteral("XS25030310001"), QStringLiteral("2025-03-03"), W1, {{G1, 5, 10}, {G3, 1, 8}}, 58);
+    saveCustomerReturn(QStringLiteral("XT25030410001"), QStringLiteral("2025-03-04"), W1, {{G1, 2, 10}}, 20);
+    savePurchaseReturn(QStringLiteral("CT25030510001"), QStringLiteral("2025-03-05"), W1, {{G1, 3, 6}}, 18);
+    for (const char* no : {"CJ25020110001", "CJ25030210001", "XS25030310001", "XT25030410001", "CT25030510001"})
+        ASSERT_TRUE(audit(QString::fromLatin1(no).left(2), QLatin1String(no)));
+    saveTransfer(QStringLiteral("DB25030610001"), QStringLiteral("2025-03-06"), W1, W2, G1, 10, QStringLiteral("B1"));
+    ASSERT_TRUE(AuditTransfer(QStringLiteral("DB25030610001")).ok());
+    saveSale(QStringLiteral("XS25030710001"), QStringLiteral("2025-03-07"), W1, {{G1, -1, 10}}, -10);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030710001")));
+    saveStocktake(QStringLiteral("PD25031010001"), QStringLiteral("2025-03-10"), W1, G1, 101, 105, QStringLiteral("B1"));
+    ASSERT_TRUE(AuditStocktake(QStringLiteral("PD25031010001")).ok());
+    saveStocktake(QStringLiteral("PD25031010002"), QStringLiteral("2025-03-10"), W2, G1, 11, 10, QStringLiteral("B1"));
+    ASSERT_TRUE(AuditStocktake(QStringLiteral("PD25031010002")).ok());
+
+    // The detail of W1 in March, row by row: type, received and issued
+    // price, quantity and amount (the priced documents' amounts as typed).
+    const QStringList dcols{QStringLiteral("gl_djh"), QStringLiteral("dnote"), QStringLiteral("rksl"), QStringLiteral("rkdj"),
+                            QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckdj"), QStringLiteral("ckje")};
+    const auto w1 = listed(gsp::RestrictedDetailStatement({QDate(2025, 3, 1), QDate(2025, 3, 31), {}, W1}), dcols);
+    ASSERT_EQ(w1.size(), 7);
+    const QVector<QStringList> priced{
+        {"CJ25030210001", regText("采购入库单"), "20", "6", "120", "0", "0", "0"},
+        {"XS25030310001", regText("商品销售单"), "0", "0", "0", "5", "10", "50"},
+        {"XT25030410001", regText("顾客退货单"), "2", "10", "20", "0", "0", "0"},
+        {"CT25030510001", regText("采购退货单"), "0", "0", "0", "3", "6", "18"},
+        {"XS25030710001", regText("商品销售单"), "1", "10", "10", "0", "0", "0"}};
+    EXPECT_EQ(w1.mid(0, 4), priced.mid(0, 4));
+    EXPECT_EQ(w1[4].mid(0, 2), (QStringList{"DB25030610001", regText("库存调拨出库")}));
+    EXPECT_EQ(w1[4][5], "10");
+    EXPECT_EQ(w1[5], priced[4]);
+    EXPECT_EQ(w1[6].mid(0, 3), (QStringList{"PD25031010001", regText("库存盘点单"), "-4"}));
+    EXPECT_EQ(listed(gsp::RestrictedDetailStatement({QDate(2025, 3, 1), QDate(2025, 3, 31), {}, W2}), {QStringLiteral("dnote"), QStringLiteral("rksl")}),
+              (QVector<QStringList>{{regText("库存调拨入库"), "10"}, {regText("库存盘点单"), "1"}}));
+
+    struct Case {
+        const char* what;
+        QDate from, to;
+        QString warehouse, keyword;
+        QVector<QStringList> summary;  // g_sn, rksl, cksl, glkc
+    };
+    const QDate m1(2025, 3, 1), m2(2025, 3, 31), all1(2000, 1, 1), all2(9999, 12, 31);
+    const Case cases[] = {
+        {"March, W1", m1, m2, W1, {}, {{G1, "19", "18", "101"}, {G4, "0", "0", "8"}}},
+        {"March, W2", m1, m2, W2, {}, {{G1, "11", "0", "11"}}},
+        {"March, every warehouse", m1, m2, QStringLiteral("-1"), {}, {{G1, "30", "18", "112"}, {G4, "0", "0", "8"}}},
+        {"all time: the opening received", all1, all2, QStringLiteral("-1"), {}, {{G1, "130", "18", "112"}, {G4, "8", "0", "8"}}},
+        {"February", QDate(2025, 2, 1), QDate(2025, 2, 28), QStringLiteral("-1"), {}, {{G1, "0", "0", "100"}, {G4, "8", "0", "8"}}},
+        {"quick code", m1, m2, QStringLiteral("-1"), QStringLiteral("KDY"), {{G4, "0", "0", "8"}}},
+        {"specification", m1, m2, QStringLiteral("-1"), QStringLiteral("100ml"), {{G4, "0", "0", "8"}}},
+        {"name", m1, m2, QStringLiteral("-1"), regText("阿莫西林"), {{G1, "30", "18", "112"}}},
+        {"code", m1, m2, QStringLiteral("-1"), QStringLiteral("0000001"), {{G1, "30", "18", "112"}}},
+        {"a wildcard taken literally", m1, m2, QStringLiteral("-1"), QStringLiteral("_"), {}},
+        {"the end before the start", m2, m1, QStringLiteral("-1"), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const gsp::RestrictedFilter f{c.from, c.to, c.keyword, c.warehouse};
+        ASSERT_TRUE(gsp::FillRestrictedSummary(f).ok());
+        const gsp::Statement sum = gsp::RestrictedSummaryStatement(f);
+        EXPECT_EQ(listed(sum, {QStringLiteral("g_sn"), QStringLiteral("rksl"), QStringLiteral("cksl"), QStringLiteral("glkc")}),
+                  c.summary);
+        // The detail lists the same movements: its sums equal the summary's.
+        const gsp::Statement d = gsp::RestrictedDetailStatement(f);
+        for (const auto& [dc, sc] : {std::pair{"rksl", "rksl"}, {"rkje", "rkzje"}, {"cksl", "cksl"}, {"ckje", "ckzje"}})
+            EXPECT_NEAR(summed(d, QLatin1String(dc)), summed(sum, QLatin1String(sc)), 1e-9) << dc;
+        // Each closing is the ledger's running stock at the end date.
+        for (const QStringList& r : c.summary) {
+            double ledger = 0;
+            for (const QString& w : {W1, W2})
+                if (c.warehouse == QLatin1String("-1") || c.warehouse == w)
+                    ledger += ledgerStock(r[0], w, c.to.toString(QStringLiteral("yyyy-MM-dd")));
+            EXPECT_DOUBLE_EQ(r[3].toDouble(), ledger) << r[0].toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the slow movers, mended, worked by hand.
 #include "test_posting_fixture.h"
 
+#include "services/reports/goodsanalysis.h"
 #include "services/reports/inoutreports.h"
 #include "services/reports/purchasestats.h"
 #include "services/reports/rankings.h"
@@ -46,8 +47,10 @@ protected:
         ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030410001")));
         saveCustomerReturn(QStringLiteral("XT25030510001"), QStringLiteral("2025-03-05"), W1, {{G1, 2, 8}}, 16);
         ASSERT_TRUE(audit(QStringLiteral("XT"), QStringLiteral("XT25030510001")));
-        // Stock of PG4 from an opening row, no movement in the period.
-        exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values (?, ?, 7, 7, 5)", {PG4, W2});
+        // Before the period: PG4 received into W2 (stock only in March),
+        // PG3 received into W2 too (stock in both warehouses).
+        receipt(QStringLiteral("CJ25021010001"), QStringLiteral("2025-02-10"), PG4, 7, 5, GHS, W2);
+        receipt(QStringLiteral("CJ25021010002"), QStringLiteral("2025-02-10"), PG3, 5, 50, GHS, W2);
     }
     static reports::Period march() { return {QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31")}; }
     static db::ResultSet run(const reports::Statement& s) { return MainDb()->select(s.sql, s.params); }
@@ -167,40 +170,216 @@ TEST_F(ReportsPurchaseTest, RankingsAndSlowMovers) {
     f.keyword.clear();
     EXPECT_NEAR(sum(run(reports::RankingGoodsCustomers(f)), "xsje"), ledger("'xs','xt'", "gl_zje"), 1e-6);
 
-    // Slow movers worked by hand (stock after the period's movements):
-    //   G1: bought 150 + 10 - 3 = 157, sold 20 - 2 = 18, stock 150 + 7 - 18 = 139: 18 × 100 / 296 = 6.08
-    //   G2: bought 40, sold 0, stock 40 (W2): 0
-    //   PG3: bought 10, sold 1, stock 9: 1 × 100 / 19 = 5.26
-    //   PG4: stock 7 only: 0, listed
+    // Slow movers worked by hand. March: G1 bought 150 + 10 - 3 = 157 (W1),
+    // sold 20 - 2 = 18, stock 139 (W1); G2 bought 40 (W2), never sold, stock
+    // 40; PG3 bought 4 + 6 = 10 (W1), sold 1, stock 9 in W1 and 5 in W2
+    // (February); PG4 stock 7 in W2 (February), no movement.
+    // The ratio is round(sold × 100 / (bought + stock), 2), slowest first.
+    // "part" is what the list gave before: only goods bought and sold in the
+    // period, and one warehouse's movements over the stock of all of them.
     struct Row {
         QString goods;
         double cgsl, xssl, kc, zzbl;
+        bool operator==(const Row& o) const {
+            return goods == o.goods && qAbs(cgsl - o.cgsl) < 1e-9 && qAbs(xssl - o.xssl) < 1e-9 &&
+                   qAbs(kc - o.kc) < 1e-9 && qAbs(zzbl - o.zzbl) < 1e-9;
+        }
     };
-    auto slow = [&](const reports::RankingFilter& rf) {
-        QVector<Row> rows;
-        const db::ResultSet rs = run(reports::RankingSlowMovers(rf));
+    auto rows = [&](const reports::Statement& st) {
+        QVector<Row> out;
+        const db::ResultSet rs = run(st);
         for (const auto& r : rs.rows)
-            rows.push_back({r.value(0).toString(), r.value(2).toDouble(), r.value(3).toDouble(), r.value(4).toDouble(),
-                            r.value(5).toDouble()});
-        return rows;
+            out.push_back({r.value(rs.fieldIndex("g_sn")).toString(), r.value(rs.fieldIndex("cgsl")).toDouble(),
+                           r.value(rs.fieldIndex("xssl")).toDouble(), r.value(rs.fieldIndex("g_kc")).toDouble(),
+                           r.value(rs.fieldIndex("zzbl")).toDouble()});
+        return out;
     };
-    const QVector<Row> all = slow(f);
-    ASSERT_EQ(all.size(), 4);
-    // Unsold first (G2 and PG4 by sales 0, then code), then PG3, then G1.
-    EXPECT_EQ(all[0].goods, G2);
-    EXPECT_EQ(all[1].goods, PG4);
-    EXPECT_NEAR(all[1].kc, 7, 1e-9);
-    EXPECT_EQ(all[2].goods, PG3);
-    EXPECT_NEAR(all[2].zzbl, 5.26, 1e-9);
-    EXPECT_EQ(all[3].goods, G1);
-    EXPECT_NEAR(all[3].cgsl, 157, 1e-9);
-    EXPECT_NEAR(all[3].xssl, 18, 1e-9);
-    EXPECT_NEAR(all[3].zzbl, 6.08, 1e-9);
-    // One warehouse: its own movements and stock only.
-    f.warehouse = W2;
-    const QVector<Row> w2 = slow(f);
-    ASSERT_EQ(w2.size(), 2);
-    EXPECT_EQ(w2[0].goods, G2);
-    EXPECT_NEAR(w2[0].kc, 40, 1e-9);
-    EXPECT_EQ(w2[1].goods, PG4);
+    // The list as it stood before the mend, for the "part" column.
+    auto partList = [&](const QString& warehouse) {
+        reports::Statement st;
+        st.sql = QStringLiteral(
+            "select g.g_sn, m.cgsl, m.xssl, g.g_kc, case when m.cgsl + g.g_kc = 0 then 0 "
+            "else round(m.xssl * 100.0 / (m.cgsl + g.g_kc), 2) end as zzbl from jxc_goods g join ("
+            "select g_sn, sum(case when gl_flag in ('cj','ct') then gl_sl else 0 end) as cgsl, "
+            "sum(case when gl_flag in ('xs','xt') then gl_sl else 0 end) as xssl, "
+            "sum(gl_flag in ('cj','ct')) as nc, sum(gl_flag in ('xs','xt')) as nx from jxc_goodslist "
+            "where gl_kdrq >= '2025-03-01' and gl_kdrq <= '2025-03-31 23:59:59' and (? = '-1' or ck_sn = ?) "
+            "group by g_sn) m on m.g_sn = g.g_sn where m.nc > 0 and m.nx > 0 order by zzbl, g.g_sn");
+        st.params = {warehouse, warehouse};
+        return rows(st);
+    };
+    struct Case {
+        const char* what;
+        QString warehouse;
+        QVector<Row> part, mended;
+    };
+    const QVector<Case> cases{
+        {"all warehouses", QStringLiteral("-1"),
+         {{PG3, 10, 1, 14, 4.17}, {G1, 157, 18, 139, 6.08}},
+         {{G2, 40, 0, 40, 0}, {PG4, 0, 0, 7, 0}, {PG3, 10, 1, 14, 4.17}, {G1, 157, 18, 139, 6.08}}},
+        {"W1 chosen", W1,
+         {{PG3, 10, 1, 14, 4.17}, {G1, 157, 18, 139, 6.08}},  // PG3 over the stock of both warehouses
+         {{PG3, 10, 1, 9, 5.26}, {G1, 157, 18, 139, 6.08}}},
+        {"W2 chosen", W2,
+         {},  // nothing sold in W2: nothing listed
+         {{G2, 40, 0, 40, 0}, {PG3, 0, 0, 5, 0}, {PG4, 0, 0, 7, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.warehouse = c.warehouse;
+        EXPECT_EQ(partList(c.warehouse), c.part);
+        EXPECT_EQ(rows(reports::RankingSlowMovers(f)), c.mended);
+    }
+}
+
+// An operator bound to W2 sees W2's rows only, in every view; the sums
+// equal W2's ledger rows.
+TEST_F(ReportsPurchaseTest, ScopedOperatorSeesHisWarehouses) {
+    fixture();
+    exec("update jxc_ckxx set ck_asn=',' || ? || ',' where ck_sn=?", {CurrentOperatorCode, W2});
+    exec("update jxc_ckxx set ck_asn='' where ck_sn<>?", {W2});
+    cs_cgyh = QStringLiteral("1");
+    CurrentRoleCode = QStringLiteral("100002");
+    const QString w2 = QStringLiteral("ck_sn=?");
+    reports::InOutFilter io;
+    io.period = march();
+    io.fromMonth = io.toMonth = QStringLiteral("2025-03");
+    reports::InOutFilter out = io;
+    out.goodsOut = true;
+    reports::PurchaseFilter pf;
+    pf.period = march();
+    reports::RankingFilter rf;
+    rf.period = march();
+    struct Case {
+        const char* view;
+        reports::Statement st;
+        const char* field;
+        double expected;
+    };
+    const double inW2 = ledger("'cj','ct'", "gl_zje", w2, {W2});
+    const double outW2 = ledger("'xs','xt'", "gl_zje", w2, {W2});
+    const QVector<Case> cases{
+        {"goods-in day", reports::InOutDaySummary(io), "zje", inW2},
+        {"goods-in month", reports::InOutMonthSummary(io), "zje", inW2},
+        {"goods-out day", reports::InOutDaySummary(out), "zje", outW2},
+        {"purchase lines", reports::PurchaseLines(pf), "gl_zje", inW2},
+        {"purchase summary", reports::PurchaseSummary(pf), "zje", inW2},
+        {"purchase classes", reports::PurchaseByClass(pf), "zje", inW2},
+        {"purchaser documents", reports::PurchaserDocuments(pf), "yfje", inW2},
+        {"purchaser lines", reports::PurchaserLines(pf), "gl_zje", inW2},
+        {"goods-customer pairs", reports::RankingGoodsCustomers(rf), "xsje", outW2},
+    };
+    EXPECT_NEAR(inW2, 120, 1e-6);  // the opening receipt of G2 into W2
+    for (const Case& c : cases) EXPECT_NEAR(sum(run(c.st), c.field), c.expected, 1e-6) << c.view;
+    // The slow movers: W2's goods only.
+    QStringList slow;
+    const db::ResultSet rs = run(reports::RankingSlowMovers(rf));
+    for (const auto& r : rs.rows) slow << r.value(0).toString();
+    EXPECT_EQ(slow, (QStringList{G2, PG3, PG4}));
+}
+
+// The reports' cases worked by hand from what each report is to show, over
+// the fixture plus a sale of G2 returned whole (W2, March) and a receipt of
+// G2 in July 2024. Each view's rows as "field|field|..." in its order.
+TEST_F(ReportsPurchaseTest, CasesWorkedByHand) {
+    fixture();
+    saveSale(QStringLiteral("XS25030610001"), QStringLiteral("2025-03-06"), W2, {{G2, 1, 4}}, 4);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030610001")));
+    saveCustomerReturn(QStringLiteral("XT25030710001"), QStringLiteral("2025-03-07"), W2, {{G2, 1, 4}}, 4);
+    ASSERT_TRUE(audit(QStringLiteral("XT"), QStringLiteral("XT25030710001")));
+    receipt(QStringLiteral("CJ24071510001"), QStringLiteral("2024-07-15"), G2, 2, 3, GHS, W2);
+    // A sub-class of 西药 holding G2.
+    exec("insert into jxc_goodsclass (gc_sn, gc_name, gc_key, gc_pid) values ('1001','维生素','1001','10')");
+    exec("update jxc_goods set gc_sn='1001' where g_sn=?", {G2});
+
+    auto table = [](const reports::Statement& st, const QStringList& fields) {
+        const db::ResultSet rs = run(st);
+        QStringList out;
+        for (const auto& r : rs.rows) {
+            QStringList cells;
+            for (const QString& f : fields) {
+                const QVariant v = r.value(rs.fieldIndex(f));
+                cells << (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
+                              ? QString::number(v.toDouble(), 'g', 10)
+                              : v.toString());
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    reports::InOutFilter in;
+    in.period = march();
+    in.fromMonth = QStringLiteral("2024-07");
+    in.toMonth = QStringLiteral("2025-03");
+    reports::InOutFilter out = in;
+    out.goodsOut = true;
+    reports::InOutFilter backwards = in;
+    backwards.fromMonth = QStringLiteral("2025-04");
+    reports::InOutFilter july = in;
+    july.fromMonth = july.toMonth = reports::MonthText(2024, 7);
+    reports::PurchaseFilter pf;
+    pf.period = march();
+    reports::PurchaseFilter narrowed = pf;  // what the class tab does not look at
+    narrowed.keyword = QStringLiteral("血压");
+    narrowed.supplierCode = PGHS2;
+    narrowed.handlerName = QStringLiteral("无此人");
+    narrowed.docKind = QStringLiteral("ct");
+    reports::RankingFilter rf;
+    rf.period = march();
+    reports::RankingFilter g2Only = rf;
+    g2Only.keyword = G2;
+    reports::RankingFilter parent = rf;
+    parent.classCode = QStringLiteral("10");
+    const QString g1 = G1, g2 = G2, p3 = PG3, p4 = PG4, s1 = GHS, s2 = PGHS2, c1 = KH;
+    struct Case {
+        const char* what;  // the line of the report's description it shows
+        reports::Statement st;
+        QStringList fields;
+        QStringList rows;
+    };
+    const QVector<Case> cases{
+        // A receipt and a return of one day, goods and supplier: one row,
+        // 10 × 5 less 3 × 5; newest day first, then goods (partners by code).
+        {"goods-in day summary", reports::InOutDaySummary(in), {"gl_kdrq", "g_sn", "ghs_sn", "sl", "zje"},
+         {"2025-03-04|" + g1 + "|" + s1 + "|7|35", "2025-03-03|" + p3 + "|" + s2 + "|6|270",
+          "2025-03-02|" + p3 + "|" + s1 + "|4|200", "2025-03-01|" + g1 + "|" + s1 + "|150|825",
+          "2025-03-01|" + g2 + "|" + s1 + "|40|120"}},
+        // Months 2024-07 .. 2025-03, newest first; July 2024 as "2024-07".
+        {"goods-in month summary", reports::InOutMonthSummary(in), {"tjrq", "g_sn", "ghs_sn", "sl", "zje"},
+         {"2025-03|" + g1 + "|" + s1 + "|157|860", "2025-03|" + g2 + "|" + s1 + "|40|120",
+          "2025-03|" + p3 + "|" + s1 + "|4|200", "2025-03|" + p3 + "|" + s2 + "|6|270",
+          "2025-02|" + p3 + "|" + s1 + "|5|250", "2025-02|" + p4 + "|" + s1 + "|7|35",
+          "2024-07|" + g2 + "|" + s1 + "|2|6"}},
+        {"month 7 of 2024", reports::InOutMonthSummary(july), {"tjrq", "g_sn", "sl", "zje"}, {"2024-07|" + g2 + "|2|6"}},
+        {"first month after the second", reports::InOutMonthSummary(backwards), {"tjrq"}, {}},
+        // Goods out: sales less customer returns, per customer and day.
+        {"goods-out day summary", reports::InOutDaySummary(out), {"gl_kdrq", "g_sn", "ghs_sn", "sl", "zje"},
+         {"2025-03-07|" + g2 + "|" + c1 + "|-1|-4", "2025-03-06|" + g2 + "|" + c1 + "|1|4",
+          "2025-03-05|" + g1 + "|" + c1 + "|-2|-16", "2025-03-04|" + g1 + "|" + c1 + "|20|160",
+          "2025-03-04|" + p3 + "|" + c1 + "|1|80"}},
+        {"goods-out month summary", reports::InOutMonthSummary(out), {"tjrq", "g_sn", "sl", "zje"},
+         {"2025-03|" + g1 + "|18|144", "2025-03|" + g2 + "|0|0", "2025-03|" + p3 + "|1|80"}},
+        // Purchases per goods: the return lowers G1 (150 + 10 - 3).
+        {"purchase summary", reports::PurchaseSummary(pf), {"g_sn", "sl", "zje"},
+         {g1 + "|157|860", g2 + "|40|120", p3 + "|10|470"}},
+        // Per class, keyword, supplier and dialog criteria ignored.
+        {"purchase classes", reports::PurchaseByClass(narrowed), {"gc_sn", "sl", "zje"},
+         {"10|157|860", "1001|40|120", "20|10|470"}},
+        // Each goods' suppliers cheapest first: PG3 at 45 before 50.
+        {"price comparison", reports::PurchasePriceComparison(pf), {"g_sn", "ghs_sn", "dj"},
+         {g1 + "|" + s1 + "|5", g2 + "|" + s1 + "|3", p3 + "|" + s2 + "|45", p3 + "|" + s1 + "|50"}},
+        // Most sold first; G2's return equals its sale: quantity 0, margin 0.
+        {"basic ranking", reports::RankingBasic(rf), {"g_sn", "xssl", "xsje"},
+         {g1 + "|18|144", p3 + "|1|80", g2 + "|0|0"}},
+        {"returns equal to sales", reports::RankingBasic(g2Only), {"g_sn", "xssl", "xsje", "xslr", "lrl"},
+         {g2 + "|0|0|0|0"}},
+        // A parent class ranks its sub-classes' goods too.
+        {"class ranking", reports::RankingByClass(parent), {"g_sn", "xssl"}, {g1 + "|18", g2 + "|0"}},
+        {"goods-customer pairs", reports::RankingGoodsCustomers(rf), {"gsn", "xssl", "xsje"},
+         {g1 + "|18|144", p3 + "|1|80", g2 + "|0|0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(table(c.st, c.fields), c.rows);
+    }
 }

@@ -7,6 +7,7 @@
 #include "services/core/installsettings.h"
 #include "shell/office/mailreport.h"
 #include "services/reports/commission.h"
+#include "services/reports/inoutreports.h"
 #include "shell/office/sendmail.h"
 #include "shell/shellhooks.h"
 #include "shell_fixture.h"
@@ -272,6 +273,21 @@ TEST_F(MailReportTest, DailyReportGoesOutWithTheDaysWorkbooksAndStampsTheDay) {
     EXPECT_DOUBLE_EQ(num(in, rowWhere(in, "商品编号", "G1"), "数量"), 15);
     EXPECT_DOUBLE_EQ(num(in, rowWhere(in, "商品编号", "G1"), "金额"), 90);
     EXPECT_EQ(rowWhere(in, "商品编号", "G4").value(in.fieldIndex("供货商名称")).toString(), "华东医药");
+    // Row for row what the goods-in report window shows for the day.
+    reports::InOutFilter day;
+    day.period = {kDay, kDay};
+    day.scoped = false;
+    const reports::Statement shown = reports::InOutDaySummary(day);
+    const db::ResultSet window = MainDb()->select(shown.sql, shown.params);
+    ASSERT_EQ(in.rows.size(), window.rows.size());
+    for (int i = 0; i < window.rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const db::Row& w = window.rows[i];
+        EXPECT_EQ(in.rows[i].value(in.fieldIndex("商品编号")).toString(), w.value(window.fieldIndex("g_sn")).toString());
+        EXPECT_EQ(in.rows[i].value(in.fieldIndex("供货商名称")).toString(), w.value(window.fieldIndex("ghs_name")).toString());
+        EXPECT_DOUBLE_EQ(num(in, in.rows[i], "数量"), w.value(window.fieldIndex("sl")).toDouble());
+        EXPECT_DOUBLE_EQ(num(in, in.rows[i], "合计金额"), w.value(window.fieldIndex("zje")).toDouble());
+    }
 
     // Sent today: a later run sends nothing.
     MailReportDue = QStringLiteral("1");

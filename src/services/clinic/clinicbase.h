@@ -7,6 +7,7 @@
 // patient is jxc_hzzl by hz_sn.
 #pragma once
 
+#include "services/core/liststatement.h"
 #include "services/core/outcome.h"
 
 #include <QDateTime>
@@ -47,11 +48,9 @@ inline const QString kCashAccountName = QStringLiteral("现金");
 // Employee and department every clinic record carries.
 inline const QString kClinicStaff = QStringLiteral("100001");
 
-// A list's statement and its bound values.
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
+// A list's statement, its bound values and how its count and totals are
+// read (the forms open it as it is).
+using Statement = ListStatement;
 
 // A keyword's condition over columns: one of them contains it, as cleaned
 // (SanitizeInput, the form names, cards and notes are stored in) or as

@@ -1,5 +1,8 @@
 #include "services/clinic/diagnosis.h"
 
+#include "services/clinic/drugline.h"
+#include "services/core/entryowner.h"
+
 #include "platform/format/rounding.h"
 #include "platform/os/clock.h"
 #include "services/core/context.h"
@@ -204,49 +207,52 @@ Outcome DeleteItemLine(qint64 lineId) {
     });
 }
 
+qint64 drugline::Write(const DrugLineInput& in, bool walkIn) {
+    const QString goods =
+        in.lineId ? ScalarText(QStringLiteral("select g_sn from jxc_mzsp where id = ?"), {in.lineId}) : in.goods;
+    const double cost = GetCostPriceAt(goods, GetDefaultWarehouseCode(), os::Clock::todayText());
+    const double amount = numbers::roundStored(in.price * in.quantity, AmountDec());
+    const double totalCost = numbers::roundStored(cost * in.quantity, AmountDec());
+    const QVariantList values{in.price, in.quantity, amount, amount, cost, cost, totalCost, in.quantity, in.price,
+                              cleaned(in.note), cleaned(in.dose), in.usage.trimmed(), in.frequency.trimmed(),
+                              CurrentOperatorName, walkIn ? in.quantity : 0.0};
+    if (in.lineId) {
+        bool found = false;
+        const QString state = lineState(QStringLiteral("jxc_mzsp"), in.lineId, &found);
+        if (!found) throw Refused(Outcome::changed(QStringLiteral("该药品已被删除！")));
+        if (settled(state)) refuseDiagnosis(QStringLiteral("该药品已经付款或退款，不能修改！"));
+        Exec(QStringLiteral("update jxc_mzsp set ls_dj = ?, ls_sl = ?, ls_zje = ?, ls_je = ?, ls_cbj = ?, ls_cbj2 = ?, "
+                            "ls_zcb = ?, ls_zsl = ?, ls_taxdj = ?, ls_bz = ?, t_dcyl = ?, t_yf = ?, t_pl = ?, a_name = ?, "
+                            "ls_cksl = ? where id = ?"),
+             QVariantList(values) << in.lineId);
+        return in.lineId;
+    }
+    Exec(QStringLiteral("insert into jxc_mzsp (ls_dj, ls_sl, ls_zje, ls_je, ls_cbj, ls_cbj2, ls_zcb, ls_zsl, ls_taxdj, "
+                        "ls_bz, t_dcyl, t_yf, t_pl, a_name, ls_cksl, gl_djh, g_sn, a_inst, ls_dzl, ls_tax, ls_taxje, ls_lsj, "
+                        "ls_qxsl, t_fy, t_fk) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, 0, ?, ?)"),
+         QVariantList(values) << in.number << goods << (walkIn ? ProgramKey() : QString()) << kUndispensed << kUnpaid);
+    return LastInsertId();
+}
+
+void drugline::Delete(qint64 lineId) {
+    bool found = false;
+    const QString state = lineState(QStringLiteral("jxc_mzsp"), lineId, &found);
+    if (!found) return;
+    if (settled(state)) refuseDiagnosis(QStringLiteral("该药品已经付款或退款，不能删除！"));
+    Exec(QStringLiteral("delete from jxc_mzsp where id = ?"), {lineId});
+}
+
 Outcome SaveDrugLine(const DrugLineInput& in, qint64* id) {
     if (in.quantity <= 0)
         return Outcome::refused(QStringLiteral("数量必须大于0，请重新输入！"), Outcome::Icon::Information);
-    qint64 lineId = in.lineId;
-    const Outcome o = RunAtomically([&] {
-        const QString goods = in.lineId
-                                  ? ScalarText(QStringLiteral("select g_sn from jxc_mzsp where id = ?"), {in.lineId})
-                                  : in.goods;
-        const double cost = GetCostPriceAt(goods, GetDefaultWarehouseCode(), os::Clock::todayText());
-        const double amount = numbers::roundStored(in.price * in.quantity, AmountDec());
-        const double totalCost = numbers::roundStored(cost * in.quantity, AmountDec());
-        const QVariantList values{in.price, in.quantity, amount, amount, cost, cost, totalCost, in.quantity, in.price,
-                                  cleaned(in.note), cleaned(in.dose), in.usage.trimmed(), in.frequency.trimmed(),
-                                  CurrentOperatorName};
-        if (in.lineId) {
-            bool found = false;
-            const QString state = lineState(QStringLiteral("jxc_mzsp"), in.lineId, &found);
-            if (!found) throw Refused(Outcome::changed(QStringLiteral("该药品已被删除！")));
-            if (settled(state)) refuseDiagnosis(QStringLiteral("该药品已经付款或退款，不能修改！"));
-            Exec(QStringLiteral("update jxc_mzsp set ls_dj = ?, ls_sl = ?, ls_zje = ?, ls_je = ?, ls_cbj = ?, ls_cbj2 = ?, "
-                                "ls_zcb = ?, ls_zsl = ?, ls_taxdj = ?, ls_bz = ?, t_dcyl = ?, t_yf = ?, t_pl = ?, a_name = ? "
-                                "where id = ?"),
-                 QVariantList(values) << in.lineId);
-            return;
-        }
-        Exec(QStringLiteral("insert into jxc_mzsp (ls_dj, ls_sl, ls_zje, ls_je, ls_cbj, ls_cbj2, ls_zcb, ls_zsl, ls_taxdj, "
-                            "ls_bz, t_dcyl, t_yf, t_pl, a_name, gl_djh, g_sn, ls_cksl, ls_dzl, ls_tax, ls_taxje, ls_lsj, "
-                            "ls_qxsl, t_fy, t_fk) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1, 0, 0, 0, 0, ?, ?)"),
-             QVariantList(values) << in.number << goods << kUndispensed << kUnpaid);
-        lineId = LastInsertId();
-    });
+    qint64 lineId = 0;
+    const Outcome o = RunAtomically([&] { lineId = drugline::Write(in, false); });
     if (o && id) *id = lineId;
     return o;
 }
 
 Outcome DeleteDrugLine(qint64 lineId) {
-    return RunAtomically([&] {
-        bool found = false;
-        const QString state = lineState(QStringLiteral("jxc_mzsp"), lineId, &found);
-        if (!found) return;
-        if (settled(state)) refuseDiagnosis(QStringLiteral("该药品已经付款或退款，不能删除！"));
-        Exec(QStringLiteral("delete from jxc_mzsp where id = ?"), {lineId});
-    });
+    return RunAtomically([&] { drugline::Delete(lineId); });
 }
 
 DrugGoods ReadDrugGoods(const QString& goods) {

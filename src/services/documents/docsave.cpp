@@ -27,6 +27,8 @@ const DocKindTables* DocKindTablesOf(const QString& code) {
         {"BS", "jxc_bsd", "jxc_bssp", "gl_djh"},    {"BY", "jxc_byd", "jxc_bysp", "gl_djh"},
         {"CK", "jxc_ckd", "jxc_cksp", "gl_djh"},    {"RK", "jxc_rkd", "jxc_rksp", "gl_djh"},
         {"CP", "jxc_cgplan", "jxc_cgplansp", "gl_djh"},
+        // The clinic's walk-in sales: header and drug lines.
+        {"MZ", "jxc_mzxsd", "jxc_mzsp", "gl_djh"},
         // Borrows and their returns share the lending tables, each prefix
         // with its own serials.
         {"JH", "jxc_khjh", "jxc_khjhsp", "gl_djh"}, {"HH", "jxc_khjh", "jxc_khjhsp", "gl_djh"},

@@ -352,8 +352,14 @@ void clinicVariables(report::Report& rep, const QString& docNo, const QString& k
     const bool refund = kind == QLatin1String("mzsftk");
     const bool charge = kind == QLatin1String("mzsf") || refund;
     QString visit = docNo;
-    if (refund) visit = ExecScalar(QStringLiteral("select gl_djh from jxc_mzsf where gl_djh2=? order by id"), {docNo});
-    const QString zje = refund ? visit : ExecScalar(QStringLiteral("select sum(ls_zje) from jxc_mzsp where gl_djh=?"), {visit});
+    // A refund record names its visit (gl_djh2 of the TK record); records
+    // written before it did are found through the visit's record.
+    if (refund) {
+        visit = ExecScalar(QStringLiteral("select gl_djh2 from jxc_mzsf where gl_djh=? order by id"), {docNo});
+        if (visit.isEmpty())
+            visit = ExecScalar(QStringLiteral("select gl_djh from jxc_mzsf where gl_djh2=? order by id"), {docNo});
+    }
+    const QString zje = ExecScalar(QStringLiteral("select sum(ls_zje) from jxc_mzsp where gl_djh=?"), {visit});
     rep.setVariable("zje", zje);
     QString sql = QStringLiteral("select m.*, h.hz_name, h.hz_sex, h.hz_birthday, h.hz_tele, h.hz_address, h.hz_sg, h.hz_tz, "
                                  "h.hz_hf, h.hz_sy, h.hz_jg");

@@ -5,23 +5,20 @@
 #include "services/core/sqlconditions.h"
 #include "services/core/warehousechoice.h"
 #include "services/posting/posting_sql.h"
+#include "services/posting/stockledger.h"
 
 namespace gsp {
 
 namespace {
 
-// Kinds whose quantity is what was issued (+ out, - back in); every other
-// kind's quantity is the change of stock (+ in, - out).
-const char* const kIssueKinds = "'xs', 'xt', 'jh', 'dh', 'ly', 'lt'";
-// Every kind that moves stock.
-const char* const kMovingKinds =
-    "'cj', 'ct', 'qc', 'pd', 'db', 'cf', 'kb', 'bs', 'by', 'hh', 'sc', 'st', 'jg', 'ws', 'bh', 'pl', 'bf', 'wp', 'wt', "
-    "'xs', 'xt', 'jh', 'dh', 'ly', 'lt'";
+// The ledger's own kinds: an issue kind's quantity is what was issued (+
+// out, - back in), a change kind's the change of stock (+ in, - out).
+QString movingKinds() { return ChangeKindsSql() + QStringLiteral(", ") + IssueKindsSql(); }
 
 // What the row did to the stock: + in, - out.
 QString restrictedEffect() {
     return QStringLiteral("(case when l.gl_flag in (%1) then -coalesce(l.gl_sl, 0) else coalesce(l.gl_sl, 0) end)")
-        .arg(QLatin1String(kIssueKinds));
+        .arg(IssueKindsSql());
 }
 const QString kRestrictedSigned = QStringLiteral("l.gl_flag in ('pd', 'qc')");
 
@@ -67,7 +64,7 @@ QString restrictedGoods(const RestrictedFilter& f, QVariantList& params) {
 
 // The ledger rows of the period in the chosen warehouse (alias l).
 QString restrictedRows(const RestrictedFilter& f, QVariantList& params) {
-    QString sql = QStringLiteral("l.gl_flag in (%1) and l.gl_kdrq >= ? and l.gl_kdrq <= ?").arg(QLatin1String(kMovingKinds));
+    QString sql = QStringLiteral("l.gl_flag in (%1) and l.gl_kdrq >= ? and l.gl_kdrq <= ?").arg(movingKinds());
     params << f.from.toString(QStringLiteral("yyyy-MM-dd")) << f.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
     const QString wh = stock::WarehouseCondition(QStringLiteral("l.ck_sn"), f.warehouse, params);
     if (!wh.isEmpty()) sql += QStringLiteral(" and ") + wh;
@@ -97,6 +94,8 @@ Statement RestrictedDetailStatement(const RestrictedFilter& f) {
 Outcome FillRestrictedSummary(const RestrictedFilter& f) {
     return posting::RunAtomically([&] {
         posting::Exec(QStringLiteral("delete from jxc_jxchz where ") + OwnRows(), OwnParams());
+        // A period ending before it starts holds nothing, closing stock included.
+        if (f.to < f.from) return;
         // Received and issued per goods.
         QVariantList p{CurrentOperatorName, ProgramKey()};
         QString sql = QStringLiteral("insert into jxc_jxchz (g_sn, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje, "

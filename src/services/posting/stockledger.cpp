@@ -42,6 +42,18 @@ QString norm(const QString& k) { return k.trimmed().toLower(); }
 bool IsChangeKind(const QString& kind) { return changeKinds().contains(norm(kind)); }
 bool IsIssueKind(const QString& kind) { return issueKinds().contains(norm(kind)); }
 
+namespace {
+QString kindsSql(const QSet<QString>& kinds) {
+    QStringList quoted;
+    for (const QString& k : kinds) quoted << QLatin1Char('\'') + k + QLatin1Char('\'');
+    quoted.sort();
+    return quoted.join(QStringLiteral(", "));
+}
+}  // namespace
+
+QString ChangeKindsSql() { return kindsSql(changeKinds()); }
+QString IssueKindsSql() { return kindsSql(issueKinds()); }
+
 bool IsRecostingRow(const QString& kind, double qty) {
     const QString k = norm(kind);
     static const QSet<QString> always{"cj", "ct", "qc", "pd", "kb", "sc", "st", "jg", "ws"};

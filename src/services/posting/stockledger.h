@@ -32,6 +32,10 @@ QString NormalizeBatchNo(const QString& text);
 // kind the quantity issued (+ out, - back in). Other kinds move nothing.
 bool IsChangeKind(const QString& kind);
 bool IsIssueKind(const QString& kind);
+// The same kinds as SQL lists of literals ("'cj', 'ct', ..."), for
+// statements that count ledger rows by what they did to the stock.
+QString ChangeKindsSql();
+QString IssueKindsSql();
 // Whether a row of this kind and signed quantity recomputes the average.
 bool IsRecostingRow(const QString& kind, double qty);
 // Whether a walk started from a row of this kind ends by storing the final

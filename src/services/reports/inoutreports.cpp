@@ -3,6 +3,8 @@
 #include "services/core/sqlconditions.h"
 #include "services/core/warehousechoice.h"
 
+#include <QDate>
+
 namespace reports {
 
 namespace {
@@ -38,10 +40,15 @@ QString inoutSums(const InOutFilter& f) {
     return s;
 }
 
-// A summary grouped per partner, goods and `period` (a date or month
-// expression named `as`), the goods' fields joined after.
+// A summary grouped per `period` (a date or month expression named `as`),
+// goods and partner, the goods' fields joined after. The groups are summed
+// from the ledger's covering index alone, in the order they are shown (one
+// sort serves grouping and order); the partner's name (which that index
+// lacks) is read from one of the group's rows for the rows shown. Within a
+// day or month the goods go by code and the partners by code. Counts and
+// totals are read in two halves of the period side by side.
 Statement inoutSummary(const InOutFilter& f, const QString& periodExpr, const QString& as, const QString& range,
-                       const QVariantList& rangeParams) {
+                       const QVariantList& rangeParams, const QString& nameRange, const QString& middle) {
     QVariantList p;
     QStringList c{inoutKinds(f)};
     c << inoutWarehouse(f, p);
@@ -50,18 +57,36 @@ Statement inoutSummary(const InOutFilter& f, const QString& periodExpr, const QS
     c << inoutCriteria(f, p);
     const QString figures = f.goodsOut ? QStringLiteral("t.sl, t.zje, t.je, t.taxje, t.zcb, t.lr")
                                        : QStringLiteral("t.sl, t.zje, t.je, t.taxje");
+    auto grouped = [&](const QString& also) {
+        QStringList all = c;
+        if (!also.isEmpty()) all << also;
+        return QStringLiteral("select l.g_sn, %1 as %2, l.ghs_sn, ").arg(periodExpr, as) + inoutSums(f) +
+               QStringLiteral(" from jxc_goodslist l where ") + stock::AllOf(all) +
+               QStringLiteral(" group by %1, l.g_sn, l.ghs_sn").arg(periodExpr);
+    };
+    const QString name = QStringLiteral("(select n.ghs_name from jxc_goodslist n where n.g_sn = t.g_sn "
+                                        "and n.ck_sn in (select ck_sn from jxc_ckxx) and ") +
+                         nameRange + QStringLiteral(" and n.ghs_sn = t.ghs_sn and ") +
+                         QString(inoutKinds(f)).replace(QStringLiteral("l."), QStringLiteral("n.")) +
+                         QStringLiteral(" limit 1)");
     Statement s;
-    const QString grouped = QStringLiteral("select l.ghs_name, l.g_sn, %1 as %2, l.ghs_sn, ").arg(periodExpr, as) +
-                            inoutSums(f) + QStringLiteral(" from jxc_goodslist l where ") + stock::AllOf(c) +
-                            QStringLiteral(" group by l.ghs_name, l.g_sn, %1, l.ghs_sn").arg(periodExpr);
-    s.sql = QStringLiteral("select t.ghs_name, t.%1, t.g_sn, t.ghs_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, "
+    // "limit -1" keeps the groups' order, which the goods joined after them follow.
+    s.sql = QStringLiteral("select %1 as ghs_name, t.%2, t.g_sn, t.ghs_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, "
                            "g.g_sptm, g.g_sccs, g.g_bz, ")
-                .arg(as) +
-            figures + QStringLiteral(" from (") + grouped +
-            QStringLiteral(") t left join jxc_goods g on g.g_sn = t.g_sn order by t.%1 desc, t.g_sn, t.ghs_name").arg(as);
+                .arg(name, as) +
+            figures + QStringLiteral(" from (") + grouped({}) +
+            QStringLiteral(" order by %1 desc, l.g_sn, l.ghs_sn limit -1) t left join jxc_goods g on g.g_sn = t.g_sn")
+                .arg(as);
     s.params = p;
-    s.countSql = QStringLiteral("select ") + figures + QStringLiteral(" from (") + grouped + QStringLiteral(") t");
+    s.countSql = QStringLiteral("select ") + figures + QStringLiteral(" from (") + grouped({}) + QStringLiteral(") t");
     s.countParams = p;
+    for (const QString& half : {QStringLiteral("l.gl_kdrq < ?"), QStringLiteral("l.gl_kdrq >= ?")}) {
+        QVariantList hp = p;
+        hp << middle;
+        s.countParts.push_back({QStringLiteral("select ") + figures + QStringLiteral(" from (") + grouped(half) +
+                                    QStringLiteral(") t"),
+                                hp});
+    }
     return s;
 }
 
@@ -83,14 +108,27 @@ Statement inoutLines(const InOutFilter& f, const QString& partner, const QString
 Statement InOutDaySummary(const InOutFilter& f) {
     QVariantList rp;
     const QString range = PeriodCondition(QStringLiteral("l.gl_kdrq"), f.period, rp);
-    return inoutSummary(f, QStringLiteral("l.gl_kdrq"), QStringLiteral("gl_kdrq"), range, rp);
+    // The halves of the count meet at the period's middle day.
+    const QDate from = QDate::fromString(f.period.from, QStringLiteral("yyyy-MM-dd"));
+    const QDate to = QDate::fromString(f.period.to, QStringLiteral("yyyy-MM-dd"));
+    const QString middle = from.isValid() && to.isValid() && from < to
+                               ? from.addDays(from.daysTo(to) / 2 + 1).toString(QStringLiteral("yyyy-MM-dd"))
+                               : f.period.from;
+    return inoutSummary(f, QStringLiteral("l.gl_kdrq"), QStringLiteral("gl_kdrq"), range, rp,
+                        QStringLiteral("n.gl_kdrq = t.gl_kdrq"), middle);
 }
 
 Statement InOutMonthSummary(const InOutFilter& f) {
     // Whole months: from the first month's first day to the last month's end.
     const QVariantList rp{f.fromMonth, f.toMonth + QStringLiteral("-99")};
+    const QDate from = QDate::fromString(f.fromMonth, QStringLiteral("yyyy-MM"));
+    const QDate to = QDate::fromString(f.toMonth, QStringLiteral("yyyy-MM"));
+    const int months = from.isValid() && to.isValid() ? (to.year() - from.year()) * 12 + to.month() - from.month() : 0;
+    const QString middle =
+        months > 0 ? from.addMonths(months / 2 + 1).toString(QStringLiteral("yyyy-MM")) : f.fromMonth;
     return inoutSummary(f, QStringLiteral("substr(l.gl_kdrq, 1, 7)"), QStringLiteral("tjrq"),
-                        QStringLiteral("l.gl_kdrq >= ? and l.gl_kdrq < ?"), rp);
+                        QStringLiteral("l.gl_kdrq >= ? and l.gl_kdrq < ?"), rp,
+                        QStringLiteral("n.gl_kdrq >= t.tjrq and n.gl_kdrq < t.tjrq || '-99'"), middle);
 }
 
 Statement InOutDayLines(const InOutFilter& f, const QString& partner, const QString& goods, const QString& date) {

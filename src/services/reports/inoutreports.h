@@ -25,7 +25,8 @@ struct InOutFilter {
 
 // Per partner, goods and date: ghs_name, gl_kdrq, g_sn, ghs_sn, g_name,
 // dw_name, gg_name, color_name, g_sptm, g_sccs, g_bz, sl, zje, je, taxje
-// (goods out also zcb, lr); newest date first, then goods, then partner.
+// (goods out also zcb, lr); newest date first, then goods, then partner
+// (by code).
 Statement InOutDaySummary(const InOutFilter& f);
 // The same per month (tjrq "yyyy-MM" in place of gl_kdrq).
 Statement InOutMonthSummary(const InOutFilter& f);

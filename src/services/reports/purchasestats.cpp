@@ -116,11 +116,15 @@ Statement PurchasePriceComparison(const PurchaseFilter& f) {
     QVariantList p;
     QStringList c = purchaseWhere(receipts, p, false);
     c << QStringLiteral("l.g_sn <> '00000000' and +l.g_sn in (select g_sn from jxc_goods where coalesce(g_jy, 0) = 0)");
+    // The lowest prices are read from the ledger's covering index alone; the
+    // names from the newest row of each goods and supplier.
     Statement s;
-    s.sql = QStringLiteral("select l.g_sn, l.ghs_sn, max(l.g_name) as gname, max(l.ghs_name) as ghsname, "
-                           "max(l.dw_name) as dwname, max(l.gg_name) as ggname, max(l.color_name) as colorname, "
-                           "min(l.gl_dj) as dj from jxc_goodslist l where ") +
-            stock::AllOf(c) + QStringLiteral(" group by l.g_sn, l.ghs_sn order by l.g_sn, dj, l.ghs_sn");
+    s.sql = QStringLiteral("select t.g_sn, t.ghs_sn, n.g_name as gname, n.ghs_name as ghsname, n.dw_name as dwname, "
+                           "n.gg_name as ggname, n.color_name as colorname, t.dj from (select l.g_sn, l.ghs_sn, "
+                           "min(l.gl_dj) as dj, max(l.id) as newest from jxc_goodslist l where ") +
+            stock::AllOf(c) +
+            QStringLiteral(" group by l.g_sn, l.ghs_sn) t left join jxc_goodslist n on n.id = t.newest "
+                           "order by t.g_sn, t.dj, t.ghs_sn");
     s.params = p;
     return s;
 }

@@ -32,8 +32,9 @@ Statement PurchaseSummary(const PurchaseFilter& f, bool withDocument = false);
 // and scoping only.
 Statement PurchaseByClass(const PurchaseFilter& f);
 // Per goods and supplier of receipts ("cj"), goods in use other than the
-// discount goods: g_sn, ghs_sn, gname, ghsname, dwname, ggname, colorname,
-// dj = the lowest price; each goods' suppliers cheapest first.
+// discount goods: g_sn, ghs_sn, gname, ghsname, dwname, ggname, colorname
+// (as the newest of those rows names them), dj = the lowest price; each
+// goods' suppliers cheapest first.
 Statement PurchasePriceComparison(const PurchaseFilter& f);
 
 // The audited purchase receipts and returns of the period: djh, ghs_sn,
