@@ -824,6 +824,23 @@ def invoice_and_cash_lists():
             [lambda: seq(), lf("账户名称", "xj_kmmc", 30), lm("发生金额", "sfje", 20), lm("累计余额", "ljje", 20)])
 
 
+def expense_and_asset_lists():
+    # The expense and income window's lists and the fixed-asset register.
+    docs = [lambda: seq(), lf("单据号", "gl_djh", 15), lf("日期", "fy_rq", 11, "center", DATE), lm("金额", "fy_je", 12),
+            lf("部门", "de_name", 11), lf("账户名称", "fy_kmmc", 12), lf("费用类型", "fy_lx", 11), lf("经办人", "u_name", 9),
+            lf("操作员", "a_name", 9), lf("备注", "fy_note", 20)]
+    listing("fyjsrdsh.fr3", "待审核费用及收入明细表", "fyjsrdsh", docs)
+    listing("fyjsrmxb.fr3", "费用及收入明细表", "fyjsrmxb", docs)
+    listing("fyjsrhzb.fr3", "费用及收入汇总表", "fyjsrhzb",
+            [lambda: seq(), lf("部门名称", "de_name", 18), lf("项目名称", "fy_lx", 18), lm("总金额", "fyje", 16),
+             lf("附加说明", "fy_note", 30)])
+    listing("gdzc.fr3", "固定资产台帐", "frxDBDataset1",
+            [lambda: seq(), lf("资产编号", "zc_bh", 11), lf("资产名称", "zc_mc", 14), lf("发生日期", "zc_rq", 11, "center", DATE),
+             lf("资产类别", "zc_lx", 9), lf("单位", "zc_dw", 6), lf("规格型号", "zc_ggxh", 10), lm("金额", "zc_je", 12),
+             lf("使用部门", "zc_bm", 9), lf("折旧月数", "zc_zjys", 7, "right"), lf("供应商", "zc_ghs", 11),
+             lf("经办人", "u_name", 8), lf("附加说明", "zc_note", 14)])
+
+
 def reminder_lists():
     """The lists of today's events and of the reminder list."""
     goods = [lf("商品编号", "g_sn", 13), lf("商品名称", "g_name", 28), lf("单位", "dw_name", 7, "center"),
@@ -946,9 +963,10 @@ def foot_line(t):
 
 
 def ticket(file, title, width, head_lines, cols, data_rows, foot_lines, title_expr=None, head_bold=None,
-           dataset="frxDBDataset1", code=None, small=None):
-    """Roll-paper ticket: heading, lines (name on its own line, figures below),
-    totals and closing lines. Every line wraps and pushes what follows down."""
+           dataset="frxDBDataset1", code=None, small=None, head_centered=1):
+    """Roll-paper ticket: heading (its first `head_centered` lines centred),
+    lines (name on its own line, figures below), totals and closing lines.
+    Every line wraps and pushes what follows down."""
     DS[0] = dataset
     page, w = roll(width)
     fs = small or (8 if width < 70 else 9)
@@ -957,7 +975,7 @@ def ticket(file, title, width, head_lines, cols, data_rows, foot_lines, title_ex
     objs = [text("tTitle", 0, 0, w, ht, title_expr or title, size=fs + 3, bold=True, align="center", wrap=ANY)]
     y = ht + 0.5
     for i, t in enumerate(head_lines):
-        objs.append(text("tHead%d" % i, 0, y, w, row, t, size=fs, wrap=ANY, align="center" if i == 0 else "left"))
+        objs.append(text("tHead%d" % i, 0, y, w, row, t, size=fs, wrap=ANY, align="center" if i < head_centered else "left"))
         y += row
     objs.append(line("tRule", 0, y + 0.6, w, 0, 0.6))
     y += 1.2
@@ -1013,15 +1031,18 @@ def tickets():
     DS[0] = "frxDBDataset1"
     sale_name = F("g_name")  # the terminal's lines carry the barcode note and gift mark in g_name
     for file, width in [("posxp.fr3", 80), ("posxp58.fr3", 58)]:
+        # A line whose variables are all empty is left out when the ticket is
+        # printed: the member's lines of a walk-in customer, the return's
+        # title and refund line on a sale, the payment line on a return.
         ticket(file, "POS小票", width,
-               ["[bt2]", "单号：" + F("gl_djh"), "时间：[jhDate]",
+               ["[bt2]", "[title]", "单号：" + F("gl_djh"), "时间：[jhDate]",
                 "收银员：" + F("a_name") + "　导购：[uName]", "会员：[hyname] [hybh]"],
                [Col("商品/单价", "", 40), Col("数量", "", 20, "right"), Col("金额", "", 25, "right")],
                two_line_rows(sale_name, [("pos_dj", 40, PRICE), ("pos_sl", 20, QTY), ("pos_zje", 25, MONEY)]),
                [("合计数量：[SUM(<frxDBDataset1.\"pos_sl\">)]", QTY), ("应收金额：[yfje]　抹零：[mlje]", MONEY),
-                ("实收金额：[sfje]　找零：[zlje]", MONEY), "付款方式：[zffs]",
+                ("实收金额：[sfje]　找零：[zlje]", MONEY), "付款方式：[zffs]", "退款方式：[tkfs]",
                 ("本次积分：[bcjf]　累计积分：[zjf]", QTY), ("会员余额：[hyye]", MONEY), "备注：[Note]", "[jz1]", "[jz2]"],
-               title_expr="[bt1]", head_bold=[1, 2], code=F("gl_djh"))
+               title_expr="[bt1]", head_bold=[1, 2], code=F("gl_djh"), head_centered=2)
     for file, width in [("jbxp.fr3", 80), ("jbxp58.fr3", 58)]:
         ticket(file, "POS交班小票", width,
                ["收银员：[aname]", "开始时间：[stime]", "结束时间：[etime]"], None, None,
@@ -1398,6 +1419,7 @@ def main():
     reminder_lists()
     compliance_records()
     invoice_and_cash_lists()
+    expense_and_asset_lists()
     vouchers()
     tickets()
     price_label()

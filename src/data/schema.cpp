@@ -108,6 +108,9 @@ const QVector<IndexDef>& extraIndexes() {
         // windows: what a customer bought or a supplier delivered, each
         // customer's latest sale).
         {"jxc_goodslist", {"ghs_sn", "gl_flag", "gl_kdrq"}},
+        // The batch query's search of batch, expiry and number read from
+        // the index alone.
+        {"jxc_goodslist", {"t_ph", "t_yxq", "gl_djh"}},
         {"jxc_kcjs", {"js_rq", "ck_sn"}},
         // Account ledgers by partner or account and date.
         {"jxc_ysyfk", {"k_type", "k_ghskh", "k_rq"}},
@@ -119,6 +122,8 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_xjyh", {"xj_kmmc", "xj_chk", "xj_rq", "id", "xj_je"}},
         // Document dates the lists and statistics filter on.
         {"jxc_jhd", {"j_jhrq"}},
+        // Pending and audited expenses and income of a period.
+        {"jxc_yyfy", {"fy_chk", "fy_rq"}},
         // Purchase-receipt lines by their key: goods receipts, rest
         // cancellations and their returns find the line they received; a
         // goods receipt's scan finds an open line by its barcode.

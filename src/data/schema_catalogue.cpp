@@ -910,6 +910,7 @@ const ColumnDef c_jxc_posxsd[] = {
     {"pos_jfye", "numeric(28,6)"},
     {"pos_zlje", "numeric(28,6)"},
     {"pos_zjf", "numeric(28,6)"},
+    {"pos_hyye", "numeric(28,6)"},
 };
 const ColumnDef c_jxc_posxssp[] = {
     {"gl_djh", "varchar (16)"},
@@ -1624,6 +1625,7 @@ const ColumnDef c_jxc_posthd[] = {
     {"pos_jfye", "numeric(28,6)"},
     {"pos_zlje", "numeric(28,6)"},
     {"pos_zjf", "numeric(28,6)"},
+    {"pos_hyye", "numeric(28,6)"},
 };
 const ColumnDef c_jxc_hyxssp[] = {
     {"gl_djh", "varchar (16)"},

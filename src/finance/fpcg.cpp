@@ -4,6 +4,7 @@
 #include "forms/docpreview.h"
 #include "forms/formregistry.h"
 #include "forms/outcomebox.h"
+#include "finance/partybox.h"
 #include "masterdata/partypicker.h"
 #include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,29 +61,31 @@ InvoiceRegister::InvoiceRegister(QWidget* parent, finance::InvoiceSide side)
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
-    // A page's filter row: period, partner field with its picker button, keyword, search.
-    auto filterRow = [&](QWidget* page, Period& period, QLineEdit*& partyField, QPushButton*& pickButton,
-                         QLineEdit*& keyword, QPushButton*& search, const char* suffix, std::function<void()> run) {
-        auto* f = new QHBoxLayout;
+    // A page's filter row: period, partner box with its picker, keyword, search.
+    auto filterRow = [&](QWidget* page, Period& period, finance_forms::PartyBox*& box, QLineEdit*& keyword,
+                         QPushButton*& search, const char* suffix, std::function<void()> run) {
         const QString n = QString::fromLatin1(suffix);
         period = makePeriod(QStringLiteral("tdate1") + n, QStringLiteral("tdate2") + n, run, page);
-        f->addWidget(new QLabel(QStringLiteral("查询日期："), page));
-        f->addWidget(period.from);
-        f->addWidget(new QLabel(QStringLiteral("至"), page));
-        f->addWidget(period.to);
-        f->addWidget(period.presets);
-        partyField = forms::MakeLineEdit(page, QStringLiteral("tghs") + n, 64);
-        forms::RefuseSearchKeyChars(partyField);
-        f->addLayout(captioned(party + QStringLiteral("名称："), partyField), 1);
-        pickButton = forms::MakeButton(page, QStringLiteral("btnGhsSele") + n, QStringLiteral("…"), 28);
-        pickButton->setMaximumWidth(32);
-        f->addWidget(pickButton);
+        box = new finance_forms::PartyBox(this, purchase ? PartyKind::Supplier : PartyKind::Customer,
+                                          QStringLiteral("tghs") + n, QStringLiteral("btnGhsSele") + n,
+                                          QStringLiteral("pnlParty") + n);
+        box->picker()->setSearchFields(purchase
+                                           ? QStringList{QStringLiteral("name"), QStringLiteral("jm"), QStringLiteral("code")}
+                                           : QStringList{QStringLiteral("name"), QStringLiteral("jm")});
+        if (ui::GridColumn* c = box->picker()->grid()->column(QStringLiteral("name")))
+            c->setCaption(party + QStringLiteral("名称"));
+        connect(box, &finance_forms::PartyBox::chosen, this, [this, run](const QString& code) {
+            m_party = code;
+            run();
+        });
         keyword = makeSearchField(QStringLiteral("tkey") + n, 32, run, page);
-        f->addLayout(captioned(QStringLiteral("单据号/备注："), keyword), 1);
+        QGridLayout* row = finance_forms::PeriodPartyRow(page, QStringLiteral("查询日期："), period.from, period.to,
+                                                         period.presets, party + QStringLiteral("名称："), box, 
+                                                         QStringLiteral("单据号/备注："), keyword);
         search = forms::MakeButton(page, QStringLiteral("btnSearch") + n, QStringLiteral("查询(F2)"), 84);
-        f->addWidget(search);
+        row->addWidget(search, 1, 7);
         connect(search, &QPushButton::clicked, this, [run] { run(); });
-        return f;
+        return row;
     };
 
     // ------------------------------------------------------------ pending page
@@ -97,9 +101,7 @@ InvoiceRegister::InvoiceRegister(QWidget* parent, finance::InvoiceSide side)
                 stretch(),
                 {"btn_Exit", QStringLiteral("退出"), &btn_Exit, [this] { reject(); }}},
                v2, page2);
-    QHBoxLayout* f2 =
-        filterRow(page2, period2, tghs2, btnGhsSele2, tkey2, btnSearch2, "2", [this] { btnSearch2Click(); });
-    v2->addLayout(f2);
+    v2->addLayout(filterRow(page2, period2, party2, tkey2, btnSearch2, "2", [this] { btnSearch2Click(); }));
     auto* choice2 = new QHBoxLayout;
     lNote = forms::MakeNote(page2, QStringLiteral("注：修改、删除功能只对单据号以“") + QString::fromLatin1(s.prefix) +
                                        QStringLiteral("”开头的单据起作用。"));
@@ -119,14 +121,14 @@ InvoiceRegister::InvoiceRegister(QWidget* parent, finance::InvoiceSide side)
                                     {QStringLiteral("a_name"), QStringLiteral("操作员"), 70},
                                     {QStringLiteral("fp_note"), QStringLiteral("备注"), 140}},
                                    QStringLiteral("gl_djh"));
-    pd->setSource([this] { return fpSource(finance::PendingInvoicesStatement(m_side, criteria(period2, tghs2, tkey2))); });
+    pd->setSource([this] { return fpSource(finance::PendingInvoicesStatement(m_side, criteria(period2, party2, tkey2))); });
     forms::QueryView* ps = addView(nullptr, page2, QStringLiteral("cxGrid4"),
                                    {{QStringLiteral("fp_ghskh"), party + QStringLiteral("编号"), 100},
                                     {partyName, party + QStringLiteral("名称"), 220},
                                     {QStringLiteral("yfje"), QStringLiteral("未开票金额"), 120, FK::Amount, true}},
                                    QStringLiteral("fp_ghskh"));
     ps->setSource(
-        [this] { return fpSource(finance::PendingInvoiceSummaryStatement(m_side, criteria(period2, tghs2, tkey2))); });
+        [this] { return fpSource(finance::PendingInvoiceSummaryStatement(m_side, criteria(period2, party2, tkey2))); });
     pendingViews = addViewChoice(v2, choice2, page2, pd, ps, QStringLiteral("rMxb2"), QStringLiteral("rHzb2"),
                                  [this] { btnSearch2Click(); });
     QMenu* pm = addPopupMenu(pd, {{"btnRChk", word("单据审核(&W)", "审核单据(&W)"), [this] { btnRChkClick(); }},
@@ -158,7 +160,7 @@ InvoiceRegister::InvoiceRegister(QWidget* parent, finance::InvoiceSide side)
                 stretch(),
                 {"btn_Exit2", QStringLiteral("退出"), &btn_Exit2, [this] { reject(); }}},
                v1, page1);
-    v1->addLayout(filterRow(page1, period1, tghs1, btnGhsSele1, tkey1, btnSearch1, "1", [this] { btnSearch1Click(); }));
+    v1->addLayout(filterRow(page1, period1, party1, tkey1, btnSearch1, "1", [this] { btnSearch1Click(); }));
     auto* choice1 = new QHBoxLayout;
     choice1->addStretch();
     v1->addLayout(choice1);
@@ -178,7 +180,7 @@ InvoiceRegister::InvoiceRegister(QWidget* parent, finance::InvoiceSide side)
                                     {QStringLiteral("a_name"), QStringLiteral("操作员"), 70},
                                     {QStringLiteral("fp_note"), QStringLiteral("备注"), 120}},
                                    QStringLiteral("fp_ghskh"));
-    sd->setSource([this] { return fpSource(finance::InvoiceStatementDetail(m_side, criteria(period1, tghs1, tkey1))); });
+    sd->setSource([this] { return fpSource(finance::InvoiceStatementDetail(m_side, criteria(period1, party1, tkey1))); });
     redWhileOwing(sd, QStringLiteral("fp_ljje"));
     forms::QueryView* ss = addView(nullptr, page1, QStringLiteral("cxGrid2"),
                                    {{QStringLiteral("fp_ghskh"), party + QStringLiteral("编号"), 100},
@@ -188,7 +190,7 @@ InvoiceRegister::InvoiceRegister(QWidget* parent, finance::InvoiceSide side)
                                     {QStringLiteral("kpje"), QStringLiteral("本期已开"), 110, FK::Amount, true},
                                     {QStringLiteral("wfje"), QStringLiteral("期末应开票金额"), 120, FK::Amount, true}},
                                    QStringLiteral("fp_ghskh"));
-    ss->setSource([this] { return fpSource(finance::InvoiceStatementSummary(m_side, criteria(period1, tghs1, tkey1))); });
+    ss->setSource([this] { return fpSource(finance::InvoiceStatementSummary(m_side, criteria(period1, party1, tkey1))); });
     redWhileOwing(ss, QStringLiteral("wfje"));
     statement = addViewChoice(v1, choice1, page1, sd, ss, QStringLiteral("rMxb"), QStringLiteral("rHzb"),
                               [this] { btnSearch1Click(); });
@@ -199,74 +201,37 @@ InvoiceRegister::InvoiceRegister(QWidget* parent, finance::InvoiceSide side)
     PageControl1->addTab(page1, word("进货发票统计", "销售发票统计"));
     rootLayout()->addWidget(PageControl1, 1);
 
-    // The partner pickers: typing in a page's field, or its button.
-    const PartyKind kind = purchase ? PartyKind::Supplier : PartyKind::Customer;
-    picker2 = new masterdata::PartyPicker(this, kind, tghs2, QStringLiteral("pnlParty2"), false);
-    picker1 = new masterdata::PartyPicker(this, kind, tghs1, QStringLiteral("pnlParty1"), false);
-    for (masterdata::PartyPicker* p : {picker1, picker2}) {
-        p->setSearchFields(purchase ? QStringList{QStringLiteral("name"), QStringLiteral("jm"), QStringLiteral("code")}
-                                    : QStringList{QStringLiteral("name"), QStringLiteral("jm")});
-        if (ui::GridColumn* c = p->grid()->column(QStringLiteral("name"))) c->setCaption(party + QStringLiteral("名称"));
-    }
-    connect(picker2, &forms::PickerPanel::picked, this,
-            [this](const QString& code, const QString& name) { partyPicked(code, name, tghs2, false); });
-    connect(picker1, &forms::PickerPanel::picked, this,
-            [this](const QString& code, const QString& name) { partyPicked(code, name, tghs1, true); });
-    connect(btnGhsSele2, &QPushButton::clicked, this, [this] { picker2->popup(); });
-    connect(btnGhsSele1, &QPushButton::clicked, this, [this] { picker1->popup(); });
+    tghs1 = party1->edit();
+    tghs2 = party2->edit();
+    picker1 = party1->picker();
+    picker2 = party2->picker();
 
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
+    setPages(PageControl1, {{[this] { return pendingViews.shown(); }, [this] { btnSearch2Click(); }},
+                            {[this] { return statement.shown(); }, [this] { btnSearch1Click(); }}});
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         picker1->hidePanel();
         picker2->hidePanel();
-        if (i == 0) {
-            setCurrentView(pendingViews.shown());
-            btnSearch2Click();
-        } else {
-            setCurrentView(statement.shown());
-            btnSearch1Click();
-        }
-    });
-    setF2Action([this] {
-        if (PageControl1->currentIndex() == 0)
-            btnSearch2Click();
-        else
-            btnSearch1Click();
     });
 }
 
-finance::InvoiceCriteria InvoiceRegister::criteria(const Period& p, const QLineEdit* partyField,
+finance::InvoiceCriteria InvoiceRegister::criteria(const Period& p, const finance_forms::PartyBox* box,
                                                    const QLineEdit* keyword) const {
-    // The partner applies while its field holds a name; the code is the one picked.
-    return {fpDateText(p.from), fpDateText(p.to), partyField->text().trimmed().isEmpty() ? QString() : m_party,
-            searchText(keyword)};
-}
-
-void InvoiceRegister::partyPicked(const QString& code, const QString& name, QLineEdit* field, bool statementPage) {
-    m_party = code;
-    field->setText(name);
-    if (statementPage)
-        btnSearch1Click();
-    else
-        btnSearch2Click();
+    // The partner the box holds as picked; a typed name stands for none
+    // (the searches ask for a pick first).
+    return {fpDateText(p.from), fpDateText(p.to), box->searchParty(), searchText(keyword)};
 }
 
 void InvoiceRegister::onActivate() {
     m_party.clear();
-    picker1->hidePanel();
-    picker2->hidePanel();
-    {
-        const QSignalBlocker b(PageControl1);
-        PageControl1->setCurrentIndex(0);
-    }
+    party1->reset();
+    party2->reset();
     resetPeriod(period1);
     resetPeriod(period2);
-    for (QLineEdit* e : {tghs1, tghs2, tkey1, tkey2}) {
-        const QSignalBlocker b(e);
-        e->clear();
-    }
+    tkey1->clear();
+    tkey2->clear();
     pendingViews.choose(true);
     statement.choose(true);
-    setCurrentView(pendingViews.shown());
+    showPage(PageControl1, 0);
     const bool mayAudit = finance::MayAuditInvoices(m_side);
     btn_Check->setEnabled(mayAudit);
     btnRChk->setEnabled(mayAudit);
@@ -277,11 +242,13 @@ void InvoiceRegister::onActivate() {
 }
 
 void InvoiceRegister::btnSearch1Click() {
+    if (party1->refusesTyped()) return;
     forms::QueryView* v = statement.shown();
     v->reopenKeeping(QStringLiteral("id"));
 }
 
 void InvoiceRegister::btnSearch2Click() {
+    if (party2->refusesTyped()) return;
     forms::QueryView* v = pendingViews.shown();
     v->reopenKeeping(QStringLiteral("id"));
 }
@@ -414,7 +381,8 @@ void InvoiceRegister::btn_CxjsClick() {
     InvoiceRecomputeDialog* d = m_side == finance::InvoiceSide::Purchase
                                     ? static_cast<InvoiceRecomputeDialog*>(ui::ensureForm(F_Fpcg_Js))
                                     : ui::ensureForm(F_Fpxs_Js);
-    d->openFor(tghs1->text(), m_party, fpDateText(period1.from));
+    if (party1->refusesTyped()) return;
+    d->openFor(tghs1->text(), party1->searchParty(), fpDateText(period1.from));
     ui::showModal(d);
     if (d->recomputed()) btnSearch1Click();
 }

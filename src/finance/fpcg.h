@@ -22,12 +22,15 @@ class QTabWidget;
 namespace masterdata {
 class PartyPicker;
 }
+namespace finance_forms {
+class PartyBox;
+}
 
 class InvoiceRegister : public forms::QueryFormBase {
     Q_OBJECT
 public:
     finance::InvoiceSide side() const { return m_side; }
-    // The partner picked last (the register's partner slot).
+    // The partner picked last on either page (what "增加" adds for).
     QString partyCode() const { return m_party; }
 
     QTabWidget* PageControl1 = nullptr;
@@ -40,8 +43,8 @@ public:
     QPushButton* btn_Export2 = nullptr;  // "导出"
     QPushButton* btn_Exit = nullptr;     // "退出"
     Period period2;                      // "查询日期："
-    QLineEdit* tghs2 = nullptr;          // "供货商名称：" / "客户名称："
-    QPushButton* btnGhsSele2 = nullptr;
+    finance_forms::PartyBox* party2 = nullptr;  // "供货商名称：" / "客户名称："
+    QLineEdit* tghs2 = nullptr;                 // its box
     QLineEdit* tkey2 = nullptr;          // "单据号/备注："
     QPushButton* btnSearch2 = nullptr;   // "查询(F2)"
     forms::ViewChoice pendingViews;      // detail cxGrid3, summary cxGrid4
@@ -60,8 +63,8 @@ public:
     QPushButton* btn_Export = nullptr;   // "导出"
     QPushButton* btn_Exit2 = nullptr;    // "退出"
     Period period1;
+    finance_forms::PartyBox* party1 = nullptr;
     QLineEdit* tghs1 = nullptr;
-    QPushButton* btnGhsSele1 = nullptr;
     QLineEdit* tkey1 = nullptr;
     QPushButton* btnSearch1 = nullptr;
     forms::ViewChoice statement;         // detail cxGrid1, summary cxGrid2
@@ -89,8 +92,7 @@ protected:
     void onActivate() override;
 
 private:
-    finance::InvoiceCriteria criteria(const Period& p, const QLineEdit* partyField, const QLineEdit* keyword) const;
-    void partyPicked(const QString& code, const QString& name, QLineEdit* field, bool statementPage);
+    finance::InvoiceCriteria criteria(const Period& p, const finance_forms::PartyBox* box, const QLineEdit* keyword) const;
     bool ownRowCurrent() const;
     QString word(const char* purchase, const char* sales) const;
     finance::InvoiceSide m_side;

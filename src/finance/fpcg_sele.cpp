@@ -1,5 +1,6 @@
 #include "finance/fpcg_sele.h"
 
+#include "finance/entrydialog.h"
 #include "forms/applyformats.h"
 #include "forms/combos.h"
 #include "forms/formregistry.h"
@@ -201,12 +202,7 @@ void InvoiceRowEditor::btnOKClick() {
     finance::OwnInvoice e{m_party, lname->text(), os::dateText(dateCg->date()), tfpno->text(), handlerCode(),
                           tnote->text(), tje->value()};
     if (m_rowId == 0) {
-        const finance::OwnInvoiceSave s = finance::AddOwnInvoice(side(), e);
-        if (!s.outcome.ok()) {
-            ShowOutcome(s.outcome);
-            return;
-        }
-        if (!s.notice.isEmpty()) ui::Info(s.notice);
+        if (!finance_forms::EntryDialog::tellSave(finance::AddOwnInvoice(side(), e))) return;
     } else {
         const Outcome o = finance::ModifyOwnInvoice(side(), m_rowId, e);
         if (!o.ok()) {

@@ -77,13 +77,8 @@ TF_Xjyh::TF_Xjyh(QWidget* parent)
                 stretch(),
                 {"btn_Exit", QStringLiteral("退出"), &btn_Exit, [this] { reject(); }}},
                v1, page1);
-    auto* f1 = new QHBoxLayout;
     period1 = makePeriod(QStringLiteral("tdate1"), QStringLiteral("tdate2"), [this] { btnSearch1Click(); }, page1);
-    f1->addWidget(new QLabel(QStringLiteral("查询日期："), page1));
-    f1->addWidget(period1.from);
-    f1->addWidget(new QLabel(QStringLiteral("至"), page1));
-    f1->addWidget(period1.to);
-    f1->addWidget(period1.presets);
+    QHBoxLayout* f1 = periodRow(QStringLiteral("查询日期："), period1);
     comYhzh1 = new QComboBox(page1);
     comYhzh1->setObjectName(QStringLiteral("comYhzh1"));
     comYhzh1->setMinimumWidth(96);
@@ -119,13 +114,8 @@ TF_Xjyh::TF_Xjyh(QWidget* parent)
                 stretch(),
                 {"btn_Exit2", QStringLiteral("退出"), &btn_Exit2, [this] { reject(); }}},
                v2, page2);
-    auto* f2 = new QHBoxLayout;
     period2 = makePeriod(QStringLiteral("tdate3"), QStringLiteral("tdate4"), [this] { btnSearch2Click(); }, page2);
-    f2->addWidget(new QLabel(QStringLiteral("查询日期："), page2));
-    f2->addWidget(period2.from);
-    f2->addWidget(new QLabel(QStringLiteral("至"), page2));
-    f2->addWidget(period2.to);
-    f2->addWidget(period2.presets);
+    QHBoxLayout* f2 = periodRow(QStringLiteral("查询日期："), period2);
     comYhzh2 = new QComboBox(page2);
     comYhzh2->setObjectName(QStringLiteral("comYhzh2"));
     comYhzh2->setMinimumWidth(96);
@@ -163,21 +153,8 @@ TF_Xjyh::TF_Xjyh(QWidget* parent)
     PageControl1->addTab(page2, QStringLiteral("现金银行统计"));
     rootLayout()->addWidget(PageControl1, 1);
 
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == 0) {
-            setCurrentView(pending);
-            btnSearch1Click();
-        } else {
-            setCurrentView(stats.shown());
-            btnSearch2Click();
-        }
-    });
-    setF2Action([this] {
-        if (PageControl1->currentIndex() == 0)
-            btnSearch1Click();
-        else
-            btnSearch2Click();
-    });
+    setPages(PageControl1, {{[this] { return pending; }, [this] { btnSearch1Click(); }},
+                            {[this] { return stats.shown(); }, [this] { btnSearch2Click(); }}});
 }
 
 void TF_Xjyh::fillAccounts(QComboBox* c) {
@@ -205,11 +182,7 @@ void TF_Xjyh::onActivate() {
     fillAccounts(comYhzh1);
     fillAccounts(comYhzh2);
     stats.choose(true);
-    {
-        const QSignalBlocker b(PageControl1);
-        PageControl1->setCurrentIndex(1);
-    }
-    setCurrentView(stats.shown());
+    showPage(PageControl1, 1);
     const bool mayAudit = finance::MayAuditJournal();
     for (QWidget* w : {static_cast<QWidget*>(btn_Check), static_cast<QWidget*>(btn_UnChk)}) w->setEnabled(mayAudit);
     btnRChk->setEnabled(mayAudit);

@@ -6,7 +6,6 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
-#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
 #include "services/core/context.h"
@@ -14,11 +13,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QShowEvent>
+#include <QVBoxLayout>
 
 TF_Xjyh_Jk* F_Xjyh_Jk = nullptr;
 TF_Xjyh_Ck* F_Xjyh_Ck = nullptr;
@@ -28,12 +24,6 @@ REGISTER_FORM(TF_Xjyh_Ck, F_Xjyh_Ck);
 REGISTER_FORM(TF_Xjyh_Zz, F_Xjyh_Zz);
 
 namespace {
-
-QComboBox* voucherCombo(QWidget* parent, const QString& name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    return c;
-}
 
 QDoubleSpinBox* voucherAmount(QWidget* parent) { return forms::MakeAmountEdit(parent, QStringLiteral("tje")); }
 
@@ -45,14 +35,6 @@ void fillVoucherHandlers(QComboBox* c) {
     FillCodedComboWhere(c, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
                         QStringLiteral("id"),
                         {{QStringLiteral("u_jy"), QStringLiteral("="), 0}, {QStringLiteral("u_name"), QStringLiteral("<>"), QStringLiteral("")}});
-}
-
-void voucherRow(QGridLayout* g, int row, const QString& caption, QWidget* field) {
-    auto* l = new QLabel(caption, field->parentWidget());
-    l->setBuddy(field);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    g->addWidget(l, row, 0);
-    g->addWidget(field, row, 1);
 }
 
 QDateEdit* voucherDate(QWidget* parent) {
@@ -70,59 +52,31 @@ QLineEdit* voucherNote(QWidget* parent) {
 
 QString voucherComboText(const QComboBox* c) { return c->currentIndex() >= 0 ? c->currentText() : QString(); }
 
-// Tells the outcome of a save; true when it saved.
-bool voucherSaved(const finance::VoucherSave& s) {
-    if (!s.outcome.ok()) {
-        ShowOutcome(s.outcome);
-        return false;
-    }
-    if (!s.notice.isEmpty()) ui::Info(s.notice);
-    return true;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ receipts and payments
 
-VoucherDialog::VoucherDialog(QWidget* parent, finance::VoucherKind kind) : ui::BaseDialog(parent), m_kind(kind) {
+VoucherDialog::VoucherDialog(QWidget* parent, finance::VoucherKind kind)
+    : finance_forms::EntryDialog(parent,
+                                 kind == finance::VoucherKind::Receipt ? QStringLiteral("F_Xjyh_Jk") : QStringLiteral("F_Xjyh_Ck"),
+                                 kind == finance::VoucherKind::Receipt ? QStringLiteral("进款") : QStringLiteral("出款"),
+                                 QStringLiteral("add")),
+      m_kind(kind) {
     const bool in = kind == finance::VoucherKind::Receipt;
-    setObjectName(in ? QStringLiteral("F_Xjyh_Jk") : QStringLiteral("F_Xjyh_Ck"));
-    setWindowTitle(in ? QStringLiteral("进款") : QStringLiteral("出款"));
-    auto* root = new QVBoxLayout(this);
-    auto* g = new QGridLayout;
-    g->setColumnStretch(1, 1);
-    comYhzh = voucherCombo(this, QStringLiteral("comYhzh"));
+    comYhzh = makeCombo(QStringLiteral("comYhzh"));
     tje = voucherAmount(this);
-    comUser = voucherCombo(this, QStringLiteral("comUser"));
+    comUser = makeCombo(QStringLiteral("comUser"));
     tnote = voucherNote(this);
     tdate = voucherDate(this);
-    voucherRow(g, 0, in ? QStringLiteral("进款账户：") : QStringLiteral("出款账户："), comYhzh);
-    voucherRow(g, 1, in ? QStringLiteral("进款金额：") : QStringLiteral("出款金额："), tje);
-    voucherRow(g, 2, QStringLiteral("经  办  人："), comUser);
-    voucherRow(g, 3, QStringLiteral("备        注："), tnote);
-    voucherRow(g, 4, QStringLiteral("发生日期："), tdate);
-    root->addLayout(g);
-    root->addWidget(forms::MakeNote(this, in ? QStringLiteral("(进款：如还款，转款等款项收入的项目。)")
-                                              : QStringLiteral("(出款：如借款，转款等款项支出的项目。)")));
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnOK = forms::MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), 90);
-    btnPrin = forms::MakeButton(this, QStringLiteral("btnPrin"), QStringLiteral("打印(F4)"), 90);
-    btnExit = forms::MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"), 90);
-    row->addWidget(btnOK);
-    row->addWidget(btnPrin);
-    row->addWidget(btnExit);
-    root->addLayout(row);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnPrin, &QPushButton::clicked, this, [this] { btnPrinClick(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
+    addField(0, 0, in ? QStringLiteral("进款账户：") : QStringLiteral("出款账户："), comYhzh);
+    addField(1, 0, in ? QStringLiteral("进款金额：") : QStringLiteral("出款金额："), tje);
+    addField(2, 0, QStringLiteral("经  办  人："), comUser);
+    addField(3, 0, QStringLiteral("备        注："), tnote);
+    addField(4, 0, QStringLiteral("发生日期："), tdate);
+    rootLayout()->addWidget(forms::MakeNote(this, in ? QStringLiteral("(进款：如还款，转款等款项收入的项目。)")
+                                                     : QStringLiteral("(出款：如借款，转款等款项支出的项目。)")));
+    addButtons(QStringLiteral("确定(F5)"), true);
     resize(420, 280);
-}
-
-void VoucherDialog::setFormArgs(const forms::FormArgs& args) {
-    m_mode = args.mode.isEmpty() ? QStringLiteral("add") : args.mode;
-    m_rowId = args.key.toLongLong();
-    m_result = {};
 }
 
 void VoucherDialog::FormActivate() {
@@ -131,16 +85,14 @@ void VoucherDialog::FormActivate() {
     fillVoucherAccounts(comYhzh);
     fillVoucherHandlers(comUser);
     ApplyPriceFormatToEdit(tje);
-    if (m_mode == QLatin1String("modi")) {
-        finance::VoucherEntry e;
-        if (finance::StoredVoucher(m_rowId, m_kind, &e)) {
-            comYhzh->setCurrentIndex(comYhzh->findText(e.account));
-            comUser->setCurrentIndex(comUser->findText(e.handler));
-            tnote->setText(e.note);
-            tje->setValue(e.amount);
-            tdate->setDate(QDate::fromString(e.date, QStringLiteral("yyyy-MM-dd")));
-        }
-    } else {
+    finance::VoucherEntry e;
+    if (mode() == QLatin1String("modi") && finance::StoredVoucher(key(), m_kind, &e)) {
+        comYhzh->setCurrentIndex(comYhzh->findText(e.account));
+        comUser->setCurrentIndex(comUser->findText(e.handler));
+        tnote->setText(e.note);
+        tje->setValue(e.amount);
+        tdate->setDate(QDate::fromString(e.date, QStringLiteral("yyyy-MM-dd")));
+    } else if (mode() != QLatin1String("modi")) {
         comYhzh->setCurrentIndex(comYhzh->count() ? 0 : -1);
         comUser->setCurrentIndex(comUser->count() ? 0 : -1);
         tnote->clear();
@@ -151,37 +103,24 @@ void VoucherDialog::FormActivate() {
     tje->selectAll();
 }
 
-void VoucherDialog::showEvent(QShowEvent* e) {
-    ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
-}
-
-void VoucherDialog::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F4) {
-        btnPrinClick();
-        return;
-    }
-    ui::BaseDialog::keyPressEvent(e);
-}
-
 finance::VoucherEntry VoucherDialog::entry() const {
     return {voucherComboText(comYhzh), voucherComboText(comUser), tnote->text(), os::dateText(tdate->date()), tje->value()};
 }
 
 void VoucherDialog::btnOKClick() {
-    if (m_mode == QLatin1String("modi")) {
-        const Outcome o = finance::ModifyVoucher(m_rowId, m_kind, entry());
+    if (mode() == QLatin1String("modi")) {
+        const Outcome o = finance::ModifyVoucher(key(), m_kind, entry());
         if (!o.ok()) {
             ShowOutcome(o);
             return;
         }
-        m_result = QString();
+        setResult(QString());
         accept();
         return;
     }
     const finance::VoucherSave s = finance::AddVoucher(m_kind, entry());
-    if (!voucherSaved(s)) return;
-    m_result = s.number;
+    if (!tellSave(s)) return;
+    setResult(s.number);
     accept();
 }
 
@@ -205,31 +144,22 @@ TF_Xjyh_Ck::TF_Xjyh_Ck(QWidget* parent) : VoucherDialog(parent, finance::Voucher
 
 // ------------------------------------------------------------------ transfers
 
-TF_Xjyh_Zz::TF_Xjyh_Zz(QWidget* parent) : ui::BaseDialog(parent) {
-    setObjectName(QStringLiteral("F_Xjyh_Zz"));
-    setWindowTitle(QStringLiteral("转账"));
-    auto* root = new QVBoxLayout(this);
-    auto* g = new QGridLayout;
-    g->setColumnStretch(1, 1);
-    comOut = voucherCombo(this, QStringLiteral("comOut"));
-    comIn = voucherCombo(this, QStringLiteral("comIn"));
+TF_Xjyh_Zz::TF_Xjyh_Zz(QWidget* parent)
+    : finance_forms::EntryDialog(parent, QStringLiteral("F_Xjyh_Zz"), QStringLiteral("转账"), QStringLiteral("add")) {
+    comOut = makeCombo(QStringLiteral("comOut"));
+    comIn = makeCombo(QStringLiteral("comIn"));
     tje = voucherAmount(this);
-    comUser = voucherCombo(this, QStringLiteral("comUser"));
+    comUser = makeCombo(QStringLiteral("comUser"));
     tnote = voucherNote(this);
     tdate = voucherDate(this);
-    voucherRow(g, 0, QStringLiteral("转出账户："), comOut);
-    voucherRow(g, 1, QStringLiteral("转入账户："), comIn);
-    voucherRow(g, 2, QStringLiteral("出款金额："), tje);
-    voucherRow(g, 3, QStringLiteral("经  办  人："), comUser);
-    voucherRow(g, 4, QStringLiteral("备        注："), tnote);
-    voucherRow(g, 5, QStringLiteral("发生日期："), tdate);
-    root->addLayout(g);
-    root->addWidget(forms::MakeNote(this, QStringLiteral("(出款：如借款，转款等款项支出的项目。)")));
-    auto* row = new QHBoxLayout;
-    forms::AddDialogButtons(this, row, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnExit,
-                            QStringLiteral("btnExit"));
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    root->addLayout(row);
+    addField(0, 0, QStringLiteral("转出账户："), comOut);
+    addField(1, 0, QStringLiteral("转入账户："), comIn);
+    addField(2, 0, QStringLiteral("出款金额："), tje);
+    addField(3, 0, QStringLiteral("经  办  人："), comUser);
+    addField(4, 0, QStringLiteral("备        注："), tnote);
+    addField(5, 0, QStringLiteral("发生日期："), tdate);
+    rootLayout()->addWidget(forms::MakeNote(this, QStringLiteral("(出款：如借款，转款等款项支出的项目。)")));
+    addButtons(QStringLiteral("确定(F5)"), false);
     resize(420, 300);
 }
 
@@ -246,17 +176,12 @@ void TF_Xjyh_Zz::FormActivate() {
     tje->selectAll();
 }
 
-void TF_Xjyh_Zz::showEvent(QShowEvent* e) {
-    ui::BaseDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
-}
-
 void TF_Xjyh_Zz::btnOKClick() {
     const finance::VoucherSave s = finance::AddTransfer({voucherComboText(comOut), voucherComboText(comIn),
                                                          voucherComboText(comUser), tnote->text(),
                                                          os::dateText(tdate->date()), tje->value()});
-    if (!voucherSaved(s)) return;
-    m_result = s.number;
+    if (!tellSave(s)) return;
+    setResult(s.number);
     accept();
 }
 

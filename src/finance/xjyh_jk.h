@@ -8,8 +8,7 @@
 // when the settings ask for it and the operator may.
 #pragma once
 
-#include "forms/formregistry.h"
-#include "platform/ui/basedialog.h"
+#include "finance/entrydialog.h"
 #include "services/finance/journal.h"
 
 class QComboBox;
@@ -17,10 +16,9 @@ class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // The receipt and payment dialogs: one design, the kind given.
-class VoucherDialog : public ui::BaseDialog, public forms::FormWithArgs {
+class VoucherDialog : public finance_forms::EntryDialog {
     Q_OBJECT
 public:
     QComboBox* comYhzh = nullptr;     // "进款账户：" / "出款账户："
@@ -28,29 +26,17 @@ public:
     QComboBox* comUser = nullptr;     // "经  办  人："
     QLineEdit* tnote = nullptr;       // "备        注："
     QDateEdit* tdate = nullptr;       // "发生日期："
-    QPushButton* btnOK = nullptr;     // "确定(F5)"
-    QPushButton* btnPrin = nullptr;   // "打印(F4)"
-    QPushButton* btnExit = nullptr;   // "退出(Esc)"
 
-    void setFormArgs(const forms::FormArgs& args) override;
-    QVariant formResult() const override { return m_result; }
-    // Fills the lists and the fields for the mode (run as the dialog shows).
-    void FormActivate();
-    void btnOKClick();
-    void btnPrinClick();
+    void FormActivate() override;
+    void btnOKClick() override;
+    void btnPrinClick() override;
 
 protected:
     VoucherDialog(QWidget* parent, finance::VoucherKind kind);
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void okPressed() override { btnOKClick(); }
 
 private:
     finance::VoucherEntry entry() const;
     finance::VoucherKind m_kind;
-    QString m_mode = QStringLiteral("add");
-    qint64 m_rowId = 0;
-    QVariant m_result;
 };
 
 class TF_Xjyh_Jk : public VoucherDialog {
@@ -65,7 +51,7 @@ public:
     explicit TF_Xjyh_Ck(QWidget* parent = nullptr);
 };
 
-class TF_Xjyh_Zz : public ui::BaseDialog, public forms::FormWithArgs {
+class TF_Xjyh_Zz : public finance_forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TF_Xjyh_Zz(QWidget* parent = nullptr);
@@ -75,20 +61,9 @@ public:
     QComboBox* comUser = nullptr;     // "经  办  人："
     QLineEdit* tnote = nullptr;       // "备        注："
     QDateEdit* tdate = nullptr;       // "发生日期："
-    QPushButton* btnOK = nullptr;     // "确定(F5)"
-    QPushButton* btnExit = nullptr;   // "退出(Esc)"
 
-    void setFormArgs(const forms::FormArgs&) override { m_result = {}; }
-    QVariant formResult() const override { return m_result; }
-    void FormActivate();
-    void btnOKClick();
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void okPressed() override { btnOKClick(); }
-
-private:
-    QVariant m_result;
+    void FormActivate() override;
+    void btnOKClick() override;
 };
 
 extern TF_Xjyh_Jk* F_Xjyh_Jk;

@@ -27,6 +27,7 @@ QString listSql(const LookupSpec& s) {
     QString cols = QStringLiteral("id, ");
     if (!s.codeColumn.isEmpty()) cols += CheckColumnName(t, s.codeColumn) + QStringLiteral(", ");
     cols += CheckColumnName(t, s.nameColumn);
+    if (!s.noteColumn.isEmpty()) cols += QStringLiteral(", ") + CheckColumnName(t, s.noteColumn);
     const QString where =
         s.kindColumn.isEmpty() ? QString() : QStringLiteral(" where %1 = ?").arg(CheckColumnName(t, s.kindColumn));
     return QStringLiteral("select %1 from %2%3 order by %4").arg(cols, t, where, orderOf(s));
@@ -87,7 +88,10 @@ LookupListForm::LookupListForm(QWidget* parent, const LookupSpec& spec)
                                                   : QStringList{spec.nameColumn, spec.codeColumn});
         connect(tkey, &QLineEdit::textChanged, this, [this] { reopen(); });
     }
-    if (spec.codeColumn.isEmpty())
+    if (spec.codeColumn.isEmpty() && !spec.noteColumn.isEmpty())
+        addGrid({{spec.nameColumn, spec.nameCaption, 160}, {spec.noteColumn, spec.noteCaption, 200}},
+                spec.countFooter ? spec.nameColumn : QString());
+    else if (spec.codeColumn.isEmpty())
         addGrid({{spec.nameColumn, spec.nameCaption, 360}}, spec.countFooter ? spec.nameColumn : QString());
     else
         addGrid({{spec.codeColumn, spec.codeCaption, 90}, {spec.nameColumn, spec.nameCaption, 200}},
@@ -132,11 +136,13 @@ void LookupListForm::btnModiClick() {
 void LookupListForm::btnDelClick() {
     if (!listHasRows()) return;
     const QString code = m_spec.codeColumn.isEmpty() ? QString() : currentValue(m_spec.codeColumn);
-    if (!m_spec.protectedCode.isEmpty() && !code.isEmpty() && code == m_spec.protectedCode) {
+    if ((!m_spec.protectedCode.isEmpty() && !code.isEmpty() && code == m_spec.protectedCode) ||
+        m_spec.protectedNames.contains(currentValue(m_spec.nameColumn))) {
         ui::Info(m_spec.protectedMessage);
         return;
     }
-    if (!m_spec.inUseSql.isEmpty() && !MainDb()->select(m_spec.inUseSql, {code}).rows.isEmpty()) {
+    if (!m_spec.inUseSql.isEmpty() &&
+        !MainDb()->select(m_spec.inUseSql, {currentValue(keyColumnOf(m_spec))}).rows.isEmpty()) {
         ui::Info(m_spec.inUseMessage);
         return;
     }
@@ -163,6 +169,11 @@ LookupAddForm::LookupAddForm(QWidget* parent, const LookupSpec& spec)
     tname = forms::MakeLineEdit(this, QStringLiteral("tname"), spec.nameLength);
     tname->setMinimumWidth(220);
     addField(g, 0, 0, spec.addCaption, tname);
+    if (!spec.noteColumn.isEmpty()) {
+        tnote = forms::MakeLineEdit(this, QStringLiteral("tnote"), spec.noteLength);
+        forms::RefuseSearchKeyChars(tnote);
+        addField(g, 1, 0, spec.noteCaption + QStringLiteral("："), tnote);
+    }
     rootLayout()->addLayout(g);
     addOkCancelRow();
     btnSave = btnOK;
@@ -174,6 +185,10 @@ LookupAddForm::LookupAddForm(QWidget* parent, const LookupSpec& spec)
     m_name = &f;
     f.access([this] { return QVariant(cleaned()); }, [this](const QVariant& v) { tname->setText(v.toString()); });
     f.required(spec.emptyMessage);
+    if (tnote)
+        binding().bind(tnote, spec.noteColumn, forms::FieldKind::Custom)
+            .access([this] { return QVariant(SanitizeInput(tnote->text().trimmed())); },
+                    [this](const QVariant& v) { tnote->setText(v.toString()); });
     if (!spec.duplicateMessage.isEmpty()) f.unique(spec.duplicateMessage);
     tname->setMaxLength(spec.nameLength);
 }
@@ -188,10 +203,17 @@ void LookupAddForm::onLoaded() {
         m_name->unique(isModi() && !m_spec.duplicateModifyMessage.isEmpty() ? m_spec.duplicateModifyMessage
                                                                               : m_spec.duplicateMessage);
     if (!isModi()) tname->setText(m_spec.keepLastName ? m_lastName : QString());
+    if (!isModi() && tnote) tnote->clear();
     tname->setFocus();
 }
 
 void LookupAddForm::okPressed() {
+    if (m_spec.silentWhenEmpty && cleaned().isEmpty()) return;
+    if (isModi() && m_spec.protectedNames.contains(loadedRow().value(m_spec.nameColumn).toString()) &&
+        cleaned() != loadedRow().value(m_spec.nameColumn).toString()) {
+        check(false, tname, m_spec.protectedRenameMessage);
+        return;
+    }
     if (!checkBinding()) return;
     m_lastName = tname->text();
     db::Transaction t(MainDb());

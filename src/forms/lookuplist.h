@@ -58,6 +58,13 @@ struct LookupSpec {
     QString duplicateModifyMessage;
     // The add dialog shows the name of its previous use instead of an empty field.
     bool keepLastName = false;
+    // An empty name is ignored without a message (the dialog stays open).
+    bool silentWhenEmpty = false;
+    // A second, free-text column beside the name ("附加说明"): its caption in
+    // the list and in the add dialog, and its longest text.
+    QString noteColumn;
+    QString noteCaption;
+    int noteLength = 100;
 
     // The add dialog's object name ("": the list's name and "_Add").
     QString addFormName;
@@ -68,8 +75,13 @@ struct LookupSpec {
     bool deleteDefaultNo = false;
     QString protectedCode;
     QString protectedMessage;
+    // Built-in entries known by their name: not deleted (protectedMessage)
+    // and not renamed (protectedRenameMessage).
+    QStringList protectedNames;
+    QString protectedRenameMessage;
     // With a statement, an entry whose code it finds (one parameter: the
-    // code) is in use elsewhere and refused with the message.
+    // code, or the id in a table without codes) is in use elsewhere and
+    // refused with the message.
     QString inUseSql;
     QString inUseMessage;
     // Called inside the save's transaction when a modify changed the name,
@@ -161,6 +173,7 @@ class LookupAddForm : public EditFormBase {
 public:
     LookupAddForm(QWidget* parent, const LookupSpec& spec);
     QLineEdit* tname = nullptr;
+    QLineEdit* tnote = nullptr;  // the second column, when the list has one
     QPushButton* btnSave = nullptr;
     QPushButton* btnExit = nullptr;
     // The kind a new entry is written with (a table of several kinds).

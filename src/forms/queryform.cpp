@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace forms {
@@ -533,6 +534,27 @@ void QueryFormBase::printTemplate(QueryView* view, const QString& file, const QS
     for (const auto& [name, value] : vars) r.setVariable(name, value);
     r.setDataset(dataset, view->query());
     r.showPreview(this);
+}
+
+void QueryFormBase::setPages(QTabWidget* pages, const QVector<Page>& perPage) {
+    m_pages = perPage;
+    connect(pages, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i < 0 || i >= m_pages.size()) return;
+        setCurrentView(m_pages[i].view());
+        m_pages[i].search();
+    });
+    setF2Action([this, pages] {
+        const int i = pages->currentIndex();
+        if (i >= 0 && i < m_pages.size()) m_pages[i].search();
+    });
+}
+
+void QueryFormBase::showPage(QTabWidget* pages, int index) {
+    {
+        const QSignalBlocker quiet(pages);
+        pages->setCurrentIndex(index);
+    }
+    if (index >= 0 && index < m_pages.size()) setCurrentView(m_pages[index].view());
 }
 
 ViewChoice QueryFormBase::addViewChoice(QBoxLayout* views, QBoxLayout* buttons, QWidget* parent, QueryView* detail,

@@ -30,6 +30,7 @@ class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QStackedWidget;
+class QTabWidget;
 
 namespace forms {
 
@@ -245,6 +246,18 @@ protected:
     void printTemplate(QueryView* view, const QString& file, const QString& dataset,
                        const QVector<QPair<QString, QString>>& vars);
 
+    // The pages of a page control, each with the view it shows now and its
+    // search: switching to a page makes its view the current one and runs
+    // its search; F2 runs the search of the page shown.
+    struct Page {
+        std::function<QueryView*()> view;
+        std::function<void()> search;
+    };
+    void setPages(QTabWidget* pages, const QVector<Page>& perPage);
+    // Shows a page and makes its view current without running its search
+    // (a form's activation, which runs what it wants itself).
+    void showPage(QTabWidget* pages, int index);
+
     // Two views of a page in a stack added to `views` (made with addView
     // into no layout), and their radio buttons "明细表" and "汇总表" (named
     // `detailName`, `summaryName`; the summary's first when `summaryFirst`)
@@ -272,6 +285,7 @@ private:
     QVector<QLineEdit*> m_searchFields;
     QueryView* m_current = nullptr;
     std::function<void()> m_f2;
+    QVector<Page> m_pages;
     QString m_rightModule;
     int m_rightPosition = 0;
     QString m_refusal;

@@ -4,6 +4,8 @@
 #include "masterdata/goodsstore.h"
 #include "masterdata/sqlprefix.h"
 #include "platform/db/textsearch.h"
+#include "services/core/context.h"
+#include "services/core/lookups.h"
 
 namespace goods {
 
@@ -82,6 +84,38 @@ QString GoodsStockTotal(const QString& classCode, const QString& search) {
     const QString sql = GoodsStockTotalSql(classCode, search, params);
     const QString v = ExecScalar(sql, params);
     return v.isEmpty() ? QStringLiteral("0") : v;
+}
+
+db::ResultSet PriceTagRows(const PriceTagChoice& c, const QString& company) {
+    QString sql = QStringLiteral(
+        "select g.*, cl.gc_name, ? as company from jxc_goods g left join jxc_goodsclass cl on cl.gc_sn = g.gc_sn where ");
+    QVariantList params{company};
+    if (c.goodsId > 0) {
+        sql += QStringLiteral("g.id = ?");
+        params << c.goodsId;
+    } else {
+        sql += QStringLiteral("g.g_sn <> ?");
+        params << kDiscountGoods;
+        if (!c.search.isEmpty()) {
+            sql += QStringLiteral(" and (instr(upper(g.g_name), ?) > 0 or instr(upper(g.g_sn), ?) > 0 or "
+                                  "instr(upper(g.g_jm), ?) > 0 or instr(upper(g.gg_name), ?) > 0)");
+            params << c.search << c.search << c.search << c.search;
+        } else if (!c.classCode.isEmpty()) {
+            sql += QStringLiteral(" and g.gc_sn = ?");
+            params << c.classCode;
+        }
+        if (!c.showDisabled) sql += QStringLiteral(" and coalesce(g.g_jy, 0) = 0");
+        sql += QStringLiteral(" order by g.g_sn");
+    }
+    db::ResultSet rs = MainDb()->select(sql, params);
+    if (IsTrue(cs_lsj)) return rs;
+    const int code = rs.fieldIndex(QStringLiteral("g_sn"));
+    const int sale = rs.fieldIndex(QStringLiteral("g_sj"));
+    const int tag = rs.fieldIndex(QStringLiteral("g_lsj"));
+    if (code < 0 || sale < 0 || tag < 0) return rs;
+    for (db::Row& r : rs.rows)
+        r[tag] = TillBasePrice(r.value(code).toString(), r.value(sale).toDouble());
+    return rs;
 }
 
 }  // namespace goods

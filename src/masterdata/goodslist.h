@@ -3,6 +3,8 @@
 // text and the disabled switch in SQL, ordered by a column of a fixed list.
 #pragma once
 
+#include "platform/db/db.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -29,5 +31,20 @@ QString GoodsStockTotal(const QString& classCode, const QString& search);
 // Its statement (one row, one value, null when no goods), values appended
 // to `params`: the register reads it beside the window.
 QString GoodsStockTotalSql(const QString& classCode, const QString& search, QVariantList& params);
+
+// The shelf tags' rows (goodsprice.fr3): every goods column with the class
+// name `gc_name` and the shop's short name `company`; one goods by its row
+// id, or all but the discount goods narrowed as the list is (search text
+// first, else exactly the chosen class), by goods code. Where the shop keeps
+// no retail prices (cs_lsj off: the field is hidden and stays empty) the
+// price a tag prints, g_lsj, is the price the till sells at
+// (TillBasePrice): a tag never shows a price the shop cannot see.
+struct PriceTagChoice {
+    qint64 goodsId = 0;  // one goods; 0: the list's goods
+    QString search;      // upper-cased search text
+    QString classCode;   // the chosen class (used without a search text)
+    bool showDisabled = false;
+};
+db::ResultSet PriceTagRows(const PriceTagChoice& choice, const QString& company);
 
 }  // namespace goods

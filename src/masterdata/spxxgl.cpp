@@ -497,29 +497,16 @@ void TF_Spxxgl::setPresetPriceAsCost(bool on) {
 
 void TF_Spxxgl::printPriceTags(bool all) {
     if (!all && !listHasRows()) return;
-    QString sql = QStringLiteral(
-        "select g.*, c.gc_name, ? as company from jxc_goods g left join jxc_goodsclass c on c.gc_sn = g.gc_sn where ");
-    QVariantList params{c_jc};
+    goods::PriceTagChoice c;
     if (!all) {
-        sql += QStringLiteral("g.id = ?");
-        params << currentValue(QStringLiteral("id"));
+        c.goodsId = currentValue(QStringLiteral("id")).toLongLong();
     } else {
-        sql += QStringLiteral("g.g_sn <> ?");
-        params << goods::kDiscountGoods;
-        const QString key = searchText(tkey).toUpper();
-        if (!key.isEmpty()) {
-            sql += QStringLiteral(" and (instr(upper(g.g_name), ?) > 0 or instr(upper(g.g_sn), ?) > 0 or "
-                                  "instr(upper(g.g_jm), ?) > 0 or instr(upper(g.gg_name), ?) > 0)");
-            params << key << key << key << key;
-        } else if (!m_nodeCode.isEmpty()) {
-            sql += QStringLiteral(" and g.gc_sn = ?");
-            params << m_nodeCode;
-        }
-        if (!chkJy->isChecked()) sql += QStringLiteral(" and coalesce(g.g_jy, 0) = 0");
-        sql += QStringLiteral(" order by g.g_sn");
+        c.search = searchText(tkey).toUpper();
+        c.classCode = m_nodeCode;
+        c.showDisabled = chkJy->isChecked();
     }
     db::Query rows(MainDb());
-    rows.open(sql, params);
+    rows.setResult(goods::PriceTagRows(c, c_jc));
     report::Report r;
     r.loadFromFile(os::programPath(QStringLiteral("report/goodsprice.fr3")));
     r.setDataset(QStringLiteral("frxDBDataset1"), &rows);

@@ -9,6 +9,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "services/documents/printlines.h"
 #include "services/documents/printvars.h"
 #include "services/members/register.h"
 
@@ -182,6 +183,7 @@ void TF_Hygl_Sf::prinXf(const QString& number, int copies) {
         ui::Warn(QStringLiteral("打印模板“hyxf.fr3”不能读取：") + QString::fromUtf8(e.what()));
         return;
     }
+    FitToTerminalPaper(r);  // the receipt printer's paper, as the till's tickets
     SetCompanyPrintVariables(r);
     db::Query q(MainDb(), QStringLiteral("Q_GoodsPrin"));
     const members::MemberStatement s = members::MovementTicketStatement(number);

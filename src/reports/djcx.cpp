@@ -42,7 +42,7 @@ TF_Djcx::TF_Djcx(QWidget* parent)
     rootLayout()->addWidget(note);
     Q_Djcx1 = addView(rootLayout(), this, QStringLiteral("cxGrid1"),
                       {{"djh", QStringLiteral("单据号"), 110},
-                       {"rq", QStringLiteral("开单日期"), 85},
+                       {"rq", QStringLiteral("开单日期"), 130},
                        {"zflx", QStringLiteral("单据类型"), 80},
                        {"ghskh", QStringLiteral("供货商/客户"), 150},
                        {"ck_name", QStringLiteral("仓库名称"), 90},

@@ -24,6 +24,9 @@
 #include <ctime>
 
 void InitApplicationLook() {
+    // Qt's own file dialogs, which speak the program's language: a desktop's
+    // native dialog would speak the desktop's.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
     const QStringList families = QFontDatabase::families();
     for (const char* f : {"Noto Sans CJK SC", "Source Han Sans SC", "Microsoft YaHei", "WenQuanYi Micro Hei"}) {

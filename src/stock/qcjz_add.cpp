@@ -5,6 +5,7 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/modal.h"
 #include "services/stock/openingstock.h"
 
@@ -122,6 +123,11 @@ bool TF_Qcjz_Add::ChangeBatch(qint64 batchId) {
     return ui::showModal(d) == QDialog::Accepted;
 }
 
+bool ConfirmUnusualOpeningQuantity(double qty) {
+    return ui::AskDefaultNo(QStringLiteral("期初数量“") + QLocale::c().toString(qty, 'f', 0).remove(QLatin1Char(',')) +
+                            QStringLiteral("”超过一百万，可能是把条码输入了数量栏。确定要保存这个数量吗？"));
+}
+
 void TF_Qcjz_Add::saveValue() {
     stock::OpeningBatch b;
     b.goods = m_goods;
@@ -131,6 +137,10 @@ void TF_Qcjz_Add::saveValue() {
     b.expiry = batch.expiryText();
     b.qty = tsl->value();
     b.cost = tcbj->value();
+    if (stock::UnusualOpeningQuantity(b.qty) && !ConfirmUnusualOpeningQuantity(b.qty)) {
+        tsl->setFocus();
+        return;
+    }
     const Outcome o = btnFlag == QLatin1String("2") ? stock::ChangeOpeningBatch(rid, b) : stock::AddOpeningBatch(b);
     if (!o.ok()) {
         ShowOutcome(o);

@@ -1,4 +1,5 @@
 #include "stock/qcjz_pl.h"
+#include "stock/qcjz_add.h"
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
@@ -92,6 +93,10 @@ void TF_Qcjz_Pl::btnOKClick() {
     c.prodDate = batch.productionText();
     c.batchNo = batch.tph->text();
     c.expiry = batch.expiryText();
+    if (stock::UnusualOpeningQuantity(c.qty) && !ConfirmUnusualOpeningQuantity(c.qty)) {
+        tsl->setFocus();
+        return;
+    }
     const stock::ClassOpeningResult r = stock::OpenClassStock(c);
     if (!r.outcome.ok()) {
         ShowOutcome(r.outcome);

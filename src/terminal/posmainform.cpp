@@ -16,6 +16,7 @@
 #include "services/core/entryowner.h"
 #include "services/core/lookups.h"
 #include "services/posting/stockledger.h"
+#include "services/terminal/checkout.h"
 #include "services/terminal/heldtickets.h"
 #include "services/terminal/scale.h"
 #include "services/terminal/tillkeys.h"
@@ -562,7 +563,7 @@ void TF_PosMainForm::setInitValue(const QString& ticket) {
         if (!first.isEmpty()) reg = till::LineRegistration(first.toLongLong());
     }
     gldjh->setText(no);
-    hjje->setText(QStringLiteral("0"));
+    hjje->setText(till::PaymentText(0));
     setBottomVisible(true);
     RzPanel_Bottom2->show();
     RzPanel_Bottom1->hide();
@@ -613,7 +614,7 @@ void TF_PosMainForm::updateBottomHjje() {
     const QString no = ticketNo();
     till::RoundTicketAmounts(no);
     const int lines = till::TicketLineCount(no);
-    hjje->setText(lines == 0 ? QString() : plain(till::TicketTotal(no), 2));
+    hjje->setText(till::TotalOnScreen(no));
     pos_Status->setText(lines > 0 ? kSelling : kWaiting);
     comCk->setEnabled(lines == 0);
     if (lines > 0 && qryTicket->active()) qryTicket->refresh();
@@ -622,8 +623,7 @@ void TF_PosMainForm::updateBottomHjje() {
 
 void TF_PosMainForm::updateBottomJe() {
     const QString no = ticketNo();
-    const double t = till::TicketTotal(no, true);
-    hjje->setText(till::TicketLineCount(no) == 0 ? QStringLiteral("0") : numText(t));
+    hjje->setText(till::TotalOnScreen(no, true));
 }
 
 QString TF_PosMainForm::ticketNo() const { return gldjh->text(); }
@@ -660,7 +660,7 @@ void TF_PosMainForm::showMember(const till::MemberRecord& m) {
     hl_name->setText(m.level);
     hl_zk->setText(m.levelFactor);
     hy_jf->setText(m.points);
-    hy_zhye->setText(m.balance);
+    hy_zhye->setText(m.balance.trimmed().isEmpty() ? QString() : till::PaymentText(m.balance.toDouble()));
     memberBalance = m.balance;
     setBottomVisible(true);
     RzPanel_Bottom2->hide();
@@ -699,7 +699,7 @@ void TF_PosMainForm::btnRhyxfClick() {
     if (result.toString() == QLatin1String("ok")) {
         const till::MemberRecord m = till::ReadMember(code);
         memberBalance = m.balance;
-        hy_zhye->setText(m.balance);
+        hy_zhye->setText(till::PaymentText(m.balance.toDouble()));
         ui::Info(QStringLiteral("会员充值成功！"));
     }
 }
@@ -978,7 +978,7 @@ void TF_PosMainForm::posGD() {
     till::HoldHeader h;
     h.guide = CurrentComboCode(comUser, QString());
     h.warehouse = warehouseCode();
-    h.total = hjje->text().toDouble();
+    h.total = RoundToDecimals(till::TicketTotal(ticketNo()), 2);  // the lines' total, before the checkout cuts it
     if (!hy_bh->text().isEmpty())
         h.member = ExecScalar(QStringLiteral("select hy_sn from jxc_hyxx where hy_bh=? limit 1"), {hy_bh->text()});
     if (!showOutcome(till::HoldTicket(ticketNo(), h))) {
@@ -1033,6 +1033,17 @@ void TF_PosMainForm::suoJi() { forms::OpenForm(QStringLiteral("TF_Xtsd"), QStrin
 void TF_PosMainForm::sendToDisplay(const QString& total) { setMoneyValue(total); }
 
 void TF_PosMainForm::openDrawer() { openQx(); }
+
+void TF_PosMainForm::drawerKey() {
+    // Without a drawer the key would do nothing at all: the cashier is told
+    // so, once a run.
+    if (poscs.qxjk == 0) {
+        if (!m_toldNoDrawer) ui::Info(QStringLiteral("没有设置钱箱接口（系统设置中的“钱箱接口”），不能打开钱箱！"));
+        m_toldNoDrawer = true;
+        return;
+    }
+    openDrawer();
+}
 
 void TF_PosMainForm::ComKxInit() { devices = till::ConfiguredDevices(poscs, CustomerDisplayBaud); }
 
@@ -1195,7 +1206,7 @@ bool TF_PosMainForm::FormKeyDown(int key) {
         backToEntry();
     }
     if (is("锁定屏幕")) run(false, [this] { suoJi(); });
-    if (is("打开钱箱")) run(false, [this] { openDrawer(); });
+    if (is("打开钱箱")) run(false, [this] { drawerKey(); });
     if (is("中药副数")) run(true, [this] { showDoses(); });
     if (is("设为赠品")) run(true, [this] { setZp(); });
     return used;

@@ -172,6 +172,7 @@ protected:
     // Seams for the customer display and the cash drawer.
     virtual void sendToDisplay(const QString& total);
     virtual void openDrawer();
+    void drawerKey();  // the drawer key: opens it, or says once that none is set
 
 private:
     void buildHeader(QWidget* top);
@@ -195,6 +196,7 @@ private:
 
     QMap<QString, int> m_keys;
     bool m_started = false;
+    bool m_toldNoDrawer = false;  // the drawer key told once that no drawer is set
     bool m_ended = false;
     bool m_closing = false;
     bool m_startFailed = false;

@@ -172,17 +172,18 @@ void TF_Posxs_Fk::FormActivate() {
     // The due: the lines' total (lines of no quantity left out), cut to
     // the checkout's decimals, never rounded up.
     const QString due = till::CheckoutDue(m_ticket);
-    yfje->setText(due);
+    yfje->setText(till::PaymentText(due.toDouble()));
     QString balance = F_PosMainForm ? F_PosMainForm->memberBalance : QString();
     if (balance.trimmed().isEmpty()) balance = QStringLiteral("0");
-    zhje->setText(balance);
+    m_balance = balance.toDouble();
+    zhje->setText(till::PaymentText(m_balance));
     for (QLineEdit* e : {tmlje, tczk, tyhk, tdjq, twxje, tzfbje}) setTender(e, 0);
     tnote->clear();
     setTender(tfkje, due.toDouble());
     tczk->setEnabled(true);
     for (QLineEdit* e : tenders()) ApplyPriceFormatToEdit(e);
     ApplyPriceFormatToEdit(tmlje);
-    if (zhje->text() == QLatin1String("0")) tczk->setEnabled(false);
+    if (m_balance == 0) tczk->setEnabled(false);
     if (balance.toDouble() >= due.toDouble() && tczk->isEnabled()) {
         setTender(tfkje, 0);
         setTender(tczk, due.toDouble());
@@ -192,7 +193,7 @@ void TF_Posxs_Fk::FormActivate() {
     chkXp->setChecked(ts.printAfterSale);
     txp->setText(QString::number(qBound(0, ts.copies, 9)));
     txp->setEnabled(true);
-    zlje->setText(QStringLiteral("0.00"));
+    zlje->setText(till::PaymentText(0));
     // The tender that carries the due takes the focus: stored value when
     // it covers the due (the focus on cash would move the due back to cash).
     QLineEdit* paying = value(tczk) > 0 ? tczk : tfkje;
@@ -204,7 +205,7 @@ void TF_Posxs_Fk::FormActivate() {
 
 void TF_Posxs_Fk::setJeChg() {
     if (RecalcGuard == QLatin1String("1") || yfje->text().isEmpty()) return;
-    zlje->setText(fkText(payment().change(), 2));
+    zlje->setText(till::PaymentText(payment().change()));
 }
 
 void TF_Posxs_Fk::tenderEnter(QLineEdit* field) {
@@ -223,7 +224,7 @@ void TF_Posxs_Fk::tenderEnter(QLineEdit* field) {
 void TF_Posxs_Fk::tenderKeyUp(QLineEdit* field) {
     if (RecalcGuard == QLatin1String("1")) return;
     RecalcGuard = QStringLiteral("1");
-    if (field == tczk && value(tczk) > zhje->text().toDouble()) setTender(tczk, zhje->text().toDouble());
+    if (field == tczk && value(tczk) > m_balance) setTender(tczk, m_balance);
     if (!chkLh->isChecked() && value(field) > 0)
         for (QLineEdit* e : tenders())
             if (e != field && !(walletLocked() && e == twxje)) setTender(e, 0);
@@ -255,7 +256,7 @@ till::Payment TF_Posxs_Fk::payment() const {
     p.maxRoundOff = value(tmlje2);
     p.tenders = {value(tfkje), value(tczk), value(tyhk), value(tdjq), value(twxje), value(tzfbje)};
     p.storedEnabled = tczk->isEnabled();
-    p.balance = zhje->text().toDouble();
+    p.balance = m_balance;
     p.note = SanitizeInput(tnote->text().trimmed());
     if (F_PosMainForm) {
         p.memberNumber = F_PosMainForm->hy_bh->text();

@@ -77,6 +77,7 @@ private:
     // What the payment gateway charged this showing; with the gateway in
     // use (cs_wxzf) the WeChat tender is that amount and nothing else.
     double m_walletPaid = 0;
+    double m_balance = 0;  // the member's stored value as read (zhje shows it rounded)
     bool walletLocked() const { return m_walletPaid > 0; }
 };
 

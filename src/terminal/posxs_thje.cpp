@@ -5,6 +5,7 @@
 #include "platform/ui/msgbox.h"
 #include "services/core/svcdb.h"
 #include "services/posting/stockledger.h"
+#include "services/terminal/checkout.h"
 #include "terminal/tenderfields.h"
 
 #include <QCheckBox>
@@ -81,13 +82,12 @@ void TF_Posxs_Thje::prepare(double refund, bool hasMember) {
     m_confirmed = false;
     m_refund = refund;
     m_guard = true;
-    const QString due = svc::shortNumber(refund, 6);
-    posyfje->setText(due);
+    posyfje->setText(till::PaymentText(refund));
     tfkje->setText(TenderAmountText(refund));
     for (QLineEdit* e : {tczk, tdjq, tyhk, twxje, tzfbje}) e->setText(TenderAmountText(0));
     tczk->setEnabled(hasMember);
     tnote->clear();
-    zlje->setText(QStringLiteral("0"));
+    zlje->setText(till::PaymentText(0));
     for (QLineEdit* e : {tfkje, tczk, tyhk, tdjq, twxje, tzfbje}) ApplyPriceFormatToEdit(e);
     m_guard = false;
     setJeChg();
@@ -104,7 +104,7 @@ void TF_Posxs_Thje::setJeChg() {
         m_guard = false;
     }
     const double change = tenders().total() - m_refund;
-    zlje->setText(QString::number(RoundToDecimals(change, 2), 'f', 2));
+    zlje->setText(till::PaymentText(change));
 }
 
 till::RefundTenders TF_Posxs_Thje::tenders() const {

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString finStatsFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_finstats_v1.mdb")); }
+QString finStatsFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_finstats_v2.mdb")); }
 
 void populateFinStats(db::SqlConnection* c) {
     c->exec(QStringLiteral("insert into jxc_ckxx (ck_sn, ck_name, ck_asn) values ('100002', '二号仓库', '')"), {});

@@ -13,6 +13,7 @@
 #include "platform/ui/reportpreview.h"
 #include "services/core/context.h"
 #include "services/posting/posting.h"
+#include "finance_forms_fixture.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
 
@@ -31,25 +32,8 @@ using testing_support::scalar;
 
 namespace {
 
-class CashFormsTest : public testing_support::ScriptedOperatorFixture {
+class CashFormsTest : public FinanceFormsTest {
 protected:
-    void SetUp() override {
-        testing_support::ScriptedOperatorFixture::SetUp();
-        LoadSystemSettings();
-        testing_support::installShippedTemplates();
-        exec("insert into jxc_user (u_sn, u_name, u_jy) values ('100002', '张三', 0)");
-    }
-    void TearDown() override {
-        ui::releaseForm(F_Xjyh);
-        ui::releaseForm(F_Xjyh_Jk);
-        ui::releaseForm(F_Xjyh_Ck);
-        ui::releaseForm(F_Xjyh_Zz);
-        ui::releaseForm(F_Yhzh);
-        ui::releaseForm(F_Yhzh_Add);
-        ui::releaseForm(F_Yhzh_Modi);
-        ui::releaseForm(F_Yhzh_Qcjz);
-        testing_support::ScriptedOperatorFixture::TearDown();
-    }
     static TF_Xjyh* openJournal() {
         TF_Xjyh* f = ui::ensureForm(F_Xjyh);
         f->FormActivate();

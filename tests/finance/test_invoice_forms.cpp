@@ -13,6 +13,7 @@
 #include "platform/ui/reportpreview.h"
 #include "services/core/context.h"
 #include "services/posting/posting.h"
+#include "finance_forms_fixture.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
 
@@ -34,24 +35,13 @@ namespace {
 
 const QString kSupplier = QStringLiteral("100002");
 
-class InvoiceFormsTest : public testing_support::ScriptedOperatorFixture {
+class InvoiceFormsTest : public FinanceFormsTest {
 protected:
     void SetUp() override {
-        testing_support::ScriptedOperatorFixture::SetUp();
-        LoadSystemSettings();
+        FinanceFormsTest::SetUp();
         cs_kp = QStringLiteral("True");
-        testing_support::installShippedTemplates();
-        exec("insert into jxc_user (u_sn, u_name, u_jy) values ('100002', '张三', 0)");
         testing_support::addSupplier(kSupplier, QStringLiteral("华东医药"), {{"ghs_jm", QStringLiteral("HDYY")}});
         testing_support::addGoods(QStringLiteral("10000001"), QStringLiteral("阿莫西林胶囊"), {{"dw_name", QStringLiteral("盒")}});
-    }
-    void TearDown() override {
-        ui::releaseForm(F_Fpcg);
-        ui::releaseForm(F_Fpxs);
-        ui::releaseForm(F_Fpcg_Sele);
-        ui::releaseForm(F_Fpcg_Sele2);
-        ui::releaseForm(F_Fpcg_Js);
-        testing_support::ScriptedOperatorFixture::TearDown();
     }
     // A purchase receipt of 10 at 7 from the supplier, audited: the posting
     // writes its invoice row owing 70.

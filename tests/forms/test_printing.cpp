@@ -1,5 +1,6 @@
 // Printing from the forms: the reprint of a terminal ticket shown in the
 // preview, and the print-style chooser.
+#include "services/terminal/till.h"
 #include "data/datamodule.h"
 #include "forms/docpreview.h"
 #include "forms/prinsele.h"
@@ -42,6 +43,8 @@ TEST_F(PrintTest, TerminalReceiptReprint) {
     testing_support::ScriptedModals modals;
     exec("insert into jxc_hyxx (hy_sn, hy_bh, hy_name, hy_zhje, hy_zjf, hy_mobile) values ('200001','8800001','王会员',66.5,120,'1380000')");
     exec("insert into jxc_posxsd (gl_djh, hy_sn, pos_xsrq, pos_yfje, pos_sfje, a_name) values ('XT0001','200001','2025-03-05 10:00:00',-40,-40,'收银甲')");
+    till::KeepBalanceAfter(QStringLiteral("XT0001"), QStringLiteral("200001"));  // as the till's return keeps it
+    exec("update jxc_hyxx set hy_zhje=100 where hy_sn='200001'");  // a later top-up: the reprint keeps 66.5
     exec("insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_dzl, pos_sl, pos_zje) values ('XT0001','20000001',20,1,-2,-40)");
     report::Prepared shown;
     modals.on("report::PreviewDialog", [&](QDialog* d) {

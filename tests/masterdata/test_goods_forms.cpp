@@ -12,8 +12,11 @@
 #include "masterdata/spxxgl_add.h"
 #include "masterdata/spxxgl_dw.h"
 #include "masterdata/spxxgl_tools.h"
+#include "platform/report/report.h"
 #include "platform/ui/grid.h"
+#include "services/documents/printvars.h"
 #include "services/core/context.h"
+#include "support/fixtures.h"
 #include "support/scripted.h"
 
 #include <QCoreApplication>
@@ -88,6 +91,57 @@ protected:
         f->chooseClass();
     }
 };
+
+// A shelf tag prints the price the shop sells at: the retail price where the
+// shop keeps retail prices, else the price the till starts the line at (the
+// goods' sale price, or the default retail customer's price when prices
+// come from the customer), never the hidden, empty retail price.
+TEST_F(GoodsFormsTest, PriceTagsPrintThePriceTheTillSellsAt) {
+    addGoods(QStringLiteral("10010021"), QStringLiteral("板蓝根颗粒"),
+             {{"gc_sn", QStringLiteral("1001")}, {"g_sj", 18}, {"g_lsj", 0}, {"g_sptm", QStringLiteral("6921")}});
+    addGoods(QStringLiteral("10010022"), QStringLiteral("感冒灵颗粒"),
+             {{"gc_sn", QStringLiteral("1001")}, {"g_sj", 12}, {"g_lsj", 15}, {"g_sptm", QStringLiteral("6922")}});
+    addCustomer(QStringLiteral("100001"), QStringLiteral("零售客户"));
+    exec("insert into jxc_khbj (kh_sn, g_sn, kb_bj) values ('100001', '10010021', 16)");
+    const QString lsj0 = cs_lsj, xsdj0 = cs_xsdj;
+    struct Case {
+        const char* retailPrices;
+        const char* customerPrices;
+        double tag21, tag22;
+    };
+    for (const Case& c : {Case{"True", "0", 0, 15}, Case{"False", "0", 18, 12}, Case{"False", "1", 16, 12}}) {
+        cs_lsj = QString::fromLatin1(c.retailPrices);
+        cs_xsdj = QString::fromLatin1(c.customerPrices);
+        goods::PriceTagChoice all;
+        all.classCode = QStringLiteral("1001");
+        const db::ResultSet rs = goods::PriceTagRows(all, QStringLiteral("康宁大药房"));
+        QHash<QString, double> tag;
+        for (const db::Row& r : rs.rows)
+            tag.insert(r.value(rs.fieldIndex(QStringLiteral("g_sn"))).toString(),
+                       r.value(rs.fieldIndex(QStringLiteral("g_lsj"))).toDouble());
+        EXPECT_DOUBLE_EQ(tag.value(QStringLiteral("10010021")), c.tag21) << c.retailPrices << c.customerPrices;
+        EXPECT_DOUBLE_EQ(tag.value(QStringLiteral("10010022")), c.tag22) << c.retailPrices << c.customerPrices;
+        EXPECT_EQ(rs.rows.value(0).value(rs.fieldIndex(QStringLiteral("company"))).toString(), QStringLiteral("康宁大药房"));
+    }
+    // The tag as printed, at a label printer's 203 dpi.
+    testing_support::installShippedTemplates();
+    cs_lsj = QStringLiteral("False");
+    cs_xsdj = QStringLiteral("0");
+    goods::PriceTagChoice one;
+    one.goodsId = scalar("select id from jxc_goods where g_sn='10010021'").toLongLong();
+    db::Query rows(MainDb());
+    rows.setResult(goods::PriceTagRows(one, QStringLiteral("康宁大药房")));
+    report::Report r;
+    r.loadFromFile(ReportTemplatePath(QStringLiteral("goodsprice.fr3")));
+    r.setDataset(QStringLiteral("frxDBDataset1"), &rows);
+    const report::Prepared pr = r.prepare();
+    ASSERT_EQ(pr.pages.size(), 1);
+    EXPECT_EQ(pr.pages[0].find(QStringLiteral("lPrice"))->text, QStringLiteral("￥18.00"));
+    if (!qEnvironmentVariableIsEmpty("STOCKARA_SHOTS"))
+        report::renderPageImage(pr.pages[0], 203).save(qEnvironmentVariable("STOCKARA_SHOTS") + QStringLiteral("/price-tag-203dpi.png"));
+    cs_lsj = lsj0;
+    cs_xsdj = xsdj0;
+}
 
 }  // namespace
 

@@ -141,6 +141,22 @@ TEST_F(MemberFormsTest, DepositCancelledStoresNothingConfirmedStoresAllAndPrints
     printed = 0;
     TF_Hygl_Sf::prinXf(scalar("select gl_djh from jxc_hyxf limit 1"), 0);
     EXPECT_EQ(printed, 1);
+    // The ticket takes the terminal's paper width: 80 mm until it is set,
+    // 58 mm when the ticket settings say so.
+    double width = 0;
+    documents::SetPrintSink([&](report::Report& r) {
+        width = r.tmpl().page.width;
+        return true;
+    });
+    for (const auto& [kd, mm] : {std::pair<const char*, double>{nullptr, 80}, {"0", 58}, {"1", 80}}) {
+        exec("update jxc_posprint set pp_kd=?", {kd ? QVariant(QString::fromLatin1(kd)) : QVariant()});
+        TF_Hygl_Sf::prinXf(scalar("select gl_djh from jxc_hyxf limit 1"), 1);
+        EXPECT_DOUBLE_EQ(width, mm) << (kd ? kd : "empty");
+    }
+    documents::SetPrintSink([this](report::Report&) {
+        ++printed;
+        return true;
+    });
     f = openAdd();
     fill(f, QStringLiteral("8002"), 0);
     modals.on(QStringLiteral("TF_Hygl_Sf"), [](QDialog*) {

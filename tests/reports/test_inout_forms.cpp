@@ -165,6 +165,11 @@ TEST_F(InOutFormsTest, ScreensAsUsersSeeThem) {
         f->show();
         f->FormActivate();
         shots.take(out ? QStringLiteral("out-day") : QStringLiteral("in-day"));
+        // A name typed but not picked: the window says which partner filters.
+        f->tGhsName->setText(QStringLiteral("未选"));
+        f->picker->hidePanel();
+        f->btnSearch1Click();
+        shots.take(out ? QStringLiteral("out-day-typed") : QStringLiteral("in-day-typed"));
         f->cxPage->setCurrentIndex(1);
         shots.take(out ? QStringLiteral("out-month") : QStringLiteral("in-month"));
         f->hide();

@@ -138,6 +138,9 @@ TEST_F(PurchaseFormsTest, ScreensAsUsersSeeThem) {
     f->cxPage->setCurrentIndex(0);
     f->btn_Search1Click();
     f->hide();
+    // Sales for the rankings and their charts.
+    saveSale(QStringLiteral("XS25030410001"), QStringLiteral("2025-03-04"), W1, {{G1, 20, 8}, {CG3, 1, 80}, {G2, 5, 6}}, 270);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030410001")));
     TF_Spxsph* r = ui::ensureForm(F_Spxsph);
     r->resize(r->size().boundedTo(shots.screen()->availableGeometry().size()));
     r->show();

@@ -6,6 +6,7 @@
 // overlap, nothing leaves its band or cell or is clipped, every amount is
 // printed in the amount format, every page's header carries the document
 // number, and every page holds the set number of rows.
+#include "services/terminal/till.h"
 #include "platform/os/paths.h"
 #include "platform/report/textlayout.h"
 #include "support/layoutcheck.h"
@@ -174,6 +175,7 @@ TEST_F(PrintLayoutTest, BackOfficeReprintPrintsWhatTheTillPrintedOnTheTerminalsP
     exec("insert into jxc_hyxx (hy_sn, hy_bh, hy_name, hy_zhje, hy_zjf, hy_mobile) values ('200001','8800012345','欧阳晓明',366.5,1280,'13912345678')");
     exec("insert into jxc_posxsd (gl_djh, hy_sn, pos_xsrq, pos_yfje, pos_sfje, pos_zlje, pos_xj, pos_wxje, a_name) "
          "values ('XS250305100023','200001','2025-03-05 11:02:09',1135,1135,0,135,1000,'收银员甲')");
+    till::KeepBalanceAfter(QStringLiteral("XS250305100023"), QStringLiteral("200001"));  // as checkout keeps it
     const QString line = QStringLiteral("insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_dzl, pos_sl, pos_zje, t_zp, g_tmbz) "
                                         "values ('XS250305100023',?,?,1,?,?,?,'')");
     exec(line, {"10010003", 1098, 1, 1098, ""});

@@ -9,6 +9,11 @@
 #include "services/terminal/heldtickets.h"
 #include "services/core/entryowner.h"
 #include "services/terminal/tillreturn.h"
+#include "services/terminal/posticket.h"
+#include "services/documents/printlines.h"
+#include "platform/report/report.h"
+#include "support/fixtures.h"
+#include "data/datamodule.h"
 #include "support/harness.h"
 
 #include <cmath>
@@ -225,6 +230,39 @@ TEST_F(TillReturnTest, AMembersStoredValueComesBackAndItsPointsGo) {
     EXPECT_DOUBLE_EQ(num("select hy_zhje from jxc_hyxx where hy_sn='200001'"), 130);
     EXPECT_DOUBLE_EQ(num("select hy_zje from jxc_hyxx where hy_sn='200001'"), 270);
     EXPECT_EQ(text("select pos_czk from jxc_posxsd where gl_djh=?", {no}), QStringLiteral("-30"));
+}
+
+// The return's ticket says it is a return and how the money went back; the
+// member's balance it shows is the one after the return, also when it is
+// printed again after a later top-up; the sale's payment line stays off it.
+TEST_F(TillReturnTest, TheReturnTicketNamesItsRefundAndKeepsItsBalance) {
+    installShippedTemplates();
+    exec("insert into jxc_hyxx (hy_sn, hy_bh, hy_name, hy_zhje, hy_jf, hy_zjf, hy_zje, hy_cs, hl_sn) "
+         "values ('200001','8001','张三',100,50,50,300,3,'100001')");
+    tillSale(kSale, {{G1, 3, 10}}, 30, QStringLiteral("200001"));
+    const till::StagedReturn s = stage();
+    till::RefundTenders t = cash(10);
+    t.stored = 20;
+    ASSERT_TRUE(till::SaveReturn(no, s.source, t).outcome);
+    EXPECT_DOUBLE_EQ(num("select pos_hyye from jxc_posxsd where gl_djh=?", {no}), 120);
+    exec("update jxc_hyxx set hy_zhje=hy_zhje+50 where hy_sn='200001'");  // a later top-up
+
+    report::Report r;
+    till::PreparePosTicket(r, no, till::ReadTicketSettings());
+    EXPECT_EQ(r.variable(QStringLiteral("title")), QStringLiteral("退货小票"));
+    EXPECT_EQ(r.variable(QStringLiteral("tkfs")), QStringLiteral("联合退款"));
+    EXPECT_EQ(r.variable(QStringLiteral("hyye")), QStringLiteral("120"));
+    const report::Prepared pr = r.prepare();
+    EXPECT_TRUE(pr.containsText(QStringLiteral("退货小票")));
+    EXPECT_TRUE(pr.containsText(QStringLiteral("退款方式：联合退款")));
+    EXPECT_FALSE(pr.containsText(QStringLiteral("付款方式：")));
+    EXPECT_TRUE(pr.containsText(QStringLiteral("会员：张三 8001")));
+    F_DataModule->Q_GoodsPrin()->close();
+
+    // Back to the stored value alone: the tender's own name.
+    const double tenders[6] = {0, -30, 0, 0, 0, 0};
+    EXPECT_EQ(PosPaymentTextsOf(QStringLiteral("XT25030510001"), -30, 0, tenders).refundKind, QStringLiteral("储值卡退款"));
+    EXPECT_EQ(PosPaymentTextsOf(QStringLiteral("XS25030510001"), 30, 0, tenders).refundKind, QString());
 }
 
 // Whatever statement of the save fails, the database afterwards is the one

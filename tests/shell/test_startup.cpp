@@ -105,4 +105,8 @@ TEST(Startup, QtsOwnTextsSpeakChinese) {
     ASSERT_TRUE(InstallQtTranslations()) << "Qt's translations are missing: run tools/install-deps.sh";
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    // ... and the program never hands a file dialog to the desktop, whose
+    // own dialog would speak the desktop's language.
+    InitApplicationLook();
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
 }

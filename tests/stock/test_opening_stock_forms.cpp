@@ -16,6 +16,7 @@
 #include "services/documents/purchaseline.h"
 #include "services/stock/openingstock.h"
 #include "stock/qcjz.h"
+#include "platform/ui/askdefault.h"
 #include "stock/qcjz_add.h"
 #include "stock/qcjz_dele.h"
 #include "stock/qcjz_pl.h"
@@ -168,10 +169,20 @@ TEST_F(OpeningStockFormsTest, BatchesAreAddedAndChangedUntilTheGoodsHasBusiness)
     // In the other warehouse G1 is opened, and its stock is the sum of both.
     f->comCkxx->setCurrentIndex(FindComboItemByCode(f->comCkxx, W2));
     EXPECT_FALSE(f->batches->hasRows());
+    // A barcode scanned into the quantity is asked about, No by default:
+    // answered No nothing is stored and the dialog stays with its input.
     modals.on(QStringLiteral("TF_Qcjz_Add"), [&](QDialog* d) {
         auto* a = static_cast<TF_Qcjz_Add*>(d);
+        a->tsl->setValue(100261200);
+        msgs->clear();
+        msgs->answer(ui::IDNO);
+        a->saveValue();
+        EXPECT_TRUE(msgs->last().contains(QStringLiteral("100261200")));
+        EXPECT_TRUE(msgs->shown().back().flags & ui::MB_DEFBUTTON2);
+        EXPECT_EQ(count(QStringLiteral("jxc_tkc"), QStringLiteral("g_sn=? and ck_sn=?"), {G1, W2}), 0);
         a->tsl->setValue(3);
         a->saveValue();
+        EXPECT_EQ(msgs->shown().size(), 1u);  // a usual quantity asks nothing
         return d->result();
     });
     focus(f->goods, QStringLiteral("g_sn"), G1);

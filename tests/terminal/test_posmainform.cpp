@@ -12,6 +12,7 @@
 #include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
 #include "services/core/comm.h"
+#include "services/terminal/devices.h"
 #include "services/core/entryowner.h"
 #include "services/core/password.h"
 #include "services/terminal/heldtickets.h"
@@ -23,6 +24,7 @@
 #include "shell/startup.h"
 #include "terminal/poskey.h"
 #include "terminal/posmainform.h"
+#include "services/terminal/checkout.h"
 #include "terminal/posxs_cfy.h"
 #include "terminal/posxs_jg.h"
 #include "terminal/posxs_login.h"
@@ -146,6 +148,16 @@ TEST_F(PosScreenTest, StartUpScanAndTotals) {
     EXPECT_EQ(f->pos_Status->text(), QStringLiteral("销售状态"));
     EXPECT_FALSE(f->comCk->isEnabled());
     EXPECT_EQ(f->cxGrid2->footerText(QStringLiteral("ls_zje")), QStringLiteral("22.40"));
+    // Money shows with the checkout's decimals, never fewer than two; the
+    // total is the due the checkout will take (cut to whole yuan with "0").
+    const QString fkws = cs_posfkws;
+    for (const auto& [d, total, balance] : {std::tuple<const char*, const char*, const char*>{"2", "22.40", "10.50"},
+                                            {"1", "22.40", "10.50"}, {"0", "22.00", "10.50"}, {"3", "22.400", "10.500"}}) {
+        cs_posfkws = QString::fromLatin1(d);
+        EXPECT_EQ(till::TotalOnScreen(f->ticketNo()), QString::fromLatin1(total)) << d;
+        EXPECT_EQ(till::PaymentText(10.5), QString::fromLatin1(balance)) << d;
+    }
+    cs_posfkws = fkws;
     // Characters the entry box drops, and letters made upper case.
     f->tbh->clear();
     QTest::keyClicks(f->tbh, QStringLiteral("am'x%l"));
@@ -475,6 +487,27 @@ TEST_F(PosScreenTest, FocusBackToTheEntryAndDestructiveQuestionsDefaultToNo) {
     ASSERT_EQ(msgs->shown().size(), 1);
     EXPECT_TRUE(msgs->shown().front().flags & ui::MB_DEFBUTTON2);
     EXPECT_EQ(shownLines(f), 1);  // answered No
+}
+
+// The drawer key without a drawer set says so once a run, never at each
+// press; with a drawer it sends the pulse and says nothing.
+TEST_F(PosScreenTest, TheDrawerKeyWithoutADrawerSaysSoOnce) {
+    TF_PosMainForm* f = started();
+    msgs->clear();
+    f->poscs.qxjk = 0;
+    for (int i = 0; i < 2; ++i) QTest::keyClick(f->tbh, Qt::Key_F6);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("钱箱接口")));
+    EXPECT_EQ(f->focusWidget(), f->tbh);
+    int pulses = 0;
+    const till::RawPrintJob before = till::DrawerPrintJob();
+    till::DrawerPrintJob() = [&](const QByteArray&) { return ++pulses > 0; };
+    f->poscs.qxjk = 1;
+    f->ComKxInit();
+    QTest::keyClick(f->tbh, Qt::Key_F6);
+    till::DrawerPrintJob() = before;
+    EXPECT_EQ(pulses, 1);
+    EXPECT_EQ(msgs->shown().size(), 1);
 }
 
 TEST_F(PosScreenTest, HeldTicketReports) {

@@ -91,9 +91,9 @@ TEST_F(CheckoutDialogTest, OpeningTendersAndRoundingOff) {
     TF_PosMainForm* f = screen();
     scan(f, 4);
     TF_Posxs_Fk* d = dialog(f);
-    EXPECT_EQ(d->yfje->text(), QStringLiteral("88"));
+    EXPECT_EQ(d->yfje->text(), QStringLiteral("88.00"));
     EXPECT_EQ(d->tfkje->text(), QStringLiteral("88.00"));
-    EXPECT_EQ(d->zhje->text(), QStringLiteral("0"));
+    EXPECT_EQ(d->zhje->text(), QStringLiteral("0.00"));
     EXPECT_FALSE(d->tczk->isEnabled());
     EXPECT_EQ(d->zlje->text(), QStringLiteral("0.00"));
     EXPECT_TRUE(d->btnWxzf->isHidden());
@@ -321,6 +321,11 @@ TEST_F(TicketPrintTest, VariablesOfACashSale) {
     const report::Prepared pr = r.prepare();
     EXPECT_TRUE(pr.containsText(QStringLiteral("阿莫西林胶囊(拆零)")));
     EXPECT_TRUE(pr.containsText(no));
+    // ... and the ticket leaves out their lines and the refund line.
+    EXPECT_FALSE(pr.containsText(QStringLiteral("会员：")));
+    EXPECT_FALSE(pr.containsText(QStringLiteral("会员余额：")));
+    EXPECT_FALSE(pr.containsText(QStringLiteral("退款方式：")));
+    EXPECT_TRUE(pr.containsText(QStringLiteral("付款方式：现金结账")));
     EXPECT_EQ(r.tmpl().page.width, 80);
     F_DataModule->Q_GoodsPrin()->close();
 }

@@ -82,7 +82,7 @@ TEST_F(MemberDialogTest, ChooseRepriceAndRemove) {
     f->posHy();
     EXPECT_EQ(f->hy_bh->text(), QStringLiteral("8001"));
     EXPECT_EQ(f->hl_zk->text(), QStringLiteral("0.95"));
-    EXPECT_EQ(f->hy_zhye->text(), QStringLiteral("100"));
+    EXPECT_EQ(f->hy_zhye->text(), QStringLiteral("100.00"));
     EXPECT_EQ(f->memberBalance, QStringLiteral("100"));
     EXPECT_FALSE(f->RzPanel_Bottom1->isHidden());
     EXPECT_EQ(f->hjje->text(), QStringLiteral("19.00"));

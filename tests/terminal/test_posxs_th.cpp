@@ -119,7 +119,7 @@ TEST_F(TillReturnDialogTest, LoadChangeRefundAndSave) {
     ScriptedModals modals;
     modals.on(QStringLiteral("TF_Posxs_Thje"), [](QDialog* dlg) {
         auto* j = static_cast<TF_Posxs_Thje*>(dlg);
-        EXPECT_EQ(j->posyfje->text(), QStringLiteral("44"));
+        EXPECT_EQ(j->posyfje->text(), QStringLiteral("44.00"));
         EXPECT_FALSE(j->tczk->isEnabled());  // no member
         return int(QDialog::Rejected);
     });

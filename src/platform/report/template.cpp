@@ -1,5 +1,7 @@
 #include "platform/report/template.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -342,6 +344,70 @@ void Template::setRollWidth(double paperWidth, double printableWidth) {
         }
     page.width = paperWidth;
     page.left = page.right = (paperWidth - printableWidth) / 2;
+}
+
+namespace {
+
+// The expressions of a text ("[a] and [b]": a, b); "[[" is a literal bracket.
+QStringList templateTextExpressions(const QString& t) {
+    QStringList out;
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i] != QLatin1Char('[')) continue;
+        if (i + 1 < t.size() && t[i + 1] == QLatin1Char('[')) {
+            ++i;
+            continue;
+        }
+        const int j = t.indexOf(QLatin1Char(']'), i + 1);
+        if (j < 0) break;
+        out << t.mid(i + 1, j - i - 1).trimmed();
+        i = j;
+    }
+    return out;
+}
+
+bool templatePlainVariable(const QString& e) {
+    if (e.isEmpty() || !(e[0].isLetter() || e[0] == QLatin1Char('_'))) return false;
+    for (QChar c : e)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_'))) return false;
+    return true;
+}
+
+}  // namespace
+
+void Template::leaveOutEmptyLines(const std::function<bool(const QString& variable)>& isEmpty) {
+    constexpr double eps = 0.01;
+    for (Band& b : bands) {
+        if (b.type != BandType::ReportTitle && b.type != BandType::PageHeader && b.type != BandType::ReportSummary)
+            continue;
+        QVector<Object> gone;
+        for (int i = b.objects.size() - 1; i >= 0; --i) {
+            const Object& o = b.objects[i];
+            if (o.type != ObjectType::Text) continue;
+            const QStringList expressions = templateTextExpressions(o.text);
+            if (expressions.isEmpty()) continue;
+            bool nothing = true;
+            for (const QString& e : expressions)
+                if (!templatePlainVariable(e) || !isEmpty(e)) {
+                    nothing = false;
+                    break;
+                }
+            if (!nothing) continue;
+            gone << o;
+            b.objects.removeAt(i);
+        }
+        // From the bottom up, so that the moves add up.
+        std::sort(gone.begin(), gone.end(), [](const Object& a, const Object& c) { return a.y > c.y; });
+        for (const Object& g : gone) {
+            const double top = g.y, bottom = g.y + g.h;
+            bool beside = false;
+            for (const Object& o : b.objects)
+                if (o.y < bottom - eps && o.y + o.h > top + eps) beside = true;
+            if (beside || g.h <= 0) continue;
+            for (Object& o : b.objects)
+                if (o.y >= bottom - eps) o.y -= g.h;
+            b.height = std::max(0.0, b.height - g.h);
+        }
+    }
 }
 
 Band* Template::findBand(const QString& name) {

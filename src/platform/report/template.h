@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 namespace report {
 
@@ -114,6 +115,15 @@ struct Template {
     // their sizes; texts that no longer fit wrap or are set smaller). A
     // template of cut sheets is left as it is.
     void setRollWidth(double paperWidth, double printableWidth);
+
+    // Leaves out the lines of the title, page-header and summary bands that
+    // would print nothing but their labels: a text whose every expression is
+    // a plain variable that `isEmpty` says is empty this time ("会员：[hyname]
+    // [hybh]" for a customer without a member). When nothing else stands
+    // beside the line, what lies below it moves up by its height and the
+    // band shrinks by as much. Texts without expressions, or with a data
+    // field, an aggregate or any other expression, stay.
+    void leaveOutEmptyLines(const std::function<bool(const QString& variable)>& isEmpty);
 
     Band* findBand(const QString& name);
     int bandIndex(BandType t) const;   // first band of that type, -1 when none

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 
 namespace ui {
@@ -17,6 +19,15 @@ InputHandler g_input;
 void setMessageHandler(MessageHandler h) { g_handler = std::move(h); }
 void setInputHandler(InputHandler h) { g_input = std::move(h); }
 bool hasMessageHandler() { return static_cast<bool>(g_handler); }
+
+void FitMessageBoxTitle(QMessageBox& box) {
+    // The title bar shows the title, the window's icon and its buttons; a
+    // box as narrow as a short text would cut the title to its first letter.
+    const int need = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 140;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
 
 int MessageBox(const QString& text, const QString& title, int flags) {
     MessageRecord rec{text, title, flags, 0};
@@ -58,6 +69,7 @@ int MessageBox(const QString& text, const QString& title, int flags) {
     if (cancel) box.setEscapeButton(cancel);
     else if (no) box.setEscapeButton(no);
     else box.setEscapeButton(ok);
+    FitMessageBoxTitle(box);
     box.exec();
     auto* clicked = box.clickedButton();
     if (clicked == yes && yes) return IDYES;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+
+class QMessageBox;
 #include <QStringList>
 #include <functional>
 
@@ -33,6 +35,9 @@ struct MessageRecord {
 
 // Shows a box and returns the button pressed (IDOK, IDYES, ...).
 int MessageBox(const QString& text, const QString& title = kTitleSystem, int flags = MB_OK | MB_ICONINFORMATION);
+// Widens a message box to show its whole title ("系统提示" over a short
+// text), whatever its text.
+void FitMessageBoxTitle(QMessageBox& box);
 
 // Shorthands for the common boxes.
 void Info(const QString& text, const QString& title = kTitleSystem);      // OK, information icon

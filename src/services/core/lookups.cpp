@@ -328,6 +328,14 @@ QString GetCustomerGoodsPrice(const QString& customerCode, const QString& goodsC
     return roundedPrice(QStringLiteral("0"));
 }
 
+double TillBasePrice(const QString& goodsCode, double salePrice) {
+    if (cs_xsdj == QLatin1String("1")) {
+        const QString p = GetCustomerGoodsPrice(QStringLiteral("100001"), goodsCode);
+        if (!p.isEmpty()) return p.toDouble();
+    }
+    return salePrice;
+}
+
 QString GetCustomerUnitPrice(const QString& customerCode, const QString& goodsCode, const QString& unitName) {
     QString v;
     if (cs_xsdj == QLatin1String("1") &&

@@ -87,6 +87,12 @@ QString GetDefaultEmployeeName();
 // ------------------------------------------------- prices, units and stock
 // Proposed unit price in the base unit, as the shortest decimal text.
 QString GetCustomerGoodsPrice(const QString& customerCode, const QString& goodsCode);
+// The price the till starts a line of one base unit at, before the member,
+// special-price and discount rules: with cs_xsdj "1" the default retail
+// customer's price (GetCustomerGoodsPrice of "100001"), else the goods' sale
+// price `salePrice` (g_sj). Shelf tags print it where the shop keeps no
+// retail prices.
+double TillBasePrice(const QString& goodsCode, double salePrice);
 // Proposed price in an auxiliary unit.
 QString GetCustomerUnitPrice(const QString& customerCode, const QString& goodsCode, const QString& unitName);
 // The customer's kt_sn with customer-type pricing on; "1000" otherwise.

@@ -299,11 +299,18 @@ PosPaymentTexts PosPaymentTextsOf(const QString& docNo, double paid, double chan
     const bool isReturn = docNo.startsWith(QLatin1String("XT"));
     t.handedOver = report::plainNumber(isReturn ? paid : paid + change);
     if (change > 0) t.change = report::plainNumber(change);
+    static const char* const kRefunds[6] = {"现金退款", "储值卡退款", "银行卡退款", "医保卡退款", "微信退款", "支付宝退款"};
     for (int i = 0; i < 6; ++i) {
-        if (!(tenders[i] > 0)) continue;
-        t.kind = t.kind.isEmpty() ? QString::fromUtf8(kNames[i]) : QStringLiteral("联合结账");
+        if (tenders[i] > 0) t.kind = t.kind.isEmpty() ? QString::fromUtf8(kNames[i]) : QStringLiteral("联合结账");
+        if (isReturn && tenders[i] < 0)
+            t.refundKind = t.refundKind.isEmpty() ? QString::fromUtf8(kRefunds[i]) : QStringLiteral("联合退款");
     }
     return t;
+}
+
+QString PosBalanceAfterText(const QVariant& storedBalance) {
+    if (storedBalance.isNull() || !storedBalance.isValid() || storedBalance.toString().trimmed().isEmpty()) return {};
+    return report::plainNumber(storedBalance.toDouble());
 }
 
 PosPaper TerminalPaper() {
@@ -312,24 +319,29 @@ PosPaper TerminalPaper() {
     return {80, 72};
 }
 
+void FitToTerminalPaper(report::Report& report) {
+    const PosPaper paper = TerminalPaper();
+    report.tmpl().setRollWidth(paper.width, paper.printable);
+}
+
 Outcome PreparePosReceipt(report::Report& report, const QString& docNo) {
     try {
         report.loadFromFile(ReportTemplatePath(QStringLiteral("posxsd.fr3")));
     } catch (const db::Error& e) {
         return Outcome::refused(e.message());
     }
-    const PosPaper paper = TerminalPaper();
-    report.tmpl().setRollWidth(paper.width, paper.printable);
+    FitToTerminalPaper(report);
     QString title;
     if (docNo.startsWith(QLatin1String("XS"))) title = QStringLiteral("POS销售单");
     else if (docNo.startsWith(QLatin1String("XT"))) title = QStringLiteral("POS退货单");
-    QString due, paid, member;
+    QString due, paid, member, balanceAfter;
     PosPaymentTexts payment;
     if (db::Query* q = OpenSelect(QStringLiteral("select * from jxc_posxsd where gl_djh=?"), {docNo})) {
         if (!q->isEmpty()) {
             due = q->field(QStringLiteral("pos_yfje")).asString();
             paid = q->field(QStringLiteral("pos_sfje")).asString();
             member = q->field(QStringLiteral("hy_sn")).asString();
+            balanceAfter = PosBalanceAfterText(q->field(QStringLiteral("pos_hyye")).value());
             double tenders[6];
             const char* const cols[6] = {"pos_xj", "pos_czk", "pos_yhk", "pos_djq", "pos_wxje", "pos_zfbje"};
             for (int i = 0; i < 6; ++i) tenders[i] = q->field(QLatin1String(cols[i])).asFloat();
@@ -345,7 +357,7 @@ Outcome PreparePosReceipt(report::Report& report, const QString& docNo) {
             if (!q->isEmpty()) {
                 report.setVariable("hybh", q->field(QStringLiteral("hy_bh")).asString());
                 report.setVariable("hyname", q->field(QStringLiteral("hy_name")).asString());
-                report.setVariable("hyye", q->field(QStringLiteral("hy_zhje")).asString());
+                report.setVariable("hyye", balanceAfter);
                 report.setVariable("hyjf", q->field(QStringLiteral("hy_zjf")).asString());
                 report.setVariable("hymobile", q->field(QStringLiteral("hy_mobile")).asString());
             }

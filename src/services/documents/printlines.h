@@ -44,8 +44,17 @@ struct PosPaymentTexts {
     QString handedOver;  // sfje
     QString change;      // zlje
     QString kind;        // zffs
+    // How a return paid back (one tender's name, "联合退款" for several;
+    // empty for a sale): the ticket's line "退款方式：".
+    QString refundKind;  // tkfs
 };
 PosPaymentTexts PosPaymentTextsOf(const QString& docNo, double paid, double change, const double tenders[6]);
+
+// The member's stored-value balance after a ticket, as the payment row
+// keeps it (pos_hyye, written by checkout and the till's return); empty for
+// a ticket without it (a walk-in customer, a ticket from before it was kept),
+// never today's balance.
+QString PosBalanceAfterText(const QVariant& storedBalance);
 
 // The paper the terminal prints tickets on (jxc_posprint.pp_kd): 58 mm when
 // it reads "0", else 80 mm; and the width a receipt printer prints on it.
@@ -54,6 +63,8 @@ struct PosPaper {
     double printable = 72;
 };
 PosPaper TerminalPaper();
+// Sets a roll-paper template to the terminal's paper (a cut-sheet one stays).
+void FitToTerminalPaper(report::Report& report);
 
 // Prepares the reprint of a terminal ticket (sale "XS..." or return
 // "XT...") in the back office on report/posxsd.fr3: the ticket's lines with

@@ -122,9 +122,11 @@ std::optional<Statement> BatchQuery(const QString& text) {
     const QString t = CleanKeyword(text);
     if (t.isEmpty()) return std::nullopt;
     Statement s;
-    s.sql = QStringLiteral("select * from jxc_goodslist where ") +
+    // The matching rows are found in the index of the three columns, then
+    // read whole.
+    s.sql = QStringLiteral("select * from jxc_goodslist where id in (select id from jxc_goodslist where ") +
             stock::ContainsAny({QStringLiteral("gl_djh"), QStringLiteral("t_ph"), QStringLiteral("t_yxq")}, t, s.params) +
-            QStringLiteral(" order by id desc");
+            QStringLiteral(") order by id desc");
     return s;
 }
 

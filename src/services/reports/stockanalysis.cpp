@@ -7,12 +7,20 @@
 #include "services/core/warehousechoice.h"
 #include "services/posting/posting_sql.h"
 
+
 namespace reports {
 
 namespace {
 
-const QString kPurchaseKinds = QStringLiteral("l.gl_flag in ('cj', 'ct')");
 const QString kSaleKinds = QStringLiteral("l.gl_flag in ('xs', 'xt')");
+
+// The sum of a ledger column over the rows of some kinds (null without
+// such rows).
+QString kindSum(const char* kinds, const char* col) {
+    return QStringLiteral("sum(case when l.gl_flag in (%1) then l.%2 end)").arg(QLatin1String(kinds), QLatin1String(col));
+}
+const char* const kBuy = "'cj', 'ct'";
+const char* const kSell = "'xs', 'xt'";
 
 // The ledger rows of the kinds in the months, of the warehouse chosen.
 QString monthLedger(const QString& kinds, const QString& from, const QString& to, const QString& warehouse,
@@ -41,22 +49,58 @@ Statement MonthlyStockStatement(const QString& fromMonth, const QString& toMonth
     const QString stockPart = QStringLiteral("select k.js_rq, sum(k.js_sl) as sl, round(sum(k.js_zje), 2) as zje "
                                              "from jxc_kcjs k join jxc_ckxx w on w.ck_sn = k.ck_sn where ") +
                               stock::AllOf(stockc) + QStringLiteral(" group by k.js_rq");
-    const QString purchase =
-        QStringLiteral("select substr(l.gl_kdrq, 1, 7) as m, sum(l.gl_sl) as cgsl, sum(l.gl_zje) as cgje, "
-                       "sum(l.gl_je) as cgje3, sum(l.gl_taxje) as cgtaxje3 from jxc_goodslist l where ") +
-        monthLedger(kPurchaseKinds, from, to, warehouse, p) + QStringLiteral(" group by 1");
-    const QString sales =
-        QStringLiteral("select substr(l.gl_kdrq, 1, 7) as m, sum(l.gl_sl) as xssl, sum(l.gl_zje) as xsje, "
-                       "sum(l.gl_lr) as xslr, sum(l.gl_zcb) as xscb, sum(l.gl_je) as xsje3, "
-                       "sum(l.gl_taxje) as xstaxje3 from jxc_goodslist l where ") +
-        monthLedger(kSaleKinds, from, to, warehouse, p) + QStringLiteral(" group by 1");
+    // Purchases and sales per month of the stock totals: a plain sum over
+    // each month's range of the date index (no grouping per ledger row),
+    // the months read first; over very many months one grouped pass.
+    const db::ResultSet monthRows = svc::select(
+        QStringLiteral("select distinct js_rq from jxc_kcjs where js_rq >= ? and js_rq <= ? order by js_rq"), {from, to});
+    const QString buySums = QStringLiteral("sum(l.gl_sl) as cgsl, sum(l.gl_zje) as cgje, sum(l.gl_je) as cgje3, "
+                                           "sum(l.gl_taxje) as cgtaxje3, null as xssl, null as xsje, null as xslr, "
+                                           "null as xscb, null as xsje3, null as xstaxje3");
+    const QString sellSums = QStringLiteral("null, null, null, null, sum(l.gl_sl), sum(l.gl_zje), sum(l.gl_lr), "
+                                            "sum(l.gl_zcb), sum(l.gl_je), sum(l.gl_taxje)");
+    const QString named = QStringLiteral("cgsl, cgje, cgje3, cgtaxje3, xssl, xsje, xslr, xscb, xsje3, xstaxje3");
+    QString moves;
+    if (monthRows.rows.size() <= 240) {
+        QStringList branches;
+        for (const db::Row& r : monthRows.rows) {
+            const QString m = r.value(0).toString();
+            for (const auto& [kinds, sums] : {std::pair{QStringLiteral("l.gl_flag in ('cj', 'ct')"), buySums},
+                                              std::pair{kSaleKinds, sellSums}}) {
+                p << m;
+                branches << QStringLiteral("select ? as m, ") + sums + QStringLiteral(" from jxc_goodslist l where ") +
+                                monthLedger(kinds, m, m, warehouse, p);
+            }
+        }
+        QStringList outer, none;
+        for (const QString& c : named.split(QStringLiteral(", "))) {
+            outer << QStringLiteral("sum(%1) as %1").arg(c);
+            none << QStringLiteral("null as ") + c;
+        }
+        moves = branches.isEmpty()
+                    ? QStringLiteral("select null as m, ") + none.join(QStringLiteral(", ")) + QStringLiteral(" where 0")
+                    : QStringLiteral("select m, ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" from (") +
+                          branches.join(QStringLiteral(" union all ")) + QStringLiteral(") group by m");
+    } else {
+        auto sumOf = [](const char* kinds, const char* col, const char* as) {
+            return kindSum(kinds, col) + QStringLiteral(" as ") + QLatin1String(as);
+        };
+        moves = QStringLiteral("select substr(l.gl_kdrq, 1, 7) as m, ") +
+                QStringList{sumOf(kBuy, "gl_sl", "cgsl"),       sumOf(kBuy, "gl_zje", "cgje"),   sumOf(kBuy, "gl_je", "cgje3"),
+                            sumOf(kBuy, "gl_taxje", "cgtaxje3"), sumOf(kSell, "gl_sl", "xssl"),  sumOf(kSell, "gl_zje", "xsje"),
+                            sumOf(kSell, "gl_lr", "xslr"),      sumOf(kSell, "gl_zcb", "xscb"),  sumOf(kSell, "gl_je", "xsje3"),
+                            sumOf(kSell, "gl_taxje", "xstaxje3")}
+                    .join(QStringLiteral(", ")) +
+                QStringLiteral(" from jxc_goodslist l where ") +
+                monthLedger(QStringLiteral("l.gl_flag in ('cj', 'ct', 'xs', 'xt')"), from, to, warehouse, p) +
+                QStringLiteral(" group by 1");
+    }
     s.sql = QStringLiteral("select a.js_rq, ") + ckname +
-            QStringLiteral(" as ckname, a.sl, a.zje, c.cgsl, c.cgje, c.cgje3, c.cgtaxje3, d.xssl, d.xsje, d.xslr, "
+            QStringLiteral(" as ckname, a.sl, a.zje, d.cgsl, d.cgje, d.cgje3, d.cgtaxje3, d.xssl, d.xsje, d.xslr, "
                            "d.xscb, d.xsje3, d.xstaxje3, d.xsje3 - d.xslr as xscb2, "
                            "case when coalesce(d.xsje3, 0) > 0 then round(d.xslr * 100.0 / d.xsje3, 2) else 0 end as lrl "
                            "from (") +
-            stockPart + QStringLiteral(") a left join (") + purchase + QStringLiteral(") c on c.m = a.js_rq left join (") +
-            sales + QStringLiteral(") d on d.m = a.js_rq order by a.js_rq desc");
+            stockPart + QStringLiteral(") a left join (") + moves + QStringLiteral(") d on d.m = a.js_rq order by a.js_rq desc");
     return s;
 }
 
@@ -65,12 +109,9 @@ Statement DailyAnalysisStatement(const Period& period) {
     QStringList c{QStringLiteral("l.gl_flag in ('cj', 'ct', 'xs', 'xt')")};
     c << PeriodCondition(QStringLiteral("l.gl_kdrq"), period, s.params);
     c << stock::WarehouseScope(QStringLiteral("l.ck_sn"), s.params);
-    auto of = [](const char* kinds, const char* col) {
-        return QStringLiteral("coalesce(sum(case when l.gl_flag in (%1) then l.%2 end), 0)")
-            .arg(QLatin1String(kinds), QLatin1String(col));
-    };
-    const char* buy = "'cj', 'ct'";
-    const char* sell = "'xs', 'xt'";
+    auto of = [](const char* kinds, const char* col) { return QStringLiteral("coalesce(") + kindSum(kinds, col) + QStringLiteral(", 0)"); };
+    const char* buy = kBuy;
+    const char* sell = kSell;
     s.sql = QStringLiteral("select rq, cgsl, cgje, cgtaxje, cgzje, xssl, xsje, xstaxje, xszje, xsje - xslr as xscb, xslr, ") +
             MarginSql(QStringLiteral("xslr"), QStringLiteral("xsje")) +
             QStringLiteral(" as lrl from (select substr(l.gl_kdrq, 1, 10) as rq, ") + of(buy, "gl_sl") +

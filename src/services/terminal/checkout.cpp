@@ -135,6 +135,19 @@ QString ShownTotalText(double total) { return svc::shortNumber(RoundToDecimals(t
 
 QString CheckoutDue(const QString& ticket) { return DueText(ShownTotalText(CheckoutTotal(ticket)), cs_posfkws); }
 
+QString PaymentText(double amount) {
+    bool ok = false;
+    int d = cs_posfkws.trimmed().toInt(&ok);
+    if (!ok || d < 2 || d > 6) d = 2;
+    return QString::number(RoundToDecimals(amount, d), 'f', d);
+}
+
+QString TotalOnScreen(const QString& ticket, bool withoutPseudo) {
+    if (TicketLineCount(ticket) == 0) return PaymentText(0);
+    if (!withoutPseudo) return PaymentText(CheckoutDue(ticket).toDouble());
+    return PaymentText(DueText(ShownTotalText(TicketTotal(ticket, true)), cs_posfkws).toDouble());
+}
+
 double MemberSpendable(const QString& memberCode, double* instalment) {
     double gift = 0;
     if (!memberCode.isEmpty()) {
@@ -313,7 +326,10 @@ Outcome Checkout(const Payment& p, QString* paidNo) {
                   t.stored, t.card, t.medical, t.wechat, t.alipay, p.change()});
 
             checkoutStep("member");
-            if (!member.isEmpty()) posting_steps::PostMemberSale(no, member, QStringLiteral("XS"));
+            if (!member.isEmpty()) {
+                posting_steps::PostMemberSale(no, member, QStringLiteral("XS"));
+                KeepBalanceAfter(no, member);
+            }
 
             checkoutStep("header");
             // The salesperson's sale is counted once, by the audit below.

@@ -47,6 +47,16 @@ QString ShownTotalText(double total);
 // checkout expects it: the shown total of CheckoutTotal cut by cs_posfkws.
 QString CheckoutDue(const QString& ticket);
 
+// Money as the till shows it: with the checkout's decimals (cs_posfkws),
+// never fewer than two (a due cut to whole yuan reads "21.00"), rounded,
+// always that many ("21.60", "130.00", "0.00").
+QString PaymentText(double amount);
+// The ticket's total as the sales screen shows it (`hjje`): the due the
+// checkout will take of the ticket's lines (CheckoutDue, or the unrounded
+// sum `withoutPseudo` of the lines other than the pseudo-goods, cut the
+// same way), in PaymentText. "0.00" for a ticket without lines.
+QString TotalOnScreen(const QString& ticket, bool withoutPseudo = false);
+
 // The stored value a member may pay with: the balance plus a consumption
 // gift instalment that the sale releases (monthly, else daily, of the
 // member's top-ups with a gift released at consumption). `instalment`

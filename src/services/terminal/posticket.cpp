@@ -90,6 +90,8 @@ void PreparePosTicket(report::Report& report, const QString& docNo, const Ticket
     report.setVariable("fkje", report::plainNumber(paidTotal));
     report.setVariable("zlje", pay.change);
     report.setVariable("zffs", pay.kind);
+    report.setVariable("tkfs", pay.refundKind);
+    report.setVariable("title", docNo.startsWith(QLatin1String("XT")) ? QStringLiteral("退货小票") : QString());
     report.setVariable("Note", ticketField(h, "pos_note"));
 
     const QString member = ticketField(h, "hy_sn");
@@ -106,10 +108,16 @@ void PreparePosTicket(report::Report& report, const QString& docNo, const Ticket
         report.setVariable("hybh", ticketField(m, "hy_bh"));
         report.setVariable("hyname", ticketField(m, "hy_name"));
         report.setVariable("hyjf", ticketField(m, "hy_jf"));
-        report.setVariable("hyye", ticketField(m, "hy_zhje"));
+        // The balance after this ticket, also when it is printed again later.
+        report.setVariable("hyye", PosBalanceAfterText(h.rows.at(0).value(h.fieldIndex(QStringLiteral("pos_hyye")))));
         report.setVariable("hytele", ticketField(m, "hy_tele"));
         report.setVariable("hymobile", ticketField(m, "hy_mobile"));
     }
+
+    // A line with nothing to say is left out: the member's lines of a
+    // walk-in customer, the return's lines on a sale, an empty note.
+    report.tmpl().leaveOutEmptyLines(
+        [&](const QString& v) { return report.hasVariable(v) && report.variable(v).isEmpty(); });
 
     OpenQuery(F_DataModule->Q_GoodsPrin(),
               QStringLiteral("select s.*, coalesce(g.g_name,'')||coalesce(s.g_tmbz,'')||coalesce(s.t_zp,'') as g_name, "

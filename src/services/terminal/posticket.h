@@ -4,6 +4,13 @@
 // pp_kd "0"). A template file that is missing leaves the built-in design
 // of the same variables and data set in place. The preview and the printer
 // are the terminal's (terminal/posticket.h); this part needs no widgets.
+//
+// Besides the payment's variables a return has its title `title`
+// ("退货小票") and how it paid back `tkfs` ("现金退款", "联合退款", ...);
+// the member's balance `hyye` is the one after this ticket (kept on its
+// payment row), also on a reprint. Lines whose variables are all empty
+// (the member's lines of a walk-in customer, the refund line of a sale)
+// are left out of the printed ticket.
 #pragma once
 
 #include "platform/report/report.h"

@@ -200,6 +200,13 @@ QString TicketToReopen(const QString& operatorName) {
     return open(latest) ? latest : QString();
 }
 
+void KeepBalanceAfter(const QString& ticket, const QString& memberCode) {
+    if (memberCode.isEmpty()) return;
+    svc::exec(QStringLiteral("update jxc_posxsd set pos_hyye=(select coalesce(hy_zhje,0) from jxc_hyxx where hy_sn=? "
+                             "order by id limit 1) where gl_djh=?"),
+              {memberCode, ticket});
+}
+
 QString ShiftStartTime(const QString& operatorName, const QDateTime& now) {
     const QString today = os::dateText(now.date());
     const QString like = today + QStringLiteral("%");
@@ -437,12 +444,8 @@ TicketLine LineFromCandidate(const db::ResultSet& rows, int row, const QString& 
             if (!note.isEmpty()) l.barcodeNote = QStringLiteral(" ") + note;
         }
     }
-    double price = tillNum(rows, row, QStringLiteral("g_sj"));
+    double price = TillBasePrice(l.goods, tillNum(rows, row, QStringLiteral("g_sj")));
     l.listPrice = tillNum(rows, row, QStringLiteral("g_lsj"));
-    if (cs_xsdj == QLatin1String("1")) {
-        const QString p = GetCustomerGoodsPrice(QStringLiteral("100001"), l.goods);
-        if (!p.isEmpty()) price = p.toDouble();
-    }
     if (l.factor != 1) {
         l.listPrice = svc::scalar(QStringLiteral("select g_lsj from jxc_goodsdw where g_sn=? and dw_name=? "
                                                  "order by id limit 1"),

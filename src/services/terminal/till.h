@@ -69,6 +69,11 @@ QString NotedOpenTicket(const QString& operatorName);
 // sale holds it (a till killed with a ticket open); "" otherwise.
 QString TicketToReopen(const QString& operatorName);
 
+// Keeps on the payment row of a paid ticket or return the member's
+// stored-value balance after it (pos_hyye), so that a ticket printed again
+// later shows the balance as it was then. Part of the caller's transaction.
+void KeepBalanceAfter(const QString& ticket, const QString& memberCode);
+
 // The start of the cashier's shift: the first receipt row of today
 // (jxc_posxsd, with a time) of the operator after the last one of another
 // operator today, else the operator's first of today, else `now`.

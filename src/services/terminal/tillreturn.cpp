@@ -328,6 +328,7 @@ SavedReturn SaveReturn(const QString& returnNo, const ReturnSource& given, const
             if (t.stored != 0)
                 svc::exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+? where hy_sn=?"),
                           {t.stored, s.member});
+            KeepBalanceAfter(no, s.member);
         }
         const Outcome audit = AuditCustomerReturn(headerId);
         if (!audit.ok()) {
