@@ -99,8 +99,11 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_goodslist", {"gl_kdrq", "gl_flag", "g_sn", "ck_sn", "ghs_sn", "u_name", "gl_sl", "gl_je", "gl_taxje",
                            "gl_zcb", "gl_zje", "gl_lr", "gl_dj", "gl_dzl", "gl_cbj"}},
         // The purchase and sales queries' goods totals over a long period,
-        // read in goods order from the index alone.
-        {"jxc_goodslist", {"g_sn", "gl_flag", "gl_kdrq", "gl_chkrq", "gl_sl", "gl_zje", "gl_je", "gl_taxje"}},
+        // read in goods order from the index alone; with the warehouse and
+        // every summed figure, the sales statistics' per-goods sums of a
+        // long period and a class's year of the single-goods analysis too.
+        {"jxc_goodslist", {"g_sn", "gl_flag", "gl_kdrq", "gl_chkrq", "ck_sn", "gl_sl", "gl_zje", "gl_je", "gl_taxje",
+                           "gl_zcb", "gl_lr"}},
         // A partner's ledger rows by kind and date (the partner account
         // windows: what a customer bought or a supplier delivered, each
         // customer's latest sale).
@@ -256,6 +259,20 @@ QStringList CreateIndexSql(const TableDef& t) {
                    .arg(quoted(QStringLiteral("ix_%1_%2").arg(name, g.join(QLatin1Char('_')))), quoted(name),
                         cols.join(QLatin1Char(',')));
     }
+    return out;
+}
+
+QStringList RetiredIndexSql(const TableDef& t) {
+    // Table and columns of each index a wider one took over.
+    static const QVector<IndexDef> retired = {
+        {"jxc_goodslist", {"g_sn", "gl_flag", "gl_kdrq", "gl_chkrq", "gl_sl", "gl_zje", "gl_je", "gl_taxje"}},
+    };
+    QStringList out;
+    const QString name = t.tableName();
+    for (const auto& ix : retired)
+        if (name == QLatin1String(ix.table))
+            out << QStringLiteral("drop index if exists %1")
+                       .arg(quoted(QStringLiteral("ix_%1_%2").arg(name, ix.columns.join(QLatin1Char('_')))));
     return out;
 }
 

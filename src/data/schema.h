@@ -50,6 +50,9 @@ QString SqliteType(const QString& declared);
 QString CreateTableSql(const TableDef& t);
 // Index statements of a table ("create index ..."), in a fixed order.
 QStringList CreateIndexSql(const TableDef& t);
+// "drop index if exists ..." of the indexes an older database may hold that
+// a wider one of CreateIndexSql replaced (every write would keep both).
+QStringList RetiredIndexSql(const TableDef& t);
 
 // Drops the table if it exists, creates it with its indexes and writes its
 // seed rows, all in one transaction (a savepoint inside a caller's one).

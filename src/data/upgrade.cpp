@@ -444,6 +444,7 @@ QStringList EnsureCatalogueComplete() {
             added << name + QLatin1Char('.') + col;
         }
         for (const auto& sql : CreateIndexSql(def)) ExecSQL(sql);
+        for (const auto& sql : RetiredIndexSql(def)) ExecSQL(sql);
     }
     t.commit();
     return added;

@@ -295,6 +295,8 @@ void TF_Spxstj::buildSupplierPage(QWidget* page) {
                                QStringLiteral("仓库")),
                  QStringLiteral("gl_djh"));
     q5->setSource([this] { return (reports::SupplierSales(supplierFilter())); });
+    // A row a supplier: read in one pass, not a page, its count and the rest.
+    q5->setReadWhole();
     q6->setSource([this] {
         return (reports::SupplierGoodsRows(supplierFilter(), q5->value(QStringLiteral("ghs_sn"))));
     });
@@ -437,6 +439,8 @@ void TF_Spxstj::buildCustomerPage(QWidget* page) {
 
     q4->setSource([this] { return (reports::CustomerSales(customerFilter())); });
     q41->setSource([this] { return (reports::CustomerClassSales(customerFilter())); });
+    // A row a customer (and class): read in one pass.
+    for (forms::QueryView* q : {q4, q41}) q->setReadWhole();
     q7->setSource([this] {
         return (reports::CustomerGoodsRows(customerFilter(), q4->value(QStringLiteral("ghs_sn"))));
     });

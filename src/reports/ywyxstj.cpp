@@ -260,6 +260,8 @@ void TF_Ywyxstj::buildCommissionPage(QWidget* page) {
     // The rows of a run are written when it runs; the summary view only reads them.
     qSummary->setSource([this] { return (reports::CommissionSummary(commissionArgs())); });
     qLines->setSource([this] { return (reports::CommissionDetail(commissionArgs())); });
+    // The first page is shown at once, its count and sums when the window next idles.
+    qLines->query()->setCountAfter(true);
     for (QRadioButton* r : {rHzb, rMxb}) connect(r, &QRadioButton::clicked, this, [this] { runCommission(); });
     connect(chkGift, &QCheckBox::clicked, this, [this] { runCommission(); });
 }

@@ -24,8 +24,9 @@ TF_DataModule* salesShop() { return bench::StatsShop(); }
 reports::Period month() { return {QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31")}; }
 reports::Period allTime() { return {QStringLiteral("2000-01-01"), QStringLiteral("9999-12-31")}; }
 
-void openView(benchmark::State& state, const std::function<reports::Statement()>& make) {
-    bench::OpenStatementView(state, make);
+void openView(benchmark::State& state, const std::function<reports::Statement()>& make,
+              bench::Reading reading = bench::Reading::Paged) {
+    bench::OpenStatementView(state, make, reading);
 }
 
 reports::GoodsSalesFilter first(const reports::Period& p) {
@@ -45,9 +46,15 @@ void BM_SalesStats_ClassMonth(benchmark::State& s) { openView(s, [] { return rep
 void BM_SalesStats_DetailAllTime(benchmark::State& s) { openView(s, [] { return reports::GoodsSalesDetail(first(allTime())); }); }
 void BM_SalesStats_SummaryAllTime(benchmark::State& s) { openView(s, [] { return reports::GoodsSalesSummary(first(allTime())); }); }
 void BM_SalesStats_ClassAllTime(benchmark::State& s) { openView(s, [] { return reports::GoodsSalesByClass(first(allTime())); }); }
-void BM_SalesStats_SuppliersMonth(benchmark::State& s) { openView(s, [] { return reports::SupplierSales(partners()); }); }
-void BM_SalesStats_CustomersMonth(benchmark::State& s) { openView(s, [] { return reports::CustomerSales(partners()); }); }
-void BM_SalesStats_CustomerClassesMonth(benchmark::State& s) { openView(s, [] { return reports::CustomerClassSales(partners()); }); }
+void BM_SalesStats_SuppliersMonth(benchmark::State& s) {
+    openView(s, [] { return reports::SupplierSales(partners()); }, bench::Reading::Whole);
+}
+void BM_SalesStats_CustomersMonth(benchmark::State& s) {
+    openView(s, [] { return reports::CustomerSales(partners()); }, bench::Reading::Whole);
+}
+void BM_SalesStats_CustomerClassesMonth(benchmark::State& s) {
+    openView(s, [] { return reports::CustomerClassSales(partners()); }, bench::Reading::Whole);
+}
 void BM_SalesStats_CommissionSummaryMonth(benchmark::State& s) {
     openView(s, [] {
         reports::CommissionArgs a;
@@ -60,7 +67,22 @@ void BM_SalesStats_CommissionDetailMonth(benchmark::State& s) {
         reports::CommissionArgs a;
         a.period = month();
         return reports::CommissionDetail(a);
-    });
+    }, bench::Reading::CountAfter);
+}
+// The detail's count and footer sums, read when the window idles after its
+// first page.
+void BM_SalesStats_CommissionDetailCountMonth(benchmark::State& state) {
+    bench::ShopInUse use(salesShop());
+    reports::CommissionArgs a;
+    a.period = month();
+    const reports::Statement s = reports::CommissionDetail(a);
+    for (auto _ : state) {
+        const db::ResultSet rs = salesShop()->ADOConn()->select(
+            QStringLiteral("select count(*), total(gl_sl), total(gl_zje), total(gl_lr), total(tcje) from (") + s.countSql +
+                QStringLiteral(")"),
+            s.countParams);
+        benchmark::DoNotOptimize(rs);
+    }
 }
 void BM_SalesStats_SingleGoodsAnalysis(benchmark::State& state) {
     bench::ShopInUse use(salesShop());
@@ -85,4 +107,5 @@ BENCHMARK(BM_SalesStats_CustomersMonth)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_SalesStats_CustomerClassesMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SalesStats_CommissionSummaryMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SalesStats_CommissionDetailMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SalesStats_CommissionDetailCountMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SalesStats_SingleGoodsAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -11,7 +11,7 @@ namespace bench {
 
 namespace {
 
-QString statsShopFile() { return tempDatabase(QStringLiteral("stockara_bench_statsshop_v1.mdb")); }
+QString statsShopFile() { return tempDatabase(QStringLiteral("stockara_bench_statsshop_v2.mdb")); }
 
 // A day of 2024 and 2025 for the counter expression `x`.
 QString dayOf(const QString& x) { return QStringLiteral("date('2024-01-01', '+' || ((%1) % 730) || ' days')").arg(x); }
@@ -154,7 +154,7 @@ TF_DataModule* StatsShop() {
     return dm;
 }
 
-void OpenStatementView(benchmark::State& state, const std::function<ListStatement()>& make) {
+void OpenStatementView(benchmark::State& state, const std::function<ListStatement()>& make, Reading reading) {
     ShopInUse use(StatsShop());
     for (auto _ : state) {
         const ListStatement s = make();
@@ -163,11 +163,17 @@ void OpenStatementView(benchmark::State& state, const std::function<ListStatemen
         g.resize(1000, 600);
         g.addColumn(QStringLiteral("lrl"), QStringLiteral("毛利率"), 80);
         g.setQuery(&q);
+        if (reading == Reading::Whole) {
+            g.setPagedReading(false);
+            q.setPaged(false);
+        }
+        q.setCountAfter(reading == Reading::CountAfter);
         if (!s.countSql.isEmpty()) q.setCountStatement(s.countSql, s.countParams, s.countParts);
         q.open(s.sql, s.params);
         QPixmap shot = g.grab();
         benchmark::DoNotOptimize(shot);
-        state.counters["rows"] = q.recordCount();
+        // The rows known so far: asking for the total would count now.
+        state.counters["rows"] = q.knownRowCount();
     }
 }
 

@@ -18,8 +18,15 @@ namespace bench {
 
 TF_DataModule* StatsShop();
 
+// How a window reads a list: in pages (the first page, then its count), read
+// whole in one pass, or its first page shown before its count.
+enum class Reading { Paged, Whole, CountAfter };
+
 // A list as a window opens it over the statistics shop: the statement's
-// first page painted in a grid, its count and footer sums asked of SQL.
-void OpenStatementView(benchmark::State& state, const std::function<ListStatement()>& make);
+// first page painted in a grid, its count and footer sums asked of SQL
+// (with CountAfter: the first page alone, what the window shows before it
+// idles).
+void OpenStatementView(benchmark::State& state, const std::function<ListStatement()>& make,
+                       Reading reading = Reading::Paged);
 
 }  // namespace bench

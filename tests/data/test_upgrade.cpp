@@ -227,6 +227,23 @@ TEST_F(UpgradeTest, RerunAfterRestoringDefaultsKeepsData) {
     EXPECT_EQ(marker(), "2021-07-15");
 }
 
+// An older database's goods-ordered ledger index, which a wider one
+// replaced, is dropped at the next login and the wider one made, so every
+// posting keeps one of them, not both.
+TEST_F(UpgradeTest, ReplacedLedgerIndexIsDroppedForItsWiderOne) {
+    const QString old = QStringLiteral("ix_jxc_goodslist_g_sn_gl_flag_gl_kdrq_gl_chkrq_gl_sl_gl_zje_gl_je_gl_taxje");
+    const QString wide =
+        QStringLiteral("ix_jxc_goodslist_g_sn_gl_flag_gl_kdrq_gl_chkrq_ck_sn_gl_sl_gl_zje_gl_je_gl_taxje_gl_zcb_gl_lr");
+    ExecSQL(QStringLiteral("drop index if exists \"%1\"").arg(wide));
+    ExecSQL(QStringLiteral("create index \"%1\" on jxc_goodslist (g_sn,gl_flag,gl_kdrq,gl_chkrq,gl_sl,gl_zje,gl_je,gl_taxje)").arg(old));
+    ASSERT_TRUE(UpgradeDatabaseSchema());
+    auto present = [](const QString& name) {
+        return scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"), {name}) == "1";
+    };
+    EXPECT_FALSE(present(old));
+    EXPECT_TRUE(present(wide));
+}
+
 TEST_F(UpgradeTest, FailedStepIsReportedRolledBackAndRetriedAtTheNextLogin) {
     ExecSQL("insert into jxc_importchk (i_fieldid,a_name) values ('g_sn','admin')");
     dropColumns("jxc_hyxf", {"xf_zsrq", "hs_zsfs", "hs_myje", "hs_zsje"});

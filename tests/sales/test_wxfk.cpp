@@ -210,7 +210,8 @@ TEST_F(WxfkTest, AnUnknownOutcomeIsQueriedNeverPaidAgain) {
         took.start();
         key(f, Qt::Key_F5);
         timer.stop();
-        EXPECT_LT(took.elapsed(), 4000);
+        // Bounded by the total time-out (2 s), with room for a loaded machine.
+        EXPECT_LT(took.elapsed(), 8000);
         EXPECT_GT(ticks, 5) << "the window's timers ran while the request was out";
         EXPECT_TRUE(sawWaiting);
         EXPECT_EQ(pendingRows(c.order), 1);

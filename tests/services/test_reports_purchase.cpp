@@ -195,7 +195,7 @@ TEST_F(ReportsPurchaseTest, RankingsAndSlowMovers) {
         return out;
     };
     // The list as it stood before the mend, for the "part" column.
-    auto partList = [&](const QString& warehouse) {
+    auto partList = [&](const QString& warehouse, const reports::Period& p) {
         reports::Statement st;
         st.sql = QStringLiteral(
             "select g.g_sn, m.cgsl, m.xssl, g.g_kc, case when m.cgsl + g.g_kc = 0 then 0 "
@@ -203,15 +203,16 @@ TEST_F(ReportsPurchaseTest, RankingsAndSlowMovers) {
             "select g_sn, sum(case when gl_flag in ('cj','ct') then gl_sl else 0 end) as cgsl, "
             "sum(case when gl_flag in ('xs','xt') then gl_sl else 0 end) as xssl, "
             "sum(gl_flag in ('cj','ct')) as nc, sum(gl_flag in ('xs','xt')) as nx from jxc_goodslist "
-            "where gl_kdrq >= '2025-03-01' and gl_kdrq <= '2025-03-31 23:59:59' and (? = '-1' or ck_sn = ?) "
+            "where gl_kdrq >= ? and gl_kdrq <= ? and (? = '-1' or ck_sn = ?) "
             "group by g_sn) m on m.g_sn = g.g_sn where m.nc > 0 and m.nx > 0 order by zzbl, g.g_sn");
-        st.params = {warehouse, warehouse};
+        st.params = {p.from, p.end(), warehouse, warehouse};
         return rows(st);
     };
     struct Case {
         const char* what;
         QString warehouse;
         QVector<Row> part, mended;
+        reports::Period period = march();
     };
     const QVector<Case> cases{
         {"all warehouses", QStringLiteral("-1"),
@@ -223,11 +224,19 @@ TEST_F(ReportsPurchaseTest, RankingsAndSlowMovers) {
         {"W2 chosen", W2,
          {},  // nothing sold in W2: nothing listed
          {{G2, 40, 0, 40, 0}, {PG3, 0, 0, 5, 0}, {PG4, 0, 0, 7, 0}}},
+        // From 03-04: PG3 sold (1) but bought before the range, 1 × 100 /
+        // (0 + 14) = 7.14; G1 bought 10 - 3, sold 18: 18 × 100 / (7 + 139)
+        // = 12.33; G2 and PG4 stock only.
+        {"sold, not bought in the range", QStringLiteral("-1"),
+         {{G1, 7, 18, 139, 12.33}},
+         {{G2, 0, 0, 40, 0}, {PG4, 0, 0, 7, 0}, {PG3, 0, 1, 14, 7.14}, {G1, 7, 18, 139, 12.33}},
+         {QStringLiteral("2025-03-04"), QStringLiteral("2025-03-31")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         f.warehouse = c.warehouse;
-        EXPECT_EQ(partList(c.warehouse), c.part);
+        f.period = c.period;
+        EXPECT_EQ(partList(c.warehouse, c.period), c.part);
         EXPECT_EQ(rows(reports::RankingSlowMovers(f)), c.mended);
     }
 }

@@ -1,6 +1,7 @@
 // The sales statistics' statements over ledger rows the posting engine
 // wrote: every money view's figures equal the ledger rows it summarises;
 // the commission engine's worked cases; the single-goods analysis.
+#include "plan_check.h"
 #include "test_posting_fixture.h"
 
 #include "services/core/entryowner.h"
@@ -77,14 +78,18 @@ protected:
         t[QStringLiteral("#")] = rs.rows.size();
         return t;
     }
-    // The ledger's own sums of sales and returns under `where`.
-    static QMap<QString, double> ledger(const QString& where, const QVariantList& p = {}) {
+    // The ledger's own sums of sales and returns of the period (March
+    // unless told) under `where`.
+    static QMap<QString, double> ledger(const QString& where, const QVariantList& p = {},
+                                        const reports::Period& period = march()) {
+        QVariantList all{period.from, period.end()};
+        all << p;
         const db::ResultSet rs = MainDb()->select(
             QStringLiteral("select coalesce(sum(gl_sl),0), coalesce(sum(gl_zje),0), coalesce(sum(gl_lr),0), "
                            "coalesce(sum(gl_je),0), coalesce(sum(gl_zcb),0), count(*) from jxc_goodslist l "
-                           "where gl_flag in ('xs','xt') and gl_kdrq >= '2025-03-01' and gl_kdrq <= '2025-03-31 23:59:59' and ") +
+                           "where gl_flag in ('xs','xt') and gl_kdrq >= ? and gl_kdrq <= ? and ") +
                 where,
-            p);
+            all);
         const auto& r = rs.rows.front();
         return {{"sl", r[0].toDouble()}, {"zje", r[1].toDouble()}, {"lr", r[2].toDouble()},
                 {"je", r[3].toDouble()}, {"zcb", r[4].toDouble()}, {"#", r[5].toDouble()}};
@@ -116,13 +121,18 @@ TEST_F(ReportsSalesTest, GoodsSalesViewsEqualTheLedger) {
         {"handler", [this](auto& f) { f.handlerName = staff1; }, "u_name=?", {staff1}},
         {"refused chars", [](auto& f) { f.keyword = QStringLiteral("%'_"); }, "0=1", {}},
     };
+    // A month reads the period's dates; more than a year is summed goods by
+    // goods along the goods index, with the same figures.
+    const reports::Period periods[] = {march(), {QStringLiteral("2024-01-01"), QStringLiteral("2025-12-31")}};
+    for (const reports::Period& period : periods)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(period.from.toStdString());
         reports::GoodsSalesFilter f;
-        f.period = march();
+        f.period = period;
         f.warehouse = QStringLiteral("-1");
         c.set(f);
-        const auto want = ledger(c.where, c.params);
+        const auto want = ledger(c.where, c.params, period);
         const auto detail = totals(reports::GoodsSalesDetail(f), {"gl_sl", "gl_zje", "gl_lr", "gl_je", "gl_zcb"});
         EXPECT_EQ(detail["#"], want["#"]);
         EXPECT_NEAR(detail["gl_zje"], want["zje"], 1e-6);
@@ -435,4 +445,55 @@ TEST_F(ReportsSalesTest, SingleGoodsAnalysis) {
         for (int c = 2; c <= 4; ++c) EXPECT_EQ(r.value(c).toDouble(), 0);
     reports::ClearGoodsAnalysis();
     EXPECT_EQ(count(QStringLiteral("jxc_tempspxf")), 0);
+}
+
+// The statements against the indexes: a month's views read the period's
+// dates and never the ledger or the goods from end to end; over a long
+// period the goods summary walks the goods-ordered index alone and sorts
+// nothing, so the window's first page is read without summing the rest,
+// and its count statement counts the rows the list shows.
+TEST_F(ReportsSalesTest, StatementsReadThroughTheirIndexes) {
+    salesFixture();
+    QHash<QString, QVariantList> seen;
+    auto add = [&](const reports::Statement& s) {
+        seen.insert(s.sql, s.params);
+        if (!s.countSql.isEmpty()) seen.insert(s.countSql, s.countParams);
+    };
+    reports::GoodsSalesFilter f;
+    f.period = march();
+    f.warehouse = QStringLiteral("-1");
+    reports::PartnerSalesFilter p;
+    p.period = march();
+    for (const auto& s : {reports::GoodsSalesSummary(f), reports::GoodsSalesByClass(f), reports::SupplierSales(p),
+                          reports::CustomerSales(p), reports::CustomerClassSales(p)})
+        add(s);
+    p.classCode = QStringLiteral("1");
+    add(reports::SupplierSales(p));
+    MainDb()->setStatementObserver([&](const QString& sql, const QVariantList& params) { seen.insert(sql, params); });
+    struct Reset {
+        ~Reset() { MainDb()->setStatementObserver({}); }
+    } reset;
+    reports::BuildGoodsAnalysis(G1, QDate(2025, 3, 5));
+    MainDb()->setStatementObserver({});
+    // Partner, class, warehouse and staff lists, and the analysis' own
+    // working rows.
+    const QSet<QString> lists = {QStringLiteral("jxc_ghsxx"), QStringLiteral("jxc_khxx"), QStringLiteral("jxc_goodsclass"),
+                                 QStringLiteral("jxc_ckxx"), QStringLiteral("jxc_user"), QStringLiteral("jxc_tempspxf")};
+    EXPECT_EQ(plan_check::WholeTableReads(seen, lists), QStringList{});
+
+    f.period = {QStringLiteral("2000-01-01"), QStringLiteral("9999-12-31")};
+    for (const char* warehouse : {"-1", "100002"}) {
+        f.warehouse = QString::fromLatin1(warehouse);
+        const reports::Statement s = reports::GoodsSalesSummary(f);
+        // As the window reads its first page.
+        QVariantList first = s.params;
+        first << 101 << 0;
+        const QStringList plan =
+            MainDb()->queryPlan(QStringLiteral("select * from (\n") + s.sql + QStringLiteral("\n)\nlimit ? offset ?"), first);
+        const QString text = plan.join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QLatin1String("SCAN l USING COVERING INDEX ix_jxc_goodslist_g_sn_"))) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QLatin1String("TEMP B-TREE"))) << qPrintable(text);
+        EXPECT_EQ(num(QStringLiteral("select count(*) from (") + s.countSql + QStringLiteral(")"), s.countParams),
+                  MainDb()->select(s.sql, s.params).rows.size());
+    }
 }

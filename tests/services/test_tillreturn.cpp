@@ -257,6 +257,8 @@ TEST_F(TillReturnTest, TheReturnTicketNamesItsRefundAndKeepsItsBalance) {
     EXPECT_TRUE(pr.containsText(QStringLiteral("退款方式：联合退款")));
     EXPECT_FALSE(pr.containsText(QStringLiteral("付款方式：")));
     EXPECT_TRUE(pr.containsText(QStringLiteral("会员：张三 8001")));
+    if (!qEnvironmentVariableIsEmpty("STOCKARA_SHOTS"))
+        r.exportPdf(qEnvironmentVariable("STOCKARA_SHOTS") + QStringLiteral("/till-return-ticket.pdf"));
     F_DataModule->Q_GoodsPrin()->close();
 
     // Back to the stored value alone: the tender's own name.

@@ -63,15 +63,21 @@ AnalysisScopes analysisFigures(const QString& goods, const QString& classCode, c
     if (!classCode.isEmpty())
         scopes.push_back({&out.cls, QStringLiteral(" and +g_sn in (select g_sn from jxc_goods where gc_sn like ? escape '\\')"),
                           {prefix + QLatin1Char('%')}});
+    const QString sums = QStringLiteral("select sum(gl_sl), sum(gl_zje), sum(gl_zcb) from jxc_goodslist ");
     for (const Scope& scope : scopes)
         for (int period = 0; period < 3; ++period) {
             QVariantList p{ranges[period][0], ranges[period][1]};
             p << scope.params;
-            const db::ResultSet r = svc::select(
-                QStringLiteral("select sum(gl_sl), sum(gl_zje), sum(gl_zcb) from jxc_goodslist "
-                               "where gl_kdrq >= ? and gl_kdrq <= ? and gl_flag in ('xs', 'xt')") +
-                    scope.test,
-                p);
+            QString sql = sums + QStringLiteral("where gl_kdrq >= ? and gl_kdrq <= ? and gl_flag in ('xs', 'xt')") + scope.test;
+            // The class's year: its goods one by one along the goods index
+            // rather than every goods' rows of the year.
+            if (scope.into == &out.cls && period == 0) {
+                sql = sums + QStringLiteral("l where l.g_sn in (select g_sn from jxc_goods where gc_sn like ? escape '\\') "
+                                            "and l.gl_flag in ('xs', 'xt') and +l.gl_kdrq >= ? and +l.gl_kdrq <= ?");
+                p = scope.params;
+                p << ranges[period][0] << ranges[period][1];
+            }
+            const db::ResultSet r = svc::select(sql, p);
             if (r.rows.isEmpty()) continue;
             scope.into->qty[period] = r.rows.front().value(0).toDouble();
             scope.into->zje[period] = r.rows.front().value(1).toDouble();

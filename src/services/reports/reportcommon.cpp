@@ -2,11 +2,23 @@
 
 #include "services/core/lookups.h"
 
+#include <QDate>
+
 namespace reports {
 
 QString PeriodCondition(const QString& column, const Period& p, QVariantList& params) {
     params << p.from << p.end();
     return column + QStringLiteral(" >= ? and ") + column + QStringLiteral(" <= ?");
+}
+
+bool ReadsByGoods(const Period& p) {
+    const QDate from = QDate::fromString(p.from.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate to = QDate::fromString(p.to.left(10), QStringLiteral("yyyy-MM-dd"));
+    return !from.isValid() || !to.isValid() || from.daysTo(to) > 366;
+}
+
+QString PeriodTestByGoods(const QString& column, const Period& p, QVariantList& params) {
+    return PeriodCondition(QLatin1Char('+') + column, p, params);
 }
 
 QString NormalMonth(const QString& month) {

@@ -27,6 +27,14 @@ struct Period {
 // "col >= ? and col <= ?" over the period (the end with its last second).
 QString PeriodCondition(const QString& column, const Period& p, QVariantList& params);
 
+// A period long enough (more than a year, or open at an end) that summing
+// the ledger goods by goods along the goods-ordered index, which hands the
+// rows over already grouped, costs less than reading the period's dates
+// and sorting them by goods.
+bool ReadsByGoods(const Period& p);
+// The period's test when the rows are read goods by goods: the same bounds,
+// "+col" so that the date index does not drive the read.
+QString PeriodTestByGoods(const QString& column, const Period& p, QVariantList& params);
 // A month "yyyy-M" or "yyyy-MM" as "yyyy-MM"; anything else as given
 // (trimmed).
 QString NormalMonth(const QString& month);

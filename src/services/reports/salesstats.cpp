@@ -76,11 +76,21 @@ QString salesWhere(const QStringList& conditions) {
     return all.isEmpty() ? QString() : QStringLiteral(" where ") + all;
 }
 
-// The first page's conditions on ledger rows (alias l).
-QString salesGoodsWhere(const GoodsSalesFilter& f, QVariantList& p) {
+// Whether the per-goods views read a long period goods by goods: only
+// when every criterion is a column of the goods-ordered index (a keyword,
+// customer or salesperson would fetch every row of the period).
+bool salesByGoods(const GoodsSalesFilter& f) {
+    return ReadsByGoods(f.period) && CleanKeyword(f.keyword).isEmpty() && f.customerCode.isEmpty() &&
+           f.handlerName.isEmpty();
+}
+
+// The first page's conditions on ledger rows (alias l); `byGoods` leaves the
+// period to be tested on rows read in goods order.
+QString salesGoodsWhere(const GoodsSalesFilter& f, QVariantList& p, bool byGoods = false) {
     QStringList c;
     c << salesKind(f.docKind);
-    c << PeriodCondition(QStringLiteral("l.gl_kdrq"), f.period, p);
+    c << (byGoods ? PeriodTestByGoods(QStringLiteral("l.gl_kdrq"), f.period, p)
+                  : PeriodCondition(QStringLiteral("l.gl_kdrq"), f.period, p));
     c << salesClass(QStringLiteral("l.g_sn"), f.classCode, p);
     c << stock::ContainsAny({QStringLiteral("l.g_sn"), QStringLiteral("l.g_jm"), QStringLiteral("l.g_name"),
                              QStringLiteral("l.gg_name")},
@@ -112,24 +122,28 @@ Statement GoodsSalesDetail(const GoodsSalesFilter& f) {
 
 Statement GoodsSalesSummary(const GoodsSalesFilter& f) {
     QVariantList p;
-    const QString w = salesGoodsWhere(f, p);
-    // Per goods from the period index, then the goods the shop still keeps
-    // (as the class view, whose rows need the goods' class) with their names.
-    const QString grouped = QStringLiteral("(select l.g_sn, ") + kSalesRawSums + QStringLiteral(" from jxc_goodslist l") +
-                            w + QStringLiteral(" group by l.g_sn) x join jxc_goods g on g.g_sn = x.g_sn");
+    const QString w = salesGoodsWhere(f, p, salesByGoods(f));
+    // One pass grouped by goods code, of the goods the shop still keeps (as
+    // the class view, whose rows need the goods' class): read in goods order,
+    // the rows come out grouped and ordered and the first page is read
+    // without summing the rest.
+    const QString grouped = QStringLiteral(" from jxc_goodslist l") + w +
+                            QStringLiteral(" group by l.g_sn having l.g_sn in (select g_sn from jxc_goods)");
     Statement s;
-    s.sql = QStringLiteral("select x.g_sn, g.g_name as gname, (select sp.ghs_name from jxc_ghsxx sp where sp.ghs_sn = g.ghs_sn "
-                           "limit 1) as ghsname, ") +
-            salesRenamed("sl", "zje", "lr") + QStringLiteral(" from ") + grouped + QStringLiteral(" order by x.g_sn");
+    s.sql = QStringLiteral("select l.g_sn, (select g.g_name from jxc_goods g where g.g_sn = l.g_sn limit 1) as gname, "
+                           "(select sp.ghs_name from jxc_goods g join jxc_ghsxx sp on sp.ghs_sn = g.ghs_sn "
+                           "where g.g_sn = l.g_sn limit 1) as ghsname, ") +
+            kSalesRawSums + QStringLiteral(", ") + MarginSql(QStringLiteral("sum(l.gl_lr)"), QStringLiteral("sum(l.gl_je)")) +
+            QStringLiteral(" as lrl") + grouped + QStringLiteral(" order by l.g_sn");
     s.params = p;
-    s.countSql = QStringLiteral("select x.sl, x.je, x.taxje, x.zcb, x.zje, x.lr from ") + grouped;
+    s.countSql = QStringLiteral("select ") + kSalesRawSums + grouped;
     s.countParams = p;
     return s;
 }
 
 Statement GoodsSalesByClass(const GoodsSalesFilter& f) {
     QVariantList p;
-    const QString w = salesGoodsWhere(f, p);
+    const QString w = salesGoodsWhere(f, p, salesByGoods(f));
     Statement s;
     s.sql = QStringLiteral("select t.*, (select c.gc_name from jxc_goodsclass c where c.gc_sn = t.gc_sn limit 1) as gcname "
                            "from (select g.gc_sn, ") +
@@ -154,7 +168,7 @@ Statement SupplierSales(const PartnerSalesFilter& f) {
     QVariantList p;
     // Purchases by the receipt's supplier, sales by the goods' own supplier;
     // both of goods whose own supplier is a known one.
-    const QString known = QStringLiteral("jxc_goods where ghs_sn in (select ghs_sn from jxc_ghsxx)");
+    const QString known = QStringLiteral("ghs_sn in (select ghs_sn from jxc_ghsxx)");
     auto part = [&](const QString& kinds) {
         QStringList c{kinds};
         c << PeriodCondition(QStringLiteral("l.gl_kdrq"), f.period, p);
@@ -164,12 +178,14 @@ Statement SupplierSales(const PartnerSalesFilter& f) {
     };
     const QString bought = QStringLiteral("select l.ghs_sn, sum(l.gl_sl) as jhsl, sum(l.gl_zje) as jhje from jxc_goodslist l") +
                            part(QStringLiteral("l.gl_flag in ('cj', 'ct')")) +
-                           QStringLiteral(" and +l.g_sn in (select g_sn from ") + known + QStringLiteral(") group by l.ghs_sn");
-    const QString sold = QStringLiteral("select g.ghs_sn, sum(x.sl) as xssl, sum(x.zje) as xsje, sum(x.lr) as xslr from "
-                                        "(select l.g_sn, ") +
-                         kSalesRawSums + QStringLiteral(" from jxc_goodslist l") + part(QStringLiteral("l.gl_flag in ('xs', 'xt')")) +
-                         QStringLiteral(" group by l.g_sn) x join jxc_goods g on g.g_sn = x.g_sn "
-                                        "where g.ghs_sn in (select ghs_sn from jxc_ghsxx) group by g.ghs_sn");
+                           QStringLiteral(" and exists (select 1 from jxc_goods g where g.g_sn = l.g_sn and g.") + known +
+                           QStringLiteral(") group by l.ghs_sn");
+    // Each of the period's rows looks its goods' supplier up in the goods
+    // index ("cross join": the period's rows drive the read).
+    const QString sold = QStringLiteral("select g.ghs_sn, sum(l.gl_sl) as xssl, sum(l.gl_zje) as xsje, sum(l.gl_lr) as xslr "
+                                        "from jxc_goodslist l cross join jxc_goods g on g.g_sn = l.g_sn") +
+                         part(QStringLiteral("l.gl_flag in ('xs', 'xt')")) + QStringLiteral(" and g.") + known +
+                         QStringLiteral(" group by g.ghs_sn");
     QStringList c;
     c << salesEqual(QStringLiteral("s.ghs_sn"), f.partnerCode, p);
     c << salesEqual(QStringLiteral("s.z_name"), f.region, p);
@@ -235,13 +251,15 @@ Statement CustomerClassSales(const PartnerSalesFilter& f) {
     QVariantList p;
     const QString w = salesCustomerWhere(f, f.partnerCode, p);
     Statement s;
+    // One grouping: each of the period's rows looks its goods' class up in
+    // the goods index ("cross join": the period's rows drive the read).
     s.sql = QStringLiteral("select t.*, (select k.kh_name from jxc_khxx k where k.kh_sn = t.ghs_sn limit 1) as khname, "
                            "(select c.gc_name from jxc_goodsclass c where c.gc_sn = t.gc_sn limit 1) as gcname "
-                           "from (select x.ghs_sn, g.gc_sn, ") +
-            salesResums("xssl", "xsje", "xslr") + QStringLiteral(" from (select l.ghs_sn, l.g_sn, ") + kSalesRawSums +
-            QStringLiteral(" from jxc_goodslist l") + w +
-            QStringLiteral(" group by l.ghs_sn, l.g_sn) x join jxc_goods g on g.g_sn = x.g_sn group by x.ghs_sn, g.gc_sn) t "
-                           "order by t.ghs_sn, t.gc_sn");
+                           "from (select l.ghs_sn, g.gc_sn, sum(l.gl_sl) as xssl, sum(l.gl_je) as je, "
+                           "sum(l.gl_taxje) as taxje, sum(l.gl_zcb) as zcb, sum(l.gl_zje) as xsje, sum(l.gl_lr) as xslr, ") +
+            MarginSql(QStringLiteral("sum(l.gl_lr)"), QStringLiteral("sum(l.gl_je)")) +
+            QStringLiteral(" as lrl from jxc_goodslist l cross join jxc_goods g on g.g_sn = l.g_sn") + w +
+            QStringLiteral(" group by l.ghs_sn, g.gc_sn) t order by t.ghs_sn, t.gc_sn");
     s.params = p;
     return s;
 }
