@@ -343,7 +343,7 @@ void BM_DocumentPicker_TypeSearchAfterPosting(benchmark::State& state) {
                 benchmark::DoNotOptimize(shot);
             });
         }
-        rows = picker->goodsList()->recordCount();
+        rows = picker->cxGrid1->rowCount();  // a narrower search of a few rows is filtered by the grid
         expected = bench::likeHits(picker->goodsList(), picker->goodsList()->searchFields(), typed);
         return int(QDialog::Rejected);
     });

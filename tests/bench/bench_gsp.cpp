@@ -174,7 +174,7 @@ void BM_Gsp_BatchPickerKeystroke(benchmark::State& state) {
                 benchmark::DoNotOptimize(shot);
             });
         }
-        rows = picker.goodsList()->recordCount();
+        rows = picker.cxGrid1->rowCount();  // a narrower search of a few rows is filtered by the grid
         expected = bench::likeHits(picker.goodsList(), picker.goodsList()->searchFields(), typed);
         return int(QDialog::Rejected);
     });

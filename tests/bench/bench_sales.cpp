@@ -386,7 +386,7 @@ void BM_SalePickerKeystroke(benchmark::State& state) {
                 benchmark::DoNotOptimize(shot);
             });
         }
-        rows = p->goodsList()->recordCount();
+        rows = p->cxGrid1->rowCount();  // a narrower search of a few rows is filtered by the grid
         expected = bench::likeHits(p->goodsList(), p->goodsList()->searchFields(), typed);
         return int(QDialog::Rejected);
     });
