@@ -100,7 +100,7 @@ void ShowPatient(InfoPanel* panel, const QString& patient, const QString& visit 
 // holds the tick, the rows come from a statement, a filter hides rows
 // without losing their ticks. The table is never written.
 // The goods panel of the clinic's drug entry (the diagnosis, the walk-in
-// counter) under its search box: code, name, unit, specification and the
+// counter) under its search box: code, name, unit, size and the
 // stock of the default warehouse, searched by name, quick code and code.
 forms::PickerPanel* GoodsPanel(QWidget* parent, QLineEdit* search);
 // (Re)reads its goods.

@@ -70,7 +70,7 @@ private:
     void pageChanged(int tab);
     void showGoods(const QString& code);
     bool m_activating = false;
-    QString m_goods[4];  // the one-goods tab's goods: code, name, unit, specification
+    QString m_goods[4];  // the one-goods tab's goods: code, name, unit, size
 };
 
 extern TF_Spxsph* F_Spxsph;

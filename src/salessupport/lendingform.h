@@ -30,7 +30,7 @@ QHBoxLayout* TitleRow(QWidget* parent, const QString& title, const QString& numb
 // named and handed back through its pointer.
 QGroupBox* GoodsInfoBox(QWidget* parent, std::initializer_list<std::pair<const char*, QLabel**>> rows, int valueWidth);
 
-// Shows the goods' code, name, specification, unit, maker, colour and note
+// Shows the goods' code, name, size, unit, maker, colour and note
 // in these labels (in that order).
 void ShowGoods(const QString& goods, std::initializer_list<QLabel*> labels);
 

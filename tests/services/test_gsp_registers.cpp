@@ -410,7 +410,7 @@ TEST_F(GspRegistersTest, RestrictedDrugCasesWorkedFromTheirRules) {
         {"all time: the opening received", all1, all2, QStringLiteral("-1"), {}, {{G1, "130", "18", "112"}, {G4, "8", "0", "8"}}},
         {"February", QDate(2025, 2, 1), QDate(2025, 2, 28), QStringLiteral("-1"), {}, {{G1, "0", "0", "100"}, {G4, "8", "0", "8"}}},
         {"quick code", m1, m2, QStringLiteral("-1"), QStringLiteral("KDY"), {{G4, "0", "0", "8"}}},
-        {"specification", m1, m2, QStringLiteral("-1"), QStringLiteral("100ml"), {{G4, "0", "0", "8"}}},
+        {"size", m1, m2, QStringLiteral("-1"), QStringLiteral("100ml"), {{G4, "0", "0", "8"}}},
         {"name", m1, m2, QStringLiteral("-1"), regText("阿莫西林"), {{G1, "30", "18", "112"}}},
         {"code", m1, m2, QStringLiteral("-1"), QStringLiteral("0000001"), {{G1, "30", "18", "112"}}},
         {"a wildcard taken literally", m1, m2, QStringLiteral("-1"), QStringLiteral("_"), {}},

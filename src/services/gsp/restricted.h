@@ -21,12 +21,12 @@ namespace gsp {
 
 struct RestrictedFilter {
     QDate from, to;
-    QString keyword;    // goods code, quick code, name or specification contains it
+    QString keyword;    // goods code, quick code, name or size contains it
     QString warehouse;  // "-1" or "": every warehouse the operator sees
 };
 
 // The detail: every movement of a restricted goods in the period, with the
-// goods' class name gc_name, unit, specification and g_xzsl, the document
+// goods' class name gc_name, unit, size and g_xzsl, the document
 // type dnote, received rkdj/rksl/rkje, issued ckdj/cksl/ckje and the
 // ledger's running stock after it (gl_kc, gl_pjjj, gl_kczje); by warehouse
 // name, goods code, date and ledger order.

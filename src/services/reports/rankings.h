@@ -17,11 +17,11 @@ struct RankingFilter {
 
 // Per goods in use (not the discount goods): g_sn, g_name, g_kc, xssl,
 // xsje, xslr, je, taxje, lrl (and gc_name); most sold first. The keyword
-// is contained in the goods' code, quick code, name or specification.
+// is contained in the goods' code, quick code, name or size.
 Statement RankingBasic(const RankingFilter& f);
 Statement RankingByClass(const RankingFilter& f);
 // One goods (the keyword: its code or name, or contained in the
-// specification) per customer type (kt_name), region (as kt_name) or
+// size) per customer type (kt_name), region (as kt_name) or
 // customer (khname, with xslr and lrl); most sold first.
 enum class RankingBy { CustomerType, Region, Customer };
 Statement RankingOneGoods(const RankingFilter& f, RankingBy by);

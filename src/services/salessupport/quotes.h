@@ -31,7 +31,7 @@ Outcome ChangeStagedPrice(qint64 id, const QString& priceText, const QString& ca
 Outcome DeleteStagedQuote(qint64 id);
 // The operator's staging rows of this program (both staging tables).
 Outcome ClearQuoteStaging();
-// The staged rows with their goods' name, unit, specification and colour,
+// The staged rows with their goods' name, unit, size and colour,
 // in the order they were staged.
 salessupport::Statement StagedQuotes();
 
@@ -59,7 +59,7 @@ Outcome DeleteQuote(Side side, qint64 id);
 
 // What a list of one side is searched by: the quote dates from .. to
 // ("yyyy-MM-dd", both included), a goods keyword (code, quick code, name,
-// specification), a partner keyword (code, quick code, name; "全部客户" /
+// size), a partner keyword (code, quick code, name; "全部客户" /
 // "全部供货商" count as none) and an employee (customer quotes; "" any).
 struct Criteria {
     QString from;
@@ -69,7 +69,7 @@ struct Criteria {
     QString employee;
 };
 // The quotes of one side in the order they were entered, with the goods'
-// name, unit, specification, colour, preset purchase and sale price, the
+// name, unit, size, colour, preset purchase and sale price, the
 // partner's name and the employee's name (customer: kb_*, kh_name;
 // supplier: gb_*, ghs_name). Quotes whose goods or partner is gone are not
 // listed; one whose employee is gone is, without the employee's name.
