@@ -143,7 +143,6 @@ QString PaymentText(double amount) {
 }
 
 QString TotalOnScreen(const QString& ticket, bool withoutPseudo) {
-    if (TicketLineCount(ticket) == 0) return PaymentText(0);
     if (!withoutPseudo) return PaymentText(CheckoutDue(ticket).toDouble());
     return PaymentText(DueText(ShownTotalText(TicketTotal(ticket, true)), cs_posfkws).toDouble());
 }
