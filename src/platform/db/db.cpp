@@ -934,6 +934,7 @@ void Query::run(bool recount) {
     const int oldCount = m_pages && m_pages->counted() ? m_pages->knownCount() : -1;
     ++m_countRound;
     m_countToTell = false;
+    if (m_countRead) m_countRead->cancel();
     m_countedFigures = {};
     m_statementFields.clear();  // learnt again: the schema may have changed
     m_countFields.clear();
@@ -978,7 +979,14 @@ void Query::run(bool recount) {
         pages->leaveUncounted(int(rs.rows.size()));
         m_countToTell = true;
         QTimer::singleShot(0, this, [this, round = m_countRound] {
-            if (round == m_countRound) finishCount();
+            if (round != m_countRound) return;
+            // While the searched fields are read beside the window, a search
+            // is answered in SQL and its count, a scan of every row, is read
+            // beside too: the next key does not wait for it.
+            if (searchIndexPending() && !m_searchText.isEmpty())
+                countBeside();
+            else
+                finishCount();
         });
     } else if (recount || oldCount < 0) {
         pages->recount();
@@ -1016,6 +1024,7 @@ int Query::execSql() {
 
 void Query::close() {
     if (m_state == State::Inactive && m_rs.rows.isEmpty() && m_rs.fields.isEmpty() && !m_pages) return;
+    if (m_countRead) m_countRead->cancel();
     m_countedFigures = {};
     m_pages.reset();
     m_hitIndex.reset();
@@ -1064,6 +1073,27 @@ int Query::recordCount() const { return rowTotal(); }
 int Query::knownRowCount() const { return m_pages ? m_pages->knownCount() : int(m_rs.rows.size()); }
 
 bool Query::countPending() const { return m_pages && !m_pages->counted(); }
+
+bool Query::countingBeside() const { return m_countRead && m_countRead->pending() && countPending(); }
+
+void Query::countBeside() {
+    if (!m_pages || m_pages->counted()) return finishCount();
+    if (!m_countRead) m_countRead = new BackgroundRead(this);
+    auto counted = std::make_shared<int>(0);
+    m_countRead->run(
+        m_conn,
+        [counted, sql = m_pages->countSql(), params = m_pages->countParams()](Connection& reader) {
+            const ResultSet rs = reader.select(sql, params);
+            *counted = rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toInt();
+        },
+        [this, counted, round = m_countRound, stamp = m_readStamp] {
+            if (round != m_countRound || !m_pages) return;
+            // The other connection read the rows the first page was read
+            // from unless something was written since: then counted here.
+            if (!m_pages->counted() && !stamp.isEmpty() && m_conn->dataStamp() == stamp) m_pages->setCount(*counted);
+            finishCount();
+        });
+}
 
 void Query::finishCount() {
     // Told once per result, also when something counted it before.

@@ -433,6 +433,12 @@ public:
     bool countAfter() const { return m_countAfter; }
     // Counts a result whose count is still to come (and tells rowsCounted()).
     void finishCount();
+    // The count still to come is being read on another thread: a search
+    // answered in SQL while the searched fields are read beside the window
+    // (see prepareSearchIndex) is counted there too, so the next key never
+    // waits for it; rowsCounted() tells when it is known. recordCount()
+    // still counts at once.
+    bool countingBeside() const;
     // Figures a grid's footer asks of every result (see aggregate()): a
     // count still to come reads them with it, in one pass over the rows,
     // and aggregate() of the same figures answers from that read until the
@@ -538,6 +544,7 @@ private:
                                                 bool readNow);
     int indexedSeek(int column, const QVariant& value) const;
     void recountPages();
+    void countBeside();
     bool viewInSql() const;
     bool pagingPossible() const;
     QString checkedField(const QString& name) const;
@@ -580,6 +587,7 @@ private:
     BackgroundRead* m_indexRead = nullptr;  // the fields read beside the window (a child)
     QByteArray m_indexReading;              // what they are being read for
     bool m_indexBeside = true;
+    BackgroundRead* m_countRead = nullptr;  // a count read beside the window (a child)
     std::shared_ptr<SearchIndex> m_hitIndex;      // of a result matched in memory
     std::shared_ptr<const QVector<int>> m_hits;   // its rows' places in that index
     bool m_countToTell = false;  // rowsCounted() owed for this result

@@ -757,7 +757,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     m_footerTimer->setInterval(0);
     connect(m_footerTimer, &QTimer::timeout, this, [this] {
         try {
-            computeFooter(true);
+            computeFooter(true, false);
         } catch (const std::exception& e) {
             Application::handleException(this, e);
         }
@@ -1383,8 +1383,10 @@ void DataGrid::invalidateFooter() {
     m_footer->update();
 }
 
-void DataGrid::computeFooter(bool allowQuery) const {
-    if (!m_footerDirty) return;
+void DataGrid::computeFooter(bool allowQuery, bool countNow) const {
+    // A count left to come beside the window is counted when asked for.
+    if (!m_footerDirty && !(allowQuery && countNow && m_footerAwaitsCount)) return;
+    m_footerAwaitsCount = false;
     if (m_query && m_query->active() && m_query->paged()) {
         // The count is known; sums and the like come from one query over
         // the list's rows, run after the paint when a paint asks.
@@ -1404,10 +1406,14 @@ void DataGrid::computeFooter(bool allowQuery) const {
         // A count still to come is counted after the paint too, and reads
         // these figures with it.
         m_query->setCountedFigures(figures);
-        const bool countToCome = m_query->countPending() && !counts.isEmpty();
+        // After the paint, a count read on another thread is shown when it
+        // comes (rowsCounted); only one asked for is counted here.
+        const bool countBeside = !countNow && !counts.isEmpty() && m_query->countingBeside();
+        const bool countToCome = m_query->countPending() && !counts.isEmpty() && !countBeside;
+        m_footerAwaitsCount = countBeside;
         if ((!figures.isEmpty() || countToCome) && !allowQuery) {
             for (int k : counts)
-                if (!countToCome) values[k] = m_query->recordCount();
+                if (!countToCome && !countBeside) values[k] = m_query->recordCount();
             m_footerValues = values;
             m_footerTimer->start();
             return;
@@ -1416,7 +1422,8 @@ void DataGrid::computeFooter(bool allowQuery) const {
         QVector<QVariant> v;
         if (!figures.isEmpty()) v = m_query->aggregate(figures);
         if (countToCome) m_query->finishCount();  // the grid's lines follow the count first
-        for (int k : counts) values[k] = m_query->recordCount();
+        for (int k : counts)
+            if (!countBeside) values[k] = m_query->recordCount();
         m_footerDirty = false;
         for (int i = 0; i < at.size(); ++i) values[at[i]] = v.value(i);
         m_footerValues = values;
