@@ -31,6 +31,8 @@ public:
     // that cannot be opened again), `work` runs on `conn` at once, then
     // `done`. Work that fails (throws) calls nothing.
     void run(Connection* conn, Work work, std::function<void()> done);
+    // True when a read of `conn` can be run beside it (see run()).
+    static bool canReadBeside(Connection* conn);
     // One statement run so, its rows handed to `done`.
     void start(Connection* conn, const QString& sql, const QVariantList& params, Done done);
     // Drops the read running: nothing is handed back.

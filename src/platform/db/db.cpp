@@ -935,6 +935,7 @@ void Query::run(bool recount) {
     ++m_countRound;
     m_countToTell = false;
     if (m_countRead) m_countRead->cancel();
+    if (m_pageRead) m_pageRead->cancel();
     m_countedFigures = {};
     m_statementFields.clear();  // learnt again: the schema may have changed
     m_countFields.clear();
@@ -960,6 +961,28 @@ void Query::run(bool recount) {
     // a result that goes beyond it is counted, and read whole when the
     // count allows.
     const QString pageSql = c.rows + QStringLiteral("\nlimit ? offset ?");
+    if (m_countAfter && !m_searchText.isEmpty() && searchIndexPending() && BackgroundRead::canReadBeside(m_conn)) {
+        // Typed while the searched fields are still being read: the search
+        // in SQL, a scan of every row when the text is rare, is read beside
+        // the window too, so no key waits for it. The list shows no rows
+        // until its first page comes (anything that asks for rows before
+        // then reads them at once).
+        auto pages = std::make_unique<PageCache>(m_conn, pageSql, QStringLiteral("select count(*)") + c.from, c.params,
+                                                 m_pageRows, 0);
+        QString counting;
+        QVariantList countParams;
+        if (countFrom(c, {}, &counting, &countParams))
+            pages->setCountStatement(QStringLiteral("select count(*)") + counting, countParams);
+        pages->leaveUncounted(0);
+        m_countToTell = true;
+        m_rs = ResultSet{};
+        m_rs.fields = fields;
+        m_pages = std::move(pages);
+        QVariantList firstParams = c.params;
+        firstParams << m_pageRows + 1 << 0;
+        readFirstPageBeside(pageSql, firstParams);
+        return;
+    }
     QVariantList first = c.params;
     first << m_pageRows + 1 << 0;
     ResultSet rs = m_conn->select(pageSql, first);
@@ -1025,6 +1048,7 @@ int Query::execSql() {
 void Query::close() {
     if (m_state == State::Inactive && m_rs.rows.isEmpty() && m_rs.fields.isEmpty() && !m_pages) return;
     if (m_countRead) m_countRead->cancel();
+    if (m_pageRead) m_pageRead->cancel();
     m_countedFigures = {};
     m_pages.reset();
     m_hitIndex.reset();
@@ -1074,7 +1098,45 @@ int Query::knownRowCount() const { return m_pages ? m_pages->knownCount() : int(
 
 bool Query::countPending() const { return m_pages && !m_pages->counted(); }
 
-bool Query::countingBeside() const { return m_countRead && m_countRead->pending() && countPending(); }
+void Query::readFirstPageBeside(const QString& pageSql, const QVariantList& params) {
+    if (!m_pageRead) m_pageRead = new BackgroundRead(this);
+    m_pageRead->start(m_conn, pageSql, params, [this, round = m_countRound, stamp = m_readStamp](const ResultSet& rs) {
+        if (round != m_countRound || !m_pages || m_state == State::Inactive) return;
+        // Rows something asked for meanwhile were read then; rows read by
+        // the other connection are this list's unless something was
+        // written since.
+        const bool take =
+            m_pages->heldRows() == 0 && !m_pages->counted() && !stamp.isEmpty() && m_conn->dataStamp() == stamp;
+        if (take) {
+            QVector<Row> rows = rs.rows;
+            if (rows.size() <= m_pageRows) {
+                m_pages->setCount(int(rows.size()));
+            } else {
+                m_pages->leaveUncounted(int(rows.size()));
+                rows.resize(m_pageRows);
+            }
+            m_pages->store(0, std::move(rows));
+        } else if (!m_pages->counted()) {
+            m_pages->recount();
+        }
+        if (m_pos < 0 && knownRowCount() > 0) m_pos = 0;
+        if (take) {
+            emit opened();
+            emit cursorMoved(m_pos);
+        } else {
+            emit rowsChanged();
+        }
+        if (m_pages->counted())
+            finishCount();
+        else
+            countBeside();
+    });
+}
+
+bool Query::countingBeside() const {
+    // The count follows a first page being read beside, or is being read so.
+    return countPending() && ((m_countRead && m_countRead->pending()) || (m_pageRead && m_pageRead->pending()));
+}
 
 void Query::countBeside() {
     if (!m_pages || m_pages->counted()) return finishCount();

@@ -434,10 +434,12 @@ public:
     // Counts a result whose count is still to come (and tells rowsCounted()).
     void finishCount();
     // The count still to come is being read on another thread: a search
-    // answered in SQL while the searched fields are read beside the window
-    // (see prepareSearchIndex) is counted there too, so the next key never
-    // waits for it; rowsCounted() tells when it is known. recordCount()
-    // still counts at once.
+    // made while the searched fields are read beside the window (see
+    // prepareSearchIndex) is answered in SQL there, its first page and then
+    // its count, so no key waits for a scan of every row; the list shows no
+    // rows until its page comes (opened()), rowsCounted() tells the count.
+    // Anything that asks for rows or the count before then reads them at
+    // once.
     bool countingBeside() const;
     // Figures a grid's footer asks of every result (see aggregate()): a
     // count still to come reads them with it, in one pass over the rows,
@@ -545,6 +547,7 @@ private:
     int indexedSeek(int column, const QVariant& value) const;
     void recountPages();
     void countBeside();
+    void readFirstPageBeside(const QString& pageSql, const QVariantList& params);
     bool viewInSql() const;
     bool pagingPossible() const;
     QString checkedField(const QString& name) const;
@@ -588,6 +591,7 @@ private:
     QByteArray m_indexReading;              // what they are being read for
     bool m_indexBeside = true;
     BackgroundRead* m_countRead = nullptr;  // a count read beside the window (a child)
+    BackgroundRead* m_pageRead = nullptr;   // a first page read beside the window (a child)
     std::shared_ptr<SearchIndex> m_hitIndex;      // of a result matched in memory
     std::shared_ptr<const QVector<int>> m_hits;   // its rows' places in that index
     bool m_countToTell = false;  // rowsCounted() owed for this result
