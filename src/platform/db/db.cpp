@@ -1090,7 +1090,10 @@ void Query::setResult(const ResultSet& rs) {
     emit cursorMoved(m_pos);
 }
 
-int Query::rowTotal() const { return m_pages ? m_pages->count() : int(m_rs.rows.size()); }
+int Query::rowTotal() const {
+    finishPageBeside();
+    return m_pages ? m_pages->count() : int(m_rs.rows.size());
+}
 
 int Query::recordCount() const { return rowTotal(); }
 
@@ -1131,6 +1134,10 @@ void Query::readFirstPageBeside(const QString& pageSql, const QVariantList& para
         else
             countBeside();
     });
+}
+
+void Query::finishPageBeside() const {
+    if (m_pageRead && m_pageRead->pending()) m_pageRead->finish();
 }
 
 bool Query::countingBeside() const {
@@ -1177,6 +1184,7 @@ void Query::finishCount() {
 }
 
 const Row* Query::rowAt(int row) const {
+    finishPageBeside();
     if (m_pages) return m_pages->row(row);
     return row >= 0 && row < m_rs.rows.size() ? &m_rs.rows[row] : nullptr;
 }
@@ -1213,6 +1221,7 @@ bool Query::eof() const { return rowTotal() == 0 || m_pos == kPastEnd; }
 bool Query::bof() const { return rowTotal() == 0 || m_pos == 0; }
 
 void Query::moveTo(int row) {
+    finishPageBeside();
     if (row < 0 || row >= rowTotal()) return;
     m_pos = row;
     emit cursorMoved(m_pos);
@@ -1231,6 +1240,7 @@ static bool sameValue(const QVariant& a, const QVariant& b) {
 bool Query::locate(const QString& field, const QVariant& value) { return locate(QStringList{field}, {value}); }
 
 bool Query::locate(const QStringList& fields, const QVariantList& values) {
+    finishPageBeside();
     QVector<int> idx;
     for (const auto& f : fields) {
         int i = m_rs.fieldIndex(f);
@@ -1388,6 +1398,7 @@ int Query::scanFor(const QVector<int>& columns, const QVariantList& values) cons
 }
 
 int Query::scanRows(const std::function<bool(const Row&)>& row) const {
+    finishPageBeside();
     int n = 0;
     if (!m_pages) {
         for (const Row& r : m_rs.rows) {
@@ -1948,6 +1959,7 @@ void Query::setPaged(bool on, int wholeUpTo, int pageRows) {
 }
 
 void Query::fetchAll() const {
+    finishPageBeside();
     if (!m_pages) return;
     m_rs.rows = m_pages->allRows();
     m_pages.reset();

@@ -371,7 +371,10 @@ public:
     void prior();
     bool eof() const;
     bool bof() const;
-    bool isEmpty() const { return knownRowCount() == 0; }
+    bool isEmpty() const {
+        finishPageBeside();
+        return knownRowCount() == 0;
+    }
     int recordCount() const;
     // The rows known without counting: the count of a result counted after
     // its first page (setCountAfter) while that count is still to come is
@@ -379,7 +382,12 @@ public:
     // recordCount(). Asking recordCount() counts at once.
     int knownRowCount() const;
     bool countPending() const;
-    int recNo() const { return m_pos; }  // 0-based; -1 when empty
+    int recNo() const {  // 0-based; -1 when empty
+        finishPageBeside();
+        return m_pos;
+    }
+    // The cursor as it stands, -1 while a first page is read beside.
+    int knownRecNo() const { return m_pos; }
     void moveTo(int row);
     // Moves to the first row whose field equals value (text comparison
     // without case for strings); false and cursor unchanged when none.
@@ -441,6 +449,9 @@ public:
     // Anything that asks for rows or the count before then reads them at
     // once.
     bool countingBeside() const;
+    // Waits for a first page being read so and shows it now (what code that
+    // reads the rows, the cursor or the count does first).
+    void finishPageBeside() const;
     // Figures a grid's footer asks of every result (see aggregate()): a
     // count still to come reads them with it, in one pass over the rows,
     // and aggregate() of the same figures answers from that read until the
