@@ -13,6 +13,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -248,8 +249,9 @@ public:
     // and kept while it stays open, for reads that run beside it on other
     // threads (SharedReadScope). Only statements are run on them there.
     SqlConnection& helper(int i);
-    // Stops the statement the connection is stepping now (called from any
-    // thread); that statement fails with an Error. Nothing when none runs.
+    // Stops the statement the connection is stepping now, and those its
+    // helpers are stepping (called from any thread); such a statement fails
+    // with an Error. Nothing when none runs.
     void interrupt();
 
 private:
@@ -260,6 +262,7 @@ private:
     std::unique_ptr<TableChanges> m_changes;       // this connection's writes by table, while open
     std::unique_ptr<WalCheckpoints> m_wal;         // while open
     std::vector<std::unique_ptr<SqlConnection>> m_helpers;  // while open
+    std::mutex m_helpersLock;  // m_helpers grown on one thread, interrupted from another
     StatementObserver m_observer;
     QString m_name;
     QString m_path;
@@ -431,6 +434,14 @@ public:
     // by the database). Anything that needs the count before then counts.
     void setCountAfter(bool on) { m_countAfter = on; }
     bool countAfter() const { return m_countAfter; }
+    // A count left for after the first page is read, with the figures of
+    // setCountedFigures, on another thread from a connection of its own, so
+    // that the window never waits for it; rowsCounted() tells it on the
+    // window's thread. A new result drops a count still being read; what
+    // needs the count or those figures before then waits for the read.
+    void setCountBeside(bool on) { m_countBeside = on; }
+    // True while such a count is being read.
+    bool countComing() const;
     // Counts a result whose count is still to come (and tells rowsCounted()).
     void finishCount();
     // Figures a grid's footer asks of every result (see aggregate()): a
@@ -548,8 +559,14 @@ private:
     bool countFrom(const Composed& c, const QStringList& fields, QString* from, QVariantList* params) const;
     // aggregate()'s figures (and the count after them when `withCount`)
     // read over the count statement's parts side by side and combined.
-    Row aggregateInParts(SqlConnection& file, const Composed& c, const QVector<QPair<QString, Aggregate>>& figures,
-                         bool withCount) const;
+    // Figures (and the count after them when `withCount`) as one read,
+    // composed here and run on any connection to the file.
+    struct FigureRead;
+    FigureRead figureRead(const QVector<QPair<QString, Aggregate>>& figures, bool withCount) const;
+    // The count still to come read beside the window (setCountBeside).
+    void countBeside();
+    // Waits for a count being read beside the window and takes it.
+    void awaitCount() const;
     int scanFor(const QVector<int>& columns, const QVariantList& values) const;
     struct OrderTerm {
         QString field;
@@ -572,6 +589,9 @@ private:
     mutable QStringList m_countFields;        // its result columns, learnt once
     bool m_pagedWanted = false;
     bool m_countAfter = false;
+    bool m_countBeside = false;
+    BackgroundRead* m_countRead = nullptr;  // the count read beside the window (a child)
+    mutable bool m_awaitingCount = false;   // awaitCount() is taking it
     int m_countRound = 0;  // the result a count to come belongs to
     QString m_indexKey;
     QStringList m_indexFields;

@@ -874,6 +874,10 @@ bool DataGrid::pushViewToQuery() {
 
 void DataGrid::queryOpened() {
     resolveFields();
+    // A count left for after the first page reads the footer's figures
+    // with it, also when it comes before the footer is first painted.
+    if (m_query && m_query->active() && m_query->countPending())
+        m_query->setCountedFigures(footerFigures(nullptr, nullptr));
     if (searchesInSql(m_query) && m_query->active() && !m_pushing) {
         if (pushViewToQuery()) {
             // Read again in the grid's order and search; the reads have
@@ -1383,27 +1387,38 @@ void DataGrid::invalidateFooter() {
     m_footer->update();
 }
 
+QVector<QPair<QString, db::Aggregate>> DataGrid::footerFigures(QVector<int>* at, QVector<int>* counts) const {
+    QVector<QPair<QString, db::Aggregate>> figures;
+    for (int k = 0; k < m_columns.size(); ++k) {
+        const GridColumn* c = m_columns[k].get();
+        if (c->m_footerKind == Summary::Count && counts) *counts << k;
+        if (c->m_footerKind == Summary::None || c->m_footerKind == Summary::Count || c->m_fieldIndex < 0) continue;
+        static const db::Aggregate kinds[] = {db::Aggregate::Count, db::Aggregate::Sum, db::Aggregate::Count,
+                                              db::Aggregate::Average, db::Aggregate::Min, db::Aggregate::Max};
+        figures.push_back({m_query->fieldNames().value(c->m_fieldIndex), kinds[int(c->m_footerKind)]});
+        if (at) *at << k;
+    }
+    return figures;
+}
+
 void DataGrid::computeFooter(bool allowQuery) const {
     if (!m_footerDirty) return;
     if (m_query && m_query->active() && m_query->paged()) {
         // The count is known; sums and the like come from one query over
         // the list's rows, run after the paint when a paint asks.
         QVector<QVariant> values(m_columns.size());
-        QVector<QPair<QString, db::Aggregate>> figures;
         QVector<int> at;
         QVector<int> counts;
-        for (int k = 0; k < m_columns.size(); ++k) {
-            const GridColumn* c = m_columns[k].get();
-            if (c->m_footerKind == Summary::Count) counts << k;
-            if (c->m_footerKind == Summary::None || c->m_footerKind == Summary::Count || c->m_fieldIndex < 0) continue;
-            static const db::Aggregate kinds[] = {db::Aggregate::Count, db::Aggregate::Sum, db::Aggregate::Count,
-                                                  db::Aggregate::Average, db::Aggregate::Min, db::Aggregate::Max};
-            figures.push_back({m_query->fieldNames().value(c->m_fieldIndex), kinds[int(c->m_footerKind)]});
-            at << k;
-        }
+        const QVector<QPair<QString, db::Aggregate>> figures = footerFigures(&at, &counts);
         // A count still to come is counted after the paint too, and reads
         // these figures with it.
         m_query->setCountedFigures(figures);
+        if (m_query->countComing()) {
+            // Being read beside the window with the count: blank until it
+            // comes (queryCounted).
+            m_footerValues = values;
+            return;
+        }
         const bool countToCome = m_query->countPending() && !counts.isEmpty();
         if ((!figures.isEmpty() || countToCome) && !allowQuery) {
             for (int k : counts)

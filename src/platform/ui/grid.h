@@ -304,6 +304,9 @@ private:
     void headerClicked(int logical);
     void invalidateFooter();
     void computeFooter(bool allowQuery) const;
+    // What a paged list's footer asks of the query (db::Query::aggregate),
+    // with the footer columns they fill (`at`) and those that show the count.
+    QVector<QPair<QString, db::Aggregate>> footerFigures(QVector<int>* at, QVector<int>* counts) const;
     void fitAutoWidth();
     void applyColumnToView(const GridColumn* c);
     void flushCursorSync() const;
