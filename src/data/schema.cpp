@@ -42,6 +42,11 @@ const QVector<IndexDef>& extraIndexes() {
         {"jxc_goods", {"g_sn", "gc_sn", "ghs_sn"}},
         // The few goods in use as gifts (the gift picker).
         {"jxc_goods", {"g_sy"}},
+        // The goods pickers' order, most often bought or sold first: their
+        // first page, and a search in SQL while the searched columns are
+        // read, walk it instead of sorting every goods.
+        {"jxc_goods", {"g_cgpl desc", "g_sn"}},
+        {"jxc_goods", {"g_xspl desc", "g_sn"}},
         {"jxc_goodsclass", {"gc_sn"}},
         {"jxc_goodsdw", {"g_sptm"}},
         {"jxc_goodstm", {"g_sptm"}},
@@ -249,14 +254,19 @@ QStringList CreateIndexSql(const TableDef& t) {
     QStringList out;
     for (const auto& g : groups) {
         QStringList cols;
-        for (const auto& c : g) {
+        QStringList named;
+        for (const auto& entry : g) {
+            // "column desc": that column in descending order.
+            const bool desc = entry.endsWith(QLatin1String(" desc"));
+            const QString c = desc ? entry.chopped(5) : entry;
             if (!t.column(c)) throw db::Error(QStringLiteral("Index column %1.%2 not in the catalogue").arg(name, c));
-            cols << quoted(c);
+            cols << quoted(c) + (desc ? QStringLiteral(" desc") : QString());
+            named << c + (desc ? QStringLiteral("_desc") : QString());
         }
         // Named after its columns, so a later pass can add what an older
         // database lacks without touching what it has.
         out << QStringLiteral("create index if not exists %1 on %2 (%3)")
-                   .arg(quoted(QStringLiteral("ix_%1_%2").arg(name, g.join(QLatin1Char('_')))), quoted(name),
+                   .arg(quoted(QStringLiteral("ix_%1_%2").arg(name, named.join(QLatin1Char('_')))), quoted(name),
                         cols.join(QLatin1Char(',')));
     }
     return out;

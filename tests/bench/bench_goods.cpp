@@ -357,6 +357,54 @@ BENCHMARK(BM_DocumentPicker_TypeSearchAfterPosting)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
+// The first key typed into a document's goods picker just opened (its
+// first page painted and the events after the paint run once): its searched
+// columns are read beside the window meanwhile, so the key is answered by
+// the database and counted beside it. One character; pickers as below
+// (0 the purchase receipt's over every goods, 2 the sale's over the goods
+// in stock).
+void BM_DocumentPicker_FirstKey(benchmark::State& state) {
+    env();
+    testing_support::usePostingSettings();
+    cs_kc = QStringLiteral("0");
+    const int which = int(state.range(0));
+    documents::DocTarget t;
+    t.store = LineStore::Entry;
+    t.date = QStringLiteral("2025-03-05");
+    t.warehouse = QStringLiteral("100001");
+    t.kind = which == 2 ? QStringLiteral("XS") : QStringLiteral("CJ");
+    t.party = which == 2 ? QStringLiteral("100002") : QStringLiteral("100001");
+    t.number = ProposeDocNo(t.kind, t.date);
+    const QString typed = QStringLiteral("阿");
+    bench::KeyBench keys;
+    int rows = 0, expected = -1;
+    for (auto _ : state) {
+        TF_Cgjh_Add receiptPicker;
+        TF_Spxs_Add salePicker;
+        documents::GoodsPicker* picker = which == 2 ? static_cast<documents::GoodsPicker*>(&salePicker) : &receiptPicker;
+        picker->resize(1024, 700);
+        PickerShowScript show([&](QDialog*) {
+            picker->FormActivate();
+            benchmark::DoNotOptimize(picker->cxGrid1->grab().width());
+            QCoreApplication::processEvents();
+            keys.key(state, picker->tSearch, typed, [picker] {
+                benchmark::DoNotOptimize(picker->cxGrid1->grab().width());
+            });
+            rows = picker->cxGrid1->rowCount();
+            expected = bench::likeHits(picker->goodsList(), picker->goodsList()->searchFields(), typed);
+            return int(QDialog::Rejected);
+        });
+        if (which == 2)
+            salePicker.pick(t, nullptr);
+        else
+            receiptPicker.pick(t);
+    }
+    keys.finish(state, rows, expected);
+    state.SetLabel(std::string(which == 2 ? "sale, goods in stock, " : "purchase, every goods, ") +
+                   std::to_string(rows) + " rows; target 50 ms");
+}
+BENCHMARK(BM_DocumentPicker_FirstKey)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Clicks alternating between a top-level class (about 10,000 goods) and a
 // class of the second level (about 200).
 void BM_GoodsRegister_ClassClick(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "data/datamodule.h"
 #include "data/dcomm.h"
 #include "data/para.h"
+#include "data/upgrade.h"
 #include "platform/db/backgroundread.h"
 #include "platform/db/db.h"
 #include "platform/excel/xlsxwriter.h"
@@ -89,6 +90,9 @@ TF_DataModule* openShop(const QString& path, const std::function<void(db::SqlCon
                         const QStringList& afterwards) {
     generateWhenMissing(path, populate, afterwards);
     TF_DataModule* dm = openDatabase(path, true);
+    // A shop made by an older build gets the indexes added since, as a
+    // login brings them.
+    schema::EnsureCatalogueComplete();
     useAdministrator();
     LoadSystemSettings();
     return dm;

@@ -688,7 +688,7 @@ TEST_F(GoodsFormsTest, RegisterSearchIsAnsweredByTheDatabase) {
     auto type = [&](const QString& text) {
         f.tkey->setText(text);
         // What the list leaves for after its paint (its count, its totals).
-        QCoreApplication::processEvents();
+        testing_support::finishReadsBeside();
         EXPECT_EQ(f.listQuery()->recordCount(), text.isEmpty() ? all : dbCount(text)) << qPrintable(text);
         EXPECT_EQ(f.grid()->rowCount(), f.listQuery()->recordCount()) << qPrintable(text);
         EXPECT_EQ(f.grid()->footerText(QStringLiteral("g_name")),

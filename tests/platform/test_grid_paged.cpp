@@ -761,6 +761,68 @@ TEST_F(PagedFixture, AListJustOpenedIsSearchedInSqlUntilItsFieldsAreHeld) {
     conn->setStatementObserver({});
 }
 
+// The count of a search answered in SQL while the searched fields are read
+// beside the window is read beside it too: the list's connection never
+// counts after the paint, the footer's count is blank until it comes and
+// then shows the database's count, also when another program wrote
+// meanwhile; a footer asked for at once (a print) is counted at once.
+TEST_F(PagedFixture, AFirstSearchIsCountedBesideTheWindow) {
+    const QString sql = "select * from ledger order by gl_kdrq desc, id";
+    const QString text = QString::fromUtf8("板蓝根");
+    auto dbCount = [&] {
+        const QString like = "%" + text + "%";
+        return conn->select("select count(*) from ledger where g_sn like ? or g_name like ?", {like, like})
+            .rows[0][0]
+            .toInt();
+    };
+    enum Case { Waited, OtherProgramWrote, AskedAtOnce };
+    for (Case c : {Waited, OtherProgramWrote, AskedAtOnce}) {
+        SCOPED_TRACE(int(c));
+        db::Query q(conn.get());
+        ui::DataGrid grid;
+        grid.addColumn("id");
+        grid.addColumn("g_sn");
+        grid.addColumn("g_name")->setFooterKind(ui::Summary::Count);
+        grid.setFooterVisible(true);
+        grid.setQuery(&q);
+        q.setPaged(true, kWhole, kPage);
+        q.setCountAfter(true);
+        q.setSearchIndex("id", {"g_sn", "g_name"});
+        q.open(sql);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(q.searchIndexPending());
+        QStringList counted;
+        conn->setStatementObserver([&](const QString& st, const QVariantList&) {
+            if (st.contains("count(", Qt::CaseInsensitive)) counted << st;
+        });
+        grid.setContainsFilter({"g_sn", "g_name"}, text);
+        QCoreApplication::sendPostedEvents();  // the paint's follow-up: the count starts beside
+        ASSERT_TRUE(q.countingBeside());
+        if (c == AskedAtOnce) {
+            EXPECT_EQ(grid.footerText("g_name"), QString::number(dbCount()));
+            EXPECT_FALSE(q.countPending());
+            conn->setStatementObserver({});
+            continue;
+        }
+        if (c == OtherProgramWrote) {
+            db::SqlConnection other("paged_counting_other");
+            other.open(dir.filePath("p.db"));
+            other.exec("insert into ledger(g_sn, g_name, gl_sl, gl_kdrq) values('77777', '板蓝根新到', 1, '2025-01-01')", {});
+        } else {
+            EXPECT_TRUE(counted.isEmpty()) << counted.join('\n').toStdString();
+        }
+        for (int i = 0; i < 500 && (q.countPending() || q.searchIndexPending()); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        ASSERT_FALSE(q.countPending());
+        conn->setStatementObserver({});
+        EXPECT_EQ(q.recordCount(), dbCount());
+        EXPECT_EQ(grid.footerText("g_name"), QString::number(dbCount()));
+        if (c == Waited) EXPECT_TRUE(counted.isEmpty()) << "counted on the list's connection";
+    }
+}
+
 // The searched fields held for a list follow the database: a write of this
 // connection to another table leaves them; its writes to rows of the list's
 // own table (the one the key is the rowid of) read only those rows again and

@@ -742,7 +742,7 @@ TEST_F(CgjhTest, PickerSearchIsAnsweredByTheDatabase) {
         const Step steps[] = {{"感冒", 4}, {"甘草", 3}, {"甘草片1", 1}, {"片", 4}, {"ffg", 3}, {"", 9}};
         auto type = [&](const Step& s) {
             p->tSearch->setText(QString::fromUtf8(s.typed));
-            QCoreApplication::processEvents();  // the count, when it follows the first page
+            testing_support::finishReadsBeside();  // the count, when it follows the first page
             EXPECT_EQ(p->cxGrid1->rowCount(), s.rows) << s.typed;
             EXPECT_EQ(q->recordCount(), s.rows) << s.typed;
         };

@@ -4,9 +4,13 @@
 #include "services/core/sqlident.h"
 #include "data/dbo.h"
 #include "data/schema.h"
+#include "platform/db/backgroundread.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 
@@ -105,6 +109,17 @@ void OperatorFixture::TearDown() {
     os::Clock::release();
     ClearOperatorContext();
     DbFixture::TearDown();
+}
+
+void finishReadsBeside() {
+    QElapsedTimer t;
+    t.start();
+    QCoreApplication::processEvents();
+    while (db::BackgroundRead::inFlight() > 0 && t.elapsed() < 10000) {
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
 }
 
 }  // namespace testing_support

@@ -62,4 +62,9 @@ protected:
     void TearDown() override;
 };
 
+// Runs the event loop until every read a window left to another thread
+// (a list's count and searched columns, a footer's total) is handed back:
+// what the user sees once the window has settled.
+void finishReadsBeside();
+
 }  // namespace testing_support

@@ -964,6 +964,7 @@ void Query::run(bool recount) {
     if (m_countRead) m_countRead->cancel();
     ++m_countRound;
     m_countToTell = false;
+    if (m_countRead) m_countRead->cancel();
     m_countedFigures = {};
     m_statementFields.clear();  // learnt again: the schema may have changed
     m_countFields.clear();
@@ -1009,7 +1010,11 @@ void Query::run(bool recount) {
         m_countToTell = true;
         QTimer::singleShot(0, this, [this, round = m_countRound] {
             if (round != m_countRound) return;
-            if (m_countBeside)
+            // A list that asks for it, and a search answered in SQL while
+            // the searched fields are read beside the window (its count, a
+            // scan of every row), are counted beside the window: the next
+            // key does not wait for them.
+            if (m_countBeside || (searchIndexPending() && !m_searchText.isEmpty()))
                 countBeside();
             else
                 finishCount();
@@ -1103,10 +1108,10 @@ int Query::knownRowCount() const { return m_pages ? m_pages->knownCount() : int(
 
 bool Query::countPending() const { return m_pages && !m_pages->counted(); }
 
-bool Query::countComing() const { return m_countRead && m_countRead->pending(); }
+bool Query::countingBeside() const { return m_countRead && m_countRead->pending() && countPending(); }
 
 void Query::awaitCount() const {
-    if (!countComing()) return;
+    if (!m_countRead || !m_countRead->pending()) return;
     m_awaitingCount = true;
     m_countRead->finish();
     m_awaitingCount = false;
@@ -1150,9 +1155,12 @@ void Query::countBeside() {
                 outcome->failed = true;  // counted on the window's thread instead
             }
         },
-        [this, outcome, figures, round = m_countRound] {
+        [this, outcome, figures, round = m_countRound, stamp = m_readStamp] {
             if (round != m_countRound || !m_pages) return;
-            if (!outcome->failed && !m_pages->counted() && outcome->row.size() > figures.size()) {
+            // The other connection read the rows the first page was read
+            // from unless something was written since: then counted here.
+            const bool sameRows = !stamp.isEmpty() && m_conn->dataStamp() == stamp;
+            if (!outcome->failed && sameRows && !m_pages->counted() && outcome->row.size() > figures.size()) {
                 m_pages->setCount(outcome->row.value(figures.size()).toInt());
                 if (!figures.isEmpty()) {
                     CountedFigures read;

@@ -434,16 +434,21 @@ public:
     // by the database). Anything that needs the count before then counts.
     void setCountAfter(bool on) { m_countAfter = on; }
     bool countAfter() const { return m_countAfter; }
-    // A count left for after the first page is read, with the figures of
-    // setCountedFigures, on another thread from a connection of its own, so
-    // that the window never waits for it; rowsCounted() tells it on the
-    // window's thread. A new result drops a count still being read; what
-    // needs the count or those figures before then waits for the read.
+    // On: a count left for after the first page is always read beside the
+    // window (see countingBeside), for lists whose whole count takes long.
     void setCountBeside(bool on) { m_countBeside = on; }
-    // True while such a count is being read.
-    bool countComing() const;
     // Counts a result whose count is still to come (and tells rowsCounted()).
     void finishCount();
+    // The count still to come is being read on another thread from a
+    // connection of its own, with the figures of setCountedFigures, so the
+    // next key never waits for it: a list's that asked for it
+    // (setCountBeside), and a search's answered in SQL while the searched
+    // fields are read beside the window (see prepareSearchIndex).
+    // rowsCounted() tells when it is known; a new result drops it; what
+    // needs the count or those figures before then (recordCount(),
+    // aggregate()) waits for that read, and a database written since the
+    // first page was read is counted on the list's own connection.
+    bool countingBeside() const;
     // Figures a grid's footer asks of every result (see aggregate()): a
     // count still to come reads them with it, in one pass over the rows,
     // and aggregate() of the same figures answers from that read until the
@@ -549,6 +554,8 @@ private:
                                                 bool readNow);
     int indexedSeek(int column, const QVariant& value) const;
     void recountPages();
+    // The count still to come read beside the window (countingBeside).
+    void countBeside();
     bool viewInSql() const;
     bool pagingPossible() const;
     QString checkedField(const QString& name) const;
@@ -557,14 +564,11 @@ private:
     // a count or totals naming `fields` beyond the conditions and search of
     // `c`; false when there is none or it lacks one of them.
     bool countFrom(const Composed& c, const QStringList& fields, QString* from, QVariantList* params) const;
-    // aggregate()'s figures (and the count after them when `withCount`)
-    // read over the count statement's parts side by side and combined.
-    // Figures (and the count after them when `withCount`) as one read,
-    // composed here and run on any connection to the file.
+    // aggregate()'s figures (and the count after them when `withCount`) as
+    // one read, composed here and run on any connection to the file: one
+    // statement, or the count statement's parts side by side and combined.
     struct FigureRead;
     FigureRead figureRead(const QVector<QPair<QString, Aggregate>>& figures, bool withCount) const;
-    // The count still to come read beside the window (setCountBeside).
-    void countBeside();
     // Waits for a count being read beside the window and takes it.
     void awaitCount() const;
     int scanFor(const QVector<int>& columns, const QVariantList& values) const;

@@ -57,6 +57,9 @@ public:
         m_countSql = std::move(countSql);
         m_countParams = std::move(params);
     }
+    // The statement count() runs, with its values (for a count read elsewhere).
+    QString countSql() const { return m_countSql; }
+    QVariantList countParams() const { return m_countParams; }
     // Pages read by `read` (first row, rows) instead of the page statement:
     // the rows of a search matched in memory, read by their keys.
     using Reader = std::function<QVector<Row>(int first, int rows)>;

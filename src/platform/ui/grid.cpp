@@ -757,7 +757,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     m_footerTimer->setInterval(0);
     connect(m_footerTimer, &QTimer::timeout, this, [this] {
         try {
-            computeFooter(true);
+            computeFooter(true, false);
         } catch (const std::exception& e) {
             Application::handleException(this, e);
         }
@@ -1401,8 +1401,10 @@ QVector<QPair<QString, db::Aggregate>> DataGrid::footerFigures(QVector<int>* at,
     return figures;
 }
 
-void DataGrid::computeFooter(bool allowQuery) const {
-    if (!m_footerDirty) return;
+void DataGrid::computeFooter(bool allowQuery, bool countNow) const {
+    // A count left to come beside the window is counted when asked for.
+    if (!m_footerDirty && !(allowQuery && countNow && m_footerAwaitsCount)) return;
+    m_footerAwaitsCount = false;
     if (m_query && m_query->active() && m_query->paged()) {
         // The count is known; sums and the like come from one query over
         // the list's rows, run after the paint when a paint asks.
@@ -1413,9 +1415,11 @@ void DataGrid::computeFooter(bool allowQuery) const {
         // A count still to come is counted after the paint too, and reads
         // these figures with it.
         m_query->setCountedFigures(figures);
-        if (m_query->countComing()) {
-            // Being read beside the window with the count: blank until it
-            // comes (queryCounted).
+        // After the paint, a count read on another thread (with these
+        // figures) is shown when it comes (rowsCounted), blank until then;
+        // only one asked for at once is waited for here.
+        if ((!allowQuery || !countNow) && m_query->countingBeside()) {
+            m_footerAwaitsCount = true;
             m_footerValues = values;
             return;
         }
@@ -1427,7 +1431,8 @@ void DataGrid::computeFooter(bool allowQuery) const {
             m_footerTimer->start();
             return;
         }
-        // The figures first: a count still to come is read with them.
+        // The figures first: a count still to come is read with them (one
+        // being read beside the window is waited for, its figures with it).
         QVector<QVariant> v;
         if (!figures.isEmpty()) v = m_query->aggregate(figures);
         if (countToCome) m_query->finishCount();  // the grid's lines follow the count first

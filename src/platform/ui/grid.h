@@ -303,7 +303,9 @@ private:
     bool keeps(int row) const;
     void headerClicked(int logical);
     void invalidateFooter();
-    void computeFooter(bool allowQuery) const;
+    // allowQuery: figures the rows in memory do not give are asked of SQL;
+    // countNow: a count being read beside the window is counted here.
+    void computeFooter(bool allowQuery, bool countNow = true) const;
     // What a paged list's footer asks of the query (db::Query::aggregate),
     // with the footer columns they fill (`at`) and those that show the count.
     QVector<QPair<QString, db::Aggregate>> footerFigures(QVector<int>* at, QVector<int>* counts) const;
@@ -347,6 +349,7 @@ private:
     bool m_fittingWidth = false;
     mutable int m_pendingCursor = -1;  // query row to show as current (deferred)
     mutable bool m_footerDirty = true;
+    mutable bool m_footerAwaitsCount = false;  // a count shown blank until it comes
     mutable QVector<QVariant> m_footerValues;
 };
 

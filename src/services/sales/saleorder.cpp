@@ -195,8 +195,9 @@ SaleLineStored ReadOrderLine(SaleLineMode mode, qint64 id) { return ReadStoredSa
 
 QString OrderPickerListSql(const QString& warehouse, const QString& customer, bool customerGoods, bool byClass,
                            const QString& classCode, QVariantList& p) {
+    // The goods first, in the list's order (see SalePickerListSql).
     QString sql = QStringLiteral("select a.g_sn, a.g_name, a.g_jm, a.g_sptm, a.gg_name, a.g_jc, a.color_name, a.dw_name, "
-                                 "a.g_sccs, a.g_sj, a.g_xspl, a.gc_sn, b.kc_sl from jxc_goods a join jxc_kcsp b on "
+                                 "a.g_sccs, a.g_sj, a.g_xspl, a.gc_sn, b.kc_sl from jxc_goods a cross join jxc_kcsp b on "
                                  "b.g_sn=a.g_sn and b.ck_sn=? where coalesce(a.g_jy,0)=0 and a.g_sn<>'00000000'");
     p << warehouse;
     if (cs_kc == QLatin1String("0") || cs_kc == QLatin1String("False")) sql += QStringLiteral(" and b.kc_sl>0");

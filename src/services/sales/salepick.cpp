@@ -49,11 +49,13 @@ QString SalePickerListSql(bool customerGoods, bool warehouseGoods, const QString
     const bool negative = pickNegativeStockAllowed();
     const QString cols = QString::fromLatin1(kListColumns);
     // Stock rows: inner join (with kc_sl > 0 when stock may not go negative)
-    // or, for all goods, an outer join.
+    // or, for all goods, an outer join. The goods are read first either way,
+    // in the list's order (its index), so the first page is never a sort of
+    // every goods in stock.
     const bool allGoods = negative && !warehouseGoods;
     QString sql = QStringLiteral("select %1, coalesce(b.kc_sl,0) kc_sl from jxc_goods a %2 join jxc_kcsp b on "
                                  "b.g_sn=a.g_sn and b.ck_sn=? where coalesce(a.g_jy,0)=0 and a.g_sn<>'00000000'")
-                      .arg(cols, allGoods ? QStringLiteral("left") : QString());
+                      .arg(cols, allGoods ? QStringLiteral("left") : QStringLiteral("cross"));
     p << warehouse;
     if (!negative) sql += QStringLiteral(" and b.kc_sl>0");
     if (customerGoods) {
