@@ -132,8 +132,10 @@ void TF_Kccx::buildStockTab(QWidget* page) {
                      {"g_bz", QStringLiteral("备注"), 100}},
                     QStringLiteral("g_sn"), QStringLiteral("合计："));
     stock->setLayoutName(QStringLiteral("kccx"));
-    // The first page at once, the count and totals after it.
+    // The first page at once, the count and totals after it, read beside
+    // the window (a shop's whole stock takes a while to sum).
     stock->query()->setCountAfter(true);
+    stock->query()->setCountBeside(true);
     m_heldGoods = std::make_unique<stock::HeldTextSearch>(QStringLiteral("jxc_goods"));
     stock->grid()->setRedRowRule([](const db::Query& q, int row) {
         return q.value(row, QStringLiteral("kcsl")).toDouble() < q.value(row, QStringLiteral("g_zdkc")).toDouble();
@@ -306,10 +308,11 @@ void TF_Kccx::onActivate() {
     applyRights();
     btnCx1Click();
     m_filling = false;
-    // The goods' searched columns are read once the list is shown.
+    // The goods' searched columns are read beside the window once the list
+    // is shown.
     QTimer::singleShot(0, this, [this] {
         if (isVisible() && MainDb())
-            m_heldGoods->prepare(MainDb(), stock::CurrentStockKeyColumns(comboCode(comCk)));
+            m_heldGoods->prepareBeside(MainDb(), stock::CurrentStockKeyColumns(comboCode(comCk)));
     });
 }
 

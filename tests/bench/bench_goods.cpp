@@ -37,19 +37,13 @@
 
 namespace {
 
-// The shop's size: 100,000 goods, or STOCKARA_BENCH_GOODS (10000 and
-// 1000000 are the other sizes measured), each size a database of its own.
-int shopGoods() {
-    const int n = qEnvironmentVariableIntValue("STOCKARA_BENCH_GOODS");
-    return n >= 1000 ? n : 100000;
-}
-const int kGoods = shopGoods();
+// The shop's size: bench::shopGoods(), each size a database of its own.
+const int kGoods = bench::shopGoods();
 const int kTop = 10;
 const int kChildren = 49;
 
 QString benchFile() {
-    return bench::tempDatabase(kGoods == 100000 ? QStringLiteral("stockara_bench_goods_v2.mdb")
-                                                : QStringLiteral("stockara_bench_goods_v2_%1.mdb").arg(kGoods));
+    return bench::sizedDatabase(QStringLiteral("stockara_bench_goods_v2"), kGoods);
 }
 
 using bench::fill;

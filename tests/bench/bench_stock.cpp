@@ -1,6 +1,10 @@
 // The stock lists and tools on a shop-sized database: 100,000 goods in 2
 // warehouses, 2,000,000 stock-ledger rows (ten per goods item and warehouse
-// over a year, their running figures right), a batch per stock row. Measures
+// over a year, their running figures right), a batch per stock row. Other
+// sizes: STOCKARA_BENCH_GOODS goods (bench::shopGoods()), each a database of
+// its own; beyond 100,000 goods two ledger rows per goods item and warehouse
+// (an opening and one movement), so that a million goods make 4,000,000 rows
+// rather than 20,000,000 (the current stock reads no ledger row). Measures
 // the current stock query as a list opens it (first page, then count and
 // footer sums), the movement ledger of one month (detail and summary), the
 // expiry query and the recalculation of every goods item; and the stock
@@ -31,18 +35,29 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
 
-const int kGoods = 100000;
-const int kRowsPerPair = 10;
+const int kGoods = bench::shopGoods();
+const int kRowsPerPair = kGoods > 100000 ? 2 : 10;
 const int kPairs = 2 * kGoods;
 
-QString benchFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_stock_v2.mdb")); }
+QString benchFile() { return bench::sizedDatabase(QStringLiteral("stockara_bench_stock_v2"), kGoods); }
+
+// The stock of a pair after its last ledger row, and what it sold: the first
+// warehouse's (odd 0) or the second's (odd 1).
+struct PairEnd {
+    int stock = 0, sold = 0;
+};
+PairEnd pairEnd(int odd) {
+    const int last = kRowsPerPair - 1;
+    const int receipts = (last + odd) / 2;
+    const int sales = last - receipts;
+    return {100 + 10 * receipts - 5 * sales, 5 * sales};
+}
 
 using bench::fill;
 
@@ -81,10 +96,15 @@ void populate(db::SqlConnection* c) {
                         "case %2 % 2 when 0 then '主仓库' else '二号仓库' end, abs(%3), %6, abs(%3) * %6, abs(%3) * %6, "
                         "3.5, abs(%3) * 3.5, %4 - %3, (%4 - %3) * 3.5, %4, 3.5, %4 * 3.5, 'p', 'admin', '10粒'")
              .arg(k, pair, moved, after, isReceipt, price));
+    const PairEnd first = pairEnd(0), second = pairEnd(1);
     fill(c, kPairs, QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_xssl, kc_cbj)"),
          QStringLiteral("select printf('%08d', 10000000 + (x - 1) / 2 + 1), case (x - 1) % 2 when 0 then '100001' "
-                        "else '100002' end, case (x - 1) % 2 when 0 then 115 else 130 end, "
-                        "case (x - 1) % 2 when 0 then 115 else 130 end, case (x - 1) % 2 when 0 then 25 else 20 end, 3.5"));
+                        "else '100002' end, case (x - 1) % 2 when 0 then %1 else %2 end, "
+                        "case (x - 1) % 2 when 0 then %1 else %2 end, case (x - 1) % 2 when 0 then %3 else %4 end, 3.5")
+             .arg(first.stock)
+             .arg(second.stock)
+             .arg(first.sold)
+             .arg(second.sold));
     fill(c, kPairs, QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_sl, t_ph, t_yxq, t_jhrq, t_scrq)"),
          QStringLiteral("select printf('%08d', 10000000 + (x - 1) / 2 + 1), case (x - 1) % 2 when 0 then '100001' "
                         "else '100002' end, 115, 'P' || x, case when x % 3 = 0 then "
@@ -263,18 +283,32 @@ void BM_RecalculateEveryGoods(benchmark::State& state) {
 }
 BENCHMARK(BM_RecalculateEveryGoods)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The forms as the operator opens them: the search runs, the grid paints its
-// first page with the record count and footer totals.
+// The forms as the operator opens them: the search runs and the grid paints
+// its first page; then the window runs until it has settled (its record
+// count and footer totals in). The time is the window thread's busy time
+// (bench::settle): a count read on another thread does not hold the window.
+// Beside it: painted_ms (the search to the painted page) and settled_ms (to
+// the last event it caused, waits counted).
 template <class Form, class Search>
 void openForm(benchmark::State& state, Form* form, forms::QueryView* view, Search search) {
     form->resize(1024, 700);
     int rows = 0;
+    double painted = 0, settled = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         search();
         const QPixmap shot = view->grid()->grab();
         benchmark::DoNotOptimize(shot);
+        const double paintMs = t.nsecsElapsed() / 1e6;
+        const bench::Settled s = bench::settle();
+        state.SetIterationTime((paintMs + s.busy) / 1000.0);
+        painted += paintMs;
+        settled += paintMs + s.last;
         rows = view->query()->recordCount();
     }
+    state.counters["painted_ms"] = painted / qMax<qint64>(1, state.iterations());
+    state.counters["settled_ms"] = settled / qMax<qint64>(1, state.iterations());
     state.SetLabel(std::to_string(rows) + " rows");
 }
 
@@ -284,14 +318,14 @@ void BM_Form_StockQuery(benchmark::State& state) {
     f->FormActivate();
     openForm(state, f, f->stock, [f] { f->btnCx1Click(); });
 }
-BENCHMARK(BM_Form_StockQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Form_StockQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The stock query's search: the text of one kind and length
-// (bench::kTypedLengths) in its key box over every warehouse, timed from the
-// Enter key to the painted first page; what the list leaves for after the
-// paint (its count and footer sums) is timed apart (after_ms). The rows it
-// shows are checked against the database's own count of the goods in stock
-// whose searched columns hold the text.
+// (bench::kTypedLengths) in its key box over every warehouse, its Enter key
+// timed as bench::KeyBench times a key (the window's busy time until it has
+// settled, the count and footer sums included). The rows it shows are
+// checked against the database's own count of the goods in stock whose
+// searched columns hold the text.
 const QString kStockTyped[3][4] = {
     {QStringLiteral("药"), QStringLiteral("药品"), QStringLiteral("国药准"), QStringLiteral("国药准字12")},
     {QStringLiteral("Y"), QStringLiteral("YP"), QStringLiteral("YP1"), QStringLiteral("YP1234")},
@@ -318,35 +352,23 @@ void BM_StockQuerySearch(benchmark::State& state) {
     env();
     TF_Kccx* f = ui::ensureForm(F_Kccx);
     f->resize(1024, 700);
-    f->FormActivate();
-    bench::settleAfterPaint();  // what the list reads after it is shown
+    f->show();        // activated as the operator opens it
+    bench::settle();  // what the list reads after it is shown (its searched columns too)
     const QString typed = kStockTyped[state.range(0)][state.range(1)];
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    double afterMs = 0;
+    bench::setBoxText(f->tkey, typed);
+    bench::KeyBench keys;
     for (auto _ : state) {
-        state.PauseTiming();
-        f->tkey->setText(typed);
-        state.ResumeTiming();
-        QCoreApplication::sendEvent(f->tkey, &enter);
-        const QPixmap shot = f->stock->grid()->grab();
-        benchmark::DoNotOptimize(shot);
-        state.PauseTiming();
-        afterMs += bench::settleAfterPaint();
+        keys.press(state, f->tkey, Qt::Key_Return, [f] {
+            const QPixmap shot = f->stock->grid()->grab();
+            benchmark::DoNotOptimize(shot);
+        });
         benchmark::DoNotOptimize(f->stock->grid()->footerText(QStringLiteral("kcsl")).size());
-        state.ResumeTiming();
     }
     const int rows = f->stock->query()->recordCount();
-    const int expected = stockGoodsHolding(typed);
-    if (rows != expected) {
-        const std::string why = "the stock query showed " + std::to_string(rows) + " rows where the database holds " +
-                                std::to_string(expected);
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    state.counters["after_ms"] = afterMs / qMax<qint64>(1, state.iterations());
+    keys.finish(state, rows, stockGoodsHolding(typed));
     bench::labelTyped(state, typed, rows);
 }
-BENCHMARK(BM_StockQuerySearch)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockQuerySearch)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_Form_MovementsOfAMonth(benchmark::State& state) {
     env();
@@ -358,6 +380,6 @@ void BM_Form_MovementsOfAMonth(benchmark::State& state) {
     if (summary) f->rHzb->setChecked(true);
     openForm(state, f, summary ? f->summary : f->detail, [f] { f->btnSearch1Click(); });
 }
-BENCHMARK(BM_Form_MovementsOfAMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Form_MovementsOfAMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

@@ -30,20 +30,14 @@
 
 namespace {
 
-// The shop's size: 100,000 goods of 20 batches each, or STOCKARA_BENCH_GOODS
-// goods (10000 and 1000000 are the other sizes measured; two batches each
-// at a million), each size a database of its own.
-int shopGoods() {
-    const int n = qEnvironmentVariableIntValue("STOCKARA_BENCH_GOODS");
-    return n >= 1000 ? n : 100000;
-}
-const int kGoods = shopGoods();
+// The shop's size: bench::shopGoods() goods of 20 batches each (two at a
+// million), each size a database of its own.
+const int kGoods = bench::shopGoods();
 const int kBatches = kGoods > 100000 ? 2 : 20;
 const QString W = QStringLiteral("100001");
 
 QString benchFile() {
-    return bench::tempDatabase(kGoods == 100000 ? QStringLiteral("stockara_bench_till_v1.mdb")
-                                                : QStringLiteral("stockara_bench_till_v1_%1.mdb").arg(kGoods));
+    return bench::sizedDatabase(QStringLiteral("stockara_bench_till_v1"), kGoods);
 }
 
 using bench::fill;

@@ -28,6 +28,15 @@ namespace bench {
 
 QString tempDatabase(const QString& fileName) { return QDir::temp().filePath(fileName); }
 
+int shopGoods() {
+    const int n = qEnvironmentVariableIntValue("STOCKARA_BENCH_GOODS");
+    return n >= 1000 ? n : 100000;
+}
+
+QString sizedDatabase(const QString& stem, int goods) {
+    return tempDatabase(goods == 100000 ? stem + QStringLiteral(".mdb") : QStringLiteral("%1_%2.mdb").arg(stem).arg(goods));
+}
+
 void fill(db::SqlConnection* c, int n, const QString& insertHead, const QString& selectTail) {
     c->exec(QStringLiteral("with recursive cnt(x) as (select 1 union all select x + 1 from cnt where x < %1) ").arg(n) +
                 insertHead + QLatin1Char(' ') + selectTail + QStringLiteral(" from cnt"),
@@ -192,24 +201,30 @@ void KeyBench::key(benchmark::State& state, QWidget* box, const QString& typed, 
     const QString last = typed.right(1);
     const QString head = typed.left(typed.size() - last.size());
     if (edit && edit->text() != head) setBoxText(box, head);
-    QElapsedTimer t;
-    t.start();
     if (last.isEmpty()) {
         // An empty text: the box emptied by a key.
         if (edit) edit->selectAll();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier);
-        QCoreApplication::sendEvent(box, &press);
-        QCoreApplication::sendEvent(box, &release);
-    } else {
-        const int code = last.size() == 1 && last[0].isLetterOrNumber() && last[0].unicode() < 128
-                             ? int(last[0].toUpper().unicode())
-                             : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, last);
-        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, last);
-        QCoreApplication::sendEvent(box, &press);
-        QCoreApplication::sendEvent(box, &release);
+        timed(state, box, Qt::Key_Backspace, QString(), paint);
+        return;
     }
+    const int code = last.size() == 1 && last[0].isLetterOrNumber() && last[0].unicode() < 128
+                         ? int(last[0].toUpper().unicode())
+                         : int(Qt::Key_unknown);
+    timed(state, box, code, last, paint);
+}
+
+void KeyBench::press(benchmark::State& state, QWidget* box, int key, const std::function<void()>& paint) {
+    timed(state, box, key, QString(), paint);
+}
+
+void KeyBench::timed(benchmark::State& state, QWidget* box, int key, const QString& text,
+                     const std::function<void()>& paint) {
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(box, &press);
+    QCoreApplication::sendEvent(box, &release);
     if (paint) paint();
     const double painted = t.nsecsElapsed() / 1e6;
     const Settled s = settle();

@@ -23,6 +23,12 @@ namespace bench {
 
 // A file of that name in the temporary folder.
 QString tempDatabase(const QString& fileName);
+// The goods of a benchmark's shop: 100,000, or STOCKARA_BENCH_GOODS (10000
+// and 1000000 are the other sizes measured).
+int shopGoods();
+// The shop's database in the temporary folder: "<stem>.mdb" at 100,000
+// goods, "<stem>_<goods>.mdb" at any other size, each size a file of its own.
+QString sizedDatabase(const QString& stem, int goods);
 
 // Inserts `n` rows by a recursive counter x = 1..n: `insertHead` is the
 // insert with its column list, `selectTail` the select list over x.
@@ -100,11 +106,17 @@ class KeyBench {
 public:
     // One key timed as above; the run's iteration time set.
     void key(benchmark::State& state, QWidget* box, const QString& typed, const std::function<void()>& paint);
+    // A press and release of `key` (Enter, say) in the box as it is, timed
+    // as above.
+    void press(benchmark::State& state, QWidget* box, int key, const std::function<void()>& paint);
     // The counters, and the run failed when the list shows `shown` rows
     // where SQL counts `counted` for the same condition.
     void finish(benchmark::State& state, int shown, int counted);
 
 private:
+    // A press and release of `key` with `text`, timed as above.
+    void timed(benchmark::State& state, QWidget* box, int key, const QString& text,
+               const std::function<void()>& paint);
     double m_painted = 0;
     double m_settled = 0;
     int m_keys = 0;

@@ -12,6 +12,7 @@
 #include "forms/formregistry.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/reportpreview.h"
+#include "services/stock/stockqueries.h"
 #include "stock/bzqcx.h"
 #include "stock/jxctj.h"
 #include "stock/jxctj_tb.h"
@@ -42,6 +43,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QThread>
 
 using namespace posting_test;
 using testing_support::ScriptedMessages;
@@ -233,6 +235,92 @@ TEST_F(StockFormsTest, StockQueryButtonsFollowTheRights) {
     // The movement ledger's price check needs the average-cost right too.
     TF_Jxctj* j = open(F_Jxctj);
     EXPECT_FALSE(j->btn_Jgtb->isEnabled());
+}
+
+// A list longer than a page paints its first page; its record count and
+// footer totals are read on another connection and arrive afterwards, equal
+// to what the database sums over the whole statement, and none of them is
+// read on the window's connection. A newer search drops the count of the one
+// before it: what arrives is the last search's.
+TEST_F(StockFormsTest, StockQueryCountsAndTotalsBesideTheWindow) {
+    // 600 goods more, in both warehouses: stock up, down and zero, book
+    // stock summing to 0 in some (the goods' own average then), one in
+    // seventeen disabled.
+    exec("with recursive n(x) as (select 1 union all select x + 1 from n where x < 600) "
+         "insert into jxc_goods (g_sn, g_name, g_jm, g_sj, g_pjjj, g_jy, gc_sn) "
+         "select printf('3%07d', x), '测试药' || x, 'CSY' || x, 1 + (x % 9) * 0.35, 2 + (x % 5) * 0.17, "
+         "case when x % 17 = 0 then 1 else 0 end, '1000' from n");
+    exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_xssl, kc_cbj) "
+         "select g_sn, ?, (id % 13) - 3, case when id % 7 = 0 then 4 else (id % 13) - 3 end, id % 5, 1.1 + (id % 4) * 0.33 "
+         "from jxc_goods where g_sn like '3%'",
+         {W1});
+    exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_xssl, kc_cbj) "
+         "select g_sn, ?, id % 3, case when id % 7 = 0 then -4 else id % 3 end, 1, 2.05 "
+         "from jxc_goods where g_sn like '3%' and id % 2 = 0",
+         {W2});
+    TF_Kccx* f = open(F_Kccx);
+    db::Query* q = f->stock->query();
+    ui::DataGrid* grid = f->stock->grid();
+    const QStringList sums{QStringLiteral("kcsl"), QStringLiteral("kczsl"), QStringLiteral("xssl"),
+                           QStringLiteral("xszje"), QStringLiteral("kczje")};
+    // What the database gives for the list's whole statement as the form
+    // composes it now.
+    auto expected = [&] {
+        const stock::Statement st = stock::CurrentStockStatement(
+            [&] {
+                stock::CurrentStockFilter c;
+                c.keyword = f->tkey->text().trimmed();
+                return c;
+            }());
+        QString figures = QStringLiteral("count(*)");
+        for (const QString& s : sums) figures += QStringLiteral(", total(") + s + QLatin1Char(')');
+        return MainDb()->select(QStringLiteral("select ") + figures + QStringLiteral(" from (") + st.sql +
+                                    QLatin1Char(')'),
+                                st.params)
+            .rows.value(0);
+    };
+    auto settle = [&] {
+        for (int i = 0; i < 2000 && (q->countingBeside() || q->countPending()); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(q->countingBeside());
+        ASSERT_FALSE(q->countPending());
+    };
+    QStringList onWindow;
+    MainDb()->setStatementObserver([&](const QString& sql, const QVariantList&) { onWindow << sql; });
+    for (const QString& text : {QString(), QStringLiteral("测试药")}) {
+        SCOPED_TRACE(text.toStdString());
+        f->tkey->setText(text);
+        onWindow.clear();
+        f->btnCx1Click();
+        QCoreApplication::processEvents();  // the count begins beside the window
+        EXPECT_TRUE(q->countingBeside());
+        settle();
+        for (const QString& sql : onWindow)
+            EXPECT_FALSE(sql.contains(QStringLiteral("count(*)")) || sql.contains(QStringLiteral("total(")))
+                << sql.left(600).toStdString();
+        const db::Row want = expected();
+        ASSERT_GT(want.value(0).toInt(), 256) << "a list longer than its first page";
+        EXPECT_EQ(q->knownRowCount(), want.value(0).toInt());
+        for (int k = 0; k < sums.size(); ++k)
+            EXPECT_NEAR(grid->column(sums[k])->footerValue().toDouble(), want.value(k + 1).toDouble(), 1e-6)
+                << sums[k].toStdString();
+    }
+    MainDb()->setStatementObserver({});
+    // The count of a search still being read when the next search comes is
+    // dropped.
+    f->tkey->clear();
+    f->btnCx1Click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(q->countingBeside());
+    f->tkey->setText(QStringLiteral("CSY"));
+    f->btnCx1Click();
+    settle();
+    const db::Row want = expected();
+    EXPECT_EQ(q->recordCount(), want.value(0).toInt());
+    EXPECT_NEAR(grid->column(QStringLiteral("kczje"))->footerValue().toDouble(), want.value(5).toDouble(), 1e-6);
 }
 
 // ------------------------------------------------------------ ledger tools

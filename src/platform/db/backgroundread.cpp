@@ -80,6 +80,7 @@ void BackgroundRead::run(Connection* conn, Work work, std::function<void()> done
                 reader->open(file->filePath());
                 m_reader = std::move(reader);
             }
+            for (int i = 0; i < m_helpers; ++i) m_reader->helper(i);
         } catch (const Error&) {
             m_reader.reset();
         }

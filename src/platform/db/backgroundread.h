@@ -33,6 +33,11 @@ public:
     void run(Connection* conn, Work work, std::function<void()> done);
     // True when a read of `conn` can be run beside it (see run()).
     static bool canReadBeside(Connection* conn);
+    // Work that reads side by side (SelectSideBySide) on the connection it
+    // is given uses that connection's helpers: the first `n` of them are
+    // opened on this thread with the connection, as it is, never on the
+    // other thread (a connection is closed on the thread that opened it).
+    void setHelpers(int n) { m_helpers = n; }
     // One statement run so, its rows handed to `done`.
     void start(Connection* conn, const QString& sql, const QVariantList& params, Done done);
     // Drops the read running: nothing is handed back.
@@ -52,6 +57,7 @@ private:
     void stopRunning();
     std::unique_ptr<SqlConnection> m_reader;
     std::shared_ptr<Run> m_run;
+    int m_helpers = 0;
 };
 
 }  // namespace db

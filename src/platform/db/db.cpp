@@ -187,7 +187,10 @@ void SqlConnection::close() {
     // engine's own one would have run inside the commits.
     if (m_wal) m_wal->flush();
     m_wal.reset();
-    m_helpers.clear();
+    {
+        const std::lock_guard<std::mutex> lock(m_helpersLock);
+        m_helpers.clear();
+    }
     // Kept statements go first: the engine will not close a connection
     // that still has some.
     if (m_statements) watchChanges(m_statements->handle(), nullptr);
@@ -352,6 +355,8 @@ bool SqlConnection::inTransaction() const {
 
 SqlConnection& SqlConnection::helper(int i) {
     if (!m_statements) notConnected();
+    // Made and opened under the lock that interrupt() takes to reach them.
+    const std::lock_guard<std::mutex> lock(m_helpersLock);
     while (int(m_helpers.size()) <= i)
         m_helpers.push_back(std::make_unique<SqlConnection>(m_name + QStringLiteral("~helper%1").arg(m_helpers.size())));
     SqlConnection& h = *m_helpers[size_t(i)];
@@ -364,6 +369,8 @@ SqlConnection& SqlConnection::helper(int i) {
 
 void SqlConnection::interrupt() {
     if (m_statements) sqlite3_interrupt(m_statements->handle());
+    const std::lock_guard<std::mutex> lock(m_helpersLock);
+    for (const auto& h : m_helpers) h->interrupt();
 }
 
 ResultSet SqlConnection::select(const QString& sql, const QVariantList& params) {
@@ -918,6 +925,28 @@ Query::Composed Query::compose(bool withSearch) const {
     return c;
 }
 
+// One statement over the list's rows, or its counting statement's parts
+// read side by side; its row holds the figures, then the count.
+struct Query::FigureRead {
+    QString sql;
+    QVariantList params;
+    bool inParts = false;
+    QVector<StatementPart> parts;
+    QString where;
+    QVariantList whereParams;
+    QVector<QPair<QString, Aggregate>> checked;
+
+    Row run(Connection& on) const {
+        if (!inParts) {
+            const ResultSet rs = on.select(sql, params);
+            return rs.rows.isEmpty() ? Row() : rs.rows.front();
+        }
+        auto* file = dynamic_cast<SqlConnection*>(&on);
+        if (!file) throw Error(QStringLiteral("Figures in parts are read from a database file."));
+        return AggregateInParts(*file, parts, where, whereParams, checked);
+    }
+};
+
 bool Query::countFrom(const Composed& c, const QStringList& fields, QString* from, QVariantList* params) const {
     if (m_countSql.isEmpty() || !m_conn->speaksSql()) return false;
     if (m_countFields.isEmpty()) m_countFields = m_conn->resultColumns(m_countSql, m_countParams);
@@ -932,6 +961,7 @@ bool Query::countFrom(const Composed& c, const QStringList& fields, QString* fro
 void Query::run(bool recount) {
     // A count still to come is no count to keep.
     const int oldCount = m_pages && m_pages->counted() ? m_pages->knownCount() : -1;
+    if (m_countRead) m_countRead->cancel();
     ++m_countRound;
     m_countToTell = false;
     if (m_countRead) m_countRead->cancel();
@@ -1003,10 +1033,11 @@ void Query::run(bool recount) {
         m_countToTell = true;
         QTimer::singleShot(0, this, [this, round = m_countRound] {
             if (round != m_countRound) return;
-            // While the searched fields are read beside the window, a search
-            // is answered in SQL and its count, a scan of every row, is read
-            // beside too: the next key does not wait for it.
-            if (searchIndexPending() && !m_searchText.isEmpty())
+            // A list that asks for it, and a search answered in SQL while
+            // the searched fields are read beside the window (its count, a
+            // scan of every row), are counted beside the window: the next
+            // key does not wait for them.
+            if (m_countBeside || (searchIndexPending() && !m_searchText.isEmpty()))
                 countBeside();
             else
                 finishCount();
@@ -1092,6 +1123,7 @@ void Query::setResult(const ResultSet& rs) {
 
 int Query::rowTotal() const {
     finishPageBeside();
+    if (m_pages && !m_pages->counted()) awaitCount();
     return m_pages ? m_pages->count() : int(m_rs.rows.size());
 }
 
@@ -1145,26 +1177,75 @@ bool Query::countingBeside() const {
     return countPending() && ((m_countRead && m_countRead->pending()) || (m_pageRead && m_pageRead->pending()));
 }
 
+void Query::awaitCount() const {
+    if (!m_countRead || !m_countRead->pending()) return;
+    m_awaitingCount = true;
+    m_countRead->finish();
+    m_awaitingCount = false;
+    // Told when the event loop next runs, not inside the caller's work.
+    if (m_countToTell)
+        QTimer::singleShot(0, const_cast<Query*>(this), [this, round = m_countRound] {
+            if (round == m_countRound) const_cast<Query*>(this)->finishCount();
+        });
+}
+
 void Query::countBeside() {
-    if (!m_pages || m_pages->counted()) return finishCount();
+    if (!m_pages || !m_countToTell || m_pages->counted() || m_pages->hasReader()) {
+        finishCount();
+        return;
+    }
+    // Composed here, read on the other connection: the figures the list
+    // counts with, or the count alone where it cannot give them.
+    QVector<QPair<QString, Aggregate>> figures = m_countFigures;
+    std::shared_ptr<const FigureRead> read;
+    try {
+        read = std::make_shared<const FigureRead>(figureRead(figures, true));
+    } catch (const Error&) {
+        figures.clear();
+        read = std::make_shared<const FigureRead>(figureRead(figures, true));
+    }
+    struct Outcome {
+        Row row;
+        bool failed = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
     if (!m_countRead) m_countRead = new BackgroundRead(this);
-    auto counted = std::make_shared<int>(0);
+    // Parts side by side: a helper each beside the reader, and one that
+    // holds the snapshot they share while they begin.
+    m_countRead->setHelpers(read->inParts ? int(read->parts.size()) : 0);
     m_countRead->run(
         m_conn,
-        [counted, sql = m_pages->countSql(), params = m_pages->countParams()](Connection& reader) {
-            const ResultSet rs = reader.select(sql, params);
-            *counted = rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toInt();
+        [read, outcome](Connection& on) {
+            try {
+                outcome->row = read->run(on);
+            } catch (const Error&) {
+                outcome->failed = true;  // counted on the window's thread instead
+            }
         },
-        [this, counted, round = m_countRound, stamp = m_readStamp] {
+        [this, outcome, figures, round = m_countRound, stamp = m_readStamp] {
             if (round != m_countRound || !m_pages) return;
             // The other connection read the rows the first page was read
             // from unless something was written since: then counted here.
-            if (!m_pages->counted() && !stamp.isEmpty() && m_conn->dataStamp() == stamp) m_pages->setCount(*counted);
-            finishCount();
+            const bool sameRows = !stamp.isEmpty() && m_conn->dataStamp() == stamp;
+            if (!outcome->failed && sameRows && !m_pages->counted() && outcome->row.size() > figures.size()) {
+                m_pages->setCount(outcome->row.value(figures.size()).toInt());
+                if (!figures.isEmpty()) {
+                    CountedFigures read;
+                    read.figures = figures;
+                    read.round = round;
+                    for (int k = 0; k < figures.size(); ++k) {
+                        const QVariant v = outcome->row.value(k);
+                        read.values << (v.isNull() ? QVariant() : v);
+                    }
+                    m_countedFigures = std::move(read);
+                }
+            }
+            if (!m_awaitingCount) finishCount();
         });
 }
 
 void Query::finishCount() {
+    awaitCount();
     // Told once per result, also when something counted it before.
     if (!m_pages || !m_countToTell) return;
     m_countToTell = false;
@@ -1946,6 +2027,7 @@ void Query::recountPages() {
         run(true);
         return;
     }
+    awaitCount();
     if (m_pages) m_pages->recount();
 }
 
@@ -2033,6 +2115,7 @@ void Query::clearView() {
 QVector<QVariant> Query::aggregate(const QVector<QPair<QString, Aggregate>>& figures) const {
     QVector<QVariant> out(figures.size());
     if (m_state == State::Inactive || figures.isEmpty()) return out;
+    awaitCount();  // a count read beside the window brings its figures
     if (m_countedFigures.round == m_countRound && m_countedFigures.figures == figures) return m_countedFigures.values;
     if (!m_conn->speaksSql()) {
         // Over the rows held: counted and summed here.
@@ -2060,6 +2143,17 @@ QVector<QVariant> Query::aggregate(const QVector<QPair<QString, Aggregate>>& fig
         }
         return out;
     }
+    // A count still to come is read with the figures: one pass over the
+    // rows instead of two.
+    const bool withCount = m_pages && !m_pages->counted() && !m_pages->hasReader();
+    const Row row = figureRead(figures, withCount).run(*m_conn);
+    for (int k = 0; k < figures.size(); ++k)
+        if (!row.value(k).isNull()) out[k] = row.value(k);
+    if (withCount && row.size() > figures.size()) m_pages->setCount(row.value(figures.size()).toInt());
+    return out;
+}
+
+Query::FigureRead Query::figureRead(const QVector<QPair<QString, Aggregate>>& figures, bool withCount) const {
     QStringList terms;
     for (const auto& f : figures) {
         if (f.second == Aggregate::Count) {
@@ -2075,45 +2169,31 @@ QVector<QVariant> Query::aggregate(const QVector<QPair<QString, Aggregate>>& fig
         default: break;
         }
     }
-    // A count still to come is read with the figures: one pass over the
-    // rows instead of two.
-    const bool withCount = m_pages && !m_pages->counted() && !m_pages->hasReader();
     if (withCount) terms << QStringLiteral("count(*)");
     const Composed c = compose();
     QStringList fields;
     for (const auto& f : figures)
         if (f.second != Aggregate::Count) fields << f.first;
+    FigureRead read;
     QString from = c.from;
     QVariantList params = c.params;
     const bool byCountStatement = countFrom(c, fields, &from, &params);
-    auto* file = dynamic_cast<SqlConnection*>(m_conn);
     const bool adds = std::all_of(figures.begin(), figures.end(), [](const QPair<QString, Aggregate>& f) {
         return f.second == Aggregate::Count || f.second == Aggregate::Sum || f.second == Aggregate::Average;
     });
-    if (byCountStatement && adds && m_countParts.size() > 1 && file) {
-        const Row row = aggregateInParts(*file, c, figures, withCount);
-        for (int k = 0; k < figures.size(); ++k)
-            if (!row.value(k).isNull()) out[k] = row.value(k);
-        if (withCount) m_pages->setCount(row.value(figures.size()).toInt());
-        return out;
+    if (byCountStatement && adds && m_countParts.size() > 1 && dynamic_cast<SqlConnection*>(m_conn)) {
+        read.inParts = true;
+        read.parts = m_countParts;
+        read.where = c.where;
+        read.whereParams = c.whereParams;
+        for (const auto& f : figures)
+            read.checked.push_back({f.second == Aggregate::Count ? QString() : checkedField(f.first), f.second});
+        if (withCount) read.checked.push_back({QString(), Aggregate::Count});
+        return read;
     }
-    const ResultSet rs = m_conn->select(QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + from, params);
-    if (rs.rows.isEmpty()) return out;
-    for (int k = 0; k < figures.size(); ++k) {
-        const QVariant v = rs.rows.front().value(k);
-        if (!v.isNull()) out[k] = v;
-    }
-    if (withCount) m_pages->setCount(rs.rows.front().value(figures.size()).toInt());
-    return out;
-}
-
-Row Query::aggregateInParts(SqlConnection& file, const Composed& c, const QVector<QPair<QString, Aggregate>>& figures,
-                            bool withCount) const {
-    QVector<QPair<QString, Aggregate>> checked;
-    for (const auto& f : figures)
-        checked.push_back({f.second == Aggregate::Count ? QString() : checkedField(f.first), f.second});
-    if (withCount) checked.push_back({QString(), Aggregate::Count});
-    return AggregateInParts(file, m_countParts, c.where, c.whereParams, checked);
+    read.sql = QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + from;
+    read.params = params;
+    return read;
 }
 
 Row AggregateInParts(SqlConnection& file, const QVector<StatementPart>& parts, const QString& where,

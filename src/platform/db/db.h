@@ -13,6 +13,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -248,8 +249,9 @@ public:
     // and kept while it stays open, for reads that run beside it on other
     // threads (SharedReadScope). Only statements are run on them there.
     SqlConnection& helper(int i);
-    // Stops the statement the connection is stepping now (called from any
-    // thread); that statement fails with an Error. Nothing when none runs.
+    // Stops the statement the connection is stepping now, and those its
+    // helpers are stepping (called from any thread); such a statement fails
+    // with an Error. Nothing when none runs.
     void interrupt();
 
 private:
@@ -260,6 +262,7 @@ private:
     std::unique_ptr<TableChanges> m_changes;       // this connection's writes by table, while open
     std::unique_ptr<WalCheckpoints> m_wal;         // while open
     std::vector<std::unique_ptr<SqlConnection>> m_helpers;  // while open
+    std::mutex m_helpersLock;  // m_helpers grown on one thread, interrupted from another
     StatementObserver m_observer;
     QString m_name;
     QString m_path;
@@ -439,15 +442,24 @@ public:
     // by the database). Anything that needs the count before then counts.
     void setCountAfter(bool on) { m_countAfter = on; }
     bool countAfter() const { return m_countAfter; }
+    // On: a count left for after the first page is always read beside the
+    // window (see countingBeside), for lists whose whole count takes long.
+    void setCountBeside(bool on) { m_countBeside = on; }
     // Counts a result whose count is still to come (and tells rowsCounted()).
     void finishCount();
-    // The count still to come is being read on another thread: a search
-    // made while the searched fields are read beside the window (see
-    // prepareSearchIndex) is answered in SQL there, its first page and then
-    // its count, so no key waits for a scan of every row; the list shows no
-    // rows until its page comes (opened()), rowsCounted() tells the count.
-    // Anything that asks for rows or the count before then reads them at
-    // once.
+    // The count still to come is being read on another thread from a
+    // connection of its own, with the figures of setCountedFigures, so the
+    // next key never waits for it: a list's that asked for it
+    // (setCountBeside), and a search's answered in SQL while the searched
+    // fields are read beside the window (see prepareSearchIndex).
+    // rowsCounted() tells when it is known; a new result drops it; what
+    // needs the count or those figures before then (recordCount(),
+    // aggregate()) waits for that read, and a database written since the
+    // first page was read is counted on the list's own connection. A search
+    // made while the searched fields are read beside the window reads its
+    // first page there too, so no key waits for a scan of every row: the
+    // list shows no rows until that page comes (opened()); code that asks
+    // for rows, the cursor or the count before then reads them at once.
     bool countingBeside() const;
     // Waits for a first page being read so and shows it now (what code that
     // reads the rows, the cursor or the count does first).
@@ -557,6 +569,7 @@ private:
                                                 bool readNow);
     int indexedSeek(int column, const QVariant& value) const;
     void recountPages();
+    // The count still to come read beside the window (countingBeside).
     void countBeside();
     void readFirstPageBeside(const QString& pageSql, const QVariantList& params);
     bool viewInSql() const;
@@ -567,10 +580,13 @@ private:
     // a count or totals naming `fields` beyond the conditions and search of
     // `c`; false when there is none or it lacks one of them.
     bool countFrom(const Composed& c, const QStringList& fields, QString* from, QVariantList* params) const;
-    // aggregate()'s figures (and the count after them when `withCount`)
-    // read over the count statement's parts side by side and combined.
-    Row aggregateInParts(SqlConnection& file, const Composed& c, const QVector<QPair<QString, Aggregate>>& figures,
-                         bool withCount) const;
+    // aggregate()'s figures (and the count after them when `withCount`) as
+    // one read, composed here and run on any connection to the file: one
+    // statement, or the count statement's parts side by side and combined.
+    struct FigureRead;
+    FigureRead figureRead(const QVector<QPair<QString, Aggregate>>& figures, bool withCount) const;
+    // Waits for a count being read beside the window and takes it.
+    void awaitCount() const;
     int scanFor(const QVector<int>& columns, const QVariantList& values) const;
     struct OrderTerm {
         QString field;
@@ -593,6 +609,9 @@ private:
     mutable QStringList m_countFields;        // its result columns, learnt once
     bool m_pagedWanted = false;
     bool m_countAfter = false;
+    bool m_countBeside = false;
+    BackgroundRead* m_countRead = nullptr;  // the count read beside the window (a child)
+    mutable bool m_awaitingCount = false;   // awaitCount() is taking it
     int m_countRound = 0;  // the result a count to come belongs to
     QString m_indexKey;
     QStringList m_indexFields;
@@ -601,7 +620,6 @@ private:
     BackgroundRead* m_indexRead = nullptr;  // the fields read beside the window (a child)
     QByteArray m_indexReading;              // what they are being read for
     bool m_indexBeside = true;
-    BackgroundRead* m_countRead = nullptr;  // a count read beside the window (a child)
     BackgroundRead* m_pageRead = nullptr;   // a first page read beside the window (a child)
     std::shared_ptr<SearchIndex> m_hitIndex;      // of a result matched in memory
     std::shared_ptr<const QVector<int>> m_hits;   // its rows' places in that index

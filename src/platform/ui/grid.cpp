@@ -874,6 +874,10 @@ bool DataGrid::pushViewToQuery() {
 
 void DataGrid::queryOpened() {
     resolveFields();
+    // A count left for after the first page reads the footer's figures
+    // with it, also when it comes before the footer is first painted.
+    if (m_query && m_query->active() && m_query->countPending())
+        m_query->setCountedFigures(footerFigures(nullptr, nullptr));
     if (searchesInSql(m_query) && m_query->active() && !m_pushing) {
         if (pushViewToQuery()) {
             // Read again in the grid's order and search; the reads have
@@ -1388,6 +1392,20 @@ void DataGrid::invalidateFooter() {
     m_footer->update();
 }
 
+QVector<QPair<QString, db::Aggregate>> DataGrid::footerFigures(QVector<int>* at, QVector<int>* counts) const {
+    QVector<QPair<QString, db::Aggregate>> figures;
+    for (int k = 0; k < m_columns.size(); ++k) {
+        const GridColumn* c = m_columns[k].get();
+        if (c->m_footerKind == Summary::Count && counts) *counts << k;
+        if (c->m_footerKind == Summary::None || c->m_footerKind == Summary::Count || c->m_fieldIndex < 0) continue;
+        static const db::Aggregate kinds[] = {db::Aggregate::Count, db::Aggregate::Sum, db::Aggregate::Count,
+                                              db::Aggregate::Average, db::Aggregate::Min, db::Aggregate::Max};
+        figures.push_back({m_query->fieldNames().value(c->m_fieldIndex), kinds[int(c->m_footerKind)]});
+        if (at) *at << k;
+    }
+    return figures;
+}
+
 void DataGrid::computeFooter(bool allowQuery, bool countNow) const {
     // A count left to come beside the window is counted when asked for.
     if (!m_footerDirty && !(allowQuery && countNow && m_footerAwaitsCount)) return;
@@ -1396,39 +1414,34 @@ void DataGrid::computeFooter(bool allowQuery, bool countNow) const {
         // The count is known; sums and the like come from one query over
         // the list's rows, run after the paint when a paint asks.
         QVector<QVariant> values(m_columns.size());
-        QVector<QPair<QString, db::Aggregate>> figures;
         QVector<int> at;
         QVector<int> counts;
-        for (int k = 0; k < m_columns.size(); ++k) {
-            const GridColumn* c = m_columns[k].get();
-            if (c->m_footerKind == Summary::Count) counts << k;
-            if (c->m_footerKind == Summary::None || c->m_footerKind == Summary::Count || c->m_fieldIndex < 0) continue;
-            static const db::Aggregate kinds[] = {db::Aggregate::Count, db::Aggregate::Sum, db::Aggregate::Count,
-                                                  db::Aggregate::Average, db::Aggregate::Min, db::Aggregate::Max};
-            figures.push_back({m_query->fieldNames().value(c->m_fieldIndex), kinds[int(c->m_footerKind)]});
-            at << k;
-        }
+        const QVector<QPair<QString, db::Aggregate>> figures = footerFigures(&at, &counts);
         // A count still to come is counted after the paint too, and reads
         // these figures with it.
         m_query->setCountedFigures(figures);
-        // After the paint, a count read on another thread is shown when it
-        // comes (rowsCounted); only one asked for is counted here.
-        const bool countBeside = !countNow && !counts.isEmpty() && m_query->countingBeside();
-        const bool countToCome = m_query->countPending() && !counts.isEmpty() && !countBeside;
-        m_footerAwaitsCount = countBeside;
+        // After the paint, a count read on another thread (with these
+        // figures) is shown when it comes (rowsCounted), blank until then;
+        // only one asked for at once is waited for here.
+        if ((!allowQuery || !countNow) && m_query->countingBeside()) {
+            m_footerAwaitsCount = true;
+            m_footerValues = values;
+            return;
+        }
+        const bool countToCome = m_query->countPending() && !counts.isEmpty();
         if ((!figures.isEmpty() || countToCome) && !allowQuery) {
             for (int k : counts)
-                if (!countToCome && !countBeside) values[k] = m_query->recordCount();
+                if (!countToCome) values[k] = m_query->recordCount();
             m_footerValues = values;
             m_footerTimer->start();
             return;
         }
-        // The figures first: a count still to come is read with them.
+        // The figures first: a count still to come is read with them (one
+        // being read beside the window is waited for, its figures with it).
         QVector<QVariant> v;
         if (!figures.isEmpty()) v = m_query->aggregate(figures);
         if (countToCome) m_query->finishCount();  // the grid's lines follow the count first
-        for (int k : counts)
-            if (!countBeside) values[k] = m_query->recordCount();
+        for (int k : counts) values[k] = m_query->recordCount();
         m_footerDirty = false;
         for (int i = 0; i < at.size(); ++i) values[at[i]] = v.value(i);
         m_footerValues = values;

@@ -306,6 +306,9 @@ private:
     // allowQuery: figures the rows in memory do not give are asked of SQL;
     // countNow: a count being read beside the window is counted here.
     void computeFooter(bool allowQuery, bool countNow = true) const;
+    // What a paged list's footer asks of the query (db::Query::aggregate),
+    // with the footer columns they fill (`at`) and those that show the count.
+    QVector<QPair<QString, db::Aggregate>> footerFigures(QVector<int>* at, QVector<int>* counts) const;
     void fitAutoWidth();
     void applyColumnToView(const GridColumn* c);
     void flushCursorSync() const;

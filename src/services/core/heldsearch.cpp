@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <cmath>
 
 namespace stock {
 
@@ -75,6 +76,8 @@ bool HeldTextSearch::ids(db::Connection* conn, const QStringList& columns, const
     return true;
 }
 
+int HeldTextSearch::mostIds(int rowsHeld) { return qMax(kMostIds, int(5 * std::sqrt(double(qMax(0, rowsHeld))))); }
+
 void HeldTextSearch::prepare(db::Connection* conn, const QStringList& columns) { indexFor(conn, columns); }
 
 void HeldTextSearch::prepareBeside(db::Connection* conn, const QStringList& columns) { indexFor(conn, columns, true); }
@@ -86,8 +89,9 @@ QString HeldTextSearch::containsAny(db::Connection* conn, const QString& alias, 
     if (text.isEmpty() || columns.isEmpty()) return {};
     const std::shared_ptr<db::SearchIndex> index = indexFor(conn, columns);
     if (!index) return ContainsAny(qualified, text, params);
-    const QVector<int> hits = index->match(text, kMostIds);
-    if (hits.size() > kMostIds) return ContainsAny(qualified, text, params);
+    const int most = mostIds(index->rows());
+    const QVector<int> hits = index->match(text, most);
+    if (hits.size() > most) return ContainsAny(qualified, text, params);
     QByteArray ids = "[";
     for (int i = 0; i < hits.size(); ++i) {
         if (i) ids += ',';

@@ -43,10 +43,15 @@ public:
     // The same on another thread from a connection of its own (nothing
     // waits for it); a match asked meanwhile waits for what is left.
     void prepareBeside(db::Connection* conn, const QStringList& columns);
-    // At most this many rows found become a list of ids: beyond them, a
-    // scan in the list's order meets a page of rows sooner than the rows
-    // are read by key and ordered.
+    // Rows found up to this many, or up to five times the square root of the
+    // rows held when that is more, become a list of ids: beyond them, a scan
+    // in the list's order meets a page of rows sooner than the rows are read
+    // by key and ordered. The scan passes about (rows held / rows found) rows
+    // for each row of its page, while the ids cost a read each. At a million
+    // goods, 4,000 ids were read sooner than the scan found its page among
+    // them; 11,000 were not.
     static constexpr int kMostIds = 2000;
+    static int mostIds(int rowsHeld);
 
 private:
     std::shared_ptr<db::SearchIndex> indexFor(db::Connection* conn, const QStringList& columns, bool beside = false);
