@@ -758,6 +758,34 @@ TEST_F(CgjhTest, PickerSearchIsAnsweredByTheDatabase) {
     f->btnAddClick();
 }
 
+// A code typed into a picker just opened and picked at once, before the
+// window ran again (a scanner's code and Enter): the goods is there to pick
+// although the picker's search was being read beside the window.
+TEST_F(CgjhTest, ACodeTypedIntoAPickerJustOpenedIsPickedAtOnce) {
+    for (int k = 1; k <= 30; ++k)
+        testing_support::addGoods(QStringLiteral("100000%1").arg(k + 10), QStringLiteral("感冒灵颗粒%1").arg(k),
+                                  {{"gc_sn", QStringLiteral("1000")}});
+    cs_hcj = QStringLiteral("0");
+    ScriptedModals modals;
+    TF_Cgjh* f = open();
+    modals.on(QStringLiteral("TF_Cgjh_Add"), [&](QDialog* d) {
+        auto* p = static_cast<TF_Cgjh_Add*>(d);
+        p->FormActivate();
+        db::Query* q = p->goodsList();
+        q->setPaged(true, 3, 2);  // small pages: the search's result is read in pages
+        p->loadGoods();
+        QCoreApplication::sendPostedEvents();  // the searched fields' read begins
+        EXPECT_TRUE(q->searchIndexPending());
+        p->tSearch->setText(QStringLiteral("感冒灵颗粒2"));  // 感冒灵颗粒2, 20..29
+        EXPECT_GT(p->cxGrid1->rowCount(), 0);  // the first page; the count follows
+        EXPECT_EQ(p->cxGrid1->currentRow(), 0);
+        EXPECT_EQ(q->field(QStringLiteral("g_name")).asString(), QStringLiteral("感冒灵颗粒2"));
+        EXPECT_EQ(q->recordCount(), 11);
+        return int(QDialog::Rejected);
+    });
+    f->btnAddClick();
+}
+
 // A search typed into a goods picker after this program audited a receipt
 // and a return that moved stock of goods the text finds and of one it does
 // not (one raised from zero, one given its first stock row, both taken back
