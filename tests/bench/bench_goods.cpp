@@ -27,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QFile>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -189,6 +190,52 @@ void BM_GoodsRegister_FirstKey(benchmark::State& state) {
     bench::labelTyped(state, typed, shown);
 }
 BENCHMARK(BM_GoodsRegister_FirstKey)->ArgsProduct({{0, 1, 2}, {0}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A whole text typed into a register just opened, a key at a time as fast
+// as the window takes them, before its searched columns are held: the
+// slowest key's time from key to painted list (the time of each key is the
+// window's). Texts of 6 characters.
+void BM_GoodsRegister_TypedBeforeHeld(benchmark::State& state) {
+    env();
+    const QString typed = kRegisterTyped[state.range(0)][3];
+    double slowest = 0, total = 0;
+    int keysTimed = 0, shown = 0, counted = 0;
+    for (auto _ : state) {
+        auto* f = new TF_Spxxgl;
+        f->resize(1000, 660);
+        f->FormActivate();
+        paint(f);
+        QCoreApplication::processEvents();
+        QElapsedTimer whole;
+        whole.start();
+        for (const QChar ch : typed) {
+            QElapsedTimer t;
+            t.start();
+            const int code = ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown);
+            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(f->tkey, &press);
+            QCoreApplication::sendEvent(f->tkey, &release);
+            paint(f);
+            QCoreApplication::processEvents();
+            const double ms = t.nsecsElapsed() / 1e6;
+            slowest = qMax(slowest, ms);
+            total += ms;
+            ++keysTimed;
+        }
+        state.SetIterationTime(whole.nsecsElapsed() / 1e9);
+        bench::settle();
+        shown = f->listQuery()->recordCount();
+        counted = registerHits(f, typed);
+        f->FormClose();
+        delete f;
+    }
+    state.counters["slowest_key_ms"] = slowest;
+    state.counters["mean_key_ms"] = total / qMax(1, keysTimed);
+    if (shown != counted) state.SkipWithError("rows shown differ from SQL's count");
+    bench::labelTyped(state, typed, shown);
+}
+BENCHMARK(BM_GoodsRegister_TypedBeforeHeld)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The first keystroke after the goods changed (one goods' stock written
 // just before): the register's searched columns are caught up first.

@@ -4,6 +4,8 @@
 // editing and the refusal of names that are no column of the list.
 #include "platform/ui/grid.h"
 
+#include "platform/db/backgroundread.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QThread>
@@ -761,22 +763,27 @@ TEST_F(PagedFixture, AListJustOpenedIsSearchedInSqlUntilItsFieldsAreHeld) {
     conn->setStatementObserver({});
 }
 
-// The count of a search answered in SQL while the searched fields are read
-// beside the window is read beside it too: the list's connection never
-// counts after the paint, the footer's count is blank until it comes and
-// then shows the database's count, also when another program wrote
-// meanwhile; a footer asked for at once (a print) is counted at once.
-TEST_F(PagedFixture, AFirstSearchIsCountedBesideTheWindow) {
+// A search typed while the list's searched fields are still read beside
+// the window is answered in SQL beside it too, first page and count: the
+// list's connection runs no search after the key, the grid shows the rows
+// and the footer the count once they come, the database's also when
+// another program wrote meanwhile; a footer asked for at once (a print) and
+// rows asked for by code are read at once.
+TEST_F(PagedFixture, AFirstSearchIsAnsweredBesideTheWindow) {
     const QString sql = "select * from ledger order by gl_kdrq desc, id";
     const QString text = QString::fromUtf8("板蓝根");
-    auto dbCount = [&] {
+    auto dbIds = [&] {
         const QString like = "%" + text + "%";
-        return conn->select("select count(*) from ledger where g_sn like ? or g_name like ?", {like, like})
-            .rows[0][0]
-            .toInt();
+        QVector<qint64> ids;
+        for (const db::Row& r : conn->select("select id from ledger where g_sn like ? or g_name like ? "
+                                             "order by gl_kdrq desc, id",
+                                             {like, like})
+                                    .rows)
+            ids << r[0].toLongLong();
+        return ids;
     };
-    enum Case { Waited, OtherProgramWrote, AskedAtOnce };
-    for (Case c : {Waited, OtherProgramWrote, AskedAtOnce}) {
+    enum Case { Waited, OtherProgramWrote, FooterAskedAtOnce, RowsAskedAtOnce };
+    for (Case c : {Waited, OtherProgramWrote, FooterAskedAtOnce, RowsAskedAtOnce}) {
         SCOPED_TRACE(int(c));
         db::Query q(conn.get());
         ui::DataGrid grid;
@@ -791,35 +798,41 @@ TEST_F(PagedFixture, AFirstSearchIsCountedBesideTheWindow) {
         q.open(sql);
         QCoreApplication::sendPostedEvents();
         ASSERT_TRUE(q.searchIndexPending());
-        QStringList counted;
+        QStringList searched;
         conn->setStatementObserver([&](const QString& st, const QVariantList&) {
-            if (st.contains("count(", Qt::CaseInsensitive)) counted << st;
+            if (st.contains("count(", Qt::CaseInsensitive) || st.contains("text_hit")) searched << st;
         });
         grid.setContainsFilter({"g_sn", "g_name"}, text);
-        QCoreApplication::sendPostedEvents();  // the paint's follow-up: the count starts beside
+        QCoreApplication::sendPostedEvents();
         ASSERT_TRUE(q.countingBeside());
-        if (c == AskedAtOnce) {
-            EXPECT_EQ(grid.footerText("g_name"), QString::number(dbCount()));
+        auto shown = [&] {
+            QVector<qint64> out;
+            for (int line = 0; line < q.recordCount(); ++line) out << q.value(line, "id").toLongLong();
+            return out;
+        };
+        if (c == FooterAskedAtOnce) {
+            EXPECT_EQ(grid.footerText("g_name"), QString::number(dbIds().size()));
             EXPECT_FALSE(q.countPending());
-            conn->setStatementObserver({});
-            continue;
+        } else if (c == RowsAskedAtOnce) {
+            EXPECT_EQ(shown(), dbIds());
         }
         if (c == OtherProgramWrote) {
             db::SqlConnection other("paged_counting_other");
             other.open(dir.filePath("p.db"));
-            other.exec("insert into ledger(g_sn, g_name, gl_sl, gl_kdrq) values('77777', '板蓝根新到', 1, '2025-01-01')", {});
-        } else {
-            EXPECT_TRUE(counted.isEmpty()) << counted.join('\n').toStdString();
+            other.exec("insert into ledger(g_sn, g_name, gl_sl, gl_kdrq) values('77777', '板蓝根新到', 1, '2030-01-01')", {});
         }
-        for (int i = 0; i < 500 && (q.countPending() || q.searchIndexPending()); ++i) {
+        for (int i = 0; i < 2000 && db::BackgroundRead::inFlight() > 0; ++i) {
             QCoreApplication::processEvents();
-            QThread::msleep(2);
+            QThread::msleep(1);
         }
+        QCoreApplication::processEvents();
         ASSERT_FALSE(q.countPending());
+        if (c == Waited) EXPECT_TRUE(searched.isEmpty()) << searched.join('\n').toStdString();
         conn->setStatementObserver({});
-        EXPECT_EQ(q.recordCount(), dbCount());
-        EXPECT_EQ(grid.footerText("g_name"), QString::number(dbCount()));
-        if (c == Waited) EXPECT_TRUE(counted.isEmpty()) << "counted on the list's connection";
+        EXPECT_EQ(grid.rowCount(), dbIds().size());
+        EXPECT_EQ(grid.footerText("g_name"), QString::number(dbIds().size()));
+        EXPECT_EQ(shown(), dbIds());
+        EXPECT_EQ(q.recNo(), 0);
     }
 }
 

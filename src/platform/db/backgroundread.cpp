@@ -59,13 +59,18 @@ void BackgroundRead::start(Connection* conn, const QString& sql, const QVariantL
         });
 }
 
-void BackgroundRead::run(Connection* conn, Work work, std::function<void()> done) {
-    stopRunning();
+bool BackgroundRead::canReadBeside(Connection* conn) {
     auto* file = dynamic_cast<SqlConnection*>(conn);
     // A connection inside a transaction reads rows no other connection sees
     // yet; a database in memory has no file to open twice.
-    const bool beside = file && file->connected() && !file->inTransaction() && !file->filePath().isEmpty() &&
-                        !file->filePath().startsWith(QLatin1Char(':'));
+    return file && file->connected() && !file->inTransaction() && !file->filePath().isEmpty() &&
+           !file->filePath().startsWith(QLatin1Char(':'));
+}
+
+void BackgroundRead::run(Connection* conn, Work work, std::function<void()> done) {
+    stopRunning();
+    auto* file = dynamic_cast<SqlConnection*>(conn);
+    const bool beside = canReadBeside(conn);
     if (beside) {
         try {
             if (!m_reader || !m_reader->connected() || m_reader->filePath() != file->filePath()) {

@@ -31,6 +31,8 @@ public:
     // that cannot be opened again), `work` runs on `conn` at once, then
     // `done`. Work that fails (throws) calls nothing.
     void run(Connection* conn, Work work, std::function<void()> done);
+    // True when a read of `conn` can be run beside it (see run()).
+    static bool canReadBeside(Connection* conn);
     // Work that reads side by side (SelectSideBySide) on the connection it
     // is given uses that connection's helpers: the first `n` of them are
     // opened on this thread with the connection, as it is, never on the

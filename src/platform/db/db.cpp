@@ -965,6 +965,7 @@ void Query::run(bool recount) {
     ++m_countRound;
     m_countToTell = false;
     if (m_countRead) m_countRead->cancel();
+    if (m_pageRead) m_pageRead->cancel();
     m_countedFigures = {};
     m_statementFields.clear();  // learnt again: the schema may have changed
     m_countFields.clear();
@@ -990,6 +991,28 @@ void Query::run(bool recount) {
     // a result that goes beyond it is counted, and read whole when the
     // count allows.
     const QString pageSql = c.rows + QStringLiteral("\nlimit ? offset ?");
+    if (m_countAfter && !m_searchText.isEmpty() && searchIndexPending() && BackgroundRead::canReadBeside(m_conn)) {
+        // Typed while the searched fields are still being read: the search
+        // in SQL, a scan of every row when the text is rare, is read beside
+        // the window too, so no key waits for it. The list shows no rows
+        // until its first page comes (anything that asks for rows before
+        // then reads them at once).
+        auto pages = std::make_unique<PageCache>(m_conn, pageSql, QStringLiteral("select count(*)") + c.from, c.params,
+                                                 m_pageRows, 0);
+        QString counting;
+        QVariantList countParams;
+        if (countFrom(c, {}, &counting, &countParams))
+            pages->setCountStatement(QStringLiteral("select count(*)") + counting, countParams);
+        pages->leaveUncounted(0);
+        m_countToTell = true;
+        m_rs = ResultSet{};
+        m_rs.fields = fields;
+        m_pages = std::move(pages);
+        QVariantList firstParams = c.params;
+        firstParams << m_pageRows + 1 << 0;
+        readFirstPageBeside(pageSql, firstParams);
+        return;
+    }
     QVariantList first = c.params;
     first << m_pageRows + 1 << 0;
     ResultSet rs = m_conn->select(pageSql, first);
@@ -1056,6 +1079,7 @@ int Query::execSql() {
 void Query::close() {
     if (m_state == State::Inactive && m_rs.rows.isEmpty() && m_rs.fields.isEmpty() && !m_pages) return;
     if (m_countRead) m_countRead->cancel();
+    if (m_pageRead) m_pageRead->cancel();
     m_countedFigures = {};
     m_pages.reset();
     m_hitIndex.reset();
@@ -1098,6 +1122,7 @@ void Query::setResult(const ResultSet& rs) {
 }
 
 int Query::rowTotal() const {
+    finishPageBeside();
     if (m_pages && !m_pages->counted()) awaitCount();
     return m_pages ? m_pages->count() : int(m_rs.rows.size());
 }
@@ -1108,7 +1133,49 @@ int Query::knownRowCount() const { return m_pages ? m_pages->knownCount() : int(
 
 bool Query::countPending() const { return m_pages && !m_pages->counted(); }
 
-bool Query::countingBeside() const { return m_countRead && m_countRead->pending() && countPending(); }
+void Query::readFirstPageBeside(const QString& pageSql, const QVariantList& params) {
+    if (!m_pageRead) m_pageRead = new BackgroundRead(this);
+    m_pageRead->start(m_conn, pageSql, params, [this, round = m_countRound, stamp = m_readStamp](const ResultSet& rs) {
+        if (round != m_countRound || !m_pages || m_state == State::Inactive) return;
+        // Rows something asked for meanwhile were read then; rows read by
+        // the other connection are this list's unless something was
+        // written since.
+        const bool take =
+            m_pages->heldRows() == 0 && !m_pages->counted() && !stamp.isEmpty() && m_conn->dataStamp() == stamp;
+        if (take) {
+            QVector<Row> rows = rs.rows;
+            if (rows.size() <= m_pageRows) {
+                m_pages->setCount(int(rows.size()));
+            } else {
+                m_pages->leaveUncounted(int(rows.size()));
+                rows.resize(m_pageRows);
+            }
+            m_pages->store(0, std::move(rows));
+        } else if (!m_pages->counted()) {
+            m_pages->recount();
+        }
+        if (m_pos < 0 && knownRowCount() > 0) m_pos = 0;
+        if (take) {
+            emit opened();
+            emit cursorMoved(m_pos);
+        } else {
+            emit rowsChanged();
+        }
+        if (m_pages->counted())
+            finishCount();
+        else
+            countBeside();
+    });
+}
+
+void Query::finishPageBeside() const {
+    if (m_pageRead && m_pageRead->pending()) m_pageRead->finish();
+}
+
+bool Query::countingBeside() const {
+    // The count follows a first page being read beside, or is being read so.
+    return countPending() && ((m_countRead && m_countRead->pending()) || (m_pageRead && m_pageRead->pending()));
+}
 
 void Query::awaitCount() const {
     if (!m_countRead || !m_countRead->pending()) return;
@@ -1198,6 +1265,7 @@ void Query::finishCount() {
 }
 
 const Row* Query::rowAt(int row) const {
+    finishPageBeside();
     if (m_pages) return m_pages->row(row);
     return row >= 0 && row < m_rs.rows.size() ? &m_rs.rows[row] : nullptr;
 }
@@ -1234,6 +1302,7 @@ bool Query::eof() const { return rowTotal() == 0 || m_pos == kPastEnd; }
 bool Query::bof() const { return rowTotal() == 0 || m_pos == 0; }
 
 void Query::moveTo(int row) {
+    finishPageBeside();
     if (row < 0 || row >= rowTotal()) return;
     m_pos = row;
     emit cursorMoved(m_pos);
@@ -1252,6 +1321,7 @@ static bool sameValue(const QVariant& a, const QVariant& b) {
 bool Query::locate(const QString& field, const QVariant& value) { return locate(QStringList{field}, {value}); }
 
 bool Query::locate(const QStringList& fields, const QVariantList& values) {
+    finishPageBeside();
     QVector<int> idx;
     for (const auto& f : fields) {
         int i = m_rs.fieldIndex(f);
@@ -1409,6 +1479,7 @@ int Query::scanFor(const QVector<int>& columns, const QVariantList& values) cons
 }
 
 int Query::scanRows(const std::function<bool(const Row&)>& row) const {
+    finishPageBeside();
     int n = 0;
     if (!m_pages) {
         for (const Row& r : m_rs.rows) {
@@ -1970,6 +2041,7 @@ void Query::setPaged(bool on, int wholeUpTo, int pageRows) {
 }
 
 void Query::fetchAll() const {
+    finishPageBeside();
     if (!m_pages) return;
     m_rs.rows = m_pages->allRows();
     m_pages.reset();

@@ -374,7 +374,10 @@ public:
     void prior();
     bool eof() const;
     bool bof() const;
-    bool isEmpty() const { return knownRowCount() == 0; }
+    bool isEmpty() const {
+        finishPageBeside();
+        return knownRowCount() == 0;
+    }
     int recordCount() const;
     // The rows known without counting: the count of a result counted after
     // its first page (setCountAfter) while that count is still to come is
@@ -382,7 +385,12 @@ public:
     // recordCount(). Asking recordCount() counts at once.
     int knownRowCount() const;
     bool countPending() const;
-    int recNo() const { return m_pos; }  // 0-based; -1 when empty
+    int recNo() const {  // 0-based; -1 when empty
+        finishPageBeside();
+        return m_pos;
+    }
+    // The cursor as it stands, -1 while a first page is read beside.
+    int knownRecNo() const { return m_pos; }
     void moveTo(int row);
     // Moves to the first row whose field equals value (text comparison
     // without case for strings); false and cursor unchanged when none.
@@ -447,8 +455,15 @@ public:
     // rowsCounted() tells when it is known; a new result drops it; what
     // needs the count or those figures before then (recordCount(),
     // aggregate()) waits for that read, and a database written since the
-    // first page was read is counted on the list's own connection.
+    // first page was read is counted on the list's own connection. A search
+    // made while the searched fields are read beside the window reads its
+    // first page there too, so no key waits for a scan of every row: the
+    // list shows no rows until that page comes (opened()); code that asks
+    // for rows, the cursor or the count before then reads them at once.
     bool countingBeside() const;
+    // Waits for a first page being read so and shows it now (what code that
+    // reads the rows, the cursor or the count does first).
+    void finishPageBeside() const;
     // Figures a grid's footer asks of every result (see aggregate()): a
     // count still to come reads them with it, in one pass over the rows,
     // and aggregate() of the same figures answers from that read until the
@@ -556,6 +571,7 @@ private:
     void recountPages();
     // The count still to come read beside the window (countingBeside).
     void countBeside();
+    void readFirstPageBeside(const QString& pageSql, const QVariantList& params);
     bool viewInSql() const;
     bool pagingPossible() const;
     QString checkedField(const QString& name) const;
@@ -604,6 +620,7 @@ private:
     BackgroundRead* m_indexRead = nullptr;  // the fields read beside the window (a child)
     QByteArray m_indexReading;              // what they are being read for
     bool m_indexBeside = true;
+    BackgroundRead* m_pageRead = nullptr;   // a first page read beside the window (a child)
     std::shared_ptr<SearchIndex> m_hitIndex;      // of a result matched in memory
     std::shared_ptr<const QVector<int>> m_hits;   // its rows' places in that index
     bool m_countToTell = false;  // rowsCounted() owed for this result

@@ -891,7 +891,7 @@ void DataGrid::queryOpened() {
     if (needsAllRows()) applyView();  // a sorted or filtered grid needs every row
     else showSortIndicator();
     invalidateFooter();
-    if (m_query && m_query->recNo() >= 0) queryCursorMoved(m_query->recNo());
+    if (m_query && m_query->knownRecNo() >= 0) queryCursorMoved(m_query->knownRecNo());
 }
 
 void DataGrid::queryCounted() {
@@ -1143,11 +1143,16 @@ QColor DataGrid::cellTextColor(int viewRow, const QString& field) const {
 
 // ---------------------------------------------------------------- rows
 
-int DataGrid::rowCount() const { return m_model->rowCount(); }
+int DataGrid::rowCount() const {
+    // Code asking what the grid shows gets a page still read beside.
+    if (m_query) m_query->finishPageBeside();
+    return m_model->rowCount();
+}
 int DataGrid::queryRow(int viewRow) const { return m_model->queryRow(viewRow); }
 int DataGrid::viewRow(int queryRow) const { return m_model->viewRow(queryRow); }
 
 int DataGrid::currentRow() const {
+    if (m_query) m_query->finishPageBeside();
     flushCursorSync();
     const QModelIndex i = m_view->currentIndex();
     return i.isValid() ? m_model->queryRow(i.row()) : -1;
