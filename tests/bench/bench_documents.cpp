@@ -28,11 +28,14 @@
 
 namespace {
 
-const int kGoods = 100000;
-const int kLedgerRows = 1000000;
+// The shop's size: bench::shopGoods(), each size a database of its own; ten
+// ledger rows a goods item up to 1,000,000 rows (at a million goods, the
+// first 100,000 goods have them).
+const int kGoods = bench::shopGoods();
+const int kLedgerRows = qMin(10 * kGoods, 1000000);
 
-QString templateFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_documents_v3.mdb")); }
-QString workFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_documents_work.mdb")); }
+QString templateFile() { return bench::sizedDatabase(QStringLiteral("stockara_bench_documents_v3"), kGoods); }
+QString workFile() { return bench::sizedDatabase(QStringLiteral("stockara_bench_documents_work"), kGoods); }
 
 void populate(db::SqlConnection* c) {
     bench::fill(c, kGoods,

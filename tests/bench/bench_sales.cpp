@@ -48,13 +48,14 @@
 
 namespace {
 
-const int kGoods = 100000;
+// The shop's size: bench::shopGoods(), each size a database of its own.
+const int kGoods = bench::shopGoods();
 const int kLedgerRows = 2000000;
 const int kSales = 100000;  // audited, ten lines each
 const int kPending = 5000;  // unaudited, two lines each
 
-QString templateFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_sales_v3.mdb")); }
-QString workFile() { return bench::tempDatabase(QStringLiteral("stockara_bench_sales_work.mdb")); }
+QString templateFile() { return bench::sizedDatabase(QStringLiteral("stockara_bench_sales_v3"), kGoods); }
+QString workFile() { return bench::sizedDatabase(QStringLiteral("stockara_bench_sales_work"), kGoods); }
 
 QString goodsOf(const QString& x) { return QStringLiteral("printf('%08d', 10000000 + %1)").arg(x); }
 
