@@ -1,5 +1,7 @@
 #include "platform/db/searchindex.h"
 
+#include <cstring>
+
 #include "platform/db/paging.h"
 #include "platform/db/textsearch.h"
 
@@ -371,11 +373,27 @@ QVector<int> SearchIndex::match(const QString& text, int most) const {
         return out;
     }
     const char* text0 = m_text.constData();
-    for (int r = 0; r < n; ++r) {
-        const int from = m_start[r];
-        if (!textContainsFolded(text0 + from, m_start[r + 1] - from, needle.constData(), int(needle.size()))) continue;
+    if (needle.contains('\0')) {
+        // Cannot be in any field (each ends with a zero byte).
+        return out;
+    }
+    // The held text is folded already and every field ends with a zero
+    // byte the text has none of: the whole text is searched at once, and a
+    // place found is in one field of one row; the row's other fields are
+    // skipped.
+    const char* const end = text0 + m_start[n];
+    const char* from = text0;
+    int r = 0;
+    while (from < end) {
+        const auto* found = static_cast<const char*>(
+            memmem(from, size_t(end - from), needle.constData(), size_t(needle.size())));
+        if (!found) break;
+        const int at = int(found - text0);
+        while (m_start[r + 1] <= at) ++r;
         out << r;
         if (most >= 0 && out.size() > most) break;
+        from = text0 + m_start[r + 1];
+        ++r;
     }
     return out;
 }
