@@ -290,6 +290,45 @@ struct PickerShowScript {
     ~PickerShowScript() { ui::setModalHandler({}); }
 };
 
+// The picker a benchmark types into (0 and 1: the purchase receipt's, 2: the
+// sale's) with the document it picks for.
+struct BenchPicker {
+    TF_Cgjh_Add receipt;
+    TF_Spxs_Add sale;
+    documents::DocTarget t;
+    int which;
+    explicit BenchPicker(int which, const QString& date) : which(which) {
+        t.store = LineStore::Entry;
+        t.date = date;
+        t.warehouse = QStringLiteral("100001");
+        t.kind = which == 2 ? QStringLiteral("XS") : QStringLiteral("CJ");
+        t.party = which == 2 ? QStringLiteral("100002") : QStringLiteral("100001");
+        t.number = ProposeDocNo(t.kind, date);
+        picker()->resize(1024, 700);
+    }
+    documents::GoodsPicker* picker() { return which == 2 ? static_cast<documents::GoodsPicker*>(&sale) : &receipt; }
+    // Shows the picker; `shown` runs while it is up.
+    void pick(const std::function<void()>& shown) {
+        PickerShowScript show([&](QDialog*) {
+            shown();
+            return int(QDialog::Rejected);
+        });
+        if (which == 2)
+            sale.pick(t, nullptr);
+        else
+            receipt.pick(t);
+    }
+    // The last character of `typed` keyed (bench::KeyBench), the rows the
+    // grid shows (a narrower search of a few rows is filtered by the grid)
+    // and SQL's count of them.
+    void key(benchmark::State& state, bench::KeyBench& keys, const QString& typed, int* rows, int* expected) {
+        documents::GoodsPicker* p = picker();
+        keys.key(state, p->tSearch, typed, [p] { benchmark::DoNotOptimize(p->cxGrid1->grab().width()); });
+        *rows = p->cxGrid1->rowCount();
+        *expected = bench::likeHits(p->goodsList(), p->goodsList()->searchFields(), typed);
+    }
+};
+
 const QString kPostDate = QStringLiteral("2025-03-05");
 
 bool postStockMove(int n, QString& why) {
@@ -343,30 +382,14 @@ void BM_DocumentPicker_TypeSearchAfterPosting(benchmark::State& state) {
     // negative; the return may leave it at zero either way.
     const QString negative = which == 2 ? QStringLiteral("0") : QStringLiteral("True");
     cs_kc = negative;
-    documents::GoodsPicker* picker = nullptr;
-    TF_Cgjh_Add receiptPicker;
-    TF_Spxs_Add salePicker;
-    documents::DocTarget t;
-    t.store = LineStore::Entry;
-    t.date = kPostDate;
-    t.warehouse = QStringLiteral("100001");
-    if (which == 2) {
-        picker = &salePicker;
-        t.kind = QStringLiteral("XS");
-        t.party = QStringLiteral("100002");
-    } else {
-        picker = &receiptPicker;
-        t.kind = QStringLiteral("CJ");
-        t.party = QStringLiteral("100001");
-    }
-    t.number = ProposeDocNo(t.kind, kPostDate);
-    picker->resize(1024, 700);
+    BenchPicker bp(which, kPostDate);
+    documents::GoodsPicker* picker = bp.picker();
     const QString typed = QStringLiteral("阿莫");
     static int posted = 0;
     int rows = 0, expected = -1;
     QString why;
     bench::KeyBench keys;
-    PickerShowScript show([&](QDialog*) {
+    bp.pick([&] {
         picker->FormActivate();
         if (which == 1) picker->chkCk->setChecked(true);
         bench::settle();
@@ -379,19 +402,9 @@ void BM_DocumentPicker_TypeSearchAfterPosting(benchmark::State& state) {
                 state.SkipWithError(("the document was not posted: " + why).toUtf8().constData());
                 break;
             }
-            keys.key(state, picker->tSearch, typed, [picker] {
-                const QPixmap shot = picker->cxGrid1->grab();
-                benchmark::DoNotOptimize(shot);
-            });
+            bp.key(state, keys, typed, &rows, &expected);
         }
-        rows = picker->cxGrid1->rowCount();  // a narrower search of a few rows is filtered by the grid
-        expected = bench::likeHits(picker->goodsList(), picker->goodsList()->searchFields(), typed);
-        return int(QDialog::Rejected);
     });
-    if (which == 2)
-        salePicker.pick(t, nullptr);
-    else
-        receiptPicker.pick(t);
     keys.finish(state, rows, expected);
     static const char* const names[] = {"purchase, every goods", "purchase, the warehouse's goods",
                                         "sale, goods in stock"};
@@ -415,36 +428,17 @@ void BM_DocumentPicker_FirstKey(benchmark::State& state) {
     testing_support::usePostingSettings();
     cs_kc = QStringLiteral("0");
     const int which = int(state.range(0));
-    documents::DocTarget t;
-    t.store = LineStore::Entry;
-    t.date = QStringLiteral("2025-03-05");
-    t.warehouse = QStringLiteral("100001");
-    t.kind = which == 2 ? QStringLiteral("XS") : QStringLiteral("CJ");
-    t.party = which == 2 ? QStringLiteral("100002") : QStringLiteral("100001");
-    t.number = ProposeDocNo(t.kind, t.date);
     const QString typed = QStringLiteral("阿");
     bench::KeyBench keys;
     int rows = 0, expected = -1;
     for (auto _ : state) {
-        TF_Cgjh_Add receiptPicker;
-        TF_Spxs_Add salePicker;
-        documents::GoodsPicker* picker = which == 2 ? static_cast<documents::GoodsPicker*>(&salePicker) : &receiptPicker;
-        picker->resize(1024, 700);
-        PickerShowScript show([&](QDialog*) {
-            picker->FormActivate();
-            benchmark::DoNotOptimize(picker->cxGrid1->grab().width());
+        BenchPicker bp(which, QStringLiteral("2025-03-05"));
+        bp.pick([&] {
+            bp.picker()->FormActivate();
+            benchmark::DoNotOptimize(bp.picker()->cxGrid1->grab().width());
             QCoreApplication::processEvents();
-            keys.key(state, picker->tSearch, typed, [picker] {
-                benchmark::DoNotOptimize(picker->cxGrid1->grab().width());
-            });
-            rows = picker->cxGrid1->rowCount();
-            expected = bench::likeHits(picker->goodsList(), picker->goodsList()->searchFields(), typed);
-            return int(QDialog::Rejected);
+            bp.key(state, keys, typed, &rows, &expected);
         });
-        if (which == 2)
-            salePicker.pick(t, nullptr);
-        else
-            receiptPicker.pick(t);
     }
     keys.finish(state, rows, expected);
     state.SetLabel(std::string(which == 2 ? "sale, goods in stock, " : "purchase, every goods, ") +
