@@ -991,42 +991,40 @@ void Query::run(bool recount) {
     // a result that goes beyond it is counted, and read whole when the
     // count allows.
     const QString pageSql = c.rows + QStringLiteral("\nlimit ? offset ?");
+    QVariantList first = c.params;
+    first << m_pageRows + 1 << 0;
+    // The pages of the result, counted by the list's counting statement
+    // where it has one.
+    auto pagesOf = [&](int count) {
+        auto pages = std::make_unique<PageCache>(m_conn, pageSql, QStringLiteral("select count(*)") + c.from, c.params,
+                                                 m_pageRows, count);
+        QString counting;
+        QVariantList countParams;
+        if (countFrom(c, {}, &counting, &countParams))
+            pages->setCountStatement(QStringLiteral("select count(*)") + counting, countParams);
+        return pages;
+    };
     if (m_countAfter && !m_searchText.isEmpty() && searchIndexPending() && BackgroundRead::canReadBeside(m_conn)) {
         // Typed while the searched fields are still being read: the search
         // in SQL, a scan of every row when the text is rare, is read beside
         // the window too, so no key waits for it. The list shows no rows
         // until its first page comes (anything that asks for rows before
         // then reads them at once).
-        auto pages = std::make_unique<PageCache>(m_conn, pageSql, QStringLiteral("select count(*)") + c.from, c.params,
-                                                 m_pageRows, 0);
-        QString counting;
-        QVariantList countParams;
-        if (countFrom(c, {}, &counting, &countParams))
-            pages->setCountStatement(QStringLiteral("select count(*)") + counting, countParams);
-        pages->leaveUncounted(0);
+        m_pages = pagesOf(0);
+        m_pages->leaveUncounted(0);
         m_countToTell = true;
         m_rs = ResultSet{};
         m_rs.fields = fields;
-        m_pages = std::move(pages);
-        QVariantList firstParams = c.params;
-        firstParams << m_pageRows + 1 << 0;
-        readFirstPageBeside(pageSql, firstParams);
+        readFirstPageBeside(pageSql, first);
         return;
     }
-    QVariantList first = c.params;
-    first << m_pageRows + 1 << 0;
     ResultSet rs = m_conn->select(pageSql, first);
     rs.fields = fields;
     if (rs.rows.size() <= qMin(m_pageRows, m_wholeUpTo)) {
         m_rs = std::move(rs);
         return;
     }
-    auto pages = std::make_unique<PageCache>(m_conn, pageSql, QStringLiteral("select count(*)") + c.from, c.params,
-                                             m_pageRows, qMax(oldCount, 0));
-    QString counting;
-    QVariantList countParams;
-    if (countFrom(c, {}, &counting, &countParams))
-        pages->setCountStatement(QStringLiteral("select count(*)") + counting, countParams);
+    auto pages = pagesOf(qMax(oldCount, 0));
     if (m_countAfter && (recount || oldCount < 0)) {
         // The first page now, the count when the event loop next runs.
         pages->leaveUncounted(int(rs.rows.size()));
@@ -1161,10 +1159,7 @@ void Query::readFirstPageBeside(const QString& pageSql, const QVariantList& para
         } else {
             emit rowsChanged();
         }
-        if (m_pages->counted())
-            finishCount();
-        else
-            countBeside();
+        countBeside();  // tells a count already known at once
     });
 }
 
