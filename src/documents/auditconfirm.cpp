@@ -62,8 +62,10 @@ AuditConfirmDialog::AuditConfirmDialog(QWidget* parent, const DocumentKind& kind
     }
     lblSourceNo->setVisible(family.showSourceNo);
     sourceCaption->setVisible(family.showSourceNo);
-    g->addWidget(new QLabel(family.paidCaption, box), 4, 0);
+    auto* paidCaption = new QLabel(family.paidCaption, box);
+    g->addWidget(paidCaption, 4, 0);
     tsfje = forms::MakeLineEdit(box, QStringLiteral("tsfje"), 20);
+    paidCaption->setBuddy(tsfje);
     g->addWidget(tsfje, 4, 1);
     g->addWidget(new QLabel(QStringLiteral("结算方式："), box), 4, 2);
     comJsfs = new QComboBox(box);
@@ -140,7 +142,7 @@ void AuditConfirmDialog::FormActivate() {
 }
 
 void AuditConfirmDialog::saveCheckedValueTab2() {
-    if (!FieldsAreNumbers({tsfje}, QStringLiteral("金额必须是数字！"))) return;
+    if (!FieldsAreAmounts({tsfje})) return;
     double paid = 0;
     ParseLineNumber(tsfje->text(), &paid);
     const AuditValues v{paid, m_family.settlementList ? comJsfs->currentIndex() : 1, tnote->text(),

@@ -5,6 +5,7 @@
 // 1e12 typed or computed).
 #pragma once
 
+#include "platform/format/typednumber.h"
 #include "services/core/outcome.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@
 namespace money {
 
 // The largest amount a service takes (its size; negative amounts alike).
-inline constexpr double kLargest = 999999999.99;
+inline constexpr double kLargest = numbers::kLargestFigure;  // the bound of typed figures
 
 inline bool InRange(double v) { return std::isfinite(v) && std::fabs(v) <= kLargest; }
 
@@ -25,6 +26,18 @@ inline Outcome CheckAmounts(std::initializer_list<double> amounts) {
             return Outcome::refused(QStringLiteral("金额不是有效的数字，不能保存！"), Outcome::Icon::Information);
         if (std::fabs(v) > kLargest)
             return Outcome::refused(QStringLiteral("金额超出允许的范围，不能保存！"), Outcome::Icon::Information);
+    }
+    return Outcome::done();
+}
+
+// The same for quantities (and other figures that are no money: days,
+// rates), refused in their own words.
+inline Outcome CheckQuantities(std::initializer_list<double> quantities) {
+    for (double v : quantities) {
+        if (!std::isfinite(v))
+            return Outcome::refused(QStringLiteral("数量不是有效的数字，不能保存！"), Outcome::Icon::Information);
+        if (std::fabs(v) > kLargest)
+            return Outcome::refused(QStringLiteral("数量超出允许的范围，不能保存！"), Outcome::Icon::Information);
     }
     return Outcome::done();
 }
