@@ -222,10 +222,11 @@ TEST_F(SpxsTest, InPlaceEditsFollowTheLineFormulas) {
         {"sl", "3", 8, 9.04, 3, 24, 3.12, 27.12, 15, 24, 3.1, 27.1},
         {"dzl", "0.9", 8, 9.04, 3, 21.6, 2.81, 24.41, 15, 21.6, 2.8, 24.4},  // 24.408, 2.808
         {"taxdj", "11.3", 10, 11.3, 3, 27, 3.51, 30.51, 15, 27, 3.5, 30.5},  // 11.3 / 1.13
-        {"dj", "7.255", 7.255, 8.2, 3, 19.59, 2.55, 22.14, 15, 19.6, 2.6, 22.1},  // 19.5885, 2.5515
-        {"sl", "0", 7.255, 8.2, 1, 6.53, 0.85, 7.38, 5, 6.5, 0.9, 7.4},      // 0 becomes 1
-        {"sl", "abc", 7.255, 8.2, 1, 6.53, 0.85, 7.38, 5, 6.5, 0.9, 7.4},    // refused
-        {"dj", "-2", 7.255, 8.2, 1, 6.53, 0.85, 7.38, 5, 6.5, 0.9, 7.4},     // refused
+        {"dj", "7.25", 7.25, 8.19, 3, 19.58, 2.54, 22.11, 15, 19.6, 2.5, 22.1},  // 19.575, 2.538, 22.113
+        {"dj", "7.255", 7.25, 8.19, 3, 19.58, 2.54, 22.11, 15, 19.6, 2.5, 22.1}, // refused: a third place
+        {"sl", "0", 7.25, 8.19, 1, 6.53, 0.85, 7.37, 5, 6.5, 0.8, 7.4},      // 0 becomes 1
+        {"sl", "abc", 7.25, 8.19, 1, 6.53, 0.85, 7.37, 5, 6.5, 0.8, 7.4},    // refused
+        {"dj", "-2", 7.25, 8.19, 1, 6.53, 0.85, 7.37, 5, 6.5, 0.8, 7.4},     // refused
         {"dj", "0", 0, 0, 1, 0, 0, 0, 5, 0, 0, 0},
         {"dzl", "", 0, 0, 1, 0, 0, 0, 5, 0, 0, 0},                           // empty becomes 1
     };
@@ -241,7 +242,8 @@ TEST_F(SpxsTest, InPlaceEditsFollowTheLineFormulas) {
             SCOPED_TRACE(std::string(s.field) + "=" + s.value);
             msgs->clear();
             f->setChange(QString::fromLatin1(s.value), QString::fromLatin1(s.field), false);
-            if (QByteArray(s.value) == "abc") EXPECT_EQ(msgs->last(), QStringLiteral("请输入正确的数字！"));
+            if (QByteArray(s.value) == "abc" || QByteArray(s.value) == "7.255")
+                EXPECT_EQ(msgs->last(), QStringLiteral("请输入正确的数字！"));
             if (QByteArray(s.value) == "-2") EXPECT_EQ(msgs->last(), QStringLiteral("单价不能为负数！"));
             EXPECT_NEAR(line(f, "ls_dj"), s.dj, 1e-9);
             EXPECT_NEAR(line(f, "ls_taxdj"), s.taxdj, 1e-9);

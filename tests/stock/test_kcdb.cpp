@@ -182,7 +182,7 @@ TEST_F(KcdbTest, PickerAndLineEditorStageAndCopyLines) {
             EXPECT_EQ(msgs->last(), QStringLiteral("调拨数量不能大于库存数量，重新输入！"));
             s->tsl->setText(QStringLiteral("4"));
             // A typed price is taken as shown or refused, never as 0.
-            for (const auto& [typed, told] : {std::pair{"-3", "单价不能为负数！"}, std::pair{"abc", "单价必须是数字！"}}) {
+            for (const auto& [typed, told] : {std::pair{"-3", "单价不能为负数！"}, std::pair{"abc", "“单价”必须是数字，请重新输入！"}}) {
                 s->tdj->setText(QString::fromLatin1(typed));
                 EXPECT_FALSE(s->btnOKClick());
                 EXPECT_EQ(msgs->last(), QString::fromUtf8(told));

@@ -2,7 +2,9 @@
 
 #include "platform/ui/desktop.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -79,6 +81,43 @@ RecordedUrls::RecordedUrls() {
 }
 
 RecordedUrls::~RecordedUrls() { ui::setUrlHandler({}); }
+
+// ------------------------------------------------------------ keys
+
+namespace {
+// The widget the next key goes to, events processed first.
+QWidget* keyTarget() {
+    QApplication::processEvents();
+    QWidget* w = QApplication::focusWidget();
+    if (!w) ADD_FAILURE() << "no widget holds the focus";
+    return w;
+}
+}  // namespace
+
+void TypeKeys(const QString& text) {
+    for (const QChar c : text)
+        if (QWidget* w = keyTarget()) QTest::keyClicks(w, QString(c));
+    QApplication::processEvents();
+}
+
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    if (QWidget* w = keyTarget()) QTest::keyClick(w, key, modifiers);
+    QApplication::processEvents();
+}
+
+void RetypeFocused(const QString& text) {
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    PressKey(Qt::Key_Delete);
+    TypeKeys(text);
+}
+
+void ShowActive(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+}
 
 void ExpectCaptions(const QWidget* w, std::initializer_list<const char*> captions) {
     QStringList shown;

@@ -8,6 +8,7 @@
 #include "support/harness.h"
 
 #include <QMap>
+#include <Qt>
 #include <QString>
 #include <QUrl>
 #include <QVector>
@@ -81,6 +82,18 @@ protected:
 };
 using ScriptedDbFixture = Scripted<DbFixture>;
 using ScriptedOperatorFixture = Scripted<OperatorFixture>;
+
+// Keys as a user presses them: each sent to the widget holding the focus
+// (QApplication::focusWidget()), events processed between them. A failure
+// when no widget holds the focus.
+void TypeKeys(const QString& text);
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The focused field emptied as a user does it (select all, delete), then
+// `text` typed into it.
+void RetypeFocused(const QString& text);
+// Shows `w` as the active window (a dialog a scripted modal opening hands
+// over), events processed, so that its focus is the application's.
+void ShowActive(QWidget* w);
 
 // A failure for every caption of `captions` that no label of `w` shows
 // exactly.
