@@ -8,6 +8,7 @@
 
 #include "forms/outcomebox.h"
 #include "masterdata/partypicker.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
 #include "sales/modidatexs.h"
 #include "sales/saleskinds.h"
@@ -15,7 +16,9 @@
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
 #include "support/screenshots.h"
+#include "support/typedfigures.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -207,6 +210,58 @@ TEST_F(SpxsTest, TheBarcodePanelTurnsCodesIntoLines) {
     f->openGridViewData(f->jsn->text());
     EXPECT_EQ(f->entryLines()->recordCount(), lines + 2);
     EXPECT_EQ(f->prescription().name, QStringLiteral("李四"));  // remembered for the next lines
+}
+
+// Texts that are no figure typed as a user types them, into the entry
+// grid's cells and the line editor's fields: each refused naming its field,
+// the line as it was; a quantity of a million or more in the editor is
+// asked about, No the default.
+TEST_F(SpxsTest, TypedFiguresAreReadAsFiguresAndHugeQuantitiesAsked) {
+    using namespace testing_support;
+    ScriptedModals modals;
+    TF_Spxs* f = open();
+    scan(f, QStringLiteral("6901"));
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    const auto shown = [this] { return text("select ls_sl || '/' || ls_dj || '/' || ls_zje from jxc_lsxssp"); };
+    const QString before = shown();
+    ASSERT_EQ(before, QStringLiteral("1/8/8"));
+    ShowActive(f);
+    for (const auto& [field, caption] : {std::pair{"ls_sl", "数量"}, std::pair{"ls_dj", "单价"}})
+        for (const NoFigure& typed : NoFigures()) {
+            SCOPED_TRACE(std::string(field) + " " + TraceOf(typed));
+            msgs->clear();
+            TypeIntoCell(f->cxGrid1, 0, QString::fromLatin1(field), typed.typed);
+            EXPECT_EQ(msgs->texts(), QStringList{RefusalOf(typed, QString::fromUtf8(caption))});
+            EXPECT_EQ(shown(), before);
+        }
+    modals.on(QStringLiteral("TF_Spxs_Sele"), [&](QDialog* d) {
+        auto* e = static_cast<TF_Spxs_Sele*>(d);
+        ShowActive(e);
+        for (const auto& [field, caption] : {std::pair{e->tsl, "数量"}, std::pair{e->tgsj, "参考售价"}})
+            for (const NoFigure& typed : NoFigures()) {
+                SCOPED_TRACE(std::string(caption) + " " + TraceOf(typed));
+                msgs->clear();
+                field->setFocus();
+                RetypeFocused(typed.typed);
+                PressKey(Qt::Key_F5);
+                EXPECT_EQ(msgs->texts(), QStringList{RefusalOf(typed, QString::fromUtf8(caption))});
+                EXPECT_TRUE(e->isVisible());
+                RetypeFocused(field == e->tsl ? QStringLiteral("1") : QStringLiteral("8"));
+            }
+        e->tsl->setFocus();
+        RetypeFocused(QStringLiteral("1000000"));
+        msgs->clear();
+        PressKey(Qt::Key_F5);
+        EXPECT_EQ(msgs->texts(),
+                  QStringList{QStringLiteral("数量“1000000”超过一百万，可能是把条码输入了数量栏。确定要保存这个数量吗？")});
+        EXPECT_TRUE(msgs->shown().back().flags & ui::MB_DEFBUTTON2);
+        EXPECT_TRUE(e->isVisible());
+        PressKey(Qt::Key_Escape);
+        return e->result();
+    });
+    f->btnModiClick();
+    EXPECT_EQ(modals.opened(), QStringList{QStringLiteral("TF_Spxs_Sele")});
+    EXPECT_EQ(shown(), before);
 }
 
 TEST_F(SpxsTest, InPlaceEditsFollowTheLineFormulas) {

@@ -8,6 +8,9 @@
 #include "stock/kcdb.h"
 #include "stock/kcdb_import.h"
 #include "services/stock/stockdocs.h"
+#include "platform/ui/askdefault.h"
+#include "support/scripted.h"
+#include "support/typedfigures.h"
 #include "support/workbooks.h"
 
 #include <QDir>
@@ -153,6 +156,63 @@ TEST_F(KcdbTest, ShortBatchIsRefusedOrAskedBySetting) {
     EXPECT_FALSE(f->btnOKClick());
     EXPECT_EQ(num("select count(*) from jxc_kcdbd"), 0);
     EXPECT_EQ(f->entryLines()->recordCount(), 1);
+}
+
+// Texts that are no figure typed into the transfer line editor as a user
+// types them: each refused naming its field, the line as it was. A quantity
+// of a million or more is asked about, No the default; Yes goes on to the
+// batch's stock.
+TEST_F(KcdbTest, TypedFiguresAreReadAsFiguresAndHugeQuantitiesAsked) {
+    using namespace testing_support;
+    ScriptedModals modals;
+    TF_Kcdb* f = open();
+    chooseWarehouse(f->comCk, W1);
+    chooseWarehouse(f->comCkIn, W2);
+    scan(f, QStringLiteral("6901"));
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    const auto shown = [this] { return text("select db_sl || '/' || db_dj from jxc_dbsp"); };
+    const QString before = shown();
+    cs_kc = QStringLiteral("True");
+    ShowActive(f);
+    modals.on(QStringLiteral("TF_Kcdb_Sele"), [&](QDialog* d) {
+        auto* e = static_cast<TF_Kcdb_Sele*>(d);
+        ShowActive(e);
+        const QString price = e->tdj->text();
+        for (const auto& [field, caption] : {std::pair{e->tsl, "数量"}, std::pair{e->tdj, "单价"}})
+            for (const NoFigure& typed : NoFigures()) {
+                SCOPED_TRACE(std::string(caption) + " " + TraceOf(typed));
+                msgs->clear();
+                field->setFocus();
+                RetypeFocused(typed.typed);
+                PressKey(Qt::Key_F5);
+                // The quantity keeps nine characters: ten thousand nines
+                // are cut to a figure, and that one is asked about.
+                const bool cut = typed.typed.size() > field->maxLength() && field->maxLength() <= 12;
+                EXPECT_EQ(msgs->texts(), QStringList{cut ? QStringLiteral("数量“999999999”超过一百万，可能是把条码输入了"
+                                                                          "数量栏。确定要保存这个数量吗？")
+                                                         : RefusalOf(typed, QString::fromUtf8(caption))});
+                EXPECT_TRUE(e->isVisible());
+                RetypeFocused(field == e->tsl ? QStringLiteral("1") : price);
+            }
+        EXPECT_EQ(shown(), before);
+        e->tsl->setFocus();
+        RetypeFocused(QStringLiteral("1000000"));
+        msgs->clear();
+        PressKey(Qt::Key_F5);
+        EXPECT_EQ(msgs->texts(),
+                  QStringList{QStringLiteral("数量“1000000”超过一百万，可能是把条码输入了数量栏。确定要保存这个数量吗？")});
+        EXPECT_TRUE(msgs->shown().back().flags & ui::MB_DEFBUTTON2);
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(shown(), before);
+        // Meant, and the batch's shortfall accepted too: saved.
+        msgs->answer(ui::IDYES);
+        msgs->answer(ui::IDYES);
+        PressKey(Qt::Key_F5);
+        EXPECT_FALSE(e->isVisible());
+        return e->result();
+    });
+    f->btnModiClick();
+    EXPECT_TRUE(shown().startsWith(QStringLiteral("1000000/"))) << shown().toStdString();
 }
 
 // Goods picked in the picker, entered in the line editor in the case unit of

@@ -1,11 +1,15 @@
 #include "support/scripted.h"
 
 #include "platform/ui/desktop.h"
+#include "platform/ui/grid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTest>
 #include <QLabel>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -95,8 +99,20 @@ QWidget* keyTarget() {
 }  // namespace
 
 void TypeKeys(const QString& text) {
-    for (const QChar c : text)
-        if (QWidget* w = keyTarget()) QTest::keyClicks(w, QString(c));
+    for (const QChar c : text) {
+        QWidget* w = keyTarget();
+        if (!w) break;
+        if (c.unicode() < 128) {
+            QTest::keyClicks(w, QString(c));
+        } else {
+            // A character no key of its own stands for (full-width digits
+            // from an input method): its text on an unknown key.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+            QApplication::sendEvent(w, &release);
+        }
+    }
     QApplication::processEvents();
 }
 
@@ -108,7 +124,27 @@ void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 void RetypeFocused(const QString& text) {
     PressKey(Qt::Key_A, Qt::ControlModifier);
     PressKey(Qt::Key_Delete);
-    TypeKeys(text);
+    if (text.size() <= 64) {
+        TypeKeys(text);
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+}
+
+void TypeIntoCell(ui::DataGrid* grid, int viewRow, const QString& field, const QString& text) {
+    QTableView* view = grid->view();
+    const ui::GridColumn* c = grid->column(field);
+    if (!c) {
+        ADD_FAILURE() << "no column " << field.toStdString();
+        return;
+    }
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(viewRow, c->index()));
+    PressKey(Qt::Key_F2);
+    RetypeFocused(text);
+    PressKey(Qt::Key_Return);
+    QApplication::processEvents();
 }
 
 void ShowActive(QWidget* w) {

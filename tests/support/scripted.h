@@ -16,6 +16,10 @@
 #include <initializer_list>
 #include <memory>
 
+namespace ui {
+class DataGrid;
+}
+
 namespace testing_support {
 
 // Records every message box shown while alive and answers them: first from
@@ -89,8 +93,13 @@ using ScriptedOperatorFixture = Scripted<OperatorFixture>;
 void TypeKeys(const QString& text);
 void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The focused field emptied as a user does it (select all, delete), then
-// `text` typed into it.
+// `text` typed into it; a text longer than a hand types (more than 64
+// characters) is pasted (Ctrl+V) instead.
 void RetypeFocused(const QString& text);
+// Types `text` into a cell as a user does: the cell of the grid's row
+// `viewRow` and column `field` made current, F2, the text typed over what
+// the cell holds, Enter; events processed after.
+void TypeIntoCell(ui::DataGrid* grid, int viewRow, const QString& field, const QString& text);
 // Shows `w` as the active window (a dialog a scripted modal opening hands
 // over), events processed, so that its focus is the application's.
 void ShowActive(QWidget* w);
