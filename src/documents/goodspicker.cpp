@@ -165,7 +165,9 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     ApplyQtyFormatToColumn(qty);
     qty->setFooterKind(ui::Summary::Sum);
     ApplyPriceFormatToColumn(cxGrid3->addColumn(QStringLiteral("ts_taxdj"), QStringLiteral("含税单价"), 64));
-    cxGrid3->addColumn(QStringLiteral("ts_dzl"), QStringLiteral("打折率"), 50)->setDisplayFormat(QStringLiteral("0.0000"));
+    ui::GridColumn* discount = cxGrid3->addColumn(QStringLiteral("ts_dzl"), QStringLiteral("打折率"), 50);
+    discount->setDisplayFormat(QStringLiteral("0.0000"));
+    discount->setDecimals(4);
     ApplyPriceFormatToColumn(cxGrid3->addColumn(QStringLiteral("g_sj"), QStringLiteral("折后价"), 64));
     auto* total = cxGrid3->addColumn(QStringLiteral("ts_zje"), QStringLiteral("总金额"), 70);
     ApplyPriceFormatToColumn(total);
