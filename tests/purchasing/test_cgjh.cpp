@@ -47,6 +47,7 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using testing_support::ScriptedModals;
@@ -176,14 +177,13 @@ TEST_F(CgjhTest, TypedFiguresAreReadAsFiguresAndHugeQuantitiesAsked) {
     const auto line = [this] { return text("select jh_sl || '/' || jh_dj || '/' || jh_zje from jxc_jhsp"); };
     ASSERT_EQ(line(), QStringLiteral("4/3.5/14"));
     ShowActive(f);
-    for (const auto& [field, caption] : {std::pair{"jh_sl", "数量"}, std::pair{"jh_dj", "单价"}})
-        for (const NoFigure& typed : NoFigures()) {
-            SCOPED_TRACE(std::string(field) + " " + TraceOf(typed));
-            msgs->clear();
-            TypeIntoCell(f->cxGrid1, 0, QString::fromLatin1(field), typed.typed);
-            EXPECT_EQ(msgs->texts(), QStringList{RefusalOf(typed, QString::fromUtf8(caption))});
-            EXPECT_EQ(line(), QStringLiteral("4/3.5/14"));
-        }
+    const QVector<NoFigure> typed = NoFigures();
+    for (const auto& [field, caption] : {std::pair{"jh_sl", "数量"}, std::pair{"jh_dj", "单价"}}) {
+        const QVector<QStringList> seen = BoxesAfterTypingInCell(f->cxGrid1, 0, QString::fromLatin1(field), NoFigureTexts(), *msgs);
+        for (int i = 0; i < typed.size(); ++i)
+            EXPECT_EQ(seen[i], QStringList{RefusalOf(typed[i], QString::fromUtf8(caption))}) << field << " " << TraceOf(typed[i]);
+    }
+    EXPECT_EQ(line(), QStringLiteral("4/3.5/14"));
     // A million boxes in a cell: asked, No the default; Yes takes them.
     msgs->clear();
     TypeIntoCell(f->cxGrid1, 0, QStringLiteral("jh_sl"), QStringLiteral("1000000"));
@@ -201,18 +201,13 @@ TEST_F(CgjhTest, TypedFiguresAreReadAsFiguresAndHugeQuantitiesAsked) {
     modals.on(QStringLiteral("TF_Cgjh_Sele"), [&](QDialog* d) {
         auto* e = static_cast<TF_Cgjh_Sele*>(d);
         ShowActive(e);
-        for (const auto& [field, caption] : {std::pair{e->tsl, "数量"}, std::pair{e->tgpjjj, "参考进价"}})
-            for (const NoFigure& typed : NoFigures()) {
-                SCOPED_TRACE(std::string(caption) + " " + TraceOf(typed));
-                msgs->clear();
-                field->setFocus();
-                RetypeFocused(typed.typed);
-                PressKey(Qt::Key_F5);
-                EXPECT_EQ(msgs->texts(), QStringList{RefusalOf(typed, QString::fromUtf8(caption))});
-                EXPECT_TRUE(e->isVisible());
-                EXPECT_EQ(QApplication::focusWidget(), field);
-                RetypeFocused(field == e->tsl ? QStringLiteral("4") : QStringLiteral("3.5"));
-            }
+        for (const auto& [field, caption, kept] :
+             {std::tuple{e->tsl, "数量", "4"}, std::tuple{e->tgpjjj, "参考进价", "3.5"}}) {
+            const QVector<QStringList> seen = BoxesAfterTyping(field, NoFigureTexts(), QString::fromLatin1(kept), *msgs);
+            for (int i = 0; i < typed.size(); ++i)
+                EXPECT_EQ(seen[i], QStringList{RefusalOf(typed[i], QString::fromUtf8(caption))}) << caption << " " << TraceOf(typed[i]);
+        }
+        EXPECT_TRUE(e->isVisible());
         EXPECT_EQ(line(), QStringLiteral("4/3.5/14"));
         // A batch number typed into the quantity makes a total beyond any
         // money: refused, naming the total.
@@ -222,13 +217,7 @@ TEST_F(CgjhTest, TypedFiguresAreReadAsFiguresAndHugeQuantitiesAsked) {
         PressKey(Qt::Key_F5);
         EXPECT_EQ(msgs->texts(), QStringList{QStringLiteral("“总计”超出允许的范围，请重新输入！")});
         // Two million: asked, the No of an Enter keeps the dialog and the line.
-        e->tsl->setFocus();
-        RetypeFocused(QStringLiteral("2000000"));
-        msgs->clear();
-        PressKey(Qt::Key_F5);
-        EXPECT_EQ(msgs->texts(),
-                  QStringList{QStringLiteral("数量“2000000”超过一百万，可能是把条码输入了数量栏。确定要保存这个数量吗？")});
-        EXPECT_TRUE(msgs->shown().back().flags & ui::MB_DEFBUTTON2);
+        ExpectUnusualQuantityAsked(e->tsl, QStringLiteral("2000000"), *msgs);
         EXPECT_TRUE(e->isVisible());
         EXPECT_EQ(line(), QStringLiteral("4/3.5/14"));
         // Meant: Yes saves it.

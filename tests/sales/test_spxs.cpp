@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTabWidget>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using testing_support::ScriptedModals;
@@ -226,35 +227,22 @@ TEST_F(SpxsTest, TypedFiguresAreReadAsFiguresAndHugeQuantitiesAsked) {
     const QString before = shown();
     ASSERT_EQ(before, QStringLiteral("1/8/8"));
     ShowActive(f);
-    for (const auto& [field, caption] : {std::pair{"ls_sl", "数量"}, std::pair{"ls_dj", "单价"}})
-        for (const NoFigure& typed : NoFigures()) {
-            SCOPED_TRACE(std::string(field) + " " + TraceOf(typed));
-            msgs->clear();
-            TypeIntoCell(f->cxGrid1, 0, QString::fromLatin1(field), typed.typed);
-            EXPECT_EQ(msgs->texts(), QStringList{RefusalOf(typed, QString::fromUtf8(caption))});
-            EXPECT_EQ(shown(), before);
-        }
+    const QVector<NoFigure> typed = NoFigures();
+    for (const auto& [field, caption] : {std::pair{"ls_sl", "数量"}, std::pair{"ls_dj", "单价"}}) {
+        const QVector<QStringList> seen = BoxesAfterTypingInCell(f->cxGrid1, 0, QString::fromLatin1(field), NoFigureTexts(), *msgs);
+        for (int i = 0; i < typed.size(); ++i)
+            EXPECT_EQ(seen[i], QStringList{RefusalOf(typed[i], QString::fromUtf8(caption))}) << field << " " << TraceOf(typed[i]);
+    }
+    EXPECT_EQ(shown(), before);
     modals.on(QStringLiteral("TF_Spxs_Sele"), [&](QDialog* d) {
         auto* e = static_cast<TF_Spxs_Sele*>(d);
         ShowActive(e);
-        for (const auto& [field, caption] : {std::pair{e->tsl, "数量"}, std::pair{e->tgsj, "参考售价"}})
-            for (const NoFigure& typed : NoFigures()) {
-                SCOPED_TRACE(std::string(caption) + " " + TraceOf(typed));
-                msgs->clear();
-                field->setFocus();
-                RetypeFocused(typed.typed);
-                PressKey(Qt::Key_F5);
-                EXPECT_EQ(msgs->texts(), QStringList{RefusalOf(typed, QString::fromUtf8(caption))});
-                EXPECT_TRUE(e->isVisible());
-                RetypeFocused(field == e->tsl ? QStringLiteral("1") : QStringLiteral("8"));
-            }
-        e->tsl->setFocus();
-        RetypeFocused(QStringLiteral("1000000"));
-        msgs->clear();
-        PressKey(Qt::Key_F5);
-        EXPECT_EQ(msgs->texts(),
-                  QStringList{QStringLiteral("数量“1000000”超过一百万，可能是把条码输入了数量栏。确定要保存这个数量吗？")});
-        EXPECT_TRUE(msgs->shown().back().flags & ui::MB_DEFBUTTON2);
+        for (const auto& [field, caption, kept] : {std::tuple{e->tsl, "数量", "1"}, std::tuple{e->tgsj, "参考售价", "8"}}) {
+            const QVector<QStringList> seen = BoxesAfterTyping(field, NoFigureTexts(), QString::fromLatin1(kept), *msgs);
+            for (int i = 0; i < typed.size(); ++i)
+                EXPECT_EQ(seen[i], QStringList{RefusalOf(typed[i], QString::fromUtf8(caption))}) << caption << " " << TraceOf(typed[i]);
+        }
+        ExpectUnusualQuantityAsked(e->tsl, QStringLiteral("1000000"), *msgs);
         EXPECT_TRUE(e->isVisible());
         PressKey(Qt::Key_Escape);
         return e->result();

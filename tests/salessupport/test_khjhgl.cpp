@@ -225,22 +225,19 @@ TEST_F(KhjhglTest, TypedFiguresAreReadAsFigures) {
     modals.on(QStringLiteral("TF_Khjhgl_Sele"), [&](QDialog* d) {
         auto* e = static_cast<TF_Khjhgl_Sele*>(d);
         ShowActive(e);
+        const QVector<NoFigure> typed = NoFigures();
         for (const auto& [field, caption, kept] : {std::tuple{e->tsl, "数量", "3"}, std::tuple{e->tzj, "每天租金", "0.5"},
-                                                    std::tuple{e->tyj, "借货押金", "50"}})
-            for (const NoFigure& typed : NoFigures()) {
-                SCOPED_TRACE(std::string(caption) + " " + TraceOf(typed));
-                msgs->clear();
-                field->setFocus();
-                RetypeFocused(typed.typed);
-                PressKey(Qt::Key_F5);
-                QString told = RefusalOf(typed, QString::fromUtf8(caption));
-                if (typed.typed.size() > field->maxLength())
+                                                    std::tuple{e->tyj, "借货押金", "50"}}) {
+            const QVector<QStringList> seen = BoxesAfterTyping(field, NoFigureTexts(), QString::fromLatin1(kept), *msgs);
+            for (int i = 0; i < typed.size(); ++i) {
+                QString told = RefusalOf(typed[i], QString::fromUtf8(caption));
+                if (typed[i].typed.size() > field->maxLength())
                     told = field == e->tsl ? QStringLiteral("数量“999999999”超过一百万，可能是把条码输入了数量栏。确定要保存这个数量吗？")
                                            : QStringLiteral("“%1”超出允许的范围，请重新输入！").arg(QString::fromUtf8(caption));
-                EXPECT_EQ(msgs->texts(), QStringList{told});
-                EXPECT_TRUE(e->isVisible());
-                RetypeFocused(QString::fromLatin1(kept));
+                EXPECT_EQ(seen[i], QStringList{told}) << caption << " " << TraceOf(typed[i]);
             }
+        }
+        EXPECT_TRUE(e->isVisible());
         PressKey(Qt::Key_Escape);
         return e->result();
     });

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <tuple>
 
 using namespace stock_tests;
 
@@ -178,30 +179,21 @@ TEST_F(KcdbTest, TypedFiguresAreReadAsFiguresAndHugeQuantitiesAsked) {
         auto* e = static_cast<TF_Kcdb_Sele*>(d);
         ShowActive(e);
         const QString price = e->tdj->text();
-        for (const auto& [field, caption] : {std::pair{e->tsl, "数量"}, std::pair{e->tdj, "单价"}})
-            for (const NoFigure& typed : NoFigures()) {
-                SCOPED_TRACE(std::string(caption) + " " + TraceOf(typed));
-                msgs->clear();
-                field->setFocus();
-                RetypeFocused(typed.typed);
-                PressKey(Qt::Key_F5);
+        const QVector<NoFigure> typed = NoFigures();
+        for (const auto& [field, caption, kept] : {std::tuple{e->tsl, "数量", QStringLiteral("1")}, std::tuple{e->tdj, "单价", price}}) {
+            const QVector<QStringList> seen = BoxesAfterTyping(field, NoFigureTexts(), kept, *msgs);
+            for (int i = 0; i < typed.size(); ++i) {
                 // The quantity keeps nine characters: ten thousand nines
                 // are cut to a figure, and that one is asked about.
-                const bool cut = typed.typed.size() > field->maxLength() && field->maxLength() <= 12;
-                EXPECT_EQ(msgs->texts(), QStringList{cut ? QStringLiteral("数量“999999999”超过一百万，可能是把条码输入了"
-                                                                          "数量栏。确定要保存这个数量吗？")
-                                                         : RefusalOf(typed, QString::fromUtf8(caption))});
-                EXPECT_TRUE(e->isVisible());
-                RetypeFocused(field == e->tsl ? QStringLiteral("1") : price);
+                const bool cut = typed[i].typed.size() > field->maxLength() && field == e->tsl;
+                EXPECT_EQ(seen[i], QStringList{cut ? QStringLiteral("数量“999999999”超过一百万，可能是把条码输入了"
+                                                                    "数量栏。确定要保存这个数量吗？")
+                                                   : RefusalOf(typed[i], QString::fromUtf8(caption))})
+                    << caption << " " << TraceOf(typed[i]);
             }
+        }
         EXPECT_EQ(shown(), before);
-        e->tsl->setFocus();
-        RetypeFocused(QStringLiteral("1000000"));
-        msgs->clear();
-        PressKey(Qt::Key_F5);
-        EXPECT_EQ(msgs->texts(),
-                  QStringList{QStringLiteral("数量“1000000”超过一百万，可能是把条码输入了数量栏。确定要保存这个数量吗？")});
-        EXPECT_TRUE(msgs->shown().back().flags & ui::MB_DEFBUTTON2);
+        ExpectUnusualQuantityAsked(e->tsl, QStringLiteral("1000000"), *msgs);
         EXPECT_TRUE(e->isVisible());
         EXPECT_EQ(shown(), before);
         // Meant, and the batch's shortfall accepted too: saved.

@@ -1,5 +1,6 @@
 #include "support/scripted.h"
 
+#include "platform/ui/askdefault.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/grid.h"
 
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -145,6 +147,42 @@ void TypeIntoCell(ui::DataGrid* grid, int viewRow, const QString& field, const Q
     RetypeFocused(text);
     PressKey(Qt::Key_Return);
     QApplication::processEvents();
+}
+
+QVector<QStringList> BoxesAfterTyping(QLineEdit* field, const QStringList& texts, const QString& restore,
+                                      ScriptedMessages& msgs) {
+    QVector<QStringList> seen;
+    for (const QString& t : texts) {
+        field->setFocus();
+        RetypeFocused(t);
+        msgs.clear();
+        PressKey(Qt::Key_F5);
+        seen << msgs.texts();
+        field->setFocus();
+        RetypeFocused(restore);
+    }
+    return seen;
+}
+
+QVector<QStringList> BoxesAfterTypingInCell(ui::DataGrid* grid, int viewRow, const QString& field,
+                                            const QStringList& texts, ScriptedMessages& msgs) {
+    QVector<QStringList> seen;
+    for (const QString& t : texts) {
+        msgs.clear();
+        TypeIntoCell(grid, viewRow, field, t);
+        seen << msgs.texts();
+    }
+    return seen;
+}
+
+void ExpectUnusualQuantityAsked(QLineEdit* qty, const QString& typed, ScriptedMessages& msgs) {
+    qty->setFocus();
+    RetypeFocused(typed);
+    msgs.clear();
+    PressKey(Qt::Key_F5);
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("数量“") + typed +
+                                        QStringLiteral("”超过一百万，可能是把条码输入了数量栏。确定要保存这个数量吗？")});
+    if (!msgs.shown().isEmpty()) EXPECT_TRUE(msgs.shown().back().flags & ui::MB_DEFBUTTON2);
 }
 
 void ShowActive(QWidget* w) {

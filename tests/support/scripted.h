@@ -16,6 +16,9 @@
 #include <initializer_list>
 #include <memory>
 
+class QDialog;
+class QLineEdit;
+
 namespace ui {
 class DataGrid;
 }
@@ -100,6 +103,16 @@ void RetypeFocused(const QString& text);
 // `viewRow` and column `field` made current, F2, the text typed over what
 // the cell holds, Enter; events processed after.
 void TypeIntoCell(ui::DataGrid* grid, int viewRow, const QString& field, const QString& text);
+// For each of `texts`: typed over what `field` holds, its dialog's OK (F5)
+// pressed, the boxes shown then; `restore` typed back after each.
+QVector<QStringList> BoxesAfterTyping(QLineEdit* field, const QStringList& texts, const QString& restore,
+                                      ScriptedMessages& msgs);
+// The same in a grid's cell (TypeIntoCell), nothing typed back.
+QVector<QStringList> BoxesAfterTypingInCell(ui::DataGrid* grid, int viewRow, const QString& field,
+                                            const QStringList& texts, ScriptedMessages& msgs);
+// A quantity of a million or more typed into `qty` and OK pressed: the one
+// box shown is the question before it is taken, No its default.
+void ExpectUnusualQuantityAsked(QLineEdit* qty, const QString& typed, ScriptedMessages& msgs);
 // Shows `w` as the active window (a dialog a scripted modal opening hands
 // over), events processed, so that its focus is the application's.
 void ShowActive(QWidget* w);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <string>
 
@@ -19,6 +20,12 @@ inline QVector<NoFigure> NoFigures() {
     return {{QStringLiteral("inf")},  {QStringLiteral("nan")},       {QStringLiteral("1e1")},
             {QStringLiteral("0x10")}, {QStringLiteral("2,5")},       {QStringLiteral("1,000")},
             {QStringLiteral("１２")}, {QStringLiteral("1.234"), true}, {QString(10000, QLatin1Char('9'))}};
+}
+
+inline QStringList NoFigureTexts() {
+    QStringList l;
+    for (const NoFigure& f : NoFigures()) l << f.typed;
+    return l;
 }
 
 // The refusal of `f` typed into the field captioned `caption` (two places).

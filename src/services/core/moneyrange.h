@@ -33,13 +33,9 @@ inline Outcome CheckAmounts(std::initializer_list<double> amounts) {
 // The same for quantities (and other figures that are no money: days,
 // rates), refused in their own words.
 inline Outcome CheckQuantities(std::initializer_list<double> quantities) {
-    for (double v : quantities) {
-        if (!std::isfinite(v))
-            return Outcome::refused(QStringLiteral("数量不是有效的数字，不能保存！"), Outcome::Icon::Information);
-        if (std::fabs(v) > kLargest)
-            return Outcome::refused(QStringLiteral("数量超出允许的范围，不能保存！"), Outcome::Icon::Information);
-    }
-    return Outcome::done();
+    const Outcome o = CheckAmounts(quantities);
+    if (o.ok()) return o;
+    return Outcome::refused(QString(o.text()).replace(QStringLiteral("金额"), QStringLiteral("数量")), o.icon());
 }
 
 }  // namespace money
