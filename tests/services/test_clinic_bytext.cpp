@@ -659,8 +659,7 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "库存 29\n"
          "销售 121/248/248 2025-03-05 账 2025-03-05,2025-03-05,2025-03-05\n"
          "三月 挂号 1/10 医生 1/10/0/248/258 明细 3/258\n"
-         "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0",
-         "a re-post takes a batch that an earlier line of the same sale already emptied"},
+         "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0"},
 
         {"DrugsPaidBeforeConfirmationPostOnTheirPaymentDay",
          [](ClinicByHandTest&, Walk& w) {
