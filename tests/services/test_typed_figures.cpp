@@ -19,6 +19,8 @@
 #include "services/salessupport/quotes.h"
 #include "services/salessupport/waybills.h"
 #include "services/stock/openingstock.h"
+#include "services/stock/pricing.h"
+#include "services/stock/stockcosts.h"
 #include "services/stock/splitbundle.h"
 #include "services/stock/stockdocs.h"
 #include "services/stock/stocktake.h"
@@ -44,8 +46,12 @@ protected:
         QStringList counts;
         for (const char* t : {"jxc_tempspxf", "jxc_tempspxf2", "jxc_jhsp", "jxc_jhd", "jxc_lsxssp", "jxc_xssp", "jxc_xsthsp",
                               "jxc_dbsp", "jxc_tkc", "jxc_kcsp", "jxc_goodslist", "jxc_kcpdsp", "jxc_crk", "jxc_mzsp",
-                              "jxc_mzcz", "jxc_mzsf", "jxc_mzjcxm", "jxc_khjhsptmp", "jxc_ysyfk", "jxc_xjyh"})
+                              "jxc_mzcz", "jxc_mzsf", "jxc_mzjcxm", "jxc_khjhsptmp", "jxc_ysyfk", "jxc_xjyh",
+                              "jxc_sptjb"})
             counts << QString::fromLatin1(t) + QLatin1Char('=') + QString::number(count(QString::fromLatin1(t)));
+        // And the goods' own figures.
+        counts << text("select group_concat(g_sn || ':' || coalesce(g_sj,0) || '/' || coalesce(g_pjjj,0) || '/' || "
+                       "coalesce(g_kc,0)) from jxc_goods");
         return counts.join(QLatin1Char(' '));
     }
 };
@@ -222,6 +228,16 @@ TEST_F(TypedFiguresTest, FiguresBeyondTheMoneyRangeAreRefusedByEveryService) {
              return clinic::SaveExamItem(item);
          }},
         {"till cash in", [&](double v) { return till::SaveCashMove(till::CashMove::In, v).outcome; }},
+        {"average cost", [&](double v) {
+             const QString refusal = stock::SetAverageCost(posting_test::G1, posting_test::W1, v);
+             return refusal.isEmpty() ? Outcome::done() : Outcome::refused(refusal);
+         }},
+        {"selling price", [&](double v) {
+             stock::SellingTerms t;
+             t.salePrice = v;
+             const QString refusal = stock::SaveSellingTerms(posting_test::G1, t);
+             return refusal.isEmpty() ? Outcome::done() : Outcome::refused(refusal);
+         }},
     };
     for (const auto& [what, write] : services)
         for (const double v : {std::nan(""), kInf, -kInf, 1e12, -1e12}) {
