@@ -510,8 +510,8 @@ bool LineEditor::btnOKClick() {
     } fields[] = {{tsl, &qty, "数量", forms::QuantityRule(true)},
                    {tgpjjj, &price, "单价", forms::PriceRule(true)},
                    {ttaxdj, &taxPrice, "含税单价", forms::PriceRule(true)},
-                   {ttax, &tax, "税率", {4, true, true, true}},
-                   {tdzl, &discount, "打折率", {4, true, true, true}},
+                   {ttax, &tax, "税率", forms::RateRule(true)},
+                   {tdzl, &discount, "打折率", forms::RateRule(true)},
                    {tzje, &total, "总计", forms::AmountRule()}};
     for (const auto& n : fields)
         if (!ui::ReadNumberField(n.e, n.e == tgpjjj ? m_priceCaption->text() : QString::fromUtf8(n.what), n.rule, n.v))

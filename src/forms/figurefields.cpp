@@ -17,7 +17,7 @@ numbers::FigureRule AmountRule(bool negative) {
     return {places, negative, true, true};
 }
 
-numbers::FigureRule RateRule() { return {4, false, true, true}; }
+numbers::FigureRule RateRule(bool negative) { return {4, negative, true, true}; }
 
 bool UnusualQuantityConfirmed(double qty, const QString& caption) {
     if (!figures::UnusualQuantity(qty)) return true;

@@ -17,7 +17,7 @@ namespace forms {
 numbers::FigureRule QuantityRule(bool negative = false);
 numbers::FigureRule PriceRule(bool negative = false);
 numbers::FigureRule AmountRule(bool negative = true);
-numbers::FigureRule RateRule();
+numbers::FigureRule RateRule(bool negative = false);
 
 // Asks before a quantity of a million or more is taken, No the default
 // (figures::UnusualQuantity): "<caption>“N”超过一百万，可能是把条码输入了数量栏。

@@ -732,8 +732,8 @@ bool SaleLineEditor::btnOKClick() {
     // Each figure as typed, by its field's places, refused naming the field.
     QList<std::pair<QLineEdit*, numbers::FigureRule>> figures{{tsl, forms::QuantityRule(true)}};
     if (!m_family.giftLine)
-        figures << std::pair{tgsj, forms::PriceRule(true)} << std::pair{tdzl, numbers::FigureRule{4, true, true, true}}
-                << std::pair{ttax, numbers::FigureRule{4, true, true, true}} << std::pair{ttaxdj, forms::PriceRule(true)}
+        figures << std::pair{tgsj, forms::PriceRule(true)} << std::pair{tdzl, forms::RateRule(true)}
+                << std::pair{ttax, forms::RateRule(true)} << std::pair{ttaxdj, forms::PriceRule(true)}
                 << std::pair{tzje, forms::AmountRule()} << std::pair{tcbj, forms::PriceRule(true)};
     double qty = 0;
     for (const auto& [e, rule] : figures) {
