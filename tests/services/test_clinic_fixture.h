@@ -111,6 +111,7 @@ protected:
     void expectClinicInvariants() const {
         expectInvariants();
         expectClinicSales();
+        expectNoBatchBelowZeroBesideStock();
         expectPatientMovements();
         expectPaidLinesRecorded();
         expectStatisticsAreTheirDetails();
@@ -132,6 +133,16 @@ protected:
             EXPECT_NEAR(num("select coalesce(sum(k_yfje),0) from jxc_ysyfk where gl_djh=?", {no}), amount, 1e-6)
                 << "receivable of the clinic sale " << no.toStdString();
         }
+    }
+
+    // The clinic chooses its drugs' batches itself: it never takes a batch
+    // below zero while another batch of the goods in that warehouse holds stock.
+    static void expectNoBatchBelowZeroBesideStock() {
+        const auto rs = testing_support::rows(
+            "select g_sn, ck_sn from jxc_tkc group by g_sn, ck_sn having min(t_sl) < -1e-9 and max(t_sl) > 1e-9");
+        for (const auto& r : rs.rows)
+            ADD_FAILURE() << "a batch below zero beside stock: " << r[0].toString().toStdString() << "/"
+                          << r[1].toString().toStdString();
     }
 
     // A patient's top-ups are his top-up rows; his balance those less what
