@@ -64,13 +64,12 @@ QString LeftOutColumnsText(const QVector<QPair<QString, QString>>& leftOut) {
                     unread << QStringLiteral("“") + title + QStringLiteral("”（") + why + QStringLiteral("）");
         }
     }
-    if (unplaced.isEmpty() && twice.isEmpty() && unread.isEmpty()) return {};
     QStringList parts;
     if (!unplaced.isEmpty())
         parts << QStringLiteral("以下Excel字段没有对应的数据库字段，不会导入：\r\n") + unplaced.join(QStringLiteral("、"));
     if (!twice.isEmpty() || !unread.isEmpty())
         parts << QStringLiteral("以下Excel字段的内容不会导入：\r\n") + (twice + unread).join(QStringLiteral("\r\n"));
-    return parts.join(QStringLiteral("\r\n\r\n")) + QStringLiteral("\r\n\r\n确定要继续导入吗？");
+    return LeftOutQuestion(parts);
 }
 
 void ClearImportRows() {
