@@ -131,6 +131,17 @@ QHBoxLayout* QueryFormBase::addToolbar(std::initializer_list<Tool> tools, QBoxLa
     return row;
 }
 
+void QueryFormBase::addToToolbar(QHBoxLayout* toolbar, QLayout* controls) {
+    int at = toolbar->count();
+    for (int i = 0; i < toolbar->count(); ++i)
+        if (QSpacerItem* s = toolbar->itemAt(i)->spacerItem(); s && (s->expandingDirections() & Qt::Horizontal)) {
+            at = i;
+            break;
+        }
+    toolbar->insertSpacing(at, 12);
+    toolbar->insertLayout(at + 1, controls);
+}
+
 QueryView* QueryFormBase::addView(QBoxLayout* into, QWidget* parent, const QString& gridName,
                                   const QVector<Column>& columns, const QString& countField,
                                   const QString& countCaption, const QStringList& bands) {

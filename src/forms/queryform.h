@@ -175,6 +175,10 @@ protected:
     QPushButton* makeTool(const Tool& t, QWidget* parent = nullptr);
     // A row of toolbar buttons added to `into` (the form's rows when null).
     QHBoxLayout* addToolbar(std::initializer_list<Tool> tools, QBoxLayout* into = nullptr, QWidget* parent = nullptr);
+    // Puts `controls` (a view choice "明细表"/"汇总表", a switch) into a
+    // toolbar row after its buttons on the left, so that a long row of
+    // criteria keeps its room on a small screen.
+    static void addToToolbar(QHBoxLayout* toolbar, QLayout* controls);
     // A grid with its columns and its view, added to `into`; a footer
     // counting the rows under `countField` with `countCaption` before the
     // count, and the sums of the columns that ask for them. With bands, a

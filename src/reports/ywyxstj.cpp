@@ -224,8 +224,10 @@ void TF_Ywyxstj::buildCommissionPage(QWidget* page) {
     row->addWidget(comLb);
     rHzb = reports_ui::Radio(page, "rHzb", QStringLiteral("汇总表"));
     rMxb = reports_ui::Radio(page, "rMxb", QStringLiteral("明细表"));
-    row->addWidget(rHzb);
-    row->addWidget(rMxb);
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(rHzb);
+    choice->addWidget(rMxb);
+    addToToolbar(tools, choice);
     row->addStretch();
     row->addWidget(makeTool({"btnSearch2", QStringLiteral("统计(F2)"), nullptr, [this] { runCommission(); }}, page));
     v->addLayout(row);

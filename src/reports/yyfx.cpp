@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -206,7 +207,12 @@ void TF_Yyfx::buildSheet(QWidget* page) {
         if (!m_activating) btnSearch1Click();
     });
 
-    auto* sheet = new QWidget(page);
+    // The sheet scrolls down where the screen is too short for it.
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("scrSheet"));
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* sheet = new QWidget(scroll);
     sheet->setObjectName(QStringLiteral("pnlSheet"));
     sheet->setStyleSheet(QStringLiteral("#pnlSheet { background: white; }"));
     auto* sv = new QVBoxLayout(sheet);
@@ -247,7 +253,8 @@ void TF_Yyfx::buildSheet(QWidget* page) {
     }
     sv->addLayout(blocks);
     sv->addStretch();
-    v->addWidget(sheet, 1);
+    scroll->setWidget(sheet);
+    v->addWidget(scroll, 1);
 }
 
 void TF_Yyfx::buildTable(Table& t, QWidget* page, QHBoxLayout* criteria, const QString& chartCaption,

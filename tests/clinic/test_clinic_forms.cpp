@@ -32,6 +32,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -582,6 +583,43 @@ TEST_F(ClinicFormsTest, ItemListDialogAndImport) {
     EXPECT_EQ(msgs->last(), QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入1条\r\n\r\n失败2条"));
     EXPECT_EQ(f->listQuery()->recordCount(), 6);
     EXPECT_EQ(scalar("select xm_sn || xm_bh from jxc_mzjcxm where xm_name='心电图'"), QStringLiteral("100006310001"));
+}
+
+// The item list's export read back by its import into an emptied master
+// (another account set, say): every item comes back with its number, name,
+// unit, price and note; the list's own code column, which the import draws
+// anew, is named before anything is imported.
+TEST_F(ClinicFormsTest, TheItemListsExportImportsAgain) {
+    testing_support::ScriptedModals modals;
+    exec(QStringLiteral("update jxc_mzjcxm set xm_note='空腹' where xm_bh='120400001'"));
+    const char* items = "select group_concat(coalesce(xm_bh,'')||'/'||xm_name||'/'||coalesce(xm_dw,'')||'/'||xm_dj||'/'||"
+                        "coalesce(xm_note,''), '|') from (select * from jxc_mzjcxm order by xm_name)";
+    const QString before = scalar(items);
+    TF_Mzjcxm* f = ui::ensureForm(F_Mzjcxm);
+    f->FormActivate();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("门诊检查项目.xlsx"));
+    modals.on(QStringLiteral("QFileDialog"), [&file](QDialog* d) {
+        static_cast<QFileDialog*>(d)->selectFile(file);
+        return int(QDialog::Accepted);
+    });
+    f->btnExport->click();
+    ASSERT_TRUE(QFile::exists(file));
+    exec(QStringLiteral("delete from jxc_mzjcxm"));
+    modals.on(QStringLiteral("TF_Mzjcxm_Import"), [&](QDialog* d) {
+        auto* w = static_cast<TF_Mzjcxm_Import*>(d);
+        w->show();
+        msgs->answer(ui::IDYES);
+        w->openFile();
+        EXPECT_EQ(msgs->last(), QStringLiteral("以下Excel字段不是模板中的字段，不会导入：\r\n编号\r\n\r\n确定要继续导入吗？"));
+        EXPECT_EQ(w->grdStaged->rowCount(), 4);
+        w->importRows();
+        w->hide();
+        return w->result();
+    });
+    f->btnImportClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入4条\r\n\r\n失败0条"));
+    EXPECT_EQ(scalar(items), before);
 }
 
 // ----------------------------------------------------------- pictures

@@ -15,6 +15,8 @@
 #include "sales/spxs.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
+#include "services/core/importtemplates.h"
+#include "services/sales/saleimport.h"
 #include "support/screenshots.h"
 #include "support/typedfigures.h"
 
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -468,4 +471,46 @@ TEST_F(SpxsTest, ScreensAsUsersSeeThem) {
     shots.takeForm<TF_ModiDateXs>(modals, "TF_ModiDateXs", "modidate");
     f->btn_DateClick();
     f->hide();
+}
+
+// The entry's lines written to a workbook ("导出商品销售单到Excel(&X)") are
+// read back by the window's import ("从Excel导入商品销售单(&E)") as the same
+// lines: goods, price and quantity, found by their titles among the grid's
+// other columns, whether the grid shows a discount column or not. The
+// import takes no discount: a line discounted is named in its verdict and
+// comes back at its price.
+TEST_F(SpxsTest, ExportedLinesImportAgainAsTheSameLines) {
+    for (const bool discounts : {false, true}) {
+        SCOPED_TRACE(discounts);
+        cs_jhzk = discounts ? QStringLiteral("True") : QStringLiteral("False");
+        TF_Spxs* f = open();
+        scan(f, QStringLiteral("6901"));
+        f->setChange(QStringLiteral("8.5"), QStringLiteral("dj"), false);
+        f->setChange(QStringLiteral("3"), QStringLiteral("sl"), false);
+        scan(f, QStringLiteral("6902"));
+        if (discounts) f->setChange(QStringLiteral("0.9"), QStringLiteral("dzl"), false);
+        const QString no = f->number();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sale.xlsx"));
+        f->btnExportLinesClick(path);
+
+        imports::Sheet sheet;
+        ASSERT_TRUE(imports::ReadFirstSheet(path, &sheet).ok());
+        ASSERT_EQ(imports::ArrangeByLayout(SaleImportLayout(), &sheet), QString());
+        ASSERT_EQ(sheet.rowCount(), 2);
+        ASSERT_TRUE(StageSaleSheet(sheet).outcome.ok());
+        EXPECT_EQ(text("select group_concat(ghs_sn||':'||ts_note, '|') from jxc_tempspxf where a_name=?",
+                       {CurrentOperatorName}),
+                  QStringLiteral("0:可顺利导入|") +
+                      (discounts ? QStringLiteral("1:折扣“0.9”不导入，按单价计算金额") : QStringLiteral("0:可顺利导入")));
+        QString again = QStringLiteral("XS25030599999");
+        ASSERT_TRUE(ImportSaleLines(&again, f->dateText(), WH).outcome.ok());
+        const char* lines = "select group_concat(g_sn||'/'||ls_dj||'/'||ls_sl||'/'||ls_dzl||'/'||ls_zje, '|') "
+                            "from (select * from jxc_lsxssp where gl_djh=? order by id)";
+        EXPECT_EQ(text(lines, {no}), G1 + QStringLiteral("/8.5/3/1/25.5|") + G2 +
+                                         (discounts ? QStringLiteral("/4.5/1/0.9/4.05") : QStringLiteral("/4.5/1/1/4.5")));
+        EXPECT_EQ(text(lines, {again}), G1 + QStringLiteral("/8.5/3/1/25.5|") + G2 + QStringLiteral("/4.5/1/1/4.5"));
+        exec("delete from jxc_lsxssp");
+        ui::releaseForm(F_Spxs);
+    }
 }

@@ -20,7 +20,7 @@
 //   document follows (50); deleted, back to 0; 90 (more than owed) taken
 //   and audited lowers the customer to -20.
 //   Settle with a rounding-off: the receipt of 70 changed to 65 with 5
-//   rounded off (received back 65); audited: the receipt row leaves 5, the
+//   rounded off (received back 70: the 5 leaves the debt too); audited: the receipt row leaves 5, the
 //   rounding-off row (-5 due) 0, a discount line of -5 in the stock ledger,
 //   现金 +95; un-audited, all of it goes again.
 //   Purchase receipt 80, 20 paid: supplier 60, 现金 -20; the payment of 60
@@ -369,12 +369,12 @@ TEST_F(FinanceByHandTest, SettleWithARoundingOff) {
          Outcome::Kind::Done, {}, money(70, {{kCash, 30}}, 0, 0, 1)},
         {"settled with 70, pending", [&] { return settle(70); }, Outcome::Kind::Done, {},
          money(70, {{kCash, 30}}, 70, 1, 1)},
-        {"the receipt changed to 65 with 5 rounded off: the sale follows the amount",
+        {"the receipt changed to 65 with 5 rounded off: the sale stays settled",
          [&] { return changeReceipt(65, 5); },
-         Outcome::Kind::Done, {}, money(70, {{kCash, 30}}, 65, 1, 1)},
+         Outcome::Kind::Done, {}, money(70, {{kCash, 30}}, 70, 1, 1)},
         {"the receipt audited: receipt row, rounding-off row and discount line",
          [&] { return auditReceipt(); },
-         Outcome::Kind::Done, {}, money(0, {{kCash, 95}}, 65, 1, 3),
+         Outcome::Kind::Done, {}, money(0, {{kCash, 95}}, 70, 1, 3),
          false,
          [&] {
              const db::ResultSet l = testing_support::rows(
@@ -402,14 +402,14 @@ TEST_F(FinanceByHandTest, SettleWithARoundingOff) {
         {"the sale's un-audit is refused while the receipt stands",
          [&] { return UnauditSale(doc); },
          Outcome::Kind::Refused, {QStringLiteral("单据：XS25030300003，已有收款单：SK")},
-         money(0, {{kCash, 95}}, 65, 1, 3), true},
+         money(0, {{kCash, 95}}, 70, 1, 3), true},
         {"the receipt un-audited: both rows and the discount line go",
          [&] { return unauditReceipt(); },
-         Outcome::Kind::Done, {}, money(70, {{kCash, 30}}, 65, 1, 1), false,
+         Outcome::Kind::Done, {}, money(70, {{kCash, 30}}, 70, 1, 1), false,
          [&] { EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh2=?"), {receiptNo}), 0); }},
-        {"the sale un-audited with its pending receipt",
-         [&] { return UnauditSale(doc); },
-         Outcome::Kind::Done, {}, money(0, {}, 0, 0, 0)},
+        {"the pending receipt deleted: the sale owes its 70 again",
+         [&] { return deleteReceipt(); },
+         Outcome::Kind::Done, {}, money(70, {{kCash, 30}}, 0, 0, 1)},
     });
 }
 
@@ -661,7 +661,7 @@ TEST_F(FinanceByHandTest, AmountsOutOfRangeAreRefused) {
 //   every customer ticked: K3 30/0/0/30 besides; with a handler chosen it adds none
 // Detail: opening rows (every handler only) for KH (75) and K3 (30).
 // A receipt of 10 from K2 whose handler has since left the staff counts in
-// the summary (K2 0/60/20/40) but is not listed in the detail.
+// the summary (K2 0/60/20/40) and is listed in the detail without a name.
 struct SummaryCase {
     const char* name;
     QString party, handler, keyword;
@@ -838,7 +838,8 @@ TEST_F(FinanceByHandLedgerTest, DetailWithPartnerAndHandler) {
 }
 
 // A receipt whose handler has left the staff since: counted in the
-// summary's sums, not listed in the detail.
+// summary's sums and listed in the detail with no handler's name, so the
+// detail adds up to the summary.
 TEST_F(FinanceByHandLedgerTest, AReceiptWhoseHandlerLeft) {
     exec("insert into jxc_user (u_sn, u_name, u_jy) values ('100009', '王离职', 0)");
     receipt(K2, QStringLiteral("100009"), 10);
@@ -851,13 +852,14 @@ TEST_F(FinanceByHandLedgerTest, AReceiptWhoseHandlerLeft) {
     const double want[] = {0, 60, 20, 40};
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(s.rows[0][2 + k].toDouble(), want[k], 1e-9) << "figure " << k;
 
-    GTEST_SKIP() << "the detail lists the receipt whose handler has no staff row";
     const ArApStatement st = LedgerDetail(ArApSide::Receivable, march(K2, QStringLiteral("-1")));
     const db::ResultSet rs = testing_support::rows(st.sql, st.params);
-    const int t = column(rs, "k_djtxt"), lj = column(rs, "k_ljje");
-    ASSERT_EQ(rs.rows.size(), 1);
+    const int t = column(rs, "k_djtxt"), lj = column(rs, "k_ljje"), u = column(rs, "u_name");
+    ASSERT_EQ(rs.rows.size(), 2);
     EXPECT_EQ(rs.rows[0][t].toString(), QStringLiteral("商品销售单"));
     EXPECT_NEAR(rs.rows[0][lj].toDouble(), 50, 1e-9);
+    EXPECT_NEAR(rs.rows[1][lj].toDouble(), 40, 1e-9);
+    EXPECT_EQ(rs.rows[1][u].toString(), QString());
 }
 
 // ------------------------------------------------------------------------

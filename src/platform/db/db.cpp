@@ -504,6 +504,77 @@ void setFileSystemTypeReader(std::function<qint64(const QString& folder)> reader
     fileSystemTypeReader() = std::move(reader);
 }
 
+namespace {
+
+QString& mountTableFile() {
+    static QString file;
+    return file;
+}
+
+// A field of the mount table: blanks, tabs, new lines and backslashes are
+// written as octal escapes ("\040").
+QString mountField(const QByteArray& field) {
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int c = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out += char(c);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return QString::fromUtf8(out);
+}
+
+// The type the mount table gives the mount `folder` lies on ("fuse.sshfs",
+// "fuseblk" ...) and the mount's source; empty when it cannot be read.
+QPair<QString, QString> mountTypeOf(const QString& folder) {
+    const QString path = QFileInfo(folder).canonicalFilePath();
+    QFile table(mountTableFile().isEmpty() ? QStringLiteral("/proc/self/mountinfo") : mountTableFile());
+    if (path.isEmpty() || !table.open(QIODevice::ReadOnly)) return {};
+    QPair<QString, QString> found;
+    qsizetype longest = -1;
+    // "36 35 98:0 /root /mnt/a rw,noatime master:1 - fuse.sshfs user@host:/srv rw,..."
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        const qsizetype dash = f.indexOf(QByteArray("-"));
+        if (f.size() < 5 || dash < 6 || dash + 2 >= f.size()) continue;
+        const QString point = mountField(f[4]);
+        const bool covers = point == QLatin1String("/") || path == point || path.startsWith(point + QLatin1Char('/'));
+        // Of mounts on one place, the last listed is the one on top.
+        if (!covers || point.size() < longest) continue;
+        longest = point.size();
+        found = {mountField(f[dash + 1]), mountField(f[dash + 2])};
+    }
+    return found;
+}
+
+// FUSE file systems that serve files from another machine or a store on
+// the network, by the name a mount of them carries ("fuse.sshfs", or an
+// older "fuse" mount's source "sshfs#user@host:").
+bool networkFuse(const QString& name) {
+    static const QSet<QString> kinds = {
+        QStringLiteral("sshfs"),     QStringLiteral("rclone"),      QStringLiteral("s3fs"),
+        QStringLiteral("gcsfuse"),   QStringLiteral("goofys"),      QStringLiteral("blobfuse"),
+        QStringLiteral("blobfuse2"), QStringLiteral("curlftpfs"),   QStringLiteral("davfs"),
+        QStringLiteral("davfs2"),    QStringLiteral("glusterfs"),   QStringLiteral("ceph-fuse"),
+        QStringLiteral("ceph"),      QStringLiteral("mfs"),         QStringLiteral("lizardfs"),
+        QStringLiteral("juicefs"),   QStringLiteral("smbnetfs"),    QStringLiteral("fuse-nfs"),
+        QStringLiteral("afpfs"),     QStringLiteral("gvfsd-fuse"),  QStringLiteral("mountpoint-s3"),
+        QStringLiteral("seaweedfs"), QStringLiteral("objectivefs"), QStringLiteral("webdavfs"),
+    };
+    return kinds.contains(name.toLower());
+}
+
+}  // namespace
+
+void setMountTableFile(const QString& file) { mountTableFile() = file; }
+
 QString networkFileSystemOf(const QString& folder) {
     qint64 type = 0;
     if (fileSystemTypeReader()) {
@@ -525,6 +596,15 @@ QString networkFileSystemOf(const QString& folder) {
     case 0x01021997: return QStringLiteral("9P");
     case 0x00C36400: return QStringLiteral("Ceph");
     case 0x0BD00BD0: return QStringLiteral("Lustre");
+    case 0x65735546: {
+        // FUSE: local (a disk's NTFS, an encrypted folder) or served over a
+        // network; the mount table's type names the program behind it.
+        const auto [type, source] = mountTypeOf(folder);
+        QString kind = type.startsWith(QLatin1String("fuse.")) ? type.mid(5) : QString();
+        if (kind.isEmpty() && type == QLatin1String("fuse")) kind = source.section(QLatin1Char('#'), 0, 0);
+        if (kind.isEmpty() && !type.startsWith(QLatin1String("fuse"))) kind = type;
+        return networkFuse(kind) ? QStringLiteral("FUSE %1").arg(kind) : QString();
+    }
     default: return {};
     }
 }

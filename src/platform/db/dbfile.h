@@ -41,7 +41,8 @@ private:
 };
 
 // Removes a database file together with its companions (rollback journal,
-// write-ahead log and its index); a file that is not there is no error.
+// write-ahead log and its index, the writers' turnstile "-turn"); a file
+// that is not there is no error.
 void removeDatabaseFile(const QString& path);
 
 // Percent done, 0..100, called between steps of a long copy.

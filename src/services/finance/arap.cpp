@@ -198,7 +198,8 @@ ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocIn
         }
         r.id = in.id;
         // The pending document as it stands, read inside the transaction.
-        const Rows was = Sel(QStringLiteral("select gl_djh, k_rq, k_sfje, gl_djh2 from jxc_ysyfk_dj where id=? and k_djlx=? "
+        const Rows was = Sel(QStringLiteral("select gl_djh, k_rq, coalesce(k_sfje,0)+coalesce(k_mlje,0) settles, gl_djh2 "
+                                            "from jxc_ysyfk_dj where id=? and k_djlx=? "
                                             "and coalesce(k_check,0)=0"),
                              {in.id, prefix});
         r.number = was.empty() ? ScalarText(QStringLiteral("select gl_djh from jxc_ysyfk_dj where id=?"), {in.id})
@@ -215,8 +216,9 @@ ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocIn
                          {CurrentOperatorName, in.handler, amount, note, in.date.left(10), in.id, prefix});
         if (n != 1) throw Refused(Outcome::changed(changedText(r.number)));
         // A receipt tied to a document: the document's received-back amount
-        // follows the change.
-        if (money) moveSettledDocument(was.s(0, "gl_djh2"), amount - was.d(0, "k_sfje"));
+        // follows the change of what the receipt settles, the amount and
+        // what it rounds off (both leave the partner's balance).
+        if (money) moveSettledDocument(was.s(0, "gl_djh2"), amount + roundOff - was.d(0, "settles"));
         WriteLog(A(t.modiLog) + name + log);
     });
     if (r.outcome.ok() && in.id == 0) r.notice = atSave.notice;
@@ -225,7 +227,9 @@ ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocIn
 
 Outcome DeleteArApDocument(qint64 id) {
     return RunAtomically([&] {
-        const Rows d = Sel(QStringLiteral("select gl_djh, k_check, k_djlx, k_sfje, gl_djh2 from jxc_ysyfk_dj where id=?"), {id});
+        const Rows d = Sel(QStringLiteral("select gl_djh, k_check, k_djlx, coalesce(k_sfje,0)+coalesce(k_mlje,0) settles, "
+                                          "gl_djh2 from jxc_ysyfk_dj where id=?"),
+                           {id});
         if (d.empty()) throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员删除！")));
         if (d.i(0, "k_check") != 0) arapRefuse(QStringLiteral("该单据已审核，不能删除！"));
         if (Exec(QStringLiteral("delete from jxc_ysyfk_dj where id=? and coalesce(k_check,0)=0"), {id}) != 1)
@@ -239,7 +243,7 @@ Outcome DeleteArApDocument(qint64 id) {
         Exec(QStringLiteral("update %1 set %2 = case when coalesce(%2,0)>=0 then max(0, coalesce(%2,0)-?) "
                             "else min(0, coalesce(%2,0)-?) end where %3=?")
                  .arg(A(st->table), A(st->back), A(st->key)),
-             {d.d(0, "k_sfje"), d.d(0, "k_sfje"), settled});
+             {d.d(0, "settles"), d.d(0, "settles"), settled});
     });
 }
 
