@@ -15,6 +15,7 @@
 
 #include "services/documents/docentry.h"
 #include "services/salessupport/lending.h"
+#include "services/sales/saleaudit.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,21 @@ protected:
         const Outcome o = lending::SaveBorrowReturn({date, STAFF, QStringLiteral("还回")}, &no);
         EXPECT_TRUE(o.ok()) << o.text().toStdString();
         return no;
+    }
+    // The whole open quantity of a borrow line sold on 03-05 at `price`,
+    // paid in full in cash, rent-free.
+    static lending::Conversion conversion(qint64 borrowLineId, double qty, const char* price) {
+        lending::Conversion c;
+        c.borrowLineId = borrowLineId;
+        c.soldQty = qty;
+        c.date = QStringLiteral("2025-03-05");
+        c.handler = STAFF;
+        c.account = QStringLiteral("现金");
+        c.price = QString::fromLatin1(price);
+        c.paid = QString::number(qty * QString::fromLatin1(price).toDouble());
+        c.deducted = QStringLiteral("0");
+        c.days = 3;
+        return c;
     }
     static QString borrowLine(qint64 id) {
         return text("select jh_hhsl||'/'||jh_xssl||'/'||jh_yj2 from jxc_khjhsp where id=?", {id});
@@ -291,31 +307,115 @@ TEST_F(LendingTest, UnauditsRestoreEveryTable) {
     expectInvariants();
 }
 
-// A conversion's internal return is not taken back while its sale is
-// audited; with the sale un-audited it reopens the line.
-TEST_F(LendingTest, ConversionReturnWaitsForItsSale) {
+// A loan sold moves the month row once, and every step back moves it back:
+// W1's row of March follows its stock through the borrow of 10 (B1 at 5.5),
+// the return of 4 and the sale of the 6 left at 12 (the internal return
+// brings 6 in, the sale takes them out), then through the un-audits in
+// turn. The sale goes before its return can: un-audited, then deleted.
+TEST_F(LendingTest, ALoanSoldMovesTheMonthRowOnce) {
+    const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "10", "0", "0", "现金", "B1", "2026-01-01")});
+    const qint64 l = lineId(no, QStringLiteral("B1"));
+    const auto monthRow = [&] { return text("select js_sl||'/'||js_zje from jxc_kcjs where ck_sn=? and js_rq='2025-03'", {W1}); };
+    QString back;
+    lending::ConversionResult sold;
+    qint64 saleId = 0;
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        const char* row;  // W1's month row after the step
+    } steps[] = {
+        {"opening stock", [] {}, "150/825"},
+        {"borrow 10", [&] { ASSERT_TRUE(AuditCustomerBorrow(no).ok()); }, "140/770"},
+        {"return 4",
+         [&] {
+             back = returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+                 EXPECT_TRUE(lending::ChangeReturnLine(id, {"4", "0", "3", "0", "0", "0", QStringLiteral("现金")}).ok());
+             });
+         },
+         "144/792"},
+        {"the 6 left sold at 12",
+         [&] {
+             sold = lending::ConvertBorrowToSale(conversion(l, 6, "12"));
+             ASSERT_TRUE(sold.outcome.ok()) << sold.outcome.text().toStdString();
+             saleId = qint64(num("select id from jxc_lsxsd where gl_djh=?", {sold.saleNo}));
+         },
+         "144/792"},
+        {"the sale un-audited", [&] { ASSERT_TRUE(UnauditSale(sold.saleNo).ok()); }, "150/825"},
+        {"the sale deleted", [&] { ASSERT_TRUE(DeletePendingSale(saleId).ok()); }, "150/825"},
+        {"the internal return un-audited", [&] { ASSERT_TRUE(UnauditBorrowReturn(sold.returnNo).ok()); }, "144/792"},
+        {"the return of 4 un-audited", [&] { ASSERT_TRUE(UnauditBorrowReturn(back).ok()); }, "140/770"},
+        {"the borrow un-audited", [&] { ASSERT_TRUE(UnauditCustomerBorrow(no).ok()); }, "150/825"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        EXPECT_EQ(monthRow(), QString::fromLatin1(s.row));
+        expectInvariants();
+    }
+}
+
+// A loan sold is sold once: while its sale exists, audited or pending, the
+// internal return stays and the line stays sold; the pending sale may be
+// audited again (the return still stands). Only with the sale deleted does
+// the return go back and the line reopen. Borrow 6 of B1 (144 left), sold
+// at 10.
+TEST_F(LendingTest, ALoanSoldIsSoldOnce) {
     const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "6", "0.5", "0", "现金", "B1", "2026-01-01")});
     ASSERT_TRUE(AuditCustomerBorrow(no).ok());
     const qint64 l = lineId(no, QStringLiteral("B1"));
-    lending::Conversion c;
-    c.borrowLineId = l;
-    c.soldQty = 6;
-    c.date = QStringLiteral("2025-03-05");
-    c.handler = STAFF;
-    c.account = QStringLiteral("现金");
-    c.price = QStringLiteral("10");
-    c.paid = QStringLiteral("60");
-    const lending::ConversionResult r = lending::ConvertBorrowToSale(c);
-    ASSERT_TRUE(r.outcome.ok());
-    const Outcome refused = UnauditBorrowReturn(r.returnNo);
-    EXPECT_EQ(refused.kind(), Outcome::Kind::Refused);
-    EXPECT_TRUE(refused.text().contains(r.saleNo)) << refused.text().toStdString();
-    EXPECT_EQ(borrowLine(l), QStringLiteral("0/6/0"));
+    const lending::ConversionResult r = lending::ConvertBorrowToSale(conversion(l, 6, "10"));
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    const qint64 saleId = qint64(num("select id from jxc_lsxsd where gl_djh=?", {r.saleNo}));
+    const auto soldSales = [&] { return count(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh2=? and ls_status=1"), {no}); };
+    const struct {
+        bool saleAudited;
+        const char* said;  // the return's un-audit refused, naming the sale so
+    } states[] = {{true, "已审核"}, {false, "未审核"}};
+    for (const auto& st : states) {
+        SCOPED_TRACE(st.said);
+        if (!st.saleAudited) ASSERT_TRUE(UnauditSale(r.saleNo).ok());
+        const auto before = snapshot();
+        const Outcome refused = UnauditBorrowReturn(r.returnNo);
+        EXPECT_EQ(refused.kind(), Outcome::Kind::Refused);
+        EXPECT_TRUE(refused.text().contains(r.saleNo + QString::fromUtf8(st.said))) << refused.text().toStdString();
+        expectSame(before, snapshot());
+        EXPECT_EQ(borrowLine(l), QStringLiteral("0/6/0"));
+        EXPECT_EQ(lending::StartConversion(l, os::Clock::now()).outcome.text(), QStringLiteral("该商品已经还货结束，不能销售！"));
+        expectStock({{G1, W1, st.saleAudited ? 144.0 : 150.0, 5.5}});
+    }
+    // The pending sale audited again: one sale of 6 for the loan of 6.
+    ASSERT_TRUE(AuditSale(r.saleNo).ok());
+    EXPECT_EQ(soldSales(), 1);
+    expectStock({{G1, W1, 144, 5.5}});
+    // Taken back in full: the sale un-audited and deleted, then the return.
     ASSERT_TRUE(UnauditSale(r.saleNo).ok());
+    ASSERT_TRUE(DeletePendingSale(saleId).ok());
     ASSERT_TRUE(UnauditBorrowReturn(r.returnNo).ok());
     EXPECT_EQ(borrowLine(l), QStringLiteral("0/0/0"));
+    EXPECT_EQ(soldSales(), 0);
     expectStock({{G1, W1, 144, 5.5}});
     expectInvariants();
+}
+
+// A sale of a loan whose internal return is gone (a return line written
+// without the link to its sale, which its un-audit could not see) is not
+// audited again: the loan is open and would be sold twice.
+TEST_F(LendingTest, ASaleWhoseReturnWentBackIsNotAuditedAgain) {
+    const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "6", "0", "0", "现金", "B1", "2026-01-01")});
+    ASSERT_TRUE(AuditCustomerBorrow(no).ok());
+    const qint64 l = lineId(no, QStringLiteral("B1"));
+    const lending::ConversionResult r = lending::ConvertBorrowToSale(conversion(l, 6, "10"));
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    ASSERT_TRUE(UnauditSale(r.saleNo).ok());
+    exec("update jxc_khjhsp set xs_djh=null where gl_djh=?", {r.returnNo});
+    ASSERT_TRUE(UnauditBorrowReturn(r.returnNo).ok());
+    EXPECT_EQ(borrowLine(l), QStringLiteral("0/0/0"));
+    const auto before = snapshot();
+    const Outcome o = AuditSale(r.saleNo);
+    EXPECT_EQ(o.kind(), Outcome::Kind::Refused);
+    EXPECT_TRUE(o.text().contains(QStringLiteral("对应的还货单已取消审核"))) << o.text().toStdString();
+    expectSame(before, snapshot());
+    expectStock({{G1, W1, 144, 5.5}});
 }
 
 // The refusals of the audit: a warehouse, handler, customer or goods gone,
