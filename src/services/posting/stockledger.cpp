@@ -751,16 +751,57 @@ QString CheckMaxSaleQty(const QString& docNo) {
 
 // ---------------------------------------------------------------- stock at a day
 
+namespace {
+QString endOfDay(const QString& day) { return day.trimmed() + QStringLiteral(" 23:59:59"); }
+// The latest ledger row of the stock row k by the bound end of a day.
+QString latestRowBy() {
+    return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.gl_kdrq<=? "
+                          "order by x.gl_kdrq desc, x.id desc limit 1)");
+}
+}  // namespace
+
 StockAtDayRows StockRowsAtDay(const QString& day) {
-    return {QStringLiteral("jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn "
-                           "join jxc_goodslist l on l.id=(select x.id from jxc_goodslist x where x.g_sn=k.g_sn and "
-                           "x.ck_sn=k.ck_sn and x.gl_kdrq<=? order by x.gl_kdrq desc, x.id desc limit 1)"),
-            QStringLiteral("coalesce(g.g_jy,0)=0 and g.g_sn<>'00000000'"),
-            {day.trimmed() + QStringLiteral(" 23:59:59")}};
+    return {QStringLiteral("jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn join jxc_goodslist l on l.id=") + latestRowBy(),
+            QStringLiteral("g.g_sn<>'00000000'"), {endOfDay(day)}};
 }
 
-double StockValueAtDay(const QString& day) {
-    const StockAtDayRows r = StockRowsAtDay(day);
-    return ScalarNum(QStringLiteral("select coalesce(sum(l.gl_kczje),0) from ") + r.from + QStringLiteral(" where ") + r.where,
-                     r.params);
+QVector<StockTotal> StockTotalsAtDays(const QStringList& days, const QString& warehouses, const QVariantList& params) {
+    QVector<StockTotal> out;
+    out.reserve(days.size());
+    const QString only = warehouses.isEmpty() ? QString() : QStringLiteral(" and ") + warehouses;
+    for (int i = 0; i < days.size(); ++i) {
+        Rows r;
+        if (i == 0) {
+            const StockAtDayRows at = StockRowsAtDay(days[i]);
+            r = Sel(QStringLiteral("select coalesce(sum(l.gl_kc),0) q, coalesce(sum(l.gl_kczje),0) v from ") + at.from +
+                        QStringLiteral(" where ") + at.where + only,
+                    at.params + params);
+        } else {
+            // Only the stock rows with ledger rows between the two days' ends
+            // changed: each moves by its latest row by the later end less its
+            // latest row by the earlier one. The pairs come from the date
+            // index; a pair counts where it has its stock row, as above.
+            const QString before = endOfDay(days[i - 1]), by = endOfDay(days[i]);
+            QVariantList p{before, by, by, before};
+            p << params;
+            r = Sel(QStringLiteral("select coalesce(sum(n.gl_kc-coalesce(o.gl_kc,0)),0) q, "
+                                   "coalesce(sum(n.gl_kczje-coalesce(o.gl_kczje,0)),0) v from "
+                                   "(select distinct m.g_sn, m.ck_sn from jxc_goodslist m where m.gl_kdrq>? and "
+                                   "m.gl_kdrq<=?) k join jxc_goodslist n on n.id=") +
+                        latestRowBy() + QStringLiteral(" left join jxc_goodslist o on o.id=") + latestRowBy() +
+                        QStringLiteral(" where k.g_sn<>'00000000' and exists (select 1 from jxc_kcsp s join jxc_goods g "
+                                       "on g.g_sn=s.g_sn where s.g_sn=k.g_sn and s.ck_sn=k.ck_sn)") +
+                        only,
+                    p);
+        }
+        StockTotal c{r.d(0, "q"), r.d(0, "v")};
+        if (i > 0) {
+            c.quantity += out.back().quantity;
+            c.value += out.back().value;
+        }
+        out << c;
+    }
+    return out;
 }
+
+double StockValueAtDay(const QString& day) { return StockTotalsAtDays({day}).value(0).value; }
