@@ -9,8 +9,9 @@
 // (day 3 since the borrow: 3 days) charges 0.5 x 3 x 4 = 6 of a usable 40,
 // 34 paid back: 139 in stock, A returned 4 and its deposit used 6, income
 // 6 to 现金. The whole rest on 03-07 10:00 (5 days): A 6 for 0.5 x 5 x 6 = 15
-// of the 94 left (79 back), B 5 for 1 x 5 x 5 = 25 of 50 (25 back): 150 in
-// stock again, income 15 to 现金 and 25 to 工商银行.
+// of the 60 left (100 less the 6 of rent and the 34 paid back: 45 back), B 5
+// for 1 x 5 x 5 = 25 of 50 (25 back): 150 in stock again, income 15 to 现金
+// and 25 to 工商银行.
 #include "test_posting_fixture.h"
 
 #include "services/documents/docentry.h"
@@ -179,7 +180,7 @@ TEST_F(LendingTest, ReturnsChargeRentAndGiveTheGoodsBack) {
     EXPECT_EQ(text("select group_concat(jh_hhsl||'/'||jh_ts||'/'||jh_zzj||'/'||jh_yj||'/'||jh_thyj||'/'||jh_zje, ',') from "
                    "(select * from jxc_khjhsp where gl_djh=? order by id)",
                    {second}),
-              QStringLiteral("6/5/15/94/79/33,5/5/25/50/25/27.5"));
+              QStringLiteral("6/5/15/60/45/33,5/5/25/50/25/27.5"));
     expectLedger(second, {{W1, G1, 6, 5.5, 33, 15, 145, 5.5, customer}, {W1, G1, 5, 5.5, 27.5, 25, 150, 5.5, customer}}, QStringLiteral("gl_flag"));
     EXPECT_EQ(borrowLine(a), QStringLiteral("10/0/21"));
     EXPECT_EQ(borrowLine(b), QStringLiteral("5/0/25"));
@@ -219,7 +220,7 @@ TEST_F(LendingTest, ConversionToSale) {
     ASSERT_TRUE(s.outcome.ok());
     EXPECT_DOUBLE_EQ(s.soldQty, 5);
     EXPECT_EQ(s.days, 3);
-    EXPECT_DOUBLE_EQ(s.availableDeposit, 15.5);
+    EXPECT_DOUBLE_EQ(s.availableDeposit, 0);  // 20 less 4.5 of rent and 15.5 paid back
     lending::Conversion c;
     c.borrowLineId = l1;
     c.soldQty = 5;
@@ -238,7 +239,7 @@ TEST_F(LendingTest, ConversionToSale) {
     EXPECT_EQ(text("select jh_sl||'|'||jh_hhsl||'|'||jh_sl2||'|'||jh_xssl||'|'||jh_dj||'|'||jh_zje||'|'||jh_yj||'|'||jh_yj2||'|'"
                    "||jh_zzj||'|'||jh_ts||'|'||jh_flag||'|'||xs_djh from jxc_khjhsp where gl_djh=?",
                    {free.returnNo}),
-              QStringLiteral("8|0|5|5|5.5|27.5|15.5|0|0|3|销售|") + free.saleNo);
+              QStringLiteral("8|0|5|5|5.5|27.5|0|0|0|3|销售|") + free.saleNo);
     EXPECT_EQ(text("select gl_flag||'|'||gl_fdmc||'|'||gl_sl||'|'||gl_sysl from jxc_goodslist where gl_djh=?", {free.returnNo}),
               QStringLiteral("hh|xs|5|5"));
     EXPECT_EQ(borrowLine(l1), QStringLiteral("3/5/4.5"));  // settled; the deposit used unchanged
@@ -304,6 +305,73 @@ TEST_F(LendingTest, UnauditsRestoreEveryTable) {
     EXPECT_TRUE(refused.text().contains(QStringLiteral("已经有还货或借转销售的记录"))) << refused.text().toStdString();
     ASSERT_TRUE(UnauditBorrowReturn(back).ok());
     expectSame(audited, snapshot());
+    expectInvariants();
+}
+
+// A deposit used up by rent leaves nothing to use, not a debt: B1 10 lent
+// with 10 of deposit at 1 a day; 5 returned with 25 of rent typed in (all
+// 10 used, nothing back) leaves -15 on the line. The next return proposes
+// 0 usable, takes 0 and refuses a cent more, and a part of the rest can be
+// returned.
+TEST_F(LendingTest, ADepositUsedUpLeavesNothingNotADebt) {
+    const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "10", "1", "10", "现金", "B1", "2026-01-01")});
+    ASSERT_TRUE(AuditCustomerBorrow(no).ok());
+    const qint64 l = lineId(no, QStringLiteral("B1"));
+    returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+        EXPECT_TRUE(lending::ChangeReturnLine(id, {"5", "1", "3", "25", "10", "0", QStringLiteral("现金")}).ok());
+    });
+    EXPECT_EQ(borrowLine(l), QStringLiteral("5/0/25"));
+    returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+        lending::ReturnLineInfo i;
+        ASSERT_TRUE(lending::ReadReturnLine(id, &i));
+        EXPECT_DOUBLE_EQ(i.usable, 0);
+        EXPECT_EQ(i.line.usable, QStringLiteral("0"));
+        EXPECT_EQ(i.line.refund, QStringLiteral("0"));
+        const struct {
+            const char* usable;
+            const char* said;  // "" when taken
+        } cases[] = {{"0.01", "可用押金不能大于剩余押金，重新输入！"}, {"-15", "可用押金不能为负数！"}, {"0", ""}};
+        for (const auto& c : cases) {
+            const Outcome o = lending::ChangeReturnLine(id, {"2", "1", "3", "6", c.usable, "0", QStringLiteral("现金")});
+            EXPECT_EQ(o.text(), QString::fromUtf8(c.said)) << c.usable;
+        }
+    });
+    EXPECT_EQ(borrowLine(l), QStringLiteral("7/0/31"));
+    expectInvariants();
+}
+
+// Deposit paid back is no longer usable: 10 lent with 60 of deposit, 4
+// returned with 2 of rent and 58 paid back leave nothing for the 6 still
+// out: the conversion and the next return offer 0, and the conversion line
+// lists 0. With that return taken back the 60 is there again.
+TEST_F(LendingTest, DepositPaidBackIsNoLongerUsable) {
+    const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "10", "0.5", "60", "现金", "B1", "2026-01-01")});
+    ASSERT_TRUE(AuditCustomerBorrow(no).ok());
+    const qint64 l = lineId(no, QStringLiteral("B1"));
+    const QString back = returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+        EXPECT_TRUE(lending::ChangeReturnLine(id, {"4", "0.5", "1", "2", "60", "58", QStringLiteral("现金")}).ok());
+    });
+    EXPECT_DOUBLE_EQ(lending::StartConversion(l, os::Clock::now()).availableDeposit, 0);
+    ASSERT_TRUE(lending::StartBorrowReturn({no, l}, os::Clock::now()).outcome.ok());
+    const qint64 scratch = qint64(num("select id from jxc_khjhsptmp"));
+    lending::ReturnLineInfo i;
+    ASSERT_TRUE(lending::ReadReturnLine(scratch, &i));
+    EXPECT_DOUBLE_EQ(i.deposit, 60);
+    EXPECT_DOUBLE_EQ(i.usedDeposit, 2);
+    EXPECT_DOUBLE_EQ(i.paidBack, 58);
+    EXPECT_DOUBLE_EQ(i.usable, 0);
+    EXPECT_EQ(i.line.usable, QStringLiteral("0"));
+    EXPECT_EQ(lending::ChangeReturnLine(scratch, {"6", "0.5", "3", "9", "58", "49", QStringLiteral("现金")}).text(),
+              QStringLiteral("可用押金不能大于剩余押金，重新输入！"));
+
+    ASSERT_TRUE(UnauditBorrowReturn(back).ok());
+    EXPECT_DOUBLE_EQ(lending::StartConversion(l, os::Clock::now()).availableDeposit, 60);
+    returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+        EXPECT_TRUE(lending::ChangeReturnLine(id, {"4", "0.5", "1", "2", "60", "58", QStringLiteral("现金")}).ok());
+    });
+    const lending::ConversionResult r = lending::ConvertBorrowToSale(conversion(l, 6, "10"));
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    EXPECT_EQ(text("select jh_yj from jxc_khjhsp where gl_djh=?", {r.returnNo}), QStringLiteral("0"));
     expectInvariants();
 }
 
@@ -558,7 +626,7 @@ TEST_F(LendingTest, RentDaysDatesAndNumbers) {
     ASSERT_TRUE(s.outcome.ok());
     EXPECT_DOUBLE_EQ(s.soldQty, 8);
     EXPECT_EQ(s.days, 3);
-    EXPECT_DOUBLE_EQ(s.availableDeposit, 100);
+    EXPECT_DOUBLE_EQ(s.availableDeposit, 0);  // the whole 100 paid back with the 2 returned
     lending::Conversion c;
     c.borrowLineId = a;
     c.soldQty = 8;
