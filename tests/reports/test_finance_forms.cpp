@@ -251,8 +251,10 @@ TEST_F(FinanceFormsTest, BusinessAnalysisAndLinks) {
 // rate, two decimals and no currency sign, and its workbook keeps it so:
 // 43.875 shows as 43.88, never as money.
 TEST_F(FinanceFormsTest, MarginColumnsShowAPerCentNotMoney) {
+    cs_hbfh = QStringLiteral("￥");  // the shop's money shows with its sign
     for (const char* name : {"TF_Spxstj", "TF_Ywyxstj", "TF_Spxsph", "TF_Posxs_Ph", "TF_Posxs_Hy", "TF_Yyfx"}) {
         SCOPED_TRACE(name);
+        forms::ReleaseForm(QString::fromLatin1(name));
         QDialog* f = forms::FormInstance(QString::fromLatin1(name));
         ASSERT_TRUE(f);
         int margins = 0;
