@@ -16,6 +16,8 @@
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/reportpreview.h"
+#include "services/clinic/charges.h"
+#include "services/clinic/diagnosis.h"
 #include "services/clinic/registration.h"
 #include "services/core/context.h"
 #include "support/posting_settings.h"
@@ -38,6 +40,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 using testing_support::countRows;
 using testing_support::exec;
@@ -224,7 +227,78 @@ TEST_F(ClinicFormsTest, RegistrationDeskAsTheClerkUsesIt) {
     EXPECT_EQ(f->listQuery()->recordCount(), 0);
 }
 
+// A visit the doctor sent back to waiting after adding an item and a drug,
+// which the cash desk then charged: the clerk's refund is refused with the
+// reason, no refund dialog opens, and the charge keeps its record and income.
+TEST_F(ClinicFormsTest, RegistrationRefundKeepsWhatTheCashDeskCharged) {
+    const clinic::Registered r = registerPatient(QStringLiteral("赵敏"));
+    ASSERT_TRUE(clinic::CollectFee(r.number, QStringLiteral("100001")));
+    ASSERT_TRUE(clinic::OpenVisit(r.number));
+    ASSERT_TRUE(clinic::AddItemLines(r.number, {1}));
+    ASSERT_TRUE(clinic::SaveDrugLine({0, r.number, QStringLiteral("10000001"), 8, 1}));
+    ASSERT_TRUE(clinic::CancelVisit(r.number));
+    ASSERT_TRUE(clinic::ChargeVisit(r.number, QStringLiteral("100001"), clinic::ReadChargeDue(r.number).due));
+    const QString figures = QStringLiteral(
+        "select g.gh_zt || g.gh_sfzt || (select count(*) from jxc_mzsf where gl_djh=g.gl_djh) || '/' || "
+        "(select sum(fy_je) from jxc_yyfy where gl_djh=g.gl_djh) from jxc_ghxxb g where g.gl_djh=?");
+    const QString before = scalar(figures, {r.number});
+    testing_support::ScriptedModals modals;
+    bool dialog = false;
+    modals.on(QStringLiteral("TF_Mzgh_Tk"), [&dialog](QDialog*) {
+        dialog = true;
+        return int(QDialog::Rejected);
+    });
+    TF_Mzgh* f = ui::ensureForm(F_Mzgh);
+    f->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->currentValue(QStringLiteral("gl_djh")), r.number);
+    QTest::mouseClick(f->btn_Tk, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(msgs->last(), QStringLiteral("该挂号单的诊疗项目或药品已经收费，不能在此退款，请到门诊收费处退款！"));
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(scalar(figures, {r.number}), before);
+    EXPECT_EQ(before, QStringLiteral("0已结清1/") + QString::number(10 + scalar("select ls_zje from jxc_mzjcd").toDouble()));
+    f->hide();
+}
+
 // ----------------------------------------------------------- the doctor
+
+// Two doctors have one visit open; the other confirms it while this one's
+// window is open: this one's F5 is refused with the reason and writes
+// nothing, the visit stays confirmed.
+TEST_F(ClinicFormsTest, ASecondDoctorSavesAVisitConfirmedMeanwhile) {
+    const clinic::Registered visit = registerPatient(QStringLiteral("周青"));
+    testing_support::ScriptedModals modals;
+    TF_Mzzd* f = ui::ensureForm(F_Mzzd);
+    f->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->queue->query()->recordCount(), 1);
+    modals.on(QStringLiteral("TF_Mzzd_Zd"), [&](QDialog* d) {
+        auto* z = static_cast<TF_Mzzd_Zd*>(d);
+        z->show();
+        QCoreApplication::processEvents();
+        clinic::DiagnosisTexts t;
+        t.type = QStringLiteral("外科");
+        EXPECT_TRUE(clinic::SaveDiagnosis(visit.number, t, true));  // the other doctor's program
+        z->tzs->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cough"));
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(msgs->last(), QStringLiteral("该挂号单已确诊或已取消，不能诊断！"));
+        z->hide();
+        return z->result();
+    });
+    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btn_Zd")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scalar("select ls_jblx || coalesce(ls_zs, '') || ls_qzzt from jxc_mzd where gl_djh=?", {visit.number}),
+              QStringLiteral("外科已确诊"));
+    EXPECT_EQ(scalar("select gh_zt || ls_qzzt from jxc_ghxxb g inner join jxc_mzsf s on s.gl_djh=g.gl_djh "
+                     "where g.gl_djh=?",
+                     {visit.number}),
+              QStringLiteral("1已确诊"));
+    f->hide();
+}
 
 TEST_F(ClinicFormsTest, DiagnosisAsTheDoctorWorksIt) {
     const clinic::Registered visit = registerPatient(QStringLiteral("李梅"));

@@ -51,14 +51,6 @@ protected:
         f.from = QDate(2025, 3, 1);
         f.to = QDate(2025, 3, 5);
     }
-    static double sumOf(const clinic::Statement& s, const char* column, int* rows = nullptr) {
-        const auto rs = testing_support::rows(s.sql, s.params);
-        if (rows) *rows = rs.rows.size();
-        const int i = rs.fieldIndex(QString::fromLatin1(column));
-        double sum = 0;
-        for (const auto& r : rs.rows) sum += r[i].toDouble();
-        return sum;
-    }
     clinic::Registered a, b, c;
     clinic::StatsFilter f;
 };
