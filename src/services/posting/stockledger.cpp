@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QSet>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 using namespace posting;
 
@@ -765,42 +768,101 @@ StockAtDayRows StockRowsAtDay(const QString& day) {
             QStringLiteral("g.g_sn<>'00000000'"), {endOfDay(day)}};
 }
 
+void AppendFoldedPairKey(std::string& key, std::string_view goods, std::string_view warehouse) {
+    for (char ch : goods) key += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+    key += '\0';
+    for (char ch : warehouse) key += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+}
+
 QVector<StockTotal> StockTotalsAtDays(const QStringList& days, const QString& warehouses, const QVariantList& params) {
     QVector<StockTotal> out;
-    out.reserve(days.size());
-    const QString only = warehouses.isEmpty() ? QString() : QStringLiteral(" and ") + warehouses;
-    for (int i = 0; i < days.size(); ++i) {
-        Rows r;
-        if (i == 0) {
-            const StockAtDayRows at = StockRowsAtDay(days[i]);
-            r = Sel(QStringLiteral("select coalesce(sum(l.gl_kc),0) q, coalesce(sum(l.gl_kczje),0) v from ") + at.from +
-                        QStringLiteral(" where ") + at.where + only,
-                    at.params + params);
-        } else {
-            // Only the stock rows with ledger rows between the two days' ends
-            // changed: each moves by its latest row by the later end less its
-            // latest row by the earlier one. The pairs come from the date
-            // index; a pair counts where it has its stock row, as above.
-            const QString before = endOfDay(days[i - 1]), by = endOfDay(days[i]);
-            QVariantList p{before, by, by, before};
-            p << params;
-            r = Sel(QStringLiteral("select coalesce(sum(n.gl_kc-coalesce(o.gl_kc,0)),0) q, "
-                                   "coalesce(sum(n.gl_kczje-coalesce(o.gl_kczje,0)),0) v from "
-                                   "(select distinct m.g_sn, m.ck_sn from jxc_goodslist m where m.gl_kdrq>? and "
-                                   "m.gl_kdrq<=?) k join jxc_goodslist n on n.id=") +
-                        latestRowBy() + QStringLiteral(" left join jxc_goodslist o on o.id=") + latestRowBy() +
-                        QStringLiteral(" where k.g_sn<>'00000000' and exists (select 1 from jxc_kcsp s join jxc_goods g "
-                                       "on g.g_sn=s.g_sn where s.g_sn=k.g_sn and s.ck_sn=k.ck_sn)") +
-                        only,
-                    p);
+    if (days.isEmpty()) return out;
+    // Each stock row counted (rows of one goods item and warehouse counted
+    // as often as they are there) with its figures at the moment reached.
+    struct Held {
+        int rows = 0;
+        double kc = 0, kczje = 0;
+    };
+    std::unordered_map<std::string, Held> held;
+    StockTotal total;
+    std::string key;
+    db::ReadScope scope(*MainDb());
+    {
+        // The first day: every stock row with its latest ledger row by then.
+        const StockAtDayRows at = StockRowsAtDay(days.first());
+        db::Cursor rows(*MainDb(),
+                        QStringLiteral("select k.g_sn, k.ck_sn, l.gl_kc, l.gl_kczje from jxc_kcsp k join jxc_goods g on "
+                                       "g.g_sn=k.g_sn left join jxc_goodslist l on l.id=") +
+                            latestRowBy() + QStringLiteral(" where ") + at.where +
+                            (warehouses.isEmpty() ? QString() : QStringLiteral(" and ") + warehouses),
+                        at.params + params);
+        while (rows.next()) {
+            key.clear();
+            AppendFoldedPairKey(key, rows.text(0), rows.text(1));
+            Held& h = held[key];
+            ++h.rows;
+            h.kc = rows.number(2).toDouble();
+            h.kczje = rows.number(3).toDouble();
+            total.quantity += h.kc;
+            total.value += h.kczje;
         }
-        StockTotal c{r.d(0, "q"), r.d(0, "v")};
-        if (i > 0) {
-            c.quantity += out.back().quantity;
-            c.value += out.back().value;
-        }
-        out << c;
     }
+    out << total;
+    if (days.size() > 1) {
+        // Then the ledger rows up to the last day in the ledger's order
+        // (date, then id), along the date index: each moves its stock row's
+        // figures to its own. Rows of one date come in the index's order and
+        // are taken by id; a day's totals are read before the first row
+        // after its end.
+        const std::string firstEnd = endOfDay(days.first()).toStdString();
+        std::vector<std::string> ends;
+        for (int i = 1; i < days.size(); ++i) ends.push_back(endOfDay(days[i]).toStdString());
+        db::Cursor rows(*MainDb(),
+                        QStringLiteral("select gl_kdrq, g_sn, ck_sn, id, gl_kc, gl_kczje from jxc_goodslist where "
+                                       "gl_kdrq>? and gl_kdrq<=? order by gl_kdrq"),
+                        {QString::fromStdString(firstEnd), QString::fromStdString(ends.back())});
+        struct Moved {
+            qint64 id;
+            double kc, kczje;
+        };
+        std::unordered_map<std::string, Moved> sameDate;  // the rows of one date, the latest of each stock row
+        std::string date;
+        size_t next = 0;
+        const auto settleDate = [&] {
+            for (const auto& [k, m] : sameDate) {
+                const auto it = held.find(k);
+                if (it == held.end()) continue;
+                Held& h = it->second;
+                total.quantity += h.rows * (m.kc - h.kc);
+                total.value += h.rows * (m.kczje - h.kczje);
+                h.kc = m.kc;
+                h.kczje = m.kczje;
+            }
+            sameDate.clear();
+        };
+        const auto closeDaysBefore = [&](const std::string& upTo) {
+            while (next < ends.size() && ends[next] < upTo) {
+                out << total;
+                ++next;
+            }
+        };
+        while (rows.next()) {
+            const std::string_view d = rows.text(0);
+            if (d != date) {
+                settleDate();
+                date.assign(d);
+                closeDaysBefore(date);
+            }
+            key.clear();
+            AppendFoldedPairKey(key, rows.text(1), rows.text(2));
+            const qint64 id = rows.integer(3);
+            Moved& m = sameDate.try_emplace(key, Moved{-1, 0, 0}).first->second;
+            if (id > m.id) m = {id, rows.number(4).toDouble(), rows.number(5).toDouble()};
+        }
+        settleDate();
+        while (out.size() < days.size()) out << total;
+    }
+    scope.release();
     return out;
 }
 

@@ -16,6 +16,9 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <string>
+#include <string_view>
+
 struct StockChange;  // posting_sql.h
 
 // What is stored is rounded by this: half away from zero to `decimals`
@@ -175,7 +178,8 @@ StockAtDayRows StockRowsAtDay(const QString& day);
 // gives, whatever the goods' in-use mark; 0 before any movement.
 // `warehouses` is a condition on k.ck_sn with its values in `params` (""
 // for every warehouse). The first day is summed whole, each later one from
-// the day before by the stock rows that moved between them.
+// the day before by the ledger rows between them, read along the date
+// index in one pass (one snapshot of the database throughout).
 struct StockTotal {
     double quantity = 0;
     double value = 0;
@@ -184,6 +188,11 @@ QVector<StockTotal> StockTotalsAtDays(const QStringList& days, const QString& wa
                                        const QVariantList& params = {});
 // The stock value at the end of `day` over every warehouse.
 double StockValueAtDay(const QString& day);
+// Appends the key a goods item and warehouse are matched and ordered by as
+// the database compares their codes (NOCASE: ASCII letters folded): both
+// codes folded, joined by a NUL, so keys compare byte by byte as the
+// database orders the codes.
+void AppendFoldedPairKey(std::string& key, std::string_view goods, std::string_view warehouse);
 
 // --------------------------------------------------------------- month totals
 // Gives every warehouse its "00000000" stock row and its jxc_kcjs row of the
