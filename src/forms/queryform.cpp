@@ -208,8 +208,9 @@ QLineEdit* QueryFormBase::makeSearchField(const QString& objectName, int maxLeng
                                           QWidget* parent) {
     QLineEdit* e = MakeLineEdit(parent ? parent : this, objectName, maxLength);
     RefuseSearchKeyChars(e);
+    // Enter in a search field searches rather than moving on.
     if (search) connect(e, &QLineEdit::returnPressed, this, [s = std::move(search)] { s(); });
-    m_searchFields << e;
+    ui::keepEnter(e);
     return e;
 }
 
@@ -289,14 +290,6 @@ void QueryFormBase::showEvent(QShowEvent* e) {
         return;
     }
     FormActivate();
-}
-
-void QueryFormBase::keyPressEvent(QKeyEvent* e) {
-    // Enter in a search field searches rather than moving on.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-        m_searchFields.contains(qobject_cast<QLineEdit*>(focusWidget())))
-        return;
-    ui::BaseDialog::keyPressEvent(e);
 }
 
 void QueryFormBase::addPressed() {

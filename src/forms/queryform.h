@@ -276,14 +276,12 @@ protected:
 
     virtual void onActivate() {}
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void okPressed() override {}
     void addPressed() override;
 
 private:
     QVBoxLayout* m_root = nullptr;
     QVector<QueryView*> m_views;
-    QVector<QLineEdit*> m_searchFields;
     QueryView* m_current = nullptr;
     std::function<void()> m_f2;
     QVector<Page> m_pages;

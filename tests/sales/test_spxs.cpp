@@ -16,6 +16,7 @@
 #include "sales/spxs_sele.h"
 #include "support/screenshots.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -97,18 +98,22 @@ TEST_F(SpxsTest, ScannedLinesSavedUnauditedAndAuditedFromThePendingPage) {
     EXPECT_DOUBLE_EQ(num("select xj_je from jxc_xjyh where gl_djh='XS25030510001'"), 9.04);
 }
 
-// Three scans in a row: each adds its line and the barcode box keeps the
-// focus, so no scan is lost.
-TEST_F(SpxsTest, ScansInARowKeepTheBarcodeBox) {
+// Codes read by a scanner into the window on the screen, the focus in the
+// barcode box as the window leaves it: each scan is typed onto whatever has
+// the focus after the one before, and all three arrive as units on the
+// entry. (Also run on a real X server under a window manager.)
+TEST_F(SpxsTest, EveryScanOfAScannerArrives) {
     ScriptedModals modals;
     TF_Spxs* f = open();
-    f->show();
-    ASSERT_TRUE(f->barcodePanel->isVisible());
-    for (int i = 1; i <= 3; ++i) {
-        scan(f, QStringLiteral("6902"));
-        EXPECT_EQ(f->focusWidget(), f->barcodePanel->tSptm) << i;
-    }
-    EXPECT_GE(f->entryLines()->recordCount(), 1);
+    testing_support::showActive(f);
+    ASSERT_EQ(QApplication::focusWidget(), f->barcodePanel->tSptm);
+    for (const char* code : {"6901", "6901", "6902"}) testing_support::scanAsScanner(QString::fromLatin1(code));
+    EXPECT_EQ(QApplication::focusWidget(), f->barcodePanel->tSptm);
+    EXPECT_EQ(f->entryLines()->recordCount(), 2);
+    for (const auto& [goods, units] : {std::pair{G1, 2.0}, {G2, 1.0}})
+        EXPECT_DOUBLE_EQ(num("select coalesce(sum(ls_sl), 0) from jxc_lsxssp where gl_djh=? and g_sn=?", {f->number(), goods}),
+                         units)
+            << goods.toStdString();
     f->hide();
 }
 

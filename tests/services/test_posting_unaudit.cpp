@@ -198,7 +198,8 @@ TEST_F(UnauditTest, AReceiptThatNeverMovedStockAsksNothingAboutStock) {
     expectInvariants();
 }
 
-// Receipts made against a sale go with it, with their own cash rows.
+// A receipt made against a sale keeps the sale audited while it is; taken
+// back first, it goes with the sale's un-audit, with every row it had.
 TEST_F(UnauditTest, LinkedReceiptGoesWithAllItsRows) {
     save(QStringLiteral("XS"), QStringLiteral("XS25030510001"), QStringLiteral("2025-03-05"));
     ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030510001")));
@@ -208,6 +209,8 @@ TEST_F(UnauditTest, LinkedReceiptGoesWithAllItsRows) {
          {KH, STAFF});
     ASSERT_TRUE(AuditCustomerReceipt(QStringLiteral("SK25030510001")));
     EXPECT_NEAR(num("select kh_lwje from jxc_khxx where kh_sn=?", {KH}), 0, 1e-9);
+    EXPECT_EQ(UnauditSale(QStringLiteral("XS25030510001")).kind(), Outcome::Kind::Refused);
+    ASSERT_TRUE(UnauditDocument(QStringLiteral("SK25030510001")));
     ASSERT_TRUE(UnauditSale(QStringLiteral("XS25030510001")));
     EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh like 'SK%' or gl_djh like 'XS25030510001'")), 0);
     EXPECT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ghskh=? and k_type='kh'"), {KH}), 0);

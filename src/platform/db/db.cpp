@@ -998,6 +998,7 @@ void Query::run(bool recount) {
     auto pagesOf = [&](int count) {
         auto pages = std::make_unique<PageCache>(m_conn, pageSql, QStringLiteral("select count(*)") + c.from, c.params,
                                                  m_pageRows, count);
+        pages->readAt(m_readStamp);
         QString counting;
         QVariantList countParams;
         if (countFrom(c, {}, &counting, &countParams))
@@ -1051,6 +1052,9 @@ void Query::run(bool recount) {
     }
     rs.rows.resize(qMin(int(rs.rows.size()), m_pageRows));
     pages->store(0, std::move(rs.rows));
+    // The first page and a count read after it: the state of the file
+    // before both, so that any write since is seen by the next page read.
+    pages->readAt(m_readStamp);
     rs.rows.clear();
     m_rs = std::move(rs);
     m_pages = std::move(pages);
@@ -1122,7 +1126,26 @@ void Query::setResult(const ResultSet& rs) {
 int Query::rowTotal() const {
     finishPageBeside();
     if (m_pages && !m_pages->counted()) awaitCount();
-    return m_pages ? m_pages->count() : int(m_rs.rows.size());
+    if (!m_pages) return int(m_rs.rows.size());
+    const int count = m_pages->count();
+    tellIfPagesMoved();
+    return count;
+}
+
+void Query::tellIfPagesMoved() const {
+    if (!m_pages || !m_pages->moved()) return;
+    // Rows shown from before another write were dropped: what shows them
+    // reads them again, when the event loop next runs (not inside the
+    // paint or the walk that read the page).
+    auto* self = const_cast<Query*>(this);
+    QTimer::singleShot(0, self, [self, round = m_countRound] {
+        if (round != self->m_countRound || !self->m_pages || self->m_state == State::Inactive) return;
+        self->m_countedFigures = {};
+        const int rows = self->rowTotal();
+        if (self->m_pos >= rows) self->m_pos = rows - 1;
+        emit self->rowsChanged();
+        emit self->cursorMoved(self->m_pos);
+    });
 }
 
 int Query::recordCount() const { return rowTotal(); }
@@ -1223,7 +1246,7 @@ void Query::countBeside() {
             // from unless something was written since: then counted here.
             const bool sameRows = !stamp.isEmpty() && m_conn->dataStamp() == stamp;
             if (!outcome->failed && sameRows && !m_pages->counted() && outcome->row.size() > figures.size()) {
-                m_pages->setCount(outcome->row.value(figures.size()).toInt());
+                m_pages->setCountAt(outcome->row.value(figures.size()).toInt(), stamp);
                 if (!figures.isEmpty()) {
                     CountedFigures read;
                     read.figures = figures;
@@ -1256,12 +1279,17 @@ void Query::finishCount() {
         }
     }
     m_pages->count();
+    tellIfPagesMoved();
     emit rowsCounted();
 }
 
 const Row* Query::rowAt(int row) const {
     finishPageBeside();
-    if (m_pages) return m_pages->row(row);
+    if (m_pages) {
+        const Row* r = m_pages->row(row);
+        tellIfPagesMoved();
+        return r;
+    }
     return row >= 0 && row < m_rs.rows.size() ? &m_rs.rows[row] : nullptr;
 }
 
@@ -2141,10 +2169,16 @@ QVector<QVariant> Query::aggregate(const QVector<QPair<QString, Aggregate>>& fig
     // A count still to come is read with the figures: one pass over the
     // rows instead of two.
     const bool withCount = m_pages && !m_pages->counted() && !m_pages->hasReader();
+    // The count is taken when no commit fell around its read: it is then
+    // of one known state of the file, which the pages held are checked against.
+    const QByteArray before = withCount ? m_conn->dataStamp() : QByteArray();
     const Row row = figureRead(figures, withCount).run(*m_conn);
     for (int k = 0; k < figures.size(); ++k)
         if (!row.value(k).isNull()) out[k] = row.value(k);
-    if (withCount && row.size() > figures.size()) m_pages->setCount(row.value(figures.size()).toInt());
+    if (withCount && row.size() > figures.size() && m_conn->dataStamp() == before) {
+        m_pages->setCountAt(row.value(figures.size()).toInt(), before);
+        tellIfPagesMoved();
+    }
     return out;
 }
 

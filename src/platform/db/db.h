@@ -569,6 +569,9 @@ private:
                                                 bool readNow);
     int indexedSeek(int column, const QVariant& value) const;
     void recountPages();
+    // Tells (rowsChanged, on the event loop) that the pages held were
+    // dropped because the file moved since they were read.
+    void tellIfPagesMoved() const;
     // The count still to come read beside the window (countingBeside).
     void countBeside();
     void readFirstPageBeside(const QString& pageSql, const QVariantList& params);

@@ -139,8 +139,8 @@ Statement DoctorStats(const StatsFilter& f) {
         Kind k{QStringLiteral("select %1 as kind, g.id, ").arg(kind) + shown +
                    QStringLiteral(", g.gh_ys as ys, g.gh_xh, g.gl_djh"),
                from, QStringLiteral("select ") + counted, from, QString(), {}};
-        k.where = QStringLiteral(" where ") + where + QStringLiteral(" and ") + inPeriod(timeColumn, f, k.params) +
-                  equals(QStringLiteral("g.gh_ys"), f.doctor, k.params);
+        k.where = QStringLiteral(" where ") + where + QStringLiteral(" and ") + inPeriod(timeColumn, f, k.params);
+        k.where += equals(QStringLiteral("g.gh_ys"), f.doctor, k.params);
         kinds << k;
     };
     fees(1, QStringLiteral("g.gh_rq as rq, '门诊挂号' as mc, '次' as dw, g.gh_fy as dj, 1 as sl, g.gh_fy as je"),
@@ -159,8 +159,8 @@ Statement DoctorStats(const StatsFilter& f) {
         Kind k{QStringLiteral("select %1, l.id, ").arg(kind) + shown + QStringLiteral(", g.gh_ys, g.gh_xh, l.gl_djh"),
                from + (drugs ? QStringLiteral(" left join jxc_goods d on d.g_sn = l.g_sn") : QString()) + visit,
                QStringLiteral("select ") + counted, from + visit, QString(), {}};
-        k.where = QStringLiteral(" where ") + where + QStringLiteral(" and ") + inPeriod(timeColumn, f, k.params) +
-                  equals(QStringLiteral("g.gh_ys"), f.doctor, k.params);
+        k.where = QStringLiteral(" where ") + where + QStringLiteral(" and ") + inPeriod(timeColumn, f, k.params);
+        k.where += equals(QStringLiteral("g.gh_ys"), f.doctor, k.params);
         kinds << k;
     };
     const QString items = QStringLiteral("jxc_mzjcd");

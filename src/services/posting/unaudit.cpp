@@ -80,7 +80,8 @@ void restoreLastPurchase(const QString& goods) {
 
 struct Header {
     Rows row;
-    QString date, wh, party, checker, account;
+    QString date, wh, party, checker;
+    QStringList accounts;  // of the document's cash rows
 };
 
 // How a stock document's ledger row is taken back. `sign` turns gl_sl into
@@ -591,35 +592,26 @@ QString returnOfSale(const QString& sale) {
                       {sale});
 }
 
-// Party, invoice and cash rows of a party document, and the receipt and
-// payment documents made against it together with their own rows. Returns
-// the date the balances are recomputed from: the document's, or the earliest
-// linked document's when that one is older.
+// Party, invoice and cash rows of a party document, and the pending receipt
+// and payment documents made against it (an audited one keeps the document
+// from being un-audited). Returns the date the balances are recomputed from.
 QString deleteMoneyRows(const KindDef& def, const QString& no, const Header& h) {
     const QString type = unauditText(def.partyType);
-    QString fromDate = h.date;
-    QStringList accounts;  // of the linked documents; the document's own is recomputed later
-
-    const Rows linked = Sel(QStringLiteral("select gl_djh, k_rq, k_fkfs from jxc_ysyfk_dj where gl_djh2=? and gl_djh<>?"),
-                            {no, no});
-    for (int n = 0; n < linked.size(); ++n) {
-        const QString m = linked.s(n, "gl_djh");
-        if (m.isEmpty()) continue;
-        if (!linked.s(n, "k_rq").isEmpty() && linked.s(n, "k_rq") < fromDate) fromDate = linked.s(n, "k_rq");
-        const QString acc = linked.s(n, "k_fkfs");
-        if (!acc.isEmpty() && acc != h.account && !accounts.contains(acc)) accounts << acc;
-        DeleteRowsOfNumber(QStringLiteral("jxc_ysyfk"), m);
-        Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {m});
-        Exec(QStringLiteral("delete from jxc_goodslist where gl_djh2=? and g_sn='00000000'"), {m});
-    }
     Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {no});
     DeleteRowsOfNumber(QStringLiteral("jxc_ysyfk"), no);
-    RecalcArApBalances(h.party, type, fromDate);
+    RecalcArApBalances(h.party, type, h.date);
     DeleteRowsOfNumber(QStringLiteral("jxc_ysyfk_dj"), no);
     Exec(QStringLiteral("delete from jxc_fpdjb where gl_djh=?"), {no});
-    RecalcInvoiceBalances(h.party, type, fromDate);
-    for (const QString& acc : accounts) RecalcAccountBalances(acc, fromDate);
-    return fromDate;
+    RecalcInvoiceBalances(h.party, type, h.date);
+    return h.date;
+}
+
+// The audited receipt or payment made against the document ("" when none):
+// un-auditing the document would take the money it recorded with it.
+QString auditedReceiptOf(const QString& no) {
+    return ScalarText(QStringLiteral("select gl_djh from jxc_ysyfk_dj where gl_djh2=? and coalesce(k_check,0)=1 "
+                                     "and k_djlx in ('SK','FK') order by id limit 1"),
+                      {no});
 }
 
 // The audited header of the number; empty when there is none.
@@ -667,6 +659,19 @@ Outcome walkChecks(const KindDef& def, const QString& N, Header& h, QStringList*
             return refuse(QStringLiteral("单据：") + N + QStringLiteral("，已有顾客退货单：") + ret +
                           QStringLiteral("，不能取消审核！") + QStringLiteral("\r\n\r\n") +
                           QStringLiteral("请先取消审核并删除该退货单，然后再取消审核！"));
+    }
+
+    // Money received or paid against the document stays recorded: its
+    // receipt or payment is taken back first.
+    if (isPartyDoc(def.kind)) {
+        const QString receipt = auditedReceiptOf(N);
+        if (!receipt.isEmpty()) {
+            const QString word = receipt.startsWith(QLatin1String("FK"), Qt::CaseInsensitive) ? QStringLiteral("付款单")
+                                                                                            : QStringLiteral("收款单");
+            return refuse(QStringLiteral("单据：") + N + QStringLiteral("，已有") + word + QStringLiteral("：") + receipt +
+                          QStringLiteral("，不能取消审核！") + QStringLiteral("\r\n\r\n") + QStringLiteral("请先取消审核该") +
+                          word + QStringLiteral("，然后再取消审核！"));
+        }
     }
 
     // The audited header; only it is un-audited.
@@ -776,8 +781,15 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
         if (k == Kind::XT) extra.push_back({QStringLiteral("th_qk"), 0});
         FlipStatus(tableOf(def), headerId, N, 1, 0, extra);
 
-        if (isPartyDoc(k))
-            h.account = ScalarText(QStringLiteral("select xj_kmmc from jxc_xjyh where gl_djh=? order by id limit 1"), {N});
+        if (isPartyDoc(k)) {
+            // Every account a cash row of the document went to (a till sale
+            // books each tender to its own).
+            const Rows cash = Sel(QStringLiteral("select xj_kmmc from jxc_xjyh where gl_djh=? group by xj_kmmc "
+                                                 "order by min(id)"),
+                                  {N});
+            for (int n = 0; n < cash.size(); ++n)
+                if (!cash.s(n, "xj_kmmc").isEmpty()) h.accounts << cash.s(n, "xj_kmmc");
+        }
         const Rows touched = Sel(QStringLiteral("select distinct g_sn, ck_sn, coalesce(t_yxq,'') yxq, coalesce(t_ph,'') ph, "
                                                 "coalesce(t_scrq,'') scrq from jxc_goodslist where gl_djh=? "
                                                 "and g_sn<>'00000000'"),
@@ -839,8 +851,8 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
         if (k == Kind::XS && IsTrue(cs_cs008)) PassOrderProgress(Pass::TakeBack, Side::Sales, N);
         if (isPartyDoc(k)) {
             RefreshMonthTotals(h.wh, h.date);
-            // From the earliest date a deleted cash row of the account had.
-            if (!h.account.isEmpty()) RecalcAccountBalances(h.account, moneyFrom);
+            // From the document's date, the date of every cash row it had.
+            for (const QString& account : h.accounts) RecalcAccountBalances(account, moneyFrom);
         }
         if (k == Kind::CJ) posting_steps::MarkPurchasePlanLines(N, QStringLiteral("0"));
         WriteLog(unauditText(def.logText) + N);
