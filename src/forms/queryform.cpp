@@ -164,6 +164,9 @@ QueryView* QueryFormBase::addView(QBoxLayout* into, QWidget* parent, const QStri
             ApplyPriceFormatToColumn(col);
             if (c.sum) ApplyAmountFormatToFooter(col);
             break;
+        case Kind::Rate:
+            col->setDisplayFormat(QStringLiteral("0.00"));
+            break;
         case Kind::Check:
             col->setCheckBox(true);
             break;

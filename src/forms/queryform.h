@@ -148,8 +148,9 @@ public:
     static Tool stretch() { return Tool{}; }
 
     // What a column shows: text, a quantity, a price or an amount (the
-    // system's display formats), a check box.
-    enum class Kind { Text, Qty, Price, Amount, Check };
+    // system's display formats), a rate in per cent (two decimals, no
+    // currency sign: a gross margin of 43.88 %), a check box.
+    enum class Kind { Text, Qty, Price, Amount, Rate, Check };
     struct Column {
         QString field;
         QString caption;

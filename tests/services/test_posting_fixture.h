@@ -322,7 +322,36 @@ protected:
     }
 
     // ------------------------------------------------------------ invariants
+    // The newest month row of each warehouse holds its stock rows summed:
+    // quantity and value (kc_sl x kc_cbj). Every posting keeps it; it runs
+    // after every test of these fixtures (TearDown) and in
+    // expectInvariants. A test that sets stock rows by hand outside every
+    // posting turns it off (monthRowsFollowStock = false).
+    static void expectMonthRowsFollowStock() {
+        const db::ResultSet rs = MainDb()->select(
+            QStringLiteral("select j.ck_sn, j.js_rq, coalesce(j.js_sl,0), coalesce(j.js_zje,0), "
+                           "(select coalesce(sum(k.kc_sl),0) from jxc_kcsp k where k.ck_sn=j.ck_sn), "
+                           "(select coalesce(sum(coalesce(k.kc_sl,0)*coalesce(k.kc_cbj,0)),0) from jxc_kcsp k "
+                           "where k.ck_sn=j.ck_sn) from jxc_kcjs j "
+                           "where j.js_rq=(select max(x.js_rq) from jxc_kcjs x where x.ck_sn=j.ck_sn)"),
+            {});
+        for (const auto& r : rs.rows) {
+            const std::string at = r[0].toString().toStdString() + " " + r[1].toString().toStdString();
+            EXPECT_NEAR(r[2].toDouble(), r[4].toDouble(), 1e-6) << "month row quantity of " << at;
+            EXPECT_NEAR(r[3].toDouble(), r[5].toDouble(), 1e-6) << "month row value of " << at;
+        }
+    }
+    bool monthRowsFollowStock = true;
+    void TearDown() override {
+        if (monthRowsFollowStock && !HasFatalFailure()) {
+            SCOPED_TRACE("after the test");
+            expectMonthRowsFollowStock();
+        }
+        testing_support::OperatorFixture::TearDown();
+    }
+
     static void expectInvariants() {
+        expectMonthRowsFollowStock();
         // Stock rows against the ledger and the batches.
         const db::ResultSet st = MainDb()->select(
             QStringLiteral("select g_sn, ck_sn, kc_sl, kc_cbj from jxc_kcsp where g_sn<>'00000000'"), {});

@@ -55,6 +55,16 @@ void posting_steps::AuditSale(const QString& no) {
     const QString wh = h.s(0, "ck_sn");
     const QString account = h.s(0, "ls_kmmc");
     const double paid = h.d(0, "ls_sfje");
+    // The sale of a loan sold to the customer (its borrow named in gl_djh2)
+    // stands only beside its internal return: with that return taken back
+    // the loan is open again, and the sale would sell the goods a second time.
+    const QString borrowNo = h.s(0, "gl_djh2");
+    if (!borrowNo.isEmpty() &&
+        Scalar(QStringLiteral("select 1 from jxc_khjh where gl_djh=? and coalesce(jh_flag,'jh')='jh' limit 1"), {borrowNo})
+            .isValid() &&
+        !Scalar(QStringLiteral("select 1 from jxc_khjhsp where xs_djh=? and jh_flag='销售' limit 1"), {no}).isValid())
+        throw Refused(Outcome::refused(QStringLiteral("销售单：") + no + QStringLiteral("是借货转销售产生的，对应的还货单已取消审核，") +
+                                       QStringLiteral("\r\n\r\n") + QStringLiteral("不能再审核，请删除该销售单！")));
 
     IncEmployeeSalesCount(h.s(0, "u_sn"));
     postSalesCash(no, date, QStringLiteral("商品销售"), paid, h.i(0, "ls_dhbz") == 1, false, h, account,

@@ -67,12 +67,6 @@ bool isPartyDoc(Kind k) { return k == Kind::CJ || k == Kind::CT || k == Kind::XS
 
 // ------------------------------------------------------------- line effects
 
-void moveMonth(const QString& wh, const QString& rowDate, double dQty, double dValue) {
-    Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
-                        "where ck_sn=? and js_rq=?"),
-         {dQty, dValue, wh, rowDate.left(7)});
-}
-
 // The last purchase price and supplier of a goods item follow its latest
 // remaining purchase receipt.
 void restoreLastPurchase(const QString& goods) {
@@ -274,38 +268,6 @@ bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUn
                      QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+r.d from r where r.k=? and "
                                     "jxc_goods.g_sn=r.g_sn"),
                  {no, round});
-
-    // The month rows: the rows' figures added one after the other.
-    struct MonthBack {
-        QString wh;
-        double qty = 0, value = 0;
-        int rows = 0;  // month rows of the warehouse; one is written once at the end
-    };
-    QVector<MonthBack> months;
-    for (int n = 0; n < r.size(); ++n) {
-        const QString wh = r.s(n, "ck_sn");
-        const double d = u.sign * r.d(n, "gl_sl"), dv = u.sign * r.d(n, "gl_zje");
-        MonthBack* m = nullptr;
-        for (MonthBack& x : months)
-            if (x.wh == wh) m = &x;
-        if (!m) {
-            const Rows j = Sel(QStringLiteral("select js_sl, js_zje from jxc_kcjs where ck_sn=? and js_rq=? limit 2"),
-                               {wh, date.left(7)});
-            months.push_back({wh, j.size() == 1 ? j.d(0, "js_sl") : 0.0, j.size() == 1 ? j.d(0, "js_zje") : 0.0,
-                              int(j.size())});
-            m = &months.back();
-        }
-        if (m->rows == 1) {
-            m->qty += d;
-            m->value += dv;
-        } else if (m->rows > 1) {
-            moveMonth(wh, date, d, dv);
-        }
-    }
-    for (const MonthBack& m : months)
-        if (m.rows == 1)
-            Exec(QStringLiteral("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?"),
-                 {m.qty, m.value, m.wh, date.left(7)});
 
     const QString byBatch = ranked.arg(QStringLiteral("g_sn, ck_sn, coalesce(t_yxq,''), coalesce(t_ph,''), "
                                                       "coalesce(t_scrq,'')"),
@@ -532,7 +494,6 @@ void reverseLines(const KindDef& def, const QString& no, const Header& h, HeldRo
             if (u.goodsQty) MoveGoodsStock(g, d);
             if ((u.cost == StockUndo::CostWhenIn && q > 0) || (u.cost == StockUndo::CostWhenOut && q < 0))
                 SetGoodsAverage(g, price);
-            moveMonth(wh, r.s(n, "gl_kdrq"), d, u.sign * r.d(n, "gl_zje"));
             if (!u.walkFirst) DropLedgerRow(id);
             MoveRowBatch(r, n, g, wh, d);
             if (def.kind != Kind::HH) continue;
@@ -730,16 +691,20 @@ Outcome walkChecks(const KindDef& def, const QString& N, Header& h, QStringList*
             .isValid())
         return refuse(QStringLiteral("借货单：") + N + QStringLiteral("已经有还货或借转销售的记录，不能取消审核！") +
                       QStringLiteral("\r\n\r\n") + QStringLiteral("请先取消审核对应的还货单！"));
-    // A loan sold to the customer reopens only once its sale is taken back.
+    // A loan sold to the customer reopens only once its sale is gone: taken
+    // back and deleted. A sale left pending could be audited again after the
+    // line reopened and was sold a second time.
     if (def.kind == Kind::HH) {
-        const QString sale = ScalarText(QStringLiteral("select s.gl_djh from jxc_khjhsp l join jxc_lsxsd s on "
-                                                       "s.gl_djh=l.xs_djh where l.gl_djh=? and coalesce(s.ls_status,0)=1 "
-                                                       "order by l.id limit 1"),
-                                        {N});
-        if (!sale.isEmpty())
-            return refuse(QStringLiteral("还货单：") + N + QStringLiteral("是借货转销售产生的，对应的销售单：") + sale +
-                          QStringLiteral("已审核，") + QStringLiteral("\r\n\r\n") +
-                          QStringLiteral("请先取消审核该销售单！"));
+        const Rows sale = Sel(QStringLiteral("select s.gl_djh, coalesce(s.ls_status,0) st from jxc_khjhsp l join jxc_lsxsd s "
+                                             "on s.gl_djh=l.xs_djh where l.gl_djh=? order by s.ls_status desc, l.id limit 1"),
+                              {N});
+        if (!sale.empty())
+            return refuse(QStringLiteral("还货单：") + N + QStringLiteral("是借货转销售产生的，对应的销售单：") +
+                          sale.s(0, "gl_djh") +
+                          (sale.i(0, "st") == 1 ? QStringLiteral("已审核，") + QStringLiteral("\r\n\r\n") +
+                                                      QStringLiteral("请先取消审核并删除该销售单！")
+                                                : QStringLiteral("未审核，") + QStringLiteral("\r\n\r\n") +
+                                                      QStringLiteral("请先删除该销售单！")));
     }
     h.date = h.row.s(0, def.date);
     if (isPartyDoc(def.kind)) {
@@ -832,6 +797,14 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
         HeldRows held;
         reverseLines(def, N, h, held);
         dropEmptyRows(touched, held);
+        // The month rows of a stock document's warehouses follow their stock
+        // rows back (a trading document's follow with its money below).
+        if (!isPartyDoc(k)) {
+            QStringList warehouses;
+            for (int n = 0; n < touched.size(); ++n)
+                if (!warehouses.contains(touched.s(n, "ck_sn"))) warehouses << touched.s(n, "ck_sn");
+            for (const QString& wh : warehouses) RefreshMonthTotals(wh, h.date);
+        }
         // The tie of a stocktake's lines to its ledger rows, set by the audit.
         if (k == Kind::PD) Exec(QStringLiteral("update jxc_kcpdsp set id2=null where gl_djh=?"), {N});
         QString moneyFrom = h.date;  // set by the deletion of the money rows
