@@ -72,6 +72,7 @@ AuditConfirmDialog::AuditConfirmDialog(QWidget* parent, const DocumentKind& kind
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
     comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     comJsfs->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);  // the choice shown whole
+    fillSettlements();  // here too, so that the dialog's first size makes room for them
     g->addWidget(comJsfs, 4, 3);
     m_accountCaption = new QLabel(family.accountCaption, box);
     g->addWidget(m_accountCaption, 5, 0);
@@ -93,6 +94,12 @@ AuditConfirmDialog::AuditConfirmDialog(QWidget* parent, const DocumentKind& kind
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void AuditConfirmDialog::fillSettlements() {
+    comJsfs->clear();
+    if (m_family.settlementList) FillSettlementCombo(comJsfs, m_kind.settlementKind);
+    else comJsfs->addItem(m_family.fixedSettlement);
+}
+
 bool AuditConfirmDialog::confirm(const DocTarget& target) {
     m_target = target;
     m_audited = false;
@@ -109,9 +116,7 @@ void AuditConfirmDialog::FormActivate() {
     tnote->clear();
     FillCodedCombo(comKmmc, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
                    QStringLiteral("id"));
-    comJsfs->clear();
-    if (m_family.settlementList) FillSettlementCombo(comJsfs, m_kind.settlementKind);
-    else comJsfs->addItem(m_family.fixedSettlement);
+    fillSettlements();
     const EntryTables& t = *EntryTablesOf(m_kind.code);
     const db::ResultSet rs = MainDb()->select(
         QStringLiteral("select h.*, p.%1 pname, c.ck_name, u.u_name from %2 h left join %3 p on p.%4=h.%4 "
