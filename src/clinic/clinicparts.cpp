@@ -90,9 +90,10 @@ void FillAccountBox(QComboBox* box, bool withBalance) {
     box->setCurrentIndex(box->count() ? 0 : -1);
 }
 
-QLabel* Caption(const QString& text, QWidget* parent) {
+QLabel* Caption(const QString& text, QWidget* parent, QWidget* buddy) {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setBuddy(buddy);
     return l;
 }
 

@@ -67,7 +67,7 @@ QString ChosenDoctor(const QComboBox* box);
 void FillAccountBox(QComboBox* box, bool withBalance);
 
 // A caption at the right of its cell ("姓名：").
-QLabel* Caption(const QString& text, QWidget* parent);
+QLabel* Caption(const QString& text, QWidget* parent, QWidget* buddy = nullptr);
 // A box of fixed choices ("男", "女"), the first chosen.
 QComboBox* ChoiceBox(QWidget* parent, const QString& name, const QStringList& items);
 // A box of clinic parameters that also takes typed text (`maxLength`

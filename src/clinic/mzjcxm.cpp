@@ -5,10 +5,10 @@
 #include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/numberfield.h"
 #include "services/clinic/examitems.h"
 #include "services/core/formats.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,7 +98,6 @@ TF_Mzjcxm_Sele::TF_Mzjcxm_Sele(QWidget* parent)
     tname->setMinimumWidth(260);
     addField(g, 1, 0, QStringLiteral("项目名称："), tname);
     tdj = forms::MakePriceEdit(this, QStringLiteral("tdj"));
-    forms::TakeMinusSign(tdj);
     addField(g, 2, 0, QStringLiteral("单价："), tdj);
     tdw = MakeLineEdit(this, QStringLiteral("tdw"), 16);
     addField(g, 3, 0, QStringLiteral("单位："), tdw);
@@ -120,7 +119,7 @@ TF_Mzjcxm_Sele::TF_Mzjcxm_Sele(QWidget* parent)
 void TF_Mzjcxm_Sele::onLoaded() { tbh->setFocus(); }
 
 void TF_Mzjcxm_Sele::btnOK2Click() {
-    if (!forms::CheckPricesNotNegative({tdj})) return;
+    if (!ui::ReadNumberEdits({tdj})) return;
     clinic::ExamItem it;
     it.id = isModi() ? key().toLongLong() : 0;
     it.number = tbh->text();

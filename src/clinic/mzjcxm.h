@@ -8,7 +8,10 @@
 #include "forms/importwizard.h"
 #include "forms/listform.h"
 
-class QDoubleSpinBox;
+namespace ui {
+class NumberEdit;
+}
+
 
 class TF_Mzjcxm : public ListFormBase {
     Q_OBJECT
@@ -40,7 +43,7 @@ public:
     explicit TF_Mzjcxm_Sele(QWidget* parent = nullptr);
     QLineEdit* tbh = nullptr;
     QLineEdit* tname = nullptr;
-    QDoubleSpinBox* tdj = nullptr;
+    ui::NumberEdit* tdj = nullptr;
     QLineEdit* tdw = nullptr;
     QLineEdit* tnote = nullptr;
     void btnOK2Click();

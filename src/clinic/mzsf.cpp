@@ -7,11 +7,11 @@
 #include "forms/outcomebox.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/formats.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -435,7 +435,7 @@ BalanceDialog::BalanceDialog(QWidget* parent, const QString& objectName, const Q
     auto* g = new QGridLayout;
     tje = forms::MakePriceEdit(this, QStringLiteral("tje"));
     tje->setMaximum(999999.99);  // nine characters
-    g->addWidget(clinic_ui::Caption(amountCaption, this), 0, 0);
+    g->addWidget(clinic_ui::Caption(amountCaption, this, tje), 0, 0);
     g->addWidget(tje, 0, 1);
     comFs = new QComboBox(this);
     comFs->setObjectName(QStringLiteral("comFs"));
@@ -477,6 +477,7 @@ void BalanceDialog::FormActivate() {
 }
 
 void BalanceDialog::btnSaveClick() {
+    if (!ui::ReadNumberEdits({tje})) return;
     QString number;
     const Outcome o = save(tje->value(), CurrentComboCode(comFs, QString()), &number);
     if (!o) {

@@ -12,7 +12,10 @@
 #include "platform/db/db.h"
 #include "services/clinic/charges.h"
 
-class QDoubleSpinBox;
+namespace ui {
+class NumberEdit;
+}
+
 
 namespace ui {
 class DataGrid;
@@ -95,7 +98,7 @@ class BalanceDialog : public clinic_ui::ClinicDialog {
 public:
     clinic_ui::InfoPanel* patient = nullptr;
     clinic_ui::InfoPanel* account = nullptr;
-    QDoubleSpinBox* tje = nullptr;
+    ui::NumberEdit* tje = nullptr;
     QComboBox* comFs = nullptr;
     ui::DataGrid* cxGrid = nullptr;
     QPushButton* btnSave = nullptr;

@@ -5,12 +5,12 @@
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,11 +61,10 @@ DrugLineDialog::DrugLineDialog(QWidget* parent, const QString& objectName, const
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(8);
     tdj = forms::MakePriceEdit(this, QStringLiteral("tdj"));
-    forms::TakeMinusSign(tdj);
-    g->addWidget(clinic_ui::Caption(QStringLiteral("单价："), this), 0, 0);
+    g->addWidget(clinic_ui::Caption(QStringLiteral("单价："), this, tdj), 0, 0);
     g->addWidget(tdj, 0, 1);
     tsl = forms::MakeNumberEdit(this, QStringLiteral("tsl"), QtyDecimals, 999999999);
-    g->addWidget(clinic_ui::Caption(QStringLiteral("数量："), this), 0, 2);
+    g->addWidget(clinic_ui::Caption(QStringLiteral("数量："), this, tsl), 0, 2);
     g->addWidget(tsl, 0, 3);
     tdcyl = MakeLineEdit(this, QStringLiteral("tdcyl"), 8);
     g->addWidget(clinic_ui::Caption(QStringLiteral("单次用量："), this), 1, 0);
@@ -138,7 +137,7 @@ void DrugLineDialog::FormActivate() {
 }
 
 void DrugLineDialog::btnOKClick() {
-    if (!forms::CheckPricesNotNegative({tdj})) return;
+    if (!ui::ReadNumberEdits({tdj, tsl})) return;
     clinic::DrugLineInput in = m_line;
     in.price = tdj->value();
     in.quantity = tsl->value();
@@ -176,7 +175,7 @@ TF_Mzzd_HzModi::TF_Mzzd_HzModi(QWidget* parent) : ClinicDialog(parent) {
     int row = 0;
     int col = 0;
     auto add = [&](const QString& caption, QWidget* w) {
-        g->addWidget(clinic_ui::Caption(caption, this), row, col);
+        g->addWidget(clinic_ui::Caption(caption, this, w), row, col);
         g->addWidget(w, row, col + 1);
         col = col == 0 ? 2 : 0;
         if (col == 0) ++row;
@@ -256,6 +255,7 @@ void TF_Mzzd_HzModi::FormActivate() {
 }
 
 void TF_Mzzd_HzModi::btnSaveClick() {
+    if (!ui::ReadNumberEdits({tsg, ttz})) return;
     clinic::PatientRecord p;
     p.name = tname->text();
     p.card = tcard->text();

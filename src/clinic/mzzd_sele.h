@@ -15,16 +15,19 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
+
+namespace ui {
+class NumberEdit;
+}
 
 class DrugLineDialog : public clinic_ui::ClinicDialog {
     Q_OBJECT
 public:
     clinic_ui::InfoPanel* goods = nullptr;
-    QDoubleSpinBox* tdj = nullptr;
-    QDoubleSpinBox* tsl = nullptr;
+    ui::NumberEdit* tdj = nullptr;
+    ui::NumberEdit* tsl = nullptr;
     QLineEdit* tdcyl = nullptr;
     QComboBox* comYf = nullptr;
     QComboBox* comPl = nullptr;
@@ -71,8 +74,8 @@ public:
     QDateEdit* tbirthday = nullptr;
     QLineEdit* ttele = nullptr;
     QComboBox* comSex = nullptr;
-    QDoubleSpinBox* tsg = nullptr;
-    QDoubleSpinBox* ttz = nullptr;
+    ui::NumberEdit* tsg = nullptr;
+    ui::NumberEdit* ttz = nullptr;
     QLineEdit* tjg = nullptr;
     QComboBox* comHf = nullptr;
     QComboBox* comSy = nullptr;

@@ -91,7 +91,7 @@ bool Right::allowed() const {
 
 bool FieldsAreAmounts(std::initializer_list<QLineEdit*> fields) {
     for (QLineEdit* e : fields) {
-        const QString caption = forms::CaptionOf(e);
+        const QString caption = ui::FieldCaption(e);
         double v = 0;
         if (!ui::ReadNumberField(e, caption.isEmpty() ? QStringLiteral("金额") : caption, forms::AmountRule(), &v))
             return false;

@@ -41,7 +41,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
-class QDoubleSpinBox;
 
 namespace ui {
 class DataGrid;

@@ -9,10 +9,10 @@
 #include "platform/os/clock.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
+#include "platform/ui/numberfield.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -199,6 +199,7 @@ void InvoiceRowEditor::openModify(qint64 rowId) {
 void InvoiceRowEditor::dateCgChange() { ldjh->setText(finance::NextOwnInvoiceNo(side(), os::dateText(dateCg->date()))); }
 
 void InvoiceRowEditor::btnOKClick() {
+    if (!ui::ReadNumberEdits({tje})) return;
     finance::OwnInvoice e{m_party, lname->text(), os::dateText(dateCg->date()), tfpno->text(), handlerCode(),
                           tnote->text(), tje->value()};
     if (m_rowId == 0) {
@@ -251,6 +252,7 @@ void InvoiceRegistrationDialog::openFor(qint64 rowId, const QString& listedNo) {
 }
 
 void InvoiceRegistrationDialog::btnOKClick() {
+    if (!ui::ReadNumberEdits({tje})) return;
     const Outcome o = finance::RegisterInvoice(
         side(), m_rowId, m_no,
         {tfpno->text(), os::dateText(dateCg->date()), handlerCode(), tnote->text(), lname->text(), tje->value()});

@@ -15,11 +15,14 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace ui {
+class NumberEdit;
+}
 
 // The fields both invoice dialogs show.
 class InvoiceDialogBase : public ui::BaseDialog {
@@ -34,7 +37,7 @@ public:
     QLabel* lname = nullptr;         // after "供货商名称：" / "客户名称："
     QLabel* lyfje = nullptr;         // after "应开金额："
     QLineEdit* tfpno = nullptr;      // "发票号码："
-    QDoubleSpinBox* tje = nullptr;   // "开票金额："
+    ui::NumberEdit* tje = nullptr;   // "开票金额："
     QComboBox* comUser = nullptr;    // "经办人："
     QLineEdit* tnote = nullptr;      // "备注："
     QPushButton* btnOK = nullptr;    // "确定(F5)"

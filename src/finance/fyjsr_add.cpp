@@ -8,11 +8,11 @@
 #include "platform/os/clock.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QLineEdit>
 
 TF_Fyjsr_Add* F_Fyjsr_Add = nullptr;
@@ -111,6 +111,7 @@ void ExpenseEditor::FormActivate() {
 }
 
 bool ExpenseEditor::save(bool forPrint) {
+    if (!ui::ReadNumberEdits({tje})) return false;
     const finance::ExpenseEntry e{comFy->currentIndex() >= 0 ? comFy->currentText() : QString(),
                                   expenseComboCode(comUser),
                                   expenseComboCode(comDept),

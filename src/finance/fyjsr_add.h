@@ -13,9 +13,12 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
+
+namespace ui {
+class NumberEdit;
+}
 
 class ExpenseEditor : public finance_forms::EntryDialog {
     Q_OBJECT
@@ -26,7 +29,7 @@ public:
     QPushButton* btnFy = nullptr;     // the type list
     QComboBox* comDept = nullptr;     // "部门名称："
     QComboBox* comYhzh = nullptr;     // "付款账户：" / "收款账户："
-    QDoubleSpinBox* tje = nullptr;    // "费用金额：" / "收入金额："
+    ui::NumberEdit* tje = nullptr;    // "费用金额：" / "收入金额："
     QComboBox* comUser = nullptr;     // "经办人："
     QDateEdit* tdate = nullptr;       // "发生日期："
     QLineEdit* tnote = nullptr;       // "备注："

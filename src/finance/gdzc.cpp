@@ -7,11 +7,11 @@
 #include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/periodpreset.h"
+#include "platform/ui/numberfield.h"
 #include "services/finance/assets.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -225,6 +225,7 @@ void TF_Gdzc_Zj::tbhExit() {
 }
 
 void TF_Gdzc_Zj::btnOKClick() {
+    if (!ui::ReadNumberEdits({tje})) return;
     finance::AssetMovement m;
     m.number = tbh->text();
     m.name = tmc->text();

@@ -12,8 +12,11 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QLineEdit;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Gdzc : public forms::QueryFormBase {
     Q_OBJECT
@@ -56,7 +59,7 @@ public:
     QLineEdit* tlx = nullptr;       // "资产类别："
     QDateEdit* tdate = nullptr;     // "发生日期："
     QLineEdit* tdw = nullptr;       // "单位："
-    QDoubleSpinBox* tje = nullptr;  // "金额："
+    ui::NumberEdit* tje = nullptr;  // "金额："
     QLineEdit* tbm = nullptr;       // "使用部门："
     QLineEdit* tzjys = nullptr;     // "折旧月数："
     QLineEdit* tggxh = nullptr;     // "规格型号："

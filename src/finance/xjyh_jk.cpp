@@ -8,11 +8,11 @@
 #include "platform/os/clock.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -25,7 +25,7 @@ REGISTER_FORM(TF_Xjyh_Zz, F_Xjyh_Zz);
 
 namespace {
 
-QDoubleSpinBox* voucherAmount(QWidget* parent) { return forms::MakeAmountEdit(parent, QStringLiteral("tje")); }
+ui::NumberEdit* voucherAmount(QWidget* parent) { return forms::MakeAmountEdit(parent, QStringLiteral("tje")); }
 
 void fillVoucherAccounts(QComboBox* c) {
     FillCodedCombo(c, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"));
@@ -108,6 +108,7 @@ finance::VoucherEntry VoucherDialog::entry() const {
 }
 
 void VoucherDialog::btnOKClick() {
+    if (!ui::ReadNumberEdits({tje})) return;
     if (mode() == QLatin1String("modi")) {
         const Outcome o = finance::ModifyVoucher(key(), m_kind, entry());
         if (!o.ok()) {
@@ -125,7 +126,7 @@ void VoucherDialog::btnOKClick() {
 }
 
 void VoucherDialog::btnPrinClick() {
-    if (btnPrin->isHidden()) return;
+    if (btnPrin->isHidden() || !ui::ReadNumberEdits({tje})) return;
     const bool in = m_kind == finance::VoucherKind::Receipt;
     finance::VoucherPrint v;
     v.title = finance::VoucherTitle(in);
@@ -177,6 +178,7 @@ void TF_Xjyh_Zz::FormActivate() {
 }
 
 void TF_Xjyh_Zz::btnOKClick() {
+    if (!ui::ReadNumberEdits({tje})) return;
     const finance::VoucherSave s = finance::AddTransfer({voucherComboText(comOut), voucherComboText(comIn),
                                                          voucherComboText(comUser), tnote->text(),
                                                          os::dateText(tdate->date()), tje->value()});

@@ -13,16 +13,19 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+
+namespace ui {
+class NumberEdit;
+}
 
 // The receipt and payment dialogs: one design, the kind given.
 class VoucherDialog : public finance_forms::EntryDialog {
     Q_OBJECT
 public:
     QComboBox* comYhzh = nullptr;     // "进款账户：" / "出款账户："
-    QDoubleSpinBox* tje = nullptr;    // "进款金额：" / "出款金额："
+    ui::NumberEdit* tje = nullptr;    // "进款金额：" / "出款金额："
     QComboBox* comUser = nullptr;     // "经  办  人："
     QLineEdit* tnote = nullptr;       // "备        注："
     QDateEdit* tdate = nullptr;       // "发生日期："
@@ -57,7 +60,7 @@ public:
     explicit TF_Xjyh_Zz(QWidget* parent = nullptr);
     QComboBox* comOut = nullptr;      // "转出账户："
     QComboBox* comIn = nullptr;       // "转入账户："
-    QDoubleSpinBox* tje = nullptr;    // "出款金额："
+    ui::NumberEdit* tje = nullptr;    // "出款金额："
     QComboBox* comUser = nullptr;     // "经  办  人："
     QLineEdit* tnote = nullptr;       // "备        注："
     QDateEdit* tdate = nullptr;       // "发生日期："

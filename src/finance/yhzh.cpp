@@ -9,11 +9,11 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/rowstore.h"
 #include "services/finance/accounts.h"
 
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +134,7 @@ void TF_Yhzh_Add::onLoaded() {
 }
 
 void TF_Yhzh_Add::okPressed() {
+    if (!ui::ReadNumberEdits({tje})) return;
     finance::AccountEntry e{ttype->text(), tname->text(), tnote->text(), tje->value(), os::dateText(tdate->date())};
     QString code;
     const Outcome o = finance::AddAccount(e, &code);
@@ -157,6 +158,7 @@ void TF_Yhzh_Modi::onLoaded() {
 }
 
 void TF_Yhzh_Modi::okPressed() {
+    if (!ui::ReadNumberEdits({tje})) return;
     finance::AccountEntry e{ttype->text(), tname->text(), tnote->text(), tje->value(), {}};
     const Outcome o = finance::ModifyAccount(key().toLongLong(), e, !tje->isHidden());
     if (!o.ok()) {
@@ -200,6 +202,7 @@ void TF_Yhzh_Qcjz::openFor(qint64 accountId) {
 }
 
 void TF_Yhzh_Qcjz::btnOKClick() {
+    if (!ui::ReadNumberEdits({tje})) return;
     const Outcome o = finance::SetOpeningAmount(m_id, tje->value());
     if (!o.ok()) {
         ShowOutcome(o);

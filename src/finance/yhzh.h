@@ -9,9 +9,12 @@
 #include "forms/listform.h"
 
 class QDateEdit;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Yhzh : public ListFormBase {
     Q_OBJECT
@@ -35,7 +38,7 @@ class AccountEditor : public EditFormBase {
 public:
     QLineEdit* ttype = nullptr;        // "账户类型："
     QLineEdit* tname = nullptr;        // "账户名称："
-    QDoubleSpinBox* tje = nullptr;     // "期初余额："
+    ui::NumberEdit* tje = nullptr;     // "期初余额："
     QLineEdit* tnote = nullptr;        // "备        注："
     QLabel* lje = nullptr;
 
@@ -72,7 +75,7 @@ class TF_Yhzh_Qcjz : public ui::BaseDialog {
 public:
     explicit TF_Yhzh_Qcjz(QWidget* parent = nullptr);
     QLabel* lname = nullptr;         // the account's name after "银行账户："
-    QDoubleSpinBox* tje = nullptr;   // "期初金额："
+    ui::NumberEdit* tje = nullptr;   // "期初金额："
     QPushButton* btnOK = nullptr;    // "确定(F5)"
     QPushButton* btnExit = nullptr;  // "退出(Esc)"
 

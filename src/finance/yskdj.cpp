@@ -14,6 +14,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
 #include "services/core/lookups.h"
@@ -25,7 +26,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -247,6 +247,7 @@ bool ArApDocDialog::modify(qint64 id) {
 }
 
 void ArApDocDialog::btnOKClick() {
+    if (!ui::ReadNumberEdits({tje, tml})) return;
     finance::ArApDocInput in;
     in.id = m_id;
     in.party = m_party;

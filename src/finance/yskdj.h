@@ -11,9 +11,12 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+
+namespace ui {
+class NumberEdit;
+}
 
 namespace masterdata {
 class PartyPicker;
@@ -36,8 +39,8 @@ public:
     QLabel* lbalance = nullptr;     // "应收金额：" the partner's balance
     QLabel* ldjh = nullptr;         // "单据编号："
     QDateEdit* tdate = nullptr;     // "开单日期："
-    QDoubleSpinBox* tje = nullptr;  // the amount
-    QDoubleSpinBox* tml = nullptr;  // "抹零金额：" (receipts and payments)
+    ui::NumberEdit* tje = nullptr;  // the amount
+    ui::NumberEdit* tml = nullptr;  // "抹零金额：" (receipts and payments)
     QComboBox* comZh = nullptr;     // the account (receipts and payments)
     QComboBox* comUser = nullptr;   // "经办人："
     QLineEdit* tnote = nullptr;     // "备注："

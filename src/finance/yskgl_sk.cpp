@@ -7,13 +7,13 @@
 #include "platform/os/clock.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/posting/posting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -84,7 +84,9 @@ ArApSettleDialog::ArApSettleDialog(QWidget* parent, ArApSide side) : ui::BaseDia
     comZh = new QComboBox(this);
     comZh->setObjectName(QStringLiteral("comZh"));
     tnote = forms::MakeLineEdit(this, QStringLiteral("tnote"), 64);
-    f->addWidget(new QLabel(way + QStringLiteral("款金额："), this), 1, 0);
+    auto* amountCaption = new QLabel(way + QStringLiteral("款金额："), this);
+    amountCaption->setBuddy(tje);
+    f->addWidget(amountCaption, 1, 0);
     f->addWidget(tje, 1, 1);
     f->addWidget(new QLabel(QStringLiteral("经办人："), this), 1, 2);
     f->addWidget(comUser, 1, 3);
@@ -152,6 +154,7 @@ void ArApSettleDialog::showFigures(const finance::SettleDocumentInfo& d) {
 }
 
 void ArApSettleDialog::btnSaveClick() {
+    if (!ui::ReadNumberEdits({tje})) return;
     finance::SettleInput in;
     in.docNo = m_no;
     in.amount = tje->value();

@@ -13,9 +13,12 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+
+namespace ui {
+class NumberEdit;
+}
 
 class ArApSettleDialog : public ui::BaseDialog, public forms::FormWithArgs {
     Q_OBJECT
@@ -29,7 +32,7 @@ public:
     QLabel* lyfje = nullptr;      // owed
     QLabel* lsfje = nullptr;      // paid on the document
     QLabel* lhkje = nullptr;      // received back so far
-    QDoubleSpinBox* tje = nullptr;
+    ui::NumberEdit* tje = nullptr;
     QComboBox* comUser = nullptr;
     QComboBox* comZh = nullptr;
     QLineEdit* tnote = nullptr;

@@ -2,6 +2,7 @@
 
 #include "forms/combos.h"
 #include "platform/db/db.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/lookups.h"
 #include "services/core/sqlident.h"
 
@@ -105,6 +106,7 @@ QVariant Field::value() const {
         return s ? s->value() : 0;
     }
     case FieldKind::Number: {
+        if (auto* e = qobject_cast<const ui::NumberEdit*>(m_widget)) return e->value();
         auto* s = qobject_cast<const QDoubleSpinBox*>(m_widget);
         return s ? s->value() : 0.0;
     }
@@ -154,7 +156,8 @@ void Field::show(const QVariant& v) const {
         if (auto* s = qobject_cast<QSpinBox*>(m_widget)) s->setValue(int(numberOf(v)));
         break;
     case FieldKind::Number:
-        if (auto* s = qobject_cast<QDoubleSpinBox*>(m_widget)) s->setValue(numberOf(v));
+        if (auto* e = qobject_cast<ui::NumberEdit*>(m_widget)) e->setValue(numberOf(v));
+        else if (auto* s = qobject_cast<QDoubleSpinBox*>(m_widget)) s->setValue(numberOf(v));
         break;
     case FieldKind::Date:
         if (auto* d = qobject_cast<QDateEdit*>(m_widget)) {
@@ -209,6 +212,10 @@ ColumnValues Binding::values(const QString& table) const {
 }
 
 Binding::Failure Binding::check(const QVariant& id) const {
+    // Figures first: what a number field holds is read as typed.
+    for (const Field& f : m_fields)
+        if (auto* e = qobject_cast<const ui::NumberEdit*>(f.widget()); e && e->isEnabled())
+            if (const QString why = e->refusal(); !why.isEmpty()) return Failure{f.widget(), why};
     for (const Field& f : m_fields)
         if (!f.requiredMessage().isEmpty() && emptyValue(f.value())) return Failure{f.widget(), f.requiredMessage()};
     for (const Field& f : m_fields) {

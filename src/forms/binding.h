@@ -32,7 +32,7 @@ enum class FieldKind {
     ComboText,  // the text of the chosen combo item
     Bit,        // a check box: 1 / 0
     Int,        // a spin box
-    Number,     // a decimal spin box
+    Number,     // a number field (ui::NumberEdit) or a decimal spin box
     Date,       // a date edit, "yyyy-MM-dd"
     Custom,     // read and written by the field's own get/set
 };
@@ -115,9 +115,10 @@ public:
     ColumnValues values(const QString& table = {}) const;
 
     // The first check of a save that fails: its control and message; none
-    // when every check passes. The required values come first, then the
-    // fields' own checks, then the uniqueness checks (which ask the
-    // database), each in binding order. `id` is the row being modified
+    // when every check passes. The figures of number fields (ui::NumberEdit,
+    // read as typed and refused naming the field) come first, then the
+    // required values, then the fields' own checks, then the uniqueness
+    // checks (which ask the database), each in binding order. `id` is the row being modified
     // (empty when adding), left out of the uniqueness checks.
     struct Failure {
         QWidget* widget = nullptr;

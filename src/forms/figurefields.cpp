@@ -1,6 +1,8 @@
 #include "forms/figurefields.h"
 
 #include "platform/ui/askdefault.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/figures.h"
 
@@ -18,6 +20,22 @@ numbers::FigureRule AmountRule(bool negative) {
 }
 
 numbers::FigureRule RateRule(bool negative) { return {4, negative, true, true}; }
+
+bool ReadFigureFields(const QList<FigureField>& fields) {
+    for (const FigureField& f : fields)
+        if (!ui::ReadNumberField(f.edit, ui::FieldCaption(f.edit), f.rule, f.value)) return false;
+    return true;
+}
+
+bool RefuseNegativeFigures(const QList<FigureField>& fields) {
+    for (const FigureField& f : fields) {
+        if (*f.value >= 0) continue;
+        ui::Info(ui::FieldCaption(f.edit) + QStringLiteral("不能为负数！"));
+        if (f.edit->isVisible()) f.edit->setFocus();
+        return false;
+    }
+    return true;
+}
 
 bool UnusualQuantityConfirmed(double qty, const QString& caption) {
     if (!figures::UnusualQuantity(qty)) return true;

@@ -6,7 +6,10 @@
 
 #include "platform/format/typednumber.h"
 
+#include <QList>
 #include <QString>
+
+class QLineEdit;
 
 namespace forms {
 
@@ -18,6 +21,20 @@ numbers::FigureRule QuantityRule(bool negative = false);
 numbers::FigureRule PriceRule(bool negative = false);
 numbers::FigureRule AmountRule(bool negative = true);
 numbers::FigureRule RateRule(bool negative = false);
+
+// A figure field of a line editor: read by its rule into `*value`, named by
+// its caption (the buddy label's, ui::FieldCaption).
+struct FigureField {
+    QLineEdit* edit = nullptr;
+    numbers::FigureRule rule;
+    double* value = nullptr;
+};
+// Reads every field in turn (ui::ReadNumberField); false at the first
+// refused one, which is told and focused.
+bool ReadFigureFields(const QList<FigureField>& fields);
+// The first field whose value is below zero is refused, "<caption>不能为负数！",
+// and focused (when shown); false then.
+bool RefuseNegativeFigures(const QList<FigureField>& fields);
 
 // Asks before a quantity of a million or more is taken, No the default
 // (figures::UnusualQuantity): "<caption>“N”超过一百万，可能是把条码输入了数量栏。

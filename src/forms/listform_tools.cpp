@@ -3,7 +3,6 @@
 #include <QBoxLayout>
 #include <QDateEdit>
 #include <QDialog>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/periodpreset.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 
 namespace forms {
@@ -164,62 +164,27 @@ QLabel* MakeNote(QWidget* parent, const QString& text) {
     return l;
 }
 
-QDoubleSpinBox* MakeNumberEdit(QWidget* parent, const QString& objectName, int decimals, double maximum) {
-    auto* e = new QDoubleSpinBox(parent);
+ui::NumberEdit* MakeNumberEdit(QWidget* parent, const QString& objectName, int decimals, double maximum) {
+    auto* e = new ui::NumberEdit(parent);
     e->setObjectName(objectName);
-    e->setDecimals(decimals);
     e->setRange(0, maximum);
-    e->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setDecimals(decimals);
     return e;
 }
 
-QDoubleSpinBox* MakePriceEdit(QWidget* parent, const QString& objectName) {
-    QDoubleSpinBox* e = MakeNumberEdit(parent, objectName, 2, 99999999.99);
+ui::NumberEdit* MakePriceEdit(QWidget* parent, const QString& objectName) {
+    ui::NumberEdit* e = MakeNumberEdit(parent, objectName, 2, 99999999.99);
     ApplyPriceFormatToEdit(e);
-    e->setPrefix(cs_hbfh.isEmpty() ? QString() : cs_hbfh);
+    e->setPrefix(cs_hbfh);
     return e;
 }
 
-QDoubleSpinBox* MakeAmountEdit(QWidget* parent, const QString& objectName) {
-    QDoubleSpinBox* e = MakeNumberEdit(parent, objectName, 2, 9999999999.99);
+ui::NumberEdit* MakeAmountEdit(QWidget* parent, const QString& objectName) {
+    ui::NumberEdit* e = MakeNumberEdit(parent, objectName, 2, 9999999999.99);
     e->setMinimum(-9999999999.99);
     ApplyPriceFormatToEdit(e);
-    e->setPrefix(cs_hbfh.isEmpty() ? QString() : cs_hbfh);
+    e->setPrefix(cs_hbfh);
     return e;
-}
-
-QString CaptionOf(const QWidget* field) {
-    if (!field || !field->parentWidget()) return {};
-    const QString colon = QStringLiteral("：");
-    for (const QLabel* l : field->parentWidget()->findChildren<QLabel*>()) {
-        if (l->buddy() != field) continue;
-        QString t = l->text().trimmed();
-        if (!t.endsWith(colon) && !t.endsWith(QLatin1Char(':'))) continue;
-        t.chop(1);
-        t.remove(QLatin1Char(' '));
-        return t;
-    }
-    return {};
-}
-
-void TakeMinusSign(QDoubleSpinBox* e) { e->setMinimum(-e->maximum()); }
-
-bool CheckPricesNotNegative(const QList<QDoubleSpinBox*>& fields) {
-    for (QDoubleSpinBox* e : fields) {
-        const QString typed = e->cleanText().trimmed();
-        QString why;
-        if (typed.startsWith(QLatin1Char('-')) || e->value() < 0)
-            why = QStringLiteral("不能为负数！");
-        else if (!e->hasAcceptableInput())
-            why = QStringLiteral("必须是数字！");
-        if (why.isEmpty()) continue;
-        ui::Info(CaptionOf(e) + why);
-        e->setFocus();
-        e->selectAll();
-        return false;
-    }
-    return true;
 }
 
 void ShowNoRight(const QString& what) { ui::Info(QStringLiteral("您没有权限进行") + what); }

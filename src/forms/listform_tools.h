@@ -15,10 +15,13 @@
 class QBoxLayout;
 class QDateEdit;
 class QDialog;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
+
+namespace ui {
+class NumberEdit;
+}
 
 namespace forms {
 
@@ -66,30 +69,18 @@ QDateEdit* MakeOptionalDateEdit(QWidget* parent, const QString& objectName);
 // A note beside or under fields (what a value means), in the notes' blue.
 QLabel* MakeNote(QWidget* parent, const QString& text);
 
-// A number field without spin buttons, right-aligned: `decimals` decimals
-// from 0 up to `maximum`.
-QDoubleSpinBox* MakeNumberEdit(QWidget* parent, const QString& objectName, int decimals, double maximum);
+// A number field (ui::NumberEdit), right-aligned: `decimals` decimals from
+// 0 up to `maximum`. What is typed stays as typed; the save reads it
+// (ui::ReadNumberEdits), refusing it under the field's caption.
+ui::NumberEdit* MakeNumberEdit(QWidget* parent, const QString& objectName, int decimals, double maximum);
 // A price field: the price decimals of the settings and the currency
-// symbol in front (ApplyPriceFormatToEdit on a number field).
-QDoubleSpinBox* MakePriceEdit(QWidget* parent, const QString& objectName);
+// symbol in front (ApplyPriceFormatToEdit on a number field); a price below
+// zero is refused naming the field.
+ui::NumberEdit* MakePriceEdit(QWidget* parent, const QString& objectName);
 // An amount of money that may be negative (a voucher, an opening balance,
 // an invoiced amount): the price format of the settings, the currency
 // symbol in front, up to ten digits before the point either way.
-QDoubleSpinBox* MakeAmountEdit(QWidget* parent, const QString& objectName);
-
-// The caption of a field: the text of the label that has it as its buddy
-// and ends in a colon, without the colon ("预设进价：" -> "预设进价");
-// empty when there is none.
-QString CaptionOf(const QWidget* field);
-
-// Price fields that refuse a price below zero at the save: the field takes
-// a minus sign as typed (a spin box would drop it and keep the old value),
-// and CheckPricesNotNegative names the field.
-void TakeMinusSign(QDoubleSpinBox* e);
-// The first of `fields` holding a price below zero, or text that is no
-// number, is told with its caption ("…不能为负数！", "…必须是数字！") and
-// focused; false then. A price is saved as shown, never turned into 0.
-bool CheckPricesNotNegative(const QList<QDoubleSpinBox*>& fields);
+ui::NumberEdit* MakeAmountEdit(QWidget* parent, const QString& objectName);
 
 // "您没有权限进行" + what, titled "系统提示" with the information icon.
 void ShowNoRight(const QString& what);

@@ -252,7 +252,9 @@ void QueryFormBase::resetPeriod(const Period& p, ui::PeriodPreset preset) {
 QHBoxLayout* QueryFormBase::captioned(const QString& caption, QWidget* control) {
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
-    row->addWidget(new QLabel(caption, control->parentWidget()));
+    auto* label = new QLabel(caption, control->parentWidget());
+    label->setBuddy(control);  // a refusal of the control names it
+    row->addWidget(label);
     row->addWidget(control, 1);
     return row;
 }

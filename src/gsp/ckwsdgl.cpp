@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QTimeEdit>
 
 TF_Ckwsdgl* F_Ckwsdgl = nullptr;
@@ -103,11 +102,10 @@ TF_Ckwsdgl_Sele::TF_Ckwsdgl_Sele(QWidget* parent)
     ttime = new QTimeEdit(this);
     ttime->setObjectName(QStringLiteral("ttime"));
     ttime->setDisplayFormat(QStringLiteral("HH:mm"));
-    // A reading: a sign, digits and two decimals, six characters at most.
-    static const QRegularExpression reading(QStringLiteral("^-?\\d*\\.?\\d{0,2}$"));
+    // A reading: six characters at most, kept as typed and read at the save
+    // (a sign, digits and two decimals).
     auto readingEdit = [this](const char* name) {
         QLineEdit* e = forms::MakeLineEdit(this, QLatin1String(name), 6);
-        e->setValidator(new QRegularExpressionValidator(reading, e));
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return e;
     };
@@ -187,6 +185,12 @@ void TF_Ckwsdgl_Sele::onLoaded() {
 }
 
 void TF_Ckwsdgl_Sele::btnOKClick() {
+    // Each reading as typed, named by its field; an empty one is the save's
+    // to refuse.
+    for (const auto& [e, caption] : {std::pair{twd, "温度"}, std::pair{tsd, "湿度"}}) {
+        double v = 0;
+        if (!e->text().trimmed().isEmpty() && !ui::ReadNumberField(e, QString::fromUtf8(caption), 2, true, &v)) return;
+    }
     gsp::Reading r;
     r.warehouse = CurrentComboCode(comCk, QString());
     r.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));

@@ -14,10 +14,10 @@
 #include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -323,6 +323,7 @@ void CheckHeaderDialog::onLoaded() {
 }
 
 void CheckHeaderDialog::btnOKClick() {
+    if (!checkBinding()) return;  // the figures as typed
     qint64 id = 0;
     const Outcome o = gsp::SaveCheckHeader(m_book, {isModi() ? key().toLongLong() : 0, binding().values()}, &id);
     if (!o.ok()) {
@@ -334,9 +335,9 @@ void CheckHeaderDialog::btnOKClick() {
 
 namespace {
 
-QDoubleSpinBox* bookFigureEdit(QWidget* parent, const QString& column) {
+ui::NumberEdit* bookFigureEdit(QWidget* parent, const QString& column) {
     // Any value is kept, negative ones included.
-    QDoubleSpinBox* e = forms::MakeNumberEdit(parent, column, 2, 999999999999.99);
+    ui::NumberEdit* e = forms::MakeNumberEdit(parent, column, 2, 999999999999.99);
     e->setMinimum(-999999999999.99);
     e->setMinimumWidth(90);
     return e;
@@ -369,7 +370,7 @@ TF_Clypjcjl_Add2::TF_Clypjcjl_Add2(QWidget* parent)
                 binding().bind(e, column, forms::FieldKind::Text);
                 w = e;
             } else {
-                QDoubleSpinBox* e = bookFigureEdit(this, column);
+                ui::NumberEdit* e = bookFigureEdit(this, column);
                 figures.insert(column, e);
                 binding().bind(e, column, forms::FieldKind::Number);
                 w = e;
@@ -386,7 +387,7 @@ TF_Clypjcjl_Add2::TF_Clypjcjl_Add2(QWidget* parent)
     cg->setVerticalSpacing(6);
     int at = 0;
     for (const BookClimate& c : kBookClimate) {
-        QDoubleSpinBox* e = bookFigureEdit(this, QLatin1String(c.column));
+        ui::NumberEdit* e = bookFigureEdit(this, QLatin1String(c.column));
         figures.insert(QLatin1String(c.column), e);
         binding().bind(e, QLatin1String(c.column), forms::FieldKind::Number);
         // Temperatures in the first row, humidities in the second.

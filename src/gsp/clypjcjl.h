@@ -15,10 +15,13 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+
+namespace ui {
+class NumberEdit;
+}
 
 // ------------------------------------------------------------ the lists
 class CheckBookList : public ListFormBase {
@@ -119,7 +122,7 @@ public:
 
     QPushButton* btnTj = nullptr;  // 重新统计
     // The fields by their columns (t_yhsl ... t_lcgsd).
-    QHash<QString, QDoubleSpinBox*> figures;
+    QHash<QString, ui::NumberEdit*> figures;
     QHash<QString, QLineEdit*> qualities;
 
     // "重新统计": asked, then the recount values.

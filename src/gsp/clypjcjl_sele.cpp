@@ -5,10 +5,10 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/entryowner.h"
 #include "services/core/formats.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -146,6 +146,7 @@ bool CheckLineEditor::edit(Target what, const QString& warehouse, const gsp::Che
 }
 
 void CheckLineEditor::btnOKClick() {
+    if (!ui::ReadNumberEdits({tsl})) return;
     const double q = tsl->value();
     Outcome o;
     switch (m_what) {

@@ -7,10 +7,13 @@
 #include "platform/ui/basedialog.h"
 #include "services/gsp/checkbooks.h"
 
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace ui {
+class NumberEdit;
+}
 
 class CheckLineEditor : public ui::BaseDialog {
     Q_OBJECT
@@ -21,7 +24,7 @@ public:
 
     QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *colorname = nullptr,
            *gbz = nullptr, *gsccs = nullptr, *tkcsl = nullptr, *tph = nullptr, *tyxq = nullptr, *tscrq = nullptr;
-    QDoubleSpinBox* tsl = nullptr;  // 养护数量
+    ui::NumberEdit* tsl = nullptr;  // 养护数量
     QLineEdit* tzlzk = nullptr;     // 质量状况
     QLineEdit* tclqk = nullptr;     // 处理情况
     QPushButton* btnOK = nullptr;

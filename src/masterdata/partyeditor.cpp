@@ -5,12 +5,12 @@
 #include "forms/outcomebox.h"
 #include "masterdata/partyforms.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/lookups.h"
 #include "services/core/rowstore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

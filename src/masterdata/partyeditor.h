@@ -12,11 +12,14 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace ui {
+class NumberEdit;
+}
 
 namespace masterdata {
 class RegionPicker;
@@ -32,7 +35,7 @@ public:
     QPushButton* btnZone = nullptr;
     QLineEdit* tlxr = nullptr;
     QLineEdit* ttele = nullptr;
-    QDoubleSpinBox* tlwje = nullptr;
+    ui::NumberEdit* tlwje = nullptr;
     QCheckBox* chkDefault = nullptr;
     QCheckBox* chkForbid = nullptr;
     QLineEdit* taddress = nullptr;

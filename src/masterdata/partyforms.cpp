@@ -2,12 +2,13 @@
 
 #include "forms/combos.h"
 #include "forms/formregistry.h"
+#include "forms/listform_tools.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 #include "services/masterdata/partners.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,15 +43,10 @@ void BindWarehouse(forms::Binding& b, QComboBox* combo, std::function<bool()> mo
         .access([combo] { return QVariant(combo->currentText()); }, [](const QVariant&) {});
 }
 
-QDoubleSpinBox* MakeMoneyEdit(QWidget* parent, const QString& objectName) {
-    auto* e = new QDoubleSpinBox(parent);
-    e->setObjectName(objectName);
-    e->setDecimals(2);
-    e->setRange(-9999999.99, 9999999.99);
+ui::NumberEdit* MakeMoneyEdit(QWidget* parent, const QString& objectName) {
+    ui::NumberEdit* e = forms::MakeNumberEdit(parent, objectName, 2, 9999999.99);
+    e->setMinimum(-9999999.99);
     e->setPrefix(QStringLiteral("￥"));
-    e->setGroupSeparatorShown(true);
-    e->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    e->setAlignment(Qt::AlignRight);
     return e;
 }
 

@@ -9,11 +9,14 @@
 #include <QString>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+
+namespace ui {
+class NumberEdit;
+}
 
 namespace masterdata {
 
@@ -32,9 +35,9 @@ bool WarehouseBindingShown();
 // first choice.
 void BindWarehouse(forms::Binding& b, QComboBox* combo, std::function<bool()> modifying);
 
-// The money edit of an opening amount: "￥" and two decimals with
-// thousands separators, up to ten digits.
-QDoubleSpinBox* MakeMoneyEdit(QWidget* parent, const QString& objectName);
+// The money field of an opening amount: "￥" and two decimals, up to ten
+// digits either way, read as typed at the save.
+ui::NumberEdit* MakeMoneyEdit(QWidget* parent, const QString& objectName);
 
 // Refuses a telephone of letters with the caption's message.
 void CheckTelephone(forms::Field& f, QLineEdit* edit, const QString& caption);

@@ -16,6 +16,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/entryowner.h"
@@ -24,7 +25,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -175,7 +175,7 @@ GoodsEditor::GoodsEditor(QWidget* parent, const QString& objectName, const QStri
     b.bind(chkDwpz, QStringLiteral("g_dwpz"), K::Bit);
     b.bind(chkJgm, QStringLiteral("g_dzjgm"), K::Bit);
     b.bind(chkCf, QStringLiteral("g_iscf"), K::Bit);
-    const std::pair<QDoubleSpinBox*, const char*> prices[] = {{tsj, "g_sj"},   {tsj1, "g_sj1"}, {tsj2, "g_sj2"},
+    const std::pair<ui::NumberEdit*, const char*> prices[] = {{tsj, "g_sj"},   {tsj1, "g_sj1"}, {tsj2, "g_sj2"},
                                                               {tsj3, "g_sj3"}, {tsj4, "g_sj4"}, {tsj5, "g_sj5"},
                                                               {tlsj, "g_lsj"}};
     for (const auto& [edit, column] : prices) b.bind(edit, QString::fromLatin1(column), K::Number).initial(0);
@@ -248,11 +248,8 @@ void GoodsEditor::buildBasicPage(QWidget* page) {
     tjj = forms::MakePriceEdit(page, QStringLiteral("tjj"));
     tsj = forms::MakePriceEdit(page, QStringLiteral("tsj"));
     tlsj = forms::MakePriceEdit(page, QStringLiteral("tlsj"));
-    QDoubleSpinBox** levels[] = {&tsj1, &tsj2, &tsj3, &tsj4, &tsj5};
+    ui::NumberEdit** levels[] = {&tsj1, &tsj2, &tsj3, &tsj4, &tsj5};
     for (int i = 0; i < 5; ++i) *levels[i] = forms::MakePriceEdit(page, QStringLiteral("tsj%1").arg(i + 1));
-    // A minus sign is taken as typed, so the save can refuse the price with
-    // its caption instead of the field dropping the sign or keeping 0.
-    for (QDoubleSpinBox* e : {tjj, tsj, tlsj, tsj1, tsj2, tsj3, tsj4, tsj5}) e->setMinimum(-e->maximum());
 
     tname->setMinimumWidth(170);  // the name is read most: it keeps its room beside the check box
     auto* nameRow = new QHBoxLayout;
@@ -306,6 +303,7 @@ void GoodsEditor::buildBasicPage(QWidget* page) {
     commission->setSpacing(6);
     commission->addWidget(new QLabel(QStringLiteral("提成比例："), page));
     commission->addWidget(comTc);
+    lblTc->setBuddy(ttc);
     commission->addWidget(lblTc);
     commission->addWidget(ttc);
     commission->addWidget(lblTcUnit);
@@ -314,11 +312,13 @@ void GoodsEditor::buildBasicPage(QWidget* page) {
     g->addLayout(commission, r++, 0, 1, 7);
     auto* limits = new QHBoxLayout;
     limits->setSpacing(6);
-    limits->addWidget(new QLabel(QStringLiteral("本药品含麻每次最多可销售："), page));
-    limits->addWidget(txzsl);
-    limits->addSpacing(12);
-    limits->addWidget(new QLabel(QStringLiteral("该药品每次最多可销售："), page));
-    limits->addWidget(txzsl2);
+    for (auto [caption, limit] : {std::pair{"本药品含麻每次最多可销售：", txzsl}, std::pair{"该药品每次最多可销售：", txzsl2}}) {
+        auto* l = new QLabel(QString::fromUtf8(caption), page);
+        l->setBuddy(limit);
+        if (limit == txzsl2) limits->addSpacing(12);
+        limits->addWidget(l);
+        limits->addWidget(limit);
+    }
     limits->addWidget(forms::MakeNote(page, QStringLiteral("0表示无限制")));
     limits->addStretch();
     g->addLayout(limits, r++, 0, 1, 7);
@@ -515,11 +515,11 @@ void GoodsEditor::onActivate() {
             for (QLabel* l : p->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
                 if (l->buddy() == w) l->setVisible(on);
     };
-    for (QDoubleSpinBox* e : {tsj1, tsj2, tsj3, tsj4, tsj5}) showWithCaption(e, levels);
+    for (ui::NumberEdit* e : {tsj1, tsj2, tsj3, tsj4, tsj5}) showWithCaption(e, levels);
     showWithCaption(tlsj, retail);
     showWithCaption(comHj, locations);
     btnHj->setVisible(locations);
-    for (QDoubleSpinBox* e : {tjj, tsj, tsj1, tsj2, tsj3, tsj4, tsj5, tlsj}) ApplyPriceFormatToEdit(e);
+    for (ui::NumberEdit* e : {tjj, tsj, tsj1, tsj2, tsj3, tsj4, tsj5, tlsj}) ApplyPriceFormatToEdit(e);
     for (int c : {3, 4, 5}) ApplyPriceFormatToColumn(cxGridDw->column(cxGridDw->columnAt(c)->fieldName()));
     for (int c = 6; c < cxGridDw->columnCount(); ++c) {
         ApplyPriceFormatToColumn(cxGridDw->columnAt(c));
@@ -746,19 +746,9 @@ bool GoodsEditor::checkRequired() {
         return false;
     if (!check(!isPlaceholder(comTym, TF_Tym::Spec().placeholder), comTym, QStringLiteral("通用名错误，请重新填写！")))
         return false;
-    // A price is saved as shown: one below zero, or one that is no number
-    // (a lone "-"), is refused instead of being saved as 0.
-    const std::pair<QDoubleSpinBox*, const char*> prices[] = {
-        {tjj, "预设进价"},   {tsj, "预设售价"},   {tlsj, "零售价"},    {tsj1, "一级批发价"},
-        {tsj2, "二级批发价"}, {tsj3, "三级批发价"}, {tsj4, "四级批发价"}, {tsj5, "五级批发价"}};
-    for (const auto& [edit, caption] : prices) {
-        const QString typed = edit->cleanText().trimmed();
-        if (!check(!typed.startsWith(QLatin1Char('-')), edit, QString::fromUtf8(caption) + QStringLiteral("不能为负数！")))
-            return false;
-        if (!check(edit->hasAcceptableInput(), edit, QString::fromUtf8(caption) + QStringLiteral("必须是数字！")))
-            return false;
-    }
-    return true;
+    // Prices and limits are saved as typed: one below zero, or one that is
+    // no figure, is refused naming its field instead of being saved as 0.
+    return ui::ReadNumberEdits({tjj, tsj, tlsj, tsj1, tsj2, tsj3, tsj4, tsj5, ttc, txzsl, txzsl2});
 }
 
 bool GoodsEditor::checkPicture() {

@@ -17,7 +17,6 @@
 class GoodsClassTree;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -26,6 +25,10 @@ class QMenu;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
+
+namespace ui {
+class NumberEdit;
+}
 struct LookupSpec;
 
 namespace ui {
@@ -50,14 +53,14 @@ public:
     QComboBox* comTym = nullptr;
     QLineEdit* tpzwh = nullptr;
     QSpinBox* tzdkc = nullptr;
-    QDoubleSpinBox* tjj = nullptr;
+    ui::NumberEdit* tjj = nullptr;
     QComboBox* comTc = nullptr;
-    QDoubleSpinBox* ttc = nullptr;
+    ui::NumberEdit* ttc = nullptr;
     QLabel* lblTc = nullptr;
     QLabel* lblTcUnit = nullptr;
     QCheckBox* chkSameTc = nullptr;  // "当前类别采用相同提成" (modify only)
-    QDoubleSpinBox* txzsl = nullptr;
-    QDoubleSpinBox* txzsl2 = nullptr;
+    ui::NumberEdit* txzsl = nullptr;
+    ui::NumberEdit* txzsl2 = nullptr;
     QSpinBox* tbzq = nullptr;
     QCheckBox* chkZp = nullptr;
     QCheckBox* chkGdcbj = nullptr;
@@ -77,13 +80,13 @@ public:
     QCheckBox* chkDwpz = nullptr;
     QCheckBox* chkJgm = nullptr;
     QCheckBox* chkCf = nullptr;
-    QDoubleSpinBox* tsj = nullptr;
-    QDoubleSpinBox* tsj1 = nullptr;
-    QDoubleSpinBox* tsj2 = nullptr;
-    QDoubleSpinBox* tsj3 = nullptr;
-    QDoubleSpinBox* tsj4 = nullptr;
-    QDoubleSpinBox* tsj5 = nullptr;
-    QDoubleSpinBox* tlsj = nullptr;
+    ui::NumberEdit* tsj = nullptr;
+    ui::NumberEdit* tsj1 = nullptr;
+    ui::NumberEdit* tsj2 = nullptr;
+    ui::NumberEdit* tsj3 = nullptr;
+    ui::NumberEdit* tsj4 = nullptr;
+    ui::NumberEdit* tsj5 = nullptr;
+    ui::NumberEdit* tlsj = nullptr;
     QLineEdit* tpic = nullptr;
     QLabel* imgPic = nullptr;
     QToolButton* btnPic = nullptr;

@@ -8,11 +8,11 @@
 #include "forms/outcomebox.h"
 #include "masterdata/goodslookups.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/rowstore.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +59,7 @@ TF_Spxxgl_Dw::TF_Spxxgl_Dw(QWidget* parent)
     auto* lg = new QGridLayout(m_levelPrices);
     lg->setContentsMargins(0, 0, 0, 0);
     lg->setHorizontalSpacing(8);
-    QDoubleSpinBox** levels[] = {&tsj1, &tsj2, &tsj3, &tsj4, &tsj5};
+    ui::NumberEdit** levels[] = {&tsj1, &tsj2, &tsj3, &tsj4, &tsj5};
     const char* captions[] = {"一级批发价：", "二级批发价：", "三级批发价：", "四级批发价：", "五级批发价："};
     for (int i = 0; i < 5; ++i) {
         *levels[i] = forms::MakePriceEdit(m_levelPrices, QStringLiteral("tsj%1").arg(i + 1));
@@ -80,15 +80,12 @@ TF_Spxxgl_Dw::TF_Spxxgl_Dw(QWidget* parent)
     binding().bind(comDw, QStringLiteral("dw_name"), forms::FieldKind::ComboText);
     binding().bind(tzhxs, QStringLiteral("g_zhxs"), forms::FieldKind::Number).initial(1);
     binding().bind(ttm, QStringLiteral("g_sptm"), forms::FieldKind::Text);
-    const std::pair<QDoubleSpinBox*, const char*> prices[] = {{tjj, "g_jj"},   {tsj, "g_sj"},   {tsj1, "g_sj1"},
+    const std::pair<ui::NumberEdit*, const char*> prices[] = {{tjj, "g_jj"},   {tsj, "g_sj"},   {tsj1, "g_sj1"},
                                                               {tsj2, "g_sj2"}, {tsj3, "g_sj3"}, {tsj4, "g_sj4"},
                                                               {tsj5, "g_sj5"}, {tlsj, "g_lsj"}};
-    for (const auto& [edit, column] : prices) {
-        binding().bind(edit, QString::fromLatin1(column), forms::FieldKind::Number).initial(0);
-        forms::TakeMinusSign(edit);  // refused with its caption at the save
-    }
+    for (const auto& [edit, column] : prices) binding().bind(edit, QString::fromLatin1(column), forms::FieldKind::Number).initial(0);
 
-    connect(tzhxs, &QDoubleSpinBox::valueChanged, this, [this] { proposePrices(); });
+    connect(tzhxs, &ui::NumberEdit::valueChanged, this, [this] { proposePrices(); });
     connect(comDw, &QComboBox::activated, this, [this](int i) {
         if (i == 0 && comDw->itemText(0) == goods::kUnitPlaceholder) chooseUnitFromList();
     });
@@ -167,7 +164,7 @@ goods::UnitValues TF_Spxxgl_Dw::shown() const {
 }
 
 void TF_Spxxgl_Dw::okPressed() {
-    if (!forms::CheckPricesNotNegative({tjj, tsj, tsj1, tsj2, tsj3, tsj4, tsj5, tlsj})) return;
+    if (!ui::ReadNumberEdits({tzhxs, tjj, tsj, tsj1, tsj2, tsj3, tsj4, tsj5, tlsj})) return;
     const Outcome o = goods::SaveUnit(m_target, m_id, shown());
     if (!o.ok()) {
         ShowOutcome(o);

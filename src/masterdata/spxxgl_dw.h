@@ -10,9 +10,12 @@
 #include <optional>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Spxxgl_Dw : public EditFormBase {
     Q_OBJECT
@@ -20,16 +23,16 @@ public:
     explicit TF_Spxxgl_Dw(QWidget* parent = nullptr);
 
     QComboBox* comDw = nullptr;
-    QDoubleSpinBox* tzhxs = nullptr;
+    ui::NumberEdit* tzhxs = nullptr;
     QLineEdit* ttm = nullptr;
-    QDoubleSpinBox* tjj = nullptr;
-    QDoubleSpinBox* tsj = nullptr;
-    QDoubleSpinBox* tsj1 = nullptr;
-    QDoubleSpinBox* tsj2 = nullptr;
-    QDoubleSpinBox* tsj3 = nullptr;
-    QDoubleSpinBox* tsj4 = nullptr;
-    QDoubleSpinBox* tsj5 = nullptr;
-    QDoubleSpinBox* tlsj = nullptr;
+    ui::NumberEdit* tjj = nullptr;
+    ui::NumberEdit* tsj = nullptr;
+    ui::NumberEdit* tsj1 = nullptr;
+    ui::NumberEdit* tsj2 = nullptr;
+    ui::NumberEdit* tsj3 = nullptr;
+    ui::NumberEdit* tsj4 = nullptr;
+    ui::NumberEdit* tsj5 = nullptr;
+    ui::NumberEdit* tlsj = nullptr;
 
     // Opens the dialog on a new unit (id 0) or the unit row `id` of the
     // target. With `proposal` (the goods dialog's prices, new goods only),

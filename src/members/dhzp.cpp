@@ -6,13 +6,13 @@
 #include "forms/pickerpanel.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -272,6 +272,7 @@ void TF_Dhzp::btnSlClick() {
 }
 
 void TF_Dhzp::btnSlOkClick() {
+    if (!ui::ReadNumberEdits({tSlNew})) return;
     const qint64 id = lines->value(QStringLiteral("id")).toLongLong();
     const Outcome o = gifts::SetLineQuantity(id, tSlNew->value());
     if (!o.ok()) {

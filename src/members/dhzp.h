@@ -12,10 +12,13 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+
+namespace ui {
+class NumberEdit;
+}
 
 namespace forms {
 class PickerPanel;
@@ -48,7 +51,7 @@ public:
     QFrame* pnlSl = nullptr;
     QLabel* lSlName = nullptr;       // "商品名称："
     QLabel* lSlOld = nullptr;        // "原  数  量："
-    QDoubleSpinBox* tSlNew = nullptr;  // "新  数  量："
+    ui::NumberEdit* tSlNew = nullptr;  // "新  数  量："
     QPushButton* btnSlOk = nullptr;  // "确定"
     QPushButton* btnSlExit = nullptr;  // "退出"
 

@@ -17,6 +17,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 #include "services/documents/printvars.h"
@@ -26,7 +27,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -689,7 +689,9 @@ TF_Hygl_Jf::TF_Hygl_Jf(QWidget* parent, bool consumption) : ui::BaseDialog(paren
     auto* row = new QHBoxLayout;
     tjf = forms::MakeNumberEdit(this, QStringLiteral("tjf"), consumption ? 2 : 0, consumption ? 9999999.99 : 99999999);
     tjf->setMinimum(consumption ? -9999999.99 : -99999999);
-    row->addWidget(new QLabel(consumption ? QStringLiteral("增加金额：") : QStringLiteral("增加积分："), this));
+    auto* caption = new QLabel(consumption ? QStringLiteral("增加金额：") : QStringLiteral("增加积分："), this);
+    caption->setBuddy(tjf);
+    row->addWidget(caption);
     row->addWidget(tjf, 1);
     v->addLayout(row);
     v->addWidget(forms::MakeNote(this, consumption ? QStringLiteral("正数增加金额，负数减少金额。")
@@ -731,6 +733,7 @@ void TF_Hygl_Jf::FormActivate() {
 }
 
 void TF_Hygl_Jf::btnSaveClick() {
+    if (!ui::ReadNumberEdits({tjf})) return;
     const Outcome o = m_consumption ? members::AdjustMemberConsumption(m_code, tjf->value())
                                     : members::AdjustMemberPoints(m_code, tjf->value());
     if (!o.ok()) {
@@ -872,6 +875,7 @@ TF_Hygl_Gjcx::TF_Hygl_Gjcx(QWidget* parent) : ui::BaseDialog(parent) {
     g->addWidget(chkHyyh, r, 0);
     g->addWidget(comHyyh, r++, 1, 1, 3);
     for (auto [c, o, e] : {std::tuple{chkJf, comJf, tJf}, std::tuple{chkXf, comXf, tXf}, std::tuple{chkJe, comJe, tJe}}) {
+        e->setCaption(c->text());
         g->addWidget(c, r, 0);
         g->addWidget(o, r, 1);
         g->addWidget(e, r++, 2, 1, 2);
@@ -919,7 +923,7 @@ void TF_Hygl_Gjcx::FormActivate() {
                    QStringLiteral("id"));
     if (comHyyh->count() > 0) comHyyh->setCurrentIndex(0);
     for (QComboBox* c : {comJf, comXf, comJe}) c->setCurrentIndex(0);
-    for (QDoubleSpinBox* e : {tJf, tXf, tJe}) e->setValue(0);
+    for (ui::NumberEdit* e : {tJf, tXf, tJe}) e->setValue(0);
     const QDate today = os::Clock::today();
     tSr1->setDate(today.addMonths(-360));
     tSr2->setDate(today);
@@ -963,6 +967,7 @@ members::AdvancedCriteria TF_Hygl_Gjcx::criteria() const {
 }
 
 void TF_Hygl_Gjcx::btnOKClick() {
+    if (!ui::ReadNumberEdits({tJf, tXf, tJe})) return;
     m_result = QStringLiteral("1");
     accept();
 }

@@ -15,7 +15,6 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -23,6 +22,10 @@ class QAction;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+
+namespace ui {
+class NumberEdit;
+}
 
 namespace ui {
 class DataGrid;
@@ -126,7 +129,7 @@ class TF_Hygl_Jf : public ui::BaseDialog, public forms::FormWithArgs {
 public:
     TF_Hygl_Jf(QWidget* parent = nullptr, bool consumption = false);
     QLabel* lblInfo = nullptr;
-    QDoubleSpinBox* tjf = nullptr;  // "增加积分：" / "增加金额："
+    ui::NumberEdit* tjf = nullptr;  // "增加积分：" / "增加金额："
     void setFormArgs(const forms::FormArgs& args) override { m_code = args.key.toString(); }
     QVariant formResult() const override { return m_result; }
     void FormActivate();
@@ -174,7 +177,7 @@ public:
               *chkJr = nullptr, *chkSx = nullptr, *chkZjhm = nullptr, *chkAddress = nullptr;
     QComboBox* comHyyh = nullptr;
     QComboBox *comJf = nullptr, *comXf = nullptr, *comJe = nullptr;
-    QDoubleSpinBox *tJf = nullptr, *tXf = nullptr, *tJe = nullptr;
+    ui::NumberEdit *tJf = nullptr, *tXf = nullptr, *tJe = nullptr;
     QDateEdit *tSr1 = nullptr, *tSr2 = nullptr, *tJr1 = nullptr, *tJr2 = nullptr, *tSx1 = nullptr, *tSx2 = nullptr;
     QLineEdit *tZjhm = nullptr, *tAddress = nullptr;
     void setFormArgs(const forms::FormArgs&) override {}

@@ -11,6 +11,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 #include "services/members/register.h"
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -166,7 +166,7 @@ MemberEditor::MemberEditor(QWidget* parent, const QString& objectName, const QSt
     btnCancel->setText(QStringLiteral("退出(Esc)"));
     setMinimumWidth(760);
 
-    connect(hy_jf, &QDoubleSpinBox::valueChanged, this, &MemberEditor::hy_jfPropertiesEditValueChanged);
+    connect(hy_jf, &ui::NumberEdit::valueChanged, this, &MemberEditor::hy_jfPropertiesEditValueChanged);
     connect(chkSj, &QCheckBox::clicked, this, &MemberEditor::chkSjClick);
     connect(chkQx, &QCheckBox::clicked, this, &MemberEditor::chkQxClick);
 }
@@ -313,6 +313,7 @@ void TF_Hygl_Add::btnRQcClick() {
 }
 
 void TF_Hygl_Add::okPressed() {
+    if (!ui::ReadNumberEdits({hy_jf, hy_zhje})) return;
     const members::MemberEntry e = entry();
     const Outcome checked = members::CheckNewMember(e);
     if (!checked.ok()) {
@@ -438,6 +439,7 @@ void TF_Hygl_Modi::btnRQcClick() {
 }
 
 void TF_Hygl_Modi::okPressed() {
+    if (!ui::ReadNumberEdits({hy_jf, hy_zhje})) return;
     const members::MemberEntry e = entry();
     if (!checkPicture()) return;
     const Outcome o = members::SaveMemberChange(m_code, e);
@@ -514,6 +516,7 @@ MemberLevelEditor::MemberLevelEditor(QWidget* parent, const QString& objectName,
     tzk = forms::MakeNumberEdit(this, QStringLiteral("tzk"), 2, 99.99);
     tjfxx = forms::MakeNumberEdit(this, QStringLiteral("tjfxx"), 0, 999999999);
     tjfsx = forms::MakeNumberEdit(this, QStringLiteral("tjfsx"), 0, 999999999);
+    for (ui::NumberEdit* e : {tjfxx, tjfsx}) e->setCaption(QStringLiteral("积分区间"));
     addField(g, 0, 0, QStringLiteral("级别名称："), tname, nullptr, 3);
     addField(g, 1, 0, QStringLiteral("级别折扣："), tzk, nullptr, 3);
     auto* range = new QHBoxLayout;
@@ -551,7 +554,8 @@ void MemberLevelEditor::onActivate() {
 
 void MemberLevelEditor::okPressed() {
     if (!requireText(tname, QStringLiteral("分类名称必须填写！"))) return;
-    if (!check(!tzk->cleanText().trimmed().isEmpty(), tzk, QStringLiteral("折扣必须填写！"))) return;
+    if (!check(!tzk->text().trimmed().isEmpty(), tzk, QStringLiteral("折扣必须填写！"))) return;
+    if (!ui::ReadNumberEdits({tzk, tjfxx, tjfsx})) return;
     const Outcome o = members::SaveMemberLevel(m_adding ? 0 : m_id, tname->text(), tzk->value(), tjfxx->value(),
                                                tjfsx->value());
     if (!o.ok()) {

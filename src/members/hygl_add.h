@@ -12,10 +12,13 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+
+namespace ui {
+class NumberEdit;
+}
 
 // What both member dialogs show.
 class MemberEditor : public EditFormBase, public forms::FormWithArgs {
@@ -27,8 +30,8 @@ public:
     QComboBox* comHyfl = nullptr;      // "会员等级："
     QLineEdit* hy_mm = nullptr;        // "会员密码："
     QLineEdit* hy_mm1 = nullptr;       // "确认密码："
-    QDoubleSpinBox* hy_jf = nullptr;   // "会员积分："
-    QDoubleSpinBox* hy_zhje = nullptr; // "储值金额："
+    ui::NumberEdit* hy_jf = nullptr;   // "会员积分："
+    ui::NumberEdit* hy_zhje = nullptr; // "储值金额："
     QCheckBox* chkStatus = nullptr;    // "启用该会员卡"
     QCheckBox* chkQx = nullptr;        // "该会员有失效日期"
     QDateEdit* hy_dqrq = nullptr;      // "失效日期："
@@ -135,9 +138,9 @@ class MemberLevelEditor : public EditFormBase, public forms::FormWithArgs {
     Q_OBJECT
 public:
     QLineEdit* tname = nullptr;         // "级别名称："
-    QDoubleSpinBox* tzk = nullptr;      // "级别折扣："
-    QDoubleSpinBox* tjfxx = nullptr;    // "积分区间："
-    QDoubleSpinBox* tjfsx = nullptr;    // "至"
+    ui::NumberEdit* tzk = nullptr;      // "级别折扣："
+    ui::NumberEdit* tjfxx = nullptr;    // "积分区间："
+    ui::NumberEdit* tjfsx = nullptr;    // "至"
     void setFormArgs(const forms::FormArgs& args) override { m_id = args.key.toLongLong(); }
     QVariant formResult() const override { return m_result; }
     void btnSaveClick() { okPressed(); }

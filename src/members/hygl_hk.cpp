@@ -6,11 +6,11 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/lookups.h"
 #include "services/members/cards.h"
 #include "services/members/topup.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -190,7 +190,9 @@ TF_Hygl_Zz2::TF_Hygl_Zz2(QWidget* parent) : MemberCardDialog(parent) {
     rPart = new QRadioButton(QStringLiteral("部分金额"), this);
     rPart->setObjectName(QStringLiteral("rPart"));
     tje = forms::MakeNumberEdit(this, QStringLiteral("tje"), 2, 9999999.99);
-    amountRow->addWidget(new QLabel(QStringLiteral("转入金额："), this));
+    auto* amountCaption = new QLabel(QStringLiteral("转入金额："), this);
+    amountCaption->setBuddy(tje);
+    amountRow->addWidget(amountCaption);
     amountRow->addWidget(rAll);
     amountRow->addWidget(rPart);
     amountRow->addWidget(tje, 1);
@@ -310,6 +312,7 @@ void TF_Hygl_Zz2::btnSaveClick() {
         ui::Info(QStringLiteral("转入会员卡号与所选会员不一致，请重新选择！"));
         return;
     }
+    if (!rAll->isChecked() && !ui::ReadNumberEdits({tje})) return;
     members::TransferResult r;
     // "全部金额" moves the balance as it is stored, parts of a cent included;
     // the field shows it to the cent.

@@ -8,12 +8,15 @@
 #include "forms/formregistry.h"
 #include "platform/ui/basedialog.h"
 
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTableWidget;
 class QWidget;
+
+namespace ui {
+class NumberEdit;
+}
 
 // Shows the member's card group; the dialogs of this file share it.
 class MemberCardDialog : public ui::BaseDialog, public forms::FormWithArgs {
@@ -65,7 +68,7 @@ public:
     QLineEdit* tbh = nullptr;          // "转入会员卡号："
     QRadioButton* rAll = nullptr;      // "全部金额"
     QRadioButton* rPart = nullptr;     // "部分金额"
-    QDoubleSpinBox* tje = nullptr;     // "转入金额："
+    ui::NumberEdit* tje = nullptr;     // "转入金额："
     QWidget* pnlPicker = nullptr;
     QTableWidget* cxGrid = nullptr;
     forms::TableFooter* pickerFooter = nullptr;  // count and the sum of the balances

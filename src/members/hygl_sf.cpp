@@ -9,12 +9,12 @@
 #include "platform/report/report.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/documents/printlines.h"
 #include "services/documents/printvars.h"
 #include "services/members/register.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,8 +28,8 @@ TF_Hygl_Sf* F_Hygl_Sf = nullptr;
 REGISTER_FORM(TF_Hygl_Sf, F_Hygl_Sf);
 
 namespace {
-QDoubleSpinBox* sfTender(QWidget* parent, const char* name) {
-    QDoubleSpinBox* e = forms::MakeNumberEdit(parent, QString::fromLatin1(name), 2, 9999999.99);
+ui::NumberEdit* sfTender(QWidget* parent, const char* name) {
+    ui::NumberEdit* e = forms::MakeNumberEdit(parent, QString::fromLatin1(name), 2, 9999999.99);
     QFont f = e->font();
     f.setPointSizeF(f.pointSizeF() * 1.3);
     e->setFont(f);
@@ -68,6 +68,7 @@ TF_Hygl_Sf::TF_Hygl_Sf(QWidget* parent) : ui::BaseDialog(parent) {
     for (const auto& [caption, w] : rows) {
         auto* l = new QLabel(QString::fromUtf8(caption), this);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setBuddy(w);
         g->addWidget(l, r, 0);
         g->addWidget(w, r++, 1);
     }
@@ -96,8 +97,8 @@ TF_Hygl_Sf::TF_Hygl_Sf(QWidget* parent) : ui::BaseDialog(parent) {
     root->addLayout(buttons);
     connect(btnSave, &QPushButton::clicked, this, &TF_Hygl_Sf::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    for (QDoubleSpinBox* e : {tfkje, tyhk, twx, tzfb})
-        connect(e, &QDoubleSpinBox::valueChanged, this, &TF_Hygl_Sf::tyhkPropertiesChange);
+    for (ui::NumberEdit* e : {tfkje, tyhk, twx, tzfb})
+        connect(e, &ui::NumberEdit::valueChanged, this, &TF_Hygl_Sf::tyhkPropertiesChange);
     setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
 }
 
@@ -149,6 +150,7 @@ void TF_Hygl_Sf::tyhkPropertiesChange() {
 }
 
 void TF_Hygl_Sf::btnSaveClick() {
+    if (!ui::ReadNumberEdits({tfkje, tyhk, twx, tzfb})) return;
     const members::Tenders pay = tenders();
     if (!pay.covers()) {
         ui::Info(members::kTendersShort);

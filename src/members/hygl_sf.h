@@ -12,10 +12,13 @@
 #include <functional>
 
 class QCheckBox;
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Hygl_Sf : public ui::BaseDialog {
     Q_OBJECT
@@ -23,10 +26,10 @@ public:
     explicit TF_Hygl_Sf(QWidget* parent = nullptr);
 
     QLabel* yfje = nullptr;           // "应收金额："
-    QDoubleSpinBox* tfkje = nullptr;  // "现金金额："
-    QDoubleSpinBox* tyhk = nullptr;   // "信用卡："
-    QDoubleSpinBox* twx = nullptr;    // "微信："
-    QDoubleSpinBox* tzfb = nullptr;   // "支付宝："
+    ui::NumberEdit* tfkje = nullptr;  // "现金金额："
+    ui::NumberEdit* tyhk = nullptr;   // "信用卡："
+    ui::NumberEdit* twx = nullptr;    // "微信："
+    ui::NumberEdit* tzfb = nullptr;   // "支付宝："
     QLabel* zlje = nullptr;           // "找零金额："
     QCheckBox* chkXp = nullptr;       // "打印小票(F4)"
     QSpinBox* txp = nullptr;          // copies

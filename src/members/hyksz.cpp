@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/members/gifts.h"
 #include "services/members/membersettings.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -133,6 +133,7 @@ TF_Hyksz::TF_Hyksz(QWidget* parent)
     comJfgz = hykszList(gbPoints, "comJfgz");
     tmfje = forms::MakeNumberEdit(gbPoints, QStringLiteral("tmfje"), 2, 999999);
     tmfje->setFixedWidth(80);
+    tmfje->setCaption(QStringLiteral("每消费金额"));
     g->addLayout(row({hykszLabel(gbPoints, QStringLiteral("会员积分规则")), comJfgz,
                       hykszLabel(gbPoints, QStringLiteral("每消费")), tmfje,
                       hykszLabel(gbPoints, QStringLiteral("元积一分(0表示不积分)"))}),
@@ -171,6 +172,7 @@ TF_Hyksz::TF_Hyksz(QWidget* parent)
                  4, 0);
     thyrzk = forms::MakeNumberEdit(gbPoints, QStringLiteral("thyrzk"), 4, 9.9999);
     thyrzk->setFixedWidth(70);
+    thyrzk->setCaption(QStringLiteral("会员日所有商品折扣"));
     btnSave1 = forms::MakeButton(gbPoints, QStringLiteral("btnSave1"), QStringLiteral("保存"));
     connect(btnSave1, &QPushButton::clicked, this, [this] { btnSave1Click(); });
     g->addLayout(row({hykszLabel(gbPoints, QStringLiteral("会员日所有商品折扣：")), thyrzk,
@@ -320,11 +322,12 @@ void TF_Hyksz::loadRules() {
 }
 
 void TF_Hyksz::btnSave1Click() {
-    if (thyrzk->cleanText().trimmed().isEmpty()) {
+    if (thyrzk->text().trimmed().isEmpty()) {
         ui::Info(QStringLiteral("折扣必须是0--1之间的数字！"));
         thyrzk->setFocus();
         return;
     }
+    if (!ui::ReadNumberEdits({tmfje, thyrzk})) return;
     membersettings::PointRules p;
     p.rule = comJfgz->currentIndex();
     p.moneyPerPoint = tmfje->value();

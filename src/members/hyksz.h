@@ -12,11 +12,14 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QFrame;
 class QLineEdit;
 class QSpinBox;
 class QTabWidget;
+
+namespace ui {
+class NumberEdit;
+}
 class GoodsClassTree;
 
 class TF_Hyksz : public forms::QueryFormBase {
@@ -32,7 +35,7 @@ public:
     QPushButton *btnAdd1 = nullptr, *btnModi1 = nullptr, *btnDele1 = nullptr;
     // "积分设置"
     QComboBox* comJfgz = nullptr;         // "会员积分规则"
-    QDoubleSpinBox* tmfje = nullptr;      // "每消费" .. "元积一分"
+    ui::NumberEdit* tmfje = nullptr;      // "每消费" .. "元积一分"
     QSpinBox* tdbjf = nullptr;            // "会员可以积" .. "倍积分"
     QDateEdit *dtpDb1 = nullptr, *dtpDb2 = nullptr;  // "会员多倍积分设置"
     QComboBox* comSrlx = nullptr;         // "当天" / "前后"
@@ -42,7 +45,7 @@ public:
     QComboBox* comHyr = nullptr;          // "会员日选项"
     QDateEdit *dtpHyr1 = nullptr, *dtpHyr2 = nullptr;  // "单次会员日从"
     QComboBox *comMy1 = nullptr, *comMy2 = nullptr;    // "每月会员日从" .. "至" .. "日"
-    QDoubleSpinBox* thyrzk = nullptr;     // "会员日所有商品折扣："
+    ui::NumberEdit* thyrzk = nullptr;     // "会员日所有商品折扣："
     QPushButton* btnSave1 = nullptr;      // "保存"
     // ---- page "特殊商品积分设置"
     forms::QueryView* Q_Tssp = nullptr;   // "特殊商品列表"

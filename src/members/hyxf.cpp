@@ -8,11 +8,11 @@
 #include "members/hygl_sf.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/members/sms.h"
 #include "services/members/topup.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -54,6 +54,7 @@ TF_Hyxf::TF_Hyxf(QWidget* parent) : ui::BaseDialog(parent) {
                               std::pair{"备注信息：", static_cast<QWidget*>(tnote)}}) {
         auto* l = new QLabel(QString::fromUtf8(caption), this);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setBuddy(w);
         g->addWidget(l, r, 0);
         g->addWidget(w, r++, 1);
     }
@@ -65,7 +66,7 @@ TF_Hyxf::TF_Hyxf(QWidget* parent) : ui::BaseDialog(parent) {
                             QStringLiteral("btnExit"));
     connect(ok, &QPushButton::clicked, this, &TF_Hyxf::btnSaveClick);
     v->addLayout(buttons);
-    connect(tje, &QDoubleSpinBox::valueChanged, this, [this](double a) { tsjje->setValue(a * m_factor); });
+    connect(tje, &ui::NumberEdit::valueChanged, this, [this](double a) { tsjje->setValue(a * m_factor); });
     setMinimumWidth(380);
 }
 
@@ -101,6 +102,7 @@ void TF_Hyxf::FormActivate() {
 }
 
 void TF_Hyxf::btnSaveClick() {
+    if (!ui::ReadNumberEdits({tje, tsjje})) return;
     const double amount = tje->value();
     if (qRound64(amount * 100) == 0) {
         ui::Info(QStringLiteral("储值金额不能为零！"));
@@ -162,10 +164,13 @@ TF_Hyxf_pl::TF_Hyxf_pl(QWidget* parent) : ui::BaseDialog(parent) {
     v->addWidget(footer);
     auto* row = new QHBoxLayout;
     tje = forms::MakeNumberEdit(this, QStringLiteral("tje"), 2, 9999.99);
+    tje->setMinimum(-9999.99);  // read as typed, refused below as no top-up
     tnote = forms::MakeLineEdit(this, QStringLiteral("tnote"), 64);
     chkAll = new QCheckBox(QStringLiteral("全选(F2)"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
-    row->addWidget(new QLabel(QStringLiteral("续费金额："), this));
+    auto* amountCaption = new QLabel(QStringLiteral("续费金额："), this);
+    amountCaption->setBuddy(tje);
+    row->addWidget(amountCaption);
     row->addWidget(tje);
     row->addWidget(new QLabel(QStringLiteral("备注："), this));
     row->addWidget(tnote, 1);
@@ -231,6 +236,7 @@ QStringList TF_Hyxf_pl::tickedMembers() const {
 }
 
 void TF_Hyxf_pl::btnOKClick() {
+    if (!ui::ReadNumberEdits({tje})) return;
     if (tje->value() <= 0) {
         ui::Info(QStringLiteral("储值金额不能为零或负数！"));
         tje->setFocus();

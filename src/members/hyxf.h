@@ -9,18 +9,21 @@
 #include "platform/ui/basedialog.h"
 
 class QCheckBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Hyxf : public ui::BaseDialog, public forms::FormWithArgs {
     Q_OBJECT
 public:
     explicit TF_Hyxf(QWidget* parent = nullptr);
     QLabel* lblInfo = nullptr;          // "会员卡信息"
-    QDoubleSpinBox* tje = nullptr;      // "续费金额："
-    QDoubleSpinBox* tsjje = nullptr;    // "实际续费："
+    ui::NumberEdit* tje = nullptr;      // "续费金额："
+    ui::NumberEdit* tsjje = nullptr;    // "实际续费："
     QLineEdit* tnote = nullptr;         // "备注信息："
     QCheckBox* chkXp = nullptr;         // "保存后打印小票(F4)"
 
@@ -46,7 +49,7 @@ class TF_Hyxf_pl : public ui::BaseDialog {
 public:
     explicit TF_Hyxf_pl(QWidget* parent = nullptr);
     QTableWidget* cxGrid = nullptr;
-    QDoubleSpinBox* tje = nullptr;   // "续费金额："
+    ui::NumberEdit* tje = nullptr;   // "续费金额："
     QLineEdit* tnote = nullptr;      // "备注："
     QCheckBox* chkAll = nullptr;     // "全选(F2)"
     forms::TableFooter* footer = nullptr;  // count, sums of points, consumption, balance

@@ -6,12 +6,12 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/members/membersettings.h"
 #include "services/posting/posting_sql.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +28,10 @@ REGISTER_FORM(TF_Hyzs_Sele, F_Hyzs_Sele);
 
 namespace {
 
-QDoubleSpinBox* hyzsMoney(QWidget* parent, const char* name, double maximum, int decimals = 2) {
-    QDoubleSpinBox* e = forms::MakeNumberEdit(parent, QString::fromLatin1(name), decimals, maximum);
+// A figure of a scheme or a rule, named by `caption` when refused.
+ui::NumberEdit* hyzsMoney(QWidget* parent, const char* name, const QString& caption, double maximum, int decimals = 2) {
+    ui::NumberEdit* e = forms::MakeNumberEdit(parent, QString::fromLatin1(name), decimals, maximum);
+    e->setCaption(caption);
     e->setFixedWidth(110);
     return e;
 }
@@ -59,7 +61,7 @@ SchemeEditor::SchemeEditor(QWidget* parent, const QString& objectName, bool addi
     panelCoef = new QWidget(this);
     panelCoef->setObjectName(QStringLiteral("panelCoef"));
     auto* hc = new QHBoxLayout(panelCoef);
-    tyh1 = hyzsMoney(panelCoef, "tyh1", 99999, 2);
+    tyh1 = hyzsMoney(panelCoef, "tyh1", QStringLiteral("所存金额倍数"), 99999, 2);
     hc->addWidget(new QLabel(QStringLiteral("实际存款=所存金额 X "), panelCoef));
     hc->addWidget(tyh1);
     hc->addStretch();
@@ -68,8 +70,8 @@ SchemeEditor::SchemeEditor(QWidget* parent, const QString& objectName, bool addi
     panelCash = new QWidget(this);
     panelCash->setObjectName(QStringLiteral("panelCash"));
     auto* hk = new QHBoxLayout(panelCash);
-    tyh2 = hyzsMoney(panelCash, "tyh2", 99999.99);
-    tyh3 = hyzsMoney(panelCash, "tyh3", 999999.99);
+    tyh2 = hyzsMoney(panelCash, "tyh2", QStringLiteral("累计消费"), 99999.99);
+    tyh3 = hyzsMoney(panelCash, "tyh3", QStringLiteral("转换现金"), 999999.99);
     hk->addWidget(new QLabel(QStringLiteral("累计消费"), panelCash));
     hk->addWidget(tyh2);
     hk->addWidget(new QLabel(QStringLiteral("转换现金"), panelCash));
@@ -150,6 +152,7 @@ void SchemeEditor::okPressed() {
 }
 
 void SchemeEditor::btnSaveClick() {
+    if (!ui::ReadNumberEdits({tyh1, tyh2, tyh3})) return;
     const membersettings::Scheme s{tname->text(), comZl->currentIndex(), tyh1->value(), tyh2->value(), tyh3->value()};
     const Outcome o = m_adding ? membersettings::AddScheme(s) : membersettings::ModifyScheme(m_id, s);
     if (!o.ok()) {
@@ -230,12 +233,12 @@ TF_Hyzs_Sele::TF_Hyzs_Sele(QWidget* parent) : ui::BaseDialog(parent) {
     setWindowTitle(QStringLiteral("充值赠送设置"));
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    tczje = hyzsMoney(this, "tczje", 999999.99);
-    tzsje = hyzsMoney(this, "tzsje", 999999.99);
+    tczje = hyzsMoney(this, "tczje", QStringLiteral("充值"), 999999.99);
+    tzsje = hyzsMoney(this, "tzsje", QStringLiteral("赠送"), 999999.99);
     comZsfs = new QComboBox(this);
     comZsfs->setObjectName(QStringLiteral("comZsfs"));
     comZsfs->addItems(membersettings::GiftModeTexts());
-    tmyje = hyzsMoney(this, "tmyje", 999999.99);
+    tmyje = hyzsMoney(this, "tmyje", QStringLiteral("每次赠送"), 999999.99);
     lblMyje = new QLabel(QStringLiteral("每次赠送："), this);
     g->addWidget(new QLabel(QStringLiteral("充值："), this), 0, 0);
     g->addWidget(tczje, 0, 1, Qt::AlignLeft);
@@ -260,7 +263,7 @@ void TF_Hyzs_Sele::setFormArgs(const forms::FormArgs& args) {
     m_result.clear();
     m_mode = args.mode;
     m_id = args.key.toLongLong();
-    for (QDoubleSpinBox* e : {tczje, tzsje, tmyje}) ApplyPriceFormatToEdit(e);
+    for (ui::NumberEdit* e : {tczje, tzsje, tmyje}) ApplyPriceFormatToEdit(e);
     double topUp = 0, gift = 0, each = 0;
     int mode = 0;
     if (m_mode == QLatin1String("modi")) {
@@ -285,6 +288,7 @@ void TF_Hyzs_Sele::setFormArgs(const forms::FormArgs& args) {
 
 void TF_Hyzs_Sele::btnOKClick() {
     if (comZsfs->currentIndex() == 0) tmyje->setValue(0);
+    if (!ui::ReadNumberEdits({tczje, tzsje, tmyje})) return;
     const membersettings::GiftRule r{tczje->value(), tzsje->value(), comZsfs->currentIndex(), tmyje->value()};
     const Outcome o = m_mode == QLatin1String("modi") ? membersettings::ModifyGiftRule(m_id, r)
                                                       : membersettings::AddGiftRule(r);

@@ -11,10 +11,13 @@
 #include "platform/ui/basedialog.h"
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
+
+namespace ui {
+class NumberEdit;
+}
 
 class SchemeEditor : public ui::BaseDialog, public forms::FormWithArgs {
     Q_OBJECT
@@ -22,10 +25,10 @@ public:
     QLineEdit* tname = nullptr;          // "优惠名称：" / "会员卡名称："
     QComboBox* comZl = nullptr;          // "优惠种类："
     QWidget* panelCoef = nullptr;        // "实际存款=所存金额 X "
-    QDoubleSpinBox* tyh1 = nullptr;
+    ui::NumberEdit* tyh1 = nullptr;
     QWidget* panelCash = nullptr;        // "累计消费", "转换现金"
-    QDoubleSpinBox* tyh2 = nullptr;
-    QDoubleSpinBox* tyh3 = nullptr;
+    ui::NumberEdit* tyh2 = nullptr;
+    ui::NumberEdit* tyh3 = nullptr;
     QWidget* panelGift = nullptr;
     QPushButton* btnZs = nullptr;        // "充值赠送金额设置"
     QPushButton *btnSave = nullptr, *btnExit = nullptr;
@@ -82,11 +85,11 @@ class TF_Hyzs_Sele : public ui::BaseDialog, public forms::FormWithArgs {
     Q_OBJECT
 public:
     explicit TF_Hyzs_Sele(QWidget* parent = nullptr);
-    QDoubleSpinBox* tczje = nullptr;  // "充值："
-    QDoubleSpinBox* tzsje = nullptr;  // "赠送："
+    ui::NumberEdit* tczje = nullptr;  // "充值："
+    ui::NumberEdit* tzsje = nullptr;  // "赠送："
     QComboBox* comZsfs = nullptr;     // "赠送方式："
     QLabel* lblMyje = nullptr;        // "每次赠送："
-    QDoubleSpinBox* tmyje = nullptr;
+    ui::NumberEdit* tmyje = nullptr;
     QPushButton *btnOK = nullptr, *btnExit = nullptr;
 
     void setFormArgs(const forms::FormArgs& args) override;

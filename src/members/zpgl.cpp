@@ -6,11 +6,11 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/formats.h"
 #include "services/members/gifts.h"
 
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -209,6 +209,7 @@ TF_Zpgl_Sele::TF_Zpgl_Sele(QWidget* parent)
     auto* v = new QVBoxLayout(this);
     tname = addGoodsBox(v, "tname");
     tjf = forms::MakeNumberEdit(this, QStringLiteral("tjf"), 0, 99999);
+    tjf->setCaption(QStringLiteral("积分"));
     addPointsRow(v, QStringLiteral("该商品赠送一件需"), tjf);
     addButtons(v);
 }
@@ -224,6 +225,7 @@ void TF_Zpgl_Sele::setFormArgs(const forms::FormArgs& args) {
 }
 
 void TF_Zpgl_Sele::btnOKClick() {
+    if (!ui::ReadNumberEdits({tjf})) return;
     const Outcome o = gifts::SetGiftPoints(m_goods, tjf->value(), m_mode == QLatin1String("add"));
     if (!o.ok()) return ShowOutcome(o);
     accept();

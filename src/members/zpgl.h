@@ -9,9 +9,12 @@
 #include "forms/queryform.h"
 #include "members/goodspoints.h"
 
-class QDoubleSpinBox;
 class QLineEdit;
 class QTabWidget;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Zpgl : public forms::QueryFormBase {
     Q_OBJECT
@@ -64,7 +67,7 @@ public:
     explicit TF_Zpgl_Sele(QWidget* parent = nullptr);
 
     QLineEdit* tname = nullptr;     // "商品名称："
-    QDoubleSpinBox* tjf = nullptr;  // "该商品赠送一件需" [points] "分"
+    ui::NumberEdit* tjf = nullptr;  // "该商品赠送一件需" [points] "分"
 
     void setFormArgs(const forms::FormArgs& args) override;
     void btnOKClick() override;

@@ -5,10 +5,10 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/members/gifts.h"
 
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -167,7 +167,6 @@ GiftArticleDialog::GiftArticleDialog(QWidget* parent, Mode mode, const QString& 
     forms::RefuseSearchKeyChars(tname);
     tname->setMinimumWidth(220);
     tsl = forms::MakeNumberEdit(group, QStringLiteral("tsl"), 2, 999999999);
-    tsl->setGroupSeparatorShown(true);
     tjf = forms::MakeNumberEdit(group, mode == Mode::Receive ? QStringLiteral("tjh") : QStringLiteral("tjf"), 0, 999999);
     form->addRow(QStringLiteral("赠品编号："), tsn);
     form->addRow(QStringLiteral("赠品名称："), tname);
@@ -201,6 +200,7 @@ void GiftArticleDialog::showEvent(QShowEvent* e) {
 }
 
 void GiftArticleDialog::btnOKClick() {
+    if (!ui::ReadNumberEdits({tsl, tjf})) return;
     const gifts::Article a{tsn->text(), tname->text(), tsl->value(), tjf->value()};
     Outcome o;
     switch (m_mode) {

@@ -11,10 +11,13 @@
 #include "forms/queryform.h"
 #include "platform/ui/basedialog.h"
 
-class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Zpgl2 : public forms::QueryFormBase {
     Q_OBJECT
@@ -59,8 +62,8 @@ public:
     QGroupBox* group = nullptr;       // "赠品信息" / "进货信息"
     QLineEdit* tsn = nullptr;         // "赠品编号："
     QLineEdit* tname = nullptr;       // "赠品名称："
-    QDoubleSpinBox* tsl = nullptr;    // "库存数量："
-    QDoubleSpinBox* tjf = nullptr;    // "兑换积分：" / "进货数量："
+    ui::NumberEdit* tsl = nullptr;    // "库存数量："
+    ui::NumberEdit* tjf = nullptr;    // "兑换积分：" / "进货数量："
     QPushButton* btnOK = nullptr;     // "确定(F5)"
     QPushButton* btnExit = nullptr;   // "取消(Esc)"
 

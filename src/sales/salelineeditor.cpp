@@ -730,24 +730,22 @@ SaleLineInput SaleLineEditor::input() const {
 
 bool SaleLineEditor::btnOKClick() {
     // Each figure as typed, by its field's places, refused naming the field.
-    QList<std::pair<QLineEdit*, numbers::FigureRule>> figures{{tsl, forms::QuantityRule(true)}};
+    double qty = 0, price = 0, discount = 0, tax = 0, taxPrice = 0, total = 0, cost = 0;
+    QList<forms::FigureField> figures{{tsl, forms::QuantityRule(true), &qty}};
     if (!m_family.giftLine)
-        figures << std::pair{tgsj, forms::PriceRule(true)} << std::pair{tdzl, forms::RateRule(true)}
-                << std::pair{ttax, forms::RateRule(true)} << std::pair{ttaxdj, forms::PriceRule(true)}
-                << std::pair{tzje, forms::AmountRule()} << std::pair{tcbj, forms::PriceRule(true)};
-    double qty = 0;
-    for (const auto& [e, rule] : figures) {
-        double v = 0;
-        if (!ui::ReadNumberField(e, forms::CaptionOf(e), rule, &v)) return false;
-        if (e == tsl) qty = v;
-        // Prices and rates are never below zero (a negative quantity, and
-        // so its total, may be).
-        if (e != tsl && e != tzje && v < 0) {
-            ui::Info(forms::CaptionOf(e) + QStringLiteral("不能为负数！"));
-            if (e->isVisible()) e->setFocus();
-            return false;
-        }
-    }
+        figures << forms::FigureField{tgsj, forms::PriceRule(true), &price}
+                << forms::FigureField{tdzl, forms::RateRule(true), &discount}
+                << forms::FigureField{ttax, forms::RateRule(true), &tax}
+                << forms::FigureField{ttaxdj, forms::PriceRule(true), &taxPrice}
+                << forms::FigureField{tzje, forms::AmountRule(), &total}
+                << forms::FigureField{tcbj, forms::PriceRule(true), &cost};
+    if (!forms::ReadFigureFields(figures)) return false;
+    // Prices and rates are never below zero (a negative quantity, and so
+    // its total, may be).
+    QList<forms::FigureField> neverNegative;
+    for (const forms::FigureField& f : figures)
+        if (f.edit != tsl && f.edit != tzje) neverNegative << f;
+    if (!forms::RefuseNegativeFigures(neverNegative)) return false;
     if (!forms::UnusualQuantityConfirmed(qty)) {
         tsl->setFocus();
         return false;

@@ -6,11 +6,13 @@
 #include "forms/figurefields.h"
 #include "forms/docpreview.h"
 #include "forms/formregistry.h"
+#include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "forms/pickerpanel.h"
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
@@ -25,7 +27,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -118,10 +119,8 @@ void TF_Cfkb::buildEntry(Entry& e, QWidget* page) {
     e.goodsEdit = new QLineEdit(lines);
     e.goodsEdit->setObjectName(sp ? QStringLiteral("tspcf") : QStringLiteral("tspkb"));
     e.goodsEdit->setMaxLength(32);
-    e.qty = new QDoubleSpinBox(lines);
-    e.qty->setObjectName(sp ? QStringLiteral("tslcf") : QStringLiteral("tslkb"));
-    e.qty->setRange(-1e9, 1e9);
-    e.qty->setDecimals(QtyDecimals);
+    e.qty = forms::MakeNumberEdit(lines, sp ? QStringLiteral("tslcf") : QStringLiteral("tslkb"), QtyDecimals, 999999999);
+    e.qty->setMinimum(-999999999);  // read as typed; the entry refuses what is not above 0
     head->addWidget(new QLabel(QStringLiteral("单据编号："), lines), 0, 0);
     head->addWidget(e.no, 0, 1);
     head->addWidget(new QLabel(w + QStringLiteral("日期："), lines), 0, 2);
@@ -135,7 +134,9 @@ void TF_Cfkb::buildEntry(Entry& e, QWidget* page) {
                                   [this, &e] { btnGoodsSeleClick(e); }},
                                  lines));
     head->addLayout(goodsRow, 1, 1);
-    head->addWidget(new QLabel(w + QStringLiteral("数量："), lines), 1, 2);
+    auto* qtyCaption = new QLabel(w + QStringLiteral("数量："), lines);
+    qtyCaption->setBuddy(e.qty);
+    head->addWidget(qtyCaption, 1, 2);
     head->addWidget(e.qty, 1, 3);
     lv->addLayout(head);
 
@@ -270,7 +271,7 @@ void TF_Cfkb::buildEntry(Entry& e, QWidget* page) {
     e.picker->attachEdit(e.goodsEdit);
     e.picker->addSearchBox(QStringLiteral("查找商品："), sp ? QStringLiteral("tGoodsCf") : QStringLiteral("tGoodsKb"));
     connect(e.picker, &forms::PickerPanel::picked, this, [this, &e] { takeGoods(e); });
-    connect(e.qty, &QDoubleSpinBox::valueChanged, this, [this, &e] { qtyChanged(e); });
+    connect(e.qty, &ui::NumberEdit::valueChanged, this, [this, &e] { qtyChanged(e); });
     connect(e.warehouse, &QComboBox::currentIndexChanged, this, [this, &e] { warehouseChanged(e); });
     connect(e.date, &QDateEdit::editingFinished, this, [this, &e] { dateLeft(e); });
 }
@@ -537,6 +538,7 @@ void TF_Cfkb::btnAddClick(Entry& e) {
     const bool sp = isSplit(e.kind);
     if (e.goods.isEmpty())
         return ui::Info(sp ? QStringLiteral("请选择被拆分商品！") : QStringLiteral("请选择捆绑成的商品！"));
+    if (!ui::ReadNumberEdits({e.qty})) return;
     if (e.qty->value() <= 0)
         return ui::Info(sp ? QStringLiteral("被拆分商品数量必须大于0！") : QStringLiteral("捆绑成的商品数量必须大于0！"));
     QString no = e.no->text();
@@ -649,6 +651,7 @@ void TF_Cfkb::btnOkClick(Entry& e) {
                        QStringLiteral("单”面板中，进行修改及审核操作！");
     if (CurrentComboCode(e.handler, QString()).isEmpty()) return ui::Info(QStringLiteral("请选择经办人！"));
     if (CurrentComboCode(e.warehouse, QString()).isEmpty()) return ui::Info(QStringLiteral("请选择仓库！"));
+    if (!ui::ReadNumberEdits({e.qty})) return;
     if (!forms::UnusualQuantityConfirmed(e.qty->value(), w + QStringLiteral("数量"))) return e.qty->setFocus();
     if (!ui::Ask(question)) return;
     SavedDocument saved;

@@ -13,12 +13,15 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QTabWidget;
+
+namespace ui {
+class NumberEdit;
+}
 namespace forms {
 class PickerPanel;
 }
@@ -36,7 +39,7 @@ public:
         QDateEdit* date = nullptr;
         QComboBox* warehouse = nullptr;
         QLineEdit* goodsEdit = nullptr;  // tspcf / tspkb
-        QDoubleSpinBox* qty = nullptr;   // tslcf / tslkb
+        ui::NumberEdit* qty = nullptr;   // tslcf / tslkb
         QLabel *name = nullptr, *spec = nullptr, *unit = nullptr, *maker = nullptr, *stock = nullptr, *cost = nullptr,
                *total = nullptr;
         // The split's batch as the chooser gave it (shown, kept as stored);

@@ -8,6 +8,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 #include "services/posting/stockledger.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -47,14 +47,11 @@ SplitBundleLineEditor::SplitBundleLineEditor(QWidget* parent, const QString& kin
     rootLayout()->addLayout(top);
 
     auto* input = new QFormLayout;
-    tgpjjj = new QDoubleSpinBox(this);
-    tgpjjj->setObjectName(QStringLiteral("tgpjjj"));
-    tgpjjj->setRange(-1e9, 1e9);  // a minus sign is kept, so the save can refuse it
-    tgpjjj->setDecimals(PriceDecimals);
-    tsl = new QDoubleSpinBox(this);
-    tsl->setObjectName(QStringLiteral("tsl"));
-    tsl->setRange(-1e9, 1e9);
-    tsl->setDecimals(QtyDecimals);
+    // A minus is read as typed, so that the line's own rules refuse it.
+    tgpjjj = forms::MakeNumberEdit(this, QStringLiteral("tgpjjj"), PriceDecimals, 999999999);
+    tgpjjj->setMinimum(-999999999);
+    tsl = forms::MakeNumberEdit(this, QStringLiteral("tsl"), QtyDecimals, 999999999);
+    tsl->setMinimum(-999999999);
     if (split) {
         gscjj = new QLabel(this);
         comCk = new QComboBox(this);
@@ -216,6 +213,7 @@ stock::SplitBundleLine SplitBundleLineEditor::current() const {
 }
 
 void SplitBundleLineEditor::btnOKClick() {
+    if (!ui::ReadNumberEdits({tgpjjj, tsl})) return;
     const stock::SplitBundleLine l = current();
     const QString refusal = stock::LineRefusal(m_kind, l);
     if (!refusal.isEmpty()) {

@@ -13,9 +13,12 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+
+namespace ui {
+class NumberEdit;
+}
 
 class SplitBundleLineEditor : public forms::QueryFormBase {
     Q_OBJECT
@@ -26,7 +29,7 @@ public:
 
     QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gsccs = nullptr,
            *colorname = nullptr, *gkc = nullptr, *gbz = nullptr, *gscjj = nullptr;
-    QDoubleSpinBox *tgpjjj = nullptr, *tsl = nullptr;
+    ui::NumberEdit *tgpjjj = nullptr, *tsl = nullptr;
     QComboBox* comCk = nullptr;  // the split's warehouse
     // The split's product batch, entered; a bundle's part shows the batch
     // chosen in the list as it is stored (tph, tyxqText, tscrq).

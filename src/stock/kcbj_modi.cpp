@@ -5,9 +5,9 @@
 #include "forms/listform_tools.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/stock/stockqueries.h"
 
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,10 +27,7 @@ TF_Kcbj_Modi::TF_Kcbj_Modi(QWidget* parent) : ui::BaseDialog(parent) {
         (*label)->setWordWrap(true);
         form->addRow(QString::fromUtf8(caption), *label);
     }
-    tsl = new QDoubleSpinBox(this);
-    tsl->setObjectName(QStringLiteral("tsl"));
-    tsl->setRange(0, 999999999);
-    tsl->setDecimals(0);
+    tsl = forms::MakeNumberEdit(this, QStringLiteral("tsl"), 0, 999999999);
     form->addRow(QStringLiteral("新库存下限："), tsl);
     v->addLayout(form);
     v->addStretch();
@@ -61,6 +58,7 @@ bool TF_Kcbj_Modi::Edit(QWidget* parent, const QString& goods) {
 }
 
 void TF_Kcbj_Modi::btnOKClick() {
+    if (!ui::ReadNumberEdits({tsl})) return;
     const QString refusal = stock::SetMinimumStock(m_goods, tsl->value());
     if (!refusal.isEmpty()) {
         ui::Info(refusal);

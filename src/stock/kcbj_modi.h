@@ -5,9 +5,12 @@
 
 #include <QString>
 
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Kcbj_Modi : public ui::BaseDialog {
     Q_OBJECT
@@ -15,7 +18,7 @@ public:
     explicit TF_Kcbj_Modi(QWidget* parent = nullptr);
     QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *colorname = nullptr,
            *gkc = nullptr, *gbz = nullptr, *gzdkc = nullptr;
-    QDoubleSpinBox* tsl = nullptr;
+    ui::NumberEdit* tsl = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 

@@ -5,10 +5,10 @@
 #include "forms/listform_tools.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/stock/stockcheck.h"
 
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,9 +28,8 @@ TF_Kccx_Dphd::TF_Kccx_Dphd(QWidget* parent) : ui::BaseDialog(parent) {
         *label = new QLabel(this);
         form->addRow(QString::fromUtf8(caption), *label);
     }
-    tsl = new QDoubleSpinBox(this);
-    tsl->setObjectName(QStringLiteral("tsl"));
-    tsl->setRange(-999999999, 999999999);
+    tsl = forms::MakeNumberEdit(this, QStringLiteral("tsl"), QtyDecimals, 999999999);
+    tsl->setMinimum(-999999999);
     form->addRow(QStringLiteral("本批次库存："), tsl);
     batch.addTo(form, this, 64);
     v->addLayout(form);
@@ -82,6 +81,7 @@ bool TF_Kccx_Dphd::Edit(QWidget* parent, qint64 batchId) {
 }
 
 void TF_Kccx_Dphd::btnOKClick() {
+    if (!ui::ReadNumberEdits({tsl})) return;
     stock::BatchCorrection c;
     c.batchId = m_id;
     c.qty = tsl->value();

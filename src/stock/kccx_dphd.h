@@ -7,9 +7,12 @@
 
 #include <QString>
 
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Kccx_Dphd : public ui::BaseDialog {
     Q_OBJECT
@@ -18,7 +21,7 @@ public:
 
     QLabel *gsn = nullptr, *gname = nullptr, *dwname = nullptr, *ggname = nullptr, *colorname = nullptr,
            *gsccs = nullptr;
-    QDoubleSpinBox* tsl = nullptr;
+    ui::NumberEdit* tsl = nullptr;
     forms::BatchFields batch;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;

@@ -4,9 +4,9 @@
 #include "forms/listform_tools.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/stock/stockcosts.h"
 
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,10 +40,11 @@ TF_Kccx_Jj::TF_Kccx_Jj(QWidget* parent) : ui::BaseDialog(parent) {
     form->addRow(QStringLiteral("当前均价："), cur);
     v->addWidget(box);
     auto* now = new QHBoxLayout;
-    txjj = new QDoubleSpinBox(this);
-    txjj->setObjectName(QStringLiteral("txjj"));
-    txjj->setRange(-999999999, 999999999);
-    now->addWidget(new QLabel(QStringLiteral("新均价："), this));
+    txjj = forms::MakeNumberEdit(this, QStringLiteral("txjj"), PriceDecimals, 999999999);
+    txjj->setMinimum(-999999999);  // read as typed; the cost's own rules refuse it
+    auto* caption = new QLabel(QStringLiteral("新均价："), this);
+    caption->setBuddy(txjj);
+    now->addWidget(caption);
     now->addWidget(txjj, 1);
     now->addWidget(new QLabel(QStringLiteral("(元)"), this));
     v->addLayout(now);
@@ -74,6 +75,7 @@ bool TF_Kccx_Jj::Edit(QWidget* parent, const QString& goods, const QString& good
 }
 
 void TF_Kccx_Jj::btnOKClick() {
+    if (!ui::ReadNumberEdits({txjj})) return;
     const QString refusal = stock::SetAverageCost(gsn->text(), m_warehouse, txjj->value());
     if (!refusal.isEmpty()) {
         ui::Info(refusal);

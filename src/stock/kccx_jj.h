@@ -6,9 +6,12 @@
 
 #include <QString>
 
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Kccx_Jj : public ui::BaseDialog {
     Q_OBJECT
@@ -19,7 +22,7 @@ public:
     QLabel* gname = nullptr;
     QLabel* gkc = nullptr;
     QLabel* gbz = nullptr;
-    QDoubleSpinBox* txjj = nullptr;
+    ui::NumberEdit* txjj = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 

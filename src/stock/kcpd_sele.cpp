@@ -6,10 +6,10 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
 
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,9 +33,8 @@ TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : ui::BaseDialog(parent) {
     }
     v->addWidget(info);
     auto* input = new QFormLayout;
-    tsl = new QDoubleSpinBox(this);
-    tsl->setObjectName(QStringLiteral("tsl"));
-    tsl->setRange(-999999999, 999999999);
+    tsl = forms::MakeNumberEdit(this, QStringLiteral("tsl"), QtyDecimals, 999999999);
+    tsl->setMinimum(-999999999);  // a count below zero is read, then refused by the stocktake
     input->addRow(QStringLiteral("盘点数量："), tsl);
     for (auto [label, caption] : {std::pair{&tph, "产品批号："}, {&tyxq, "有效期至："}, {&tscrq, "生产日期："}}) {
         *label = new QLabel(this);
@@ -97,6 +96,7 @@ bool TF_Kcpd_Sele::Edit(Target what, const QString& warehouse, const stock::Coun
 }
 
 void TF_Kcpd_Sele::btnOKClick() {
+    if (!ui::ReadNumberEdits({tsl})) return;
     const double q = tsl->value();
     if (!forms::UnusualQuantityConfirmed(q, QStringLiteral("盘点数量"))) {
         tsl->setFocus();

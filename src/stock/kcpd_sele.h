@@ -10,9 +10,12 @@
 
 #include <QString>
 
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Kcpd_Sele : public ui::BaseDialog {
     Q_OBJECT
@@ -23,7 +26,7 @@ public:
 
     QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *colorname = nullptr,
            *gsccs = nullptr, *tkcsl = nullptr, *gbz = nullptr, *tph = nullptr, *tyxq = nullptr, *tscrq = nullptr;
-    QDoubleSpinBox* tsl = nullptr;  // 盘点数量
+    ui::NumberEdit* tsl = nullptr;  // 盘点数量
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 

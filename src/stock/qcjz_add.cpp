@@ -8,11 +8,11 @@
 #include "platform/os/clock.h"
 #include "platform/ui/askdefault.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/numberfield.h"
 #include "services/stock/openingstock.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,7 +41,9 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : ui::BaseDialog(parent) {
     auto* cost = new QHBoxLayout;
     cost->addWidget(tcbj, 1);
     cost->addWidget(new QLabel(QStringLiteral("(元)"), this));
-    form->addRow(QStringLiteral("成  本  价："), cost);
+    auto* costCaption = new QLabel(QStringLiteral("成  本  价："), this);
+    costCaption->setBuddy(tcbj);
+    form->addRow(costCaption, cost);
     tsl = forms::MakeNumberEdit(this, QStringLiteral("tsl"), 2, 999999999);
     form->addRow(QStringLiteral("期初数量："), tsl);
     batch.addTo(form, this, 32);
@@ -131,6 +133,7 @@ void TF_Qcjz_Add::saveValue() {
     b.prodDate = batch.productionText();
     b.batchNo = batch.tph->text();
     b.expiry = batch.expiryText();
+    if (!ui::ReadNumberEdits({tcbj, tsl})) return;
     b.qty = tsl->value();
     b.cost = tcbj->value();
     if (!forms::UnusualQuantityConfirmed(b.qty, QStringLiteral("期初数量"))) {

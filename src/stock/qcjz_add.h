@@ -9,9 +9,12 @@
 
 #include <QString>
 
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Qcjz_Add : public ui::BaseDialog {
     Q_OBJECT
@@ -20,8 +23,8 @@ public:
 
     QLabel *gsn = nullptr, *gname = nullptr, *dwname = nullptr, *ckname = nullptr, *ggname = nullptr,
            *gsccs = nullptr;
-    QDoubleSpinBox* tcbj = nullptr;
-    QDoubleSpinBox* tsl = nullptr;
+    ui::NumberEdit* tcbj = nullptr;
+    ui::NumberEdit* tsl = nullptr;
     forms::BatchFields batch;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;

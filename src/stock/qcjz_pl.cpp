@@ -9,12 +9,12 @@
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/stock/openingstock.h"
 
 #include <QComboBox>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +90,7 @@ void TF_Qcjz_Pl::btnOKClick() {
         }
         c.classCode = m_class;
     }
+    if (!ui::ReadNumberEdits({tsl})) return;
     c.qty = tsl->value();
     c.prodDate = batch.productionText();
     c.batchNo = batch.tph->text();

@@ -10,8 +10,11 @@
 #include <QString>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Qcjz_Pl : public forms::ToolDialogBase {
     Q_OBJECT
@@ -21,7 +24,7 @@ public:
     QLabel* lbName = nullptr;     // the class name
     QComboBox* comFw = nullptr;   // "当前类别" / "全部商品"
     QLabel* ckname = nullptr;     // the warehouse
-    QDoubleSpinBox* tsl = nullptr;
+    ui::NumberEdit* tsl = nullptr;
     forms::BatchFields batch;
 
     // Opens the dialog for the class of `goods` in the warehouse; true when

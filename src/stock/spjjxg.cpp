@@ -6,13 +6,13 @@
 #include "forms/listform_tools.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/stock/stockcosts.h"
 #include "services/stock/stockqueries.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -116,11 +116,11 @@ TF_Spjjxg_Modi::TF_Spjjxg_Modi(QWidget* parent) : ui::BaseDialog(parent) {
     form->addRow(QStringLiteral("当前均价："), cur);
     v->addWidget(box);
     auto* now = new QHBoxLayout;
-    txjj = new QDoubleSpinBox(this);
-    txjj->setObjectName(QStringLiteral("txjj"));
-    txjj->setDecimals(3);
-    txjj->setRange(-99999.999, 99999.999);  // at most nine characters
-    now->addWidget(new QLabel(QStringLiteral("新均价："), this));
+    txjj = forms::MakeNumberEdit(this, QStringLiteral("txjj"), 3, 99999.999);
+    txjj->setMinimum(-99999.999);  // at most nine characters
+    auto* caption = new QLabel(QStringLiteral("新均价："), this);
+    caption->setBuddy(txjj);
+    now->addWidget(caption);
     now->addWidget(txjj, 1);
     now->addWidget(new QLabel(QStringLiteral("(元)"), this));
     v->addLayout(now);
@@ -144,6 +144,7 @@ bool TF_Spjjxg_Modi::Edit(QWidget* parent, qint64 stockRowId, const QString& goo
 }
 
 void TF_Spjjxg_Modi::btnOKClick() {
+    if (!ui::ReadNumberEdits({txjj})) return;
     const QString refusal = stock::SetStockRowCost(m_id, txjj->value());
     if (!refusal.isEmpty()) {
         ui::Info(refusal);

@@ -7,9 +7,12 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Spjjxg : public forms::QueryFormBase {
     Q_OBJECT
@@ -37,7 +40,7 @@ class TF_Spjjxg_Modi : public ui::BaseDialog {
 public:
     explicit TF_Spjjxg_Modi(QWidget* parent = nullptr);
     QLabel *gsn = nullptr, *gname = nullptr, *ckname = nullptr, *cbj = nullptr;
-    QDoubleSpinBox* txjj = nullptr;
+    ui::NumberEdit* txjj = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 

@@ -23,7 +23,9 @@
 #include "services/core/context.h"
 #include "support/posting_settings.h"
 #include "support/scripted.h"
+#include "support/typedbyhand.h"
 #include "support/screenshots.h"
+#include "platform/ui/numberfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -443,6 +445,30 @@ TEST_F(ClinicDeskFormsTest, StatisticsExportKeepsDaysAsDays) {
     EXPECT_EQ(days, (QStringList{QStringLiteral("2025-03-05"), QStringLiteral("2025-03-05 09:30:00"),
                                  QStringLiteral("2025-03-05 09:30:00"), QStringLiteral("2025-03-05 09:30:00")}));
     f->hide();
+}
+
+// The patient's balance as the cashier types its amount: "充值金额：" and
+// "退款金额：" keep two places; every key stays as typed and F5 refuses what
+// is no figure naming the field; the balance stays as it was.
+TEST_F(ClinicDeskFormsTest, BalanceAmountsRefuseWhatIsNoFigure) {
+    using namespace testing_support;
+    const clinic::Registered b = confirmedVisit(QStringLiteral("陈五"));
+    ASSERT_TRUE(clinic::TopUp(b.patient, 80, QStringLiteral("100003")));
+    const auto balance = [&] { return scalar("select hz_zhje from jxc_hzzl where hz_sn=?", {b.patient}); };
+    const QString before = balance();
+    ScriptedModals modals;
+    capturePrints(modals);
+    for (const auto& [dialog, caption] : {std::pair{"TF_Mzsf_Cz", QStringLiteral("充值金额")},
+                                          std::pair{"TF_Mzsf_Cztk", QStringLiteral("退款金额")}}) {
+        SCOPED_TRACE(dialog);
+        bool stayed = false;
+        TypeIntoDialog(modals, QString::fromLatin1(dialog), QStringLiteral("tje"),
+                       NoFiguresByHand(caption, TypedByHand::Refused, NotAFigureRefusal(caption)), *msgs, &stayed);
+        if (QLatin1String(dialog) == QLatin1String("TF_Mzsf_Cz")) ui::ensureForm(F_Mzsf_Cz)->openWith({{}, b.patient});
+        else ui::ensureForm(F_Mzsf_Cztk)->openWith({{}, b.patient});
+        EXPECT_TRUE(stayed);
+    }
+    EXPECT_EQ(balance(), before);
 }
 
 TEST_F(ClinicDeskFormsTest, ScreensAsUsersSeeThem) {

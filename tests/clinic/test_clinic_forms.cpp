@@ -22,8 +22,10 @@
 #include "services/core/context.h"
 #include "support/posting_settings.h"
 #include "support/scripted.h"
+#include "support/typedbyhand.h"
 #include "support/screenshots.h"
 #include "support/workbooks.h"
+#include "platform/ui/numberfield.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -322,7 +324,7 @@ TEST_F(ClinicFormsTest, DiagnosisAsTheDoctorWorksIt) {
         j->btnOK2->click();
         return j->result();
     });
-    modals.on(QStringLiteral("TF_Mzzd_Sele"), [](QDialog* d) {
+    modals.on(QStringLiteral("TF_Mzzd_Sele"), [this](QDialog* d) {
         auto* s = static_cast<TF_Mzzd_Sele*>(d);
         s->FormActivate();
         EXPECT_EQ(s->goods->text(QStringLiteral("lName")), QStringLiteral("阿莫西林胶囊"));
@@ -330,6 +332,19 @@ TEST_F(ClinicFormsTest, DiagnosisAsTheDoctorWorksIt) {
         EXPECT_NEAR(s->tdj->value(), 18.5, 1e-9);
         EXPECT_EQ(s->comYf->currentText(), QStringLiteral("口服"));
         EXPECT_EQ(s->comPl->currentText(), QStringLiteral("每日一次"));
+        // Typed by the doctor: what is no figure in "单价：" or "数量：" is
+        // refused naming the field, the line not written.
+        testing_support::ShowActive(s);
+        for (const auto& [field, caption] : {std::pair{s->tdj, QStringLiteral("单价")}, std::pair{s->tsl, QStringLiteral("数量")}}) {
+            const QString kept = field->text();
+            testing_support::ExpectTypedMet(
+                field,
+                testing_support::NoFiguresByHand(caption, testing_support::TypedByHand::Refused,
+                                                 testing_support::NotAFigureRefusal(caption)),
+                *msgs);
+            testing_support::RetypeInto(field, kept);
+        }
+        EXPECT_TRUE(s->isVisible());
         s->tsl->setValue(0);
         s->btnOK->click();
         s->tsl->setValue(2);

@@ -23,6 +23,7 @@
 #include "support/posting_settings.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
+#include "platform/ui/numberfield.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -21,6 +21,7 @@
 #include "support/posting_settings.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
+#include "platform/ui/numberfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>

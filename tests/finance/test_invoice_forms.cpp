@@ -16,6 +16,7 @@
 #include "finance_forms_fixture.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
+#include "platform/ui/numberfield.h"
 
 #include <QAction>
 #include <QComboBox>

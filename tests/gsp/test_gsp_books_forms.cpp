@@ -15,7 +15,9 @@
 #include "platform/ui/reportpreview.h"
 #include "services/gsp/checkbooks.h"
 #include "support/scripted.h"
+#include "support/typedbyhand.h"
 #include "support/screenshots.h"
+#include "platform/ui/numberfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -330,6 +332,36 @@ TEST_F(GspFormsTest, ClimateReadingsKeepTheLastFiguresAndRefuseEmptyOnes) {
     choose(f->comCk, QStringLiteral("100002"));
     f->reopen();
     EXPECT_EQ(f->listQuery()->recordCount(), 0);
+}
+
+// Readings typed as the recorder types them: "温度：" and "湿度：" keep two
+// places and six characters; every key stays as typed ("2,5" is not made 25,
+// "1e1" not 11) and F5 refuses what is no figure naming the field; nothing
+// is written.
+TEST_F(GspFormsTest, ClimateReadingsRefuseWhatIsNoFigure) {
+    using namespace testing_support;
+    TF_Ckwsdgl* f = ui::ensureForm(F_Ckwsdgl);
+    f->FormActivate();
+    bool stayed = false;
+    modals.on("TF_Ckwsdgl_Sele", [&](QDialog* d) {
+        auto* e = static_cast<TF_Ckwsdgl_Sele*>(d);
+        ShowActive(e);
+        for (const auto& [field, other, caption] : {std::tuple{e->twd, e->tsd, u8("温度")}, std::tuple{e->tsd, e->twd, u8("湿度")}}) {
+            RetypeInto(other, QStringLiteral("20"));
+            QVector<TypedByHand> rows;
+            for (const char* typed : {"inf", "nan", "1e1", "0x10", "2,5", "1,000"})
+                rows.push_back({QString::fromLatin1(typed), TypedByHand::Refused, NotAFigureRefusal(caption)});
+            rows.push_back({QStringLiteral("１２"), TypedByHand::Refused, NotAFigureRefusal(caption)});
+            rows.push_back({QStringLiteral("1.234"), TypedByHand::Refused, ThirdPlaceRefusal(caption)});
+            ExpectTypedMet(field, rows, *msgs);
+        }
+        stayed = e->isVisible();
+        PressKey(Qt::Key_Escape);
+        return e->result();
+    });
+    f->btn_AddClick();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(countRows("jxc_ckwsd"), 0);
 }
 
 TEST_F(GspFormsTest, RosterDialogStartsWithEmptyDatesAndRefusesDuplicates) {

@@ -18,6 +18,7 @@
 #include "services/core/context.h"
 #include "support/fixtures.h"
 #include "support/scripted.h"
+#include "platform/ui/numberfield.h"
 
 #include <QCoreApplication>
 #include <QCheckBox>
@@ -262,7 +263,7 @@ TEST_F(GoodsFormsTest, NegativeOrUnreadablePricesAreRefused) {
     f->tsn->setText(QStringLiteral("10019997"));
     f->tname->setText(QStringLiteral("棉签"));
     const struct {
-        QDoubleSpinBox* edit;
+        ui::NumberEdit* edit;
         const char* typed;
         const char* message;
     } cases[] = {{f->tjj, "-5", "预设进价不能为负数！"},
@@ -292,7 +293,7 @@ TEST_F(GoodsFormsTest, NegativeOrUnreadablePricesAreRefused) {
         u->comDw->setCurrentIndex(u->comDw->findText(QStringLiteral("瓶")));
         u->tzhxs->setValue(2);
         const struct {
-            QDoubleSpinBox* edit;
+            ui::NumberEdit* edit;
             const char* typed;
             const char* message;
         } unitCases[] = {{u->tjj, "-5", "预设进价不能为负数！"},

@@ -4,6 +4,7 @@
 #include "masterdata/classtree.h"
 #include "masterdata/spxxgl_tools.h"
 #include "support/scripted.h"
+#include "platform/ui/numberfield.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

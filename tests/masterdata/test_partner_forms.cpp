@@ -15,6 +15,7 @@
 #include "platform/ui/grid.h"
 #include "services/core/context.h"
 #include "support/scripted.h"
+#include "platform/ui/numberfield.h"
 
 #include <QCoreApplication>
 #include <QCheckBox>

@@ -13,6 +13,7 @@
 #include "services/core/context.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
+#include "platform/ui/numberfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -22,9 +22,11 @@
 #include "services/core/context.h"
 #include "services/members/cards.h"
 #include "support/scripted.h"
+#include "support/typedbyhand.h"
 #include "support/fixtures.h"
 #include "support/members.h"
 #include "support/screenshots.h"
+#include "platform/ui/numberfield.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -260,6 +262,17 @@ TEST_F(MemberFormsTest, TopUpWindowAndBatch) {
     f->FormActivate();
     f->btnSaveClick();
     EXPECT_EQ(msgs->last(), QStringLiteral("储值金额不能为零！"));
+    // Typed by the clerk: "续费金额：" keeps every key as typed and F5 refuses
+    // what is no figure naming it; nothing is asked or paid.
+    testing_support::ShowActive(f);
+    const QString amount = QStringLiteral("续费金额");
+    testing_support::ExpectTypedMet(
+        f->tje,
+        testing_support::NoFiguresByHand(amount, testing_support::TypedByHand::Refused,
+                                         testing_support::NotAFigureRefusal(amount)),
+        *msgs);
+    EXPECT_EQ(countRows("jxc_hyxf"), 0);
+    f->hide();
     f->tje->setValue(100);
     EXPECT_DOUBLE_EQ(f->tsjje->value(), 110.0);
     modals.on(QStringLiteral("TF_Hygl_Sf"), [](QDialog*) { return int(QDialog::Rejected); });

@@ -6,7 +6,10 @@
 #include "support/scripted.h"
 #include "support/typedfigures.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -95,4 +98,81 @@ TEST_F(NumberFieldTest, PlacesAreCountedInWhatWasTyped) {
     EXPECT_FALSE(ui::FieldFigure(&e, {2, false, false, true}).has_value());
     e.setText(QStringLiteral("12.5"));
     EXPECT_EQ(ui::FieldFigure(&e, {2, false, false, true}), std::optional<double>(12.5));
+}
+
+// A number field keeps every key as typed (a spin box would drop "e", ","
+// or a minus and save what the rest makes) and reads it at the save by its
+// places and range, the refusal naming the field's buddy caption; what the
+// window recomputes from while the user types is the last text that was a
+// figure. A field the user cannot reach (disabled) is not read.
+TEST_F(NumberFieldTest, ANumberFieldKeepsWhatWasTypedAndReadsItAtTheSave) {
+    QWidget form;
+    auto* caption = new QLabel(QStringLiteral("单        价："), &form);
+    auto* price = new ui::NumberEdit(&form);
+    caption->setBuddy(price);
+    price->setRange(0, 99999.99);
+    price->setDecimals(2);
+    auto* amount = new ui::NumberEdit(&form);
+    amount->setCaption(QStringLiteral("金额"));
+    amount->setRange(-999.99, 999.99);
+    auto* layout = new QVBoxLayout(&form);
+    for (QWidget* w : {static_cast<QWidget*>(caption), static_cast<QWidget*>(price), static_cast<QWidget*>(amount)})
+        layout->addWidget(w);
+    testing_support::ShowActive(&form);
+
+    price->setValue(12.345);
+    EXPECT_EQ(price->text(), QStringLiteral("12.35"));  // the window's own figure, at the field's places
+    EXPECT_DOUBLE_EQ(price->value(), 12.35);
+    EXPECT_TRUE(ui::ReadNumberEdits({price, amount}));
+    price->setPrefix(QStringLiteral("￥"));
+    EXPECT_EQ(price->text(), QStringLiteral("12.35"));  // the symbol is shown, not read
+
+    const struct {
+        ui::NumberEdit* field;
+        const char* typed;
+        QString refusal;  // empty: taken
+        double value;     // what value() holds afterwards: the last figure typed
+    } rows[] = {
+        {price, "1e1", QStringLiteral("“单价”必须是数字，请重新输入！"), 1},
+        {price, "2,5", QStringLiteral("“单价”必须是数字，请重新输入！"), 2},
+        {price, "inf", QStringLiteral("“单价”必须是数字，请重新输入！"), 0},  // the emptied field's
+        {price, "1.234", QStringLiteral("“单价”最多只能有2位小数，请重新输入！"), 1.234},
+        {price, "-5", QStringLiteral("单价不能为负数！"), -5},
+        {price, "-", QStringLiteral("单价不能为负数！"), 0},
+        {price, "100000", QStringLiteral("“单价”超出允许的范围，请重新输入！"), 100000},
+        {price, "", {}, 0},
+        {price, "7.5", {}, 7.5},
+        {amount, "-12.5", {}, -12.5},
+        {amount, "-1000", QStringLiteral("“金额”超出允许的范围，请重新输入！"), -1000},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        price->setValue(12.35);
+        r.field->setFocus();
+        testing_support::RetypeFocused(QString::fromLatin1(r.typed));
+        EXPECT_EQ(r.field->text(), QString::fromLatin1(r.typed));
+        EXPECT_DOUBLE_EQ(r.field->value(), r.value);
+        msgs->clear();
+        EXPECT_EQ(ui::ReadNumberEdits({price, amount}), r.refusal.isEmpty());
+        EXPECT_EQ(msgs->texts(), r.refusal.isEmpty() ? QStringList() : QStringList{r.refusal});
+        if (!r.refusal.isEmpty()) EXPECT_EQ(QApplication::focusWidget(), r.field);
+        r.field->setValue(0);
+    }
+    amount->setFocus();
+    testing_support::RetypeFocused(QStringLiteral("abc"));
+    amount->setEnabled(false);
+    EXPECT_TRUE(ui::ReadNumberEdits({price, amount}));
+}
+
+// The minus key does nothing in a field that takes none; the other keys
+// are typed as they come.
+TEST_F(NumberFieldTest, AFieldCanIgnoreTheMinusKey) {
+    QLineEdit e;
+    ui::IgnoreMinusKey(&e);
+    testing_support::ShowActive(&e);
+    e.setFocus();
+    testing_support::RetypeFocused(QStringLiteral("-3-.5"));
+    EXPECT_EQ(e.text(), QStringLiteral("3.5"));
+    testing_support::PressKey(Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(e.text(), QStringLiteral("3.5"));
 }

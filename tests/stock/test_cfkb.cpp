@@ -18,12 +18,13 @@
 #include "services/stock/splitbundle.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
+#include "support/typedbyhand.h"
+#include "platform/ui/numberfield.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -81,6 +82,30 @@ protected:
         for (int r = 0; r < q->recordCount(); ++r)
             if (q->value(r, QStringLiteral("t_ph")).toString() == batch) e.picker->grid()->setCurrentRow(r);
         e.picker->pickCurrent();
+    }
+    // The bundle page of the window shown: 2 of G2 (batch C1) made in W1.
+    TF_Cfkb::Entry& bundleOfTwoG2(TF_Cfkb* f) {
+        f->show();
+        f->cxPage->setCurrentIndex(1);
+        TF_Cfkb::Entry& e = f->bundle;
+        e.warehouse->setCurrentIndex(FindComboItemByCode(e.warehouse, W1));
+        choose(e, G2, QStringLiteral("C1"));
+        e.qty->setValue(2);
+        return e;
+    }
+    // The bundle's picker picks G1 in W1 through its part editor, then takes
+    // what was staged (`take`) or is closed.
+    static void pickG1AsPart(ScriptedModals& modals, bool take) {
+        modals.on(QStringLiteral("TF_Cfkb_Add2"), [take](QDialog* d) {
+            auto* p = static_cast<SplitBundlePicker*>(d);
+            p->comCk->setCurrentIndex(FindComboItemByCode(p->comCk, W1));
+            p->tkey->setText(G1);
+            p->goods->open();
+            p->btnSeleClick();
+            if (take) p->btnOKClick();
+            else p->reject();
+            return d->result();
+        });
     }
     std::unique_ptr<ScriptedMessages> msgs;
 };
@@ -169,12 +194,7 @@ TEST_F(CfkbTest, BundleSavedAndAuditedAtOnce) {
     cs_shdj = QStringLiteral("1");
     ScriptedModals modals;
     TF_Cfkb* f = ui::ensureForm(F_Cfkb);
-    f->show();
-    f->cxPage->setCurrentIndex(1);
-    TF_Cfkb::Entry& e = f->bundle;
-    e.warehouse->setCurrentIndex(FindComboItemByCode(e.warehouse, W1));
-    choose(e, G2, QStringLiteral("C1"));
-    e.qty->setValue(2);
+    TF_Cfkb::Entry& e = bundleOfTwoG2(f);
     // A part above its batch is refused in the editor, and the entry keeps nothing.
     modals.on(QStringLiteral("TF_Cfkb_Sele2"), [](QDialog* d) {
         auto* ed = static_cast<SplitBundleLineEditor*>(d);
@@ -185,15 +205,7 @@ TEST_F(CfkbTest, BundleSavedAndAuditedAtOnce) {
         ed->btnOKClick();
         return d->result();
     });
-    modals.on(QStringLiteral("TF_Cfkb_Add2"), [](QDialog* d) {
-        auto* p = static_cast<SplitBundlePicker*>(d);
-        p->comCk->setCurrentIndex(FindComboItemByCode(p->comCk, W1));
-        p->tkey->setText(G1);
-        p->goods->open();
-        p->btnSeleClick();
-        p->btnOKClick();
-        return d->result();
-    });
+    pickG1AsPart(modals, true);
     f->btnAddClick(e);
     EXPECT_TRUE(msgs->saw(QStringLiteral("被捆绑商品的数量不能大于库存数量！")));
     ASSERT_EQ(e.lines->query()->recordCount(), 1);
@@ -299,6 +311,35 @@ TEST_F(CfkbTest, EntryRefusals) {
     f->btnNextClick(e);
     EXPECT_EQ(msgs->last(), QStringLiteral("拆分数量不允许大于库存数量！"));
     EXPECT_EQ(e.stack->currentIndex(), 0);
+}
+
+// The bundle's part editor as a clerk types into it: "捆绑成本：" and
+// "捆绑数量：" keep two places, every key stays as typed, and F5 refuses what
+// is no figure naming the field (ten thousand nines are no figure either);
+// the part is not taken.
+TEST_F(CfkbTest, ThePartEditorRefusesWhatIsNoFigure) {
+    using namespace testing_support;
+    ScriptedModals modals;
+    TF_Cfkb* f = ui::ensureForm(F_Cfkb);
+    TF_Cfkb::Entry& e = bundleOfTwoG2(f);
+    bool stayed = false;
+    modals.on(QStringLiteral("TF_Cfkb_Sele2"), [&](QDialog* d) {
+        auto* ed = static_cast<SplitBundleLineEditor*>(d);
+        ShowActive(ed);
+        for (const auto& [field, caption] : {std::pair{ed->tgpjjj, QStringLiteral("捆绑成本")},
+                                             std::pair{ed->tsl, QStringLiteral("捆绑数量")}}) {
+            const QString kept = field->text();
+            ExpectTypedMet(field, NoFiguresByHand(caption, TypedByHand::Refused, NotAFigureRefusal(caption)), *msgs);
+            RetypeInto(field, kept);
+        }
+        stayed = ed->isVisible();
+        PressKey(Qt::Key_Escape);
+        return d->result();
+    });
+    pickG1AsPart(modals, false);
+    f->btnAddClick(e);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(e.lines->query()->recordCount(), 0);
 }
 
 // The window and its dialogs as a user sees them, at the screen's size.

@@ -14,6 +14,7 @@
 #include "stock/kcpd_import.h"
 #include "stock/kcpd_sele.h"
 #include "support/screenshots.h"
+#include "platform/ui/numberfield.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -22,11 +22,11 @@
 #include "stock/qcjz_pl.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
+#include "platform/ui/numberfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -277,27 +277,40 @@ TEST_F(OpeningStockFormsTest, ClassOpeningAndBulkDeletionOfSelectedRows) {
 
 // ------------------------------------------------------------ bad input
 
-TEST_F(OpeningStockFormsTest, FieldsTakeNoLettersOrMinusAndNoWarehouseOpensTheWarehouses) {
+TEST_F(OpeningStockFormsTest, TypedLettersOrMinusAreRefusedAndNoWarehouseOpensTheWarehouses) {
     ScriptedModals modals;
     TF_Qcjz_Add* a = ui::ensureForm(F_Qcjz_Add);
     ASSERT_TRUE(a->prepareAdd(G1, W1));
     EXPECT_FALSE(a->prepareAdd(QStringLiteral("不存在"), W1));
     ASSERT_TRUE(a->prepareAdd(G1, W1));
-    a->show();
-    // Typed over the value 7: a minus or a letter is not taken.
-    struct Case {
-        QDoubleSpinBox* field;
+    testing_support::ShowActive(a);
+    const int batches = count(QStringLiteral("jxc_tkc"), QStringLiteral("g_sn=? and ck_sn=?"), {G1, W1});
+    // Typed as a clerk types, the other field holding 7, and saved by F5: a
+    // minus or a letter stays as typed and is refused naming its field, never
+    // dropped to make another figure; nothing is written.
+    const struct {
+        ui::NumberEdit* field;
         const char* typed;
-        double value;
-    } cases[] = {{a->tsl, "-3", 7}, {a->tsl, "1a2", 12}, {a->tcbj, "abc", 7}, {a->tcbj, "-2.5", 7}};
-    for (const Case& c : cases) {
-        c.field->setValue(7);
-        c.field->selectAll();
-        QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
-        c.field->interpretText();
-        EXPECT_DOUBLE_EQ(c.field->value(), c.value) << c.typed;
+        QString refusal;
+    } cases[] = {{a->tsl, "-3", QStringLiteral("期初数量不能为负数！")},
+                 {a->tsl, "1a2", QStringLiteral("“期初数量”必须是数字，请重新输入！")},
+                 {a->tcbj, "abc", QStringLiteral("“成本价”必须是数字，请重新输入！")},
+                 {a->tcbj, "-2.5", QStringLiteral("成本价不能为负数！")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (ui::NumberEdit* e : {a->tsl, a->tcbj}) {
+            e->setFocus();
+            testing_support::RetypeFocused(e == c.field ? QString::fromLatin1(c.typed) : QStringLiteral("7"));
+        }
+        EXPECT_EQ(c.field->text(), QString::fromLatin1(c.typed));
+        msgs->clear();
+        testing_support::PressKey(Qt::Key_F5);
+        EXPECT_EQ(msgs->texts(), QStringList{c.refusal});
+        EXPECT_EQ(QApplication::focusWidget(), c.field);
+        EXPECT_TRUE(a->isVisible());
     }
-    a->hide();
+    EXPECT_EQ(count(QStringLiteral("jxc_tkc"), QStringLiteral("g_sn=? and ck_sn=?"), {G1, W1}), batches);
+    a->reject();
 
     // Without a warehouse the window closes and the warehouses open instead.
     exec("delete from jxc_ckxx");

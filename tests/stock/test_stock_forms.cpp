@@ -31,6 +31,7 @@
 #include "stock/tmdy.h"
 #include "support/layoutcheck.h"
 #include "support/scripted.h"
+#include "platform/ui/numberfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>

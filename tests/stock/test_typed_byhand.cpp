@@ -9,12 +9,16 @@
 #include "stock/bsby.h"
 #include "stock/kcpd.h"
 #include "stock/kcpd_add.h"
+#include "stock/kcbj_modi.h"
+#include "stock/kccx_dphd.h"
+#include "stock/kccx_jj.h"
 #include "stock/kcpd_sele.h"
+#include "stock/spjjxg.h"
 #include "stock/stockpicker.h"
 #include "support/typedbyhand.h"
+#include "platform/ui/numberfield.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLineEdit>
 
 using namespace stock_tests;
@@ -174,7 +178,6 @@ TEST_F(StockLineFiguresTest, TheStocktakeCountTakesZeroAndAsksAboutAMillion) {
 // field's length, among them) is refused naming "盘点数量", the editor stays
 // open and nothing is picked.
 TEST_F(StockLineFiguresTest, TheStocktakeCountRefusesWhatIsNoFigure) {
-    GTEST_SKIP() << "the count's box drops or rereads such keys and takes the result without a word";
     const QVector<TypedByHand> rows =
         NoFiguresByHand(QStringLiteral("盘点数量"), TypedByHand::Refused, NotAFigureRefusal(QStringLiteral("盘点数量")));
     for (const TypedByHand& row : rows) {
@@ -183,5 +186,56 @@ TEST_F(StockLineFiguresTest, TheStocktakeCountRefusesWhatIsNoFigure) {
             EXPECT_TRUE(e->isVisible());
         });
         EXPECT_EQ(listed, QString()) << TraceOfTyped(row.typed);
+    }
+}
+
+// The stock tools' figures typed as a clerk types them: the average cost of
+// a goods ("新均价：", two places) and of one stock row ("新均价：", three
+// places), a batch's stock ("本批次库存：", two places) and the minimum
+// stock ("新库存下限：", whole). Every key stays as typed; F5 refuses what is
+// no figure, or has a place more than the field keeps, naming the field; the
+// dialog stays open and nothing changes.
+TEST_F(StockLineFiguresTest, TheStockToolsRefuseWhatIsNoFigure) {
+    const qint64 row = qint64(num("select id from jxc_kcsp where g_sn=? and ck_sn=?", {G1, W1}));
+    const qint64 batch = qint64(num("select id from jxc_tkc where g_sn=? and ck_sn=? and t_ph='B1'", {G1, W1}));
+    const auto state = [&] {
+        return text("select (select kc_cbj || '/' || kc_sl from jxc_kcsp where id=?) || '/' || "
+                    "(select t_sl from jxc_tkc where id=?) || '/' || (select coalesce(g_zdkc, 0) from jxc_goods "
+                    "where g_sn=? order by id limit 1)",
+                    {row, batch, G1});
+    };
+    const QString before = state();
+    const struct {
+        const char* dialog;
+        const char* field;
+        const char* caption;
+        const char* onePlaceMore;
+        const char* refusedPlaces;
+        std::function<void()> open;
+    } tools[] = {
+        {"TF_Kccx_Jj", "txjj", "新均价", "1.234", "“新均价”最多只能有2位小数，请重新输入！",
+         [&] { TF_Kccx_Jj::Edit(nullptr, G1, QStringLiteral("胶囊"), QStringLiteral("主仓"), W1, 5); }},
+        {"TF_Spjjxg_Modi", "txjj", "新均价", "1.2345", "“新均价”最多只能有3位小数，请重新输入！",
+         [&] { TF_Spjjxg_Modi::Edit(nullptr, row, G1, QStringLiteral("胶囊"), QStringLiteral("主仓"), 5); }},
+        {"TF_Kccx_Dphd", "tsl", "本批次库存", "1.234", "“本批次库存”最多只能有2位小数，请重新输入！",
+         [&] { TF_Kccx_Dphd::Edit(nullptr, batch); }},
+        {"TF_Kcbj_Modi", "tsl", "新库存下限", "1.5", "“新库存下限”必须是整数，请重新输入！",
+         [&] { TF_Kcbj_Modi::Edit(nullptr, G1); }},
+    };
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.dialog);
+        const QString caption = QString::fromUtf8(t.caption);
+        QVector<TypedByHand> rows;
+        for (const char* typed : {"inf", "nan", "1e1", "0x10", "2,5", "1,000"})
+            rows.push_back({QString::fromLatin1(typed), TypedByHand::Refused, NotAFigureRefusal(caption)});
+        rows.push_back({QStringLiteral("１２"), TypedByHand::Refused, NotAFigureRefusal(caption)});
+        rows.push_back({TenThousandNines(), TypedByHand::Refused, NotAFigureRefusal(caption)});
+        rows.push_back({QString::fromLatin1(t.onePlaceMore), TypedByHand::Refused, QString::fromUtf8(t.refusedPlaces)});
+        ScriptedModals modals;
+        bool stayed = false;
+        TypeIntoDialog(modals, QString::fromLatin1(t.dialog), QString::fromLatin1(t.field), rows, *msgs, &stayed);
+        t.open();
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(state(), before);
     }
 }

@@ -12,6 +12,8 @@
 #include "support/scripted.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -99,6 +101,26 @@ inline void ExpectTypedMet(QWidget* field, const QVector<TypedByHand>& rows, Scr
         PressKey(ok);
         ExpectMet(row, msgs.shown());
     }
+}
+
+// Scripts the next showing of the dialog of class `dialog`: shown in front,
+// the rows typed into its field named `field` and confirmed (ExpectTypedMet),
+// then left by Esc. `*stayed` tells whether it was still open after them.
+inline void TypeIntoDialog(ScriptedModals& modals, const QString& dialog, const QString& field,
+                           const QVector<TypedByHand>& rows, ScriptedMessages& msgs, bool* stayed) {
+    *stayed = false;
+    modals.on(dialog, [=, &msgs](QDialog* d) {
+        ShowActive(d);
+        auto* e = d->findChild<QLineEdit*>(field);
+        if (!e) {
+            ADD_FAILURE() << "no field " << field.toStdString();
+            return int(QDialog::Rejected);
+        }
+        ExpectTypedMet(e, rows, msgs);
+        *stayed = d->isVisible();
+        PressKey(Qt::Key_Escape);
+        return d->result();
+    });
 }
 
 // Types `text` over what `field` holds, as a user does.

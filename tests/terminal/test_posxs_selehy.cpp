@@ -15,6 +15,7 @@
 #include "terminal/posmainform.h"
 #include "terminal/posxs_fk.h"
 #include "terminal/posxs_selehy.h"
+#include "platform/ui/numberfield.h"
 
 #include <QLabel>
 #include <QLineEdit>
