@@ -77,32 +77,40 @@ LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFa
     entry->addWidget(gscjj, 0, 1);
     tgpjjj = forms::MakeLineEdit(this, QStringLiteral("tgpjjj"), 20);
     m_priceCaption = new QLabel(batches ? QStringLiteral("退货单价：") : QStringLiteral("参考进价："), this);
+    m_priceCaption->setBuddy(tgpjjj);
     entry->addWidget(m_priceCaption, 0, 2);
     entry->addWidget(tgpjjj, 0, 3);
     tsl = forms::MakeLineEdit(this, QStringLiteral("tsl"), 20);
     tsl->setText(QStringLiteral("1"));
-    entry->addWidget(new QLabel(QStringLiteral("数量："), this), 1, 0);
+    if (!family.quantityTakesMinus) ui::IgnoreMinusKey(tsl);
+    // Each figure's caption is its field's buddy: a refusal names the field.
+    const auto caption = [this](const QString& text, QWidget* field) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(field);
+        return l;
+    };
+    entry->addWidget(caption(QStringLiteral("数量："), tsl), 1, 0);
     entry->addWidget(tsl, 1, 1);
     comDw = new QComboBox(this);
     comDw->setObjectName(QStringLiteral("comDw"));
     entry->addWidget(new QLabel(QStringLiteral("单位："), this), 1, 2);
     entry->addWidget(comDw, 1, 3);
     ttax = forms::MakeLineEdit(this, QStringLiteral("ttax"), 12);
-    entry->addWidget(new QLabel(QStringLiteral("税率："), this), 2, 0);
+    entry->addWidget(caption(QStringLiteral("税率："), ttax), 2, 0);
     auto* taxBox = new QHBoxLayout;
     taxBox->addWidget(ttax);
     taxBox->addWidget(new QLabel(QStringLiteral("%"), this));
     entry->addLayout(taxBox, 2, 1);
     ttaxdj = forms::MakeLineEdit(this, QStringLiteral("ttaxdj"), 20);
-    entry->addWidget(new QLabel(QStringLiteral("含税单价："), this), 2, 2);
+    entry->addWidget(caption(QStringLiteral("含税单价："), ttaxdj), 2, 2);
     entry->addWidget(ttaxdj, 2, 3);
     tdzl = forms::MakeLineEdit(this, QStringLiteral("tdzl"), family.orderLine ? 4 : 6);
     tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
     tdzl->setText(QStringLiteral("1"));
-    entry->addWidget(new QLabel(QStringLiteral("打折率："), this), 3, 0);
+    entry->addWidget(caption(QStringLiteral("打折率："), tdzl), 3, 0);
     entry->addWidget(tdzl, 3, 1);
     tzje = forms::MakeLineEdit(this, QStringLiteral("tzje"), 20);
-    auto* lblTotal = new QLabel(QStringLiteral("总计："), this);
+    auto* lblTotal = caption(QStringLiteral("总计："), tzje);
     entry->addWidget(lblTotal, 3, 2);
     entry->addWidget(tzje, 3, 3);
     tph = forms::MakeLineEdit(this, QStringLiteral("tph"), 32);
@@ -500,34 +508,22 @@ void LineEditor::takeHistoryRow() {
 
 bool LineEditor::btnOKClick() {
     double qty = 0, price = 0, taxPrice = 0, tax = 0, discount = 0, total = 0;
-    // Each figure as typed, by its field's places; a minus is read so that
-    // the refusals below name it.
-    const struct {
-        QLineEdit* e;
-        double* v;
-        const char* what;
-        numbers::FigureRule rule;
-    } fields[] = {{tsl, &qty, "数量", forms::QuantityRule(true)},
-                   {tgpjjj, &price, "单价", forms::PriceRule(true)},
-                   {ttaxdj, &taxPrice, "含税单价", forms::PriceRule(true)},
-                   {ttax, &tax, "税率", forms::RateRule(true)},
-                   {tdzl, &discount, "打折率", forms::RateRule(true)},
-                   {tzje, &total, "总计", forms::AmountRule()}};
-    for (const auto& n : fields)
-        if (!ui::ReadNumberField(n.e, n.e == tgpjjj ? m_priceCaption->text() : QString::fromUtf8(n.what), n.rule, n.v))
-            return false;
+    // Each figure as typed, by its field's places, named by its caption; a
+    // minus is read so that the refusals below name it.
+    const QList<forms::FigureField> figures{{tsl, forms::QuantityRule(true), &qty},
+                                            {tgpjjj, forms::PriceRule(true), &price},
+                                            {ttaxdj, forms::PriceRule(true), &taxPrice},
+                                            {ttax, forms::RateRule(true), &tax},
+                                            {tdzl, forms::RateRule(true), &discount},
+                                            {tzje, forms::AmountRule(), &total}};
+    if (!forms::ReadFigureFields(figures)) return false;
     if (qty <= 0) {
         ui::Info(QStringLiteral("数量不能为0或负数！"));
         tsl->setFocus();
         return false;
     }
     // Prices, rates and totals below zero are refused, never stored as 0.
-    for (const auto& n : fields)
-        if (*n.v < 0) {
-            ui::Info(QString::fromUtf8(n.what) + QStringLiteral("不能为负数！"));
-            n.e->setFocus();
-            return false;
-        }
+    if (!forms::RefuseNegativeFigures(figures)) return false;
     if (!forms::UnusualQuantityConfirmed(qty)) {
         tsl->setFocus();
         return false;

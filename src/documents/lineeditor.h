@@ -56,6 +56,9 @@ struct EditorFamily {
     // the stored (rounded) price with tax x quantity x discount.
     bool stockBatches = false;
     int noteLength = 64;
+    // The quantity field takes the minus key (the return dialog); elsewhere
+    // the key is ignored there.
+    bool quantityTakesMinus = false;
 
     // The sales family (sales/salelineeditor.h; SalesEditorFamily gives its
     // defaults): how many history lines, whether only audited documents

@@ -77,6 +77,7 @@ StepLineEditor::StepLineEditor(QWidget* parent, const StockStep& step, const Ste
     tjhrq->setObjectName(QStringLiteral("tjhrq"));
     ui::SetupDateEdit(tjhrq);
     tsl = forms::MakeLineEdit(entry, QStringLiteral("tsl"), 20);
+    ui::IgnoreMinusKey(tsl);  // what is taken never goes below zero
     f->addWidget(new QLabel(texts.qtyCaption, entry), 0, 0, Qt::AlignRight);
     f->addWidget(tjhsl, 0, 1);
     f->addWidget(new QLabel(texts.doneCaption, entry), 0, 2, Qt::AlignRight);

@@ -32,6 +32,7 @@ documents::EditorFamily cgjhReturnsFamily() {
     documents::EditorFamily f = cgjhEditorFamily(QStringLiteral("商品信息(采购退货)"));
     f.stockBatches = true;
     f.noteLength = 60;
+    f.quantityTakesMinus = true;
     return f;
 }
 

@@ -407,7 +407,7 @@ TEST_F(CgdTest, NegativePricesAreRefusedInTheLineEditorAndTheGrid) {
     const struct {
         const char* field;
         const char* message;
-    } cases[] = {{"tgpjjj", "单价不能为负数！"},
+    } cases[] = {{"tgpjjj", "参考进价不能为负数！"},  // the field's caption; the grid's column is "单价"
                  {"ttaxdj", "含税单价不能为负数！"},
                  {"ttax", "税率不能为负数！"},
                  {"tzje", "总计不能为负数！"}};

@@ -7,6 +7,8 @@
 #include "platform/ui/grid.h"
 #include "purchasing/cgd.h"
 #include "purchasing/cgjh_sele.h"
+#include "purchasing/cgplan_sele.h"
+#include "purchasing/cgrk_sele.h"
 #include "purchasing/purchasewindow.h"
 #include "services/core/comm.h"
 #include "support/typedbyhand.h"
@@ -132,7 +134,6 @@ TEST_F(PurchaseLineFiguresTest, TheReturnLineEditorNamesItsReturnPrice) {
 // A price takes no sign: "-5" in the order's "参考进价：" and in the return's
 // "退货单价：" is refused naming that field, the line as it was.
 TEST_F(PurchaseLineFiguresTest, ASignedPriceIsRefusedUnderItsFieldsCaption) {
-    GTEST_SKIP() << "a negative price is refused as \"单价不能为负数！\", not naming the field's caption";
     ScriptedModals modals;
     TF_Cgd* order = ui::ensureForm(F_Cgd);
     order->FormActivate();
@@ -168,7 +169,6 @@ TEST_F(PurchaseLineFiguresTest, ASignedPriceIsRefusedUnderItsFieldsCaption) {
 
 // The order's quantity field ignores the minus key: "-3" typed is 3, taken.
 TEST_F(PurchaseLineFiguresTest, TheOrderQuantityIgnoresTheMinusKey) {
-    GTEST_SKIP() << "the minus key reaches the order's quantity field; \"-3\" is refused as 数量不能为0或负数！";
     ScriptedModals modals;
     TF_Cgd* f = ui::ensureForm(F_Cgd);
     f->FormActivate();
@@ -186,4 +186,30 @@ TEST_F(PurchaseLineFiguresTest, TheOrderQuantityIgnoresTheMinusKey) {
     });
     f->btnModiClick();
     EXPECT_EQ(text("select jh_sl from jxc_cgsp where gl_djh=?", {f->number()}), QStringLiteral("3"));
+}
+
+// The minus key in the quantity field of each line editor of purchasing, as
+// a clerk types "-3" there: ignored (3 is shown) in the receipt's, the
+// order's, the plan's and the goods receipt's; the return's takes it, its
+// confirmation refusing a quantity below 1.
+TEST_F(PurchaseLineFiguresTest, TheQuantityIgnoresTheMinusKeyInEveryEditorButTheReturns) {
+    const struct {
+        const char* editor;
+        QLineEdit* qty;
+        QDialog* dialog;
+        const char* shown;
+    } editors[] = {
+        {"receipt", ui::ensureForm(F_Cgjh_Sele)->tsl, F_Cgjh_Sele, "3"},
+        {"order", ui::ensureForm(F_Cgd_Sele)->tsl, F_Cgd_Sele, "3"},
+        {"plan", ui::ensureForm(F_Cgplan_Sele)->tsl, F_Cgplan_Sele, "3"},
+        {"goods receipt", ui::ensureForm(F_Cgrk_Sele)->tsl, F_Cgrk_Sele, "3"},
+        {"return", ui::ensureForm(F_Cgth_Sele)->tsl, F_Cgth_Sele, "-3"},
+    };
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.editor);
+        ShowActive(e.dialog);
+        RetypeInto(e.qty, QStringLiteral("-3"));
+        EXPECT_EQ(e.qty->text(), QString::fromLatin1(e.shown));
+        e.dialog->hide();
+    }
 }
