@@ -2,6 +2,7 @@
 
 #include "forms/listform_tools.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/sales/wxpay.h"
 
 #include <QGridLayout>
@@ -49,8 +50,6 @@ TF_Wxfk::TF_Wxfk(QWidget* parent) : ui::BaseDialog(parent) {
     g->addWidget(caption(QStringLiteral("销售单号：")), 1, 0);
     g->addWidget(tddh, 1, 1);
     tzje = forms::MakeLineEdit(this, QStringLiteral("tzje"), 10);
-    tzje->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,7}(\\.[0-9]{0,2})?")), tzje));
     auto* amount = new QHBoxLayout;
     amount->addWidget(tzje);
     amount->addWidget(new QLabel(QStringLiteral("元"), this));
@@ -178,6 +177,9 @@ void TF_Wxfk::present(const pay::PayResult& r) {
 
 void TF_Wxfk::btnFkClick() {
     if (m_busy) return;
+    // The amount as typed (two places), refused naming it before anything is sent.
+    double amount = 0;
+    if (!tzje->isReadOnly() && !ui::ReadNumberField(tzje, QStringLiteral("付款金额"), 2, true, &amount)) return;
     const pay::Payment p = paymentOf(this, m_tag);
     present(ask([&](const pay::Waiting& w) { return pay::Micropay(p, w); }));
 }

@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -99,7 +98,6 @@ TF_Posxs_Crk_Add::TF_Posxs_Crk_Add(QWidget* parent) : ui::BaseDialog(parent) {
     tje = forms::MakeLineEdit(this, QStringLiteral("tje"), 9);
     tje->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     tje->setMinimumWidth(160);
-    tje->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]{0,2}")), tje));
     auto* amount = new QHBoxLayout;
     amount->addWidget(new QLabel(QStringLiteral("￥"), this));
     amount->addWidget(tje, 1);

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -119,7 +118,6 @@ TF_Posxs_Hb::TF_Posxs_Hb(QWidget* parent) : ui::BaseDialog(parent) {
     totals.value(QStringLiteral("jb_yjje"))->setStyleSheet(QStringLiteral("color: red;"));
     auto* pg = static_cast<QGridLayout*>(pay->layout());
     tsjje = forms::MakeLineEdit(pay, QStringLiteral("tsjje"), 10);
-    tsjje->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]{0,2}")), tsjje));
     tsjje->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     tnote = forms::MakeLineEdit(pay, QStringLiteral("tnote"), 64);
     pg->addWidget(new QLabel(QStringLiteral("实交款额："), pay), 1, 0, Qt::AlignRight);

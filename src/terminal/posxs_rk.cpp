@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 TF_Posxs_Rk* F_Posxs_Rk = nullptr;
@@ -36,7 +35,6 @@ PosCashMoveDialog::PosCashMoveDialog(till::CashMove kind, QWidget* parent) : ui:
     tje->setFont(big);
     tje->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     tje->setMinimumWidth(200);
-    tje->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), tje));
     g->addWidget(new QLabel(QStringLiteral("收银员："), this), 0, 0, Qt::AlignRight);
     g->addWidget(aname, 0, 1);
     g->addWidget(new QLabel(in ? QStringLiteral("入款单号：") : QStringLiteral("出款单号："), this), 1, 0, Qt::AlignRight);

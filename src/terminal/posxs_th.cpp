@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 TF_Posxs_Th* F_Posxs_Th = nullptr;
@@ -99,7 +98,6 @@ TF_Posxs_Th::TF_Posxs_Th(QWidget* parent) : ui::BaseDialog(parent) {
     ysl = new QLabel(pnlSl);
     ysl->setObjectName(QStringLiteral("ysl"));
     txsl = forms::MakeLineEdit(pnlSl, QStringLiteral("txsl"), 12);
-    txsl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), txsl));
     btnOk2 = forms::MakeButton(pnlSl, QStringLiteral("btnOk2"), QStringLiteral("确定(F7)"));
     btnExit2 = forms::MakeButton(pnlSl, QStringLiteral("btnExit2"), QStringLiteral("退出(Esc)"));
     pg->addWidget(new QLabel(QStringLiteral("商品名称："), pnlSl), 0, 0, Qt::AlignRight);

@@ -133,6 +133,34 @@ TEST_F(WxfkTest, ARefusedPaymentKeepsTheCallersAmount) {
     EXPECT_TRUE(server.takeRequests(200).isEmpty());
 }
 
+// The amount typed by the cashier stays as typed ("1e1" is not made 11,
+// "2,5" not 25, a third place not cut off) and F5 refuses what is no figure
+// naming "付款金额", before anything is sent.
+TEST_F(WxfkTest, TheTypedAmountIsReadBeforeAnythingIsSent) {
+    TF_Wxfk* f = open();
+    testing_support::ShowActive(f);
+    f->tsqm->setText(QStringLiteral("134567890123456789"));
+    const struct {
+        const char* typed;
+        QString refusal;
+    } rows[] = {{"1e1", QStringLiteral("“付款金额”必须是数字，请重新输入！")},
+                {"2,5", QStringLiteral("“付款金额”必须是数字，请重新输入！")},
+                {"inf", QStringLiteral("“付款金额”必须是数字，请重新输入！")},
+                {"12.505", QStringLiteral("“付款金额”最多只能有2位小数，请重新输入！")}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        f->tzje->setFocus();
+        testing_support::RetypeFocused(QString::fromLatin1(r.typed));
+        EXPECT_EQ(f->tzje->text(), QString::fromLatin1(r.typed));
+        msgs->clear();
+        testing_support::PressKey(Qt::Key_F5);
+        EXPECT_EQ(msgs->texts(), QStringList{r.refusal});
+    }
+    EXPECT_TRUE(server.takeRequests(200).isEmpty());
+    EXPECT_EQ(text("select count(*) from jxc_wxfk"), QStringLiteral("0"));
+    f->hide();
+}
+
 TEST_F(WxfkTest, SalesWindowF6TakesThePaidAmount) {
     ScriptedModals modals;
     modals.on(QStringLiteral("TF_Wxfk"), [&](QDialog* d) {

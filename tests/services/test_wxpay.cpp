@@ -245,6 +245,9 @@ TEST_F(PayTest, BadInputSendsNothing) {
         {"zero", {"123", "XS1", "0", "spxs"}, [] {}},
         {"negative", {"123", "XS1", "-3", "spxs"}, [] {}},
         {"no number", {"123", "XS1", "abc", "spxs"}, [] {}},
+        {"exponent", {"123", "XS1", "1e1", "spxs"}, [] {}},
+        {"comma", {"123", "XS1", "2,5", "spxs"}, [] {}},
+        {"infinity", {"123", "XS1", "inf", "spxs"}, [] {}},
         {"order with markup", {"123", "XS1]]><a>", "1", "spxs"}, [] {}},
         {"no gateway", {"123", "XS1", "1", "spxs"}, [this] { gateway.settings().url.clear(); }},
         {"plain http gateway", {"123", "XS1", "1", "spxs"},
@@ -258,6 +261,8 @@ TEST_F(PayTest, BadInputSendsNothing) {
         EXPECT_FALSE(r.message.isEmpty()) << c.what;
         gateway.settings() = g;
     }
+    // An amount that is no figure is named as every typed figure is.
+    EXPECT_EQ(pay::Micropay({"123", "XS1", "1e1", "spxs"}).message, QStringLiteral("“付款金额”必须是数字，请重新输入！"));
     EXPECT_TRUE(server.takeRequests(300).isEmpty());
     EXPECT_EQ(countRows("jxc_wxfk"), 0);
 }

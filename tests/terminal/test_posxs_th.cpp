@@ -16,6 +16,7 @@
 #include "support/posting_settings.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
+#include "support/typedbyhand.h"
 #include "terminal/posxs_ck.h"
 #include "terminal/posxs_hb.h"
 #include "terminal/posxs_rk.h"
@@ -271,6 +272,54 @@ TEST_F(TillReturnDialogTest, HandoverCashMovesAndCashierDetail) {
 }
 
 // ------------------------------------------------------------ pictures
+
+// Texts typed as a cashier types them into the return's "新  数  量：" (Enter
+// confirms) and the handover's "实交款额：" (F5 confirms): each key stays as
+// typed ("1e1" is not made 11, "2,5" not 25, a third place not cut off) and
+// what is no figure is refused naming the field; the line and the handover
+// stay as they were.
+TEST_F(TillReturnDialogTest, TheReturnsQuantityAndTheHandedInAmountKeepWhatWasTyped) {
+    const QString sale = paidSale(3);
+    TF_Posxs_Th* d = returnDialog();
+    ShowActive(d);
+    load(d, sale);
+    const QString returned = d->cxGrid->footerText(QStringLiteral("th_zje"));
+    const auto refused = [](const char* field, const char* typed) {
+        return QString::fromLatin1(typed) == QLatin1String("1.234")
+                   ? QStringLiteral("“%1”最多只能有2位小数，请重新输入！").arg(QString::fromUtf8(field))
+                   : QStringLiteral("“%1”必须是数字，请重新输入！").arg(QString::fromUtf8(field));
+    };
+    const char* texts[] = {"1e1", "2,5", "0x10", "1.234"};
+    for (const char* typed : texts) {
+        SCOPED_TRACE(typed);
+        d->cxGrid->setFocus();
+        PressKey(Qt::Key_F4);
+        ASSERT_EQ(QApplication::focusWidget(), d->txsl);
+        RetypeFocused(QString::fromLatin1(typed));
+        EXPECT_EQ(d->txsl->text(), QString::fromLatin1(typed));
+        msgs->clear();
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(msgs->texts(), QStringList{refused("新数量", typed)});
+        EXPECT_FALSE(d->pnlSl->isHidden());
+        PressKey(Qt::Key_Escape);
+    }
+    EXPECT_EQ(d->cxGrid->footerText(QStringLiteral("th_zje")), returned);
+    d->hide();
+
+    auto* hb = ui::ensureForm(F_Posxs_Hb);
+    hb->setFormArgs({QStringLiteral("pos"), QStringLiteral("2025-03-05 08:00:00")});
+    ShowActive(hb);
+    for (const char* typed : texts) {
+        SCOPED_TRACE(typed);
+        RetypeInto(hb->tsjje, QString::fromLatin1(typed));
+        EXPECT_EQ(hb->tsjje->text(), QString::fromLatin1(typed));
+        msgs->clear();
+        PressKey(Qt::Key_F5);
+        EXPECT_EQ(msgs->texts(), QStringList{refused("实交款额", typed)});
+    }
+    EXPECT_EQ(countRows(QStringLiteral("jxc_poshb")), 0);
+    hb->hide();
+}
 
 TEST_F(TillReturnDialogTest, HandoverTicketPicture) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm missing";

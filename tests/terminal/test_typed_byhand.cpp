@@ -35,7 +35,7 @@ protected:
     // the boxes shown.
     QVector<ui::MessageRecord> cashIn(const QString& typed) {
         auto* rk = ui::ensureForm(F_Posxs_Rk);
-        if (!rk->isVisible()) ShowActive(rk);
+        ShowActive(rk);  // in front again after the back office's dialog
         RetypeInto(rk->tje, typed);
         msgs->clear();
         PressKey(Qt::Key_Return);
@@ -150,7 +150,6 @@ TEST_F(CashAmountFiguresTest, TheBackOfficesTillCashTakesOnlyFigures) {
 // 10, "2,5" as 25, "1,000" as 1000, a third place cut off) are no figure of
 // either cash-in: refused naming the field, nothing written.
 TEST_F(CashAmountFiguresTest, CashInTextsThatAreNoFigureAreRefused) {
-    GTEST_SKIP() << "the amount fields drop such keys and save the figure the rest makes";
     for (const char* typed : {"1e1", "0x10", "2,5", "1,000", "1.234"}) {
         const QString t = QString::fromLatin1(typed);
         const QString tooMany = QStringLiteral("1.234");

@@ -3,6 +3,7 @@
 #include "platform/net/http.h"
 #include "platform/os/clock.h"
 #include "services/core/context.h"
+#include "services/core/figures.h"
 #include "services/core/installsettings.h"
 #include "services/core/secrets.h"
 #include "services/core/svcdb.h"
@@ -46,12 +47,19 @@ PayResult payRefused(const QString& text) {
     return r;
 }
 
-// The amount typed, in whole fen; 0 when it is no number above 0.
+// The amount as typed, read as every typed figure is (its places are the
+// window's to count): in whole fen, 0 when it is not above 0; a refusal
+// naming "付款金额" when it is no figure.
+Outcome readAmountFen(const QString& text, qint64* fen) {
+    double v = 0;
+    const Outcome o = figures::ReadTyped(text, QStringLiteral("付款金额"), {2, true, true, false}, &v);
+    *fen = o.ok() && v > 0 ? ToFen(v) : 0;
+    return o;
+}
 qint64 amountFen(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v <= 0) return 0;
-    return ToFen(v);
+    qint64 fen = 0;
+    readAmountFen(text, &fen);
+    return fen;
 }
 
 // The outcome of one exchange with the gateway.
@@ -356,7 +364,8 @@ PayResult Micropay(const Payment& p, const Waiting& whileWaiting) {
     const QString code = p.authCode.trimmed();
     if (code.isEmpty()) return payRefused(QStringLiteral("授权码不能为空！"));
     if (!payDigitsOnly(code)) return payRefused(QStringLiteral("授权码只能是数字！"));
-    const qint64 fen = amountFen(p.amountText);
+    qint64 fen = 0;
+    if (const Outcome o = readAmountFen(p.amountText, &fen); !o.ok()) return payRefused(o.text());
     if (fen <= 0) return payRefused(QStringLiteral("付款金额必须大于0！"));
     if (!lettersAndDigits(p.orderNo)) return payRefused(QStringLiteral("销售单号只能由字母和数字组成！"));
     if (PayResult g = checkGateway(); !g.message.isEmpty()) return g;
