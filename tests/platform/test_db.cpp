@@ -413,6 +413,38 @@ TEST_F(DbLayer, CursorReadsInPlaceAndReadScopeHoldsOneSnapshot) {
     EXPECT_EQ(conn.depth(), 0);
 }
 
+// Values kept in code are read by key in a statement: in the order they
+// were added, out of it and again, a key none was kept for (and a key that
+// is no integer) reading null; one set at a time a connection, none once it
+// is gone, and none on another connection.
+TEST_F(DbLayer, KeptValuesAreReadByKeyInOneStatement) {
+    db::SqlConnection other("test_other");
+    other.open(path);
+    auto read = [](db::SqlConnection& c, const QString& keys) {
+        QStringList out;
+        for (const db::Row& r : c.select("select kept_value(value) from json_each(?)", {keys}).rows)
+            out << (r[0].isNull() ? QStringLiteral("-") : r[0].toString());
+        return out.join(QLatin1Char(' '));
+    };
+    {
+        db::KeptValues kept(conn);
+        for (int id = 1; id <= 3; ++id) kept.add(id, id / 4.0);
+        EXPECT_THROW(db::KeptValues{conn}, db::Error);
+        const struct {
+            const char* keys;
+            const char* values;
+        } cases[] = {{"[1,2,3]", "0.25 0.5 0.75"}, {"[3,3,1,2]", "0.75 0.75 0.25 0.5"}, {"[2,9,\"2\",1]", "0.5 - - 0.25"}};
+        for (const auto& c : cases) EXPECT_EQ(read(conn, QString::fromLatin1(c.keys)), QString::fromLatin1(c.values)) << c.keys;
+        EXPECT_EQ(read(other, "[1]"), "-");
+        conn.exec("update jxc_t set t_sl=kept_value(id) where t_sl<>kept_value(id)", {});
+        EXPECT_EQ(conn.select("select group_concat(t_sl, ' ') from (select t_sl from jxc_t order by id)", {}).rows[0][0].toString(),
+                  "0.25 0.5 0.75");
+    }
+    EXPECT_EQ(read(conn, "[1]"), "-");
+    db::KeptValues again(conn);
+    EXPECT_TRUE(again.isEmpty());
+}
+
 // A shared read scope's helpers read the connection's own snapshot on
 // other threads while another connection commits; without helpers to give
 // (the connection in a transaction, the file's write lock held by another

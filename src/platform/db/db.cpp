@@ -301,6 +301,7 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
         for (const QString& n : names) ++c->keyWrites[n.toStdString()];
     });
     registerTextSearch(handle);
+    registerKeptValues(handle, this);
     m_path = path;
     try {
         // Reading the schema fails at once for a damaged file, and after a

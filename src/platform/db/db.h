@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <vector>
 
+struct sqlite3;
+
 namespace db {
 
 // Every failure of the engine or of this layer. The message carries the
@@ -167,6 +169,7 @@ struct TableChanges;
 
 class StatementCache;
 class WalCheckpoints;
+class KeptValues;
 
 // A connection to one SQLite file under the pragmas every connection uses
 // (WAL journal, synchronous FULL, busy timeout).
@@ -229,6 +232,8 @@ public:
     // rather than inside the commit that fills the log (walcheckpoint.h);
     // null while closed.
     WalCheckpoints* walCheckpoints() const { return m_wal.get(); }
+    // The values kept_value() reads for this connection's statements (db::KeptValues), if any.
+    const KeptValues* keptValues() const { return m_kept; }
 
     // Transaction nesting depth (0 = none). Used by Transaction.
     int depth() const { return m_depth; }
@@ -256,11 +261,13 @@ public:
 
 private:
     friend class Cursor;  // steps a kept statement in place
+    friend class KeptValues;  // the values kept_value() reads
     void openImpl(const QString& filePath, bool create, const std::function<void(SqlConnection&)>& verify);
     void beginImmediate();
     std::unique_ptr<StatementCache> m_statements;  // while open
     std::unique_ptr<TableChanges> m_changes;       // this connection's writes by table, while open
     std::unique_ptr<WalCheckpoints> m_wal;         // while open
+    const KeptValues* m_kept = nullptr;            // what kept_value() reads, while one is in use
     std::vector<std::unique_ptr<SqlConnection>> m_helpers;  // while open
     std::mutex m_helpersLock;  // m_helpers grown on one thread, interrupted from another
     StatementObserver m_observer;
