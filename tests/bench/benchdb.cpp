@@ -6,6 +6,8 @@
 
 #include "services/core/comm.h"
 #include "data/datamodule.h"
+#include "forms/queryform.h"
+#include "platform/ui/grid.h"
 #include "data/dcomm.h"
 #include "data/para.h"
 #include "data/upgrade.h"
@@ -16,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QThread>
 #include <QDir>
@@ -194,6 +197,29 @@ Settled settle(int quietMs) {
 void setBoxText(QWidget* box, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(box)) edit->setText(text);
     settle();
+}
+
+void OpenViewAsSearched(benchmark::State& state, QWidget* form, forms::QueryView* view,
+                        const std::function<void()>& search) {
+    form->resize(1024, 700);
+    int rows = 0;
+    double painted = 0, settled = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        search();
+        const QPixmap shot = view->grid()->grab();
+        benchmark::DoNotOptimize(shot);
+        const double paintMs = t.nsecsElapsed() / 1e6;
+        const Settled s = settle();
+        state.SetIterationTime((paintMs + s.busy) / 1000.0);
+        painted += paintMs;
+        settled += paintMs + s.last;
+        rows = view->query()->recordCount();
+    }
+    state.counters["painted_ms"] = painted / qMax<qint64>(1, state.iterations());
+    state.counters["settled_ms"] = settled / qMax<qint64>(1, state.iterations());
+    state.SetLabel(std::to_string(rows) + " rows");
 }
 
 void KeyBench::key(benchmark::State& state, QWidget* box, const QString& typed, const std::function<void()>& paint) {

@@ -18,6 +18,9 @@ namespace db {
 class Query;
 class SqlConnection;
 }
+namespace forms {
+class QueryView;
+}
 
 namespace bench {
 
@@ -94,6 +97,15 @@ extern const int kTypedLengths[4];
 // The event loop run until what a list left for after its paint (its count,
 // its footers) is done; the milliseconds it took.
 double settleAfterPaint();
+// A window's list as the operator opens it: `search` runs and the grid
+// paints its first page; then the window runs until it has settled (its
+// record count and footer totals in). The time (manual) is the window
+// thread's busy time (settle()): a count read on another thread does not
+// hold the window. Beside it: painted_ms (the search to the painted page)
+// and settled_ms (to the last event it caused, waits counted); the label
+// the rows the list holds.
+void OpenViewAsSearched(benchmark::State& state, QWidget* form, forms::QueryView* view,
+                        const std::function<void()>& search);
 // Keys as the user types them. A keystroke benchmark times one key: the box
 // holds the typed text without its last character (set and settled first,
 // not timed), the last character comes as a key press and release, what
