@@ -25,6 +25,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace bench {
@@ -255,6 +257,7 @@ void KeyBench::timed(benchmark::State& state, QWidget* box, int key, const QStri
     const double painted = t.nsecsElapsed() / 1e6;
     const Settled s = settle();
     state.SetIterationTime((painted + s.busy) / 1000.0);
+    m_times.push_back(painted + s.busy);
     m_painted += painted;
     m_settled += painted + s.last;
     ++m_keys;
@@ -264,6 +267,10 @@ void KeyBench::finish(benchmark::State& state, int shown, int counted) {
     if (m_keys) {
         state.counters["painted_ms"] = m_painted / m_keys;
         state.counters["settled_ms"] = m_settled / m_keys;
+        // The 95th percentile of the keys' times (what the time column averages).
+        std::vector<double> t = m_times;
+        std::sort(t.begin(), t.end());
+        state.counters["key_p95_ms"] = t[std::min(t.size() - 1, size_t(std::ceil(0.95 * double(t.size()))) - 1)];
     }
     state.counters["rows"] = shown;
     if (shown != counted) {

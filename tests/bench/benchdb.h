@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 class QWidget;
 class TF_DataModule;
@@ -132,6 +133,7 @@ private:
     double m_painted = 0;
     double m_settled = 0;
     int m_keys = 0;
+    std::vector<double> m_times;  // each key's time (ms)
 };
 // Runs the event loop until nothing came for `quietMs` and no read left to
 // another thread is still out (timers started meanwhile have run): the
