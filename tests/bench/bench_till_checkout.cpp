@@ -307,6 +307,7 @@ const bench::ChildRegistrar secondTill(QStringLiteral("second-till"), [](const Q
     os::setProgramDir(args[2]);
     SetProgramKeyFrom(QStringLiteral("second-till"));
     bench::openDatabase(args[0], true);
+    MainDb()->setWritesFirst(true);  // as the till program's
     bench::useAdministrator();
     LoadSystemSettings();
     cs_kc = QStringLiteral("True");
@@ -366,6 +367,11 @@ void runBesideBackOffice(benchmark::State& state, const BesideBackOffice& run) {
     checkoutEnv();
     const QString file = MainDb()->filePath();
     const QString stop = QDir::tempPath() + QStringLiteral("/stockara_bench_bo_stop");
+    // This process is a till now, as the till program's connection.
+    struct TillWrites {
+        TillWrites() { MainDb()->setWritesFirst(true); }
+        ~TillWrites() { MainDb()->setWritesFirst(false); }
+    } tillWrites;
     for (auto _ : state) {
         QFile::remove(stop);
         QProcess bo, till2;

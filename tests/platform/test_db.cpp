@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -411,6 +413,49 @@ TEST_F(DbLayer, CursorReadsInPlaceAndReadScopeHoldsOneSnapshot) {
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(conn.select("select count(*) from temp.t_scratch", {}).rows[0][0].toInt(), 1);
     EXPECT_EQ(conn.depth(), 0);
+}
+
+// A writer that goes first (a till) finds another program's writer already
+// waiting for the write lock, holding the turnstile: that writer lets it
+// have the turnstile, and it writes before it once the lock is free.
+TEST_F(DbLayer, AWriterThatGoesFirstIsLetInBeforeOneAlreadyWaiting) {
+    db::SqlConnection waiting("test_waiting"), first("test_first");
+    waiting.open(path);
+    first.open(path);
+    first.setWritesFirst(true);
+    // Each asks for the lock only while it holds the turnstile.
+    std::atomic<int> waitingAsks{0}, firstAsks{0};
+    const auto counting = [](std::atomic<int>& asks) {
+        return [&asks](const QString& sql, const QVariantList&) {
+            if (sql.startsWith(QLatin1String("BEGIN"))) ++asks;
+        };
+    };
+    waiting.setStatementObserver(counting(waitingAsks));
+    first.setStatementObserver(counting(firstAsks));
+    const auto write = [](db::SqlConnection& c, const char* tag) {
+        db::Transaction t(&c);
+        c.exec("insert into jxc_t (t_sn) values (?)", {QString::fromLatin1(tag)});
+        t.commit();
+    };
+    const auto within5s = [](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 5000) QThread::msleep(1);
+        return done();
+    };
+    db::Transaction holding(&conn);
+    conn.exec("insert into jxc_t (t_sn) values ('held')", {});
+    auto w = std::async(std::launch::async, [&] { write(waiting, "waiting"); });
+    ASSERT_TRUE(within5s([&] { return waitingAsks > 0; }));
+    auto f = std::async(std::launch::async, [&] { write(first, "first"); });
+    EXPECT_TRUE(within5s([&] { return firstAsks > 0; })) << "the waiting writer kept the turnstile";
+    holding.commit();
+    w.get();
+    f.get();
+    EXPECT_EQ(conn.select("select group_concat(t_sn, ' ') from (select t_sn from jxc_t where id > 3 order by id)", {})
+                  .rows[0][0]
+                  .toString(),
+              "held first waiting");
 }
 
 // Values kept in code are read by key in a statement: in the order they

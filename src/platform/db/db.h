@@ -227,6 +227,11 @@ public:
     // (8 s unless set); also the whole wait of a write transaction's start.
     void setBusyTimeout(int ms);
     int busyTimeout() const { return m_busyTimeoutMs; }
+    // This connection's writes are short and a person waits on each (a
+    // till's): when it waits for the write lock, writers of the file that do
+    // not go first let it in before them (for a while at most).
+    void setWritesFirst(bool on);
+    bool writesFirst() const { return m_writesFirst; }
 
     // The checkpoints of the write-ahead log, run when the program is idle
     // rather than inside the commit that fills the log (walcheckpoint.h);
@@ -276,6 +281,7 @@ private:
     QVariant m_lastId;
     int m_depth = 0;
     int m_busyTimeoutMs = 8000;
+    bool m_writesFirst = false;
 };
 
 // RAII transaction. Commits only through commit(); a scope left by an
