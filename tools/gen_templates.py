@@ -1212,6 +1212,18 @@ def clinic_heading(w, title):
     return objs, hc + ht + 0.8
 
 
+def clinic_page_header(w, title):
+    """The running header of the pages after the first: the clinic and the
+    form, the patient and the visit (its queue number and date), as the
+    documents name their party and number on every page."""
+    ph = [text("pTitle", 0, 0, w * 0.75, ROW9, "[comName] " + title, bold=True),
+          text("pVisit", w * 0.75, 0, w * 0.25, ROW9, "序号：[xh]", align="right"),
+          text("pPatient", 0, ROW9, w * 0.55, ROW9, "患者：[hzName]　[hzSex]　[hzAge]岁"),
+          text("pDate", w * 0.55, ROW9, w * 0.45, ROW9, "日期：[rq]", align="right"),
+          line("pRule", 0, 2 * ROW9 + 0.3, w, 0, 0.4)]
+    return band("PageHeader", "PageHeader1", 2 * ROW9 + 0.8, ph, printOnFirstPage=False, stretch=True)
+
+
 def prescription():
     DS[0] = "frxDBDataset1"
     w = A5W
@@ -1222,7 +1234,7 @@ def prescription():
     y = y0 + gh + 1
     hrp = lh(16)
     objs += [line("tRule", 0, y, w, 0, 0.8), text("tRp", 0, y + 1, 20, hrp, "Rp.", size=16, bold=True, family=SERIF)]
-    bands = [band("ReportTitle", "ReportTitle1", y + 1 + hrp, objs, stretch=True)]
+    bands = [band("ReportTitle", "ReportTitle1", y + 1 + hrp, objs, stretch=True), clinic_page_header(w, "处方笺")]
     hn, hu = lh(9), lh(8)
     data = [text("dName", 6, 0, 70, hn, "[Line#]. " + F("g_name") + "　" + F("gg_name"), wrap=ANY, bold=True),
             text("dQty", 80, 0, w - 80, hn, "× " + F("ls_sl") + " " + F("dw_name"), align="right"),
@@ -1258,7 +1270,7 @@ def case_record():
         objs.append(text("tCase%d" % i, 0, y, w, hr, "%s：[%s]" % (label, var), wrap=ANY))
         y += hr
     objs.append(text("tPlan", 0, y + 1, w, hr, "处理：", bold=True))
-    bands = [band("ReportTitle", "ReportTitle1", y + 1 + hr, objs, stretch=True)]
+    bands = [band("ReportTitle", "ReportTitle1", y + 1 + hr, objs, stretch=True), clinic_page_header(w, "门诊病历")]
     hn, hu = lh(9), lh(8)
     data = [text("dSection", 0, 0, 28, hu, F("dname"), size=8, wrap=ANY),
             text("dName", 28, 0, w - 28, hn, F("gname"), wrap=ANY),

@@ -30,7 +30,8 @@ PKGS=(
   libgtest-dev libgmock-dev     # tests
   libbenchmark-dev              # benchmarks (-DSTOCKARA_BENCH=ON)
   fonts-noto-cjk                # Chinese text in the programs and reports
-  xvfb xauth                    # running the programs without a display
+  xvfb xauth                    # running the programs without a display; xvfb-run for the window tests on an X server
+  openbox                       # small window manager: the window tests on an X server run under it
   python3-aiosmtpd              # local SMTP server the mail tests start
   openssl                       # makes the mail and FTP tests' self-signed certificates
   python3-pyftpdlib             # local FTP server the contract attachment tests start

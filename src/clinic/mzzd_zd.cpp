@@ -109,7 +109,7 @@ TF_Mzzd_Zd::TF_Mzzd_Zd(QWidget* parent)
     add(QStringLiteral("附加说明："), tfjsm);
     tyz = new QPlainTextEdit(left);
     tyz->setObjectName(QStringLiteral("tyz"));
-    tyz->setMinimumHeight(70);
+    tyz->setMinimumHeight(52);
     g->addWidget(clinic_ui::Caption(QStringLiteral("医嘱："), left), row, 0, Qt::AlignTop | Qt::AlignRight);
     g->addWidget(tyz, row++, 1);
     g->setColumnStretch(1, 1);

@@ -81,4 +81,7 @@ void WriteNewDatabaseFile(db::SqlConnection* conn, const QString& target, const 
         throw db::Error(QStringLiteral("Cannot move '%1' into place.").arg(QDir::toNativeSeparators(target)),
                         db::Error::ReadOnly);
     }
+    // What the writes left beside the file being built (the writers'
+    // turnstile) belongs to no file now.
+    db::removeDatabaseFile(part);
 }

@@ -1,5 +1,7 @@
 #include "documents/barcodepanel.h"
 
+#include "platform/ui/basedialog.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +42,10 @@ BarcodePanel::BarcodePanel(QWidget* parent) : QFrame(parent) {
     close->setText(QStringLiteral("×"));
     connect(close, &QToolButton::clicked, this, &QWidget::hide);
     h->addWidget(close);
+    // A scanner ends each code with Enter and sends the next one to the same
+    // box: the Enter is the scan's, never a move to the next control.
     connect(tSptm, &QLineEdit::returnPressed, this, &BarcodePanel::tSptmKeyDown);
+    ui::keepEnter(tSptm);
     adjustSize();
 }
 

@@ -107,7 +107,7 @@ TF_Xjyh::TF_Xjyh(QWidget* parent)
     auto* page2 = new QWidget(PageControl1);
     page2->setObjectName(QStringLiteral("tabXjyhtj"));
     auto* v2 = new QVBoxLayout(page2);
-    addToolbar({{"btn_Cxjs", QStringLiteral("重新计算"), &btn_Cxjs, [this] { btn_CxjsClick(); }},
+    QHBoxLayout* tools2 = addToolbar({{"btn_Cxjs", QStringLiteral("重新计算"), &btn_Cxjs, [this] { btn_CxjsClick(); }},
                 {"btn_UnChk", QStringLiteral("取消审核"), &btn_UnChk, [this] { btn_UnChkClick(); }},
                 {"btn_Export", QStringLiteral("导出"), &btn_Export, [this] { btn_ExportClick(); }},
                 {"btn_Prin2", QStringLiteral("打印"), &btn_Prin2, [this] { btn_Prin2Click(); }},
@@ -125,7 +125,7 @@ TF_Xjyh::TF_Xjyh(QWidget* parent)
     tkey2->setToolTip(tkey2->placeholderText());
     f2->addLayout(captioned(QStringLiteral("单号/单据类型等："), tkey2), 1);
     auto* choice = new QHBoxLayout;
-    f2->addLayout(choice);
+    addToToolbar(tools2, choice);
     f2->addWidget(makeTool({"btnSearch2", QStringLiteral("查询(F2)"), &btnSearch2, [this] { btnSearch2Click(); }}, page2));
     v2->addLayout(f2);
     forms::QueryView* detail = addView(nullptr, page2, QStringLiteral("cxGrid3"), journalColumns(QStringLiteral("累计余额")),

@@ -199,6 +199,8 @@ void ArApDocDialog::prepareAdd(const QString& party) {
         QSignalBlocker b(tdate);
         tdate->setDate(os::Clock::today());
     }
+    // A receipt's or payment's date is changed only with the right to do so.
+    tdate->setEnabled(m_kind != ArApDocKind::Money || HasPermission(QStringLiteral("wlzk"), 11));
     showNumber();
     tje->setFocus();
     tje->selectAll();

@@ -136,15 +136,19 @@ void ArApSettleDialog::FormActivate() {
     comUser->setCurrentIndex(handler >= 0 ? handler : (comUser->count() ? 0 : -1));
     // The document's account, none when no account has that name.
     comZh->setCurrentIndex(comZh->findText(d.account));
+    showFigures(d);
+    tdate->setEnabled(HasPermission(QStringLiteral("wlzk"), 11));
+    tje->setFocus();
+    tje->selectAll();
+}
+
+void ArApSettleDialog::showFigures(const finance::SettleDocumentInfo& d) {
     lyfje->setText(skMoney(d.due));
     lsfje->setText(skMoney(d.paid));
     lhkje->setText(skMoney(d.back));
     m_proposed = d.proposed();
     tje->setValue(m_proposed);
     lbalance->setText(GetArApBalance(d.party, QString::fromLatin1(finance::SideInfo(m_side).type)));
-    tdate->setEnabled(HasPermission(QStringLiteral("wlzk"), 11));
-    tje->setFocus();
-    tje->selectAll();
 }
 
 void ArApSettleDialog::btnSaveClick() {
@@ -156,10 +160,19 @@ void ArApSettleDialog::btnSaveClick() {
     in.date = tdate->date().toString(QStringLiteral("yyyy-MM-dd"));
     in.note = tnote->text();
     in.clearOnly = chkClear->isChecked();
+    in.owedSeen = m_proposed;
     const finance::SettleResult r = finance::SettleDocument(m_side, in);
     if (!r.outcome.ok()) {
         ShowOutcome(r.outcome);
-        if (r.outcome.kind() == Outcome::Kind::Changed) reject();
+        // Settled meanwhile by another operator: the dialog shows what is
+        // owed now and the operator decides again.
+        if (r.owedChanged) {
+            showFigures(finance::ReadSettleDocument(m_side, m_no));
+            tje->setFocus();
+            tje->selectAll();
+        } else if (r.outcome.kind() == Outcome::Kind::Changed) {
+            reject();
+        }
         return;
     }
     m_result = QString::number(tje->value(), 'f', 2);

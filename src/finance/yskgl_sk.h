@@ -45,10 +45,13 @@ protected:
     void okPressed() override { btnSaveClick(); }
 
 private:
+    // The document's amounts, and the open amount proposed again.
+    void showFigures(const finance::SettleDocumentInfo& d);
+
     finance::ArApSide m_side;
     QString m_no;
     QVariant m_result;
-    double m_proposed = 0;
+    double m_proposed = 0;  // what was owed when the figures were read
 };
 
 class TF_Yskgl_Sk : public ArApSettleDialog {

@@ -122,8 +122,10 @@ QLineEdit* ListFormBase::makeSearchField(const QString& objectName, int maxLengt
     QLineEdit* e = forms::MakeLineEdit(this, objectName, maxLength);
     e->setClearButtonEnabled(true);
     forms::RefuseSearchKeyChars(e);
+    // Enter in a search field searches (through the field's returnPressed)
+    // rather than moving on.
     if (search) connect(e, &QLineEdit::returnPressed, this, [s = std::move(search)] { s(); });
-    m_searchFields << e;
+    ui::keepEnter(e);
     return e;
 }
 
@@ -374,15 +376,6 @@ void ListFormBase::showEvent(QShowEvent* e) {
 void ListFormBase::done(int r) {
     FormClose();
     ui::BaseDialog::done(r);
-}
-
-void ListFormBase::keyPressEvent(QKeyEvent* e) {
-    // Enter in a search field searches (through the field's returnPressed)
-    // rather than moving on.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-        m_searchFields.contains(qobject_cast<QLineEdit*>(focusWidget())))
-        return;
-    ui::BaseDialog::keyPressEvent(e);
 }
 
 void ListFormBase::addPressed() {

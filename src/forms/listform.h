@@ -236,7 +236,6 @@ protected:
 
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void okPressed() override {}
     void addPressed() override;
 
@@ -272,7 +271,6 @@ private:
     std::function<bool()> m_allowed;
     std::function<void()> m_f2;
     std::function<void()> m_rowAction;
-    QVector<QLineEdit*> m_searchFields;
     Period m_period;
     // The editors whose saved(id) this list follows, one connection each.
     QHash<const QObject*, QMetaObject::Connection> m_editorLinks;

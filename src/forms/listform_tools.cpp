@@ -31,9 +31,58 @@ QValidator::State SearchKeyValidator::validate(QString& input, int& pos) const {
 
 void RefuseSearchKeyChars(QLineEdit* edit) { edit->setValidator(new SearchKeyValidator(edit)); }
 
+namespace {
+
+// The name a file of `suffix` is written under: the name given, with the
+// suffix added when it has another or none; a name ending in the older
+// extension of the same kind of file ("name.xls" for a workbook, which is
+// written in the newer format) takes the suffix in its place rather than
+// becoming "name.xls.xlsx".
+QString savedFileName(const QString& path, const QString& suffix) {
+    if (suffix.isEmpty()) return path;
+    const QString own = QFileInfo(path).suffix();
+    if (own.compare(suffix, Qt::CaseInsensitive) == 0) return path;
+    if (suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0 &&
+        own.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        return path.chopped(own.size()) + suffix;
+    return path + QLatin1Char('.') + suffix;
+}
+
+// The save dialog that accepts the name the file is written under and asks,
+// through the system's boxes, before that file is replaced.
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(QWidget* parent, const QString& caption, const QString& filter, const QString& suffix)
+        : QFileDialog(parent, caption, QString(), filter), m_suffix(suffix) {
+        setOption(QFileDialog::DontConfirmOverwrite, true);
+    }
+
+protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && !files.first().trimmed().isEmpty() && !QFileInfo(files.first()).isDir()) {
+            const QString saved = savedFileName(files.first(), m_suffix);
+            if (saved != files.first()) {
+                // The dialog leaves the name box as typed while it has the focus.
+                if (QWidget* typing = focusWidget()) typing->clearFocus();
+                selectFile(saved);
+            }
+            if (QFileInfo::exists(saved) &&
+                !ui::Ask(QStringLiteral("文件“") + QFileInfo(saved).fileName() + QStringLiteral("”已经存在，要替换它吗？")))
+                return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString m_suffix;
+};
+
+}  // namespace
+
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& suggestedName,
                         const QString& suffix) {
-    QFileDialog dlg(parent, caption, QString(), filter);
+    SaveFileDialog dlg(parent, caption, filter, suffix);
     dlg.setObjectName(QStringLiteral("SaveDialog1"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
@@ -43,10 +92,7 @@ QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& 
     if (ui::showModal(&dlg) != QDialog::Accepted) return QString();
     const QStringList files = dlg.selectedFiles();
     if (files.isEmpty() || files.first().trimmed().isEmpty()) return QString();
-    QString path = files.first();
-    if (!suffix.isEmpty() && QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
-        path += QLatin1Char('.') + suffix;
-    return path;
+    return savedFileName(files.first(), suffix);
 }
 
 namespace {

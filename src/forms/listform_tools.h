@@ -33,7 +33,9 @@ public:
 void RefuseSearchKeyChars(QLineEdit* edit);
 
 // Asks for the name of a file to write (a QFileDialog shown through
-// ui::showModal); "" when cancelled. The suffix is added when missing.
+// ui::showModal); "" when cancelled. The suffix is added when missing; a
+// workbook (suffix "xlsx") named "name.xls" is written as "name.xlsx", the
+// format the exports write, and the dialog asks before replacing that file.
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                         const QString& suggestedName, const QString& suffix);
 

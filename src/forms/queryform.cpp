@@ -136,6 +136,17 @@ QHBoxLayout* QueryFormBase::addToolbar(std::initializer_list<Tool> tools, QBoxLa
     return row;
 }
 
+void QueryFormBase::addToToolbar(QHBoxLayout* toolbar, QLayout* controls) {
+    int at = toolbar->count();
+    for (int i = 0; i < toolbar->count(); ++i)
+        if (QSpacerItem* s = toolbar->itemAt(i)->spacerItem(); s && (s->expandingDirections() & Qt::Horizontal)) {
+            at = i;
+            break;
+        }
+    toolbar->insertSpacing(at, 12);
+    toolbar->insertLayout(at + 1, controls);
+}
+
 QueryView* QueryFormBase::addView(QBoxLayout* into, QWidget* parent, const QString& gridName,
                                   const QVector<Column>& columns, const QString& countField,
                                   const QString& countCaption, const QStringList& bands) {
@@ -157,6 +168,9 @@ QueryView* QueryFormBase::addView(QBoxLayout* into, QWidget* parent, const QStri
         case Kind::Amount:
             ApplyPriceFormatToColumn(col);
             if (c.sum) ApplyAmountFormatToFooter(col);
+            break;
+        case Kind::Rate:
+            col->setDisplayFormat(QStringLiteral("0.00"));
             break;
         case Kind::Check:
             col->setCheckBox(true);
@@ -210,8 +224,9 @@ QLineEdit* QueryFormBase::makeSearchField(const QString& objectName, int maxLeng
                                           QWidget* parent) {
     QLineEdit* e = MakeLineEdit(parent ? parent : this, objectName, maxLength);
     RefuseSearchKeyChars(e);
+    // Enter in a search field searches rather than moving on.
     if (search) connect(e, &QLineEdit::returnPressed, this, [s = std::move(search)] { s(); });
-    m_searchFields << e;
+    ui::keepEnter(e);
     return e;
 }
 
@@ -291,14 +306,6 @@ void QueryFormBase::showEvent(QShowEvent* e) {
         return;
     }
     FormActivate();
-}
-
-void QueryFormBase::keyPressEvent(QKeyEvent* e) {
-    // Enter in a search field searches rather than moving on.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-        m_searchFields.contains(qobject_cast<QLineEdit*>(focusWidget())))
-        return;
-    ui::BaseDialog::keyPressEvent(e);
 }
 
 void QueryFormBase::addPressed() {

@@ -153,8 +153,9 @@ public:
     static Tool stretch() { return Tool{}; }
 
     // What a column shows: text, a quantity, a price or an amount (the
-    // system's display formats), a check box.
-    enum class Kind { Text, Qty, Price, Amount, Check };
+    // system's display formats), a rate in per cent (two decimals, no
+    // currency sign: a gross margin of 43.88 %), a check box.
+    enum class Kind { Text, Qty, Price, Amount, Rate, Check };
     struct Column {
         QString field;
         QString caption;
@@ -180,6 +181,10 @@ protected:
     QPushButton* makeTool(const Tool& t, QWidget* parent = nullptr);
     // A row of toolbar buttons added to `into` (the form's rows when null).
     QHBoxLayout* addToolbar(std::initializer_list<Tool> tools, QBoxLayout* into = nullptr, QWidget* parent = nullptr);
+    // Puts `controls` (a view choice "明细表"/"汇总表", a switch) into a
+    // toolbar row after its buttons on the left, so that a long row of
+    // criteria keeps its room on a small screen.
+    static void addToToolbar(QHBoxLayout* toolbar, QLayout* controls);
     // A grid with its columns and its view, added to `into`; a footer
     // counting the rows under `countField` with `countCaption` before the
     // count, and the sums of the columns that ask for them. With bands, a
@@ -280,14 +285,12 @@ protected:
 
     virtual void onActivate() {}
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void okPressed() override {}
     void addPressed() override;
 
 private:
     QVBoxLayout* m_root = nullptr;
     QVector<QueryView*> m_views;
-    QVector<QLineEdit*> m_searchFields;
     QueryView* m_current = nullptr;
     std::function<void()> m_f2;
     QVector<Page> m_pages;

@@ -124,7 +124,7 @@ void MappedImportForm::enterMapping() {
 
 void MappedImportForm::openFile() {
     if (!openWorkbook()) return;
-    const Outcome o = WriteMapping(m_importTable, sheet());
+    const Outcome o = WriteMapping(m_importTable, sheet(), m_otherTitles);
     if (!o.ok()) {
         ShowOutcome(o);
         return;
@@ -139,6 +139,8 @@ void MappedImportForm::buildList() {
         ShowOutcome(refusal);
         return;
     }
+    // Whatever of the workbook will not be imported is told first.
+    if (const QString leftOut = LeftOutColumnsText(fieldsLeftOut()); !leftOut.isEmpty() && !ui::Ask(leftOut)) return;
     const MappedSheet mapped(&sheet());
     if (!fillRowList(listEntries(mapped), chkAll->isChecked())) return;
     grpRows->setTitle(m_rowsTitle + QStringLiteral("（共%1条记录）").arg(listedRows().size()));
@@ -265,6 +267,11 @@ QVector<QPair<int, QString>> TF_Spxxgl_Import::listEntries(const MappedSheet& sh
     o.classCode = m_classCode;
     o.autoNumber = chkAutoNumber->isChecked();
     return goods::GoodsListEntries(sheet, o);
+}
+
+QVector<QPair<QString, QString>> TF_Spxxgl_Import::fieldsLeftOut() const {
+    if (!chkAutoNumber->isChecked()) return {};
+    return {{QStringLiteral("g_sn"), QStringLiteral("已选择“自动编号”，商品将使用新的编号")}};
 }
 
 RunResult TF_Spxxgl_Import::runRows(const MappedSheet& sheet, const QVector<ListedRow>& rows,

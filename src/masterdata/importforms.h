@@ -41,6 +41,11 @@ protected:
     virtual bool withCancelled() const { return false; }
     // Why the mapping may not go on to the list ("下一步"); done when it may.
     virtual Outcome mappingRefusal() const { return Outcome::done(); }
+    // Fields a mapped column may name that the run will not read with the
+    // options chosen, each with why (the code under "自动编号").
+    virtual QVector<QPair<QString, QString>> fieldsLeftOut() const { return {}; }
+    // Titles the window's own list gives fields, so that its export maps.
+    void setOtherTitles(const QVector<imports::OtherTitle>& titles) { m_otherTitles = titles; }
     // After a run that landed (the caller's list refreshed, say).
     virtual void imported() {}
 
@@ -54,6 +59,7 @@ private:
 
     QString m_importTable;
     QString m_mappingTitle;
+    QVector<imports::OtherTitle> m_otherTitles;
 };
 
 class TF_Spxxgl_Import : public MappedImportForm {
@@ -73,6 +79,7 @@ protected:
     imports::RunResult runRows(const imports::MappedSheet& sheet, const QVector<imports::ListedRow>& rows,
                                const imports::Progress& progress) override;
     bool withCancelled() const override { return true; }
+    QVector<QPair<QString, QString>> fieldsLeftOut() const override;
 
 private:
     void takeClass(int key);

@@ -205,7 +205,7 @@ void GoodsEditor::buildBasicPage(QWidget* page) {
     auto* g = new QGridLayout(page);
     g->setContentsMargins(8, 8, 8, 8);
     g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(5);
+    g->setVerticalSpacing(4);
     for (int c : {1, 3, 5}) g->setColumnStretch(c, 1);
 
     tclass = forms::MakeLineEdit(page, QStringLiteral("tclass"), 64);

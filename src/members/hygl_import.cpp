@@ -58,6 +58,7 @@ TF_Hygl_Import::TF_Hygl_Import(QWidget* parent)
     addPanel(QStringLiteral("pnlLevel"), QStringLiteral("请选择会员等级及优惠方式"), body, {btnNext3, cancel}, 0);
     m_mappingPanel = 1;
     findChild<QPushButton*>(QStringLiteral("btnPrior2"))->setVisible(true);
+    setOtherTitles(imports::MemberRegisterTitles());
     connect(btnNext3, &QPushButton::clicked, this, [this] { enterMapping(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -75,6 +76,11 @@ void TF_Hygl_Import::showEvent(QShowEvent* e) {
 }
 
 Outcome TF_Hygl_Import::mappingRefusal() const { return imports::CheckMemberMapping(chkAutoNumber->isChecked()); }
+
+QVector<QPair<QString, QString>> TF_Hygl_Import::fieldsLeftOut() const {
+    if (!chkAutoNumber->isChecked()) return {};
+    return {{QStringLiteral("hy_bh"), QStringLiteral("已选择“自动编号”，会员将使用新的卡号")}};
+}
 
 QVector<QPair<int, QString>> TF_Hygl_Import::listEntries(const imports::MappedSheet& sheet) {
     return imports::MemberListEntries(sheet, chkAutoNumber->isChecked());

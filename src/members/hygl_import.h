@@ -26,6 +26,7 @@ protected:
                                const imports::Progress& progress) override;
     bool withCancelled() const override { return true; }
     Outcome mappingRefusal() const override;
+    QVector<QPair<QString, QString>> fieldsLeftOut() const override;
 };
 
 extern TF_Hygl_Import* F_Hygl_Import;

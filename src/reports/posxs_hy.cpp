@@ -113,7 +113,7 @@ TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent)
                        {"gl_sl", QStringLiteral("销售数量"), 60, HyKind::Qty, true},
                        {"gl_zje", QStringLiteral("总金额"), 70, HyKind::Amount, true},
                        {"gl_lr", QStringLiteral("毛利"), 65, HyKind::Amount, true},
-                       {"lrl", QStringLiteral("毛利率(%)"), 60, HyKind::Amount},
+                       {"lrl", QStringLiteral("毛利率(%)"), 60, HyKind::Rate},
                        {"hy_bh", QStringLiteral("会员编号"), 75},
                        {"hy_name", QStringLiteral("会员名称"), 65},
                        {"hy_mobile", QStringLiteral("手机"), 100},

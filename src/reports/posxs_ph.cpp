@@ -97,7 +97,7 @@ void TF_Posxs_Ph::buildRanking(Ranking& r, QWidget* page, QWidget* criterion, co
                       {"sl", QStringLiteral("销售数量"), 90, PhKind::Qty, true},
                       {"zje", QStringLiteral("总销售额"), 100, PhKind::Amount, true},
                       {"lr", QStringLiteral("毛利"), 100, PhKind::Amount, true},
-                      {"lrl", QStringLiteral("毛利率(%)"), 80, PhKind::Amount}},
+                      {"lrl", QStringLiteral("毛利率(%)"), 80, PhKind::Rate}},
                      QStringLiteral("code"));
     r.pages->addTab(grid, QStringLiteral("表格显示"));
     QWidget* chartPage = reports_ui::Page(r.pages, "tabChart", l);

@@ -33,7 +33,7 @@ QTimeEdit* sytjTimeEdit(QWidget* parent, const char* name) {
 
 TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent)
     : forms::QueryFormBase(parent, QStringLiteral("TF_Posxs_Sytj"), QStringLiteral("收银员收银统计"), QSize(1000, 660)) {
-    addToolbar({{"btnView", QStringLiteral("查看单据"), nullptr, [this] { btnViewClick(); }},
+    QHBoxLayout* tools = addToolbar({{"btnView", QStringLiteral("查看单据"), nullptr, [this] { btnViewClick(); }},
                 {"btnPrint", QStringLiteral("打印"), &btnPrint, [this] { btnPrintClick(); }},
                 {"btnExport", QStringLiteral("导出"), nullptr, [this] { btnExportClick(); }},
                 stretch(),
@@ -54,8 +54,10 @@ TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent)
     row->addWidget(makeTool({"btnSearch", QStringLiteral("查询(F2)"), nullptr, [this] { btnSearchClick(); }}));
     rMxb = reports_ui::Radio(this, "rMxb", QStringLiteral("明细表"));
     rHzb = reports_ui::Radio(this, "rHzb", QStringLiteral("汇总表"));
-    row->addWidget(rMxb);
-    row->addWidget(rHzb);
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(rMxb);
+    choice->addWidget(rHzb);
+    addToToolbar(tools, choice);
     row->addStretch();
     rootLayout()->addLayout(row);
 

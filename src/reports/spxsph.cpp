@@ -32,7 +32,7 @@ QVector<PhColumn> phSums(const QString& amount, const QString& profit, bool with
                         {"xsje", amount, 85, PhKind::Amount, true}};
     if (withStock) c << PhColumn{"g_kc", QStringLiteral("当前库存量"), 75, PhKind::Qty};
     if (withProfit)
-        c << PhColumn{"xslr", profit, 80, PhKind::Amount, true} << PhColumn{"lrl", QStringLiteral("毛利率(%)"), 70, PhKind::Amount};
+        c << PhColumn{"xslr", profit, 80, PhKind::Amount, true} << PhColumn{"lrl", QStringLiteral("毛利率(%)"), 70, PhKind::Rate};
     return c;
 }
 

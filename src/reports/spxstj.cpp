@@ -53,7 +53,7 @@ QVector<SpColumn> ledgerColumns(const QString& priceCaption, const QString& qtyC
             {"gl_taxje", QStringLiteral("税额"), 65, SpKind::Amount, true},
             {"gl_zje", QStringLiteral("总金额"), 80, SpKind::Amount, true},
             {"gl_lr", QStringLiteral("毛利"), 70, SpKind::Amount, true},
-            {"lrl", QStringLiteral("毛利率(%)"), 65, SpKind::Amount},
+            {"lrl", QStringLiteral("毛利率(%)"), 65, SpKind::Rate},
             {"u_name", QStringLiteral("经办人"), 60},
             {"ck_name", warehouseCaption, 70},
             {"gg_name", QStringLiteral("规格型号"), 70},
@@ -69,7 +69,7 @@ QVector<SpColumn> sumColumns(const char* sl, const char* zje, const char* lr, co
             {"zcb", QStringLiteral("总成本"), 80, SpKind::Amount, true},
             {QString::fromLatin1(zje), zjeCaption, 85, SpKind::Amount, true},
             {QString::fromLatin1(lr), lrCaption, 80, SpKind::Amount, true},
-            {"lrl", QStringLiteral("毛利率(%)"), 70, SpKind::Amount}};
+            {"lrl", QStringLiteral("毛利率(%)"), 70, SpKind::Rate}};
 }
 
 const reports_ui::PriceColumns kRowRights{{"gl_cbj", "gl_zcb"},
@@ -275,7 +275,7 @@ void TF_Spxstj::buildSupplierPage(QWidget* page) {
                   {"xsje", QStringLiteral("销售金额"), 90, SpKind::Amount, true},
                   {"xslr", QStringLiteral("销售毛利"), 90, SpKind::Amount, true},
                   {"xswcl", QStringLiteral("销售完成率(%)"), 90, SpKind::Amount},
-                  {"lrl", QStringLiteral("毛利率(%)"), 75, SpKind::Amount}},
+                  {"lrl", QStringLiteral("毛利率(%)"), 75, SpKind::Rate}},
                  QStringLiteral("ghs_sn"), QStringLiteral("供货商数："));
     auto* note = new QLabel(
         QStringLiteral("说明：若某商品从多个供货商处进货，统计时，最后一次采购的供货商，将作为该商品的供货商。"), page);
@@ -418,7 +418,7 @@ void TF_Spxstj::buildCustomerPage(QWidget* page) {
                   {"taxje", QStringLiteral("税额"), 70, SpKind::Amount, true},
                   {"xsje", QStringLiteral("销售总额"), 85, SpKind::Amount, true},
                   {"xslr", QStringLiteral("销售毛利"), 80, SpKind::Amount, true},
-                  {"lrl", QStringLiteral("毛利率(%)"), 70, SpKind::Amount}},
+                  {"lrl", QStringLiteral("毛利率(%)"), 70, SpKind::Rate}},
                  QStringLiteral("g_sn"), QStringLiteral("品种合计："));
     QWidget* d3 = reports_ui::Page(lowerViews, "pnlLowerChart", l);
     auto* contentRow = new QHBoxLayout;

@@ -129,7 +129,7 @@ void TF_Ywyxstj::buildFirstPage(QWidget* page) {
                      {"yfje", QStringLiteral("应付金额"), 85, YwKind::Amount, true},
                      {"sfje", QStringLiteral("实付金额"), 85, YwKind::Amount, true},
                      {"lr", QStringLiteral("毛利"), 80, YwKind::Amount, true},
-                     {"lrl", QStringLiteral("毛利率(%)"), 70, YwKind::Amount},
+                     {"lrl", QStringLiteral("毛利率(%)"), 70, YwKind::Rate},
                      {"fktype", QStringLiteral("单据说明"), 70},
                      {"uname", QStringLiteral("业务员"), 70},
                      {"dnote", QStringLiteral("备注"), 120},
@@ -170,7 +170,7 @@ void TF_Ywyxstj::buildFirstPage(QWidget* page) {
     QVector<YwColumn> detail = {{"gl_djh", QStringLiteral("单据号"), 110}, {"gl_kdrq", QStringLiteral("销售日期"), 80},
                                 {"g_sn", QStringLiteral("商品编号"), 75},   {"g_name", QStringLiteral("商品名称"), 140}};
     for (const YwColumn& c : ywRowColumns(true).mid(2)) {
-        if (c.field == QLatin1String("gg_name")) detail << YwColumn{"lrl", QStringLiteral("毛利率(%)"), 65, YwKind::Amount};
+        if (c.field == QLatin1String("gg_name")) detail << YwColumn{"lrl", QStringLiteral("毛利率(%)"), 65, YwKind::Rate};
         if (c.field != QLatin1String("color_name")) detail << c;
     }
     qDetail = addView(l, t23, QStringLiteral("cxGrid3"), detail, QStringLiteral("gl_djh"));
@@ -224,8 +224,10 @@ void TF_Ywyxstj::buildCommissionPage(QWidget* page) {
     row->addWidget(comLb);
     rHzb = reports_ui::Radio(page, "rHzb", QStringLiteral("汇总表"));
     rMxb = reports_ui::Radio(page, "rMxb", QStringLiteral("明细表"));
-    row->addWidget(rHzb);
-    row->addWidget(rMxb);
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(rHzb);
+    choice->addWidget(rMxb);
+    addToToolbar(tools, choice);
     row->addStretch();
     row->addWidget(makeTool({"btnSearch2", QStringLiteral("统计(F2)"), nullptr, [this] { runCommission(); }}, page));
     v->addLayout(row);

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -153,7 +154,7 @@ TF_Yyfx::TF_Yyfx(QWidget* parent)
                                   {"xszje", QStringLiteral("销售总金额"), 85, YyKind::Amount, true},
                                   {"xscb", QStringLiteral("销售成本"), 80, YyKind::Amount, true},
                                   {"xslr", QStringLiteral("销售毛利"), 80, YyKind::Amount, true},
-                                  {"lrl", QStringLiteral("毛利率(%)"), 70, YyKind::Amount}};
+                                  {"lrl", QStringLiteral("毛利率(%)"), 70, YyKind::Rate}};
     buildTable(days, p2, row2, QStringLiteral("按日分析"), QStringLiteral("显示内容："), QStringLiteral("cxGrid2"),
                QVector<Column>{{"rq", QStringLiteral("日期"), 85}} + sums, QStringLiteral("rq"));
     days.view->setSource([this] { return reports::DailyAnalysisStatement(reports_ui::PeriodOf(period2.from, period2.to)); });
@@ -174,7 +175,7 @@ TF_Yyfx::TF_Yyfx(QWidget* parent)
                                  {"xsje", QStringLiteral("销售总金额"), 85, YyKind::Amount, true},
                                  {"xscb2", QStringLiteral("销售成本"), 80, YyKind::Amount, true},
                                  {"xslr", QStringLiteral("销售毛利"), 80, YyKind::Amount, true},
-                                 {"lrl", QStringLiteral("毛利率(%)"), 70, YyKind::Amount}};
+                                 {"lrl", QStringLiteral("毛利率(%)"), 70, YyKind::Rate}};
     buildTable(monthRows, p3, row3, QStringLiteral("按月分析"), QStringLiteral("统计内容："), QStringLiteral("cxGrid3"), monthCols,
                QStringLiteral("js_rq"));
     monthRows.view->setSource(
@@ -206,7 +207,12 @@ void TF_Yyfx::buildSheet(QWidget* page) {
         if (!m_activating) btnSearch1Click();
     });
 
-    auto* sheet = new QWidget(page);
+    // The sheet scrolls down where the screen is too short for it.
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("scrSheet"));
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* sheet = new QWidget(scroll);
     sheet->setObjectName(QStringLiteral("pnlSheet"));
     sheet->setStyleSheet(QStringLiteral("#pnlSheet { background: white; }"));
     auto* sv = new QVBoxLayout(sheet);
@@ -247,7 +253,8 @@ void TF_Yyfx::buildSheet(QWidget* page) {
     }
     sv->addLayout(blocks);
     sv->addStretch();
-    v->addWidget(sheet, 1);
+    scroll->setWidget(sheet);
+    v->addWidget(scroll, 1);
 }
 
 void TF_Yyfx::buildTable(Table& t, QWidget* page, QHBoxLayout* criteria, const QString& chartCaption,

@@ -320,7 +320,7 @@ bool TF_Khjhgl_Hh_Sele::edit(qint64 scratchId) {
     tthyj->setText(money(db::toNumber(i.line.refund)));
     tqcyj->setText(money(i.deposit));
     tyyyj->setText(money(i.usedDeposit));
-    tkyyj->setText(money(i.deposit - i.usedDeposit));
+    tkyyj->setText(money(i.usable));
     tmax->setText(db::valueText(QVariant(i.maxQty)));
     m_filling = false;
     tsl->selectAll();

@@ -49,6 +49,7 @@ TF_Posxs_Jg::TF_Posxs_Jg(QWidget* parent)
     tkey = forms::MakeLineEdit(this, QStringLiteral("tkey"), 32);
     tkey->setToolTip(QStringLiteral("回车键开始查询"));
     forms::RefuseSearchKeyChars(tkey);
+    ui::keepEnter(tkey);
     btnSearch2 = forms::MakeButton(this, QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"));
     search->addSpacing(12);
     search->addWidget(new QLabel(QStringLiteral("按会员编号或姓名查询："), this));
@@ -92,16 +93,11 @@ void TF_Posxs_Jg::FormActivate() {
     applyTicketLineFormats();
 }
 
-bool TF_Posxs_Jg::enterMovesFocus(QWidget* focused) const {
-    return focused != tkey && ui::BaseDialog::enterMovesFocus(focused);
-}
-
 void TF_Posxs_Jg::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F3) {
         btnDelClick();
         return;
     }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() == tkey) return;
     ui::BaseDialog::keyPressEvent(e);
 }
 

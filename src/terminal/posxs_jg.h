@@ -40,7 +40,6 @@ protected:
     void okPressed() override { btnSaveClick(); }
     void addPressed() override { btnSearch2Click(); }
     void keyPressEvent(QKeyEvent* e) override;
-    bool enterMovesFocus(QWidget* focused) const override;
 
 private:
     void print(const QString& file);

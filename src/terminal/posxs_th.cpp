@@ -125,6 +125,7 @@ TF_Posxs_Th::TF_Posxs_Th(QWidget* parent) : ui::BaseDialog(parent) {
     });
     connect(txsdh, &QLineEdit::returnPressed, this, [this] { setPosxsd(); });
     connect(txsl, &QLineEdit::returnPressed, this, [this] { btnOk2Click(); });
+    for (QLineEdit* e : {txsdh, txsl}) ui::keepEnter(e);
     connect(tspbh, &QLineEdit::textChanged, this, [this] { tspbhChange(); });
 }
 
@@ -291,9 +292,6 @@ void TF_Posxs_Th::addPressed() {
     if (pnlSl->isHidden()) tspbh->setFocus();
 }
 
-bool TF_Posxs_Th::enterMovesFocus(QWidget* focused) const {
-    return focused != txsdh && focused != txsl && ui::BaseDialog::enterMovesFocus(focused);
-}
 
 void TF_Posxs_Th::keyPressEvent(QKeyEvent* e) {
     const int k = e->key();

@@ -67,7 +67,6 @@ protected:
     void okPressed() override { btnOkClick(); }
     void cancelPressed() override;
     void addPressed() override;
-    bool enterMovesFocus(QWidget* focused) const override;
 
 private:
     void showLines();

@@ -70,6 +70,7 @@ TF_Posxs_ThImport::TF_Posxs_ThImport(QWidget* parent)
     connect(btn_Export, &QPushButton::clicked, this, [this] { btn_ExportClick(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
     connect(tkey, &QLineEdit::returnPressed, this, [this] { btnSearchClick(); });
+    ui::keepEnter(tkey);
     connect(cxGrid, &ui::DataGrid::currentRowChanged, this, [this](int) { setLines(); });
     connect(cxGrid, &ui::DataGrid::rowDoubleClicked, this, [this](int) { btn_OK3Click(); });
 }
@@ -126,8 +127,5 @@ void TF_Posxs_ThImport::resizeEvent(QResizeEvent* e) {
     cxGridLines->setFixedHeight(std::max(80, panel - 36));
 }
 
-bool TF_Posxs_ThImport::enterMovesFocus(QWidget* focused) const {
-    return focused != tkey && ui::BaseDialog::enterMovesFocus(focused);
-}
 
 #include "moc_posxs_thimport.cpp"

@@ -34,7 +34,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void okPressed() override { btn_OK3Click(); }
     void addPressed() override { btnSearchClick(); }
-    bool enterMovesFocus(QWidget* focused) const override;
 
 private:
     QString m_chosen;

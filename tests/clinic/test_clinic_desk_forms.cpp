@@ -11,6 +11,7 @@
 #include "clinic/mzxs.h"
 
 #include "forms/pickerpanel.h"
+#include "platform/excel/workbook.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/reportpreview.h"
@@ -28,11 +29,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
 
 using testing_support::countRows;
 using testing_support::exec;
@@ -405,6 +409,40 @@ TEST_F(ClinicDeskFormsTest, StatisticsTabs) {
     EXPECT_EQ(f->doctorDays->value(QStringLiteral("je")).toDouble(), 46);
     f->PageControl1->setCurrentIndex(4);
     EXPECT_EQ(f->topUps->query()->recordCount(), 1);
+}
+
+// The doctors' detail holds days (registrations) and moments (items and
+// drugs) in one column: its export writes each as it is kept, a day as a
+// day, not as a moment at "00:00:00".
+TEST_F(ClinicDeskFormsTest, StatisticsExportKeepsDaysAsDays) {
+    const clinic::Registered v = confirmedVisit(QStringLiteral("陈六"));
+    ASSERT_TRUE(clinic::ChargeVisit(v.number, QStringLiteral("100001"), 46));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("doctors.xlsx"));
+    testing_support::ScriptedModals modals;
+    modals.on(QStringLiteral("QFileDialog"), [&file](QDialog* d) {
+        static_cast<QFileDialog*>(d)->selectFile(file);
+        return int(QDialog::Accepted);
+    });
+    TF_Mztj* f = ui::ensureForm(F_Mztj);
+    f->show();
+    QCoreApplication::processEvents();
+    f->PageControl1->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->doctors->query()->recordCount(), 4);  // the fee, the item, two drug lines
+    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btnExport4")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(file));
+    QStringList days;
+    const auto sheet = excel::openWorkbook(file)->readSheet(0);
+    for (int row = 1; row <= 4; ++row)
+        for (const excel::Cell& c : sheet.cells)
+            if (c.row == row && c.col == 0)
+                days << (c.value.kind == excel::CellValue::Kind::Date ? QString() : QStringLiteral("text ")) +
+                            c.value.value.toString();
+    EXPECT_EQ(days, (QStringList{QStringLiteral("2025-03-05"), QStringLiteral("2025-03-05 09:30:00"),
+                                 QStringLiteral("2025-03-05 09:30:00"), QStringLiteral("2025-03-05 09:30:00")}));
+    f->hide();
 }
 
 TEST_F(ClinicDeskFormsTest, ScreensAsUsersSeeThem) {

@@ -16,6 +16,8 @@
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/reportpreview.h"
+#include "services/clinic/charges.h"
+#include "services/clinic/diagnosis.h"
 #include "services/clinic/registration.h"
 #include "services/core/context.h"
 #include "support/posting_settings.h"
@@ -30,6 +32,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +41,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 using testing_support::countRows;
 using testing_support::exec;
@@ -224,7 +228,78 @@ TEST_F(ClinicFormsTest, RegistrationDeskAsTheClerkUsesIt) {
     EXPECT_EQ(f->listQuery()->recordCount(), 0);
 }
 
+// A visit the doctor sent back to waiting after adding an item and a drug,
+// which the cash desk then charged: the clerk's refund is refused with the
+// reason, no refund dialog opens, and the charge keeps its record and income.
+TEST_F(ClinicFormsTest, RegistrationRefundKeepsWhatTheCashDeskCharged) {
+    const clinic::Registered r = registerPatient(QStringLiteral("赵敏"));
+    ASSERT_TRUE(clinic::CollectFee(r.number, QStringLiteral("100001")));
+    ASSERT_TRUE(clinic::OpenVisit(r.number));
+    ASSERT_TRUE(clinic::AddItemLines(r.number, {1}));
+    ASSERT_TRUE(clinic::SaveDrugLine({0, r.number, QStringLiteral("10000001"), 8, 1}));
+    ASSERT_TRUE(clinic::CancelVisit(r.number));
+    ASSERT_TRUE(clinic::ChargeVisit(r.number, QStringLiteral("100001"), clinic::ReadChargeDue(r.number).due));
+    const QString figures = QStringLiteral(
+        "select g.gh_zt || g.gh_sfzt || (select count(*) from jxc_mzsf where gl_djh=g.gl_djh) || '/' || "
+        "(select sum(fy_je) from jxc_yyfy where gl_djh=g.gl_djh) from jxc_ghxxb g where g.gl_djh=?");
+    const QString before = scalar(figures, {r.number});
+    testing_support::ScriptedModals modals;
+    bool dialog = false;
+    modals.on(QStringLiteral("TF_Mzgh_Tk"), [&dialog](QDialog*) {
+        dialog = true;
+        return int(QDialog::Rejected);
+    });
+    TF_Mzgh* f = ui::ensureForm(F_Mzgh);
+    f->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->currentValue(QStringLiteral("gl_djh")), r.number);
+    QTest::mouseClick(f->btn_Tk, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(msgs->last(), QStringLiteral("该挂号单的诊疗项目或药品已经收费，不能在此退款，请到门诊收费处退款！"));
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(scalar(figures, {r.number}), before);
+    EXPECT_EQ(before, QStringLiteral("0已结清1/") + QString::number(10 + scalar("select ls_zje from jxc_mzjcd").toDouble()));
+    f->hide();
+}
+
 // ----------------------------------------------------------- the doctor
+
+// Two doctors have one visit open; the other confirms it while this one's
+// window is open: this one's F5 is refused with the reason and writes
+// nothing, the visit stays confirmed.
+TEST_F(ClinicFormsTest, ASecondDoctorSavesAVisitConfirmedMeanwhile) {
+    const clinic::Registered visit = registerPatient(QStringLiteral("周青"));
+    testing_support::ScriptedModals modals;
+    TF_Mzzd* f = ui::ensureForm(F_Mzzd);
+    f->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->queue->query()->recordCount(), 1);
+    modals.on(QStringLiteral("TF_Mzzd_Zd"), [&](QDialog* d) {
+        auto* z = static_cast<TF_Mzzd_Zd*>(d);
+        z->show();
+        QCoreApplication::processEvents();
+        clinic::DiagnosisTexts t;
+        t.type = QStringLiteral("外科");
+        EXPECT_TRUE(clinic::SaveDiagnosis(visit.number, t, true));  // the other doctor's program
+        z->tzs->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cough"));
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(msgs->last(), QStringLiteral("该挂号单已确诊或已取消，不能诊断！"));
+        z->hide();
+        return z->result();
+    });
+    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btn_Zd")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scalar("select ls_jblx || coalesce(ls_zs, '') || ls_qzzt from jxc_mzd where gl_djh=?", {visit.number}),
+              QStringLiteral("外科已确诊"));
+    EXPECT_EQ(scalar("select gh_zt || ls_qzzt from jxc_ghxxb g inner join jxc_mzsf s on s.gl_djh=g.gl_djh "
+                     "where g.gl_djh=?",
+                     {visit.number}),
+              QStringLiteral("1已确诊"));
+    f->hide();
+}
 
 TEST_F(ClinicFormsTest, DiagnosisAsTheDoctorWorksIt) {
     const clinic::Registered visit = registerPatient(QStringLiteral("李梅"));
@@ -508,6 +583,43 @@ TEST_F(ClinicFormsTest, ItemListDialogAndImport) {
     EXPECT_EQ(msgs->last(), QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入1条\r\n\r\n失败2条"));
     EXPECT_EQ(f->listQuery()->recordCount(), 6);
     EXPECT_EQ(scalar("select xm_sn || xm_bh from jxc_mzjcxm where xm_name='心电图'"), QStringLiteral("100006310001"));
+}
+
+// The item list's export read back by its import into an emptied master
+// (another account set, say): every item comes back with its number, name,
+// unit, price and note; the list's own code column, which the import draws
+// anew, is named before anything is imported.
+TEST_F(ClinicFormsTest, TheItemListsExportImportsAgain) {
+    testing_support::ScriptedModals modals;
+    exec(QStringLiteral("update jxc_mzjcxm set xm_note='空腹' where xm_bh='120400001'"));
+    const char* items = "select group_concat(coalesce(xm_bh,'')||'/'||xm_name||'/'||coalesce(xm_dw,'')||'/'||xm_dj||'/'||"
+                        "coalesce(xm_note,''), '|') from (select * from jxc_mzjcxm order by xm_name)";
+    const QString before = scalar(items);
+    TF_Mzjcxm* f = ui::ensureForm(F_Mzjcxm);
+    f->FormActivate();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("门诊检查项目.xlsx"));
+    modals.on(QStringLiteral("QFileDialog"), [&file](QDialog* d) {
+        static_cast<QFileDialog*>(d)->selectFile(file);
+        return int(QDialog::Accepted);
+    });
+    f->btnExport->click();
+    ASSERT_TRUE(QFile::exists(file));
+    exec(QStringLiteral("delete from jxc_mzjcxm"));
+    modals.on(QStringLiteral("TF_Mzjcxm_Import"), [&](QDialog* d) {
+        auto* w = static_cast<TF_Mzjcxm_Import*>(d);
+        w->show();
+        msgs->answer(ui::IDYES);
+        w->openFile();
+        EXPECT_EQ(msgs->last(), QStringLiteral("以下Excel字段不是模板中的字段，不会导入：\r\n编号\r\n\r\n确定要继续导入吗？"));
+        EXPECT_EQ(w->grdStaged->rowCount(), 4);
+        w->importRows();
+        w->hide();
+        return w->result();
+    });
+    f->btnImportClick();
+    EXPECT_EQ(msgs->last(), QStringLiteral("导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入4条\r\n\r\n失败0条"));
+    EXPECT_EQ(scalar(items), before);
 }
 
 // ----------------------------------------------------------- pictures

@@ -34,6 +34,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QApplication>
 
 using testing_support::exec;
 using testing_support::scalar;
@@ -261,6 +263,57 @@ TEST_F(ArApFormsTest, LedgerViewsAndSettling) {
     ASSERT_TRUE(r.exportPdf(pdf));
     if (const QByteArray shots = qgetenv("STOCKARA_SHOTS"); !shots.isEmpty())
         QFile::copy(pdf, QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("arap-ledger.pdf")));
+}
+
+// The settle dialog of a sale owing 70, typed into as the operator does;
+// another operator settles the 70 before F5 is pressed: the save is
+// refused with the figure owed now, and the dialog stays open showing it.
+TEST_F(ArApFormsTest, SettleDialogShowsWhatAnotherOperatorLeftOwed) {
+    sale();
+    TF_Yskgl_Sk* d = ui::ensureForm(F_Yskgl_Sk);
+    d->setFormArgs({QStringLiteral("sk"), kSale});
+    d->show();
+    d->activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->lhkje->text(), QStringLiteral("0.00"));
+    ASSERT_EQ(QApplication::focusWidget(), d->tje);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("70"));
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(d->tje->value(), 70, 1e-9);
+    // Meanwhile at another desk.
+    SettleInput other{kSale, 70, QStringLiteral("100001"), QStringLiteral("现金"), QStringLiteral("2025-03-05"), {}};
+    other.owedSeen = 70;
+    ASSERT_TRUE(SettleDocument(ArApSide::Receivable, other).outcome);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(msgs->last(), QStringLiteral("单据：") + kSale + QStringLiteral("，未收金额已变为：0，本次操作未执行！"));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->lhkje->text(), QStringLiteral("70.00"));
+    EXPECT_NEAR(d->tje->value(), 0, 1e-9);
+    EXPECT_EQ(scalar("select ls_hkje from jxc_lsxsd where gl_djh=?", {kSale}), QStringLiteral("70"));
+    EXPECT_EQ(scalar("select count(*) from jxc_ysyfk_dj where gl_djh2=?", {kSale}), QStringLiteral("1"));
+    d->hide();
+}
+
+// Without the right to change receipt and payment dates (wlzk 11) their
+// dialogs keep today's date; entries keep their date box.
+TEST_F(ArApFormsTest, ReceiptDateOnlyWithTheRight) {
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right);
+        if (!right) testing_support::loginClerk(QStringLiteral("wlzk"), QStringLiteral("1111111111"));
+        else testing_support::loginAdministrator();
+        TF_Ysksk_Sele* receipt = ui::ensureForm(F_Ysksk_Sele);
+        receipt->prepareAdd(QStringLiteral("100002"));
+        EXPECT_EQ(receipt->tdate->isEnabled(), right);
+        EXPECT_EQ(receipt->tdate->date(), QDate(2025, 3, 5));
+        TF_Yfkfk_Sele* payment = ui::ensureForm(F_Yfkfk_Sele);
+        payment->prepareAdd(QStringLiteral("100001"));
+        EXPECT_EQ(payment->tdate->isEnabled(), right);
+        TF_Yskdj_Sele* entry = ui::ensureForm(F_Yskdj_Sele);
+        entry->prepareAdd(QStringLiteral("100002"));
+        EXPECT_TRUE(entry->tdate->isEnabled());
+    }
 }
 
 TEST_F(ArApFormsTest, ScreensAsUsersSeeThem) {

@@ -17,7 +17,10 @@
 #include "support/scripted.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -307,4 +310,63 @@ TEST_F(ListFormTest, ConditionPanelDetailGridAndPrinting) {
     ASSERT_EQ(shown.pages.size(), 1);
     for (const char* t : {"角色列表", "编号", "名称", "收银员", "采购员", "记录数：3"})
         EXPECT_TRUE(shown.containsText(QString::fromUtf8(t))) << t;
+}
+
+// The export's save dialog as a user fills it: the name typed (keys to the
+// focused name box, Enter) is kept, with the workbook's own extension; a
+// name typed with the older ".xls" is written as ".xlsx", the format the
+// export writes, never as "name.xls.xlsx", and the dialog asks before it
+// replaces a workbook of that name.
+TEST_F(ListFormTest, AnExportKeepsTheTypedNameWithTheWorkbooksExtension) {
+    QTemporaryDir dir;
+    ProbeList f;
+    f.show();
+    QStringList asked;
+    auto typeName = [&](const QString& typed, int answer) {
+        testing_support::ScriptedModals modals;
+        modals.on(QStringLiteral("QFileDialog"), [&](QDialog* d) {
+            d->show();
+            d->activateWindow();
+            QCoreApplication::processEvents();
+            QWidget* box = QApplication::focusWidget();
+            EXPECT_TRUE(qobject_cast<QLineEdit*>(box));
+            if (!box) return int(QDialog::Rejected);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QCoreApplication::processEvents();
+            // The question about a workbook of that name, answered.
+            const qsizetype shown = msgs->shown().size();
+            if (answer) msgs->answer(answer);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            for (qsizetype i = shown; i < msgs->shown().size(); ++i) asked << msgs->shown()[i].text;
+            QCoreApplication::processEvents();
+            if (d->isVisible()) d->reject();
+            return d->result();
+        });
+        f.exportList(QStringLiteral("探针"));
+    };
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    for (const Case& c : {Case{"list.xls", "list.xlsx"}, Case{"list2.XLS", "list2.xlsx"}, Case{"list3", "list3.xlsx"},
+                          Case{"list4.xlsx", "list4.xlsx"}, Case{"v1.2", "v1.2.xlsx"}}) {
+        SCOPED_TRACE(c.typed);
+        typeName(dir.filePath(QString::fromUtf8(c.typed)), 0);
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(QString::fromUtf8(c.written))));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList({"list.xlsx", "list2.xlsx", "list3.xlsx", "list4.xlsx", "v1.2.xlsx"}));
+    EXPECT_TRUE(asked.isEmpty());
+    // "list.xls" again: the workbook "list.xlsx" is there; kept when the
+    // question is answered No.
+    const QDateTime written = QFileInfo(dir.filePath("list.xlsx")).lastModified();
+    typeName(dir.filePath("list.xls"), ui::IDNO);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front(), "文件“list.xlsx”已经存在，要替换它吗？");
+    EXPECT_EQ(QFileInfo(dir.filePath("list.xlsx")).lastModified(), written);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("list.xls")));
+    typeName(dir.filePath("list.xls"), ui::IDYES);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
 }

@@ -4,10 +4,13 @@
 // link opening the template the build writes.
 #include "masterdata/goodsimport.h"
 #include "masterdata/importforms.h"
+#include "masterdata/ghsgl.h"
+#include "masterdata/khgl.h"
 #include "masterdata/spxxgl.h"
 #include "platform/os/paths.h"
 #include "services/core/context.h"
 #include "services/core/importtemplates.h"
+#include "services/masterdata/partners.h"
 #include "support/scripted.h"
 #include "support/workbooks.h"
 
@@ -81,6 +84,11 @@ TEST_F(ImportFormsTest, SupplierWizardMapsListsAndImports) {
     // Unticking the balance column clears its field: no opening is booked.
     mapping->item(2, 0)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(scalar("select i_fieldid from jxc_importchk where i_excelfield = '期初应付'"), "");
+    // What will not be imported is named first; No keeps the mapping.
+    f->btnNext->click();
+    EXPECT_EQ(msgs->last(), "以下Excel字段没有对应的数据库字段，不会导入：\r\n颜色、期初应付\r\n\r\n确定要继续导入吗？");
+    EXPECT_EQ(f->panels->currentIndex(), 0);
+    msgs->answer(ui::IDYES);
     f->btnNext->click();
     EXPECT_EQ(f->panels->currentIndex(), 1);
     EXPECT_EQ(f->grpRows->title(), "选择要导入的 供货商资料（共2条记录）");
@@ -240,4 +248,91 @@ TEST_F(ImportFormsTest, TheGoodsRegistersExportImportsAgain) {
     EXPECT_EQ(scalar(goods), before);
     EXPECT_EQ(before, QStringLiteral("00201001/阿莫西林胶囊/盒/0.25g*24粒/国药准字H44021351/0690123456789/12.6/18/16.5/24/5/华南制药|"
                                      "00201002/板蓝根颗粒/袋///6901234567892/6/9.8/0/0/0/"));
+}
+
+// The supplier and customer lists' exports read back by their imports, as
+// an operator does it: every column the import has a field for comes back
+// as it was; the list's own columns it cannot place (the code, the balance
+// owed now, which is no opening balance, the flags) are named before
+// anything is imported.
+TEST_F(ImportFormsTest, ThePartyListsExportsImportAgain) {
+    struct Kind {
+        PartyKind kind;
+        const char* unplaced;
+        const char* rows;
+    };
+    const Kind kinds[] = {
+        {PartyKind::Supplier, "编号、我方应付金额、默认供货商、禁用、简码",
+         "select group_concat(ghs_name||'/'||coalesce(ghs_lxr,'')||'/'||coalesce(ghs_tele,'')||'/'||coalesce(gt_name,'')||'/'||"
+         "coalesce(z_name,'')||'/'||coalesce(ghs_address,'')||'/'||coalesce(ghs_note,'')||'/'||coalesce(ghs_fr,'')||'/'||"
+         "coalesce(ghs_yhzh,'')||'/'||coalesce(ghs_gsp,'')||'/'||coalesce(ghs_wtrno,''), '|') "
+         "from (select * from jxc_ghsxx where ghs_name like '%医药%' order by ghs_name)"},
+        {PartyKind::Customer, "编号、我方应收金额、默认客户、禁用、简码、业务员",
+         "select group_concat(kh_name||'/'||coalesce(kh_lxr,'')||'/'||coalesce(kh_tele,'')||'/'||coalesce(kt_name,'')||'/'||"
+         "coalesce(z_name,'')||'/'||coalesce(kh_address,'')||'/'||coalesce(kh_note,''), '|') "
+         "from (select * from jxc_khxx where kh_name like '%医药%' order by kh_name)"},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(int(k.kind));
+        const bool supplier = k.kind == PartyKind::Supplier;
+        const QString p = supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
+        auto save = [&](const QString& name, const ColumnValues& more, const QString& zone) {
+            PartySave ps;
+            ps.kind = k.kind;
+            ps.values << qMakePair(p + QStringLiteral("name"), QVariant(name)) << more;
+            if (!zone.isEmpty()) ps.values << qMakePair(QStringLiteral("z_name"), QVariant(zone));
+            ps.zone = zone;
+            ASSERT_TRUE(SaveParty(ps).ok());
+        };
+        if (supplier) {
+            save(QStringLiteral("华东医药"),
+                 {{QStringLiteral("ghs_lxr"), QStringLiteral("王经理")}, {QStringLiteral("ghs_tele"), QStringLiteral("0571-86001234")},
+                  {QStringLiteral("gt_name"), QStringLiteral("A级供货商")}, {QStringLiteral("ghs_address"), QStringLiteral("杭州市莫干山路1号")},
+                  {QStringLiteral("ghs_note"), QStringLiteral("月结")}, {QStringLiteral("ghs_fr"), QStringLiteral("吕强")},
+                  {QStringLiteral("ghs_yhzh"), QStringLiteral("6222020200001234567")},
+                  {QStringLiteral("ghs_gsp"), QStringLiteral("A-ZJ-20-0101")},
+                  {QStringLiteral("ghs_wtrno"), QStringLiteral("330106198001010011")}},
+                 QStringLiteral("华东"));
+            save(QStringLiteral("华北医药"), {{QStringLiteral("ghs_tele"), QStringLiteral("010-66001234")}}, QString());
+        } else {
+            save(QStringLiteral("仁和医药"),
+                 {{QStringLiteral("kh_lxr"), QStringLiteral("赵六")}, {QStringLiteral("kh_tele"), QStringLiteral("13700000003")},
+                  {QStringLiteral("kt_sn"), QStringLiteral("1002")}, {QStringLiteral("kt_name"), QStringLiteral("二级")},
+                  {QStringLiteral("kh_address"), QStringLiteral("宁波市中山路8号")}, {QStringLiteral("kh_note"), QStringLiteral("现结")}},
+                 QStringLiteral("华东"));
+            save(QStringLiteral("同德医药"),
+                 {{QStringLiteral("kt_sn"), QStringLiteral("1000")}, {QStringLiteral("kt_name"), QStringLiteral("零售客户")}},
+                 QString());
+        }
+        const QString before = scalar(QString::fromUtf8(k.rows));
+        const QString path = dir.filePath(supplier ? QStringLiteral("供货商.xlsx") : QStringLiteral("客户.xlsx"));
+        modals.on(QStringLiteral("QFileDialog"), [path](QDialog* d) {
+            static_cast<QFileDialog*>(d)->selectFile(path);
+            return int(QDialog::Accepted);
+        });
+        {
+            std::unique_ptr<PartyListForm> list;
+            if (supplier) list = std::make_unique<TF_Ghsgl>();
+            else list = std::make_unique<TF_Khgl>();
+            list->FormActivate();
+            list->btnExportClick();
+        }
+        ASSERT_TRUE(QFile::exists(path));
+        exec(QStringLiteral("delete from ") + (supplier ? "jxc_ghsxx" : "jxc_khxx") + QStringLiteral(" where ") + p +
+             QStringLiteral("name like '%医药%'"));
+
+        MappedImportForm* f = supplier ? static_cast<MappedImportForm*>(ui::ensureForm(F_Ghsgl_Import))
+                                       : ui::ensureForm(F_Khgl_Import);
+        f->show();
+        f->btnOpen->click();
+        msgs->answer(ui::IDYES);
+        f->btnNext->click();
+        EXPECT_EQ(msgs->last(), QStringLiteral("以下Excel字段没有对应的数据库字段，不会导入：\r\n") + QString::fromUtf8(k.unplaced) +
+                                    QStringLiteral("\r\n\r\n确定要继续导入吗？"));
+        ASSERT_TRUE(f->btnImport->isEnabled());
+        f->btnImport->click();
+        EXPECT_TRUE(msgs->saw(QStringLiteral("成功导入2条"))) << msgs->last().toStdString();
+        EXPECT_EQ(scalar(QString::fromUtf8(k.rows)), before);
+        f->hide();
+    }
 }

@@ -12,6 +12,7 @@
 #include "members/hygl_sf.h"
 #include "members/hyxf.h"
 #include "members/hygl_hk.h"
+#include "members/hygl_import.h"
 
 #include "data/schema.h"
 #include "documents/docprint.h"
@@ -22,18 +23,23 @@
 #include "services/members/cards.h"
 #include "support/scripted.h"
 #include "support/fixtures.h"
+#include "support/members.h"
 #include "support/screenshots.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -77,6 +83,7 @@ protected:
         ui::releaseForm(F_Hygl_Hk);
         ui::releaseForm(F_Hygl_Zz);
         ui::releaseForm(F_Hygl_Zz2);
+        ui::releaseForm(F_Hygl_Import);
         ScriptedOperatorFixture::TearDown();
     }
     static TF_Hygl_Add* openAdd() {
@@ -450,3 +457,73 @@ TEST_F(MemberFormsTest, ScreensAsUsersSeeThem) {
 }
 
 }  // namespace
+
+// The register's export read back by its own import, as an operator does
+// it: the list written to a workbook, the members gone (another account
+// set, say), the workbook imported with the cards' own numbers. Every
+// column the import has a field for comes back as it was, under the
+// register's titles ("会员编号", "会员生日", "单位职务"); the columns it
+// cannot place are named before anything is imported, and under "自动编号"
+// so is the card number column.
+TEST_F(MemberFormsTest, TheRegistersExportImportsAgainAsTheSameMembers) {
+    using testing_support::addMemberByWriter;
+    addMemberByWriter(QStringLiteral("200001"), QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("1234"),
+                      {{"hy_sex", QStringLiteral("女")}, {"hy_sr", QStringLiteral("1988-07-09")}, {"hy_jf", 120},
+                       {"hy_zjf", 120}, {"hy_zhje", 88.5}, {"hy_zje", 1200.4}, {"hy_jrrq", QStringLiteral("2023-02-03")},
+                       {"hy_dwzy", QStringLiteral("教师")}, {"hy_tele", QStringLiteral("0571-88886666")},
+                       {"hy_mobile", QStringLiteral("13900000001")}, {"hy_email", QStringLiteral("zs@example.com")},
+                       {"hy_zjlx", QStringLiteral("身份证")}, {"hy_zjhm", QStringLiteral("330102198807090021")},
+                       {"hy_address", QStringLiteral("杭州市西湖区文三路1号")}});
+    addMemberByWriter(QStringLiteral("200002"), QStringLiteral("008002"), QStringLiteral("李四"), QString(),
+                      {{"hy_sex", QStringLiteral("男")}, {"hy_sr", QStringLiteral("1975-12-31")},
+                       {"hy_jrrq", QStringLiteral("2024-06-30")}, {"hy_mobile", QStringLiteral("13800000002")}});
+    const char* members =
+        "select group_concat(hy_bh||'/'||hy_name||'/'||hy_sex||'/'||hy_sr||'/'||hy_jf||'/'||hy_zhje||'/'||hy_zje||'/'||"
+        "hy_jrrq||'/'||coalesce(hy_dwzy,'')||'/'||coalesce(hy_tele,'')||'/'||coalesce(hy_mobile,'')||'/'||"
+        "coalesce(hy_email,'')||'/'||coalesce(hy_zjlx,'')||'/'||coalesce(hy_zjhm,'')||'/'||coalesce(hy_address,''), '|') "
+        "from (select * from jxc_hyxx where hy_sn<>'100001' order by hy_bh)";
+    const QString before = scalar(members);
+    ASSERT_EQ(before, QStringLiteral("008002/李四/男/1975-12-31/0/0/0/2024-06-30///13800000002////|"
+                                     "8001/张三/女/1988-07-09/120/88.5/1200.4/2023-02-03/教师/0571-88886666/13900000001/"
+                                     "zs@example.com/身份证/330102198807090021/杭州市西湖区文三路1号"))
+        << before.toStdString();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("会员信息.xlsx"));
+    ScriptedModals modals;
+    modals.on(QStringLiteral("QFileDialog"), [path](QDialog* d) {
+        static_cast<QFileDialog*>(d)->selectFile(path);
+        return int(QDialog::Accepted);
+    });
+    TF_Hygl* g = ui::ensureForm(F_Hygl);
+    g->FormActivate();
+    g->btn_OutClick();
+    ASSERT_TRUE(QFile::exists(path));
+    exec(QStringLiteral("delete from jxc_hyxx where hy_sn<>'100001'"));
+
+    TF_Hygl_Import* w = ui::ensureForm(F_Hygl_Import);
+    w->show();
+    w->btnNext3->click();
+    w->btnOpen->click();
+    ASSERT_TRUE(w->btnNext->isEnabled());
+    const QString unplaced = QStringLiteral("以下Excel字段没有对应的数据库字段，不会导入：\r\n会员状态、优惠方式、会员级别、"
+                                            "按积分升级、累计积分、使用期限、失效日期、其他信息、备注");
+    // With "自动编号" the card numbers are named too; answered No, the
+    // mapping stays on screen and nothing is listed.
+    ASSERT_TRUE(w->chkAutoNumber->isChecked());
+    msgs->answer(ui::IDNO);
+    w->btnNext->click();
+    EXPECT_EQ(msgs->last(), unplaced + QStringLiteral("\r\n\r\n以下Excel字段的内容不会导入：\r\n“会员编号”（已选择“自动编号”，"
+                                                      "会员将使用新的卡号）\r\n\r\n确定要继续导入吗？"));
+    EXPECT_EQ(w->panels->currentIndex(), 1);
+    // The cards' own numbers.
+    w->chkAutoNumber->click();
+    msgs->answer(ui::IDYES);
+    w->btnNext->click();
+    EXPECT_EQ(msgs->last(), unplaced + QStringLiteral("\r\n\r\n确定要继续导入吗？"));
+    ASSERT_EQ(w->panels->currentIndex(), 2);
+    EXPECT_EQ(w->grpRows->title(), QStringLiteral("选择要导入的 会员资料（共2条记录）"));
+    w->btnImport->click();
+    EXPECT_EQ(msgs->last(), QStringLiteral("导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入2条\r\n\r\n失败0条\r\n\r\n取消导入0条"));
+    EXPECT_EQ(scalar(members), before);
+}

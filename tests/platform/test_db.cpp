@@ -231,7 +231,8 @@ TEST(DbOpen, MissingOrForeignFilesAreRefusedWithTheFileName) {
 }
 
 // A database in a folder on a network file system is refused whatever it
-// holds; the folder's file-system type decides (read by statfs, faked here).
+// holds; the folder's file-system type decides (read by statfs, faked here,
+// and for FUSE the mount table's type, a file of the test's here).
 TEST(DbOpen, AFolderOnANetworkFileSystemIsRefused) {
     QTemporaryDir dir;
     const QString path = dir.filePath("jxc.mdb");
@@ -240,13 +241,36 @@ TEST(DbOpen, AFolderOnANetworkFileSystemIsRefused) {
     c.exec("create table jxc_t (id integer primary key)", {});
     c.close();
     EXPECT_TRUE(db::networkFileSystemOf(dir.path()).isEmpty()) << "the test's own folder is local";
+    // A FUSE mount is told by the mount table's type (or an older mount's
+    // source): the database's folder mounted so, under a folder with a blank
+    // (written "\040") mounted from the local disk.
+    const QString table = dir.filePath("mountinfo");
+    auto mountedAs = [&](const char* type, const char* source) {
+        QFile f(table);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray folder = QFileInfo(dir.path()).canonicalFilePath().toUtf8();
+        f.write("22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                "40 22 0:44 / " + folder + " rw,nosuid shared:30 - " + type + " " + source + " rw,user_id=0\n"
+                "41 40 8:1 / " + folder + "/a\\040b rw shared:31 - ext4 /dev/sda1 rw\n");
+    };
+    db::setMountTableFile(table);
     struct Fs {
         qint64 type;
         const char* name;
+        const char* mount = "";
+        const char* source = "";
     };
     for (const Fs& fs : {Fs{0x6969, "NFS"}, Fs{0xFF534D42, "CIFS"}, Fs{0xFE534D42, "SMB2"}, Fs{0x517B, "SMB"},
-                         Fs{0xEF53, ""}, Fs{0x01021994, ""}}) {
-        SCOPED_TRACE(fs.type);
+                         Fs{0xEF53, ""}, Fs{0x01021994, ""},
+                         Fs{0x65735546, "FUSE sshfs", "fuse.sshfs", "shop@server:/srv/data"},
+                         Fs{0x65735546, "FUSE rclone", "fuse.rclone", "remote:"},
+                         Fs{0x65735546, "FUSE s3fs", "fuse.s3fs", "s3fs"},
+                         Fs{0x65735546, "FUSE sshfs", "fuse", "sshfs#shop@server:/srv"},
+                         Fs{0x65735546, "", "fuseblk", "/dev/sdb1"},
+                         Fs{0x65735546, "", "fuse.encfs", "encfs"},
+                         Fs{0x65735546, "", "fuse.mergerfs", "disk1:disk2"}}) {
+        SCOPED_TRACE(std::to_string(fs.type) + " " + fs.mount);
+        mountedAs(fs.mount, fs.source);
         db::setFileSystemTypeReader([&](const QString&) { return fs.type; });
         EXPECT_EQ(db::networkFileSystemOf(dir.path()), QString::fromLatin1(fs.name));
         if (*fs.name) {
@@ -259,12 +283,19 @@ TEST(DbOpen, AFolderOnANetworkFileSystemIsRefused) {
             }
             EXPECT_FALSE(c.connected());
         } else {
-            c.open(path);  // ext4 and tmpfs are local
+            c.open(path);  // ext4, tmpfs and local FUSE mounts
             EXPECT_TRUE(c.connected());
             c.close();
         }
     }
+    // A folder mounted below the FUSE mount is its own mount.
+    mountedAs("fuse.sshfs", "shop@server:/srv");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("a b"));
+    EXPECT_EQ(db::networkFileSystemOf(dir.filePath("a b")), QString());
+    EXPECT_EQ(db::networkFileSystemOf(dir.path()), "FUSE sshfs");
     db::setFileSystemTypeReader(nullptr);
+    db::setMountTableFile({});
+    QFile::remove(table);
 }
 
 TEST(DbNumbers, TextToNumber) {

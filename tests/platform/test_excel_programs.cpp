@@ -8,6 +8,8 @@
 //   goods_gnumeric.xlsx      Gnumeric 1.12 (ssconvert), .xlsx (ISO 29500)
 //   receipt_*                the same five from the receipt source
 //   goods_openpyxl.xlsx      openpyxl 3.0, whose formulas carry no result
+//   formulas_libreoffice.xls LibreOffice Calc 7.4, "MS Excel 97": alike
+//                            formulas filled down, kept as shared formulas
 #include "platform/excel/workbook.h"
 #include "services/core/importer.h"
 
@@ -145,6 +147,39 @@ TEST(ExcelPrograms, FormulasSavedWithoutTheirResult) {
     EXPECT_EQ(sheet.rowProblem(0, {0, 1, 2}), QString());
     EXPECT_TRUE(sheet.rowProblem(1).startsWith(QStringLiteral("单元格F3的公式")));
     EXPECT_EQ(sheet.rowProblem(2), QString());
+}
+
+// LibreOffice keeps a formula filled down as one shared formula, its cells
+// naming only the first: their results read as a single formula's do. Text
+// results saved as text are that text; saved as the number 0 (the "说明"
+// column) each such cell is told, so the import names it in its row's
+// verdict instead of importing 0; number results stay numbers.
+TEST(ExcelPrograms, SharedFormulasReadAsSingleOnes) {
+    const QString file = programFixture(QStringLiteral("formulas_libreoffice.xls"));
+    const Read got = readBook(file);
+    const char* const names[] = {"阿莫西林胶囊（盒）", "布洛芬缓释胶囊（盒）", "板蓝根颗粒（袋）", "维生素C片（瓶）"};
+    const double member[] = {16.2, 13.5, 10.8, 4.5, 10.8};
+    for (int r = 1; r <= 5; ++r) {
+        SCOPED_TRACE(r + 1);
+        EXPECT_EQ(got.cells.at({r, 3}), r < 5 ? T(names[r - 1]) : T("OTC袋"));
+        EXPECT_EQ(int(got.cells.at({r, 4}).kind), int(K::TextAsNumber));
+        EXPECT_EQ(int(got.cells.at({r, 6}).kind), int(K::Number));
+        EXPECT_NEAR(got.cells.at({r, 6}).value.toDouble(), member[r - 1], 1e-9);
+    }
+
+    imports::Sheet sheet;
+    ASSERT_TRUE(imports::ReadFirstSheet(file, &sheet).ok());
+    ASSERT_EQ(sheet.rowCount(), 5);
+    for (int r = 0; r < 5; ++r) {
+        SCOPED_TRACE(r + 2);
+        const QString cell = QStringLiteral("E%1").arg(r + 2);
+        EXPECT_EQ(sheet.kind(r, 4), imports::Sheet::Kind::Problem);
+        EXPECT_EQ(sheet.rowProblem(r), QStringLiteral("单元格") + cell +
+                                           QStringLiteral("的公式结果应为文字，但文件中保存的计算结果是数字0，"
+                                                          "请在Excel中打开该文件并保存后再导入"));
+        EXPECT_EQ(sheet.rowProblem(r, {0, 1, 2, 3, 5, 6}), QString());
+    }
+    EXPECT_EQ(sheet.text(1, 3), QStringLiteral("布洛芬缓释胶囊（盒）"));
 }
 
 // The import base's view of the same files: a merged area's value in every

@@ -836,6 +836,78 @@ TEST_F(PagedFixture, AFirstSearchIsAnsweredBesideTheWindow) {
     }
 }
 
+// Another program writes just after a list's first page was read: a row that
+// comes first in the list's order and the removal of one from the middle.
+// Whether the count comes with the page, after it on the event loop or
+// beside the window, and whether the page itself was read beside it (a first
+// search), once the rest is read (the grid scrolled) and the grid told,
+// every line shows the database's rows in order, each once: the rows of one
+// moment of the file, never a page read before the write beside pages read
+// after it.
+TEST_F(PagedFixture, AWriteOfAnotherProgramAfterTheFirstPageIsShownWhole) {
+    const QString sql = "select * from ledger order by gl_kdrq desc, id";
+    const QString text = QString::fromUtf8("板蓝根");
+    enum Count { WithThePage, AfterThePage, BesideTheWindow, FirstSearchBeside };
+    for (Count c : {WithThePage, AfterThePage, BesideTheWindow, FirstSearchBeside}) {
+        SCOPED_TRACE(int(c));
+        const bool searched = c == FirstSearchBeside;
+        auto dbIds = [&] {
+            const QString like = "%" + (searched ? text : QString()) + "%";
+            QVector<qint64> ids;
+            for (const db::Row& r : conn->select("select id from ledger where g_sn like ? or g_name like ? "
+                                                 "order by gl_kdrq desc, id",
+                                                 {like, like})
+                                        .rows)
+                ids << r[0].toLongLong();
+            return ids;
+        };
+        db::Query q(conn.get());
+        ui::DataGrid grid;
+        grid.addColumn("id");
+        grid.addColumn("g_sn");
+        grid.addColumn("g_name")->setFooterKind(ui::Summary::Count);
+        grid.setFooterVisible(true);
+        grid.setQuery(&q);
+        q.setPaged(true, kWhole, kPage);
+        q.setCountAfter(c != WithThePage);
+        q.setCountBeside(c == BesideTheWindow);
+        if (searched) {
+            q.setSearchIndex("id", {"g_sn", "g_name"});
+        }
+        db::SqlConnection other(QString("paged_written_after_page_%1").arg(int(c)));
+        other.open(dir.filePath("p.db"));
+        // The write lands as soon as the list holds its first page.
+        bool written = false;
+        QObject::connect(&q, &db::Query::opened, [&] {
+            if (written || q.knownRowCount() == 0 || (searched && q.searchText().isEmpty())) return;
+            written = true;
+            const qint64 middle = dbIds().value(kPage + 3);
+            other.exec("insert into ledger(g_sn, g_name, gl_sl, gl_kdrq) values('77777', '板蓝根新到', 1, '2030-01-01')",
+                       {});
+            other.exec("delete from ledger where id=?", {middle});
+        });
+        q.open(sql);
+        if (searched) {
+            QCoreApplication::sendPostedEvents();
+            ASSERT_TRUE(q.searchIndexPending());
+            grid.setContainsFilter({"g_sn", "g_name"}, text);
+        }
+        for (int i = 0; i < 2000 && (!written || db::BackgroundRead::inFlight() > 0); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        ASSERT_TRUE(written);
+        q.value(kPage * 3, "id");  // the grid scrolled to a page not read yet
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        ASSERT_FALSE(q.countPending());
+        QVector<qint64> shown;
+        for (int line = 0; line < grid.rowCount(); ++line) shown << grid.value(line, "id").toLongLong();
+        EXPECT_EQ(shown, dbIds());
+        EXPECT_EQ(grid.footerText("g_name"), QString::number(dbIds().size()));
+        q.close();
+    }
+}
+
 // The searched fields held for a list follow the database: a write of this
 // connection to another table leaves them; its writes to rows of the list's
 // own table (the one the key is the rowid of) read only those rows again and

@@ -32,6 +32,7 @@
 #include "support/screenshots.h"
 #include "support/scripted.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QScreen>
@@ -940,4 +941,21 @@ TEST_F(CgjhTest, PickerListFootersNameTheirTotal) {
         EXPECT_EQ(c.picker->cxGrid2->footerText(QStringLiteral("g_sn")), QString::fromUtf8(c.byClass))
             << c.picker->objectName().toStdString();
     }
+}
+
+// Codes read by a scanner into the window on the screen, the focus in the
+// barcode box as the window leaves it: each scan is typed onto whatever has
+// the focus after the one before, and all three arrive as units on the
+// entry. (Also run on a real X server under a window manager.)
+TEST_F(CgjhTest, EveryScanOfAScannerArrives) {
+    ScriptedModals modals;
+    TF_Cgjh* f = open();
+    testing_support::showActive(f);
+    ASSERT_EQ(QApplication::focusWidget(), f->barcodePanel->tSptm);
+    for (const char* code : {"6901", "6901", "6902"}) testing_support::scanAsScanner(QString::fromLatin1(code));
+    EXPECT_EQ(QApplication::focusWidget(), f->barcodePanel->tSptm);
+    EXPECT_EQ(f->entryLines()->recordCount(), 2);
+    for (const auto& [goods, units] : {std::pair{G1, 2.0}, {G2, 1.0}})
+        EXPECT_DOUBLE_EQ(num("select coalesce(sum(jh_sl), 0) from jxc_jhsp where g_sn=?", {goods}), units) << goods.toStdString();
+    f->hide();
 }

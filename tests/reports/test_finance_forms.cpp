@@ -8,6 +8,7 @@
 
 #include "forms/combos.h"
 #include "forms/formregistry.h"
+#include "platform/format/gridformat.h"
 #include "platform/report/report.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/reportpreview.h"
@@ -244,6 +245,43 @@ TEST_F(FinanceFormsTest, BusinessAnalysisAndLinks) {
     EXPECT_TRUE(modals.opened().contains("TF_Spcgtj"));
     f->openLink(2);
     EXPECT_EQ(pendingPage, 1);
+}
+
+// Every "毛利率(%)" column of the statistics windows shows the margin as a
+// rate, two decimals and no currency sign, and its workbook keeps it so:
+// 43.875 shows as 43.88, never as money.
+TEST_F(FinanceFormsTest, MarginColumnsShowAPerCentNotMoney) {
+    cs_hbfh = QStringLiteral("￥");  // the shop's money shows with its sign
+    for (const char* name : {"TF_Spxstj", "TF_Ywyxstj", "TF_Spxsph", "TF_Posxs_Ph", "TF_Posxs_Hy", "TF_Yyfx"}) {
+        SCOPED_TRACE(name);
+        forms::ReleaseForm(QString::fromLatin1(name));
+        QDialog* f = forms::FormInstance(QString::fromLatin1(name));
+        ASSERT_TRUE(f);
+        int margins = 0;
+        for (ui::DataGrid* g : f->findChildren<ui::DataGrid*>())
+            for (int i = 0; i < g->columnCount(); ++i) {
+                const ui::GridColumn* c = g->columnAt(i);
+                if (c->caption() != QStringLiteral("毛利率(%)")) continue;
+                ++margins;
+                EXPECT_EQ(ui::displayText(43.875, c->displayFormat()), QStringLiteral("43.88")) << g->objectName().toStdString();
+                EXPECT_EQ(ui::excelNumberFormat(c->displayFormat()), QStringLiteral("0.00")) << g->objectName().toStdString();
+            }
+        EXPECT_GT(margins, 0);
+        forms::ReleaseForm(QString::fromLatin1(name));
+    }
+    // As the business analysis shows a day of sales.
+    TF_Yyfx* y = ui::ensureForm(F_Yyfx);
+    y->FormActivate();
+    y->cxPageControl1->setCurrentIndex(1);
+    y->period2.from->setDate(QDate(2025, 3, 1));
+    y->searchDays();
+    db::Query* q = y->days.view->query();
+    int row = 0;
+    while (row < q->recordCount() && q->value(row, QStringLiteral("lrl")).toDouble() == 0) ++row;
+    ASSERT_LT(row, q->recordCount()) << "a day with a margin";
+    const double rate = q->value(row, QStringLiteral("lrl")).toDouble();
+    EXPECT_EQ(y->days.view->grid()->displayText(y->days.view->grid()->viewRow(row), QStringLiteral("lrl")),
+              QString::number(rate, 'f', 2));
 }
 
 TEST_F(FinanceFormsTest, ScreensAsUsersSeeThem) {

@@ -14,13 +14,17 @@
 #include "sales/spxs.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
+#include "services/core/importtemplates.h"
+#include "services/sales/saleimport.h"
 #include "support/screenshots.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using testing_support::ScriptedModals;
@@ -97,18 +101,22 @@ TEST_F(SpxsTest, ScannedLinesSavedUnauditedAndAuditedFromThePendingPage) {
     EXPECT_DOUBLE_EQ(num("select xj_je from jxc_xjyh where gl_djh='XS25030510001'"), 9.04);
 }
 
-// Three scans in a row: each adds its line and the barcode box keeps the
-// focus, so no scan is lost.
-TEST_F(SpxsTest, ScansInARowKeepTheBarcodeBox) {
+// Codes read by a scanner into the window on the screen, the focus in the
+// barcode box as the window leaves it: each scan is typed onto whatever has
+// the focus after the one before, and all three arrive as units on the
+// entry. (Also run on a real X server under a window manager.)
+TEST_F(SpxsTest, EveryScanOfAScannerArrives) {
     ScriptedModals modals;
     TF_Spxs* f = open();
-    f->show();
-    ASSERT_TRUE(f->barcodePanel->isVisible());
-    for (int i = 1; i <= 3; ++i) {
-        scan(f, QStringLiteral("6902"));
-        EXPECT_EQ(f->focusWidget(), f->barcodePanel->tSptm) << i;
-    }
-    EXPECT_GE(f->entryLines()->recordCount(), 1);
+    testing_support::showActive(f);
+    ASSERT_EQ(QApplication::focusWidget(), f->barcodePanel->tSptm);
+    for (const char* code : {"6901", "6901", "6902"}) testing_support::scanAsScanner(QString::fromLatin1(code));
+    EXPECT_EQ(QApplication::focusWidget(), f->barcodePanel->tSptm);
+    EXPECT_EQ(f->entryLines()->recordCount(), 2);
+    for (const auto& [goods, units] : {std::pair{G1, 2.0}, {G2, 1.0}})
+        EXPECT_DOUBLE_EQ(num("select coalesce(sum(ls_sl), 0) from jxc_lsxssp where gl_djh=? and g_sn=?", {f->number(), goods}),
+                         units)
+            << goods.toStdString();
     f->hide();
 }
 
@@ -419,4 +427,46 @@ TEST_F(SpxsTest, ScreensAsUsersSeeThem) {
     shots.takeForm<TF_ModiDateXs>(modals, "TF_ModiDateXs", "modidate");
     f->btn_DateClick();
     f->hide();
+}
+
+// The entry's lines written to a workbook ("导出商品销售单到Excel(&X)") are
+// read back by the window's import ("从Excel导入商品销售单(&E)") as the same
+// lines: goods, price and quantity, found by their titles among the grid's
+// other columns, whether the grid shows a discount column or not. The
+// import takes no discount: a line discounted is named in its verdict and
+// comes back at its price.
+TEST_F(SpxsTest, ExportedLinesImportAgainAsTheSameLines) {
+    for (const bool discounts : {false, true}) {
+        SCOPED_TRACE(discounts);
+        cs_jhzk = discounts ? QStringLiteral("True") : QStringLiteral("False");
+        TF_Spxs* f = open();
+        scan(f, QStringLiteral("6901"));
+        f->setChange(QStringLiteral("8.5"), QStringLiteral("dj"), false);
+        f->setChange(QStringLiteral("3"), QStringLiteral("sl"), false);
+        scan(f, QStringLiteral("6902"));
+        if (discounts) f->setChange(QStringLiteral("0.9"), QStringLiteral("dzl"), false);
+        const QString no = f->number();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sale.xlsx"));
+        f->btnExportLinesClick(path);
+
+        imports::Sheet sheet;
+        ASSERT_TRUE(imports::ReadFirstSheet(path, &sheet).ok());
+        ASSERT_EQ(imports::ArrangeByLayout(SaleImportLayout(), &sheet), QString());
+        ASSERT_EQ(sheet.rowCount(), 2);
+        ASSERT_TRUE(StageSaleSheet(sheet).outcome.ok());
+        EXPECT_EQ(text("select group_concat(ghs_sn||':'||ts_note, '|') from jxc_tempspxf where a_name=?",
+                       {CurrentOperatorName}),
+                  QStringLiteral("0:可顺利导入|") +
+                      (discounts ? QStringLiteral("1:折扣“0.9”不导入，按单价计算金额") : QStringLiteral("0:可顺利导入")));
+        QString again = QStringLiteral("XS25030599999");
+        ASSERT_TRUE(ImportSaleLines(&again, f->dateText(), WH).outcome.ok());
+        const char* lines = "select group_concat(g_sn||'/'||ls_dj||'/'||ls_sl||'/'||ls_dzl||'/'||ls_zje, '|') "
+                            "from (select * from jxc_lsxssp where gl_djh=? order by id)";
+        EXPECT_EQ(text(lines, {no}), G1 + QStringLiteral("/8.5/3/1/25.5|") + G2 +
+                                         (discounts ? QStringLiteral("/4.5/1/0.9/4.05") : QStringLiteral("/4.5/1/1/4.5")));
+        EXPECT_EQ(text(lines, {again}), G1 + QStringLiteral("/8.5/3/1/25.5|") + G2 + QStringLiteral("/4.5/1/1/4.5"));
+        exec("delete from jxc_lsxssp");
+        ui::releaseForm(F_Spxs);
+    }
 }

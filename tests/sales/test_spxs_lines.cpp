@@ -680,7 +680,7 @@ TEST_F(SpxsLinesTest, AWorkbookImportedWithItsVerdicts) {
         MainDb()->select(QStringLiteral("select ghs_sn, ts_note from jxc_tempspxf order by id"), {});
     QStringList verdicts;
     for (const auto& r : staged.rows) verdicts << r.value(0).toString() + QLatin1Char(' ') + r.value(1).toString();
-    EXPECT_EQ(verdicts, (QStringList{QStringLiteral("0 可顺利导入"), QStringLiteral("1 商品名称和编号不一致"),
+    EXPECT_EQ(verdicts, (QStringList{QStringLiteral("1 折扣“0.8”不导入，按单价计算金额"), QStringLiteral("1 商品名称和编号不一致"),
                                      QStringLiteral("2 商品不存在"), QStringLiteral("2 数量不能为零或负数"),
                                      QStringLiteral("2 数量不能为零或负数"), QStringLiteral("2 单价不能为负数"),
                                      QStringLiteral("2 数量不能为空"), QStringLiteral("2 单价不是有效的数字"),

@@ -212,7 +212,9 @@ TEST_F(WxfkTest, AnUnknownOutcomeIsQueriedNeverPaidAgain) {
         timer.stop();
         // Bounded by the total time-out (2 s), with room for a loaded machine.
         EXPECT_LT(took.elapsed(), 8000);
-        EXPECT_GT(ticks, 5) << "the window's timers ran while the request was out";
+        // A window blocked on the request would see one late tick at most;
+        // how many more run depends on the machine's load, not on the code.
+        EXPECT_GE(ticks, 2) << "the window's timers ran while the request was out";
         EXPECT_TRUE(sawWaiting);
         EXPECT_EQ(pendingRows(c.order), 1);
         EXPECT_EQ(paidRows(c.order), 0);

@@ -174,7 +174,7 @@ TEST_F(ClinicDeskTest, PrepaidBalance) {
     EXPECT_EQ(clinic::CheckBalanceRefund(a.patient).text(), QStringLiteral("该患者账户没有余额，不能退款！"));
     EXPECT_EQ(clinic::RefundBalance(a.patient, 1, kCashCode).text(), QStringLiteral("该患者账户没有余额，不能退款！"));
     // A charge from the balance lifts a spending total below 0 to 0; one from cash does not.
-    exec("update jxc_hzzl set hz_zje=-80, hz_zhje=100 where hz_sn=?", {a.patient});
+    setPatientFiguresByHand(a.patient, QStringLiteral("hz_zje=-80, hz_zhje=100"));
     const clinic::Registered c = visit(QStringLiteral("李四"), {}, {{10, 1}}, true, QStringLiteral("ID-1"));
     ASSERT_TRUE(charge(c.number, kBalanceCode));
     EXPECT_EQ(patientFigures(a.patient), QStringLiteral("0/80/50"));
@@ -636,4 +636,90 @@ TEST_F(ClinicDeskTest, TwoCashiersAtTheSameMoment) {
     EXPECT_EQ(count(QStringLiteral("jxc_mzsf"), QStringLiteral("gl_djh like 'TK%'")), 1);
     EXPECT_EQ(count(QStringLiteral("jxc_yyfy"), QStringLiteral("gl_djh like 'TK%'")), 1);
     EXPECT_EQ(text("select t_fk from jxc_mzjcd where gl_djh=?", {paid}), QStringLiteral("已退款"));
+}
+
+// ------------------------------------------------------------ statistics
+
+// Drugs paid before the doctor confirms keep their payment day: the
+// confirmation stamps only lines not paid yet, so the clinic sale (stock
+// ledger, cash journal) falls on the day the statistics count the drugs.
+// Before, a line paid at 17:00 on 31 March and confirmed on 1 April was
+// posted in April and counted in March.
+TEST_F(ClinicDeskTest, DrugsPaidBeforeConfirmationPostOnTheirPaymentDay) {
+    const struct {
+        const char* what;
+        bool paidFirst;
+        const char* day;  // the line's business date, ledger, cash journal, doctors' statistics
+    } cases[] = {
+        {"paid 2025-03-31 17:00, confirmed 2025-04-01", true, "2025-03-31"},
+        {"confirmed 2025-04-01, paid then", false, "2025-04-01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        os::Clock::setFixed(QDateTime(QDate(2025, 3, 31), QTime(17, 0)));
+        const clinic::Registered r = visit(QStringLiteral("跨月"), {}, {{8, 2}}, false);
+        if (c.paidFirst) ASSERT_TRUE(charge(r.number, kCashCode));
+        os::Clock::setFixed(QDateTime(QDate(2025, 4, 1), QTime(9, 0)));
+        ASSERT_TRUE(clinic::SaveDiagnosis(r.number, texts(), true));
+        if (!c.paidFirst) ASSERT_TRUE(charge(r.number, kCashCode));
+        ASSERT_TRUE(clinic::Dispense(r.number, lineIds(clinic::UndispensedLines(r.number))));
+        clinic::StatsFilter f;
+        f.from = QDate(2025, 3, 1);
+        f.to = QDate(2025, 4, 30);
+        const clinic::Statement d = clinic::DoctorStats(f);
+        const QString day = QString::fromUtf8(c.day);
+        EXPECT_EQ(QStringList({field("jxc_mzsp", "t_mobile", r.number), field("jxc_goodslist", "gl_kdrq", r.number),
+                               field("jxc_xjyh", "xj_rq", r.number),
+                               text(QStringLiteral("select substr(rq, 1, 10) from (") + d.sql +
+                                        QStringLiteral(") where kind = 6 and gl_djh = ?"),
+                                    QVariantList(d.params) << r.number)}),
+                  QStringList({day, day, day, day}));
+    }
+}
+
+// A fee refunded at the cash desk counts as nothing collected in the
+// registration summary, the doctors' summary and the registration detail,
+// as one refunded at the registration desk does. Worked by hand: a fee of
+// 10, a blood test of 10 and two drug lines, 8 x 1 and 8 x 2, charged (44);
+// the fee, the test and the 8 x 1 refunded (28), the 8 x 2 handed out: the
+// patient spent 16. A second visit's fee of 10 collected and refunded at
+// the registration desk. Before, the doctors' summary said 26 and the
+// registration summary 10.
+TEST_F(ClinicDeskTest, RefundedFeesCountNothingInTheSummaries) {
+    const clinic::Registered v = visit(QStringLiteral("钱一"), {itemId(QStringLiteral("血常规"))}, {{8, 1}, {8, 2}}, true);
+    ASSERT_TRUE(charge(v.number, kCashCode));
+    clinic::StageRefundLines(v.number);
+    const clinic::Statement staged = clinic::RefundLines();
+    for (const auto& row : testing_support::rows(staged.sql, staged.params).rows)
+        if (row[1].toInt() != 3 || row[7].toDouble() == 8) clinic::SetRefundTick(row[0].toLongLong(), true);
+    ASSERT_NEAR(clinic::RefundTickedTotal(), 28, 1e-9);
+    ASSERT_TRUE(clinic::RefundLines(v.number, kCashCode));
+    ASSERT_TRUE(clinic::Dispense(v.number, lineIds(clinic::UndispensedLines(v.number))));
+    EXPECT_NEAR(patientTotal(v.patient), 16, 1e-9);
+    const clinic::Registered w = registerOne(patient(QStringLiteral("钱二")));
+    ASSERT_TRUE(clinic::CollectFee(w.number, kCashCode));
+    ASSERT_TRUE(clinic::RefundRegistration(w.number));
+
+    clinic::StatsFilter f;
+    f.from = f.to = QDate(2025, 3, 5);
+    ASSERT_TRUE(clinic::WriteDoctorSummary(f));
+    const clinic::Statement details = clinic::RegistrationStats(f);
+    const QString perVisit = QStringLiteral("select group_concat(gh_sfzt || ':' || gh_sjfy, ' ') from (%1)").arg(details.sql);
+    const struct {
+        const char* what;
+        clinic::Statement statement;
+        const char* column;
+        double expected;
+    } figures[] = {
+        {"registration summary", clinic::RegistrationDays(f), "je", 0},
+        {"registration detail", details, "gh_sjfy", 0},
+        {"doctors' fees", clinic::DoctorDays(), "ghje", 0},
+        {"doctors' items", clinic::DoctorDays(), "zlje", 0},
+        {"doctors' drugs", clinic::DoctorDays(), "cfje", 16},
+        {"doctors' turnover", clinic::DoctorDays(), "je", 16},
+        {"doctors' detail", clinic::DoctorStats(f), "je", 16},
+    };
+    for (const auto& c : figures) EXPECT_NEAR(sumOf(c.statement, c.column), c.expected, 1e-9) << c.what;
+    EXPECT_EQ(text(perVisit, details.params), QStringLiteral("已退款:0 已退款:0"));
+    EXPECT_NEAR(sumOf(clinic::DoctorDays(), "rc"), 2, 1e-9);
 }

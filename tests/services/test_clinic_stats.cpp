@@ -51,14 +51,6 @@ protected:
         f.from = QDate(2025, 3, 1);
         f.to = QDate(2025, 3, 5);
     }
-    static double sumOf(const clinic::Statement& s, const char* column, int* rows = nullptr) {
-        const auto rs = testing_support::rows(s.sql, s.params);
-        if (rows) *rows = rs.rows.size();
-        const int i = rs.fieldIndex(QString::fromLatin1(column));
-        double sum = 0;
-        for (const auto& r : rs.rows) sum += r[i].toDouble();
-        return sum;
-    }
     clinic::Registered a, b, c;
     clinic::StatsFilter f;
 };
@@ -128,10 +120,18 @@ TEST_F(ClinicStatsTest, EveryTabAgreesWithTheRecords) {
     // The footer as the window reads it (the count statement's kinds side
     // by side, the list paged) agrees with the list's own rows; so does a
     // doctor's.
+    // Every record is the one doctor's: chosen, the doctor lists them all;
+    // another doctor lists none.
+    int allRows = 0;
+    sumOf(d, "je", &allRows);
+    ASSERT_GT(allRows, 0);
     for (const QString& doctor : {QString(), QStringLiteral("admin"), QStringLiteral("nobody")}) {
         SCOPED_TRACE(doctor.toStdString());
         f.doctor = doctor;
         const clinic::Statement ds = clinic::DoctorStats(f);
+        int doctorRows = 0;
+        sumOf(ds, "je", &doctorRows);
+        EXPECT_EQ(doctorRows, doctor == QLatin1String("nobody") ? 0 : allRows);
         ASSERT_FALSE(ds.countSql.isEmpty());
         db::Query q(MainDb(), QStringLiteral("doctors"));
         q.setPaged(true, 2, 2);

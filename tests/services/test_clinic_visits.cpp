@@ -3,6 +3,9 @@
 // waived, left open and refunded with every table's figures, two desks at
 // one moment, the visit's amounts payable and paid, confirmation, and the
 // lines a charge has counted kept as they are.
+#include "services/clinic/charges.h"
+#include "services/documents/printvars.h"
+#include "platform/report/report.h"
 #include "test_clinic_fixture.h"
 
 #include <QFile>
@@ -163,7 +166,7 @@ TEST_F(ClinicVisitTest, FeeCollectedOnce) {
 TEST_F(ClinicVisitTest, Refunds) {
     const clinic::Registered r = registerOne(patient(QStringLiteral("钱七")));
     ASSERT_TRUE(clinic::CollectFee(r.number, QStringLiteral("100001")));
-    exec("update jxc_hzzl set hz_zje=4 where hz_sn=?", {r.patient});
+    setPatientFiguresByHand(r.patient, QStringLiteral("hz_zje=4"));
     double refunded = 0;
     ASSERT_TRUE(clinic::RefundRegistration(r.number, &refunded));
     EXPECT_NEAR(refunded, 10, 1e-9);
@@ -390,8 +393,8 @@ TEST_F(ClinicVisitTest, ConfirmingStampsTheDrugLines) {
     EXPECT_EQ(testing_support::rows(queue.sql, queue.params).rows.size(), 0);
 }
 
-// Lines the charge desk counted ("已结清", "已退款") are neither changed nor
-// deleted; open lines are.
+// Lines the charge desk counted ("已结清", then "已退款") are neither changed
+// nor deleted; open lines are.
 TEST_F(ClinicVisitTest, PaidLinesStayAsCounted) {
     const clinic::Registered r = registerOne(patient(QStringLiteral("王二")));
     ASSERT_TRUE(clinic::OpenVisit(r.number));
@@ -399,10 +402,20 @@ TEST_F(ClinicVisitTest, PaidLinesStayAsCounted) {
     const qint64 drug = prescribe(r.number, G1, 5, 2);
     const qint64 item =
         qint64(num("select id from jxc_mzjcd where gl_djh=? and xm_name='血常规'", {r.number}));
+    // Charged before the doctor confirms; then the blood test and the drug refunded.
+    ASSERT_TRUE(clinic::ChargeVisit(r.number, QStringLiteral("100001"), clinic::ReadChargeDue(r.number).due));
     for (const QString& state : {clinic::kPaid, clinic::kRefunded}) {
         SCOPED_TRACE(state.toStdString());
-        exec("update jxc_mzsp set t_fk=? where id=?", {state, drug});
-        exec("update jxc_mzjcd set t_fk=? where id=?", {state, item});
+        if (state == clinic::kRefunded) {
+            clinic::StageRefundLines(r.number);
+            const clinic::Statement staged = clinic::RefundLines();
+            for (const auto& row : testing_support::rows(staged.sql, staged.params).rows)
+                if ((row[1].toInt() == 2 && row[2].toLongLong() == item) || (row[1].toInt() == 3 && row[2].toLongLong() == drug))
+                    clinic::SetRefundTick(row[0].toLongLong(), true);
+            ASSERT_TRUE(clinic::RefundLines(r.number, QStringLiteral("100001")));
+        }
+        ASSERT_EQ(text("select t_fk from jxc_mzsp where id=?", {drug}), state);
+        ASSERT_EQ(text("select t_fk from jxc_mzjcd where id=?", {item}), state);
         const auto before = snapshot();
         clinic::DrugLineInput change = clinic::ReadDrugLine(drug);
         change.quantity = 9;
@@ -411,13 +424,14 @@ TEST_F(ClinicVisitTest, PaidLinesStayAsCounted) {
         EXPECT_EQ(clinic::DeleteItemLine(item).text(), QStringLiteral("该诊疗项目已经付款或退款，不能删除！"));
         expectSame(before, snapshot());
     }
-    exec("update jxc_mzsp set t_fk='未结清' where id=?", {drug});
-    clinic::DrugLineInput change = clinic::ReadDrugLine(drug);
+    // A line added since is open.
+    const qint64 open = prescribe(r.number, G1, 5, 1);
+    clinic::DrugLineInput change = clinic::ReadDrugLine(open);
     change.quantity = 4;
     ASSERT_TRUE(clinic::SaveDrugLine(change));
-    EXPECT_NEAR(num("select ls_zje from jxc_mzsp where id=?", {drug}), 20, 1e-9);
-    ASSERT_TRUE(clinic::DeleteDrugLine(drug));
-    EXPECT_EQ(count(QStringLiteral("jxc_mzsp"), QStringLiteral("gl_djh=?"), {r.number}), 0);
+    EXPECT_NEAR(num("select ls_zje from jxc_mzsp where id=?", {open}), 20, 1e-9);
+    ASSERT_TRUE(clinic::DeleteDrugLine(open));
+    EXPECT_EQ(count(QStringLiteral("jxc_mzsp"), QStringLiteral("gl_djh=?"), {r.number}), 1);
     EXPECT_EQ(clinic::SaveDrugLine({0, r.number, G1, 5, 0}).text(), QStringLiteral("数量必须大于0，请重新输入！"));
     EXPECT_EQ(clinic::SaveDrugLine({0, r.number, G1, 5, -1}).text(), QStringLiteral("数量必须大于0，请重新输入！"));
 }
@@ -493,4 +507,280 @@ TEST_F(ClinicVisitTest, PatientRecord) {
     EXPECT_EQ(text("select log_note from jxc_log order by id desc limit 1"), QStringLiteral("更新患者信息：李雷雷"));
     p.name = QStringLiteral("  ");
     EXPECT_EQ(clinic::SavePatient(r.patient, p).text(), QStringLiteral("患者姓名必须填写！"));
+}
+
+// ------------------------------------------------- the registration refund
+
+namespace {
+
+// A visit's figures after a registration refund was tried: state/fee state |
+// its charge records (payable/paid, "-" for none) | the income of the visit
+// and its refunds | the patient's spending/balance.
+QString refundFigures(const QString& number, const QString& patient) {
+    return QStringList{
+        posting::ScalarText(QStringLiteral("select gh_zt || '/' || gh_sfzt from jxc_ghxxb where gl_djh=?"), {number}),
+        posting::ScalarText(QStringLiteral("select coalesce(group_concat(ls_yfje || '/' || ls_sfje, ' '), '-') "
+                                           "from jxc_mzsf where gl_djh=?"),
+                            {number}),
+        QString::number(posting::ScalarNum(
+            QStringLiteral("select coalesce(sum(fy_je),0) from jxc_yyfy where gl_djh=? or gl_djh in "
+                           "(select gl_djh from jxc_mzsf where gl_djh2=? and gl_djh like 'TK%')"),
+            {number, number})),
+        posting::ScalarText(QStringLiteral("select hz_zje || '/' || hz_zhje from jxc_hzzl where hz_sn=?"), {patient})}
+        .join(QStringLiteral(" | "));
+}
+
+}  // namespace
+
+// The registration desk refunds a waiting visit's fee only while nothing
+// else of the visit was charged: a visit the doctor sent back to waiting
+// after adding an item (10) and a drug (8), which the cash desk then charged
+// (18), keeps its charge record, its income rows and its paid lines, so
+// they can still be refunded or handed out; the cash desk refunds the fee
+// with them, and the registration desk does not refund it again. A fee the
+// cash desk took from the prepaid balance goes back there. Worked by hand
+// from a fee of 10 collected at registration (the last case: left open and
+// charged from a balance of 20).
+TEST_F(ClinicVisitTest, RegistrationRefundKeepsWhatWasCharged) {
+    const QString charged = QStringLiteral("该挂号单的诊疗项目或药品已经收费，不能在此退款，请到门诊收费处退款！");
+    const qint64 blood = itemId(QStringLiteral("血常规"));
+    const auto addAndSendBack = [&](const QString& number, bool item, bool drug) {
+        ASSERT_TRUE(clinic::OpenVisit(number));
+        if (item) ASSERT_TRUE(clinic::AddItemLines(number, {blood}));
+        if (drug) prescribe(number, G1, 8, 1);
+        ASSERT_TRUE(clinic::CancelVisit(number));
+    };
+    const auto chargeAll = [](const QString& number, const QString& account) {
+        ASSERT_TRUE(clinic::ChargeVisit(number, account, clinic::ReadChargeDue(number).due));
+    };
+    struct Case {
+        const char* what;
+        bool collectAtDesk;
+        std::function<void(const clinic::Registered&)> before;
+        QString message;  // "" when the refund is done
+        const char* after;
+    } cases[] = {
+        {"item and drug charged", true,
+         [&](const clinic::Registered& r) {
+             addAndSendBack(r.number, true, true);
+             chargeAll(r.number, QStringLiteral("100001"));
+         },
+         charged, "0/已结清 | 28/28 | 20 | 28/0"},
+        {"a drug charged", true,
+         [&](const clinic::Registered& r) {
+             addAndSendBack(r.number, false, true);
+             chargeAll(r.number, QStringLiteral("100001"));
+         },
+         charged, "0/已结清 | 18/18 | 10 | 18/0"},
+        {"fee, item and drug refunded at the cash desk", true,
+         [&](const clinic::Registered& r) {
+             addAndSendBack(r.number, true, true);
+             chargeAll(r.number, QStringLiteral("100001"));
+             clinic::StageRefundLines(r.number);
+             const clinic::Statement s = clinic::RefundLines();
+             for (const auto& row : testing_support::rows(s.sql, s.params).rows)
+                 clinic::SetRefundTick(row[0].toLongLong(), true);
+             ASSERT_TRUE(clinic::RefundLines(r.number, QStringLiteral("100001")));
+         },
+         QStringLiteral("该挂号单的挂号费已退款，不能再次退款！"), "0/已退款 | 28/28 | 0 | 0/0"},
+        {"item and drug added, nothing charged", true,
+         [&](const clinic::Registered& r) { addAndSendBack(r.number, true, true); }, QString(), "3/已退款 | - | 0 | 0/0"},
+        {"the fee charged from the prepaid balance", false,
+         [&](const clinic::Registered& r) {
+             ASSERT_TRUE(clinic::TopUp(r.patient, 20, QStringLiteral("100001")));
+             chargeAll(r.number, QStringLiteral("100005"));
+         },
+         QString(), "3/已退款 | - | 0 | 0/20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const clinic::Registered r = registerOne(patient(QStringLiteral("退号")));
+        if (c.collectAtDesk) ASSERT_TRUE(clinic::CollectFee(r.number, QStringLiteral("100001")));
+        c.before(r);
+        const auto before = snapshot();
+        EXPECT_EQ(clinic::CheckRefund(clinic::ReadVisit(r.number)).text(), c.message);
+        const Outcome o = clinic::RefundRegistration(r.number);
+        EXPECT_EQ(o.text(), c.message);
+        if (!c.message.isEmpty()) expectSame(before, snapshot());
+        EXPECT_EQ(refundFigures(r.number, r.patient), QString::fromUtf8(c.after));
+    }
+}
+
+// ------------------------------------------------ a visit two doctors hold
+
+namespace {
+
+// The text a doctor's change of a closed visit answers.
+const QString kVisitClosed = QStringLiteral("该挂号单已确诊或已取消，不能诊断！");
+
+// What a doctor does on a visit he opened: "pending" or "confirm" (saving
+// the diagnosis), "item" and "drug" (adding lines), "change:<id>",
+// "delete:<id>" (a drug line), "deleteitem:<id>". Answers the outcome's kind.
+QString doctorDoes(const QString& number, const QString& action) {
+    const QString verb = action.section(QLatin1Char(':'), 0, 0);
+    const qint64 id = action.section(QLatin1Char(':'), 1).toLongLong();
+    clinic::DiagnosisTexts t;
+    t.type = QStringLiteral("内科");
+    Outcome o;
+    if (verb == QLatin1String("pending") || verb == QLatin1String("confirm")) {
+        o = clinic::SaveDiagnosis(number, t, verb == QLatin1String("confirm"));
+    } else if (verb == QLatin1String("item")) {
+        o = clinic::AddItemLines(number, {qint64(posting::ScalarNum(QStringLiteral("select min(id) from jxc_mzjcxm")))});
+    } else if (verb == QLatin1String("drug")) {
+        o = clinic::SaveDrugLine({0, number, G2, 3, 1});
+    } else if (verb == QLatin1String("change")) {
+        clinic::DrugLineInput in = clinic::ReadDrugLine(id);
+        in.quantity = 7;
+        o = clinic::SaveDrugLine(in);
+    } else if (verb == QLatin1String("delete")) {
+        o = clinic::DeleteDrugLine(id);
+    } else if (verb == QLatin1String("deleteitem")) {
+        o = clinic::DeleteItemLine(id);
+    }
+    if (!o.ok() && o.kind() == Outcome::Kind::Changed && o.text() != kVisitClosed) return QStringLiteral("other");
+    return o.ok() ? QStringLiteral("done") : o.kind() == Outcome::Kind::Changed ? QStringLiteral("changed") : QStringLiteral("refused");
+}
+
+// A second doctor's program: connects, logs in, says "ready", waits for the
+// go file and does the actions (comma-separated) on the visit; prints their
+// outcomes.
+const testing_support::ChildRoutineRegistrar doctorChild(QStringLiteral("clinic-doctor"), [](const QStringList& args) {
+    if (args.size() < 4) return 2;
+    return runPostingChild(args[0], args[1], [&] {
+        QStringList kinds;
+        for (const QString& action : args[3].split(QLatin1Char(','))) kinds << doctorDoes(args[2], action);
+        std::printf("%s\n", qPrintable(kinds.join(QLatin1Char(' '))));
+        std::fflush(stdout);
+        return 0;
+    });
+});
+
+}  // namespace
+
+// A visit two doctors opened: one confirms it, or sends it back to waiting
+// and the desk refunds its fee; the other's save and every line change
+// then read its state again and change nothing. Before, his pending save
+// turned the confirmed diagnosis and its record back to "待确诊", and on the
+// refunded visit made a charge record that asked for the refunded fee
+// again (with an item added: 20 due for a visit that owes nothing).
+TEST_F(ClinicVisitTest, TheDoctorsSaveReadsTheVisitStateAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> meanwhile;
+        const char* state;    // gh_zt, the diagnosis's and the record's ls_qzzt after
+    } cases[] = {
+        {"the other doctor confirmed it", [](const QString& n) { ASSERT_TRUE(clinic::SaveDiagnosis(n, texts(), true)); },
+         "1|已确诊|已确诊"},
+        {"sent back to waiting, the fee refunded",
+         [](const QString& n) {
+             ASSERT_TRUE(clinic::CancelVisit(n));
+             ASSERT_TRUE(clinic::RefundRegistration(n));
+         },
+         "3||"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const clinic::Registered r = registerOne(patient(QStringLiteral("两医生")));
+        ASSERT_TRUE(clinic::CollectFee(r.number, QStringLiteral("100001")));
+        ASSERT_TRUE(clinic::OpenVisit(r.number));  // both doctors have it open
+        const qint64 drug = prescribe(r.number, G1, 5, 1);
+        ASSERT_TRUE(clinic::AddItemLines(r.number, {itemId(QStringLiteral("血常规"))}));
+        const qint64 item = qint64(num("select id from jxc_mzjcd where gl_djh=?", {r.number}));
+        c.meanwhile(r.number);
+        const auto before = snapshot();
+        QStringList kinds;
+        for (const QString& a : {QStringLiteral("pending"), QStringLiteral("confirm"), QStringLiteral("item"),
+                                 QStringLiteral("drug"), QStringLiteral("change:%1").arg(drug),
+                                 QStringLiteral("delete:%1").arg(drug), QStringLiteral("deleteitem:%1").arg(item)})
+            kinds << doctorDoes(r.number, a);
+        EXPECT_EQ(kinds.join(QLatin1Char(' ')), QStringLiteral("changed changed changed changed changed changed changed"));
+        expectSame(before, snapshot());
+        EXPECT_EQ(field("jxc_ghxxb", "gh_zt", r.number) + QLatin1Char('|') + field("jxc_mzd", "ls_qzzt", r.number) +
+                      QLatin1Char('|') + field("jxc_mzsf", "ls_qzzt", r.number),
+                  QString::fromUtf8(c.state));
+    }
+}
+
+// The same with two doctors' programs: both save at the same moment, one
+// confirming, the other pending: whichever comes second, the visit ends
+// confirmed everywhere. Then the second program, still holding the
+// confirmed visit, and a third holding one the desk cancelled and refunded,
+// change nothing.
+TEST_F(ClinicVisitTest, TwoDoctorsProgramsOneVisit) {
+    const auto run = [&](const QString& go, const QVector<QStringList>& programs) {
+        QVector<std::shared_ptr<testing_support::ChildProcess>> children;
+        for (const QStringList& p : programs)
+            children << std::make_shared<testing_support::ChildProcess>(QStringLiteral("clinic-doctor"),
+                                                                        QStringList{programDir(), go} + p);
+        for (auto& c : children) EXPECT_EQ(c->readLine(), QStringLiteral("ready"));
+        QFile f(go);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        QStringList results;
+        for (auto& c : children) results << c->readLine();
+        for (auto& c : children) EXPECT_EQ(c->finish(), 0);
+        return results;
+    };
+    const clinic::Registered r = registerOne(patient(QStringLiteral("甲")));
+    ASSERT_TRUE(clinic::OpenVisit(r.number));
+    const qint64 drug = prescribe(r.number, G1, 5, 1);
+    QStringList same = run(programDir() + QStringLiteral("/go-same"), {{r.number, QStringLiteral("confirm")},
+                                                                       {r.number, QStringLiteral("pending")}});
+    EXPECT_EQ(same[0], QStringLiteral("done"));
+    EXPECT_TRUE(same[1] == QStringLiteral("done") || same[1] == QStringLiteral("changed")) << same[1].toStdString();
+    EXPECT_EQ(field("jxc_ghxxb", "gh_zt", r.number) + field("jxc_mzd", "ls_qzzt", r.number) +
+                  field("jxc_mzsf", "ls_qzzt", r.number),
+              QStringLiteral("1已确诊已确诊"));
+
+    const clinic::Registered b = registerOne(patient(QStringLiteral("乙")));
+    ASSERT_TRUE(clinic::CollectFee(b.number, QStringLiteral("100001")));
+    ASSERT_TRUE(clinic::OpenVisit(b.number));
+    ASSERT_TRUE(clinic::CancelVisit(b.number));
+    ASSERT_TRUE(clinic::RefundRegistration(b.number));
+    const auto before = snapshot();
+    const QString lines = QStringLiteral("pending,item,drug,change:%1,delete:%1").arg(drug);
+    const QStringList later = run(programDir() + QStringLiteral("/go-later"),
+                                  {{r.number, lines}, {b.number, QStringLiteral("pending,confirm,item,drug")}});
+    EXPECT_EQ(later, (QStringList{QStringLiteral("changed changed changed changed changed"),
+                                  QStringLiteral("changed changed changed changed")}));
+    expectSame(before, snapshot());
+    EXPECT_EQ(count(QStringLiteral("jxc_mzsf"), QStringLiteral("gl_djh=?"), {b.number}), 0);
+}
+
+// ------------------------------------------------------------------ the age
+
+// A patient's age is counted in whole years to the day, beside his name
+// and on his prescription and case record: a year more on each birthday
+// (29 February's from 1 March of other years), 0 for a birth date ahead or
+// one that does not read. Before, periods of 365.25 days made a patient
+// born 30 years ago today 29, and a child one year old today 0.
+TEST_F(ClinicVisitTest, AgeInWholeYearsToTheDay) {
+    const clinic::Registered r = registerOne(patient(QStringLiteral("年龄")));
+    ASSERT_TRUE(clinic::OpenVisit(r.number));
+    ASSERT_TRUE(clinic::SaveDiagnosis(r.number, texts(), false));
+    const struct {
+        const char* birthday;
+        QDate today;
+        int age;
+    } cases[] = {
+        {"1997-03-05", QDate(2027, 3, 5), 30},  {"1997-03-05", QDate(2027, 3, 4), 29},
+        {"2024-03-05", QDate(2025, 3, 5), 1},   {"2024-03-05", QDate(2025, 3, 4), 0},
+        {"2000-02-29", QDate(2025, 2, 28), 24}, {"2000-02-29", QDate(2025, 3, 1), 25},
+        {"2000-02-29", QDate(2024, 2, 29), 24}, {"2025-03-06", QDate(2025, 3, 5), 0},
+        {"", QDate(2025, 3, 5), 0},
+    };
+    for (const auto& c : cases) {
+        const QString birthday = QString::fromLatin1(c.birthday);
+        SCOPED_TRACE(birthday.toStdString() + " on " + c.today.toString(Qt::ISODate).toStdString());
+        os::Clock::setFixed(QDateTime(c.today, QTime(9, 30)));
+        clinic::PatientRecord p = clinic::ReadPatient(r.patient);
+        p.birthday = birthday;
+        ASSERT_TRUE(clinic::SavePatient(r.patient, p));
+        EXPECT_EQ(clinic::AgeText(birthday), QStringLiteral("%1岁(%2)").arg(c.age).arg(birthday));
+        for (const char* kind : {"mzcf", "mzbl"}) {
+            report::Report rep;
+            SetDocumentPrintVariables(rep, r.number, QString::fromLatin1(kind));
+            EXPECT_EQ(rep.variable(QStringLiteral("hzAge")), QString::number(c.age)) << kind;
+        }
+    }
 }

@@ -51,6 +51,8 @@ TEST_F(AccountSetTest, AddedSetsGetTheNextCodeAndADatabaseOfSeedRowsOnly) {
     EXPECT_EQ(f.scalar("select count(*) from jxc_goods where g_sn='10010001'").toInt(), 0);
     EXPECT_EQ(f.scalar("select count(*) from jxc_admin").toInt(), 1);
     EXPECT_EQ(f.scalar("PRAGMA journal_mode").toString(), "delete");
+    // Nothing of the file as it was built stays beside it.
+    EXPECT_EQ(QDir(QFileInfo(dataPath("jxc.mdb")).absolutePath()).entryList({"*.part*"}, QDir::Files), QStringList());
     // The program goes on working on its own database.
     EXPECT_EQ(MainDb()->filePath(), QFileInfo(dataPath("jxc.mdb")).absoluteFilePath());
     EXPECT_EQ(scalar("select count(*) from jxc_goods where g_sn='10010001'"), "1");
@@ -80,6 +82,7 @@ TEST_F(AccountSetTest, DeletingRefusesTheDefaultAndBuiltInSetsAndNeverTouchesThe
     ASSERT_TRUE(datacare::ModifyAccountSet(idOf("100002"), "A", "", false, false).ok());
     ASSERT_TRUE(datacare::DeleteAccountSet(idOf("100003")).ok());
     EXPECT_FALSE(QFile::exists(dataPath("jxc_100003.mdb")));
+    EXPECT_EQ(QDir(QFileInfo(dataPath("jxc.mdb")).absolutePath()).entryList({"jxc_100003*"}, QDir::Files), QStringList());
     EXPECT_EQ(codes(), "100001*,100002");
     // A registry row naming the open database or a path outside data/.
     ConnectAccountSetDb();

@@ -7,6 +7,9 @@
 
 #include "services/finance/arap.h"
 
+#include <QFile>
+#include <cstdio>
+
 using namespace posting_test;
 using namespace finance;
 
@@ -226,6 +229,47 @@ TEST_F(ArApTest, AuditAtSaveNeedsTheRight) {
     EXPECT_EQ(UnauditArApDocument(a.id).text(), QStringLiteral("您没有取消审核收款单的权限！"));
 }
 
+// A receipt or payment is dated another day than today, or moved to
+// another day, only with the right to change their dates (wlzk 11), as the
+// settle dialog has it; entries keep any date.
+TEST_F(ArApTest, ReceiptDatesNeedTheRightToChangeThem) {
+    const ArApSaveResult earlier = save(ArApSide::Receivable, ArApDocKind::Money, QStringLiteral("2025-03-03"), 10);
+    ASSERT_TRUE(earlier.outcome.ok());
+    const QString noRight = QStringLiteral("您没有修改收付款日期的权限！");
+    struct Case {
+        const char* what;
+        ArApSide side;
+        ArApDocKind kind;
+        QString date;
+        qint64 id;
+        bool withRight;
+        QString said;
+    } cases[] = {
+        {"receipt of today", ArApSide::Receivable, ArApDocKind::Money, QStringLiteral("2025-03-05"), 0, false, {}},
+        {"receipt of another day", ArApSide::Receivable, ArApDocKind::Money, QStringLiteral("2025-03-04"), 0, false, noRight},
+        {"payment of another day", ArApSide::Payable, ArApDocKind::Money, QStringLiteral("2025-03-06"), 0, false, noRight},
+        {"entry of another day", ArApSide::Receivable, ArApDocKind::Entry, QStringLiteral("2025-03-04"), 0, false, {}},
+        {"receipt changed, its day kept", ArApSide::Receivable, ArApDocKind::Money, QStringLiteral("2025-03-03"), earlier.id,
+         false, {}},
+        {"receipt moved to today", ArApSide::Receivable, ArApDocKind::Money, QStringLiteral("2025-03-05"), earlier.id, false,
+         noRight},
+        {"receipt of another day with the right", ArApSide::Receivable, ArApDocKind::Money, QStringLiteral("2025-03-04"), 0,
+         true, {}},
+        {"receipt moved with the right", ArApSide::Receivable, ArApDocKind::Money, QStringLiteral("2025-03-02"), earlier.id,
+         true, {}},
+    };
+    useRole(QStringLiteral("1111111111"));  // wlzk 1 to 10
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("update jxc_role set wlzk=? where r_sn='100009'",
+             {c.withRight ? QStringLiteral("11111111111") : QStringLiteral("1111111111")});
+        const ArApSaveResult r = save(c.side, c.kind, c.date, 20, 0, QStringLiteral("现金"), c.id);
+        EXPECT_EQ(r.outcome.text(), c.said);
+        EXPECT_EQ(r.outcome.ok(), c.said.isEmpty());
+    }
+    EXPECT_EQ(text("select k_rq from jxc_ysyfk_dj where id=?", {earlier.id}), QStringLiteral("2025-03-02"));
+}
+
 // Another operator first: the second audit, un-audit, change or delete
 // writes nothing and says the document changed.
 TEST_F(ArApTest, SecondOperatorChangesNothing) {
@@ -366,18 +410,217 @@ TEST_F(ArApTest, SettleRefusalsAndAllOrNothing) {
     EXPECT_EQ(LedgerSettleRefusal(ArApSide::Payable, false, no, 100, 30), QStringLiteral("只能对采购单或采购退货单进行付款！"));
 }
 
-// Two operators settling one document at once: both amounts count.
-TEST_F(ArApTest, TwoSettlesBothCount) {
+namespace {
+
+// The documents a receipt or payment settles, each owing 70 of 100 (a
+// return owing back -70 of -100), with where its received-back amount lives.
+struct SettledKind {
+    const char* no;
+    ArApSide side;
+    const char* table;
+    const char* key;
+    const char* back;
+    double owed;
+    const char* word;  // the receipt's or payment's name in a refusal
+};
+const SettledKind kSettledKinds[] = {
+    {"XS25030510001", ArApSide::Receivable, "jxc_lsxsd", "gl_djh", "ls_hkje", 70, "收款单"},
+    {"XT25030510001", ArApSide::Receivable, "jxc_xsthd", "gl_djh", "th_hkje", -70, "收款单"},
+    {"CJ25030510001", ArApSide::Payable, "jxc_jhd", "j_sn", "j_hkje", 70, "付款单"},
+    {"CT25030510001", ArApSide::Payable, "jxc_thd", "gl_djh", "th_hkje", -70, "付款单"},
+};
+
+class SettledDocumentTest : public ArApTest {
+protected:
+    // The document of the kind saved and audited: 100 (or -100) with 30 paid on it.
+    static void saveOwing(const SettledKind& k) {
+        const QString no = QString::fromLatin1(k.no), date = QStringLiteral("2025-03-05");
+        const QVector<Line> lines{{G1, 10, 10}};
+        const QString p = no.left(2);
+        if (p == QLatin1String("XS")) saveSale(no, date, W1, lines, 30, QStringLiteral("1"));
+        if (p == QLatin1String("XT")) saveCustomerReturn(no, date, W1, lines, 30);
+        if (p == QLatin1String("CJ")) saveReceipt(no, date, W1, lines, 30, QStringLiteral("1"));
+        if (p == QLatin1String("CT")) savePurchaseReturn(no, date, W1, lines, 30);
+        ASSERT_TRUE(audit(p, no));
+    }
+    static double back(const SettledKind& k) {
+        return num(QStringLiteral("select %1 from %2 where %3=?").arg(QLatin1String(k.back), QLatin1String(k.table), QLatin1String(k.key)),
+                   {QString::fromLatin1(k.no)});
+    }
+    static double balance(const SettledKind& k) {
+        return k.side == ArApSide::Receivable ? num("select kh_lwje from jxc_khxx where kh_sn=?", {KH})
+                                              : num("select ghs_lwje from jxc_ghsxx where ghs_sn=?", {GHS});
+    }
+    static SettleInput settleOf(const SettledKind& k, double amount, std::optional<double> seen = {}) {
+        SettleInput in{QString::fromLatin1(k.no), amount, STAFF, QStringLiteral("现金"), QStringLiteral("2025-03-05"), {}};
+        in.owedSeen = seen;
+        return in;
+    }
+    static qint64 idOf(const QString& number) { return qint64(num("select id from jxc_ysyfk_dj where gl_djh=?", {number})); }
+};
+
+}  // namespace
+
+// A sale, return, purchase receipt or purchase return keeps its audit while
+// an audited receipt or payment made against it stands: un-audited, the
+// money collected would vanish from the partner, the cash book and every
+// record. Once that receipt is un-audited the document goes back, and the
+// pending receipt with it.
+TEST_F(SettledDocumentTest, KeepsItsAuditWhileAnAuditedReceiptStands) {
     openStock();
-    saveSale(QStringLiteral("XS25030510001"), QStringLiteral("2025-03-05"), W1, {{G1, 10, 10}}, 30, QStringLiteral("1"));
-    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030510001")));
-    // Both dialogs read 0 received back before either saved.
-    const SettleDocumentInfo a = ReadSettleDocument(ArApSide::Receivable, QStringLiteral("XS25030510001"));
-    const SettleDocumentInfo b = ReadSettleDocument(ArApSide::Receivable, QStringLiteral("XS25030510001"));
-    ASSERT_TRUE(SettleDocument(ArApSide::Receivable, {a.number, 40, STAFF, QStringLiteral("现金"), QStringLiteral("2025-03-05"), {}}).outcome);
-    ASSERT_TRUE(SettleDocument(ArApSide::Receivable, {b.number, 30, STAFF, QStringLiteral("现金"), QStringLiteral("2025-03-05"), {}}).outcome);
-    EXPECT_NEAR(num("select ls_hkje from jxc_lsxsd where gl_djh='XS25030510001'"), 70, 1e-9);
-    EXPECT_EQ(count(QStringLiteral("jxc_ysyfk_dj"), QStringLiteral("gl_djh2='XS25030510001'")), 2);
+    for (const SettledKind& k : kSettledKinds) {
+        SCOPED_TRACE(k.no);
+        const QString no = QString::fromLatin1(k.no);
+        const double cashBefore = num("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_kmmc='现金' and xj_chk='1'");
+        const double balanceBefore = balance(k);
+        saveOwing(k);
+        cs_shdj = QStringLiteral("True");
+        const SettleResult r = SettleDocument(k.side, settleOf(k, k.owed * 4 / 7));
+        ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+        ASSERT_TRUE(r.audited);
+        // 100 owed, 30 paid, 40 collected: 30 left; the cash holds 30 + 40.
+        const double sign = k.owed > 0 ? 1 : -1;
+        EXPECT_NEAR(balance(k) - balanceBefore, sign * 30, 1e-9);
+        const double cashSign = k.side == ArApSide::Receivable ? 1 : -1;
+        EXPECT_NEAR(num("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_kmmc='现金' and xj_chk='1'") - cashBefore,
+                    cashSign * sign * 70, 1e-9);
+        const auto settled = snapshot();
+        const QString word = QString::fromUtf8(k.word);
+        const QString said = QStringLiteral("单据：") + no + QStringLiteral("，已有") + word + QStringLiteral("：") + r.receiptNo +
+                             QStringLiteral("，不能取消审核！\r\n\r\n请先取消审核该") + word + QStringLiteral("，然后再取消审核！");
+        EXPECT_EQ(CheckUnaudit(no).refusal.text(), said);
+        const Outcome refused = UnauditDocument(no);
+        EXPECT_EQ(refused.kind(), Outcome::Kind::Refused);
+        EXPECT_EQ(refused.text(), said);
+        EXPECT_EQ(snapshot(), settled);
+        expectInvariants();
+
+        // The receipt taken back first: the document goes, its pending receipt with it.
+        ASSERT_TRUE(UnauditArApDocument(idOf(r.receiptNo)));
+        ASSERT_TRUE(UnauditDocument(no)) << UnauditDocument(no).text().toStdString();
+        EXPECT_EQ(count(QStringLiteral("jxc_ysyfk_dj"), QStringLiteral("gl_djh2=?"), {no}), 0);
+        EXPECT_NEAR(balance(k), balanceBefore, 1e-9);
+        EXPECT_NEAR(num("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_kmmc='现金' and xj_chk='1'"), cashBefore, 1e-9);
+        expectInvariants();
+        cs_shdj = QStringLiteral("False");
+        ASSERT_TRUE(audit(no.left(2), no));
+        EXPECT_NEAR(balance(k) - balanceBefore, sign * 70, 1e-9);
+        expectInvariants();
+    }
+}
+
+// A pending receipt tied to a document moves the document's received-back
+// amount with it: changed from 70 to 50 the document has 50 back, deleted
+// it has 0 (not 20, a collection nobody received).
+TEST_F(SettledDocumentTest, ChangedOrDeletedPendingReceiptMovesItsDocument) {
+    openStock();
+    for (const SettledKind& k : kSettledKinds) {
+        SCOPED_TRACE(k.no);
+        saveOwing(k);
+        const SettleResult r = SettleDocument(k.side, settleOf(k, k.owed));
+        ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+        ASSERT_FALSE(r.audited);
+        EXPECT_NEAR(back(k), k.owed, 1e-9);
+        const qint64 id = idOf(r.receiptNo);
+        ArApDocInput in{id, k.side == ArApSide::Receivable ? KH : GHS, QStringLiteral("2025-03-05"), k.owed * 5 / 7, 0, STAFF,
+                        QStringLiteral("现金"), QStringLiteral("改")};
+        ASSERT_TRUE(SaveArApDocument(k.side, ArApDocKind::Money, in).outcome);
+        EXPECT_NEAR(back(k), k.owed * 5 / 7, 1e-9);
+        EXPECT_NEAR(num("select k_sfje from jxc_ysyfk_dj where id=?", {id}), k.owed * 5 / 7, 1e-9);
+        // Audited, un-audited: the document keeps what the receipt raised.
+        ASSERT_TRUE(AuditArApDocument(id));
+        expectInvariants();
+        ASSERT_TRUE(UnauditArApDocument(id));
+        EXPECT_NEAR(back(k), k.owed * 5 / 7, 1e-9);
+        ASSERT_TRUE(DeleteArApDocument(id));
+        EXPECT_NEAR(back(k), 0, 1e-9);
+        expectInvariants();
+    }
+}
+
+// Two operators open the settle dialog of one sale owing 70 and both save
+// 70: the second finds the figure changed inside its transaction, saves
+// nothing and is told what is owed now. A larger amount typed on purpose
+// against the figure shown stays allowed.
+TEST_F(SettledDocumentTest, OneOwingDocumentIsCollectedOnce) {
+    openStock();
+    const SettledKind& k = kSettledKinds[0];
+    saveOwing(k);
+    cs_shdj = QStringLiteral("True");
+    const SettleDocumentInfo a = ReadSettleDocument(k.side, QString::fromLatin1(k.no));
+    const SettleDocumentInfo b = ReadSettleDocument(k.side, QString::fromLatin1(k.no));
+    ASSERT_NEAR(a.proposed(), 70, 1e-9);
+    ASSERT_TRUE(SettleDocument(k.side, settleOf(k, 70, a.proposed())).outcome);
+    const auto once = snapshot();
+    const SettleResult second = SettleDocument(k.side, settleOf(k, 70, b.proposed()));
+    EXPECT_EQ(second.outcome.kind(), Outcome::Kind::Changed);
+    EXPECT_EQ(second.outcome.text(), QStringLiteral("单据：XS25030510001，未收金额已变为：0，本次操作未执行！"));
+    EXPECT_EQ(snapshot(), once);
+    EXPECT_NEAR(back(k), 70, 1e-9);
+    EXPECT_NEAR(balance(k), 0, 1e-9);
+
+    const SettleDocumentInfo c = ReadSettleDocument(k.side, QString::fromLatin1(k.no));
+    EXPECT_NEAR(c.proposed(), 0, 1e-9);
+    ASSERT_TRUE(SettleDocument(k.side, settleOf(k, 20, c.proposed())).outcome);
+    EXPECT_NEAR(back(k), 90, 1e-9);
+    EXPECT_NEAR(balance(k), -20, 1e-9);  // a prepayment
+    // The payable side says so in its words.
+    const SettledKind& cj = kSettledKinds[2];
+    saveOwing(cj);
+    ASSERT_TRUE(SettleDocument(cj.side, settleOf(cj, 10, 70)).outcome);
+    EXPECT_EQ(SettleDocument(cj.side, settleOf(cj, 70, 70)).outcome.text(),
+              QStringLiteral("单据：CJ25030510001，未付金额已变为：60，本次操作未执行！"));
+    expectInvariants();
+}
+
+namespace {
+
+// The child program of the test below: settles the document with the
+// amount and the figure its dialog showed, when the go file appears.
+const testing_support::ChildRoutineRegistrar settleChild(
+    QStringLiteral("arap-settle"), [](const QStringList& args) {
+        if (args.size() < 5) return 2;
+        return runPostingChild(args[0], args[2], [&] {
+            cs_shdj = QStringLiteral("True");
+            SettleInput in{args[1], args[3].toDouble(), STAFF, QStringLiteral("现金"), posting::Today(), {}};
+            in.owedSeen = args[4].toDouble();
+            const SettleResult r = SettleDocument(ArApSide::Receivable, in);
+            const char* kind = r.outcome.kind() == Outcome::Kind::Done      ? "done"
+                               : r.outcome.kind() == Outcome::Kind::Changed ? "changed"
+                                                                            : "other";
+            std::printf("%s %s\n", kind, r.outcome.text().toUtf8().constData());
+            std::fflush(stdout);
+            return 0;
+        });
+    });
+
+}  // namespace
+
+// Two programs whose dialogs both showed 70 owed save 70 at the same moment:
+// the document is collected once and the customer owes nothing.
+TEST_F(SettledDocumentTest, TwoProgramsCollectOnce) {
+    openStock();
+    const SettledKind& k = kSettledKinds[0];
+    saveOwing(k);
+    const QString go = programDir() + QStringLiteral("/go-settle");
+    const QString seen = QString::number(ReadSettleDocument(k.side, QString::fromLatin1(k.no)).proposed());
+    const QStringList args{programDir(), QString::fromLatin1(k.no), go, QStringLiteral("70"), seen};
+    testing_support::ChildProcess one(QStringLiteral("arap-settle"), args);
+    testing_support::ChildProcess two(QStringLiteral("arap-settle"), args);
+    ASSERT_EQ(one.readLine(), QStringLiteral("ready"));
+    ASSERT_EQ(two.readLine(), QStringLiteral("ready"));
+    QFile f(go);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QStringList results{one.readLine().section(QLatin1Char(' '), 0, 0), two.readLine().section(QLatin1Char(' '), 0, 0)};
+    EXPECT_EQ(one.finish(), 0);
+    EXPECT_EQ(two.finish(), 0);
+    results.sort();
+    EXPECT_EQ(results, (QStringList{QStringLiteral("changed"), QStringLiteral("done")}));
+    EXPECT_NEAR(back(k), 70, 1e-9);
+    EXPECT_NEAR(balance(k), 0, 1e-9);
+    EXPECT_EQ(count(QStringLiteral("jxc_ysyfk_dj"), QStringLiteral("gl_djh2=?"), {QString::fromLatin1(k.no)}), 1);
+    expectInvariants();
 }
 
 // The ledgers: opening rows and movements, the summary with its opening
@@ -466,6 +709,76 @@ TEST_F(ArApTest, LedgerDetailAndSummary) {
     EXPECT_EQ(testing_support::rows(list.sql, list.params).rows.size(), 3);
     exec("update jxc_ysyfk_dj set u_sn='999999'");
     EXPECT_EQ(testing_support::rows(list.sql, list.params).rows.size(), 3);
+}
+
+// Every filter of both ledgers binds its values where its placeholders
+// stand: a sale of 100 and a purchase of 100, each with 30 paid (70 owed),
+// and a partner of the second warehouse with another handler's entry of 5,
+// listed with a partner, a handler and an operator scoped to the main
+// warehouse chosen, alone and together.
+TEST_F(ArApTest, LedgerFiltersFindTheirRows) {
+    openStock();
+    saveSale(QStringLiteral("XS25030510001"), QStringLiteral("2025-03-05"), W1, {{G1, 10, 10}}, 30, QStringLiteral("1"));
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030510001")));
+    saveReceipt(QStringLiteral("CJ25030510001"), QStringLiteral("2025-03-05"), W1, {{G1, 10, 10}}, 30, QStringLiteral("1"));
+    ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030510001")));
+    exec("update jxc_ckxx set ck_asn='100009,' where ck_sn=?", {W2});
+    exec("update jxc_khxx set ck_sn=? where kh_sn=?", {W1, KH});
+    exec("update jxc_ghsxx set ck_sn=? where ghs_sn=?", {W1, GHS});
+    testing_support::addCustomer(QStringLiteral("100002"), QStringLiteral("李四"), {{"ck_sn", W2}});
+    testing_support::addSupplier(QStringLiteral("100002"), QStringLiteral("丙厂"), {{"ck_sn", W2}});
+    exec("insert into jxc_user (u_sn, u_name, u_jy) values ('100002', '王五', 0)");
+    for (const ArApSide side : {ArApSide::Receivable, ArApSide::Payable}) {
+        ArApDocInput in{0, QStringLiteral("100002"), QStringLiteral("2025-03-05"), 5, 0, QStringLiteral("100002"), {}, {}};
+        const ArApSaveResult r = SaveArApDocument(side, ArApDocKind::Entry, in);
+        ASSERT_TRUE(AuditArApDocument(r.id));
+    }
+    const QString mine = QStringLiteral("100001:0/100/30/70"), other = QStringLiteral("100002:0/5/0/5");
+    struct Case {
+        const char* what;
+        QString party, handler;
+        bool scoped;
+        QStringList summary;
+    } cases[] = {
+        {"nothing chosen", {}, QStringLiteral("-1"), false, {mine, other}},
+        {"a partner", QStringLiteral("100001"), QStringLiteral("-1"), false, {mine}},
+        {"the other partner", QStringLiteral("100002"), QStringLiteral("-1"), false, {other}},
+        {"a handler", {}, STAFF, false, {mine}},
+        {"the other handler", {}, QStringLiteral("100002"), false, {other}},
+        {"a scoped operator", {}, QStringLiteral("-1"), true, {mine}},
+        {"a scoped operator and a partner out of scope", QStringLiteral("100002"), QStringLiteral("-1"), true, {}},
+        {"all at once", QStringLiteral("100001"), STAFF, true, {mine}},
+    };
+    for (const ArApSide side : {ArApSide::Receivable, ArApSide::Payable}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(side == ArApSide::Receivable ? "receivable, " : "payable, ") + c.what);
+            cs_shtc = c.scoped ? QStringLiteral("True") : QStringLiteral("False");
+            CurrentRoleCode = c.scoped ? QStringLiteral("100009") : QStringLiteral("100001");
+            for (const bool all : {false, true}) {
+                for (const bool hideZero : {false, true}) {
+                    LedgerCriteria crit{QStringLiteral("2025-03-05"), QStringLiteral("2025-03-05"), c.party};
+                    crit.handler = c.handler;
+                    crit.allParties = all;
+                    crit.hideZero = hideZero;
+                    const ArApStatement st = LedgerSummary(side, crit);
+                    QStringList got;
+                    for (const auto& r : testing_support::rows(st.sql, st.params).rows)
+                        got << QStringLiteral("%1:%2/%3/%4/%5").arg(r[0].toString()).arg(r[2].toDouble()).arg(r[3].toDouble())
+                                   .arg(r[4].toDouble()).arg(r[5].toDouble());
+                    EXPECT_EQ(got, c.summary) << "summary, all " << all << ", zero hidden " << hideZero;
+                    const ArApStatement d = LedgerDetail(side, crit);
+                    QStringList parties;
+                    for (const auto& r : testing_support::rows(d.sql, d.params).rows) parties << r[0].toString();
+                    parties.removeDuplicates();  // a supplier's opening row beside its movements
+                    QStringList expected;
+                    for (const QString& row : c.summary) expected << row.left(6);
+                    EXPECT_EQ(parties, expected) << "detail, zero hidden " << hideZero;
+                }
+            }
+        }
+    }
+    cs_shtc = QStringLiteral("False");
+    CurrentRoleCode = QStringLiteral("100001");
 }
 
 // The recompute of every partner agrees with the walk of each partner.

@@ -9,12 +9,14 @@
 // (day 3 since the borrow: 3 days) charges 0.5 x 3 x 4 = 6 of a usable 40,
 // 34 paid back: 139 in stock, A returned 4 and its deposit used 6, income
 // 6 to 现金. The whole rest on 03-07 10:00 (5 days): A 6 for 0.5 x 5 x 6 = 15
-// of the 94 left (79 back), B 5 for 1 x 5 x 5 = 25 of 50 (25 back): 150 in
-// stock again, income 15 to 现金 and 25 to 工商银行.
+// of the 60 left (100 less the 6 of rent and the 34 paid back: 45 back), B 5
+// for 1 x 5 x 5 = 25 of 50 (25 back): 150 in stock again, income 15 to 现金
+// and 25 to 工商银行.
 #include "test_posting_fixture.h"
 
 #include "services/documents/docentry.h"
 #include "services/salessupport/lending.h"
+#include "services/sales/saleaudit.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,21 @@ protected:
         const Outcome o = lending::SaveBorrowReturn({date, STAFF, QStringLiteral("还回")}, &no);
         EXPECT_TRUE(o.ok()) << o.text().toStdString();
         return no;
+    }
+    // The whole open quantity of a borrow line sold on 03-05 at `price`,
+    // paid in full in cash, rent-free.
+    static lending::Conversion conversion(qint64 borrowLineId, double qty, const char* price) {
+        lending::Conversion c;
+        c.borrowLineId = borrowLineId;
+        c.soldQty = qty;
+        c.date = QStringLiteral("2025-03-05");
+        c.handler = STAFF;
+        c.account = QStringLiteral("现金");
+        c.price = QString::fromLatin1(price);
+        c.paid = QString::number(qty * QString::fromLatin1(price).toDouble());
+        c.deducted = QStringLiteral("0");
+        c.days = 3;
+        return c;
     }
     static QString borrowLine(qint64 id) {
         return text("select jh_hhsl||'/'||jh_xssl||'/'||jh_yj2 from jxc_khjhsp where id=?", {id});
@@ -163,7 +180,7 @@ TEST_F(LendingTest, ReturnsChargeRentAndGiveTheGoodsBack) {
     EXPECT_EQ(text("select group_concat(jh_hhsl||'/'||jh_ts||'/'||jh_zzj||'/'||jh_yj||'/'||jh_thyj||'/'||jh_zje, ',') from "
                    "(select * from jxc_khjhsp where gl_djh=? order by id)",
                    {second}),
-              QStringLiteral("6/5/15/94/79/33,5/5/25/50/25/27.5"));
+              QStringLiteral("6/5/15/60/45/33,5/5/25/50/25/27.5"));
     expectLedger(second, {{W1, G1, 6, 5.5, 33, 15, 145, 5.5, customer}, {W1, G1, 5, 5.5, 27.5, 25, 150, 5.5, customer}}, QStringLiteral("gl_flag"));
     EXPECT_EQ(borrowLine(a), QStringLiteral("10/0/21"));
     EXPECT_EQ(borrowLine(b), QStringLiteral("5/0/25"));
@@ -203,7 +220,7 @@ TEST_F(LendingTest, ConversionToSale) {
     ASSERT_TRUE(s.outcome.ok());
     EXPECT_DOUBLE_EQ(s.soldQty, 5);
     EXPECT_EQ(s.days, 3);
-    EXPECT_DOUBLE_EQ(s.availableDeposit, 15.5);
+    EXPECT_DOUBLE_EQ(s.availableDeposit, 0);  // 20 less 4.5 of rent and 15.5 paid back
     lending::Conversion c;
     c.borrowLineId = l1;
     c.soldQty = 5;
@@ -222,7 +239,7 @@ TEST_F(LendingTest, ConversionToSale) {
     EXPECT_EQ(text("select jh_sl||'|'||jh_hhsl||'|'||jh_sl2||'|'||jh_xssl||'|'||jh_dj||'|'||jh_zje||'|'||jh_yj||'|'||jh_yj2||'|'"
                    "||jh_zzj||'|'||jh_ts||'|'||jh_flag||'|'||xs_djh from jxc_khjhsp where gl_djh=?",
                    {free.returnNo}),
-              QStringLiteral("8|0|5|5|5.5|27.5|15.5|0|0|3|销售|") + free.saleNo);
+              QStringLiteral("8|0|5|5|5.5|27.5|0|0|0|3|销售|") + free.saleNo);
     EXPECT_EQ(text("select gl_flag||'|'||gl_fdmc||'|'||gl_sl||'|'||gl_sysl from jxc_goodslist where gl_djh=?", {free.returnNo}),
               QStringLiteral("hh|xs|5|5"));
     EXPECT_EQ(borrowLine(l1), QStringLiteral("3/5/4.5"));  // settled; the deposit used unchanged
@@ -291,31 +308,182 @@ TEST_F(LendingTest, UnauditsRestoreEveryTable) {
     expectInvariants();
 }
 
-// A conversion's internal return is not taken back while its sale is
-// audited; with the sale un-audited it reopens the line.
-TEST_F(LendingTest, ConversionReturnWaitsForItsSale) {
+// A deposit used up by rent leaves nothing to use, not a debt: B1 10 lent
+// with 10 of deposit at 1 a day; 5 returned with 25 of rent typed in (all
+// 10 used, nothing back) leaves -15 on the line. The next return proposes
+// 0 usable, takes 0 and refuses a cent more, and a part of the rest can be
+// returned.
+TEST_F(LendingTest, ADepositUsedUpLeavesNothingNotADebt) {
+    const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "10", "1", "10", "现金", "B1", "2026-01-01")});
+    ASSERT_TRUE(AuditCustomerBorrow(no).ok());
+    const qint64 l = lineId(no, QStringLiteral("B1"));
+    returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+        EXPECT_TRUE(lending::ChangeReturnLine(id, {"5", "1", "3", "25", "10", "0", QStringLiteral("现金")}).ok());
+    });
+    EXPECT_EQ(borrowLine(l), QStringLiteral("5/0/25"));
+    returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+        lending::ReturnLineInfo i;
+        ASSERT_TRUE(lending::ReadReturnLine(id, &i));
+        EXPECT_DOUBLE_EQ(i.usable, 0);
+        EXPECT_EQ(i.line.usable, QStringLiteral("0"));
+        EXPECT_EQ(i.line.refund, QStringLiteral("0"));
+        const struct {
+            const char* usable;
+            const char* said;  // "" when taken
+        } cases[] = {{"0.01", "可用押金不能大于剩余押金，重新输入！"}, {"-15", "可用押金不能为负数！"}, {"0", ""}};
+        for (const auto& c : cases) {
+            const Outcome o = lending::ChangeReturnLine(id, {"2", "1", "3", "6", c.usable, "0", QStringLiteral("现金")});
+            EXPECT_EQ(o.text(), QString::fromUtf8(c.said)) << c.usable;
+        }
+    });
+    EXPECT_EQ(borrowLine(l), QStringLiteral("7/0/31"));
+    expectInvariants();
+}
+
+// Deposit paid back is no longer usable: 10 lent with 60 of deposit, 4
+// returned with 2 of rent and 58 paid back leave nothing for the 6 still
+// out: the conversion and the next return offer 0, and the conversion line
+// lists 0. With that return taken back the 60 is there again.
+TEST_F(LendingTest, DepositPaidBackIsNoLongerUsable) {
+    const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "10", "0.5", "60", "现金", "B1", "2026-01-01")});
+    ASSERT_TRUE(AuditCustomerBorrow(no).ok());
+    const qint64 l = lineId(no, QStringLiteral("B1"));
+    const QString back = returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+        EXPECT_TRUE(lending::ChangeReturnLine(id, {"4", "0.5", "1", "2", "60", "58", QStringLiteral("现金")}).ok());
+    });
+    EXPECT_DOUBLE_EQ(lending::StartConversion(l, os::Clock::now()).availableDeposit, 0);
+    ASSERT_TRUE(lending::StartBorrowReturn({no, l}, os::Clock::now()).outcome.ok());
+    const qint64 scratch = qint64(num("select id from jxc_khjhsptmp"));
+    lending::ReturnLineInfo i;
+    ASSERT_TRUE(lending::ReadReturnLine(scratch, &i));
+    EXPECT_DOUBLE_EQ(i.deposit, 60);
+    EXPECT_DOUBLE_EQ(i.usedDeposit, 2);
+    EXPECT_DOUBLE_EQ(i.paidBack, 58);
+    EXPECT_DOUBLE_EQ(i.usable, 0);
+    EXPECT_EQ(i.line.usable, QStringLiteral("0"));
+    EXPECT_EQ(lending::ChangeReturnLine(scratch, {"6", "0.5", "3", "9", "58", "49", QStringLiteral("现金")}).text(),
+              QStringLiteral("可用押金不能大于剩余押金，重新输入！"));
+
+    ASSERT_TRUE(UnauditBorrowReturn(back).ok());
+    EXPECT_DOUBLE_EQ(lending::StartConversion(l, os::Clock::now()).availableDeposit, 60);
+    returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+        EXPECT_TRUE(lending::ChangeReturnLine(id, {"4", "0.5", "1", "2", "60", "58", QStringLiteral("现金")}).ok());
+    });
+    const lending::ConversionResult r = lending::ConvertBorrowToSale(conversion(l, 6, "10"));
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    EXPECT_EQ(text("select jh_yj from jxc_khjhsp where gl_djh=?", {r.returnNo}), QStringLiteral("0"));
+    expectInvariants();
+}
+
+// A loan sold moves the month row once, and every step back moves it back:
+// W1's row of March follows its stock through the borrow of 10 (B1 at 5.5),
+// the return of 4 and the sale of the 6 left at 12 (the internal return
+// brings 6 in, the sale takes them out), then through the un-audits in
+// turn. The sale goes before its return can: un-audited, then deleted.
+TEST_F(LendingTest, ALoanSoldMovesTheMonthRowOnce) {
+    const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "10", "0", "0", "现金", "B1", "2026-01-01")});
+    const qint64 l = lineId(no, QStringLiteral("B1"));
+    const auto monthRow = [&] { return text("select js_sl||'/'||js_zje from jxc_kcjs where ck_sn=? and js_rq='2025-03'", {W1}); };
+    QString back;
+    lending::ConversionResult sold;
+    qint64 saleId = 0;
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        const char* row;  // W1's month row after the step
+    } steps[] = {
+        {"opening stock", [] {}, "150/825"},
+        {"borrow 10", [&] { ASSERT_TRUE(AuditCustomerBorrow(no).ok()); }, "140/770"},
+        {"return 4",
+         [&] {
+             back = returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+                 EXPECT_TRUE(lending::ChangeReturnLine(id, {"4", "0", "3", "0", "0", "0", QStringLiteral("现金")}).ok());
+             });
+         },
+         "144/792"},
+        {"the 6 left sold at 12",
+         [&] {
+             sold = lending::ConvertBorrowToSale(conversion(l, 6, "12"));
+             ASSERT_TRUE(sold.outcome.ok()) << sold.outcome.text().toStdString();
+             saleId = qint64(num("select id from jxc_lsxsd where gl_djh=?", {sold.saleNo}));
+         },
+         "144/792"},
+        {"the sale un-audited", [&] { ASSERT_TRUE(UnauditSale(sold.saleNo).ok()); }, "150/825"},
+        {"the sale deleted", [&] { ASSERT_TRUE(DeletePendingSale(saleId).ok()); }, "150/825"},
+        {"the internal return un-audited", [&] { ASSERT_TRUE(UnauditBorrowReturn(sold.returnNo).ok()); }, "144/792"},
+        {"the return of 4 un-audited", [&] { ASSERT_TRUE(UnauditBorrowReturn(back).ok()); }, "140/770"},
+        {"the borrow un-audited", [&] { ASSERT_TRUE(UnauditCustomerBorrow(no).ok()); }, "150/825"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        EXPECT_EQ(monthRow(), QString::fromLatin1(s.row));
+        expectInvariants();
+    }
+}
+
+// A loan sold is sold once: while its sale exists, audited or pending, the
+// internal return stays and the line stays sold; the pending sale may be
+// audited again (the return still stands). Only with the sale deleted does
+// the return go back and the line reopen. Borrow 6 of B1 (144 left), sold
+// at 10.
+TEST_F(LendingTest, ALoanSoldIsSoldOnce) {
     const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "6", "0.5", "0", "现金", "B1", "2026-01-01")});
     ASSERT_TRUE(AuditCustomerBorrow(no).ok());
     const qint64 l = lineId(no, QStringLiteral("B1"));
-    lending::Conversion c;
-    c.borrowLineId = l;
-    c.soldQty = 6;
-    c.date = QStringLiteral("2025-03-05");
-    c.handler = STAFF;
-    c.account = QStringLiteral("现金");
-    c.price = QStringLiteral("10");
-    c.paid = QStringLiteral("60");
-    const lending::ConversionResult r = lending::ConvertBorrowToSale(c);
-    ASSERT_TRUE(r.outcome.ok());
-    const Outcome refused = UnauditBorrowReturn(r.returnNo);
-    EXPECT_EQ(refused.kind(), Outcome::Kind::Refused);
-    EXPECT_TRUE(refused.text().contains(r.saleNo)) << refused.text().toStdString();
-    EXPECT_EQ(borrowLine(l), QStringLiteral("0/6/0"));
+    const lending::ConversionResult r = lending::ConvertBorrowToSale(conversion(l, 6, "10"));
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    const qint64 saleId = qint64(num("select id from jxc_lsxsd where gl_djh=?", {r.saleNo}));
+    const auto soldSales = [&] { return count(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh2=? and ls_status=1"), {no}); };
+    const struct {
+        bool saleAudited;
+        const char* said;  // the return's un-audit refused, naming the sale so
+    } states[] = {{true, "已审核"}, {false, "未审核"}};
+    for (const auto& st : states) {
+        SCOPED_TRACE(st.said);
+        if (!st.saleAudited) ASSERT_TRUE(UnauditSale(r.saleNo).ok());
+        const auto before = snapshot();
+        const Outcome refused = UnauditBorrowReturn(r.returnNo);
+        EXPECT_EQ(refused.kind(), Outcome::Kind::Refused);
+        EXPECT_TRUE(refused.text().contains(r.saleNo + QString::fromUtf8(st.said))) << refused.text().toStdString();
+        expectSame(before, snapshot());
+        EXPECT_EQ(borrowLine(l), QStringLiteral("0/6/0"));
+        EXPECT_EQ(lending::StartConversion(l, os::Clock::now()).outcome.text(), QStringLiteral("该商品已经还货结束，不能销售！"));
+        expectStock({{G1, W1, st.saleAudited ? 144.0 : 150.0, 5.5}});
+    }
+    // The pending sale audited again: one sale of 6 for the loan of 6.
+    ASSERT_TRUE(AuditSale(r.saleNo).ok());
+    EXPECT_EQ(soldSales(), 1);
+    expectStock({{G1, W1, 144, 5.5}});
+    // Taken back in full: the sale un-audited and deleted, then the return.
     ASSERT_TRUE(UnauditSale(r.saleNo).ok());
+    ASSERT_TRUE(DeletePendingSale(saleId).ok());
     ASSERT_TRUE(UnauditBorrowReturn(r.returnNo).ok());
     EXPECT_EQ(borrowLine(l), QStringLiteral("0/0/0"));
+    EXPECT_EQ(soldSales(), 0);
     expectStock({{G1, W1, 144, 5.5}});
     expectInvariants();
+}
+
+// A sale of a loan whose internal return is gone (a return line written
+// without the link to its sale, which its un-audit could not see) is not
+// audited again: the loan is open and would be sold twice.
+TEST_F(LendingTest, ASaleWhoseReturnWentBackIsNotAuditedAgain) {
+    const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "6", "0", "0", "现金", "B1", "2026-01-01")});
+    ASSERT_TRUE(AuditCustomerBorrow(no).ok());
+    const qint64 l = lineId(no, QStringLiteral("B1"));
+    const lending::ConversionResult r = lending::ConvertBorrowToSale(conversion(l, 6, "10"));
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+    ASSERT_TRUE(UnauditSale(r.saleNo).ok());
+    exec("update jxc_khjhsp set xs_djh=null where gl_djh=?", {r.returnNo});
+    ASSERT_TRUE(UnauditBorrowReturn(r.returnNo).ok());
+    EXPECT_EQ(borrowLine(l), QStringLiteral("0/0/0"));
+    const auto before = snapshot();
+    const Outcome o = AuditSale(r.saleNo);
+    EXPECT_EQ(o.kind(), Outcome::Kind::Refused);
+    EXPECT_TRUE(o.text().contains(QStringLiteral("对应的还货单已取消审核"))) << o.text().toStdString();
+    expectSame(before, snapshot());
+    expectStock({{G1, W1, 144, 5.5}});
 }
 
 // The refusals of the audit: a warehouse, handler, customer or goods gone,
@@ -458,7 +626,7 @@ TEST_F(LendingTest, RentDaysDatesAndNumbers) {
     ASSERT_TRUE(s.outcome.ok());
     EXPECT_DOUBLE_EQ(s.soldQty, 8);
     EXPECT_EQ(s.days, 3);
-    EXPECT_DOUBLE_EQ(s.availableDeposit, 100);
+    EXPECT_DOUBLE_EQ(s.availableDeposit, 0);  // the whole 100 paid back with the 2 returned
     lending::Conversion c;
     c.borrowLineId = a;
     c.soldQty = 8;

@@ -194,7 +194,7 @@ TEST_F(MemberCardsTest, OpeningDepositsWorkedByHand) {
         e.scheme = QString::fromLatin1(c.scheme);
         members::Tenders pay = cashFor(c.amount);
         pay.cash = 0;
-        pay.card = c.amount;  // the journal books the whole amount to cash anyway
+        pay.card = c.amount;  // the journal books it to the bank card's account
         members::NewMemberResult r;
         const Outcome o = members::SaveNewMember(e, &pay, &r);
         ASSERT_TRUE(o.ok()) << o.text().toStdString();
@@ -217,15 +217,17 @@ TEST_F(MemberCardsTest, OpeningDepositsWorkedByHand) {
                             {r.movement});
         ASSERT_EQ(j.rows.size(), 1);
         EXPECT_DOUBLE_EQ(j.rows[0][0].toDouble(), c.amount);
-        EXPECT_EQ(j.rows[0][1].toString(), QStringLiteral("现金"));
+        EXPECT_EQ(j.rows[0][1].toString(), QStringLiteral("POS刷银行卡"));
         EXPECT_EQ(j.rows[0][2].toString(), QStringLiteral("会员开户时充值"));
         EXPECT_EQ(j.rows[0][3].toString(), QStringLiteral("1"));
         EXPECT_EQ(j.rows[0][4].toString(), r.code);
     }
-    // The running balance of the cash account follows every deposit.
-    EXPECT_DOUBLE_EQ(field("select xj_ljje from jxc_xjyh where xj_kmmc='现金' order by xj_rq desc, id desc limit 1")
+    // The running balance of the card's account follows every deposit; the
+    // cash account saw none of it.
+    EXPECT_DOUBLE_EQ(field("select xj_ljje from jxc_xjyh where xj_kmmc='POS刷银行卡' order by xj_rq desc, id desc limit 1")
                          .toDouble(),
                      1500.0);
+    EXPECT_EQ(countRows(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_kmmc='现金' and gl_djh like 'XF%'")), 0);
 }
 
 TEST_F(MemberCardsTest, DepositPointsAndLevelByTheRules) {

@@ -6,6 +6,9 @@
 #pragma once
 
 #include "services/core/comm.h"
+#include "services/finance/arap.h"
+#include "services/finance/journal.h"
+#include "services/finance/partneraccounts.h"
 #include "services/posting/posting.h"
 #include "services/posting/posting_sql.h"
 #include "services/posting/unaudit.h"
@@ -319,7 +322,36 @@ protected:
     }
 
     // ------------------------------------------------------------ invariants
+    // The newest month row of each warehouse holds its stock rows summed:
+    // quantity and value (kc_sl x kc_cbj). Every posting keeps it; it runs
+    // after every test of these fixtures (TearDown) and in
+    // expectInvariants. A test that sets stock rows by hand outside every
+    // posting turns it off (monthRowsFollowStock = false).
+    static void expectMonthRowsFollowStock() {
+        const db::ResultSet rs = MainDb()->select(
+            QStringLiteral("select j.ck_sn, j.js_rq, coalesce(j.js_sl,0), coalesce(j.js_zje,0), "
+                           "(select coalesce(sum(k.kc_sl),0) from jxc_kcsp k where k.ck_sn=j.ck_sn), "
+                           "(select coalesce(sum(coalesce(k.kc_sl,0)*coalesce(k.kc_cbj,0)),0) from jxc_kcsp k "
+                           "where k.ck_sn=j.ck_sn) from jxc_kcjs j "
+                           "where j.js_rq=(select max(x.js_rq) from jxc_kcjs x where x.ck_sn=j.ck_sn)"),
+            {});
+        for (const auto& r : rs.rows) {
+            const std::string at = r[0].toString().toStdString() + " " + r[1].toString().toStdString();
+            EXPECT_NEAR(r[2].toDouble(), r[4].toDouble(), 1e-6) << "month row quantity of " << at;
+            EXPECT_NEAR(r[3].toDouble(), r[5].toDouble(), 1e-6) << "month row value of " << at;
+        }
+    }
+    bool monthRowsFollowStock = true;
+    void TearDown() override {
+        if (monthRowsFollowStock && !HasFatalFailure()) {
+            SCOPED_TRACE("after the test");
+            expectMonthRowsFollowStock();
+        }
+        testing_support::OperatorFixture::TearDown();
+    }
+
     static void expectInvariants() {
+        expectMonthRowsFollowStock();
         // Stock rows against the ledger and the batches.
         const db::ResultSet st = MainDb()->select(
             QStringLiteral("select g_sn, ck_sn, kc_sl, kc_cbj from jxc_kcsp where g_sn<>'00000000'"), {});
@@ -372,6 +404,63 @@ protected:
                         "where k_ghskh=? and k_type='ghs'",
                         {GHS}),
                     1e-6);
+        expectMoneyInvariants();
+    }
+
+    // Every partner's balance is its ledger's last running balance, its
+    // statement's balance and the closing figure of the ledger's summary with
+    // that partner chosen; every account's balance is its journal's last
+    // running balance, the sum of its audited movements and the figures of
+    // the journal's summary.
+    static void expectMoneyInvariants() {
+        const QString scope = cs_shtc;
+        cs_shtc = QStringLiteral("False");  // every partner listed
+        const struct {
+            finance::ArApSide side;
+            const char *type, *table, *key, *balance, *forbidden;
+        } sides[] = {{finance::ArApSide::Receivable, "kh", "jxc_khxx", "kh_sn", "kh_lwje", "kh_forbid"},
+                     {finance::ArApSide::Payable, "ghs", "jxc_ghsxx", "ghs_sn", "ghs_lwje", "ghs_forbid"}};
+        for (const auto& side : sides) {
+            const QString type = QString::fromLatin1(side.type);
+            const db::ResultSet parties = MainDb()->select(
+                QStringLiteral("select p.%1, coalesce(p.%2,0), coalesce(p.%3,0), coalesce((select x.k_ljje from jxc_ysyfk x "
+                               "where x.k_ghskh=p.%1 and x.k_type=? order by x.k_rq desc, x.id desc limit 1),0) from %4 p")
+                    .arg(QLatin1String(side.key), QLatin1String(side.balance), QLatin1String(side.forbidden),
+                         QLatin1String(side.table)),
+                {type});
+            for (const auto& r : parties.rows) {
+                const QString party = r[0].toString();
+                const double last = r[3].toDouble();
+                EXPECT_NEAR(r[1].toDouble(), last, 1e-6) << side.type << " balance of " << party.toStdString();
+                EXPECT_NEAR(finance::StatementBalance(side.side, party, QStringLiteral("9999-12-31")).toDouble(), last, 1e-6)
+                    << side.type << " statement of " << party.toStdString();
+                if (r[2].toInt() != 0) continue;  // forbidden partners are in no list
+                finance::LedgerCriteria c{QStringLiteral("1900-01-01"), QStringLiteral("9999-12-31"), party};
+                c.allParties = true;
+                const finance::ArApStatement st = finance::LedgerSummary(side.side, c);
+                const db::ResultSet summary = MainDb()->select(st.sql, st.params);
+                const double closing = summary.rows.isEmpty() ? 0 : summary.rows[0][5].toDouble();
+                EXPECT_LE(summary.rows.size(), 1);
+                EXPECT_NEAR(closing, last, 1e-6) << side.type << " summary of " << party.toStdString();
+            }
+        }
+        cs_shtc = scope;
+        const db::ResultSet accounts = MainDb()->select(
+            QStringLiteral("select xj_kmmc, sum(coalesce(xj_je,0)) from jxc_xjyh where xj_chk='1' group by xj_kmmc"), {});
+        const finance::JournalStatement js =
+            finance::JournalSummaryStatement({QStringLiteral("1900-01-01"), QStringLiteral("9999-12-31"), {}, {}});
+        const db::ResultSet summary = MainDb()->select(js.sql, js.params);
+        EXPECT_EQ(summary.rows.size(), accounts.rows.size());
+        for (const auto& r : accounts.rows) {
+            const QString account = r[0].toString();
+            const double moved = r[1].toDouble();
+            EXPECT_NEAR(posting::Num(GetAccountBalance(account)), moved, 1e-6) << "account " << account.toStdString();
+            for (const auto& row : summary.rows) {
+                if (row[0].toString() != account) continue;
+                EXPECT_NEAR(row[1].toDouble(), moved, 1e-6) << "journal summary of " << account.toStdString();
+                EXPECT_NEAR(row[2].toDouble(), moved, 1e-6) << "journal closing of " << account.toStdString();
+            }
+        }
     }
 };
 

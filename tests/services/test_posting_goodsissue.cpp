@@ -255,6 +255,7 @@ TEST_F(GoodsIssueTest, BadQuantitiesAndShortStockAreRefused) {
     ClearStaging();
 
     // The shelf holds 6 only.
+    monthRowsFollowStock = false;  // set by hand
     exec("update jxc_kcsp set kc_sl=6 where g_sn=? and ck_sn=?", {G1, W1});
     EXPECT_EQ(StepStockShortText(GoodsIssueStep(), G1, W1, 8), QStringLiteral("出库数量不能大于库存数量！"));
     EXPECT_TRUE(StepStockShortText(GoodsIssueStep(), G1, W1, 6).isEmpty());

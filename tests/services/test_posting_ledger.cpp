@@ -18,6 +18,13 @@ struct Mv {
 
 class LedgerTest : public PostingTest {
 protected:
+    // The walk's cases write ledger and stock rows straight, past every
+    // posting and its month rows.
+    void SetUp() override {
+        PostingTest::SetUp();
+        monthRowsFollowStock = false;
+    }
+
     // Inserts raw ledger rows of G1 in W1 and returns their ids.
     QVector<qint64> insertRows(const QVector<Mv>& rows, const QString& goods = G1, const QString& wh = W1) {
         QVector<qint64> ids;

@@ -76,9 +76,10 @@ TEST_F(PostingReviewTest, PacksAndTwoLinesOfOneGoodsPostAndTakeBackExactly) {
 //   03-03 receipt SK  +40                balance -1005
 //   03-04 receipt CJ  -10 (1 x 10.00)    balance -1015
 //   03-05 sale XS      0 (on account)    balance -1015
-// Un-auditing the sale takes the SK receipt with it: the 03-04 row must go
-// back to -1055 (every running balance is the sum of the movements up to it).
-TEST_F(PostingReviewTest, UnauditedSaleTakesBackItsEarlierReceiptFromTheCashBalances) {
+// The receipt un-audited, then the sale (which keeps its audit while the
+// receipt stands): the 03-04 row must go back to -1055 (every running
+// balance is the sum of the movements up to it).
+TEST_F(PostingReviewTest, ReceiptAndSaleUnauditedGiveTheCashBalancesBack) {
     const QString xs = QStringLiteral("XS25030510001");
     saveSale(xs, QStringLiteral("2025-03-05"), W1, {{G1, 4, 10, QStringLiteral("B1"), QStringLiteral("2026-01-01")}}, 0,
              QStringLiteral("1"));
@@ -93,6 +94,8 @@ TEST_F(PostingReviewTest, UnauditedSaleTakesBackItsEarlierReceiptFromTheCashBala
     EXPECT_NEAR(num("select xj_ljje from jxc_xjyh where gl_djh='CJ25030410001'"), -1015, 1e-9);
     expectInvariants();
 
+    EXPECT_EQ(UnauditSale(xs).kind(), Outcome::Kind::Refused);
+    ASSERT_TRUE(UnauditDocument(QStringLiteral("SK25030310001")));
     ASSERT_TRUE(UnauditSale(xs));
     EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh='SK25030310001'")), 0);
     EXPECT_NEAR(num("select xj_ljje from jxc_xjyh where gl_djh='CJ25030410001'"), -1055, 1e-9);

@@ -145,7 +145,9 @@ TEST_F(SplitBundleTest, AuditPostsWorkedFiguresAndUnauditRestoresEveryRow) {
          {{G2, W2, 42, 3.14}, {G1, W1, 148, 5.5}},
          148, 42, 5.5, 3,
          {{G2, W2, QStringLiteral("C1"), 42}, {G1, W1, QStringLiteral("B1"), 98}},
-         -2, -11, 2, 12, 1.0},
+         // The month rows follow the stock rows' value: W2 holds 42 at 3.14
+         // (131.88) where it held 40 at 3.
+         -2, -11, 2, 11.88, 1.0},
     };
     for (const PostCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,6 +481,7 @@ TEST_F(SplitBundleTest, EntryRefusals) {
     EXPECT_EQ(LineRefusal(QStringLiteral("KB"), part), QStringLiteral("捆绑成本不能为负数！"));
     EXPECT_EQ(LineRefusal(QStringLiteral("CF"), part), QStringLiteral("拆分成本不能为负数！"));
     part.price = 0;
+    monthRowsFollowStock = false;  // the shelf set by hand
     exec("update jxc_kcsp set kc_sl=0.5 where g_sn=? and ck_sn=?", {G2, W2});
     SplitBundleLine none;
     EXPECT_EQ(ProposeBundlePart(G2, W2, DATE, true, &none).text(), QStringLiteral("被捆绑商品的数量不不足，不能添加！"));
@@ -490,6 +493,7 @@ TEST_F(SplitBundleTest, PickerSearchTakesAnyCharacter) {
     using namespace stock;
     addGoods(QStringLiteral("10000003"), QStringLiteral("50%葡萄糖[大]'"), 1);
     addGoods(QStringLiteral("10000004"), QStringLiteral("50ml葡萄糖"), 1);
+    monthRowsFollowStock = false;  // stock rows set by hand
     exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values ('10000003',?,1,1,1,0), "
          "('10000004',?,1,1,1,0)",
          {W1, W1});

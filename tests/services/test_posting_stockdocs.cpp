@@ -104,7 +104,9 @@ TEST_F(StockDocTest, AuditPostsWorkedFiguresAndUnauditRestoresEveryRow) {
          {{W1, G2, 24, 2, 48, 2, 24, 2, in}, {W2, G2, -24, 2, -48, 2, 16, 3, out}},
          {{G2, W1, 24, 2}, {G2, W2, 16, 3}}, 150, 40,
          {{G2, W2, QStringLiteral("C1"), 16}, {G2, W1, QStringLiteral("C1"), 24}},
-         {{W1, 24, 48}, {W2, -24, -48}}, {}},
+         // The month rows follow the stock rows' value: W2 gives 24 at its
+         // cost of 3.
+         {{W1, 24, 48}, {W2, -24, -72}}, {}},
         {"transfer of two lines, ins before outs", DB, W1, W2,
          {{G1, 4, 5, QStringLiteral("B1")}, {G1, 6, 6.5, QStringLiteral("B2"), QStringLiteral("2026-06-01")}},
          // W2's average after 4 at 5 and 6 at 6.5: 59 / 10.
@@ -112,16 +114,16 @@ TEST_F(StockDocTest, AuditPostsWorkedFiguresAndUnauditRestoresEveryRow) {
           {W1, G1, -4, 5, -20, 4, 146, 5.5, out}, {W1, G1, -6, 6.5, -39, 6, 140, 5.5, out}},
          {{G1, W1, 140, 5.5}, {G1, W2, 10, 5.9}}, 150, 40,
          {{G1, W1, QStringLiteral("B1"), 96}, {G1, W1, QStringLiteral("B2"), 44}, {G1, W2, QStringLiteral("B2"), 6}},
-         {{W1, -10, -59}, {W2, 10, 59}}, {}},
+         {{W1, -10, -55}, {W2, 10, 59}}, {}},
         {"loss of 3 at 2.50", BS, W1, {}, {{G1, 3, 2.5}},
          {{W1, G1, -3, 2.5, -7.5, 3, 147, 5.5, QStringLiteral("商品报损")}}, {{G1, W1, 147, 5.5}}, 147, 40,
-         {{G1, W1, QStringLiteral("B1"), 97}}, {{W1, -3, -7.5}}, -7.5},
+         {{G1, W1, QStringLiteral("B1"), 97}}, {{W1, -3, -16.5}}, -7.5},
         {"overflow into a batch that did not exist", BY, W2, {}, {{G2, 5, 3, QStringLiteral("C9")}},
          {{W2, G2, 5, 3, 15, 5, 45, 3, QStringLiteral("商品报溢")}}, {{G2, W2, 45, 3}}, 150, 45,
          {{G2, W2, QStringLiteral("C9"), 5}, {G2, W2, QStringLiteral("C1"), 40}}, {{W2, 5, 15}}, 15},
         {"overflow at price 0 books no income", BY, W2, {}, {{G2, 5, 0, QStringLiteral("C1")}},
          {{W2, G2, 5, 0, 0, 5, 45, 3, QStringLiteral("商品报溢")}}, {{G2, W2, 45, 3}}, 150, 45,
-         {{G2, W2, QStringLiteral("C1"), 45}}, {{W2, 5, 0}}, {}},
+         {{G2, W2, QStringLiteral("C1"), 45}}, {{W2, 5, 15}}, {}},
     };
     for (const StockPostCase& c : cases) {
         SCOPED_TRACE(c.name);

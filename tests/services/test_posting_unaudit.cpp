@@ -213,7 +213,8 @@ TEST_F(UnauditTest, AReceiptThatNeverMovedStockAsksNothingAboutStock) {
     expectInvariants();
 }
 
-// Receipts made against a sale go with it, with their own cash rows.
+// A receipt made against a sale keeps the sale audited while it is; taken
+// back first, it goes with the sale's un-audit, with every row it had.
 TEST_F(UnauditTest, LinkedReceiptGoesWithAllItsRows) {
     save(QStringLiteral("XS"), QStringLiteral("XS25030510001"), QStringLiteral("2025-03-05"));
     ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030510001")));
@@ -223,6 +224,8 @@ TEST_F(UnauditTest, LinkedReceiptGoesWithAllItsRows) {
          {KH, STAFF});
     ASSERT_TRUE(AuditCustomerReceipt(QStringLiteral("SK25030510001")));
     EXPECT_NEAR(num("select kh_lwje from jxc_khxx where kh_sn=?", {KH}), 0, 1e-9);
+    EXPECT_EQ(UnauditSale(QStringLiteral("XS25030510001")).kind(), Outcome::Kind::Refused);
+    ASSERT_TRUE(UnauditDocument(QStringLiteral("SK25030510001")));
     ASSERT_TRUE(UnauditSale(QStringLiteral("XS25030510001")));
     EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh like 'SK%' or gl_djh like 'XS25030510001'")), 0);
     EXPECT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ghskh=? and k_type='kh'"), {KH}), 0);
@@ -275,6 +278,7 @@ TEST_F(UnauditTest, StockDocumentsAndLending) {
     const qint64 hhRow = MainDb()->lastInsertId().toLongLong();
     exec("update jxc_kcsp set kc_sl=kc_sl+3, kc_zsl=kc_zsl+3 where g_sn=? and ck_sn=?", {G1, W1});
     exec("update jxc_goods set g_kc=g_kc+3 where g_sn=?", {G1});
+    exec("update jxc_kcjs set js_sl=js_sl+3, js_zje=js_zje+16.5 where ck_sn=? and js_rq='2025-03'", {W1});
     RecalcStockLedger(hhRow, false);
     IncreaseBatchStock(G1, W1, 3.0, QStringLiteral("2026-01-01"), QStringLiteral("B1"), QString());
     ASSERT_TRUE(UnauditBorrowReturn(QStringLiteral("HH25030510001")));
@@ -312,6 +316,7 @@ TEST_F(UnauditTest, SaleLinesOfOneGoodsAndBatchTakenBackTogether) {
     const QString no = QStringLiteral("XS25030210013");
     saveSale(no, QStringLiteral("2025-03-02"), W1, {{G1, 4, 12}, {G1, 2, 12}}, 0);
     ASSERT_TRUE(audit(QStringLiteral("XS"), no));
+    monthRowsFollowStock = false;  // the stock row taken away by hand
     exec("delete from jxc_kcsp where g_sn=? and ck_sn=?", {G1, W1});
     ASSERT_TRUE(UnauditSale(no));
     EXPECT_NEAR(kcSl(G1, W1), 6, 1e-9);

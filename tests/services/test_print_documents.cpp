@@ -306,11 +306,11 @@ TEST_F(PrintTest, ClinicChargeReceipt) {
     ASSERT_EQ(q->recordCount(), 2);
     EXPECT_EQ(q->value(1, "gname").toString(), "阿莫西林胶囊  0.25g*24粒  数量：2");
     EXPECT_EQ(q->value(1, "gyf").toString(), "用法：口服  每次：1粒 每日3次");
-    // Age: 2010-01-01 to 2020-01-01 11:00 is not yet ten years of 365.25 days.
-    os::Clock::setFixed(QDateTime(QDate(2020, 1, 1), QTime(11, 0)));
+    // Age in whole years to the day: born 2010-01-01, ten on 2020-01-01.
+    os::Clock::setFixed(QDateTime(QDate(2019, 12, 31), QTime(23, 0)));
     SetDocumentPrintVariables(r, "MZ001", "mzcf");
     EXPECT_EQ(r.variable("hzAge"), "9");
-    os::Clock::setFixed(QDateTime(QDate(2020, 1, 1), QTime(13, 0)));
+    os::Clock::setFixed(QDateTime(QDate(2020, 1, 1), QTime(0, 30)));
     SetDocumentPrintVariables(r, "MZ001", "mzcf");
     EXPECT_EQ(r.variable("hzAge"), "10");
     EXPECT_FALSE(r.hasVariable("aname"));

@@ -6,6 +6,8 @@
 // each document's signatures are filled from the document or left on a line
 // to sign, every page after the first names the document, list or goods it
 // belongs to, and every barcode reads back from a 203 dpi rendering.
+#include "services/clinic/diagnosis.h"
+#include "services/clinic/registration.h"
 #include "services/core/comm.h"
 #include "services/core/formats.h"
 #include "support/barcodescan.h"
@@ -299,6 +301,62 @@ TEST_F(PrintPagesTest, ListsRepeatTheirTitleAndPeriodOrWarehouseOnEveryPage) {
             EXPECT_EQ(pr.pages[i].find(QStringLiteral("pPage"))->text, QStringLiteral("第 %1 页").arg(i + 1));
         }
         toPdfAndImages(r, pr, QFileInfo(QString::fromUtf8(c.file)).baseName());
+    }
+}
+
+// The prescription and the case record of a visit with many drug lines run
+// over several pages: every page after the first names the patient and the
+// visit (its queue number and date), as the documents name their party and
+// number.
+TEST_F(PrintPagesTest, ClinicFormsNameThePatientAndTheVisitOnEveryPage) {
+    clinic::RegistrationInput in;
+    in.name = QStringLiteral("欧阳娜娜");
+    in.birthday = QDate(1988, 6, 1);
+    in.phone = QStringLiteral("13900001234");
+    in.sex = QStringLiteral("女");
+    in.doctor = kOperator;
+    in.fee = 10;
+    in.feeHandling = clinic::kFeeCharged;
+    in.visitTime = QDateTime(QDate(2025, 3, 5), QTime(10, 0));
+    clinic::Registered v;
+    ASSERT_TRUE(clinic::Register(in, &v));
+    ASSERT_TRUE(clinic::OpenVisit(v.number));
+    for (int i = 0; i < 24; ++i)
+        ASSERT_TRUE(clinic::SaveDrugLine({0, v.number, goodsCode(i * 7), 12.5, double(1 + i % 3), QStringLiteral("1粒"),
+                                          QStringLiteral("口服"), QStringLiteral("每日三次"), {}}));
+    clinic::DiagnosisTexts t;
+    t.type = QStringLiteral("内科");
+    t.disease = QStringLiteral("上呼吸道感染");
+    t.complaint = QStringLiteral("咳嗽三天，夜间加重");
+    ASSERT_TRUE(clinic::SaveDiagnosis(v.number, t, true));
+    const struct {
+        const char* file;
+        const char* kind;
+        const char* code;
+        const char* title;
+    } forms[] = {{"mzcfd.fr3", "mzcf", "MZCF", "处方笺"}, {"mzbld.fr3", "mzbl", "MZBL", "门诊病历"}};
+    for (const auto& c : forms) {
+        SCOPED_TRACE(c.file);
+        Report r;
+        const Prepared pr = printDocument(r, QString::fromUtf8(c.file), v.number, QString::fromUtf8(c.kind),
+                                          QString::fromUtf8(c.code));
+        ASSERT_GE(pr.pages.size(), 2);
+        Expect e;
+        e.docNo = QStringLiteral("序号：1");
+        checkLayout(pr, r.tmpl().page, e, QString::fromUtf8(c.file));
+        EXPECT_EQ(pr.pages[0].find(QStringLiteral("pPatient")), nullptr);  // the first page has the whole block
+        for (int i = 1; i < pr.pages.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            const Item* title = pr.pages[i].find(QStringLiteral("pTitle"));
+            const Item* who = pr.pages[i].find(QStringLiteral("pPatient"));
+            const Item* date = pr.pages[i].find(QStringLiteral("pDate"));
+            ASSERT_TRUE(title && who && date);
+            EXPECT_TRUE(title->text.contains(QString::fromUtf8(c.title))) << title->text.toStdString();
+            EXPECT_EQ(who->text, QStringLiteral("患者：欧阳娜娜　女　36岁"));
+            EXPECT_EQ(date->text, QStringLiteral("日期：2025-03-05 09:30:00"));
+        }
+        toPdfAndImages(r, pr, QFileInfo(QString::fromUtf8(c.file)).baseName() + QStringLiteral("-pages"));
+        F_DataModule->Q_GoodsPrin()->close();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "services/reports/documentquery.h"
 #include "services/reports/finstatements.h"
 #include "services/reports/stockanalysis.h"
+#include "services/stock/splitbundle.h"
 #include "services/stock/stockqueries.h"
 
 using namespace posting_test;
@@ -83,6 +84,29 @@ protected:
                  {no, goods, qty, price, qty * price});
             ASSERT_TRUE(AuditLoss(no).ok());
         }
+    }
+    // A split (CF: `goods` of `wh`'s batch `batch` split into the line) or a
+    // bundle (KB: the line's part made into `goods` in `wh`, batch `batch`)
+    // of `qty`, entered, saved and audited as the window does.
+    static void splitOrBundle(const QString& kind, const QString& date, const QString& wh, const QString& goods, double qty,
+                              const QString& batch, const stock::SplitBundleLine& line) {
+        QString no = kind + QString(date).remove(QLatin1Char('-')).mid(2) + QStringLiteral("10001");
+        ASSERT_TRUE(stock::StoreSplitBundleLine(kind, LineStore::Entry, line, &no, date, 0).ok());
+        stock::SplitBundleEntry e;
+        e.kind = kind;
+        e.proposedNo = no;
+        e.date = date;
+        e.warehouse = wh;
+        e.goods = goods;
+        e.qty = qty;
+        e.handler = STAFF;
+        e.batch = batch;
+        e.expiry = QStringLiteral("2026-01-01");
+        SavedDocument saved;
+        const Outcome o = stock::SaveSplitBundle(e, true, &saved);
+        ASSERT_TRUE(o.ok()) << o.text().toStdString();
+        const Outcome a = stock::AuditSplitBundle(kind, saved.id);
+        ASSERT_TRUE(a.ok()) << a.text().toStdString();
     }
     static void fee(const QString& date, const QString& type, double amount, const QString& side) {
         exec("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, de_sn, fy_kmmc, fy_chk, "
@@ -169,6 +193,72 @@ TEST_F(ReportsFinanceTest, MonthlyStockCost) {
     exec("insert into jxc_ckxx (ck_sn, ck_name) values ('100009', '空仓')");
     EXPECT_TRUE(run(reports::MonthlyStockStatement(QStringLiteral("2025-01"), QStringLiteral("2025-12"), QStringLiteral("100009")))
                     .rows.isEmpty());
+}
+
+// Documents entered out of their dates' order: on 2025-04-02 an April sale,
+// then March documents entered late (a loss, a receipt, a split and a
+// bundle). Each month's stock in the monthly stock cost, in the business
+// analysis' months (the same statement) and in the balance sheet is the
+// ledger's at the month's last day, whatever was entered after, and G2
+// marked not in use still counts.
+//
+// By hand, from the fixture's end of March (W1: G1 119 at 5.49 = 653.31,
+// the purchase return and the transfer out walked against the stock with
+// their terms as absolute values, (715 + 15) / 133 = 5.49; W2: G1 10 at
+// 5.50 = 55, G2 38 at 3 = 114):
+// - BS 03-20: W2's G2 1 lost at 3: 37 at 3 (111).
+// - CJ 03-25: W1's G2 10 received at 3 (30).
+// - CF 03-26: 1 box of W1's G1 at its cost 5.49 split into 10 of G2 at
+//   0.60: G1 118 at 5.49 (647.82); G2 20 at (30 + 6) / 20 = 1.80 (36).
+// - KB 03-27: 3 of W2's G2 at 3 bundled into 1 of G1 at 9: G2 34 at 3
+//   (102); G1 11 at (55 + 9) / 11 = 5.82 (64.02).
+// - XS 04-02: 2 of W1's G1 sold: 116 at 5.49 (636.84).
+// End of February nothing; end of March W1 138 (683.82), W2 45 (166.02),
+// 183 (849.84) in all; end of April W1 136 (672.84), 181 (838.86) in all.
+TEST_F(ReportsFinanceTest, MonthStockIsTheLedgersAtTheMonthsEnd) {
+    fixture();
+    os::Clock::setFixed(QDateTime(QDate(2025, 4, 2), QTime(10, 0)));
+    saveSale(QStringLiteral("XS25040210001"), QStringLiteral("2025-04-02"), W1, {{G1, 2, 8}}, 16);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25040210001")));
+    stockDoc(QStringLiteral("BS25032010001"), QStringLiteral("2025-03-20"), W2, QString(), G2, 1, 3);
+    saveReceipt(QStringLiteral("CJ25032510001"), QStringLiteral("2025-03-25"), W1,
+                {{G2, 10, 3, QStringLiteral("C2"), QStringLiteral("2027-01-01")}}, 30);
+    ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25032510001")));
+    exec("update jxc_goods set g_clxs=10 where g_sn=?", {G1});
+    splitOrBundle(QStringLiteral("CF"), QStringLiteral("2025-03-26"), W1, G1, 1, QStringLiteral("B1"),
+                  {.goods = G2, .warehouse = W1, .price = 0.6, .qty = 10, .batch = QStringLiteral("C2"),
+                   .expiry = QStringLiteral("2027-01-01")});
+    splitOrBundle(QStringLiteral("KB"), QStringLiteral("2025-03-27"), W2, G1, 1, QStringLiteral("B1"),
+                  {.goods = G2, .warehouse = W2, .price = 3, .qty = 3, .batch = QStringLiteral("C1"),
+                   .expiry = QStringLiteral("2027-01-01")});
+    exec("update jxc_goods set g_jy=1 where g_sn=?", {G2});  // marked not in use: its stock still counts
+
+    struct Month {
+        const char* month;
+        QString wh;
+        double sl, zje;
+    };
+    const Month months[] = {
+        {"2025-04", QStringLiteral("-1"), 181, 838.86}, {"2025-03", QStringLiteral("-1"), 183, 849.84},
+        {"2025-02", QStringLiteral("-1"), 0, 0},        {"2025-04", W1, 136, 672.84},
+        {"2025-03", W1, 138, 683.82},                   {"2025-03", W2, 45, 166.02},
+    };
+    for (const Month& m : months) {
+        SCOPED_TRACE(std::string(m.month) + " " + m.wh.toStdString());
+        const db::ResultSet rs = run(reports::MonthlyStockStatement(QStringLiteral("2025-01"), QStringLiteral("2025-12"), m.wh));
+        bool found = false;
+        for (const auto& r : rs.rows) {
+            if (r.value(rs.fieldIndex("js_rq")).toString() != QLatin1String(m.month)) continue;
+            found = true;
+            EXPECT_NEAR(r.value(rs.fieldIndex("sl")).toDouble(), m.sl, 1e-9);
+            EXPECT_NEAR(r.value(rs.fieldIndex("zje")).toDouble(), m.zje, 1e-9);
+        }
+        EXPECT_TRUE(found);
+        if (m.wh != QLatin1String("-1")) continue;
+        // The balance sheet of the month's last day.
+        const QString end = reports::MonthEnd(QString::fromLatin1(m.month));
+        EXPECT_NEAR(rowsOf(reports::BuildBalanceSheet(end))["101"].all, m.zje, 1e-6) << end.toStdString();
+    }
 }
 
 // The business-analysis sheet: documents from their audited lines, the
@@ -345,6 +435,10 @@ TEST_F(ReportsFinanceTest, BalanceSheetOfAPastDay) {
     // By hand, the day before the purchase return: G1 in W1 150 at 5.5 =
     // 825 less 20 sold at 5.5 = 715; G2 in W2 40 at 3 = 120.
     EXPECT_NEAR(rowsOf(reports::BuildBalanceSheet(QStringLiteral("2025-03-02")))["101"].all, 715 + 120, 1e-6);
+    // Goods marked not in use keep their stock in the sheet: G2's 40 at 3.
+    exec("update jxc_goods set g_jy=1 where g_sn=?", {G2});
+    EXPECT_NEAR(rowsOf(reports::BuildBalanceSheet(QStringLiteral("2025-03-02")))["101"].all, 715 + 120, 1e-6);
+    exec("update jxc_goods set g_jy=0 where g_sn=?", {G2});
     const double today = num("select sum(kc_sl*kc_cbj) from jxc_kcsp where g_sn<>'00000000'");
     EXPECT_GT(std::abs(bs["101"].all - today), 1);  // not today's value
     // The bank: 500 by then (the 200 of 03-06 comes later).

@@ -117,6 +117,26 @@ TEST_F(ReportsPurchaseTest, DayAndMonthReports) {
     EXPECT_TRUE(run(reports::InOutDaySummary(in)).rows.isEmpty());
 }
 
+// Sales dated to the second (as the till dates them) group by their day:
+// 1 and 2 of G1 to the customer on 03-06 at 09:10:11 and 15:20:00 make one
+// row of 3, and its lines are both sales.
+TEST_F(ReportsPurchaseTest, GoodsOutDayGroupsTimedSalesByTheirDay) {
+    saveSale(QStringLiteral("XS25030610001"), QStringLiteral("2025-03-06 09:10:11"), W1, {{G1, 1, 8}}, 8);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030610001")));
+    saveSale(QStringLiteral("XS25030610002"), QStringLiteral("2025-03-06 15:20:00"), W1, {{G1, 2, 8}}, 16);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030610002")));
+    reports::InOutFilter out;
+    out.goodsOut = true;
+    out.period = march();
+    const db::ResultSet day = run(reports::InOutDaySummary(out));
+    ASSERT_EQ(day.rows.size(), 1);
+    EXPECT_EQ(day.rows[0].value(day.fieldIndex("gl_kdrq")).toString(), QStringLiteral("2025-03-06"));
+    EXPECT_NEAR(day.rows[0].value(day.fieldIndex("sl")).toDouble(), 3, 1e-9);
+    EXPECT_NEAR(day.rows[0].value(day.fieldIndex("zje")).toDouble(), 24, 1e-9);
+    EXPECT_FALSE(day.rows[0].value(day.fieldIndex("ghs_name")).toString().isEmpty());
+    EXPECT_EQ(run(reports::InOutDayLines(out, KH, G1, QStringLiteral("2025-03-06"))).rows.size(), 2);
+}
+
 TEST_F(ReportsPurchaseTest, PurchaseStatistics) {
     fixture();
     reports::PurchaseFilter f;

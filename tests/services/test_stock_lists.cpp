@@ -49,6 +49,13 @@ struct MovementLine {
 
 class StockListTest : public PostingTest {
 protected:
+    // The lists' cases write ledger and stock rows straight, past every
+    // posting and its month rows.
+    void SetUp() override {
+        PostingTest::SetUp();
+        monthRowsFollowStock = false;
+    }
+
     // Writes the rows as document "D" at unit price 1 (the amounts the
     // quantities).
     template <class Lines>

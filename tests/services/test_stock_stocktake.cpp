@@ -136,7 +136,7 @@ TEST_F(StocktakeTest, AuditPostsTheDifferencesAndUnauditRestoresEveryRow) {
         const char* name;
         QVector<PdLine> lines;
         QVector<Row> ledger;
-        double g1, g2, w1Sl, w1Zje;  // goods totals, month moves of W1
+        double g1, g2, w1Sl, w1Zje;  // goods totals, month moves of W1 (its stock rows' value)
         QVariant income;              // fy_je (negative for an expense), invalid for none
     };
     const Case cases[] = {
@@ -145,9 +145,12 @@ TEST_F(StocktakeTest, AuditPostsTheDifferencesAndUnauditRestoresEveryRow) {
         {"gains and losses",
          {{G1, B1, e1, 103, 100, 2}, {G1, B2, e2, 49, 50, 5}, {G2, N1, e1, 4, 0, 3}},
          {{G1, 3, 2, 6, 103, 153}, {G1, -1, 5, -5, 49, 152}, {G2, 4, 3, 12, 4, 4}},
-         152, 44, 6, 13, 13.0},
+         // W1 holds G1 152 at 5.43 and G2 4 at 3 against 150 at 5.50: 837.36 - 825.
+         152, 44, 6, 12.36, 13.0},
         {"everything as booked", {{G1, B1, e1, 100, 100, 5.5}, {G1, B2, e2, 50, 50, 5.5}}, {}, 150, 40, 0, 0, {}},
-        {"a loss of 2 at 2.00", {{G1, B1, e1, 98, 100, 2}}, {{G1, -2, 2, -4, 98, 148}}, 148, 40, -2, -4, -4.0},
+        // The loss against 150 is walked with its terms as absolute values:
+        // (825 + 4) / 152 = 5.45, so W1 holds 148 at 5.45: 806.60 - 825.
+        {"a loss of 2 at 2.00", {{G1, B1, e1, 98, 100, 2}}, {{G1, -2, 2, -4, 98, 148}}, 148, 40, -2, -18.4, -4.0},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -366,6 +369,7 @@ TEST_F(StocktakeTest, SaveRefusalsAndAuditAtSave) {
 TEST_F(StocktakeTest, ImportJudgesEveryRowAndWritesWarehouseLevelLines) {
     openStock();
     const QString G3 = QStringLiteral("10000003"), G4 = QStringLiteral("10000004"), G5 = QStringLiteral("10000005");
+    monthRowsFollowStock = false;  // stock rows set by hand
     for (const QString& g : {G3, G4, G5}) {
         addGoods(g, QStringLiteral("感冒灵颗粒"), 2);
         exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values (?, ?, 10, 10, 2, 0)", {g, W1});

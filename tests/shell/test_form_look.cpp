@@ -267,6 +267,9 @@ protected:
 
 TEST_F(FormLookTest, EveryRegisteredFormFitsASmallScreenWithItsButtonsInSight) {
     testing_support::ScriptedModals modals;  // nothing a form opens on showing stays open
+    // As the programs show them: under the skin they start with (every skin
+    // is one sheet in other colours, so one measures them all).
+    ui::ensureForm(F_Skin)->ChangeSkin(TF_Skin::DefaultSkinName());
     const QStringList keys = forms::RegisteredForms();
     ASSERT_FALSE(keys.isEmpty());
     for (const QString& key : keys) {
@@ -393,4 +396,25 @@ TEST_F(FormLookTest, ScreensAsUsersSeeThem) {
         });
         static_cast<TF_Role*>(forms::FormInstance(QStringLiteral("TF_Role")))->btn_AddClick();
     }
+    // Windows of the statistics and finance whose rows were laid
+    // out anew to fit a small screen, each page, over the main window.
+    ui::ensureForm(F_Skin)->ChangeSkin(TF_Skin::DefaultSkinName());
+    for (const char* key : {"TF_Posxs_Sytj", "TF_Yyfx", "TF_Xjyh", "TF_Ywyxstj", "TF_Spxxgl_Add"}) {
+        QDialog* form = forms::FormInstance(QString::fromLatin1(key));
+        form->show();
+        QList<QTabWidget*> tabs = form->findChildren<QTabWidget*>();
+        int pages = 1;
+        for (QTabWidget* t : tabs) pages = qMax(pages, t->count());
+        for (int page = 0; page < pages; ++page) {
+            for (QTabWidget* t : tabs)
+                if (page < t->count()) t->setCurrentIndex(page);
+            for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+            QTest::qWait(150);
+            screen->grabWindow(0).save(QDir(shotFolder()).filePath(
+                QStringLiteral("screen-%1-%2-%3.png").arg(size, QString::fromLatin1(key)).arg(page + 1)));
+        }
+        form->hide();
+    }
 }
+
+

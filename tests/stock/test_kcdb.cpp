@@ -290,6 +290,48 @@ TEST_F(KcdbTest, ImportWizardStagesAndImports) {
     EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("db_dj")).asFloat(), 5.5);
 }
 
+// The entry's lines written to a workbook ("导出库存调拨单到Excel(&X)") are
+// read back by the window's import as the same goods and quantities, the
+// pack size found under the grid's own title "商品规格"; the columns the
+// import has no place for (the batch of each line among them: an imported
+// line takes the batch a quick add takes) are named before anything is
+// imported.
+TEST_F(KcdbTest, ExportedLinesImportAgainAsTheSameLines) {
+    testing_support::ScriptedModals modals;
+    TF_Kcdb* f = open();
+    chooseWarehouse(f->comCk, W1);
+    chooseWarehouse(f->comCkIn, W2);
+    scan(f, QStringLiteral("6901-BOX"));
+    scan(f, QStringLiteral("6901"));
+    const QString lines = "select group_concat(g_sn||'/'||db_zsl, '|') from (select * from jxc_dbsp where gl_djh=? order by id)";
+    const QString before = text(lines.toUtf8().constData(), {f->number()});
+    ASSERT_EQ(before, G1 + QStringLiteral("/10|") + G1 + QStringLiteral("/1"));
+    const QString file = QDir(os::programDir()).filePath(QStringLiteral("transfer.xlsx"));
+    f->btnExportLinesClick(file);
+    exec("delete from jxc_dbsp where gl_djh=?", {f->number()});
+    f->openGridViewData(f->number());
+    ASSERT_EQ(f->entryLines()->recordCount(), 0);
+
+    modals.on(QStringLiteral("TF_Kcdb_Import"), [&](QDialog* d) {
+        auto* w = static_cast<TF_Kcdb_Import*>(d);
+        modals.on(QStringLiteral("QFileDialog"), [file](QDialog* fd) {
+            static_cast<QFileDialog*>(fd)->selectFile(file);
+            return int(QDialog::Accepted);
+        });
+        msgs->answer(ui::IDYES);
+        w->openFile();
+        EXPECT_TRUE(w->btnNext->isEnabled());
+        w->showRows();
+        w->btnImport->click();
+        return d->result();
+    });
+    f->btnImportClick();
+    EXPECT_TRUE(msgs->saw(QStringLiteral("以下Excel字段不是模板中的字段，不会导入：\r\n单价、总金额、产品批号、有效期至、"
+                                         "生产日期、生产厂商\r\n\r\n确定要继续导入吗？")));
+    EXPECT_TRUE(msgs->last().contains(QStringLiteral("成功导入2条"))) << msgs->last().toStdString();
+    EXPECT_EQ(text(lines.toUtf8().constData(), {f->number()}), before);
+}
+
 // The line grid's barcode item names what it will do: hide the panel while it
 // shows, show it while it is hidden, in the transfer's own words and accelerator.
 TEST_F(KcdbTest, BarcodeItemCaptionFollowsThePanel) {

@@ -246,6 +246,7 @@ TEST_F(StockFormsTest, StockQueryCountsAndTotalsBesideTheWindow) {
     // 600 goods more, in both warehouses: stock up, down and zero, book
     // stock summing to 0 in some (the goods' own average then), one in
     // seventeen disabled.
+    monthRowsFollowStock = false;  // stock rows set by hand
     exec("with recursive n(x) as (select 1 union all select x + 1 from n where x < 600) "
          "insert into jxc_goods (g_sn, g_name, g_jm, g_sj, g_pjjj, g_jy, gc_sn) "
          "select printf('3%07d', x), '测试药' || x, 'CSY' || x, 1 + (x % 9) * 0.35, 2 + (x % 5) * 0.17, "

@@ -13,6 +13,7 @@
 #include "platform/report/report.h"
 #include "services/core/comm.h"
 #include "support/posting_settings.h"
+#include "support/scanner.h"
 #include "support/scripted.h"
 
 #include <QDir>

@@ -19,6 +19,7 @@
 #include "services/terminal/till.h"
 #include "services/terminal/tillkeys.h"
 #include "support/posting_settings.h"
+#include "support/scanner.h"
 #include "support/scripted.h"
 #include "support/screenshots.h"
 #include "shell/startup.h"
@@ -467,6 +468,25 @@ TEST_F(PosScreenTest, StartedWhileAnotherProgramHoldsTheLock) {
     EXPECT_EQ(shownLines(f), 1);
     EXPECT_EQ(msgs->texts(), QStringList{db::busyMessage()});
     if (shots.wanted()) shots.take(QStringLiteral("scanned"));
+    f->hide();
+}
+
+// The till on the screen takes a scanner's codes one after another: each
+// is typed onto whatever has the focus after the one before, and every scan
+// is a unit on the ticket. (Also run on a real X server under a window
+// manager.)
+TEST_F(PosScreenTest, EveryScanOfAScannerArrives) {
+    TF_PosMainForm* f = started();
+    showActive(f);
+    ASSERT_EQ(QApplication::focusWidget(), f->tbh);
+    for (const char* code : {"6901", "6901", "6902"}) scanAsScanner(QString::fromLatin1(code));
+    EXPECT_EQ(QApplication::focusWidget(), f->tbh);
+    for (const auto& [goods, units] : {std::pair{G1, 2.0}, {G2, 1.0}})
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select coalesce(sum(ls_sl), 0) from jxc_lsxssp where gl_djh=? and g_sn=?"),
+                                {f->ticketNo(), goods})
+                             .toDouble(),
+                         units)
+            << goods.toStdString();
     f->hide();
 }
 

@@ -505,6 +505,77 @@ void setFileSystemTypeReader(std::function<qint64(const QString& folder)> reader
     fileSystemTypeReader() = std::move(reader);
 }
 
+namespace {
+
+QString& mountTableFile() {
+    static QString file;
+    return file;
+}
+
+// A field of the mount table: blanks, tabs, new lines and backslashes are
+// written as octal escapes ("\040").
+QString mountField(const QByteArray& field) {
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int c = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out += char(c);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return QString::fromUtf8(out);
+}
+
+// The type the mount table gives the mount `folder` lies on ("fuse.sshfs",
+// "fuseblk" ...) and the mount's source; empty when it cannot be read.
+QPair<QString, QString> mountTypeOf(const QString& folder) {
+    const QString path = QFileInfo(folder).canonicalFilePath();
+    QFile table(mountTableFile().isEmpty() ? QStringLiteral("/proc/self/mountinfo") : mountTableFile());
+    if (path.isEmpty() || !table.open(QIODevice::ReadOnly)) return {};
+    QPair<QString, QString> found;
+    qsizetype longest = -1;
+    // "36 35 98:0 /root /mnt/a rw,noatime master:1 - fuse.sshfs user@host:/srv rw,..."
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        const qsizetype dash = f.indexOf(QByteArray("-"));
+        if (f.size() < 5 || dash < 6 || dash + 2 >= f.size()) continue;
+        const QString point = mountField(f[4]);
+        const bool covers = point == QLatin1String("/") || path == point || path.startsWith(point + QLatin1Char('/'));
+        // Of mounts on one place, the last listed is the one on top.
+        if (!covers || point.size() < longest) continue;
+        longest = point.size();
+        found = {mountField(f[dash + 1]), mountField(f[dash + 2])};
+    }
+    return found;
+}
+
+// FUSE file systems that serve files from another machine or a store on
+// the network, by the name a mount of them carries ("fuse.sshfs", or an
+// older "fuse" mount's source "sshfs#user@host:").
+bool networkFuse(const QString& name) {
+    static const QSet<QString> kinds = {
+        QStringLiteral("sshfs"),     QStringLiteral("rclone"),      QStringLiteral("s3fs"),
+        QStringLiteral("gcsfuse"),   QStringLiteral("goofys"),      QStringLiteral("blobfuse"),
+        QStringLiteral("blobfuse2"), QStringLiteral("curlftpfs"),   QStringLiteral("davfs"),
+        QStringLiteral("davfs2"),    QStringLiteral("glusterfs"),   QStringLiteral("ceph-fuse"),
+        QStringLiteral("ceph"),      QStringLiteral("mfs"),         QStringLiteral("lizardfs"),
+        QStringLiteral("juicefs"),   QStringLiteral("smbnetfs"),    QStringLiteral("fuse-nfs"),
+        QStringLiteral("afpfs"),     QStringLiteral("gvfsd-fuse"),  QStringLiteral("mountpoint-s3"),
+        QStringLiteral("seaweedfs"), QStringLiteral("objectivefs"), QStringLiteral("webdavfs"),
+    };
+    return kinds.contains(name.toLower());
+}
+
+}  // namespace
+
+void setMountTableFile(const QString& file) { mountTableFile() = file; }
+
 QString networkFileSystemOf(const QString& folder) {
     qint64 type = 0;
     if (fileSystemTypeReader()) {
@@ -526,6 +597,15 @@ QString networkFileSystemOf(const QString& folder) {
     case 0x01021997: return QStringLiteral("9P");
     case 0x00C36400: return QStringLiteral("Ceph");
     case 0x0BD00BD0: return QStringLiteral("Lustre");
+    case 0x65735546: {
+        // FUSE: local (a disk's NTFS, an encrypted folder) or served over a
+        // network; the mount table's type names the program behind it.
+        const auto [type, source] = mountTypeOf(folder);
+        QString kind = type.startsWith(QLatin1String("fuse.")) ? type.mid(5) : QString();
+        if (kind.isEmpty() && type == QLatin1String("fuse")) kind = source.section(QLatin1Char('#'), 0, 0);
+        if (kind.isEmpty() && !type.startsWith(QLatin1String("fuse"))) kind = type;
+        return networkFuse(kind) ? QStringLiteral("FUSE %1").arg(kind) : QString();
+    }
     default: return {};
     }
 }
@@ -645,14 +725,16 @@ private:
 // waiting lets go of the turnstile until that one has the lock, so a scan
 // waits behind the write in progress only, never behind a back office's
 // next document as well; for a while at most, so the others are never kept
-// out for long. Without the file (a folder that cannot be written) nobody
-// goes first.
+// out for long. The file is made by the first writer to go first; without
+// it (no such writer yet, a folder that cannot be written) nobody goes
+// first.
 class FirstWriters {
 public:
-    explicit FirstWriters(const QString& dbPath) {
+    FirstWriters(const QString& dbPath, bool goesFirst) {
         if (!dbPath.isEmpty())
             m_fd = ::open(QFile::encodeName(dbPath + QStringLiteral("-first")).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+                          O_RDWR | O_CLOEXEC | (goesFirst ? O_CREAT : 0), 0644);
+        if (goesFirst) announce();
     }
     ~FirstWriters() {
         if (m_fd < 0) return;
@@ -661,6 +743,17 @@ public:
     }
     FirstWriters(const FirstWriters&) = delete;
     FirstWriters& operator=(const FirstWriters&) = delete;
+    // Whether a writer that goes first waits now.
+    bool waiting() const {
+        if (m_fd < 0) return false;
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+            ::flock(m_fd, LOCK_UN);
+            return false;
+        }
+        return errno == EWOULDBLOCK;
+    }
+
+private:
     // This writer waits and goes first, until it is destroyed. Another
     // writer only ever holds the file for the moment it looks.
     void announce() {
@@ -674,17 +767,6 @@ public:
             QThread::usleep(50);
         }
     }
-    // Whether a writer that goes first waits now.
-    bool waiting() const {
-        if (m_fd < 0) return false;
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
-            ::flock(m_fd, LOCK_UN);
-            return false;
-        }
-        return errno == EWOULDBLOCK;
-    }
-
-private:
     int m_fd = -1;
     bool m_announced = false;
 };
@@ -710,8 +792,7 @@ void SqlConnection::beginImmediate() {
     constexpr int kAttempts = 4;
     QElapsedTimer since;
     since.start();
-    FirstWriters first(m_path);
-    if (m_writesFirst) first.announce();
+    const FirstWriters first(m_path, m_writesFirst);
     WriteTurn turn(m_path, m_busyTimeoutMs);
     const bool inTurn = turn.held();
     exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(inTurn ? 0 : m_busyTimeoutMs / kAttempts), {});
@@ -1081,6 +1162,7 @@ void Query::run(bool recount) {
     auto pagesOf = [&](int count) {
         auto pages = std::make_unique<PageCache>(m_conn, pageSql, QStringLiteral("select count(*)") + c.from, c.params,
                                                  m_pageRows, count);
+        pages->readAt(m_readStamp);
         QString counting;
         QVariantList countParams;
         if (countFrom(c, {}, &counting, &countParams))
@@ -1134,6 +1216,9 @@ void Query::run(bool recount) {
     }
     rs.rows.resize(qMin(int(rs.rows.size()), m_pageRows));
     pages->store(0, std::move(rs.rows));
+    // The first page and a count read after it: the state of the file
+    // before both, so that any write since is seen by the next page read.
+    pages->readAt(m_readStamp);
     rs.rows.clear();
     m_rs = std::move(rs);
     m_pages = std::move(pages);
@@ -1205,7 +1290,26 @@ void Query::setResult(const ResultSet& rs) {
 int Query::rowTotal() const {
     finishPageBeside();
     if (m_pages && !m_pages->counted()) awaitCount();
-    return m_pages ? m_pages->count() : int(m_rs.rows.size());
+    if (!m_pages) return int(m_rs.rows.size());
+    const int count = m_pages->count();
+    tellIfPagesMoved();
+    return count;
+}
+
+void Query::tellIfPagesMoved() const {
+    if (!m_pages || !m_pages->moved()) return;
+    // Rows shown from before another write were dropped: what shows them
+    // reads them again, when the event loop next runs (not inside the
+    // paint or the walk that read the page).
+    auto* self = const_cast<Query*>(this);
+    QTimer::singleShot(0, self, [self, round = m_countRound] {
+        if (round != self->m_countRound || !self->m_pages || self->m_state == State::Inactive) return;
+        self->m_countedFigures = {};
+        const int rows = self->rowTotal();
+        if (self->m_pos >= rows) self->m_pos = rows - 1;
+        emit self->rowsChanged();
+        emit self->cursorMoved(self->m_pos);
+    });
 }
 
 int Query::recordCount() const { return rowTotal(); }
@@ -1306,7 +1410,7 @@ void Query::countBeside() {
             // from unless something was written since: then counted here.
             const bool sameRows = !stamp.isEmpty() && m_conn->dataStamp() == stamp;
             if (!outcome->failed && sameRows && !m_pages->counted() && outcome->row.size() > figures.size()) {
-                m_pages->setCount(outcome->row.value(figures.size()).toInt());
+                m_pages->setCountAt(outcome->row.value(figures.size()).toInt(), stamp);
                 if (!figures.isEmpty()) {
                     CountedFigures read;
                     read.figures = figures;
@@ -1339,12 +1443,17 @@ void Query::finishCount() {
         }
     }
     m_pages->count();
+    tellIfPagesMoved();
     emit rowsCounted();
 }
 
 const Row* Query::rowAt(int row) const {
     finishPageBeside();
-    if (m_pages) return m_pages->row(row);
+    if (m_pages) {
+        const Row* r = m_pages->row(row);
+        tellIfPagesMoved();
+        return r;
+    }
     return row >= 0 && row < m_rs.rows.size() ? &m_rs.rows[row] : nullptr;
 }
 
@@ -2224,10 +2333,16 @@ QVector<QVariant> Query::aggregate(const QVector<QPair<QString, Aggregate>>& fig
     // A count still to come is read with the figures: one pass over the
     // rows instead of two.
     const bool withCount = m_pages && !m_pages->counted() && !m_pages->hasReader();
+    // The count is taken when no commit fell around its read: it is then
+    // of one known state of the file, which the pages held are checked against.
+    const QByteArray before = withCount ? m_conn->dataStamp() : QByteArray();
     const Row row = figureRead(figures, withCount).run(*m_conn);
     for (int k = 0; k < figures.size(); ++k)
         if (!row.value(k).isNull()) out[k] = row.value(k);
-    if (withCount && row.size() > figures.size()) m_pages->setCount(row.value(figures.size()).toInt());
+    if (withCount && row.size() > figures.size() && m_conn->dataStamp() == before) {
+        m_pages->setCountAt(row.value(figures.size()).toInt(), before);
+        tellIfPagesMoved();
+    }
     return out;
 }
 

@@ -67,12 +67,16 @@ Error::Kind engineErrorKind(int code, const QString& filePath = {});
 bool noRoomLeft(const QString& folder);
 
 // The name of the network file system `folder` lies on (NFS, SMB/CIFS and
-// the like), empty for a local one. A database there is refused: the
-// engine's shared log index and locks do not hold across machines, and two
-// machines on one such file lose rows. The file-system type is read with
-// statfs; tests may give their own reader (nullptr restores it).
+// the like, or a FUSE mount of a network store: sshfs, rclone, s3fs ...),
+// empty for a local one. A database there is refused: the engine's shared
+// log index and locks do not hold across machines, and two machines on one
+// such file lose rows. The file-system type is read with statfs, a FUSE
+// mount's program from the mount table (/proc/self/mountinfo); tests may
+// give their own reader (nullptr restores it) and mount table ("" restores
+// it).
 QString networkFileSystemOf(const QString& folder);
 void setFileSystemTypeReader(std::function<qint64(const QString& folder)> reader);
+void setMountTableFile(const QString& file);
 
 using Row = QVector<QVariant>;
 
@@ -582,6 +586,9 @@ private:
                                                 bool readNow);
     int indexedSeek(int column, const QVariant& value) const;
     void recountPages();
+    // Tells (rowsChanged, on the event loop) that the pages held were
+    // dropped because the file moved since they were read.
+    void tellIfPagesMoved() const;
     // The count still to come read beside the window (countingBeside).
     void countBeside();
     void readFirstPageBeside(const QString& pageSql, const QVariantList& params);

@@ -1,5 +1,9 @@
 #include "platform/db/paging.h"
 
+#include "platform/db/cursor.h"
+
+#include <optional>
+
 namespace db {
 
 namespace {
@@ -109,13 +113,46 @@ PageCache::PageCache(Connection* conn, QString pageSql, QString countSql, QVaria
       m_count(count),
       m_keep(qMax(2, keep)) {}
 
-int PageCache::count() const {
-    if (!m_counted) {
-        const ResultSet rs = m_conn->select(m_countSql, m_countParams);
-        m_count = rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toInt();
+int PageCache::countNow() const {
+    const ResultSet rs = m_conn->select(m_countSql, m_countParams);
+    return rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toInt();
+}
+
+void PageCache::dropHeld(const QByteArray& now) const {
+    if (!m_pages.isEmpty() || m_counted) m_moved = true;
+    m_pages.clear();
+    m_recent.clear();
+    m_stamp = now;
+}
+
+void PageCache::readCurrent(const std::function<void()>& read, bool count) const {
+    auto* file = m_stamp.isEmpty() || m_read ? nullptr : dynamic_cast<SqlConnection*>(m_conn);
+    std::optional<ReadScope> scope;
+    if (file && file->connected()) {
+        scope.emplace(*file);
+        const QByteArray now = file->dataStamp();
+        if (now != m_stamp) {
+            dropHeld(now);
+            count = true;  // the count held, or the rows known, are of the state before
+        }
+    }
+    if (count) {
+        m_count = countNow();
         m_counted = true;
     }
+    if (read) read();
+    if (scope) scope->release();
+}
+
+int PageCache::count() const {
+    if (!m_counted) readCurrent({}, true);
     return m_count;
+}
+
+void PageCache::setCountAt(int count, const QByteArray& stamp) {
+    if (!m_stamp.isEmpty() && stamp != m_stamp) dropHeld(stamp);
+    m_count = count;
+    m_counted = true;
 }
 
 void PageCache::leaveUncounted(int atLeast) {
@@ -145,9 +182,13 @@ const Row* PageCache::row(int i) {
         if (m_read) {
             store(page, m_read(page * m_pageRows, m_pageRows));
         } else {
-            QVariantList p = m_params;
-            p << m_pageRows << page * m_pageRows;
-            store(page, m_conn->select(m_pageSql, p).rows);
+            readCurrent(
+                [&] {
+                    QVariantList p = m_params;
+                    p << m_pageRows << page * m_pageRows;
+                    store(page, m_conn->select(m_pageSql, p).rows);
+                },
+                false);
         }
         it = m_pages.constFind(page);
     } else if (m_recent.last() != page) {
@@ -179,9 +220,8 @@ void PageCache::replaceRow(int i, const Row& r) {
 void PageCache::recount() {
     m_pages.clear();
     m_recent.clear();
-    const ResultSet rs = m_conn->select(m_countSql, m_countParams);
-    m_count = rs.rows.isEmpty() ? 0 : rs.rows.front().value(0).toInt();
-    m_counted = true;
+    m_counted = false;  // nothing held: counting again is no move
+    readCurrent({}, true);
 }
 
 }  // namespace db

@@ -8,7 +8,8 @@
 // the password mark (FILEPASS); and in a sheet every kind of cell: numbers
 // (NUMBER, RK, MULRK), text (LABELSST, LABEL, RSTRING), booleans and error
 // values (BOOLERR), formulas with their saved result (FORMULA and the STRING
-// after it), and the merged areas (MERGEDCELLS). Every length is checked
+// after it; a shared or array formula's expression from its SHRFMLA or
+// ARRAY record), and the merged areas (MERGEDCELLS). Every length is checked
 // against the record it stands in: a damaged file is an error, never a
 // shorter sheet.
 
@@ -28,6 +29,7 @@
 #include <QStringDecoder>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <dlfcn.h>
 
 namespace excel {
@@ -256,9 +258,13 @@ public:
         Record r = next(pos);
         if (r.type != kBof || r.size < 4) damaged(QStringLiteral("a sheet does not begin where the workbook says"));
         if (u16(r.data + 2) != 0x0010) return;  // a chart or macro sheet: no cells
+        const qsizetype sheetStart = pos;
         int depth = 0;                           // charts embedded in the sheet have their own parts
         bool wantString = false;                 // a formula's text result follows in a STRING record
         int formulaRow = 0, formulaCol = 0;
+        // Whether each shared or array formula of the sheet yields text, by
+        // its first cell; read when a cell first names one.
+        std::optional<QHash<quint32, bool>> sharedText;
         for (;;) {
             if (pos >= m_stream.size()) damaged(QStringLiteral("a sheet ends before its last record"));
             r = next(pos);
@@ -331,9 +337,20 @@ public:
                 if (u16(v + 6) != 0xFFFF) {
                     // A text result saved as a number (a sheet converted by a
                     // program that keeps no text results saves 0): told, not
-                    // taken for the number.
+                    // taken for the number. A cell of a shared formula (a
+                    // formula filled down, which LibreOffice and Excel keep
+                    // once for the run) holds only the place of its first
+                    // cell; the expression is the shared one's.
                     const int cce = r.size >= 22 ? u16(r.data + 20) : 0;
-                    if (cce > 0 && r.size >= 22 + cce && formulaYieldsText(r.data + 22, cce, m_biff8)) {
+                    const char* rgce = r.data + 22;
+                    bool text = false;
+                    if (cce == 5 && r.size >= 27 && quint8(rgce[0]) == 0x01) {
+                        if (!sharedText) sharedText = sharedFormulaTexts(sheetStart);
+                        text = sharedText->value(sharedKey(u16(rgce + 1), u16(rgce + 3)), false);
+                    } else if (cce > 0 && r.size >= 22 + cce) {
+                        text = formulaYieldsText(rgce, cce, m_biff8);
+                    }
+                    if (text) {
                         sink(row, col, CellValue::textAsNumber(f64(v)));
                         break;
                     }
@@ -380,6 +397,30 @@ public:
     }
 
 private:
+    static quint32 sharedKey(int row, int col) { return (quint32(row) << 16) | quint32(col & 0xFFFF); }
+
+    // The shared (SHRFMLA) and array (ARRAY) formulas of the sheet whose
+    // records begin at pos: whether each yields text, by its first cell.
+    QHash<quint32, bool> sharedFormulaTexts(qsizetype pos) const {
+        QHash<quint32, bool> out;
+        int depth = 0;
+        while (pos < m_stream.size()) {
+            const Record r = next(pos);
+            if (r.type == kBof) ++depth;
+            if (r.type == kEof && depth-- == 0) break;
+            if (depth > 0) continue;
+            // Both begin with the area they cover (rows, then columns of a
+            // byte); the expression's length stands at 8 (SHRFMLA) or 12.
+            const qsizetype at = r.type == kShrFmla ? 8 : r.type == kArray ? 12 : -1;
+            if (at < 0) continue;
+            need(r, at + 2);
+            const int cce = u16(r.data + at);
+            if (r.size < at + 2 + cce) damaged(QStringLiteral("a shared formula is cut short"));
+            out.insert(sharedKey(u16(r.data), quint8(r.data[4])), formulaYieldsText(r.data + at + 2, cce, m_biff8));
+        }
+        return out;
+    }
+
     [[noreturn]] void damaged(const QString& why) const {
         throw db::Error(QStringLiteral("the workbook \"%1\" cannot be read: it is damaged (%2)").arg(m_file, why));
     }

@@ -616,7 +616,7 @@ QVector<bool> WriteDatesAsDates(XlsxSheet& sheet, const QVector<bool>& candidate
     QVector<bool> dates(cols, false);
     for (int c = 0; c < cols && c < sheet.columns.size(); ++c) {
         if (!candidates[c]) continue;
-        bool any = false, all = true, withTime = false;
+        bool any = false, all = true, withTime = false, withoutTime = false;
         for (const QVector<QVariant>& row : sheet.rows) {
             const QVariant& v = row.value(c);
             if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) continue;
@@ -627,15 +627,22 @@ QVector<bool> WriteDatesAsDates(XlsxSheet& sheet, const QVector<bool>& candidate
             }
             any = true;
             withTime = withTime || hasTime;
+            withoutTime = withoutTime || !hasTime;
         }
         if (!any || !all) continue;
         dates[c] = true;
-        sheet.columns[c].numberFormat = withTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("yyyy-mm-dd");
+        // A column of days and moments (a list of several kinds of rows)
+        // keeps no format of its own: each cell is written as a day or as a
+        // moment, as it was kept.
+        const bool mixed = withTime && withoutTime;
+        sheet.columns[c].numberFormat = mixed      ? QString()
+                                        : withTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss")
+                                                   : QStringLiteral("yyyy-mm-dd");
         for (QVector<QVariant>& row : sheet.rows) {
             if (c >= row.size()) continue;
             bool hasTime = false;
             const QDateTime dt = dateTimeOfValue(row[c], &hasTime);
-            if (dt.isValid()) row[c] = dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+            if (dt.isValid()) row[c] = (mixed ? !hasTime : dt.time() == QTime(0, 0)) ? QVariant(dt.date()) : QVariant(dt);
             else row[c] = QVariant();
         }
     }

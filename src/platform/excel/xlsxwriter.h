@@ -68,8 +68,10 @@ QDateTime DateTimeOfText(const QString& text);
 // that is not empty is a date (QDate, QDateTime or a date kept as text), and
 // at least one is, become date columns: their values date cells (QDate, or
 // QDateTime where a time is kept) and their number format "yyyy-mm-dd", or
-// "yyyy-mm-dd hh:mm:ss" when any value has a time. The other columns are
-// left as they are. Returns which columns became date columns.
+// "yyyy-mm-dd hh:mm:ss" when every value has a time; a column of both keeps
+// no format, and each cell shows as it was kept (a day as a day, a moment
+// with its time). The other columns are left as they are. Returns which
+// columns became date columns.
 QVector<bool> WriteDatesAsDates(XlsxSheet& sheet, const QVector<bool>& candidates);
 
 // One sheet in one call: captions, rows, and per-column number formats

@@ -22,6 +22,13 @@ void fitToScreen(QWidget* w, const QSize& wanted) {
     w->move(area.x() + qMax(0, (area.width() - outer.width()) / 2), area.y() + qMax(0, (area.height() - outer.height()) / 2));
 }
 
+namespace {
+constexpr char kKeepsEnter[] = "ui_keepsEnter";
+bool keepsEnter(const QWidget* w) { return w && w->property(kKeepsEnter).toBool(); }
+}  // namespace
+
+void keepEnter(QWidget* field) { field->setProperty(kKeepsEnter, true); }
+
 BaseDialog::BaseDialog(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
@@ -41,6 +48,9 @@ void BaseDialog::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_F2: addPressed(); return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // The field acted on its Enter (and ignored the key, which
+            // comes here): nothing more.
+            if (keepsEnter(focusWidget())) return;
             if (enterMovesFocus(focusWidget())) {
                 focusNextChild();
                 return;

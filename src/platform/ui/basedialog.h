@@ -20,6 +20,12 @@ inline constexpr QSize kSmallScreenClient(1008, 680);
 // it there. For forms whose long pages scroll: large screens show them whole.
 void fitToScreen(QWidget* w, const QSize& wanted);
 
+// Marks a field whose Enter is an action of its own (a code scanned or typed
+// whole, a search): Enter there does that alone and goes no further, neither
+// moving the focus on nor pressing the form's default button, so the next
+// keys land in the field again.
+void keepEnter(QWidget* field);
+
 // A form's connect(...) runs its slot under the exception guard.
 class BaseDialog : public QDialog, protected GuardedConnections {
     Q_OBJECT
@@ -35,7 +41,8 @@ protected:
     virtual void cancelPressed() { reject(); }
     // What F2 does; nothing by default.
     virtual void addPressed() {}
-    // Whether Enter moves focus on from the focused widget.
+    // Whether Enter moves focus on from the focused widget (never from a
+    // field that keeps its Enter).
     virtual bool enterMovesFocus(QWidget* focused) const;
 };
 

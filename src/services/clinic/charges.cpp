@@ -22,13 +22,6 @@ qint64 cents(double v) { return std::llround(v * 100); }
 const QString kIncomeText = QStringLiteral("门诊诊疗或挂号收入");
 const QString kRefundText = QStringLiteral("门诊退款");
 
-// The account of the code; "" when there is none, or when it is the prepaid
-// balance's and that may not be used here.
-QString accountName(const QString& code, bool balanceAllowed) {
-    if (!balanceAllowed && code == kBalanceAccount) return {};
-    return ScalarText(QStringLiteral("select yh_name from jxc_yhzh where yh_sn = ? order by id limit 1"), {code});
-}
-
 void income(const QString& number, double amount, const QString& account, const QString& text) {
     Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, fy_flag, fy_chk, u_sn, de_sn, a_name, fy_kmmc, "
                         "fy_note, fy_sc) values (?, ?, '门诊收费', ?, '2', '1', ?, ?, ?, ?, ?, ?)"),
@@ -79,7 +72,7 @@ ChargeDue ReadChargeDue(const QString& visit) {
 Outcome ChargeVisit(const QString& visit, const QString& accountCode, double shownDue, QString* paymentTime) {
     QString time;
     const Outcome o = RunAtomically([&] {
-        const QString account = accountName(accountCode, true);
+        const QString account = AccountName(accountCode, true);
         if (account.isEmpty()) refuseCharge(QStringLiteral("请选择收款方式！"));
         // What is open now, and the balance now: another desk may have
         // charged, refunded or topped up since the dialog opened.
@@ -152,7 +145,7 @@ Outcome TopUp(const QString& patient, double amount, const QString& accountCode,
     if (cents(amount) <= 0) return Outcome::refused(QStringLiteral("充值金额必须大于0！"), Outcome::Icon::Information);
     QString no;
     const Outcome o = RunAtomically([&] {
-        const QString account = accountName(accountCode, false);
+        const QString account = AccountName(accountCode, false);
         if (account.isEmpty()) refuseCharge(QStringLiteral("请选择收款方式！"));
         no = newTopUpNumber();
         Exec(QStringLiteral("insert into jxc_mzcz (gl_djh, hz_sn, cz_rq, cz_je, cz_kmmc, a_name) values (?, ?, ?, ?, ?, ?)"),
@@ -176,7 +169,7 @@ Outcome RefundBalance(const QString& patient, double amount, const QString& acco
     if (cents(amount) <= 0) return Outcome::refused(QStringLiteral("退款金额必须大于0！"), Outcome::Icon::Information);
     QString no;
     const Outcome o = RunAtomically([&] {
-        const QString account = accountName(accountCode, false);
+        const QString account = AccountName(accountCode, false);
         if (account.isEmpty()) refuseCharge(QStringLiteral("请选择退款方式！"));
         // The balance now: another desk may have charged or refunded it.
         const Outcome none = CheckBalanceRefund(patient);
@@ -256,7 +249,7 @@ Outcome RefundLines(const QString& visit, const QString& accountCode, QString* n
         if (cents(all) <= 0) refuseCharge(QStringLiteral("请选择需要退款的项目！"));
         const Outcome dispensed = CheckLineRefund(visit);
         if (!dispensed) throw Refused(dispensed);
-        const QString account = accountName(accountCode, true);
+        const QString account = AccountName(accountCode, true);
         if (account.isEmpty()) refuseCharge(QStringLiteral("请选择退款方式！"));
         // Each line as it is now: refunded or dispensed meanwhile, it is not refunded again.
         for (int i = 0; i < ticked.size(); ++i) {

@@ -1,6 +1,6 @@
 #include "services/clinic/clinicbase.h"
 
-#include "platform/os/clock.h"
+#include "services/core/formats.h"
 #include "services/core/lookups.h"
 #include "services/core/sqlconditions.h"
 #include "services/posting/posting_sql.h"
@@ -23,6 +23,11 @@ QString PatientKeywordCondition(const QString& keyword, QVariantList& params) {
                             keyword, params);
 }
 
+QString AccountName(const QString& code, bool balanceAllowed) {
+    if (!balanceAllowed && code == kBalanceAccount) return {};
+    return ScalarText(QStringLiteral("select yh_name from jxc_yhzh where yh_sn = ? order by id limit 1"), {code});
+}
+
 QString PeriodEnd(const QDate& to) { return to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
 
 QVector<Doctor> Doctors() {
@@ -41,13 +46,6 @@ QVector<Account> Accounts(bool withBalance) {
         out.push_back({r.s(i, "yh_sn"), r.s(i, "yh_name")});
     }
     return out;
-}
-
-int AgeInYears(const QString& birthday) {
-    const QDate d = QDate::fromString(birthday.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) return 0;
-    const qint64 ms = QDateTime(d, QTime(0, 0)).msecsTo(os::Clock::now());
-    return ms <= 0 ? 0 : int(ms / 31557600000LL);  // 365.25 days
 }
 
 QString AgeText(const QString& birthday) {

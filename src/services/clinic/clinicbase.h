@@ -77,11 +77,12 @@ struct Account {
     QString name;
 };
 QVector<Account> Accounts(bool withBalance);
+// The name of the account of the code; "" when there is none, or when it is
+// the prepaid balance's and that may not be used (`balanceAllowed` false).
+QString AccountName(const QString& code, bool balanceAllowed = true);
 
-// Whole years of 365.25 days from the birth date ("yyyy-MM-dd") to now; 0
-// for a date that does not read.
-int AgeInYears(const QString& birthday);
-// "32岁(1993-03-05)": the age shown beside a patient's name.
+// "32岁(1993-03-05)": the age shown beside a patient's name, in whole years
+// to the day (AgeInYears of services/core/formats.h).
 QString AgeText(const QString& birthday);
 
 // A visit as the clinic forms show it: the registration and its patient.

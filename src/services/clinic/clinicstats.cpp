@@ -28,6 +28,13 @@ QString equals(const QString& column, const QString& value, QVariantList& params
     return QStringLiteral(" and ") + column + QStringLiteral(" = ?");
 }
 
+// The fee a registration keeps: what was collected, 0 once it was refunded
+// at either desk (the registration desk sets gh_sjfy to 0, the cash desk
+// leaves it and marks the fee "已退款").
+QString keptFee(const QString& alias) {
+    return QStringLiteral("case when %1gh_sfzt = '已退款' then 0 else coalesce(%1gh_sjfy, 0) end").arg(alias);
+}
+
 }  // namespace
 
 Statement ChargeRecordStats(const StatsFilter& f) {
@@ -51,7 +58,9 @@ Statement ChargeRecordStats(const StatsFilter& f) {
 Statement RegistrationStats(const StatsFilter& f) {
     Statement s;
     s.sql = QStringLiteral("select g.id, g.gh_rq, g.gh_blxh, g.gh_xh, g.gh_ys, h.hz_name, h.hz_tele, 1 as cs, g.gh_fy, "
-                           "g.gh_fycl, g.gh_sjfy, g.gh_sfzt, g.gl_djh from jxc_ghxxb g "
+                           "g.gh_fycl, ") +
+            keptFee(QStringLiteral("g.")) +
+            QStringLiteral(" as gh_sjfy, g.gh_sfzt, g.gl_djh from jxc_ghxxb g "
                            "left join jxc_hzzl h on h.hz_sn = g.hz_sn where g.gh_zt in (?, ?) and ");
     s.params << kStateConfirmed << kStateCancelled;
     s.sql += inPeriod(QStringLiteral("g.gh_rq"), f, s.params);
@@ -62,8 +71,8 @@ Statement RegistrationStats(const StatsFilter& f) {
 
 Statement RegistrationDays(const StatsFilter& f) {
     Statement s;
-    s.sql = QStringLiteral("select substr(gh_rq, 1, 10) as rq, '门诊挂号' as mc, count(*) as cs, "
-                           "coalesce(sum(gh_sjfy), 0) as je from jxc_ghxxb where gh_zt in (?, ?) and ");
+    s.sql = QStringLiteral("select substr(gh_rq, 1, 10) as rq, '门诊挂号' as mc, count(*) as cs, coalesce(sum(") +
+            keptFee({}) + QStringLiteral("), 0) as je from jxc_ghxxb where gh_zt in (?, ?) and ");
     s.params << kStateConfirmed << kStateCancelled;
     s.sql += inPeriod(QStringLiteral("gh_rq"), f, s.params);
     s.sql += QStringLiteral(" group by substr(gh_rq, 1, 10) order by rq desc");
@@ -130,8 +139,8 @@ Statement DoctorStats(const StatsFilter& f) {
         Kind k{QStringLiteral("select %1 as kind, g.id, ").arg(kind) + shown +
                    QStringLiteral(", g.gh_ys as ys, g.gh_xh, g.gl_djh"),
                from, QStringLiteral("select ") + counted, from, QString(), {}};
-        k.where = QStringLiteral(" where ") + where + QStringLiteral(" and ") + inPeriod(timeColumn, f, k.params) +
-                  equals(QStringLiteral("g.gh_ys"), f.doctor, k.params);
+        k.where = QStringLiteral(" where ") + where + QStringLiteral(" and ") + inPeriod(timeColumn, f, k.params);
+        k.where += equals(QStringLiteral("g.gh_ys"), f.doctor, k.params);
         kinds << k;
     };
     fees(1, QStringLiteral("g.gh_rq as rq, '门诊挂号' as mc, '次' as dw, g.gh_fy as dj, 1 as sl, g.gh_fy as je"),
@@ -150,8 +159,8 @@ Statement DoctorStats(const StatsFilter& f) {
         Kind k{QStringLiteral("select %1, l.id, ").arg(kind) + shown + QStringLiteral(", g.gh_ys, g.gh_xh, l.gl_djh"),
                from + (drugs ? QStringLiteral(" left join jxc_goods d on d.g_sn = l.g_sn") : QString()) + visit,
                QStringLiteral("select ") + counted, from + visit, QString(), {}};
-        k.where = QStringLiteral(" where ") + where + QStringLiteral(" and ") + inPeriod(timeColumn, f, k.params) +
-                  equals(QStringLiteral("g.gh_ys"), f.doctor, k.params);
+        k.where = QStringLiteral(" where ") + where + QStringLiteral(" and ") + inPeriod(timeColumn, f, k.params);
+        k.where += equals(QStringLiteral("g.gh_ys"), f.doctor, k.params);
         kinds << k;
     };
     const QString items = QStringLiteral("jxc_mzjcd");
@@ -187,8 +196,9 @@ Outcome WriteDoctorSummary(const StatsFilter& f) {
             "insert into jxc_jxchz (a_name, a_inst, g_sn, hz_txt1, hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, "
             "hz_glkc, hz_glkczje) ");
         QVariantList p = OwnParams();
-        QString sql = head + QStringLiteral("select ?, ?, substr(gh_rq, 1, 10), gh_ys, count(*), coalesce(sum(gh_sjfy), 0), "
-                                            "0, 0, 0, 0, 0, 0 from jxc_ghxxb where gh_zt in (?, ?) and ");
+        QString sql = head + QStringLiteral("select ?, ?, substr(gh_rq, 1, 10), gh_ys, count(*), coalesce(sum(") +
+                      keptFee({}) +
+                      QStringLiteral("), 0), 0, 0, 0, 0, 0, 0 from jxc_ghxxb where gh_zt in (?, ?) and ");
         p << kStateConfirmed << kStateCancelled;
         sql += inPeriod(QStringLiteral("gh_rq"), f, p);
         sql += equals(QStringLiteral("gh_ys"), f.doctor, p);

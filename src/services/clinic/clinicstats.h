@@ -23,7 +23,8 @@ struct StatsFilter {
 // Tab 1: the charge records of the period, each once with its patient (or
 // the walk-in buyer), newest first.
 Statement ChargeRecordStats(const StatsFilter& f);
-// Tab 2: registrations seen or cancelled ("1", "3"), one by one or per day.
+// Tab 2: registrations seen or cancelled ("1", "3"), one by one or per day;
+// a fee refunded at either desk counts 0 collected (the detail shows it so).
 Statement RegistrationStats(const StatsFilter& f);
 Statement RegistrationDays(const StatsFilter& f);
 // Tab 3: paid item lines with their refunds as rows of their own, or paid
@@ -34,8 +35,8 @@ Statement ItemDays(const StatsFilter& f);
 // refunds, items, item refunds, drugs, drug refunds).
 Statement DoctorStats(const StatsFilter& f);
 // Tab 4's summary: the operator's scratch rows replaced by the period's
-// registrations, items and drugs per day and doctor (one write
-// transaction), then read per day and doctor.
+// registrations (their fees as tab 2 counts them), items and drugs per day
+// and doctor (one write transaction), then read per day and doctor.
 Outcome WriteDoctorSummary(const StatsFilter& f);
 Statement DoctorDays();
 // Tab 5: the top-ups and balance refunds of the period, newest first.

@@ -56,6 +56,26 @@ QString lineState(const QString& table, qint64 id, bool* found) {
 
 QString numberText(double v) { return svc::shortNumber(v, 2); }
 
+const QString kVisitClosed = QStringLiteral("该挂号单已确诊或已取消，不能诊断！");
+
+// The visit as the doctor may still change it, read inside the caller's
+// write transaction: there, and waiting or being diagnosed. Another doctor's
+// program may have confirmed it, the desk cancelled and refunded it, since
+// this one opened it.
+Visit openVisit(const QString& number) {
+    const Visit v = ReadVisit(number);
+    if (!v.found) throw Refused(Outcome::changed(QStringLiteral("该挂号单已被删除！")));
+    if (v.state != kStateWaiting && v.state != kStateDiagnosing) throw Refused(Outcome::changed(kVisitClosed));
+    return v;
+}
+
+// The same for the visit a line belongs to; a line not found is left to the
+// caller.
+void lineOfOpenVisit(const QString& table, qint64 lineId) {
+    const Rows r = Sel(QStringLiteral("select gl_djh from %1 where id = ?").arg(table), {lineId});
+    if (!r.empty()) openVisit(r.s(0, "gl_djh"));
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ visit
@@ -64,7 +84,7 @@ Outcome OpenVisit(const QString& number) {
     return RunAtomically([&] {
         const int n = Exec(QStringLiteral("update jxc_ghxxb set gh_zt = ?, gh_zttxt = ? where gl_djh = ? and gh_zt in (?, ?)"),
                            {kStateDiagnosing, kDiagnosingText, number, kStateWaiting, kStateDiagnosing});
-        if (n == 0) throw Refused(Outcome::changed(QStringLiteral("该挂号单已确诊或已取消，不能诊断！")));
+        if (n == 0) throw Refused(Outcome::changed(kVisitClosed));
     });
 }
 
@@ -121,8 +141,7 @@ Outcome SaveDiagnosis(const QString& number, const DiagnosisTexts& in, bool conf
     DiagnosisSaved res;
     res.confirmed = confirmed;
     const Outcome o = RunAtomically([&] {
-        const Visit v = ReadVisit(number);
-        if (!v.found) throw Refused(Outcome::changed(QStringLiteral("该挂号单已被删除！")));
+        const Visit v = openVisit(number);
         const QString now = os::Clock::nowText();
         const QString state = confirmed ? kConfirmedText : kPendingDiagnosis;
         const QVariantList texts{t.height, t.weight,  t.pressure, t.sugar,   t.history, t.complaint,
@@ -145,7 +164,10 @@ Outcome SaveDiagnosis(const QString& number, const DiagnosisTexts& in, bool conf
                  {kStateConfirmed, kConfirmedText, number});
             if (Scalar(QStringLiteral("select 1 from jxc_mzsp where gl_djh = ? limit 1"), {number}).isValid()) {
                 Exec(QStringLiteral("update jxc_mzd set ls_th = 1 where gl_djh = ?"), {number});
-                Exec(QStringLiteral("update jxc_mzsp set t_mobile = ?, id2 = id where gl_djh = ?"),
+                // A line paid before the confirmation keeps its payment day:
+                // the clinic sale is dated by it.
+                Exec(QStringLiteral("update jxc_mzsp set t_mobile = case when coalesce(t_fksj, '') = '' then ? "
+                                    "else t_mobile end, id2 = id where gl_djh = ?"),
                      {os::Clock::todayText(), number});
             }
         }
@@ -182,8 +204,7 @@ Outcome AddItemLines(const QString& number, const QVector<qint64>& itemIds, int*
     int count = 0;
     const Outcome o = RunAtomically([&] {
         if (itemIds.isEmpty()) return;
-        const Visit v = ReadVisit(number);
-        if (!v.found) throw Refused(Outcome::changed(QStringLiteral("该挂号单已被删除！")));
+        const Visit v = openVisit(number);
         QJsonArray ids;
         for (qint64 id : itemIds) ids.append(id);
         count = Exec(QStringLiteral("insert into jxc_mzjcd (gl_djh, ls_rq, xm_name, xm_dw, ls_dj, ls_sl, ls_zje, t_fk, "
@@ -202,6 +223,7 @@ Outcome DeleteItemLine(qint64 lineId) {
         bool found = false;
         const QString state = lineState(QStringLiteral("jxc_mzjcd"), lineId, &found);
         if (!found) return;
+        lineOfOpenVisit(QStringLiteral("jxc_mzjcd"), lineId);
         if (settled(state)) refuseDiagnosis(QStringLiteral("该诊疗项目已经付款或退款，不能删除！"));
         Exec(QStringLiteral("delete from jxc_mzjcd where id = ?"), {lineId});
     });
@@ -246,13 +268,20 @@ Outcome SaveDrugLine(const DrugLineInput& in, qint64* id) {
     if (in.quantity <= 0)
         return Outcome::refused(QStringLiteral("数量必须大于0，请重新输入！"), Outcome::Icon::Information);
     qint64 lineId = 0;
-    const Outcome o = RunAtomically([&] { lineId = drugline::Write(in, false); });
+    const Outcome o = RunAtomically([&] {
+        if (in.lineId) lineOfOpenVisit(QStringLiteral("jxc_mzsp"), in.lineId);
+        else openVisit(in.number);
+        lineId = drugline::Write(in, false);
+    });
     if (o && id) *id = lineId;
     return o;
 }
 
 Outcome DeleteDrugLine(qint64 lineId) {
-    return RunAtomically([&] { drugline::Delete(lineId); });
+    return RunAtomically([&] {
+        lineOfOpenVisit(QStringLiteral("jxc_mzsp"), lineId);
+        drugline::Delete(lineId);
+    });
 }
 
 DrugGoods ReadDrugGoods(const QString& goods) {

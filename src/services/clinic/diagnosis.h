@@ -3,8 +3,12 @@
 // diagnosis saved with the visit's amounts, the patient's record, and the
 // lists of the doctor's history.
 //
-// Each change is one write transaction. A line that was paid or refunded
-// ("已结清", "已退款") is never changed or deleted: the charge desk counted it.
+// Each change is one write transaction. The save and every line change read
+// the visit's state again inside it and go on only while the visit waits or
+// is being diagnosed, as opening does ("该挂号单已确诊或已取消，不能诊断！"):
+// another doctor may have confirmed it, or the desk cancelled it, since this
+// doctor opened it. A line that was paid or refunded ("已结清", "已退款") is
+// never changed or deleted: the charge desk counted it.
 #pragma once
 
 #include "services/clinic/clinicbase.h"
@@ -47,7 +51,8 @@ struct DiagnosisSaved {
 };
 // Saves the diagnosis of the visit ("疾病类型必须填写！" without a disease
 // type): texts trimmed and cleaned, pending or confirmed; a confirmed visit
-// leaves the queue and stamps its drug lines with today and their own id;
+// leaves the queue and stamps its drug lines with their own id and, those
+// not paid yet, with today (a paid line keeps its payment day);
 // the patient's height and weight; the lines' totals; the visit's amounts
 // payable and paid on its charge record (made when missing).
 Outcome SaveDiagnosis(const QString& number, const DiagnosisTexts& texts, bool confirmed, DiagnosisSaved* out = nullptr);

@@ -122,11 +122,7 @@ double FeeToCollect(const Visit& v) { return v.feeHandling == kFeeWaived ? 0 : v
 Outcome CollectFee(const QString& number, const QString& accountCode, double* collected) {
     double amount = 0;
     const Outcome o = RunAtomically([&] {
-        const QString account =
-            accountCode == kBalanceAccount
-                ? QString()
-                : ScalarText(QStringLiteral("select yh_name from jxc_yhzh where yh_sn = ? order by id limit 1"),
-                             {accountCode});
+        const QString account = AccountName(accountCode, false);
         if (account.isEmpty()) refuseRegistration(QStringLiteral("请选择收款方式！"));
         const Visit v = ReadVisit(number);
         if (!v.found) throw Refused(Outcome::changed(QStringLiteral("该挂号单已被删除！")));
@@ -168,6 +164,17 @@ Outcome CheckRefund(const Visit& v) {
         return Outcome::refused(QStringLiteral("该挂号单的费用为0，不能退款！"), Outcome::Icon::Information);
     if (v.state != kStateWaiting)
         return Outcome::refused(QStringLiteral("该挂号单不是待就诊状态，不能退款！"), Outcome::Icon::Information);
+    // The cash desk refunded the fee already (it keeps the amount collected).
+    if (v.feeState == kRefunded)
+        return Outcome::refused(QStringLiteral("该挂号单的挂号费已退款，不能再次退款！"), Outcome::Icon::Information);
+    // Items or drugs charged: the refund here would take their charge record
+    // and income rows with the fee's. The cash desk refunds the fee with them.
+    const QString charged = QStringLiteral("select 1 from %1 where gl_djh = ? and t_fk in (?, ?) limit 1");
+    for (const QString& table : {QStringLiteral("jxc_mzjcd"), QStringLiteral("jxc_mzsp")})
+        if (Scalar(charged.arg(table), {v.number, kPaid, kRefunded}).isValid())
+            return Outcome::refused(QStringLiteral("该挂号单的诊疗项目或药品已经收费，不能在此退款，"
+                                                   "请到门诊收费处退款！"),
+                                    Outcome::Icon::Information);
     return Outcome::done();
 }
 
@@ -184,6 +191,10 @@ Outcome RefundRegistration(const QString& number, double* refunded) {
              {kStateCancelled, kCancelledText, kRefunded, CurrentOperatorName, os::Clock::nowText(), number});
         Exec(QStringLiteral("update jxc_hzzl set hz_zje = max(coalesce(hz_zje, 0) - ?, 0) where hz_sn = ?"),
              {amount, v.patient});
+        // A fee the cash desk took from the prepaid balance goes back there.
+        if (v.feeAccount == AccountName(kBalanceAccount))
+            Exec(QStringLiteral("update jxc_hzzl set hz_zhje = coalesce(hz_zhje, 0) + ? where hz_sn = ?"),
+                 {amount, v.patient});
         Exec(QStringLiteral("delete from jxc_yyfy where gl_djh = ?"), {number});
         Exec(QStringLiteral("delete from jxc_mzsf where gl_djh = ?"), {number});
     });

@@ -120,11 +120,7 @@ Checks CheckWalkInSave(const QString& number) {
 Outcome SaveWalkIn(const WalkInSale& sale, QString* savedNumber) {
     QString number;
     const Outcome o = RunAtomically([&] {
-        const QString account = sale.accountCode == kBalanceAccount
-                                    ? QString()
-                                    : ScalarText(QStringLiteral("select yh_name from jxc_yhzh where yh_sn = ? order by id "
-                                                                "limit 1"),
-                                                 {sale.accountCode});
+        const QString account = AccountName(sale.accountCode, false);
         if (account.isEmpty()) refuseWalkIn(QStringLiteral("请选择支付方式！"));
         const QString today = os::Clock::todayText();
         number = SettleDocNo(kWalkIn, sale.number, today);

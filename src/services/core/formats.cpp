@@ -157,6 +157,17 @@ QString GetWeekdayName() {
     return QString::fromUtf16(names[os::Clock::today().dayOfWeek() - 1]);
 }
 
+int AgeInYears(const QString& birthday) {
+    const QDate born = QDate::fromString(birthday.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate today = os::Clock::today();
+    if (!born.isValid() || born > today) return 0;
+    int years = today.year() - born.year();
+    // The birthday of this year not reached yet (compared by month and day,
+    // so 29 February counts as passed only from 1 March).
+    if (today.month() < born.month() || (today.month() == born.month() && today.day() < born.day())) --years;
+    return years;
+}
+
 void ClearPrintScratch() {
     svc::exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRows(), OwnParams());
     svc::exec(QStringLiteral("delete from jxc_tempspxf2 where ") + OwnRows(), OwnParams());

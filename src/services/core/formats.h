@@ -1,7 +1,8 @@
 // Display formats of prices, amounts and quantities, driven by the loaded
 // decimals and currency symbol (forms/applyformats.h puts them on editors
 // and grid columns); the audit hooks; amounts in Chinese capital
-// numerals; the weekday name; the clearing of the print scratch rows.
+// numerals; the weekday name; a person's age; the clearing of the print
+// scratch rows.
 #pragma once
 
 #include "services/core/context.h"
@@ -47,5 +48,10 @@ QString ChineseDigit(const QString& ch);
 QString ChineseMoneyUnit(int position);
 // Today's weekday, "星期日 " .. "星期六 " (with a trailing blank).
 QString GetWeekdayName();
+// The age of someone born on `birthday` ("yyyy-MM-dd", a time after it is
+// ignored) today, in whole years counted to the day: a year more on each
+// birthday (one born on 29 February on 1 March of other years); 0 for a
+// date that does not read or lies ahead.
+int AgeInYears(const QString& birthday);
 // Deletes the current operator's rows of jxc_tempspxf and jxc_tempspxf2.
 void ClearPrintScratch();

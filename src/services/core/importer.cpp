@@ -444,7 +444,8 @@ RunResult RunImport(const Run& run, const Progress& progress) {
 
 // ------------------------------------------------------- fixed columns
 
-QString ArrangeByLayout(const Layout& layout, Sheet* sheet) {
+QString ArrangeByLayout(const Layout& layout, Sheet* sheet, QStringList* leftOut) {
+    if (leftOut) leftOut->clear();
     if (sheet->rowCount() == 0) return {};
     QVector<int> columns;
     QStringList missing;
@@ -452,10 +453,23 @@ QString ArrangeByLayout(const Layout& layout, Sheet* sheet) {
         int at = sheet->titleColumn(layout.titles[i]);
         for (const QString& other : layout.otherTitles.value(i))
             if (at < 0) at = sheet->titleColumn(other);
-        if (at < 0 && i < layout.required) missing << layout.titles[i];
+        if (at < 0 && i < layout.required && !layout.mayLack.contains(i)) missing << layout.titles[i];
         columns << at;
     }
     if (missing.isEmpty()) {
+        for (int c = 0; leftOut && c < sheet->columnCount(); ++c) {
+            if (columns.contains(c)) continue;
+            if (!sheet->titles[c].isEmpty()) {
+                *leftOut << sheet->titles[c];
+                continue;
+            }
+            for (int r = 0; r < sheet->rowCount(); ++r)
+                if (sheet->kind(r, c) != Sheet::Kind::Empty) {
+                    *leftOut << QStringLiteral("无标题的") + sheet->cellName(r, c).remove(QRegularExpression(QStringLiteral("\\d"))) +
+                                    QStringLiteral("列");
+                    break;
+                }
+        }
         sheet->arrange(columns, layout.titles);
         return {};
     }
@@ -466,6 +480,11 @@ QString ArrangeByLayout(const Layout& layout, Sheet* sheet) {
                           "请按软件提供的Excel模板整理数据后再导入！")
         .arg(missing.join(QStringLiteral("、")), layout.titles.join(QStringLiteral("、")),
              found.join(QStringLiteral("、")));
+}
+
+QString LeftOutQuestion(const QStringList& paragraphs) {
+    if (paragraphs.isEmpty()) return {};
+    return paragraphs.join(QStringLiteral("\r\n\r\n")) + QStringLiteral("\r\n\r\n确定要继续导入吗？");
 }
 
 StageResult StageRows(const Staging& staging, const Sheet& sheet,

@@ -217,14 +217,24 @@ struct Layout {
     // Other titles a column is found by ("生产批号" for "批号", as a
     // window's grid names it), by position; may be shorter.
     QVector<QStringList> otherTitles = {};
+    // Positions among the first `required` that a sheet may lack (columns
+    // the import does not read, which a window's export may not show).
+    QVector<int> mayLack = {};
 };
 // Finds the layout's columns in the sheet by their titles and arranges the
 // sheet in the layout's order, so a workbook whose titles are the
 // template's reads the same wherever its columns stand (a window's export
 // with more columns too). A sheet with rows that lacks one of the first
 // `required` titles is refused with the template's titles and the
-// workbook's, and nothing is arranged; "" when arranged.
-QString ArrangeByLayout(const Layout& layout, Sheet* sheet);
+// workbook's, and nothing is arranged; "" when arranged. `leftOut` gets
+// the titles of the sheet's columns the layout has no place for (a column
+// without a title that holds data by its letter), which are dropped.
+QString ArrangeByLayout(const Layout& layout, Sheet* sheet, QStringList* leftOut = nullptr);
+
+// The question put before an import that leaves out part of a workbook:
+// the paragraphs naming what is left out, then whether to go on; "" when
+// there is none.
+QString LeftOutQuestion(const QStringList& paragraphs);
 
 // Where the rows of a fixed-column import wait with their verdicts.
 struct Staging {

@@ -31,7 +31,11 @@ const imports::Layout& TransferImportLayout() {
     static const imports::Layout layout{QStringLiteral("库存调拨单模板.xlsx"),
                                         {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
                                          QStringLiteral("规格型号"), QStringLiteral("备注"), QStringLiteral("数量")},
-                                        6};
+                                        6,
+                                        // The transfer window's lines name the pack size so.
+                                        {{}, {}, {}, {QStringLiteral("商品规格")}},
+                                        // The remark is not read.
+                                        {4}};
     return layout;
 }
 
@@ -63,7 +67,10 @@ const imports::Layout& SaleImportLayout() {
                                     QStringLiteral("折扣"), QStringLiteral("数量")},
                                    8,
                                    {{}, {}, {}, {QStringLiteral("商品规格"), QStringLiteral("产品规格")}, {}, {},
-                                    {QStringLiteral("打折率")}, {}}};
+                                    {QStringLiteral("打折率")}, {}},
+                                   // Unit, pack size, maker and discount are not read (the window's
+                                   // lines show no discount while discounts are off).
+                                   {2, 3, 4, 6}};
     return l;
 }
 

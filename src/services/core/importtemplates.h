@@ -28,7 +28,7 @@ namespace stock {
 // Columns by position: counted quantity, goods code.
 const imports::Layout& StocktakeImportLayout();
 // Columns by position: goods code, goods name, unit, pack size, (not
-// used), quantity.
+// used, may be lacking), quantity.
 const imports::Layout& TransferImportLayout();
 }  // namespace stock
 // Order lines by position: goods code, goods name (only compared), unit
@@ -39,8 +39,9 @@ const imports::Layout& OrderImportLayout();
 // production date, expiry date; template "采购进货单模板.xlsx".
 const imports::Layout& ReceiptImportLayout();
 // Sales lines by position: goods code, goods name (only compared), unit,
-// pack size and maker (not read), unit price, discount (not used),
-// quantity; template "商品销售单模板.xlsx".
+// pack size and maker (not read), unit price, discount (not used; a row
+// with one other than 1 is told), quantity; template "商品销售单模板.xlsx".
+// A sheet may lack the columns not read.
 const imports::Layout& SaleImportLayout();
 
 namespace clinic {

@@ -4,7 +4,6 @@
 #include "services/core/formats.h"
 #include "services/posting/posting.h"
 #include "data/dbo.h"
-#include "platform/os/clock.h"
 #include "platform/os/paths.h"
 
 #include <QHash>
@@ -338,14 +337,6 @@ void lending(report::Report& rep, const QString& docNo) {
 
 // ------------------------------------------------------------------- clinic
 
-QString ageText(const QString& birthday) {
-    QString t = birthday.trimmed();
-    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) return QStringLiteral("0");
-    const qint64 ms = std::llabs(QDateTime(d, QTime(0, 0)).msecsTo(os::Clock::now()));
-    return QString::number(ms / 31557600000LL);
-}
-
 void clinicVariables(report::Report& rep, const QString& docNo, const QString& kind) {
     rep.clearVariables();
     SetCompanyPrintVariables(rep);
@@ -377,7 +368,7 @@ void clinicVariables(report::Report& rep, const QString& docNo, const QString& k
     rep.setVariable("hzSg", printCol(h, "hz_sg"));
     rep.setVariable("hzTz", printCol(h, "hz_tz"));
     rep.setVariable("hzJg", printCol(h, "hz_jg"));
-    rep.setVariable("hzAge", ageText(printCol(h, "hz_birthday")));
+    rep.setVariable("hzAge", QString::number(AgeInYears(printCol(h, "hz_birthday"))));
     if (kind != QLatin1String("mzcf")) rep.setVariable("aname", printCol(h, "a_name"));
     rep.setVariable("xh", printCol(h, "gh_xh"));
     if (charge) rep.setVariable("blxh", printCol(h, "gh_blxh"));

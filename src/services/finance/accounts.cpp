@@ -4,6 +4,7 @@
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
+#include "services/finance/finance_internal.h"
 #include "services/posting/posting.h"
 #include "services/posting/posting_sql.h"
 
@@ -158,6 +159,7 @@ Outcome AddAccount(const AccountEntry& e, QString* codeOut) {
     const QString name = SanitizeName(e.name.trimmed());
     const QString type = SanitizeName(e.type.trimmed());
     const QString note = SanitizeName(e.note.trimmed());
+    if (const QString range = MoneyRangeRefusal({e.amount}); !range.isEmpty()) return accountRefusal(range);
     if (e.name.trimmed().isEmpty()) return accountRefusal(QStringLiteral("账户名称必须填写！"));
     if (e.type.trimmed().isEmpty()) return accountRefusal(QStringLiteral("账户类型必须填写！"));
     QString code;
@@ -177,6 +179,7 @@ Outcome ModifyAccount(qint64 id, const AccountEntry& e, bool withAmount) {
     const QString name = SanitizeName(e.name.trimmed());
     const QString type = SanitizeName(e.type.trimmed());
     const QString note = SanitizeName(e.note.trimmed());
+    if (const QString range = MoneyRangeRefusal({e.amount}); !range.isEmpty()) return accountRefusal(range);
     if (e.name.trimmed().isEmpty()) return accountRefusal(QStringLiteral("账户名称必须填写！"));
     if (e.type.trimmed().isEmpty()) return accountRefusal(QStringLiteral("账户类型必须填写！"));
     return RunAtomically([&] {
@@ -217,6 +220,7 @@ Checks OpeningAmountChecks(qint64 id) {
 }
 
 Outcome SetOpeningAmount(qint64 id, double amount) {
+    if (const QString range = MoneyRangeRefusal({amount}); !range.isEmpty()) return accountRefusal(range);
     return RunAtomically([&] {
         AccountRow a;
         if (!readAccount(id, &a)) throw Refused(Outcome::changed(kGoneText));

@@ -3,6 +3,7 @@
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
+#include "services/core/moneyrange.h"
 #include "services/core/sqlconditions.h"
 #include "services/finance/auditatsave.h"
 #include "services/posting/posting.h"
@@ -125,6 +126,22 @@ QString changedText(const QString& no) {
     return QStringLiteral("单据：") + no + QStringLiteral("，已被其他操作员审核或删除，本次操作未执行！");
 }
 
+// A receipt or payment takes a date other than the one it keeps (a new one:
+// today) only with the right to change their dates (wlzk 11).
+void checkMoneyDate(const QString& date, const QString& kept) {
+    if (date.left(10) != kept.left(10) && !HasPermission(QStringLiteral("wlzk"), 11))
+        arapRefuse(QStringLiteral("您没有修改收付款日期的权限！"));
+}
+
+// Moves the received-back amount of the document a receipt or payment
+// settled (its gl_djh2) by `by`: a changed receipt moves it by the change.
+void moveSettledDocument(const QString& settled, double by) {
+    const SettledTable* st = settledTableOf(settled);
+    if (!st || isZero(by)) return;
+    Exec(QStringLiteral("update %1 set %2=coalesce(%2,0)+? where %3=?").arg(A(st->table), A(st->back), A(st->key)),
+         {by, settled});
+}
+
 }  // namespace
 
 const ArApSideInfo& SideInfo(ArApSide side) {
@@ -148,6 +165,8 @@ ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocIn
     const bool money = kind == ArApDocKind::Money;
     const QString prefix = ArApPrefix(side, kind);
     ArApSaveResult r;
+    r.outcome = money::CheckAmounts({in.amount, in.roundOff});
+    if (!r.outcome.ok()) return r;
     const AuditAtSave atSave = DecideAuditAtSave(QStringLiteral("wlzk"), auditRightOf(side, kind), A(t.what));
     const double amount = RoundToDecimals(in.amount, 2), roundOff = RoundToDecimals(in.roundOff, 2);
     const QString note = in.note.trimmed().left(200);
@@ -160,6 +179,7 @@ ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocIn
         const QString log = QStringLiteral("，金额：") + NumText(amount);
         if (in.id == 0) {
             const QString date = in.date.left(10);
+            if (money) checkMoneyDate(date, Today());
             r.number = NextDocNoForDate(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), prefix, date);
             Exec(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh, k_rq, k_fkfs, k_yfje, k_sfje, k_qcje, k_yhje, k_ljje, "
                                 "k_mlje, k_flag, k_type, k_djlx, k_djtxt, gl_djh2, k_note, k_check, k_checker, k_chkrq, "
@@ -177,7 +197,15 @@ ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocIn
             return;
         }
         r.id = in.id;
-        r.number = ScalarText(QStringLiteral("select gl_djh from jxc_ysyfk_dj where id=?"), {in.id});
+        // The pending document as it stands, read inside the transaction.
+        const Rows was = Sel(QStringLiteral("select gl_djh, k_rq, coalesce(k_sfje,0)+coalesce(k_mlje,0) settles, gl_djh2 "
+                                            "from jxc_ysyfk_dj where id=? and k_djlx=? "
+                                            "and coalesce(k_check,0)=0"),
+                             {in.id, prefix});
+        r.number = was.empty() ? ScalarText(QStringLiteral("select gl_djh from jxc_ysyfk_dj where id=?"), {in.id})
+                               : was.s(0, "gl_djh");
+        if (was.empty()) throw Refused(Outcome::changed(changedText(r.number)));
+        if (money) checkMoneyDate(in.date, was.s(0, "k_rq"));
         const int n =
             money ? Exec(QStringLiteral("update jxc_ysyfk_dj set a_name=?, k_fkfs=?, u_sn=?, k_sfje=?, k_note=?, k_rq=?, "
                                         "k_mlje=? where id=? and k_djlx=? and coalesce(k_check,0)=0"),
@@ -187,6 +215,10 @@ ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocIn
                                         "where id=? and k_djlx=? and coalesce(k_check,0)=0"),
                          {CurrentOperatorName, in.handler, amount, note, in.date.left(10), in.id, prefix});
         if (n != 1) throw Refused(Outcome::changed(changedText(r.number)));
+        // A receipt tied to a document: the document's received-back amount
+        // follows the change of what the receipt settles, the amount and
+        // what it rounds off (both leave the partner's balance).
+        if (money) moveSettledDocument(was.s(0, "gl_djh2"), amount + roundOff - was.d(0, "settles"));
         WriteLog(A(t.modiLog) + name + log);
     });
     if (r.outcome.ok() && in.id == 0) r.notice = atSave.notice;
@@ -195,7 +227,9 @@ ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocIn
 
 Outcome DeleteArApDocument(qint64 id) {
     return RunAtomically([&] {
-        const Rows d = Sel(QStringLiteral("select gl_djh, k_check, k_djlx, k_sfje, gl_djh2 from jxc_ysyfk_dj where id=?"), {id});
+        const Rows d = Sel(QStringLiteral("select gl_djh, k_check, k_djlx, coalesce(k_sfje,0)+coalesce(k_mlje,0) settles, "
+                                          "gl_djh2 from jxc_ysyfk_dj where id=?"),
+                           {id});
         if (d.empty()) throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员删除！")));
         if (d.i(0, "k_check") != 0) arapRefuse(QStringLiteral("该单据已审核，不能删除！"));
         if (Exec(QStringLiteral("delete from jxc_ysyfk_dj where id=? and coalesce(k_check,0)=0"), {id}) != 1)
@@ -209,7 +243,7 @@ Outcome DeleteArApDocument(qint64 id) {
         Exec(QStringLiteral("update %1 set %2 = case when coalesce(%2,0)>=0 then max(0, coalesce(%2,0)-?) "
                             "else min(0, coalesce(%2,0)-?) end where %3=?")
                  .arg(A(st->table), A(st->back), A(st->key)),
-             {d.d(0, "k_sfje"), d.d(0, "k_sfje"), settled});
+             {d.d(0, "settles"), d.d(0, "settles"), settled});
     });
 }
 
@@ -286,6 +320,8 @@ SettleDocumentInfo ReadSettleDocument(ArApSide side, const QString& docNo) {
 
 SettleResult SettleDocument(ArApSide side, const SettleInput& in) {
     SettleResult r;
+    r.outcome = money::CheckAmounts({in.amount, in.owedSeen.value_or(0)});
+    if (!r.outcome.ok()) return r;
     const ArApSideInfo& s = SideInfo(side);
     const bool rec = isReceivable(side);
     const QString prefix = ArApPrefix(side, ArApDocKind::Money);
@@ -298,15 +334,25 @@ SettleResult SettleDocument(ArApSide side, const SettleInput& in) {
         if (isZero(amount)) arapRefuse(rec ? QStringLiteral("收款不能为0！") : QStringLiteral("付款不能为0！"));
         checkHandler(in.handler);
         if (!in.clearOnly) checkAccount(side, in.account);
-        if (date != Today() && !HasPermission(QStringLiteral("wlzk"), 11))
-            arapRefuse(QStringLiteral("您没有修改收付款日期的权限！"));
+        checkMoneyDate(date, Today());
         if (!sideSettles(side, in.docNo)) arapRefuse(QStringLiteral("单据：") + in.docNo + QStringLiteral("，不能在此结算！"));
         const SettledTable* st = settledTableOf(in.docNo);
-        const Rows doc = Sel(QStringLiteral("select id, %1 party from %2 where %3=? order by id limit 1")
-                                 .arg(A(st->partyKey), A(st->table), A(st->key)),
+        const Rows doc = Sel(QStringLiteral("select id, %1 party, coalesce(%2,0)-coalesce(%3,0)-coalesce(%4,0) owed "
+                                            "from %5 where %6=? order by id limit 1")
+                                 .arg(A(st->partyKey), A(st->due), A(st->paid), A(st->back), A(st->table), A(st->key)),
                              {in.docNo});
         if (doc.empty())
             throw Refused(Outcome::changed(QStringLiteral("单据：") + in.docNo + QStringLiteral("，已不存在，本次操作未执行！")));
+        // What is still owed, read again here: another operator may have
+        // settled the document since the dialog showed its figure.
+        const double owed = doc.d(0, "owed");
+        if (in.owedSeen && std::abs(owed - *in.owedSeen) >= 0.000001) {
+            r.owedChanged = true;
+            throw Refused(Outcome::changed(QStringLiteral("单据：") + in.docNo +
+                                           (rec ? QStringLiteral("，未收金额已变为：") : QStringLiteral("，未付金额已变为：")) +
+                                           NumText(RoundToDecimals(owed, AmountDec())) +
+                                           QStringLiteral("，本次操作未执行！")));
+        }
         const QString party = doc.s(0, "party");
         QString line;
         if (!in.clearOnly) {
@@ -332,8 +378,7 @@ SettleResult SettleDocument(ArApSide side, const SettleInput& in) {
         } else {
             line = QStringLiteral("  单据清款:") + NumText(amount) + QStringLiteral("，清款日期：") + date + QStringLiteral(" ") + note;
         }
-        // Raised by the amount and the line appended in the statement itself:
-        // two operators settling at once both count.
+        // Raised by the amount and the line appended in the statement itself.
         Exec(QStringLiteral("update %1 set %2=coalesce(%2,0)+?, %3=substr(coalesce(%3,'')||?, 1, 200) where id=?")
                  .arg(A(st->table), A(st->back), A(st->note)),
              {amount, line, doc.v(0, "id")});
@@ -518,8 +563,11 @@ ArApStatement LedgerSummary(ArApSide side, const LedgerCriteria& c) {
     QString rows = QStringLiteral("select p.%1 k_ghskh, p.%2, %3 qcje, sum(coalesce(l.k_yfje,0)) yfje, "
                                   "sum(coalesce(l.k_sfje,0)) sfje from %4 p cross join jxc_ysyfk l on l.k_ghskh=p.%1 where ")
                        .arg(pk, pn, qc, A(s.partyTable));
-    rows += partyFilter(st.params) + QStringLiteral(" and ") + periodRows(QStringLiteral("l"), st.params) +
-            QStringLiteral(" group by p.%1, p.id").arg(pk);
+    // Each piece binds its values as it is appended: the text and the values
+    // keep one order.
+    rows += partyFilter(st.params);
+    rows += QStringLiteral(" and ") + periodRows(QStringLiteral("l"), st.params);
+    rows += QStringLiteral(" group by p.%1, p.id").arg(pk);
     if (c.allParties && allHandlers) {
         // Partners without movement in the period but with a balance before it.
         rows += QStringLiteral(" union all select p.%1, p.%2, l.k_ljje, 0, 0 from %3 p join jxc_ysyfk l on l.id=(select x.id "
@@ -527,9 +575,9 @@ ArApStatement LedgerSummary(ArApSide side, const LedgerCriteria& c) {
                                "x.id desc limit 1) where ")
                     .arg(pk, pn, A(s.partyTable));
         st.params << type << c.from;
-        rows += partyFilter(st.params) + QStringLiteral(" and not exists (select 1 from jxc_ysyfk m where m.k_ghskh=p.%1 and ")
-                                             .arg(pk) +
-                periodRows(QStringLiteral("m"), st.params) + QStringLiteral(")");
+        rows += partyFilter(st.params);
+        rows += QStringLiteral(" and not exists (select 1 from jxc_ysyfk m where m.k_ghskh=p.%1 and ").arg(pk);
+        rows += periodRows(QStringLiteral("m"), st.params) + QStringLiteral(")");
     }
     st.sql = QStringLiteral("select k_ghskh, %1, qcje, yfje, sfje, coalesce(yfje,0)+coalesce(qcje,0)-coalesce(sfje,0) wfje "
                             "from (")

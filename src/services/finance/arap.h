@@ -16,6 +16,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 namespace finance {
 
 enum class ArApSide { Receivable, Payable };
@@ -60,13 +62,18 @@ struct ArApSaveResult {
 };
 
 // Adds (id 0) or changes an unaudited document of the kind. Refused, with
-// nothing written, in this order: amount 0 ("应收款不能为0！", "收款不能为0！"
-// ...), no handler ("经办人不能为空！"), no partner or one not in the register
-// ("请选择客户！" / "请选择供货商！"), for receipts and payments no account or
-// one not in jxc_yhzh. A new document takes the next number of its prefix
-// for its date over the ledger and jxc_ysyfk_dj inside the transaction; with
-// cs_shdj on it is audited as saved when the operator holds the audit right
-// (else `notice`). A change keeps the number and never audits; an audited or
+// nothing written, in this order: an amount or rounding-off out of the money
+// range (services/core/moneyrange.h), amount 0 ("应收款不能为0！",
+// "收款不能为0！" ...), no handler ("经办人不能为空！"), no partner or one not
+// in the register ("请选择客户！" / "请选择供货商！"), for receipts and
+// payments no account or one not in jxc_yhzh, and a date other than today
+// (a change: other than the one it has) without wlzk 11
+// ("您没有修改收付款日期的权限！"). A new document takes the next number of its
+// prefix for its date over the ledger and jxc_ysyfk_dj inside the
+// transaction; with cs_shdj on it is audited as saved when the operator holds
+// the audit right (else `notice`). A change keeps the number and never
+// audits; a receipt or payment that settled a document (gl_djh2) moves the
+// document's received-back amount by the change of its amount. An audited or
 // deleted document answers Changed.
 ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocInput& in);
 
@@ -117,20 +124,28 @@ struct SettleInput {
     QString date;      // "yyyy-MM-dd"; another day than today needs wlzk 11
     QString note;
     bool clearOnly = false;  // only clear the document's debt
+    // What the dialog showed as still owed (ReadSettleDocument's proposed());
+    // a settle that finds another figure inside its transaction saves nothing.
+    std::optional<double> owedSeen;
 };
 struct SettleResult {
     Outcome outcome;
     QString receiptNo;  // "" when only cleared
     bool audited = false;
     QString notice;
+    bool owedChanged = false;  // refused: the figure seen is no longer what is owed
 };
 // In one write transaction: unless only clearing, a receipt (payment) of
 // kind "单据收款" ("单据付款") tied to the document by gl_djh2, audited at once
 // under cs_shdj with the audit right; then the document's received-back
 // amount raised by the amount in SQL and its note line appended, the note
-// cut to 200 characters. Refused, with nothing written: amount 0, no handler,
-// no account (unless clearing), a date other than today without wlzk 11, a
-// document no longer there.
+// cut to 200 characters. Refused, with nothing written: an amount out of the
+// money range, amount 0, no handler, no account (unless clearing), a date
+// other than today without wlzk 11, a document no longer there, and (Changed,
+// `owedChanged`) an owed figure that is no longer `owedSeen`
+// ("单据：XS…，未收金额已变为：30，本次操作未执行！", "未付金额" for purchases).
+// An amount larger than what is owed is taken: the excess lowers the
+// partner's balance.
 SettleResult SettleDocument(ArApSide side, const SettleInput& in);
 
 // Why the ledger's current row may not be settled; "" when it may. The

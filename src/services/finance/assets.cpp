@@ -35,6 +35,7 @@ AssetMovement movementOf(const Rows& r) {
 
 Outcome SaveAssetMovement(qint64 id, const AssetMovement& m, qint64* savedId) {
     const QString number = m.number.trimmed();
+    if (const QString range = MoneyRangeRefusal({m.amount}); !range.isEmpty()) return FinanceRefusal(range);
     if (std::llround(m.amount * 1e6) == 0) return FinanceRefusal(QStringLiteral("金额不能为0！"));
     if (number.isEmpty()) return FinanceRefusal(QStringLiteral("资产编号不能为空！"));
     if (number.size() > kAssetNumberLength) return FinanceRefusal(QStringLiteral("资产编号不能超过16个字符！"));

@@ -35,6 +35,7 @@ double storedAmount(ExpenseKind k, double entered) { return k == ExpenseKind::Ex
 bool movesMoney(const QString& account) { return !account.trimmed().isEmpty() && account != kNoAccount; }
 
 QString entryRefusal(ExpenseKind kind, const ExpenseEntry& e) {
+    if (const QString range = MoneyRangeRefusal({e.amount}); !range.isEmpty()) return range;
     if (std::llround(e.amount * 1e6) == 0) return QStringLiteral("金额必须填写！");
     if (e.type.trimmed().isEmpty())
         return kind == ExpenseKind::Expense ? QStringLiteral("请选择费用类型！") : QStringLiteral("请选择收入类型！");

@@ -74,6 +74,7 @@ QString idsJson(const QVector<qint64>& ids) {
 bool isOwnNumber(const InvoiceSideInfo& s, const QString& no) { return no.startsWith(fs(s.prefix), Qt::CaseInsensitive); }
 
 QString ownRowRefusal(const OwnInvoice& e) {
+    if (const QString range = MoneyRangeRefusal({e.amount}); !range.isEmpty()) return range;
     if (std::llround(e.amount * 1e6) == 0) return QStringLiteral("开票金额不能为0！");
     if (e.handler.trimmed().isEmpty()) return QStringLiteral("经办人不能为空！");
     return {};
@@ -242,6 +243,7 @@ QString RegistrationRefusal(InvoiceSide side, const QString& listedNo) {
 
 Outcome RegisterInvoice(InvoiceSide side, qint64 id, const QString& listedNo, const InvoiceRegistration& r) {
     const InvoiceSideInfo& s = InvoiceSideOf(side);
+    if (const QString range = MoneyRangeRefusal({r.amount}); !range.isEmpty()) return FinanceRefusal(range);
     const QString refusal = RegistrationRefusal(side, listedNo);
     if (!refusal.isEmpty()) return FinanceRefusal(refusal);
     if (std::llround(r.amount * 1e6) < 0) return FinanceRefusal(QStringLiteral("开票金额不能为负数！"));

@@ -75,6 +75,7 @@ void requireAccount(const QString& name) {
 }
 
 QString voucherRefusal(const VoucherEntry& e) {
+    if (const QString range = MoneyRangeRefusal({e.amount}); !range.isEmpty()) return range;
     if (isZeroAmount(e.amount)) return QStringLiteral("金额必须填写！");
     if (e.handler.trimmed().isEmpty()) return QStringLiteral("请选择经办人！");
     if (e.account.trimmed().isEmpty()) return QStringLiteral("请选择账户！");
@@ -135,7 +136,9 @@ Outcome ModifyVoucher(qint64 rowId, VoucherKind kind, const VoucherEntry& e) {
 }
 
 VoucherSave AddTransfer(const TransferEntry& e) {
-    QString refusal;
+    QString refusal = MoneyRangeRefusal({e.amount});
+    if (!refusal.isEmpty())
+        return {FinanceRefusal(refusal)};
     if (e.from == e.to)
         refusal = QStringLiteral("出款、入款不能为同一个账户！");
     else if (std::llround(e.amount * 1e6) <= 0)

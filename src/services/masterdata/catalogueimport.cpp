@@ -15,7 +15,7 @@ QVector<QPair<QString, QString>> CatalogueFields(const QString& importTable) {
     return out;
 }
 
-Outcome WriteMapping(const QString& importTable, const Sheet& sheet) {
+Outcome WriteMapping(const QString& importTable, const Sheet& sheet, const QVector<OtherTitle>& otherTitles) {
     const auto fields = CatalogueFields(importTable);
     try {
         db::Transaction t(MainDb());
@@ -28,6 +28,8 @@ Outcome WriteMapping(const QString& importTable, const Sheet& sheet) {
                     field = f;
                     break;
                 }
+            for (const OtherTitle& o : otherTitles)
+                if (field.isEmpty() && !title.isEmpty() && o.title == title) field = o.field;
             if (title.isEmpty()) title = QStringLiteral("F%1").arg(c + 1);
             ExecSQL(QStringLiteral("insert into jxc_importchk (i_fieldid, i_excelfield, i_sele, i_image, a_name, a_inst) "
                                    "values (?, ?, ?, 0, ?, ?)"),
@@ -38,6 +40,36 @@ Outcome WriteMapping(const QString& importTable, const Sheet& sheet) {
         return Outcome::failed(imports::failureWords(e));
     }
     return Outcome::done();
+}
+
+QString LeftOutColumnsText(const QVector<QPair<QString, QString>>& leftOut) {
+    const db::ResultSet rs = MainDb()->select(
+        QStringLiteral("select i_excelfield, coalesce(i_fieldid,''), coalesce(i_sele,0) from jxc_importchk where a_name = ? "
+                       "and coalesce(a_inst,'') in ('',?) order by id"),
+        {CurrentOperatorName, ProgramKey()});
+    QStringList unplaced, twice, unread;
+    QHash<QString, QString> taken;  // field -> the title it is read from
+    for (const db::Row& r : rs.rows) {
+        const QString title = db::valueText(r.value(0));
+        const QString field = db::valueText(r.value(1)).trimmed().toLower();
+        if (field.isEmpty() || db::toNumber(db::valueText(r.value(2))) == 0) {
+            unplaced << title;
+        } else if (taken.contains(field)) {
+            twice << QStringLiteral("“") + title + QStringLiteral("”（与“") + taken.value(field) +
+                         QStringLiteral("”对应同一个数据库字段，只导入“") + taken.value(field) + QStringLiteral("”）");
+        } else {
+            taken.insert(field, title);
+            for (const auto& [f, why] : leftOut)
+                if (f.compare(field, Qt::CaseInsensitive) == 0)
+                    unread << QStringLiteral("“") + title + QStringLiteral("”（") + why + QStringLiteral("）");
+        }
+    }
+    QStringList parts;
+    if (!unplaced.isEmpty())
+        parts << QStringLiteral("以下Excel字段没有对应的数据库字段，不会导入：\r\n") + unplaced.join(QStringLiteral("、"));
+    if (!twice.isEmpty() || !unread.isEmpty())
+        parts << QStringLiteral("以下Excel字段的内容不会导入：\r\n") + (twice + unread).join(QStringLiteral("\r\n"));
+    return LeftOutQuestion(parts);
 }
 
 void ClearImportRows() {

@@ -14,10 +14,25 @@ namespace imports {
 // The catalogue's fields of a table: (field, title) in catalogue order.
 QVector<QPair<QString, QString>> CatalogueFields(const QString& importTable);
 
+// A field under another title than the catalogue's: the title a window's
+// list (and so its export) gives the field.
+struct OtherTitle {
+    QString field;
+    QString title;
+};
+
 // Replaces the operator's mapping with one row per column of the sheet, in
-// its order: the column's title, the catalogue field of that title (ticked)
-// or none (unticked).
-Outcome WriteMapping(const QString& importTable, const Sheet& sheet);
+// its order: the column's title, the catalogue field of that title, or of
+// one of `otherTitles` (ticked), or none (unticked).
+Outcome WriteMapping(const QString& importTable, const Sheet& sheet, const QVector<OtherTitle>& otherTitles = {});
+
+// What a run leaves out of the workbook, told before anything is imported:
+// the columns of the operator's mapping that are not ticked or name no
+// field, those naming a field an earlier column already gives, and those
+// naming a field of `leftOut` (a field the run's options do not read, with
+// why: the card number under automatic numbers). "" when every column is
+// read; else the question whether to import without them.
+QString LeftOutColumnsText(const QVector<QPair<QString, QString>>& leftOut = {});
 // Deletes the operator's mapping and row list.
 void ClearImportRows();
 

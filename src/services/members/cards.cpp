@@ -128,6 +128,15 @@ double Tenders::change() const {
            100.0;
 }
 
+TenderMoney TenderMoneyOf(const Tenders& pay) {
+    TenderMoney m;
+    m.cash = double(cardsCents(pay.cash) - cardsCents(pay.change())) / 100.0;
+    m.card = pay.card;
+    m.wechat = pay.wechat;
+    m.alipay = pay.alipay;
+    return m;
+}
+
 bool Tenders::covers() const {
     return cardsCents(cash) + cardsCents(card) + cardsCents(wechat) + cardsCents(alipay) >= cardsCents(due);
 }
@@ -182,11 +191,10 @@ QString BookOpeningDeposit(const QString& memberCode, const QString& memberName,
           pay.change(), CurrentOperatorName, note, c.giftDate, c.mode, c.instalment, c.gift,
           QStringLiteral("储值卡续费")});
     Exec(QStringLiteral("update jxc_hyxx set hy_zhje=? where hy_sn=?"), {c.balance, memberCode});
-    Exec(QStringLiteral("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, u_name, ghs_name, ghs_sn, ck_name, "
-                        "a_name, xj_note, xj_kmmc, xj_chk, xj_ljje) values (?,?,?,?,'',?,?,'',?,'',?,'1',0)"),
-         {today, no, QStringLiteral("会员开户时充值"), pay.due, memberName, memberCode, CurrentOperatorName,
-          kCashAccount});
-    RecalcAccountBalances(kCashAccount, today);
+    for (const QString& a : InsertTenderCashRows(today, no, QStringLiteral("会员开户时充值"), TenderMoneyOf(pay),
+                                                 QStringLiteral(""), memberName, memberCode, QStringLiteral(""),
+                                                 kCashAccount, QStringLiteral("")))
+        RecalcAccountBalances(a, today);
     if (creditOut) *creditOut = c;
     return no;
 }

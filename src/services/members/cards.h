@@ -15,6 +15,8 @@
 #include <QDate>
 #include <QString>
 
+struct TenderMoney;  // services/posting/posting.h
+
 namespace members {
 
 // The walk-in member every sale without a card is booked to.
@@ -86,6 +88,9 @@ struct Tenders {
     bool covers() const;
 };
 inline const QString kTendersShort = QStringLiteral("付款金额不足，不能保存！");
+// The payment as the cash book takes it: the cash kept is the cash tendered
+// less the change.
+TenderMoney TenderMoneyOf(const Tenders& pay);
 
 // -------------------------------------------------------- crediting rule
 // What money paid in for stored value credits to a card under a scheme:

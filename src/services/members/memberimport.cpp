@@ -46,6 +46,13 @@ QDate memberCellDate(const MappedSheet& sheet, int row, const QString& field) {
 
 }  // namespace
 
+const QVector<OtherTitle>& MemberRegisterTitles() {
+    static const QVector<OtherTitle> titles = {{QStringLiteral("hy_bh"), QStringLiteral("会员编号")},
+                                               {QStringLiteral("hy_sr"), QStringLiteral("会员生日")},
+                                               {QStringLiteral("hy_dwzy"), QStringLiteral("单位职务")}};
+    return titles;
+}
+
 Outcome CheckMemberMapping(bool autoNumber) {
     const Rows dup = Sel(QStringLiteral("select i_fieldid from jxc_importchk where a_name=? and coalesce(a_inst,'') in "
                                         "('',?) and coalesce(i_sele,0)<>0 and coalesce(i_fieldid,'')<>'' "

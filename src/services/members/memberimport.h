@@ -17,6 +17,11 @@ struct MemberImportOptions {
     bool uniqueNames = false; // "会员名称不允许重复"
 };
 
+// The titles the member register's list gives fields that the catalogue
+// names otherwise ("会员编号" for the card number, "会员生日", "单位职务"),
+// so that the register's export maps as it stands.
+const QVector<OtherTitle>& MemberRegisterTitles();
+
 // Whether the operator's mapping may go on to the list: with manual numbers
 // a column must be mapped to the card number, and no member column may be
 // mapped from two workbook columns.

@@ -27,8 +27,10 @@ namespace {
 
 // One member's top-up inside the caller's transaction; the cash account's
 // balances are the caller's.
+// One member's top-up; the accounts its journal rows went to are added to
+// `accounts` for the caller's walk.
 TopUpResult topupOne(const Rows& m, double amount, const double* actualCredit, const Tenders& pay,
-                     const QString& note) {
+                     const QString& note, QStringList& accounts) {
     TopUpResult r;
     r.memberCode = m.s(0, "hy_sn");
     Credit c = CreditFor(m.s(0, "hh_sn"), amount);
@@ -42,10 +44,12 @@ TopUpResult topupOne(const Rows& m, double amount, const double* actualCredit, c
          {r.movement, r.memberCode, os::Clock::nowText(), amount, c.giftNow, pay.cash, pay.card, pay.wechat, pay.alipay,
           pay.change(), CurrentOperatorName, rowNote, QStringLiteral("储值卡续费"), c.giftDate, c.mode, c.instalment,
           c.gift});
-    Exec(QStringLiteral("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, u_name, ghs_name, ghs_sn, ck_name, "
-                        "a_name, xj_note, xj_kmmc, xj_chk, xj_ljje) values (?,?,?,?,'',?,?,'',?,?,?,'1',0)"),
-         {today, r.movement, QStringLiteral("储值卡续费"), amount, m.s(0, "hy_name"), r.memberCode, CurrentOperatorName,
-          note.trimmed(), kCashAccount});
+    // The money by tender: cash (less the change) in "现金", a card or a
+    // wallet in its own account.
+    for (const QString& a : InsertTenderCashRows(today, r.movement, QStringLiteral("储值卡续费"), TenderMoneyOf(pay),
+                                                 QStringLiteral(""), m.s(0, "hy_name"), r.memberCode, QStringLiteral(""),
+                                                 kCashAccount, note.trimmed()))
+        if (!accounts.contains(a)) accounts << a;
     const double credit = c.mode == 0 ? c.balance : amount;
     if (jf_jfgz == QLatin1String("0")) {
         const double perPoint = Num(jf_mfje);
@@ -84,8 +88,9 @@ Outcome TopUpMember(const QString& memberCode, double amount, const double* actu
         if (!pay.covers()) topupRefuse(kTendersShort);
         const Rows m = topupMember(memberCode);
         if (m.empty()) topupRefuse(QStringLiteral("该会员已被删除，不能续费！"));
-        res = topupOne(m, amount, actualCredit, pay, note);
-        RecalcAccountBalances(kCashAccount, Today());
+        QStringList accounts;
+        res = topupOne(m, amount, actualCredit, pay, note, accounts);
+        for (const QString& a : accounts) RecalcAccountBalances(a, Today());
     });
     if (o && out) *out = res;
     return o;
@@ -103,13 +108,14 @@ Outcome BatchTopUp(const QStringList& memberCodes, double amount, const QString&
         Tenders cash;
         cash.due = amount;
         cash.cash = amount;
+        QStringList accounts;
         for (const QString& code : memberCodes) {
             if (code == kWalkInMember) continue;
             const Rows m = topupMember(code);
             if (m.empty()) continue;
-            done << topupOne(m, amount, nullptr, cash, note);
+            done << topupOne(m, amount, nullptr, cash, note, accounts);
         }
-        if (!done.isEmpty()) RecalcAccountBalances(kCashAccount, Today());
+        for (const QString& a : accounts) RecalcAccountBalances(a, Today());
     });
     if (out) *out = o ? done : QVector<TopUpResult>{};
     return o;

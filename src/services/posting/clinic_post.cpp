@@ -25,48 +25,70 @@ void addPart(qint64 id, double qty, double total, double cost, const QString& yx
          {qty, total, total, yxq, ph, scrq, total, cost, id});
 }
 
-// Gives each sale line of the number a batch of the warehouse.
+// Gives each sale line of the number a batch of the warehouse. The batches'
+// stock moves only when the lines are posted, so what earlier lines of the
+// same goods take here is counted off as it goes: two lines never both take
+// the last units of one batch while another still holds stock.
 void assignBatches(const QString& no, const QString& wh) {
     const int pd = PriceDec();
     const Rows lines = Sel(QStringLiteral("select id, g_sn, coalesce(ls_sl,0) sl, coalesce(ls_zje,0) zje, "
                                           "coalesce(ls_cbj,0) cbj, t_yxq, t_ph, t_scrq from jxc_mzxssp "
                                           "where gl_djh=? order by id"),
                            {no});
+    struct Batch {
+        QVariant yxq, ph, scrq;
+        double left;
+    };
+    QHash<QString, QList<Batch>> held;  // by goods, in order of expiry
     for (int n = 0; n < lines.size(); ++n) {
         const qint64 id = lines.i(n, "id");
         const QString goods = lines.s(n, "g_sn");
         const double q = lines.d(n, "sl");
         if (q <= 0) continue;
-        const Rows whole = Sel(QStringLiteral("select t_yxq, t_ph, t_scrq from jxc_tkc where g_sn=? and ck_sn=? "
-                                              "and t_sl>=? order by t_sl desc, t_yxq, id limit 1"),
-                               {goods, wh, q});
-        if (!whole.empty()) {
+        if (!held.contains(goods)) {
+            const Rows rs = Sel(QStringLiteral("select t_yxq, t_ph, t_scrq, t_sl from jxc_tkc where g_sn=? and ck_sn=? "
+                                               "and t_sl>0 order by t_yxq, id"),
+                                {goods, wh});
+            QList<Batch> list;
+            for (int b = 0; b < rs.size(); ++b)
+                list.append({rs.v(b, "t_yxq"), rs.v(b, "t_ph"), rs.v(b, "t_scrq"), rs.d(b, "t_sl")});
+            held.insert(goods, list);
+        }
+        QList<Batch>& batches = held[goods];
+        // One batch that holds the whole quantity: the fullest, the earliest expiry first among equals.
+        int whole = -1;
+        for (int b = 0; b < batches.size(); ++b)
+            if (batches[b].left >= q && (whole < 0 || batches[b].left > batches[whole].left)) whole = b;
+        if (whole >= 0) {
             Exec(QStringLiteral("update jxc_mzxssp set t_yxq=?, t_ph=?, t_scrq=? where id=?"),
-                 {whole.v(0, "t_yxq"), whole.v(0, "t_ph"), whole.v(0, "t_scrq"), id});
+                 {batches[whole].yxq, batches[whole].ph, batches[whole].scrq, id});
+            batches[whole].left -= q;
             continue;
         }
-        const Rows batches = Sel(QStringLiteral("select t_yxq, t_ph, t_scrq, t_sl from jxc_tkc where g_sn=? and ck_sn=? "
-                                                "and t_sl>0 order by t_yxq, id"),
-                                 {goods, wh});
-        if (batches.empty()) continue;  // no stock anywhere: the line stays as entered
+        bool any = false;
+        for (const Batch& b : batches) any = any || b.left > 0;
+        if (!any) continue;  // no stock anywhere: the line stays as entered
         const double total = lines.d(n, "zje");
         const double cost = lines.d(n, "cbj");
         double rest = q;
         double placed = 0;
+        bool first = true;
         for (int b = 0; b < batches.size() && rest > 0; ++b) {
-            const double take = qMin(rest, batches.d(b, "t_sl"));
+            if (batches[b].left <= 0) continue;
+            const double take = qMin(rest, batches[b].left);
+            batches[b].left -= take;
             rest -= take;
             // The line's amount follows its quantity; the last part takes what is left.
             const double part = rest > 0 ? RoundToDecimals(total * take / q, pd) : total - placed;
             placed += part;
-            if (b == 0)
+            if (first)
                 Exec(QStringLiteral("update jxc_mzxssp set ls_sl=?, ls_zje=?, ls_je=?, ls_zcb=?, t_yxq=?, t_ph=?, "
                                     "t_scrq=? where id=?"),
-                     {take, part, part, cost * take, batches.v(b, "t_yxq"), batches.v(b, "t_ph"),
-                      batches.v(b, "t_scrq"), id});
+                     {take, part, part, cost * take, batches[b].yxq, batches[b].ph, batches[b].scrq, id});
             else
-                addPart(id, take, part, cost * take, batches.s(b, "t_yxq"), batches.s(b, "t_ph"),
-                        batches.s(b, "t_scrq"));
+                addPart(id, take, part, cost * take, batches[b].yxq.toString(), batches[b].ph.toString(),
+                        batches[b].scrq.toString());
+            first = false;
         }
         // What no batch covers is still sold: it stays on the line's own batch.
         if (rest > 0)

@@ -25,6 +25,7 @@
 
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -52,6 +53,24 @@ void RecalcInvoiceBalances(const QString& party, const QString& type, const QStr
 QString GetAccountBalance(const QString& account);
 // Rewrites xj_ljje of the account's checked rows from `fromDate` on.
 void RecalcAccountBalances(const QString& account, const QString& fromDate);
+
+// A payment by tender as the till and the member counter take it. `cash` is
+// what the drawer keeps: the cash tendered less the change (below 0 when the
+// drawer pays out). Stored value (booked in cash when it was topped up) and
+// the medical card (owed by the insurance fund until it pays) move no cash
+// or bank account and have no field here.
+struct TenderMoney {
+    double cash = 0, card = 0, wechat = 0, alipay = 0;
+};
+// One checked cash-journal row (provisional balance 0) per tender of
+// `money` that is not 0: the cash in `cashAccount`, the bank card, WeChat
+// and Alipay in the built-in accounts of those tenders, found by their codes
+// (100002 "POS刷银行卡", 100003 "微信支付", 100004 "支付宝支付": a renamed
+// account keeps them). Returns the accounts written, each to be walked from
+// `date` by the caller.
+QStringList InsertTenderCashRows(const QString& date, const QString& docNo, const QString& kind, const TenderMoney& money,
+                                 const QVariant& handlerName, const QVariant& partyName, const QVariant& partyCode,
+                                 const QVariant& warehouseName, const QString& cashAccount, const QVariant& note);
 
 // Audits and posts an SK receipt / FK payment of jxc_ysyfk_dj. Refused
 // without the audit right (wlzk 8 / wlzk 10).

@@ -6,6 +6,8 @@
 #include "services/posting/posting_sql.h"
 #include "services/core/sqlident.h"
 
+#include <cmath>
+
 namespace posting {
 
 namespace {
@@ -328,6 +330,38 @@ void InsertCashRow(const QString& date, const QString& docNo, const QString& kin
          {date, docNo, kind, amount, handlerName, partyName, partyCode, warehouseName, account, note,
           CurrentOperatorName});
 }
+
+}  // namespace posting
+
+QStringList InsertTenderCashRows(const QString& date, const QString& docNo, const QString& kind, const TenderMoney& money,
+                                 const QVariant& handlerName, const QVariant& partyName, const QVariant& partyCode,
+                                 const QVariant& warehouseName, const QString& cashAccount, const QVariant& note) {
+    using namespace posting;
+    struct Tender {
+        double amount;
+        const char* accountCode;  // "" for the cash account given
+        const char* seededName;   // the account's name when its row is missing
+    };
+    const Tender tenders[] = {{money.cash, "", ""},
+                              {money.card, "100002", "POS刷银行卡"},
+                              {money.wechat, "100003", "微信支付"},
+                              {money.alipay, "100004", "支付宝支付"}};
+    QStringList accounts;
+    for (const Tender& t : tenders) {
+        if (std::llround(t.amount * 1e6) == 0) continue;
+        QString account = cashAccount;
+        if (*t.accountCode) {
+            account = ScalarText(QStringLiteral("select yh_name from jxc_yhzh where yh_sn=? order by id limit 1"),
+                                 {QString::fromLatin1(t.accountCode)});
+            if (account.isEmpty()) account = QString::fromUtf8(t.seededName);
+        }
+        InsertCashRow(date, docNo, kind, t.amount, handlerName, partyName, partyCode, warehouseName, account, note);
+        if (!accounts.contains(account)) accounts << account;
+    }
+    return accounts;
+}
+
+namespace posting {
 
 void PostFreight(const QString& docNo, const QString& date, const QString& payer, double freight, double packing,
                  const QVariant& handlerCode, const QVariant& handlerName, const QVariant& partyCode,

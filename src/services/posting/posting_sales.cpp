@@ -15,6 +15,34 @@ namespace {
 // over a whole factor must not be cut to an integer (75 / 10 is 7.5).
 const QString kFactor = QStringLiteral("(case when coalesce(l.g_zhxs,0)=0 then 1.0 else l.g_zhxs*1.0 end)");
 
+// The cash-journal rows of a sale or customer return, each account walked
+// from the date. A ticket rung up at the till books its money by tender from
+// its payment row (a return's tenders are negative, its change comes back
+// into the drawer): the stored value it spent was booked when it was topped
+// up. Any other document books what was paid in its account.
+void postSalesCash(const QString& no, const QString& date, const QString& kind, double paid, bool tillTicket,
+                   bool refund, const Rows& h, const QString& account, const QVariant& note) {
+    QStringList accounts{account};
+    const Rows p = tillTicket ? Sel(QStringLiteral("select pos_xj, pos_yhk, pos_wxje, pos_zfbje, pos_zlje from jxc_posxsd "
+                                                   "where gl_djh=? and coalesce(pos_note,'')<>'gd' order by id limit 1"),
+                                    {no})
+                              : Rows{};
+    if (p.empty()) {
+        InsertCashRow(date, no, kind, paid, h.v(0, "uname"), h.v(0, "pname"), h.v(0, "kh_sn"), h.v(0, "ckname"), account,
+                      note);
+    } else {
+        TenderMoney m;
+        const double change = p.d(0, "pos_zlje");
+        m.cash = p.d(0, "pos_xj") + (refund ? change : -change);
+        m.card = p.d(0, "pos_yhk");
+        m.wechat = p.d(0, "pos_wxje");
+        m.alipay = p.d(0, "pos_zfbje");
+        accounts = InsertTenderCashRows(date, no, kind, m, h.v(0, "uname"), h.v(0, "pname"), h.v(0, "kh_sn"),
+                                        h.v(0, "ckname"), account, note);
+    }
+    for (const QString& a : accounts) RecalcAccountBalances(a, date);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------ sale
@@ -27,11 +55,20 @@ void posting_steps::AuditSale(const QString& no) {
     const QString wh = h.s(0, "ck_sn");
     const QString account = h.s(0, "ls_kmmc");
     const double paid = h.d(0, "ls_sfje");
+    // The sale of a loan sold to the customer (its borrow named in gl_djh2)
+    // stands only beside its internal return: with that return taken back
+    // the loan is open again, and the sale would sell the goods a second time.
+    const QString borrowNo = h.s(0, "gl_djh2");
+    if (!borrowNo.isEmpty() &&
+        Scalar(QStringLiteral("select 1 from jxc_khjh where gl_djh=? and coalesce(jh_flag,'jh')='jh' limit 1"), {borrowNo})
+            .isValid() &&
+        !Scalar(QStringLiteral("select 1 from jxc_khjhsp where xs_djh=? and jh_flag='销售' limit 1"), {no}).isValid())
+        throw Refused(Outcome::refused(QStringLiteral("销售单：") + no + QStringLiteral("是借货转销售产生的，对应的还货单已取消审核，") +
+                                       QStringLiteral("\r\n\r\n") + QStringLiteral("不能再审核，请删除该销售单！")));
 
     IncEmployeeSalesCount(h.s(0, "u_sn"));
-    InsertCashRow(date, no, QStringLiteral("商品销售"), paid, h.v(0, "uname"), h.v(0, "pname"), h.v(0, "kh_sn"),
-                  h.v(0, "ckname"), account, h.v(0, "ls_note"));
-    RecalcAccountBalances(account, date);
+    postSalesCash(no, date, QStringLiteral("商品销售"), paid, h.i(0, "ls_dhbz") == 1, false, h, account,
+                  h.v(0, "ls_note"));
     PostPartyEntry(Side::Sales, {.docNo = no, .date = date, .invoiceCheckDate = date.left(10),
                                  .party = h.v(0, "kh_sn"), .handler = h.v(0, "u_sn"), .account = account,
                                  .note = h.v(0, "ls_note"), .invoiceNo = h.v(0, "ls_fpno"), .due = h.d(0, "ls_yfje"),
@@ -99,9 +136,8 @@ void postCustomerReturn(const QString& no, bool logLine) {
     const QString account = h.s(0, "th_kmmc");
 
     IncEmployeeSalesCount(h.s(0, "u_sn"));
-    InsertCashRow(date, no, QStringLiteral("顾客退货"), h.d(0, "th_sfje"), h.v(0, "uname"), h.v(0, "pname"),
-                  h.v(0, "kh_sn"), h.v(0, "ckname"), account, h.v(0, "th_note"));
-    RecalcAccountBalances(account, date);
+    postSalesCash(no, date, QStringLiteral("顾客退货"), h.d(0, "th_sfje"), h.i(0, "th_qk") != 0, true, h,
+                  account, h.v(0, "th_note"));
     PostPartyEntry(Side::Sales, {.docNo = no, .date = date, .invoiceCheckDate = date, .party = h.v(0, "kh_sn"),
                                  .handler = h.v(0, "u_sn"), .account = account, .note = h.v(0, "th_note"),
                                  .invoiceNo = h.v(0, "th_fpno"), .due = h.d(0, "th_yfje"), .paid = h.d(0, "th_sfje"),

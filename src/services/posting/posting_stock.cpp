@@ -118,11 +118,27 @@ void postDifference(const StockDocKind& k, const StockDocHeader& h, double sum) 
           CurrentOperatorName, word, income ? QStringLiteral("2") : QStringLiteral("1")});
 }
 
+// The month rows follow what the rows moved in the stock rows, warehouse by
+// warehouse as the other postings move them (RefreshMonthTotals: the newest
+// month by the difference, a month dated back written from the stock rows);
+// a document without rows still opens its month.
+void refreshStockDocMonths(const QVector<StockRow>& rows, const QString& date) {
+    if (rows.isEmpty()) {
+        RefreshDailyStockTotals(date.left(7));
+        return;
+    }
+    QStringList done;
+    for (const StockRow& r : rows) {
+        if (done.contains(r.warehouse)) continue;
+        done << r.warehouse;
+        RefreshMonthTotals(r.warehouse, date);
+    }
+}
+
 }  // namespace
 
 double PostStockRowsInTurn(const StockDocKind& k, const StockDocHeader& h, const QVector<StockRow>& rows) {
     const QString today = Today();
-    const QString month = h.date.left(7);
     QVector<qint64> ids;
     ids.reserve(rows.size());
     for (const StockRow& r : rows) {
@@ -142,51 +158,19 @@ double PostStockRowsInTurn(const StockDocKind& k, const StockDocHeader& h, const
         ids << LastInsertId();
     }
 
-    RefreshDailyStockTotals(month);
-    // The month rows move by the rows' figures added one after the other in
-    // the rows' order, as a statement a row would move them; nothing below
-    // reads them, so each warehouse's row is written once at the end.
-    struct MonthMove {
-        QString warehouse;
-        QVariant qty, amount;  // the row's figures as read, then the sums
-        bool rowByRow = false;
-    };
-    QVector<MonthMove> months;
-    const auto monthOf = [&](const QString& warehouse) -> MonthMove& {
-        for (MonthMove& m : months)
-            if (m.warehouse == warehouse) return m;
-        const Rows j = Sel(QStringLiteral("select js_sl, js_zje from jxc_kcjs where ck_sn=? and js_rq=? limit 2"),
-                           {warehouse, month});
-        // Two rows of one month (never written so) move row by row below.
-        months.push_back({warehouse, j.size() == 1 ? QVariant(Num(j.v(0, "js_sl"))) : QVariant(),
-                          j.size() == 1 ? QVariant(Num(j.v(0, "js_zje"))) : QVariant(), j.size() > 1});
-        return months.back();
-    };
     double sum = 0;
     const double sign = k.issues ? -1.0 : 1.0;
     for (int i = 0; i < rows.size(); ++i) {
         const StockRow& r = rows[i];
-        const double q = sign * r.qty, v = sign * r.amount;
+        const double q = sign * r.qty;
         MoveStockRow(r.goods, r.warehouse, q, q, 0, r.price);
         if (k.goodsTotal) MoveGoodsStock(r.goods, q);
-        MonthMove& m = monthOf(r.warehouse);
-        if (m.qty.isValid()) {
-            m.qty = m.qty.toDouble() + q;
-            m.amount = m.amount.toDouble() + v;
-        } else if (m.rowByRow) {
-            Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
-                                "where ck_sn=? and js_rq=?"),
-                 {q, v, r.warehouse, month});
-        }
         RecalcStockLedger(ids[i], r.goods, r.warehouse, h.date, QString::fromLatin1(k.flag));
         if (r.setsAverage) SetGoodsAverage(r.goods, r.price);
         IncreaseBatchStock(r.goods, r.warehouse, q, r.expiry, r.batchNo, r.prodDate);
         sum += r.amount;
     }
-    for (const MonthMove& m : months)
-        if (m.qty.isValid())
-            Exec(QStringLiteral("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?"),
-                 {m.qty, m.amount, m.warehouse, month});
+    refreshStockDocMonths(rows, h.date);
     sum = RoundToDecimals(sum, AmountDec());
     postDifference(k, h, sum);
     return sum;
@@ -256,7 +240,6 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
     // before anything is written, and a stock row, goods or batch several
     // rows move is moved in turns (KeyTurns), so that each sum is
     // added in the rows' order.
-    const QString month = h.date.left(7);
     const QString flag = stockText(k.flag);
     // What a row moves stock by: its quantity, negated for a kind whose rows
     // hold the quantity issued.
@@ -271,7 +254,6 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
     const StockLedgerPlan plan = PlanStockLedgerWalks(planned, h.date);
     insertStockLedgerRows(k, h, rows, plan.newRows);
     WriteLedgerFigures(plan.heldRows);
-    RefreshDailyStockTotals(month);
 
     QVector<QPair<QString, QString>> pairs;
     QVector<QString> stockKeys, goodsKeys, batchKeys, batchNos;
@@ -328,39 +310,8 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
                                               "from r where jxc_goods.g_sn=r.g"),
                                2, turn, [&](int i, QVariantList& v) { v << rows[i].goods << stockMove(i); });
 
-    // The month rows move by the rows' figures added one after the other.
-    struct MonthMove {
-        QString warehouse;
-        QVariant qty, amount;  // the row's figures as read, then the sums
-        bool rowByRow = false;
-    };
-    QVector<MonthMove> months;
     double sum = 0;
-    for (const StockRow& r : rows) {
-        MonthMove* m = nullptr;
-        for (MonthMove& x : months)
-            if (x.warehouse == r.warehouse) m = &x;
-        if (!m) {
-            const Rows j = Sel(QStringLiteral("select js_sl, js_zje from jxc_kcjs where ck_sn=? and js_rq=? limit 2"),
-                               {r.warehouse, month});
-            months.push_back({r.warehouse, j.size() == 1 ? QVariant(Num(j.v(0, "js_sl"))) : QVariant(),
-                              j.size() == 1 ? QVariant(Num(j.v(0, "js_zje"))) : QVariant(), j.size() > 1});
-            m = &months.back();
-        }
-        if (m->qty.isValid()) {
-            m->qty = m->qty.toDouble() + sign * r.qty;
-            m->amount = m->amount.toDouble() + sign * r.amount;
-        } else if (m->rowByRow) {
-            Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
-                                "where ck_sn=? and js_rq=?"),
-                 {sign * r.qty, sign * r.amount, r.warehouse, month});
-        }
-        sum += r.amount;
-    }
-    for (const MonthMove& m : months)
-        if (m.qty.isValid())
-            Exec(QStringLiteral("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?"),
-                 {m.qty, m.amount, m.warehouse, month});
+    for (const StockRow& r : rows) sum += r.amount;
 
     // Batches, by their key as every writer stores it; one missing comes
     // with the first row that moves it.
@@ -391,6 +342,7 @@ double PostStockRows(const StockDocKind& k, const StockDocHeader& h, const QVect
                                  << r.warehouse << keyText(r.prodDate);
                            });
     }
+    refreshStockDocMonths(rows, h.date);
     sum = RoundToDecimals(sum, AmountDec());
     postDifference(k, h, sum);
     return sum;

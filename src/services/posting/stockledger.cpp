@@ -11,6 +11,7 @@
 #include <QSet>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace posting;
@@ -778,16 +779,116 @@ QString CheckMaxSaleQty(const QString& docNo) {
 
 // ---------------------------------------------------------------- stock at a day
 
+namespace {
+QString endOfDay(const QString& day) { return day.trimmed() + QStringLiteral(" 23:59:59"); }
+// The latest ledger row of the stock row k by the bound end of a day.
+QString latestRowBy() {
+    return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.gl_kdrq<=? "
+                          "order by x.gl_kdrq desc, x.id desc limit 1)");
+}
+}  // namespace
+
 StockAtDayRows StockRowsAtDay(const QString& day) {
-    return {QStringLiteral("jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn "
-                           "join jxc_goodslist l on l.id=(select x.id from jxc_goodslist x where x.g_sn=k.g_sn and "
-                           "x.ck_sn=k.ck_sn and x.gl_kdrq<=? order by x.gl_kdrq desc, x.id desc limit 1)"),
-            QStringLiteral("coalesce(g.g_jy,0)=0 and g.g_sn<>'00000000'"),
-            {day.trimmed() + QStringLiteral(" 23:59:59")}};
+    return {QStringLiteral("jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn join jxc_goodslist l on l.id=") + latestRowBy(),
+            QStringLiteral("g.g_sn<>'00000000'"), {endOfDay(day)}};
 }
 
-double StockValueAtDay(const QString& day) {
-    const StockAtDayRows r = StockRowsAtDay(day);
-    return ScalarNum(QStringLiteral("select coalesce(sum(l.gl_kczje),0) from ") + r.from + QStringLiteral(" where ") + r.where,
-                     r.params);
+void AppendFoldedPairKey(std::string& key, std::string_view goods, std::string_view warehouse) {
+    for (char ch : goods) key += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+    key += '\0';
+    for (char ch : warehouse) key += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
 }
+
+QVector<StockTotal> StockTotalsAtDays(const QStringList& days, const QString& warehouses, const QVariantList& params) {
+    QVector<StockTotal> out;
+    if (days.isEmpty()) return out;
+    // Each stock row counted (rows of one goods item and warehouse counted
+    // as often as they are there) with its figures at the moment reached.
+    struct Held {
+        int rows = 0;
+        double kc = 0, kczje = 0;
+    };
+    std::unordered_map<std::string, Held> held;
+    StockTotal total;
+    std::string key;
+    db::ReadScope scope(*MainDb());
+    {
+        // The first day: every stock row with its latest ledger row by then.
+        const StockAtDayRows at = StockRowsAtDay(days.first());
+        db::Cursor rows(*MainDb(),
+                        QStringLiteral("select k.g_sn, k.ck_sn, l.gl_kc, l.gl_kczje from jxc_kcsp k join jxc_goods g on "
+                                       "g.g_sn=k.g_sn left join jxc_goodslist l on l.id=") +
+                            latestRowBy() + QStringLiteral(" where ") + at.where +
+                            (warehouses.isEmpty() ? QString() : QStringLiteral(" and ") + warehouses),
+                        at.params + params);
+        while (rows.next()) {
+            key.clear();
+            AppendFoldedPairKey(key, rows.text(0), rows.text(1));
+            Held& h = held[key];
+            ++h.rows;
+            h.kc = rows.number(2).toDouble();
+            h.kczje = rows.number(3).toDouble();
+            total.quantity += h.kc;
+            total.value += h.kczje;
+        }
+    }
+    out << total;
+    if (days.size() > 1) {
+        // Then the ledger rows up to the last day in the ledger's order
+        // (date, then id), along the date index: each moves its stock row's
+        // figures to its own. Rows of one date come in the index's order and
+        // are taken by id; a day's totals are read before the first row
+        // after its end.
+        const std::string firstEnd = endOfDay(days.first()).toStdString();
+        std::vector<std::string> ends;
+        for (int i = 1; i < days.size(); ++i) ends.push_back(endOfDay(days[i]).toStdString());
+        db::Cursor rows(*MainDb(),
+                        QStringLiteral("select gl_kdrq, g_sn, ck_sn, id, gl_kc, gl_kczje from jxc_goodslist where "
+                                       "gl_kdrq>? and gl_kdrq<=? order by gl_kdrq"),
+                        {QString::fromStdString(firstEnd), QString::fromStdString(ends.back())});
+        struct Moved {
+            qint64 id;
+            double kc, kczje;
+        };
+        std::unordered_map<std::string, Moved> sameDate;  // the rows of one date, the latest of each stock row
+        std::string date;
+        size_t next = 0;
+        const auto settleDate = [&] {
+            for (const auto& [k, m] : sameDate) {
+                const auto it = held.find(k);
+                if (it == held.end()) continue;
+                Held& h = it->second;
+                total.quantity += h.rows * (m.kc - h.kc);
+                total.value += h.rows * (m.kczje - h.kczje);
+                h.kc = m.kc;
+                h.kczje = m.kczje;
+            }
+            sameDate.clear();
+        };
+        const auto closeDaysBefore = [&](const std::string& upTo) {
+            while (next < ends.size() && ends[next] < upTo) {
+                out << total;
+                ++next;
+            }
+        };
+        while (rows.next()) {
+            const std::string_view d = rows.text(0);
+            if (d != date) {
+                settleDate();
+                date.assign(d);
+                closeDaysBefore(date);
+            }
+            key.clear();
+            AppendFoldedPairKey(key, rows.text(1), rows.text(2));
+            const qint64 id = rows.integer(3);
+            Moved& m = sameDate.try_emplace(key, Moved{-1, 0, 0}).first->second;
+            if (id > m.id) m = {id, rows.number(4).toDouble(), rows.number(5).toDouble()};
+        }
+        settleDate();
+        while (out.size() < days.size()) out << total;
+    }
+    scope.release();
+    return out;
+}
+
+double StockValueAtDay(const QString& day) { return StockTotalsAtDays({day}).value(0).value; }

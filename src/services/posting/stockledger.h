@@ -16,6 +16,9 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <string>
+#include <string_view>
+
 struct StockChange;  // posting_sql.h
 
 // What is stored is rounded by this: half away from zero to `decimals`
@@ -156,22 +159,40 @@ bool EarliestStockBatch(const QString& goods, const QString& warehouse, StockBat
 
 // ---------------------------------------------------------------- stock at a day
 // The stock rows as they stood at the end of `day` ("yyyy-MM-dd"): every
-// stock row (alias k) of goods in use (alias g: not disabled, not
-// "00000000") whose goods has ledger rows in that warehouse up to the end of
-// the day, joined to the latest of them (alias l: latest date, then highest
-// id), whose gl_kc, gl_pjjj and gl_kczje are that day's figures. `from` is
-// the from-clause (its value bound in `params`), `where` the conditions
-// without values. The stock query at a day lists these rows and the balance
-// sheet sums their value, so both give one figure.
+// stock row (alias k) of a goods item (alias g, not "00000000"), whatever
+// its in-use mark, whose goods has ledger rows in that warehouse up to the
+// end of the day, joined to the latest of them (alias l: latest date, then
+// highest id), whose gl_kc, gl_pjjj and gl_kczje are that day's figures.
+// `from` is the from-clause (its value bound in `params`), `where` the
+// conditions without values. The stock query at a day lists these rows (of
+// goods in use) and the balance sheet and the month statistics sum them
+// (StockTotalsAtDays), so all give one figure.
 struct StockAtDayRows {
     QString from;
     QString where;
     QVariantList params;
 };
 StockAtDayRows StockRowsAtDay(const QString& day);
-// The stock value at the end of `day` over every warehouse: the sum of
-// gl_kczje of those rows (0 before any movement).
+// The stock at the end of each of `days` ("yyyy-MM-dd", ascending): the
+// sums of gl_kc (quantity) and gl_kczje (value) of the rows StockRowsAtDay
+// gives, whatever the goods' in-use mark; 0 before any movement.
+// `warehouses` is a condition on k.ck_sn with its values in `params` (""
+// for every warehouse). The first day is summed whole, each later one from
+// the day before by the ledger rows between them, read along the date
+// index in one pass (one snapshot of the database throughout).
+struct StockTotal {
+    double quantity = 0;
+    double value = 0;
+};
+QVector<StockTotal> StockTotalsAtDays(const QStringList& days, const QString& warehouses = {},
+                                       const QVariantList& params = {});
+// The stock value at the end of `day` over every warehouse.
 double StockValueAtDay(const QString& day);
+// Appends the key a goods item and warehouse are matched and ordered by as
+// the database compares their codes (NOCASE: ASCII letters folded): both
+// codes folded, joined by a NUL, so keys compare byte by byte as the
+// database orders the codes.
+void AppendFoldedPairKey(std::string& key, std::string_view goods, std::string_view warehouse);
 
 // --------------------------------------------------------------- month totals
 // Gives every warehouse its "00000000" stock row and its jxc_kcjs row of the

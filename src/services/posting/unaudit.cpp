@@ -67,12 +67,6 @@ bool isPartyDoc(Kind k) { return k == Kind::CJ || k == Kind::CT || k == Kind::XS
 
 // ------------------------------------------------------------- line effects
 
-void moveMonth(const QString& wh, const QString& rowDate, double dQty, double dValue) {
-    Exec(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
-                        "where ck_sn=? and js_rq=?"),
-         {dQty, dValue, wh, rowDate.left(7)});
-}
-
 // The last purchase price and supplier of a goods item follow its latest
 // remaining purchase receipt.
 void restoreLastPurchase(const QString& goods) {
@@ -86,7 +80,8 @@ void restoreLastPurchase(const QString& goods) {
 
 struct Header {
     Rows row;
-    QString date, wh, party, checker, account;
+    QString date, wh, party, checker;
+    QStringList accounts;  // of the document's cash rows
 };
 
 // How a stock document's ledger row is taken back. `sign` turns gl_sl into
@@ -273,38 +268,6 @@ bool reverseStockRowsInSets(const KindDef& def, const QString& no, const StockUn
                      QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+r.d from r where r.k=? and "
                                     "jxc_goods.g_sn=r.g_sn"),
                  {no, round});
-
-    // The month rows: the rows' figures added one after the other.
-    struct MonthBack {
-        QString wh;
-        double qty = 0, value = 0;
-        int rows = 0;  // month rows of the warehouse; one is written once at the end
-    };
-    QVector<MonthBack> months;
-    for (int n = 0; n < r.size(); ++n) {
-        const QString wh = r.s(n, "ck_sn");
-        const double d = u.sign * r.d(n, "gl_sl"), dv = u.sign * r.d(n, "gl_zje");
-        MonthBack* m = nullptr;
-        for (MonthBack& x : months)
-            if (x.wh == wh) m = &x;
-        if (!m) {
-            const Rows j = Sel(QStringLiteral("select js_sl, js_zje from jxc_kcjs where ck_sn=? and js_rq=? limit 2"),
-                               {wh, date.left(7)});
-            months.push_back({wh, j.size() == 1 ? j.d(0, "js_sl") : 0.0, j.size() == 1 ? j.d(0, "js_zje") : 0.0,
-                              int(j.size())});
-            m = &months.back();
-        }
-        if (m->rows == 1) {
-            m->qty += d;
-            m->value += dv;
-        } else if (m->rows > 1) {
-            moveMonth(wh, date, d, dv);
-        }
-    }
-    for (const MonthBack& m : months)
-        if (m.rows == 1)
-            Exec(QStringLiteral("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?"),
-                 {m.qty, m.value, m.wh, date.left(7)});
 
     const QString byBatch = ranked.arg(QStringLiteral("g_sn, ck_sn, coalesce(t_yxq,''), coalesce(t_ph,''), "
                                                       "coalesce(t_scrq,'')"),
@@ -531,7 +494,6 @@ void reverseLines(const KindDef& def, const QString& no, const Header& h, HeldRo
             if (u.goodsQty) MoveGoodsStock(g, d);
             if ((u.cost == StockUndo::CostWhenIn && q > 0) || (u.cost == StockUndo::CostWhenOut && q < 0))
                 SetGoodsAverage(g, price);
-            moveMonth(wh, r.s(n, "gl_kdrq"), d, u.sign * r.d(n, "gl_zje"));
             if (!u.walkFirst) DropLedgerRow(id);
             MoveRowBatch(r, n, g, wh, d);
             if (def.kind != Kind::HH) continue;
@@ -630,35 +592,26 @@ QString returnOfSale(const QString& sale) {
                       {sale});
 }
 
-// Party, invoice and cash rows of a party document, and the receipt and
-// payment documents made against it together with their own rows. Returns
-// the date the balances are recomputed from: the document's, or the earliest
-// linked document's when that one is older.
+// Party, invoice and cash rows of a party document, and the pending receipt
+// and payment documents made against it (an audited one keeps the document
+// from being un-audited). Returns the date the balances are recomputed from.
 QString deleteMoneyRows(const KindDef& def, const QString& no, const Header& h) {
     const QString type = unauditText(def.partyType);
-    QString fromDate = h.date;
-    QStringList accounts;  // of the linked documents; the document's own is recomputed later
-
-    const Rows linked = Sel(QStringLiteral("select gl_djh, k_rq, k_fkfs from jxc_ysyfk_dj where gl_djh2=? and gl_djh<>?"),
-                            {no, no});
-    for (int n = 0; n < linked.size(); ++n) {
-        const QString m = linked.s(n, "gl_djh");
-        if (m.isEmpty()) continue;
-        if (!linked.s(n, "k_rq").isEmpty() && linked.s(n, "k_rq") < fromDate) fromDate = linked.s(n, "k_rq");
-        const QString acc = linked.s(n, "k_fkfs");
-        if (!acc.isEmpty() && acc != h.account && !accounts.contains(acc)) accounts << acc;
-        DeleteRowsOfNumber(QStringLiteral("jxc_ysyfk"), m);
-        Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {m});
-        Exec(QStringLiteral("delete from jxc_goodslist where gl_djh2=? and g_sn='00000000'"), {m});
-    }
     Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {no});
     DeleteRowsOfNumber(QStringLiteral("jxc_ysyfk"), no);
-    RecalcArApBalances(h.party, type, fromDate);
+    RecalcArApBalances(h.party, type, h.date);
     DeleteRowsOfNumber(QStringLiteral("jxc_ysyfk_dj"), no);
     Exec(QStringLiteral("delete from jxc_fpdjb where gl_djh=?"), {no});
-    RecalcInvoiceBalances(h.party, type, fromDate);
-    for (const QString& acc : accounts) RecalcAccountBalances(acc, fromDate);
-    return fromDate;
+    RecalcInvoiceBalances(h.party, type, h.date);
+    return h.date;
+}
+
+// The audited receipt or payment made against the document ("" when none):
+// un-auditing the document would take the money it recorded with it.
+QString auditedReceiptOf(const QString& no) {
+    return ScalarText(QStringLiteral("select gl_djh from jxc_ysyfk_dj where gl_djh2=? and coalesce(k_check,0)=1 "
+                                     "and k_djlx in ('SK','FK') order by id limit 1"),
+                      {no});
 }
 
 // The audited header of the number; empty when there is none.
@@ -708,6 +661,19 @@ Outcome walkChecks(const KindDef& def, const QString& N, Header& h, QStringList*
                           QStringLiteral("请先取消审核并删除该退货单，然后再取消审核！"));
     }
 
+    // Money received or paid against the document stays recorded: its
+    // receipt or payment is taken back first.
+    if (isPartyDoc(def.kind)) {
+        const QString receipt = auditedReceiptOf(N);
+        if (!receipt.isEmpty()) {
+            const QString word = receipt.startsWith(QLatin1String("FK"), Qt::CaseInsensitive) ? QStringLiteral("付款单")
+                                                                                            : QStringLiteral("收款单");
+            return refuse(QStringLiteral("单据：") + N + QStringLiteral("，已有") + word + QStringLiteral("：") + receipt +
+                          QStringLiteral("，不能取消审核！") + QStringLiteral("\r\n\r\n") + QStringLiteral("请先取消审核该") +
+                          word + QStringLiteral("，然后再取消审核！"));
+        }
+    }
+
     // The audited header; only it is un-audited.
     if (questions) h.row = readAuditedHeader(def, N);
     if (h.row.empty()) return refuse(notAuditedText(N));
@@ -725,16 +691,20 @@ Outcome walkChecks(const KindDef& def, const QString& N, Header& h, QStringList*
             .isValid())
         return refuse(QStringLiteral("借货单：") + N + QStringLiteral("已经有还货或借转销售的记录，不能取消审核！") +
                       QStringLiteral("\r\n\r\n") + QStringLiteral("请先取消审核对应的还货单！"));
-    // A loan sold to the customer reopens only once its sale is taken back.
+    // A loan sold to the customer reopens only once its sale is gone: taken
+    // back and deleted. A sale left pending could be audited again after the
+    // line reopened and was sold a second time.
     if (def.kind == Kind::HH) {
-        const QString sale = ScalarText(QStringLiteral("select s.gl_djh from jxc_khjhsp l join jxc_lsxsd s on "
-                                                       "s.gl_djh=l.xs_djh where l.gl_djh=? and coalesce(s.ls_status,0)=1 "
-                                                       "order by l.id limit 1"),
-                                        {N});
-        if (!sale.isEmpty())
-            return refuse(QStringLiteral("还货单：") + N + QStringLiteral("是借货转销售产生的，对应的销售单：") + sale +
-                          QStringLiteral("已审核，") + QStringLiteral("\r\n\r\n") +
-                          QStringLiteral("请先取消审核该销售单！"));
+        const Rows sale = Sel(QStringLiteral("select s.gl_djh, coalesce(s.ls_status,0) st from jxc_khjhsp l join jxc_lsxsd s "
+                                             "on s.gl_djh=l.xs_djh where l.gl_djh=? order by s.ls_status desc, l.id limit 1"),
+                              {N});
+        if (!sale.empty())
+            return refuse(QStringLiteral("还货单：") + N + QStringLiteral("是借货转销售产生的，对应的销售单：") +
+                          sale.s(0, "gl_djh") +
+                          (sale.i(0, "st") == 1 ? QStringLiteral("已审核，") + QStringLiteral("\r\n\r\n") +
+                                                      QStringLiteral("请先取消审核并删除该销售单！")
+                                                : QStringLiteral("未审核，") + QStringLiteral("\r\n\r\n") +
+                                                      QStringLiteral("请先删除该销售单！")));
     }
     h.date = h.row.s(0, def.date);
     if (isPartyDoc(def.kind)) {
@@ -811,8 +781,15 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
         if (k == Kind::XT) extra.push_back({QStringLiteral("th_qk"), 0});
         FlipStatus(tableOf(def), headerId, N, 1, 0, extra);
 
-        if (isPartyDoc(k))
-            h.account = ScalarText(QStringLiteral("select xj_kmmc from jxc_xjyh where gl_djh=? order by id limit 1"), {N});
+        if (isPartyDoc(k)) {
+            // Every account a cash row of the document went to (a till sale
+            // books each tender to its own).
+            const Rows cash = Sel(QStringLiteral("select xj_kmmc from jxc_xjyh where gl_djh=? group by xj_kmmc "
+                                                 "order by min(id)"),
+                                  {N});
+            for (int n = 0; n < cash.size(); ++n)
+                if (!cash.s(n, "xj_kmmc").isEmpty()) h.accounts << cash.s(n, "xj_kmmc");
+        }
         const Rows touched = Sel(QStringLiteral("select distinct g_sn, ck_sn, coalesce(t_yxq,'') yxq, coalesce(t_ph,'') ph, "
                                                 "coalesce(t_scrq,'') scrq from jxc_goodslist where gl_djh=? "
                                                 "and g_sn<>'00000000'"),
@@ -820,6 +797,14 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
         HeldRows held;
         reverseLines(def, N, h, held);
         dropEmptyRows(touched, held);
+        // The month rows of a stock document's warehouses follow their stock
+        // rows back (a trading document's follow with its money below).
+        if (!isPartyDoc(k)) {
+            QStringList warehouses;
+            for (int n = 0; n < touched.size(); ++n)
+                if (!warehouses.contains(touched.s(n, "ck_sn"))) warehouses << touched.s(n, "ck_sn");
+            for (const QString& wh : warehouses) RefreshMonthTotals(wh, h.date);
+        }
         // The tie of a stocktake's lines to its ledger rows, set by the audit.
         if (k == Kind::PD) Exec(QStringLiteral("update jxc_kcpdsp set id2=null where gl_djh=?"), {N});
         QString moneyFrom = h.date;  // set by the deletion of the money rows
@@ -866,8 +851,8 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
         if (k == Kind::XS && IsTrue(cs_cs008)) PassOrderProgress(Pass::TakeBack, Side::Sales, N);
         if (isPartyDoc(k)) {
             RefreshMonthTotals(h.wh, h.date);
-            // From the earliest date a deleted cash row of the account had.
-            if (!h.account.isEmpty()) RecalcAccountBalances(h.account, moneyFrom);
+            // From the document's date, the date of every cash row it had.
+            for (const QString& account : h.accounts) RecalcAccountBalances(account, moneyFrom);
         }
         if (k == Kind::CJ) posting_steps::MarkPurchasePlanLines(N, QStringLiteral("0"));
         WriteLog(unauditText(def.logText) + N);

@@ -41,7 +41,7 @@ Checks CheckUnaudit(const QString& docNo, bool confirm = true);
 // sold against it. A return (HH) gives the borrow lines back their returned
 // or sold quantity and the deposit its rent used (jh_yj2), and goes with its
 // lines and income rows; refused while the sale a conversion of the loan
-// made (the line's xs_djh) is audited.
+// made (the line's xs_djh) exists, audited or pending.
 [[nodiscard]] Outcome UnauditCustomerBorrow(const QString& docNo);   // JH
 [[nodiscard]] Outcome UnauditBorrowReturn(const QString& docNo);     // HH
 

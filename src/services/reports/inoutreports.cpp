@@ -114,8 +114,10 @@ Statement InOutDaySummary(const InOutFilter& f) {
     const QString middle = from.isValid() && to.isValid() && from < to
                                ? from.addDays(from.daysTo(to) / 2 + 1).toString(QStringLiteral("yyyy-MM-dd"))
                                : f.period.from;
-    return inoutSummary(f, QStringLiteral("l.gl_kdrq"), QStringLiteral("gl_kdrq"), range, rp,
-                        QStringLiteral("n.gl_kdrq = t.gl_kdrq"), middle);
+    // A day groups its rows whatever time of day they carry (the till's
+    // sales are dated to the second).
+    return inoutSummary(f, QStringLiteral("substr(l.gl_kdrq, 1, 10)"), QStringLiteral("gl_kdrq"), range, rp,
+                        QStringLiteral("n.gl_kdrq >= t.gl_kdrq and n.gl_kdrq <= t.gl_kdrq || ' 23:59:59'"), middle);
 }
 
 Statement InOutMonthSummary(const InOutFilter& f) {
@@ -132,7 +134,10 @@ Statement InOutMonthSummary(const InOutFilter& f) {
 }
 
 Statement InOutDayLines(const InOutFilter& f, const QString& partner, const QString& goods, const QString& date) {
-    return inoutLines(f, partner, goods, QStringLiteral("l.gl_kdrq = ?"), date);
+    // The day's rows through the date index, every time of day.
+    Statement s = inoutLines(f, partner, goods, QStringLiteral("l.gl_kdrq >= ? and l.gl_kdrq <= ? || ' 23:59:59'"), date);
+    s.params.insert(3, date);
+    return s;
 }
 
 Statement InOutMonthLines(const InOutFilter& f, const QString& partner, const QString& goods, const QString& month) {

@@ -23,7 +23,8 @@ struct InOutFilter {
     bool scoped = true;   // false: every warehouse (the mail report)
 };
 
-// Per partner, goods and date: ghs_name, gl_kdrq, g_sn, ghs_sn, g_name,
+// Per partner, goods and day (gl_kdrq "yyyy-MM-dd", whatever time of day the
+// rows carry): ghs_name, gl_kdrq, g_sn, ghs_sn, g_name,
 // dw_name, gg_name, color_name, g_sptm, g_sccs, g_bz, sl, zje, je, taxje
 // (goods out also zcb, lr); newest date first, then goods, then partner
 // (by code).

@@ -143,11 +143,11 @@ Statement PurchaserDocuments(const PurchaseFilter& f) {
         }
         return sql;
     };
+    // One side after the other: each binds its values as it is appended.
     QString both = side(QStringLiteral("jxc_jhd"), "j_sn", "j_jhrq", "j_yfje", "j_sfje", "j_note", "j_status",
-                        QStringLiteral("采购进货")) +
-                   QStringLiteral(" union all ") +
-                   side(QStringLiteral("jxc_thd"), "gl_djh", "th_thrq", "th_yfje", "th_sfje", "th_note", "th_status",
-                        QStringLiteral("采购退货"));
+                        QStringLiteral("采购进货"));
+    both += QStringLiteral(" union all ") + side(QStringLiteral("jxc_thd"), "gl_djh", "th_thrq", "th_yfje", "th_sfje",
+                                                 "th_note", "th_status", QStringLiteral("采购退货"));
     QStringList c;
     c << PeriodCondition(QStringLiteral("t.rq"), f.period, p);
     c << purchaseEqual(QStringLiteral("u.u_name"), f.handlerName, p);

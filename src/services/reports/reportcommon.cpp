@@ -30,6 +30,12 @@ QString NormalMonth(const QString& month) {
     return QStringLiteral("%1-%2").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
 }
 
+QString MonthEnd(const QString& month) {
+    const QDate first = QDate::fromString(NormalMonth(month) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    if (!first.isValid()) return month.trimmed() + QStringLiteral("-31");
+    return first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 QString MonthCondition(const QString& column, const QString& fromMonth, const QString& toMonth, QVariantList& params) {
     params << NormalMonth(fromMonth) << NormalMonth(toMonth) + QStringLiteral("-99");
     return column + QStringLiteral(" >= ? and ") + column + QStringLiteral(" <= ?");

@@ -38,6 +38,9 @@ QString PeriodTestByGoods(const QString& column, const Period& p, QVariantList& 
 // A month "yyyy-M" or "yyyy-MM" as "yyyy-MM"; anything else as given
 // (trimmed).
 QString NormalMonth(const QString& month);
+// The last day of a month "yyyy-MM" as "yyyy-MM-dd" (a month that is no
+// month: its text followed by "-31", after every day of it as text).
+QString MonthEnd(const QString& month);
 // "col >= ? and col <= ?" over the months "yyyy-MM" of a text column whose
 // first seven characters are the month (every day of the last month).
 QString MonthCondition(const QString& column, const QString& fromMonth, const QString& toMonth, QVariantList& params);

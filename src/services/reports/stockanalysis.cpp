@@ -6,6 +6,7 @@
 #include "services/core/svcdb.h"
 #include "services/core/warehousechoice.h"
 #include "services/posting/posting_sql.h"
+#include "services/posting/stockledger.h"
 
 
 namespace reports {
@@ -43,17 +44,32 @@ Statement MonthlyStockStatement(const QString& fromMonth, const QString& toMonth
         ckname = QStringLiteral("coalesce((select w.ck_name from jxc_ckxx w where w.ck_sn = ? limit 1), '')");
         p << warehouse.trimmed();
     }
-    p << from << to;
-    QStringList stockc{QStringLiteral("k.js_rq >= ? and k.js_rq <= ?")};
-    stockc << stock::WarehouseCondition(QStringLiteral("k.ck_sn"), warehouse, p);
-    const QString stockPart = QStringLiteral("select k.js_rq, sum(k.js_sl) as sl, round(sum(k.js_zje), 2) as zje "
-                                             "from jxc_kcjs k join jxc_ckxx w on w.ck_sn = k.ck_sn where ") +
-                              stock::AllOf(stockc) + QStringLiteral(" group by k.js_rq");
+    // The months of the month totals of the warehouses chosen; each month's
+    // stock is the ledger's at the month's last day, the stock rows of those
+    // warehouses summed as the balance sheet sums them, so a document
+    // entered late into an earlier month counts in the month it is dated.
+    QVariantList wp;
+    const QString chosen = stock::AllOf(QStringList{QStringLiteral("k.ck_sn in (select ck_sn from jxc_ckxx)"),
+                                                    stock::WarehouseCondition(QStringLiteral("k.ck_sn"), warehouse, wp)});
+    const db::ResultSet monthRows = svc::select(
+        QStringLiteral("select distinct k.js_rq from jxc_kcjs k where k.js_rq >= ? and k.js_rq <= ? and ") + chosen +
+            QStringLiteral(" order by k.js_rq"),
+        QVariantList{from, to} + wp);
+    QStringList monthEnds;
+    for (const db::Row& r : monthRows.rows) monthEnds << MonthEnd(r.value(0).toString());
+    const QVector<StockTotal> stock = StockTotalsAtDays(monthEnds, chosen, wp);
+    QStringList stockRows;
+    for (int i = 0; i < monthRows.rows.size(); ++i) {
+        stockRows << QStringLiteral("(?, ?, ?)");
+        p << monthRows.rows[i].value(0).toString() << stock[i].quantity << RoundToDecimals(stock[i].value, 2);
+    }
+    const QString stockPart =
+        stockRows.isEmpty() ? QStringLiteral("select null as js_rq, null as sl, null as zje where 0")
+                            : QStringLiteral("select column1 as js_rq, column2 as sl, column3 as zje from (values ") +
+                                  stockRows.join(QStringLiteral(", ")) + QStringLiteral(")");
     // Purchases and sales per month of the stock totals: a plain sum over
     // each month's range of the date index (no grouping per ledger row),
     // the months read first; over very many months one grouped pass.
-    const db::ResultSet monthRows = svc::select(
-        QStringLiteral("select distinct js_rq from jxc_kcjs where js_rq >= ? and js_rq <= ? order by js_rq"), {from, to});
     const QString buySums = QStringLiteral("sum(l.gl_sl) as cgsl, sum(l.gl_zje) as cgje, sum(l.gl_je) as cgje3, "
                                            "sum(l.gl_taxje) as cgtaxje3, null as xssl, null as xsje, null as xslr, "
                                            "null as xscb, null as xsje3, null as xstaxje3");

@@ -11,7 +11,8 @@ namespace reports {
 // One row per month of jxc_kcjs from `fromMonth` to `toMonth` ("yyyy-MM"),
 // newest first, of the warehouse chosen ("-1": every warehouse the operator
 // sees): js_rq, ckname ("所有仓库" or the warehouse's name), sl, zje (the
-// stock totals), cgsl, cgje, cgje3, cgtaxje3 (ledger "cj"/"ct": gl_sl,
+// stock at the month's last day from the ledger, StockTotalsAtDays, value
+// rounded to 2 decimals), cgsl, cgje, cgje3, cgtaxje3 (ledger "cj"/"ct": gl_sl,
 // gl_zje, gl_je, gl_taxje), xssl, xsje, xslr, xscb, xsje3, xstaxje3
 // ("xs"/"xt": gl_sl, gl_zje, gl_lr, gl_zcb, gl_je, gl_taxje), xscb2 (gl_je −
 // gl_lr) and lrl (xslr × 100 / xsje3 when xsje3 > 0, else 0). Months without

@@ -70,6 +70,13 @@ StageResult StageSaleSheet(const Sheet& read, const Progress& progress) {
             if (qtyText.isEmpty()) v.refuse(QStringLiteral("数量不能为空"));
             else if (!qtyOk) v.refuse(QStringLiteral("数量不是有效的数字"));
             else if (!(qty > 0)) v.refuse(QStringLiteral("数量不能为零或负数"));
+            // The line takes the price as it stands; a discount in the sheet is
+            // not taken, and the row says so rather than dropping it unseen.
+            bool discountOk = false;
+            const QString discountText = sheet.text(i, 6);
+            const double discount = CellNumber(discountText, &discountOk);
+            if (!discountText.isEmpty() && !(discountOk && qAbs(discount - 1) < 1e-9))
+                v.fail(Mark::Problem, QStringLiteral("折扣“") + discountText + QStringLiteral("”不导入，按单价计算金额"));
             if (!priceOk) v.refuse(QStringLiteral("单价不是有效的数字"));
             else if (price < 0) v.refuse(QStringLiteral("单价不能为负数"));
             const double q = qtyOk ? qty : 0, p = priceOk ? price : 0;

@@ -77,6 +77,23 @@ QString lendingScope(QVariantList& p) {
 
 double amountOf(double v) { return RoundToDecimals(v, AmountDec()); }
 
+// The deposit paid back by the returns of the borrow line `alias` (its
+// return lines tie to it by id2), as the column paid_back.
+QString paidBackOf(const char* alias) {
+    return QStringLiteral("(select coalesce(sum(r.jh_thyj),0) from jxc_khjhsp r where r.id2=%1.id and "
+                          "r.jh_flag='还货') paid_back")
+        .arg(QLatin1String(alias));
+}
+// What a borrow line's deposit still holds for rent: the deposit less the
+// rent charged so far (jh_yj2) and what its returns paid back, never below
+// 0 (rent above the deposit leaves nothing, not a debt).
+double usableDeposit(double deposit, double used, double paidBack) {
+    return qMax(0.0, amountOf(deposit - used - paidBack));
+}
+double usableDeposit(const Rows& b, const char* deposit = "jh_yj", const char* used = "jh_yj2") {
+    return usableDeposit(b.d(0, deposit), b.d(0, used), b.d(0, "paid_back"));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- borrow lines
@@ -289,17 +306,18 @@ ReturnStart StartBorrowReturn(const ReturnSource& source, const QDateTime& now) 
         s.number = NextDocNoOverBoth(QStringLiteral("jxc_khjh"), QStringLiteral("jxc_khjhsp"), QStringLiteral("gl_djh"),
                                      QStringLiteral("HH"), now.date().toString(QStringLiteral("yyyy-MM-dd")));
         Exec(QStringLiteral("delete from jxc_khjhsptmp where ") + own(), OwnParams());
-        QString sql = QStringLiteral("select * from jxc_khjhsp where gl_djh=? and coalesce(jh_sl,0)>coalesce(jh_hhsl,0)+"
-                                     "coalesce(jh_xssl,0)");
+        QString sql = QStringLiteral("select l.*, ") + paidBackOf("l") +
+                      QStringLiteral(" from jxc_khjhsp l where l.gl_djh=? and coalesce(l.jh_sl,0)>coalesce(l.jh_hhsl,0)+"
+                                     "coalesce(l.jh_xssl,0)");
         QVariantList p{source.borrowNo};
         if (source.lineId > 0) {
-            sql += QStringLiteral(" and id=?");
+            sql += QStringLiteral(" and l.id=?");
             p << source.lineId;
         }
-        const Rows l = Sel(sql + QStringLiteral(" order by id"), p);
+        const Rows l = Sel(sql + QStringLiteral(" order by l.id"), p);
         for (int n = 0; n < l.size(); ++n) {
             const double open = l.d(n, "jh_sl") - l.d(n, "jh_hhsl") - l.d(n, "jh_xssl");
-            const double free = l.d(n, "jh_yj") - l.d(n, "jh_yj2");
+            const double free = usableDeposit(l.d(n, "jh_yj"), l.d(n, "jh_yj2"), l.d(n, "paid_back"));
             const double rent = amountOf(l.d(n, "jh_zj") * s.days * open);
             Exec(QStringLiteral("insert into jxc_khjhsptmp (gl_djh, jh_sl, g_sn, jh_dj, jh_zje, jh_sl2, jh_zj, jh_kmmc, id2, "
                                 "jh_yj2, t_scrq, t_yxq, t_ph, a_name, a_inst, jh_flag, jh_hhsl, jh_xssl, gl_djh2, jh_yj, "
@@ -324,8 +342,9 @@ salessupport::Statement ReturnScratchLines() {
 
 bool ReadReturnLine(qint64 scratchId, ReturnLineInfo* out) {
     const Rows r = Sel(QStringLiteral("select t.*, b.jh_sl b_sl, b.jh_hhsl b_hhsl, b.jh_xssl b_xssl, b.jh_yj b_yj, "
-                                      "b.jh_yj2 b_yj2, b.t_ph b_ph, b.t_scrq b_scrq, b.t_yxq b_yxq from jxc_khjhsptmp t "
-                                      "left join jxc_khjhsp b on b.id=t.id2 where t.id=? and ") +
+                                      "b.jh_yj2 b_yj2, b.t_ph b_ph, b.t_scrq b_scrq, b.t_yxq b_yxq, ") +
+                           paidBackOf("b") +
+                           QStringLiteral(" from jxc_khjhsptmp t left join jxc_khjhsp b on b.id=t.id2 where t.id=? and ") +
                            own(QStringLiteral("t")),
                        QVariantList{scratchId} + OwnParams());
     if (r.empty()) return false;
@@ -336,6 +355,8 @@ bool ReadReturnLine(qint64 scratchId, ReturnLineInfo* out) {
     i.maxQty = r.v(0, "b_sl").isNull() ? 0.0 : r.d(0, "b_sl") - r.d(0, "b_hhsl") - r.d(0, "b_xssl");
     i.deposit = r.d(0, "b_yj");
     i.usedDeposit = r.d(0, "b_yj2");
+    i.paidBack = r.d(0, "paid_back");
+    i.usable = usableDeposit(r, "b_yj", "b_yj2");
     i.batch = r.s(0, "b_ph");
     i.production = r.s(0, "b_scrq");
     i.expiry = r.s(0, "b_yxq");
@@ -379,7 +400,7 @@ Outcome ChangeReturnLine(qint64 scratchId, const ReturnLine& l) {
         if (!ReadReturnLine(scratchId, &i)) throw Refused(Outcome::changed(kLendingChanged));
         if (f.qty > i.maxQty + 1e-9)
             lendingStop(QStringLiteral("还货数量不能超过：") + svc::shortNumber(i.maxQty, QtyDec()));
-        if (f.usable > amountOf(i.deposit - i.usedDeposit) + 1e-9)
+        if (f.usable > i.usable + 1e-9)
             lendingStop(QStringLiteral("可用押金不能大于剩余押金，重新输入！"));
         Exec(QStringLiteral("update jxc_khjhsptmp set jh_sl2=?, jh_hhsl=?, jh_ts=?, jh_zj=?, jh_yj=?, jh_zzj=?, jh_thyj=?, "
                             "jh_kmmc=?, jh_zje=round(?*coalesce(jh_dj,0), ?) where id=?"),
@@ -397,7 +418,8 @@ namespace {
 // The borrow line a return or conversion settles, read inside the caller's
 // transaction: refused (changed) when it or its audited document is gone.
 Rows borrowLineOf(const QVariant& lineId) {
-    const Rows b = Sel(QStringLiteral("select l.*, h.jh_rq b_rq, h.kh_sn, h.ck_sn, g.g_name from jxc_khjhsp l join "
+    const Rows b = Sel(QStringLiteral("select l.*, ") + paidBackOf("l") +
+                           QStringLiteral(", h.jh_rq b_rq, h.kh_sn, h.ck_sn, g.g_name from jxc_khjhsp l join "
                                       "jxc_khjh h on h.gl_djh=l.gl_djh and coalesce(h.jh_status,0)=1 and "
                                       "coalesce(h.jh_flag,'jh')='jh' left join jxc_goods g on g.g_sn=l.g_sn where l.id=? "
                                       "and coalesce(l.jh_flag,'借货')='借货' limit 1"),
@@ -444,7 +466,7 @@ Outcome SaveBorrowReturn(const ReturnHeader& h, QString* number) {
                 throw Refused(Outcome::changed(QStringLiteral("商品：") + b.s(0, "g_name") +
                                                QStringLiteral(" 尚未归还的数量只有：") + svc::shortNumber(openOf(b), QtyDec()) +
                                                QStringLiteral("，可能已被其他操作员还货或销售，本次还货未保存！")));
-            if (t.second > amountOf(b.d(0, "jh_yj") - b.d(0, "jh_yj2")) + 1e-9)
+            if (t.second > usableDeposit(b) + 1e-9)
                 lendingStop(QStringLiteral("可用押金不能大于剩余押金，重新输入！"));
             if (customer.isEmpty()) {
                 customer = b.s(0, "kh_sn");
@@ -475,7 +497,8 @@ Outcome SaveBorrowReturn(const ReturnHeader& h, QString* number) {
 ConversionStart StartConversion(qint64 borrowLineId, const QDateTime& now) {
     ConversionStart s;
     s.outcome = RunAtomically([&] {
-        const Rows b = Sel(QStringLiteral("select l.*, h.jh_rq b_rq, h.kh_sn, h.ck_sn, k.kh_name, w.ck_name, g.g_name, "
+        const Rows b = Sel(QStringLiteral("select l.*, ") + paidBackOf("l") +
+                               QStringLiteral(", h.jh_rq b_rq, h.kh_sn, h.ck_sn, k.kh_name, w.ck_name, g.g_name, "
                                           "g.g_sj, g.g_lsj from jxc_khjhsp l join jxc_khjh h on h.gl_djh=l.gl_djh and "
                                           "coalesce(h.jh_status,0)=1 left join jxc_khxx k on k.kh_sn=h.kh_sn left join "
                                           "jxc_ckxx w on w.ck_sn=h.ck_sn left join jxc_goods g on g.g_sn=l.g_sn "
@@ -496,7 +519,7 @@ ConversionStart StartConversion(qint64 borrowLineId, const QDateTime& now) {
         s.price = b.d(0, "g_sj");
         s.retail = b.d(0, "g_lsj");
         s.rent = b.d(0, "jh_zj");
-        s.availableDeposit = b.d(0, "jh_yj") - b.d(0, "jh_yj2");
+        s.availableDeposit = usableDeposit(b);
         s.days = RentDays(s.borrowDate, now);
         s.batch = b.s(0, "t_ph");
         s.production = b.s(0, "t_scrq");
@@ -545,7 +568,7 @@ ConversionResult ConvertBorrowToSale(const Conversion& c) {
                             "jh_flag, a_name, a_inst, jh_kmmc, id2, jh_yj, jh_yj2, jh_zzj, jh_ts, jh_zj, jh_thyj, t_ph, "
                             "t_scrq, t_yxq, xs_djh) values (?,?,?,?,?,0,?,?,?,'销售',?,?,?,?,?,?,?,?,?,0,?,?,?,?)"),
              {returnNo, goods, cost, amountOf(sold * cost), b.v(0, "jh_sl"), sold, sold, borrowNo, CurrentOperatorName,
-              ProgramKey(), c.account, b.v(0, "id"), amountOf(b.d(0, "jh_yj") - b.d(0, "jh_yj2")), deducted, deducted,
+              ProgramKey(), c.account, b.v(0, "id"), usableDeposit(b), deducted, deducted,
               c.days, b.v(0, "jh_zj"), b.v(0, "t_ph"), b.v(0, "t_scrq"), b.v(0, "t_yxq"), saleNo});
         posting_steps::PostBorrowReturn(returnNo);
 

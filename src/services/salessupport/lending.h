@@ -102,7 +102,9 @@ struct ReturnStart {
 };
 // Empties the operator's scratch rows and takes every open line of the
 // source into them: the whole open quantity returned, the rent of the days
-// so far charged against the deposit still free, the rest paid back.
+// so far charged against the deposit still free (neither used by rent nor
+// paid back by the line's returns so far, never below 0), the rest paid
+// back.
 ReturnStart StartBorrowReturn(const ReturnSource& source, const QDateTime& now);
 salessupport::Statement ReturnScratchLines();
 
@@ -116,13 +118,16 @@ struct ReturnLineInfo {
     double maxQty = 0;      // still open on the borrow line
     double deposit = 0;     // the borrow line's deposit
     double usedDeposit = 0; // what rent used of it so far
+    double paidBack = 0;    // what its returns paid back of it
+    double usable = 0;      // what is left for rent: deposit - used - paid back, not below 0
     QString batch, production, expiry;
     ReturnLine line;        // the scratch row's values
 };
 bool ReadReturnLine(qint64 scratchId, ReturnLineInfo* out);
 // Refused: a quantity of 0 or less, above what is open ("还货数量不能超过："
-// and the figure), a usable deposit above what remains ("可用押金不能大于剩余
-// 押金，重新输入！"), a number below 0 or no number.
+// and the figure), a usable deposit above what remains of the deposit
+// (ReturnLineInfo::usable: "可用押金不能大于剩余押金，重新输入！"), a number below
+// 0 or no number.
 Outcome ChangeReturnLine(qint64 scratchId, const ReturnLine& l);
 Outcome DeleteReturnLine(qint64 scratchId);
 
@@ -146,7 +151,7 @@ struct ConversionStart {
     double lent = 0, soldQty = 0;   // the quantity lent, the open quantity sold
     double price = 0, retail = 0;   // preset sale and retail price
     double rent = 0;                // a day and unit
-    double availableDeposit = 0;
+    double availableDeposit = 0;    // as a return's usable deposit (ReturnLineInfo::usable)
     int days = 0;
     QString batch, production, expiry;
 };

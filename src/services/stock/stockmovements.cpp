@@ -2,6 +2,7 @@
 
 #include "services/core/context.h"
 #include "services/posting/posting_sql.h"
+#include "services/posting/stockledger.h"
 #include "data/dbo.h"
 #include "platform/db/cursor.h"
 #include "platform/db/db.h"
@@ -279,10 +280,8 @@ struct MovementPairCodes {
         goods.assign(g);
         warehouse.assign(w);
         key.clear();
-        for (char ch : g) key += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
-        goodsLength = key.size();
-        key += '\0';
-        for (char ch : w) key += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+        AppendFoldedPairKey(key, g, w);
+        goodsLength = g.size();
     }
     std::string_view goodsKey() const { return std::string_view(key).substr(0, goodsLength); }
 };
@@ -395,9 +394,7 @@ private:
         // The folded key: both codes with ASCII letters folded, joined by a
         // NUL (see MovementPairCodes).
         h.key = quint32(m_text.size());
-        for (char ch : g) m_text += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
-        m_text += '\0';
-        for (char ch : w) m_text += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+        AppendFoldedPairKey(m_text, g, w);
         if (m_text.size() - h.key > 0xffff) movementRowTooLarge();
         h.keyLength = quint16(m_text.size() - h.key);
         h.date = append(d);

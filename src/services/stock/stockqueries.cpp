@@ -159,7 +159,7 @@ Statement StockHistoryStatement(const HistoryFilter& f) {
             at.from +
             QStringLiteral(" left join jxc_goodsclass c on c.gc_sn=g.gc_sn left join jxc_ckxx w on w.ck_sn=k.ck_sn");
     s.params = at.params;
-    QStringList parts{QStringLiteral("k.ck_sn=?"), at.where};
+    QStringList parts{QStringLiteral("k.ck_sn=?"), at.where, QStringLiteral("coalesce(g.g_jy,0)=0")};
     s.params << f.warehouse.trimmed();
     parts << BeginsWith(QStringLiteral("g.gc_sn"), f.classCode, s.params);
     parts << ContainsAny({QStringLiteral("g.g_sn"), QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"),

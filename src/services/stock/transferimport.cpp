@@ -25,9 +25,24 @@ imports::StageResult StageTransferSheet(const imports::Sheet& sheet, const impor
             imports::Verdict v;
             const posting::Rows g = posting::Sel(
                 QStringLiteral("select g_name, dw_name, gg_name from jxc_goods where g_sn=? order by id limit 1"), {code});
+            // A quantity in an auxiliary unit of the goods (a case of 10, as the
+            // window's own lines show it) is staged in base units.
+            double factor = 1;
             if (!g.empty()) {
                 const QString unit = sheet.text(i, 2), packSize = sheet.text(i, 3);
-                if (unit != g.s(0, "dw_name")) v.fail(Mark::Problem, QStringLiteral("单位不一致"));
+                const posting::Rows aux =
+                    unit == g.s(0, "dw_name")
+                        ? posting::Rows()
+                        : posting::Sel(QStringLiteral("select g_zhxs from jxc_goodsdw where g_sn=? and dw_name=? and "
+                                                      "coalesce(g_zhxs,0)>0 order by id limit 1"),
+                                       {code, unit});
+                if (!aux.empty()) {
+                    factor = aux.d(0, "g_zhxs");
+                    v.fail(Mark::Ok, QStringLiteral("可顺利导入，1") + unit + QStringLiteral("按") +
+                                         QString::number(factor, 'g', 15) + g.s(0, "dw_name") + QStringLiteral("计"));
+                } else if (unit != g.s(0, "dw_name")) {
+                    v.fail(Mark::Problem, QStringLiteral("单位不一致"));
+                }
                 if (packSize != g.s(0, "gg_name")) v.fail(Mark::Problem, QStringLiteral("规格型号位不一致"));
                 if (name != g.s(0, "g_name")) v.fail(Mark::Problem, QStringLiteral("商品名称和编号不一致"));
             } else {
@@ -41,7 +56,7 @@ imports::StageResult StageTransferSheet(const imports::Sheet& sheet, const impor
             out->verdict = v;
             out->values = {{QStringLiteral("g_sn"), imports::FitColumn(QStringLiteral("jxc_tempspxf"),
                                                                         QStringLiteral("g_sn"), code)}};
-            if (ok && !qtyText.isEmpty()) out->values.push_back({QStringLiteral("ts_sl"), qty});
+            if (ok && !qtyText.isEmpty()) out->values.push_back({QStringLiteral("ts_sl"), imports::NumberValue(qty * factor)});
             return true;
         },
         progress);

@@ -12,9 +12,10 @@ namespace stock {
 imports::Staging TransferImportStaging();
 
 // Judges every row and stages it: a row without goods code or name is passed
-// over (neither staged nor counted); a unit, pack size or name that
-// differs from the goods' is a problem; unknown goods or a missing, zero or
-// negative quantity refuse the row.
+// over (neither staged nor counted); a quantity in an auxiliary unit of the
+// goods is staged in base units (its verdict says so); another unit, a pack
+// size or name that differs from the goods' is a problem; unknown goods or
+// a missing, zero or negative quantity refuse the row.
 imports::StageResult StageTransferSheet(const imports::Sheet& sheet, const imports::Progress& progress = {});
 
 // Writes the staged rows that may be imported as lines of the entry under
