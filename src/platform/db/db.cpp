@@ -730,11 +730,12 @@ private:
 // first.
 class FirstWriters {
 public:
-    FirstWriters(const QString& dbPath, bool goesFirst) {
-        if (!dbPath.isEmpty())
-            m_fd = ::open(QFile::encodeName(dbPath + QStringLiteral("-first")).constData(),
-                          O_RDWR | O_CLOEXEC | (goesFirst ? O_CREAT : 0), 0644);
-        if (goesFirst) announce();
+    FirstWriters(const QString& dbPath, bool goesFirst)
+        : m_file(dbPath.isEmpty() ? QByteArray() : QFile::encodeName(dbPath + QStringLiteral("-first"))) {
+        if (goesFirst && !m_file.isEmpty()) {
+            m_fd = ::open(m_file.constData(), O_RDWR | O_CLOEXEC | O_CREAT, 0644);
+            announce();
+        }
     }
     ~FirstWriters() {
         if (m_fd < 0) return;
@@ -743,8 +744,10 @@ public:
     }
     FirstWriters(const FirstWriters&) = delete;
     FirstWriters& operator=(const FirstWriters&) = delete;
-    // Whether a writer that goes first waits now.
-    bool waiting() const {
+    // Whether a writer that goes first waits now (looked for again while
+    // the file is not there).
+    bool waiting() {
+        if (m_fd < 0 && !m_file.isEmpty()) m_fd = ::open(m_file.constData(), O_RDWR | O_CLOEXEC);
         if (m_fd < 0) return false;
         if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
             ::flock(m_fd, LOCK_UN);
@@ -767,6 +770,7 @@ private:
             QThread::usleep(50);
         }
     }
+    QByteArray m_file;
     int m_fd = -1;
     bool m_announced = false;
 };
@@ -792,7 +796,7 @@ void SqlConnection::beginImmediate() {
     constexpr int kAttempts = 4;
     QElapsedTimer since;
     since.start();
-    const FirstWriters first(m_path, m_writesFirst);
+    FirstWriters first(m_path, m_writesFirst);
     WriteTurn turn(m_path, m_busyTimeoutMs);
     const bool inTurn = turn.held();
     exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(inTurn ? 0 : m_busyTimeoutMs / kAttempts), {});
