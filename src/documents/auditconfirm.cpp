@@ -62,14 +62,17 @@ AuditConfirmDialog::AuditConfirmDialog(QWidget* parent, const DocumentKind& kind
     }
     lblSourceNo->setVisible(family.showSourceNo);
     sourceCaption->setVisible(family.showSourceNo);
-    g->addWidget(new QLabel(family.paidCaption, box), 4, 0);
+    auto* paidCaption = new QLabel(family.paidCaption, box);
+    g->addWidget(paidCaption, 4, 0);
     tsfje = forms::MakeLineEdit(box, QStringLiteral("tsfje"), 20);
+    paidCaption->setBuddy(tsfje);
     g->addWidget(tsfje, 4, 1);
     g->addWidget(new QLabel(QStringLiteral("结算方式："), box), 4, 2);
     comJsfs = new QComboBox(box);
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
     comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     comJsfs->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);  // the choice shown whole
+    fillSettlements();  // here too, so that the dialog's first size makes room for them
     g->addWidget(comJsfs, 4, 3);
     m_accountCaption = new QLabel(family.accountCaption, box);
     g->addWidget(m_accountCaption, 5, 0);
@@ -91,6 +94,12 @@ AuditConfirmDialog::AuditConfirmDialog(QWidget* parent, const DocumentKind& kind
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void AuditConfirmDialog::fillSettlements() {
+    comJsfs->clear();
+    if (m_family.settlementList) FillSettlementCombo(comJsfs, m_kind.settlementKind);
+    else comJsfs->addItem(m_family.fixedSettlement);
+}
+
 bool AuditConfirmDialog::confirm(const DocTarget& target) {
     m_target = target;
     m_audited = false;
@@ -107,9 +116,7 @@ void AuditConfirmDialog::FormActivate() {
     tnote->clear();
     FillCodedCombo(comKmmc, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
                    QStringLiteral("id"));
-    comJsfs->clear();
-    if (m_family.settlementList) FillSettlementCombo(comJsfs, m_kind.settlementKind);
-    else comJsfs->addItem(m_family.fixedSettlement);
+    fillSettlements();
     const EntryTables& t = *EntryTablesOf(m_kind.code);
     const db::ResultSet rs = MainDb()->select(
         QStringLiteral("select h.*, p.%1 pname, c.ck_name, u.u_name from %2 h left join %3 p on p.%4=h.%4 "
@@ -140,7 +147,7 @@ void AuditConfirmDialog::FormActivate() {
 }
 
 void AuditConfirmDialog::saveCheckedValueTab2() {
-    if (!FieldsAreNumbers({tsfje}, QStringLiteral("金额必须是数字！"))) return;
+    if (!FieldsAreAmounts({tsfje})) return;
     double paid = 0;
     ParseLineNumber(tsfje->text(), &paid);
     const AuditValues v{paid, m_family.settlementList ? comJsfs->currentIndex() : 1, tnote->text(),

@@ -61,6 +61,7 @@ public:
     QPushButton* btnCancel = nullptr;
 
     void FormActivate();
+    void fillSettlements();
     // "审核通过(F5)": audits, then closes whatever the outcome.
     void saveCheckedValueTab2();
 

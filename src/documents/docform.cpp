@@ -6,12 +6,15 @@
 #include "documents/docprint.h"
 #include "forms/applyformats.h"
 #include "forms/combos.h"
+#include "forms/figurefields.h"
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "masterdata/partypicker.h"
 #include "platform/os/clock.h"
+#include "platform/format/typednumber.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/numberfield.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
 #include "services/core/codes.h"
@@ -86,16 +89,20 @@ bool Right::allowed() const {
     return HasPermission(module, position);
 }
 
-bool FieldsAreNumbers(std::initializer_list<QLineEdit*> fields, const QString& message) {
+bool FieldsAreAmounts(std::initializer_list<QLineEdit*> fields) {
     for (QLineEdit* e : fields) {
+        const QString caption = forms::CaptionOf(e);
         double v = 0;
-        if (!ParseLineNumber(e->text(), &v)) {
-            ui::Info(message);
-            e->setFocus();
+        if (!ui::ReadNumberField(e, caption.isEmpty() ? QStringLiteral("金额") : caption, forms::AmountRule(), &v))
             return false;
-        }
     }
     return true;
+}
+
+bool LineEditConfirmed(const QString& field, const QString& text) {
+    double qty = 0;
+    if (field.compare(QLatin1String("sl"), Qt::CaseInsensitive) != 0 || !ParseLineNumber(text, &qty)) return true;
+    return forms::UnusualQuantityConfirmed(qty);
 }
 
 QString AddNewGoods(const DocumentKind& kind) {
@@ -169,7 +176,10 @@ void SetupGridColumns(ui::DataGrid* g, const Columns& cols, bool editable) {
         case Format::Price: ApplyPriceFormatToColumn(col); break;
         case Format::Amount: ApplyPriceFormatToColumn(col); break;
         case Format::Qty: ApplyQtyFormatToColumn(col); break;
-        case Format::Rate: col->setDisplayFormat(QStringLiteral("0.0000")); break;
+        case Format::Rate:
+            col->setDisplayFormat(QStringLiteral("0.0000"));
+            col->setDecimals(4);
+            break;
         case Format::Text: break;
         }
         if (c.footer == ui::Summary::Count) {
@@ -918,7 +928,7 @@ bool DocumentForm::editCheck(ui::DataGrid* g, int row, const QString& field, QVa
     q->moveTo(row);
     const qint64 id = q->field(QStringLiteral("id")).asInteger();
     const QString suffix = field.mid(QString::fromLatin1(tablesOf(*m_kind).prefix).size());
-    const QString text = value.toString();
+    const QString text = value.typeId() == QMetaType::Double ? numbers::PlainFigure(value.toDouble()) : value.toString();
     // The service writes the line; the grid is read again once the edit ends.
     QTimer::singleShot(0, this, [this, id, suffix, text, pending] {
         if (pending) {
@@ -937,6 +947,7 @@ void DocumentForm::setChange(const QString& value, const QString& field, bool pe
     const qint64 id = q->field(QStringLiteral("id")).asInteger();
     QString no = m_number;
     QString notice;
+    if (!LineEditConfirmed(field, value)) return;
     const Outcome o = EditLineField(m_kind->code, pending ? LineStore::Pending : LineStore::Entry, id, field, value,
                                     pending ? nullptr : &no, dateText(), &notice);
     if (!o.ok()) ShowOutcome(o);
@@ -1124,7 +1135,7 @@ bool DocumentForm::btnOKClick() {
         ui::Info(m_kind->texts.sameWarehouse);
         return false;
     }
-    if (!FieldsAreNumbers({tsfje}, QStringLiteral("实付金额必须是数字！"))) return false;
+    if (!FieldsAreAmounts({tsfje})) return false;
     if (!checkExtras()) return false;
     const bool auditNow = AuditsAtSave();
     if (!ui::Ask(auditNow ? m_kind->texts.saveAuditQuestion : m_kind->texts.saveQuestion)) return false;

@@ -92,10 +92,15 @@ void SetupGridColumns(ui::DataGrid* g, const Columns& cols, bool editable);
 // rights loaded now.
 void ShowGridColumns(ui::DataGrid* g, const Columns& cols);
 
-// True when every field holds a number (an empty one counts as 0);
-// otherwise says `message`, puts the focus on the first one that does not
-// and answers false.
-bool FieldsAreNumbers(std::initializer_list<QLineEdit*> fields, const QString& message);
+// True when every field holds an amount as the windows read one
+// (forms::AmountRule: a minus allowed, an empty one 0); otherwise the
+// first one that does not is refused naming its caption and gets the focus.
+bool FieldsAreAmounts(std::initializer_list<QLineEdit*> fields);
+
+// An in-place edit of a line's quantity (`field` "sl") of a million or more
+// is asked about first (forms::UnusualQuantityConfirmed); true when the
+// edit may go on.
+bool LineEditConfirmed(const QString& field, const QString& text);
 
 struct DocumentKind;
 // Opens the kind's new-goods editor in its add mode; the code of the goods

@@ -7,6 +7,7 @@
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
+#include "platform/format/typednumber.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -164,7 +165,9 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     ApplyQtyFormatToColumn(qty);
     qty->setFooterKind(ui::Summary::Sum);
     ApplyPriceFormatToColumn(cxGrid3->addColumn(QStringLiteral("ts_taxdj"), QStringLiteral("含税单价"), 64));
-    cxGrid3->addColumn(QStringLiteral("ts_dzl"), QStringLiteral("打折率"), 50)->setDisplayFormat(QStringLiteral("0.0000"));
+    ui::GridColumn* discount = cxGrid3->addColumn(QStringLiteral("ts_dzl"), QStringLiteral("打折率"), 50);
+    discount->setDisplayFormat(QStringLiteral("0.0000"));
+    discount->setDecimals(4);
     ApplyPriceFormatToColumn(cxGrid3->addColumn(QStringLiteral("g_sj"), QStringLiteral("折后价"), 64));
     auto* total = cxGrid3->addColumn(QStringLiteral("ts_zje"), QStringLiteral("总金额"), 70);
     ApplyPriceFormatToColumn(total);
@@ -182,7 +185,8 @@ GoodsPicker::GoodsPicker(QWidget* parent, const DocumentKind& kind, const Picker
     cxGrid3->setEditCheck([this](int row, const QString& field, QVariant& value) {
         m_picked.moveTo(row);
         const qint64 id = m_picked.field(QStringLiteral("id")).asInteger();
-        const QString text = value.toString();
+        const QString text =
+            value.typeId() == QMetaType::Double ? numbers::PlainFigure(value.toDouble()) : value.toString();
         QTimer::singleShot(0, this, [this, id, field, text] {
             m_picked.locate(QStringLiteral("id"), id);
             setPickedValue(field, text);
@@ -459,6 +463,7 @@ void GoodsPicker::setPickedValue(const QString& field, const QString& text) {
     const qint64 id = m_picked.field(QStringLiteral("id")).asInteger();
     if (id == 0) return;
     QString notice;
+    if (!LineEditConfirmed(field.mid(3), text)) return;
     const Outcome o = EditLineField(m_kind.code, LineStore::Staging, id, field.mid(3), text, nullptr, {}, &notice);
     if (!o.ok()) ShowOutcome(o);
     else if (!notice.isEmpty()) ui::Info(notice);

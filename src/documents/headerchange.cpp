@@ -200,7 +200,7 @@ HeaderValues HeaderChangeDialog::extraValues() const {
 
 bool HeaderChangeDialog::btnSaveClick() {
     if (!m_kind) return false;
-    if (!FieldsAreNumbers({tfpje, tyf, tbzf}, QStringLiteral("金额必须是数字！"))) return false;
+    if (!FieldsAreAmounts({tfpje, tyf, tbzf})) return false;
     const QString warehouse = comCk->currentIndex() >= 0 ? GetComboItemCode(comCk, comCk->currentIndex()) : QString();
     if (!checkChange(warehouse)) return false;
     HeaderChange c;

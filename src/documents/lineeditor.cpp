@@ -3,12 +3,14 @@
 #include "data/dbo.h"
 #include "forms/applyformats.h"
 #include "forms/combos.h"
+#include "forms/figurefields.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
 #include "services/core/lookups.h"
@@ -246,8 +248,6 @@ LineEditor::LineEditor(QWidget* parent, const DocumentKind& kind, const EditorFa
         set(ttaxdj, value(tgpjjj), PriceDecimals);
         recomputeTotal();
     });
-    // The quantity takes no minus sign.
-    tsl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), tsl));
     resize(760, 600);
 }
 
@@ -500,30 +500,38 @@ void LineEditor::takeHistoryRow() {
 
 bool LineEditor::btnOKClick() {
     double qty = 0, price = 0, taxPrice = 0, tax = 0, discount = 0, total = 0;
+    // Each figure as typed, by its field's places; a minus is read so that
+    // the refusals below name it.
     const struct {
-        const QLineEdit* e;
+        QLineEdit* e;
         double* v;
         const char* what;
-    } numbers[] = {{tsl, &qty, "数量"},      {tgpjjj, &price, "单价"}, {ttaxdj, &taxPrice, "含税单价"},
-                   {ttax, &tax, "税率"},     {tdzl, &discount, "打折率"}, {tzje, &total, "总计"}};
-    for (const auto& n : numbers)
-        if (!ParseLineNumber(n.e->text(), n.v)) {
-            ui::Info(QString::fromUtf8(n.what) + QStringLiteral("必须是数字！"));
-            const_cast<QLineEdit*>(n.e)->setFocus();
+        numbers::FigureRule rule;
+    } fields[] = {{tsl, &qty, "数量", forms::QuantityRule(true)},
+                   {tgpjjj, &price, "单价", forms::PriceRule(true)},
+                   {ttaxdj, &taxPrice, "含税单价", forms::PriceRule(true)},
+                   {ttax, &tax, "税率", forms::RateRule(true)},
+                   {tdzl, &discount, "打折率", forms::RateRule(true)},
+                   {tzje, &total, "总计", forms::AmountRule()}};
+    for (const auto& n : fields)
+        if (!ui::ReadNumberField(n.e, n.e == tgpjjj ? m_priceCaption->text() : QString::fromUtf8(n.what), n.rule, n.v))
             return false;
-        }
     if (qty <= 0) {
         ui::Info(QStringLiteral("数量不能为0或负数！"));
         tsl->setFocus();
         return false;
     }
     // Prices, rates and totals below zero are refused, never stored as 0.
-    for (const auto& n : numbers)
+    for (const auto& n : fields)
         if (*n.v < 0) {
             ui::Info(QString::fromUtf8(n.what) + QStringLiteral("不能为负数！"));
-            const_cast<QLineEdit*>(n.e)->setFocus();
+            n.e->setFocus();
             return false;
         }
+    if (!forms::UnusualQuantityConfirmed(qty)) {
+        tsl->setFocus();
+        return false;
+    }
     if (m_family.stockBatches && !batchChecksPass(qty)) return false;
     if (m_family.batchFields && !m_family.stockBatches && !chkYxq->isChecked() &&
         !(m_family.orderLine && (chkRq->isChecked() || orderExpiryIsNone())) &&

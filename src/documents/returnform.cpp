@@ -26,6 +26,8 @@ ReturnDocumentForm::ReturnDocumentForm(QWidget* parent, const DocumentKind& kind
     lblFpje = new QLabel(QStringLiteral("发票金额："), cxTab1);
     g->addWidget(lblFpje, row, 2, Qt::AlignRight);
     tfpje = forms::MakeLineEdit(cxTab1, QStringLiteral("tfpje"), 20);
+    lblFp->setBuddy(tfpno);
+    lblFpje->setBuddy(tfpje);  // its caption names it when refused
     g->addWidget(tfpje, row, 3);
     btnZdth = forms::MakeButton(cxTab1, QStringLiteral("btnZdth"), wholeCaption, wholeWidth);
     entryButtonRow()->insertWidget(1, btnZdth);

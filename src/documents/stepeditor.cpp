@@ -2,11 +2,13 @@
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
+#include "forms/figurefields.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "platform/ui/periodpreset.h"
 #include "services/core/context.h"
 #include "services/core/entryowner.h"
@@ -21,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -76,15 +77,14 @@ StepLineEditor::StepLineEditor(QWidget* parent, const StockStep& step, const Ste
     tjhrq->setObjectName(QStringLiteral("tjhrq"));
     ui::SetupDateEdit(tjhrq);
     tsl = forms::MakeLineEdit(entry, QStringLiteral("tsl"), 20);
-    // Digits and the decimal point only: the minus key does nothing.
-    tsl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), tsl));
     f->addWidget(new QLabel(texts.qtyCaption, entry), 0, 0, Qt::AlignRight);
     f->addWidget(tjhsl, 0, 1);
     f->addWidget(new QLabel(texts.doneCaption, entry), 0, 2, Qt::AlignRight);
     f->addWidget(trksl, 0, 3);
     f->addWidget(new QLabel(QStringLiteral("交货日期："), entry), 1, 0, Qt::AlignRight);
     f->addWidget(tjhrq, 1, 1);
-    f->addWidget(new QLabel(texts.takeCaption, entry), 1, 2, Qt::AlignRight);
+    m_takeCaption = new QLabel(texts.takeCaption, entry);
+    f->addWidget(m_takeCaption, 1, 2, Qt::AlignRight);
     f->addWidget(tsl, 1, 3);
     root->addWidget(entry);
 
@@ -166,9 +166,10 @@ void StepLineEditor::FormActivate() {
 }
 
 bool StepLineEditor::btnOKClick() {
+    // The quantity as typed: digits and one point, no minus.
     double qty = 0;
-    if (!ParseLineNumber(tsl->text(), &qty)) {
-        ui::Info(QStringLiteral("请输入正确的数字！"));
+    if (!ui::ReadNumberField(tsl, m_takeCaption->text(), forms::QuantityRule(), &qty)) return false;
+    if (!forms::UnusualQuantityConfirmed(qty)) {
         tsl->setFocus();
         return false;
     }

@@ -72,6 +72,7 @@ protected:
 
 private:
     const StockStep& m_step;
+    QLabel* m_takeCaption = nullptr;  // the quantity's caption
     DocTarget m_target;
     LineEditMode m_mode = LineEditMode::AddStaged;
     qint64 m_lineId = 0;

@@ -51,6 +51,7 @@ void ApplyPriceFormatToEdit(Edit* e) {
 template <class Column>
 void ApplyPriceFormatToColumn(Column* c) {
     if (!c) return;
+    formats_detail::setDecimals(c, PriceDecimals);  // what a cell takes typed
     const QString f = PriceDisplayFormat();
     if (f.isEmpty()) return;
     formats_detail::setEditorKind(c, formats_detail::kCurrencyEditKind);
@@ -81,6 +82,7 @@ void ApplyQtyFormatToEdit(Edit* e) {
 template <class Column>
 void ApplyQtyFormatToColumn(Column* c) {
     if (!c) return;
+    formats_detail::setDecimals(c, QtyDecimals);  // what a cell takes typed
     const QString f = QtyDisplayFormat();
     if (f.isEmpty()) return;
     formats_detail::setEditorKind(c, formats_detail::kCurrencyEditKind);

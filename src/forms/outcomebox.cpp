@@ -1,5 +1,6 @@
 #include "forms/outcomebox.h"
 
+#include "platform/ui/askdefault.h"
 #include "platform/ui/msgbox.h"
 #include "services/posting/unaudit.h"
 
@@ -14,7 +15,7 @@ void ShowOutcome(const Outcome& o) {
 
 bool PassChecks(const Checks& c) {
     for (const QString& q : c.questions)
-        if (!ui::Ask(q)) return false;
+        if (!(c.cautious.contains(q) ? ui::AskDefaultNo(q) : ui::Ask(q))) return false;
     ShowOutcome(c.refusal);
     return !c.refused();
 }

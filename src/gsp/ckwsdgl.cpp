@@ -8,6 +8,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/numberfield.h"
 #include "services/gsp/climate.h"
 
 #include <QComboBox>
@@ -201,9 +202,9 @@ void TF_Ckwsdgl_Sele::btnOKClick() {
     const Outcome o = gsp::SaveReading(isModi() ? key().toLongLong() : 0, r, &id);
     if (!o.ok()) {
         ShowOutcome(o);
-        bool number = false;
-        twd->text().trimmed().toDouble(&number);
-        if (o.text().contains(QStringLiteral("温度"))) (number ? tsd : twd)->setFocus();
+        // The focus to the reading refused: the temperature while it is no figure, else the humidity.
+        const bool temperatureRead = ui::FieldFigure(twd, {6, true, false, false}).has_value();
+        if (o.text().contains(QStringLiteral("湿度"))) (temperatureRead ? tsd : twd)->setFocus();
         return;
     }
     finishSave(id);

@@ -320,7 +320,7 @@ void TF_Cgth::resetExtras() {
 }
 
 bool TF_Cgth::checkExtras() {
-    if (!documents::FieldsAreNumbers({tfpje}, QStringLiteral("金额必须是数字！"))) return false;
+    if (!documents::FieldsAreAmounts({tfpje})) return false;
     // Goods missing from the warehouse and batches going short: asked with
     // cs_kc on, refused otherwise.
     const ReturnSaveCheck c = CheckReturnSave(number(), warehouseCode());

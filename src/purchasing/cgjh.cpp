@@ -149,7 +149,7 @@ void TF_Cgjh::resetExtras() {
 }
 
 bool TF_Cgjh::checkExtras() {
-    return documents::FieldsAreNumbers({tfpje, tyf, tbzf}, QStringLiteral("金额必须是数字！"));
+    return documents::FieldsAreAmounts({tfpje, tyf, tbzf});
 }
 
 TF_Cgjh::SaveResult TF_Cgjh::saveEntry() {

@@ -3,9 +3,11 @@
 #include "forms/applyformats.h"
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/modal.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
+#include "services/posting/stockledger.h"
 #include "services/sales/saleline.h"
 
 #include <QEvent>
@@ -103,6 +105,12 @@ void TF_Price::FormActivate() {
 
 void TF_Price::pick(int level) {
     if (level < 0 || level > 5) return;
+    // A level without a price may still be chosen, but not without a word:
+    // the line would sell at 0.
+    static const char* const names[] = {"预设售价", "一级批发价", "二级批发价", "三级批发价", "四级批发价", "五级批发价"};
+    if (RoundToDecimals(m_levels[level], PriceDecimals) == 0 &&
+        !ui::AskDefaultNo(priceText("商品的“") + priceText(names[level]) + priceText("”为0，选择后商品售价将为0，确定选择吗？")))
+        return;
     m_chosen = level;
     accept();
 }

@@ -2,11 +2,13 @@
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
+#include "forms/figurefields.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 #include "services/posting/stockledger.h"
@@ -727,15 +729,17 @@ SaleLineInput SaleLineEditor::input() const {
 }
 
 bool SaleLineEditor::btnOKClick() {
-    QList<QLineEdit*> numbers{tsl};
-    if (!m_family.giftLine) numbers << tgsj << tdzl << ttax << ttaxdj << tzje << tcbj;
-    for (QLineEdit* e : numbers) {
+    // Each figure as typed, by its field's places, refused naming the field.
+    QList<std::pair<QLineEdit*, numbers::FigureRule>> figures{{tsl, forms::QuantityRule(true)}};
+    if (!m_family.giftLine)
+        figures << std::pair{tgsj, forms::PriceRule(true)} << std::pair{tdzl, forms::RateRule(true)}
+                << std::pair{ttax, forms::RateRule(true)} << std::pair{ttaxdj, forms::PriceRule(true)}
+                << std::pair{tzje, forms::AmountRule()} << std::pair{tcbj, forms::PriceRule(true)};
+    double qty = 0;
+    for (const auto& [e, rule] : figures) {
         double v = 0;
-        if (!ParseLineNumber(e->text(), &v)) {
-            ui::Info(QStringLiteral("请输入正确的数字！"));
-            if (e->isVisible()) e->setFocus();
-            return false;
-        }
+        if (!ui::ReadNumberField(e, forms::CaptionOf(e), rule, &v)) return false;
+        if (e == tsl) qty = v;
         // Prices and rates are never below zero (a negative quantity, and
         // so its total, may be).
         if (e != tsl && e != tzje && v < 0) {
@@ -743,6 +747,10 @@ bool SaleLineEditor::btnOKClick() {
             if (e->isVisible()) e->setFocus();
             return false;
         }
+    }
+    if (!forms::UnusualQuantityConfirmed(qty)) {
+        tsl->setFocus();
+        return false;
     }
     if (m_family.giftLine) return writeGift();
     if (m_family.returnLine) return writeReturn();

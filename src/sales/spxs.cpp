@@ -179,7 +179,7 @@ void TF_Spxs::partyChanged() {
 }
 
 bool TF_Spxs::checkExtras() {
-    if (!documents::FieldsAreNumbers({tfpje, tyf, tbzf}, QStringLiteral("金额必须是数字！"))) return false;
+    if (!documents::FieldsAreAmounts({tfpje, tyf, tbzf})) return false;
     return PassChecks(CheckSaleSave(header()));
 }
 

@@ -268,7 +268,7 @@ void TF_Xsth::partyChanged() {
     if (comUser->count() > 0) comUser->setCurrentIndex(0);
 }
 
-bool TF_Xsth::checkExtras() { return FieldsAreNumbers({tfpje}, QStringLiteral("金额必须是数字！")); }
+bool TF_Xsth::checkExtras() { return FieldsAreAmounts({tfpje}); }
 
 TF_Xsth::SaveResult TF_Xsth::saveEntry() {
     ReturnEntryHeader h;

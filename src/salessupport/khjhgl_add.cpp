@@ -5,11 +5,13 @@
 #include "data/dbo.h"
 #include "forms/applyformats.h"
 #include "forms/combos.h"
+#include "forms/figurefields.h"
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
 #include "services/posting/stockledger.h"
@@ -282,6 +284,17 @@ void TF_Khjhgl_Sele::takeBatch() {
 }
 
 bool TF_Khjhgl_Sele::btnOKClick() {
+    // The figures as typed, each by its field's places; their own refusals
+    // (0, a minus) are the service's.
+    double qty = 0, rent = 0, deposit = 0;
+    if (!ui::ReadNumberField(tsl, QStringLiteral("数量"), lending::QuantityFigure(), &qty) ||
+        !ui::ReadNumberField(tzj, QStringLiteral("每天租金"), lending::MoneyFigure(), &rent) ||
+        !ui::ReadNumberField(tyj, QStringLiteral("借货押金"), lending::MoneyFigure(), &deposit))
+        return false;
+    if (!forms::UnusualQuantityConfirmed(qty)) {
+        tsl->setFocus();
+        return false;
+    }
     lending::BorrowLine l;
     l.goods = m_goods;
     l.qty = tsl->text();

@@ -5,6 +5,7 @@
 #include "data/dbo.h"
 #include "forms/applyformats.h"
 #include "forms/combos.h"
+#include "forms/figurefields.h"
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <tuple>
 
 TF_Khjhgl_Hh* F_Khjhgl_Hh = nullptr;
 TF_Khjhgl_Hh_Sele* F_Khjhgl_Hh_Sele = nullptr;
@@ -37,7 +40,8 @@ namespace {
 const QString kHhDate = QStringLiteral("yyyy-MM-dd");
 
 
-double hhValue(const QLineEdit* e) { return db::isNumber(e->text().trimmed()) ? db::toNumber(e->text().trimmed()) : 0.0; }
+// What a field holds while the user types (0 while it holds no figure).
+double hhValue(const QLineEdit* e) { return ui::FieldFigure(e, {6, true, true, false}).value_or(0.0); }
 
 }  // namespace
 
@@ -336,6 +340,21 @@ void TF_Khjhgl_Hh_Sele::quantityChanged() {
 }
 
 bool TF_Khjhgl_Hh_Sele::btnOKClick() {
+    // Each figure as typed, refused naming its field; what the figures say
+    // together is the service's.
+    const std::tuple<QLineEdit*, const char*, numbers::FigureRule> typed[] = {
+        {tsl, "数量", lending::QuantityFigure()},   {tzj, "每天租金", lending::MoneyFigure()},
+        {tts, "租借天数", {QtyDecimals, true, true, true}}, {tzzj, "租金合计", lending::MoneyFigure()},
+        {tkyyj, "可用押金", lending::MoneyFigure()}, {tthyj, "退回押金", lending::MoneyFigure()}};
+    double v = 0, qty = 0;
+    for (const auto& [e, caption, rule] : typed) {
+        if (!ui::ReadNumberField(e, QString::fromUtf8(caption), rule, &v)) return false;
+        if (e == tsl) qty = v;
+    }
+    if (!forms::UnusualQuantityConfirmed(qty)) {
+        tsl->setFocus();
+        return false;
+    }
     const Outcome o = lending::ChangeReturnLine(m_id, {tsl->text(), tzj->text(), tts->text(), tzzj->text(), tkyyj->text(),
                                                       tthyj->text(), comKmmc->currentText()});
     if (!o.ok()) {

@@ -10,6 +10,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
@@ -178,7 +179,7 @@ bool TF_Khjhgl_Xs::sell(qint64 borrowLineId) {
 }
 
 void TF_Khjhgl_Xs::priceChanged() {
-    const double price = db::isNumber(tdj->text().trimmed()) ? db::toNumber(tdj->text().trimmed()) : 0.0;
+    const double price = ui::FieldFigure(tdj, lending::MoneyFigure()).value_or(0.0);
     const QString due = xsMoney(m_start.soldQty * price);
     tyfje->setText(due);
     tsfje->setText(due);
@@ -197,6 +198,9 @@ void TF_Khjhgl_Xs::dateChanged() {
 }
 
 bool TF_Khjhgl_Xs::btnOKClick() {
+    double v = 0;
+    for (const auto& [e, caption] : {std::pair{tdj, "销售单价"}, std::pair{tsfje, "实付金额"}, std::pair{tkcyj, "扣除押金"}})
+        if (!ui::ReadNumberField(e, QString::fromUtf8(caption), lending::MoneyFigure(), &v)) return false;
     if (!ui::Ask(QStringLiteral("数据保存后不能再修改，是否确认保存！"))) return false;
     lending::Conversion c;
     c.borrowLineId = m_line;

@@ -3,6 +3,7 @@
 #include "data/dbo.h"
 #include "documents/headerchange.h"
 #include "forms/combos.h"
+#include "forms/figurefields.h"
 #include "forms/docpreview.h"
 #include "forms/formregistry.h"
 #include "forms/outcomebox.h"
@@ -648,6 +649,7 @@ void TF_Cfkb::btnOkClick(Entry& e) {
                        QStringLiteral("单”面板中，进行修改及审核操作！");
     if (CurrentComboCode(e.handler, QString()).isEmpty()) return ui::Info(QStringLiteral("请选择经办人！"));
     if (CurrentComboCode(e.warehouse, QString()).isEmpty()) return ui::Info(QStringLiteral("请选择仓库！"));
+    if (!forms::UnusualQuantityConfirmed(e.qty->value(), w + QStringLiteral("数量"))) return e.qty->setFocus();
     if (!ui::Ask(question)) return;
     SavedDocument saved;
     const Outcome o = stock::SaveSplitBundle(entryOf(e), !auditNow, &saved);

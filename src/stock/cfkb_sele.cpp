@@ -3,6 +3,7 @@
 #include "data/dbo.h"
 #include "forms/applyformats.h"
 #include "forms/combos.h"
+#include "forms/figurefields.h"
 #include "forms/listform_tools.h"
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
@@ -219,6 +220,10 @@ void SplitBundleLineEditor::btnOKClick() {
     const QString refusal = stock::LineRefusal(m_kind, l);
     if (!refusal.isEmpty()) {
         ui::Info(refusal);
+        return;
+    }
+    if (!forms::UnusualQuantityConfirmed(l.qty)) {
+        tsl->setFocus();
         return;
     }
     m_line = l;

@@ -2,6 +2,7 @@
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
+#include "forms/figurefields.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/modal.h"
@@ -97,6 +98,10 @@ bool TF_Kcpd_Sele::Edit(Target what, const QString& warehouse, const stock::Coun
 
 void TF_Kcpd_Sele::btnOKClick() {
     const double q = tsl->value();
+    if (!forms::UnusualQuantityConfirmed(q, QStringLiteral("盘点数量"))) {
+        tsl->setFocus();
+        return;
+    }
     Outcome o;
     switch (m_what) {
     case Target::NewStaged: o = stock::StagePickedBatch(m_warehouse, m_batch, q); break;

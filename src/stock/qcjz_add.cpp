@@ -2,6 +2,7 @@
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
+#include "forms/figurefields.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
@@ -123,11 +124,6 @@ bool TF_Qcjz_Add::ChangeBatch(qint64 batchId) {
     return ui::showModal(d) == QDialog::Accepted;
 }
 
-bool ConfirmUnusualOpeningQuantity(double qty) {
-    return ui::AskDefaultNo(QStringLiteral("期初数量“") + QLocale::c().toString(qty, 'f', 0).remove(QLatin1Char(',')) +
-                            QStringLiteral("”超过一百万，可能是把条码输入了数量栏。确定要保存这个数量吗？"));
-}
-
 void TF_Qcjz_Add::saveValue() {
     stock::OpeningBatch b;
     b.goods = m_goods;
@@ -137,7 +133,7 @@ void TF_Qcjz_Add::saveValue() {
     b.expiry = batch.expiryText();
     b.qty = tsl->value();
     b.cost = tcbj->value();
-    if (stock::UnusualOpeningQuantity(b.qty) && !ConfirmUnusualOpeningQuantity(b.qty)) {
+    if (!forms::UnusualQuantityConfirmed(b.qty, QStringLiteral("期初数量"))) {
         tsl->setFocus();
         return;
     }

@@ -52,6 +52,3 @@ private:
 };
 
 extern TF_Qcjz_Add* F_Qcjz_Add;
-
-// Asks, No by default, whether an unusually large opening quantity is meant.
-bool ConfirmUnusualOpeningQuantity(double qty);

@@ -3,6 +3,7 @@
 
 #include "data/dbo.h"
 #include "forms/applyformats.h"
+#include "forms/figurefields.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
@@ -93,7 +94,7 @@ void TF_Qcjz_Pl::btnOKClick() {
     c.prodDate = batch.productionText();
     c.batchNo = batch.tph->text();
     c.expiry = batch.expiryText();
-    if (stock::UnusualOpeningQuantity(c.qty) && !ConfirmUnusualOpeningQuantity(c.qty)) {
+    if (!forms::UnusualQuantityConfirmed(c.qty, QStringLiteral("期初数量"))) {
         tsl->setFocus();
         return;
     }

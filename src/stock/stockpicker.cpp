@@ -4,12 +4,14 @@
 #include "data/dbo.h"
 #include "forms/applyformats.h"
 #include "forms/combos.h"
+#include "forms/figurefields.h"
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
 #include "services/core/lookups.h"
@@ -374,9 +376,14 @@ void StockLineEditor::productionChanged() {
 }
 
 bool StockLineEditor::btnOKClick() {
-    const double qty = number(tsl);
+    double qty = 0;
+    if (!ui::ReadNumberField(tsl, pickerText("数量"), forms::QuantityRule(true), &qty)) return false;
     if (qty <= 0) {
         ui::Info(m_transfer ? pickerText("数量必须大于0，重新输入！") : pickerText("数量不能为0或负数，重新输入！"));
+        tsl->setFocus();
+        return false;
+    }
+    if (!forms::UnusualQuantityConfirmed(qty)) {
         tsl->setFocus();
         return false;
     }
@@ -392,9 +399,9 @@ bool StockLineEditor::btnOKClick() {
         // A typed transfer price is stored as shown: no number or below zero
         // is refused, never taken as 0.
         double typedPrice = 0;
-        const bool priceRead = ParseLineNumber(tdj->text(), &typedPrice);
-        if (!priceRead || typedPrice < 0) {
-            ui::Info(priceRead ? pickerText("单价不能为负数！") : pickerText("单价必须是数字！"));
+        if (!ui::ReadNumberField(tdj, pickerText("单价"), forms::PriceRule(true), &typedPrice)) return false;
+        if (typedPrice < 0) {
+            ui::Info(pickerText("单价不能为负数！"));
             tdj->setFocus();
             return false;
         }

@@ -12,6 +12,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/entryowner.h"
 #include "services/core/lookups.h"
@@ -819,7 +820,8 @@ void TF_PosMainForm::setJzjssp(const QString& warehouse, const QString& code) {
     const till::Priced p = till::PriceFor(sg.goods, sg.price, memberShown());
     const till::ScaleFigures fig = till::DecodeScaleBarcode(code, poscs, p.price, p.factor);
     if (!fig.valid) {
-        ui::Info(QStringLiteral("电子秤条码中的重量或金额不是数字，请重新扫描！"));
+        ui::Info(fig.nothingWeighed ? QStringLiteral("电子秤条码中的重量为0，请重新扫描！")
+                                    : QStringLiteral("电子秤条码中的重量或金额不是数字，请重新扫描！"));
         return;
     }
     till::TicketLine l;
@@ -887,21 +889,26 @@ void TF_PosMainForm::posYxsp() {
     updateBottomJe();
 }
 
+// The price follows the discount typed, and the discount the price, only
+// while the typed one is a figure: a field holding no figure stays the one
+// the refusal names.
 void TF_PosMainForm::dzlKeyUp() {
-    spdj->setText(plain(till::PriceForFactor(numberOf(spyj), numberOf(dzl)), 2));
+    if (const auto factor = ui::FieldFigure(dzl, {4, false, false, false}))
+        spdj->setText(plain(till::PriceForFactor(numberOf(spyj), *factor), 2));
 }
 
 void TF_PosMainForm::spdjKeyUp() {
-    dzl->setText(numText(till::FactorForPrice(numberOf(spyj), numberOf(spdj))));
+    if (const auto price = ui::FieldFigure(spdj, {PriceDecimals, false, false, false}))
+        dzl->setText(numText(till::FactorForPrice(numberOf(spyj), *price)));
 }
 
 void TF_PosMainForm::btnSaveClick() {
     till::LineChange c;
     c.lineId = currentLineId();
     // Each number as typed, checked by its field's decimals; text never becomes 0.
-    if (!ReadTillNumber(xsl, QStringLiteral("新数量"), QtyDecimals, false, &c.quantity)) return;
-    if (!ReadTillNumber(dzl, QStringLiteral("折扣率"), 4, false, &c.factor)) return;
-    if (!ReadTillNumber(spdj, QStringLiteral("商品单价"), PriceDecimals, false, &c.price)) return;
+    if (!ui::ReadNumberField(xsl, QStringLiteral("新数量"), QtyDecimals, false, &c.quantity)) return;
+    if (!ui::ReadNumberField(dzl, QStringLiteral("折扣率"), 4, false, &c.factor)) return;
+    if (!ui::ReadNumberField(spdj, QStringLiteral("商品单价"), PriceDecimals, false, &c.price)) return;
     c.listPrice = numberOf(spyj);
     c.permanentPrice = chkDj->isEnabled() && chkDj->isChecked();
     c.wholeTicket = chkZdzk->isEnabled() && chkZdzk->isChecked();
@@ -960,7 +967,7 @@ void TF_PosMainForm::showDoses() {
 
 void TF_PosMainForm::btnFsOkClick() {
     double doses = 0;
-    if (!ReadTillNumber(tfs, QStringLiteral("中药副数"), QtyDecimals, false, &doses)) return;
+    if (!ui::ReadNumberField(tfs, QStringLiteral("中药副数"), QtyDecimals, false, &doses)) return;
     if (!showOutcome(till::MultiplyDoses(ticketNo(), doses))) return;
     afterLineChange(true);
     pnlFs->hide();

@@ -4,6 +4,9 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
+#include "services/terminal/handover.h"
+#include "terminal/tenderfields.h"
 #include "services/terminal/tillcash.h"
 
 #include <QComboBox>
@@ -141,9 +144,10 @@ void TF_Posxs_Crk_Add::FormActivate() {
 
 void TF_Posxs_Crk_Add::btnOKClick() {
     if (!btnOK->isEnabled() || comSyy->currentIndex() < 0) return;
-    const std::optional<double> amount = till::TillCashAmount(tje->text());
-    if (!amount) {
-        ui::Info(till::kTillCashZeroAmount);
+    double amount = 0;
+    if (!ui::ReadNumberField(tje, QStringLiteral("金额"), PaymentDecimals(), true, &amount)) return;
+    if (const Outcome o = till::CheckCashMoveAmount(amount); !o.ok()) {
+        ShowOutcome(o);
         tje->setFocus();
         return;
     }
@@ -152,7 +156,7 @@ void TF_Posxs_Crk_Add::btnOKClick() {
                                  ? QStringLiteral("您确认生成入款单吗 ") + no + QStringLiteral("？")
                                  : QStringLiteral("您确认生成出款单 ") + no + QStringLiteral(" 吗？");
     if (!ui::Ask(question)) return;
-    const till::SavedCashMove s = till::SaveCashMove(m_kind, *amount, comSyy->currentText());
+    const till::SavedCashMove s = till::SaveCashMove(m_kind, amount, comSyy->currentText());
     if (!s.outcome.ok()) {
         ShowOutcome(s.outcome);
         return;

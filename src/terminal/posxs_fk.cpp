@@ -5,6 +5,7 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 #include "services/posting/stockledger.h"
@@ -272,7 +273,7 @@ void TF_Posxs_Fk::btnSaveClick() {
     if (!m_armed || !btnSave->isEnabled()) return;
     double roundOff = 0;
     if (!CheckTenderTexts({tfkje, tczk, tyhk, tdjq, twxje, tzfbje}) ||
-        !ReadTillNumber(tmlje, QStringLiteral("抹零金额"), PaymentDecimals(), false, &roundOff))
+        !ui::ReadNumberField(tmlje, QStringLiteral("抹零金额"), PaymentDecimals(), false, &roundOff))
         return;
     const till::Payment p = payment();
     // With the gateway in use, the WeChat tender is what it charged.

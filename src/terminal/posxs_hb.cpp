@@ -8,6 +8,7 @@
 #include "platform/os/clock.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/numberfield.h"
 #include "platform/ui/msgbox.h"
 #include "services/core/context.h"
 #include "services/core/svcdb.h"
@@ -246,13 +247,15 @@ void TF_Posxs_Hb::btnJbtjClick() {
 }
 
 void TF_Posxs_Hb::btnOKClick() {
+    double handedIn = 0;
+    if (!ui::ReadNumberField(tsjje, QStringLiteral("实交款额"), 2, true, &handedIn)) return;
     if (!ui::Ask(QStringLiteral("您确认要换班吗？"))) return;
     till::HandoverRecord r;
     r.start = tbegin->dateTime().toString(kHbTime);
     r.end = tend->dateTime().toString(kHbTime);
     r.cashier = CurrentOperatorName;
     r.totals = m_totals;
-    r.handedIn = tsjje->text().trimmed().toDouble();
+    r.handedIn = handedIn;
     r.note = tnote->text().trimmed();
     const till::SavedHandover s = till::SaveHandover(r);
     if (!s.outcome.ok()) {

@@ -3,6 +3,8 @@
 #include "forms/formregistry.h"
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
+#include "platform/ui/numberfield.h"
+#include "terminal/tenderfields.h"
 #include "services/core/context.h"
 
 #include <QGridLayout>
@@ -73,7 +75,11 @@ void PosCashMoveDialog::keyPressEvent(QKeyEvent* e) {
 }
 
 void PosCashMoveDialog::btnOKClick() {
-    const till::SavedCashMove s = till::SaveCashMove(m_kind, tje->text().trimmed().toDouble());
+    double amount = 0;
+    if (!ui::ReadNumberField(tje, m_kind == till::CashMove::In ? QStringLiteral("入款金额") : QStringLiteral("出款金额"),
+                             PaymentDecimals(), true, &amount))
+        return;
+    const till::SavedCashMove s = till::SaveCashMove(m_kind, amount);
     if (!s.outcome.ok()) {
         ShowOutcome(s.outcome);
         return;

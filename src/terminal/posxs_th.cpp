@@ -6,6 +6,7 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/ui/askdefault.h"
+#include "platform/ui/numberfield.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
@@ -219,7 +220,9 @@ void TF_Posxs_Th::btnSlClick() {
 
 void TF_Posxs_Th::btnOk2Click() {
     if (pnlSl->isHidden()) return;
-    const Outcome o = till::SetReturnQuantity(m_returnNo, currentLineId(), txsl->text().trimmed().toDouble());
+    double qty = 0;
+    if (!ui::ReadNumberField(txsl, QStringLiteral("新数量"), QtyDecimals, true, &qty)) return;
+    const Outcome o = till::SetReturnQuantity(m_returnNo, currentLineId(), qty);
     if (!o.ok()) {
         ShowOutcome(o);
         txsl->setFocus();

@@ -2,8 +2,8 @@
 
 #include "forms/listform_tools.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
-#include "services/core/moneyrange.h"
 #include "services/posting/stockledger.h"
 
 #include <QGridLayout>
@@ -34,36 +34,6 @@ QString TenderAmountText(double v) {
     return QString::number(RoundToDecimals(v, d), 'f', d);
 }
 
-bool ReadTillNumber(QLineEdit* e, const QString& caption, int decimals, bool negative, double* out) {
-    QString name = caption;
-    name.remove(QLatin1Char(' ')).remove(QChar(0x3000)).remove(QStringLiteral("："));
-    const QString text = e->text().trimmed();
-    const QRegularExpression plain(QStringLiteral("^%1[0-9]{1,12}(\\.[0-9]*)?$")
-                                       .arg(negative ? QStringLiteral("-?") : QString()));
-    QString refusal;
-    if (!plain.match(text).hasMatch()) {
-        refusal = QStringLiteral("“") + name + QStringLiteral("”必须是数字，请重新输入！");
-    } else {
-        const int point = text.indexOf(QLatin1Char('.'));
-        const QString fraction = point < 0 ? QString() : text.mid(point + 1);
-        int places = int(fraction.size());
-        while (places > 0 && fraction.at(places - 1) == QLatin1Char('0')) --places;  // "2.500" has one
-        if (places > decimals)
-            refusal = QStringLiteral("“") + name + QStringLiteral("”最多只能有") + QString::number(decimals) +
-                      QStringLiteral("位小数，请重新输入！");
-        else if (!money::InRange(text.toDouble()))
-            refusal = QStringLiteral("“") + name + QStringLiteral("”超出允许的范围，请重新输入！");
-    }
-    if (!refusal.isEmpty()) {
-        ui::Info(refusal);
-        e->setFocus();
-        e->selectAll();
-        return false;
-    }
-    *out = text.toDouble();
-    return true;
-}
-
 int AddTenderRows(QGridLayout* g, int row, const std::function<QLabel*(const QString&)>& caption,
                   const TenderEdits& edits) {
     const struct {
@@ -89,7 +59,7 @@ bool CheckTenderTexts(const TenderEdits& edits) {
                                                          {edits.wechat, "微信"},   {edits.alipay, "支付宝"}};
     for (const auto& [e, name] : fields) {
         double v = 0;
-        if (e && e->isEnabled() && !ReadTillNumber(e, QString::fromUtf8(name), PaymentDecimals(), false, &v)) return false;
+        if (e && e->isEnabled() && !ui::ReadNumberField(e, QString::fromUtf8(name), PaymentDecimals(), false, &v)) return false;
     }
     return true;
 }

@@ -25,13 +25,6 @@ int PaymentDecimals();
 // and written with all of them ("66.00", "0.00").
 QString TenderAmountText(double v);
 
-// The number typed in a field of the till, checked before anything uses it:
-// plain digits with at most `decimals` places (a leading minus only where
-// `negative`), within the range the money services take. Anything else
-// ("abc", "nan", "1e12", twenty digits, a third decimal) is refused with the
-// field's caption and the field gets the focus; text never becomes 0.
-bool ReadTillNumber(QLineEdit* e, const QString& caption, int decimals, bool negative, double* out);
-
 struct TenderEdits {
     QLineEdit* cash;
     QLineEdit* stored;
@@ -41,7 +34,8 @@ struct TenderEdits {
     QLineEdit* alipay;
 };
 
-// Every tender's text checked by ReadTillNumber at the payment decimals
+// Every tender's text read as every number field is (ui::ReadNumberField)
+// at the payment decimals
 // under its caption ("现金金额" ...); false at the first refused one.
 bool CheckTenderTexts(const TenderEdits& edits);
 

@@ -118,6 +118,13 @@ TEST_F(InvoiceFormsTest, OwnRowsThroughTheEditorAndTheAuditOfAll) {
         e->btnOK->click();
         EXPECT_EQ(msgs->last(), "经办人不能为空！");
         e->comUser->setCurrentIndex(e->comUser->findText(QStringLiteral("张三")));
+        // An invoice carries its number.
+        e->btnOK->click();
+        EXPECT_EQ(msgs->last(), "发票号码不能为空！");
+        EXPECT_EQ(e->result(), 0);
+        testing_support::ShowActive(e);
+        e->tfpno->setFocus();
+        testing_support::TypeKeys(QStringLiteral("00012345"));
         e->btnOK->click();
         return e->result();
     });

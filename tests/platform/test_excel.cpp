@@ -476,6 +476,16 @@ TEST(ExcelCells, NumbersReadFromCells) {
         {QVariant(QStringLiteral("12元")), 0, false},
         {QVariant(QStringLiteral("2026-03-05")), 0, false},
         {QVariant(QStringLiteral("nan")), 0, false},
+        {QVariant(QStringLiteral("inf")), 0, false},
+        // A comma counts only where it groups thousands.
+        {QVariant(QStringLiteral("1,000")), 1000, true},
+        {QVariant(QStringLiteral("-12,345,678.25")), -12345678.25, true},
+        {QVariant(QStringLiteral("2,5")), 0, false},
+        {QVariant(QStringLiteral("1,00")), 0, false},
+        {QVariant(QStringLiteral("1000,000")), 0, false},
+        {QVariant(QStringLiteral("1,000,0")), 0, false},
+        {QVariant(QStringLiteral(",5")), 0, false},
+        {QVariant(QStringLiteral("１，０００")), 1000, true},
         {QVariant(true), 0, false},
     };
     for (const Case& c : cases) {

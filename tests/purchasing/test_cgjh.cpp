@@ -18,6 +18,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "platform/report/report.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
 #include "purchasing/cgd.h"
 #include "purchasing/cgjh.h"
@@ -31,6 +32,7 @@
 #include "support/posting_settings.h"
 #include "support/screenshots.h"
 #include "support/scripted.h"
+#include "support/typedfigures.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -45,6 +47,7 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using testing_support::ScriptedModals;
@@ -158,6 +161,73 @@ TEST_F(CgjhTest, PickEditSaveAuditPrintAndUnaudit) {
     EXPECT_TRUE(RunUnaudit(QStringLiteral("CJ25030510001")));
     EXPECT_EQ(text("select j_status from jxc_jhd where j_sn='CJ25030510001'"), QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {G2}), 0);
+}
+
+// Texts that are no figure typed as a user types them, into the entry
+// grid's cells and the line editor's fields: each refused naming its field,
+// the line as it was. A quantity of a million or more is asked about, No the
+// default, in the grid as in the editor.
+TEST_F(CgjhTest, TypedFiguresAreReadAsFiguresAndHugeQuantitiesAsked) {
+    using namespace testing_support;
+    ScriptedModals modals;
+    TF_Cgjh* f = open();
+    pickThrough(modals, QStringLiteral("维生素"), QStringLiteral("4"), QStringLiteral("3.5"));
+    f->btnAddClick();
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    const auto line = [this] { return text("select jh_sl || '/' || jh_dj || '/' || jh_zje from jxc_jhsp"); };
+    ASSERT_EQ(line(), QStringLiteral("4/3.5/14"));
+    ShowActive(f);
+    const QVector<NoFigure> typed = NoFigures();
+    for (const auto& [field, caption] : {std::pair{"jh_sl", "数量"}, std::pair{"jh_dj", "单价"}}) {
+        const QVector<QStringList> seen = BoxesAfterTypingInCell(f->cxGrid1, 0, QString::fromLatin1(field), NoFigureTexts(), *msgs);
+        for (int i = 0; i < typed.size(); ++i)
+            EXPECT_EQ(seen[i], QStringList{RefusalOf(typed[i], QString::fromUtf8(caption))}) << field << " " << TraceOf(typed[i]);
+    }
+    EXPECT_EQ(line(), QStringLiteral("4/3.5/14"));
+    // A million boxes in a cell: asked, No the default; Yes takes them.
+    msgs->clear();
+    TypeIntoCell(f->cxGrid1, 0, QStringLiteral("jh_sl"), QStringLiteral("1000000"));
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_EQ(msgs->last(), QStringLiteral("数量“1000000”超过一百万，可能是把条码输入了数量栏。确定要保存这个数量吗？"));
+    EXPECT_TRUE(msgs->shown().back().flags & ui::MB_DEFBUTTON2);
+    EXPECT_EQ(line(), QStringLiteral("4/3.5/14"));
+    msgs->answer(ui::IDYES);
+    TypeIntoCell(f->cxGrid1, 0, QStringLiteral("jh_sl"), QStringLiteral("1000000"));
+    EXPECT_EQ(line(), QStringLiteral("1000000/3.5/3500000"));
+    TypeIntoCell(f->cxGrid1, 0, QStringLiteral("jh_sl"), QStringLiteral("4"));
+    ASSERT_EQ(line(), QStringLiteral("4/3.5/14"));
+
+    // The line editor: the quantity and the price.
+    modals.on(QStringLiteral("TF_Cgjh_Sele"), [&](QDialog* d) {
+        auto* e = static_cast<TF_Cgjh_Sele*>(d);
+        ShowActive(e);
+        for (const auto& [field, caption, kept] :
+             {std::tuple{e->tsl, "数量", "4"}, std::tuple{e->tgpjjj, "参考进价", "3.5"}}) {
+            const QVector<QStringList> seen = BoxesAfterTyping(field, NoFigureTexts(), QString::fromLatin1(kept), *msgs);
+            for (int i = 0; i < typed.size(); ++i)
+                EXPECT_EQ(seen[i], QStringList{RefusalOf(typed[i], QString::fromUtf8(caption))}) << caption << " " << TraceOf(typed[i]);
+        }
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(line(), QStringLiteral("4/3.5/14"));
+        // A batch number typed into the quantity makes a total beyond any
+        // money: refused, naming the total.
+        e->tsl->setFocus();
+        RetypeFocused(QStringLiteral("402612010"));
+        msgs->clear();
+        PressKey(Qt::Key_F5);
+        EXPECT_EQ(msgs->texts(), QStringList{QStringLiteral("“总计”超出允许的范围，请重新输入！")});
+        // Two million: asked, the No of an Enter keeps the dialog and the line.
+        ExpectUnusualQuantityAsked(e->tsl, QStringLiteral("2000000"), *msgs);
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(line(), QStringLiteral("4/3.5/14"));
+        // Meant: Yes saves it.
+        msgs->answer(ui::IDYES);
+        PressKey(Qt::Key_F5);
+        EXPECT_FALSE(e->isVisible());
+        return e->result();
+    });
+    f->btnModiClick();
+    EXPECT_EQ(line(), QStringLiteral("2000000/3.5/7000000"));
 }
 
 TEST_F(CgjhTest, ASecondOperatorsClashMovesTheLinesAndNothingIsLost) {

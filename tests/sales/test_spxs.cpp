@@ -8,6 +8,7 @@
 
 #include "forms/outcomebox.h"
 #include "masterdata/partypicker.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
 #include "sales/modidatexs.h"
 #include "sales/saleskinds.h"
@@ -17,6 +18,7 @@
 #include "services/core/importtemplates.h"
 #include "services/sales/saleimport.h"
 #include "support/screenshots.h"
+#include "support/typedfigures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +27,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using testing_support::ScriptedModals;
@@ -217,6 +220,45 @@ TEST_F(SpxsTest, TheBarcodePanelTurnsCodesIntoLines) {
     EXPECT_EQ(f->prescription().name, QStringLiteral("李四"));  // remembered for the next lines
 }
 
+// Texts that are no figure typed as a user types them, into the entry
+// grid's cells and the line editor's fields: each refused naming its field,
+// the line as it was; a quantity of a million or more in the editor is
+// asked about, No the default.
+TEST_F(SpxsTest, TypedFiguresAreReadAsFiguresAndHugeQuantitiesAsked) {
+    using namespace testing_support;
+    ScriptedModals modals;
+    TF_Spxs* f = open();
+    scan(f, QStringLiteral("6901"));
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    const auto shown = [this] { return text("select ls_sl || '/' || ls_dj || '/' || ls_zje from jxc_lsxssp"); };
+    const QString before = shown();
+    ASSERT_EQ(before, QStringLiteral("1/8/8"));
+    ShowActive(f);
+    const QVector<NoFigure> typed = NoFigures();
+    for (const auto& [field, caption] : {std::pair{"ls_sl", "数量"}, std::pair{"ls_dj", "单价"}}) {
+        const QVector<QStringList> seen = BoxesAfterTypingInCell(f->cxGrid1, 0, QString::fromLatin1(field), NoFigureTexts(), *msgs);
+        for (int i = 0; i < typed.size(); ++i)
+            EXPECT_EQ(seen[i], QStringList{RefusalOf(typed[i], QString::fromUtf8(caption))}) << field << " " << TraceOf(typed[i]);
+    }
+    EXPECT_EQ(shown(), before);
+    modals.on(QStringLiteral("TF_Spxs_Sele"), [&](QDialog* d) {
+        auto* e = static_cast<TF_Spxs_Sele*>(d);
+        ShowActive(e);
+        for (const auto& [field, caption, kept] : {std::tuple{e->tsl, "数量", "1"}, std::tuple{e->tgsj, "参考售价", "8"}}) {
+            const QVector<QStringList> seen = BoxesAfterTyping(field, NoFigureTexts(), QString::fromLatin1(kept), *msgs);
+            for (int i = 0; i < typed.size(); ++i)
+                EXPECT_EQ(seen[i], QStringList{RefusalOf(typed[i], QString::fromUtf8(caption))}) << caption << " " << TraceOf(typed[i]);
+        }
+        ExpectUnusualQuantityAsked(e->tsl, QStringLiteral("1000000"), *msgs);
+        EXPECT_TRUE(e->isVisible());
+        PressKey(Qt::Key_Escape);
+        return e->result();
+    });
+    f->btnModiClick();
+    EXPECT_EQ(modals.opened(), QStringList{QStringLiteral("TF_Spxs_Sele")});
+    EXPECT_EQ(shown(), before);
+}
+
 TEST_F(SpxsTest, InPlaceEditsFollowTheLineFormulas) {
     // Hand-worked: price 8, cost 5; amounts to 2 decimals, or to 1 with cs_zjews.
     struct Step {
@@ -230,10 +272,11 @@ TEST_F(SpxsTest, InPlaceEditsFollowTheLineFormulas) {
         {"sl", "3", 8, 9.04, 3, 24, 3.12, 27.12, 15, 24, 3.1, 27.1},
         {"dzl", "0.9", 8, 9.04, 3, 21.6, 2.81, 24.41, 15, 21.6, 2.8, 24.4},  // 24.408, 2.808
         {"taxdj", "11.3", 10, 11.3, 3, 27, 3.51, 30.51, 15, 27, 3.5, 30.5},  // 11.3 / 1.13
-        {"dj", "7.255", 7.255, 8.2, 3, 19.59, 2.55, 22.14, 15, 19.6, 2.6, 22.1},  // 19.5885, 2.5515
-        {"sl", "0", 7.255, 8.2, 1, 6.53, 0.85, 7.38, 5, 6.5, 0.9, 7.4},      // 0 becomes 1
-        {"sl", "abc", 7.255, 8.2, 1, 6.53, 0.85, 7.38, 5, 6.5, 0.9, 7.4},    // refused
-        {"dj", "-2", 7.255, 8.2, 1, 6.53, 0.85, 7.38, 5, 6.5, 0.9, 7.4},     // refused
+        {"dj", "7.25", 7.25, 8.19, 3, 19.58, 2.54, 22.11, 15, 19.6, 2.5, 22.1},  // 19.575, 2.538, 22.113
+        {"dj", "7.255", 7.25, 8.19, 3, 19.58, 2.54, 22.11, 15, 19.6, 2.5, 22.1}, // refused: a third place
+        {"sl", "0", 7.25, 8.19, 1, 6.53, 0.85, 7.37, 5, 6.5, 0.8, 7.4},      // 0 becomes 1
+        {"sl", "abc", 7.25, 8.19, 1, 6.53, 0.85, 7.37, 5, 6.5, 0.8, 7.4},    // refused
+        {"dj", "-2", 7.25, 8.19, 1, 6.53, 0.85, 7.37, 5, 6.5, 0.8, 7.4},     // refused
         {"dj", "0", 0, 0, 1, 0, 0, 0, 5, 0, 0, 0},
         {"dzl", "", 0, 0, 1, 0, 0, 0, 5, 0, 0, 0},                           // empty becomes 1
     };
@@ -249,7 +292,8 @@ TEST_F(SpxsTest, InPlaceEditsFollowTheLineFormulas) {
             SCOPED_TRACE(std::string(s.field) + "=" + s.value);
             msgs->clear();
             f->setChange(QString::fromLatin1(s.value), QString::fromLatin1(s.field), false);
-            if (QByteArray(s.value) == "abc") EXPECT_EQ(msgs->last(), QStringLiteral("请输入正确的数字！"));
+            if (QByteArray(s.value) == "abc" || QByteArray(s.value) == "7.255")
+                EXPECT_EQ(msgs->last(), QStringLiteral("请输入正确的数字！"));
             if (QByteArray(s.value) == "-2") EXPECT_EQ(msgs->last(), QStringLiteral("单价不能为负数！"));
             EXPECT_NEAR(line(f, "ls_dj"), s.dj, 1e-9);
             EXPECT_NEAR(line(f, "ls_taxdj"), s.taxdj, 1e-9);

@@ -8,6 +8,7 @@
 
 #include "data/dbo.h"
 #include "platform/os/clock.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/grid.h"
 #include "sales/price.h"
 #include "sales/saleskinds.h"
@@ -160,7 +161,16 @@ TEST_F(SpxsLinesTest, ThePriceLevelChooserPutsItsLevelIntoThePrice) {
         e->btnSpsjClick();  // level 2: 7 x 2 = 14
         EXPECT_DOUBLE_EQ(n(e->tgsj), 7);
         EXPECT_DOUBLE_EQ(n(e->tzje), 14);
-        level = 3;  // a level of 0 can be chosen
+        // A level of 0 can be chosen, but not without a word (No the
+        // default): No keeps the price, Yes sells at 0.
+        level = 3;
+        msgs->clear();
+        e->btnSpsjClick();
+        EXPECT_DOUBLE_EQ(n(e->tgsj), 7);
+        EXPECT_EQ(msgs->shown().size(), 1);
+        EXPECT_EQ(msgs->last(), QStringLiteral("商品的“三级批发价”为0，选择后商品售价将为0，确定选择吗？"));
+        EXPECT_TRUE(msgs->shown().back().flags & ui::MB_DEFBUTTON2);
+        msgs->answer(ui::IDYES);
         e->btnSpsjClick();
         EXPECT_DOUBLE_EQ(n(e->tgsj), 0);
         level = -1;
@@ -191,7 +201,7 @@ TEST_F(SpxsLinesTest, TheChecksAskThenRefuseInTheirOrder) {
         {"quantity 0", G1, {}, [](TF_Spxs_Sele* e) { type(e->tsl, QStringLiteral("0")); }, {},
          QStringLiteral("数量不能为0，重新输入！")},
         {"letters", G1, {}, [](TF_Spxs_Sele* e) { type(e->tsl, QStringLiteral("abc")); }, {},
-         QStringLiteral("请输入正确的数字！")},
+         QStringLiteral("“数量”必须是数字，请重新输入！")},
         {"price below zero", G1, {}, [](TF_Spxs_Sele* e) { type(e->tgsj, QStringLiteral("-3")); }, {},
          QStringLiteral("参考售价不能为负数！")},
         {"discount below zero", G1, {}, [](TF_Spxs_Sele* e) { type(e->tdzl, QStringLiteral("-0.5")); }, {},
@@ -266,6 +276,12 @@ TEST_F(SpxsLinesTest, TheChecksAskThenRefuseInTheirOrder) {
         EXPECT_EQ(seen, expected);
         EXPECT_EQ(written, c.refusal.isEmpty());
         EXPECT_EQ(stagedRows(), before + (c.refusal.isEmpty() ? 1 : 0));
+        // A question whose Yes sells at a loss has No as its default: an
+        // Enter out of habit keeps the line out.
+        for (const ui::MessageRecord& m : msgs->shown()) {
+            const bool loss = m.text.contains(QStringLiteral("小于进价")) || m.text.contains(QStringLiteral("低于其成本价格"));
+            EXPECT_EQ(bool(m.flags & ui::MB_DEFBUTTON2), loss) << m.text.toStdString();
+        }
     }
 }
 

@@ -141,7 +141,7 @@ TEST_F(BjglTest, ARefusedSaveKeepsTheDialogAndItsGoods) {
     ASSERT_TRUE(enterBatch(f, f.page1, "TF_Bjgl_Add", [&](QuotePicker* p) {
         QObject::connect(p, &QDialog::finished, [&closed] { ++closed; });
         // Bad prices: nothing staged.
-        for (const auto& [price, said] : {std::pair{QStringLiteral("7a"), QStringLiteral("我方报价必须是数字！")},
+        for (const auto& [price, said] : {std::pair{QStringLiteral("7a"), QStringLiteral("“我方报价”必须是数字，请重新输入！")},
                                           std::pair{QStringLiteral("-1"), QStringLiteral("我方报价不能为负数！")}}) {
             ScriptedModals modals;
             modals.on("TF_Bjgl_Sele", [&](QDialog* d) {

@@ -151,7 +151,7 @@ TEST_F(KdddyTest, RequiredFieldsAndNumbers) {
         s->ttele->setText(QStringLiteral("0571"));
         fillReceiver(s);
         for (const auto& [weight, freight, said] :
-             {std::tuple{"1.5kg", "0", "重量必须是数字！"}, std::tuple{"1", "十元", "运费必须是数字！"},
+             {std::tuple{"1.5kg", "0", "“重量”必须是数字，请重新输入！"}, std::tuple{"1", "十元", "“运费”必须是数字，请重新输入！"},
               std::tuple{"-2", "0", "重量不能为负数！"}}) {
             s->tzl->setText(QString::fromUtf8(weight));
             s->tje->setText(QString::fromUtf8(freight));

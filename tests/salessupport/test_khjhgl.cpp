@@ -16,6 +16,8 @@
 #include "salessupport/khjhgl_add.h"
 #include "salessupport/khjhgl_hh.h"
 #include "salessupport/khjhgl_xs.h"
+#include "support/scripted.h"
+#include "support/typedfigures.h"
 #include "support/screenshots.h"
 
 #include <QCheckBox>
@@ -26,6 +28,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QApplication>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using testing_support::ScriptedModals;
@@ -204,6 +208,43 @@ TEST_F(KhjhglTest, ABorrowEnteredSavedAndAudited) {
     // The entry starts afresh.
     EXPECT_EQ(f->number(), QStringLiteral("JH25030510002"));
     EXPECT_EQ(f->entryLines()->recordCount(), 0);
+}
+
+// Texts that are no figure typed into the borrow line editor as a user types
+// them: each refused naming its field, the line as it was. A field cutting
+// a long text to its length leaves a figure: a quantity of a million or
+// more is asked about (No the default), a rent beyond any money refused.
+TEST_F(KhjhglTest, TypedFiguresAreReadAsFigures) {
+    using namespace testing_support;
+    TF_Khjhgl* f = activated(F_Khjhgl);
+    ASSERT_TRUE(pickIntoEntry(f, {{G1, 1, "3", "0.5", "50", 0}}));
+    const auto shown = [this] { return text("select jh_sl || '/' || jh_zj || '/' || jh_yj from jxc_khjhsp"); };
+    ASSERT_EQ(shown(), QStringLiteral("3/0.5/50"));
+    ShowActive(f);
+    ScriptedModals modals;
+    modals.on(QStringLiteral("TF_Khjhgl_Sele"), [&](QDialog* d) {
+        auto* e = static_cast<TF_Khjhgl_Sele*>(d);
+        ShowActive(e);
+        const QVector<NoFigure> typed = NoFigures();
+        for (const auto& [field, caption, kept] : {std::tuple{e->tsl, "数量", "3"}, std::tuple{e->tzj, "每天租金", "0.5"},
+                                                    std::tuple{e->tyj, "借货押金", "50"}}) {
+            const QVector<QStringList> seen = BoxesAfterTyping(field, NoFigureTexts(), QString::fromLatin1(kept), *msgs);
+            for (int i = 0; i < typed.size(); ++i) {
+                QString told = RefusalOf(typed[i], QString::fromUtf8(caption));
+                if (typed[i].typed.size() > field->maxLength())
+                    told = field == e->tsl ? QStringLiteral("数量“999999999”超过一百万，可能是把条码输入了数量栏。确定要保存这个数量吗？")
+                                           : QStringLiteral("“%1”超出允许的范围，请重新输入！").arg(QString::fromUtf8(caption));
+                EXPECT_EQ(seen[i], QStringList{told}) << caption << " " << TraceOf(typed[i]);
+            }
+        }
+        EXPECT_TRUE(e->isVisible());
+        PressKey(Qt::Key_Escape);
+        return e->result();
+    });
+    f->cxGrid1->setCurrentRow(0);
+    f->btnModiClick();
+    EXPECT_EQ(modals.opened(), QStringList{QStringLiteral("TF_Khjhgl_Sele")});
+    EXPECT_EQ(shown(), QStringLiteral("3/0.5/50"));
 }
 
 // Closing with Yes while the save is refused keeps the window and its lines;

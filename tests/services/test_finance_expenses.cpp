@@ -201,6 +201,15 @@ TEST_F(ExpensesTest, AssetMovements) {
     m.handler = QStringLiteral("张三");
     m.note = QStringLiteral("a%b");
     m.amount = 3000;
+    // The months of depreciation are whole months or nothing.
+    for (const auto& [months, refusal] : {std::pair{"abc", "“折旧月数”必须是数字，请重新输入！"},
+                                          std::pair{"1.5", "“折旧月数”必须是整数，请重新输入！"},
+                                          std::pair{"-6", "“折旧月数”必须是数字，请重新输入！"}}) {
+        m.months = QString::fromUtf8(months);
+        EXPECT_EQ(finance::SaveAssetMovement(0, m).text(), QString::fromUtf8(refusal)) << months;
+    }
+    EXPECT_EQ(num("select count(*) from jxc_gdzc"), 0);
+    m.months = QStringLiteral("60");
     qint64 first = 0;
     ASSERT_TRUE(finance::SaveAssetMovement(0, m, &first));
     EXPECT_EQ(text("select zc_bh||'|'||zc_je||'|'||a_name from jxc_gdzc where id=?", {first}), "ZC001|3000|admin");

@@ -135,6 +135,14 @@ TEST_F(InvoicesTest, RefusalsRightsAndTheAuditAtSave) {
          },
          "经办人不能为空！"},
         {[] { return finance::AddOwnInvoice(InvoiceSide::Purchase, own("2025-03-04", 5, {})).outcome; }, "请选择供货商！"},
+        // An invoice carries its number; an amount registered does too.
+        {[] {
+             finance::OwnInvoice e = own("2025-03-04", 5);
+             e.invoiceNo = QStringLiteral("  ");
+             return finance::AddOwnInvoice(InvoiceSide::Purchase, e).outcome;
+         },
+         "发票号码不能为空！"},
+        {[&] { return finance::RegisterInvoice(InvoiceSide::Purchase, idOf(r1), r1, reg); }, "发票号码不能为空！"},
         {[&] {
              finance::InvoiceRegistration r = reg;
              r.amount = -1;

@@ -255,8 +255,11 @@ TEST_F(GspBooksTest, ReadingsAreSavedAsTypedAndRefusedWithoutFigures) {
     struct Case {
         const char *t, *h, *refusal;
     };
-    const Case cases[] = {{"", "40", "温度、湿度不能为空！"}, {"20", " ", "温度、湿度不能为空！"},
-                          {"2a", "40", "温度、湿度必须是数字！"}, {"0", "0", nullptr}};
+    const Case cases[] = {{"", "40", "温度、湿度不能为空！"},       {"20", " ", "温度、湿度不能为空！"},
+                          {"2a", "40", "温度、湿度必须是数字！"},      {"20", "inf", "温度、湿度必须是数字！"},
+                          {"2,5", "40", "温度、湿度必须是数字！"},     {"20", "200", "湿度必须在0到100之间！"},
+                          {"20", "-1", "湿度必须在0到100之间！"},      {"20", "100.5", "湿度必须在0到100之间！"},
+                          {"0", "0", nullptr}};
     for (const Case& c : cases) {
         r.temperature = QString::fromUtf8(c.t);
         r.humidity = QString::fromUtf8(c.h);

@@ -558,8 +558,8 @@ TEST_F(LendingTest, BadInputIsRefused) {
     const struct {
         const char *qty, *rent, *deposit, *said;
     } lines[] = {{"0", "0", "0", "数量不能为0或负数，重新输入！"}, {"-1", "0", "0", "数量不能为0或负数，重新输入！"},
-                 {"x", "0", "0", "数量不能为0或负数，重新输入！"}, {"1", "-0.5", "0", "每天租金不能为负数！"},
-                 {"1", "0", "-3", "借货押金不能为负数！"},        {"1", "a", "0", "每天租金必须是数字！"}};
+                 {"x", "0", "0", "“数量”必须是数字，请重新输入！"}, {"1", "-0.5", "0", "每天租金不能为负数！"},
+                 {"1", "0", "-3", "借货押金不能为负数！"},        {"1", "a", "0", "“每天租金”必须是数字，请重新输入！"}};
     for (const auto& l : lines) {
         SCOPED_TRACE(l.said);
         const Outcome o = lending::StageBorrowLine(line(G1, l.qty, l.rent, l.deposit, "现金", "B1", ""), W1,

@@ -83,14 +83,15 @@ TEST_F(PurchaseImportTest, OrderSheetRowsAreJudgedAndTheImportableOnesWritten) {
                                     {G2, kName2, "3", "两盒", ""},
                                     {G2, kName2, "3", "", ""},
                                     {G2, kName2, "3", "0", ""},
-                                    {G2, kName2, "0", "5", ""}});
+                                    {G2, kName2, "0", "5", ""},
+                                    {G2, kName2, "3", "2,5", ""}});  // no thousands: no number, never 25
     const imports::StageResult staged = StageOrderSheet(s);
     ASSERT_TRUE(staged.outcome.ok()) << staged.outcome.text().toStdString();
-    EXPECT_EQ(staged.total, 9);
-    EXPECT_EQ(staged.refused, 5);
+    EXPECT_EQ(staged.total, 10);
+    EXPECT_EQ(staged.refused, 6);
     EXPECT_EQ(verdicts(), QStringLiteral("0:可顺利导入|1:商品名称和编号不一致|2:商品不存在|1:商品编号与前面的行重复|"
                                          "2:单价不是有效的数字|2:数量不是有效的数字|2:数量不能为空|"
-                                         "2:数量不能为零或负数|1:单价为零"));
+                                         "2:数量不能为零或负数|1:单价为零|2:数量不是有效的数字"));
 
     // Another operator's line holds the proposed number: the import renumbers.
     QString no = QStringLiteral("CD25030510001");
@@ -99,10 +100,10 @@ TEST_F(PurchaseImportTest, OrderSheetRowsAreJudgedAndTheImportableOnesWritten) {
     const imports::RunResult r = ImportOrderLines(&no, kDate);
     ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
     EXPECT_NE(no, QStringLiteral("CD25030510001"));
-    EXPECT_EQ(r.counts.total, 9);
+    EXPECT_EQ(r.counts.total, 10);
     EXPECT_EQ(r.counts.imported, 4);
-    EXPECT_EQ(r.counts.failed, 5);
-    EXPECT_EQ(imports::SummaryText(r.counts), QStringLiteral("导入完毕\r\n\r\n共9条记录\r\n\r\n成功导入4条\r\n\r\n失败5条"));
+    EXPECT_EQ(r.counts.failed, 6);
+    EXPECT_EQ(imports::SummaryText(r.counts), QStringLiteral("导入完毕\r\n\r\n共10条记录\r\n\r\n成功导入4条\r\n\r\n失败6条"));
     EXPECT_EQ(count("jxc_tempspxf2", "a_name=?", {CurrentOperatorName}), 0);
     EXPECT_EQ(text("select group_concat(g_sn||'/'||jh_dj||'/'||jh_sl||'/'||jh_zje||'/'||jh_rksl||'/'||coalesce(jh_bz,'')||'/'||dw_name, "
                    "'|') from (select * from jxc_cgsp where gl_djh=? and a_name=? order by id)",

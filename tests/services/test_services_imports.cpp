@@ -168,6 +168,10 @@ TEST_F(Imports, CellsReadAsNumbersDatesAndCodes) {
     } numbers[] = {
         {"", 0, true},          {" 12 ", 12, true},  {"１２．５", 12.5, true}, {"1,234.5", 1234.5, true},
         {"-2", -2, true},       {"abc", 0, false},   {"12元", 0, false},
+        // Thousands separators only where they group thousands; no figure
+        // beyond what a stored figure keeps.
+        {"1,000", 1000, true},  {"2,5", 0, false},   {"12,34", 0, false},   {"999999999.99", 999999999.99, true},
+        {"1e12", 0, false},     {"402612010000", 0, false},
     };
     for (const auto& n : numbers) {
         bool ok = !n.ok;

@@ -145,6 +145,15 @@ TEST(TillScale, DecoderLayouts) {
     EXPECT_FALSE(till::DecodeScaleBarcode(QStringLiteral("24001230A2507"), s, 12, 1).valid);
     s.tmlx = 3;
     EXPECT_FALSE(till::DecodeScaleBarcode(QStringLiteral("2400123012500150X0"), s, 12, 1).valid);
+    // A label that weighs nothing sells nothing: refused, never a line of 0.
+    for (const auto& [layout, code] : {std::pair{1, "2400123000007"}, std::pair{3, "240012300000015000"},
+                                       std::pair{2, "2400123000007"}, std::pair{6, "240012301200000000"}}) {
+        SCOPED_TRACE(code);
+        s.tmlx = layout;
+        const till::ScaleFigures f = till::DecodeScaleBarcode(QString::fromLatin1(code), s, 12, 1);
+        EXPECT_FALSE(f.valid);
+        EXPECT_TRUE(f.nothingWeighed);
+    }
 }
 
 // Whoever calls them, the till's services refuse amounts that are no number

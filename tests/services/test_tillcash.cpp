@@ -10,6 +10,7 @@
 #include "support/harness.h"
 
 #include <QFile>
+#include <cmath>
 
 using namespace posting_test;
 
@@ -30,19 +31,33 @@ protected:
 
 }  // namespace
 
-TEST(TillCashAmount, ZeroEmptyAndLettersAreRefused) {
+// The amount of a cash document, whoever saves it: 0 and what is no money
+// are refused and nothing is written; a negative amount is taken as it
+// stands.
+TEST_F(TillCashTest, ZeroAndNoMoneyAreRefused) {
+    os::Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(10, 15, 0)));
     const struct {
-        const char* typed;
-        bool taken;
         double amount;
-    } cases[] = {{"200", true, 200},  {"-50", true, -50}, {"12.5", true, 12.5}, {"￥1,000.00", true, 1000},
-                 {"0", false, 0},     {"0.00", false, 0}, {"", false, 0},       {"12a", false, 0},
-                 {"abc", false, 0},   {"-", false, 0},    {".", false, 0}};
+        const char* refusal;  // nullptr: saved
+    } cases[] = {{200, nullptr},
+                 {-50, nullptr},
+                 {0, "金额不能为0，请重新输入！"},
+                 {0.0000001, "金额不能为0，请重新输入！"},
+                 {std::nan(""), "金额不是有效的数字，不能保存！"},
+                 {INFINITY, "金额不是有效的数字，不能保存！"},
+                 {1e12, "金额超出允许的范围，不能保存！"}};
+    int saved = 0;
     for (const auto& c : cases) {
-        const std::optional<double> a = till::TillCashAmount(QString::fromUtf8(c.typed));
-        EXPECT_EQ(a.has_value(), c.taken) << c.typed;
-        if (a) EXPECT_DOUBLE_EQ(*a, c.amount) << c.typed;
+        SCOPED_TRACE(c.amount);
+        for (const till::CashMove kind : {till::CashMove::In, till::CashMove::Out}) {
+            const till::SavedCashMove s = till::SaveCashMove(kind, c.amount, QStringLiteral("张"));
+            EXPECT_EQ(s.outcome.ok(), c.refusal == nullptr);
+            if (c.refusal) EXPECT_EQ(s.outcome.text(), QString::fromUtf8(c.refusal));
+            saved += s.outcome.ok();
+        }
     }
+    EXPECT_EQ(val("select count(*) from jxc_crk").toInt(), saved);
+    EXPECT_EQ(saved, 4);
 }
 
 TEST_F(TillCashTest, BackOfficeDocumentsAreListedAndCountInTheShift) {

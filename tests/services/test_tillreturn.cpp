@@ -410,7 +410,9 @@ TEST_F(TillReturnTest, HandoverTotalsAgreeWithTheTicketsAndCashMovesTheySummaris
     const till::SavedCashMove in = till::SaveCashMove(till::CashMove::In, 100);
     ASSERT_TRUE(in.outcome);
     EXPECT_EQ(in.number, QStringLiteral("RK25030510001"));
-    EXPECT_EQ(till::SaveCashMove(till::CashMove::In, 0).number, QStringLiteral("RK25030510002"));
+    // A cash-in of 0 moves no money: refused, as the back office refuses it.
+    EXPECT_EQ(till::SaveCashMove(till::CashMove::In, 0).outcome.text(), QStringLiteral("金额不能为0，请重新输入！"));
+    EXPECT_EQ(count(QStringLiteral("jxc_crk")), 1);
     const till::SavedCashMove out = till::SaveCashMove(till::CashMove::Out, 80);
     EXPECT_EQ(out.number, QStringLiteral("CK25030510001"));
     EXPECT_EQ(text("select crk_flag || '/' || crk_je || '/' || a_name from jxc_crk where gl_djh=?", {out.number}),

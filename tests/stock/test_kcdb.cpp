@@ -8,6 +8,9 @@
 #include "stock/kcdb.h"
 #include "stock/kcdb_import.h"
 #include "services/stock/stockdocs.h"
+#include "platform/ui/askdefault.h"
+#include "support/scripted.h"
+#include "support/typedfigures.h"
 #include "support/workbooks.h"
 
 #include <QDir>
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <tuple>
 
 using namespace stock_tests;
 
@@ -155,6 +159,54 @@ TEST_F(KcdbTest, ShortBatchIsRefusedOrAskedBySetting) {
     EXPECT_EQ(f->entryLines()->recordCount(), 1);
 }
 
+// Texts that are no figure typed into the transfer line editor as a user
+// types them: each refused naming its field, the line as it was. A quantity
+// of a million or more is asked about, No the default; Yes goes on to the
+// batch's stock.
+TEST_F(KcdbTest, TypedFiguresAreReadAsFiguresAndHugeQuantitiesAsked) {
+    using namespace testing_support;
+    ScriptedModals modals;
+    TF_Kcdb* f = open();
+    chooseWarehouse(f->comCk, W1);
+    chooseWarehouse(f->comCkIn, W2);
+    scan(f, QStringLiteral("6901"));
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    const auto shown = [this] { return text("select db_sl || '/' || db_dj from jxc_dbsp"); };
+    const QString before = shown();
+    cs_kc = QStringLiteral("True");
+    ShowActive(f);
+    modals.on(QStringLiteral("TF_Kcdb_Sele"), [&](QDialog* d) {
+        auto* e = static_cast<TF_Kcdb_Sele*>(d);
+        ShowActive(e);
+        const QString price = e->tdj->text();
+        const QVector<NoFigure> typed = NoFigures();
+        for (const auto& [field, caption, kept] : {std::tuple{e->tsl, "数量", QStringLiteral("1")}, std::tuple{e->tdj, "单价", price}}) {
+            const QVector<QStringList> seen = BoxesAfterTyping(field, NoFigureTexts(), kept, *msgs);
+            for (int i = 0; i < typed.size(); ++i) {
+                // The quantity keeps nine characters: ten thousand nines
+                // are cut to a figure, and that one is asked about.
+                const bool cut = typed[i].typed.size() > field->maxLength() && field == e->tsl;
+                EXPECT_EQ(seen[i], QStringList{cut ? QStringLiteral("数量“999999999”超过一百万，可能是把条码输入了"
+                                                                    "数量栏。确定要保存这个数量吗？")
+                                                   : RefusalOf(typed[i], QString::fromUtf8(caption))})
+                    << caption << " " << TraceOf(typed[i]);
+            }
+        }
+        EXPECT_EQ(shown(), before);
+        ExpectUnusualQuantityAsked(e->tsl, QStringLiteral("1000000"), *msgs);
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(shown(), before);
+        // Meant, and the batch's shortfall accepted too: saved.
+        msgs->answer(ui::IDYES);
+        msgs->answer(ui::IDYES);
+        PressKey(Qt::Key_F5);
+        EXPECT_FALSE(e->isVisible());
+        return e->result();
+    });
+    f->btnModiClick();
+    EXPECT_TRUE(shown().startsWith(QStringLiteral("1000000/"))) << shown().toStdString();
+}
+
 // Goods picked in the picker, entered in the line editor in the case unit of
 // a chosen batch, the batch's stock guarding the quantity.
 TEST_F(KcdbTest, PickerAndLineEditorStageAndCopyLines) {
@@ -182,7 +234,7 @@ TEST_F(KcdbTest, PickerAndLineEditorStageAndCopyLines) {
             EXPECT_EQ(msgs->last(), QStringLiteral("调拨数量不能大于库存数量，重新输入！"));
             s->tsl->setText(QStringLiteral("4"));
             // A typed price is taken as shown or refused, never as 0.
-            for (const auto& [typed, told] : {std::pair{"-3", "单价不能为负数！"}, std::pair{"abc", "单价必须是数字！"}}) {
+            for (const auto& [typed, told] : {std::pair{"-3", "单价不能为负数！"}, std::pair{"abc", "“单价”必须是数字，请重新输入！"}}) {
                 s->tdj->setText(QString::fromLatin1(typed));
                 EXPECT_FALSE(s->btnOKClick());
                 EXPECT_EQ(msgs->last(), QString::fromUtf8(told));

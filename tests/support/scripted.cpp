@@ -1,9 +1,17 @@
 #include "support/scripted.h"
 
+#include "platform/ui/askdefault.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/grid.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QTest>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -79,6 +87,111 @@ RecordedUrls::RecordedUrls() {
 }
 
 RecordedUrls::~RecordedUrls() { ui::setUrlHandler({}); }
+
+// ------------------------------------------------------------ keys
+
+namespace {
+// The widget the next key goes to, events processed first.
+QWidget* keyTarget() {
+    QApplication::processEvents();
+    QWidget* w = QApplication::focusWidget();
+    if (!w) ADD_FAILURE() << "no widget holds the focus";
+    return w;
+}
+}  // namespace
+
+void TypeKeys(const QString& text) {
+    for (const QChar c : text) {
+        QWidget* w = keyTarget();
+        if (!w) break;
+        if (c.unicode() < 128) {
+            QTest::keyClicks(w, QString(c));
+        } else {
+            // A character no key of its own stands for (full-width digits
+            // from an input method): its text on an unknown key.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+            QApplication::sendEvent(w, &release);
+        }
+    }
+    QApplication::processEvents();
+}
+
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    if (QWidget* w = keyTarget()) QTest::keyClick(w, key, modifiers);
+    QApplication::processEvents();
+}
+
+void RetypeFocused(const QString& text) {
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    PressKey(Qt::Key_Delete);
+    if (text.size() <= 64) {
+        TypeKeys(text);
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+}
+
+void TypeIntoCell(ui::DataGrid* grid, int viewRow, const QString& field, const QString& text) {
+    QTableView* view = grid->view();
+    const ui::GridColumn* c = grid->column(field);
+    if (!c) {
+        ADD_FAILURE() << "no column " << field.toStdString();
+        return;
+    }
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(viewRow, c->index()));
+    PressKey(Qt::Key_F2);
+    RetypeFocused(text);
+    PressKey(Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+QVector<QStringList> BoxesAfterTyping(QLineEdit* field, const QStringList& texts, const QString& restore,
+                                      ScriptedMessages& msgs) {
+    QVector<QStringList> seen;
+    for (const QString& t : texts) {
+        field->setFocus();
+        RetypeFocused(t);
+        msgs.clear();
+        PressKey(Qt::Key_F5);
+        seen << msgs.texts();
+        field->setFocus();
+        RetypeFocused(restore);
+    }
+    return seen;
+}
+
+QVector<QStringList> BoxesAfterTypingInCell(ui::DataGrid* grid, int viewRow, const QString& field,
+                                            const QStringList& texts, ScriptedMessages& msgs) {
+    QVector<QStringList> seen;
+    for (const QString& t : texts) {
+        msgs.clear();
+        TypeIntoCell(grid, viewRow, field, t);
+        seen << msgs.texts();
+    }
+    return seen;
+}
+
+void ExpectUnusualQuantityAsked(QLineEdit* qty, const QString& typed, ScriptedMessages& msgs) {
+    qty->setFocus();
+    RetypeFocused(typed);
+    msgs.clear();
+    PressKey(Qt::Key_F5);
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("数量“") + typed +
+                                        QStringLiteral("”超过一百万，可能是把条码输入了数量栏。确定要保存这个数量吗？")});
+    if (!msgs.shown().isEmpty()) EXPECT_TRUE(msgs.shown().back().flags & ui::MB_DEFBUTTON2);
+}
+
+void ShowActive(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+}
 
 void ExpectCaptions(const QWidget* w, std::initializer_list<const char*> captions) {
     QStringList shown;

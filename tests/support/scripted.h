@@ -8,12 +8,20 @@
 #include "support/harness.h"
 
 #include <QMap>
+#include <Qt>
 #include <QString>
 #include <QUrl>
 #include <QVector>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+
+class QDialog;
+class QLineEdit;
+
+namespace ui {
+class DataGrid;
+}
 
 namespace testing_support {
 
@@ -81,6 +89,33 @@ protected:
 };
 using ScriptedDbFixture = Scripted<DbFixture>;
 using ScriptedOperatorFixture = Scripted<OperatorFixture>;
+
+// Keys as a user presses them: each sent to the widget holding the focus
+// (QApplication::focusWidget()), events processed between them. A failure
+// when no widget holds the focus.
+void TypeKeys(const QString& text);
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The focused field emptied as a user does it (select all, delete), then
+// `text` typed into it; a text longer than a hand types (more than 64
+// characters) is pasted (Ctrl+V) instead.
+void RetypeFocused(const QString& text);
+// Types `text` into a cell as a user does: the cell of the grid's row
+// `viewRow` and column `field` made current, F2, the text typed over what
+// the cell holds, Enter; events processed after.
+void TypeIntoCell(ui::DataGrid* grid, int viewRow, const QString& field, const QString& text);
+// For each of `texts`: typed over what `field` holds, its dialog's OK (F5)
+// pressed, the boxes shown then; `restore` typed back after each.
+QVector<QStringList> BoxesAfterTyping(QLineEdit* field, const QStringList& texts, const QString& restore,
+                                      ScriptedMessages& msgs);
+// The same in a grid's cell (TypeIntoCell), nothing typed back.
+QVector<QStringList> BoxesAfterTypingInCell(ui::DataGrid* grid, int viewRow, const QString& field,
+                                            const QStringList& texts, ScriptedMessages& msgs);
+// A quantity of a million or more typed into `qty` and OK pressed: the one
+// box shown is the question before it is taken, No its default.
+void ExpectUnusualQuantityAsked(QLineEdit* qty, const QString& typed, ScriptedMessages& msgs);
+// Shows `w` as the active window (a dialog a scripted modal opening hands
+// over), events processed, so that its focus is the application's.
+void ShowActive(QWidget* w);
 
 // A failure for every caption of `captions` that no label of `w` shows
 // exactly.

@@ -377,12 +377,14 @@ TEST_F(PosScreenTest, LegendFollowsTheKeyDialogAtOnce) {
 }
 
 // Bad input typed into the line panel with a supervisor's consent: each is
-// refused with its field's caption and the line stays as it was; a scale
-// label with a letter in its weight adds nothing and says so once, and an
+// refused with its field's caption (the price's own, whatever the discount
+// it would make) and the line stays as it was; a scale label with a letter
+// in its weight, or a weight of 00000, adds nothing and says so once, and an
 // unknown scale item is "not found" once.
 TEST_F(PosScreenTest, BadNumbersAndScaleLabelsRefusedOnce) {
     ScriptedModals modals;
     TF_PosMainForm* f = started();
+    testing_support::ShowActive(f);
     type(f, QStringLiteral("6901"));
     supervisorConsents(modals);
     f->FormKeyDown(118);  // the price panel
@@ -394,6 +396,7 @@ TEST_F(PosScreenTest, BadNumbersAndScaleLabelsRefusedOnce) {
     } cases[] = {
         {f->spdj, "abc", "“商品单价”必须是数字，请重新输入！"},
         {f->spdj, "nan", "“商品单价”必须是数字，请重新输入！"},
+        {f->spdj, "-5", "“商品单价”必须是数字，请重新输入！"},
         {f->spdj, "1e12", "“商品单价”必须是数字，请重新输入！"},
         {f->spdj, "12345678901234567890", "“商品单价”必须是数字，请重新输入！"},
         {f->spdj, "1.234", "“商品单价”最多只能有2位小数，请重新输入！"},
@@ -406,13 +409,15 @@ TEST_F(PosScreenTest, BadNumbersAndScaleLabelsRefusedOnce) {
         f->xsl->setText(QStringLiteral("1"));
         f->dzl->setText(QStringLiteral("1"));
         f->spdj->setText(QStringLiteral("12.50"));
-        c.field->setText(QString::fromUtf8(c.text));
+        c.field->setFocus();
+        testing_support::RetypeFocused(QString::fromUtf8(c.text));
         msgs->clear();
-        f->FormKeyDown(116);
+        testing_support::PressKey(Qt::Key_F5);
         EXPECT_EQ(msgs->texts(), QStringList{QString::fromUtf8(c.refusal)});
         EXPECT_FALSE(f->pnlLine->isHidden());
+        EXPECT_EQ(QApplication::focusWidget(), c.field);
     }
-    f->FormKeyDown(27);
+    testing_support::PressKey(Qt::Key_Escape);
     EXPECT_EQ(scalar(QStringLiteral("select ls_sl || '/' || ls_dhdj from jxc_lsxssp where gl_djh=?"), {f->ticketNo()}),
               QStringLiteral("1/12.5"));
 
@@ -425,6 +430,9 @@ TEST_F(PosScreenTest, BadNumbersAndScaleLabelsRefusedOnce) {
     msgs->clear();
     type(f, QStringLiteral("24007770A2507"));
     EXPECT_EQ(msgs->texts(), QStringList{QStringLiteral("电子秤条码中的重量或金额不是数字，请重新扫描！")});
+    msgs->clear();
+    type(f, QStringLiteral("2400777000007"));  // a weight of 00000
+    EXPECT_EQ(msgs->texts(), QStringList{QStringLiteral("电子秤条码中的重量为0，请重新扫描！")});
     msgs->clear();
     type(f, QStringLiteral("2499999012507"));
     EXPECT_EQ(msgs->texts(), QStringList{QStringLiteral("仓库里没有所查询的商品信息，请重新输入！")});

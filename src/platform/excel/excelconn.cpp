@@ -244,9 +244,13 @@ double cellNumber(const QVariant& value, bool* ok) {
         } else if (value.typeId() == QMetaType::QString) {
             // Full-width digits and signs ("１２．５") fold to plain ones.
             QString t = value.toString().normalized(QString::NormalizationForm_KC).trimmed();
-            t.remove(QLatin1Char(','));
             t.remove(QLatin1Char(' '));
-            if (!t.isEmpty()) {
+            // A comma is read only where it groups thousands ("1,000",
+            // "12,345.6"): "2,5" is no number, never 25.
+            static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
+            if (t.contains(QLatin1Char(',')) && !grouped.match(t).hasMatch()) good = false;
+            else t.remove(QLatin1Char(','));
+            if (good && !t.isEmpty()) {
                 result = t.toDouble(&good);
                 if (!good || !std::isfinite(result)) {
                     good = false;

@@ -4,6 +4,8 @@
 #include "platform/ui/grid_p.h"
 #include "platform/db/paging.h"
 #include "platform/format/gridformat.h"
+#include "platform/format/typednumber.h"
+#include "platform/ui/msgbox.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -1359,13 +1361,24 @@ bool DataGrid::setCellValue(int viewRow, const QString& field, const QVariant& v
     const bool numericColumn = c->m_checkBox || c->m_editorKind.contains(QLatin1String("Currency")) ||
                                (old.typeId() != QMetaType::QString && numericValue(old, &oldNum));
     if (numericColumn && v.typeId() == QMetaType::QString) {
-        const QString t = v.toString().trimmed();
-        if (t.isEmpty())
-            v = 0;
-        else if (db::isNumber(t))
-            v = db::toNumber(t);
-        else
-            return false;  // a number column takes numbers only
+        // A number column takes figures only: what the user typed is read
+        // as every number field reads it; a figure as the cell showed it
+        // is taken with its places.
+        const QString t = v.toString();
+        numbers::FigureRule rule{c->m_decimals < 0 ? 6 : c->m_decimals, c->m_negative, true, false};
+        double typed = 0;
+        numbers::FigureFault fault = numbers::ReadFigure(t, rule, &typed);
+        if (fault == numbers::FigureFault::None && typed != oldNum) {
+            rule.checkDecimals = true;
+            fault = numbers::ReadFigure(t, rule, &typed);
+        }
+        if (fault != numbers::FigureFault::None) {
+            // Told once the cell's editor has closed, nothing written.
+            const QString refusal = numbers::FigureRefusal(fault, c->m_caption, rule.decimals);
+            QTimer::singleShot(0, this, [refusal] { ui::Info(refusal); });
+            return false;
+        }
+        v = typed;
     }
     if (m_editCheck && !m_editCheck(qr, c->m_field, v)) return false;
     m_syncing = true;

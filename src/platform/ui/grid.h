@@ -62,6 +62,13 @@ public:
     // edits numbers); kept for the forms that read it back.
     QString editorKind() const { return m_editorKind; }
     void setEditorKind(const QString& kind) { m_editorKind = kind; }
+    // The decimal places a number typed into a cell may have (-1: the six
+    // a stored figure keeps) and whether it may carry a minus; a cell
+    // typed otherwise is refused naming the column (platform/format/typednumber.h).
+    int decimals() const { return m_decimals; }
+    void setDecimals(int places) { m_decimals = places; }
+    bool negativeAllowed() const { return m_negative; }
+    void setNegativeAllowed(bool on) { m_negative = on; }
     // Cells are edited only where the grid is editable and the column is not read-only.
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool ro);
@@ -108,6 +115,8 @@ private:
     QString m_field;
     QString m_caption;
     int m_index = -1;
+    int m_decimals = -1;
+    bool m_negative = true;
     int m_width = 80;
     bool m_visible = true;
     Qt::Alignment m_align;

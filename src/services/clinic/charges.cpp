@@ -1,4 +1,5 @@
 #include "services/clinic/charges.h"
+#include "services/core/moneyrange.h"
 
 #include "platform/os/clock.h"
 #include "services/core/codes.h"
@@ -70,6 +71,7 @@ ChargeDue ReadChargeDue(const QString& visit) {
 }
 
 Outcome ChargeVisit(const QString& visit, const QString& accountCode, double shownDue, QString* paymentTime) {
+    if (const Outcome o = money::CheckAmounts({shownDue}); !o.ok()) return o;
     QString time;
     const Outcome o = RunAtomically([&] {
         const QString account = AccountName(accountCode, true);
@@ -142,6 +144,7 @@ QString ChargeAccount(const QString& visit) {
 }
 
 Outcome TopUp(const QString& patient, double amount, const QString& accountCode, QString* number) {
+    if (const Outcome o = money::CheckAmounts({amount}); !o.ok()) return o;
     if (cents(amount) <= 0) return Outcome::refused(QStringLiteral("充值金额必须大于0！"), Outcome::Icon::Information);
     QString no;
     const Outcome o = RunAtomically([&] {
@@ -166,6 +169,7 @@ Outcome CheckBalanceRefund(const QString& patient) {
 }
 
 Outcome RefundBalance(const QString& patient, double amount, const QString& accountCode, QString* number) {
+    if (const Outcome o = money::CheckAmounts({amount}); !o.ok()) return o;
     if (cents(amount) <= 0) return Outcome::refused(QStringLiteral("退款金额必须大于0！"), Outcome::Icon::Information);
     QString no;
     const Outcome o = RunAtomically([&] {

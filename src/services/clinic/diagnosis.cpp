@@ -1,4 +1,5 @@
 #include "services/clinic/diagnosis.h"
+#include "services/core/moneyrange.h"
 
 #include "services/clinic/drugline.h"
 #include "services/core/entryowner.h"
@@ -264,7 +265,13 @@ void drugline::Delete(qint64 lineId) {
     Exec(QStringLiteral("delete from jxc_mzsp where id = ?"), {lineId});
 }
 
+Outcome CheckDrugLineFigures(const DrugLineInput& in) {
+    if (const Outcome o = money::CheckAmounts({in.price, in.price * in.quantity}); !o.ok()) return o;
+    return money::CheckQuantities({in.quantity});
+}
+
 Outcome SaveDrugLine(const DrugLineInput& in, qint64* id) {
+    if (const Outcome o = CheckDrugLineFigures(in); !o.ok()) return o;
     if (in.quantity <= 0)
         return Outcome::refused(QStringLiteral("数量必须大于0，请重新输入！"), Outcome::Icon::Information);
     qint64 lineId = 0;

@@ -82,6 +82,9 @@ struct DrugLineInput {
 // Adds or changes a drug line: the quantity above 0 ("数量必须大于0，请重新
 // 输入！"), the cost of the default warehouse today; a paid line refused.
 Outcome SaveDrugLine(const DrugLineInput& in, qint64* id = nullptr);
+// A drug line's price and quantity within the money range, finite (the
+// prescriptions' and the walk-in sale's lines alike).
+Outcome CheckDrugLineFigures(const DrugLineInput& in);
 Outcome DeleteDrugLine(qint64 lineId);
 
 // The goods as the drug dialog shows them, with the stock of the default

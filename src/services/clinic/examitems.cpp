@@ -1,4 +1,5 @@
 #include "services/clinic/examitems.h"
+#include "services/core/moneyrange.h"
 
 #include "services/core/codes.h"
 #include "services/core/entryowner.h"
@@ -59,6 +60,7 @@ Outcome SaveExamItem(const ExamItem& item, qint64* id) {
     const QString number = item.number.trimmed();
     if (name.isEmpty()) return Outcome::refused(QStringLiteral("项目名称必须填写！"), Outcome::Icon::Information);
     if (item.price < 0) return Outcome::refused(QStringLiteral("单价不能为负数！"), Outcome::Icon::Information);
+    if (const Outcome o = money::CheckAmounts({item.price}); !o.ok()) return o;
     qint64 saved = item.id;
     const Outcome o = RunAtomically([&] {
         if (nameTaken(name, item.id)) refuseItem(QStringLiteral("项目名称已存在，请重新输入！"));

@@ -1,4 +1,5 @@
 #include "services/clinic/registration.h"
+#include "services/core/moneyrange.h"
 
 #include "platform/os/clock.h"
 #include "services/core/codes.h"
@@ -69,6 +70,7 @@ QString VisitTimeText(const QDateTime& picked) {
 }
 
 Outcome Register(const RegistrationInput& in, Registered* out) {
+    if (const Outcome o = money::CheckAmounts({in.fee}); !o.ok()) return o;
     const QString name = in.name.trimmed();
     const QString phone = in.phone.trimmed();
     if (name.isEmpty() || phone.isEmpty())

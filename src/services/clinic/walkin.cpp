@@ -87,6 +87,7 @@ double WalkInAmount(const QString& number) {
 }
 
 Outcome SaveWalkInLine(const DrugLineInput& line, qint64* id, QString* number) {
+    if (const Outcome o = CheckDrugLineFigures(line); !o.ok()) return o;
     if (line.quantity <= 0)
         return Outcome::refused(QStringLiteral("数量必须大于0，请重新输入！"), Outcome::Icon::Information);
     qint64 lineId = 0;

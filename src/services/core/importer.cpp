@@ -1,4 +1,5 @@
 #include "services/core/importer.h"
+#include "platform/format/typednumber.h"
 #include "services/core/entryowner.h"
 
 #include "data/dbo.h"
@@ -310,7 +311,15 @@ Outcome ReadFirstSheet(const QString& file, Sheet* sheet) {
 
 // ------------------------------------------------------------------- cells
 
-double CellNumber(const QString& text, bool* ok) { return excel::cellNumber(QVariant(text), ok); }
+double CellNumber(const QString& text, bool* ok) {
+    bool read = false;
+    const double v = excel::cellNumber(QVariant(text), &read);
+    // A figure beyond the range a stored figure keeps exact is no figure
+    // of a shop's (a barcode in a quantity column).
+    const bool good = read && std::fabs(v) <= numbers::kLargestFigure;
+    if (ok) *ok = good;
+    return good ? v : 0.0;
+}
 
 QDate CellDate(const QString& text) {
     QString t = text.normalized(QString::NormalizationForm_KC).trimmed();

@@ -116,8 +116,10 @@ private:
 Outcome ReadFirstSheet(const QString& file, Sheet* sheet);
 
 // ------------------------------------------------------------------ cells
-// A number in a cell: blanks, thousands separators and full-width digits
-// allowed; "" is 0. *ok is false for a text that is no number.
+// A number in a cell: blanks, full-width digits and thousands separators
+// where they group thousands ("1,000") allowed; "" is 0. *ok is false for a
+// text that is no number ("2,5", "abc", "inf") and for a figure beyond the
+// range a stored figure keeps (numbers::kLargestFigure).
 double CellNumber(const QString& text, bool* ok = nullptr);
 // A date in a text: "yyyy-MM-dd" or with "/" or "." between its parts, with
 // or without leading zeros, "yyyyMMdd", "yyyy年M月d日", a time after it,

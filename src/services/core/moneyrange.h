@@ -5,6 +5,7 @@
 // 1e12 typed or computed).
 #pragma once
 
+#include "platform/format/typednumber.h"
 #include "services/core/outcome.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@
 namespace money {
 
 // The largest amount a service takes (its size; negative amounts alike).
-inline constexpr double kLargest = 999999999.99;
+inline constexpr double kLargest = numbers::kLargestFigure;  // the bound of typed figures
 
 inline bool InRange(double v) { return std::isfinite(v) && std::fabs(v) <= kLargest; }
 
@@ -27,6 +28,14 @@ inline Outcome CheckAmounts(std::initializer_list<double> amounts) {
             return Outcome::refused(QStringLiteral("金额超出允许的范围，不能保存！"), Outcome::Icon::Information);
     }
     return Outcome::done();
+}
+
+// The same for quantities (and other figures that are no money: days,
+// rates), refused in their own words.
+inline Outcome CheckQuantities(std::initializer_list<double> quantities) {
+    const Outcome o = CheckAmounts(quantities);
+    if (o.ok()) return o;
+    return Outcome::refused(QString(o.text()).replace(QStringLiteral("金额"), QStringLiteral("数量")), o.icon());
 }
 
 }  // namespace money

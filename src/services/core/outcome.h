@@ -42,10 +42,17 @@ private:
 };
 
 // What a form asks before it calls an operation: a refusal ends it at once;
-// otherwise each question is asked in order and a "No" ends it.
+// otherwise each question is asked in order and a "No" ends it. A question
+// whose Yes loses money (selling below the purchase price or the cost) is
+// asked with No as its default, so an Enter out of habit answers No.
 struct Checks {
     Outcome refusal;
     QStringList questions;
-    static Checks refuse(const Outcome& o) { return {o, {}}; }
+    QStringList cautious;  // those of `questions` asked with No the default
+    static Checks refuse(const Outcome& o) { return {o, {}, {}}; }
     bool refused() const { return !refusal.ok(); }
+    void askCautiously(const QString& question) {
+        questions << question;
+        cautious << question;
+    }
 };

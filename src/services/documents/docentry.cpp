@@ -1,4 +1,5 @@
 #include "services/documents/docentry.h"
+#include "platform/format/typednumber.h"
 #include "services/core/entryowner.h"
 
 #include "services/core/codes.h"
@@ -274,7 +275,13 @@ Outcome EditLineField(const QString& kind, LineStore store, qint64 id, const QSt
     LineField f;
     if (!LineFieldOf(field, &f)) return Outcome::failed(QStringLiteral("No line field \"%1\"").arg(field));
     double typed = 0;
-    if (!ParseLineNumber(text, &typed)) return refused(QStringLiteral("请输入正确的数字！"));
+    // The field's places: prices by the settings, quantities by theirs,
+    // rates and discounts four.
+    const int places = f == LineField::Quantity                                    ? QtyDecimals
+                       : f == LineField::Price || f == LineField::TaxPrice ? PriceDecimals
+                                                                                   : 4;
+    if (numbers::ReadFigure(text, {places, true, true, true}, &typed) != numbers::FigureFault::None)
+        return refused(QStringLiteral("请输入正确的数字！"));
     if (typed < 0 && (f == LineField::Price || f == LineField::TaxPrice || f == LineField::TaxRate))
         return refused(f == LineField::TaxRate    ? QStringLiteral("税率不能为负数！")
                        : f == LineField::TaxPrice ? QStringLiteral("含税单价不能为负数！")
@@ -295,6 +302,7 @@ Outcome EditLineField(const QString& kind, LineStore store, qint64 id, const QSt
         if (rec.id == 0) throw Refused(Outcome::changed(QStringLiteral("该商品行已被删除，本次修改未执行！")));
         const LineDecimals d = CurrentLineDecimals();
         const PurchaseLine v = EditLine(rec.v, f, value, PurchaseUnitFactor(rec.goods, rec.unit), d);
+        if (const Outcome figures = CheckLineFigures(v); !figures.ok()) throw Refused(figures);
         writeValues(s, store, id, v, f == LineField::Quantity);
         if (s.costTotal && f == LineField::Quantity) {
             const double cost = ScalarNum(QStringLiteral("select coalesce(%1cbj,0) from %2 where id=?").arg(s.prefix, s.table), {id});
@@ -308,6 +316,7 @@ Outcome EditLineField(const QString& kind, LineStore store, qint64 id, const QSt
 
 Outcome StoreLine(const QString& kind, LineStore store, const LineRecord& rec, qint64* id, QString* entryNo,
                   const QString& entryDate, qint64 headerId) {
+    if (const Outcome figures = CheckLineFigures(rec.v); !figures.ok()) return figures;
     qint64 written = rec.id;
     auto write = [&](const QString& entryNumber) {
         const EntryTables& t = tablesOf(kind);

@@ -5,6 +5,7 @@
 #include "services/core/entryowner.h"
 #include "services/core/sqlident.h"
 #include "services/core/svcdb.h"
+#include "services/posting/posting_sql.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ SavedDocument SaveDocumentHeader(const QString& kind, const QString& proposed, c
     const DocKindTables* t = DocKindTablesOf(kind);
     if (!t) throw db::Error(QStringLiteral("No document kind \"%1\" with a header and lines").arg(kind));
     const QString header = latin(t->header), number = latin(t->number);
+    posting::RequireFiguresInRange(values);
     db::Transaction tx(svc::mainConn());
     SavedDocument saved;
     saved.number = SettleDocNo(kind, proposed, date);

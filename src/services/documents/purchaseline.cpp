@@ -4,10 +4,12 @@
 
 #include "services/core/context.h"
 #include "services/core/lookups.h"
+#include "services/core/moneyrange.h"
 #include "services/posting/stockledger.h"
 #include "services/core/svcdb.h"
 
 #include "platform/db/db.h"
+#include "platform/format/typednumber.h"
 
 LineDecimals CurrentLineDecimals() {
     LineDecimals d;
@@ -45,14 +47,9 @@ bool LineFieldOf(const QString& suffix, LineField* field) {
 }
 
 bool ParseLineNumber(const QString& text, double* value) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-        *value = 0;
-        return true;
-    }
-    if (!db::isNumber(t)) return false;
-    *value = db::toNumber(t);
-    return true;
+    // A figure as a window takes it (the places are the field's, counted
+    // there); empty is 0.
+    return numbers::ReadFigure(text, {6, true, true, false}, value) == numbers::FigureFault::None;
 }
 
 namespace {
@@ -71,6 +68,11 @@ double countOf(const QString& text) {
 double amount(double v, const LineDecimals& d, bool round) { return round ? RoundToDecimals(v, d.amount) : v; }
 
 }  // namespace
+
+Outcome CheckLineFigures(const PurchaseLine& l) {
+    if (const Outcome o = money::CheckAmounts({l.dj, l.taxdj, l.je, l.taxje, l.zje}); !o.ok()) return o;
+    return money::CheckQuantities({l.sl, l.zsl, l.dzl, l.tax});
+}
 
 void ComputeAmounts(PurchaseLine& l, const LineDecimals& d, bool round) {
     l.je = amount(l.dj * l.sl * l.dzl, d, round);

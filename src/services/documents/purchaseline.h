@@ -9,6 +9,7 @@
 // wrote it.
 #pragma once
 
+#include "services/core/outcome.h"
 #include "services/posting/stockledger.h"
 
 #include <QDate>
@@ -61,6 +62,11 @@ bool LineFieldOf(const QString& suffix, LineField* field);
 // keeps the amount without tax). `factor` converts the quantity to base
 // units.
 PurchaseLine EditLine(PurchaseLine line, LineField field, const QString& text, double factor, const LineDecimals& d);
+
+// The line's figures finite and within the money range (prices and amounts
+// by money::CheckAmounts, the others by money::CheckQuantities), as every
+// writer of a line checks them.
+Outcome CheckLineFigures(const PurchaseLine& line);
 
 // The three amounts from the stored prices, quantity and discount, rounded
 // to the amount decimals when `round` holds.
@@ -122,5 +128,7 @@ bool ExpiryBeforeProduction(const QDate& production, const QDate& expiry, bool w
 double DefaultPurchasePrice(const QString& goodsCode, const QString& unitName = {});
 // The unit factor a purchase line uses: GetUnitFactor with cs_fzdw on, else 1.
 double PurchaseUnitFactor(const QString& goodsCode, const QString& unitName);
-// Parses a typed number; false for text that is no number (letters).
+// Parses a figure as the windows read one (platform/format/typednumber.h:
+// plain digits and one point, a minus allowed, empty is 0, the places left
+// to the field); false for anything else ("abc", "inf", "2,5", "1e1").
 bool ParseLineNumber(const QString& text, double* value);

@@ -1,6 +1,7 @@
 // The second stock step (goods receipt RK, goods issue CK): save, audit,
 // un-audit and the entry of lines, one logic over the step's tables.
 #include "services/documents/stockstep.h"
+#include "services/core/moneyrange.h"
 
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -69,6 +70,7 @@ SourceLineInfo lineOf(const Rows& r, int n) {
 
 // The quantity refusals of a line: 0, below 0, more than the bound.
 void checkQty(const StockStep& k, const SourceLineInfo& line, double qty) {
+    if (const Outcome o = money::CheckQuantities({qty}); !o.ok()) throw Refused(o);
     if (line.id2 == 0)
         throw Refused(stepInfo(stepL(k.missingLine)));
     if (k.notPositive && !(qty > 0)) throw Refused(stepInfo(stepL(k.notPositive)));

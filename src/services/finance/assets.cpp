@@ -1,6 +1,7 @@
 #include "services/finance/assets.h"
 
 #include "services/core/context.h"
+#include "services/core/figures.h"
 #include "services/core/lookups.h"
 #include "services/core/sqlconditions.h"
 #include "services/finance/finance_internal.h"
@@ -41,6 +42,10 @@ Outcome SaveAssetMovement(qint64 id, const AssetMovement& m, qint64* savedId) {
     if (number.size() > kAssetNumberLength) return FinanceRefusal(QStringLiteral("资产编号不能超过16个字符！"));
     if (m.name.trimmed().isEmpty()) return FinanceRefusal(QStringLiteral("资产名称不能为空！"));
     if (m.handler.trimmed().isEmpty()) return FinanceRefusal(QStringLiteral("请选择经办人！"));
+    // The months of depreciation: whole months or nothing, never letters.
+    double months = 0;
+    if (const Outcome o = figures::ReadTyped(m.months, QStringLiteral("折旧月数"), {0, false, true, true}, &months); !o.ok())
+        return o;
     const QVariantList values{number,
                               m.name.trimmed(),
                               m.date.left(10),

@@ -71,12 +71,16 @@ QString idsJson(const QVector<qint64>& ids) {
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
+const QString kNoInvoiceNumber = QStringLiteral("发票号码不能为空！");
+
 bool isOwnNumber(const InvoiceSideInfo& s, const QString& no) { return no.startsWith(fs(s.prefix), Qt::CaseInsensitive); }
 
 QString ownRowRefusal(const OwnInvoice& e) {
     if (const QString range = MoneyRangeRefusal({e.amount}); !range.isEmpty()) return range;
     if (std::llround(e.amount * 1e6) == 0) return QStringLiteral("开票金额不能为0！");
     if (e.handler.trimmed().isEmpty()) return QStringLiteral("经办人不能为空！");
+    // An invoice always carries its number.
+    if (e.invoiceNo.trimmed().isEmpty()) return kNoInvoiceNumber;
     return {};
 }
 
@@ -248,6 +252,9 @@ Outcome RegisterInvoice(InvoiceSide side, qint64 id, const QString& listedNo, co
     if (!refusal.isEmpty()) return FinanceRefusal(refusal);
     if (std::llround(r.amount * 1e6) < 0) return FinanceRefusal(QStringLiteral("开票金额不能为负数！"));
     if (r.handler.trimmed().isEmpty()) return FinanceRefusal(QStringLiteral("经办人不能为空！"));
+    // An invoice registered with an amount carries its number; an amount of
+    // 0 clears the registration and needs none.
+    if (std::llround(r.amount * 1e6) != 0 && r.invoiceNo.trimmed().isEmpty()) return FinanceRefusal(kNoInvoiceNumber);
     return RunAtomically([&] {
         const Rows row = Sel(QStringLiteral("select fp_ghskh, fp_rq from jxc_fpdjb where id=? and gl_djh=? and fp_type=? "
                                             "and coalesce(fp_check,0)<>0"),

@@ -78,7 +78,8 @@ using OwnInvoiceSave = FinanceSaved;
 // balance the partner's balance on or before the date less the amount;
 // audited at once when cs_shdj asks for it and the operator holds the audit
 // right, then the chain walked from its date. Refused: amount 0
-// ("开票金额不能为0！"), no handler ("经办人不能为空！").
+// ("开票金额不能为0！"), no handler ("经办人不能为空！"), no invoice number
+// ("发票号码不能为空！").
 OwnInvoiceSave AddOwnInvoice(InvoiceSide side, const OwnInvoice& e);
 // Changes the pending own row with that id: handler, amount, invoice number,
 // note, date and operator; number, state and balance stay.
@@ -107,7 +108,8 @@ struct InvoiceRegistration {
 // Writes the invoice onto the audited document row with that id, which must
 // still carry `listedNo`. Refused: a number the side does not register
 // (the side's registerRefusal), an amount below 0 ("开票金额不能为负数！"),
-// no handler ("经办人不能为空！").
+// no handler ("经办人不能为空！"), an amount without an invoice number
+// ("发票号码不能为空！"; an amount of 0 clears the registration).
 Outcome RegisterInvoice(InvoiceSide side, qint64 id, const QString& listedNo, const InvoiceRegistration& r);
 // The refusal of registering on a row numbered `listedNo` ("" when it may).
 QString RegistrationRefusal(InvoiceSide side, const QString& listedNo);

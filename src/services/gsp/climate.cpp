@@ -1,5 +1,6 @@
 #include "services/gsp/climate.h"
 
+#include "platform/format/typednumber.h"
 #include "services/core/context.h"
 #include "services/core/rowstore.h"
 #include "services/core/warehousechoice.h"
@@ -22,11 +23,10 @@ Statement ReadingListStatement(const QDate& from, const QDate& to, const QString
 
 namespace {
 
-// A reading typed as a number ("-3", "21.5"); false for anything else.
+// A reading typed as a figure ("-3", "21.5"), read as the windows read
+// one; false for anything else ("abc", "inf", "2,5").
 bool climateNumber(const QString& text, double* out) {
-    bool ok = false;
-    *out = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(*out);
+    return numbers::ReadFigure(text, {6, true, false, false}, out) == numbers::FigureFault::None;
 }
 
 }  // namespace
@@ -37,6 +37,8 @@ Outcome SaveReading(qint64 id, const Reading& r, qint64* savedId) {
     double t = 0, h = 0;
     if (!climateNumber(r.temperature, &t) || !climateNumber(r.humidity, &h))
         return Outcome::refused(QStringLiteral("温度、湿度必须是数字！"));
+    // A relative humidity is a share of saturation: 0 to 100 percent.
+    if (h < 0 || h > 100) return Outcome::refused(QStringLiteral("湿度必须在0到100之间！"));
     if (r.warehouse.trimmed().isEmpty()) return Outcome::refused(QStringLiteral("请选择仓库！"));
     qint64 saved = id;
     const Outcome o = posting::RunAtomically([&] {

@@ -27,7 +27,8 @@ struct Reading {
 };
 // Adds (`id` 0) or changes the reading; the operator who saves it is
 // recorded. Refused: an empty temperature or humidity ("温度、湿度不能为空！"),
-// one that is no number ("温度、湿度必须是数字！"), no warehouse
+// one that is no number ("温度、湿度必须是数字！"), a humidity outside 0 to
+// 100 percent ("湿度必须在0到100之间！"), no warehouse
 // ("请选择仓库！"), a reading deleted meanwhile. Texts are trimmed and cut to
 // their columns.
 [[nodiscard]] Outcome SaveReading(qint64 id, const Reading& r, qint64* savedId = nullptr);

@@ -86,6 +86,7 @@ QPair<const char*, const char*> linesOf(const QString& code) {
 }  // namespace
 
 void FlipStatus(const DocTable& t, qint64 id, const QString& no, int from, int to, const HeaderValues& also) {
+    RequireFiguresInRange(also);
     const QString header = L(t.header), status = L(t.status);
     // A document without lines posts nothing but its money: an audit of one
     // is refused, whatever its kind, before anything is written.

@@ -1,6 +1,7 @@
 #include "services/posting/posting_sql.h"
 
 #include "services/core/context.h"
+#include "services/core/moneyrange.h"
 #include "data/dbo.h"
 #include "platform/os/clock.h"
 
@@ -135,6 +136,13 @@ PageCacheRoom::~PageCacheRoom() {
         Exec(QStringLiteral("PRAGMA cache_size=%1").arg(m_before.toLongLong()));
     } catch (...) {
         // A connection that fails here fails its next statement as well.
+    }
+}
+
+void RequireFiguresInRange(const QVector<QPair<QString, QVariant>>& values) {
+    for (const auto& [column, value] : values) {
+        if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float) continue;
+        if (const Outcome o = money::CheckAmounts({value.toDouble()}); !o.ok()) throw Refused(o);
     }
 }
 

@@ -112,6 +112,12 @@ private:
     QByteArray m_what;
 };
 
+// Every figure among a document header's column values finite and within
+// the money range (money::CheckAmounts); throws Refused otherwise. The
+// saves of every kind's header and the audits that write header columns
+// check what they write here.
+void RequireFiguresInRange(const QVector<QPair<QString, QVariant>>& values);
+
 // Runs `body` inside one write transaction on the main connection (BEGIN
 // IMMEDIATE; a savepoint when the caller already holds one). A Refused
 // rolls every statement of the body back and gives its outcome; a db::Error

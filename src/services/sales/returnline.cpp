@@ -99,6 +99,7 @@ SaleLineRecord ReturnLineRecordOf(const SaleLineInput& in, const QString& costDa
 
 Outcome WriteReturnLine(SaleLineMode mode, const SaleLineRecord& r, qint64 lineId, qint64 headerId, qint64* id) {
     if (!MayEnterReturns()) return returnLineNoRight();
+    if (const Outcome o = CheckSaleLineFigures(r.v); !o.ok()) return o;
     if (!(r.v.sl > 0)) return returnLineInfo(QStringLiteral("退货数量必须大于0！"));
     return WriteStoredSaleLine(kReturnLineStore, returnLineValues(r), mode, r.goods, lineId, headerId, id);
 }

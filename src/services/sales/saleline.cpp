@@ -1,5 +1,6 @@
 #include "services/sales/saleline.h"
 
+#include "services/core/moneyrange.h"
 #include "services/core/password.h"
 #include "services/core/context.h"
 #include "services/core/entryowner.h"
@@ -224,9 +225,9 @@ SaleLineChecks CheckSaleLine(const SaleLineInput& in) {
     // C9, C10: below the purchase price, below cost.
     const double discounted = roundPlain(in.price * in.discount, PriceDecimals);
     if (roundPlain(g.purchase * k, PriceDecimals) > discounted)
-        r.checks.questions << QStringLiteral("打折后售价小于进价，继续销售吗?");
+        r.checks.askCautiously(QStringLiteral("打折后售价小于进价，继续销售吗?"));
     if (roundPlain(in.cost * k, PriceDecimals) > discounted)
-        r.checks.questions << QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?");
+        r.checks.askCautiously(QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?"));
     // C11: restricted drugs; the note only for a registered buyer.
     if (g.limit > 0) {
         r.checks.questions << QStringLiteral("该药品为含麻药品，必须实名登记才可以销售！\r\n\r\n确定继续销售吗？");
@@ -352,9 +353,16 @@ void lineGone() { throw Refused(Outcome::changed(QStringLiteral("该商品行已
 
 }  // namespace
 
+Outcome CheckSaleLineFigures(const SaleLineValues& v) {
+    if (const Outcome o = money::CheckAmounts({v.dj, v.zje, v.zhje, v.je, v.taxdj, v.taxje, v.lsj, v.cbj2, v.cbj, v.zcb}); !o.ok())
+        return o;
+    return money::CheckQuantities({v.sl, v.zsl, v.cksl, v.dzl, v.tax, v.zhxs});
+}
+
 Outcome WriteSaleLine(SaleLineMode mode, const SaleLineRecord& r, qint64 lineId, QString* entryNo,
                       const QString& entryDate, qint64 headerId, qint64* id) {
     if (!MayEnterSales()) return NoSalesRight(QStringLiteral("商品销售"));
+    if (const Outcome o = CheckSaleLineFigures(r.v); !o.ok()) return o;
     qint64 written = lineId;
     const bool staged = mode == SaleLineMode::AddStaged || mode == SaleLineMode::EditStaged;
     QStringList cols;
@@ -593,6 +601,8 @@ Outcome WriteGiftLine(SaleLineMode mode, const SaleLineInput& in, const QString&
     const double qty = in.quantity;
     const double c = GetCostPriceAt(in.goods, in.warehouse, costDate);
     const double zcb = IsTrue(cs_zjews) ? RoundToDecimals(qty * c, cs_jews.toInt()) : qty * c;
+    if (const Outcome o = money::CheckQuantities({qty}); !o.ok()) return o;
+    if (const Outcome o = money::CheckAmounts({zcb}); !o.ok()) return o;
     const QString batch = NormalizeBatchNo(in.batch), note = clean(in.note);
     return RunAtomically([&] {
         switch (mode) {

@@ -131,6 +131,10 @@ struct SaleLineValues {
     double cksl = 0, zsl = 0, cbj2 = 0, cbj = 0, zcb = 0, zhxs = 1;
 };
 SaleLineValues ComputeSaleLine(const SaleLineInput& in);
+// The line's figures finite and within the money range (money::CheckAmounts
+// for prices, amounts and costs, money::CheckQuantities for the rest), as
+// every writer of a sales, order or return line checks them.
+Outcome CheckSaleLineFigures(const SaleLineValues& v);
 
 // ------------------------------------------------------------ writing
 struct SaleLineRecord {

@@ -176,9 +176,9 @@ SaleLineChecks CheckOrderLine(const SaleLineInput& in) {
         r.checks.questions << QStringLiteral("该批次商品已经过期，确定继续销售吗?");
     const SaleGoods g = ReadSaleGoods(in.goods);
     const double discounted = orderRound2(in.price * in.discount);
-    if (orderRound2(g.purchase * k) > discounted) r.checks.questions << QStringLiteral("打折后售价小于进价，继续销售吗?");
+    if (orderRound2(g.purchase * k) > discounted) r.checks.askCautiously(QStringLiteral("打折后售价小于进价，继续销售吗?"));
     if (orderRound2(in.cost * k) > discounted)
-        r.checks.questions << QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?");
+        r.checks.askCautiously(QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?"));
     if (g.limit > 0)
         r.checks.questions << QStringLiteral("该药品为含麻药品，必须实名登记才可以销售！\r\n\r\n确定继续销售吗？");
     if (g.prescription && IsTrue(cs_barcode))
@@ -188,6 +188,7 @@ SaleLineChecks CheckOrderLine(const SaleLineInput& in) {
 
 Outcome WriteOrderLine(SaleLineMode mode, const SaleLineRecord& r, qint64 lineId, qint64 headerId, qint64* id) {
     if (!MayEnterSalesOrders()) return orderNoRight(QStringLiteral("销售订单"));
+    if (const Outcome o = CheckSaleLineFigures(r.v); !o.ok()) return o;
     return WriteStoredSaleLine(kOrderLineStore, orderLineValues(r), mode, r.goods, lineId, headerId, id);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/os/clock.h"
 #include "services/core/context.h"
+#include "services/core/figures.h"
 #include "services/core/codes.h"
 #include "services/core/entryowner.h"
 #include "services/core/formats.h"
@@ -29,17 +30,15 @@ Outcome lendingRefused(const QString& text) { return Outcome::refused(text, Outc
 
 const QString kLendingChanged = QStringLiteral("该单据已被其他操作员更改或删除，本次操作未执行！");
 
-// A figure as typed: "" is 0; refused when it is no number, or below 0
-// (`caption` names it).
-bool lendingNumber(const QString& text, const QString& caption, double* v, Outcome* why) {
-    const QString t = text.trimmed();
+// A figure as typed (read as the windows read one: "" is 0); refused when
+// it is no figure of the field, or below 0 (`caption` names it).
+bool lendingNumber(const QString& text, const QString& caption, double* v, Outcome* why,
+                   const numbers::FigureRule& rule = MoneyFigure()) {
     *v = 0;
-    if (t.isEmpty()) return true;
-    if (!db::isNumber(t)) {
-        *why = lendingRefused(caption + QStringLiteral("必须是数字！"));
+    if (const Outcome o = figures::ReadTyped(text, caption, rule, v); !o.ok()) {
+        *why = o;
         return false;
     }
-    *v = db::toNumber(t);
     if (*v < 0) {
         *why = lendingRefused(caption + QStringLiteral("不能为负数！"));
         return false;
@@ -53,8 +52,8 @@ struct LineFigures {
 Outcome lineFigures(const BorrowLine& l, LineFigures* f) {
     Outcome why;
     double q = 0;
-    if (!db::isNumber(l.qty.trimmed()) || l.qty.trimmed().isEmpty() || (q = db::toNumber(l.qty.trimmed())) <= 0)
-        return lendingRefused(QStringLiteral("数量不能为0或负数，重新输入！"));
+    if (const Outcome o = figures::ReadTyped(l.qty, QStringLiteral("数量"), QuantityFigure(), &q); !o.ok()) return o;
+    if (q <= 0) return lendingRefused(QStringLiteral("数量不能为0或负数，重新输入！"));
     f->qty = RoundToDecimals(q, QtyDec());
     if (!lendingNumber(l.rent, QStringLiteral("每天租金"), &f->rent, &why)) return why;
     if (!lendingNumber(l.deposit, QStringLiteral("借货押金"), &f->deposit, &why)) return why;
@@ -97,6 +96,9 @@ double usableDeposit(const Rows& b, const char* deposit = "jh_yj", const char* u
 }  // namespace
 
 // ---------------------------------------------------------------- borrow lines
+
+numbers::FigureRule QuantityFigure() { return {QtyDec(), true, false, true}; }
+numbers::FigureRule MoneyFigure() { return {2, true, true, true}; }
 
 Outcome CheckBorrowLine(const BorrowLine& l) {
     LineFigures f;
@@ -376,12 +378,12 @@ struct ReturnFigures {
 };
 Outcome returnFigures(const ReturnLine& l, ReturnFigures* f) {
     Outcome why;
-    const QString q = l.qty.trimmed();
-    if (!db::isNumber(q) || q.isEmpty() || db::toNumber(q) <= 0)
-        return lendingRefused(QStringLiteral("数量不能为0或负数，重新输入！"));
-    f->qty = RoundToDecimals(db::toNumber(q), QtyDec());
+    double q = 0;
+    if (const Outcome o = figures::ReadTyped(l.qty, QStringLiteral("数量"), QuantityFigure(), &q); !o.ok()) return o;
+    if (q <= 0) return lendingRefused(QStringLiteral("数量不能为0或负数，重新输入！"));
+    f->qty = RoundToDecimals(q, QtyDec());
     if (!lendingNumber(l.rent, QStringLiteral("每天租金"), &f->rent, &why)) return why;
-    if (!lendingNumber(l.days, QStringLiteral("租借天数"), &f->days, &why)) return why;
+    if (!lendingNumber(l.days, QStringLiteral("租借天数"), &f->days, &why, {QtyDec(), true, true, true})) return why;
     if (!lendingNumber(l.total, QStringLiteral("租金合计"), &f->total, &why)) return why;
     if (!lendingNumber(l.usable, QStringLiteral("可用押金"), &f->usable, &why)) return why;
     if (!lendingNumber(l.refund, QStringLiteral("退回押金"), &f->refund, &why)) return why;

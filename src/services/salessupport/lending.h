@@ -13,6 +13,7 @@
 // rows (jxc_khjhsptmp) belong to the operator and this program (OwnRows).
 #pragma once
 
+#include "platform/format/typednumber.h"
 #include "services/core/outcome.h"
 #include "services/documents/docentry.h"
 #include "services/salessupport/statement.h"
@@ -31,8 +32,13 @@ struct BorrowLine {
     QString batch, expiry, production;
 };
 // Refused: a quantity of 0 or less ("数量不能为0或负数，重新输入！"), a rent or
-// deposit below 0 or any of them no number.
+// deposit below 0, any of them no figure of its field (named).
 Outcome CheckBorrowLine(const BorrowLine& l);
+// The fields' figures as the editor and the service read them: the quantity
+// with the quantity decimals, rent and deposit with two (a minus read, so
+// that the refusals above name it).
+numbers::FigureRule QuantityFigure();
+numbers::FigureRule MoneyFigure();
 
 // The picker's staging rows: the cost price at the document's warehouse and
 // date in ts_dj, quantity ts_sl, ts_zje their product, ts_dzl 1, rent ts_tax,

@@ -1,4 +1,5 @@
 #include "services/salessupport/quotes.h"
+#include "services/core/figures.h"
 
 #include "services/core/context.h"
 #include "services/core/entryowner.h"
@@ -46,9 +47,9 @@ const QString kQuoteGone = QStringLiteral("该报价信息已被其他操作员�
 }  // namespace
 
 Outcome ReadPrice(const QString& text, const QString& caption, double* price) {
-    const QString t = text.trimmed();
-    if (!db::isNumber(t)) return quoteRefused(caption + QStringLiteral("必须是数字！"));
-    const double v = db::toNumber(t);
+    // As the windows read a price: plain digits, the price decimals.
+    double v = 0;
+    if (const Outcome o = figures::ReadTyped(text, caption, {PriceDecimals, true, false, true}, &v); !o.ok()) return o;
     if (v < 0) return quoteRefused(caption + QStringLiteral("不能为负数！"));
     if (price) *price = RoundToDecimals(v, PriceDecimals);
     return Outcome::done();

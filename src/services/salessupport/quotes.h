@@ -19,9 +19,9 @@ namespace quotes {
 
 enum class Side { Customer, Supplier };
 
-// The price typed into a quote: a number not below 0, at most the price
-// decimals of the settings. Otherwise refused naming `caption` ("我方报价必须是
-// 数字！", "我方报价不能为负数！").
+// The price typed into a quote, read as the windows read a price: a figure
+// not below 0, at most the price decimals of the settings. Otherwise refused
+// naming `caption` ("“我方报价”必须是数字，请重新输入！", "我方报价不能为负数！").
 Outcome ReadPrice(const QString& text, const QString& caption, double* price);
 
 // ---- staging rows of the batch being entered

@@ -1,4 +1,5 @@
 #include "services/salessupport/waybills.h"
+#include "services/core/figures.h"
 
 #include "services/core/context.h"
 #include "services/core/lookups.h"
@@ -29,13 +30,12 @@ QVector<QString*> waybillTexts(Waybill& w) {
             &w.receiverMobile,  &w.receiverZip,     &w.note};
 }
 
-// A weight or freight as typed: "" is 0; letters or a value below 0 refused.
+// A weight or freight as typed, read as the windows read one (two places):
+// "" is 0; anything else that is no figure, or a value below 0, refused.
 Outcome readAmount(const QString& text, const QString& caption, double* v) {
-    const QString t = text.trimmed();
     *v = 0;
-    if (t.isEmpty()) return Outcome::done();
-    if (!db::isNumber(t)) return waybillRefused(caption + QStringLiteral("必须是数字！"));
-    *v = RoundToDecimals(db::toNumber(t), 2);
+    if (const Outcome o = figures::ReadTyped(text, caption, {2, true, true, true}, v); !o.ok()) return o;
+    *v = RoundToDecimals(*v, 2);
     if (*v < 0) return waybillRefused(caption + QStringLiteral("不能为负数！"));
     return Outcome::done();
 }

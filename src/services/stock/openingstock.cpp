@@ -1,4 +1,5 @@
 #include "services/stock/openingstock.h"
+#include "services/core/moneyrange.h"
 
 #include "services/core/context.h"
 #include "services/core/lookups.h"
@@ -148,7 +149,16 @@ bool HasBusinessForChanging(const QString& goods, const QString& warehouse) {
                   {goods, warehouse});
 }
 
+namespace {
+// An opening batch's quantity and cost finite and within the money range.
+Outcome openingFigures(double qty, double cost) {
+    if (const Outcome o = money::CheckQuantities({qty}); !o.ok()) return o;
+    return money::CheckAmounts({cost, qty * cost});
+}
+}  // namespace
+
 Outcome AddOpeningBatch(const OpeningBatch& b) {
+    if (const Outcome o = openingFigures(b.qty, b.cost); !o.ok()) return o;
     const Key k = openingKeyOf(b);
     return openingRun([&] {
         if (HasBusinessForAdding(b.goods, b.warehouse))
@@ -172,6 +182,7 @@ Outcome AddOpeningBatch(const OpeningBatch& b) {
 }
 
 Outcome ChangeOpeningBatch(qint64 batchId, const OpeningBatch& b) {
+    if (const Outcome o = openingFigures(b.qty, b.cost); !o.ok()) return o;
     const Key k = openingKeyOf(b);
     return openingRun([&] {
         if (!exists(QStringLiteral("select 1 from jxc_tkc where id=? and g_sn=? and ck_sn=?"),
@@ -196,6 +207,8 @@ Outcome ChangeOpeningBatch(qint64 batchId, const OpeningBatch& b) {
 
 ClassOpeningResult OpenClassStock(const ClassOpening& c) {
     ClassOpeningResult r;
+    r.outcome = money::CheckQuantities({c.qty});
+    if (!r.outcome.ok()) return r;
     const QString batchNo = NormalizeBatchNo(c.batchNo);
     r.outcome = openingRun([&] {
         r.opened = 0;

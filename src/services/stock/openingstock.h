@@ -17,12 +17,6 @@
 
 namespace stock {
 
-// An opening quantity beyond any shop's stock of one goods (a barcode
-// scanned into the quantity, a slip of the keyboard): the dialogs ask
-// before they take it.
-constexpr double kUnusualOpeningQuantity = 1000000;
-inline bool UnusualOpeningQuantity(double qty) { return qty >= kUnusualOpeningQuantity; }
-
 // One batch as the entry dialog gives it.
 struct OpeningBatch {
     QString goods;

@@ -1,6 +1,7 @@
 #include "services/stock/pricing.h"
 
 #include "services/core/context.h"
+#include "services/core/moneyrange.h"
 #include "services/posting/posting_sql.h"
 #include "data/dbo.h"
 
@@ -90,6 +91,9 @@ QString PriceChangeText(const QString& goods, const SellingTerms& t) {
 }
 
 QString SaveSellingTerms(const QString& goods, const SellingTerms& t) {
+    if (const Outcome o = money::CheckAmounts({t.purchasePrice, t.salePrice, t.specialPrice, t.memberPrice}); !o.ok())
+        return o.text();
+    if (const Outcome o = money::CheckQuantities({t.discount}); !o.ok()) return o.text();
     if (t.discount <= 0) return QStringLiteral("商品折扣必须大于0！");
     if (t.special && t.specialPrice <= 0 && t.memberPrice <= 0) return QStringLiteral("商品特价不能为0或负数！");
     try {

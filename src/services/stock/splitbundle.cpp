@@ -1,4 +1,5 @@
 #include "services/stock/splitbundle.h"
+#include "services/core/moneyrange.h"
 #include "services/core/entryowner.h"
 
 #include "services/core/codes.h"
@@ -178,6 +179,8 @@ Outcome ProposeBundlePart(const QString& goods, const QString& warehouse, const 
 }
 
 QString LineRefusal(const QString& kind, const SplitBundleLine& l) {
+    if (const Outcome o = money::CheckQuantities({l.qty}); !o.ok()) return o.text();
+    if (const Outcome o = money::CheckAmounts({l.price, l.price * l.qty}); !o.ok()) return o.text();
     if (!(l.qty > 0)) return QStringLiteral("数量不能为0或负数！");
     // The part's cost is stored as entered: never below zero.
     if (l.price < 0)
@@ -277,6 +280,7 @@ Outcome DeleteSplitBundleLine(const QString& kind, LineStore store, qint64 lineI
 }
 
 Outcome FollowSplitQuantity(QString* entryNo, const QString& date, double factor, double splitQty) {
+    if (const Outcome o = money::CheckQuantities({splitQty, factor * splitQty}); !o.ok()) return o;
     return WriteEntryLines(QStringLiteral("CF"), entryNo, date, [&](const QString& no) {
         const double qty = factor * splitQty;
         Exec(QStringLiteral("update jxc_cfsp set cf_sl=? where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
@@ -436,6 +440,7 @@ Statement SplitBundlePreviewStatement() {
 Outcome SaveSplitBundle(const SplitBundleEntry& e, bool logUnaudited, SavedDocument* saved) {
     const SplitBundleKind& k = splitBundleKindOf(e.kind);
     if (e.handler.isEmpty() || e.handler == QLatin1String("-1")) return Outcome::refused(QStringLiteral("请选择经办人！"));
+    if (const Outcome o = money::CheckQuantities({e.qty}); !o.ok()) return o;
     SavedDocument s;
     const Outcome o = RunAtomically([&] {
         const QString no = SettleDocNo(splitText(k.code), e.proposedNo, e.date);

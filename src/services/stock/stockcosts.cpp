@@ -1,6 +1,7 @@
 #include "services/stock/stockcosts.h"
 
 #include "services/core/context.h"
+#include "services/core/moneyrange.h"
 #include "services/posting/posting_sql.h"
 #include "services/posting/stockledger.h"
 #include "data/dbo.h"
@@ -53,6 +54,7 @@ const QString kNegative = QStringLiteral("商品均价不能为负数！");
 }  // namespace
 
 QString SetAverageCost(const QString& goods, const QString& warehouse, double cost) {
+    if (const Outcome o = money::CheckAmounts({cost}); !o.ok()) return o.text();
     if (cost < 0) return kNegative;
     try {
         db::Transaction t(MainDb());
@@ -85,6 +87,7 @@ QString SetAverageCost(const QString& goods, const QString& warehouse, double co
 }
 
 QString SetStockRowCost(qint64 stockRowId, double cost) {
+    if (const Outcome o = money::CheckAmounts({cost}); !o.ok()) return o.text();
     if (cost < 0) return kNegative;
     try {
         db::Transaction t(MainDb());

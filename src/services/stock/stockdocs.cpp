@@ -1,4 +1,5 @@
 #include "services/stock/stockdocs.h"
+#include "services/core/moneyrange.h"
 #include "services/core/entryowner.h"
 
 #include "services/core/context.h"
@@ -354,7 +355,16 @@ StockLineValues ReadStockLine(const QString& kind, LineStore store, qint64 id) {
     return v;
 }
 
+namespace {
+// A line's figures finite and within the money range.
+Outcome stockLineFigures(const StockLineValues& v) {
+    if (const Outcome o = money::CheckAmounts({v.price, v.salePrice, v.price * v.qty}); !o.ok()) return o;
+    return money::CheckQuantities({v.qty, v.baseQty});
+}
+}  // namespace
+
 Outcome StageStockLine(const QString& kind, const StockLineValues& v, qint64 stagedId) {
+    if (const Outcome o = stockLineFigures(v); !o.ok()) return o;
     // A transfer's prices are stored as entered: never below zero.
     if (v.price < 0 || v.salePrice < 0) return Outcome::refused(QStringLiteral("单价不能为负数！"));
     return posting::RunAtomically([&] {
@@ -397,6 +407,7 @@ Outcome StageQuickAdd(const QString& kind, const QString& goods, const QString& 
 }
 
 Outcome UpdateStockLine(const QString& kind, LineStore store, qint64 lineId, const StockLineValues& v) {
+    if (const Outcome o = stockLineFigures(v); !o.ok()) return o;
     // A transfer's prices are stored as entered: never below zero.
     if (v.price < 0 || v.salePrice < 0) return Outcome::refused(QStringLiteral("单价不能为负数！"));
     return posting::RunAtomically([&] {

@@ -1,4 +1,5 @@
 #include "services/stock/stocktake.h"
+#include "services/core/moneyrange.h"
 #include "services/core/entryowner.h"
 
 #include "services/core/context.h"
@@ -65,6 +66,8 @@ bool BatchStaged(const CountedBatch& b) {
 namespace {
 
 Outcome stage(const QString& warehouse, const CountedBatch& b, const double* counted) {
+    if (counted)
+        if (const Outcome o = money::CheckQuantities({*counted}); !o.ok()) return o;
     if (counted && *counted < 0) return Outcome::refused(QStringLiteral("数量不能为负数！"));
     return RunAtomically([&] {
         if (BatchStaged(b)) takeRefuse(kAlreadyStaged);
@@ -88,6 +91,7 @@ Outcome StagePickedBatch(const QString& warehouse, const CountedBatch& b, double
 Outcome StageBatchAsBooked(const QString& warehouse, const CountedBatch& b) { return stage(warehouse, b, nullptr); }
 
 Outcome ChangeStagedCount(qint64 stagingId, double counted) {
+    if (const Outcome o = money::CheckQuantities({counted}); !o.ok()) return o;
     if (counted < 0) return Outcome::refused(QStringLiteral("数量不能为负数！"));
     return RunAtomically([&] {
         const Rows r = Sel(QStringLiteral("select ts_dj, ts_dzl from jxc_tempspxf where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
@@ -154,6 +158,7 @@ Outcome CopyPickedBatches(QString* no, const QString& date, qint64 pendingId) {
 }
 
 Outcome ChangeLineCount(qint64 lineId, double counted, bool pending) {
+    if (const Outcome o = money::CheckQuantities({counted}); !o.ok()) return o;
     if (counted < 0) return Outcome::refused(QStringLiteral("数量不能为负数！"));
     return RunAtomically([&] {
         const Rows r = Sel(QStringLiteral("select gl_djh, kc_sl, pd_dj from jxc_kcpdsp where id=?"), {lineId});

@@ -180,9 +180,16 @@ QString NextCashMoveNumber(CashMove kind) {
                      kind == CashMove::In ? QStringLiteral("RK") : QStringLiteral("CK"));
 }
 
+Outcome CheckCashMoveAmount(double amount) {
+    if (const Outcome o = money::CheckAmounts({amount}); !o.ok()) return o;
+    if (std::llround(amount * 1e6) == 0)
+        return Outcome::refused(QStringLiteral("金额不能为0，请重新输入！"), Outcome::Icon::Information);
+    return Outcome::done();
+}
+
 SavedCashMove SaveCashMove(CashMove kind, double amount, const QString& cashier) {
     SavedCashMove s;
-    s.outcome = money::CheckAmounts({amount});
+    s.outcome = CheckCashMoveAmount(amount);
     if (!s.outcome.ok()) return s;
     try {
         db::Transaction tx(svc::mainConn());

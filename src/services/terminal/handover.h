@@ -77,7 +77,11 @@ struct SavedCashMove {
     Outcome outcome;
     QString number;  // taken again at saving: another till may have used the one shown
 };
-// The document of `cashier`'s till (the current operator when empty).
+// The amount of a cash document: 0 is refused ("金额不能为0，请重新输入！"), as
+// one beyond the money range; a negative one is taken as it stands.
+Outcome CheckCashMoveAmount(double amount);
+// The document of `cashier`'s till (the current operator when empty), its
+// amount checked as above.
 SavedCashMove SaveCashMove(CashMove kind, double amount, const QString& cashier = {});
 
 }  // namespace till

@@ -72,6 +72,10 @@ ScaleFigures DecodeScaleBarcode(const QString& code, const PosSettings& s, doubl
     default:
         break;
     }
+    if (f.quantity == 0) {
+        f.valid = false;
+        f.nothingWeighed = true;
+    }
     return f;
 }
 

@@ -23,7 +23,11 @@ struct ScaleFigures {
     double price = 0;   // ls_dj
     double factor = 1;  // ls_dzl
     double amount = 0;  // ls_zje
-    bool valid = true;  // false when a field of the barcode holds other than digits
+    // False when a field of the barcode holds other than digits, or when
+    // the label sells nothing (a weight of 00000): a misread label, never a
+    // line of quantity 0.
+    bool valid = true;
+    bool nothingWeighed = false;  // the reason was a quantity of 0
 };
 // Quantity, price, amount and factor of a scale barcode under the
 // settings' layout, from the goods' price and factor after the pricing

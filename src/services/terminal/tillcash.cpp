@@ -25,15 +25,4 @@ ListStatement TillCashList(const TillCashFilter& f) {
     return s;
 }
 
-std::optional<double> TillCashAmount(const QString& typed) {
-    QString t = typed.trimmed();
-    t.remove(QLatin1Char(','));
-    t.remove(QChar(0xFFE5));  // the currency signs an amount may be shown with
-    t.remove(QChar(0x00A5));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || v == 0 || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 }  // namespace till

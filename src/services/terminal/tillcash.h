@@ -23,9 +23,4 @@ struct TillCashFilter {
 // 入款" / "POS 出款"), a_name, a_name2. Rows of other flags are not listed.
 ListStatement TillCashList(const TillCashFilter& f);
 
-// The amount typed for a document: a number other than 0 (a negative one is
-// taken as it stands); nothing for 0, an empty text or letters.
-std::optional<double> TillCashAmount(const QString& typed);
-inline const QString kTillCashZeroAmount = QStringLiteral("金额不能为0，请重新输入！");
-
 }  // namespace till
