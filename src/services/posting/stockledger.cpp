@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -803,12 +804,14 @@ QVector<StockTotal> StockTotalsAtDays(const QStringList& days, const QString& wa
     QVector<StockTotal> out;
     if (days.isEmpty()) return out;
     // Each stock row counted (rows of one goods item and warehouse counted
-    // as often as they are there) with its figures at the moment reached.
+    // as often as they are there) with its figures at the moment reached;
+    // found by its folded goods and warehouse key.
     struct Held {
         int rows = 0;
         double kc = 0, kczje = 0;
     };
-    std::unordered_map<std::string, Held> held;
+    std::unordered_map<std::string, int> keyOf;
+    std::vector<Held> held;
     StockTotal total;
     std::string key;
     db::ReadScope scope(*MainDb());
@@ -824,7 +827,9 @@ QVector<StockTotal> StockTotalsAtDays(const QStringList& days, const QString& wa
         while (rows.next()) {
             key.clear();
             AppendFoldedPairKey(key, rows.text(0), rows.text(1));
-            Held& h = held[key];
+            const auto [it, added] = keyOf.try_emplace(key, int(held.size()));
+            if (added) held.emplace_back();
+            Held& h = held[size_t(it->second)];
             ++h.rows;
             h.kc = rows.number(2).toDouble();
             h.kczje = rows.number(3).toDouble();
@@ -834,58 +839,60 @@ QVector<StockTotal> StockTotalsAtDays(const QStringList& days, const QString& wa
     }
     out << total;
     if (days.size() > 1) {
-        // Then the ledger rows up to the last day in the ledger's order
-        // (date, then id), along the date index: each moves its stock row's
-        // figures to its own. Rows of one date come in the index's order and
-        // are taken by id; a day's totals are read before the first row
-        // after its end.
+        // Then the ledger rows after the first day up to the last, each
+        // counted in the first later day whose end it does not pass. The
+        // table is read in its own order, several times quicker than along
+        // the date index (which fetches a row from the table for every index
+        // entry); the latest row (date, then id) of each stock row in each
+        // day is kept, and the days are then settled in order, each moving
+        // its stock rows' figures to their latest.
         const std::string firstEnd = endOfDay(days.first()).toStdString();
         std::vector<std::string> ends;
         for (int i = 1; i < days.size(); ++i) ends.push_back(endOfDay(days[i]).toStdString());
-        db::Cursor rows(*MainDb(),
-                        QStringLiteral("select gl_kdrq, g_sn, ck_sn, id, gl_kc, gl_kczje from jxc_goodslist where "
-                                       "gl_kdrq>? and gl_kdrq<=? order by gl_kdrq"),
-                        {QString::fromStdString(firstEnd), QString::fromStdString(ends.back())});
         struct Moved {
             qint64 id;
+            size_t date;  // where its date starts in `dates`
+            int dateLength;
             double kc, kczje;
         };
-        std::unordered_map<std::string, Moved> sameDate;  // the rows of one date, the latest of each stock row
-        std::string date;
-        size_t next = 0;
-        const auto settleDate = [&] {
-            for (const auto& [k, m] : sameDate) {
-                const auto it = held.find(k);
-                if (it == held.end()) continue;
-                Held& h = it->second;
+        std::string dates;  // the kept rows' dates, one after another
+        const auto dateOf = [&dates](const Moved& m) { return std::string_view(dates).substr(m.date, size_t(m.dateLength)); };
+        std::vector<std::unordered_map<int, Moved>> inDay(ends.size());
+        db::Cursor rows(*MainDb(),
+                        QStringLiteral("select gl_kdrq, g_sn, ck_sn, id, gl_kc, gl_kczje from jxc_goodslist not indexed "
+                                       "where gl_kdrq>? and gl_kdrq<=?"),
+                        {QString::fromStdString(firstEnd), QString::fromStdString(ends.back())});
+        while (rows.next()) {
+            const std::string_view d = rows.text(0);
+            const size_t day = size_t(std::lower_bound(ends.begin(), ends.end(), d,
+                                                       [](const std::string& e, std::string_view v) { return e < v; }) -
+                                      ends.begin());
+            if (day >= ends.size()) continue;
+            key.clear();
+            AppendFoldedPairKey(key, rows.text(1), rows.text(2));
+            const auto k = keyOf.find(key);
+            if (k == keyOf.end()) continue;  // no stock row counts it
+            const qint64 id = rows.integer(3);
+            const auto [it, added] = inDay[day].try_emplace(k->second);
+            Moved& m = it->second;
+            if (!added) {
+                const std::string_view kept = dateOf(m);
+                if (kept > d || (kept == d && id < m.id)) continue;
+            }
+            m = {id, dates.size(), int(d.size()), rows.number(4).toDouble(), rows.number(5).toDouble()};
+            dates.append(d);
+        }
+        for (auto& day : inDay) {
+            for (const auto& [k, m] : day) {
+                Held& h = held[size_t(k)];
                 total.quantity += h.rows * (m.kc - h.kc);
                 total.value += h.rows * (m.kczje - h.kczje);
                 h.kc = m.kc;
                 h.kczje = m.kczje;
             }
-            sameDate.clear();
-        };
-        const auto closeDaysBefore = [&](const std::string& upTo) {
-            while (next < ends.size() && ends[next] < upTo) {
-                out << total;
-                ++next;
-            }
-        };
-        while (rows.next()) {
-            const std::string_view d = rows.text(0);
-            if (d != date) {
-                settleDate();
-                date.assign(d);
-                closeDaysBefore(date);
-            }
-            key.clear();
-            AppendFoldedPairKey(key, rows.text(1), rows.text(2));
-            const qint64 id = rows.integer(3);
-            Moved& m = sameDate.try_emplace(key, Moved{-1, 0, 0}).first->second;
-            if (id > m.id) m = {id, rows.number(4).toDouble(), rows.number(5).toDouble()};
+            day = {};
+            out << total;
         }
-        settleDate();
-        while (out.size() < days.size()) out << total;
     }
     scope.release();
     return out;
