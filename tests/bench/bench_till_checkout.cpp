@@ -8,9 +8,11 @@
 // while a back office (a second process of this binary) saves and audits
 // 100-line sales back to back. Reports the scans' and the checkouts'
 // percentiles, the back office's audits in the same time and how long its
-// postings (each one write transaction) took. And a minute of two tills
-// (two processes beside this one) while the back office audits and
-// un-audits 100-line sales back to back, with both tills' scan percentiles.
+// postings (each one write transaction, its wait for the lock included)
+// took. And a minute of two tills (this process and a second one) while the
+// back office audits and un-audits 100-line sales back to back, with both
+// tills' scan percentiles. The tills' connections go first to the write
+// lock, as the till program's does (SqlConnection::setWritesFirst).
 //
 // The database is generated once into the temporary folder and reused.
 #include "data/datamodule.h"
