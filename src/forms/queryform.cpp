@@ -52,6 +52,11 @@ void QueryView::setReadWhole() {
     m_query.setPaged(false);
 }
 
+void QueryView::setCountBeside() {
+    m_query.setCountAfter(true);
+    m_query.setCountBeside(true);
+}
+
 void QueryView::reopenKeeping(const QString& keyField) {
     const QString key = value(keyField);
     if (key.isEmpty())

@@ -53,6 +53,11 @@ public:
     // grouped statement of a bounded number of rows (one a partner, a goods
     // item), whose every page and count would compute all its groups again.
     void setReadWhole();
+    // The first page is shown at once and the count and footer totals are
+    // read after it, beside the window (db::Query::setCountBeside): for a
+    // statement whose whole count takes long (a year's groups, a shop's
+    // whole stock).
+    void setCountBeside();
     // Runs the statement; with a field and value, the row holding it becomes
     // current.
     void open(const QString& keyField = {}, const QVariant& key = {});

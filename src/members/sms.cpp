@@ -165,11 +165,14 @@ TF_Sms::TF_Sms(QWidget* parent)
                         {QStringLiteral("hy_sr"), QStringLiteral("生日"), 90},
                         {QStringLiteral("hy_address"), QStringLiteral("地址"), 240}});
     picker->setStatement(QStringLiteral(
-        "select hy_sn, hy_bh, hy_name, hy_jm, hy_mobile, hy_sr, hy_address from jxc_hyxx "
+        "select id, hy_sn, hy_bh, hy_name, hy_jm, hy_mobile, hy_sr, hy_address from jxc_hyxx "
         "where coalesce(hy_status, 1) <> 0 and hy_sn <> '100001' and coalesce(hy_mobile, '') <> '' order by hy_sn"));
     picker->setKeyFields(QStringLiteral("hy_sn"), QStringLiteral("hy_name"));
     picker->setSearchFields({QStringLiteral("hy_name"), QStringLiteral("hy_jm"), QStringLiteral("hy_sn"),
                              QStringLiteral("hy_bh"), QStringLiteral("hy_mobile"), QStringLiteral("hy_address")});
+    // A shop's members are many: their searched columns are held once the
+    // panel shows, each key is matched there, its count beside the window.
+    picker->setSearchIndexKey(QStringLiteral("id"));
     tfind = picker->addSearchBox(QStringLiteral("查找会员(F2)："), QStringLiteral("tfind"), 40);
     tfind->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     picker->addNote(QStringLiteral("按住[Shift]键可以多选"))->setObjectName(QStringLiteral("lblShift"));

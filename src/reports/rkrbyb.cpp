@@ -156,6 +156,8 @@ void InOutReportForm::buildTab(bool month) {
     v->addWidget(label);
     lines = addView(v, page, month ? QStringLiteral("cxGrid4") : QStringLiteral("cxGrid3"), lineColumns(m_out, month),
                     QStringLiteral("gl_djh"));
+    // A year's groups take long to count: the first page is shown at once.
+    summary->setCountBeside();
     summary->setSource([this, month] {
         return month ? reports::InOutMonthSummary(monthFilter()) : reports::InOutDaySummary(dayFilter());
     });

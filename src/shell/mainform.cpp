@@ -365,7 +365,10 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
     body->addWidget(buildNavBar());
     pages = new QStackedWidget(central);
     pages->setObjectName(QStringLiteral("menuPages"));
-    for (int p = 1; p <= 9; ++p) pages->addWidget(buildPage(p));
+    // Each page is built when it is first shown (ensurePage): until then an
+    // empty stand-in holds its place, so none is built before the login.
+    for (int p = 1; p <= 9; ++p) pages->addWidget(new QWidget(pages));
+    m_pageBuilt.fill(false, 9);
     body->addWidget(pages, 1);
     v->addLayout(body, 1);
     setCentralWidget(central);
@@ -427,7 +430,24 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
         connect(sc, &QShortcut::activated, this, [this, key] { FormKeyDown(key); });
     }
 
-    menuClick(9);
+    // Page 9 comes first; it is built as the window shows.
+    m_page = 9;
+    pages->setCurrentIndex(8);
+    m_navButtons[8]->setChecked(true);
+}
+
+void TF_MainForm::showEvent(QShowEvent* e) {
+    if (!m_pageBuilt.value(m_page - 1, true)) menuClick(m_page);
+    QMainWindow::showEvent(e);
+}
+
+void TF_MainForm::ensurePage(int page) {
+    if (m_pageBuilt[page - 1]) return;
+    m_pageBuilt[page - 1] = true;
+    QWidget* standIn = pages->widget(page - 1);
+    pages->insertWidget(page - 1, buildPage(page));
+    pages->removeWidget(standIn);
+    delete standIn;
 }
 
 TF_MainForm::~TF_MainForm() {
@@ -681,6 +701,7 @@ void TF_MainForm::show_(const QString& name, bool on) {
 
 void TF_MainForm::menuClick(int page) {
     if (page < 1 || page > 9) return;
+    ensurePage(page);
     auto on = [](const QString& s) { return IsTrue(s); };
     auto showOnly = [this](int p, const QString& caption) {
         for (const QString& c : m_flowCaptions.value(p)) show_(c, c == caption);

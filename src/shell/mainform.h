@@ -83,12 +83,14 @@ public:
 protected:
     using ui::GuardedConnections::connect;  // slots run under the exception guard
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildTopBar(QWidget* host, QHBoxLayout* lay);
     QWidget* buildNavBar();
     QWidget* buildPage(int page);
+    void ensurePage(int page);  // builds the page the first time it is asked for
     QToolButton* makeTile(const QString& name, QWidget* parent, bool big);
     QToolButton* makeShortcut(const QString& name, QWidget* parent);
     void relayoutFlow(int page);
@@ -107,6 +109,7 @@ private:
     QHash<int, QStringList> m_flowButtons;   // flow buttons of each page, in order
     QHash<int, QLayout*> m_flowLayouts;
     QHash<int, QStringList> m_flowCaptions;  // img_MenuN_Center... of each page
+    QVector<bool> m_pageBuilt;               // by page number - 1
     QTimer* m_clock;
     int m_page = 0;
     bool m_backupOn = false;

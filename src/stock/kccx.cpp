@@ -134,8 +134,7 @@ void TF_Kccx::buildStockTab(QWidget* page) {
     stock->setLayoutName(QStringLiteral("kccx"));
     // The first page at once, the count and totals after it, read beside
     // the window (a shop's whole stock takes a while to sum).
-    stock->query()->setCountAfter(true);
-    stock->query()->setCountBeside(true);
+    stock->setCountBeside();
     m_heldGoods = std::make_unique<stock::HeldTextSearch>(QStringLiteral("jxc_goods"));
     stock->grid()->setRedRowRule([](const db::Query& q, int row) {
         return q.value(row, QStringLiteral("kcsl")).toDouble() < q.value(row, QStringLiteral("g_zdkc")).toDouble();

@@ -14,10 +14,12 @@
 #include "services/finance/arap.h"
 #include "services/posting/posting.h"
 #include "benchdb.h"
+#include "rawposting.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <functional>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
@@ -87,19 +89,55 @@ BENCHMARK(BM_ArApLedgerForm)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMi
 
 void runReceipt(benchmark::State& state, const QString& date, const QString& account) {
     arapEnv();
-    const finance::ArApSaveResult r = finance::SaveArApDocument(
-        finance::ArApSide::Receivable, finance::ArApDocKind::Money,
-        {0, QStringLiteral("100002"), date, 50, 1, QStringLiteral("100001"), account, {}});
+    const auto saveReceipt = [&] {
+        return finance::SaveArApDocument(finance::ArApSide::Receivable, finance::ArApDocKind::Money,
+                                         {0, QStringLiteral("100002"), date, 50, 1, QStringLiteral("100001"), account, {}})
+            .id;
+    };
+    const qint64 id = saveReceipt(), rawId = saveReceipt();
+    static bench::RawPosting raw(arapBenchFile());
+    qint64 auditNs = 0, unauditNs = 0, rawAuditNs = 0, rawUnauditNs = 0;
+    const auto timed = [](qint64& ns, const std::function<void()>& step) {
+        QElapsedTimer t;
+        t.start();
+        step();
+        ns += t.nsecsElapsed();
+        QCoreApplication::processEvents();  // the idle checkpoints, untimed
+    };
+    bool rawFirst = false;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(AuditArApDocument(r.id).ok());
-        benchmark::DoNotOptimize(UnauditArApDocument(r.id).ok());
+        // The engine and the raw writer in turns, each first every other time.
+        const auto engine = [&] {
+            timed(auditNs, [&] { benchmark::DoNotOptimize(AuditArApDocument(id).ok()); });
+            timed(unauditNs, [&] { benchmark::DoNotOptimize(UnauditArApDocument(id).ok()); });
+        };
+        const auto rawPair = [&] {
+            state.PauseTiming();  // the iteration's time is the engine's pair
+            timed(rawAuditNs, [&] { raw.auditReceipt(rawId); });
+            timed(rawUnauditNs, [&] { raw.unauditReceipt(rawId); });
+            state.ResumeTiming();
+        };
+        if (rawFirst) rawPair();
+        engine();
+        if (!rawFirst) rawPair();
+        rawFirst = !rawFirst;
     }
-    benchmark::DoNotOptimize(finance::DeleteArApDocument(r.id).ok());
+    const double n = double(qMax<qint64>(1, state.iterations()));
+    state.counters["audit_ms"] = auditNs / n / 1e6;
+    state.counters["unaudit_ms"] = unauditNs / n / 1e6;
+    state.counters["raw_audit_ms"] = rawAuditNs / n / 1e6;
+    state.counters["raw_unaudit_ms"] = rawUnauditNs / n / 1e6;
+    state.counters["x_raw_audit"] = rawAuditNs > 0 ? double(auditNs) / double(rawAuditNs) : 0.0;
+    state.counters["x_raw_unaudit"] = rawUnauditNs > 0 ? double(unauditNs) / double(rawUnauditNs) : 0.0;
+    for (qint64 doc : {id, rawId}) benchmark::DoNotOptimize(finance::DeleteArApDocument(doc).ok());
 }
 // Each iteration is an audit and its un-audit: a pair. Into the cash
 // account, and a year back also into a bank account without journal rows
 // since: a back-dated receipt rewrites the running balance of every later
-// row of its account, which the cash account has 200,000 of.
+// row of its account, which the cash account has 200,000 of. Beside each,
+// the same writes through SQLite's C API (rawposting.h: the later balances
+// moved by the amount in one range update), timed alone: x_raw_audit and
+// x_raw_unaudit are the engine's times over them.
 void BM_ArApReceiptAuditAndUnauditToday(benchmark::State& s) {
     runReceipt(s, QStringLiteral("2025-03-05"), QStringLiteral("现金"));
 }

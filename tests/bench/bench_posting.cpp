@@ -625,7 +625,8 @@ Env& backdatedEnv() {
 // A 100-line sale dated 2024-01-01, before every ledger row of its goods,
 // audited and then un-audited: each walks the 1,000 later rows of each of
 // its goods and rewrites them all. The yardstick rewrites the same number
-// of rows of the other 100 goods through the C API (rawposting.h).
+// of rows of the other 100 goods through the C API (rawposting.h); x_raw
+// is the audit's time over it, x_raw_unaudit the un-audit's.
 void BM_BackdatedSale100Lines(benchmark::State& state) {
     Env& e = backdatedEnv();
     Use use(e);
@@ -657,6 +658,7 @@ void BM_BackdatedSale100Lines(benchmark::State& state) {
     state.counters["raw_cpu_us_per_row"] = rowsWalked > 0 ? rawCpuNs / 1e3 / double(rowsWalked) : 0.0;
     state.counters["x_raw"] = rawNs > 0 ? double(auditNs) / double(rawNs) : 0.0;
     state.counters["x_raw_cpu"] = rawCpuNs > 0 ? double(auditCpuNs) / double(rawCpuNs) : 0.0;
+    state.counters["x_raw_unaudit"] = rawNs > 0 ? double(unauditNs) / double(rawNs) : 0.0;
 }
 BENCHMARK(BM_BackdatedSale100Lines)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -4,11 +4,17 @@
 // of a year, the lines behind a row, each purchase tab of a month, the price
 // comparison of a year, each ranking tab of a month and the slow movers of a
 // year; each as its window opens it (first page painted, count and sums).
+#include "reports/rkrbyb.h"
 #include "services/reports/inoutreports.h"
 #include "services/reports/purchasestats.h"
 #include "services/reports/rankings.h"
 #include "statsshop.h"
 
+#include "benchdb.h"
+
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -55,6 +61,30 @@ void BM_InOut_MonthLines(benchmark::State& s) {
                                         QStringLiteral("2024-03"));
     });
 }
+
+// The goods-out window over a year as the operator searches it, the day tab
+// (2024-04-01 to 2025-03-31) and the month tab (2024-04 to 2025-03): the
+// window thread's busy time until it settled, the first page painted first
+// and the count of the year's groups read beside the window
+// (bench::OpenViewAsSearched).
+void BM_InOut_OutWindowYear(benchmark::State& state) {
+    bench::ShopInUse use(bench::StatsShop());
+    static TF_Ckrbyb* f = new TF_Ckrbyb;
+    f->FormActivate();
+    bench::settle();
+    const bool month = state.range(0) != 0;
+    f->period.from->setDate(QDate(2024, 4, 1));
+    f->period.to->setDate(QDate(2025, 3, 31));
+    f->year1->setValue(2024);
+    f->month1->setValue(4);
+    f->year2->setValue(2025);
+    f->month2->setValue(3);
+    f->cxPage->setCurrentIndex(month ? 1 : 0);
+    bench::settle();
+    bench::OpenViewAsSearched(state, f, month ? f->monthSummary : f->daySummary,
+                              [month] { month ? f->btnSearch2Click() : f->btnSearch1Click(); });
+}
+BENCHMARK(BM_InOut_OutWindowYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_Purchase_LinesMonth(benchmark::State& s) { bench::OpenStatementView(s, [] { return reports::PurchaseLines(purchases(month())); }); }
 void BM_Purchase_SummaryMonth(benchmark::State& s) { bench::OpenStatementView(s, [] { return reports::PurchaseSummary(purchases(month())); }); }

@@ -283,40 +283,11 @@ void BM_RecalculateEveryGoods(benchmark::State& state) {
 }
 BENCHMARK(BM_RecalculateEveryGoods)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The forms as the operator opens them: the search runs and the grid paints
-// its first page; then the window runs until it has settled (its record
-// count and footer totals in). The time is the window thread's busy time
-// (bench::settle): a count read on another thread does not hold the window.
-// Beside it: painted_ms (the search to the painted page) and settled_ms (to
-// the last event it caused, waits counted).
-template <class Form, class Search>
-void openForm(benchmark::State& state, Form* form, forms::QueryView* view, Search search) {
-    form->resize(1024, 700);
-    int rows = 0;
-    double painted = 0, settled = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        search();
-        const QPixmap shot = view->grid()->grab();
-        benchmark::DoNotOptimize(shot);
-        const double paintMs = t.nsecsElapsed() / 1e6;
-        const bench::Settled s = bench::settle();
-        state.SetIterationTime((paintMs + s.busy) / 1000.0);
-        painted += paintMs;
-        settled += paintMs + s.last;
-        rows = view->query()->recordCount();
-    }
-    state.counters["painted_ms"] = painted / qMax<qint64>(1, state.iterations());
-    state.counters["settled_ms"] = settled / qMax<qint64>(1, state.iterations());
-    state.SetLabel(std::to_string(rows) + " rows");
-}
-
 void BM_Form_StockQuery(benchmark::State& state) {
     env();
     TF_Kccx* f = ui::ensureForm(F_Kccx);
     f->FormActivate();
-    openForm(state, f, f->stock, [f] { f->btnCx1Click(); });
+    bench::OpenViewAsSearched(state, f, f->stock, [f] { f->btnCx1Click(); });
 }
 BENCHMARK(BM_Form_StockQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -378,7 +349,7 @@ void BM_Form_MovementsOfAMonth(benchmark::State& state) {
     f->period.to->setDate(QDate(2025, 2, 28));
     const bool summary = state.range(0) != 0;
     if (summary) f->rHzb->setChecked(true);
-    openForm(state, f, summary ? f->summary : f->detail, [f] { f->btnSearch1Click(); });
+    bench::OpenViewAsSearched(state, f, summary ? f->summary : f->detail, [f] { f->btnSearch1Click(); });
 }
 BENCHMARK(BM_Form_MovementsOfAMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

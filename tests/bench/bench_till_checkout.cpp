@@ -7,7 +7,12 @@
 // Two programs on one file: the till scanning and paying 30-line tickets
 // while a back office (a second process of this binary) saves and audits
 // 100-line sales back to back. Reports the scans' and the checkouts'
-// percentiles and the back office's audits in the same time.
+// percentiles, the back office's audits in the same time and how long its
+// postings (each one write transaction, its wait for the lock included)
+// took. And a minute of two tills (this process and a second one) while the
+// back office audits and un-audits 100-line sales back to back, with both
+// tills' scan percentiles. The tills' connections go first to the write
+// lock, as the till program's does (SqlConnection::setWritesFirst).
 //
 // The database is generated once into the temporary folder and reused.
 #include "data/datamodule.h"
@@ -30,6 +35,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include "services/posting/posting.h"
+#include "services/posting/unaudit.h"
+#include <cmath>
 #include <algorithm>
 #include <vector>
 #include <QFile>
@@ -206,20 +213,47 @@ QString boSaveSale(int round) {
     return no;
 }
 
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(std::ceil(p / 100.0 * double(v.size())) - 1));
+    return v[i];
+}
+
+// "p50 p95 p99 max n" of times in milliseconds, the line a child ends with.
+QByteArray percentileLine(const char* tag, const std::vector<double>& v) {
+    return QByteArray(tag) + ' ' + QByteArray::number(percentile(v, 50)) + ' ' + QByteArray::number(percentile(v, 95)) +
+           ' ' + QByteArray::number(percentile(v, 99)) + ' ' + QByteArray::number(percentile(v, 100)) + ' ' +
+           QByteArray::number(qulonglong(v.size())) + '\n';
+}
+
 // The back office: saves and audits 100-line sales until the stop file
-// appears, writing the count after each audit.
+// appears, writing the count after each audit; with a fourth argument "1"
+// it un-audits each sale again after its audit. Ends with a line of its
+// audits' (and un-audits') times: "T p50 p95 p99 max n".
 const bench::ChildRegistrar backOfficeAudits(QStringLiteral("backoffice-audits"), [](const QStringList& args) {
     if (args.size() < 3) return 2;
     os::setProgramDir(args[2]);
+    const bool unaudits = args.value(3) == QLatin1String("1");
     bench::openDatabase(args[0], true);
     bench::useAdministrator();
     LoadSystemSettings();
     std::printf("ready\n");
     std::fflush(stdout);
     int done = 0;
+    std::vector<double> postings;
     while (!QFile::exists(args[1])) {
         const QString no = boSaveSale(done);
-        const Outcome o = AuditSale(no);
+        QElapsedTimer t;
+        t.start();
+        Outcome o = AuditSale(no);
+        postings.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (o.ok() && unaudits) {
+            QCoreApplication::processEvents();
+            t.start();
+            o = UnauditSale(no);
+            postings.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
         if (!o.ok()) {
             std::printf("failed %s\n", o.text().toUtf8().constData());
             std::fflush(stdout);
@@ -229,15 +263,10 @@ const bench::ChildRegistrar backOfficeAudits(QStringLiteral("backoffice-audits")
         std::fflush(stdout);
         QCoreApplication::processEvents();  // the idle checkpoints between documents
     }
+    std::printf("%s", percentileLine("T", postings).constData());
+    std::fflush(stdout);
     return 0;
 });
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(std::ceil(p / 100.0 * double(v.size())) - 1));
-    return v[i];
-}
 
 // One ticket at the till: 30 scans (look-up, line, total as the screen
 // shows it), each timed into `scans`, and its checkout timed into
@@ -273,12 +302,14 @@ QString tillTicket(int t, std::vector<double>* scans, std::vector<double>* check
 }
 
 // A second till of the same cashier: sells tickets until the stop file
-// appears, writing the count after each.
+// appears, writing the count after each. Ends with a line of its scans'
+// times: "S p50 p95 p99 max n".
 const bench::ChildRegistrar secondTill(QStringLiteral("second-till"), [](const QStringList& args) {
     if (args.size() < 3) return 2;
     os::setProgramDir(args[2]);
     SetProgramKeyFrom(QStringLiteral("second-till"));
     bench::openDatabase(args[0], true);
+    MainDb()->setWritesFirst(true);  // as the till program's
     bench::useAdministrator();
     LoadSystemSettings();
     cs_kc = QStringLiteral("True");
@@ -287,60 +318,96 @@ const bench::ChildRegistrar secondTill(QStringLiteral("second-till"), [](const Q
     std::printf("ready\n");
     std::fflush(stdout);
     int done = 0;
+    std::vector<double> scans;
     while (!QFile::exists(args[1])) {
-        const QString failure = tillTicket(1000 + done, nullptr, nullptr);
+        const QString failure = tillTicket(1000 + done, &scans, nullptr);
         std::printf("%s\n", failure.isEmpty() ? QByteArray::number(++done).constData() : failure.toUtf8().constData());
         std::fflush(stdout);
     }
+    std::printf("%s", percentileLine("S", scans).constData());
+    std::fflush(stdout);
     return 0;
 });
 
-void BM_Till_BesideBackOfficeAudits(benchmark::State& state) {
+// A child's output: the largest count it wrote, and the figures of its
+// closing line of times (`tag` p50 p95 p99 max n), if any.
+struct ChildOutput {
+    int count = 0;
+    QList<QByteArray> times;
+};
+ChildOutput readChild(const QByteArray& out, const char* tag) {
+    ChildOutput o;
+    for (const QByteArray& line : out.trimmed().split('\n')) {
+        if (line.startsWith(QByteArray(tag) + ' ')) o.times = line.split(' ').mid(1);
+        else o.count = std::max(o.count, line.toInt());
+    }
+    return o;
+}
+
+// A child process of this binary running `routine` on the shop's file.
+bool startChild(QProcess& p, const QString& routine, const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("STOCKARA_BENCH_CHILD"), routine);
+    env.insert(QStringLiteral("STOCKARA_BENCH_ARGS"), args.join(QLatin1Char('\n')));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {});
+    if (!p.waitForStarted(10000) || !p.waitForReadyRead(60000)) return false;
+    p.readLine();  // "ready"
+    return true;
+}
+
+struct BesideBackOffice {
+    int tickets = 0;     // the till's tickets; 0: for `seconds`
+    int seconds = 0;
+    bool secondTill = false;
+    bool unaudits = false;  // the back office un-audits each sale after its audit
+};
+
+// The till (this process) beside a back office saving and auditing 100-line
+// sales back to back, and a second till when asked.
+void runBesideBackOffice(benchmark::State& state, const BesideBackOffice& run) {
     checkoutEnv();
     const QString file = MainDb()->filePath();
     const QString stop = QDir::tempPath() + QStringLiteral("/stockara_bench_bo_stop");
+    // This process is a till now, as the till program's connection.
+    struct TillWrites {
+        TillWrites() { MainDb()->setWritesFirst(true); }
+        ~TillWrites() { MainDb()->setWritesFirst(false); }
+    } tillWrites;
     for (auto _ : state) {
         QFile::remove(stop);
-        QProcess bo;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("STOCKARA_BENCH_CHILD"), QStringLiteral("backoffice-audits"));
-        env.insert(QStringLiteral("STOCKARA_BENCH_ARGS"),
-                   QStringList{file, stop, QDir::tempPath() + QStringLiteral("/stockara_bench_bo")}.join(QLatin1Char('\n')));
-        bo.setProcessEnvironment(env);
-        bo.start(QCoreApplication::applicationFilePath(), {});
-        if (!bo.waitForStarted(10000) || !bo.waitForReadyRead(60000)) {
+        QProcess bo, till2;
+        if (!startChild(bo, QStringLiteral("backoffice-audits"),
+                        {file, stop, QDir::tempPath() + QStringLiteral("/stockara_bench_bo"),
+                         run.unaudits ? QStringLiteral("1") : QStringLiteral("0")})) {
             state.SkipWithError("the back office did not start");
             return;
         }
-        bo.readLine();  // "ready"
-        QProcess till2;
-        if (state.range(1) > 0) {
-            QProcessEnvironment env2 = env;
-            env2.insert(QStringLiteral("STOCKARA_BENCH_CHILD"), QStringLiteral("second-till"));
-            env2.insert(QStringLiteral("STOCKARA_BENCH_ARGS"),
-                        QStringList{file, stop, QDir::tempPath() + QStringLiteral("/stockara_bench_till2")}.join(QLatin1Char('\n')));
-            till2.setProcessEnvironment(env2);
-            till2.start(QCoreApplication::applicationFilePath(), {});
-            if (!till2.waitForStarted(10000) || !till2.waitForReadyRead(60000)) {
-                state.SkipWithError("the second till did not start");
-                return;
-            }
-            till2.readLine();
+        if (run.secondTill &&
+            !startChild(till2, QStringLiteral("second-till"),
+                        {file, stop, QDir::tempPath() + QStringLiteral("/stockara_bench_till2")})) {
+            state.SkipWithError("the second till did not start");
+            return;
         }
         // Let the back office get going before the till starts.
         QElapsedTimer warm;
         warm.start();
         while (warm.elapsed() < 1500) bo.waitForReadyRead(100);
-        QByteArray before = bo.readAll();
-        const int boBefore = before.trimmed().isEmpty() ? 0 : before.trimmed().split('\n').last().toInt();
+        const QByteArray before = bo.readAll();
+        const int boBefore = readChild(before, "T").count;
+        QByteArray till2Out = till2.readAll();
+        const int till2Before = readChild(till2Out, "S").count;
 
         std::vector<double> scans, checkouts;
         QElapsedTimer wall;
         wall.start();
-        const int tickets = int(state.range(0));
-        for (int t = 0; t < tickets; ++t) {
-            const QString failure = tillTicket(t, &scans, &checkouts);
+        int tickets = 0;
+        while (run.tickets > 0 ? tickets < run.tickets : wall.elapsed() < run.seconds * 1000) {
+            const QString failure = tillTicket(tickets++, &scans, &checkouts);
             if (!failure.isEmpty()) {
+                QFile(stop).open(QIODevice::WriteOnly);
+                bo.waitForFinished(60000);
+                till2.waitForFinished(60000);
                 state.SkipWithError(failure.toUtf8().constData());
                 return;
             }
@@ -348,25 +415,45 @@ void BM_Till_BesideBackOfficeAudits(benchmark::State& state) {
         const double seconds = double(wall.nsecsElapsed()) / 1e9;
         QFile(stop).open(QIODevice::WriteOnly);
         bo.waitForFinished(60000);
-        int till2Tickets = 0;
-        if (state.range(1) > 0) {
-            till2.waitForFinished(60000);
-            for (const QByteArray& line : till2.readAll().trimmed().split('\n')) till2Tickets = std::max(till2Tickets, line.toInt());
-        }
-        const QList<QByteArray> counts = (before + bo.readAll()).trimmed().split('\n');
-        int boAfter = boBefore;
-        for (const QByteArray& line : counts) boAfter = std::max(boAfter, line.toInt());
+        if (run.secondTill) till2.waitForFinished(60000);
+        const ChildOutput boOut = readChild(before + bo.readAll(), "T");
+        const ChildOutput till2All = readChild(till2Out + till2.readAll(), "S");
         state.counters["scan_p50_ms"] = percentile(scans, 50);
         state.counters["scan_p95_ms"] = percentile(scans, 95);
+        state.counters["scan_p99_ms"] = percentile(scans, 99);
         state.counters["scan_max_ms"] = percentile(scans, 100);
+        state.counters["scans"] = double(scans.size());
         state.counters["checkout_p50_ms"] = percentile(checkouts, 50);
         state.counters["checkout_p99_ms"] = percentile(checkouts, 99);
         state.counters["tickets_per_s"] = double(tickets) / seconds;
-        state.counters["bo_audits"] = boAfter - boBefore;
-        state.counters["bo_audits_per_s"] = double(boAfter - boBefore) / seconds;
-        if (state.range(1) > 0) state.counters["till2_tickets"] = till2Tickets;
+        state.counters["bo_audits"] = boOut.count - boBefore;
+        state.counters["bo_audits_per_s"] = double(boOut.count - boBefore) / seconds;
+        if (boOut.times.size() >= 4) {
+            // The back office's postings: each one write transaction the tills wait behind.
+            state.counters["bo_posting_p50_ms"] = boOut.times[0].toDouble();
+            state.counters["bo_posting_p95_ms"] = boOut.times[1].toDouble();
+            state.counters["bo_posting_max_ms"] = boOut.times[3].toDouble();
+        }
+        if (run.secondTill) {
+            state.counters["till2_tickets"] = till2All.count - till2Before;
+            if (till2All.times.size() >= 4) {
+                state.counters["till2_scan_p95_ms"] = till2All.times[1].toDouble();
+                state.counters["till2_scan_p99_ms"] = till2All.times[2].toDouble();
+            }
+        }
     }
 }
+
+void BM_Till_BesideBackOfficeAudits(benchmark::State& state) {
+    runBesideBackOffice(state, {.tickets = int(state.range(0)), .secondTill = state.range(1) > 0});
+}
 BENCHMARK(BM_Till_BesideBackOfficeAudits)->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Two tills selling for a minute while the back office audits and un-audits
+// 100-line sales back to back: the scans' p95 and p99 of both tills.
+void BM_Till_TwoTillsBesideAuditsAndUnaudits(benchmark::State& state) {
+    runBesideBackOffice(state, {.seconds = int(state.range(0)), .secondTill = true, .unaudits = true});
+}
+BENCHMARK(BM_Till_TwoTillsBesideAuditsAndUnaudits)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

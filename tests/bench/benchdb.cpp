@@ -6,6 +6,8 @@
 
 #include "services/core/comm.h"
 #include "data/datamodule.h"
+#include "forms/queryform.h"
+#include "platform/ui/grid.h"
 #include "data/dcomm.h"
 #include "data/para.h"
 #include "data/upgrade.h"
@@ -16,12 +18,15 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QThread>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace bench {
@@ -196,6 +201,29 @@ void setBoxText(QWidget* box, const QString& text) {
     settle();
 }
 
+void OpenViewAsSearched(benchmark::State& state, QWidget* form, forms::QueryView* view,
+                        const std::function<void()>& search) {
+    form->resize(1024, 700);
+    int rows = 0;
+    double painted = 0, settled = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        search();
+        const QPixmap shot = view->grid()->grab();
+        benchmark::DoNotOptimize(shot);
+        const double paintMs = t.nsecsElapsed() / 1e6;
+        const Settled s = settle();
+        state.SetIterationTime((paintMs + s.busy) / 1000.0);
+        painted += paintMs;
+        settled += paintMs + s.last;
+        rows = view->query()->recordCount();
+    }
+    state.counters["painted_ms"] = painted / qMax<qint64>(1, state.iterations());
+    state.counters["settled_ms"] = settled / qMax<qint64>(1, state.iterations());
+    state.SetLabel(std::to_string(rows) + " rows");
+}
+
 void KeyBench::key(benchmark::State& state, QWidget* box, const QString& typed, const std::function<void()>& paint) {
     auto* edit = qobject_cast<QLineEdit*>(box);
     const QString last = typed.right(1);
@@ -229,6 +257,7 @@ void KeyBench::timed(benchmark::State& state, QWidget* box, int key, const QStri
     const double painted = t.nsecsElapsed() / 1e6;
     const Settled s = settle();
     state.SetIterationTime((painted + s.busy) / 1000.0);
+    m_times.push_back(painted + s.busy);
     m_painted += painted;
     m_settled += painted + s.last;
     ++m_keys;
@@ -238,6 +267,10 @@ void KeyBench::finish(benchmark::State& state, int shown, int counted) {
     if (m_keys) {
         state.counters["painted_ms"] = m_painted / m_keys;
         state.counters["settled_ms"] = m_settled / m_keys;
+        // The 95th percentile of the keys' times (what the time column averages).
+        std::vector<double> t = m_times;
+        std::sort(t.begin(), t.end());
+        state.counters["key_p95_ms"] = t[std::min(t.size() - 1, size_t(std::ceil(0.95 * double(t.size()))) - 1)];
     }
     state.counters["rows"] = shown;
     if (shown != counted) {

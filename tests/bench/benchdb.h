@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 class QWidget;
 class TF_DataModule;
@@ -17,6 +18,9 @@ struct EntryHeader;
 namespace db {
 class Query;
 class SqlConnection;
+}
+namespace forms {
+class QueryView;
 }
 
 namespace bench {
@@ -94,6 +98,15 @@ extern const int kTypedLengths[4];
 // The event loop run until what a list left for after its paint (its count,
 // its footers) is done; the milliseconds it took.
 double settleAfterPaint();
+// A window's list as the operator opens it: `search` runs and the grid
+// paints its first page; then the window runs until it has settled (its
+// record count and footer totals in). The time (manual) is the window
+// thread's busy time (settle()): a count read on another thread does not
+// hold the window. Beside it: painted_ms (the search to the painted page)
+// and settled_ms (to the last event it caused, waits counted); the label
+// the rows the list holds.
+void OpenViewAsSearched(benchmark::State& state, QWidget* form, forms::QueryView* view,
+                        const std::function<void()>& search);
 // Keys as the user types them. A keystroke benchmark times one key: the box
 // holds the typed text without its last character (set and settled first,
 // not timed), the last character comes as a key press and release, what
@@ -120,6 +133,7 @@ private:
     double m_painted = 0;
     double m_settled = 0;
     int m_keys = 0;
+    std::vector<double> m_times;  // each key's time (ms)
 };
 // Runs the event loop until nothing came for `quietMs` and no read left to
 // another thread is still out (timers started meanwhile have run): the

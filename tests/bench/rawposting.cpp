@@ -472,6 +472,101 @@ void RawPosting::unauditSale(const QString& noText) {
     d->exec("COMMIT");
 }
 
+namespace {
+// What a receipt's audit and un-audit read of its document.
+struct RawReceipt {
+    QByteArray no, party, date, account, note, staff;
+    double paid = 0;
+};
+RawReceipt readRawReceipt(Stmt& s) {
+    if (!s.row()) throw std::runtime_error("no receipt");
+    const RawReceipt r{s.t(0), s.t(1), s.t(2), s.t(3), s.t(4), s.t(5), s.d(6)};
+    s.run();
+    return r;
+}
+}  // namespace
+
+void RawPosting::auditReceipt(qint64 id) {
+    d->exec("BEGIN IMMEDIATE");
+    Stmt& h = d->st("select gl_djh, k_ghskh, k_rq, k_fkfs, k_note, u_sn, k_sfje from jxc_ysyfk_dj where id=?");
+    const RawReceipt r = readRawReceipt(h.integer(id));
+    d->st("update jxc_ysyfk_dj set k_check=1, k_checker=?, k_chkrq=? where id=? and coalesce(k_check,0)=0")
+        .text(kOperator)
+        .text(kToday)
+        .integer(id)
+        .run();
+    if (sqlite3_changes(d->db) != 1) throw std::runtime_error("receipt changed");
+    Stmt& pb = d->st("select coalesce(k_ljje,0) from jxc_ysyfk where k_ghskh=? and k_type='kh' and k_rq<=? "
+                     "order by k_rq desc, id desc limit 1");
+    pb.text(r.party).text(r.date);
+    const double before = pb.row() ? pb.d(0) : 0.0;
+    pb.run();
+    d->st("insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_yfje, k_type, k_djlx, "
+          "k_djtxt, k_note, k_flag, gl_djh2, k_rq, gl_djh, k_ljje) values (?,?,?,?,?,0,0,0,'kh','SK','收款单',?,1,'',?,?,?)")
+        .text(r.party)
+        .text(kOperator)
+        .text(r.staff)
+        .text(r.account)
+        .real(r.paid)
+        .text(r.note)
+        .text(r.date)
+        .text(r.no)
+        .real(before - r.paid)
+        .run();
+    d->st("update jxc_ysyfk set k_ljje=k_ljje-? where k_ghskh=? and k_type='kh' and k_rq>?")
+        .real(r.paid)
+        .text(r.party)
+        .text(r.date)
+        .run();
+    d->st("update jxc_khxx set kh_lwje=kh_lwje-? where kh_sn=?").real(r.paid).text(r.party).run();
+    Stmt& cb = d->st("select coalesce(xj_ljje,0) from jxc_xjyh where xj_kmmc=? and xj_chk='1' and xj_rq<=? "
+                     "order by xj_rq desc, id desc limit 1");
+    cb.text(r.account).text(r.date);
+    const double cash = cb.row() ? cb.d(0) : 0.0;
+    cb.run();
+    d->st("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, u_name, ghs_name, ghs_sn, ck_name, xj_kmmc, xj_note, "
+          "a_name, xj_chk, xj_ljje) values (?,?,'收款单',?,'','',?,'',?,?,?,'1',?)")
+        .text(r.date)
+        .text(r.no)
+        .real(r.paid)
+        .text(r.party)
+        .text(r.account)
+        .text(r.note)
+        .text(kOperator)
+        .real(cash + r.paid)
+        .run();
+    d->st("update jxc_xjyh set xj_ljje=xj_ljje+? where xj_kmmc=? and xj_chk='1' and xj_rq>?")
+        .real(r.paid)
+        .text(r.account)
+        .text(r.date)
+        .run();
+    d->log("审核收款，客户：" + r.party + "，金额：" + QByteArray::number(r.paid));
+    d->exec("COMMIT");
+}
+
+void RawPosting::unauditReceipt(qint64 id) {
+    d->exec("BEGIN IMMEDIATE");
+    Stmt& h = d->st("select gl_djh, k_ghskh, k_rq, k_fkfs, k_note, u_sn, k_sfje from jxc_ysyfk_dj where id=?");
+    const RawReceipt r = readRawReceipt(h.integer(id));
+    d->st("update jxc_ysyfk_dj set k_check=0, k_checker='', k_chkrq='' where id=? and k_check=1").integer(id).run();
+    if (sqlite3_changes(d->db) != 1) throw std::runtime_error("receipt changed");
+    d->st("delete from jxc_ysyfk where gl_djh=?").text(r.no).run();
+    d->st("update jxc_ysyfk set k_ljje=k_ljje+? where k_ghskh=? and k_type='kh' and k_rq>?")
+        .real(r.paid)
+        .text(r.party)
+        .text(r.date)
+        .run();
+    d->st("update jxc_khxx set kh_lwje=kh_lwje+? where kh_sn=?").real(r.paid).text(r.party).run();
+    d->st("delete from jxc_xjyh where gl_djh=?").text(r.no).run();
+    d->st("update jxc_xjyh set xj_ljje=xj_ljje-? where xj_kmmc=? and xj_chk='1' and xj_rq>?")
+        .real(r.paid)
+        .text(r.account)
+        .text(r.date)
+        .run();
+    d->log("取消审核收款，单据号：" + r.no + "，金额：" + QByteArray::number(r.paid));
+    d->exec("COMMIT");
+}
+
 qint64 RawPosting::rewalk(int first, int count, const char* warehouse, const char* fromDate) {
     // Every other call the rows come back to their figures.
     static bool shifted = false;

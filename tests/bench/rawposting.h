@@ -28,6 +28,14 @@ public:
 
     void auditSale(const QString& no);
     void unauditSale(const QString& no);
+    // A customer's receipt (a receivable document of jxc_ysyfk_dj, by its
+    // id) audited: the status, the ledger row with the balance before it,
+    // every later row of the customer and of the account moved by the
+    // amount in one range update each, the customer's balance, the journal
+    // row with its balance and the log. Its un-audit takes them back, the
+    // later rows again in one range update each.
+    void auditReceipt(qint64 id);
+    void unauditReceipt(qint64 id);
     // Re-walks the ledger rows from `fromDate` on of goods first ..
     // first + count - 1 (codes 10000000 + n) in the warehouse, as a sale of
     // one dated before them would (each row's quantities one lower), in one

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -442,6 +444,81 @@ TEST_F(DbLayer, CursorReadsInPlaceAndReadScopeHoldsOneSnapshot) {
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(conn.select("select count(*) from temp.t_scratch", {}).rows[0][0].toInt(), 1);
     EXPECT_EQ(conn.depth(), 0);
+}
+
+// A writer that goes first (a till) finds another program's writer already
+// waiting for the write lock, holding the turnstile: that writer lets it
+// have the turnstile, and it writes before it once the lock is free.
+TEST_F(DbLayer, AWriterThatGoesFirstIsLetInBeforeOneAlreadyWaiting) {
+    db::SqlConnection waiting("test_waiting"), first("test_first");
+    waiting.open(path);
+    first.open(path);
+    first.setWritesFirst(true);
+    // Each asks for the lock only while it holds the turnstile.
+    std::atomic<int> waitingAsks{0}, firstAsks{0};
+    const auto counting = [](std::atomic<int>& asks) {
+        return [&asks](const QString& sql, const QVariantList&) {
+            if (sql.startsWith(QLatin1String("BEGIN"))) ++asks;
+        };
+    };
+    waiting.setStatementObserver(counting(waitingAsks));
+    first.setStatementObserver(counting(firstAsks));
+    const auto write = [](db::SqlConnection& c, const char* tag) {
+        db::Transaction t(&c);
+        c.exec("insert into jxc_t (t_sn) values (?)", {QString::fromLatin1(tag)});
+        t.commit();
+    };
+    const auto within5s = [](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 5000) QThread::msleep(1);
+        return done();
+    };
+    db::Transaction holding(&conn);
+    conn.exec("insert into jxc_t (t_sn) values ('held')", {});
+    auto w = std::async(std::launch::async, [&] { write(waiting, "waiting"); });
+    ASSERT_TRUE(within5s([&] { return waitingAsks > 0; }));
+    auto f = std::async(std::launch::async, [&] { write(first, "first"); });
+    EXPECT_TRUE(within5s([&] { return firstAsks > 0; })) << "the waiting writer kept the turnstile";
+    holding.commit();
+    w.get();
+    f.get();
+    EXPECT_EQ(conn.select("select group_concat(t_sn, ' ') from (select t_sn from jxc_t where id > 3 order by id)", {})
+                  .rows[0][0]
+                  .toString(),
+              "held first waiting");
+}
+
+// Values kept in code are read by key in a statement: in the order they
+// were added, out of it and again, a key none was kept for (and a key that
+// is no integer) reading null; one set at a time a connection, none once it
+// is gone, and none on another connection.
+TEST_F(DbLayer, KeptValuesAreReadByKeyInOneStatement) {
+    db::SqlConnection other("test_other");
+    other.open(path);
+    auto read = [](db::SqlConnection& c, const QString& keys) {
+        QStringList out;
+        for (const db::Row& r : c.select("select kept_value(value) from json_each(?)", {keys}).rows)
+            out << (r[0].isNull() ? QStringLiteral("-") : r[0].toString());
+        return out.join(QLatin1Char(' '));
+    };
+    {
+        db::KeptValues kept(conn);
+        for (int id = 1; id <= 3; ++id) kept.add(id, id / 4.0);
+        EXPECT_THROW(db::KeptValues{conn}, db::Error);
+        const struct {
+            const char* keys;
+            const char* values;
+        } cases[] = {{"[1,2,3]", "0.25 0.5 0.75"}, {"[3,3,1,2]", "0.75 0.75 0.25 0.5"}, {"[2,9,\"2\",1]", "0.5 - - 0.25"}};
+        for (const auto& c : cases) EXPECT_EQ(read(conn, QString::fromLatin1(c.keys)), QString::fromLatin1(c.values)) << c.keys;
+        EXPECT_EQ(read(other, "[1]"), "-");
+        conn.exec("update jxc_t set t_sl=kept_value(id) where t_sl<>kept_value(id)", {});
+        EXPECT_EQ(conn.select("select group_concat(t_sl, ' ') from (select t_sl from jxc_t order by id)", {}).rows[0][0].toString(),
+                  "0.25 0.5 0.75");
+    }
+    EXPECT_EQ(read(conn, "[1]"), "-");
+    db::KeptValues again(conn);
+    EXPECT_TRUE(again.isEmpty());
 }
 
 // A shared read scope's helpers read the connection's own snapshot on

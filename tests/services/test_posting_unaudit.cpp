@@ -28,6 +28,37 @@ protected:
         else if (kind == QLatin1String("XT"))
             saveCustomerReturn(no, date, W1, {{G1, 4, 12, QStringLiteral("B2"), QStringLiteral("2026-06-01")}}, 30, 5.5);
     }
+    void auditAndUnauditEachKind() {
+        // Later business in both warehouses that every back-dated posting
+        // re-prices: a sale, and a return to the supplier of the same day
+        // after it (a kind that sorts before the sale's).
+        saveSale(QStringLiteral("XS25030510099"), QStringLiteral("2025-03-05"), W1, {{G1, 5, 9}}, 45, QStringLiteral("0"),
+                 5.5);
+        ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030510099")));
+        savePurchaseReturn(QStringLiteral("CT25030510099"), QStringLiteral("2025-03-05"), W1,
+                           {{G1, 2, 6, QStringLiteral("B1"), QStringLiteral("2026-01-01")}}, 12);
+        ASSERT_TRUE(audit(QStringLiteral("CT"), QStringLiteral("CT25030510099")));
+        struct C {
+            const char* kind;
+            const char* date;
+        } cases[] = {{"CJ", "2025-03-05"}, {"CJ", "2025-03-03"}, {"CT", "2025-03-05"}, {"CT", "2025-03-02"},
+                     {"XS", "2025-03-05 16:00:00"}, {"XS", "2025-03-02"}, {"XT", "2025-03-05"}, {"XT", "2025-03-04"}};
+        int k = 0;
+        for (const C& c : cases) {
+            const QString kind = QString::fromLatin1(c.kind);
+            const QString no = kind + QStringLiteral("2503051%1").arg(++k, 4, 10, QLatin1Char('0'));
+            save(kind, no, QString::fromLatin1(c.date));
+            const auto before = snapshot();
+            ASSERT_TRUE(audit(kind, no)) << c.kind << " " << c.date;
+            expectInvariants();
+            EXPECT_FALSE(CheckUnaudit(no).refused());
+            const Outcome o = unaudit(kind, no);
+            ASSERT_TRUE(o) << c.kind << " " << c.date << " " << o.text().toStdString();
+            SCOPED_TRACE(std::string(c.kind) + " " + c.date);
+            expectSame(before, snapshot());
+            expectInvariants();
+        }
+    }
     static Outcome unaudit(const QString& kind, const QString& no) {
         if (kind == QLatin1String("CJ")) return UnauditPurchaseReceipt(no);
         if (kind == QLatin1String("CT")) return UnauditPurchaseReturn(no);
@@ -38,30 +69,14 @@ protected:
 
 // For each party document, dated today and dated in the past under later
 // movements: audit then un-audit leaves every table as it was.
-TEST_F(UnauditTest, AuditThenUnauditRestoresEveryTable) {
-    // Later business in both warehouses that every back-dated posting re-prices.
-    saveSale(QStringLiteral("XS25030510099"), QStringLiteral("2025-03-05"), W1, {{G1, 5, 9}}, 45, QStringLiteral("0"), 5.5);
-    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030510099")));
-    struct C {
-        const char* kind;
-        const char* date;
-    } cases[] = {{"CJ", "2025-03-05"}, {"CJ", "2025-03-03"}, {"CT", "2025-03-05"}, {"CT", "2025-03-02"},
-                 {"XS", "2025-03-05 16:00:00"}, {"XS", "2025-03-02"}, {"XT", "2025-03-05"}, {"XT", "2025-03-04"}};
-    int k = 0;
-    for (const C& c : cases) {
-        const QString kind = QString::fromLatin1(c.kind);
-        const QString no = kind + QStringLiteral("2503051%1").arg(++k, 4, 10, QLatin1Char('0'));
-        save(kind, no, QString::fromLatin1(c.date));
-        const auto before = snapshot();
-        ASSERT_TRUE(audit(kind, no)) << c.kind << " " << c.date;
-        expectInvariants();
-        EXPECT_FALSE(CheckUnaudit(no).refused());
-        const Outcome o = unaudit(kind, no);
-        ASSERT_TRUE(o) << c.kind << " " << c.date << " " << o.text().toStdString();
-        SCOPED_TRACE(std::string(c.kind) + " " + c.date);
-        expectSame(before, snapshot());
-        expectInvariants();
-    }
+TEST_F(UnauditTest, AuditThenUnauditRestoresEveryTable) { auditAndUnauditEachKind(); }
+
+// The same on a ledger without its index of goods, warehouse and date (a
+// file an administrator took it from): the walks' rows then come from the
+// engine in another order, and each walk still takes them by date and id.
+TEST_F(UnauditTest, AuditThenUnauditRestoresEveryTableWithoutTheLedgersDateIndex) {
+    exec("drop index ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq");
+    auditAndUnauditEachKind();
 }
 
 // After any sequence of audits and un-audits the invariants hold.

@@ -5,6 +5,7 @@
 // the slow movers, mended, worked by hand.
 #include "test_posting_fixture.h"
 
+#include "platform/db/cursor.h"
 #include "services/reports/goodsanalysis.h"
 #include "services/reports/inoutreports.h"
 #include "services/reports/purchasestats.h"
@@ -70,6 +71,58 @@ protected:
 };
 
 }  // namespace
+
+// The in-out summaries of a year count their groups in quarters side by
+// side: over receipts on the quarters' first days and the days before
+// them, the parts' count and totals are the listed rows' (no group in two
+// parts, none left out), and a short period is counted whole.
+TEST_F(ReportsPurchaseTest, InOutCountPartsAgreeWithTheListedRows) {
+    fixture();
+    int n = 0;
+    for (const char* day : {"2024-06-30", "2024-07-01", "2024-09-29", "2024-09-30", "2024-12-29", "2024-12-30",
+                            "2025-01-01"})
+        receipt(QStringLiteral("CJ2407%1").arg(++n, 7, 10, QLatin1Char('0')), QString::fromLatin1(day), PG4, n, 5, GHS);
+    saveSale(QStringLiteral("XS24100510001"), QStringLiteral("2024-10-05 10:00:00"), W1, {{G1, 2, 8}}, 16);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS24100510001")));
+    struct Case {
+        const char* what;
+        reports::Statement st;
+        int parts;
+    };
+    reports::InOutFilter in;
+    in.period = {QStringLiteral("2024-04-01"), QStringLiteral("2025-03-31")};
+    in.fromMonth = QStringLiteral("2024-04");
+    in.toMonth = QStringLiteral("2025-03");
+    reports::InOutFilter out = in;
+    out.goodsOut = true;
+    reports::InOutFilter days = in;
+    days.period = {QStringLiteral("2025-03-03"), QStringLiteral("2025-03-04")};
+    days.fromMonth = days.toMonth = QStringLiteral("2025-03");
+    const Case cases[] = {{"in, days of a year", reports::InOutDaySummary(in), 4},
+                          {"in, months of a year", reports::InOutMonthSummary(in), 4},
+                          {"out, days of a year", reports::InOutDaySummary(out), 4},
+                          {"out, months of a year", reports::InOutMonthSummary(out), 4},
+                          {"in, two days", reports::InOutDaySummary(days), 1},
+                          {"in, one month", reports::InOutMonthSummary(days), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const db::ResultSet listed = run(c.st);
+        ASSERT_FALSE(listed.rows.isEmpty());
+        EXPECT_EQ(c.st.countParts.size(), c.parts);
+        const db::Row counted = c.st.countParts.size() > 1
+                                    ? db::AggregateInParts(*MainDb(), c.st.countParts, {}, {},
+                                                           {{QString(), db::Aggregate::Count},
+                                                            {QStringLiteral("zje"), db::Aggregate::Sum},
+                                                            {QStringLiteral("sl"), db::Aggregate::Sum}})
+                                    : MainDb()->select(QStringLiteral("select count(*), total(zje), total(sl) from (%1)")
+                                                           .arg(c.st.countSql),
+                                                       c.st.countParams)
+                                          .rows.at(0);
+        EXPECT_EQ(counted[0].toInt(), listed.rows.size());
+        EXPECT_NEAR(counted[1].toDouble(), sum(listed, "zje"), 1e-9);
+        EXPECT_NEAR(counted[2].toDouble(), sum(listed, "sl"), 1e-9);
+    }
+}
 
 TEST_F(ReportsPurchaseTest, DayAndMonthReports) {
     fixture();

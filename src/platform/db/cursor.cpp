@@ -220,4 +220,56 @@ std::vector<QVector<QVariant>> SelectSideBySide(SqlConnection& connection, const
     return rows;
 }
 
+// ------------------------------------------------------------ kept values
+
+KeptValues::KeptValues(SqlConnection& connection) : m_connection(connection) {
+    if (m_connection.m_kept) throw Error(QStringLiteral("Values are already kept for this connection."));
+    m_connection.m_kept = this;
+}
+
+KeptValues::~KeptValues() { m_connection.m_kept = nullptr; }
+
+void KeptValues::reserve(size_t n) {
+    m_keys.reserve(n);
+    m_values.reserve(n);
+}
+
+void KeptValues::add(qint64 key, double value) {
+    m_keys.push_back(key);
+    m_values.push_back(value);
+    if (!m_places.empty()) m_places.emplace(key, m_keys.size() - 1);
+}
+
+const double* KeptValues::find(qint64 key) const {
+    // The key found last (asked again) or the one after it (the next row).
+    for (size_t at : {m_last, m_last + 1})
+        if (at < m_keys.size() && m_keys[at] == key) {
+            m_last = at;
+            return &m_values[at];
+        }
+    if (m_places.empty())
+        for (size_t i = 0; i < m_keys.size(); ++i) m_places.emplace(m_keys[i], i);
+    const auto it = m_places.find(key);
+    if (it == m_places.end()) return nullptr;
+    m_last = it->second;
+    return &m_values[it->second];
+}
+
+namespace {
+void keptValueFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto* c = static_cast<const SqlConnection*>(sqlite3_user_data(context));
+    const KeptValues* kept = c ? c->keptValues() : nullptr;
+    const double* v = kept && sqlite3_value_type(argv[0]) == SQLITE_INTEGER ? kept->find(sqlite3_value_int64(argv[0]))
+                                                                              : nullptr;
+    if (v) sqlite3_result_double(context, *v);
+    else sqlite3_result_null(context);
+}
+}  // namespace
+
+void registerKeptValues(sqlite3* handle, SqlConnection* connection) {
+    // Not deterministic: the same key gives another value under another KeptValues.
+    sqlite3_create_function_v2(handle, "kept_value", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, connection,
+                               keptValueFunction, nullptr, nullptr, nullptr);
+}
+
 }  // namespace db

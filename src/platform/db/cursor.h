@@ -15,7 +15,10 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+struct sqlite3;
 
 namespace db {
 
@@ -120,5 +123,36 @@ private:
 // order, an empty one for a statement that gave none. `connection` must not
 // be in a transaction of its own for them to run side by side.
 std::vector<QVector<QVariant>> SelectSideBySide(SqlConnection& connection, const QVector<StatementPart>& statements);
+
+// Figures computed in C++ for rows of a table, read back by the rows' keys
+// in one statement through the SQL function "kept_value(key)" (null for a
+// key none was kept for): a walk done in code writes every row it changed
+// with one update over the rows rather than one statement a row. Kept for
+// the statements of `connection` while this object lives, one at a time a
+// connection. Keys asked for in the order they were added (an update
+// walking the rows in the walk's own order) are found without a search.
+class KeptValues {
+public:
+    explicit KeptValues(SqlConnection& connection);
+    ~KeptValues();
+    KeptValues(const KeptValues&) = delete;
+    KeptValues& operator=(const KeptValues&) = delete;
+    void reserve(size_t n);
+    void add(qint64 key, double value);
+    bool isEmpty() const { return m_keys.empty(); }
+    // The value kept for `key`, or none.
+    const double* find(qint64 key) const;
+
+private:
+    SqlConnection& m_connection;
+    std::vector<qint64> m_keys;
+    std::vector<double> m_values;
+    mutable size_t m_last = 0;                                 // where the previous key was found
+    mutable std::unordered_map<qint64, size_t> m_places;     // made at the first key out of order
+};
+
+// Makes "kept_value(key)" known to a connection's engine handle: the values
+// of the connection's KeptValues in use.
+void registerKeptValues(sqlite3* handle, SqlConnection* connection);
 
 }  // namespace db

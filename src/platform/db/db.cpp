@@ -301,6 +301,7 @@ void SqlConnection::openImpl(const QString& filePath, bool create,
         for (const QString& n : names) ++c->keyWrites[n.toStdString()];
     });
     registerTextSearch(handle);
+    registerKeptValues(handle, this);
     m_path = path;
     try {
         // Reading the schema fails at once for a damaged file, and after a
@@ -681,7 +682,18 @@ public:
         if (dbPath.isEmpty()) return;
         m_fd = ::open(QFile::encodeName(dbPath + QStringLiteral("-turn")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
                       0644);
+        take(waitMs);
+    }
+    ~WriteTurn() {
         if (m_fd < 0) return;
+        release();
+        ::close(m_fd);
+    }
+    WriteTurn(const WriteTurn&) = delete;
+    WriteTurn& operator=(const WriteTurn&) = delete;
+    // Waits up to `waitMs` for the turnstile.
+    bool take(int waitMs) {
+        if (m_fd < 0) return false;
         QElapsedTimer t;
         t.start();
         for (;;) {
@@ -693,43 +705,119 @@ public:
             if (t.elapsed() >= waitMs) break;
             QThread::usleep(500);
         }
-        m_waited = int(t.elapsed());
+        return m_held;
     }
-    ~WriteTurn() {
-        if (m_fd < 0) return;
+    void release() {
         if (m_held) ::flock(m_fd, LOCK_UN);
-        ::close(m_fd);
+        m_held = false;
     }
-    WriteTurn(const WriteTurn&) = delete;
-    WriteTurn& operator=(const WriteTurn&) = delete;
     bool held() const { return m_held; }
-    int waited() const { return m_waited; }
 
 private:
     int m_fd = -1;
     bool m_held = false;
-    int m_waited = 0;
 };
 
+// The writers that go first (setWritesFirst: a till, whose every write a
+// customer at the counter waits on): while one of them waits for the
+// write lock it holds a shared lock on a second file beside the database
+// ("<file>-first"). Another writer that has the turnstile and sees one
+// waiting lets go of the turnstile until that one has the lock, so a scan
+// waits behind the write in progress only, never behind a back office's
+// next document as well; for a while at most, so the others are never kept
+// out for long. The file is made by the first writer to go first; without
+// it (no such writer yet, a folder that cannot be written) nobody goes
+// first.
+class FirstWriters {
+public:
+    FirstWriters(const QString& dbPath, bool goesFirst)
+        : m_file(dbPath.isEmpty() ? QByteArray() : QFile::encodeName(dbPath + QStringLiteral("-first"))) {
+        if (goesFirst && !m_file.isEmpty()) {
+            m_fd = ::open(m_file.constData(), O_RDWR | O_CLOEXEC | O_CREAT, 0644);
+            announce();
+        }
+    }
+    ~FirstWriters() {
+        if (m_fd < 0) return;
+        if (m_announced) ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+    }
+    FirstWriters(const FirstWriters&) = delete;
+    FirstWriters& operator=(const FirstWriters&) = delete;
+    // Whether a writer that goes first waits now (looked for again while
+    // the file is not there).
+    bool waiting() {
+        if (m_fd < 0 && !m_file.isEmpty()) m_fd = ::open(m_file.constData(), O_RDWR | O_CLOEXEC);
+        if (m_fd < 0) return false;
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+            ::flock(m_fd, LOCK_UN);
+            return false;
+        }
+        return errno == EWOULDBLOCK;
+    }
+
+private:
+    // This writer waits and goes first, until it is destroyed. Another
+    // writer only ever holds the file for the moment it looks.
+    void announce() {
+        if (m_fd < 0) return;
+        for (int i = 0; i < 100; ++i) {
+            if (::flock(m_fd, LOCK_SH | LOCK_NB) == 0) {
+                m_announced = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            QThread::usleep(50);
+        }
+    }
+    QByteArray m_file;
+    int m_fd = -1;
+    bool m_announced = false;
+};
+
+// How long a writer lets the first writers through, at most, in one wait
+// for the write lock.
+constexpr int kFirstWritersMs = 50;
+
 }  // namespace
+
+void SqlConnection::setWritesFirst(bool on) { m_writesFirst = on; }
 
 void SqlConnection::beginImmediate() {
     // In turn with the other writers of the file: holding the turnstile,
     // this program alone waits for the lock and asks for it every half
-    // millisecond rather than by the engine's growing pauses. Without it,
-    // the engine waits by polling, and a program that writes in quick
-    // succession can keep winning that race: the wait is split into a few
-    // attempts with a short random pause between them. When the lock is
+    // millisecond rather than by the engine's growing pauses; a writer that
+    // goes first (FirstWriters) is let through before. Without the
+    // turnstile, the engine waits by polling, and a program that writes in
+    // quick succession can keep winning that race: the wait is split into a
+    // few attempts with a short random pause between them. When the lock is
     // still taken the caller learns, in words, that nothing has been done;
     // the whole wait stays within the busy timeout.
     constexpr int kAttempts = 4;
-    const WriteTurn turn(m_path, m_busyTimeoutMs);
+    QElapsedTimer since;
+    since.start();
+    FirstWriters first(m_path, m_writesFirst);
+    WriteTurn turn(m_path, m_busyTimeoutMs);
     const bool inTurn = turn.held();
     exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(inTurn ? 0 : m_busyTimeoutMs / kAttempts), {});
     auto restore = [this] { exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs), {}); };
-    QElapsedTimer waited;
-    waited.start();
+    QElapsedTimer letThrough;
+    letThrough.start();
+    int letThroughMs = 0;
     for (int attempt = 1;; ++attempt) {
+        if (inTurn && !m_writesFirst && letThroughMs < kFirstWritersMs && first.waiting()) {
+            // A writer that goes first waits: the turnstile is its until it
+            // has the lock.
+            turn.release();
+            letThrough.restart();
+            while (first.waiting() && letThroughMs + letThrough.elapsed() < kFirstWritersMs)
+                QThread::usleep(500);
+            letThroughMs += int(letThrough.elapsed());
+            if (!turn.take(qMax(0, m_busyTimeoutMs - int(since.elapsed())))) {
+                restore();
+                throw Error(busyMessage(), Error::Busy);
+            }
+        }
         try {
             exec(QStringLiteral("BEGIN IMMEDIATE"), {});
             restore();
@@ -739,7 +827,7 @@ void SqlConnection::beginImmediate() {
                 restore();
                 throw;
             }
-            if (inTurn ? turn.waited() + waited.elapsed() >= m_busyTimeoutMs : attempt == kAttempts) {
+            if (inTurn ? since.elapsed() >= m_busyTimeoutMs : attempt == kAttempts) {
                 restore();
                 throw Error(busyMessage(), Error::Busy);
             }

@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <vector>
 
+struct sqlite3;
+
 namespace db {
 
 // Every failure of the engine or of this layer. The message carries the
@@ -171,6 +173,7 @@ struct TableChanges;
 
 class StatementCache;
 class WalCheckpoints;
+class KeptValues;
 
 // A connection to one SQLite file under the pragmas every connection uses
 // (WAL journal, synchronous FULL, busy timeout).
@@ -228,11 +231,18 @@ public:
     // (8 s unless set); also the whole wait of a write transaction's start.
     void setBusyTimeout(int ms);
     int busyTimeout() const { return m_busyTimeoutMs; }
+    // This connection's writes are short and a person waits on each (a
+    // till's): when it waits for the write lock, writers of the file that do
+    // not go first let it in before them (for a while at most).
+    void setWritesFirst(bool on);
+    bool writesFirst() const { return m_writesFirst; }
 
     // The checkpoints of the write-ahead log, run when the program is idle
     // rather than inside the commit that fills the log (walcheckpoint.h);
     // null while closed.
     WalCheckpoints* walCheckpoints() const { return m_wal.get(); }
+    // The values kept_value() reads for this connection's statements (db::KeptValues), if any.
+    const KeptValues* keptValues() const { return m_kept; }
 
     // Transaction nesting depth (0 = none). Used by Transaction.
     int depth() const { return m_depth; }
@@ -260,11 +270,13 @@ public:
 
 private:
     friend class Cursor;  // steps a kept statement in place
+    friend class KeptValues;  // the values kept_value() reads
     void openImpl(const QString& filePath, bool create, const std::function<void(SqlConnection&)>& verify);
     void beginImmediate();
     std::unique_ptr<StatementCache> m_statements;  // while open
     std::unique_ptr<TableChanges> m_changes;       // this connection's writes by table, while open
     std::unique_ptr<WalCheckpoints> m_wal;         // while open
+    const KeptValues* m_kept = nullptr;            // what kept_value() reads, while one is in use
     std::vector<std::unique_ptr<SqlConnection>> m_helpers;  // while open
     std::mutex m_helpersLock;  // m_helpers grown on one thread, interrupted from another
     StatementObserver m_observer;
@@ -273,6 +285,7 @@ private:
     QVariant m_lastId;
     int m_depth = 0;
     int m_busyTimeoutMs = 8000;
+    bool m_writesFirst = false;
 };
 
 // RAII transaction. Commits only through commit(); a scope left by an

@@ -116,7 +116,7 @@ Error::Kind FileError::kindOf(FileFault fault) {
 }
 
 void removeDatabaseFile(const QString& path) {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm", "-turn"}) QFile::remove(path + QLatin1String(suffix));
+    for (const char* suffix : {"", "-journal", "-wal", "-shm", "-turn", "-first"}) QFile::remove(path + QLatin1String(suffix));
 }
 
 // ---------------------------------------------------------------- DatabaseFile

@@ -41,8 +41,9 @@ private:
 };
 
 // Removes a database file together with its companions (rollback journal,
-// write-ahead log and its index, the writers' turnstile "-turn"); a file
-// that is not there is no error.
+// write-ahead log and its index, the writers' turnstile "-turn" and the
+// file of the writers that go first "-first"); a file that is not there is
+// no error.
 void removeDatabaseFile(const QString& path);
 
 // Percent done, 0..100, called between steps of a long copy.

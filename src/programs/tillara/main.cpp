@@ -1,3 +1,5 @@
+#include "data/dbo.h"
+#include "platform/db/db.h"
 #include "services/core/context.h"
 #include "services/members/sms.h"
 #include "services/terminal/checkout.h"
@@ -13,6 +15,9 @@ int main(int argc, char** argv) {
     o.instanceName = QStringLiteral("TillaraInstance");
     o.createMainWindow = []() -> QWidget* { return nullptr; };
     o.startSession = [](QWidget*) {
+        // A customer waits on each of the till's writes: it goes first when
+        // it waits for the file's write lock beside a back office.
+        MainDb()->setWritesFirst(true);
         ui::ensureForm(F_Skin)->ChangeSkin(TF_Skin::FirstStoredSkin());
         FormParamC = QStringLiteral("PosLogin");
         TF_Login login(nullptr);

@@ -1,5 +1,6 @@
 // Running balances of the receivable/payable, invoice and cash ledgers, and
 // the audit of receipt (SK) and payment (FK) documents.
+#include "platform/db/cursor.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
@@ -36,11 +37,13 @@ QString balanceBefore(const QString& table, const QString& balCol, const QString
 // the row's columns; `scope` and `params` select the rows of one party or
 // account. Returns the last balance.
 //
-// One statement rewrites every row whose balance changes: a running sum over
-// the movements in (date, id) order, the first of them carrying the balance
-// before the date, adds them up one after the other exactly as a walk in
-// code would (the opening balance plus the first movement, then each next
-// one). Only rows whose stored balance differs are written.
+// The rows from the date on are read in (date, id) order with their
+// movements, and each balance is added up in code exactly as the engine's
+// running sum adds it (the balance before the date plus the first movement,
+// then each next one, in doubles). One update over the same rows then
+// writes each row its balance (db::KeptValues), only where the stored one
+// differs: one pass over the rows as a range update makes, however many of
+// them a back-dated row moves.
 double walkBalance(const QString& table, const QString& balCol, const QString& dateCol, const QString& scope,
                    const QVariantList& params, const QString& movement, const QString& fromDate) {
     QVariantList p = params;
@@ -48,20 +51,22 @@ double walkBalance(const QString& table, const QString& balCol, const QString& d
     const double opening = Num(Scalar(QStringLiteral("select %1 from %2 where %3 and %4<? order by %4 desc, id desc limit 1")
                                           .arg(balCol, table, scope, dateCol),
                                       p));
-    const QVariant first = Scalar(QStringLiteral("select id from %1 where %2 and %3>=? order by %3, id limit 1")
-                                      .arg(table, scope, dateCol),
-                                  p);
-    if (!first.isValid()) return opening;
-    QVariantList up{first, opening};
-    up += p;
-    Exec(QStringLiteral("update %1 set %2=w.b from (select id, sum(mv) over (order by %3, id rows unbounded preceding) b "
-                        "from (select id, %3, case when id=? then ?+(%4) else (%4) end mv from %1 where %5 and %3>=?)) w "
-                        "where %1.id=w.id and (%1.%2 is null or %1.%2<>w.b)")
-             .arg(table, balCol, dateCol, movement, scope),
-         up);
-    return Num(Scalar(QStringLiteral("select %1 from %2 where %3 and %4>=? order by %4 desc, id desc limit 1")
-                          .arg(balCol, table, scope, dateCol),
-                      p));
+    db::KeptValues walked(*MainDb());
+    double balance = opening;
+    {
+        db::Cursor rows(*MainDb(), QStringLiteral("select id, %1 from %2 where %3 and %4>=? order by %4, id")
+                                       .arg(movement, table, scope, dateCol),
+                        p);
+        while (rows.next()) {
+            balance += rows.number(1).toDouble();
+            walked.add(rows.integer(0), balance);
+        }
+    }
+    if (walked.isEmpty()) return opening;
+    Exec(QStringLiteral("update %1 set %2=kept_value(id) where %3 and %4>=? and (%2 is null or %2<>kept_value(id))")
+             .arg(table, balCol, scope, dateCol),
+         p);
+    return balance;
 }
 
 }  // namespace

@@ -222,7 +222,7 @@ LedgerWalkResult WalkStockLedger(const QString& goods, const QString& warehouse,
     QVector<LedgerWalkWrite> writes;
     const LedgerWalkResult r = walkLedgerRows(all.constData(), all.constData() + all.size(), Q, P, A, excludeRowId,
                                               valueFromPriceTimesQty, writes);
-    // Only rows whose figures change are written, many rows a statement.
+    // Only rows whose figures change are written.
     QVector<QPair<qint64, LedgerFigures>> figures;
     figures.reserve(writes.size());
     for (const LedgerWalkWrite& w : writes) figures.push_back({w.id, {w.sqsl, w.sqje, w.pjjj, w.kc, w.kczje}});
@@ -282,9 +282,30 @@ QVector<QPair<QString, QString>> distinctLedgerPairs(const QVector<QPair<QString
     return out;
 }
 
+// The rows one walk holds from `date` on, in (gl_kdrq, id) order, read
+// again alone: the many pairs' statement gave them out of that order.
+void readLedgerWalkRows(const QPair<QString, QString>& pair, const QString& date, const QSet<qint64>& leftOut,
+                        LedgerWalkInput& w) {
+    w.held.clear();
+    w.sameDay = 0;
+    db::Cursor c(*MainDb(), QStringLiteral("select " LEDGER_WALK_COLUMNS ", gl_kdrq<=? from jxc_goodslist "
+                                           "where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id"),
+                 {date, pair.first, pair.second, date});
+    while (c.next()) {
+        if (!leftOut.isEmpty() && leftOut.contains(c.integer(LwId))) continue;
+        w.held.push_back(ledgerWalkRowOf(c));
+        if (c.integer(LwKczje + 1) != 0) ++w.sameDay;
+    }
+}
+
 // The inputs of the walks of many pairs from one date, read a few
 // statements for all. Without `emptyWalksOpen` a walk without rows gets no
 // opening figures (its caller reads nothing of it).
+//
+// The rows come as the ledger's index of goods, warehouse and date gives
+// them, each pair's in (gl_kdrq, id) order, without a sort of all the rows
+// read: a pair whose rows came in another order (a plan without that index)
+// is read again alone in that order.
 QVector<LedgerWalkInput> readLedgerWalks(const QVector<QPair<QString, QString>>& pairs, const QString& date,
                                          bool emptyWalksOpen = true, const QSet<qint64>& leftOut = {}) {
     QVector<LedgerWalkInput> in(pairs.size());
@@ -295,21 +316,31 @@ QVector<LedgerWalkInput> readLedgerWalks(const QVector<QPair<QString, QString>>&
         keys.reserve(n * 3 + 2);
         for (int k = 0; k < n; ++k) keys << k << pairs[from + k].first << pairs[from + k].second;
         {
+            // The date and id of each pair's row read last, to see its order.
+            std::vector<std::string> lastDate(static_cast<size_t>(n));
+            std::vector<qint64> lastId(static_cast<size_t>(n), 0);
+            QSet<int> unordered;
             db::Cursor c(*MainDb(),
                          QStringLiteral("with p(n, g, w) as (values %1) "
                                         "select l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj, l.gl_sqsl, l.gl_sqje, "
-                                        "l.gl_pjjj, l.gl_kc, l.gl_kczje, p.n, l.gl_kdrq<=? from p "
-                                        "join jxc_goodslist l on l.g_sn=p.g and l.ck_sn=p.w and l.gl_kdrq>=? "
-                                        "order by p.n, l.gl_kdrq, l.id")
+                                        "l.gl_pjjj, l.gl_kc, l.gl_kczje, p.n, l.gl_kdrq<=?, l.gl_kdrq from p "
+                                        "join jxc_goodslist l on l.g_sn=p.g and l.ck_sn=p.w and l.gl_kdrq>=?")
                              .arg(Placeholders(n, 3)),
                          keys + QVariantList{date, date});
             while (c.next()) {
                 const qint64 id = c.integer(LwId);
                 if (!leftOut.isEmpty() && leftOut.contains(id)) continue;
-                LedgerWalkInput& w = in[from + int(c.integer(LwKczje + 1))];
+                const int k = int(c.integer(LwKczje + 1));
+                const std::string_view day = c.text(LwKczje + 3);
+                LedgerWalkInput& w = in[from + k];
+                if (!w.held.isEmpty() && (day < lastDate[size_t(k)] || (day == lastDate[size_t(k)] && id < lastId[size_t(k)])))
+                    unordered.insert(k);
+                lastDate[size_t(k)].assign(day);
+                lastId[size_t(k)] = id;
                 w.held.push_back(ledgerWalkRowOf(c));
                 if (c.integer(LwKczje + 2) != 0) ++w.sameDay;
             }
+            for (int k : unordered) readLedgerWalkRows(pairs[from + k], date, leftOut, in[from + k]);
         }
         // Each walk's opening figures: its latest row dated before the day,
         // else the goods' average.
@@ -345,19 +376,13 @@ QVector<LedgerWalkInput> readLedgerWalks(const QVector<QPair<QString, QString>>&
 }  // namespace
 
 void WriteLedgerFigures(const QVector<QPair<qint64, LedgerFigures>>& rows) {
-    const int per = RowsPerStatement(6);
-    for (int from = 0; from < rows.size(); from += per) {
-        const int n = qMin(per, int(rows.size()) - from);
-        QVariantList v;
-        v.reserve(n * 6);
-        for (int k = from; k < from + n; ++k) {
-            const LedgerFigures& f = rows[k].second;
-            v << rows[k].first << f.sqsl << f.sqje << f.pjjj << f.kc << f.kczje;
-        }
-        Exec(QStringLiteral("update jxc_goodslist set gl_sqsl=v.column2, gl_sqje=v.column3, gl_pjjj=v.column4, "
-                            "gl_kc=v.column5, gl_kczje=v.column6 from (values %1) v where jxc_goodslist.id=v.column1")
-                 .arg(Placeholders(n, 6)),
-             v);
+    if (rows.isEmpty()) return;
+    db::Cursor up(*MainDb(), QStringLiteral("update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?"));
+    for (const auto& [id, f] : rows) {
+        int k = 0;
+        for (double v : {f.sqsl, f.sqje, f.pjjj, f.kc, f.kczje}) up.bindNumber(++k, db::Number::ofReal(v));
+        up.bindNumber(6, db::Number::ofInteger(id));
+        up.run();
     }
 }
 

@@ -114,7 +114,7 @@ struct StockLedgerPlan {
     QHash<QPair<QString, QString>, PlannedWalk> walks;
 };
 StockLedgerPlan PlanStockLedgerWalks(const QVector<NewLedgerRow>& rows, const QString& date);
-// Writes the figures of held rows (by id), a few statements for all.
+// Writes the figures of held rows (by id), one kept statement stepped a row.
 void WriteLedgerFigures(const QVector<QPair<qint64, LedgerFigures>>& rows);
 
 // The repair tool's re-walk of one goods item in one warehouse from a date:

@@ -9,6 +9,9 @@ namespace reports {
 
 namespace {
 
+// Parts the count of a long period is read in side by side.
+constexpr int kInOutCountParts = 4;
+
 QString inoutKinds(const InOutFilter& f) {
     return f.goodsOut ? QStringLiteral("l.gl_flag in ('xs', 'xt')") : QStringLiteral("l.gl_flag in ('cj', 'ct')");
 }
@@ -46,9 +49,10 @@ QString inoutSums(const InOutFilter& f) {
 // sort serves grouping and order); the partner's name (which that index
 // lacks) is read from one of the group's rows for the rows shown. Within a
 // day or month the goods go by code and the partners by code. Counts and
-// totals are read in two halves of the period side by side.
+// totals are read in parts of the period side by side, the parts meeting at
+// `bounds` (dates or months, ascending).
 Statement inoutSummary(const InOutFilter& f, const QString& periodExpr, const QString& as, const QString& range,
-                       const QVariantList& rangeParams, const QString& nameRange, const QString& middle) {
+                       const QVariantList& rangeParams, const QString& nameRange, const QStringList& bounds) {
     QVariantList p;
     QStringList c{inoutKinds(f)};
     c << inoutWarehouse(f, p);
@@ -80,12 +84,20 @@ Statement inoutSummary(const InOutFilter& f, const QString& periodExpr, const QS
     s.params = p;
     s.countSql = QStringLiteral("select ") + figures + QStringLiteral(" from (") + grouped({}) + QStringLiteral(") t");
     s.countParams = p;
-    for (const QString& half : {QStringLiteral("l.gl_kdrq < ?"), QStringLiteral("l.gl_kdrq >= ?")}) {
-        QVariantList hp = p;
-        hp << middle;
-        s.countParts.push_back({QStringLiteral("select ") + figures + QStringLiteral(" from (") + grouped(half) +
-                                    QStringLiteral(") t"),
-                                hp});
+    for (int k = 0; k <= bounds.size(); ++k) {
+        QStringList part;
+        QVariantList pp = p;
+        if (k > 0) {
+            part << QStringLiteral("l.gl_kdrq >= ?");
+            pp << bounds[k - 1];
+        }
+        if (k < bounds.size()) {
+            part << QStringLiteral("l.gl_kdrq < ?");
+            pp << bounds[k];
+        }
+        s.countParts.push_back({QStringLiteral("select ") + figures + QStringLiteral(" from (") +
+                                    grouped(part.join(QStringLiteral(" and "))) + QStringLiteral(") t"),
+                                pp});
     }
     return s;
 }
@@ -108,16 +120,17 @@ Statement inoutLines(const InOutFilter& f, const QString& partner, const QString
 Statement InOutDaySummary(const InOutFilter& f) {
     QVariantList rp;
     const QString range = PeriodCondition(QStringLiteral("l.gl_kdrq"), f.period, rp);
-    // The halves of the count meet at the period's middle day.
+    // The parts of the count: a period of more than a few days in quarters.
     const QDate from = QDate::fromString(f.period.from, QStringLiteral("yyyy-MM-dd"));
     const QDate to = QDate::fromString(f.period.to, QStringLiteral("yyyy-MM-dd"));
-    const QString middle = from.isValid() && to.isValid() && from < to
-                               ? from.addDays(from.daysTo(to) / 2 + 1).toString(QStringLiteral("yyyy-MM-dd"))
-                               : f.period.from;
+    QStringList bounds;
+    const qint64 days = from.isValid() && to.isValid() ? from.daysTo(to) + 1 : 0;
+    for (int k = 1; days >= kInOutCountParts && k < kInOutCountParts; ++k)
+        bounds << from.addDays(days * k / kInOutCountParts).toString(QStringLiteral("yyyy-MM-dd"));
     // A day groups its rows whatever time of day they carry (the till's
     // sales are dated to the second).
     return inoutSummary(f, QStringLiteral("substr(l.gl_kdrq, 1, 10)"), QStringLiteral("gl_kdrq"), range, rp,
-                        QStringLiteral("n.gl_kdrq >= t.gl_kdrq and n.gl_kdrq <= t.gl_kdrq || ' 23:59:59'"), middle);
+                        QStringLiteral("n.gl_kdrq >= t.gl_kdrq and n.gl_kdrq <= t.gl_kdrq || ' 23:59:59'"), bounds);
 }
 
 Statement InOutMonthSummary(const InOutFilter& f) {
@@ -125,12 +138,15 @@ Statement InOutMonthSummary(const InOutFilter& f) {
     const QVariantList rp{f.fromMonth, f.toMonth + QStringLiteral("-99")};
     const QDate from = QDate::fromString(f.fromMonth, QStringLiteral("yyyy-MM"));
     const QDate to = QDate::fromString(f.toMonth, QStringLiteral("yyyy-MM"));
-    const int months = from.isValid() && to.isValid() ? (to.year() - from.year()) * 12 + to.month() - from.month() : 0;
-    const QString middle =
-        months > 0 ? from.addMonths(months / 2 + 1).toString(QStringLiteral("yyyy-MM")) : f.fromMonth;
+    const int months =
+        from.isValid() && to.isValid() ? (to.year() - from.year()) * 12 + to.month() - from.month() + 1 : 0;
+    // The parts of the count: whole months, up to quarters of the period.
+    QStringList bounds;
+    for (int k = 1; k < qMin(months, kInOutCountParts); ++k)
+        bounds << from.addMonths(months * k / qMin(months, kInOutCountParts)).toString(QStringLiteral("yyyy-MM"));
     return inoutSummary(f, QStringLiteral("substr(l.gl_kdrq, 1, 7)"), QStringLiteral("tjrq"),
                         QStringLiteral("l.gl_kdrq >= ? and l.gl_kdrq < ?"), rp,
-                        QStringLiteral("n.gl_kdrq >= t.tjrq and n.gl_kdrq < t.tjrq || '-99'"), middle);
+                        QStringLiteral("n.gl_kdrq >= t.tjrq and n.gl_kdrq < t.tjrq || '-99'"), bounds);
 }
 
 Statement InOutDayLines(const InOutFilter& f, const QString& partner, const QString& goods, const QString& date) {
