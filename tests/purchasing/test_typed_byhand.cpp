@@ -86,15 +86,7 @@ TEST_F(PurchaseLineFiguresTest, TheOrderLineEditorTakesOnlyFigures) {
 
     // A million meant: the question's Yes writes it.
     modals.on(QStringLiteral("TF_Cgd_Sele"), [&](QDialog* d) {
-        auto* e = static_cast<TF_Cgd_Sele*>(d);
-        ShowActive(e);
-        RetypeInto(e->tsl, QStringLiteral("1000000"));
-        msgs->clear();
-        msgs->answer(ui::IDYES);
-        PressKey(Qt::Key_F5);
-        EXPECT_EQ(msgs->shown().size(), 1) << msgs->texts().join(QStringLiteral(" | ")).toStdString();
-        EXPECT_FALSE(e->isVisible());
-        return e->result();
+        return ConfirmAMillion(d, static_cast<TF_Cgd_Sele*>(d)->tsl, *msgs);
     });
     f->btnModiClick();
     EXPECT_EQ(line(), QStringLiteral("1000000/4.5"));

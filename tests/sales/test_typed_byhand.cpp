@@ -87,15 +87,7 @@ TEST_F(SaleLineFiguresTest, TheReturnLineEditorTakesOnlyFigures) {
     EXPECT_EQ(stagedReturns(), QStringLiteral("2@6.5"));
 
     modals.on(QStringLiteral("TF_Xsth_Sele"), [&](QDialog* d) {
-        auto* e = static_cast<TF_Xsth_Sele*>(d);
-        ShowActive(e);
-        RetypeInto(e->tsl, QStringLiteral("1000000"));
-        msgs->clear();
-        msgs->answer(ui::IDYES);
-        PressKey(Qt::Key_F5);
-        EXPECT_EQ(msgs->shown().size(), 1) << msgs->texts().join(QStringLiteral(" | ")).toStdString();
-        EXPECT_FALSE(e->isVisible());
-        return e->result();
+        return ConfirmAMillion(d, static_cast<TF_Xsth_Sele*>(d)->tsl, *msgs);
     });
     ASSERT_TRUE(CustomerReturnKind().editLine(t, LineEditMode::AddStaged, 0, G1));
     EXPECT_EQ(stagedReturns(), QStringLiteral("2@6.5|1000000@8"));
@@ -132,15 +124,7 @@ TEST_F(SaleLineFiguresTest, TheOrderLineEditorTakesOnlyFiguresAndASignedQuantity
     EXPECT_EQ(orderLine(f), QStringLiteral("-2@8"));
 
     modals.on(QStringLiteral("TF_Spdd_Sele"), [&](QDialog* d) {
-        auto* e = static_cast<TF_Spdd_Sele*>(d);
-        ShowActive(e);
-        RetypeInto(e->tsl, QStringLiteral("1000000"));
-        msgs->clear();
-        msgs->answer(ui::IDYES);
-        PressKey(Qt::Key_F5);
-        EXPECT_EQ(msgs->shown().size(), 1) << msgs->texts().join(QStringLiteral(" | ")).toStdString();
-        EXPECT_FALSE(e->isVisible());
-        return e->result();
+        return ConfirmAMillion(d, static_cast<TF_Spdd_Sele*>(d)->tsl, *msgs);
     });
     f->btnModiClick();
     EXPECT_EQ(orderLine(f), QStringLiteral("1000000@8"));

@@ -93,15 +93,10 @@ TEST_F(StockLineFiguresTest, TheOverflowLineEditorTakesOnlyFigures) {
             EXPECT_TRUE(e->isVisible());
             EXPECT_EQ(staged(picker), QString());
             ExpectTypedMet(e->tsl, {{QStringLiteral("2"), TypedByHand::Taken, {}}}, *msgs);
-        } else {
-            RetypeInto(e->tsl, QStringLiteral("1000000"));
-            msgs->clear();
-            msgs->answer(ui::IDYES);
-            PressKey(Qt::Key_F5);
-            EXPECT_EQ(msgs->shown().size(), 1) << msgs->texts().join(QStringLiteral(" | ")).toStdString();
+            EXPECT_FALSE(e->isVisible());
+            return e->result();
         }
-        EXPECT_FALSE(e->isVisible());
-        return e->result();
+        return ConfirmAMillion(e, e->tsl, *msgs);
     });
     modals.on(QStringLiteral("TF_Bsby_Add"), [&](QDialog* d) {
         auto* p = static_cast<TF_Bsby_Add*>(d);

@@ -129,4 +129,18 @@ inline void RetypeInto(QWidget* field, const QString& text) {
     RetypeFocused(text);
 }
 
+// A million typed into `field` of the dialog `d` and meant: F5 meets the
+// one question, answered Yes, and the dialog closes with the figure taken.
+// Returns the dialog's result, for the script that opened it.
+inline int ConfirmAMillion(QDialog* d, QWidget* field, ScriptedMessages& msgs) {
+    ShowActive(d);
+    RetypeInto(field, QStringLiteral("1000000"));
+    msgs.clear();
+    msgs.answer(ui::IDYES);
+    PressKey(Qt::Key_F5);
+    EXPECT_EQ(msgs.shown().size(), 1) << msgs.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(d->isVisible());
+    return d->result();
+}
+
 }  // namespace testing_support
