@@ -111,10 +111,7 @@ TEST_F(SpxsTest, ScannedLinesSavedUnauditedAndAuditedFromThePendingPage) {
 TEST_F(SpxsTest, EveryScanOfAScannerArrives) {
     ScriptedModals modals;
     TF_Spxs* f = open();
-    testing_support::showActive(f);
-    ASSERT_EQ(QApplication::focusWidget(), f->barcodePanel->tSptm);
-    for (const char* code : {"6901", "6901", "6902"}) testing_support::scanAsScanner(QString::fromLatin1(code));
-    EXPECT_EQ(QApplication::focusWidget(), f->barcodePanel->tSptm);
+    testing_support::scanThreeIntoDocument(f, f->barcodePanel->tSptm);
     EXPECT_EQ(f->entryLines()->recordCount(), 2);
     for (const auto& [goods, units] : {std::pair{G1, 2.0}, {G2, 1.0}})
         EXPECT_DOUBLE_EQ(num("select coalesce(sum(ls_sl), 0) from jxc_lsxssp where gl_djh=? and g_sn=?", {f->number(), goods}),

@@ -25,4 +25,11 @@ void scanAsScanner(const QString& code) {
     QTest::qWait(50);
 }
 
+void scanThreeIntoDocument(QWidget* window, QWidget* barcodeBox) {
+    showActive(window);
+    ASSERT_EQ(QApplication::focusWidget(), barcodeBox);
+    for (const char* code : {"6901", "6901", "6902"}) scanAsScanner(QString::fromLatin1(code));
+    EXPECT_EQ(QApplication::focusWidget(), barcodeBox);
+}
+
 }  // namespace testing_support

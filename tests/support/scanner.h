@@ -18,5 +18,10 @@ void showActive(QWidget* window);
 // a key pressed on the widget that has the focus then (a key with no focus
 // anywhere is lost), then a moment for what the scan set going.
 void scanAsScanner(const QString& code);
+// A document window shown active with the focus in its barcode box, three
+// codes scanned into it as a scanner sends them (6901, 6901, 6902), and the
+// focus still in the box after them. What the entry holds is the caller's
+// to check.
+void scanThreeIntoDocument(QWidget* window, QWidget* barcodeBox);
 
 }  // namespace testing_support
