@@ -52,6 +52,14 @@ protected:
         const Outcome o = members::TopUpMember(kDayMember, amount, nullptr, pay, QString());
         ASSERT_TRUE(o.ok()) << o.text().toStdString();
     }
+    // Tenders of cash handed, bank card and stored value.
+    static till::Tenders paidBy(double cash, double card = 0, double stored = 0) {
+        till::Tenders t;
+        t.cash = cash;
+        t.card = card;
+        t.stored = stored;
+        return t;
+    }
     // A ticket of one line of `qty` coming to `amount`, paid by the tenders given.
     static QString sell(double amount, const till::Tenders& tenders, bool member = false, double qty = 1) {
         QString ticket = till::NewTicketNumber();
@@ -171,16 +179,9 @@ till::HandoverTotals handoverOfTheDay() {
 // moves made it 181: the 20 of stored value came in as money at its top-up.
 TEST_F(TillCashBookTest, TheHandoverDueCountsTheMoneyOfRealTendersOnly) {
     topUp(50, 50, 0);
-    till::Tenders a;
-    a.cash = 100;
-    const QString ticketA = sell(60, a, false, 6);
-    till::Tenders b;
-    b.card = 12.5;
-    sell(12.5, b);
-    till::Tenders c;
-    c.stored = 20;
-    c.cash = 28.5;
-    sell(48.5, c, true);
+    const QString ticketA = sell(60, paidBy(100), false, 6);
+    sell(12.5, paidBy(0, 12.5));
+    sell(48.5, paidBy(28.5, 0, 20), true);
     const till::StagedReturn staged = till::StageSaleReturn(ticketA, till::NewReturnNumber());
     ASSERT_TRUE(staged.outcome.ok()) << staged.outcome.text().toStdString();
     const qint64 line = qint64(num("select id from jxc_xsthsp where gl_djh=? order by id limit 1", {staged.returnNo}));
@@ -221,16 +222,9 @@ TEST_F(TillCashBookTest, TheHandoverDueCountsTheMoneyOfRealTendersOnly) {
 // the member 100, the handover 58.
 TEST_F(TillCashBookTest, ATicketTakenBackAndAuditedAgainBooksItsOwnTenders) {
     exec("update jxc_hyxx set hy_zhje=100 where hy_sn=?", {kDayMember});
-    till::Tenders a;
-    a.cash = 50;
-    sell(30, a);
-    till::Tenders b;
-    b.card = 28;
-    const QString ticketB = sell(28, b);
-    till::Tenders c;
-    c.stored = 20;
-    c.cash = 23;
-    const QString ticketC = sell(43, c, true);
+    sell(30, paidBy(50));
+    const QString ticketB = sell(28, paidBy(0, 28));
+    const QString ticketC = sell(43, paidBy(23, 0, 20), true);
     const auto member = [] { return num("select hy_zhje from jxc_hyxx where hy_sn=?", {kDayMember}); };
     // The member's balance is her movements: 100 less what her kept tickets spent.
     const auto memberMoved = [] {
@@ -292,9 +286,7 @@ TEST_F(TillCashBookTest, ATicketTakenBackAndAuditedAgainBooksItsOwnTenders) {
 TEST_F(TillCashBookTest, AStoredBalanceSpentToNothingIsZero) {
     topUp(0.1, 0.1, 0);
     topUp(0.2, 0.2, 0);
-    till::Tenders t;
-    t.stored = 0.3;
-    sell(0.3, t, true);
+    sell(0.3, paidBy(0, 0, 0.3), true);
     EXPECT_EQ(num("select hy_zhje from jxc_hyxx where hy_sn=?", {kDayMember}), 0.0);
     EXPECT_EQ(text("select quote(hy_zhje) from jxc_hyxx where hy_sn=?", {kDayMember}), QStringLiteral("0"));
 }
