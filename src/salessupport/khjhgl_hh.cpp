@@ -289,12 +289,12 @@ TF_Khjhgl_Hh_Sele::TF_Khjhgl_Hh_Sele(QWidget* parent) : ui::BaseDialog(parent) {
         g->addWidget(w, r / 3, (r % 3) * 2 + 1);
         ++r;
     }
-    g->addWidget(forms::MakeNote(this, QStringLiteral("单位数量的租金")), 3, 2, 1, 2);
+    g->addWidget(forms::MakeNote(this, QStringLiteral("单位数量的租金")), 4, 0, 1, 4);
     // The most that may come back, kept out of sight.
     auto* maxCaption = new QLabel(QStringLiteral("最大数量："), this);
     maxCaption->setVisible(false);
-    g->addWidget(maxCaption, 3, 4);
-    g->addWidget(tmax, 3, 5);
+    g->addWidget(maxCaption, 4, 4);
+    g->addWidget(tmax, 4, 5);
     root->addLayout(g);
     auto* buttons = new QHBoxLayout;
     forms::AddDialogButtons(this, buttons, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnExit,

@@ -482,7 +482,9 @@ TEST_F(KhjhglTest, GoodsGivenBackThroughTheReturnWindow) {
     });
     ASSERT_TRUE(focusRow(q->detail, QStringLiteral("id"), a));
     q->btnHhClick();
-    EXPECT_EQ(borrowLine(a), QStringLiteral("3/0/1.5"));
+    // The deposit all used or paid back: the rent of 0.5 is paid apart.
+    EXPECT_EQ(borrowLine(a), QStringLiteral("3/0/1"));
+    EXPECT_EQ(text("select jh_zzj||'/'||jh_yj2 from jxc_khjhsp where gl_djh='HH25030510002'"), QStringLiteral("0.5/0"));
     ASSERT_TRUE(focusRow(q->detail, QStringLiteral("id"), a));
     modals.on(QStringLiteral("TF_Khjhgl_Hh"), [](QDialog*) {
         ADD_FAILURE() << "a settled line opens no return";

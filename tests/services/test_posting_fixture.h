@@ -257,6 +257,17 @@ protected:
                   l.batch, l.expiry});
     }
 
+    // A customer's receipt in cash saved pending as the receipt window saves
+    // it: `paid` received and `roundedOff` written off, made against `sale`
+    // ("" none).
+    static void saveCustomerReceipt(const QString& no, const QString& date, double paid, double roundedOff,
+                                    const QString& sale = {}) {
+        exec("insert into jxc_ysyfk_dj (gl_djh, k_ghskh, k_type, k_rq, k_fkfs, k_yfje, k_sfje, k_yhje, k_qcje, k_mlje, "
+             "k_flag, k_djlx, k_djtxt, gl_djh2, k_note, u_sn, a_name, k_check) "
+             "values (?, ?, 'kh', ?, '现金', 0, ?, 0, 0, ?, 1, 'SK', '收款单', ?, '', ?, 'admin', 0)",
+             {no, KH, date, paid, roundedOff, sale, STAFF});
+    }
+
     // An audit as the document forms call it: the engine sets the status and
     // posts in one transaction.
     static Outcome audit(const QString& kind, const QString& no) {

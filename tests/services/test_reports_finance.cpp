@@ -323,10 +323,7 @@ TEST_F(ReportsFinanceTest, ACashDiscountOnAReceiptIsNoSalesProfit) {
     saveSale(QStringLiteral("XS25031010002"), QStringLiteral("2025-03-10"), W1, {{G1, 10, 10}}, 98);
     ASSERT_TRUE(SpreadSalesDifference(QStringLiteral("XS25031010002"), 98, 100));
     ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25031010002")));
-    exec("insert into jxc_ysyfk_dj (gl_djh, k_ghskh, k_type, k_rq, k_fkfs, k_yfje, k_sfje, k_yhje, k_qcje, k_mlje, "
-         "k_flag, k_djlx, k_djtxt, gl_djh2, k_note, u_sn, a_name, k_check) "
-         "values ('SK25031110001', ?, 'kh', '2025-03-11', '现金', 0, 218, 0, 0, 2, 1, 'SK', '收款单', '', '', ?, 'admin', 0)",
-         {KH, STAFF});
+    saveCustomerReceipt(QStringLiteral("SK25031110001"), QStringLiteral("2025-03-11"), 218, 2);
     ASSERT_TRUE(AuditCustomerReceipt(QStringLiteral("SK25031110001")));
     EXPECT_NEAR(ledger("'xs'", "gl_lr", QStringLiteral("g_sn='00000000'")), -4, 1e-9);  // both discounts on the ledger
 
