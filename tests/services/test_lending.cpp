@@ -660,7 +660,8 @@ TEST_F(LendingTest, ASaleWhoseReturnWentBackIsNotAuditedAgain) {
 }
 
 // The refusals of the audit: a warehouse, handler, customer or goods gone,
-// a batch short with negative stock off; nothing is written.
+// a batch short with negative stock off, a deposit's account gone; nothing
+// is written.
 TEST_F(LendingTest, AuditRefusals) {
     const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "10", "0", "0", "现金", "B1", "2026-01-01")});
     const auto before = snapshot();
@@ -679,6 +680,8 @@ TEST_F(LendingTest, AuditRefusals) {
          "update jxc_khjhsp set g_sn='10000001' where gl_djh='JH25030310001'", "商品“99999999”不存在"},
         {"update jxc_khjhsp set jh_sl=500 where gl_djh='JH25030310001'",
          "update jxc_khjhsp set jh_sl=10 where gl_djh='JH25030310001'", "不能出库"},
+        {"update jxc_khjhsp set jh_yj=10, jh_kmmc='旧账户' where gl_djh='JH25030310001'",
+         "update jxc_khjhsp set jh_yj=0, jh_kmmc='现金' where gl_djh='JH25030310001'", "收款账户“旧账户”不存在"},
     };
     cs_kc = QStringLiteral("False");
     for (const auto& c : cases) {

@@ -185,14 +185,17 @@ void posting_steps::PostBorrowReturn(const QString& no) {
         }
     }
     // The rent earned, one income row per account.
-    const Rows rent = Sel(QStringLiteral("select coalesce(jh_kmmc,'') kmmc, sum(jh_zzj) zzj from jxc_khjhsp where "
-                                         "gl_djh=? and coalesce(jh_zzj,0)<>0 group by coalesce(jh_kmmc,'') "
-                                         "order by min(id)"),
+    const Rows rent = Sel(QStringLiteral("select coalesce(l.jh_kmmc,'') kmmc, sum(l.jh_zzj) zzj, (select 1 from jxc_yhzh a "
+                                         "where a.yh_name=l.jh_kmmc limit 1) known from jxc_khjhsp l where l.gl_djh=? and "
+                                         "coalesce(l.jh_zzj,0)<>0 group by coalesce(l.jh_kmmc,'') order by min(l.id)"),
                           {no});
     for (int n = 0; n < rent.size(); ++n) {
         const double sum = RoundToDecimals(rent.d(n, "zzj"), AmountDec());
         if (sum == 0) continue;
         const QString account = rent.s(n, "kmmc");
+        if (rent.i(n, "known") != 1)
+            lendRefuse(no, account.isEmpty() ? QStringLiteral("租金没有收款账户")
+                                             : QStringLiteral("收款账户“") + account + QStringLiteral("”不存在"));
         PostIncomeRow(no, h.date, sum, h.handlerCode, h.handlerName,
                       QStringLiteral("还货单") + no + QStringLiteral("产生的借货收入"), account);
         if (!accounts.contains(account)) accounts << account;
