@@ -511,3 +511,31 @@ TEST_F(SpxsTest, ExportedLinesImportAgainAsTheSameLines) {
         ui::releaseForm(F_Spxs);
     }
 }
+
+// A line of one carton (10 boxes at 75) exported by the window comes back
+// through its import as what the sheet means: ten boxes at 7.50, the same
+// base quantity and amount, the verdict saying how the carton was counted.
+TEST_F(SpxsTest, ACartonLineComesBackAsItsBoxes) {
+    TF_Spxs* f = open();
+    scan(f, QStringLiteral("6901-BOX"));
+    const QString no = f->number();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sale.xlsx"));
+    f->btnExportLinesClick(path);
+
+    imports::Sheet sheet;
+    ASSERT_TRUE(imports::ReadFirstSheet(path, &sheet).ok());
+    ASSERT_EQ(imports::ArrangeByLayout(SaleImportLayout(), &sheet), QString());
+    EXPECT_EQ(sheet.text(0, 2) + sheet.text(0, 5) + QLatin1Char('/') + sheet.text(0, 7), QStringLiteral("箱75/1"));
+    ASSERT_TRUE(StageSaleSheet(sheet).outcome.ok());
+    EXPECT_EQ(text("select group_concat(ghs_sn||':'||ts_note, '|') from jxc_tempspxf where a_name=?", {CurrentOperatorName}),
+              QStringLiteral("0:可顺利导入，1箱按10盒计"));
+    QString again = QStringLiteral("XS25030599999");
+    ASSERT_TRUE(ImportSaleLines(&again, f->dateText(), WH).outcome.ok());
+    const char* line = "select g_sn||'/'||dw_name||'/'||ls_sl||'/'||ls_dj||'/'||ls_zsl||'/'||ls_zje||'/'||g_zhxs "
+                       "from jxc_lsxssp where gl_djh=?";
+    EXPECT_EQ(text(line, {no}), G1 + QStringLiteral("/箱/1/75/10/75/10"));
+    EXPECT_EQ(text(line, {again}), G1 + QStringLiteral("/盒/10/7.5/10/75/1"));
+    EXPECT_DOUBLE_EQ(num("select ls_zcb from jxc_lsxssp where gl_djh=?", {again}),
+                     num("select ls_zcb from jxc_lsxssp where gl_djh=?", {no}));
+}
