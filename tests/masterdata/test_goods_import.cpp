@@ -58,6 +58,20 @@ protected:
     static QString goodsOf(const QString& name, const QString& columns) {
         return scalar(QStringLiteral("select %1 from jxc_goods where g_name = ?").arg(columns), {name});
     }
+    // Reads a workbook LibreOffice made of an import source
+    // (fixtures/programs/import_<name>_libreoffice.<ext>).
+    void readMadeByLibreOffice(const char* name, const char* ext) {
+        const QString file = QStringLiteral(STOCKARA_SOURCE_DIR "/tests/platform/fixtures/programs/import_") +
+                             QLatin1String(name) + QStringLiteral("_libreoffice.") + QLatin1String(ext);
+        const Outcome o = ReadFirstSheet(file, &sheet);
+        ASSERT_TRUE(o.ok()) << o.text().toStdString();
+    }
+    // Imports with the sheet's own codes.
+    RunResult importOwnCodes(QStringList* shown = nullptr) {
+        goods::GoodsImportOptions o;
+        o.autoNumber = false;
+        return importGoods(o, {}, shown);
+    }
 };
 
 }  // namespace
@@ -286,14 +300,6 @@ TEST_F(GoodsImport, AFormulaWithoutItsResultRefusesItsRow) {
     EXPECT_EQ(scalar("select g_jj||'/'||g_lsj from jxc_goods where g_sn='00101007'"), "6/12");
 }
 
-namespace {
-
-QString importFixture(const QString& name) {
-    return QStringLiteral(STOCKARA_SOURCE_DIR "/tests/platform/fixtures/programs/import_") + name;
-}
-
-}  // namespace
-
 // LibreOffice saved the text formulas of the sheet filled down (the unit an
 // IF, the specification a VLOOKUP, the maker a reference to the cell above)
 // with 0 as their results: each such row is refused naming its first such
@@ -303,12 +309,8 @@ TEST_F(GoodsImport, TextFormulasSavedAsZeroAreNamedNotStored) {
     for (const char* ext : {"xls", "xlsx"}) {
         SCOPED_TRACE(ext);
         exec("delete from jxc_goods where g_sn like '001011%'");
-        ASSERT_TRUE(ReadFirstSheet(importFixture(QStringLiteral("goods_formulas_libreoffice.") + QLatin1String(ext)),
-                                   &sheet)
-                        .ok());
-        goods::GoodsImportOptions o;
-        o.autoNumber = false;
-        const RunResult r = importGoods(o);
+        readMadeByLibreOffice("goods_formulas", ext);
+        const RunResult r = importOwnCodes();
         ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
         QStringList want;
         for (int row = 2; row <= 5; ++row)
@@ -334,13 +336,10 @@ TEST_F(GoodsImport, TheTextMarkBeforeACodeIsLeftOutAndSaid) {
     for (const char* ext : {"xls", "xlsx"}) {
         SCOPED_TRACE(ext);
         exec("delete from jxc_goods where g_sn like '001012%'");
-        ASSERT_TRUE(
-            ReadFirstSheet(importFixture(QStringLiteral("goods_marks_libreoffice.") + QLatin1String(ext)), &sheet).ok());
+        readMadeByLibreOffice("goods_marks", ext);
         EXPECT_EQ(sheet.text(0, 0), QStringLiteral("'00101201"));  // as the program kept it
-        goods::GoodsImportOptions o;
-        o.autoNumber = false;
         QStringList shown;
-        const RunResult r = importGoods(o, {}, &shown);
+        const RunResult r = importOwnCodes(&shown);
         ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
         EXPECT_EQ(shown.value(1), QStringLiteral("[00101202]引号颗粒"));
         EXPECT_EQ(statuses(),
@@ -364,16 +363,12 @@ TEST_F(GoodsImport, ASecondRowOfTitlesIsNoGoods) {
     for (const char* ext : {"xls", "xlsx"}) {
         SCOPED_TRACE(ext);
         exec("delete from jxc_goods where g_sn like '001013%' or g_name = '商品名称'");
-        ASSERT_TRUE(ReadFirstSheet(importFixture(QStringLiteral("goods_two_title_rows_libreoffice.") + QLatin1String(ext)),
-                                   &sheet)
-                        .ok());
+        readMadeByLibreOffice("goods_two_title_rows", ext);
         ASSERT_TRUE(WriteMapping(goods::kGoodsImportTable, sheet).ok());
         const QString question = LeftOutColumnsText(sheet);
         EXPECT_TRUE(question.contains(QStringLiteral("F列“商品编号”（与A列同名，只导入A列）"))) << question.toStdString();
         EXPECT_TRUE(question.contains(QStringLiteral("价格"))) << question.toStdString();
-        goods::GoodsImportOptions o;
-        o.autoNumber = false;
-        const RunResult r = importGoods(o);
+        const RunResult r = importOwnCodes();
         ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
         EXPECT_EQ(statuses(), QStringList({kTitleRowVerdict, QStringLiteral("导入成功"), QStringLiteral("导入成功"),
                                            QStringLiteral("导入成功")}));

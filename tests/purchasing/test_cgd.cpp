@@ -177,13 +177,8 @@ TEST_F(CgdTest, ACaseLineComesBackAsItsBoxes) {
     const QString no = f->number();
     const QString path = dir.filePath(QStringLiteral("case.xlsx"));
     f->btnExportLinesClick(path);
-
-    imports::Sheet sheet;
-    ASSERT_TRUE(imports::ReadFirstSheet(path, &sheet).ok());
-    ASSERT_EQ(imports::ArrangeByLayout(OrderImportLayout(), &sheet), QString());
-    ASSERT_TRUE(StageOrderSheet(sheet).outcome.ok());
-    EXPECT_EQ(text("select group_concat(ts_dzl||':'||ts_note, '|') from jxc_tempspxf2 where a_name=?",
-                   {CurrentOperatorName}),
+    EXPECT_EQ(testing_support::stageWorkbook(path, OrderImportLayout(),
+                                             [](const imports::Sheet& s) { return StageOrderSheet(s); }),
               QStringLiteral("0:可顺利导入，1箱按10盒计"));
     QString again = QStringLiteral("CD25030599999");
     ASSERT_TRUE(ImportOrderLines(&again, f->dateText()).outcome.ok());

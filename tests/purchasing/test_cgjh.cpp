@@ -31,6 +31,7 @@
 #include "services/documents/docentry.h"
 #include "support/posting_settings.h"
 #include "support/screenshots.h"
+#include "support/workbooks.h"
 #include "support/scripted.h"
 #include "support/typedfigures.h"
 
@@ -755,13 +756,8 @@ TEST_F(CgjhTest, ACaseLineComesBackAsItsBoxes) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("receipt.xlsx"));
     f->btnExportLinesClick(path);
-
-    imports::Sheet sheet;
-    ASSERT_TRUE(imports::ReadFirstSheet(path, &sheet).ok());
-    ASSERT_EQ(imports::ArrangeByLayout(ReceiptImportLayout(), &sheet), QString());
-    ASSERT_TRUE(StageReceiptSheet(sheet).outcome.ok());
-    EXPECT_EQ(text("select group_concat(ts_dzl||':'||ts_note, '|') from jxc_tempspxf2 where a_name=?",
-                   {CurrentOperatorName}),
+    EXPECT_EQ(testing_support::stageWorkbook(path, ReceiptImportLayout(),
+                                             [](const imports::Sheet& s) { return StageReceiptSheet(s); }),
               QStringLiteral("0:可顺利导入，1箱按10盒计"));
     QString again = QStringLiteral("CJ25030599999");
     ASSERT_TRUE(ImportReceiptLines(&again, f->dateText()).outcome.ok());
