@@ -88,7 +88,7 @@ RunResult ImportGoods(const MappedSheet& sheet, const QVector<ListedRow>& rows, 
     auto nameOf = [&](int row) { return stored(fieldText(sheet, row, "g_name")); };
     auto codeOf = [&](int row) { return stored(CellCode(fieldText(sheet, row, "g_sn"))); };
     auto barcodeOf = [&](int row) { return CellCode(fieldText(sheet, row, "g_sptm")); };
-    auto specOf = [&](int row) { return WithoutTextMark(fieldText(sheet, row, "gg_name")); };
+    auto packSizeOf = [&](int row) { return WithoutTextMark(fieldText(sheet, row, "gg_name")); };
 
     // What may be judged before writing: everything but what earlier rows
     // of the run take (codes, names, barcodes), which the writing checks.
@@ -102,7 +102,7 @@ RunResult ImportGoods(const MappedSheet& sheet, const QVector<ListedRow>& rows, 
             if (!ok) return failed(sheet.title(QString::fromLatin1(f.field)) + QStringLiteral("必须是数字!"));
         }
         // The text mark an office program kept before a code, a barcode or
-        // a specification is left out, and said so.
+        // a pack size is left out, and said so.
         Verdict v;
         if (!options.autoNumber)
             MarkedCell(fieldText(sheet, row, "g_sn"), sheet.title(QStringLiteral("g_sn")), &v);
@@ -144,7 +144,7 @@ RunResult ImportGoods(const MappedSheet& sheet, const QVector<ListedRow>& rows, 
 
         if (code.isEmpty()) code = takeNextCode();
         const QString unit = fieldText(sheet, row, "dw_name");
-        const QString spec = specOf(row);
+        const QString packSize = packSizeOf(row);
         GoodsValues v;
         // A text the sheet does not have is stored empty, never null.
         auto put = [&v](const QString& column, const QVariant& value) {
@@ -164,10 +164,10 @@ RunResult ImportGoods(const MappedSheet& sheet, const QVector<ListedRow>& rows, 
         for (const char* f : kTextFields) {
             const QString field = QString::fromLatin1(f);
             put(field, FitColumn(kGoodsImportTable, field,
-                                 field == QLatin1String("gg_name") ? spec : sheet.text(row, field)));
+                                 field == QLatin1String("gg_name") ? packSize : sheet.text(row, field)));
         }
         put(QStringLiteral("g_sptm"), barcode);
-        put(QStringLiteral("gg_jm"), GetPinyinInitials(spec).left(32));
+        put(QStringLiteral("gg_jm"), GetPinyinInitials(packSize).left(32));
         put(QStringLiteral("color_jm"), QString());
         put(QStringLiteral("ghs_sn"), defaultSupplier);
         put(QStringLiteral("gc_cid"), options.classId);

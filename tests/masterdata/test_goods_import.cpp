@@ -301,7 +301,7 @@ TEST_F(GoodsImport, AFormulaWithoutItsResultRefusesItsRow) {
 }
 
 // LibreOffice saved the text formulas of the sheet filled down (the unit an
-// IF, the specification a VLOOKUP, the maker a reference to the cell above)
+// IF, the pack size a VLOOKUP, the maker a reference to the cell above)
 // with 0 as their results: each such row is refused naming its first such
 // cell, never stored with "0"; the row whose formulas kept their text, and
 // whose price formula gives a number, is imported as the sheet shows it.
@@ -327,7 +327,7 @@ TEST_F(GoodsImport, TextFormulasSavedAsZeroAreNamedNotStored) {
     }
 }
 
-// Codes, barcodes and specifications typed after the apostrophe that marks
+// Codes, barcodes and pack sizes typed after the apostrophe that marks
 // text (straight, typographic, full-width), which LibreOffice keeps in a
 // text cell, are stored without it and each row's verdict says so; a
 // barcode is then checked as any other (the last one is another goods').

@@ -215,7 +215,7 @@ private:
     QString m_why;
 };
 
-// A code, barcode, batch number or specification of a row, named `title`:
+// A code, barcode, batch number or pack size of a row, named `title`:
 // the cell's text without the text mark, which the verdict names
 // ("商品编号开头的“'”已去掉") when there was one. `code` folds full-width
 // letters and digits as CellCode does.
