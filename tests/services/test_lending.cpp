@@ -518,6 +518,65 @@ TEST_F(LendingTest, LendingMoneyMovesTheAccountsItChangesHandsThrough) {
         EXPECT_NEAR(num("select coalesce(sum(fy_je),0) from jxc_yyfy where fy_kmmc='现金' and fy_chk='1'"), s.rent, 1e-9);
         EXPECT_NEAR(owed(), s.held, 1e-9);
         EXPECT_EQ(borrowLine(l), QString::fromLatin1(s.line));
+        // While goods are out, what the next return or sale may use of the
+        // deposit is what the account still holds of it: a return taken back
+        // frees the deposit its rent used, as its journal rows go.
+        const lending::ConversionStart open = lending::StartConversion(l, os::Clock::now());
+        if (open.outcome.ok()) EXPECT_NEAR(open.availableDeposit, s.held, 1e-9);
+        expectInvariants();
+        expectLendingMoney();
+    }
+}
+
+// Rent the deposit pays is earned where the deposit is, whatever account the
+// rent is set to; only rent beyond the deposit comes in there. G1 B2 5 lent
+// on 03-03 with 10 into 工商银行 at 1 a day and unit; on 03-05 (3 days, rent
+// 15) all 5 back, rent set to 现金: 10 out of the deposit, 5 paid in cash;
+// or all 5 sold at 10 into 现金 with 10 deducted and 5 taken on top. Either
+// way the bank keeps the 10 it holds (as rent now) and cash takes what was
+// handed over: 5, or 5 + 50 of the sale.
+TEST_F(LendingTest, RentFromTheDepositIsEarnedWhereTheDepositIs) {
+    const struct {
+        const char* road;
+        std::function<QString(const QString&, qint64)> run;  // the return document's number
+        double cashMoved, bankMoved;
+    } roads[] = {
+        {"returned",
+         [](const QString& no, qint64 l) {
+             return returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+                 EXPECT_TRUE(lending::ChangeReturnLine(id, {"5", "1", "3", "15", "10", "0", QStringLiteral("现金")}).ok());
+             });
+         },
+         5, 10},
+        {"sold",
+         [](const QString&, qint64 l) {
+             lending::Conversion c = conversion(l, 5, "10");
+             c.deducted = QStringLiteral("10");
+             c.extraRent = QStringLiteral("5");
+             const lending::ConversionResult r = lending::ConvertBorrowToSale(c);
+             EXPECT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+             return r.returnNo;
+         },
+         55, 10},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        const double cash = posting::Num(GetAccountBalance(QStringLiteral("现金")));
+        const double bank = posting::Num(GetAccountBalance(QStringLiteral("工商银行")));
+        const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"),
+                                       {line(G1, "5", "1", "10", "工商银行", "B2", "2026-06-01")});
+        ASSERT_TRUE(AuditCustomerBorrow(no).ok());
+        const QString back = r.run(no, lineId(no, QStringLiteral("B2")));
+        EXPECT_EQ(text("select group_concat(x, ', ') from (select xj_dlx||':'||xj_kmmc||':'||xj_je x from jxc_xjyh "
+                       "where gl_djh=? order by id)",
+                       {back}),
+                  QStringLiteral("押金抵租金:工商银行:-10, 收入收款:工商银行:10, 收入收款:现金:5"));
+        EXPECT_EQ(text("select group_concat(x, ', ') from (select fy_kmmc||':'||fy_je x from jxc_yyfy where gl_djh=? "
+                       "order by id)",
+                       {back}),
+                  QStringLiteral("工商银行:10, 现金:5"));
+        EXPECT_NEAR(moved("现金", cash), r.cashMoved, 1e-9);
+        EXPECT_NEAR(moved("工商银行", bank), r.bankMoved, 1e-9);
         expectInvariants();
         expectLendingMoney();
     }

@@ -22,6 +22,7 @@
 #include "services/sales/saleaudit.h"
 #include "services/salessupport/lending.h"
 #include "services/salessupport/quotes.h"
+#include "services/core/formats.h"
 
 #include <gtest/gtest.h>
 
@@ -384,7 +385,9 @@ TEST_F(LendingMoneyByHandTest, ADepositInTheBankAndTheDayBetween) {
 // Two lines of one borrow with their deposits in two accounts: A (B1 10,
 // 0.5, 100 in cash) and B (B2 5, 1, 50 in the bank), both back as proposed
 // (A rent 15, 85 back; B rent 15, 35 back); taken back; returned again with
-// B's rent booked into cash.
+// B's rent set to cash: the deposit in the bank pays all of it, so it is
+// earned in the bank (out as 押金抵租金 and in as 收入收款 there, no move) and
+// cash moves by nothing of B's. Before, 15 moved from the bank to cash.
 TEST_F(LendingMoneyByHandTest, TwoLinesTwoAccounts) {
     const QString no = enterBorrow(QStringLiteral("JH25030310001"),
                                    {borrowLine("B1", "10", "0.5", "100", CASH), borrowLine("B2", "5", "1", "50", BANK)});
@@ -420,9 +423,9 @@ TEST_F(LendingMoneyByHandTest, TwoLinesTwoAccounts) {
              });
              return back;
          },
-         "退还押金:现金:-85:2025-03-05, 押金抵租金:现金:-15:2025-03-05, 收入收款:现金:30:2025-03-05, "
-         "退还押金:工商银行:-35:2025-03-05, 押金抵租金:工商银行:-15:2025-03-05",
-         {30, 0, 30, 0, "10/0/15", 150, 855, 0, 825}},
+         "退还押金:现金:-85:2025-03-05, 押金抵租金:现金:-15:2025-03-05, 收入收款:现金:15:2025-03-05, "
+         "退还押金:工商银行:-35:2025-03-05, 押金抵租金:工商银行:-15:2025-03-05, 收入收款:工商银行:15:2025-03-05",
+         {15, 15, 15, 15, "10/0/15", 150, 855, 0, 825}},
     };
     runSteps(steps, a);
 }
@@ -501,26 +504,47 @@ TEST_F(LendingMoneyByHandTest, RentAboveTheDepositApplied) {
 }
 
 // A line with a deposit needs an account that exists, at entry and at the
-// audit; without a deposit none is needed.
+// audit; without a deposit none is needed, and a name that is no account is
+// refused either way. The editor's check, the picker's staging and a change
+// of a staged line or of a line of the entry say the same.
 TEST_F(LendingMoneyByHandTest, ADepositNeedsAnAccount) {
+    const QString date = QStringLiteral("2025-03-03");
+    const lending::BorrowLine plain = borrowLine("B1", "1", "0", "0", CASH);
+    ASSERT_TRUE(lending::StageBorrowLine(plain, W1, date).ok());
+    QString no = QStringLiteral("JH25030310001");
+    ASSERT_TRUE(lending::CopyStagedBorrowLines(&no, date).ok());
+    const qint64 entered = lineOf(no, "B1");
+    qint64 staged = 0;
+    ASSERT_TRUE(lending::StageBorrowLine(plain, W1, date, &staged).ok());
     const struct {
         const char* deposit;
         const char* account;
-        const char* said;  // "" staged
-        const char* disagreement;
-    } cases[] = {{"10", "", "请选择收款账户！", nullptr},
-                 {"0", "", "", nullptr},
-                 {"10", "工商银行", "", nullptr},
-                 {"10", "旧账户", "请选择收款账户！",
-                  "an account name that no account has is staged at entry (the audit refuses it later)"}};
+        const char* said;  // "" taken
+    } cases[] = {{"10", "", "请选择收款账户！"},
+                 {"0", "", ""},
+                 {"10", "工商银行", ""},
+                 {"10", "旧账户", "收款账户“旧账户”不存在，请选择收款账户！"},
+                 {"0", "旧账户", "收款账户“旧账户”不存在，请选择收款账户！"}};
     for (const auto& c : cases) {
-        if (c.disagreement) GTEST_SKIP() << c.account << ": " << c.disagreement;
         SCOPED_TRACE(std::string(c.deposit) + " " + c.account);
-        const Outcome o = lending::StageBorrowLine(borrowLine("B1", "1", "0", c.deposit, QString::fromUtf8(c.account)), W1,
-                                                   QStringLiteral("2025-03-03"));
-        EXPECT_EQ(o.text(), QString::fromUtf8(c.said));
-        EXPECT_EQ(o.ok(), !*c.said);
+        const lending::BorrowLine l = borrowLine("B1", "1", "0", c.deposit, QString::fromUtf8(c.account));
+        const struct {
+            const char* road;
+            Outcome said;
+        } roads[] = {{"check", lending::CheckBorrowLine(l)},
+                     {"stage", lending::StageBorrowLine(l, W1, date)},
+                     {"change staged", lending::ChangeStagedBorrowLine(staged, l, W1, date)},
+                     {"change entered", lending::ChangeBorrowLine(entered, l, W1, date, LineStore::Entry)}};
+        for (const auto& r : roads) {
+            EXPECT_EQ(r.said.text(), QString::fromUtf8(c.said)) << r.road;
+            EXPECT_EQ(r.said.ok(), !*c.said) << r.road;
+        }
     }
+    // The refused changes left the lines as they were.
+    lending::BorrowLine read;
+    ASSERT_TRUE(lending::ReadBorrowLine(LineStore::Entry, entered, &read));
+    EXPECT_EQ(read.account, BANK);
+    EXPECT_EQ(read.deposit, QStringLiteral("10"));
 }
 
 // The audit refuses a deposit whose account is gone, with nothing written.
@@ -641,9 +665,8 @@ TEST_F(LendingMoneyByHandTest, TheSheetAndThePickerKeepToTheirOwnRows) {
 // line: a borrow copied while a quote batch is gathered, or while the
 // lapsed-customer analysis's rows wait, takes its own goods only and leaves
 // theirs; the statements and pies built meanwhile leave the staged line
-// alone, and so (by the general rule that each feature keeps to its own
-// rows) would the goods analysis, the quote batch and the lapsed-customer
-// analysis.
+// alone, and so do the goods analysis, the quote batch and the
+// lapsed-customer analysis, each keeping to its own rows.
 TEST_F(LendingMoneyByHandTest, OtherScratchRowsAndAStagedBorrowLine) {
     const auto staged = [] {
         const salessupport::Statement st = lending::StagedBorrowLines();
@@ -672,56 +695,93 @@ TEST_F(LendingMoneyByHandTest, OtherScratchRowsAndAStagedBorrowLine) {
     const struct {
         const char* writer;
         std::function<void()> run;
-        const char* disagreement;
     } writers[] = {
         {"operating statement",
          [] {
              const reports::Statement s = reports::BuildOperatingStatement({QStringLiteral("2025-03-01"), TODAY});
              MainDb()->select(s.sql, s.params);
-         },
-         nullptr},
+         }},
         {"balance sheet",
          [] {
              const reports::Statement s = reports::BuildBalanceSheet(TODAY);
              MainDb()->select(s.sql, s.params);
-         },
-         nullptr},
+         }},
         {"expense pie",
          [] {
              const reports::Statement s = reports::BuildExpensePie();
              MainDb()->select(s.sql, s.params);
-         },
-         nullptr},
-        {"statement rows cleared", [] { reports::ClearStatementRows(); }, nullptr},
+         }},
+        {"statement rows cleared", [] { reports::ClearStatementRows(); }},
         {"goods analysis",
          [] {
              const reports::Statement s = reports::BuildGoodsAnalysis(G1, QDate(2025, 3, 5));
              MainDb()->select(s.sql, s.params);
              reports::ClearGoodsAnalysis();
-         },
-         "the goods analysis deletes the staged borrow line (it clears every scratch row of the operator)"},
+         }},
         {"quote batch cleared",
          [] {
              EXPECT_TRUE(quotes::StageQuote(G2, QStringLiteral("8"), QStringLiteral("我方报价")).ok());
              EXPECT_TRUE(quotes::ClearQuoteStaging().ok());
-         },
-         "clearing a quote batch deletes the staged borrow line (every scratch row of the operator)"},
-        {"lapsed customers", [] { EXPECT_TRUE(finance::MarkLapsedCustomers(30).ok()); },
-         "the lapsed-customer analysis deletes the staged borrow line (every scratch row of the operator)"},
+         }},
+        {"lapsed customers", [] { EXPECT_TRUE(finance::MarkLapsedCustomers(30).ok()); }},
         {"a quote gathered beside the staged line",
          [] {
              EXPECT_TRUE(quotes::StageQuote(G2, QStringLiteral("8"), QStringLiteral("我方报价")).ok());
              const salessupport::Statement st = quotes::StagedQuotes();
              EXPECT_EQ(MainDb()->select(st.sql, st.params).rows.size(), 1);
-         },
-         "the quote batch lists the staged borrow line (and the lapsed-customer rows) as quotes"},
+         }},
     };
     for (const auto& w : writers) {
-        if (w.disagreement) GTEST_SKIP() << w.writer << ": " << w.disagreement;
         SCOPED_TRACE(w.writer);
         if (staged().isEmpty()) ASSERT_TRUE(stageG1());
         w.run();
         EXPECT_EQ(staged(), QStringList{G1});
+    }
+}
+
+// Every feature with rows in the operator's scratch table keeps to its own:
+// each cleared in turn (and the clearing of the features without a key)
+// leaves every other's rows as they were, then writes its own again.
+TEST_F(LendingMoneyByHandTest, EachScratchFeatureKeepsToItsOwnRows) {
+    saveSale(QStringLiteral("XS25030210001"), QStringLiteral("2025-03-02"), W1, {{G1, 1, 10}}, 10);
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030210001")));
+    const auto rowsOf = [](const auto& st) { return int(MainDb()->select(st.sql, st.params).rows.size()); };
+    reports::Statement sheetRows, analysisRows;
+    QString entry = QStringLiteral("JH25030510001");
+    const struct {
+        const char* feature;
+        std::function<void()> write, clear;
+        std::function<int()> rows;
+    } features[] = {
+        {"borrow picker",
+         [] { EXPECT_TRUE(lending::StageBorrowLine(borrowLine("B1", "2", "0", "0", CASH), W1, TODAY).ok()); },
+         [&] { EXPECT_TRUE(lending::CopyStagedBorrowLines(&entry, TODAY).ok()); },
+         [&] { return rowsOf(lending::StagedBorrowLines()); }},
+        {"balance sheet", [&] { sheetRows = reports::BuildBalanceSheet(TODAY); }, [] { reports::ClearStatementRows(); },
+         [&] { return rowsOf(sheetRows); }},
+        {"goods analysis", [&] { analysisRows = reports::BuildGoodsAnalysis(G1, QDate(2025, 3, 5)); },
+         [] { reports::ClearGoodsAnalysis(); }, [&] { return rowsOf(analysisRows); }},
+        {"quote batch",
+         [] { EXPECT_TRUE(quotes::StageQuote(G2, QStringLiteral("8"), QStringLiteral("我方报价")).ok()); },
+         [] { EXPECT_TRUE(quotes::ClearQuoteStaging().ok()); }, [&] { return rowsOf(quotes::StagedQuotes()); }},
+        {"lapsed customers", [] { EXPECT_TRUE(finance::MarkLapsedCustomers(1).ok()); },
+         [] { EXPECT_TRUE(finance::MarkLapsedCustomers(100000).ok()); },
+         [&] { return rowsOf(finance::LapsedCustomers()); }},
+        {"the scratch rows without a key", [] {}, [] { ClearPrintScratch(); }, [] { return 0; }},
+    };
+    QMap<QString, int> written;
+    for (const auto& f : features) f.write();
+    for (const auto& f : features) written[QString::fromLatin1(f.feature)] = f.rows();
+    for (const char* keyed : {"borrow picker", "balance sheet", "goods analysis", "quote batch", "lapsed customers"})
+        EXPECT_GT(written.value(QString::fromLatin1(keyed)), 0) << keyed;
+    for (const auto& f : features) {
+        SCOPED_TRACE(std::string("cleared: ") + f.feature);
+        f.clear();
+        EXPECT_EQ(f.rows(), 0);
+        for (const auto& other : features)
+            if (&other != &f) EXPECT_EQ(other.rows(), written[QString::fromLatin1(other.feature)]) << other.feature;
+        f.write();
+        EXPECT_EQ(f.rows(), written[QString::fromLatin1(f.feature)]);
     }
 }
 

@@ -361,6 +361,7 @@ protected:
         if (!HasFatalFailure()) {
             SCOPED_TRACE("after the test");
             expectTillMoneyFollowsTenders();
+            expectLendingMoneyFollowsHands();
             expectExpenseRowsFollowJournal();
         }
         testing_support::OperatorFixture::TearDown();
@@ -410,6 +411,46 @@ protected:
             for (const QString& a : names)
                 EXPECT_NEAR(got.value(a), want.value(a), 1e-6)
                     << "till ticket " << no.toStdString() << " in " << a.toStdString();
+        }
+    }
+    // Every audited lending document moves each account by exactly the money
+    // that changed hands in it: a borrow the deposits its lines took, into
+    // their accounts; a return or a loan sold the deposit it paid back, out
+    // of the borrow line's account, and the rent paid beyond the deposit
+    // (the line's jh_zzj less the jh_yj2 the deposit paid), into the line's
+    // account. Rent the deposit paid moves no account: it was there. Runs
+    // after every test of these fixtures and in expectInvariants.
+    static void expectLendingMoneyFollowsHands() {
+        const db::ResultSet docs = MainDb()->select(
+            QStringLiteral("select gl_djh, jh_flag from jxc_khjh where coalesce(jh_status,0)=1"), {});
+        for (const auto& d : docs.rows) {
+            const QString no = d[0].toString();
+            const bool borrow = d[1].toString() == QLatin1String("jh");
+            QMap<QString, double> want;
+            const db::ResultSet lines = MainDb()->select(
+                QStringLiteral("select coalesce(l.jh_kmmc,''), coalesce(b.jh_kmmc,''), coalesce(l.jh_yj,0), "
+                               "coalesce(l.jh_thyj,0), coalesce(l.jh_zzj,0), coalesce(l.jh_yj2,0) from jxc_khjhsp l "
+                               "left join jxc_khjhsp b on b.id=l.id2 where l.gl_djh=?"),
+                {no});
+            for (const auto& l : lines.rows) {
+                if (borrow) {
+                    want[l[0].toString()] += l[2].toDouble();
+                    continue;
+                }
+                want[l[1].toString()] -= l[3].toDouble();
+                want[l[0].toString()] += l[4].toDouble() - l[5].toDouble();
+            }
+            QMap<QString, double> got;
+            const db::ResultSet cash = MainDb()->select(
+                QStringLiteral("select xj_kmmc, sum(coalesce(xj_je,0)) from jxc_xjyh where gl_djh=? and xj_chk='1' "
+                               "group by xj_kmmc"),
+                {no});
+            for (const auto& c : cash.rows) got[c[0].toString()] += c[1].toDouble();
+            QStringList names = want.keys() + got.keys();
+            names.removeDuplicates();
+            for (const QString& a : names)
+                EXPECT_NEAR(got.value(a), want.value(a), 1e-6)
+                    << "lending document " << no.toStdString() << " in " << a.toStdString();
         }
     }
     // Audited expense or income rows written with their journal rows (same
@@ -494,6 +535,7 @@ protected:
                     1e-6);
         expectMoneyInvariants();
         expectTillMoneyFollowsTenders();
+        expectLendingMoneyFollowsHands();
         expectExpenseRowsFollowJournal();
     }
 

@@ -3,6 +3,8 @@
 // tests/forms/test_applyformats.cpp).
 #include "test_services_fixture.h"
 
+#include "services/core/entryowner.h"
+
 namespace {
 
 using Formats = ServicesTest;
@@ -96,7 +98,11 @@ TEST_F(Formats, HooksWeekdayAndScratch) {
         exec(QStringLiteral("insert into %1 (g_sn, a_name) values ('G1', 'admin')").arg(QString::fromLatin1(t)));
         exec(QStringLiteral("insert into %1 (g_sn, a_name) values ('G2', 'op2')").arg(QString::fromLatin1(t)));
     }
+    // A feature's rows under its own key are that feature's to clear.
+    exec(QStringLiteral("insert into jxc_tempspxf (g_sn, a_name, ts_kind) values ('G3', 'admin', ?)"),
+         {ScratchKey(ScratchKind::Quotes)});
     ClearPrintScratch();
-    EXPECT_EQ(scalar(QStringLiteral("select group_concat(a_name) from jxc_tempspxf")), QStringLiteral("op2"));
+    EXPECT_EQ(scalar(QStringLiteral("select group_concat(g_sn) from (select g_sn from jxc_tempspxf order by g_sn)")),
+              QStringLiteral("G2,G3"));
     EXPECT_EQ(scalar(QStringLiteral("select group_concat(a_name) from jxc_tempspxf2")), QStringLiteral("op2"));
 }

@@ -40,7 +40,19 @@ QString OwnRowsOfKind(const QString& alias) {
     return OwnRows(alias) + QStringLiteral(" and coalesce(%1,'')=?").arg(col(alias, "ts_kind"));
 }
 
-QVariantList OwnParamsOfKind(const QString& kind) { return OwnParams() << kind; }
+QString ScratchKey(ScratchKind kind) {
+    switch (kind) {
+    case ScratchKind::Unkeyed: return QStringLiteral("");  // bound as text, not null
+    case ScratchKind::BorrowLines: return QStringLiteral("khjh");
+    case ScratchKind::Statements: return QStringLiteral("cwbb");
+    case ScratchKind::GoodsAnalysis: return QStringLiteral("spfx");
+    case ScratchKind::Quotes: return QStringLiteral("bjgl");
+    case ScratchKind::LapsedCustomers: return QStringLiteral("lskh");
+    }
+    return QStringLiteral("");
+}
+
+QVariantList OwnParamsOfKind(ScratchKind kind) { return OwnParams() << ScratchKey(kind); }
 
 QString OthersRows(const QString& alias) {
     return QStringLiteral("(coalesce(%1,'')<>? or coalesce(%2,'') not in ('',?))")

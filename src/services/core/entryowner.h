@@ -31,10 +31,22 @@ QString OwnRows(const QString& alias = {});
 QVariantList OwnParams();
 // The own rows above of one feature, in a scratch table that several
 // features fill (jxc_tempspxf): its column ts_kind holds the feature's key,
-// so that one feature never reads, changes or deletes another's rows. A
-// feature without a key writes none and clears its own rows wholesale.
+// so that one feature never reads, changes or deletes another's rows. The
+// features whose rows outlive a window have a key, each its own; the others
+// write none (ScratchKind::Unkeyed selects their rows), and their clearing
+// (ClearPrintScratch) leaves every keyed row alone.
+enum class ScratchKind {
+    Unkeyed,
+    BorrowLines,      // the lending picker's staged lines
+    Statements,       // the operating statement, balance sheet and pies
+    GoodsAnalysis,    // the single-goods analysis
+    Quotes,           // a quote batch being gathered
+    LapsedCustomers,  // the customers found lapsed
+};
+// The key a kind's rows carry in ts_kind ("" for Unkeyed).
+QString ScratchKey(ScratchKind kind);
 QString OwnRowsOfKind(const QString& alias = {});
-QVariantList OwnParamsOfKind(const QString& kind);
+QVariantList OwnParamsOfKind(ScratchKind kind);
 // The condition selecting rows that are not this program's own rows of the
 // current operator (another operator's, or another program's), with its
 // two values.

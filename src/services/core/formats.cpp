@@ -169,6 +169,7 @@ int AgeInYears(const QString& birthday) {
 }
 
 void ClearPrintScratch() {
-    svc::exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRows(), OwnParams());
+    // The rows of jxc_tempspxf under a feature's key are that feature's to clear.
+    svc::exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRowsOfKind(), OwnParamsOfKind(ScratchKind::Unkeyed));
     svc::exec(QStringLiteral("delete from jxc_tempspxf2 where ") + OwnRows(), OwnParams());
 }

@@ -53,5 +53,6 @@ QString GetWeekdayName();
 // birthday (one born on 29 February on 1 March of other years); 0 for a
 // date that does not read or lies ahead.
 int AgeInYears(const QString& birthday);
-// Deletes the current operator's rows of jxc_tempspxf and jxc_tempspxf2.
+// Deletes the current operator's rows of jxc_tempspxf (those under no
+// feature's key, ScratchKind) and of jxc_tempspxf2.
 void ClearPrintScratch();

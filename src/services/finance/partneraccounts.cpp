@@ -427,19 +427,25 @@ ListStatement CustomerGroupCustomers(CustomerGroup g, const QString& from, const
     return st;
 }
 
+namespace {
+// The customers found lapsed: the operator's rows of this program under the
+// analysis's own key (the customer in ghs_sn, the latest sale's date in g_sn).
+QVariantList lapsedParams() { return OwnParamsOfKind(ScratchKind::LapsedCustomers); }
+}  // namespace
+
 Outcome MarkLapsedCustomers(int days) {
     return RunAtomically([&] {
-        ClearPrintScratch();
+        Exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRowsOfKind(), lapsedParams());
         // Each customer's latest sale or return over every date and
         // warehouse, from the ledger's index of partner, kind and date.
         const QString latest = QStringLiteral("max(coalesce((select max(x.gl_kdrq) from jxc_goodslist x where x.ghs_sn=k.kh_sn "
                                               "and x.gl_flag='xs'),''), coalesce((select max(x.gl_kdrq) from jxc_goodslist x "
                                               "where x.ghs_sn=k.kh_sn and x.gl_flag='xt'),''))");
-        Exec(QStringLiteral("insert into jxc_tempspxf (ghs_sn, g_sn, a_name, a_inst) select m.kh_sn, m.d, ?, ? from "
-                            "(select k.kh_sn, %1 d from (select distinct kh_sn from jxc_khxx where coalesce(kh_sn,'')<>'') k) m "
+        Exec(QStringLiteral("insert into jxc_tempspxf (ghs_sn, g_sn, a_name, a_inst, ts_kind) select m.kh_sn, m.d, ?, ?, ? "
+                            "from (select k.kh_sn, %1 d from (select distinct kh_sn from jxc_khxx where coalesce(kh_sn,'')<>'') k) m "
                             "where m.d<>'' and julianday(?)-julianday(substr(m.d,1,10))>?")
                  .arg(latest),
-             {CurrentOperatorName, ProgramKey(), Today(), days});
+             {CurrentOperatorName, ProgramKey(), ScratchKey(ScratchKind::LapsedCustomers), Today(), days});
     });
 }
 
@@ -449,14 +455,14 @@ ListStatement LapsedCustomers() {
     const QString inScope = andIf(stock::WarehouseScope(QStringLiteral("l.ck_sn"), scope));
     st.sql = QStringLiteral("select k.kh_sn, k.kh_name, k.kh_lxr, k.kh_tele, k.kh_address, k.kt_name, k.z_name, s.xssl, "
                             "s.xsje, s.xslr from (select distinct m.ghs_sn party from jxc_tempspxf m where ") +
-             OwnRows(QStringLiteral("m")) +
+             OwnRowsOfKind(QStringLiteral("m")) +
              QStringLiteral(") m join jxc_khxx k on k.kh_sn=m.party join (select x.party, total(l.gl_sl) xssl, "
                             "total(l.gl_zje) xsje, total(l.gl_lr) xslr from (select distinct ghs_sn party from jxc_tempspxf "
                             "where ") +
-             OwnRows() +
+             OwnRowsOfKind() +
              QStringLiteral(") x join jxc_goodslist l on l.ghs_sn=x.party and l.gl_flag in ('xs','xt')") + inScope +
              QStringLiteral(" group by x.party) s on s.party=k.kh_sn order by k.kh_sn");
-    st.params = OwnParams() + OwnParams() + scope;
+    st.params = lapsedParams() + lapsedParams() + scope;
     return st;
 }
 

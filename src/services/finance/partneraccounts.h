@@ -10,7 +10,8 @@
 //   how the goods recorded under a supplier sold.
 // - Analysis: sales per customer type or region with the customers of one,
 //   and the customers whose last sale or return is older than a number of
-//   days (scratch rows of this program's operator in jxc_tempspxf).
+//   days (scratch rows of this program's operator in jxc_tempspxf, under
+//   the analysis's own key).
 //
 // Every list is scoped to the operator's warehouses when operators are bound
 // to them (cs_cgyh), on the document's or the ledger row's warehouse. Every
@@ -117,7 +118,8 @@ ListStatement CustomerGroupStatistic(CustomerGroup g, const QString& from, const
 ListStatement CustomerGroupCustomers(CustomerGroup g, const QString& from, const QString& to, const QString& group);
 
 // The churn analysis's scratch rows, in one write transaction: this
-// program's rows of the operator in jxc_tempspxf are removed, one row is
+// program's rows of the operator in jxc_tempspxf under the analysis's own
+// key are removed (no other feature's rows there), one row is
 // written per customer whose latest sale or return (over every date and
 // warehouse) lies more than `days` days before today (ghs_sn the customer,
 // g_sn that date).

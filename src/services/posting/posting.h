@@ -187,8 +187,10 @@ Checks CheckStockAudit(const QString& docNo);
 // kLendingDepositTaken, one row an account); a return or a loan sold books
 // out of that account the deposit paid back (kLendingDepositBack) and the
 // deposit its rent used (kLendingDepositRent), and the rent as an income row
-// with its journal row "收入收款" in the rent's account. Their un-audits
-// delete their journal rows. Refused as well when a line's deposit has no
+// with its journal row "收入收款": the part the deposit paid in the deposit's
+// account (where it nets with kLendingDepositRent to no movement), rent paid
+// beyond the deposit in the rent's account. Their un-audits delete their
+// journal rows. Refused as well when a line's deposit has no
 // account that exists.
 inline constexpr const char* kLendingDepositTaken = "借货押金";
 inline constexpr const char* kLendingDepositBack = "退还押金";

@@ -7,6 +7,8 @@
 #include "services/posting/posting_internal.h"
 #include "services/posting/posting_sql.h"
 
+#include <QHash>
+
 namespace posting {
 
 namespace {
@@ -184,16 +186,34 @@ void posting_steps::PostBorrowReturn(const QString& no) {
             if (!accounts.contains(account)) accounts << account;
         }
     }
-    // The rent earned, one income row per account.
-    const Rows rent = Sel(QStringLiteral("select coalesce(l.jh_kmmc,'') kmmc, sum(l.jh_zzj) zzj, (select 1 from jxc_yhzh a "
-                                         "where a.yh_name=l.jh_kmmc limit 1) known from jxc_khjhsp l where l.gl_djh=? and "
-                                         "coalesce(l.jh_zzj,0)<>0 group by coalesce(l.jh_kmmc,'') order by min(l.id)"),
+    // The rent earned, one income row per account. The part the deposit paid
+    // (the line's jh_yj2) is earned where the deposit is, the borrow line's
+    // account, so that there it meets the deposit booked out for it and
+    // nothing moves; only rent paid beyond the deposit ("另收租金" or rent
+    // above the deposit applied) is money that came in, into the rent's
+    // account. A deposit kept without an account earns in the rent's account.
+    const Rows rent = Sel(QStringLiteral("select coalesce(l.jh_kmmc,'') kmmc, coalesce(b.jh_kmmc,'') deposit_kmmc, "
+                                         "coalesce(l.jh_zzj,0) zzj, coalesce(l.jh_yj2,0) yj2 from jxc_khjhsp l left join "
+                                         "jxc_khjhsp b on b.id=l.id2 where l.gl_djh=? order by l.id"),
                           {no});
+    QStringList rentAccounts;
+    QHash<QString, double> earned;
+    const auto earn = [&](const QString& account, double amount) {
+        if (amount == 0) return;
+        if (!rentAccounts.contains(account)) rentAccounts << account;
+        earned[account] += amount;
+    };
     for (int n = 0; n < rent.size(); ++n) {
-        const double sum = RoundToDecimals(rent.d(n, "zzj"), AmountDec());
+        const double total = RoundToDecimals(rent.d(n, "zzj"), AmountDec());
+        const double fromDeposit = qBound(0.0, RoundToDecimals(rent.d(n, "yj2"), AmountDec()), qMax(0.0, total));
+        const QString depositAccount = rent.s(n, "deposit_kmmc");
+        earn(depositAccount.isEmpty() ? rent.s(n, "kmmc") : depositAccount, fromDeposit);
+        earn(rent.s(n, "kmmc"), RoundToDecimals(total - fromDeposit, AmountDec()));
+    }
+    for (const QString& account : rentAccounts) {
+        const double sum = RoundToDecimals(earned.value(account), AmountDec());
         if (sum == 0) continue;
-        const QString account = rent.s(n, "kmmc");
-        if (rent.i(n, "known") != 1)
+        if (Sel(QStringLiteral("select 1 from jxc_yhzh where yh_name=? limit 1"), {account}).empty())
             lendRefuse(no, account.isEmpty() ? QStringLiteral("租金没有收款账户")
                                              : QStringLiteral("收款账户“") + account + QStringLiteral("”不存在"));
         PostIncomeRow(no, h.date, sum, h.handlerCode, h.handlerName,

@@ -72,7 +72,7 @@ double total(const QVector<Row>& rows, bool period) {
 // The statements' rows are the operator's rows of this program under their
 // own key: a picker's staged goods in the same table are never taken for
 // them, nor they for staged goods.
-const QString kStatementRows = QStringLiteral("cwbb");
+const ScratchKind kStatementRows = ScratchKind::Statements;
 
 // The operator's rows of this program replaced by `rows`, in one transaction.
 void writeRows(const QVector<Row>& rows) {
@@ -82,7 +82,7 @@ void writeRows(const QVector<Row>& rows) {
     for (const Row& r : rows)
         conn->exec(QStringLiteral("insert into jxc_tempspxf (a_name, a_inst, ts_kind, g_sn, ts_note, ts_zje, ts_dj) "
                                   "values (?, ?, ?, ?, ?, ?, ?)"),
-                   {CurrentOperatorName, ProgramKey(), kStatementRows, r.code, r.label, r.all, r.period});
+                   {CurrentOperatorName, ProgramKey(), ScratchKey(kStatementRows), r.code, r.label, r.all, r.period});
     t.commit();
 }
 

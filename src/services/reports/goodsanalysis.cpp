@@ -10,6 +10,10 @@ namespace reports {
 
 namespace {
 
+// The analysis rows are the operator's rows of this program under their own
+// key, apart from every other feature's rows in the table.
+const ScratchKind kAnalysisRows = ScratchKind::GoodsAnalysis;
+
 const char* const kAnalysisItems[] = {"全部数量",
                               "全部金额",
                               "本类数量",
@@ -123,21 +127,21 @@ Statement BuildGoodsAnalysis(const QString& goods, const QDate& today) {
 
     db::SqlConnection* conn = svc::mainConn();
     db::Transaction t(conn);
-    conn->exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRows(), OwnParams());
+    conn->exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRowsOfKind(), OwnParamsOfKind(kAnalysisRows));
     for (int i = 0; i < 13; ++i)
-        conn->exec(QStringLiteral("insert into jxc_tempspxf (a_name, a_inst, g_sn, ts_dzl, ts_note, ts_dj, ts_sl, ts_zje) "
-                                  "values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {CurrentOperatorName, ProgramKey(), goods, i + 1, QString::fromUtf8(kAnalysisItems[i]), rows[i][0], rows[i][1],
+        conn->exec(QStringLiteral("insert into jxc_tempspxf (a_name, a_inst, ts_kind, g_sn, ts_dzl, ts_note, ts_dj, ts_sl, "
+                                  "ts_zje) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {CurrentOperatorName, ProgramKey(), ScratchKey(kAnalysisRows), goods, i + 1, QString::fromUtf8(kAnalysisItems[i]), rows[i][0], rows[i][1],
                     rows[i][2]});
     t.commit();
-    QVariantList p = OwnParams();
-    return {QStringLiteral("select ts_dzl, ts_note, ts_dj, ts_sl, ts_zje from jxc_tempspxf where ") + OwnRows() +
+    QVariantList p = OwnParamsOfKind(kAnalysisRows);
+    return {QStringLiteral("select ts_dzl, ts_note, ts_dj, ts_sl, ts_zje from jxc_tempspxf where ") + OwnRowsOfKind() +
                 QStringLiteral(" and ts_dzl > 4 order by ts_dzl"),
             p, {}, {}, {}};
 }
 
 void ClearGoodsAnalysis() {
-    svc::exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRows(), OwnParams());
+    svc::exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRowsOfKind(), OwnParamsOfKind(kAnalysisRows));
 }
 
 Statement GoodsQuantityByDay(const QString& goods, const Period& period) {

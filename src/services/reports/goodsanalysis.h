@@ -3,7 +3,8 @@
 // ledger rows (sales "xs" and customer returns "xt", base units), with the
 // posted cost, gross profit and margin; and its sold quantity per day or
 // per month for the chart. The analysis rows are written to the
-// operator's rows of jxc_tempspxf of this program (one transaction).
+// operator's rows of jxc_tempspxf of this program under the analysis's own
+// key (one transaction).
 #pragma once
 
 #include "services/reports/reportcommon.h"

@@ -64,6 +64,20 @@ Outcome lineFigures(const BorrowLine& l, LineFigures* f) {
     return Outcome::done();
 }
 
+// The line's account is an account: a deposit is booked into it at the
+// audit and the rent of its returns is proposed into it. Read inside the
+// caller's transaction, or alone for the editor's check.
+Outcome lineAccount(const BorrowLine& l) {
+    const QString account = l.account.trimmed();
+    if (account.isEmpty() ||
+        !Sel(QStringLiteral("select 1 from jxc_yhzh where yh_name=? limit 1"), {account}).empty())
+        return Outcome::done();
+    return lendingRefused(QStringLiteral("收款账户“") + account + QStringLiteral("”不存在，请选择收款账户！"));
+}
+void requireLineAccount(const BorrowLine& l) {
+    if (const Outcome o = lineAccount(l); !o.ok()) throw Refused(o);
+}
+
 QString lendingBatch(const QString& b) { return SanitizeInput(b.trimmed()); }
 
 // The own rows of the lending scratch table and of the lines entered.
@@ -71,9 +85,8 @@ QString own(const QString& alias = {}) { return OwnRows(alias); }
 // The picker's own staging rows: the operator's and this program's rows of
 // jxc_tempspxf under lending's own key, so that no other feature's rows
 // there are taken as borrow lines, nor these as theirs.
-const QString kBorrowStaging = QStringLiteral("khjh");
 QString staged(const QString& alias = {}) { return OwnRowsOfKind(alias); }
-QVariantList stagedParams() { return OwnParamsOfKind(kBorrowStaging); }
+QVariantList stagedParams() { return OwnParamsOfKind(ScratchKind::BorrowLines); }
 
 // The warehouse scope of a lending header h (operators bound to warehouses).
 QString lendingScope(QVariantList& p) {
@@ -109,20 +122,22 @@ numbers::FigureRule MoneyFigure() { return {2, true, true, true}; }
 
 Outcome CheckBorrowLine(const BorrowLine& l) {
     LineFigures f;
-    return lineFigures(l, &f);
+    if (const Outcome o = lineFigures(l, &f); !o.ok()) return o;
+    return lineAccount(l);
 }
 
 Outcome StageBorrowLine(const BorrowLine& l, const QString& warehouse, const QString& date, qint64* id) {
     LineFigures f;
     if (const Outcome o = lineFigures(l, &f); !o.ok()) return o;
     return RunAtomically([&] {
+        requireLineAccount(l);
         if (Sel(QStringLiteral("select 1 from jxc_goods where g_sn=? limit 1"), {l.goods}).empty())
             lendingStop(QStringLiteral("该商品不存在或已被删除！"));
         const double cost = GetCostPriceAt(l.goods, warehouse, date);
         Exec(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, a_inst, ts_tax, ts_taxdj, "
                             "t_zp, t_ph, t_yxq, t_scrq, ts_kind) values (?,?,?,?,1,?,?,?,?,?,?,?,?,?)"),
              {l.goods, cost, f.qty, amountOf(cost * f.qty), CurrentOperatorName, ProgramKey(), f.rent, f.deposit,
-              l.account, lendingBatch(l.batch), l.expiry, l.production, kBorrowStaging});
+              l.account, lendingBatch(l.batch), l.expiry, l.production, ScratchKey(ScratchKind::BorrowLines)});
         if (id) *id = LastInsertId();
     });
 }
@@ -131,6 +146,7 @@ Outcome ChangeStagedBorrowLine(qint64 id, const BorrowLine& l, const QString& wa
     LineFigures f;
     if (const Outcome o = lineFigures(l, &f); !o.ok()) return o;
     return RunAtomically([&] {
+        requireLineAccount(l);
         const Rows r = Sel(QStringLiteral("select g_sn from jxc_tempspxf where id=? and ") + staged(), QVariantList{id} + stagedParams());
         if (r.empty()) throw Refused(Outcome::changed(kLendingChanged));
         const double cost = GetCostPriceAt(r.s(0, "g_sn"), warehouse, date);
@@ -193,6 +209,7 @@ Outcome ChangeBorrowLine(qint64 lineId, const BorrowLine& l, const QString& ware
     LineFigures f;
     if (const Outcome o = lineFigures(l, &f); !o.ok()) return o;
     return RunAtomically([&] {
+        requireLineAccount(l);
         const QString where = store == LineStore::Entry
                                   ? QStringLiteral("id=? and ") + own()
                                   : QStringLiteral("id=? and gl_djh in (select gl_djh from jxc_khjh where "

@@ -32,7 +32,10 @@ struct BorrowLine {
     QString batch, expiry, production;
 };
 // Refused: a quantity of 0 or less ("数量不能为0或负数，重新输入！"), a rent or
-// deposit below 0, any of them no figure of its field (named).
+// deposit below 0, any of them no figure of its field (named); a deposit
+// without an account ("请选择收款账户！") and an account named that is no
+// account ("收款账户“<name>”不存在，请选择收款账户！"). Every write of a line
+// checks the same, the account again inside its transaction.
 Outcome CheckBorrowLine(const BorrowLine& l);
 // The fields' figures as the editor and the service read them: the quantity
 // with the quantity decimals, rent and deposit with two (a minus read, so

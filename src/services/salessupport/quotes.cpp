@@ -44,6 +44,12 @@ Outcome quoteRefused(const QString& text) { return Outcome::refused(text, Outcom
 
 const QString kQuoteGone = QStringLiteral("该报价信息已被其他操作员删除，本次操作未执行！");
 
+// The batch's staged rows: the operator's rows of this program under the
+// quote batch's own key, never another feature's rows of the table.
+QString batchRows(const QString& alias = {}) { return OwnRowsOfKind(alias); }
+QVariantList batchParams() { return OwnParamsOfKind(ScratchKind::Quotes); }
+void clearBatch() { Exec(QStringLiteral("delete from jxc_tempspxf where ") + batchRows(), batchParams()); }
+
 }  // namespace
 
 Outcome ReadPrice(const QString& text, const QString& caption, double* price) {
@@ -61,8 +67,9 @@ Outcome StageQuote(const QString& goods, const QString& priceText, const QString
     return RunAtomically([&] {
         if (Sel(QStringLiteral("select 1 from jxc_goods where g_sn=? limit 1"), {goods}).empty())
             throw Refused(quoteRefused(QStringLiteral("该商品不存在或已被删除！")));
-        Exec(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_zje, ts_dzl, a_name, a_inst) values (?,?,0,0,?,?)"),
-             {goods, price, CurrentOperatorName, ProgramKey()});
+        Exec(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_zje, ts_dzl, a_name, a_inst, ts_kind) "
+                            "values (?,?,0,0,?,?,?)"),
+             {goods, price, CurrentOperatorName, ProgramKey(), ScratchKey(ScratchKind::Quotes)});
         if (id) *id = LastInsertId();
     });
 }
@@ -71,27 +78,27 @@ Outcome ChangeStagedPrice(qint64 id, const QString& priceText, const QString& ca
     double price = 0;
     if (const Outcome o = ReadPrice(priceText, caption, &price); !o.ok()) return o;
     return RunAtomically([&] {
-        if (Exec(QStringLiteral("update jxc_tempspxf set ts_dj=? where id=? and ") + OwnRows(),
-                 QVariantList{price, id} + OwnParams()) != 1)
+        if (Exec(QStringLiteral("update jxc_tempspxf set ts_dj=? where id=? and ") + batchRows(),
+                 QVariantList{price, id} + batchParams()) != 1)
             throw Refused(quoteRefused(QStringLiteral("该商品已不在所选商品中！")));
     });
 }
 
 Outcome DeleteStagedQuote(qint64 id) {
     return RunAtomically([&] {
-        Exec(QStringLiteral("delete from jxc_tempspxf where id=? and ") + OwnRows(), QVariantList{id} + OwnParams());
+        Exec(QStringLiteral("delete from jxc_tempspxf where id=? and ") + batchRows(), QVariantList{id} + batchParams());
     });
 }
 
 Outcome ClearQuoteStaging() {
-    return RunAtomically([] { ClearPrintScratch(); });
+    return RunAtomically([] { clearBatch(); });
 }
 
 salessupport::Statement StagedQuotes() {
     return {QStringLiteral("select t.id, t.g_sn, t.ts_dj, t.ts_sl, t.ts_note, g.g_name, g.dw_name, g.gg_name, g.color_name "
                            "from jxc_tempspxf t left join jxc_goods g on g.g_sn=t.g_sn where ") +
-                OwnRows(QStringLiteral("t")) + QStringLiteral(" order by t.id"),
-            OwnParams()};
+                batchRows(QStringLiteral("t")) + QStringLiteral(" order by t.id"),
+            batchParams()};
 }
 
 Outcome SaveQuotes(const Batch& b, int* saved) {
@@ -113,9 +120,9 @@ Outcome SaveQuotes(const Batch& b, int* saved) {
                                           "select g_sn, ts_dj, ?, ?, ?, ?, ? from jxc_tempspxf where ")
                                .arg(quoteText(t.table), quoteText(t.price), quoteText(t.date), quoteText(t.note),
                                     quoteText(t.partner)) +
-                               OwnRows() + QStringLiteral(" order by id"),
-                           QVariantList{Today(), note, b.partnerCode, CurrentOperatorName, employee} + OwnParams());
-        ClearPrintScratch();
+                               batchRows() + QStringLiteral(" order by id"),
+                           QVariantList{Today(), note, b.partnerCode, CurrentOperatorName, employee} + batchParams());
+        clearBatch();
         if (saved) *saved = n;
     });
 }

@@ -6,8 +6,9 @@
 //
 // A batch of quotes to one partner is gathered first in the staging rows of
 // jxc_tempspxf (g_sn, the price in ts_dj, ts_zje and ts_dzl 0) that belong
-// to the operator and this program (OwnRows), then saved in one write
-// transaction that also clears them.
+// to the operator and this program under the batch's own key (ts_kind, so
+// no other feature's rows there are read, saved or cleared with them), then
+// saved in one write transaction that also clears them.
 #pragma once
 
 #include "services/core/outcome.h"
