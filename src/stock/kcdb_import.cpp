@@ -24,7 +24,7 @@ forms::StagedImportForm::Description description() {
     d.widths = {80, 150, 44, 80, 100, 64};
     d.stagedSql = QStringLiteral(
         "select s.id, s.ts_dzl, s.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, s.ts_sl, s.ts_note "
-        "from jxc_tempspxf s left join jxc_goods g on g.g_sn=s.g_sn where s.a_name=? and coalesce(s.a_inst,'') in ('',?) order by s.id");
+        "from jxc_tempspxf s left join jxc_goods g on g.g_sn=s.g_sn where s.a_name=? and coalesce(s.a_inst,'') in ('',?) and coalesce(s.ts_kind,'')='' order by s.id");
     return d;
 }
 

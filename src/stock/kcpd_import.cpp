@@ -23,7 +23,7 @@ forms::StagedImportForm::Description stocktakeImportDescription() {
     d.widths = {80, 150, 44, 80, 64, 64};
     d.stagedSql = QStringLiteral(
         "select s.id, s.ghs_sn, s.g_sn, g.g_name, g.dw_name, g.gg_name, s.ts_dj, s.ts_sl, s.ts_note from jxc_tempspxf s "
-        "left join jxc_goods g on g.g_sn=s.g_sn where s.a_name=? and coalesce(s.a_inst,'') in ('',?) order by s.id");
+        "left join jxc_goods g on g.g_sn=s.g_sn where s.a_name=? and coalesce(s.a_inst,'') in ('',?) and coalesce(s.ts_kind,'')='' order by s.id");
     return d;
 }
 

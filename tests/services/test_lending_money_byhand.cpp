@@ -22,7 +22,13 @@
 #include "services/sales/saleaudit.h"
 #include "services/salessupport/lending.h"
 #include "services/salessupport/quotes.h"
+#include "services/core/entryowner.h"
 #include "services/core/formats.h"
+#include "services/core/importer.h"
+#include "services/gsp/training.h"
+#include "services/sales/saleimport.h"
+#include "services/stock/stocktake.h"
+#include "services/stock/stocktakeimport.h"
 
 #include <gtest/gtest.h>
 
@@ -666,7 +672,8 @@ TEST_F(LendingMoneyByHandTest, TheSheetAndThePickerKeepToTheirOwnRows) {
 // lapsed-customer analysis's rows wait, takes its own goods only and leaves
 // theirs; the statements and pies built meanwhile leave the staged line
 // alone, and so do the goods analysis, the quote batch and the
-// lapsed-customer analysis, each keeping to its own rows.
+// lapsed-customer analysis, each keeping to its own rows, and the features
+// staging without a key (stocktake, training, imports, the print lists).
 TEST_F(LendingMoneyByHandTest, OtherScratchRowsAndAStagedBorrowLine) {
     const auto staged = [] {
         const salessupport::Statement st = lending::StagedBorrowLines();
@@ -730,6 +737,28 @@ TEST_F(LendingMoneyByHandTest, OtherScratchRowsAndAStagedBorrowLine) {
              const salessupport::Statement st = quotes::StagedQuotes();
              EXPECT_EQ(MainDb()->select(st.sql, st.params).rows.size(), 1);
          }},
+        // The features that stage without a key keep to the rows under none:
+        // they neither list, copy nor clear the staged borrow line.
+        {"a stocktake's picked batch copied",
+         [&] {
+             ASSERT_TRUE(stock::StageBatchAsBooked(W1, {G2, QString(), QString(), QString()}).ok());
+             EXPECT_EQ(rowsOf(stock::StagedBatchesStatement()), 1);
+             QString pd = QStringLiteral("PD25030510001");
+             ASSERT_TRUE(stock::CopyPickedBatches(&pd, TODAY, 0).ok());
+             EXPECT_EQ(text("select group_concat(g_sn) from jxc_kcpdsp where gl_djh=?", {pd}), G2);
+             EXPECT_TRUE(stock::DeleteEntryGoods(qint64(num("select id from jxc_kcpdsp where gl_djh=?", {pd}))).ok());
+         }},
+        {"the trainees staged and cleared",
+         [&] {
+             EXPECT_EQ(rowsOf(gsp::StagedTraineesStatement(false)), 0);
+             EXPECT_TRUE(gsp::ClearTrainees().ok());
+         }},
+        {"an import's staging listed and cleared",
+         [&] {
+             EXPECT_EQ(MainDb()->select(SaleStagedSql(), OwnParams()).rows.size(), 0);
+             imports::ClearStaging(stock::StocktakeImportStaging());
+         }},
+        {"the print scratch cleared", [] { ClearPrintScratch(); }},
     };
     for (const auto& w : writers) {
         SCOPED_TRACE(w.writer);

@@ -40,9 +40,12 @@ QString OwnRowsOfKind(const QString& alias) {
     return OwnRows(alias) + QStringLiteral(" and coalesce(%1,'')=?").arg(col(alias, "ts_kind"));
 }
 
+QString OwnUnkeyedRows(const QString& alias) {
+    return OwnRows(alias) + QStringLiteral(" and coalesce(%1,'')=''").arg(col(alias, "ts_kind"));
+}
+
 QString ScratchKey(ScratchKind kind) {
     switch (kind) {
-    case ScratchKind::Unkeyed: return QStringLiteral("");  // bound as text, not null
     case ScratchKind::BorrowLines: return QStringLiteral("khjh");
     case ScratchKind::Statements: return QStringLiteral("cwbb");
     case ScratchKind::GoodsAnalysis: return QStringLiteral("spfx");

@@ -33,19 +33,22 @@ QVariantList OwnParams();
 // features fill (jxc_tempspxf): its column ts_kind holds the feature's key,
 // so that one feature never reads, changes or deletes another's rows. The
 // features whose rows outlive a window have a key, each its own; the others
-// write none (ScratchKind::Unkeyed selects their rows), and their clearing
-// (ClearPrintScratch) leaves every keyed row alone.
+// write none and keep to the rows without one (OwnUnkeyedRows).
 enum class ScratchKind {
-    Unkeyed,
     BorrowLines,      // the lending picker's staged lines
     Statements,       // the operating statement, balance sheet and pies
     GoodsAnalysis,    // the single-goods analysis
     Quotes,           // a quote batch being gathered
     LapsedCustomers,  // the customers found lapsed
 };
-// The key a kind's rows carry in ts_kind ("" for Unkeyed).
+// The key a kind's rows carry in ts_kind.
 QString ScratchKey(ScratchKind kind);
 QString OwnRowsOfKind(const QString& alias = {});
+// The own rows of jxc_tempspxf under no feature's key: the rows of the
+// features that stage there without one (stocktake, split bundles, training,
+// imports, a print's line list). They select, change and clear only these,
+// with OwnParams(), and so never touch a keyed feature's rows.
+QString OwnUnkeyedRows(const QString& alias = {});
 QVariantList OwnParamsOfKind(ScratchKind kind);
 // The condition selecting rows that are not this program's own rows of the
 // current operator (another operator's, or another program's), with its

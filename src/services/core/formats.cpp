@@ -170,6 +170,6 @@ int AgeInYears(const QString& birthday) {
 
 void ClearPrintScratch() {
     // The rows of jxc_tempspxf under a feature's key are that feature's to clear.
-    svc::exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRowsOfKind(), OwnParamsOfKind(ScratchKind::Unkeyed));
+    svc::exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnUnkeyedRows(), OwnParams());
     svc::exec(QStringLiteral("delete from jxc_tempspxf2 where ") + OwnRows(), OwnParams());
 }

@@ -506,6 +506,13 @@ QString SummaryText(const Counts& c, bool withCancelled) {
 
 namespace {
 
+// The operator's staged rows of an import in `table`. In jxc_tempspxf,
+// which features also fill under their own keys, those are the rows under
+// none, so an import neither takes nor clears another feature's rows.
+QString stagedRows(const QString& table) {
+    return table.compare(QLatin1String("jxc_tempspxf"), Qt::CaseInsensitive) == 0 ? OwnUnkeyedRows() : OwnRows();
+}
+
 // Tells the progress at most every few hundredths of a second; false once
 // the user cancelled.
 class Ticker {
@@ -712,7 +719,7 @@ StageResult StageRows(const Staging& staging, const Sheet& sheet,
     try {
         const QString table = CheckTableName(staging.table);
         db::Transaction t(MainDb());
-        ExecSQL(QStringLiteral("delete from %1 where %2").arg(table, OwnRows()), OwnParams());
+        ExecSQL(QStringLiteral("delete from %1 where %2").arg(table, stagedRows(table)), OwnParams());
         QString lastSql;
         for (int i = 0; i < rows.size(); ++i) {
             if (!ticker.tell(sheet.rowCount() + i * sheet.rowCount() / std::max<qsizetype>(1, rows.size()))) {
@@ -743,7 +750,8 @@ StageResult StageRows(const Staging& staging, const Sheet& sheet,
 }
 
 void ClearStaging(const Staging& staging) {
-    ExecSQL(QStringLiteral("delete from %1 where %2").arg(CheckTableName(staging.table), OwnRows()), OwnParams());
+    const QString table = CheckTableName(staging.table);
+    ExecSQL(QStringLiteral("delete from %1 where %2").arg(table, stagedRows(table)), OwnParams());
 }
 
 QVariant StagedRecord::value(const QString& column) const {
@@ -762,7 +770,7 @@ RunResult ImportStaged(const Staging& staging, const StagedImport& import, const
     // Read when the run starts; the rows are the operator's own, so no other
     // program changes them meanwhile.
     const db::ResultSet staged = MainDb()->select(
-        QStringLiteral("select * from %1 where %2 order by id").arg(table, OwnRows()), OwnParams());
+        QStringLiteral("select * from %1 where %2 order by id").arg(table, stagedRows(table)), OwnParams());
     if (staged.rows.isEmpty()) {
         RunResult r;
         r.outcome = Outcome::refused(kNoData, Outcome::Icon::Information);
@@ -785,7 +793,7 @@ RunResult ImportStaged(const Staging& staging, const StagedImport& import, const
     };
     run.end = [&](const QVector<Verdict>&) {
         if (import.end) import.end();
-        ExecSQL(QStringLiteral("delete from %1 where %2").arg(table, OwnRows()), OwnParams());
+        ExecSQL(QStringLiteral("delete from %1 where %2").arg(table, stagedRows(table)), OwnParams());
     };
     run.rowLabel = [](int i) { return QStringLiteral("第%1条记录").arg(i + 1); };
     return RunImport(run, progress);

@@ -66,18 +66,17 @@ PrintLinesQuery filled(const Plain& p, const QString& docNo, int rowsPerPage) {
                 QStringLiteral(") l order by l.id"),
             OwnParams() << docNo);
     // Other features' rows under their own keys stay out of the listing.
-    const QVariantList own = OwnParamsOfKind(ScratchKind::Unkeyed);
-    const int n = ExecScalar(QStringLiteral("select count(*) from jxc_tempspxf where ") + OwnRowsOfKind(), own).toInt();
+    const int n = ExecScalar(QStringLiteral("select count(*) from jxc_tempspxf where ") + OwnUnkeyedRows(), OwnParams()).toInt();
     const int b = rowsPerPage - (n % rowsPerPage);
     if (n > 0 && b < rowsPerPage)
         for (int i = 0; i < b; ++i)
             ExecSQL(QStringLiteral("insert into jxc_tempspxf (rid, a_name, a_inst) values (0, ?, ?)"), OwnParams());
     QString sql = QStringLiteral("select l.* from jxc_tempspxf t left join (") + p.select +
-                  QStringLiteral(") l on l.id=t.rid where ") + OwnRowsOfKind(QStringLiteral("t"));
+                  QStringLiteral(") l on l.id=t.rid where ") + OwnUnkeyedRows(QStringLiteral("t"));
     if (cs_dysx == QLatin1String("0")) sql += QStringLiteral(" order by t.id");
     else if (cs_dysx == QLatin1String("1")) sql += QStringLiteral(" order by l.g_sn");
     else if (cs_dysx == QLatin1String("2")) sql += QStringLiteral(" order by l.g_name");
-    return {sql, QVariantList{docNo} + own};
+    return {sql, QVariantList{docNo} + OwnParams()};
 }
 
 PrintLinesQuery simple(const QString& sql, const QString& docNo) { return {sql, {docNo}}; }

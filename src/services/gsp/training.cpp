@@ -72,7 +72,7 @@ TrainingBook recordsBook() {
 }
 
 int stagedTrainees() {
-    return int(posting::ScalarNum(QStringLiteral("select count(*) from jxc_tempspxf where ") + OwnRows(), OwnParams()));
+    return int(posting::ScalarNum(QStringLiteral("select count(*) from jxc_tempspxf where ") + OwnUnkeyedRows(), OwnParams()));
 }
 
 // The refusal of a save of the book's values, or done.
@@ -97,7 +97,7 @@ int saveTrainees(const TrainingBook& b, const ColumnValues& given, bool records)
     const ColumnValues values = AllowedValues(b.table, given, b.columns, b.texts);
     const Outcome r = trainingRefusal(b, values, true);
     if (!r.ok()) throw Refused(r);
-    const posting::Rows staged = Sel(QStringLiteral("select g_sn, ts_sl from jxc_tempspxf where ") + OwnRows() +
+    const posting::Rows staged = Sel(QStringLiteral("select g_sn, ts_sl from jxc_tempspxf where ") + OwnUnkeyedRows() +
                                          QStringLiteral(" order by g_sn, id"),
                                      OwnParams());
     for (int i = 0; i < staged.size(); ++i) {
@@ -109,7 +109,7 @@ int saveTrainees(const TrainingBook& b, const ColumnValues& given, bool records)
         // A plan row is its own plan.
         if (!records) Exec(QStringLiteral("update jxc_ygpxjh set id2 = id where id = ?"), {id});
     }
-    Exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRows(), OwnParams());
+    Exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnUnkeyedRows(), OwnParams());
     return staged.size();
 }
 
@@ -166,7 +166,7 @@ Statement StagedTraineesStatement(bool records) {
                             "where e.u_sn = s.g_sn)");
     if (records)
         s.sql += QStringLiteral(" left join jxc_ygpxjh p on p.id = (select min(q.id) from jxc_ygpxjh q where q.id2 = s.ts_sl)");
-    s.sql += QStringLiteral(" where ") + OwnRows(QStringLiteral("s")) + QStringLiteral(" order by s.id desc");
+    s.sql += QStringLiteral(" where ") + OwnUnkeyedRows(QStringLiteral("s")) + QStringLiteral(" order by s.id desc");
     s.params = OwnParams();
     return s;
 }
@@ -175,7 +175,7 @@ Outcome StageTrainees(const QVector<Trainee>& trainees, int* twice) {
     int refused = 0;
     const Outcome o = RunAtomically([&] {
         for (const Trainee& t : trainees) {
-            const bool staged = !Sel(QStringLiteral("select 1 from jxc_tempspxf where ") + OwnRows() +
+            const bool staged = !Sel(QStringLiteral("select 1 from jxc_tempspxf where ") + OwnUnkeyedRows() +
                                          QStringLiteral(" and g_sn = ? limit 1"),
                                      OwnParams() + QVariantList{t.employee})
                                      .empty();
@@ -194,7 +194,7 @@ Outcome StageTrainees(const QVector<Trainee>& trainees, int* twice) {
 
 Outcome UnstageTrainee(qint64 stagingId) {
     return RunAtomically([&] {
-        Exec(QStringLiteral("delete from jxc_tempspxf where id = ? and ") + OwnRows(), QVariantList{stagingId} + OwnParams());
+        Exec(QStringLiteral("delete from jxc_tempspxf where id = ? and ") + OwnUnkeyedRows(), QVariantList{stagingId} + OwnParams());
     });
 }
 

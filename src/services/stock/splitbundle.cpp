@@ -71,7 +71,7 @@ void writeLine(const SplitBundleKind& k, LineStore store, const SplitBundleLine&
             if (id) *id = posting::LastInsertId();
         } else {
             Exec(QStringLiteral("update jxc_tempspxf set ts_dj=?, ts_sl=?, ts_zje=?, ghs_sn=?, t_yxq=?, t_ph=?, t_scrq=? "
-                                "where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+                                "where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) and coalesce(ts_kind,'')=''"),
                  {l.price, l.qty, amount, l.warehouse, l.expiry, l.batch, l.production, l.id, CurrentOperatorName, ProgramKey()});
             if (id) *id = l.id;
         }
@@ -215,7 +215,8 @@ SplitBundleLine ReadSplitBundleLine(const QString& kind, LineStore store, qint64
     SplitBundleLine l;
     const bool staged = store == LineStore::Staging;
     const Rows r = staged ? Sel(QStringLiteral("select id, g_sn, ghs_sn ck_sn, ts_dj dj, ts_sl sl, ts_zje zje, t_ph, t_yxq, "
-                                               "t_scrq from jxc_tempspxf where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+                                               "t_scrq from jxc_tempspxf where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) "
+                                               "and coalesce(ts_kind,'')=''"),
                                 {id, CurrentOperatorName, ProgramKey()})
                           : Sel(QStringLiteral("select id, g_sn, ck_sn, %1dj dj, %1sl sl, %1zje zje, t_ph, t_yxq, t_scrq "
                                                "from %2 where %3")
@@ -241,9 +242,9 @@ Outcome CopyStagedSplitBundleLines(const QString& kind, QString* entryNo, const 
         Exec(QStringLiteral("insert into %1 (gl_djh, g_sn, %2dj, %2sl, %2zje, ck_sn, a_name, a_inst, t_ph, t_scrq, "
                             "t_yxq) select ?, g_sn, ts_dj, ts_sl, ts_zje, ghs_sn, ?, ?, t_ph, t_scrq, t_yxq "
                             "from jxc_tempspxf where %3 and coalesce(g_sn,'')<>'' order by id")
-                 .arg(splitText(k.lines), splitText(k.p), OwnRows()),
+                 .arg(splitText(k.lines), splitText(k.p), OwnUnkeyedRows()),
              QVariantList{no} + OwnParams() + OwnParams());
-        Exec(QStringLiteral("delete from jxc_tempspxf where coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"), {CurrentOperatorName, ProgramKey()});
+        Exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnUnkeyedRows(), OwnParams());
     };
     if (headerId == 0) return WriteEntryLines(splitText(k.code), entryNo, date, copy);
     return RunAtomically([&] {
@@ -259,7 +260,7 @@ Outcome DeleteSplitBundleLine(const QString& kind, LineStore store, qint64 lineI
     if (documentGone) *documentGone = false;
     return RunAtomically([&] {
         if (store == LineStore::Staging) {
-            Exec(QStringLiteral("delete from jxc_tempspxf where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"), {lineId, CurrentOperatorName, ProgramKey()});
+            Exec(QStringLiteral("delete from jxc_tempspxf where id=? and ") + OwnUnkeyedRows(), QVariantList{lineId} + OwnParams());
             return;
         }
         if (store == LineStore::Entry) {
@@ -545,7 +546,8 @@ Statement StagedSplitBundleStatement() {
     return {QStringLiteral("select s.id, s.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, s.ts_dj, s.ts_sl, "
                            "s.ts_zje, s.ts_dj*coalesce(s.ts_dzl,1) g_sj, s.ghs_sn, c.ck_name, s.t_ph, s.t_yxq, s.t_scrq "
                            "from jxc_tempspxf s left join jxc_goods g on g.g_sn=s.g_sn "
-                           "left join jxc_ckxx c on c.ck_sn=s.ghs_sn where coalesce(s.a_name,'')=? and coalesce(s.a_inst,'') in ('',?) order by s.id desc"),
+                           "left join jxc_ckxx c on c.ck_sn=s.ghs_sn where coalesce(s.a_name,'')=? and coalesce(s.a_inst,'') in ('',?) "
+                           "and coalesce(s.ts_kind,'')='' order by s.id desc"),
             {CurrentOperatorName, ProgramKey()}};
 }
 

@@ -57,7 +57,7 @@ double BatchBookQuantity(const QString& warehouse, const CountedBatch& b) {
 }
 
 bool BatchStaged(const CountedBatch& b) {
-    return !Sel(QStringLiteral("select 1 from jxc_tempspxf where coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) and g_sn=? and ") +
+    return !Sel(QStringLiteral("select 1 from jxc_tempspxf where coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) and coalesce(ts_kind,'')='' and g_sn=? and ") +
                     QLatin1String(kBatchKey) + QStringLiteral(" limit 1"),
                 {CurrentOperatorName, ProgramKey(), b.goods, takeKey(b.batch), takeKey(b.expiry), takeKey(b.production)})
                 .empty();
@@ -94,7 +94,8 @@ Outcome ChangeStagedCount(qint64 stagingId, double counted) {
     if (const Outcome o = money::CheckQuantities({counted}); !o.ok()) return o;
     if (counted < 0) return Outcome::refused(QStringLiteral("数量不能为负数！"));
     return RunAtomically([&] {
-        const Rows r = Sel(QStringLiteral("select ts_dj, ts_dzl from jxc_tempspxf where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
+        const Rows r = Sel(QStringLiteral("select ts_dj, ts_dzl from jxc_tempspxf where id=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?) "
+                                            "and coalesce(ts_kind,'')=''"),
                            {stagingId, CurrentOperatorName, ProgramKey()});
         if (r.empty()) takeRefuse(QStringLiteral("该商品已不在所选商品中！"));
         Exec(QStringLiteral("update jxc_tempspxf set ts_sl=?, ts_zje=? where id=?"),
@@ -124,7 +125,8 @@ Outcome CopyPickedBatches(QString* no, const QString& date, qint64 pendingId) {
             return p;
         };
         const Rows staged = Sel(QStringLiteral("select s.*, (select g_name from jxc_goods g where g.g_sn=s.g_sn limit 1) "
-                                               "gname from jxc_tempspxf s where coalesce(s.a_name,'')=? and coalesce(s.a_inst,'') in ('',?) order by s.id"),
+                                               "gname from jxc_tempspxf s where coalesce(s.a_name,'')=? and coalesce(s.a_inst,'') in ('',?) "
+                                               "and coalesce(s.ts_kind,'')='' order by s.id"),
                                 {CurrentOperatorName, ProgramKey()});
         for (int n = 0; n < staged.size(); ++n) {
             const QString goods = staged.s(n, "g_sn");
@@ -150,7 +152,7 @@ Outcome CopyPickedBatches(QString* no, const QString& date, qint64 pendingId) {
                  {settled, goods, staged.v(n, "ts_sl"), staged.v(n, "ts_dj"), staged.v(n, "ts_dzl"),
                   staged.v(n, "ts_zje"), staged.v(n, "ts_je"), CurrentOperatorName, ProgramKey(), yxq, ph, scrq});
         }
-        Exec(QStringLiteral("delete from jxc_tempspxf where coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"), {CurrentOperatorName, ProgramKey()});
+        Exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnUnkeyedRows(), OwnParams());
         if (pendingId > 0) UpdateStocktakeTotals(settled);
     });
     if (o.ok() && no) *no = settled;
@@ -233,7 +235,7 @@ Statement StocktakeBatchesStatement(const QString& warehouse, const QString& cla
 Statement StagedBatchesStatement() {
     return {QStringLiteral("select s.id, s.g_sn, g.g_name, g.dw_name, g.gg_name, s.ts_dj, s.ts_sl, s.ts_zje, s.t_yxq, "
                            "s.t_ph, s.t_scrq from jxc_tempspxf s left join jxc_goods g on g.g_sn=s.g_sn "
-                           "where s.a_name=? and coalesce(s.a_inst,'') in ('',?) order by s.id desc"),
+                           "where s.a_name=? and coalesce(s.a_inst,'') in ('',?) and coalesce(s.ts_kind,'')='' order by s.id desc"),
             {CurrentOperatorName, ProgramKey()}};
 }
 
@@ -312,7 +314,7 @@ Outcome DeletePendingStocktake(const QString& no) {
 
 Outcome DeleteStagedBatch(qint64 stagingId) {
     return RunAtomically([&] {
-        Exec(QStringLiteral("delete from jxc_tempspxf where id=? and a_name=? and coalesce(a_inst,'') in ('',?)"), {stagingId, CurrentOperatorName, ProgramKey()});
+        Exec(QStringLiteral("delete from jxc_tempspxf where id=? and ") + OwnUnkeyedRows(), QVariantList{stagingId} + OwnParams());
     });
 }
 
