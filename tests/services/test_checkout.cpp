@@ -296,6 +296,31 @@ TEST_F(CheckoutTest, CashSalePostsEverythingOnce) {
     expectInvariants();
 }
 
+// The till sells goods counted this very day: a count of G1 in W1 dated
+// today and audited in the morning (100 of batch B1 booked, 98 found), then
+// a ticket of 4. The ticket is never turned away: it posts after the count
+// in the ledger, which keeps what was counted at its place. Taken back from
+// the back office it would change the count's day: refused while the count
+// stands.
+TEST_F(CheckoutTest, TheTillSellsWhatWasCountedToday) {
+    openStock();
+    exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, t_ph, t_yxq, t_scrq) "
+         "values ('PD25030510001', ?, 98, 100, 5, -10, 100, 'admin', 'B1', '2026-01-01', '')",
+         {G1});
+    exec("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_rq, pd_note, pd_status, pd_checker, pd_chkrq, ck_sn, u_sn, a_name) "
+         "values ('PD25030510001', 98, 100, '2025-03-05', '', 0, '', '', ?, ?, 'admin')",
+         {W1, STAFF});
+    ASSERT_TRUE(AuditStocktake(QStringLiteral("PD25030510001")));
+    expectInvariants();
+    addLine(4, 22);
+    const Outcome o = till::Checkout(cash(88, 100));
+    ASSERT_TRUE(o.ok()) << o.text().toStdString();
+    EXPECT_DOUBLE_EQ(kcSl(G1, W1), 148 - 4);
+    expectInvariants();
+    EXPECT_TRUE(CheckUnaudit(ticket).refusal.text().contains(QStringLiteral("PD25030510001")));
+    EXPECT_EQ(UnauditSale(ticket).kind(), Outcome::Kind::Refused);
+}
+
 // A member pays 120 with stored value: balance 100 plus a monthly
 // consumption gift of 20 due this month; points and balance move once.
 TEST_F(CheckoutTest, MemberPaysWithBalanceAndDueInstalment) {

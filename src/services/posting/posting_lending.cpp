@@ -129,6 +129,8 @@ void posting_steps::PostBorrowReturn(const QString& no) {
         rows << r;
     }
     PostStockRows(kBorrowReturn, h, rows);
+    const QString counted = stock::CountedStockRefusal(no, false);
+    if (!counted.isEmpty()) throw Refused(Outcome::refused(counted));
     // The borrow lines: what came back or was sold, and the deposit the rent used.
     for (int n = 0; n < lines.size(); ++n) {
         const bool sold = lines.s(n, "jh_flag") == QStringLiteral("销售");
