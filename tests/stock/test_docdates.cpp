@@ -1,7 +1,7 @@
 // A scanner's code read while the focus is not in a barcode box lands in
 // whatever box has it: in the loss and the stocktake windows, whose first
-// focus is the warehouse, the digits of two scans go there and into the date
-// box. They date nothing: the year never takes a typed digit, a code is
+// focus is not a barcode box, each scan's Enter moves the focus on, past the
+// warehouse and into the date box. They date nothing: the year never takes a typed digit, a code is
 // dropped with its Enter, and a date after today asks with No the default,
 // so an Enter answers No. A document saved after them is dated today.
 // (Also run on a real X server under a window manager.)
@@ -26,19 +26,21 @@ protected:
         msgs->answerAsEnter = true;
     }
 
-    // Two scans of a 13-digit code as a scanner types them, from the focus
-    // the window opens with: the date stays today and no question about a
-    // date was answered Yes.
+    // A 13-digit code scanned again and again, as a scanner types it, from
+    // the focus the window opens with until a scan went into the date box:
+    // the date stays today and no question about a date was answered Yes.
     void expectScansDateNothing(documents::DocumentForm* f) {
         testing_support::showActive(f);
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_NE(QApplication::focusWidget(), f->barcodePanel ? f->barcodePanel->tSptm : nullptr);
-        QWidget* seen = nullptr;
-        for (int n = 0; n < 2; ++n) {
+        // Scan after scan, each from where the one before left the focus,
+        // until one has been typed into the date box.
+        bool intoDate = false;
+        for (int n = 0; n < 4 && !intoDate; ++n) {
+            intoDate = QApplication::focusWidget() == f->dateCg;
             testing_support::scanAsScanner(QStringLiteral("6901121810001"));
-            if (QApplication::focusWidget() == f->dateCg) seen = f->dateCg;
         }
-        EXPECT_EQ(seen, f->dateCg) << "the scans never reached the date box";
+        EXPECT_TRUE(intoDate) << "no scan reached the date box";
         EXPECT_EQ(f->dateCg->date(), os::Clock::today());
         EXPECT_EQ(f->number().mid(2, 6), QStringLiteral("250305"));
         for (const ui::MessageRecord& r : msgs->shown())
