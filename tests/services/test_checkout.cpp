@@ -299,11 +299,16 @@ TEST_F(CheckoutTest, CashSalePostsEverythingOnce) {
 // The till sells goods counted this very day: a count of G1 in W1 dated
 // today and audited in the morning (100 of batch B1 booked, 98 found), then
 // a ticket of 4. The ticket is never turned away: it posts after the count
-// in the ledger, which keeps what was counted at its place. Taken back from
-// the back office it would change the count's day: refused while the count
-// stands.
+// in the ledger, which keeps what was counted at its place. A ticket of
+// today taken back in the back office before the count is a back-office
+// document again: audited there after the count, it is refused, as is
+// taking back the ticket sold after it while the count stands.
 TEST_F(CheckoutTest, TheTillSellsWhatWasCountedToday) {
     openStock();
+    addLine(4, 22);
+    ASSERT_TRUE(till::Checkout(cash(88, 100)).ok());
+    const QString earlier = ticket;
+    ASSERT_TRUE(UnauditSale(earlier).ok());
     exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, t_ph, t_yxq, t_scrq) "
          "values ('PD25030510001', ?, 98, 100, 5, -10, 100, 'admin', 'B1', '2026-01-01', '')",
          {G1});
@@ -312,6 +317,9 @@ TEST_F(CheckoutTest, TheTillSellsWhatWasCountedToday) {
          {W1, STAFF});
     ASSERT_TRUE(AuditStocktake(QStringLiteral("PD25030510001")));
     expectInvariants();
+    EXPECT_TRUE(AuditSale(earlier).text().contains(QStringLiteral("PD25030510001")));
+
+    ticket = till::NewTicketNumber();
     addLine(4, 22);
     const Outcome o = till::Checkout(cash(88, 100));
     ASSERT_TRUE(o.ok()) << o.text().toStdString();

@@ -167,8 +167,11 @@ bool rungUpAtTill(const QString& code, const QString& no) {
 // till's tickets always post: a sale is never turned away at the counter,
 // and it moves the stock on from the count.
 void postClaimed(const QString& code, const QString& no, void (*post)(const QString& docNo)) {
+    // Read before the posting: a ticket taken back in the back office and
+    // audited there again is a till ticket once more only after it.
+    const bool atTill = rungUpAtTill(code, no);
     post(no);
-    if (rungUpAtTill(code, no)) return;
+    if (atTill) return;
     const QString counted = stock::CountedStockRefusal(no, false);
     if (!counted.isEmpty()) throw Refused(Outcome::refused(counted));
 }
@@ -359,6 +362,25 @@ void InsertCashRow(const QString& date, const QString& docNo, const QString& kin
           CurrentOperatorName});
 }
 
+void PostIncomeRow(const QString& docNo, const QString& date, double amount, const QVariant& handlerCode,
+                   const QVariant& handlerName, const QString& note, const QString& account) {
+    const QString dept = QStringLiteral("100001");
+    Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, fy_flag, "
+                        "de_sn, fy_kmmc, fy_chk) values (?,?,'收入',?,?,?,?,'收入','2',?,?,'1')"),
+         {docNo, date, amount, handlerCode, note, CurrentOperatorName, dept, account});
+    InsertCashRow(date, docNo, QStringLiteral("收入收款"), amount, handlerName,
+                  ScalarText(QStringLiteral("select de_name from jxc_dept where de_sn=? order by id limit 1"), {dept}),
+                  QString(), QString(), account, note);
+}
+
+void DeleteCashRowsOf(const QString& docNo) {
+    const Rows moved = Sel(QStringLiteral("select xj_kmmc, min(xj_rq) rq from jxc_xjyh where gl_djh=? group by xj_kmmc"),
+                           {docNo});
+    if (moved.empty()) return;
+    Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {docNo});
+    for (int n = 0; n < moved.size(); ++n) RecalcAccountBalances(moved.s(n, "xj_kmmc"), moved.s(n, "rq").left(10));
+}
+
 }  // namespace posting
 
 QStringList InsertTenderCashRows(const QString& date, const QString& docNo, const QString& kind, const TenderMoney& money,
@@ -405,9 +427,10 @@ void PostFreight(const QString& docNo, const QString& date, const QString& payer
     for (const Fee& f : fees) {
         if (!(f.amount > 0)) continue;
         const QString note = docWord + docNo + f.ending;
+        // The expense row names the account its journal row pays from.
         Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, de_sn, "
-                            "fy_kmmc, fy_chk, fy_flag) values (?,?,?,?,?,?,?,'费用','100001','现金','1','1')"),
-             {docNo, date, f.kind, -f.amount, handlerCode, note, CurrentOperatorName});
+                            "fy_kmmc, fy_chk, fy_flag) values (?,?,?,?,?,?,?,'费用','100001',?,'1','1')"),
+             {docNo, date, f.kind, -f.amount, handlerCode, note, CurrentOperatorName, account});
         Exec(QStringLiteral("insert into jxc_xjyh (gl_djh, ghs_sn, ghs_name, xj_rq, xj_dlx, u_name, xj_je, xj_kmmc, "
                             "xj_note, a_name, xj_chk, xj_ljje) values (?,?,?,?,'费用付款',?,?,?,?,?,'1',0)"),
              {docNo, partyCode, partyName, date, handlerName, -f.amount, account, note, CurrentOperatorName});
