@@ -309,12 +309,7 @@ TEST_F(CheckoutTest, TheTillSellsWhatWasCountedToday) {
     ASSERT_TRUE(till::Checkout(cash(88, 100)).ok());
     const QString earlier = ticket;
     ASSERT_TRUE(UnauditSale(earlier).ok());
-    exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, t_ph, t_yxq, t_scrq) "
-         "values ('PD25030510001', ?, 98, 100, 5, -10, 100, 'admin', 'B1', '2026-01-01', '')",
-         {G1});
-    exec("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_rq, pd_note, pd_status, pd_checker, pd_chkrq, ck_sn, u_sn, a_name) "
-         "values ('PD25030510001', 98, 100, '2025-03-05', '', 0, '', '', ?, ?, 'admin')",
-         {W1, STAFF});
+    saveStocktake(QStringLiteral("PD25030510001"), QStringLiteral("2025-03-05"), W1, G1, 98, 100);
     ASSERT_TRUE(AuditStocktake(QStringLiteral("PD25030510001")));
     expectInvariants();
     EXPECT_TRUE(AuditSale(earlier).text().contains(QStringLiteral("PD25030510001")));

@@ -37,25 +37,6 @@ protected:
     static double summed(const gsp::Statement& s, const QString& column) {
         return num(QStringLiteral("select coalesce(sum(%1), 0) from (%2)").arg(column, s.sql), s.params);
     }
-    static void saveTransfer(const QString& no, const QString& date, const QString& out, const QString& in,
-                             const QString& goods, double qty, const QString& batch) {
-        exec("insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, db_checker, db_chkrq, u_sn, db_note, "
-             "a_name) values (?,?,?,?,0,'','',?,'','admin')",
-             {no, out, in, date, STAFF});
-        exec("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, a_name, t_ph, t_yxq, t_scrq) "
-             "values (?,?,?,5,0,?,?,'盒','admin',?,'2026-01-01','')",
-             {no, goods, qty, qty * 5, qty, batch});
-    }
-    // A stocktake of one batch counted at `counted` of the `book` quantity.
-    static void saveStocktake(const QString& no, const QString& date, const QString& wh, const QString& goods,
-                              double counted, double book, const QString& batch) {
-        exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, t_ph, t_yxq, t_scrq) "
-             "values (?,?,?,?,5,?,?,'admin',?,'2026-01-01','')",
-             {no, goods, counted, book, (counted - book) * 5, book, batch});
-        exec("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_rq, pd_note, pd_status, pd_checker, pd_chkrq, ck_sn, u_sn, "
-             "a_name) values (?,?,?,?,'',0,'','',?,?,'admin')",
-             {no, counted, book, date, wh, STAFF});
-    }
     // A split (CF) of `head` into the part, or a bundle (KB) of the part into `head`, in W1.
     static void saveSplitOrBundle(const QString& no, const QString& date, const QString& head, double headQty,
                                   const QString& part, double partQty, const QString& headBatch, const QString& partBatch) {

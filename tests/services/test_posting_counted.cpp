@@ -25,32 +25,12 @@ protected:
         // W2 holds 5 of G1 and 20 of G2, neither counted.
         saveReceipt(QStringLiteral("CJ25030110002"), QStringLiteral("2025-03-01"), W2, {{G1, 5, 5}, {G2, 20, 3}}, 85);
         ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030110002")));
-        saveCount(kCount, QStringLiteral("2025-03-31"), W1, G1, 98, 100);
+        saveStocktake(kCount, QStringLiteral("2025-03-31"), W1, G1, 98, 100);
         ASSERT_TRUE(AuditStocktake(kCount));
         ASSERT_EQ(kcSl(G1, W1), 98);
         expectInvariants();
     }
 
-    // A stocktake of batch B1 (the fixture lines' batch) counted at `counted`
-    // of the `book` quantity.
-    static void saveCount(const QString& no, const QString& date, const QString& wh, const QString& goods,
-                          double counted, double book) {
-        exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, t_ph, t_yxq, t_scrq) "
-             "values (?,?,?,?,5,?,?,'admin','B1','2026-01-01','')",
-             {no, goods, counted, book, (counted - book) * 5, book});
-        exec("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_rq, pd_note, pd_status, pd_checker, pd_chkrq, ck_sn, u_sn, "
-             "a_name) values (?,?,?,?,'',0,'','',?,?,'admin')",
-             {no, counted, book, date, wh, STAFF});
-    }
-    static void saveTransfer(const QString& no, const QString& date, const QString& out, const QString& in,
-                             const QString& goods, double qty) {
-        exec("insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, db_checker, db_chkrq, u_sn, db_note, "
-             "a_name) values (?,?,?,?,0,'','',?,'','admin')",
-             {no, out, in, date, STAFF});
-        exec("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, a_name, t_ph, t_yxq, "
-             "t_scrq) values (?,?,?,5,0,?,?,'盒','admin','B1','2026-01-01','')",
-             {no, goods, qty, qty * 5, qty});
-    }
     static void saveLossOrOverflow(const QString& no, const QString& date, const QString& wh, const QString& goods,
                                    double qty) {
         const bool loss = no.startsWith(QLatin1String("BS"));
@@ -75,7 +55,7 @@ protected:
         else if (kind == QLatin1String("XS")) saveSale(no, date, wh, {{goods, qty, 9}}, qty * 9);
         else if (kind == QLatin1String("XT")) saveCustomerReturn(no, date, wh, {{goods, qty, 9}}, qty * 9);
         else if (kind == QLatin1String("DB")) saveTransfer(no, date, wh, other, goods, qty);
-        else if (kind == QLatin1String("PD")) saveCount(no, date, wh, goods, qty, qty + 1);
+        else if (kind == QLatin1String("PD")) saveStocktake(no, date, wh, goods, qty, qty + 1);
         else saveLossOrOverflow(no, date, wh, goods, qty);
     }
     static Outcome auditDoc(const QString& no) {
@@ -196,7 +176,7 @@ TEST_F(CountedTest, ATransferIntoACountedWarehouseStays) {
     ASSERT_TRUE(UnauditStocktake(kCount));  // W1's count is not this case's
     saveTransfer(QStringLiteral("DB25031510001"), QStringLiteral("2025-03-15"), W1, W2, G1, 1);
     ASSERT_TRUE(AuditTransfer(QStringLiteral("DB25031510001")));
-    saveCount(QStringLiteral("PD25033110002"), QStringLiteral("2025-03-31"), W2, G1, 0, 6);
+    saveStocktake(QStringLiteral("PD25033110002"), QStringLiteral("2025-03-31"), W2, G1, 0, 6);
     ASSERT_TRUE(AuditStocktake(QStringLiteral("PD25033110002")));
     ASSERT_EQ(kcSl(G1, W2), 0);
     EXPECT_EQ(UnauditTransfer(QStringLiteral("DB25031510001")).text(),
@@ -205,7 +185,7 @@ TEST_F(CountedTest, ATransferIntoACountedWarehouseStays) {
     EXPECT_EQ(batchQty(G1, W2, QStringLiteral("B1")), 0);
     // A count taken back while a later one of its goods stands would change
     // what the later one counted: refused too.
-    saveCount(QStringLiteral("PD25040110001"), QStringLiteral("2025-04-01"), W2, G1, 0, 0);
+    saveStocktake(QStringLiteral("PD25040110001"), QStringLiteral("2025-04-01"), W2, G1, 0, 0);
     ASSERT_TRUE(AuditStocktake(QStringLiteral("PD25040110001")));
     EXPECT_EQ(UnauditStocktake(QStringLiteral("PD25033110002")).text(),
               countedText(QStringLiteral("PD25033110002"), QStringLiteral("PD25040110001"), QStringLiteral("2025-04-01"), true));
@@ -232,7 +212,7 @@ TEST_F(CountedTest, AGoodsReceiptBeforeTheCountIsRefused) {
     const SavedDocument first = receive(QStringLiteral("RK25030610001"), QStringLiteral("2025-03-06"));
     const Outcome received = AuditGoodsReceipt(first.id);
     ASSERT_TRUE(received.ok()) << received.text().toStdString();
-    saveCount(QStringLiteral("PD25033110002"), QStringLiteral("2025-03-31"), W1, G2, 4, 4);
+    saveStocktake(QStringLiteral("PD25033110002"), QStringLiteral("2025-03-31"), W1, G2, 4, 4);
     exec("update jxc_kcpdsp set t_ph='C9' where gl_djh='PD25033110002'");
     ASSERT_TRUE(AuditStocktake(QStringLiteral("PD25033110002")));
     EXPECT_EQ(CheckUnauditGoodsReceipt(first.number).refusal.text(),
