@@ -89,31 +89,36 @@ TEST_F(DocDateTest, TheDocumentDateBox) {
     f->FormActivate();
     testing_support::showActive(f);
     QDateEdit* d = f->dateCg;
-    const auto typeInto = [&](QDateTimeEdit::Section s, const QString& keys) {
+    // Keys typed into the box as a user does: into it from the field before
+    // (the year), Tab to the month or to the day, the digits, Enter.
+    const auto typeInto = [&](int tabs, const QString& keys) {
+        d->clearFocus();
         d->setFocus(Qt::TabFocusReason);
-        d->setSelectedSection(s);
+        EXPECT_EQ(d->currentSection(), QDateTimeEdit::YearSection);
+        for (int n = 0; n < tabs; ++n) testing_support::PressKey(Qt::Key_Tab);
         testing_support::TypeKeys(keys);
         testing_support::PressKey(Qt::Key_Return);
-        d->setFocus(Qt::TabFocusReason);
         return d->date().toString(QStringLiteral("yyyy-MM-dd"));
     };
+    const int year = 0, month = 1, day = 2;
     msgs->clear();
-    EXPECT_EQ(typeInto(QDateTimeEdit::YearSection, QStringLiteral("2024")), QStringLiteral("2025-03-05"));
-    EXPECT_EQ(typeInto(QDateTimeEdit::MonthSection, QStringLiteral("0201")), QStringLiteral("2025-02-01"));
+    EXPECT_EQ(typeInto(year, QStringLiteral("2024")), QStringLiteral("2025-03-05"));
+    EXPECT_EQ(typeInto(month, QStringLiteral("0201")), QStringLiteral("2025-02-01"));
     EXPECT_EQ(f->number(), QStringLiteral("BS25020110001"));
-    EXPECT_EQ(typeInto(QDateTimeEdit::DaySection, QStringLiteral("6901121810001")), QStringLiteral("2025-02-01"));
-    EXPECT_EQ(typeInto(QDateTimeEdit::MonthSection, QStringLiteral("6901121810001")), QStringLiteral("2025-02-01"));
+    EXPECT_EQ(typeInto(day, QStringLiteral("6901121810001")), QStringLiteral("2025-02-01"));
+    EXPECT_EQ(typeInto(month, QStringLiteral("6901121810001")), QStringLiteral("2025-02-01"));
     EXPECT_TRUE(msgs->shown().isEmpty());
     // A day after today: asked, No the default, and Enter keeps today.
-    EXPECT_EQ(typeInto(QDateTimeEdit::MonthSection, QStringLiteral("0306")), QStringLiteral("2025-03-05"));
+    EXPECT_EQ(typeInto(month, QStringLiteral("0306")), QStringLiteral("2025-03-05"));
     ASSERT_EQ(msgs->shown().size(), 1);
     EXPECT_TRUE(msgs->shown()[0].flags & ui::MB_DEFBUTTON2);
     EXPECT_EQ(msgs->shown()[0].text, QStringLiteral("您选择的日期：2025-03-06，\r\n\r\n大于计算机的当前日期：2025-03-05，\r\n\r\n确认继续吗？"));
     // Yes takes it.
     msgs->clear();
     msgs->answer(ui::IDYES);
-    EXPECT_EQ(typeInto(QDateTimeEdit::MonthSection, QStringLiteral("0306")), QStringLiteral("2025-03-06"));
-    // A year on is the last day taken; the calendar's day after it is refused.
+    EXPECT_EQ(typeInto(month, QStringLiteral("0306")), QStringLiteral("2025-03-06"));
+    // A year on is the last day taken; the day after it, picked in the
+    // calendar, is refused.
     msgs->clear();
     msgs->answer(ui::IDYES);
     d->setDate(QDate(2026, 3, 5));
