@@ -208,6 +208,43 @@ TEST_F(ClinicDeskFormsTest, CashDeskAsTheCashierUsesIt) {
     EXPECT_EQ(f->settled->query()->recordCount(), 3);  // the visit and its two refunds
 }
 
+// The cashier's waiting list still shows a visit the registration desk has
+// since refunded and cancelled: "收费" says so and re-reads the list, and
+// no charge dialog opens. Before, the dialog asked for the refunded fee.
+TEST_F(ClinicDeskFormsTest, ACancelledVisitInAnOldListIsNotCharged) {
+    clinic::RegistrationInput in;
+    in.name = QStringLiteral("陈五");
+    in.phone = QStringLiteral("13700000000");
+    in.sex = QStringLiteral("男");
+    in.birthday = QDate(1988, 6, 1);
+    in.doctor = QStringLiteral("admin");
+    in.fee = 10;
+    in.feeHandling = clinic::kFeeCharged;
+    in.visitTime = QDateTime(QDate(2025, 3, 5), QTime(10, 0));
+    clinic::Registered r;
+    ASSERT_TRUE(clinic::Register(in, &r));
+    ASSERT_TRUE(clinic::CollectFee(r.number, QStringLiteral("100001")));
+    testing_support::ScriptedModals modals;
+    bool dialogOpened = false;
+    modals.on(QStringLiteral("TF_Mzsf_Sf"), [&](QDialog*) {
+        dialogOpened = true;
+        return int(QDialog::Rejected);
+    });
+    TF_Mzsf* f = ui::ensureForm(F_Mzsf);
+    f->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->waiting->query()->recordCount(), 1);
+    ASSERT_TRUE(clinic::RefundRegistration(r.number));  // the registration desk, meanwhile
+    const QString cash = scalar("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_kmmc='现金'");
+    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btn_Sf")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(msgs->last(), QStringLiteral("该挂号单已取消，不能收费！"));
+    EXPECT_FALSE(dialogOpened);
+    EXPECT_EQ(f->waiting->query()->recordCount(), 0);
+    EXPECT_EQ(scalar("select count(*) from jxc_mzsf where gl_djh=?", {r.number}), QStringLiteral("0"));
+    EXPECT_EQ(scalar("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_kmmc='现金'"), cash);
+}
+
 // "全选", then every line shown unticked: nothing is handed out and the
 // dialog says so; a ticked line goes out, the visit stays until the last.
 TEST_F(ClinicDeskFormsTest, PharmacyHandsOutOnlyWhatIsTicked) {

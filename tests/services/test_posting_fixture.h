@@ -462,6 +462,24 @@ protected:
             }
         }
     }
+
+    // Every audited income or expense row of jxc_yyfy whose number meets
+    // `where` and whose account moves money has the journal row its audit
+    // writes: its number, date, account and amount, "收入收款" or "费用付款"
+    // (each such row once: two equal rows have two journal rows).
+    static void expectExpenseRowsJournaled(const QString& where) {
+        const db::ResultSet rows = MainDb()->select(
+            QStringLiteral("select y.gl_djh, y.fy_rq, y.fy_kmmc, y.fy_je, count(*), (select count(*) from jxc_xjyh x "
+                           "where x.gl_djh=y.gl_djh and x.xj_rq=y.fy_rq and x.xj_kmmc=y.fy_kmmc and x.xj_chk='1' "
+                           "and abs(x.xj_je-y.fy_je)<1e-9 and x.xj_dlx in ('收入收款','费用付款')) from jxc_yyfy y "
+                           "where y.fy_chk='1' and coalesce(trim(y.fy_kmmc),'') not in ('','不记入账户') and (") +
+                where + QStringLiteral(") group by y.gl_djh, y.fy_rq, y.fy_kmmc, y.fy_je"),
+            {});
+        for (const auto& r : rows.rows)
+            EXPECT_EQ(r[5].toInt(), r[4].toInt())
+                << "journal rows of the income or expense " << r[0].toString().toStdString() << " "
+                << r[3].toDouble() << " in " << r[2].toString().toStdString();
+    }
 };
 
 // The start of a child program of the posting tests: connects to the test's

@@ -362,6 +362,28 @@ QStringList InsertTenderCashRows(const QString& date, const QString& docNo, cons
     return accounts;
 }
 
+bool ExpenseMovesMoney(const QString& account) {
+    return !account.trimmed().isEmpty() && account != kNoAccountName;
+}
+
+QString InsertExpenseJournalRow(qint64 id) {
+    using namespace posting;
+    const Rows r = Sel(QStringLiteral("select y.gl_djh, y.fy_rq, y.fy_je, y.fy_flag, y.fy_kmmc, y.fy_note, "
+                                      "(select u.u_name from jxc_user u where u.u_sn=y.u_sn limit 1) uname, "
+                                      "(select d.de_name from jxc_dept d where d.de_sn=y.de_sn limit 1) dname "
+                                      "from jxc_yyfy y where y.id=?"),
+                       {id});
+    if (r.empty()) return {};
+    const QString account = r.s(0, "fy_kmmc");
+    if (!ExpenseMovesMoney(account)) return {};
+    Exec(QStringLiteral("insert into jxc_xjyh (gl_djh, xj_rq, xj_chk, xj_dlx, u_name, xj_je, xj_ljje, xj_kmmc, ghs_name, "
+                        "xj_note, a_name, ghs_sn, ck_name) values (?,?,'1',?,?,?,0,?,?,?,?,'','')"),
+         {r.v(0, "gl_djh"), r.s(0, "fy_rq"),
+          r.s(0, "fy_flag") == QLatin1String("1") ? QStringLiteral("费用付款") : QStringLiteral("收入收款"), r.v(0, "uname"),
+          r.d(0, "fy_je"), account, r.v(0, "dname"), r.v(0, "fy_note"), CurrentOperatorName});
+    return account;
+}
+
 namespace posting {
 
 void PostFreight(const QString& docNo, const QString& date, const QString& payer, double freight, double packing,
