@@ -72,8 +72,8 @@ protected:
             forms::ReleaseForm(QString::fromLatin1(f));
         testing_support::ScriptedOperatorFixture::TearDown();
     }
-    // A visit the doctor confirmed: fee deferred, the built-in item (12) and two drug lines (8 x 2, 8 x 1).
-    static clinic::Registered confirmedVisit(const QString& name) {
+    // A registration with its fee deferred, as the desk makes it.
+    static clinic::Registered registered(const QString& name) {
         clinic::RegistrationInput in;
         in.name = name;
         in.card = QStringLiteral("ID-") + name;
@@ -86,6 +86,11 @@ protected:
         in.visitTime = QDateTime(QDate(2025, 3, 5), QTime(10, 0));
         clinic::Registered r;
         EXPECT_TRUE(clinic::Register(in, &r));
+        return r;
+    }
+    // A visit the doctor confirmed: fee deferred, the built-in item (12) and two drug lines (8 x 2, 8 x 1).
+    static clinic::Registered confirmedVisit(const QString& name) {
+        const clinic::Registered r = registered(name);
         EXPECT_TRUE(clinic::OpenVisit(r.number));
         EXPECT_TRUE(clinic::AddItemLines(r.number, {1}));
         for (double qty : {2.0, 1.0})
@@ -212,17 +217,7 @@ TEST_F(ClinicDeskFormsTest, CashDeskAsTheCashierUsesIt) {
 // since refunded and cancelled: "收费" says so and re-reads the list, and
 // no charge dialog opens. Before, the dialog asked for the refunded fee.
 TEST_F(ClinicDeskFormsTest, ACancelledVisitInAnOldListIsNotCharged) {
-    clinic::RegistrationInput in;
-    in.name = QStringLiteral("陈五");
-    in.phone = QStringLiteral("13700000000");
-    in.sex = QStringLiteral("男");
-    in.birthday = QDate(1988, 6, 1);
-    in.doctor = QStringLiteral("admin");
-    in.fee = 10;
-    in.feeHandling = clinic::kFeeCharged;
-    in.visitTime = QDateTime(QDate(2025, 3, 5), QTime(10, 0));
-    clinic::Registered r;
-    ASSERT_TRUE(clinic::Register(in, &r));
+    const clinic::Registered r = registered(QStringLiteral("陈五"));
     ASSERT_TRUE(clinic::CollectFee(r.number, QStringLiteral("100001")));
     testing_support::ScriptedModals modals;
     bool dialogOpened = false;

@@ -682,29 +682,23 @@ namespace {
 // go file and charges or refunds.
 const testing_support::ChildRoutineRegistrar deskChild(QStringLiteral("clinic-desk"), [](const QStringList& args) {
     if (args.size() < 5) return 2;
-    os::setProgramDir(args[0]);
-    TF_DataModule dm(nullptr, true);
-    if (!dm.ADOConn()->connected()) return 3;
-    testing_support::loginAdministrator();
-    PostingTest::useSettings();
-    os::Clock::setFixed(testing_support::fixtureNow());
     const bool refund = args[2] == QLatin1String("refund");
-    if (refund) {
-        clinic::StageRefundLines(args[3]);
-        const clinic::Statement s = clinic::RefundLines();
-        for (const auto& r : MainDb()->select(s.sql, s.params).rows)
-            if (r[1].toInt() == 2) clinic::SetRefundTick(r[0].toLongLong(), true);
-    }
-    std::printf("ready\n");
-    std::fflush(stdout);
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(args[1]) && t.elapsed() < 30000) QThread::msleep(1);
-    const Outcome o = refund ? clinic::RefundLines(args[3], QStringLiteral("100001"))
-                             : clinic::ChargeVisit(args[3], QStringLiteral("100005"), args[4].toDouble());
-    std::printf("%s\n", o ? "done" : o.kind() == Outcome::Kind::Changed ? "changed" : "refused");
-    std::fflush(stdout);
-    return 0;
+    return runPostingChild(
+        args[0], args[1],
+        [&] {
+            const Outcome o = refund ? clinic::RefundLines(args[3], QStringLiteral("100001"))
+                                     : clinic::ChargeVisit(args[3], QStringLiteral("100005"), args[4].toDouble());
+            std::printf("%s\n", o ? "done" : o.kind() == Outcome::Kind::Changed ? "changed" : "refused");
+            std::fflush(stdout);
+            return 0;
+        },
+        [&] {
+            if (!refund) return;
+            clinic::StageRefundLines(args[3]);
+            const clinic::Statement s = clinic::RefundLines();
+            for (const auto& r : MainDb()->select(s.sql, s.params).rows)
+                if (r[1].toInt() == 2) clinic::SetRefundTick(r[0].toLongLong(), true);
+        });
 });
 
 }  // namespace
@@ -843,30 +837,26 @@ namespace {
 // due after it.
 const testing_support::ChildRoutineRegistrar staleDeskChild(QStringLiteral("clinic-stale-desk"), [](const QStringList& args) {
     if (args.size() < 3) return 2;
-    os::setProgramDir(args[0]);
-    TF_DataModule dm(nullptr, true);
-    if (!dm.ADOConn()->connected()) return 3;
-    testing_support::loginAdministrator();
-    PostingTest::useSettings();
-    os::Clock::setFixed(testing_support::fixtureNow());
-    clinic::ChargeFilter f;
-    f.from = f.to = QDate(2025, 3, 5);
-    const clinic::Statement list = clinic::WaitingCharges(f);
-    int listed = 0;
-    for (const auto& r : MainDb()->select(list.sql, list.params).rows) listed += r[1].toString() == args[2];
-    std::printf("listed %d\n", listed);
-    std::fflush(stdout);
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(args[1]) && t.elapsed() < 30000) QThread::msleep(1);
-    const double due = clinic::ReadChargeDue(args[2]).due;
-    const QString check = clinic::CheckCharge(args[2]).text();
-    const Outcome o = clinic::ChargeVisit(args[2], QStringLiteral("100001"), due);
-    std::printf("%g|%s|%s|%s|%g\n", due, qPrintable(check),
-                o ? "done" : o.kind() == Outcome::Kind::Changed ? "changed" : "refused", qPrintable(o.text()),
-                clinic::ReadChargeDue(args[2]).due);
-    std::fflush(stdout);
-    return 0;
+    return runPostingChild(
+        args[0], args[1],
+        [&] {
+            const double due = clinic::ReadChargeDue(args[2]).due;
+            const QString check = clinic::CheckCharge(args[2]).text();
+            const Outcome o = clinic::ChargeVisit(args[2], QStringLiteral("100001"), due);
+            std::printf("%g|%s|%s|%s|%g\n", due, qPrintable(check),
+                        o ? "done" : o.kind() == Outcome::Kind::Changed ? "changed" : "refused", qPrintable(o.text()),
+                        clinic::ReadChargeDue(args[2]).due);
+            std::fflush(stdout);
+            return 0;
+        },
+        [&] {
+            clinic::ChargeFilter f;
+            f.from = f.to = QDate(2025, 3, 5);
+            const clinic::Statement list = clinic::WaitingCharges(f);
+            int listed = 0;
+            for (const auto& r : MainDb()->select(list.sql, list.params).rows) listed += r[1].toString() == args[2];
+            std::printf("listed %d\n", listed);
+        });
 });
 
 }  // namespace
@@ -887,6 +877,7 @@ TEST_F(ClinicDeskTest, ARefundedRegistrationIsDueNowhere) {
     const QString go = programDir() + QStringLiteral("/go-stale");
     testing_support::ChildProcess desk(QStringLiteral("clinic-stale-desk"), {programDir(), go, r.number});
     ASSERT_EQ(desk.readLine(), QStringLiteral("listed 1"));
+    ASSERT_EQ(desk.readLine(), QStringLiteral("ready"));
 
     ASSERT_TRUE(clinic::RefundRegistration(r.number));
     EXPECT_EQ(field("jxc_ghxxb", "gh_zt", r.number), clinic::kStateCancelled);

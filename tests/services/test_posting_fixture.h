@@ -484,14 +484,18 @@ protected:
 
 // The start of a child program of the posting tests: connects to the test's
 // database in `programDir`, logs in, takes the tests' settings and clock,
-// says "ready" and waits for `goFile` to appear; then runs `body`.
-inline int runPostingChild(const QString& programDir, const QString& goFile, const std::function<int()>& body) {
+// does what it does before the parent goes on (`first`: what a user had on
+// screen before), says "ready" and waits for `goFile` to appear; then runs
+// `body`.
+inline int runPostingChild(const QString& programDir, const QString& goFile, const std::function<int()>& body,
+                           const std::function<void()>& first = {}) {
     os::setProgramDir(programDir);
     TF_DataModule dm(nullptr, true);
     if (!dm.ADOConn()->connected()) return 3;
     testing_support::loginAdministrator();
     PostingTest::useSettings();
     os::Clock::setFixed(testing_support::fixtureNow());
+    if (first) first();
     std::printf("ready\n");
     std::fflush(stdout);
     QElapsedTimer t;
