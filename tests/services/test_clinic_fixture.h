@@ -172,7 +172,7 @@ protected:
             << "journal rows in the prepaid balance's account";
         EXPECT_EQ(count(QStringLiteral("jxc_yyfy"), QStringLiteral("fy_kmmc=?"), {balance}), 0)
             << "income rows in the prepaid balance's account";
-        expectExpenseRowsJournaled(clinicNumbers);
+        expectExpenseRowsFollowJournal(clinicNumbers);
         const auto accounts = testing_support::rows(
             QStringLiteral("select yh_name from jxc_yhzh where yh_name<>? union select xj_kmmc from jxc_xjyh where ") +
                 clinicNumbers,

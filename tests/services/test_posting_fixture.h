@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QThread>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
@@ -401,19 +402,44 @@ protected:
                     << "till ticket " << no.toStdString() << " in " << a.toStdString();
         }
     }
-    // An audited expense or income row written with its journal row (same
-    // number, same note) names the account the journal row went to and moves
-    // it by its own amount.
-    static void expectExpenseRowsFollowJournal() {
-        const db::ResultSet rs = MainDb()->select(
-            QStringLiteral("select f.gl_djh, coalesce(f.fy_kmmc,''), coalesce(f.fy_je,0), coalesce(x.xj_kmmc,''), "
-                           "coalesce(x.xj_je,0) from jxc_yyfy f join jxc_xjyh x on x.gl_djh=f.gl_djh "
-                           "and x.xj_note=f.fy_note where f.fy_chk='1'"),
+    // The audited expense and income rows of a number and remark agree with
+    // the journal rows of that number and remark: as many rows of each
+    // account and amount on each side (a number may hold equal rows, as a
+    // clinic visit charged twice does), so each names the account its
+    // journal row went to and moves it by its own amount; rows in no account
+    // have none. The rows of the numbers meeting `mustHave` whose account
+    // moves money must have theirs; elsewhere a number and remark without
+    // any journal row are not checked.
+    static void expectExpenseRowsFollowJournal(const QString& mustHave = QStringLiteral("0")) {
+        using Side = QMap<QString, int>;  // "account|amount in cents" -> rows
+        QMap<QString, std::pair<Side, Side>> byNote;  // number|remark -> expense rows, journal rows
+        QSet<QString> required;
+        const db::ResultSet rows = MainDb()->select(
+            QStringLiteral("select gl_djh, coalesce(fy_note,''), coalesce(trim(fy_kmmc),''), coalesce(fy_je,0), (") +
+                mustHave + QStringLiteral(") from jxc_yyfy where fy_chk='1'"),
             {});
-        for (const auto& r : rs.rows) {
-            const std::string no = r[0].toString().toStdString();
-            EXPECT_EQ(r[1].toString(), r[3].toString()) << "account of the expense row of " << no;
-            EXPECT_NEAR(r[2].toDouble(), r[4].toDouble(), 1e-6) << "amount of the expense row of " << no;
+        const auto entry = [](const QString& account, double amount) {
+            return account + QLatin1Char('|') + QString::number(std::llround(amount * 100));
+        };
+        for (const auto& r : rows.rows) {
+            const QString key = r[0].toString() + QLatin1Char('|') + r[1].toString();
+            const QString account = r[2].toString();
+            auto& sides = byNote[key];
+            if (account.isEmpty() || account == kNoAccountName) continue;
+            ++sides.first[entry(account, r[3].toDouble())];
+            if (r[4].toInt() != 0) required << key;
+        }
+        const db::ResultSet journal = MainDb()->select(
+            QStringLiteral("select x.gl_djh, coalesce(x.xj_note,''), coalesce(x.xj_kmmc,''), coalesce(x.xj_je,0) "
+                           "from jxc_xjyh x where x.xj_chk='1' and exists (select 1 from jxc_yyfy f where f.fy_chk='1' "
+                           "and f.gl_djh=x.gl_djh and coalesce(f.fy_note,'')=coalesce(x.xj_note,''))"),
+            {});
+        for (const auto& r : journal.rows)
+            ++byNote[r[0].toString() + QLatin1Char('|') + r[1].toString()].second[entry(r[2].toString(), r[3].toDouble())];
+        for (auto it = byNote.cbegin(); it != byNote.cend(); ++it) {
+            if (it.value().second.isEmpty() && !required.contains(it.key())) continue;
+            EXPECT_EQ(it.value().first, it.value().second)
+                << "expense rows and journal rows (account|cents) of " << it.key().toStdString();
         }
     }
 
@@ -530,24 +556,6 @@ protected:
                 EXPECT_NEAR(row[2].toDouble(), moved, 1e-6) << "journal closing of " << account.toStdString();
             }
         }
-    }
-
-    // Every audited income or expense row of jxc_yyfy whose number meets
-    // `where` and whose account moves money has the journal row its audit
-    // writes: its number, date, account and amount, "收入收款" or "费用付款"
-    // (each such row once: two equal rows have two journal rows).
-    static void expectExpenseRowsJournaled(const QString& where) {
-        const db::ResultSet rows = MainDb()->select(
-            QStringLiteral("select y.gl_djh, y.fy_rq, y.fy_kmmc, y.fy_je, count(*), (select count(*) from jxc_xjyh x "
-                           "where x.gl_djh=y.gl_djh and x.xj_rq=y.fy_rq and x.xj_kmmc=y.fy_kmmc and x.xj_chk='1' "
-                           "and abs(x.xj_je-y.fy_je)<1e-9 and x.xj_dlx in ('收入收款','费用付款')) from jxc_yyfy y "
-                           "where y.fy_chk='1' and coalesce(trim(y.fy_kmmc),'') not in ('','不记入账户') and (") +
-                where + QStringLiteral(") group by y.gl_djh, y.fy_rq, y.fy_kmmc, y.fy_je"),
-            {});
-        for (const auto& r : rows.rows)
-            EXPECT_EQ(r[5].toInt(), r[4].toInt())
-                << "journal rows of the income or expense " << r[0].toString().toStdString() << " "
-                << r[3].toDouble() << " in " << r[2].toString().toStdString();
     }
 };
 
