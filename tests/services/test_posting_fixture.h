@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QThread>
 #include <QMap>
-#include <QSet>
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
@@ -258,6 +257,17 @@ protected:
                   l.batch, l.expiry});
     }
 
+    // A customer's receipt in cash saved pending as the receipt window saves
+    // it: `paid` received and `roundedOff` written off, made against `sale`
+    // ("" none).
+    static void saveCustomerReceipt(const QString& no, const QString& date, double paid, double roundedOff,
+                                    const QString& sale = {}) {
+        exec("insert into jxc_ysyfk_dj (gl_djh, k_ghskh, k_type, k_rq, k_fkfs, k_yfje, k_sfje, k_yhje, k_qcje, k_mlje, "
+             "k_flag, k_djlx, k_djtxt, gl_djh2, k_note, u_sn, a_name, k_check) "
+             "values (?, ?, 'kh', ?, '现金', 0, ?, 0, 0, ?, 1, 'SK', '收款单', ?, '', ?, 'admin', 0)",
+             {no, KH, date, paid, roundedOff, sale, STAFF});
+    }
+
     // An audit as the document forms call it: the engine sets the status and
     // posts in one transaction.
     static Outcome audit(const QString& kind, const QString& no) {
@@ -402,45 +412,35 @@ protected:
                     << "till ticket " << no.toStdString() << " in " << a.toStdString();
         }
     }
-    // The audited expense and income rows of a number and remark agree with
-    // the journal rows of that number and remark: as many rows of each
-    // account and amount on each side (a number may hold equal rows, as a
-    // clinic visit charged twice does), so each names the account its
-    // journal row went to and moves it by its own amount; rows in no account
-    // have none. The rows of the numbers meeting `mustHave` whose account
-    // moves money must have theirs; elsewhere a number and remark without
-    // any journal row are not checked.
+    // Audited expense or income rows written with their journal rows (same
+    // number, same note) name the accounts the journal rows went to and move
+    // each by their own amount (a document may book one such row an account:
+    // a return's rent in two accounts; a clinic visit charged twice, in cash
+    // and from the prepaid balance, holds rows of one note in an account and
+    // in none). The rows of the numbers meeting `mustHave` must have their
+    // journal rows; elsewhere a row whose number and note have none is not
+    // checked.
     static void expectExpenseRowsFollowJournal(const QString& mustHave = QStringLiteral("0")) {
-        using Side = QMap<QString, int>;  // "account|amount in cents" -> rows
-        QMap<QString, std::pair<Side, Side>> byNote;  // number|remark -> expense rows, journal rows
-        QSet<QString> required;
-        const db::ResultSet rows = MainDb()->select(
-            QStringLiteral("select gl_djh, coalesce(fy_note,''), coalesce(trim(fy_kmmc),''), coalesce(fy_je,0), (") +
-                mustHave + QStringLiteral(") from jxc_yyfy where fy_chk='1'"),
-            {});
-        const auto entry = [](const QString& account, double amount) {
-            return account + QLatin1Char('|') + QString::number(std::llround(amount * 100));
+        const QString paired = QStringLiteral(
+            "exists (select 1 from jxc_yyfy f join jxc_xjyh x on x.gl_djh=f.gl_djh and x.xj_note=f.fy_note "
+            "where f.fy_chk='1' and f.gl_djh=%1.gl_djh and f.fy_note=%1.%2)");
+        const auto moved = [](const QString& sql) {
+            QMap<QString, double> out;
+            for (const auto& r : MainDb()->select(sql, {}).rows)
+                out[r[0].toString() + QStringLiteral(" in ") + r[1].toString()] += r[2].toDouble();
+            return out;
         };
-        for (const auto& r : rows.rows) {
-            const QString key = r[0].toString() + QLatin1Char('|') + r[1].toString();
-            const QString account = r[2].toString();
-            auto& sides = byNote[key];
-            if (account.isEmpty() || account == kNoAccountName) continue;
-            ++sides.first[entry(account, r[3].toDouble())];
-            if (r[4].toInt() != 0) required << key;
-        }
-        const db::ResultSet journal = MainDb()->select(
-            QStringLiteral("select x.gl_djh, coalesce(x.xj_note,''), coalesce(x.xj_kmmc,''), coalesce(x.xj_je,0) "
-                           "from jxc_xjyh x where x.xj_chk='1' and exists (select 1 from jxc_yyfy f where f.fy_chk='1' "
-                           "and f.gl_djh=x.gl_djh and coalesce(f.fy_note,'')=coalesce(x.xj_note,''))"),
-            {});
-        for (const auto& r : journal.rows)
-            ++byNote[r[0].toString() + QLatin1Char('|') + r[1].toString()].second[entry(r[2].toString(), r[3].toDouble())];
-        for (auto it = byNote.cbegin(); it != byNote.cend(); ++it) {
-            if (it.value().second.isEmpty() && !required.contains(it.key())) continue;
-            EXPECT_EQ(it.value().first, it.value().second)
-                << "expense rows and journal rows (account|cents) of " << it.key().toStdString();
-        }
+        const QMap<QString, double> rows = moved(
+            QStringLiteral("select y.gl_djh, coalesce(y.fy_kmmc,''), coalesce(y.fy_je,0) from jxc_yyfy y where "
+                           "y.fy_chk='1' and coalesce(trim(y.fy_kmmc),'') not in ('', '") +
+            kNoAccountName + QStringLiteral("') and (") + paired.arg(QStringLiteral("y"), QStringLiteral("fy_note")) +
+            QStringLiteral(" or (") + mustHave + QStringLiteral("))"));
+        const QMap<QString, double> journal = moved(
+            QStringLiteral("select j.gl_djh, coalesce(j.xj_kmmc,''), coalesce(j.xj_je,0) from jxc_xjyh j where "
+                           "j.xj_chk='1' and ") +
+            paired.arg(QStringLiteral("j"), QStringLiteral("xj_note")));
+        for (const QString& k : rows.keys() + journal.keys())
+            EXPECT_NEAR(rows.value(k), journal.value(k), 1e-6) << "the expense rows and journal of " << k.toStdString();
     }
 
     static void expectInvariants() {
