@@ -18,11 +18,8 @@ bool IsBalance(const QString& account) { return !account.isEmpty() && account ==
 void Income(const QString& number, const QString& type, double amount, const QString& account, const QString& note,
             const QString& caption) {
     const QString today = os::Clock::todayText();
-    Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, fy_flag, fy_chk, u_sn, de_sn, a_name, fy_kmmc, "
-                        "fy_note, fy_sc) values (?, ?, ?, ?, '2', '1', ?, ?, ?, ?, ?, ?)"),
-         {number, today, type, amount, kClinicStaff, kClinicStaff, CurrentOperatorName,
-          IsBalance(account) ? kNoAccountName : account, note, caption});
-    const QString walk = InsertExpenseJournalRow(LastInsertId());
+    const QString walk =
+        PostIncomeRow(number, today, amount, kClinicStaff, note, IsBalance(account) ? kNoAccountName : account, type, caption);
     if (!walk.isEmpty()) RecalcAccountBalances(walk, today);
 }
 

@@ -332,15 +332,12 @@ void InsertCashRow(const QString& date, const QString& docNo, const QString& kin
           CurrentOperatorName});
 }
 
-void PostIncomeRow(const QString& docNo, const QString& date, double amount, const QVariant& handlerCode,
-                   const QVariant& handlerName, const QString& note, const QString& account) {
-    const QString dept = QStringLiteral("100001");
+QString PostIncomeRow(const QString& docNo, const QString& date, double amount, const QVariant& handlerCode,
+                      const QString& note, const QString& account, const QString& type, const QString& caption) {
     Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, fy_flag, "
-                        "de_sn, fy_kmmc, fy_chk) values (?,?,'收入',?,?,?,?,'收入','2',?,?,'1')"),
-         {docNo, date, amount, handlerCode, note, CurrentOperatorName, dept, account});
-    InsertCashRow(date, docNo, QStringLiteral("收入收款"), amount, handlerName,
-                  ScalarText(QStringLiteral("select de_name from jxc_dept where de_sn=? order by id limit 1"), {dept}),
-                  QString(), QString(), account, note);
+                        "de_sn, fy_kmmc, fy_chk) values (?,?,?,?,?,?,?,?,'2','100001',?,'1')"),
+         {docNo, date, type, amount, handlerCode, note, CurrentOperatorName, caption, account});
+    return InsertExpenseJournalRow(LastInsertId());
 }
 
 void DeleteCashRowsOf(const QString& docNo) {
