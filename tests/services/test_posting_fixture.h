@@ -433,8 +433,12 @@ protected:
     // Audited expense or income rows written with their journal rows (same
     // number, same note) name the accounts the journal rows went to and move
     // each by their own amount (a document may book one such row an account:
-    // a return's rent in two accounts).
-    static void expectExpenseRowsFollowJournal() {
+    // a return's rent in two accounts; a clinic visit charged twice, in cash
+    // and from the prepaid balance, holds rows of one note in an account and
+    // in none). The rows of the numbers meeting `mustHave` must have their
+    // journal rows; elsewhere a row whose number and note have none is not
+    // checked.
+    static void expectExpenseRowsFollowJournal(const QString& mustHave = QStringLiteral("0")) {
         const QString paired = QStringLiteral(
             "exists (select 1 from jxc_yyfy f join jxc_xjyh x on x.gl_djh=f.gl_djh and x.xj_note=f.fy_note "
             "where f.fy_chk='1' and f.gl_djh=%1.gl_djh and f.fy_note=%1.%2)");
@@ -446,8 +450,9 @@ protected:
         };
         const QMap<QString, double> rows = moved(
             QStringLiteral("select y.gl_djh, coalesce(y.fy_kmmc,''), coalesce(y.fy_je,0) from jxc_yyfy y where "
-                           "y.fy_chk='1' and ") +
-            paired.arg(QStringLiteral("y"), QStringLiteral("fy_note")));
+                           "y.fy_chk='1' and coalesce(trim(y.fy_kmmc),'') not in ('', '") +
+            kNoAccountName + QStringLiteral("') and (") + paired.arg(QStringLiteral("y"), QStringLiteral("fy_note")) +
+            QStringLiteral(" or (") + mustHave + QStringLiteral("))"));
         const QMap<QString, double> journal = moved(
             QStringLiteral("select j.gl_djh, coalesce(j.xj_kmmc,''), coalesce(j.xj_je,0) from jxc_xjyh j where "
                            "j.xj_chk='1' and ") +
@@ -575,14 +580,18 @@ protected:
 
 // The start of a child program of the posting tests: connects to the test's
 // database in `programDir`, logs in, takes the tests' settings and clock,
-// says "ready" and waits for `goFile` to appear; then runs `body`.
-inline int runPostingChild(const QString& programDir, const QString& goFile, const std::function<int()>& body) {
+// does what it does before the parent goes on (`first`: what a user had on
+// screen before), says "ready" and waits for `goFile` to appear; then runs
+// `body`.
+inline int runPostingChild(const QString& programDir, const QString& goFile, const std::function<int()>& body,
+                           const std::function<void()>& first = {}) {
     os::setProgramDir(programDir);
     TF_DataModule dm(nullptr, true);
     if (!dm.ADOConn()->connected()) return 3;
     testing_support::loginAdministrator();
     PostingTest::useSettings();
     os::Clock::setFixed(testing_support::fixtureNow());
+    if (first) first();
     std::printf("ready\n");
     std::fflush(stdout);
     QElapsedTimer t;

@@ -72,6 +72,20 @@ QStringList InsertTenderCashRows(const QString& date, const QString& docNo, cons
                                  const QVariant& handlerName, const QVariant& partyName, const QVariant& partyCode,
                                  const QVariant& warehouseName, const QString& cashAccount, const QVariant& note);
 
+// ------------------------------------------------ income and expense rows
+// The account of a row of jxc_yyfy that moves no money.
+inline const QString kNoAccountName = QStringLiteral("不记入账户");
+// Whether a row of jxc_yyfy in the account moves money: an account is named
+// and it is not kNoAccountName (a journal row in no account counts nowhere).
+bool ExpenseMovesMoney(const QString& account);
+// The cash-journal row of the audited income or expense row `id` of
+// jxc_yyfy, as its audit writes it: its number, date, amount and account,
+// "费用付款" for an expense ("1") and "收入收款" for income, the handler's
+// name as handler, the department's name as party, its remark, the current
+// operator; checked, provisional balance 0. A row that moves no money gets
+// none. Answers the account to walk from the row's date ("" for none).
+QString InsertExpenseJournalRow(qint64 id);
+
 // Audits and posts an SK receipt / FK payment of jxc_ysyfk_dj. Refused
 // without the audit right (wlzk 8 / wlzk 10).
 [[nodiscard]] Outcome AuditCustomerReceipt(const QString& docNo);

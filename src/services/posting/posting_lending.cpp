@@ -196,8 +196,8 @@ void posting_steps::PostBorrowReturn(const QString& no) {
         if (rent.i(n, "known") != 1)
             lendRefuse(no, account.isEmpty() ? QStringLiteral("租金没有收款账户")
                                              : QStringLiteral("收款账户“") + account + QStringLiteral("”不存在"));
-        PostIncomeRow(no, h.date, sum, h.handlerCode, h.handlerName,
-                      QStringLiteral("还货单") + no + QStringLiteral("产生的借货收入"), account);
+        PostIncomeRow(no, h.date, sum, h.handlerCode, QStringLiteral("还货单") + no + QStringLiteral("产生的借货收入"),
+                      account);
         if (!accounts.contains(account)) accounts << account;
     }
     for (const QString& account : accounts) RecalcAccountBalances(account, h.date);
