@@ -31,6 +31,7 @@
 #include "services/documents/docentry.h"
 #include "support/posting_settings.h"
 #include "support/screenshots.h"
+#include "support/workbooks.h"
 #include "support/scripted.h"
 #include "support/typedfigures.h"
 
@@ -740,6 +741,31 @@ TEST_F(CgjhTest, ExportedLinesImportAgainAsTheSameLines) {
                         "from (select * from jxc_jhsp where j_sn=? order by id)";
     EXPECT_EQ(text(lines, {again}), text(lines, {no}));
     EXPECT_EQ(text(lines, {again}), G1 + "/4.25/12/000123/2026-01-15/2028-01-14|" + G2 + "/2.5/3/B2/2026-02-01/");
+}
+
+// A line of one case (10 boxes at 48) exported by the window comes back
+// through its import as what the sheet means: ten boxes at 4.80, the same
+// base quantity, amount, lot and expiry, the verdict saying how the case
+// was counted.
+TEST_F(CgjhTest, ACaseLineComesBackAsItsBoxes) {
+    TF_Cgjh* f = open();
+    scan(f, QStringLiteral("6901-BOX"));
+    const QString no = f->number();
+    exec("update jxc_jhsp set t_ph='B1', t_scrq='2026-01-15' where j_sn=?", {no});
+    f->openGridViewData(no);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("receipt.xlsx"));
+    f->btnExportLinesClick(path);
+    EXPECT_EQ(testing_support::stageWorkbook(path, ReceiptImportLayout(),
+                                             [](const imports::Sheet& s) { return StageReceiptSheet(s); }),
+              QStringLiteral("0:可顺利导入，1箱按10盒计"));
+    QString again = QStringLiteral("CJ25030599999");
+    ASSERT_TRUE(ImportReceiptLines(&again, f->dateText()).outcome.ok());
+    const char* line = "select g_sn||'/'||dw_name||'/'||jh_sl||'/'||jh_dj||'/'||jh_zsl||'/'||jh_zje||'/'||t_ph||'/'||t_yxq "
+                       "from jxc_jhsp where j_sn=?";
+    // The goods keeps no expiry: the line's "0000-00" comes back as it is.
+    EXPECT_EQ(text(line, {no}), G1 + QStringLiteral("/箱/1/48/10/48/B1/0000-00"));
+    EXPECT_EQ(text(line, {again}), G1 + QStringLiteral("/盒/10/4.8/10/48/B1/0000-00"));
 }
 
 // A workbook whose first row is not the template's is refused with both

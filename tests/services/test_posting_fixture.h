@@ -347,7 +347,74 @@ protected:
             SCOPED_TRACE("after the test");
             expectMonthRowsFollowStock();
         }
+        if (!HasFatalFailure()) {
+            SCOPED_TRACE("after the test");
+            expectTillMoneyFollowsTenders();
+            expectExpenseRowsFollowJournal();
+        }
         testing_support::OperatorFixture::TearDown();
+    }
+
+    // Every sale or return rung up at the till (its payment row kept in
+    // jxc_posxsd) books, while audited, exactly its tenders: the cash kept
+    // (handed less change; a return's change comes back) in its account, the
+    // bank card, WeChat and Alipay each in its own account (codes 100002 to
+    // 100004); the stored value and the medical card move no account. Taken
+    // back, it books nothing. Runs after every test of these fixtures and in
+    // expectInvariants.
+    static void expectTillMoneyFollowsTenders() {
+        const auto accountOf = [](const char* code, const char* seeded) {
+            const QString name = text("select yh_name from jxc_yhzh where yh_sn=? order by id limit 1",
+                                      {QString::fromLatin1(code)});
+            return name.isEmpty() ? QString::fromUtf8(seeded) : name;
+        };
+        const QString card = accountOf("100002", "POS刷银行卡"), wechat = accountOf("100003", "微信支付"),
+                      alipay = accountOf("100004", "支付宝支付");
+        const db::ResultSet tickets = MainDb()->select(
+            QStringLiteral("select d.gl_djh, coalesce(d.pos_xj,0), coalesce(d.pos_zlje,0), coalesce(d.pos_yhk,0), "
+                           "coalesce(d.pos_wxje,0), coalesce(d.pos_zfbje,0), coalesce(d.pos_yfje,0), "
+                           "coalesce(s.ls_status, t.th_status, 0), coalesce(s.ls_kmmc, t.th_kmmc, '') "
+                           "from jxc_posxsd d left join jxc_lsxsd s on s.gl_djh=d.gl_djh "
+                           "left join jxc_xsthd t on t.gl_djh=d.gl_djh "
+                           "where coalesce(d.pos_note,'')<>'gd' and (s.id is not null or t.id is not null)"),
+            {});
+        for (const auto& r : tickets.rows) {
+            const QString no = r[0].toString();
+            QMap<QString, double> want;
+            if (r[7].toInt() == 1) {
+                const bool refund = r[6].toDouble() < 0;
+                want[r[8].toString()] += r[1].toDouble() + (refund ? r[2].toDouble() : -r[2].toDouble());
+                want[card] += r[3].toDouble();
+                want[wechat] += r[4].toDouble();
+                want[alipay] += r[5].toDouble();
+            }
+            QMap<QString, double> got;
+            const db::ResultSet cash = MainDb()->select(
+                QStringLiteral("select xj_kmmc, sum(coalesce(xj_je,0)) from jxc_xjyh where gl_djh=? and xj_chk='1' "
+                               "group by xj_kmmc"),
+                {no});
+            for (const auto& c : cash.rows) got[c[0].toString()] += c[1].toDouble();
+            QStringList names = want.keys() + got.keys();
+            names.removeDuplicates();
+            for (const QString& a : names)
+                EXPECT_NEAR(got.value(a), want.value(a), 1e-6)
+                    << "till ticket " << no.toStdString() << " in " << a.toStdString();
+        }
+    }
+    // An audited expense or income row written with its journal row (same
+    // number, same note) names the account the journal row went to and moves
+    // it by its own amount.
+    static void expectExpenseRowsFollowJournal() {
+        const db::ResultSet rs = MainDb()->select(
+            QStringLiteral("select f.gl_djh, coalesce(f.fy_kmmc,''), coalesce(f.fy_je,0), coalesce(x.xj_kmmc,''), "
+                           "coalesce(x.xj_je,0) from jxc_yyfy f join jxc_xjyh x on x.gl_djh=f.gl_djh "
+                           "and x.xj_note=f.fy_note where f.fy_chk='1'"),
+            {});
+        for (const auto& r : rs.rows) {
+            const std::string no = r[0].toString().toStdString();
+            EXPECT_EQ(r[1].toString(), r[3].toString()) << "account of the expense row of " << no;
+            EXPECT_NEAR(r[2].toDouble(), r[4].toDouble(), 1e-6) << "amount of the expense row of " << no;
+        }
     }
 
     static void expectInvariants() {
@@ -405,6 +472,8 @@ protected:
                         {GHS}),
                     1e-6);
         expectMoneyInvariants();
+        expectTillMoneyFollowsTenders();
+        expectExpenseRowsFollowJournal();
     }
 
     // Every partner's balance is its ledger's last running balance, its

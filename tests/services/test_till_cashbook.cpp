@@ -19,6 +19,7 @@
 #include "services/terminal/handover.h"
 #include "services/terminal/till.h"
 #include "services/terminal/tillreturn.h"
+#include "services/sales/saleaudit.h"
 
 using namespace posting_test;
 
@@ -51,16 +52,24 @@ protected:
         const Outcome o = members::TopUpMember(kDayMember, amount, nullptr, pay, QString());
         ASSERT_TRUE(o.ok()) << o.text().toStdString();
     }
-    // A ticket of one line at `amount`, paid by the tenders given.
-    static QString sell(double amount, const till::Tenders& tenders, bool member = false) {
+    // Tenders of cash handed, bank card and stored value.
+    static till::Tenders paidBy(double cash, double card = 0, double stored = 0) {
+        till::Tenders t;
+        t.cash = cash;
+        t.card = card;
+        t.stored = stored;
+        return t;
+    }
+    // A ticket of one line of `qty` coming to `amount`, paid by the tenders given.
+    static QString sell(double amount, const till::Tenders& tenders, bool member = false, double qty = 1) {
         QString ticket = till::NewTicketNumber();
         till::TicketLine l;
         l.goods = G1;
         l.unit = QStringLiteral("盒");
-        l.price = amount;
-        l.quantity = 1;
+        l.price = amount / qty;
+        l.quantity = qty;
         l.amount = amount;
-        l.listPrice = amount;
+        l.listPrice = amount / qty;
         l.cost = 5;
         l.batch = QStringLiteral("B1");
         l.expiry = QStringLiteral("2026-01-01");
@@ -146,4 +155,138 @@ TEST_F(TillCashBookTest, TheCashBookHoldsWhatTheDrawerHolds) {
     EXPECT_NEAR(day(QStringLiteral("微信支付")), 0, 1e-9);
     EXPECT_NEAR(account(QStringLiteral("POS刷银行卡")), card, 1e-9);
     expectInvariants();
+}
+
+namespace {
+
+// What the handover of the day counts for the fixture's cashier.
+till::HandoverTotals handoverOfTheDay() {
+    return till::ComputeHandoverTotals(QStringLiteral("admin"), QStringLiteral("2025-03-05 00:00:00"),
+                                       QStringLiteral("2025-03-05 23:59:59"));
+}
+
+}  // namespace
+
+// The handover's due is the money of the real tenders. Worked by hand:
+//   top-up of 50 in cash                                 drawer cash +50
+//   ticket A: 6 x 10 = 60 in cash (100 handed, 40 change) drawer cash +60
+//   ticket B: 12.50 by bank card                         card slips 12.50
+//   ticket C: 48.50 for the member: 20 stored value, 28.50 cash   drawer cash +28.50
+//   one box of A returned, 10 refunded in cash           drawer cash -10
+//   cash in 30, cash out 10                              drawer cash +20
+// The drawer holds 148.50 in cash and 12.50 in card slips: due 161. Counting
+// the sales as taken (121) and the return (-10) with the top-up and the cash
+// moves made it 181: the 20 of stored value came in as money at its top-up.
+TEST_F(TillCashBookTest, TheHandoverDueCountsTheMoneyOfRealTendersOnly) {
+    topUp(50, 50, 0);
+    const QString ticketA = sell(60, paidBy(100), false, 6);
+    sell(12.5, paidBy(0, 12.5));
+    sell(48.5, paidBy(28.5, 0, 20), true);
+    const till::StagedReturn staged = till::StageSaleReturn(ticketA, till::NewReturnNumber());
+    ASSERT_TRUE(staged.outcome.ok()) << staged.outcome.text().toStdString();
+    const qint64 line = qint64(num("select id from jxc_xsthsp where gl_djh=? order by id limit 1", {staged.returnNo}));
+    ASSERT_TRUE(till::SetReturnQuantity(staged.returnNo, line, 1));
+    till::RefundTenders refund;
+    refund.cash = 10;
+    ASSERT_TRUE(till::SaveReturn(staged.returnNo, staged.source, refund).outcome);
+    ASSERT_TRUE(till::SaveCashMove(till::CashMove::In, 30).outcome);
+    ASSERT_TRUE(till::SaveCashMove(till::CashMove::Out, 10).outcome);
+
+    const till::HandoverTotals t = handoverOfTheDay();
+    EXPECT_DOUBLE_EQ(t.sales, 121);
+    EXPECT_DOUBLE_EQ(t.stored, 20);
+    EXPECT_DOUBLE_EQ(t.returns, -10);
+    EXPECT_DOUBLE_EQ(t.returnCash, -10);
+    EXPECT_DOUBLE_EQ(t.expectedCash(), 148.5);
+    EXPECT_DOUBLE_EQ(t.due(), 161);
+    // The cash book took what the drawer holds (the cash moves of the till
+    // are the drawer's own, outside the books).
+    EXPECT_NEAR(day(QStringLiteral("现金")), t.expectedCash() - t.cashIn + t.cashOut, 1e-9);
+    EXPECT_NEAR(day(QStringLiteral("POS刷银行卡")), 12.5, 1e-9);
+    // The record keeps the due shown.
+    const till::SavedHandover saved = till::SaveHandover(
+        {QStringLiteral("2025-03-05 00:00:00"), QStringLiteral("2025-03-05 23:59:59"), QStringLiteral("admin"), t, 161, {}});
+    ASSERT_TRUE(saved.outcome);
+    EXPECT_NEAR(num("select jb_yjje from jxc_poshb where id=?", {saved.id}), 161, 1e-9);
+    expectInvariants();
+}
+
+// A till ticket taken back in the back office and audited again. Worked by
+// hand: the member holds 100; ticket A 30 in cash (50 handed, 20 change),
+// ticket B 28 by bank card, ticket C 43 for the member: 20 stored value and
+// 23 cash. The day: 现金 +53, POS刷银行卡 +28, the member 80, the drawer 53
+// in cash and a 28 card slip. B and C taken back: the books lose them (现金
+// +30, the card 0) while the drawer, the handover and the member's card keep
+// them; audited again: 现金 +53, POS刷银行卡 +28 (not 28 and 43 in cash),
+// the member still 80. C deleted once taken back again: its money goes back,
+// the member 100, the handover 58.
+TEST_F(TillCashBookTest, ATicketTakenBackAndAuditedAgainBooksItsOwnTenders) {
+    exec("update jxc_hyxx set hy_zhje=100 where hy_sn=?", {kDayMember});
+    sell(30, paidBy(50));
+    const QString ticketB = sell(28, paidBy(0, 28));
+    const QString ticketC = sell(43, paidBy(23, 0, 20), true);
+    const auto member = [] { return num("select hy_zhje from jxc_hyxx where hy_sn=?", {kDayMember}); };
+    // The member's balance is her movements: 100 less what her kept tickets spent.
+    const auto memberMoved = [] {
+        return 100 - num("select coalesce(sum(pos_czk),0) from jxc_posxsd where hy_sn=? and coalesce(pos_note,'')<>'gd'",
+                         {kDayMember});
+    };
+    const struct Step {
+        const char* what;
+        std::function<Outcome()> act;
+        double cash, card, member, sales, drawerCash, due;
+    } steps[] = {
+        {"rung up", [] { return Outcome::done(); }, 53, 28, 80, 101, 53, 81},
+        {"B taken back", [&] { return UnauditSale(ticketB); }, 53, 0, 80, 101, 53, 81},
+        {"C taken back", [&] { return UnauditSale(ticketC); }, 30, 0, 80, 101, 53, 81},
+        {"B audited again", [&] { return AuditSale(ticketB); }, 30, 28, 80, 101, 53, 81},
+        {"C audited again", [&] { return AuditSale(ticketC); }, 53, 28, 80, 101, 53, 81},
+        {"C taken back again", [&] { return UnauditSale(ticketC); }, 30, 28, 80, 101, 53, 81},
+        {"C deleted", [&] { return DeletePendingSale(qint64(num("select id from jxc_lsxsd where gl_djh=?", {ticketC}))); },
+         30, 28, 100, 58, 30, 58},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const Outcome o = s.act();
+        ASSERT_TRUE(o.ok()) << o.text().toStdString();
+        EXPECT_NEAR(day(QStringLiteral("现金")), s.cash, 1e-9);
+        EXPECT_NEAR(day(QStringLiteral("POS刷银行卡")), s.card, 1e-9);
+        EXPECT_NEAR(member(), s.member, 1e-9);
+        EXPECT_NEAR(member(), memberMoved(), 1e-9);
+        const till::HandoverTotals t = handoverOfTheDay();
+        EXPECT_NEAR(t.sales, s.sales, 1e-9);
+        EXPECT_NEAR(t.expectedCash(), s.drawerCash, 1e-9);
+        EXPECT_NEAR(t.due(), s.due, 1e-9);
+        expectInvariants();
+    }
+    EXPECT_EQ(count(QStringLiteral("jxc_posxsd"), QStringLiteral("gl_djh=?"), {ticketC}), 0);
+    EXPECT_EQ(num("select ls_dhbz from jxc_lsxsd where gl_djh=?", {ticketB}), 1);
+
+    // Taken back, B has nothing the till could return; changed to take
+    // other money than the till took, it is not audited again.
+    ASSERT_TRUE(UnauditSale(ticketB));
+    EXPECT_EQ(till::StageSaleReturn(ticketB, till::NewReturnNumber()).outcome.text(),
+              QStringLiteral("该销售单已取消审核，不能退货！"));
+    exec("update jxc_lsxsd set ls_sfje=20 where gl_djh=?", {ticketB});
+    const Outcome changed = AuditSale(ticketB);
+    EXPECT_FALSE(changed.ok());
+    EXPECT_EQ(changed.text(), QStringLiteral("单据：") + ticketB +
+                                  QStringLiteral("是收银台的商品销售单，收银台收款28元，现在的实收金额20元与之不符，不能再审核！"
+                                                 "\r\n\r\n请改回原来的金额，或者删除该单据，然后在收银台重新办理！"));
+    EXPECT_EQ(num("select ls_status from jxc_lsxsd where gl_djh=?", {ticketB}), 0);
+    EXPECT_NEAR(day(QStringLiteral("POS刷银行卡")), 0, 1e-9);
+    exec("update jxc_lsxsd set ls_sfje=28 where gl_djh=?", {ticketB});
+    ASSERT_TRUE(AuditSale(ticketB));
+    EXPECT_NEAR(day(QStringLiteral("POS刷银行卡")), 28, 1e-9);
+    expectInvariants();
+}
+
+// A balance spent to nothing is stored as 0: top-ups of 0.10 and 0.20 spent
+// as 0.30 left 5.55e-17 in binary sums.
+TEST_F(TillCashBookTest, AStoredBalanceSpentToNothingIsZero) {
+    topUp(0.1, 0.1, 0);
+    topUp(0.2, 0.2, 0);
+    sell(0.3, paidBy(0, 0, 0.3), true);
+    EXPECT_EQ(num("select hy_zhje from jxc_hyxx where hy_sn=?", {kDayMember}), 0.0);
+    EXPECT_EQ(text("select quote(hy_zhje) from jxc_hyxx where hy_sn=?", {kDayMember}), QStringLiteral("0"));
 }

@@ -8,6 +8,7 @@
 #include "services/documents/docsave.h"
 #include "services/core/formats.h"
 #include "services/core/lookups.h"
+#include "services/posting/members_post.h"
 #include "services/posting/posting_internal.h"
 #include "services/posting/posting_sql.h"
 #include "services/posting/stockledger.h"
@@ -135,6 +136,10 @@ QString dropPendingDocument(const EntryTables& t, qint64 headerId, const QString
     // A return of a whole receipt or sale gives its source back: it may be
     // returned again.
     ClearReturnMark(docText(t.code), headerId, no);
+    // A till sale or return taken back keeps its payment until it is deleted.
+    const QString code = docText(t.code);
+    if (code == QLatin1String("XS") || code == QLatin1String("XT"))
+        posting_steps::DropTillPayment(no, code == QLatin1String("XS"));
     Exec(QStringLiteral("delete from %1 where %2=?").arg(docText(t.lines), docText(t.number)), {no});
     Exec(QStringLiteral("delete from %1 where id=?").arg(docText(t.header)), {headerId});
     return attachment;

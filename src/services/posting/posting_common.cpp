@@ -378,9 +378,10 @@ void PostFreight(const QString& docNo, const QString& date, const QString& payer
     for (const Fee& f : fees) {
         if (!(f.amount > 0)) continue;
         const QString note = docWord + docNo + f.ending;
+        // The expense row names the account its journal row pays from.
         Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, de_sn, "
-                            "fy_kmmc, fy_chk, fy_flag) values (?,?,?,?,?,?,?,'费用','100001','现金','1','1')"),
-             {docNo, date, f.kind, -f.amount, handlerCode, note, CurrentOperatorName});
+                            "fy_kmmc, fy_chk, fy_flag) values (?,?,?,?,?,?,?,'费用','100001',?,'1','1')"),
+             {docNo, date, f.kind, -f.amount, handlerCode, note, CurrentOperatorName, account});
         Exec(QStringLiteral("insert into jxc_xjyh (gl_djh, ghs_sn, ghs_name, xj_rq, xj_dlx, u_name, xj_je, xj_kmmc, "
                             "xj_note, a_name, xj_chk, xj_ljje) values (?,?,?,?,'费用付款',?,?,?,?,?,'1',0)"),
              {docNo, partyCode, partyName, date, handlerName, -f.amount, account, note, CurrentOperatorName});

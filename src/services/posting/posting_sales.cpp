@@ -6,6 +6,8 @@
 #include "services/posting/posting_spread.h"
 #include "services/posting/posting_sql.h"
 
+#include <cmath>
+
 using namespace posting;
 
 namespace {
@@ -20,13 +22,30 @@ const QString kFactor = QStringLiteral("(case when coalesce(l.g_zhxs,0)=0 then 1
 // its payment row (a return's tenders are negative, its change comes back
 // into the drawer): the stored value it spent was booked when it was topped
 // up. Any other document books what was paid in its account.
-void postSalesCash(const QString& no, const QString& date, const QString& kind, double paid, bool tillTicket,
-                   bool refund, const Rows& h, const QString& account, const QVariant& note) {
+//
+// A till ticket taken back in the back office keeps its payment row (the
+// money is still in the drawer): audited again it books the same tenders,
+// and only while it still takes what the till took; it is then a till
+// ticket again (`tillMark` of its header, "ls_dhbz" or "th_qk", back to 1).
+void postSalesCash(const QString& no, const QString& date, const QString& kind, double paid, bool refund,
+                   const Rows& h, const QString& account, const QVariant& note, const QString& header,
+                   const QString& status, const char* tillMark) {
     QStringList accounts{account};
-    const Rows p = tillTicket ? Sel(QStringLiteral("select pos_xj, pos_yhk, pos_wxje, pos_zfbje, pos_zlje from jxc_posxsd "
-                                                   "where gl_djh=? and coalesce(pos_note,'')<>'gd' order by id limit 1"),
-                                    {no})
-                              : Rows{};
+    const Rows p = Sel(QStringLiteral("select pos_xj, pos_yhk, pos_wxje, pos_zfbje, pos_zlje, pos_sfje from jxc_posxsd "
+                                      "where gl_djh=? and coalesce(pos_note,'')<>'gd' order by id limit 1"),
+                       {no});
+    if (!p.empty() && h.i(0, tillMark) == 0) {
+        const double took = p.d(0, "pos_sfje");
+        if (std::fabs(paid - took) > 0.000001)
+            throw Refused(Outcome::refused(
+                QStringLiteral("单据：") + no + QStringLiteral("是收银台的") + kind +
+                QStringLiteral("单，收银台") + (refund ? QStringLiteral("退款") : QStringLiteral("收款")) +
+                NumText(std::fabs(took)) + QStringLiteral("元，现在的实收金额") + NumText(paid) +
+                QStringLiteral("元与之不符，不能再审核！") + QStringLiteral("\r\n\r\n") +
+                QStringLiteral("请改回原来的金额，或者删除该单据，然后在收银台重新办理！")));
+        Exec(QStringLiteral("update %1 set %2=1 where gl_djh=? and %3=1").arg(header, QLatin1String(tillMark), status),
+             {no});
+    }
     if (p.empty()) {
         InsertCashRow(date, no, kind, paid, h.v(0, "uname"), h.v(0, "pname"), h.v(0, "kh_sn"), h.v(0, "ckname"), account,
                       note);
@@ -67,8 +86,8 @@ void posting_steps::AuditSale(const QString& no) {
                                        QStringLiteral("\r\n\r\n") + QStringLiteral("不能再审核，请删除该销售单！")));
 
     IncEmployeeSalesCount(h.s(0, "u_sn"));
-    postSalesCash(no, date, QStringLiteral("商品销售"), paid, h.i(0, "ls_dhbz") == 1, false, h, account,
-                  h.v(0, "ls_note"));
+    postSalesCash(no, date, QStringLiteral("商品销售"), paid, false, h, account, h.v(0, "ls_note"),
+                  QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_status"), "ls_dhbz");
     PostPartyEntry(Side::Sales, {.docNo = no, .date = date, .invoiceCheckDate = date.left(10),
                                  .party = h.v(0, "kh_sn"), .handler = h.v(0, "u_sn"), .account = account,
                                  .note = h.v(0, "ls_note"), .invoiceNo = h.v(0, "ls_fpno"), .due = h.d(0, "ls_yfje"),
@@ -136,8 +155,8 @@ void postCustomerReturn(const QString& no, bool logLine) {
     const QString account = h.s(0, "th_kmmc");
 
     IncEmployeeSalesCount(h.s(0, "u_sn"));
-    postSalesCash(no, date, QStringLiteral("顾客退货"), h.d(0, "th_sfje"), h.i(0, "th_qk") != 0, true, h,
-                  account, h.v(0, "th_note"));
+    postSalesCash(no, date, QStringLiteral("顾客退货"), h.d(0, "th_sfje"), true, h, account, h.v(0, "th_note"),
+                  QStringLiteral("jxc_xsthd"), QStringLiteral("th_status"), "th_qk");
     PostPartyEntry(Side::Sales, {.docNo = no, .date = date, .invoiceCheckDate = date, .party = h.v(0, "kh_sn"),
                                  .handler = h.v(0, "u_sn"), .account = account, .note = h.v(0, "th_note"),
                                  .invoiceNo = h.v(0, "th_fpno"), .due = h.d(0, "th_yfje"), .paid = h.d(0, "th_sfje"),

@@ -115,6 +115,10 @@ QVector<QVector<int>> KeyTurns(const QVector<QString>& keys) {
     return turns;
 }
 
+QString KeptBalance(const char* column, const char* movement) {
+    return QStringLiteral("%1=round(coalesce(%1,0)%2,6)+0.0").arg(QLatin1String(column), QLatin1String(movement));
+}
+
 QString Today() { return os::Clock::todayText(); }
 
 PageCacheRoom::PageCacheRoom(int pages) {

@@ -12,6 +12,7 @@
 #include "services/documents/docsave.h"
 #include "services/posting/members_post.h"
 #include "services/posting/posting.h"
+#include "services/posting/posting_sql.h"
 #include "services/posting/stockledger.h"
 
 #include <algorithm>
@@ -58,6 +59,11 @@ Outcome tillReturnReadSource(const QString& saleNo, ReturnSource* s) {
     if (saleNo.isEmpty() || rs.rows.isEmpty())
         return Outcome::refused(QStringLiteral("该销售单不存在！"), Outcome::Icon::Information);
     const auto f = [&](const char* name) { return svc::field(rs, 0, QLatin1String(name)); };
+    // A sale taken back in the back office keeps its payment, but has
+    // nothing to return until it is audited again.
+    if (svc::scalar(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? and coalesce(ls_status,0)=1 limit 1"), {saleNo})
+            .isEmpty())
+        return Outcome::refused(QStringLiteral("该销售单已取消审核，不能退货！"), Outcome::Icon::Information);
     if (f("zftype") == QLatin1String("1"))
         return Outcome::refused(QStringLiteral("该销售单使用了消费赠送金额，不能退货！"), Outcome::Icon::Information);
     s->saleNo = f("gl_djh");
@@ -326,7 +332,8 @@ SavedReturn SaveReturn(const QString& returnNo, const ReturnSource& given, const
         if (s.hasMember()) {
             posting_steps::PostMemberSale(no, s.member, QStringLiteral("XT"));
             if (t.stored != 0)
-                svc::exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+? where hy_sn=?"),
+                svc::exec(QStringLiteral("update jxc_hyxx set ") + posting::KeptBalance("hy_zhje", "+?") +
+                              QStringLiteral(" where hy_sn=?"),
                           {t.stored, s.member});
             KeepBalanceAfter(no, s.member);
         }
