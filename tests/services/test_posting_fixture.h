@@ -257,6 +257,17 @@ protected:
                   l.batch, l.expiry});
     }
 
+    // A customer's receipt in cash saved pending as the receipt window saves
+    // it: `paid` received and `roundedOff` written off, made against `sale`
+    // ("" none).
+    static void saveCustomerReceipt(const QString& no, const QString& date, double paid, double roundedOff,
+                                    const QString& sale = {}) {
+        exec("insert into jxc_ysyfk_dj (gl_djh, k_ghskh, k_type, k_rq, k_fkfs, k_yfje, k_sfje, k_yhje, k_qcje, k_mlje, "
+             "k_flag, k_djlx, k_djtxt, gl_djh2, k_note, u_sn, a_name, k_check) "
+             "values (?, ?, 'kh', ?, '现金', 0, ?, 0, 0, ?, 1, 'SK', '收款单', ?, '', ?, 'admin', 0)",
+             {no, KH, date, paid, roundedOff, sale, STAFF});
+    }
+
     // An audit as the document forms call it: the engine sets the status and
     // posts in one transaction.
     static Outcome audit(const QString& kind, const QString& no) {
@@ -401,20 +412,30 @@ protected:
                     << "till ticket " << no.toStdString() << " in " << a.toStdString();
         }
     }
-    // An audited expense or income row written with its journal row (same
-    // number, same note) names the account the journal row went to and moves
-    // it by its own amount.
+    // Audited expense or income rows written with their journal rows (same
+    // number, same note) name the accounts the journal rows went to and move
+    // each by their own amount (a document may book one such row an account:
+    // a return's rent in two accounts).
     static void expectExpenseRowsFollowJournal() {
-        const db::ResultSet rs = MainDb()->select(
-            QStringLiteral("select f.gl_djh, coalesce(f.fy_kmmc,''), coalesce(f.fy_je,0), coalesce(x.xj_kmmc,''), "
-                           "coalesce(x.xj_je,0) from jxc_yyfy f join jxc_xjyh x on x.gl_djh=f.gl_djh "
-                           "and x.xj_note=f.fy_note where f.fy_chk='1'"),
-            {});
-        for (const auto& r : rs.rows) {
-            const std::string no = r[0].toString().toStdString();
-            EXPECT_EQ(r[1].toString(), r[3].toString()) << "account of the expense row of " << no;
-            EXPECT_NEAR(r[2].toDouble(), r[4].toDouble(), 1e-6) << "amount of the expense row of " << no;
-        }
+        const QString paired = QStringLiteral(
+            "exists (select 1 from jxc_yyfy f join jxc_xjyh x on x.gl_djh=f.gl_djh and x.xj_note=f.fy_note "
+            "where f.fy_chk='1' and f.gl_djh=%1.gl_djh and f.fy_note=%1.%2)");
+        const auto moved = [](const QString& sql) {
+            QMap<QString, double> out;
+            for (const auto& r : MainDb()->select(sql, {}).rows)
+                out[r[0].toString() + QStringLiteral(" in ") + r[1].toString()] += r[2].toDouble();
+            return out;
+        };
+        const QMap<QString, double> rows = moved(
+            QStringLiteral("select y.gl_djh, coalesce(y.fy_kmmc,''), coalesce(y.fy_je,0) from jxc_yyfy y where "
+                           "y.fy_chk='1' and ") +
+            paired.arg(QStringLiteral("y"), QStringLiteral("fy_note")));
+        const QMap<QString, double> journal = moved(
+            QStringLiteral("select j.gl_djh, coalesce(j.xj_kmmc,''), coalesce(j.xj_je,0) from jxc_xjyh j where "
+                           "j.xj_chk='1' and ") +
+            paired.arg(QStringLiteral("j"), QStringLiteral("xj_note")));
+        for (const QString& k : rows.keys() + journal.keys())
+            EXPECT_NEAR(rows.value(k), journal.value(k), 1e-6) << "the expense rows and journal of " << k.toStdString();
     }
 
     static void expectInvariants() {

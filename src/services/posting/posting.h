@@ -181,6 +181,18 @@ Checks CheckStockAudit(const QString& docNo);
 // nothing written, when its warehouse, handler, customer or a line's goods
 // is gone, a line has no quantity, or (cs_kc off) a batch holds less than
 // lent. No log line.
+//
+// The money of a loan moves the accounts it changes hands through: the
+// audit books each line's deposit into the line's account (journal kind
+// kLendingDepositTaken, one row an account); a return or a loan sold books
+// out of that account the deposit paid back (kLendingDepositBack) and the
+// deposit its rent used (kLendingDepositRent), and the rent as an income row
+// with its journal row "收入收款" in the rent's account. Their un-audits
+// delete their journal rows. Refused as well when a line's deposit has no
+// account that exists.
+inline constexpr const char* kLendingDepositTaken = "借货押金";
+inline constexpr const char* kLendingDepositBack = "退还押金";
+inline constexpr const char* kLendingDepositRent = "押金抵租金";
 [[nodiscard]] Outcome AuditCustomerBorrow(qint64 headerId);
 [[nodiscard]] Outcome AuditCustomerBorrow(const QString& borrowNo);
 // What the borrow's audit asks or refuses before it runs (the hook, then a
@@ -212,8 +224,10 @@ void AuditArApDocument(qint64 id);
 // "hh", its rent in gl_sysl) or, for a line closing a loan sold to the
 // customer ("销售"), of the quantity sold (gl_fdmc "xs"); stock back in; the
 // borrow line (its id2) raised by the quantity returned or sold and by the
-// rent in its used deposit jh_yj2; one income row a rent account; the log
-// line "增加还货单<no>，共<n>种商品". Refused (Refused) when the warehouse,
+// deposit the line's rent used (the line's jh_yj2) in its used deposit
+// jh_yj2; the deposit paid back (jh_thyj) and used by rent out of the borrow
+// line's account; one income row a rent account with its journal row; the
+// log line "增加还货单<no>，共<n>种商品". Refused (Refused) when the warehouse,
 // handler, customer or a line's goods is gone or a line has no quantity.
 void PostBorrowReturn(const QString& returnNo);
 }  // namespace posting_steps

@@ -332,6 +332,25 @@ void InsertCashRow(const QString& date, const QString& docNo, const QString& kin
           CurrentOperatorName});
 }
 
+void PostIncomeRow(const QString& docNo, const QString& date, double amount, const QVariant& handlerCode,
+                   const QVariant& handlerName, const QString& note, const QString& account) {
+    const QString dept = QStringLiteral("100001");
+    Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, fy_flag, "
+                        "de_sn, fy_kmmc, fy_chk) values (?,?,'收入',?,?,?,?,'收入','2',?,?,'1')"),
+         {docNo, date, amount, handlerCode, note, CurrentOperatorName, dept, account});
+    InsertCashRow(date, docNo, QStringLiteral("收入收款"), amount, handlerName,
+                  ScalarText(QStringLiteral("select de_name from jxc_dept where de_sn=? order by id limit 1"), {dept}),
+                  QString(), QString(), account, note);
+}
+
+void DeleteCashRowsOf(const QString& docNo) {
+    const Rows moved = Sel(QStringLiteral("select xj_kmmc, min(xj_rq) rq from jxc_xjyh where gl_djh=? group by xj_kmmc"),
+                           {docNo});
+    if (moved.empty()) return;
+    Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {docNo});
+    for (int n = 0; n < moved.size(); ++n) RecalcAccountBalances(moved.s(n, "xj_kmmc"), moved.s(n, "rq").left(10));
+}
+
 }  // namespace posting
 
 QStringList InsertTenderCashRows(const QString& date, const QString& docNo, const QString& kind, const TenderMoney& money,

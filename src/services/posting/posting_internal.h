@@ -190,6 +190,16 @@ void InsertCashRow(const QString& date, const QString& docNo, const QString& kin
                    const QVariant& handlerName, const QVariant& partyName, const QVariant& partyCode,
                    const QVariant& warehouseName, const QVariant& account, const QVariant& note);
 
+// An audited income row of a document (jxc_yyfy: fy_lx and fy_sc "收入",
+// fy_flag "2", the built-in department 100001) with its journal row
+// "收入收款" in `account`, the department's name as the row's partner as the
+// income window books one. The caller walks the account.
+void PostIncomeRow(const QString& docNo, const QString& date, double amount, const QVariant& handlerCode,
+                   const QVariant& handlerName, const QString& note, const QString& account);
+// Every journal row of a document deleted and each account it was in walked
+// again from the earliest of them.
+void DeleteCashRowsOf(const QString& docNo);
+
 // Freight and packing paid by the shop ("我方付运费"): for each amount above
 // 0 an expense row and a cash row, then the account's balances. `docWord` is
 // "采购单" or "销售单".

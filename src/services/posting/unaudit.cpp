@@ -819,12 +819,16 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
         // again, and the document itself goes.
         if (k == Kind::HH) {
             Exec(QStringLiteral("update jxc_khjhsp set jh_yj2=max(0, coalesce(jh_yj2,0)-coalesce((select "
-                                "sum(coalesce(r.jh_zzj,0)) from jxc_khjhsp r where r.gl_djh=? and r.id2=jxc_khjhsp.id),0)) "
+                                "sum(coalesce(r.jh_yj2,0)) from jxc_khjhsp r where r.gl_djh=? and r.id2=jxc_khjhsp.id),0)) "
                                 "where id in (select id2 from jxc_khjhsp where gl_djh=?)"),
                  {N, N});
             Exec(QStringLiteral("delete from jxc_khjhsp where gl_djh=?"), {N});
             Exec(QStringLiteral("delete from jxc_khjh where gl_djh=? and id=?"), {N, headerId});
         }
+
+        // Lending's money: the deposit taken, paid back, used by rent and the
+        // rent's journal rows go, their accounts walked again.
+        if (k == Kind::JH || k == Kind::HH) DeleteCashRowsOf(N);
 
         // What the audit set on the lines for the missing separate step.
         if (k == Kind::CJ && !IsTrue(cs_sprk)) Exec(QStringLiteral("update jxc_jhsp set jh_rksl=0 where j_sn=?"), {N});
