@@ -175,10 +175,7 @@ std::vector<LineCase> transferCases() {
          {{"10000011", "甲药", "盒", "=IF(1,\"10粒\",\"\")@0", "", "#1"}}, "2:单元格D2" FORMULA_ZERO, "", 1, 0, 1},
         // The remark column is read and not used: no field, nothing to say.
         {"TF2_UnusedColumnFormulaSavedZero", Doc::Transfer, "xls", {},
-         {{"10000012", "乙药", "盒", "10粒", "=A2@0", "#1"}}, "0:可顺利导入", "10000012/1/1/盒", 1, 1, 0, "",
-         "disagreement: the row is refused \"2:单元格E2的公式结果应为文字……\" for a formula in the remark column, "
-         "which the transfer reads and does not use: a saved 0 is to be told only where a field would store it as "
-         "text (the goods import leaves a formula in a column it does not read alone)"},
+         {{"10000012", "乙药", "盒", "10粒", "=A2@0", "#1"}}, "0:可顺利导入", "10000012/1/1/盒", 1, 1, 0},
     };
 }
 
@@ -299,10 +296,7 @@ std::vector<LineCase> saleCases() {
          "I列“单价”（与F列同名，只导入F列）"},
         // The maker is not read: no field, nothing to say.
         {"SF1_UnreadColumnFormulaSavedZero", Doc::Sale, "xls", {}, {{"10000011", "甲药", "盒", "", "=B2@0", "#4", "", "#1"}},
-         "0:可顺利导入", "10000011/4/1/1/4/盒/1", 1, 1, 0, "",
-         "disagreement: the row is refused \"2:单元格E2的公式结果应为文字……\" for a formula in the maker column, "
-         "which the sales import does not read: a saved 0 is to be told only where a field would store it as "
-         "text (the goods import leaves a formula in a column it does not read alone)"},
+         "0:可顺利导入", "10000011/4/1/1/4/盒/1", 1, 1, 0},
         {"SF2_NameFormulaSavedZero", Doc::Sale, "xls", {}, {{"10000012", "=A2@0", "盒", "", "", "#4", "", "#1"}},
          "2:单元格B2" FORMULA_ZERO, "", 1, 0, 1},
     };

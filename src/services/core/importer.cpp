@@ -149,12 +149,19 @@ QString Sheet::rowProblem(int row, const QVector<int>& columns) const {
     if (m_problems.isEmpty() && m_textProblems.isEmpty()) return {};
     if (columns.isEmpty()) {
         for (int c = 0; c < columnCount(); ++c)
-            if (const QString p = cellProblem(row, c); !p.isEmpty()) return p;
+            if (isRead(c))
+                if (const QString p = cellProblem(row, c); !p.isEmpty()) return p;
         return {};
     }
     for (int c : columns)
         if (const QString p = cellProblem(row, c); !p.isEmpty()) return p;
     return {};
+}
+
+void Sheet::setRead(int column, bool read) {
+    if (column < 0) return;
+    if (m_unread.size() <= column) m_unread.resize(column + 1, false);
+    m_unread[column] = !read;
 }
 
 void Sheet::setTakesText(int column, bool text) {
@@ -224,6 +231,7 @@ void Sheet::arrange(const QVector<int>& columns, const QStringList& newTitles) {
         out.m_sheetColumns << (have && from < m_sheetColumns.size() ? m_sheetColumns[from] : have ? from : -1);
         out.m_sheetTitles << (have ? sheetTitle(from) : QString());
         out.setTakesText(c, have && takesText(from));
+        out.setRead(c, !have || isRead(from));
     }
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < newTitles.size(); ++c) {
@@ -631,6 +639,7 @@ QString ArrangeByLayout(const Layout& layout, Sheet* sheet, QStringList* leftOut
             *leftOut << QStringLiteral("以下Excel字段的内容不会导入：\r\n") + twice.join(QStringLiteral("\r\n"));
         for (int i = 0; i < layout.titles.size(); ++i) sheet->setTakesText(columns[i], TitleTakesText(layout.titles[i]));
         sheet->arrange(columns, layout.titles);
+        for (int i : layout.unread) sheet->setRead(i, false);
         return {};
     }
     QStringList found;

@@ -87,8 +87,13 @@ public:
         return takesText(column) ? textProblem(row, column) : problem(row, column);
     }
     // The first problem (cellProblem) among the columns of the row (every
-    // column when none are given); "" when there is none.
+    // column the import reads when none are given); "" when there is none.
     QString rowProblem(int row, const QVector<int>& columns = {}) const;
+    // Whether the import reads the column (ArrangeByLayout tells it by the
+    // layout's unread columns; every column is read until told): a cell of
+    // a column it never reads refuses no row.
+    bool isRead(int column) const { return !m_unread.value(column, false); }
+    void setRead(int column, bool read);
     // Whether the column holds a field that takes text (ArrangeByLayout
     // tells it by the layout's titles; no column does until told).
     bool takesText(int column) const { return m_takesText.value(column, false); }
@@ -137,6 +142,7 @@ private:
     QVector<int> m_sheetColumns;  // the workbook column (0-based) of each column
     QStringList m_sheetTitles;    // the workbook's title of each column; empty: `titles`
     QVector<bool> m_takesText;
+    QVector<bool> m_unread;
     int m_footerRow = 0;
 };
 
@@ -298,6 +304,8 @@ struct Layout {
     // Positions among the first `required` that a sheet may lack (columns
     // the import does not read, which a window's export may not show).
     QVector<int> mayLack = {};
+    // Positions the import never reads: what stands there refuses no row.
+    QVector<int> unread = {};
 };
 // Finds the layout's columns in the sheet by their titles and arranges the
 // sheet in the layout's order, so a workbook whose titles are the

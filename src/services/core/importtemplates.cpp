@@ -35,6 +35,7 @@ const imports::Layout& TransferImportLayout() {
                                         // The transfer window's lines name the pack size so.
                                         {{}, {}, {}, {QStringLiteral("商品规格")}},
                                         // The remark is not read.
+                                        {4},
                                         {4}};
     return layout;
 }
@@ -73,7 +74,8 @@ const imports::Layout& SaleImportLayout() {
                                    // A sheet without units is in base units; pack size, maker and
                                    // discount are not read (the window's lines show no discount
                                    // while discounts are off).
-                                   {2, 3, 4, 6}};
+                                   {2, 3, 4, 6},
+                                   {3, 4, 6}};
     return l;
 }
 
