@@ -299,8 +299,10 @@ TEST_F(SpxsTest, InPlaceEditsFollowTheLineFormulas) {
             SCOPED_TRACE(std::string(s.field) + "=" + s.value);
             msgs->clear();
             f->setChange(QString::fromLatin1(s.value), QString::fromLatin1(s.field), false);
-            if (QByteArray(s.value) == "abc" || QByteArray(s.value) == "7.255")
-                EXPECT_EQ(msgs->last(), QStringLiteral("请输入正确的数字！"));
+            // Refused naming the column typed into.
+            if (QByteArray(s.value) == "abc") EXPECT_EQ(msgs->last(), QStringLiteral("“数量”必须是数字，请重新输入！"));
+            if (QByteArray(s.value) == "7.255")
+                EXPECT_EQ(msgs->last(), QStringLiteral("“单价”最多只能有2位小数，请重新输入！"));
             if (QByteArray(s.value) == "-2") EXPECT_EQ(msgs->last(), QStringLiteral("单价不能为负数！"));
             EXPECT_NEAR(line(f, "ls_dj"), s.dj, 1e-9);
             EXPECT_NEAR(line(f, "ls_taxdj"), s.taxdj, 1e-9);
