@@ -384,6 +384,7 @@ protected:
         if (!HasFatalFailure()) {
             SCOPED_TRACE("after the test");
             expectTillMoneyFollowsTenders();
+            expectTillRowsMarked();
             expectExpenseRowsFollowJournal();
             expectCountsKept();
         }
@@ -436,6 +437,23 @@ protected:
                 EXPECT_NEAR(got.value(a), want.value(a), 1e-6)
                     << "till ticket " << no.toStdString() << " in " << a.toStdString();
         }
+    }
+    // The till's mark "99" is on the sales ledger rows of the tickets rung up
+    // at the till (their payment row kept in jxc_posxsd), however they were
+    // audited (at the till, or again in the back office), and on no other
+    // document's: the back office's rankings of the tills read it, and add
+    // up to the handover through it. Runs after every test of these
+    // fixtures and in expectInvariants.
+    static void expectTillRowsMarked() {
+        const db::ResultSet rows = MainDb()->select(
+            QStringLiteral("select l.gl_djh, l.g_sn, coalesce(l.gl_fdmc,''), exists (select 1 from jxc_posxsd d "
+                           "where d.gl_djh=l.gl_djh and coalesce(d.pos_note,'')<>'gd') from jxc_goodslist l "
+                           "where l.gl_flag in ('xs','xt') order by l.id"),
+            {});
+        for (const auto& r : rows.rows)
+            EXPECT_EQ(r[2].toString() == QLatin1String("99"), r[3].toBool())
+                << "the till's mark on " << r[0].toString().toStdString() << " " << r[1].toString().toStdString()
+                << " (marked '" << r[2].toString().toStdString() << "')";
     }
     // Audited expense or income rows written with their journal rows (same
     // number, same note) name the accounts the journal rows went to and move
@@ -606,6 +624,7 @@ protected:
                     1e-6);
         expectMoneyInvariants();
         expectTillMoneyFollowsTenders();
+        expectTillRowsMarked();
         expectExpenseRowsFollowJournal();
     }
 
