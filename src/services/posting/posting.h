@@ -72,6 +72,20 @@ QStringList InsertTenderCashRows(const QString& date, const QString& docNo, cons
                                  const QVariant& handlerName, const QVariant& partyName, const QVariant& partyCode,
                                  const QVariant& warehouseName, const QString& cashAccount, const QVariant& note);
 
+// ------------------------------------------------ income and expense rows
+// The account of a row of jxc_yyfy that moves no money.
+inline const QString kNoAccountName = QStringLiteral("不记入账户");
+// Whether a row of jxc_yyfy in the account moves money: an account is named
+// and it is not kNoAccountName (a journal row in no account counts nowhere).
+bool ExpenseMovesMoney(const QString& account);
+// The cash-journal row of the audited income or expense row `id` of
+// jxc_yyfy, as its audit writes it: its number, date, amount and account,
+// "费用付款" for an expense ("1") and "收入收款" for income, the handler's
+// name as handler, the department's name as party, its remark, the current
+// operator; checked, provisional balance 0. A row that moves no money gets
+// none. Answers the account to walk from the row's date ("" for none).
+QString InsertExpenseJournalRow(qint64 id);
+
 // Audits and posts an SK receipt / FK payment of jxc_ysyfk_dj. Refused
 // without the audit right (wlzk 8 / wlzk 10).
 [[nodiscard]] Outcome AuditCustomerReceipt(const QString& docNo);
@@ -151,6 +165,23 @@ namespace stock {
 // day for one of its goods (the first such row by id). "" when it may be.
 // The stocktake stays pending, and the text says so.
 QString StocktakeAuditRefusal(const QString& docNo, const QString& date, const QString& warehouse);
+// A count holds what its goods were in its warehouse at the end of its day:
+// whatever a document moves there on or before that day was in what was
+// counted. Why the document `docNo` may be neither audited nor un-audited
+// (`unaudit`): the latest audited stocktake of a goods item in a warehouse
+// that a ledger row of the document moves, dated on or after that row's
+// day (a stocktake's own rows: another stocktake dated after them), named
+// in the words of the stocktake's own checks. "" when none; goods
+// "00000000" and the stock a loan sold to the customer brings back for its
+// sale (hh rows of gl_fdmc "xs") are passed over. Run by every audit and
+// un-audit inside its transaction (after the audit's rows are written,
+// before the un-audit takes them back) and by the un-audit's checks.
+QString CountedStockRefusal(const QString& docNo, bool unaudit);
+// The same for a document that moves stock without ledger rows of its own
+// (goods receipts and issues): the goods of its lines in `linesTable` (by
+// gl_djh), in `warehouse` on `date`.
+QString CountedStockRefusal(const QString& docNo, const QString& linesTable, const QString& warehouse,
+                            const QString& date, bool unaudit);
 }  // namespace stock
 // Splits (CF) and bundles (KB), by number or by the header's id: the goods
 // split goes out of its batch and its products come in, or the parts go out

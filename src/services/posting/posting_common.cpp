@@ -148,13 +148,43 @@ QString SoleNumberOf(const DocTable& t, qint64 headerId) {
     return no;
 }
 
+namespace {
+
+// A sale or return rung up at the till: the counter's business of the
+// moment, after whatever count was audited before it.
+bool rungUpAtTill(const QString& code, const QString& no) {
+    if (code.compare(QLatin1String("XS"), Qt::CaseInsensitive) == 0)
+        return Scalar(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? and coalesce(ls_dhbz,0)=1 limit 1"), {no})
+            .isValid();
+    if (code.compare(QLatin1String("XT"), Qt::CaseInsensitive) == 0)
+        return Scalar(QStringLiteral("select 1 from jxc_xsthd where gl_djh=? and coalesce(th_qk,0)<>0 limit 1"), {no})
+            .isValid();
+    return false;
+}
+
+// The posting of a claimed document, then what a count holds: a document
+// dated on or before an audited stocktake of its goods is refused. The
+// till's tickets always post: a sale is never turned away at the counter,
+// and it moves the stock on from the count.
+void postClaimed(const QString& code, const QString& no, void (*post)(const QString& docNo)) {
+    // Read before the posting: a ticket taken back in the back office and
+    // audited there again is a till ticket once more only after it.
+    const bool atTill = rungUpAtTill(code, no);
+    post(no);
+    if (atTill) return;
+    const QString counted = stock::CountedStockRefusal(no, false);
+    if (!counted.isEmpty()) throw Refused(Outcome::refused(counted));
+}
+
+}  // namespace
+
 Outcome AuditClaimedById(const QString& code, qint64 headerId, const HeaderValues& also,
                          void (*post)(const QString& docNo)) {
     return RunAtomically([&] {
         const DocTable& t = *DocTableOf(code);
         const QString no = SoleNumberOf(t, headerId);
         FlipStatus(t, headerId, no, 0, 1, also);
-        post(no);
+        postClaimed(code, no, post);
     });
 }
 
@@ -162,7 +192,7 @@ Outcome AuditClaimed(const QString& code, const QString& no, const HeaderValues&
                      void (*post)(const QString& docNo)) {
     return RunAtomically([&] {
         ClaimDocument(*DocTableOf(code), no, 0, 1, also);
-        post(no);
+        postClaimed(code, no, post);
     });
 }
 
@@ -332,15 +362,12 @@ void InsertCashRow(const QString& date, const QString& docNo, const QString& kin
           CurrentOperatorName});
 }
 
-void PostIncomeRow(const QString& docNo, const QString& date, double amount, const QVariant& handlerCode,
-                   const QVariant& handlerName, const QString& note, const QString& account) {
-    const QString dept = QStringLiteral("100001");
+QString PostIncomeRow(const QString& docNo, const QString& date, double amount, const QVariant& handlerCode,
+                      const QString& note, const QString& account, const QString& type, const QString& caption) {
     Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, fy_flag, "
-                        "de_sn, fy_kmmc, fy_chk) values (?,?,'收入',?,?,?,?,'收入','2',?,?,'1')"),
-         {docNo, date, amount, handlerCode, note, CurrentOperatorName, dept, account});
-    InsertCashRow(date, docNo, QStringLiteral("收入收款"), amount, handlerName,
-                  ScalarText(QStringLiteral("select de_name from jxc_dept where de_sn=? order by id limit 1"), {dept}),
-                  QString(), QString(), account, note);
+                        "de_sn, fy_kmmc, fy_chk) values (?,?,?,?,?,?,?,?,'2','100001',?,'1')"),
+         {docNo, date, type, amount, handlerCode, note, CurrentOperatorName, caption, account});
+    return InsertExpenseJournalRow(LastInsertId());
 }
 
 void DeleteCashRowsOf(const QString& docNo) {
@@ -379,6 +406,28 @@ QStringList InsertTenderCashRows(const QString& date, const QString& docNo, cons
         if (!accounts.contains(account)) accounts << account;
     }
     return accounts;
+}
+
+bool ExpenseMovesMoney(const QString& account) {
+    return !account.trimmed().isEmpty() && account != kNoAccountName;
+}
+
+QString InsertExpenseJournalRow(qint64 id) {
+    using namespace posting;
+    const Rows r = Sel(QStringLiteral("select y.gl_djh, y.fy_rq, y.fy_je, y.fy_flag, y.fy_kmmc, y.fy_note, "
+                                      "(select u.u_name from jxc_user u where u.u_sn=y.u_sn limit 1) uname, "
+                                      "(select d.de_name from jxc_dept d where d.de_sn=y.de_sn limit 1) dname "
+                                      "from jxc_yyfy y where y.id=?"),
+                       {id});
+    if (r.empty()) return {};
+    const QString account = r.s(0, "fy_kmmc");
+    if (!ExpenseMovesMoney(account)) return {};
+    Exec(QStringLiteral("insert into jxc_xjyh (gl_djh, xj_rq, xj_chk, xj_dlx, u_name, xj_je, xj_ljje, xj_kmmc, ghs_name, "
+                        "xj_note, a_name, ghs_sn, ck_name) values (?,?,'1',?,?,?,0,?,?,?,?,'','')"),
+         {r.v(0, "gl_djh"), r.s(0, "fy_rq"),
+          r.s(0, "fy_flag") == QLatin1String("1") ? QStringLiteral("费用付款") : QStringLiteral("收入收款"), r.v(0, "uname"),
+          r.d(0, "fy_je"), account, r.v(0, "dname"), r.v(0, "fy_note"), CurrentOperatorName});
+    return account;
 }
 
 namespace posting {

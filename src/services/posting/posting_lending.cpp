@@ -155,6 +155,8 @@ void posting_steps::PostBorrowReturn(const QString& no) {
         rows << r;
     }
     PostStockRows(kBorrowReturn, h, rows);
+    const QString counted = stock::CountedStockRefusal(no, false);
+    if (!counted.isEmpty()) throw Refused(Outcome::refused(counted));
     // The borrow lines: what came back or was sold, and the deposit the rent
     // used (the line's jh_yj2; rent beyond the deposit was paid apart).
     for (int n = 0; n < lines.size(); ++n) {
@@ -216,8 +218,8 @@ void posting_steps::PostBorrowReturn(const QString& no) {
         if (Sel(QStringLiteral("select 1 from jxc_yhzh where yh_name=? limit 1"), {account}).empty())
             lendRefuse(no, account.isEmpty() ? QStringLiteral("租金没有收款账户")
                                              : QStringLiteral("收款账户“") + account + QStringLiteral("”不存在"));
-        PostIncomeRow(no, h.date, sum, h.handlerCode, h.handlerName,
-                      QStringLiteral("还货单") + no + QStringLiteral("产生的借货收入"), account);
+        PostIncomeRow(no, h.date, sum, h.handlerCode, QStringLiteral("还货单") + no + QStringLiteral("产生的借货收入"),
+                      account);
         if (!accounts.contains(account)) accounts << account;
     }
     for (const QString& account : accounts) RecalcAccountBalances(account, h.date);
