@@ -426,18 +426,22 @@ protected:
                 want[wechat] += r[4].toDouble();
                 want[alipay] += r[5].toDouble();
             }
-            QMap<QString, double> got;
-            const db::ResultSet cash = MainDb()->select(
-                QStringLiteral("select xj_kmmc, sum(coalesce(xj_je,0)) from jxc_xjyh where gl_djh=? and xj_chk='1' "
-                               "group by xj_kmmc"),
-                {no});
-            for (const auto& c : cash.rows) got[c[0].toString()] += c[1].toDouble();
-            QStringList names = want.keys() + got.keys();
-            names.removeDuplicates();
-            for (const QString& a : names)
-                EXPECT_NEAR(got.value(a), want.value(a), 1e-6)
-                    << "till ticket " << no.toStdString() << " in " << a.toStdString();
+            expectAccountsMoved("till ticket", no, want);
         }
+    }
+    // The audited journal rows of document `no` moved each account by what
+    // `want` says and no other account (`what` names the document's kind).
+    static void expectAccountsMoved(const char* what, const QString& no, const QMap<QString, double>& want) {
+        QMap<QString, double> got;
+        const db::ResultSet cash = MainDb()->select(
+            QStringLiteral("select xj_kmmc, sum(coalesce(xj_je,0)) from jxc_xjyh where gl_djh=? and xj_chk='1' "
+                           "group by xj_kmmc"),
+            {no});
+        for (const auto& c : cash.rows) got[c[0].toString()] += c[1].toDouble();
+        QStringList names = want.keys() + got.keys();
+        names.removeDuplicates();
+        for (const QString& a : names)
+            EXPECT_NEAR(got.value(a), want.value(a), 1e-6) << what << " " << no.toStdString() << " in " << a.toStdString();
     }
     // Every audited lending document moves each account by exactly the money
     // that changed hands in it: a borrow the deposits its lines took, into
@@ -466,17 +470,7 @@ protected:
                 want[l[1].toString()] -= l[3].toDouble();
                 want[l[0].toString()] += l[4].toDouble() - l[5].toDouble();
             }
-            QMap<QString, double> got;
-            const db::ResultSet cash = MainDb()->select(
-                QStringLiteral("select xj_kmmc, sum(coalesce(xj_je,0)) from jxc_xjyh where gl_djh=? and xj_chk='1' "
-                               "group by xj_kmmc"),
-                {no});
-            for (const auto& c : cash.rows) got[c[0].toString()] += c[1].toDouble();
-            QStringList names = want.keys() + got.keys();
-            names.removeDuplicates();
-            for (const QString& a : names)
-                EXPECT_NEAR(got.value(a), want.value(a), 1e-6)
-                    << "lending document " << no.toStdString() << " in " << a.toStdString();
+            expectAccountsMoved("lending document", no, want);
         }
     }
     // The till's mark "99" is on the sales ledger rows of the tickets rung up
