@@ -10,8 +10,7 @@
 #include "purchasing/cgjh.h"
 #include "purchasing/purchasewindow.h"
 #include "platform/ui/grid.h"
-#include "support/scanner.h"
-#include "support/scripted.h"
+#include "support/scansbyhand.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -55,91 +54,42 @@ TEST_F(PurchaseByHand, ACellRefusesNamingItsColumnOrRecomputesTheLine) {
     TF_Cgjh* f = open();
     testing_support::scanAsScanner(QStringLiteral("6901"));
     ASSERT_EQ(line(), QStringLiteral("1|5|0|5|5|5|0"));
-    const auto notAFigure = [](const char* c) { return QStringLiteral("“%1”必须是数字，请重新输入！").arg(QString::fromUtf8(c)); };
-    const auto places = [](const char* c, int n) {
-        return QStringLiteral("“%1”最多只能有%2位小数，请重新输入！").arg(QString::fromUtf8(c)).arg(n);
-    };
-    const struct {
-        const char* field;
-        const char* typed;
-        QString box;   // empty: taken
-        QString after; // jh_sl|jh_dj|jh_tax|jh_taxdj|jh_je|jh_zje|jh_taxje
-    } steps[] = {
-        {"jh_sl", "abc", notAFigure("数量"), "1|5|0|5|5|5|0"},
-        {"jh_sl", "2,5", notAFigure("数量"), "1|5|0|5|5|5|0"},
-        {"jh_sl", "1.234", places("数量", 2), "1|5|0|5|5|5|0"},
+    using testing_support::CellNotAFigure;
+    using testing_support::CellTooManyPlaces;
+    // jh_sl|jh_dj|jh_tax|jh_taxdj|jh_je|jh_zje|jh_taxje after each step.
+    testing_support::ExpectCellsTyped(f->cxGrid1, *msgs, line, {
+        {"jh_sl", "abc", CellNotAFigure("数量"), "1|5|0|5|5|5|0"},
+        {"jh_sl", "2,5", CellNotAFigure("数量"), "1|5|0|5|5|5|0"},
+        {"jh_sl", "1.234", CellTooManyPlaces("数量", 2), "1|5|0|5|5|5|0"},
         {"jh_sl", "3", {}, "3|5|0|5|15|15|0"},
-        {"jh_dj", "abc", notAFigure("单价"), "3|5|0|5|15|15|0"},
-        {"jh_dj", "4.567", places("单价", 2), "3|5|0|5|15|15|0"},
+        {"jh_dj", "abc", CellNotAFigure("单价"), "3|5|0|5|15|15|0"},
+        {"jh_dj", "4.567", CellTooManyPlaces("单价", 2), "3|5|0|5|15|15|0"},
         {"jh_dj", "4.5", {}, "3|4.5|0|4.5|13.5|13.5|0"},
-        {"jh_tax", "abc", notAFigure("税率"), "3|4.5|0|4.5|13.5|13.5|0"},
-        {"jh_tax", "1e1", notAFigure("税率"), "3|4.5|0|4.5|13.5|13.5|0"},
-        {"jh_tax", "1.23456", places("税率", 4), "3|4.5|0|4.5|13.5|13.5|0"},
+        {"jh_tax", "abc", CellNotAFigure("税率"), "3|4.5|0|4.5|13.5|13.5|0"},
+        {"jh_tax", "1e1", CellNotAFigure("税率"), "3|4.5|0|4.5|13.5|13.5|0"},
+        {"jh_tax", "1.23456", CellTooManyPlaces("税率", 4), "3|4.5|0|4.5|13.5|13.5|0"},
         // 4.5 x 1.13 = 5.085 -> 5.09; 5.09 x 3 = 15.27; (5.09 - 4.5) x 3 = 1.77.
         {"jh_tax", "13", {}, "3|4.5|13|5.09|13.5|15.27|1.77"},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(std::string(s.field) + " \"" + s.typed + "\"");
-        msgs->clear();
-        testing_support::TypeIntoCell(f->cxGrid1, 0, QString::fromLatin1(s.field), QString::fromUtf8(s.typed));
-        EXPECT_EQ(msgs->texts(), s.box.isEmpty() ? QStringList{} : QStringList{s.box});
-        EXPECT_EQ(line(), s.after);
-    }
+    });
     f->hide();
 }
 
-// The quantity of 6901 on the receipt after each step, the focus in 条码
-// whenever a dialog has closed (the window made active again, as the
-// window manager does when a dialog goes away).
+// The boxes of 6901 on the receipt after each step's scan, the focus in 条码
+// whenever a dialog has closed.
 TEST_F(PurchaseByHand, EveryScanAfterAnEditorOrThePickerArrives) {
+    using namespace testing_support;
     ScriptedModals modals;
     TF_Cgjh* f = open();
     QWidget* box = f->barcodePanel->tSptm;
     ASSERT_EQ(QApplication::focusWidget(), box);
-    testing_support::scanAsScanner(QStringLiteral("6901"));
+    scanAsScanner(QStringLiteral("6901"));
     ASSERT_DOUBLE_EQ(units(), 1);
-
-    const auto escape = [](QDialog* d) {
-        testing_support::ShowActive(d);
-        testing_support::PressKey(Qt::Key_Escape);
-        return d->result();
-    };
-    const auto fiveBoxes = [](QDialog* d) {
-        testing_support::ShowActive(d);
-        auto* e = static_cast<documents::LineEditor*>(d);
-        e->tsl->setFocus();
-        testing_support::RetypeFocused(QStringLiteral("5"));
-        testing_support::PressKey(Qt::Key_F5);
-        EXPECT_FALSE(d->isVisible()) << "the editor took 5 boxes";
-        return d->result();
-    };
-    const auto doubleClickLine = [f] {
-        QTableView* v = f->cxGrid1->view();
-        const QRect cell = v->visualRect(v->model()->index(0, 1));
-        QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    };
-    const struct {
-        const char* what;
-        const char* dialog;
-        std::function<int(QDialog*)> answer;
-        std::function<void()> opening;
-        double after;  // boxes of 6901 after the scan that follows
-    } steps[] = {
-        {"修改, Esc", "TF_Cgjh_Sele", escape, [f] { QTest::mouseClick(f->btnModi, Qt::LeftButton); }, 2},
-        {"修改, 5 boxes, F5", "TF_Cgjh_Sele", fiveBoxes, [f] { QTest::mouseClick(f->btnModi, Qt::LeftButton); }, 6},
-        {"double click, Esc", "TF_Cgjh_Sele", escape, doubleClickLine, 7},
-        {"老商品添加, Esc", "TF_Cgjh_Add", escape, [f] { QTest::mouseClick(f->btnAdd, Qt::LeftButton); }, 8},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(s.what);
-        QStringList before = modals.opened();
-        modals.on(QString::fromLatin1(s.dialog), s.answer);
-        s.opening();
-        ASSERT_EQ(modals.opened().size(), before.size() + 1) << "the dialog was opened";
-        testing_support::showActive(f);
-        EXPECT_EQ(QApplication::focusWidget(), box);
-        testing_support::scanAsScanner(QStringLiteral("6901"));
-        EXPECT_DOUBLE_EQ(units(), s.after);
-    }
+    const auto click = [](QPushButton* b) { return [b] { QTest::mouseClick(b, Qt::LeftButton); }; };
+    ExpectScanAfterEachDialog(modals, f, box, QStringLiteral("6901"), units, {
+        {"修改, Esc", "TF_Cgjh_Sele", LeftWithEscape, click(f->btnModi), 2},
+        {"修改, 5 boxes, F5", "TF_Cgjh_Sele", QuantityConfirmed<documents::LineEditor>(QStringLiteral("5")), click(f->btnModi), 6},
+        {"double click, Esc", "TF_Cgjh_Sele", LeftWithEscape, FirstLineDoubleClicked(f->cxGrid1), 7},
+        {"老商品添加, Esc", "TF_Cgjh_Add", LeftWithEscape, click(f->btnAdd), 8},
+    });
     f->hide();
 }

@@ -11,8 +11,7 @@
 #include "sales/salewindow.h"
 #include "sales/spxs.h"
 #include "platform/ui/grid.h"
-#include "support/scanner.h"
-#include "support/scripted.h"
+#include "support/scansbyhand.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -52,92 +51,43 @@ TEST_F(SaleByHand, ACellRefusesNamingItsColumnOrRecomputesTheLine) {
     TF_Spxs* f = open();
     testing_support::scanAsScanner(QStringLiteral("6901"));
     ASSERT_EQ(line(f), QStringLiteral("1|8|0|8|8|8|0"));
-    const auto notAFigure = [](const char* c) { return QStringLiteral("“%1”必须是数字，请重新输入！").arg(QString::fromUtf8(c)); };
-    const auto places = [](const char* c, int n) {
-        return QStringLiteral("“%1”最多只能有%2位小数，请重新输入！").arg(QString::fromUtf8(c)).arg(n);
-    };
-    const struct {
-        const char* field;
-        const char* typed;
-        QString box;   // empty: taken
-        QString after; // ls_sl|ls_dj|ls_tax|ls_taxdj|ls_je|ls_zje|ls_taxje
-    } steps[] = {
-        {"ls_sl", "abc", notAFigure("数量"), "1|8|0|8|8|8|0"},
-        {"ls_sl", "2,5", notAFigure("数量"), "1|8|0|8|8|8|0"},
-        {"ls_sl", "1.234", places("数量", 2), "1|8|0|8|8|8|0"},
+    using testing_support::CellNotAFigure;
+    using testing_support::CellTooManyPlaces;
+    // ls_sl|ls_dj|ls_tax|ls_taxdj|ls_je|ls_zje|ls_taxje after each step.
+    testing_support::ExpectCellsTyped(f->cxGrid1, *msgs, [f] { return line(f); }, {
+        {"ls_sl", "abc", CellNotAFigure("数量"), "1|8|0|8|8|8|0"},
+        {"ls_sl", "2,5", CellNotAFigure("数量"), "1|8|0|8|8|8|0"},
+        {"ls_sl", "1.234", CellTooManyPlaces("数量", 2), "1|8|0|8|8|8|0"},
         {"ls_sl", "3", {}, "3|8|0|8|24|24|0"},
-        {"ls_dj", "abc", notAFigure("单价"), "3|8|0|8|24|24|0"},
-        {"ls_dj", "7.555", places("单价", 2), "3|8|0|8|24|24|0"},
+        {"ls_dj", "abc", CellNotAFigure("单价"), "3|8|0|8|24|24|0"},
+        {"ls_dj", "7.555", CellTooManyPlaces("单价", 2), "3|8|0|8|24|24|0"},
         {"ls_dj", "7.5", {}, "3|7.5|0|7.5|22.5|22.5|0"},
-        {"ls_tax", "abc", notAFigure("税率"), "3|7.5|0|7.5|22.5|22.5|0"},
-        {"ls_tax", "1e1", notAFigure("税率"), "3|7.5|0|7.5|22.5|22.5|0"},
-        {"ls_tax", "1.23456", places("税率", 4), "3|7.5|0|7.5|22.5|22.5|0"},
+        {"ls_tax", "abc", CellNotAFigure("税率"), "3|7.5|0|7.5|22.5|22.5|0"},
+        {"ls_tax", "1e1", CellNotAFigure("税率"), "3|7.5|0|7.5|22.5|22.5|0"},
+        {"ls_tax", "1.23456", CellTooManyPlaces("税率", 4), "3|7.5|0|7.5|22.5|22.5|0"},
         // 7.5 x 1.13 = 8.475 -> 8.48; 8.48 x 3 = 25.44; (8.48 - 7.5) x 3 = 2.94.
         {"ls_tax", "13", {}, "3|7.5|13|8.48|22.5|25.44|2.94"},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(std::string(s.field) + " \"" + s.typed + "\"");
-        msgs->clear();
-        testing_support::TypeIntoCell(f->cxGrid1, 0, QString::fromLatin1(s.field), QString::fromUtf8(s.typed));
-        EXPECT_EQ(msgs->texts(), s.box.isEmpty() ? QStringList{} : QStringList{s.box});
-        EXPECT_EQ(line(f), s.after);
-    }
+    });
     f->hide();
 }
 
-// The boxes of 6901 on the sale after each step, the focus in 条码 whenever
-// a dialog has closed (the window made active again, as the window manager
-// does when a dialog goes away).
+// The boxes of 6901 on the sale after each step's scan, the focus in 条码
+// whenever a dialog has closed.
 TEST_F(SaleByHand, EveryScanAfterAnEditorOrAPickerArrives) {
+    using namespace testing_support;
     ScriptedModals modals;
     TF_Spxs* f = open();
     QWidget* box = f->barcodePanel->tSptm;
     ASSERT_EQ(QApplication::focusWidget(), box);
-    testing_support::scanAsScanner(QStringLiteral("6901"));
+    scanAsScanner(QStringLiteral("6901"));
     ASSERT_DOUBLE_EQ(units(f), 1);
-
-    const auto escape = [](QDialog* d) {
-        testing_support::ShowActive(d);
-        testing_support::PressKey(Qt::Key_Escape);
-        return d->result();
-    };
-    const auto fiveBoxes = [](QDialog* d) {
-        testing_support::ShowActive(d);
-        auto* e = static_cast<documents::SaleLineEditor*>(d);
-        e->tsl->setFocus();
-        testing_support::RetypeFocused(QStringLiteral("5"));
-        testing_support::PressKey(Qt::Key_F5);
-        EXPECT_FALSE(d->isVisible()) << "the editor took 5 boxes";
-        return d->result();
-    };
-    const auto doubleClickLine = [f] {
-        QTableView* v = f->cxGrid1->view();
-        const QRect cell = v->visualRect(v->model()->index(0, 1));
-        QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    };
-    const struct {
-        const char* what;
-        const char* dialog;
-        std::function<int(QDialog*)> answer;
-        std::function<void()> opening;
-        double after;  // boxes of 6901 after the scan that follows
-    } steps[] = {
-        {"修改, Esc", "TF_Spxs_Sele", escape, [f] { QTest::mouseClick(f->btnModi, Qt::LeftButton); }, 2},
-        {"修改, 5 boxes, F5", "TF_Spxs_Sele", fiveBoxes, [f] { QTest::mouseClick(f->btnModi, Qt::LeftButton); }, 6},
-        {"double click, Esc", "TF_Spxs_Sele", escape, doubleClickLine, 7},
-        {"商品添加, Esc", "TF_Spxs_Add", escape, [f] { QTest::mouseClick(f->btnAdd, Qt::LeftButton); }, 8},
-        {"添加赠品, Esc", "TF_Spxs_Add2", escape, [f] { QTest::mouseClick(f->btnZpAdd, Qt::LeftButton); }, 9},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(s.what);
-        const int before = modals.opened().size();
-        modals.on(QString::fromLatin1(s.dialog), s.answer);
-        s.opening();
-        ASSERT_EQ(modals.opened().size(), before + 1) << "the dialog was opened";
-        testing_support::showActive(f);
-        EXPECT_EQ(QApplication::focusWidget(), box);
-        testing_support::scanAsScanner(QStringLiteral("6901"));
-        EXPECT_DOUBLE_EQ(units(f), s.after);
-    }
+    const auto click = [](QPushButton* b) { return [b] { QTest::mouseClick(b, Qt::LeftButton); }; };
+    ExpectScanAfterEachDialog(modals, f, box, QStringLiteral("6901"), [f] { return units(f); }, {
+        {"修改, Esc", "TF_Spxs_Sele", LeftWithEscape, click(f->btnModi), 2},
+        {"修改, 5 boxes, F5", "TF_Spxs_Sele", QuantityConfirmed<documents::SaleLineEditor>(QStringLiteral("5")), click(f->btnModi), 6},
+        {"double click, Esc", "TF_Spxs_Sele", LeftWithEscape, FirstLineDoubleClicked(f->cxGrid1), 7},
+        {"商品添加, Esc", "TF_Spxs_Add", LeftWithEscape, click(f->btnAdd), 8},
+        {"添加赠品, Esc", "TF_Spxs_Add2", LeftWithEscape, click(f->btnZpAdd), 9},
+    });
     f->hide();
 }

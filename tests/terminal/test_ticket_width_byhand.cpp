@@ -112,17 +112,21 @@ TEST_F(TicketWidthByHand, TheSettingsShowThePaperThatPrintsAndTheTicketTheChange
     EXPECT_EQ(scalar("select pp_kd from jxc_posprint"), QStringLiteral("1"));
     EXPECT_EQ(scalar("select pp_zjdy from jxc_posprint"), QStringLiteral("1"));
 
-    const struct {
-        const char* paid;
-        const char* change;
-    } sales[] = {{"", "找零：0.00"}, {"50", "找零：28.00"}};
-    for (const auto& s : sales) {
-        SCOPED_TRACE(std::string("80 mm, paid ") + (*s.paid ? s.paid : "exactly"));
-        const Ticket t = sellOneBox(QString::fromLatin1(s.paid));
-        ASSERT_TRUE(t.shown) << msgs->texts().join(QStringLiteral(" | ")).toStdString();
-        EXPECT_DOUBLE_EQ(t.width, 80);
-        EXPECT_TRUE(holds(t, QString::fromUtf8(s.change))) << t.texts.join(QStringLiteral(" | ")).toStdString();
-    }
+    // Paid exactly and with a note of 50 (the box at 22.00), on `width` mm.
+    const auto expectChangePrinted = [this](double width) {
+        const struct {
+            const char* paid;
+            const char* change;
+        } sales[] = {{"", "找零：0.00"}, {"50", "找零：28.00"}};
+        for (const auto& s : sales) {
+            SCOPED_TRACE(std::to_string(int(width)) + " mm, paid " + (*s.paid ? s.paid : "exactly"));
+            const Ticket t = sellOneBox(QString::fromLatin1(s.paid));
+            ASSERT_TRUE(t.shown) << msgs->texts().join(QStringLiteral(" | ")).toStdString();
+            EXPECT_DOUBLE_EQ(t.width, width);
+            EXPECT_TRUE(holds(t, QString::fromUtf8(s.change))) << t.texts.join(QStringLiteral(" | ")).toStdString();
+        }
+    };
+    expectChangePrinted(80);
 
     // 58mm chosen in the width list with the keyboard and saved.
     d = settingsDialog();
@@ -137,13 +141,7 @@ TEST_F(TicketWidthByHand, TheSettingsShowThePaperThatPrintsAndTheTicketTheChange
     d = settingsDialog();
     EXPECT_EQ(d->cbKd->currentText(), QStringLiteral("58mm"));
     PressKey(Qt::Key_Escape);
-    for (const auto& s : sales) {
-        SCOPED_TRACE(std::string("58 mm, paid ") + (*s.paid ? s.paid : "exactly"));
-        const Ticket t = sellOneBox(QString::fromLatin1(s.paid));
-        ASSERT_TRUE(t.shown) << msgs->texts().join(QStringLiteral(" | ")).toStdString();
-        EXPECT_DOUBLE_EQ(t.width, 58);
-        EXPECT_TRUE(holds(t, QString::fromUtf8(s.change))) << t.texts.join(QStringLiteral(" | ")).toStdString();
-    }
+    expectChangePrinted(58);
 }
 
 // Without a row at all the tickets print on 80 mm: the dialog shows 80mm.
