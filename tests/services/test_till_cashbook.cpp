@@ -19,7 +19,9 @@
 #include "services/terminal/handover.h"
 #include "services/terminal/till.h"
 #include "services/terminal/tillreturn.h"
+#include "services/reports/posstats.h"
 #include "services/sales/saleaudit.h"
+#include "services/sales/salereturn.h"
 
 using namespace posting_test;
 
@@ -60,8 +62,10 @@ protected:
         t.stored = stored;
         return t;
     }
-    // A ticket of one line of `qty` coming to `amount`, paid by the tenders given.
-    static QString sell(double amount, const till::Tenders& tenders, bool member = false, double qty = 1) {
+    // A ticket of one line of `qty` coming to `amount`, paid by the tenders
+    // given with `roundOff` of the amount rounded off.
+    static QString sell(double amount, const till::Tenders& tenders, bool member = false, double qty = 1,
+                        double roundOff = 0) {
         QString ticket = till::NewTicketNumber();
         till::TicketLine l;
         l.goods = G1;
@@ -79,6 +83,8 @@ protected:
         p.warehouse = W1;
         p.guide = STAFF;
         p.due = amount;
+        p.roundOff = roundOff;
+        p.maxRoundOff = till::MaxRoundOff(CurrentOperatorName);
         p.tenders = tenders;
         if (member) {
             p.memberNumber = kDayCard;
@@ -289,4 +295,128 @@ TEST_F(TillCashBookTest, AStoredBalanceSpentToNothingIsZero) {
     sell(0.3, paidBy(0, 0, 0.3), true);
     EXPECT_EQ(num("select hy_zhje from jxc_hyxx where hy_sn=?", {kDayMember}), 0.0);
     EXPECT_EQ(text("select quote(hy_zhje) from jxc_hyxx where hy_sn=?", {kDayMember}), QStringLiteral("0"));
+}
+
+// A ticket with a rounding-off (the till took 50 of a due of 50.30, or of
+// 50.50) taken back and audited again, in the confirmation dialog with the
+// 实收 it shows or as saved, either way the shop books the difference
+// (cs_xsjgts "1": a "00000000" line; "0": the lines lowered when it is above
+// 0.4, else left): the document, its lines, its ledger rows with the till's
+// mark, its journal and its customer rows are what the checkout made of them.
+TEST_F(TillCashBookTest, ATicketAuditedAgainIsWhatTheTillMadeOfIt) {
+    exec("update jxc_admin set a_zreoje=1 where a_name=?", {CurrentOperatorName});
+    const auto made = [](const QString& no) {
+        const struct {
+            const char* table;
+            const char* columns;
+            const char* order;
+        } parts[] = {
+            {"jxc_lsxsd", "ls_yfje, ls_sfje, ls_yhje, ls_jsfs, ls_kmmc, ls_status, ls_dhbz, ls_xsrq", "id"},
+            {"jxc_lsxssp", "g_sn, ls_sl, ls_dj, ls_taxdj, ls_zje, ls_je, ls_taxje", "id"},
+            {"jxc_goodslist", "gl_flag, g_sn, gl_sl, gl_zje, gl_je, gl_lr, gl_fdmc, gl_kdrq, a_name", "g_sn, id"},
+            {"jxc_xjyh", "xj_kmmc, xj_je, xj_dlx, xj_rq", "xj_kmmc"},
+            {"jxc_ysyfk", "k_ghskh, k_yfje, k_sfje, k_djlx", "id"},
+        };
+        QStringList out;
+        for (const auto& part : parts) {
+            QStringList quoted;
+            for (const QString& c : QString::fromLatin1(part.columns).split(QStringLiteral(", ")))
+                quoted << QStringLiteral("quote(%1)").arg(c);
+            for (const auto& r : testing_support::rows(QStringLiteral("select %1 from %2 where gl_djh=? order by %3")
+                                                           .arg(quoted.join(QStringLiteral("||'|'||")),
+                                                                QString::fromLatin1(part.table),
+                                                                QString::fromLatin1(part.order)),
+                                                       {no})
+                                     .rows)
+                out << QString::fromLatin1(part.table) + QLatin1Char(' ') + r[0].toString();
+        }
+        return out;
+    };
+    const struct {
+        const char* mode;  // cs_xsjgts
+        double due, roundOff;
+    } tickets[] = {{"1", 50.3, 0.3}, {"1", 50.5, 0.5}, {"0", 50.3, 0.3}, {"0", 50.5, 0.5}};
+    for (const auto& t : tickets) {
+        for (const bool inDialog : {true, false}) {
+            SCOPED_TRACE(std::string("cs_xsjgts ") + t.mode + ", due " + std::to_string(t.due) +
+                         (inDialog ? ", in the dialog" : ", as saved"));
+            cs_xsjgts = QString::fromLatin1(t.mode);
+            const double cash = day(QStringLiteral("现金"));
+            const QString no = sell(t.due, paidBy(50), false, 2, t.roundOff);
+            ASSERT_FALSE(no.isEmpty());
+            const QStringList checkout = made(no);
+            EXPECT_EQ(text("select quote(ls_yhje) from jxc_lsxsd where gl_djh=?", {no}),
+                      text("select quote(?)", {t.roundOff}));
+            ASSERT_TRUE(UnauditSale(no));
+            const qint64 id = qint64(num("select id from jxc_lsxsd where gl_djh=?", {no}));
+            // The dialog opens on the document's own 实收: what the till took.
+            EXPECT_NEAR(num("select ls_sfje from jxc_lsxsd where id=?", {id}), 50, 1e-9);
+            const Outcome o = inDialog ? AuditConfirmedSale(id, {.received = 50, .settlement = 0, .note = {},
+                                                                 .account = QStringLiteral("现金")})
+                                       : AuditSavedSale(id);
+            ASSERT_TRUE(o.ok()) << o.text().toStdString();
+            EXPECT_EQ(made(no), checkout);
+            EXPECT_NEAR(day(QStringLiteral("现金")) - cash, 50, 1e-9);
+            expectInvariants();
+        }
+    }
+}
+
+// Taken back, the same ticket is refused for another 实收 than the till
+// took, whichever way the difference is booked, also for the due the lines
+// make; nothing of the refused audit stays.
+TEST_F(TillCashBookTest, ATicketAuditedAgainForAnotherAmountIsRefused) {
+    exec("update jxc_admin set a_zreoje=1 where a_name=?", {CurrentOperatorName});
+    for (const char* mode : {"1", "0"}) {
+        SCOPED_TRACE(std::string("cs_xsjgts ") + mode);
+        cs_xsjgts = QString::fromLatin1(mode);
+        const QString no = sell(50.3, paidBy(50), false, 2, 0.3);
+        ASSERT_TRUE(UnauditSale(no));
+        const qint64 id = qint64(num("select id from jxc_lsxsd where gl_djh=?", {no}));
+        for (const double received : {49.0, 50.3}) {
+            const QMap<QString, QStringList> before = snapshot();
+            const Outcome o =
+                AuditConfirmedSale(id, {.received = received, .settlement = 0, .note = {}, .account = QStringLiteral("现金")});
+            EXPECT_EQ(o.kind(), Outcome::Kind::Refused);
+            EXPECT_EQ(o.text(), QStringLiteral("单据：") + no + QStringLiteral("是收银台的商品销售单，收银台收款50元，现在的实收金额") +
+                                    QString::number(received) +
+                                    QStringLiteral("元与之不符，不能再审核！\r\n\r\n"
+                                                   "请改回原来的金额，或者删除该单据，然后在收银台重新办理！"));
+            expectSame(before, snapshot());
+        }
+        ASSERT_TRUE(AuditConfirmedSale(id, {.received = 50, .settlement = 0, .note = {}, .account = QStringLiteral("现金")}));
+        expectInvariants();
+    }
+}
+
+// A return taken at the till, taken back in the back office and audited
+// again is the till's business again: its ledger rows carry the till's mark,
+// and the till's ranking by cashier adds up to the handover's sales and
+// returns.
+TEST_F(TillCashBookTest, ATillReturnAuditedAgainKeepsTheTillsMark) {
+    const QString sale = sell(30, paidBy(30));
+    const till::StagedReturn staged = till::StageSaleReturn(sale, till::NewReturnNumber());
+    ASSERT_TRUE(staged.outcome.ok()) << staged.outcome.text().toStdString();
+    till::RefundTenders refund;
+    refund.cash = 30;
+    const till::SavedReturn back = till::SaveReturn(staged.returnNo, staged.source, refund);
+    ASSERT_TRUE(back.outcome.ok()) << back.outcome.text().toStdString();
+    const auto ranked = [] {
+        reports::PosRankingFilter f;
+        f.period = {QStringLiteral("2025-03-05"), QStringLiteral("2025-03-05")};
+        const reports::Statement s = reports::PosRanking(reports::PosRankingBy::Cashier, f);
+        const db::ResultSet r = testing_support::rows(s.sql, s.params);
+        double sum = 0;
+        for (const auto& row : r.rows) sum += row[r.fields.indexOf(QStringLiteral("zje"))].toDouble();
+        return sum;
+    };
+    ASSERT_TRUE(UnauditCustomerReturn(back.returnNo));
+    EXPECT_NEAR(ranked(), 30, 1e-9);
+    ASSERT_TRUE(AuditSavedReturn(qint64(num("select id from jxc_xsthd where gl_djh=?", {back.returnNo}))));
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=? and gl_fdmc='99'"), {back.returnNo}), 1);
+    const till::HandoverTotals h = handoverOfTheDay();
+    EXPECT_NEAR(ranked(), h.sales + h.returns, 1e-9);
+    EXPECT_NEAR(ranked(), 0, 1e-9);
+    EXPECT_NEAR(day(QStringLiteral("现金")), 0, 1e-9);
+    expectInvariants();
 }

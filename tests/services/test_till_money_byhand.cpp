@@ -62,26 +62,6 @@ const QString kMember = QStringLiteral("000096");
 const QString kMemberCard = QStringLiteral("8096");
 const QString kCashier = QStringLiteral("admin");
 
-// disagrees: stories whose hand-worked figures the code does not give; each
-// is skipped with its reason until the lead developer decides.
-const struct {
-    const char* story;
-    const char* why;
-} kDisagrees[] = {
-    {"TillMoneyByHandTest.ATicketAuditedAgainIsTillBusinessAgain",
-     "the audit again leaves the ticket's ledger rows without the till's mark gl_fdmc '99': the till's ranking "
-     "by cashier shows 0 where the handover counts 28"},
-    {"TillRoundedOffTest.AuditedAgainInTheDialog",
-     "with cs_xsjgts \"0\" the dialog's 实收 50 (what the till took, what the dialog shows) is refused: "
-     "\"…收银台收款50元，现在的实收金额50.3元与之不符，不能再审核！\"; the spreading of 0.30 (not above 0.4) "
-     "sets the document back to 50.30 before the check"},
-};
-const char* disagreement(const char* story) {
-    for (const auto& d : kDisagrees)
-        if (qstrcmp(d.story, story) == 0) return d.why;
-    return nullptr;
-}
-
 // The handover's figures of the day.
 struct Drawer {
     double sales, due, cash;  // 销售金额, 应交款额, 应有现金
@@ -440,7 +420,6 @@ TEST_F(TillMoneyByHandTest, TopUpsByCardAndWithChange) {
 // A ticket audited again is till business again: the till's ranking reads
 // its ledger rows by the till's mark, and adds up to the handover's sales.
 TEST_F(TillMoneyByHandTest, ATicketAuditedAgainIsTillBusinessAgain) {
-    if (const char* why = disagreement("TillMoneyByHandTest.ATicketAuditedAgainIsTillBusinessAgain")) GTEST_SKIP() << why;
     QString t;
     run({
         {"28 by bank card", [&] { return sell(28, tenders(0, 0, 28), false, &t); }, Outcome::Kind::Done, {},
@@ -503,7 +482,6 @@ TEST_F(TillRoundedOffTest, AuditedAgainInTheDialogWithADiscountLine) {
 }
 
 TEST_F(TillRoundedOffTest, AuditedAgainInTheDialog) {
-    if (const char* why = disagreement("TillRoundedOffTest.AuditedAgainInTheDialog")) GTEST_SKIP() << why;
     QVector<Step> steps = takenBack();
     steps.append({"audited again in the dialog, 实收 50 as it shows", [&] { return auditInDialog(k, 50); },
                   Outcome::Kind::Done, {}, moved({{kCash, 50}}, Drawer{50, 50, 50})});

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace posting {
 
@@ -183,6 +184,17 @@ void PassOrderProgress(Pass pass, Side side, const QString& docNo);
 // The source document (receipt or sale) whose line carries `lineId2` is
 // marked not completely processed when one of its lines is open again.
 void ReopenSourceDocument(Side side, qint64 lineId2);
+
+// ------------------------------------------------------------ till tickets
+// The payment row a sale or customer return rung up at the till keeps in
+// jxc_posxsd (a held ticket's is none): what the till took (pos_sfje, a
+// return's below 0) and its tenders. It stays through an un-audit in the
+// back office, so a document that has one is a till ticket, audited or not.
+struct TillPayment {
+    double took = 0;
+    double cash = 0, change = 0, card = 0, wechat = 0, alipay = 0;  // pos_xj, pos_zlje, pos_yhk, pos_wxje, pos_zfbje
+};
+std::optional<TillPayment> KeptTillPayment(const QString& docNo);
 
 // ------------------------------------------------------------ money rows
 // A checked cash-journal row with a provisional balance of 0.

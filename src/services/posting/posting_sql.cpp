@@ -1,8 +1,10 @@
 #include "services/posting/posting_sql.h"
 
+#include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/moneyrange.h"
 #include "data/dbo.h"
+#include "platform/format/rounding.h"
 #include "platform/os/clock.h"
 
 #include <QHash>
@@ -119,6 +121,8 @@ QString KeptBalance(const char* column, const char* movement) {
     return QStringLiteral("%1=round(coalesce(%1,0)%2,6)+0.0").arg(QLatin1String(column), QLatin1String(movement));
 }
 
+double KeptAmount(double v) { return numbers::roundStored(v, 6); }
+
 QString Today() { return os::Clock::todayText(); }
 
 PageCacheRoom::PageCacheRoom(int pages) {
@@ -148,6 +152,10 @@ void RequireFiguresInRange(const QVector<QPair<QString, QVariant>>& values) {
         if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float) continue;
         if (const Outcome o = money::CheckAmounts({value.toDouble()}); !o.ok()) throw Refused(o);
     }
+}
+
+void RequireDocumentDate(const QString& date) {
+    if (const QString why = DocumentDateRefusal(date); !why.isEmpty()) throw Refused(Outcome::refused(why));
 }
 
 }  // namespace posting

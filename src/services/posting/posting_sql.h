@@ -63,6 +63,10 @@ QString Today();
 // that sums of tenders leave no binary remainder (a balance spent to zero is
 // 0, never -4.97e-14); "+0.0" turns a rounded -0 into 0.
 QString KeptBalance(const char* column, const char* movement);
+// An amount worked out of stored amounts (a discount as due less paid),
+// kept to the same six places: 50.30 - 50 is stored as 0.3, never
+// 0.29999999999999716.
+double KeptAmount(double v);
 
 // Statements that name many rows at once bind them as a list of value rows:
 // "(?,...,?),(?,...,?)" of `rows` rows of `columns` values, and how many
@@ -123,6 +127,11 @@ private:
 // saves of every kind's header and the audits that write header columns
 // check what they write here.
 void RequireFiguresInRange(const QVector<QPair<QString, QVariant>>& values);
+// A document's date no later than a year from today (DocumentDateRefusal of
+// services/core/codes.h); throws Refused otherwise. Every save of a
+// document's header and every change of a pending document's date checks
+// the date it writes here.
+void RequireDocumentDate(const QString& date);
 
 // Runs `body` inside one write transaction on the main connection (BEGIN
 // IMMEDIATE; a savepoint when the caller already holds one). A Refused

@@ -337,12 +337,12 @@ SavedReturn SaveReturn(const QString& returnNo, const ReturnSource& given, const
                           {t.stored, s.member});
             KeepBalanceAfter(no, s.member);
         }
+        // The audit books the refund by tender and marks the ledger rows as the till's ("99").
         const Outcome audit = AuditCustomerReturn(headerId);
         if (!audit.ok()) {
             r.outcome = audit.kind() == Outcome::Kind::Failed ? TillFailure(db::Error(audit.text())) : audit;
             return r;  // the transaction goes back whole
         }
-        svc::exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {no});
         WriteLog(QStringLiteral("POS顾客退货：") + no + QStringLiteral("，原销售单 ") + s.saleNo);
         try {
             tx.commit();
