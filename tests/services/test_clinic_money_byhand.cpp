@@ -459,8 +459,8 @@ TEST_F(ClinicMoneyByHandTest, AWalkInSaleTakenBackAndHandedOutAgain) {
 // A fee left open at registration and paid at the cash desk while the
 // patient waits (after a top-up of 30 in cash), then refunded at the
 // registration desk: the 10 goes back the way it came, out of the account
-// it came into, or into the prepaid balance it was paid from (no account
-// moves either way).
+// it came into the same day, or into the prepaid balance it was paid from
+// (then no account moves at all).
 struct FeeAtTheCashDesk {
     const char* name;
     const char* account;
