@@ -9,8 +9,8 @@
 #include "services/stock/stockdocs.h"
 #include "services/stock/stocktake.h"
 #include "services/terminal/checkout.h"
-#include "services/terminal/till.h"
 #include "test_posting_fixture.h"
+#include "test_till_ticket.h"
 
 using namespace posting_test;
 
@@ -31,18 +31,8 @@ protected:
     // One ticket of `qty` G1 from W1 rung up and paid in cash at the till.
     static Outcome tillSale(double qty) {
         cs_posfkws = QStringLiteral("2");
-        QString ticket = till::NewTicketNumber();
-        till::TicketLine l;
-        l.goods = G1;
-        l.unit = QStringLiteral("盒");
-        l.price = 9;
-        l.quantity = qty;
-        l.amount = qty * 9;
-        l.listPrice = 9;
-        l.cost = 5;
-        l.batch = QStringLiteral("B1");
-        l.expiry = QStringLiteral("2026-01-01");
-        const Outcome added = till::AddTicketLine(l, &ticket);
+        QString ticket;
+        const Outcome added = ringUp(&ticket, qty, 9);
         if (!added.ok()) return added;
         till::Payment p;
         p.ticket = ticket;

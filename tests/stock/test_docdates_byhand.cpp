@@ -52,6 +52,22 @@ protected:
             EXPECT_FALSE(r.text.contains(QStringLiteral("大于计算机的当前日期")) && r.answer == ui::IDYES)
                 << r.text.toStdString();
     }
+    // Warehouse W1 chosen, the picker's goods added (one line) and the
+    // document saved with audit: the newest header of `table` is numbered
+    // and dated today.
+    void saveAndExpectToday(documents::DocumentForm* f, const QString& table, const QString& dateColumn,
+                            const QString& prefix) {
+        chooseWarehouse(f->comCk, W1);
+        f->btnAddClick();
+        ASSERT_EQ(f->entryLines()->recordCount(), 1);
+        msgs->answer(ui::IDYES);
+        ASSERT_TRUE(f->btnOKClick()) << msgs->texts().join(QLatin1Char('|')).toStdString();
+        const QString saved =
+            text(QStringLiteral("select gl_djh||' '||%1 from %2 order by id desc limit 1").arg(dateColumn, table));
+        EXPECT_TRUE(saved.startsWith(prefix + QStringLiteral("250305"))) << saved.toStdString();
+        EXPECT_TRUE(saved.endsWith(QStringLiteral(" 2025-03-05"))) << saved.toStdString();
+        expectNothingAhead();
+    }
     testing_support::ScriptedModals modals;
 };
 
@@ -77,14 +93,7 @@ TEST_F(ScanDatesByHandTest, ALossOrOverflowScannedIntoIsDatedToday) {
         {"overflow, 4 digits", 1, QStringLiteral("6901"), QStringLiteral("jxc_byd"), QStringLiteral("by_byrq"),
          QStringLiteral("BY")},
     };
-    modals.on(QStringLiteral("TF_Bsby_Add"), [](QDialog* d) {
-        auto* p = static_cast<TF_Bsby_Add*>(d);
-        p->FormActivate();
-        p->cxGrid1->setCurrentRow(0);
-        p->quickAdd();
-        p->btnOKClick();
-        return p->result();
-    });
+    pickFirstGoodsOfLoss(modals);
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         msgs->clear();
@@ -99,16 +108,7 @@ TEST_F(ScanDatesByHandTest, ALossOrOverflowScannedIntoIsDatedToday) {
         EXPECT_EQ(f->number().left(8), r.prefix + QStringLiteral("250305"));
         expectNothingAhead();
 
-        chooseWarehouse(f->comCk, W1);
-        f->btnAddClick();
-        ASSERT_EQ(f->entryLines()->recordCount(), 1);
-        msgs->answer(ui::IDYES);
-        ASSERT_TRUE(f->btnOKClick()) << msgs->texts().join(QLatin1Char('|')).toStdString();
-        const QString saved = text(QStringLiteral("select gl_djh||' '||%1 from %2 order by id desc limit 1")
-                                       .arg(r.dateColumn, r.table));
-        EXPECT_TRUE(saved.startsWith(r.prefix + QStringLiteral("250305"))) << saved.toStdString();
-        EXPECT_TRUE(saved.endsWith(QStringLiteral(" 2025-03-05"))) << saved.toStdString();
-        expectNothingAhead();
+        saveAndExpectToday(f, r.table, r.dateColumn, r.prefix);
         f->hide();
         ui::releaseForm(F_Bsby);  // the next row opens the window afresh
     }
@@ -147,15 +147,7 @@ TEST_F(ScanDatesByHandTest, AStocktakeScannedIntoIsDatedToday) {
         EXPECT_EQ(f->number().left(8), QStringLiteral("PD250305"));
         expectNothingAhead();
     }
-    chooseWarehouse(f->comCk, W1);
-    f->btnAddClick();
-    ASSERT_EQ(f->entryLines()->recordCount(), 1);
-    msgs->answer(ui::IDYES);
-    ASSERT_TRUE(f->btnOKClick()) << msgs->texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(text("select gl_djh||' '||pd_rq from jxc_kcpd order by id desc limit 1").right(11),
-              QStringLiteral(" 2025-03-05"));
-    EXPECT_TRUE(text("select gl_djh from jxc_kcpd order by id desc limit 1").startsWith(QStringLiteral("PD250305")));
-    expectNothingAhead();
+    saveAndExpectToday(f, QStringLiteral("jxc_kcpd"), QStringLiteral("pd_rq"), QStringLiteral("PD"));
     f->hide();
     expectInvariants();
 }
