@@ -16,7 +16,7 @@ using namespace posting_test;
 
 namespace {
 
-const QString kCount = QStringLiteral("PD25033110001");
+const QString kMarchCount = QStringLiteral("PD25033110001");
 
 class CountedByHandTest : public PostingTest {
 protected:
@@ -57,8 +57,8 @@ TEST_F(CountedByHandTest, WhatWasCountedStaysCounted) {
     ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25031010001")));
     saveReceipt(QStringLiteral("CJ25030110002"), QStringLiteral("2025-03-01"), W2, {{G1, 5, 5}}, 25);
     ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030110002")));
-    saveStocktake(kCount, QStringLiteral("2025-03-31"), W1, G1, 98, 100);
-    ASSERT_TRUE(AuditStocktake(kCount));
+    saveStocktake(kMarchCount, QStringLiteral("2025-03-31"), W1, G1, 98, 100);
+    ASSERT_TRUE(AuditStocktake(kMarchCount));
     ASSERT_EQ(kcSl(G1, W1), 98);
     expectInvariants();
     const QStringList pastDays{QStringLiteral("2025-03-20"), QStringLiteral("2025-03-31")};
@@ -125,7 +125,7 @@ TEST_F(CountedByHandTest, WhatWasCountedStaysCounted) {
          "", "", 98, 4, 17},
         {"ticket of 3 at the till today, after today's count", [] { return tillSale(3); }, "", "", 95, 4, 17},
         {"the count of 03-31 un-audited, business after it",
-         [] { return UnauditStocktake(kCount); }, "PD25033110001", "已发生业务", 95, 4, 17},
+         [] { return UnauditStocktake(kMarchCount); }, "PD25033110001", "已发生业务", 95, 4, 17},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
