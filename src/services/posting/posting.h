@@ -175,7 +175,10 @@ QString StocktakeAuditRefusal(const QString& docNo, const QString& date, const Q
 // "00000000" and the stock a loan sold to the customer brings back for its
 // sale (hh rows of gl_fdmc "xs") are passed over. Run by every audit and
 // un-audit inside its transaction (after the audit's rows are written,
-// before the un-audit takes them back) and by the un-audit's checks.
+// before the un-audit takes them back) and by the un-audit's checks. An
+// audit is refused too when the document's rows are dated more than a year
+// ahead (DocumentDateRefusal): one saved before saves checked the date
+// posts no stock in a far year; its un-audit is never refused for it.
 QString CountedStockRefusal(const QString& docNo, bool unaudit);
 // The same for a document that moves stock without ledger rows of its own
 // (goods receipts and issues): the goods of its lines in `linesTable` (by
