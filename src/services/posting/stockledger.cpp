@@ -842,13 +842,15 @@ private:
 };
 
 // The latest ledger row of a pair within one of the days (up to the first
-// day's end, or between the end of the day before and its own) and its
-// figures.
+// day's end, or between the end of the day before and its own): its figures
+// times the pair's stock rows count from its day on, until the day of the
+// pair's next such row (-1: none), where the next one's take over.
 struct LatestRow {
     qint64 id = 0;
-    int pair = 0;
+    int rows = 0;
     int day = 0;
-    double kc = 0, kczje = 0;
+    int nextDay = -1;
+    bool operator<(const LatestRow& o) const { return id < o.id; }
 };
 
 // Walks the ledger rows of the goods codes from `low` up to `high` ("": no
@@ -874,8 +876,11 @@ void latestRowsOfPairs(db::SqlConnection& on, const StockPairs& pairs, const std
     std::string goods, warehouse, key;  // the codes of the rows read, as read, and their folded key
     int day = 0;
     qint64 latest = -1;         // the latest row of the pair within `day`
+    size_t pairStart = out.size();  // the pair's first row in `out`
     const auto keep = [&] {
-        if (latest >= 0) out.push_back({latest, pair, day});
+        if (latest < 0) return;
+        if (out.size() > pairStart) out.back().nextDay = day;
+        out.push_back({latest, pairs.rowsOf(pair), day, -1});
         latest = -1;
     };
     while (rows.next()) {
@@ -895,6 +900,7 @@ void latestRowsOfPairs(db::SqlConnection& on, const StockPairs& pairs, const std
                 while (pair < to && pairs.keyOf(pair) < std::string_view(key)) ++pair;
                 matched = pair < to && pairs.keyOf(pair) == std::string_view(key);
                 day = 0;
+                pairStart = out.size();
             }
         }
         if (!matched) continue;  // no stock row counts it
@@ -928,7 +934,8 @@ QVector<StockTotal> StockTotalsAtDays(const QStringList& days, const QString& wa
     // index (each pair's rows by date, then id), nothing looked up, keeping
     // the latest row of each pair within each day. Those rows' figures are
     // then read along the table in parts of their ids, and the days settled
-    // in order.
+    // in order. One day alone is summed from each stock row's latest row,
+    // looked up (a walk would pass every older row).
     db::SqlConnection& c = *MainDb();
     int wanted = parts;
     if (wanted <= 0) {
@@ -987,93 +994,109 @@ QVector<StockTotal> StockTotalsAtDays(const QStringList& days, const QString& wa
     struct Part {
         StockPairs pairs;
         std::vector<LatestRow> latest;
+        StockTotal oneDay;
     };
     std::vector<Part> part(static_cast<size_t>(partCount));
+    const bool oneDay = ends.size() == 1;
     sideBySide(
         [&](db::SqlConnection& on, int i) {
             if (i >= partCount) return;
             const std::string high = i + 1 < partCount ? low[size_t(i) + 1] : std::string();
             const StockAtDayRows at = StockRowsAtDay(days.first());
             QVariantList p{QString::fromStdString(low[size_t(i)])};
-            QString sql = QStringLiteral("select k.g_sn, k.ck_sn from jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn where ") +
-                          at.where + QStringLiteral(" and k.g_sn>=?");
+            QString where = at.where + QStringLiteral(" and k.g_sn>=?");
             if (!high.empty()) {
-                sql += QStringLiteral(" and k.g_sn<?");
+                where += QStringLiteral(" and k.g_sn<?");
                 p << QString::fromStdString(high);
             }
-            if (!warehouses.isEmpty()) sql += QStringLiteral(" and ") + warehouses;
+            if (!warehouses.isEmpty()) where += QStringLiteral(" and ") + warehouses;
+            if (oneDay) {
+                // One day: each stock row's latest ledger row by then, looked
+                // up by its goods and warehouse, summed.
+                db::Cursor rows(on,
+                                QStringLiteral("select l.gl_kc, l.gl_kczje from jxc_kcsp k join jxc_goods g on "
+                                               "g.g_sn=k.g_sn left join jxc_goodslist l on l.id=") +
+                                    latestRowBy() + QStringLiteral(" where ") + where,
+                                at.params + p + params);
+                StockTotal& t = part[size_t(i)].oneDay;
+                while (rows.next()) {
+                    t.quantity += rows.number(0).toDouble();
+                    t.value += rows.number(1).toDouble();
+                }
+                return;
+            }
             {
-                db::Cursor rows(on, sql + QStringLiteral(" order by k.g_sn, k.ck_sn"), p + params);
+                db::Cursor rows(on,
+                                QStringLiteral("select k.g_sn, k.ck_sn from jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn "
+                                               "where ") +
+                                    where + QStringLiteral(" order by k.g_sn, k.ck_sn"),
+                                p + params);
                 part[size_t(i)].pairs.read(rows);
             }
             latestRowsOfPairs(on, part[size_t(i)].pairs, low[size_t(i)], high, ends, part[size_t(i)].latest);
         },
-        {});
+        beside);
 
-    // Their figures, read along the table in parts of the ids.
+    // Their figures, read along the table in parts of the ids, each adding
+    // to its own day and taken off again at its pair's next one.
     qint64 firstId = 0, lastId = -1;
-    size_t kept = 0;
+    bool any = false;
     for (const Part& p : part)
         for (const LatestRow& r : p.latest) {
-            firstId = kept++ ? std::min(firstId, r.id) : r.id;
-            lastId = std::max(lastId, r.id);
+            firstId = any ? std::min(firstId, r.id) : r.id;
+            lastId = any ? std::max(lastId, r.id) : r.id;
+            any = true;
         }
-    struct ById {
-        qint64 id;
-        int part, at;
-        bool operator<(const ById& o) const { return id < o.id; }
-    };
-    std::vector<std::vector<ById>> byId(static_cast<size_t>(n));
+    std::vector<std::vector<LatestRow>> byId(static_cast<size_t>(n));
     const qint64 span = lastId - firstId + 1;
-    for (int i = 0; i < partCount; ++i)
-        for (int at = 0; at < int(part[size_t(i)].latest.size()); ++at) {
-            const qint64 id = part[size_t(i)].latest[size_t(at)].id;
-            byId[size_t((id - firstId) * n / span)].push_back({id, i, at});
-        }
-    sideBySide(
-        [&](db::SqlConnection& on, int i) {
-            std::vector<ById>& rowsOfPart = byId[size_t(i)];
-            if (rowsOfPart.empty()) return;
-            std::sort(rowsOfPart.begin(), rowsOfPart.end());
-            db::Cursor rows(on, QStringLiteral("select id, gl_kc, gl_kczje from jxc_goodslist where id>=? and id<=?"),
-                            {rowsOfPart.front().id, rowsOfPart.back().id});
-            size_t at = 0;
-            while (at < rowsOfPart.size() && rows.next()) {
-                const qint64 id = rows.integer(0);
-                while (at < rowsOfPart.size() && rowsOfPart[at].id < id) ++at;
-                if (at < rowsOfPart.size() && rowsOfPart[at].id == id) {
-                    LatestRow& r = part[size_t(rowsOfPart[at].part)].latest[size_t(rowsOfPart[at].at)];
-                    r.kc = rows.number(1).toDouble();
-                    r.kczje = rows.number(2).toDouble();
-                    ++at;
+    const auto chunkOf = [&](qint64 id) { return size_t((id - firstId) * n / span); };
+    std::vector<size_t> sizes(static_cast<size_t>(n));
+    for (const Part& p : part)
+        for (const LatestRow& r : p.latest) ++sizes[chunkOf(r.id)];
+    for (int i = 0; i < n; ++i) byId[size_t(i)].reserve(sizes[size_t(i)]);
+    for (Part& p : part) {
+        for (const LatestRow& r : p.latest) byId[chunkOf(r.id)].push_back(r);
+        p.latest = {};
+    }
+    std::vector<std::vector<StockTotal>> moved(static_cast<size_t>(n), std::vector<StockTotal>(ends.size()));
+    if (any) {
+        sideBySide(
+            [&](db::SqlConnection& on, int i) {
+                std::vector<LatestRow>& kept = byId[size_t(i)];
+                if (kept.empty()) return;
+                std::sort(kept.begin(), kept.end());
+                std::vector<StockTotal>& into = moved[size_t(i)];
+                db::Cursor rows(on, QStringLiteral("select id, gl_kc, gl_kczje from jxc_goodslist where id>=? and id<=?"),
+                                {kept.front().id, kept.back().id});
+                size_t at = 0;
+                while (at < kept.size() && rows.next()) {
+                    const qint64 id = rows.integer(0);
+                    while (at < kept.size() && kept[at].id < id) ++at;
+                    if (at == kept.size() || kept[at].id != id) continue;
+                    const LatestRow& r = kept[at++];
+                    const double kc = r.rows * rows.number(1).toDouble(), kczje = r.rows * rows.number(2).toDouble();
+                    into[size_t(r.day)].quantity += kc;
+                    into[size_t(r.day)].value += kczje;
+                    if (r.nextDay < 0) continue;
+                    into[size_t(r.nextDay)].quantity -= kc;
+                    into[size_t(r.nextDay)].value -= kczje;
                 }
-            }
-            rowsOfPart = {};
-        },
-        beside);
+                kept = {};
+            },
+            {});
+    }
     scope.release();
 
-    // Each pair's figures moved day by day: what it adds to each day.
-    std::vector<double> quantity(ends.size()), value(ends.size());
-    for (const Part& p : part) {
-        int pair = -1;
-        double kc = 0, kczje = 0;
-        for (const LatestRow& r : p.latest) {
-            if (r.pair != pair) {
-                pair = r.pair;
-                kc = kczje = 0;
-            }
-            const double rows = p.pairs.rowsOf(r.pair);
-            quantity[size_t(r.day)] += rows * (r.kc - kc);
-            value[size_t(r.day)] += rows * (r.kczje - kczje);
-            kc = r.kc;
-            kczje = r.kczje;
-        }
-    }
     StockTotal total;
+    for (const Part& p : part) {
+        total.quantity += p.oneDay.quantity;
+        total.value += p.oneDay.value;
+    }
     for (size_t d = 0; d < ends.size(); ++d) {
-        total.quantity += quantity[d];
-        total.value += value[d];
+        for (const std::vector<StockTotal>& m : moved) {
+            total.quantity += m[d].quantity;
+            total.value += m[d].value;
+        }
         out << total;
     }
     return out;

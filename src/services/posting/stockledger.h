@@ -186,7 +186,8 @@ StockAtDayRows StockRowsAtDay(const QString& day);
 // ledger ids, at most kStockLedgerParts; fewer when the helpers cannot be
 // given): the latest ledger row of each stock row's goods and warehouse
 // within each day walked along the ledger's goods index beside the stock
-// rows, then those rows' figures read along the table. `beside`, when
+// rows, then those rows' figures read along the table (one day alone: each
+// stock row's latest row looked up by its goods and warehouse). `beside`, when
 // given, reads on a further helper in the same snapshot meanwhile (on the
 // connection itself, after the stock, when no helper is left for it).
 struct StockTotal {
