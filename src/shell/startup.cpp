@@ -148,6 +148,11 @@ int RunProgram(int argc, char** argv, const StartupOptions& opts) {
     auto* dm = new TF_DataModule(&app, true);
     if (dm->terminateRequested()) return 1;
     if (opts.prepareLook) opts.prepareLook();
+    if (opts.login) {
+        bool in = false;
+        ui::guarded([&] { in = opts.login(); });
+        if (!in || dm->terminateRequested()) return 0;
+    }
     QWidget* mainWindow = opts.createMainWindow ? opts.createMainWindow() : nullptr;
     bool started = true;
     if (opts.startSession) {
