@@ -30,6 +30,12 @@ int RunProgram(int argc, char** argv, const StartupOptions& opts);
 void InitApplicationLook();
 // Chinese (China) as every widget's locale: calendars, dates and numbers.
 void InitApplicationLocale();
+// With no session bus to be found (no address given, no socket where the
+// user's session keeps it), tells the bus library there is none, so that
+// the toolkit's accessibility bridge does not have it launch one for the
+// display (dbus-launch, forked from the program) before the first window
+// shows; an address given or a bus in place is left as it is.
+void NoSessionBusLaunched();
 // Qt's own Chinese texts (file dialogs, standard buttons, context menus of
 // edits), from the translations the system's Qt ships; false when missing.
 bool InstallQtTranslations();
