@@ -234,6 +234,12 @@ QString TF_Mzsf::currentVisit() const {
 void TF_Mzsf::btn_SfClick() {
     if (!waiting->hasRows()) return;
     const QString visit = visitOf(waiting);
+    // Cancelled at the registration desk since the list was read.
+    if (const Outcome cancelled = clinic::CheckCharge(visit); !cancelled) {
+        ShowOutcome(cancelled);
+        waiting->open();
+        return;
+    }
     const QString time = ui::ensureForm(F_Mzsf_Sf)->openWith({{}, visit});
     if (time.isEmpty()) return;
     clinic_ui::PreviewChargeReceipt(this, visit, time);

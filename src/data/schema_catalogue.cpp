@@ -487,6 +487,7 @@ const ColumnDef c_jxc_tempspxf[] = {
     {"t_scrq", "varchar (16)"},
     {"t_yxq", "varchar (16)"},
     {"a_inst", "varchar (32)"},
+    {"ts_kind", "varchar (16)"},
 };
 const ColumnDef c_jxc_wxfk[] = {
     {"gl_djh", "varchar (16)"},

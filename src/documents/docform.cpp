@@ -948,8 +948,11 @@ void DocumentForm::setChange(const QString& value, const QString& field, bool pe
     QString no = m_number;
     QString notice;
     if (!LineEditConfirmed(field, value)) return;
+    // A refusal names the column typed into.
+    const ui::GridColumn* column =
+        (pending ? cxGrid3 : cxGrid1)->column(QString::fromLatin1(tablesOf(*m_kind).prefix) + field);
     const Outcome o = EditLineField(m_kind->code, pending ? LineStore::Pending : LineStore::Entry, id, field, value,
-                                    pending ? nullptr : &no, dateText(), &notice);
+                                    pending ? nullptr : &no, dateText(), &notice, column ? column->caption() : QString());
     if (!o.ok()) ShowOutcome(o);
     else if (!notice.isEmpty()) ui::Info(notice);
     if (pending) {
@@ -975,7 +978,7 @@ void DocumentForm::btnAddClick() {
     DocTarget t = entryTarget();
     m_kind->pickGoods(t);
     openGridViewData(t.number);
-    comUser->setFocus();
+    if (!returnToBarcodeBox()) comUser->setFocus();
 }
 
 void DocumentForm::btnImportClick() {
@@ -992,6 +995,7 @@ void DocumentForm::btnAddNewClick() {
     DocTarget t = entryTarget();
     m_kind->editLine(t, LineEditMode::NewGoods, 0, goods);
     openGridViewData(t.number);
+    returnToBarcodeBox();
 }
 
 void DocumentForm::btnModiClick() {
@@ -1000,6 +1004,7 @@ void DocumentForm::btnModiClick() {
     DocTarget t = entryTarget();
     m_kind->editLine(t, LineEditMode::EditLine, id, m_lines.field(QStringLiteral("g_sn")).asString());
     reopenEntryLines(id);
+    returnToBarcodeBox();
 }
 
 void DocumentForm::btnDelClick() {
@@ -1017,11 +1022,9 @@ void DocumentForm::scanBarcode(const QString& scanned) {
     // Whatever the scan did (a line, a message, a dialog it opened), the
     // next scan goes to the barcode box again.
     struct BackToBarcodeBox {
-        BarcodePanel* panel;
-        ~BackToBarcodeBox() {
-            if (panel->isVisible()) panel->focusEdit();
-        }
-    } backToBox{barcodePanel};
+        DocumentForm* form;
+        ~BackToBarcodeBox() { form->returnToBarcodeBox(); }
+    } backToBox{this};
     QString code = scanned;
     if (m_kind->cutBarcodeAtComma && code.contains(QStringLiteral("，"))) {
         code = code.left(code.indexOf(QStringLiteral("，"))).trimmed();
@@ -1047,6 +1050,12 @@ void DocumentForm::scanBarcode(const QString& scanned) {
     reopenEntryLines(r.lineId);
     barcodePanel->clear();
     if (barcodePanel->openEditorAfterAdd()) btnModiClick();
+}
+
+bool DocumentForm::returnToBarcodeBox() {
+    if (!barcodePanel->isVisible()) return false;
+    barcodePanel->focusEdit();
+    return true;
 }
 
 ScanResult DocumentForm::scanLine(DocTarget& t, const QString& code, bool refuseDuplicate) {

@@ -228,6 +228,11 @@ protected:
     // Shows `date` as the entry's date without moving its lines: the caller
     // has settled the entry's number for it (a whole return taken today).
     void showEntryDate(const QDate& date);
+    // After a line editor or a picker of the entry has closed (OK or Esc)
+    // and after a scan: the focus back in the barcode box where the window
+    // shows one, so the next scan's digits and Enter land there; false when
+    // it has none (the caller keeps its own focus).
+    bool returnToBarcodeBox();
     virtual void resetExtras() {}
     // The party changed (setParty): a kind's form may follow it (the
     // salespeople of a customer first).

@@ -464,7 +464,9 @@ void GoodsPicker::setPickedValue(const QString& field, const QString& text) {
     if (id == 0) return;
     QString notice;
     if (!LineEditConfirmed(field.mid(3), text)) return;
-    const Outcome o = EditLineField(m_kind.code, LineStore::Staging, id, field.mid(3), text, nullptr, {}, &notice);
+    const ui::GridColumn* column = cxGrid3->column(field);  // a refusal names it
+    const Outcome o = EditLineField(m_kind.code, LineStore::Staging, id, field.mid(3), text, nullptr, {}, &notice,
+                                    column ? column->caption() : QString());
     if (!o.ok()) ShowOutcome(o);
     else if (!notice.isEmpty()) ui::Info(notice);
     openPicked(id);

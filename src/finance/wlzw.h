@@ -27,7 +27,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
-class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
 
@@ -38,6 +37,7 @@ namespace report {
 class Report;
 }
 namespace ui {
+class NumberEdit;
 class SeriesChart;
 }
 
@@ -147,7 +147,7 @@ public:
     QTabWidget* cxPage6 = nullptr;
     GroupTab byType;
     GroupTab byRegion;
-    QSpinBox* tDays = nullptr;  // "查询最近：" N "天 没有业务往来的客户"
+    ui::NumberEdit* tDays = nullptr;  // "查询最近：" N "天 没有业务往来的客户"
     forms::QueryView* lapsed = nullptr;
     forms::QueryView* history = nullptr;
     QLabel* lHistory = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/ui/chart.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "forms/outcomebox.h"
 
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -155,10 +155,10 @@ void PartnerAccountsForm::buildAnalysisTab() {
     auto* cv = new QVBoxLayout(churn);
     cv->setContentsMargins(6, 6, 6, 6);
     auto* row = new QHBoxLayout;
-    tDays = new QSpinBox(churn);
-    tDays->setObjectName(QStringLiteral("tDays"));
-    tDays->setRange(0, 9999);
+    tDays = forms::MakeNumberEdit(churn, QStringLiteral("tDays"), 0, 9999);
     tDays->setValue(60);
+    tDays->setCaption(QStringLiteral("查询天数"));
+    tDays->setFixedWidth(60);
     row->addWidget(new QLabel(QStringLiteral("查询最近："), churn));
     row->addWidget(tDays);
     row->addWidget(new QLabel(QStringLiteral("天 没有业务往来的客户"), churn));
@@ -288,7 +288,8 @@ void PartnerAccountsForm::setGroupChart(GroupTab& tab) {
 }
 
 void PartnerAccountsForm::btnSearch63Click() {
-    const Outcome o = finance::MarkLapsedCustomers(tDays->value());
+    if (!ui::ReadNumberEdits({tDays})) return;
+    const Outcome o = finance::MarkLapsedCustomers(qRound(tDays->value()));
     if (!o.ok()) {
         ShowOutcome(o);
         return;
@@ -321,7 +322,7 @@ void PartnerAccountsForm::btn_Prin6Click() {
         return;
     }
     printView(lapsed, QStringLiteral("客户流失分析"),
-              {QStringLiteral("最近") + QString::number(tDays->value()) + QStringLiteral("天没有发生业务往来的客户信息清单")},
+              {QStringLiteral("最近") + QString::number(qRound(tDays->value())) + QStringLiteral("天没有发生业务往来的客户信息清单")},
               {QStringLiteral("kh_name"), QStringLiteral("kh_lxr"), QStringLiteral("kh_tele"), QStringLiteral("kt_name"),
                QStringLiteral("z_name"), QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("xslr")},
               {{}, {}, {}, {}, {}, {}, QStringLiteral("历史消费总额"), QStringLiteral("历史毛利总金额")});

@@ -9,10 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSpinBox>
 #include <QTextEdit>
 
 namespace forms {
@@ -102,13 +100,12 @@ QVariant Field::value() const {
         return c && c->isChecked() ? 1 : 0;
     }
     case FieldKind::Int: {
-        auto* s = qobject_cast<const QSpinBox*>(m_widget);
-        return s ? s->value() : 0;
+        auto* e = qobject_cast<const ui::NumberEdit*>(m_widget);
+        return e ? qRound(e->value()) : 0;
     }
     case FieldKind::Number: {
-        if (auto* e = qobject_cast<const ui::NumberEdit*>(m_widget)) return e->value();
-        auto* s = qobject_cast<const QDoubleSpinBox*>(m_widget);
-        return s ? s->value() : 0.0;
+        auto* e = qobject_cast<const ui::NumberEdit*>(m_widget);
+        return e ? e->value() : 0.0;
     }
     case FieldKind::Date: {
         auto* d = qobject_cast<const QDateEdit*>(m_widget);
@@ -153,11 +150,10 @@ void Field::show(const QVariant& v) const {
         if (auto* c = qobject_cast<QCheckBox*>(m_widget)) c->setChecked(flagOf(v));
         break;
     case FieldKind::Int:
-        if (auto* s = qobject_cast<QSpinBox*>(m_widget)) s->setValue(int(numberOf(v)));
+        if (auto* e = qobject_cast<ui::NumberEdit*>(m_widget)) e->setValue(qRound(numberOf(v)));
         break;
     case FieldKind::Number:
         if (auto* e = qobject_cast<ui::NumberEdit*>(m_widget)) e->setValue(numberOf(v));
-        else if (auto* s = qobject_cast<QDoubleSpinBox*>(m_widget)) s->setValue(numberOf(v));
         break;
     case FieldKind::Date:
         if (auto* d = qobject_cast<QDateEdit*>(m_widget)) {

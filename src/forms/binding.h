@@ -31,8 +31,8 @@ enum class FieldKind {
     Index,      // the index of the chosen combo item (none: 0)
     ComboText,  // the text of the chosen combo item
     Bit,        // a check box: 1 / 0
-    Int,        // a spin box
-    Number,     // a number field (ui::NumberEdit) or a decimal spin box
+    Int,        // a whole-number field (ui::NumberEdit without places)
+    Number,     // a number field (ui::NumberEdit)
     Date,       // a date edit, "yyyy-MM-dd"
     Custom,     // read and written by the field's own get/set
 };

@@ -318,11 +318,8 @@ bool ImportWizardBase::openAndStage(const Layout& layout, const std::function<St
         ui::Warn(refusal);
         return false;
     }
-    // Columns of the workbook the template has no place for are told first.
-    if (!leftOut.isEmpty() &&
-        !ui::Ask(LeftOutQuestion({QStringLiteral("以下Excel字段不是模板中的字段，不会导入：\r\n") +
-                                  leftOut.join(QStringLiteral("、"))})))
-        return false;
+    // Columns of the workbook the import will not read are told first.
+    if (!leftOut.isEmpty() && !ui::Ask(LeftOutQuestion(leftOut))) return false;
     StageResult staged;
     runImport(m_sheet.rowCount(), QStringLiteral("正在检查数据，请稍候……"), [&](const Progress& p) {
         staged = stage(p);

@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 TF_Clypjcjl* F_Clypjcjl = nullptr;
@@ -434,13 +433,10 @@ TF_Jxqjcjl_Add2::TF_Jxqjcjl_Add2(QWidget* parent)
         return e;
     };
     auto whole = [this](const char* name, const char* column) {
-        auto* s = new QSpinBox(this);
-        s->setObjectName(QLatin1String(name));
-        s->setRange(-999999999, 999999999);
-        s->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        binding().bind(s, QLatin1String(column), forms::FieldKind::Int);
-        return s;
+        ui::NumberEdit* e = forms::MakeNumberEdit(this, QLatin1String(name), 0, 999999999);
+        e->setMinimum(-999999999);
+        binding().bind(e, QLatin1String(column), forms::FieldKind::Int);
+        return e;
     };
     thsdy = text("thsdy", "t_hsdy", 32);
     tbgz = text("tbgz", "t_bgz", 32);

@@ -17,7 +17,6 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QSpinBox;
 
 namespace ui {
 class NumberEdit;
@@ -143,7 +142,7 @@ public:
 
     QLineEdit *thsdy = nullptr, *tbgz = nullptr, *tyx = nullptr, *tzt = nullptr, *tnote = nullptr;
     QComboBox *comNian = nullptr, *comYue = nullptr;
-    QSpinBox *tqsxq = nullptr, *tjsxq = nullptr, *tjdbs = nullptr;
+    ui::NumberEdit *tqsxq = nullptr, *tjsxq = nullptr, *tjdbs = nullptr;
 
 protected:
     void onActivate() override;

@@ -88,6 +88,7 @@ RunResult ImportGoods(const MappedSheet& sheet, const QVector<ListedRow>& rows, 
     auto nameOf = [&](int row) { return stored(fieldText(sheet, row, "g_name")); };
     auto codeOf = [&](int row) { return stored(CellCode(fieldText(sheet, row, "g_sn"))); };
     auto barcodeOf = [&](int row) { return CellCode(fieldText(sheet, row, "g_sptm")); };
+    auto packSizeOf = [&](int row) { return WithoutTextMark(fieldText(sheet, row, "gg_name")); };
 
     // What may be judged before writing: everything but what earlier rows
     // of the run take (codes, names, barcodes), which the writing checks.
@@ -100,7 +101,14 @@ RunResult ImportGoods(const MappedSheet& sheet, const QVector<ListedRow>& rows, 
             CellNumber(fieldText(sheet, row, f.field), &ok);
             if (!ok) return failed(sheet.title(QString::fromLatin1(f.field)) + QStringLiteral("必须是数字!"));
         }
-        return Verdict();
+        // The text mark an office program kept before a code, a barcode or
+        // a pack size is left out, and said so.
+        Verdict v;
+        if (!options.autoNumber)
+            MarkedCell(fieldText(sheet, row, "g_sn"), sheet.title(QStringLiteral("g_sn")), &v);
+        MarkedCell(fieldText(sheet, row, "g_sptm"), sheet.title(QStringLiteral("g_sptm")), &v);
+        MarkedCell(fieldText(sheet, row, "gg_name"), sheet.title(QStringLiteral("gg_name")), &v, false);
+        return v;
     };
 
     // Read inside the transaction, then kept up to date by the run itself:
@@ -136,7 +144,7 @@ RunResult ImportGoods(const MappedSheet& sheet, const QVector<ListedRow>& rows, 
 
         if (code.isEmpty()) code = takeNextCode();
         const QString unit = fieldText(sheet, row, "dw_name");
-        const QString spec = fieldText(sheet, row, "gg_name");
+        const QString packSize = packSizeOf(row);
         GoodsValues v;
         // A text the sheet does not have is stored empty, never null.
         auto put = [&v](const QString& column, const QVariant& value) {
@@ -155,10 +163,11 @@ RunResult ImportGoods(const MappedSheet& sheet, const QVector<ListedRow>& rows, 
         }
         for (const char* f : kTextFields) {
             const QString field = QString::fromLatin1(f);
-            put(field, FitColumn(kGoodsImportTable, field, sheet.text(row, field)));
+            put(field, FitColumn(kGoodsImportTable, field,
+                                 field == QLatin1String("gg_name") ? packSize : sheet.text(row, field)));
         }
         put(QStringLiteral("g_sptm"), barcode);
-        put(QStringLiteral("gg_jm"), GetPinyinInitials(spec).left(32));
+        put(QStringLiteral("gg_jm"), GetPinyinInitials(packSize).left(32));
         put(QStringLiteral("color_jm"), QString());
         put(QStringLiteral("ghs_sn"), defaultSupplier);
         put(QStringLiteral("gc_cid"), options.classId);
@@ -194,12 +203,12 @@ const Staging& AuxUnitStaging() {
 StageResult StageAuxUnits(const Sheet& sheet, const Progress& progress) {
     QSet<QString> barcodesOfFile;
     auto check = [&](int row, StagedRow* out) {
-        const QString code = CellCode(sheet.text(row, 0));
+        Verdict& v = out->verdict;
+        const QString code = MarkedCell(sheet.text(row, 0), sheet.titles.value(0), &v);
         const QString name = sheet.text(row, 1);
         const QString unit = sheet.text(row, 2);
         const QString factorText = sheet.text(row, 3);
-        const QString barcode = CellCode(sheet.text(row, 4));
-        Verdict& v = out->verdict;
+        const QString barcode = MarkedCell(sheet.text(row, 4), sheet.titles.value(4), &v);
         const db::ResultSet g = MainDb()->select(
             QStringLiteral("select g_name, dw_name from jxc_goods where g_sn = ? order by id limit 1"), {code});
         if (g.rows.isEmpty()) v.refuse(QStringLiteral("商品不存在"));

@@ -140,7 +140,7 @@ void MappedImportForm::buildList() {
         return;
     }
     // Whatever of the workbook will not be imported is told first.
-    if (const QString leftOut = LeftOutColumnsText(fieldsLeftOut()); !leftOut.isEmpty() && !ui::Ask(leftOut)) return;
+    if (const QString leftOut = LeftOutColumnsText(sheet(), fieldsLeftOut()); !leftOut.isEmpty() && !ui::Ask(leftOut)) return;
     const MappedSheet mapped(&sheet());
     if (!fillRowList(listEntries(mapped), chkAll->isChecked())) return;
     grpRows->setTitle(m_rowsTitle + QStringLiteral("（共%1条记录）").arg(listedRows().size()));

@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,13 +53,9 @@ const QStringList kDeviceClasses = {QStringLiteral("无"), QStringLiteral("一�
 const QStringList kCareKinds = {QStringLiteral("不养护"), QStringLiteral("一般养护"), QStringLiteral("重点养护")};
 const QString kNoClass = QStringLiteral("请添加商品类别！");
 
-QSpinBox* wholeEdit(QWidget* parent, const QString& name, int digits) {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(name);
-    s->setRange(0, int(std::pow(10, digits)) - 1);
-    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return s;
+// A whole number of at most `digits` digits, read as typed at the save.
+ui::NumberEdit* wholeEdit(QWidget* parent, const QString& name, int digits) {
+    return forms::MakeNumberEdit(parent, name, 0, std::pow(10, digits) - 1);
 }
 
 QComboBox* combo(QWidget* parent, const QString& name, bool editable, int maxLength = 0) {
@@ -154,11 +149,11 @@ GoodsEditor::GoodsEditor(QWidget* parent, const QString& objectName, const QStri
     b.bind(chkZp, QStringLiteral("g_iszp"), K::Bit);
     b.bind(chkGdcbj, QStringLiteral("g_gdcbj"), K::Bit);
     b.bind(tclxs, QStringLiteral("g_clxs"), K::Custom)
-        .access([this] { return QVariant(chkCl->isChecked() ? tclxs->value() : 0); },
+        .access([this] { return QVariant(chkCl->isChecked() ? qRound(tclxs->value()) : 0); },
                 [this](const QVariant& v) {
                     const double n = db::isNumber(db::valueText(v)) ? db::toNumber(db::valueText(v)) : 0;
                     chkCl->setChecked(n > 0);
-                    tclxs->setValue(int(n));
+                    tclxs->setValue(qRound(n));
                     tclxs->setEnabled(n > 0);
                 });
     b.bind(tsccs, QStringLiteral("g_sccs"), K::Text);
@@ -335,7 +330,9 @@ void GoodsEditor::buildBasicPage(QWidget* page) {
     auto* flags = new QHBoxLayout;
     flags->setSpacing(14);
     for (QCheckBox* c : {chkZp, chkGdcbj, chkCl}) flags->addWidget(c);
-    flags->addWidget(new QLabel(QStringLiteral("拆零系数："), page));
+    auto* splitCaption = new QLabel(QStringLiteral("拆零系数："), page);
+    splitCaption->setBuddy(tclxs);
+    flags->addWidget(splitCaption);
     flags->addWidget(tclxs);
     flags->addWidget(forms::MakeNote(page, QStringLiteral("拆零系数是该商品拆零后的个数")));
     flags->addStretch();
@@ -746,9 +743,11 @@ bool GoodsEditor::checkRequired() {
         return false;
     if (!check(!isPlaceholder(comTym, TF_Tym::Spec().placeholder), comTym, QStringLiteral("通用名错误，请重新填写！")))
         return false;
-    // Prices and limits are saved as typed: one below zero, or one that is
-    // no figure, is refused naming its field instead of being saved as 0.
-    return ui::ReadNumberEdits({tjj, tsj, tlsj, tsj1, tsj2, tsj3, tsj4, tsj5, ttc, txzsl, txzsl2});
+    // Prices, limits and whole numbers are saved as typed: one below zero,
+    // or one that is no figure, is refused naming its field instead of
+    // being saved as 0 or as another figure. The split factor is read while
+    // the goods can be split.
+    return ui::ReadNumberEdits({tzdkc, tbzq, tjj, tsj, tlsj, tsj1, tsj2, tsj3, tsj4, tsj5, ttc, txzsl, txzsl2, tclxs});
 }
 
 bool GoodsEditor::checkPicture() {

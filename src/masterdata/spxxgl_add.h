@@ -22,7 +22,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QSpinBox;
 class QTabWidget;
 class QToolButton;
 
@@ -52,7 +51,7 @@ public:
     QComboBox* comDw = nullptr;
     QComboBox* comTym = nullptr;
     QLineEdit* tpzwh = nullptr;
-    QSpinBox* tzdkc = nullptr;
+    ui::NumberEdit* tzdkc = nullptr;
     ui::NumberEdit* tjj = nullptr;
     QComboBox* comTc = nullptr;
     ui::NumberEdit* ttc = nullptr;
@@ -61,11 +60,11 @@ public:
     QCheckBox* chkSameTc = nullptr;  // "当前类别采用相同提成" (modify only)
     ui::NumberEdit* txzsl = nullptr;
     ui::NumberEdit* txzsl2 = nullptr;
-    QSpinBox* tbzq = nullptr;
+    ui::NumberEdit* tbzq = nullptr;
     QCheckBox* chkZp = nullptr;
     QCheckBox* chkGdcbj = nullptr;
     QCheckBox* chkCl = nullptr;
-    QSpinBox* tclxs = nullptr;
+    ui::NumberEdit* tclxs = nullptr;
     QLineEdit* tsccs = nullptr;
     QLineEdit* tbz = nullptr;
     QLineEdit* tcztj = nullptr;

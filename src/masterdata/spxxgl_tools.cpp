@@ -6,10 +6,10 @@
 #include "masterdata/classtree.h"
 #include "masterdata/goodsbulk.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,11 +141,10 @@ TF_Spxxgl_Zdkc::TF_Spxxgl_Zdkc(QWidget* parent)
     : GoodsToolDialog(parent, QStringLiteral("F_Spxxgl_Zdkc"), QStringLiteral("批量设置库存下限")) {
     lblCount = addInfoRow(QStringLiteral("选择商品个数："), QStringLiteral("lblCount"));
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("库存下限："), this));
-    tzdkc = new QDoubleSpinBox(this);
-    tzdkc->setObjectName(QStringLiteral("tzdkc"));
-    tzdkc->setDecimals(2);
-    tzdkc->setRange(0, 999999.99);  // nine characters with the decimals
+    auto* caption = new QLabel(QStringLiteral("库存下限："), this);
+    tzdkc = forms::MakeNumberEdit(this, QStringLiteral("tzdkc"), 2, 999999.99);  // nine characters with the decimals
+    caption->setBuddy(tzdkc);
+    row->addWidget(caption);
     row->addWidget(tzdkc, 1);
     m_rows->addLayout(row);
     addButtons(QStringLiteral("确认(F5)"));
@@ -159,6 +158,7 @@ void TF_Spxxgl_Zdkc::prepare(const QVector<int>& ids) {
 }
 
 void TF_Spxxgl_Zdkc::confirm() {
+    if (!ui::ReadNumberEdits({tzdkc})) return;
     if (!ui::Ask(QStringLiteral("您确定要修改选中商品的最低库存吗！"))) return;
     const int n = goods::SetMinimumStock(m_ids, tzdkc->value());
     ui::Info(QStringLiteral("成功修改：") + QString::number(n) + QStringLiteral("  个商品信息。"));
@@ -179,10 +179,8 @@ TF_Spxxgl_Pfj::TF_Spxxgl_Pfj(QWidget* parent)
     comJb = combo("comJb", goods::WholesaleTargetCaptions());
     comJs = combo("comJs", goods::WholesaleSourceCaptions());
     comFw = combo("comFw", {QStringLiteral("当前类别"), QStringLiteral("全部商品")});
-    tjgbl = new QDoubleSpinBox(this);
-    tjgbl->setObjectName(QStringLiteral("tjgbl"));
-    tjgbl->setDecimals(4);
-    tjgbl->setRange(0, 9999);
+    tjgbl = forms::MakeNumberEdit(this, QStringLiteral("tjgbl"), 4, 9999);
+    tjgbl->setCaption(QStringLiteral("批发价比例"));
     tjgbl->setToolTip(QStringLiteral("批发价=预设售价 X 0.xxxx 的格式"));
     auto* level = new QHBoxLayout;
     level->addWidget(new QLabel(QStringLiteral("批发价级别："), this));
@@ -212,6 +210,7 @@ void TF_Spxxgl_Pfj::prepare(const QString& className, const QString& classCode) 
 }
 
 void TF_Spxxgl_Pfj::confirm() {
+    if (!ui::ReadNumberEdits({tjgbl})) return;
     const QString scope = comFw->currentIndex() == 0 ? m_classCode : QString();
     const Outcome o = goods::SetWholesalePrices(comJb->currentIndex(), comJs->currentIndex(), tjgbl->value(), scope);
     if (!o.ok()) {

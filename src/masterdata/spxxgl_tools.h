@@ -12,12 +12,15 @@
 
 class GoodsClassTree;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace ui {
+class NumberEdit;
+}
 
 // A small tool dialog: a column of rows and a button row at the bottom
 // right; F5 runs the confirming button, Esc closes.
@@ -78,7 +81,7 @@ class TF_Spxxgl_Zdkc : public GoodsToolDialog {
 public:
     explicit TF_Spxxgl_Zdkc(QWidget* parent = nullptr);
     QLabel* lblCount = nullptr;
-    QDoubleSpinBox* tzdkc = nullptr;
+    ui::NumberEdit* tzdkc = nullptr;
     void prepare(const QVector<int>& ids);
     void confirm() override;
 
@@ -94,7 +97,7 @@ public:
     QLabel* lblClass = nullptr;
     QComboBox* comJb = nullptr;
     QComboBox* comJs = nullptr;
-    QDoubleSpinBox* tjgbl = nullptr;
+    ui::NumberEdit* tjgbl = nullptr;
     QComboBox* comFw = nullptr;
     // The focused goods' class.
     void prepare(const QString& className, const QString& classCode);

@@ -3,11 +3,13 @@
 #include "data/dbo.h"
 #include "forms/combos.h"
 #include "forms/formregistry.h"
+#include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "masterdata/partyforms.h"
 #include "platform/db/condition.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/core/lookups.h"
 #include "services/core/rowstore.h"
@@ -16,14 +18,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSpinBox>
 
 TF_User* F_User = nullptr;
 TF_User_Add* F_User_Add = nullptr;
@@ -196,27 +196,22 @@ EmployeeEditor::EmployeeEditor(QWidget* parent, const QString& objectName, const
     tduty = forms::MakeLineEdit(this, QStringLiteral("tduty"), 16);
     addField(g, 0, 0, QStringLiteral("员工姓名："), tname);
     addField(g, 0, 2, QStringLiteral("所任职务："), tduty);
-    ttc = new QDoubleSpinBox(this);
-    ttc->setObjectName(QStringLiteral("ttc"));
-    ttc->setDecimals(2);
-    ttc->setRange(0, 100);
-    ttc->setSuffix(QStringLiteral("%"));
-    ttc->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    ttc = forms::MakeNumberEdit(this, QStringLiteral("ttc"), 2, 100);
     auto* rate = new QHBoxLayout;
     rate->addWidget(ttc);
+    rate->addWidget(new QLabel(QStringLiteral("%"), this));
     rate->addWidget(new QLabel(QStringLiteral("(例如,输入5表示提成5%)"), this));
     addField(g, 1, 0, QStringLiteral("提成比例："), ttc, rate, 3);
     comTcfs = new QComboBox(this);
     comTcfs->setObjectName(QStringLiteral("comTcfs"));
     comTcfs->addItems({QStringLiteral("按销售额提成"), QStringLiteral("按毛利提成")});
-    tzdlr = new QSpinBox(this);
-    tzdlr->setObjectName(QStringLiteral("tzdlr"));
-    tzdlr->setRange(0, 99999);
-    tzdlr->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    tzdlr = forms::MakeNumberEdit(this, QStringLiteral("tzdlr"), 0, 99999);
     auto* basis = new QHBoxLayout;
     basis->addWidget(comTcfs);
     basis->addSpacing(12);
-    basis->addWidget(new QLabel(QStringLiteral("单个商品毛利超过："), this));
+    auto* threshold = new QLabel(QStringLiteral("单个商品毛利超过："), this);
+    threshold->setBuddy(tzdlr);
+    basis->addWidget(threshold);
     basis->addWidget(tzdlr);
     basis->addWidget(new QLabel(QStringLiteral("元开始提成"), this));
     basis->addStretch(1);
@@ -261,7 +256,7 @@ EmployeeEditor::EmployeeEditor(QWidget* parent, const QString& objectName, const
         .access([this] { return QVariant(comTcfs->currentText()); }, [](const QVariant&) {});
     // The threshold counts only for commission on the gross profit.
     b.bind(tzdlr, QStringLiteral("u_zdlr"), forms::FieldKind::Int)
-        .access([this] { return QVariant(comTcfs->currentIndex() == 1 ? tzdlr->value() : 0); },
+        .access([this] { return QVariant(comTcfs->currentIndex() == 1 ? qRound(tzdlr->value()) : 0); },
                 [this](const QVariant& v) { tzdlr->setValue(qRound(v.toDouble())); });
     masterdata::CheckTelephone(b.bind(ttele, QStringLiteral("u_tele"), forms::FieldKind::Name), ttele,
                                QStringLiteral("联系电话"));

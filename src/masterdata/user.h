@@ -13,11 +13,13 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QSpinBox;
+
+namespace ui {
+class NumberEdit;
+}
 
 // The search dialog's four criteria (a row is shown when any holds).
 struct EmployeeCriteria {
@@ -66,9 +68,9 @@ class EmployeeEditor : public EditFormBase {
 public:
     QLineEdit* tname = nullptr;
     QLineEdit* tduty = nullptr;
-    QDoubleSpinBox* ttc = nullptr;
+    ui::NumberEdit* ttc = nullptr;
     QComboBox* comTcfs = nullptr;
-    QSpinBox* tzdlr = nullptr;
+    ui::NumberEdit* tzdlr = nullptr;
     QLineEdit* ttele = nullptr;
     QLineEdit* taddress = nullptr;
     QLineEdit* tnote = nullptr;

@@ -1,6 +1,7 @@
 #include "members/goodspoints.h"
 
 #include "forms/listform_tools.h"
+#include "platform/ui/numberfield.h"
 #include "services/members/gifts.h"
 
 #include <QFormLayout>
@@ -39,14 +40,22 @@ QLineEdit* GoodsPointsDialog::addGoodsBox(QVBoxLayout* v, const char* nameField)
     return m_name;
 }
 
-void GoodsPointsDialog::addPointsRow(QVBoxLayout* v, const QString& caption, QWidget* points) {
+void GoodsPointsDialog::addPointsRow(QVBoxLayout* v, const QString& caption) {
+    tjf = forms::MakeNumberEdit(this, QStringLiteral("tjf"), 0, 99999);
+    tjf->setCaption(QStringLiteral("积分"));
     auto* pts = new QHBoxLayout;
     pts->addWidget(new QLabel(caption, this));
-    points->setFixedWidth(90);
-    pts->addWidget(points);
+    tjf->setFixedWidth(90);
+    pts->addWidget(tjf);
     pts->addWidget(new QLabel(QStringLiteral("分"), this));
     pts->addStretch();
     v->addLayout(pts);
+}
+
+bool GoodsPointsDialog::readPoints(double* points) {
+    if (!ui::ReadNumberEdits({tjf})) return false;
+    *points = tjf->value();
+    return true;
 }
 
 void GoodsPointsDialog::addButtons(QVBoxLayout* v) {

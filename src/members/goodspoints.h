@@ -1,6 +1,8 @@
 // The dialogs that price one goods item in points (the points a piece earns,
 // the points a gift costs): the goods shown read-only in a box "商品信息",
-// a row "<caption> [points] 分", and the buttons "确定(F5)" and "退出(Esc)".
+// a row "<caption> [points] 分" whose points are a whole number typed as it
+// stands (refused as "积分" at the save), and the buttons "确定(F5)" and
+// "退出(Esc)".
 #pragma once
 
 #include "forms/formregistry.h"
@@ -13,6 +15,9 @@ class QVBoxLayout;
 namespace gifts {
 struct GiftGoods;
 }
+namespace ui {
+class NumberEdit;
+}
 
 class GoodsPointsDialog : public ui::BaseDialog, public forms::FormWithArgs {
     Q_OBJECT
@@ -24,6 +29,7 @@ public:
     QLineEdit* tcolor = nullptr;  // "颜        色："
     QLineEdit* tkc = nullptr;     // "当前库存："
     QLineEdit* tbz = nullptr;     // "备        注："
+    ui::NumberEdit* tjf = nullptr;  // the points, 0 .. 99999
     QPushButton* btnOK = nullptr;
     QPushButton* btnExit = nullptr;
 
@@ -34,8 +40,11 @@ protected:
     GoodsPointsDialog(QWidget* parent, const QString& objectName, const QString& title);
     // The goods box; its name field ("商品名称：") is named `nameField`.
     QLineEdit* addGoodsBox(QVBoxLayout* v, const char* nameField);
-    // "<caption> [points] 分": `points` at a width of 90.
-    void addPointsRow(QVBoxLayout* v, const QString& caption, QWidget* points);
+    // "<caption> [points] 分": the points field `tjf`, at a width of 90.
+    void addPointsRow(QVBoxLayout* v, const QString& caption);
+    // The points as typed; a text that is no whole number from 0 to 99999
+    // is refused naming "积分", the field focused, and the answer is false.
+    bool readPoints(double* points);
     // The closing buttons; "确定(F5)" runs btnOKClick.
     void addButtons(QVBoxLayout* v);
     // Shows the goods in the box.

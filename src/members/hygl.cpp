@@ -38,7 +38,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
-#include <QSpinBox>
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -306,11 +305,10 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ui::BaseDialog(parent) {
     auto* p4 = new QWidget;
     auto* v4 = new QVBoxLayout(p4);
     auto* row4 = new QHBoxLayout;
-    tDays = new QSpinBox(p4);
-    tDays->setObjectName(QStringLiteral("tDays"));
-    tDays->setRange(0, 999);
+    tDays = forms::MakeNumberEdit(p4, QStringLiteral("tDays"), 0, 999);
     tDays->setValue(10);
-    tDays->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    tDays->setCaption(QStringLiteral("查询天数"));
+    tDays->setFixedWidth(50);
     QPushButton* search5 = forms::MakeButton(p4, QStringLiteral("btnSearch5"), QStringLiteral("查询(F3)"));
     row4->addWidget(new QLabel(QStringLiteral("查询还有"), p4));
     row4->addWidget(tDays);
@@ -458,8 +456,9 @@ void TF_Hygl::btnSearch4Click() {
 }
 
 void TF_Hygl::btnSearch5Click() {
+    if (!ui::ReadNumberEdits({tDays})) return;
     if (tDays->value() <= 0) tDays->setValue(10);
-    const members::MemberStatement s = members::BirthdaysStatement(os::Clock::today(), tDays->value());
+    const members::MemberStatement s = members::BirthdaysStatement(os::Clock::today(), qRound(tDays->value()));
     Q_Hysr->close();
     Q_Hysr->open(s.sql, s.params);
 }
@@ -583,7 +582,7 @@ void TF_Hygl::btnPrin4Click() {
 
 void TF_Hygl::btnPrin5Click() {
     printList(QStringLiteral("hysr.fr3"), QStringLiteral("hysr"), Q_Hysr,
-              {{QStringLiteral("title"), QStringLiteral("还有") + QString::number(tDays->value()) +
+              {{QStringLiteral("title"), QStringLiteral("还有") + QString::number(qRound(tDays->value())) +
                                              QStringLiteral("天要过生日的会员名单")}});
 }
 
@@ -758,10 +757,9 @@ TF_Hygl_Mobile::TF_Hygl_Mobile(QWidget* parent) : ui::BaseDialog(parent) {
     rWjf->setObjectName(QStringLiteral("rWjf"));
     rSr = new QRadioButton(QStringLiteral("导出今天生日会员的手机号"), this);
     rSr->setObjectName(QStringLiteral("rSr"));
-    tjf = new QSpinBox(this);
-    tjf->setObjectName(QStringLiteral("tjf"));
-    tjf->setRange(0, 999999);
-    tjf->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    tjf = forms::MakeNumberEdit(this, QStringLiteral("tjf"), 0, 999999);
+    tjf->setCaption(QStringLiteral("积分"));
+    tjf->setFixedWidth(80);
     v->addWidget(rAll);
     auto* jfRow = new QHBoxLayout;
     jfRow->addWidget(rJf);
@@ -810,6 +808,7 @@ QString TF_Hygl_Mobile::writeLines(const QStringList& lines, QString path) {
 }
 
 void TF_Hygl_Mobile::btnSaveClick() {
+    if (!ui::ReadNumberEdits({tjf})) return;
     const QString path = forms::AskSaveFileName(this, QStringLiteral("导出手机号"), QStringLiteral("(*.txt) (*.txt)"),
                                                 QStringLiteral("手机号.txt"), QStringLiteral("txt"));
     if (path.isEmpty()) return;
@@ -817,7 +816,7 @@ void TF_Hygl_Mobile::btnSaveClick() {
     if (rJf->isChecked()) choice = members::MobileChoice::PointsAtLeast;
     if (rWjf->isChecked()) choice = members::MobileChoice::NoPoints;
     if (rSr->isChecked()) choice = members::MobileChoice::BirthdayToday;
-    const QString message = writeLines(members::MobileExportLines(choice, tjf->value(), os::Clock::today()), path);
+    const QString message = writeLines(members::MobileExportLines(choice, qRound(tjf->value()), os::Clock::today()), path);
     ui::Info(message);
     if (message == QLatin1String("导出成功！")) accept();
 }

@@ -20,7 +20,6 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class QRadioButton;
-class QSpinBox;
 class QTabWidget;
 
 namespace ui {
@@ -59,7 +58,7 @@ public:
     QLineEdit* tKey3 = nullptr;
     ui::DataGrid* cxGrid3 = nullptr;
     // page 4
-    QSpinBox* tDays = nullptr;
+    ui::NumberEdit* tDays = nullptr;  // "查询还有" .. "天过生日的会员"
     ui::DataGrid* cxGrid4 = nullptr;
 
     db::Query* Q_Hyxx = nullptr;
@@ -156,7 +155,7 @@ class TF_Hygl_Mobile : public ui::BaseDialog {
 public:
     explicit TF_Hygl_Mobile(QWidget* parent = nullptr);
     QRadioButton *rAll = nullptr, *rJf = nullptr, *rWjf = nullptr, *rSr = nullptr;
-    QSpinBox* tjf = nullptr;
+    ui::NumberEdit* tjf = nullptr;  // "积分大于"
     void FormActivate();
     void btnSaveClick();
     // Writes the lines to the file (".txt" added unless it ends so); the

@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 TF_Hygl_Sf* F_Hygl_Sf = nullptr;
@@ -76,11 +75,9 @@ TF_Hygl_Sf::TF_Hygl_Sf(QWidget* parent) : ui::BaseDialog(parent) {
     auto* ticket = new QHBoxLayout;
     chkXp = new QCheckBox(QStringLiteral("打印小票(F4)"), this);
     chkXp->setObjectName(QStringLiteral("chkXp"));
-    txp = new QSpinBox(this);
-    txp->setObjectName(QStringLiteral("txp"));
-    txp->setRange(0, 9);
+    txp = forms::MakeNumberEdit(this, QStringLiteral("txp"), 0, 9);
     txp->setValue(1);
-    txp->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    txp->setCaption(QStringLiteral("打印小票份数"));
     txp->setFixedWidth(40);
     lblFen = new QLabel(QStringLiteral("份"), this);
     ticket->addWidget(chkXp);
@@ -151,6 +148,8 @@ void TF_Hygl_Sf::tyhkPropertiesChange() {
 
 void TF_Hygl_Sf::btnSaveClick() {
     if (!ui::ReadNumberEdits({tfkje, tyhk, twx, tzfb})) return;
+    // The copies while a ticket may be printed (a hidden field is not read).
+    if (!txp->isHidden() && !ui::ReadNumberEdits({txp})) return;
     const members::Tenders pay = tenders();
     if (!pay.covers()) {
         ui::Info(members::kTendersShort);
@@ -167,7 +166,7 @@ void TF_Hygl_Sf::btnSaveClick() {
             return;
         }
         m_confirmed = true;
-        const int copies = txp->value();
+        const int copies = qRound(txp->value());
         const bool print = chkXp->isChecked() && !movement.isEmpty();
         accept();
         if (print) prinXf(movement, copies);

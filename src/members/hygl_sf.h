@@ -14,7 +14,6 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 
 namespace ui {
 class NumberEdit;
@@ -32,7 +31,7 @@ public:
     ui::NumberEdit* tzfb = nullptr;   // "支付宝："
     QLabel* zlje = nullptr;           // "找零金额："
     QCheckBox* chkXp = nullptr;       // "打印小票(F4)"
-    QSpinBox* txp = nullptr;          // copies
+    ui::NumberEdit* txp = nullptr;    // copies
     QLabel* lblFen = nullptr;         // "份"
     QPushButton* btnSave = nullptr;   // "确定(F5)"
     QPushButton* btnExit = nullptr;   // "取消(Esc)"

@@ -23,7 +23,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QTabWidget>
 
 TF_Hyksz* F_Hyksz = nullptr;
@@ -38,14 +37,13 @@ namespace {
 
 forms::QuerySource hykszSource(const membersettings::Statement& s) { return forms::QuerySource{s.sql, s.params}; }
 
-QSpinBox* hykszWhole(QWidget* parent, const char* name, int maximum) {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setRange(0, maximum);
-    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    s->setAlignment(Qt::AlignRight);
-    s->setFixedWidth(56);
-    return s;
+// A whole number of the points rules, typed as it stands and read at the
+// save, refused naming `caption`.
+ui::NumberEdit* hykszWhole(QWidget* parent, const char* name, int maximum, const QString& caption) {
+    ui::NumberEdit* e = forms::MakeNumberEdit(parent, QString::fromLatin1(name), 0, maximum);
+    e->setCaption(caption);
+    e->setFixedWidth(56);
+    return e;
 }
 
 QDateEdit* hykszDate(QWidget* parent, const char* name) {
@@ -138,7 +136,7 @@ TF_Hyksz::TF_Hyksz(QWidget* parent)
                       hykszLabel(gbPoints, QStringLiteral("每消费")), tmfje,
                       hykszLabel(gbPoints, QStringLiteral("元积一分(0表示不积分)"))}),
                  0, 0);
-    tdbjf = hykszWhole(gbPoints, "tdbjf", 99);
+    tdbjf = hykszWhole(gbPoints, "tdbjf", 99, QStringLiteral("多倍积分倍数"));
     dtpDb1 = hykszDate(gbPoints, "dtpDb1");
     dtpDb2 = hykszDate(gbPoints, "dtpDb2");
     g->addLayout(row({hykszLabel(gbPoints, QStringLiteral("会员多倍积分设置")), dtpDb1,
@@ -149,8 +147,8 @@ TF_Hyksz::TF_Hyksz(QWidget* parent)
     comJfgz->addItems({QStringLiteral("储值时积分"), QStringLiteral("消费时积分")});
     comSrlx = hykszList(gbPoints, "comSrlx");
     comSrlx->addItems({QStringLiteral("当天"), QStringLiteral("前后")});
-    tsrts = hykszWhole(gbPoints, "tsrts", 99);
-    tsrbs = hykszWhole(gbPoints, "tsrbs", 99);
+    tsrts = hykszWhole(gbPoints, "tsrts", 99, QStringLiteral("生日前后天数"));
+    tsrbs = hykszWhole(gbPoints, "tsrbs", 99, QStringLiteral("生日积分倍数"));
     g->addLayout(row({hykszLabel(gbPoints, QStringLiteral("会员生日")), comSrlx, tsrts,
                       hykszLabel(gbPoints, QStringLiteral("天")), hykszLabel(gbPoints, QStringLiteral("可以积")), tsrbs,
                       hykszLabel(gbPoints, QStringLiteral("倍积分(0表示无多倍)"))}),
@@ -327,16 +325,16 @@ void TF_Hyksz::btnSave1Click() {
         thyrzk->setFocus();
         return;
     }
-    if (!ui::ReadNumberEdits({tmfje, thyrzk})) return;
+    if (!ui::ReadNumberEdits({tmfje, tdbjf, tsrts, tsrbs, thyrzk})) return;
     membersettings::PointRules p;
     p.rule = comJfgz->currentIndex();
     p.moneyPerPoint = tmfje->value();
-    p.multiple = tdbjf->value();
+    p.multiple = qRound(tdbjf->value());
     p.multipleFrom = dtpDb1->date();
     p.multipleTo = dtpDb2->date();
     p.birthdayKind = comSrlx->currentIndex();
-    p.birthdayMultiple = tsrbs->value();
-    p.birthdayDays = tsrts->value();
+    p.birthdayMultiple = qRound(tsrbs->value());
+    p.birthdayDays = qRound(tsrts->value());
     p.carryOver = chkYelj->isChecked();
     p.memberDayKind = comHyr->currentIndex();
     p.dayFrom = dtpHyr1->date();
@@ -494,8 +492,7 @@ SpecialPointsEditor::SpecialPointsEditor(QWidget* parent, const QString& objectN
     : GoodsPointsDialog(parent, objectName, QStringLiteral("特殊商品积分")), m_adding(adding) {
     auto* v = new QVBoxLayout(this);
     tgname = addGoodsBox(v, "tgname");
-    tjf = hykszWhole(this, "tjf", 99999);
-    addPointsRow(v, QStringLiteral("该商品消费一件积"), tjf);
+    addPointsRow(v, QStringLiteral("该商品消费一件积"));
     chkClass = new QCheckBox(QStringLiteral("将此项特殊商品作用于该类别中所有商品"), this);
     chkClass->setObjectName(QStringLiteral("chkClass"));
     v->addWidget(chkClass);
@@ -518,7 +515,9 @@ void SpecialPointsEditor::setFormArgs(const forms::FormArgs& args) {
 }
 
 void SpecialPointsEditor::btnOKClick() {
-    const Outcome o = membersettings::SetSpecialPoints(m_goods, tjf->value(), chkClass->isChecked());
+    double points = 0;
+    if (!readPoints(&points)) return;
+    const Outcome o = membersettings::SetSpecialPoints(m_goods, points, chkClass->isChecked());
     if (!o.ok()) return ShowOutcome(o);
     m_result = QStringLiteral("1");
     accept();

@@ -14,7 +14,6 @@ class QComboBox;
 class QDateEdit;
 class QFrame;
 class QLineEdit;
-class QSpinBox;
 class QTabWidget;
 
 namespace ui {
@@ -36,11 +35,11 @@ public:
     // "积分设置"
     QComboBox* comJfgz = nullptr;         // "会员积分规则"
     ui::NumberEdit* tmfje = nullptr;      // "每消费" .. "元积一分"
-    QSpinBox* tdbjf = nullptr;            // "会员可以积" .. "倍积分"
+    ui::NumberEdit* tdbjf = nullptr;            // "会员可以积" .. "倍积分"
     QDateEdit *dtpDb1 = nullptr, *dtpDb2 = nullptr;  // "会员多倍积分设置"
     QComboBox* comSrlx = nullptr;         // "当天" / "前后"
-    QSpinBox* tsrts = nullptr;            // days before "天"
-    QSpinBox* tsrbs = nullptr;            // "可以积" .. "倍积分" under "会员生日"
+    ui::NumberEdit* tsrts = nullptr;            // days before "天"
+    ui::NumberEdit* tsrbs = nullptr;            // "可以积" .. "倍积分" under "会员生日"
     QCheckBox* chkYelj = nullptr;         // "本次积分剩余金额累加到下次使用"
     QComboBox* comHyr = nullptr;          // "会员日选项"
     QDateEdit *dtpHyr1 = nullptr, *dtpHyr2 = nullptr;  // "单次会员日从"
@@ -92,7 +91,6 @@ class SpecialPointsEditor : public GoodsPointsDialog {
     Q_OBJECT
 public:
     QLineEdit* tgname = nullptr;   // "商品名称："
-    QSpinBox* tjf = nullptr;       // "该商品消费一件积" .. "分"
     QCheckBox* chkClass = nullptr; // "将此项特殊商品作用于该类别中所有商品"
 
     void setFormArgs(const forms::FormArgs& args) override;

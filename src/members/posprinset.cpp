@@ -2,6 +2,8 @@
 
 #include "forms/listform_tools.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
+#include "services/documents/printlines.h"
 #include "services/members/posprint.h"
 
 #include <QCheckBox>
@@ -11,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPrinterInfo>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 TF_PosPrinSet* F_PosPrinSet = nullptr;
@@ -66,9 +67,8 @@ TF_PosPrinSet::TF_PosPrinSet(QWidget* parent)
     tjz1 = forms::MakeLineEdit(GroupTitle, QStringLiteral("tjz1"), 64);
     tjz2 = forms::MakeLineEdit(GroupTitle, QStringLiteral("tjz2"), 64);
     for (QLineEdit* e : {tbt1, tbt2, tjz1, tjz2}) e->setMinimumWidth(320);
-    tfs = new QSpinBox(GroupTitle);
-    tfs->setObjectName(QStringLiteral("tfs"));
-    tfs->setRange(0, 9);
+    tfs = forms::MakeNumberEdit(GroupTitle, QStringLiteral("tfs"), 0, 9);  // one digit
+    tfs->setFixedWidth(44);
     addField(g, 0, 0, QStringLiteral("销售单标题1："), tbt1);
     addField(g, 1, 0, QStringLiteral("销售单标题2："), tbt2);
     addField(g, 2, 0, QStringLiteral("销售单脚注1："), tjz1);
@@ -104,12 +104,13 @@ TF_PosPrinSet::TF_PosPrinSet(QWidget* parent)
 
 void TF_PosPrinSet::onActivate() {
     cbDyfs->setCurrentIndex(0);
-    cbKd->setCurrentIndex(0);
     cbDyj->clear();
     cbDyj->addItems(QPrinterInfo::availablePrinterNames());
     if (m_callerTag == QLatin1String("posxs")) chkZjdy->setEnabled(true);
     else if (m_callerTag == QLatin1String("hygl")) chkZjdy->setEnabled(false);
     const posprint::PosPrintSettings s = posprint::ReadPosPrintSettings();
+    // The width the tickets print on: 80 mm until 58 mm is saved.
+    cbKd->setCurrentIndex(IsNarrowTerminalPaper(s.kd) ? 0 : 1);
     if (s.exists) {
         chkZjdy->setChecked(s.zjdy);
         chkDkqx->setChecked(s.dkqx);
@@ -120,18 +121,18 @@ void TF_PosPrinSet::onActivate() {
         chkBzxx->setChecked(s.bzxx);
         selectPosition(cbDyfs, s.dyfs);
         selectPosition(cbDyj, s.dyj);
-        selectPosition(cbKd, s.kd);
         tbt1->setText(s.bt1);
         tbt2->setText(s.bt2);
         tjz1->setText(s.jz1);
         tjz2->setText(s.jz2);
         tkhs->setText(s.khs);
-        tfs->setValue(s.fs.trimmed().toInt());
+        tfs->setValue(s.fs.trimmed().toDouble());
     }
     cbKd->setFocus();
 }
 
 void TF_PosPrinSet::btnSaveClick() {
+    if (!ui::ReadNumberEdits({tfs})) return;
     posprint::PosPrintSettings s;
     s.zjdy = chkZjdy->isChecked();
     s.dkqx = chkDkqx->isChecked();
@@ -148,7 +149,7 @@ void TF_PosPrinSet::btnSaveClick() {
     s.jz1 = tjz1->text();
     s.jz2 = tjz2->text();
     s.khs = tkhs->text();
-    s.fs = QString::number(tfs->value());
+    s.fs = QString::number(qRound(tfs->value()));
     posprint::SavePosPrintSettings(s);
     ui::Info(QStringLiteral("保存成功！"));
     finishSave({});

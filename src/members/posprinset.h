@@ -12,7 +12,10 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
-class QSpinBox;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_PosPrinSet : public EditFormBase, public forms::FormWithArgs {
     Q_OBJECT
@@ -26,7 +29,7 @@ public:
     QLineEdit* tbt2 = nullptr;           // "销售单标题2："
     QLineEdit* tjz1 = nullptr;           // "销售单脚注1："
     QLineEdit* tjz2 = nullptr;           // "销售单脚注2："
-    QSpinBox* tfs = nullptr;             // "默认打印小票份数："
+    ui::NumberEdit* tfs = nullptr;       // "默认打印小票份数："
     QCheckBox* chkBzxx = nullptr;        // "小票打印之前先预览"
     // Hidden: stored, read by no printing yet.
     QGroupBox* GroupContent = nullptr;   // "POS小票打印内容设置"

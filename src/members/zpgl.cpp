@@ -208,9 +208,7 @@ TF_Zpgl_Sele::TF_Zpgl_Sele(QWidget* parent)
     : GoodsPointsDialog(parent, QStringLiteral("F_Zpgl_Sele"), QStringLiteral("赠品设置")) {
     auto* v = new QVBoxLayout(this);
     tname = addGoodsBox(v, "tname");
-    tjf = forms::MakeNumberEdit(this, QStringLiteral("tjf"), 0, 99999);
-    tjf->setCaption(QStringLiteral("积分"));
-    addPointsRow(v, QStringLiteral("该商品赠送一件需"), tjf);
+    addPointsRow(v, QStringLiteral("该商品赠送一件需"));
     addButtons(v);
 }
 
@@ -225,8 +223,9 @@ void TF_Zpgl_Sele::setFormArgs(const forms::FormArgs& args) {
 }
 
 void TF_Zpgl_Sele::btnOKClick() {
-    if (!ui::ReadNumberEdits({tjf})) return;
-    const Outcome o = gifts::SetGiftPoints(m_goods, tjf->value(), m_mode == QLatin1String("add"));
+    double points = 0;
+    if (!readPoints(&points)) return;
+    const Outcome o = gifts::SetGiftPoints(m_goods, points, m_mode == QLatin1String("add"));
     if (!o.ok()) return ShowOutcome(o);
     accept();
 }

@@ -12,10 +12,6 @@
 class QLineEdit;
 class QTabWidget;
 
-namespace ui {
-class NumberEdit;
-}
-
 class TF_Zpgl : public forms::QueryFormBase {
     Q_OBJECT
 public:
@@ -67,7 +63,6 @@ public:
     explicit TF_Zpgl_Sele(QWidget* parent = nullptr);
 
     QLineEdit* tname = nullptr;     // "商品名称："
-    ui::NumberEdit* tjf = nullptr;  // "该商品赠送一件需" [points] "分"
 
     void setFormArgs(const forms::FormArgs& args) override;
     void btnOKClick() override;

@@ -286,6 +286,7 @@ void TF_Spxs::btnZpAddClick() {
     documents::DocTarget t = entryTarget();
     SaleDocumentDialogs().pickGifts(t);
     openGridViewData(t.number);
+    returnToBarcodeBox();
 }
 
 void TF_Spxs::btnZpAdd2Click() {

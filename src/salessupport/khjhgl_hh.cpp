@@ -271,27 +271,30 @@ TF_Khjhgl_Hh_Sele::TF_Khjhgl_Hh_Sele(QWidget* parent) : ui::BaseDialog(parent) {
     tyyyj = edit("tyyyj");
     tkyyj = edit("tkyyj");
     tthyj = edit("tthyj");
+    tlszj = edit("tlszj");
     tmax = edit("tmax");
     tqcyj->setReadOnly(true);
     tyyyj->setReadOnly(true);
+    tlszj->setReadOnly(true);
     tmax->setVisible(false);
     comKmmc = new QComboBox(this);
     comKmmc->setObjectName(QStringLiteral("comKmmc"));
     const std::pair<const char*, QWidget*> inputs[] = {{"数量：", tsl},         {"每天租金：", tzj},  {"租借天数：", tts},
                                                        {"租金合计：", tzzj},    {"期初押金：", tqcyj}, {"已用押金：", tyyyj},
-                                                       {"可用押金：", tkyyj},   {"退回押金：", tthyj}, {"收款账户：", comKmmc}};
+                                                       {"可用押金：", tkyyj},   {"退回押金：", tthyj}, {"收款账户：", comKmmc},
+                                                       {"另收租金：", tlszj}};
     int r = 0;
     for (const auto& [caption, w] : inputs) {
         g->addWidget(new QLabel(QString::fromUtf8(caption), this), r / 3, (r % 3) * 2);
         g->addWidget(w, r / 3, (r % 3) * 2 + 1);
         ++r;
     }
-    g->addWidget(forms::MakeNote(this, QStringLiteral("单位数量的租金")), 3, 0, 1, 4);
+    g->addWidget(forms::MakeNote(this, QStringLiteral("单位数量的租金")), 4, 0, 1, 4);
     // The most that may come back, kept out of sight.
     auto* maxCaption = new QLabel(QStringLiteral("最大数量："), this);
     maxCaption->setVisible(false);
-    g->addWidget(maxCaption, 3, 4);
-    g->addWidget(tmax, 3, 5);
+    g->addWidget(maxCaption, 4, 4);
+    g->addWidget(tmax, 4, 5);
     root->addLayout(g);
     auto* buttons = new QHBoxLayout;
     forms::AddDialogButtons(this, buttons, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnExit,
@@ -301,6 +304,10 @@ TF_Khjhgl_Hh_Sele::TF_Khjhgl_Hh_Sele(QWidget* parent) : ui::BaseDialog(parent) {
     connect(tsl, &QLineEdit::textChanged, this, [this] {
         if (!m_filling) quantityChanged();
     });
+    for (QLineEdit* e : {tzzj, tkyyj})
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            if (!m_filling) showRentBeyondDeposit();
+        });
 }
 
 bool TF_Khjhgl_Hh_Sele::edit(qint64 scratchId) {
@@ -327,6 +334,7 @@ bool TF_Khjhgl_Hh_Sele::edit(qint64 scratchId) {
     tkyyj->setText(money(i.usable));
     tmax->setText(db::valueText(QVariant(i.maxQty)));
     m_filling = false;
+    showRentBeyondDeposit();
     tsl->selectAll();
     tsl->setFocus();
     ui::showModal(this);
@@ -337,6 +345,11 @@ void TF_Khjhgl_Hh_Sele::quantityChanged() {
     const double total = hhValue(tts) * hhValue(tsl) * hhValue(tzj);
     tzzj->setText(QString::number(total, 'f', 2));
     tthyj->setText(QString::number(qMax(0.0, hhValue(tkyyj) - total), 'f', 2));
+    showRentBeyondDeposit();
+}
+
+void TF_Khjhgl_Hh_Sele::showRentBeyondDeposit() {
+    tlszj->setText(QString::number(qMax(0.0, hhValue(tzzj) - hhValue(tkyyj)), 'f', 2));
 }
 
 bool TF_Khjhgl_Hh_Sele::btnOKClick() {

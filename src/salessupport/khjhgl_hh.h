@@ -71,6 +71,7 @@ public:
     QLineEdit* tyyyj = nullptr;  // 已用押金 (read-only)
     QLineEdit* tkyyj = nullptr;  // 可用押金
     QLineEdit* tthyj = nullptr;  // 退回押金
+    QLineEdit* tlszj = nullptr;  // 另收租金 (read-only): rent beyond the usable deposit
     QComboBox* comKmmc = nullptr;
     QLineEdit* tmax = nullptr;   // 最大数量 (hidden)
     QPushButton* btnOK = nullptr;
@@ -79,6 +80,9 @@ public:
     // A new quantity: rent total = days x quantity x daily rent, refund =
     // usable deposit - rent total (not below 0).
     void quantityChanged();
+    // The rent beyond the usable deposit, paid apart: shown as the rent
+    // total or the usable deposit change.
+    void showRentBeyondDeposit();
     bool btnOKClick();
 
 protected:

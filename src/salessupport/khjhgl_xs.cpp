@@ -91,6 +91,8 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent) : ui::BaseDialog(parent) {
     tsfje = edit("tsfje", false);
     tlsj = edit("tlsj", true);
     tkcyj = edit("tkcyj", false);
+    tlszj = edit("tlszj", false);
+    tthyj = edit("tthyj", true);
     tzj = edit("tzj", true);
     tkyyj = edit("tkyyj", true);
     chkMzj = new QCheckBox(QStringLiteral("免收租金"), mid);
@@ -100,11 +102,13 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent) : ui::BaseDialog(parent) {
     comJsfs = new QComboBox(mid);
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
     const std::pair<const char*, QWidget*> cells[] = {
-        {"商品编号：", lblGsn}, {"商品名称：", lblGname}, {"借货日期：", lblJhrq}, {"借货数量：", lblJhsl},
-        {"借货单据：", lblJhdj}, {"销售数量：", lblXssl}, {"销售单价：", tdj},      {"应付金额：", tyfje},
-        {"实付金额：", tsfje},   {"零售价：", tlsj},      {"扣除押金：", tkcyj},    {"单位租金：", tzj},
-        {"可用押金：", tkyyj},   {"收款账户：", comKmmc}, {"借用天数：", lblTs},    {"生产批号：", lblPh},
-        {"生产日期：", lblScrq}, {"有效期至：", lblYxq},  {"结算方式：", comJsfs}};
+        {"商品编号：", lblGsn},  {"商品名称：", lblGname}, {"借货日期：", lblJhrq},
+        {"借货数量：", lblJhsl}, {"借货单据：", lblJhdj},  {"销售数量：", lblXssl},
+        {"销售单价：", tdj},     {"应付金额：", tyfje},    {"实付金额：", tsfje},
+        {"零售价：", tlsj},      {"收款账户：", comKmmc},  {"结算方式：", comJsfs},
+        {"单位租金：", tzj},     {"借用天数：", lblTs},    {"可用押金：", tkyyj},
+        {"扣除押金：", tkcyj},   {"另收租金：", tlszj},    {"退回押金：", tthyj},
+        {"生产批号：", lblPh},   {"生产日期：", lblScrq},  {"有效期至：", lblYxq}};
     int r = 0;
     for (const auto& [caption, w] : cells) {
         auto* c = new QLabel(QString::fromUtf8(caption), mid);
@@ -126,6 +130,7 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent) : ui::BaseDialog(parent) {
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(tdj, &QLineEdit::textEdited, this, [this] { priceChanged(); });
     connect(chkMzj, &QCheckBox::toggled, this, [this] { freeRentToggled(); });
+    connect(tkcyj, &QLineEdit::textChanged, this, [this] { deductionChanged(); });
     connect(dateXs, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
     resize(860, 460);
 }
@@ -169,6 +174,8 @@ bool TF_Khjhgl_Xs::sell(qint64 borrowLineId) {
     tzj->setText(xsMoney(m_start.rent));
     tkyyj->setText(xsMoney(m_start.availableDeposit));
     tkcyj->setText(xsMoney(0));
+    tlszj->setText(xsMoney(0));
+    deductionChanged();
     FillCodedCombo(comKmmc, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"));
     if (comKmmc->count() > 0) comKmmc->setCurrentIndex(0);
     FillSettlementCombo(comJsfs, QStringLiteral("xs"));
@@ -186,7 +193,17 @@ void TF_Khjhgl_Xs::priceChanged() {
 }
 
 void TF_Khjhgl_Xs::freeRentToggled() {
-    tkcyj->setText(xsMoney(chkMzj->isChecked() ? 0.0 : m_start.soldQty * m_start.rent * m_start.days));
+    // The rent of the days so far: out of the deposit still held as far as
+    // it goes, the rest with the sale.
+    const double rent = chkMzj->isChecked() ? 0.0 : m_start.soldQty * m_start.rent * m_start.days;
+    const double deducted = qMin(rent, m_start.availableDeposit);
+    tkcyj->setText(xsMoney(deducted));
+    tlszj->setText(xsMoney(rent - deducted));
+}
+
+void TF_Khjhgl_Xs::deductionChanged() {
+    const double deducted = ui::FieldFigure(tkcyj, lending::MoneyFigure()).value_or(0.0);
+    tthyj->setText(xsMoney(qMax(0.0, m_start.availableDeposit - deducted)));
 }
 
 void TF_Khjhgl_Xs::dateChanged() {
@@ -199,7 +216,8 @@ void TF_Khjhgl_Xs::dateChanged() {
 
 bool TF_Khjhgl_Xs::btnOKClick() {
     double v = 0;
-    for (const auto& [e, caption] : {std::pair{tdj, "销售单价"}, std::pair{tsfje, "实付金额"}, std::pair{tkcyj, "扣除押金"}})
+    for (const auto& [e, caption] : {std::pair{tdj, "销售单价"}, std::pair{tsfje, "实付金额"}, std::pair{tkcyj, "扣除押金"},
+                                     std::pair{tlszj, "另收租金"}})
         if (!ui::ReadNumberField(e, QString::fromUtf8(caption), lending::MoneyFigure(), &v)) return false;
     if (!ui::Ask(QStringLiteral("数据保存后不能再修改，是否确认保存！"))) return false;
     lending::Conversion c;
@@ -212,6 +230,7 @@ bool TF_Khjhgl_Xs::btnOKClick() {
     c.price = tdj->text();
     c.paid = tsfje->text();
     c.deducted = tkcyj->text();
+    c.extraRent = tlszj->text();
     c.days = m_start.days;
     c.settlement = qMax(0, comJsfs->currentIndex());
     const lending::ConversionResult r = lending::ConvertBorrowToSale(c);

@@ -1,8 +1,10 @@
 // "新增借货转销售" (TF_Khjhgl_Xs, title "借货转销售"): the rest of one borrow
 // line sold to the customer. The line is closed by an internal return and
 // an audited sale takes the goods out, at the price and paid amount typed,
-// the rent of the days so far charged against the deposit unless
-// "免收租金" is ticked.
+// the rent of the days so far charged unless "免收租金" is ticked: out of the
+// deposit still held as far as it goes ("扣除押金"), the rest taken with the
+// sale ("另收租金"); what the deposit holds after the rent is paid back
+// ("退回押金", shown as it follows the deduction).
 #pragma once
 
 #include "platform/ui/basedialog.h"
@@ -35,6 +37,8 @@ public:
     QLineEdit* tlsj = nullptr;   // 零售价 (read-only, with cs_lsj)
     QCheckBox* chkMzj = nullptr; // 免收租金
     QLineEdit* tkcyj = nullptr;  // 扣除押金
+    QLineEdit* tlszj = nullptr;  // 另收租金
+    QLineEdit* tthyj = nullptr;  // 退回押金 (read-only)
     QLineEdit* tzj = nullptr;    // 单位租金 (read-only)
     QLineEdit* tkyyj = nullptr;  // 可用押金 (read-only)
     QComboBox* comKmmc = nullptr;
@@ -44,6 +48,7 @@ public:
 
     void priceChanged();
     void freeRentToggled();
+    void deductionChanged();
     void dateChanged();
     bool btnOKClick();
 

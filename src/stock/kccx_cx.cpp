@@ -5,10 +5,10 @@
 #include "forms/queryform.h"
 #include "masterdata/supplierpicker.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/numberfield.h"
 #include "services/stock/stockcommon.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -39,17 +39,16 @@ TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : ui::BaseDialog(parent) {
     comKc->setObjectName(QStringLiteral("comKc"));
     comKc->addItem(QString());
     comKc->addItems(stock::ComparisonOperators());
-    tkc = new QDoubleSpinBox(this);
-    tkc->setObjectName(QStringLiteral("tkc"));
-    tkc->setRange(-999999999, 999999999);
-    tkc->setDecimals(4);
+    tkc = forms::MakeNumberEdit(this, QStringLiteral("tkc"), 4, 999999999);
+    tkc->setMinimum(-999999999);
+    tkc->setCaption(QStringLiteral("库存量"));
     kc->addWidget(comKc);
     kc->addWidget(tkc, 1);
     form->addRow(QStringLiteral("库存量："), kc);
     v->addLayout(form);
     forms::AddDialogButtons(this, v, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnCancel,
                             QStringLiteral("btnCancel"));
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOK, &QPushButton::clicked, this, &TF_Kccx_Cx::okPressed);
     connect(btnGhs, &QPushButton::clicked, this, [this] {
         if (const auto s = masterdata::PickSupplier(this)) {
             m_supplier = s->code;
@@ -74,6 +73,10 @@ TF_Kccx_Cx::Criteria TF_Kccx_Cx::criteria() const {
     c.compareOp = stock::IsComparisonOperator(comKc->currentText()) ? comKc->currentText() : QString();
     c.compareQty = tkc->value();
     return c;
+}
+
+void TF_Kccx_Cx::okPressed() {
+    if (ui::ReadNumberEdits({tkc})) accept();
 }
 
 std::optional<TF_Kccx_Cx::Criteria> TF_Kccx_Cx::Ask(QWidget* parent) {

@@ -9,9 +9,12 @@
 #include <optional>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Kccx_Cx : public ui::BaseDialog {
     Q_OBJECT
@@ -22,7 +25,7 @@ public:
     QLineEdit* tGhs = nullptr;
     QPushButton* btnGhs = nullptr;
     QComboBox* comKc = nullptr;
-    QDoubleSpinBox* tkc = nullptr;
+    ui::NumberEdit* tkc = nullptr;  // the number the stock is compared with
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
@@ -38,7 +41,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void okPressed() override { accept(); }
+    // The number is read as typed; what is no figure is refused, the dialog
+    // stays open.
+    void okPressed() override;
 
 private:
     QString m_supplier;

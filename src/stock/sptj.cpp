@@ -7,13 +7,13 @@
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/core/context.h"
 #include "services/stock/pricing.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -246,21 +246,20 @@ TF_Spxxgl_Tj::TF_Spxxgl_Tj(QWidget* parent) : ui::BaseDialog(parent) {
     resize(460, 470);
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    auto money = [this](const char* name) {
-        auto* b = new QDoubleSpinBox(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setRange(-999999999, 999999999);
-        b->setDecimals(qBound(0, PriceDecimals, 6));
-        return b;
+    auto money = [this](const char* name, const QString& caption) {
+        ui::NumberEdit* e = forms::MakeNumberEdit(this, QString::fromLatin1(name), qBound(0, PriceDecimals, 6), 999999999);
+        e->setMinimum(-999999999);
+        e->setCaption(caption);
+        return e;
     };
     tsn = forms::MakeLineEdit(this, QStringLiteral("tsn"), 32);
     tsn->setReadOnly(true);
     tname = forms::MakeLineEdit(this, QStringLiteral("tname"), 128);
     tname->setEnabled(false);
-    tjj = money("tjj");
+    tjj = money("tjj", QStringLiteral("商品进价"));
     tjj->setReadOnly(true);
-    tsj = money("tsj");
-    tdzl = money("tdzl");
+    tsj = money("tsj", QStringLiteral("商品售价"));
+    tdzl = money("tdzl", QStringLiteral("商品折扣"));
     tdzl->setDecimals(4);
     tdzl->setToolTip(QStringLiteral("0.9为9折,1为不打折"));
     form->addRow(QStringLiteral("商品编号："), tsn);
@@ -279,8 +278,8 @@ TF_Spxxgl_Tj::TF_Spxxgl_Tj(QWidget* parent) : ui::BaseDialog(parent) {
     grpTj->setObjectName(QStringLiteral("grpTj"));
     grpTj->setCheckable(true);
     auto* g = new QFormLayout(grpTj);
-    ttj = money("ttj");
-    thyj = money("thyj");
+    ttj = money("ttj", QStringLiteral("商品特价"));
+    thyj = money("thyj", QStringLiteral("会员特价"));
     chkQx = new QCheckBox(QStringLiteral("该商品有特价期限"), grpTj);
     chkQx->setObjectName(QStringLiteral("chkQx"));
     dKs = new QDateEdit(grpTj);
@@ -372,6 +371,9 @@ bool TF_Spxxgl_Tj::Edit(QWidget* parent, const QString& goods) {
 }
 
 void TF_Spxxgl_Tj::btnSaveClick() {
+    // Prices and the discount as typed; the special prices while the goods
+    // is on special.
+    if (!ui::ReadNumberEdits({tsj, tdzl, ttj, thyj})) return;
     stock::SellingTerms t;
     t.purchasePrice = tjj->value();
     t.salePrice = tsj->value();

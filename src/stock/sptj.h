@@ -9,7 +9,6 @@
 class QAction;
 class QCheckBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -17,6 +16,10 @@ class QTabWidget;
 class QTimeEdit;
 
 class GoodsClassTree;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Sptj : public forms::QueryFormBase {
     Q_OBJECT
@@ -57,7 +60,7 @@ class TF_Spxxgl_Tj : public ui::BaseDialog {
 public:
     explicit TF_Spxxgl_Tj(QWidget* parent = nullptr);
     QLineEdit *tsn = nullptr, *tname = nullptr;
-    QDoubleSpinBox *tjj = nullptr, *tsj = nullptr, *tdzl = nullptr, *ttj = nullptr, *thyj = nullptr;
+    ui::NumberEdit *tjj = nullptr, *tsj = nullptr, *tdzl = nullptr, *ttj = nullptr, *thyj = nullptr;
     QCheckBox* chkJy = nullptr;
     QGroupBox* grpTj = nullptr;
     QCheckBox* chkQx = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/documents/printvars.h"
 #include "services/stock/labels.h"
 
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QTableView>
 
 TF_Tmdy* F_Tmdy = nullptr;
@@ -41,9 +41,9 @@ TF_Tmdy::TF_Tmdy(QWidget* parent)
     tCode->setPlaceholderText(QStringLiteral("回车键开始查询"));
     btnDrop = forms::MakeButton(this, QStringLiteral("btnDrop"), QStringLiteral("…"), 32);
     btnDrop->setFixedWidth(32);
-    tSl = new QSpinBox(this);
-    tSl->setObjectName(QStringLiteral("tSl"));
-    tSl->setRange(0, 999);
+    tSl = forms::MakeNumberEdit(this, QStringLiteral("tSl"), 0, 999);
+    tSl->setCaption(QStringLiteral("打印数量"));
+    tSl->setFixedWidth(60);
     row->addWidget(new QLabel(QStringLiteral("输入要添加商品的相关信息进行查找(F2)："), this));
     row->addWidget(tCode, 1);
     row->addWidget(btnDrop);
@@ -132,7 +132,9 @@ void TF_Tmdy::keyPressEvent(QKeyEvent* e) {
 void TF_Tmdy::btnAddClick() {
     showGoods(false);
     const QString code = tCode->text().trimmed();
-    stock::LabelAdd r = stock::QueueLabels(code, tSl->value(), false);
+    if (!ui::ReadNumberEdits({tSl})) return;
+    const int count = qRound(tSl->value());
+    stock::LabelAdd r = stock::QueueLabels(code, count, false);
     if (r == stock::LabelAdd::NoCode) {
         ui::Info(QStringLiteral("请输入商品编号！"));
         tCode->setFocus();
@@ -145,7 +147,7 @@ void TF_Tmdy::btnAddClick() {
     }
     if (r == stock::LabelAdd::Exists) {
         if (!ui::Ask(QStringLiteral("商品编号已经存在，是否累加条码数量？"))) return;
-        stock::QueueLabels(code, tSl->value(), true);
+        stock::QueueLabels(code, count, true);
     }
     queue->open();
     tCode->clear();
@@ -199,9 +201,9 @@ TF_Tmdy_Modi::TF_Tmdy_Modi(QWidget* parent) : ui::BaseDialog(parent) {
     v->addWidget(new QLabel(QStringLiteral("请输入所选商品要打印条码的数量"), this));
     auto* form = new QFormLayout;
     gsn = new QLabel(this);
-    tSl = new QSpinBox(this);
-    tSl->setObjectName(QStringLiteral("tSl"));
-    tSl->setRange(-999, 9999);
+    tSl = forms::MakeNumberEdit(this, QStringLiteral("tSl"), 0, 9999);
+    tSl->setMinimum(-999);  // a count not above 0 is the service's to refuse
+    tSl->setCaption(QStringLiteral("条码数量"));
     form->addRow(QStringLiteral("商品编号："), gsn);
     form->addRow(QStringLiteral("条码数量："), tSl);
     v->addLayout(form);
@@ -219,7 +221,8 @@ bool TF_Tmdy_Modi::Edit(QWidget* parent, const QString& goods, int count) {
 }
 
 void TF_Tmdy_Modi::btnSaveClick() {
-    const QString refusal = stock::SetLabelCount(gsn->text(), tSl->value());
+    if (!ui::ReadNumberEdits({tSl})) return;
+    const QString refusal = stock::SetLabelCount(gsn->text(), qRound(tSl->value()));
     if (!refusal.isEmpty()) {
         ui::Info(refusal);
         return;

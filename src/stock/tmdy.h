@@ -7,7 +7,10 @@
 
 class QLabel;
 class QLineEdit;
-class QSpinBox;
+
+namespace ui {
+class NumberEdit;
+}
 
 class TF_Tmdy : public forms::QueryFormBase {
     Q_OBJECT
@@ -15,7 +18,7 @@ public:
     explicit TF_Tmdy(QWidget* parent = nullptr);
     QLineEdit* tCode = nullptr;
     QPushButton* btnDrop = nullptr;
-    QSpinBox* tSl = nullptr;
+    ui::NumberEdit* tSl = nullptr;  // "打印数量(F3)："
     QPushButton *btnAdd = nullptr, *btnModi = nullptr, *btnDele = nullptr, *btnPrin = nullptr, *btnDesign = nullptr;
     forms::QueryView* queue = nullptr;
     forms::QueryView* goods = nullptr;  // the drop-down while looking for goods
@@ -39,7 +42,7 @@ class TF_Tmdy_Modi : public ui::BaseDialog {
 public:
     explicit TF_Tmdy_Modi(QWidget* parent = nullptr);
     QLabel* gsn = nullptr;
-    QSpinBox* tSl = nullptr;
+    ui::NumberEdit* tSl = nullptr;  // "条码数量："
     QPushButton* btnSave = nullptr;
     QPushButton* btnExit = nullptr;
     static bool Edit(QWidget* parent, const QString& goods, int count);

@@ -113,7 +113,8 @@ TF_Posxs_Hb::TF_Posxs_Hb(QWidget* parent) : ui::BaseDialog(parent) {
     auto* pay = group(QStringLiteral("交款情况"),
                       {{"jb_rkje", QStringLiteral("入款金额：")},
                        {"jb_ckje", QStringLiteral("已出款额：")},
-                       {"jb_yjje", QStringLiteral("应交款额：")}},
+                       {"jb_yjje", QStringLiteral("应交款额：")},
+                       {"expectedCash", QStringLiteral("应有现金：")}},
                       4);
     totals.value(QStringLiteral("jb_yjje"))->setStyleSheet(QStringLiteral("color: red;"));
     auto* pg = static_cast<QGridLayout*>(pay->layout());
@@ -237,6 +238,7 @@ void TF_Posxs_Hb::btnJbtjClick() {
         {"jb_zlje", t.change},    {"jb_thje", t.returns},      {"jb_rkje", t.cashIn},      {"jb_ckje", t.cashOut},
         {"jb_xfje", t.topUp},     {"jb_xjje2", t.topUpCash},   {"jb_yhkje2", t.topUpBank}, {"jb_wxje2", t.topUpWechat},
         {"jb_zfbje2", t.topUpAlipay}, {"jb_zlje2", t.topUpChange}, {"jb_yjje", t.due()},
+        {"expectedCash", t.expectedCash()},
     };
     for (const auto& s : shown) totals.value(QLatin1String(s.first))->setText(hbText(s.second));
     tsjje->setText(svc::shortNumber(t.due(), 2));

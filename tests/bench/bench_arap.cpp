@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <functional>
 #include <QPixmap>
+#include <ctime>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -96,25 +97,37 @@ void runReceipt(benchmark::State& state, const QString& date, const QString& acc
     };
     const qint64 id = saveReceipt(), rawId = saveReceipt();
     static bench::RawPosting raw(arapBenchFile());
-    qint64 auditNs = 0, unauditNs = 0, rawAuditNs = 0, rawUnauditNs = 0;
-    const auto timed = [](qint64& ns, const std::function<void()>& step) {
+    // Each step's time and its thread's processor time (the disk's waits
+    // left out: what the engine's work costs beside the raw writer's under load).
+    struct Spent {
+        qint64 ns = 0, cpuNs = 0;
+    };
+    Spent audit, unaudit, rawAudit, rawUnaudit;
+    const auto cpuNow = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    };
+    const auto timed = [&](Spent& spent, const std::function<void()>& step) {
         QElapsedTimer t;
         t.start();
+        const qint64 cpu = cpuNow();
         step();
-        ns += t.nsecsElapsed();
+        spent.cpuNs += cpuNow() - cpu;
+        spent.ns += t.nsecsElapsed();
         QCoreApplication::processEvents();  // the idle checkpoints, untimed
     };
     bool rawFirst = false;
     for (auto _ : state) {
         // The engine and the raw writer in turns, each first every other time.
         const auto engine = [&] {
-            timed(auditNs, [&] { benchmark::DoNotOptimize(AuditArApDocument(id).ok()); });
-            timed(unauditNs, [&] { benchmark::DoNotOptimize(UnauditArApDocument(id).ok()); });
+            timed(audit, [&] { benchmark::DoNotOptimize(AuditArApDocument(id).ok()); });
+            timed(unaudit, [&] { benchmark::DoNotOptimize(UnauditArApDocument(id).ok()); });
         };
         const auto rawPair = [&] {
             state.PauseTiming();  // the iteration's time is the engine's pair
-            timed(rawAuditNs, [&] { raw.auditReceipt(rawId); });
-            timed(rawUnauditNs, [&] { raw.unauditReceipt(rawId); });
+            timed(rawAudit, [&] { raw.auditReceipt(rawId); });
+            timed(rawUnaudit, [&] { raw.unauditReceipt(rawId); });
             state.ResumeTiming();
         };
         if (rawFirst) rawPair();
@@ -123,12 +136,15 @@ void runReceipt(benchmark::State& state, const QString& date, const QString& acc
         rawFirst = !rawFirst;
     }
     const double n = double(qMax<qint64>(1, state.iterations()));
-    state.counters["audit_ms"] = auditNs / n / 1e6;
-    state.counters["unaudit_ms"] = unauditNs / n / 1e6;
-    state.counters["raw_audit_ms"] = rawAuditNs / n / 1e6;
-    state.counters["raw_unaudit_ms"] = rawUnauditNs / n / 1e6;
-    state.counters["x_raw_audit"] = rawAuditNs > 0 ? double(auditNs) / double(rawAuditNs) : 0.0;
-    state.counters["x_raw_unaudit"] = rawUnauditNs > 0 ? double(unauditNs) / double(rawUnauditNs) : 0.0;
+    const auto over = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
+    state.counters["audit_ms"] = audit.ns / n / 1e6;
+    state.counters["unaudit_ms"] = unaudit.ns / n / 1e6;
+    state.counters["raw_audit_ms"] = rawAudit.ns / n / 1e6;
+    state.counters["raw_unaudit_ms"] = rawUnaudit.ns / n / 1e6;
+    state.counters["x_raw_audit"] = over(audit.ns, rawAudit.ns);
+    state.counters["x_raw_unaudit"] = over(unaudit.ns, rawUnaudit.ns);
+    state.counters["x_raw_audit_cpu"] = over(audit.cpuNs, rawAudit.cpuNs);
+    state.counters["x_raw_unaudit_cpu"] = over(unaudit.cpuNs, rawUnaudit.cpuNs);
     for (qint64 doc : {id, rawId}) benchmark::DoNotOptimize(finance::DeleteArApDocument(doc).ok());
 }
 // Each iteration is an audit and its un-audit: a pair. Into the cash
@@ -137,7 +153,8 @@ void runReceipt(benchmark::State& state, const QString& date, const QString& acc
 // row of its account, which the cash account has 200,000 of. Beside each,
 // the same writes through SQLite's C API (rawposting.h: the later balances
 // moved by the amount in one range update), timed alone: x_raw_audit and
-// x_raw_unaudit are the engine's times over them.
+// x_raw_unaudit are the engine's times over them, x_raw_audit_cpu and
+// x_raw_unaudit_cpu the same of the thread's processor time.
 void BM_ArApReceiptAuditAndUnauditToday(benchmark::State& s) {
     runReceipt(s, QStringLiteral("2025-03-05"), QStringLiteral("现金"));
 }

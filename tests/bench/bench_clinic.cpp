@@ -347,8 +347,9 @@ QString confirmedVisit(int card, int items, int drugs) {
 }
 
 // The cash desk charges a confirmed visit of ten items and ten drugs (and
-// its fee): the due read again, the charge record, the income rows and the
-// lines' states, one transaction.
+// its fee): the due read again, the charge record, the income rows, the
+// money in the cash journal (the account walked from today) and the lines'
+// states, one transaction.
 void BM_ClinicChargeVisit20Lines(benchmark::State& state) {
     UseClinic use;
     int round = 0;
@@ -365,8 +366,8 @@ BENCHMARK(BM_ClinicChargeVisit20Lines)->Unit(benchmark::kMillisecond)->Iteration
 
 // The pharmacy hands out a paid visit's 20 drug lines as the dialog does it:
 // the stock checked, then the lines' states checked again and the visit's
-// sale posted (batches, stock ledger, cash journal, the customer's account,
-// month totals), one transaction.
+// sale posted (batches, stock ledger, the customer's settled account, month
+// totals; its money was booked at the charge), one transaction.
 void BM_ClinicDispense20Lines(benchmark::State& state) {
     UseClinic use;
     int round = 0;

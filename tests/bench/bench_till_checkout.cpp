@@ -11,8 +11,11 @@
 // postings (each one write transaction, its wait for the lock included)
 // took. And a minute of two tills (this process and a second one) while the
 // back office audits and un-audits 100-line sales back to back, with both
-// tills' scan percentiles. The tills' connections go first to the write
-// lock, as the till program's does (SqlConnection::setWritesFirst).
+// tills' scan percentiles. And one till, then two, beside a back office
+// that keeps its sales audited (saved and audited each step, un-audited and
+// audited again every fifth), with the back office alone for its pace. The
+// tills' connections go first to the write lock, as the till program's does
+// (SqlConnection::setWritesFirst).
 //
 // The database is generated once into the temporary folder and reused.
 #include "data/datamodule.h"
@@ -229,12 +232,15 @@ QByteArray percentileLine(const char* tag, const std::vector<double>& v) {
 
 // The back office: saves and audits 100-line sales until the stop file
 // appears, writing the count after each audit; with a fourth argument "1"
-// it un-audits each sale again after its audit. Ends with a line of its
-// audits' (and un-audits') times: "T p50 p95 p99 max n".
+// it un-audits each sale again after its audit, with "5" it un-audits every
+// fifth sale and audits it again (the sales stay audited, the ledger grows).
+// Ends with a line of its audits' (and un-audits') times:
+// "T p50 p95 p99 max n".
 const bench::ChildRegistrar backOfficeAudits(QStringLiteral("backoffice-audits"), [](const QStringList& args) {
     if (args.size() < 3) return 2;
     os::setProgramDir(args[2]);
     const bool unaudits = args.value(3) == QLatin1String("1");
+    const bool reaudits = args.value(3) == QLatin1String("5");
     bench::openDatabase(args[0], true);
     bench::useAdministrator();
     LoadSystemSettings();
@@ -253,6 +259,18 @@ const bench::ChildRegistrar backOfficeAudits(QStringLiteral("backoffice-audits")
             t.start();
             o = UnauditSale(no);
             postings.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        if (o.ok() && reaudits && done % 5 == 4) {
+            QCoreApplication::processEvents();
+            t.start();
+            o = UnauditSale(no);
+            postings.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (o.ok()) {
+                QCoreApplication::processEvents();
+                t.start();
+                o = AuditSale(no);
+                postings.push_back(double(t.nsecsElapsed()) / 1e6);
+            }
         }
         if (!o.ok()) {
             std::printf("failed %s\n", o.text().toUtf8().constData());
@@ -361,6 +379,8 @@ struct BesideBackOffice {
     int seconds = 0;
     bool secondTill = false;
     bool unaudits = false;  // the back office un-audits each sale after its audit
+    bool reaudits = false;  // it un-audits every fifth sale and audits it again
+    bool noTill = false;    // the back office alone, for `seconds`
 };
 
 // The till (this process) beside a back office saving and auditing 100-line
@@ -379,7 +399,9 @@ void runBesideBackOffice(benchmark::State& state, const BesideBackOffice& run) {
         QProcess bo, till2;
         if (!startChild(bo, QStringLiteral("backoffice-audits"),
                         {file, stop, QDir::tempPath() + QStringLiteral("/stockara_bench_bo"),
-                         run.unaudits ? QStringLiteral("1") : QStringLiteral("0")})) {
+                         run.reaudits   ? QStringLiteral("5")
+                         : run.unaudits ? QStringLiteral("1")
+                                        : QStringLiteral("0")})) {
             state.SkipWithError("the back office did not start");
             return;
         }
@@ -402,7 +424,8 @@ void runBesideBackOffice(benchmark::State& state, const BesideBackOffice& run) {
         QElapsedTimer wall;
         wall.start();
         int tickets = 0;
-        while (run.tickets > 0 ? tickets < run.tickets : wall.elapsed() < run.seconds * 1000) {
+        while (run.noTill && wall.elapsed() < run.seconds * 1000) bo.waitForFinished(100);
+        while (!run.noTill && (run.tickets > 0 ? tickets < run.tickets : wall.elapsed() < run.seconds * 1000)) {
             const QString failure = tillTicket(tickets++, &scans, &checkouts);
             if (!failure.isEmpty()) {
                 QFile(stop).open(QIODevice::WriteOnly);
@@ -428,6 +451,7 @@ void runBesideBackOffice(benchmark::State& state, const BesideBackOffice& run) {
         state.counters["tickets_per_s"] = double(tickets) / seconds;
         state.counters["bo_audits"] = boOut.count - boBefore;
         state.counters["bo_audits_per_s"] = double(boOut.count - boBefore) / seconds;
+        state.counters["bo_docs_per_min"] = double(boOut.count - boBefore) * 60 / seconds;
         if (boOut.times.size() >= 4) {
             // The back office's postings: each one write transaction the tills wait behind.
             state.counters["bo_posting_p50_ms"] = boOut.times[0].toDouble();
@@ -439,6 +463,7 @@ void runBesideBackOffice(benchmark::State& state, const BesideBackOffice& run) {
             if (till2All.times.size() >= 4) {
                 state.counters["till2_scan_p95_ms"] = till2All.times[1].toDouble();
                 state.counters["till2_scan_p99_ms"] = till2All.times[2].toDouble();
+                state.counters["till2_scan_max_ms"] = till2All.times[3].toDouble();
             }
         }
     }
@@ -455,5 +480,17 @@ void BM_Till_TwoTillsBesideAuditsAndUnaudits(benchmark::State& state) {
     runBesideBackOffice(state, {.seconds = int(state.range(0)), .secondTill = true, .unaudits = true});
 }
 BENCHMARK(BM_Till_TwoTillsBesideAuditsAndUnaudits)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// One till, then two, beside a back office that posts flat out: it saves a
+// 100-line sale and audits it each step and un-audits and audits again
+// every fifth, so its sales stay audited. Arg: the tills (0: the back office
+// alone, its bo_docs_per_min the yardstick of the runs beside the tills).
+void BM_Till_BesideBusyBackOffice(benchmark::State& state) {
+    runBesideBackOffice(state, {.seconds = 40,
+                                .secondTill = state.range(0) > 1,
+                                .reaudits = true,
+                                .noTill = state.range(0) == 0});
+}
+BENCHMARK(BM_Till_BesideBusyBackOffice)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -243,8 +243,11 @@ struct RawPosting::Impl {
 RawPosting::RawPosting(const QString& file) : d(std::make_unique<Impl>()) {
     if (sqlite3_open_v2(file.toUtf8().constData(), &d->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         fail(d->db, "open");
+    // The pragmas the program's connections set (db::SqlConnection::open).
     d->exec("PRAGMA journal_mode=WAL");
     d->exec("PRAGMA synchronous=FULL");
+    d->exec("PRAGMA foreign_keys=OFF");
+    d->exec("PRAGMA secure_delete=ON");
     d->exec("PRAGMA busy_timeout=8000");
     setIdleCheckpoints(true);
 }
@@ -476,19 +479,25 @@ namespace {
 // What a receipt's audit and un-audit read of its document.
 struct RawReceipt {
     QByteArray no, party, date, account, note, staff;
-    double paid = 0;
+    double paid = 0, roundOff = 0;
+    // What the customer's later balances move by: the amount paid and the
+    // rounding-off its own row books.
+    double settles() const { return paid + roundOff; }
 };
 RawReceipt readRawReceipt(Stmt& s) {
     if (!s.row()) throw std::runtime_error("no receipt");
-    const RawReceipt r{s.t(0), s.t(1), s.t(2), s.t(3), s.t(4), s.t(5), s.d(6)};
+    const RawReceipt r{s.t(0), s.t(1), s.t(2), s.t(3), s.t(4), s.t(5), s.d(6), s.d(7)};
     s.run();
     return r;
 }
+const char* const kRawReceiptSql =
+    "select gl_djh, k_ghskh, k_rq, k_fkfs, k_note, u_sn, coalesce(k_sfje,0), coalesce(k_mlje,0) from jxc_ysyfk_dj "
+    "where id=?";
 }  // namespace
 
 void RawPosting::auditReceipt(qint64 id) {
     d->exec("BEGIN IMMEDIATE");
-    Stmt& h = d->st("select gl_djh, k_ghskh, k_rq, k_fkfs, k_note, u_sn, k_sfje from jxc_ysyfk_dj where id=?");
+    Stmt& h = d->st(kRawReceiptSql);
     const RawReceipt r = readRawReceipt(h.integer(id));
     d->st("update jxc_ysyfk_dj set k_check=1, k_checker=?, k_chkrq=? where id=? and coalesce(k_check,0)=0")
         .text(kOperator)
@@ -513,12 +522,47 @@ void RawPosting::auditReceipt(qint64 id) {
         .text(r.no)
         .real(before - r.paid)
         .run();
+    if (r.roundOff != 0) {
+        // The rounding-off: a receivable row of its own under the next
+        // number of the day, and its movement of the pseudo-goods.
+        Stmt& last = d->st("select max(gl_djh) from jxc_ysyfk where gl_djh like ?");
+        const QByteArray begin = "YS" + r.date.mid(2, 2) + r.date.mid(5, 2) + r.date.mid(8, 2);
+        last.text(begin + "%");
+        const QByteArray max = last.row() ? last.t(0) : QByteArray();
+        last.run();
+        const QByteArray m = begin + QByteArray::number(max.size() > 12 ? max.mid(8, 5).toLongLong() + 1 : 10001);
+        d->st("insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_ljje, k_yfje, k_type, "
+              "k_djlx, k_djtxt, k_note, k_flag, gl_djh2, k_rq, gl_djh) "
+              "values (?,?,?,'应收款',0,0,0,?,?,'kh','YS','增加应收款(抹零)',?,1,?,?,?)")
+            .text(r.party)
+            .text(kOperator)
+            .text(r.staff)
+            .real(before - r.settles())
+            .real(-r.roundOff)
+            .text("收款单抹零登记：" + r.no)
+            .text(r.no)
+            .text(r.date)
+            .text(m)
+            .run();
+        const qint64 rowId = sqlite3_last_insert_rowid(d->db);
+        d->st("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gl_dj, gl_sl, "
+              "gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gg_name, color_name, "
+              "gl_sysl, gl_fdmc, gl_dqkc, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, gl_bz, "
+              "gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, gl_cbj, gl_zcb, id2, gl_djh2, gl_qxsl) "
+              "select 'xs', a.gl_djh, a.k_rq, '00000000', '优惠商品', 'YHSP', '', 0, 0, a.k_yfje, ?, 1, '', "
+              "a.a_name, '100001', '', a.k_ghskh, '', '', '', 0, '', 0, 0, 0, 0, a.a_name, ?, 0, 0, '', a.k_note, "
+              "0, 0, 0, a.k_yfje, 0, 0, 0, a.id, a.gl_djh2, 0 from jxc_ysyfk a where a.id=?")
+            .real(-r.roundOff)
+            .text(kToday)
+            .integer(rowId)
+            .run();
+    }
     d->st("update jxc_ysyfk set k_ljje=k_ljje-? where k_ghskh=? and k_type='kh' and k_rq>?")
-        .real(r.paid)
+        .real(r.settles())
         .text(r.party)
         .text(r.date)
         .run();
-    d->st("update jxc_khxx set kh_lwje=kh_lwje-? where kh_sn=?").real(r.paid).text(r.party).run();
+    d->st("update jxc_khxx set kh_lwje=kh_lwje-? where kh_sn=?").real(r.settles()).text(r.party).run();
     Stmt& cb = d->st("select coalesce(xj_ljje,0) from jxc_xjyh where xj_kmmc=? and xj_chk='1' and xj_rq<=? "
                      "order by xj_rq desc, id desc limit 1");
     cb.text(r.account).text(r.date);
@@ -546,17 +590,20 @@ void RawPosting::auditReceipt(qint64 id) {
 
 void RawPosting::unauditReceipt(qint64 id) {
     d->exec("BEGIN IMMEDIATE");
-    Stmt& h = d->st("select gl_djh, k_ghskh, k_rq, k_fkfs, k_note, u_sn, k_sfje from jxc_ysyfk_dj where id=?");
+    Stmt& h = d->st(kRawReceiptSql);
     const RawReceipt r = readRawReceipt(h.integer(id));
     d->st("update jxc_ysyfk_dj set k_check=0, k_checker='', k_chkrq='' where id=? and k_check=1").integer(id).run();
     if (sqlite3_changes(d->db) != 1) throw std::runtime_error("receipt changed");
+    // The receipt's row and its rounding-off row, with its pseudo-goods movement.
     d->st("delete from jxc_ysyfk where gl_djh=?").text(r.no).run();
+    d->st("delete from jxc_ysyfk where gl_djh2=?").text(r.no).run();
+    d->st("delete from jxc_goodslist where gl_djh2=? and g_sn='00000000'").text(r.no).run();
     d->st("update jxc_ysyfk set k_ljje=k_ljje+? where k_ghskh=? and k_type='kh' and k_rq>?")
-        .real(r.paid)
+        .real(r.settles())
         .text(r.party)
         .text(r.date)
         .run();
-    d->st("update jxc_khxx set kh_lwje=kh_lwje+? where kh_sn=?").real(r.paid).text(r.party).run();
+    d->st("update jxc_khxx set kh_lwje=kh_lwje+? where kh_sn=?").real(r.settles()).text(r.party).run();
     d->st("delete from jxc_xjyh where gl_djh=?").text(r.no).run();
     d->st("update jxc_xjyh set xj_ljje=xj_ljje-? where xj_kmmc=? and xj_chk='1' and xj_rq>?")
         .real(r.paid)

@@ -5,7 +5,7 @@
 // makes for a sale of the benchmarks (stock rows, goods, ledger rows with
 // their running figures, batches, cash and party rows with their balances,
 // the month's totals by difference, the log) in one write transaction on a
-// connection of its own with the same pragmas.
+// connection of its own with the pragmas the program sets.
 #pragma once
 
 #include <QString>
@@ -30,10 +30,12 @@ public:
     void unauditSale(const QString& no);
     // A customer's receipt (a receivable document of jxc_ysyfk_dj, by its
     // id) audited: the status, the ledger row with the balance before it,
-    // every later row of the customer and of the account moved by the
-    // amount in one range update each, the customer's balance, the journal
-    // row with its balance and the log. Its un-audit takes them back, the
-    // later rows again in one range update each.
+    // its rounding-off row (when it has one) with the pseudo-goods' ledger
+    // row, every later row of the customer moved by the amount and the
+    // rounding-off and every later row of the account by the amount, in one
+    // range update each, the customer's balance, the journal row with its
+    // balance and the log. Its un-audit takes them back, the later rows again
+    // in one range update each.
     void auditReceipt(qint64 id);
     void unauditReceipt(qint64 id);
     // Re-walks the ledger rows from `fromDate` on of goods first ..

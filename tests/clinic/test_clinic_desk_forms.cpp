@@ -72,8 +72,8 @@ protected:
             forms::ReleaseForm(QString::fromLatin1(f));
         testing_support::ScriptedOperatorFixture::TearDown();
     }
-    // A visit the doctor confirmed: fee deferred, the built-in item (12) and two drug lines (8 x 2, 8 x 1).
-    static clinic::Registered confirmedVisit(const QString& name) {
+    // A registration with its fee deferred, as the desk makes it.
+    static clinic::Registered registered(const QString& name) {
         clinic::RegistrationInput in;
         in.name = name;
         in.card = QStringLiteral("ID-") + name;
@@ -86,6 +86,11 @@ protected:
         in.visitTime = QDateTime(QDate(2025, 3, 5), QTime(10, 0));
         clinic::Registered r;
         EXPECT_TRUE(clinic::Register(in, &r));
+        return r;
+    }
+    // A visit the doctor confirmed: fee deferred, the built-in item (12) and two drug lines (8 x 2, 8 x 1).
+    static clinic::Registered confirmedVisit(const QString& name) {
+        const clinic::Registered r = registered(name);
         EXPECT_TRUE(clinic::OpenVisit(r.number));
         EXPECT_TRUE(clinic::AddItemLines(r.number, {1}));
         for (double qty : {2.0, 1.0})
@@ -206,6 +211,33 @@ TEST_F(ClinicDeskFormsTest, CashDeskAsTheCashierUsesIt) {
     EXPECT_TRUE(prints[4].contains(QStringLiteral("⊙※△肌肉注射"))) << prints[4].toStdString();
     EXPECT_TRUE(prints[5].contains(QStringLiteral("阿莫西林胶囊")));
     EXPECT_EQ(f->settled->query()->recordCount(), 3);  // the visit and its two refunds
+}
+
+// The cashier's waiting list still shows a visit the registration desk has
+// since refunded and cancelled: "收费" says so and re-reads the list, and
+// no charge dialog opens. Before, the dialog asked for the refunded fee.
+TEST_F(ClinicDeskFormsTest, ACancelledVisitInAnOldListIsNotCharged) {
+    const clinic::Registered r = registered(QStringLiteral("陈五"));
+    ASSERT_TRUE(clinic::CollectFee(r.number, QStringLiteral("100001")));
+    testing_support::ScriptedModals modals;
+    bool dialogOpened = false;
+    modals.on(QStringLiteral("TF_Mzsf_Sf"), [&](QDialog*) {
+        dialogOpened = true;
+        return int(QDialog::Rejected);
+    });
+    TF_Mzsf* f = ui::ensureForm(F_Mzsf);
+    f->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->waiting->query()->recordCount(), 1);
+    ASSERT_TRUE(clinic::RefundRegistration(r.number));  // the registration desk, meanwhile
+    const QString cash = scalar("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_kmmc='现金'");
+    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btn_Sf")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(msgs->last(), QStringLiteral("该挂号单已取消，不能收费！"));
+    EXPECT_FALSE(dialogOpened);
+    EXPECT_EQ(f->waiting->query()->recordCount(), 0);
+    EXPECT_EQ(scalar("select count(*) from jxc_mzsf where gl_djh=?", {r.number}), QStringLiteral("0"));
+    EXPECT_EQ(scalar("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_kmmc='现金'"), cash);
 }
 
 // "全选", then every line shown unticked: nothing is handed out and the

@@ -97,7 +97,7 @@ TEST_F(UpgradeTest, OldDatabaseIsBroughtToTheCurrentSchemaWithoutLosingRows) {
     dropColumns("jxc_lsxssp", {"id3", "g_tmbz"});
     dropColumns("jxc_jfsz", {"jf_hyr", "jf_hyr1", "jf_hyr2", "jf_hyrmy1", "jf_hyrmy2", "jf_hyrzk"});
     dropColumns("jxc_jxchz", {"id2"});
-    dropColumns("jxc_tempspxf", {"rid", "id3"});
+    dropColumns("jxc_tempspxf", {"rid", "id3", "ts_kind"});
     dropColumns("jxc_ysyfk_dj", {"k_mlje"});
     dropColumns("jxc_goods", {"g_zhxs", "dw_name2", "g_sptm2", "g_tssp", "g_tsjf", "g_gdcbj", "g_xzsl2", "g_tclr"});
     dropColumns("jxc_tkc", {"t_dj"});

@@ -18,6 +18,7 @@
 #include "services/core/context.h"
 #include "support/fixtures.h"
 #include "support/scripted.h"
+#include "support/typedbyhand.h"
 #include "platform/ui/numberfield.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabWidget>
-#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -314,6 +314,38 @@ TEST_F(GoodsFormsTest, NegativeOrUnreadablePricesAreRefused) {
     });
     f->unitAdd();
     EXPECT_EQ(countRows("jxc_goodsdwtmp", "dw_name = '瓶' and g_jj = 1 and g_lsj = 1"), 1);
+}
+
+// The goods record's whole numbers typed as a clerk types them: the minimum
+// stock (库存下限), the shelf life (有效期) and the split factor (拆零系数, while
+// "该商品可拆零" is ticked) keep every key as typed, and F5 refuses what is no
+// whole number of the field naming it, where a spin box once saved "2,5" as
+// 25, "1,000" as 1000, "1e1" as 11 and "-3" as 3. Nothing is saved until
+// each holds a whole number; then the goods keeps what was typed.
+TEST_F(GoodsFormsTest, WholeNumbersAreSavedAsTypedOrRefusedNamingTheirField) {
+    TF_Spxxgl_Add* f = openAdd();
+    ShowActive(f);
+    chooseClass(f, 3);
+    f->tsn->setText(QStringLiteral("10019996"));
+    f->tname->setText(QStringLiteral("复方甘草片"));
+    f->chkCl->setChecked(true);
+    const struct {
+        ui::NumberEdit* field;
+        const char* caption;
+        const char* meant;
+    } fields[] = {{f->tzdkc, "库存下限", "5"}, {f->tbzq, "有效期", "36"}, {f->tclxs, "拆零系数", "10"}};
+    for (const auto& w : fields) {
+        SCOPED_TRACE(w.caption);
+        ExpectTypedMet(w.field, WholeNumbersByHand(QString::fromUtf8(w.caption)), *msgs);
+        EXPECT_EQ(QApplication::focusWidget(), w.field) << "the refused field keeps the focus";
+        EXPECT_EQ(countRows("jxc_goods", "g_sn = '10019996'"), 0);
+        RetypeInto(w.field, QString::fromLatin1(w.meant));
+    }
+    msgs->clear();
+    PressKey(Qt::Key_F5);
+    EXPECT_EQ(scalar("select g_zdkc || '/' || g_bzq || '/' || g_clxs from jxc_goods where g_sn = '10019996'"),
+              QStringLiteral("5/36/10"))
+        << msgs->texts().join(QStringLiteral(" | ")).toStdString();
 }
 
 // Required fields and code clashes stop the save with nothing written;

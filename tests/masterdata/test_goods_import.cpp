@@ -58,6 +58,20 @@ protected:
     static QString goodsOf(const QString& name, const QString& columns) {
         return scalar(QStringLiteral("select %1 from jxc_goods where g_name = ?").arg(columns), {name});
     }
+    // Reads a workbook LibreOffice made of an import source
+    // (fixtures/programs/import_<name>_libreoffice.<ext>).
+    void readMadeByLibreOffice(const char* name, const char* ext) {
+        const QString file = QStringLiteral(STOCKARA_SOURCE_DIR "/tests/platform/fixtures/programs/import_") +
+                             QLatin1String(name) + QStringLiteral("_libreoffice.") + QLatin1String(ext);
+        const Outcome o = ReadFirstSheet(file, &sheet);
+        ASSERT_TRUE(o.ok()) << o.text().toStdString();
+    }
+    // Imports with the sheet's own codes.
+    RunResult importOwnCodes(QStringList* shown = nullptr) {
+        goods::GoodsImportOptions o;
+        o.autoNumber = false;
+        return importGoods(o, {}, shown);
+    }
 };
 
 }  // namespace
@@ -284,4 +298,84 @@ TEST_F(GoodsImport, AFormulaWithoutItsResultRefusesItsRow) {
                                        "导入成功"}));
     EXPECT_EQ(scalar("select count(*) from jxc_goods where g_sn in ('00101005','00101006')"), "0");
     EXPECT_EQ(scalar("select g_jj||'/'||g_lsj from jxc_goods where g_sn='00101007'"), "6/12");
+}
+
+// LibreOffice saved the text formulas of the sheet filled down (the unit an
+// IF, the pack size a VLOOKUP, the maker a reference to the cell above)
+// with 0 as their results: each such row is refused naming its first such
+// cell, never stored with "0"; the row whose formulas kept their text, and
+// whose price formula gives a number, is imported as the sheet shows it.
+TEST_F(GoodsImport, TextFormulasSavedAsZeroAreNamedNotStored) {
+    for (const char* ext : {"xls", "xlsx"}) {
+        SCOPED_TRACE(ext);
+        exec("delete from jxc_goods where g_sn like '001011%'");
+        readMadeByLibreOffice("goods_formulas", ext);
+        const RunResult r = importOwnCodes();
+        ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+        QStringList want;
+        for (int row = 2; row <= 5; ++row)
+            want << QStringLiteral("单元格C%1的公式结果应为文字，但文件中保存的计算结果是数字0，"
+                                   "请在Excel中打开该文件并保存后再导入")
+                        .arg(row);
+        want << QStringLiteral("导入成功");
+        EXPECT_EQ(statuses(), want);
+        EXPECT_EQ(SummaryText(r.counts, true),
+                  QStringLiteral("导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入1条\r\n\r\n失败4条\r\n\r\n取消导入0条"));
+        EXPECT_EQ(scalar("select group_concat(g_sn||'/'||dw_name||'/'||gg_name||'/'||g_sccs||'/'||g_lsj, '|') from "
+                         "jxc_goods where g_sn like '001011%'"),
+                  QStringLiteral("00101109/盒/10g*9袋/华北制药/9"));
+    }
+}
+
+// Codes, barcodes and pack sizes typed after the apostrophe that marks
+// text (straight, typographic, full-width), which LibreOffice keeps in a
+// text cell, are stored without it and each row's verdict says so; a
+// barcode is then checked as any other (the last one is another goods').
+TEST_F(GoodsImport, TheTextMarkBeforeACodeIsLeftOutAndSaid) {
+    addGoods(QStringLiteral("20009998"), QStringLiteral("有条码的商品"), {{"g_sptm", QStringLiteral("6900000000001")}});
+    for (const char* ext : {"xls", "xlsx"}) {
+        SCOPED_TRACE(ext);
+        exec("delete from jxc_goods where g_sn like '001012%'");
+        readMadeByLibreOffice("goods_marks", ext);
+        EXPECT_EQ(sheet.text(0, 0), QStringLiteral("'00101201"));  // as the program kept it
+        QStringList shown;
+        const RunResult r = importOwnCodes(&shown);
+        ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+        EXPECT_EQ(shown.value(1), QStringLiteral("[00101202]引号颗粒"));
+        EXPECT_EQ(statuses(),
+                  QStringList({QStringLiteral("导入成功，商品编号开头的“'”已去掉；商品条码开头的“'”已去掉；"
+                                              "产品规格开头的“'”已去掉"),
+                               QStringLiteral("导入成功，商品编号开头的“‘”已去掉；商品条码开头的“‘”已去掉"),
+                               QStringLiteral("导入成功，商品编号开头的“＇”已去掉；产品规格开头的“’”已去掉"),
+                               QStringLiteral("导入失败,商品条码已经存在!")}));
+        EXPECT_EQ(scalar("select group_concat(g_sn||'/'||g_sptm||'/'||gg_name, '|') from (select * from jxc_goods "
+                         "where g_sn like '001012%' order by g_sn)"),
+                  QStringLiteral("00101201/6901234567892/0.25g*24粒|00101202/6901234567893/10g*20袋|"
+                                 "00101203/6901234567894/100片"));
+    }
+}
+
+// Titles in two rows under merged cells: the second row repeats the titles
+// of the columns read (the merged ones), so it is no goods and its verdict
+// says why; the question before the import names the second "商品编号"
+// column by its letter and the one read.
+TEST_F(GoodsImport, ASecondRowOfTitlesIsNoGoods) {
+    for (const char* ext : {"xls", "xlsx"}) {
+        SCOPED_TRACE(ext);
+        exec("delete from jxc_goods where g_sn like '001013%' or g_name = '商品名称'");
+        readMadeByLibreOffice("goods_two_title_rows", ext);
+        ASSERT_TRUE(WriteMapping(goods::kGoodsImportTable, sheet).ok());
+        const QString question = LeftOutColumnsText(sheet);
+        EXPECT_TRUE(question.contains(QStringLiteral("F列“商品编号”（与A列同名，只导入A列）"))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("价格"))) << question.toStdString();
+        const RunResult r = importOwnCodes();
+        ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
+        EXPECT_EQ(statuses(), QStringList({kTitleRowVerdict, QStringLiteral("导入成功"), QStringLiteral("导入成功"),
+                                           QStringLiteral("导入成功")}));
+        EXPECT_EQ(r.counts.imported, 3);
+        EXPECT_EQ(scalar("select count(*) from jxc_goods where g_name = '商品名称' or g_sn = '商品编号'"), "0");
+        EXPECT_EQ(scalar("select group_concat(g_sn||'/'||g_name||'/'||dw_name, '|') from (select * from jxc_goods "
+                         "where g_sn like '001013%' order by g_sn)"),
+                  QStringLiteral("00101301/双标题甲/盒|00101302/双标题乙/瓶|00101303/双标题丙/袋"));
+    }
 }

@@ -4,10 +4,10 @@
 #include "masterdata/classtree.h"
 #include "masterdata/spxxgl_tools.h"
 #include "support/scripted.h"
+#include "support/typedbyhand.h"
 #include "platform/ui/numberfield.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -94,6 +94,34 @@ TEST_F(GoodsToolsTest, LowestStockWholesalePricesAndQuickCode) {
     j->tjm->setText(QStringLiteral("ganmao"));
     j->confirm();
     EXPECT_EQ(scalar("select g_jm from jxc_goods where g_sn = '20000002'"), "GANMAO");
+}
+
+// The lowest stock ("库存下限：", two places) and the wholesale rate (four
+// places) typed as a clerk types them: F5 refuses what is no figure of the
+// field naming it, before any question, and no goods changes.
+TEST_F(GoodsToolsTest, LowestStockAndWholesaleRateAreReadAsTyped) {
+    const auto goods = [] { return scalar("select group_concat(g_zdkc || '/' || g_sj3) from jxc_goods"); };
+    const QString before = goods();
+    TF_Spxxgl_Zdkc* z = ui::ensureForm(F_Spxxgl_Zdkc);
+    z->prepare({idOf("20000001"), idOf("20000002")});
+    ShowActive(z);
+    ExpectTypedMet(z->tzdkc,
+                   NoFiguresByHand(QStringLiteral("库存下限"), TypedByHand::Refused, NotAFigureRefusal(QStringLiteral("库存下限"))),
+                   *msgs);
+    EXPECT_TRUE(z->isVisible());
+    z->reject();
+    TF_Spxxgl_Pfj* p = ui::ensureForm(F_Spxxgl_Pfj);
+    p->prepare(QStringLiteral("默认类别"), QStringLiteral("1000"));
+    ShowActive(p);
+    const QString rate = QStringLiteral("批发价比例");
+    QVector<TypedByHand> rows;
+    for (const char* t : {"inf", "1e1", "2,5", "1,000", "-1"}) rows.push_back({QString::fromLatin1(t), TypedByHand::Refused, NotAFigureRefusal(rate)});
+    rows.back().box = rate + QStringLiteral("不能为负数！");
+    rows.push_back({QStringLiteral("1.23456"), TypedByHand::Refused, QStringLiteral("“批发价比例”最多只能有4位小数，请重新输入！")});
+    ExpectTypedMet(p->tjgbl, rows, *msgs);
+    EXPECT_TRUE(p->isVisible());
+    p->reject();
+    EXPECT_EQ(goods(), before);
 }
 
 TEST_F(GoodsToolsTest, ClassMoveStartsOnTheRootAndTellsItsRefusals) {

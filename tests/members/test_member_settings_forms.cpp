@@ -13,16 +13,15 @@
 #include "platform/ui/modal.h"
 #include "services/core/context.h"
 #include "support/scripted.h"
+#include "support/typedbyhand.h"
 #include "support/screenshots.h"
 #include "platform/ui/numberfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -79,6 +78,61 @@ TEST_F(MemberSettingsFormsTest, RulesSavedWithMemberDayAndDecimals) {
     EXPECT_EQ(scalar("select jf_mfje || '|' || jf_hyrmy1 || '|' || jf_srjflx from jxc_jfsz"),
               QStringLiteral("2.5|01|1"));
     EXPECT_EQ(IsMemberDay, QStringLiteral("1"));  // the 5th lies within 01..09
+}
+
+// The whole numbers of the points rules and of a special goods typed as an
+// operator types them: the multiple (多倍积分倍数), the birthday window (生日前后天数)
+// and multiple (生日积分倍数), and the points a piece earns ("该商品消费一件积…分")
+// keep every key as typed; saving refuses what is no whole number naming the
+// field, where a spin box once stored "2,5" as 25 and "-3" as 3, and nothing
+// is written until each holds one.
+TEST_F(MemberSettingsFormsTest, WholeNumbersOfThePointsAreSavedAsTyped) {
+    using namespace testing_support;
+    TF_Hyksz* f = open();
+    f->comSrlx->setCurrentIndex(1);  // "前后": the day count is open
+    ShowActive(f);
+    const QString before = scalar("select jf_dbjf || '|' || jf_srjfts || '|' || jf_srjfbs from jxc_jfsz");
+    const struct {
+        ui::NumberEdit* field;
+        const char* caption;
+        const char* meant;
+    } fields[] = {{f->tdbjf, "多倍积分倍数", "2"}, {f->tsrts, "生日前后天数", "3"}, {f->tsrbs, "生日积分倍数", "4"}};
+    for (const auto& w : fields) {
+        SCOPED_TRACE(w.caption);
+        for (const TypedByHand& row : WholeNumbersByHand(QString::fromUtf8(w.caption))) {
+            RetypeInto(w.field, row.typed);
+            msgs->clear();
+            QTest::mouseClick(f->btnSave1, Qt::LeftButton);
+            ExpectMet(row, msgs->shown());
+            EXPECT_EQ(QApplication::focusWidget(), w.field);
+        }
+        EXPECT_EQ(scalar("select jf_dbjf || '|' || jf_srjfts || '|' || jf_srjfbs from jxc_jfsz"), before);
+        RetypeInto(w.field, QString::fromLatin1(w.meant));
+    }
+    QTest::mouseClick(f->btnSave1, Qt::LeftButton);
+    EXPECT_EQ(msgs->last(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(scalar("select jf_dbjf || '|' || jf_srjfts || '|' || jf_srjfbs from jxc_jfsz"), QStringLiteral("2|3|4"));
+
+    // A special goods' points: F5 refuses, the dialog stays; 4 is taken.
+    f->PageControl1->setCurrentIndex(1);
+    f->Q_Goods1->open(QStringLiteral("g_sn"), QStringLiteral("10000001"));
+    ScriptedModals modals;
+    bool stayed = false;
+    modals.on(QStringLiteral("TF_Hyksz_Add"), [&](QDialog* d) {
+        auto* a = static_cast<TF_Hyksz_Add*>(d);
+        ShowActive(a);
+        EXPECT_EQ(QApplication::focusWidget(), a->tjf);
+        ExpectTypedMet(a->tjf, WholeNumbersByHand(QStringLiteral("积分")), *msgs);
+        stayed = a->isVisible();
+        EXPECT_EQ(scalar("select coalesce(g_tssp,0) || ':' || coalesce(g_tsjf,0) from jxc_goods where g_sn='10000001'"),
+                  QStringLiteral("0:0"));
+        RetypeInto(a->tjf, QStringLiteral("4"));
+        PressKey(Qt::Key_F5);
+        return int(a->result());
+    });
+    f->btnAddClick();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(scalar("select g_tssp || ':' || g_tsjf from jxc_goods where g_sn='10000001'"), QStringLiteral("1:4"));
 }
 
 TEST_F(MemberSettingsFormsTest, BuiltInLevelAndSchemeRefused) {

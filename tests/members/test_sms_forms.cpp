@@ -11,9 +11,12 @@
 #include "platform/ui/grid.h"
 #include "services/core/context.h"
 #include "services/core/secrets.h"
+#include "services/documents/printlines.h"
 #include "services/members/sms.h"
 #include "services/members/smsdocs.h"
 #include "support/scripted.h"
+#include "support/typedbyhand.h"
+#include "platform/ui/numberfield.h"
 #include "support/screenshots.h"
 
 #include <QCheckBox>
@@ -23,7 +26,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -199,7 +201,10 @@ TEST_F(SmsFormsTest, TicketSettings) {
     TF_PosPrinSet* f = ui::ensureForm(F_PosPrinSet);
     f->setFormArgs({QStringLiteral("posxs"), {}});
     f->FormActivate();
-    EXPECT_EQ(f->cbKd->currentText(), QStringLiteral("58mm"));  // the seed row has no width
+    // The seed row has no width: the tickets print on 80 mm paper, and the
+    // dialog shows the width they print on.
+    EXPECT_EQ(f->cbKd->currentText(), QStringLiteral("80mm"));
+    EXPECT_DOUBLE_EQ(TerminalPaper().width, 80);
     EXPECT_TRUE(f->chkZjdy->isEnabled());
     EXPECT_TRUE(f->chkBzxx->isChecked());
     EXPECT_EQ(f->tkhs->text(), QStringLiteral("2"));
@@ -213,22 +218,50 @@ TEST_F(SmsFormsTest, TicketSettings) {
     f->btnSaveClick();
     EXPECT_EQ(msgs->last(), QStringLiteral("保存成功！"));
     EXPECT_EQ(countRows("jxc_posprint"), 1);
-    EXPECT_EQ(scalar("select pp_kd from jxc_posprint"), QStringLiteral("0"));
+    EXPECT_EQ(scalar("select pp_kd from jxc_posprint"), QStringLiteral("1"));  // saved unchanged: still 80 mm
+    EXPECT_DOUBLE_EQ(TerminalPaper().width, 80);
     EXPECT_EQ(scalar("select pp_khs from jxc_posprint"), QStringLiteral("5"));
     EXPECT_EQ(scalar("select pp_dkqx from jxc_posprint"), QStringLiteral("1"));
     EXPECT_EQ(scalar("select pp_bt1 from jxc_posprint"), QStringLiteral("康宁大药房"));
     EXPECT_EQ(scalar("select pp_fs from jxc_posprint"), QStringLiteral("1"));
 
-    exec("update jxc_posprint set pp_kd = 1");
+    exec("update jxc_posprint set pp_kd = 0");
     f->setFormArgs({QStringLiteral("hygl"), {}});
     f->FormActivate();
-    EXPECT_EQ(f->cbKd->currentText(), QStringLiteral("80mm"));
+    EXPECT_EQ(f->cbKd->currentText(), QStringLiteral("58mm"));
+    EXPECT_DOUBLE_EQ(TerminalPaper().width, 58);
     EXPECT_FALSE(f->chkZjdy->isEnabled());
     EXPECT_TRUE(f->chkDkqx->isChecked());
     // Another tag leaves the box as it was.
     f->setFormArgs({QStringLiteral("other"), {}});
     f->FormActivate();
     EXPECT_FALSE(f->chkZjdy->isEnabled());
+    // Without a row the tickets print on 80 mm paper too.
+    exec("delete from jxc_posprint");
+    f->FormActivate();
+    EXPECT_EQ(f->cbKd->currentText(), QStringLiteral("80mm"));
+    EXPECT_DOUBLE_EQ(TerminalPaper().width, 80);
+}
+
+// The copies typed as an operator types them: "默认打印小票份数：" (one digit)
+// keeps every key as typed, and F5 refuses what is no whole number from 0
+// to 9 naming it (a spin box once stored "1e1" as 11, "-3" as 3); 2 is kept.
+TEST_F(SmsFormsTest, TicketCopiesAreSavedAsTyped) {
+    using namespace testing_support;
+    TF_PosPrinSet* f = ui::ensureForm(F_PosPrinSet);
+    f->setFormArgs({QStringLiteral("posxs"), {}});
+    f->FormActivate();
+    ShowActive(f);
+    const QString caption = QStringLiteral("默认打印小票份数");
+    QVector<TypedByHand> rows = WholeNumbersByHand(caption);
+    rows.push_back({QStringLiteral("12"), TypedByHand::Refused, QStringLiteral("“默认打印小票份数”超出允许的范围，请重新输入！")});
+    ExpectTypedMet(f->tfs, rows, *msgs);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(scalar("select pp_fs from jxc_posprint"), QStringLiteral("1"));
+    RetypeInto(f->tfs, QStringLiteral("2"));
+    PressKey(Qt::Key_F5);
+    EXPECT_EQ(msgs->last(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(scalar("select pp_fs from jxc_posprint"), QStringLiteral("2"));
 }
 
 TEST_F(SmsFormsTest, ScreensAsUsersSeeThem) {

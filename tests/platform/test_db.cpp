@@ -1,6 +1,7 @@
 // The dataset layer: statements with bound values, the cursor, editing
 // through a query, transactions, the item model, and opening files;
 // statements kept for reuse; the statement texts of paged lists.
+#include "platform/db/backgroundread.h"
 #include "platform/db/cursor.h"
 #include "platform/db/db.h"
 #include "platform/db/paging.h"
@@ -37,6 +38,25 @@ protected:
     QString path;
     db::SqlConnection conn{"test_conn"};
 };
+
+// A read beside a connection hands its rows back while that connection is
+// open; one closed (or destroyed) before they came back gets nothing: it
+// may be gone, or open on another file, by the time the event loop runs.
+TEST_F(DbLayer, AReadBesideAConnectionClosedMeanwhileHandsNothingBack) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed meanwhile" : "open");
+        db::SqlConnection reading("test_conn_beside");
+        reading.open(path);
+        db::BackgroundRead read;
+        int handed = -1;
+        read.start(&reading, "select * from jxc_t", {}, [&](const db::ResultSet& rows) { handed = rows.rows.size(); });
+        ASSERT_TRUE(read.pending());
+        if (closed) reading.close();
+        read.finish();
+        EXPECT_FALSE(read.pending());
+        EXPECT_EQ(handed, closed ? -1 : 3);
+    }
+}
 
 TEST_F(DbLayer, CursorWalksRowsAndReadsFieldsByNameInAnyCase) {
     db::Query q(&conn, "q");

@@ -10,6 +10,9 @@
 //   goods_openpyxl.xlsx      openpyxl 3.0, whose formulas carry no result
 //   formulas_libreoffice.xls LibreOffice Calc 7.4, "MS Excel 97": alike
 //                            formulas filled down, kept as shared formulas
+//   import_*_libreoffice.xls[x] LibreOffice Calc 7.4, "MS Excel 97" and
+//                            .xlsx: the import sources (make_source.py
+//                            --imports), read here and by the imports' tests
 #include "platform/excel/workbook.h"
 #include "services/core/importer.h"
 
@@ -51,6 +54,12 @@ Read readBook(const QString& file) {
     const excel::SheetCells viaHelper = excel::openWorkbook(file)->readSheet(0);
     EXPECT_EQ(viaHelper.cells.size(), in.cells.size());
     EXPECT_EQ(viaHelper.merged, in.merged);
+    for (const excel::Cell& c : viaHelper.cells) {
+        const auto it = out.cells.find({c.row, c.col});
+        if (it == out.cells.end()) continue;
+        EXPECT_EQ(c.value, it->second);
+        EXPECT_EQ(c.value.formula, it->second.formula) << c.row << "," << c.col;
+    }
     return out;
 }
 
@@ -180,6 +189,54 @@ TEST(ExcelPrograms, SharedFormulasReadAsSingleOnes) {
         EXPECT_EQ(sheet.rowProblem(r, {0, 1, 2, 3, 5, 6}), QString());
     }
     EXPECT_EQ(sheet.text(1, 3), QStringLiteral("布洛芬缓释胶囊（盒）"));
+}
+
+// LibreOffice kept the results of text formulas filled down (an IF, a
+// VLOOKUP, a reference to the cell above) as the number 0, which the
+// reader hands over as a formula's number. Where the layout's column takes
+// text such a cell is named in the words of the reader; a column of numbers
+// reads it (a price formula giving 0), and the cells saved with their text
+// read as that text.
+TEST(ExcelPrograms, FormulaZerosAreNamedWhereTheColumnTakesText) {
+    const imports::Layout layout{QString(),
+                                 {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                                  QStringLiteral("产品规格"), QStringLiteral("生产厂商"), QStringLiteral("零售价")},
+                                 6};
+    for (const char* ext : {"xls", "xlsx"}) {
+        const QString file = programFixture(QStringLiteral("import_goods_formulas_libreoffice.") + QLatin1String(ext));
+        SCOPED_TRACE(file.toStdString());
+        const Read got = readBook(file);
+        EXPECT_EQ(got.cells.at({1, 2}), N(0));  // C2, the IF
+        EXPECT_TRUE(got.cells.at({1, 2}).formula);
+        EXPECT_TRUE(got.cells.at({2, 4}).formula);  // E3, =E2
+        EXPECT_EQ(got.cells.at({5, 2}), T("盒"));
+        EXPECT_TRUE(got.cells.at({5, 2}).formula);
+        EXPECT_FALSE(got.cells.at({1, 0}).formula);
+        EXPECT_FALSE(got.cells.at({1, 4}).formula);  // E2, typed
+
+        imports::Sheet sheet;
+        ASSERT_TRUE(imports::ReadFirstSheet(file, &sheet).ok());
+        QStringList leftOut;
+        ASSERT_EQ(imports::ArrangeByLayout(layout, &sheet, &leftOut), QString());
+        ASSERT_EQ(sheet.rowCount(), 5);
+        auto named = [](const char* cell) {
+            return QStringLiteral("单元格") + QLatin1String(cell) +
+                   QStringLiteral("的公式结果应为文字，但文件中保存的计算结果是数字0，请在Excel中打开该文件并保存后再导入");
+        };
+        const char* units[] = {"C2", "C3", "C4", "C5"};
+        for (int r = 0; r < 4; ++r) {
+            SCOPED_TRACE(r + 2);
+            EXPECT_EQ(sheet.rowProblem(r), named(units[r]));
+            EXPECT_EQ(sheet.text(r, 2), QStringLiteral("0"));
+            EXPECT_EQ(sheet.problem(r, 2), QString());  // a number where a number is taken
+        }
+        EXPECT_EQ(sheet.cellProblem(1, 3), named("D3"));
+        EXPECT_EQ(sheet.cellProblem(1, 4), named("E3"));
+        EXPECT_EQ(sheet.rowProblem(3, {5}), QString());  // the price formula's 0
+        EXPECT_EQ(sheet.text(3, 5), QStringLiteral("0"));
+        EXPECT_EQ(sheet.rowProblem(4), QString());
+        EXPECT_EQ(sheet.text(4, 2) + sheet.text(4, 3) + sheet.text(4, 4), QStringLiteral("盒10g*9袋华北制药"));
+    }
 }
 
 // The import base's view of the same files: a merged area's value in every

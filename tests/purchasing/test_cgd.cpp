@@ -165,6 +165,29 @@ TEST_F(CgdTest, OrderLinesGoToAWorkbook) {
     EXPECT_EQ(text(lines, {again}), G1 + "/4.25/12/急用|" + G2 + "/3/1/");
 }
 
+// An order line of one case (10 boxes at 48) exported by the window comes
+// back through its import, the unit read from the window's own column, as
+// what the sheet means: ten boxes at 4.80, the same base quantity and
+// amount, the verdict saying how the case was counted.
+TEST_F(CgdTest, ACaseLineComesBackAsItsBoxes) {
+    exec("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_pjjj) values (?, '箱', '6901-BOX', 10, 48)", {G1});
+    TF_Cgd* f = ui::ensureForm(F_Cgd);
+    f->FormActivate();
+    scan(f, QStringLiteral("6901-BOX"));
+    const QString no = f->number();
+    const QString path = dir.filePath(QStringLiteral("case.xlsx"));
+    f->btnExportLinesClick(path);
+    EXPECT_EQ(testing_support::stageWorkbook(path, OrderImportLayout(),
+                                             [](const imports::Sheet& s) { return StageOrderSheet(s); }),
+              QStringLiteral("0:可顺利导入，1箱按10盒计"));
+    QString again = QStringLiteral("CD25030599999");
+    ASSERT_TRUE(ImportOrderLines(&again, f->dateText()).outcome.ok());
+    const char* line = "select g_sn||'/'||dw_name||'/'||jh_sl||'/'||jh_dj||'/'||jh_zsl||'/'||jh_zje from jxc_cgsp "
+                       "where gl_djh=?";
+    EXPECT_EQ(text(line, {no}), G1 + QStringLiteral("/箱/1/48/10/48"));
+    EXPECT_EQ(text(line, {again}), G1 + QStringLiteral("/盒/10/4.8/10/48"));
+}
+
 // A line priced at zero is named at save and the save asked for; No keeps
 // the entry as it is.
 TEST_F(CgdTest, AZeroPricedOrderLineIsAskedAboutAtSave) {

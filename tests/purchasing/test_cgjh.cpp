@@ -31,7 +31,10 @@
 #include "services/documents/docentry.h"
 #include "support/posting_settings.h"
 #include "support/screenshots.h"
+#include "support/scanner.h"
+#include "support/workbooks.h"
 #include "support/scripted.h"
+#include "support/typedbyhand.h"
 #include "support/typedfigures.h"
 
 #include <QApplication>
@@ -45,8 +48,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -120,7 +125,7 @@ TEST_F(CgjhTest, PickEditSaveAuditPrintAndUnaudit) {
     EXPECT_DOUBLE_EQ(f->entryLines()->field(QStringLiteral("jh_sl")).asFloat(), 1);
     f->setChange(QStringLiteral("5"), QStringLiteral("sl"), false);
     f->setChange(QStringLiteral("4x"), QStringLiteral("dj"), false);
-    EXPECT_EQ(msgs->last(), QStringLiteral("请输入正确的数字！"));
+    EXPECT_EQ(msgs->last(), QStringLiteral("“单价”必须是数字，请重新输入！"));
     EXPECT_EQ(f->tyfje->text(), QStringLiteral("20.00"));
 
     // Saved unaudited.
@@ -742,6 +747,31 @@ TEST_F(CgjhTest, ExportedLinesImportAgainAsTheSameLines) {
     EXPECT_EQ(text(lines, {again}), G1 + "/4.25/12/000123/2026-01-15/2028-01-14|" + G2 + "/2.5/3/B2/2026-02-01/");
 }
 
+// A line of one case (10 boxes at 48) exported by the window comes back
+// through its import as what the sheet means: ten boxes at 4.80, the same
+// base quantity, amount, lot and expiry, the verdict saying how the case
+// was counted.
+TEST_F(CgjhTest, ACaseLineComesBackAsItsBoxes) {
+    TF_Cgjh* f = open();
+    scan(f, QStringLiteral("6901-BOX"));
+    const QString no = f->number();
+    exec("update jxc_jhsp set t_ph='B1', t_scrq='2026-01-15' where j_sn=?", {no});
+    f->openGridViewData(no);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("receipt.xlsx"));
+    f->btnExportLinesClick(path);
+    EXPECT_EQ(testing_support::stageWorkbook(path, ReceiptImportLayout(),
+                                             [](const imports::Sheet& s) { return StageReceiptSheet(s); }),
+              QStringLiteral("0:可顺利导入，1箱按10盒计"));
+    QString again = QStringLiteral("CJ25030599999");
+    ASSERT_TRUE(ImportReceiptLines(&again, f->dateText()).outcome.ok());
+    const char* line = "select g_sn||'/'||dw_name||'/'||jh_sl||'/'||jh_dj||'/'||jh_zsl||'/'||jh_zje||'/'||t_ph||'/'||t_yxq "
+                       "from jxc_jhsp where j_sn=?";
+    // The goods keeps no expiry: the line's "0000-00" comes back as it is.
+    EXPECT_EQ(text(line, {no}), G1 + QStringLiteral("/箱/1/48/10/48/B1/0000-00"));
+    EXPECT_EQ(text(line, {again}), G1 + QStringLiteral("/盒/10/4.8/10/48/B1/0000-00"));
+}
+
 // A workbook whose first row is not the template's is refused with both
 // lists, before any row is judged.
 TEST_F(CgjhTest, AWorkbookWithOtherTitlesIsRefusedWithBothLists) {
@@ -1013,6 +1043,80 @@ TEST_F(CgjhTest, PickerListFootersNameTheirTotal) {
     }
 }
 
+// A grid cell's refusal names its column as the line editor's does, also in
+// a cell that holds nothing: the tax rate and discount of a line kept from
+// before those columns (an upgraded database leaves them empty). Typed as a
+// user types into the cell (F2, the text, Enter); nothing is written until a
+// figure is typed, which is then taken.
+TEST_F(CgjhTest, AGridCellsRefusalNamesItsColumn) {
+    using namespace testing_support;
+    ScriptedModals modals;
+    cs_hs = QStringLiteral("True");
+    cs_jhzk = QStringLiteral("True");
+    TF_Cgjh* f = open();
+    pickThrough(modals, QStringLiteral("维生素"), QStringLiteral("4"), QStringLiteral("3.5"));
+    f->btnAddClick();
+    exec("update jxc_jhsp set jh_tax=null, jh_dzl=null");
+    f->openGridViewData(f->number());
+    ShowActive(f);
+    const auto line = [this] { return text("select jh_sl || '/' || coalesce(jh_tax, '-') || '/' || coalesce(jh_dzl, '-') from jxc_jhsp"); };
+    for (const auto& [field, caption] : {std::pair{"jh_tax", "税率"}, std::pair{"jh_dzl", "折扣"}}) {
+        const QString named = QString::fromUtf8(caption);
+        const QStringList typed{QStringLiteral("abc"), QStringLiteral("2,5"), QStringLiteral("1e1"), QStringLiteral("1.23456")};
+        const QVector<QStringList> seen = BoxesAfterTypingInCell(f->cxGrid1, 0, QString::fromLatin1(field), typed, *msgs);
+        for (int i = 0; i < typed.size(); ++i)
+            EXPECT_EQ(seen[i], QStringList{i + 1 < typed.size() ? NotAFigureRefusal(named)
+                                                                : QStringLiteral("“%1”最多只能有4位小数，请重新输入！").arg(named)})
+                << field << " " << typed[i].toStdString();
+    }
+    EXPECT_EQ(line(), QStringLiteral("4/-/-"));
+    msgs->clear();
+    TypeIntoCell(f->cxGrid1, 0, QStringLiteral("jh_tax"), QStringLiteral("13"));
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(text("select jh_tax from jxc_jhsp"), QStringLiteral("13"));
+}
+
+// A scan after a line editor or the picker has closed: 修改 and 增加 clicked
+// (the clicked button takes the focus), the dialog left by Esc or F5, and
+// the scanner's digits and Enter typed onto whatever has the focus then.
+// Each lands in the barcode box and adds its unit, where the focus once
+// stayed on the clicked button and the scan went nowhere.
+TEST_F(CgjhTest, AScanAfterALineEditorOrThePickerClosesArrives) {
+    using namespace testing_support;
+    ScriptedModals modals;
+    TF_Cgjh* f = open();
+    showActive(f);
+    scanAsScanner(QStringLiteral("6901"));
+    ASSERT_EQ(f->entryLines()->recordCount(), 1);
+    const struct {
+        const char* dialog;
+        QPushButton* button;
+        Qt::Key closing;
+    } steps[] = {{"TF_Cgjh_Sele", f->btnModi, Qt::Key_Escape},
+                 {"TF_Cgjh_Sele", f->btnModi, Qt::Key_F5},
+                 {"TF_Cgjh_Add", f->btnAdd, Qt::Key_Escape}};
+    double units = 1;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.dialog) + (step.closing == Qt::Key_F5 ? " F5" : " Esc"));
+        bool shown = false;
+        modals.on(QString::fromLatin1(step.dialog), [&](QDialog* d) {
+            ShowActive(d);
+            shown = true;
+            PressKey(step.closing);
+            return d->result();
+        });
+        QTest::mouseClick(step.button, Qt::LeftButton);
+        // The dialog has closed: the window manager hands the activation back
+        // to the window, whose focus goes where the window last put it.
+        showActive(f);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(QApplication::focusWidget(), f->barcodePanel->tSptm);
+        scanAsScanner(QStringLiteral("6901"));
+        EXPECT_DOUBLE_EQ(num("select coalesce(sum(jh_sl), 0) from jxc_jhsp where g_sn=?", {G1}), ++units);
+    }
+    f->hide();
+}
+
 // Codes read by a scanner into the window on the screen, the focus in the
 // barcode box as the window leaves it: each scan is typed onto whatever has
 // the focus after the one before, and all three arrive as units on the
@@ -1026,3 +1130,4 @@ TEST_F(CgjhTest, EveryScanOfAScannerArrives) {
         EXPECT_DOUBLE_EQ(num("select coalesce(sum(jh_sl), 0) from jxc_jhsp where g_sn=?", {goods}), units) << goods.toStdString();
     f->hide();
 }
+

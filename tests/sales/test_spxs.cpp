@@ -19,6 +19,7 @@
 #include "services/sales/saleimport.h"
 #include "support/screenshots.h"
 #include "support/typedfigures.h"
+#include "support/workbooks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,6 +42,15 @@ protected:
     TF_Spxs* open() { return activated(F_Spxs); }
     static double line(TF_Spxs* f, const char* field) {
         return f->entryLines()->field(QString::fromLatin1(field)).asFloat();
+    }
+    // The entry's lines exported ("导出商品销售单到Excel(&X)") and read back
+    // by the window's import: the staged verdicts.
+    static QString stagedExport(TF_Spxs* f) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sale.xlsx"));
+        f->btnExportLinesClick(path);
+        return testing_support::stageWorkbook(
+            path, SaleImportLayout(), [](const imports::Sheet& s) { return StageSaleSheet(s); }, SaleImportStaging());
     }
     // An entry of one line of G1 worth `total` (price 10 x quantity total/10).
     static void oneLineOf(TF_Spxs* f, double total) {
@@ -289,8 +299,10 @@ TEST_F(SpxsTest, InPlaceEditsFollowTheLineFormulas) {
             SCOPED_TRACE(std::string(s.field) + "=" + s.value);
             msgs->clear();
             f->setChange(QString::fromLatin1(s.value), QString::fromLatin1(s.field), false);
-            if (QByteArray(s.value) == "abc" || QByteArray(s.value) == "7.255")
-                EXPECT_EQ(msgs->last(), QStringLiteral("请输入正确的数字！"));
+            // Refused naming the column typed into.
+            if (QByteArray(s.value) == "abc") EXPECT_EQ(msgs->last(), QStringLiteral("“数量”必须是数字，请重新输入！"));
+            if (QByteArray(s.value) == "7.255")
+                EXPECT_EQ(msgs->last(), QStringLiteral("“单价”最多只能有2位小数，请重新输入！"));
             if (QByteArray(s.value) == "-2") EXPECT_EQ(msgs->last(), QStringLiteral("单价不能为负数！"));
             EXPECT_NEAR(line(f, "ls_dj"), s.dj, 1e-9);
             EXPECT_NEAR(line(f, "ls_taxdj"), s.taxdj, 1e-9);
@@ -487,17 +499,7 @@ TEST_F(SpxsTest, ExportedLinesImportAgainAsTheSameLines) {
         scan(f, QStringLiteral("6902"));
         if (discounts) f->setChange(QStringLiteral("0.9"), QStringLiteral("dzl"), false);
         const QString no = f->number();
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("sale.xlsx"));
-        f->btnExportLinesClick(path);
-
-        imports::Sheet sheet;
-        ASSERT_TRUE(imports::ReadFirstSheet(path, &sheet).ok());
-        ASSERT_EQ(imports::ArrangeByLayout(SaleImportLayout(), &sheet), QString());
-        ASSERT_EQ(sheet.rowCount(), 2);
-        ASSERT_TRUE(StageSaleSheet(sheet).outcome.ok());
-        EXPECT_EQ(text("select group_concat(ghs_sn||':'||ts_note, '|') from jxc_tempspxf where a_name=?",
-                       {CurrentOperatorName}),
+        EXPECT_EQ(stagedExport(f),
                   QStringLiteral("0:可顺利导入|") +
                       (discounts ? QStringLiteral("1:折扣“0.9”不导入，按单价计算金额") : QStringLiteral("0:可顺利导入")));
         QString again = QStringLiteral("XS25030599999");
@@ -510,4 +512,22 @@ TEST_F(SpxsTest, ExportedLinesImportAgainAsTheSameLines) {
         exec("delete from jxc_lsxssp");
         ui::releaseForm(F_Spxs);
     }
+}
+
+// A line of one carton (10 boxes at 75) exported by the window comes back
+// through its import as what the sheet means: ten boxes at 7.50, the same
+// base quantity and amount, the verdict saying how the carton was counted.
+TEST_F(SpxsTest, ACartonLineComesBackAsItsBoxes) {
+    TF_Spxs* f = open();
+    scan(f, QStringLiteral("6901-BOX"));
+    const QString no = f->number();
+    EXPECT_EQ(stagedExport(f), QStringLiteral("0:可顺利导入，1箱按10盒计"));
+    QString again = QStringLiteral("XS25030599999");
+    ASSERT_TRUE(ImportSaleLines(&again, f->dateText(), WH).outcome.ok());
+    const char* line = "select g_sn||'/'||dw_name||'/'||ls_sl||'/'||ls_dj||'/'||ls_zsl||'/'||ls_zje||'/'||g_zhxs "
+                       "from jxc_lsxssp where gl_djh=?";
+    EXPECT_EQ(text(line, {no}), G1 + QStringLiteral("/箱/1/75/10/75/10"));
+    EXPECT_EQ(text(line, {again}), G1 + QStringLiteral("/盒/10/7.5/10/75/1"));
+    EXPECT_DOUBLE_EQ(num("select ls_zcb from jxc_lsxssp where gl_djh=?", {again}),
+                     num("select ls_zcb from jxc_lsxssp where gl_djh=?", {no}));
 }

@@ -430,6 +430,7 @@ TEST_F(KhjhglTest, GoodsGivenBackThroughTheReturnWindow) {
         EXPECT_EQ(e->tzzj->text(), QStringLiteral("1.50"));
         EXPECT_EQ(e->tkyyj->text(), QStringLiteral("50.00"));
         EXPECT_EQ(e->tthyj->text(), QStringLiteral("48.50"));
+        EXPECT_EQ(e->tlszj->text(), QStringLiteral("0.00"));  // the rent within the deposit
         type(e->tsl, QStringLiteral("4"));
         EXPECT_FALSE(e->btnOKClick());
         EXPECT_EQ(msgs->last(), QStringLiteral("还货数量不能超过：3"));
@@ -481,7 +482,9 @@ TEST_F(KhjhglTest, GoodsGivenBackThroughTheReturnWindow) {
     });
     ASSERT_TRUE(focusRow(q->detail, QStringLiteral("id"), a));
     q->btnHhClick();
-    EXPECT_EQ(borrowLine(a), QStringLiteral("3/0/1.5"));
+    // The deposit all used or paid back: the rent of 0.5 is paid apart.
+    EXPECT_EQ(borrowLine(a), QStringLiteral("3/0/1"));
+    EXPECT_EQ(text("select jh_zzj||'/'||jh_yj2 from jxc_khjhsp where gl_djh='HH25030510002'"), QStringLiteral("0.5/0"));
     ASSERT_TRUE(focusRow(q->detail, QStringLiteral("id"), a));
     modals.on(QStringLiteral("TF_Khjhgl_Hh"), [](QDialog*) {
         ADD_FAILURE() << "a settled line opens no return";
@@ -526,9 +529,12 @@ TEST_F(KhjhglTest, ALoanSoldThroughTheDialog) {
         EXPECT_TRUE(x->chkMzj->isChecked());
         EXPECT_EQ(x->tkcyj->text(), QStringLiteral("0.00"));
         EXPECT_EQ(x->tkyyj->text(), QStringLiteral("30.00"));
+        EXPECT_EQ(x->tthyj->text(), QStringLiteral("30.00"));  // the whole deposit back
         EXPECT_FALSE(x->tlsj->isVisibleTo(x));
         x->chkMzj->setChecked(false);
         EXPECT_EQ(x->tkcyj->text(), QStringLiteral("2.00"));  // 10 x 0.2 x 1 day
+        EXPECT_EQ(x->tlszj->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(x->tthyj->text(), QStringLiteral("28.00"));
         type(x->tdj, QStringLiteral("4"));
         EXPECT_EQ(x->tyfje->text(), QStringLiteral("40.00"));
         EXPECT_EQ(x->tsfje->text(), QStringLiteral("40.00"));

@@ -51,8 +51,9 @@ protected:
 
 }  // namespace
 
-// Each field's table, then a figure taken: a rent of 0.8 a day and a usable
-// deposit of 40 are written as typed (typing them recomputes nothing else).
+// Each field's table, then a figure taken: a rent of 0.8 a day, a refund of
+// 38.5 and a usable deposit of 40 are written as typed (typing them
+// recomputes nothing else; 40 less the rent of 1.5 is the most paid back).
 TEST_F(LoanReturnFiguresTest, RentAndUsableDepositTakeOnlyFigures) {
     QVector<TypedByHand> rent = NoFiguresByHand(QStringLiteral("每天租金"), TypedByHand::RefusedNaming, QStringLiteral("“每天租金”"));
     rent.push_back({QStringLiteral("-1"), TypedByHand::RefusedNaming, QStringLiteral("每天租金")});
@@ -71,10 +72,11 @@ TEST_F(LoanReturnFiguresTest, RentAndUsableDepositTakeOnlyFigures) {
         EXPECT_TRUE(e->isVisible());
         EXPECT_EQ(line(), QStringLiteral("3/0.5/50/1.5/48.5"));
         RetypeInto(e->tzj, QStringLiteral("0.8"));
+        RetypeInto(e->tthyj, QStringLiteral("38.5"));
         ExpectTypedMet(e->tkyyj, {{QStringLiteral("40"), TypedByHand::Taken, {}}}, *msgs);
         EXPECT_FALSE(e->isVisible());
         return e->result();
     });
     EXPECT_TRUE(ui::ensureForm(F_Khjhgl_Hh_Sele)->edit(m_line));
-    EXPECT_EQ(line(), QStringLiteral("3/0.8/40/1.5/48.5"));
+    EXPECT_EQ(line(), QStringLiteral("3/0.8/40/1.5/38.5"));
 }

@@ -252,13 +252,26 @@ protected:
         out << QStringLiteral("药品 ") +
                    joined(QStringLiteral("select t_fk, t_fy, coalesce(t_mobile,'') from jxc_mzsp where gl_djh=? order by id"), v);
         out << QStringLiteral("库存 ") + n(kcSl(G1, W1));
-        out << QStringLiteral("销售 %1/%2/%3 ")
+        out << QStringLiteral("销售 %1/%2 账 ")
                    .arg(n(num(QStringLiteral("select coalesce(sum(gl_sl),0) from jxc_goodslist where gl_djh=?"), v)),
-                        n(num(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), v)),
                         n(num(QStringLiteral("select coalesce(sum(k_yfje),0) from jxc_ysyfk where gl_djh=?"), v))) +
-                   joined(QStringLiteral("select distinct xj_rq from jxc_xjyh where gl_djh=? order by xj_rq"), v) +
-                   QStringLiteral(" 账 ") +
                    joined(QStringLiteral("select gl_kdrq from jxc_goodslist where gl_djh=? order by id"), v);
+        // The money of the visit, its refunds and the patient's top-ups in
+        // the cash book: each account's sum and the days it moved.
+        const QString moneyOf = QStringLiteral(
+            "(gl_djh=? or gl_djh in (select gl_djh from jxc_mzsf where gl_djh like 'TK%' and hz_sn=?) "
+            "or gl_djh in (select gl_djh from jxc_mzcz where hz_sn=?))");
+        const QVariantList m{w.visit, w.patient, w.patient};
+        QStringList accounts;
+        for (const auto& r : testing_support::rows(QStringLiteral("select xj_kmmc, sum(xj_je) from jxc_xjyh where ") +
+                                                       moneyOf + QStringLiteral(" group by xj_kmmc order by xj_kmmc"),
+                                                   m)
+                                 .rows)
+            accounts << r[0].toString() + QLatin1Char('/') + n(r[1].toDouble()) + QLatin1Char('/') +
+                            joined(QStringLiteral("select distinct xj_rq from jxc_xjyh where xj_kmmc=? and ") + moneyOf +
+                                       QStringLiteral(" order by xj_rq"),
+                                   QVariantList{r[0]} + m);
+        out << QStringLiteral("账户 ") + (accounts.isEmpty() ? QStringLiteral("-") : accounts.join(QLatin1Char(' ')));
         out << month(QStringLiteral("三月"), QDate(2025, 3, 1), QDate(2025, 3, 31));
         out << month(QStringLiteral("四月"), QDate(2025, 4, 1), QDate(2025, 4, 30));
         QString all = out.join(QLatin1Char('\n'));
@@ -296,12 +309,13 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "退款 0\n"
          "收入 0\n"
          "记录文字 -\n"
-         "收入行 -\n"
+         "收入行 挂号费/挂号收费/现金/10,挂号费/门诊退款/现金/-10\n"
          "诊断 -\n"
          "项目 -\n"
          "药品 -\n"
          "库存 150\n"
-         "销售 0/0/0 - 账 -\n"
+         "销售 0/0 账 -\n"
+         "账户 现金/0/2025-03-05\n"
          "三月 挂号 1/0 医生 1/0/0/0/0 明细 2/0\n"
          "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0"},
 
@@ -333,7 +347,8 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "项目 已结清\n"
          "药品 已结清/已发药/2025-03-05\n"
          "库存 149\n"
-         "销售 1/8/8 2025-03-05 账 2025-03-05\n"
+         "销售 1/8 账 2025-03-05\n"
+         "账户 现金/28/2025-03-05\n"
          "三月 挂号 1/10 医生 1/10/10/8/28 明细 3/28\n"
          "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0"},
 
@@ -359,7 +374,8 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "项目 已结清\n"
          "药品 -\n"
          "库存 150\n"
-         "销售 0/0/0 - 账 -\n"
+         "销售 0/0 账 -\n"
+         "账户 现金/10/2025-03-05\n"
          "三月 挂号 1/0 医生 1/0/10/0/10 明细 2/10\n"
          "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0"},
 
@@ -406,7 +422,8 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "项目 未结清\n"
          "药品 未结清/未发药/2025-03-05\n"
          "库存 150\n"
-         "销售 0/0/0 - 账 -\n"
+         "销售 0/0 账 -\n"
+         "账户 现金/10/2025-03-05\n"
          "三月 挂号 1/10 医生 1/10/0/0/10 明细 1/10\n"
          "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0"},
 
@@ -428,12 +445,13 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "退款 0\n"
          "收入 0\n"
          "记录文字 -\n"
-         "收入行 -\n"
+         "收入行 挂号费/挂号收费/现金/10,挂号费/门诊退款/现金/-10\n"
          "诊断 -\n"
          "项目 未结清\n"
          "药品 -\n"
          "库存 150\n"
-         "销售 0/0/0 - 账 -\n"
+         "销售 0/0 账 -\n"
+         "账户 现金/0/2025-03-05\n"
          "三月 挂号 1/0 医生 1/0/0/0/0 明细 2/0\n"
          "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0"},
 
@@ -460,7 +478,8 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "项目 未结清\n"
          "药品 未结清/未发药/2025-03-05\n"
          "库存 150\n"
-         "销售 0/0/0 - 账 -\n"
+         "销售 0/0 账 -\n"
+         "账户 现金/10/2025-03-05\n"
          "三月 挂号 1/10 医生 1/10/0/0/10 明细 1/10\n"
          "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0"},
 
@@ -492,7 +511,8 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "项目 已退款\n"
          "药品 已结清/已发药/2025-03-05,已退款/未发药/2025-03-05\n"
          "库存 148\n"
-         "销售 2/16/16 2025-03-05 账 2025-03-05\n"
+         "销售 2/16 账 2025-03-05\n"
+         "账户 现金/16/2025-03-05\n"
          "三月 挂号 1/0 医生 1/0/0/16/16 明细 7/16\n"
          "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0"},
 
@@ -522,7 +542,8 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "项目 已结清,已退款\n"
          "药品 -\n"
          "库存 150\n"
-         "销售 0/0/0 - 账 -\n"
+         "销售 0/0 账 -\n"
+         "账户 POS刷银行卡/-12/2025-03-05 现金/32/2025-03-05\n"
          "三月 挂号 1/10 医生 1/10/10/0/20 明细 4/20\n"
          "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0"},
 
@@ -553,12 +574,13 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "退款 -8\n"
          "收入 20\n"
          "记录文字 挂号单：{GH}，门诊收费/门诊余额支付,门诊退款，挂号单：{GH}，门诊退款/门诊余额支付\n"
-         "收入行 门诊收费/门诊诊疗或挂号收入/门诊余额支付/20\n"
+         "收入行 门诊收费/门诊诊疗或挂号收入/不记入账户/20\n"
          "诊断 已确诊/已退款/未发药/1\n"
          "项目 已结清\n"
          "药品 已退款/未发药/2025-03-05\n"
          "库存 150\n"
-         "销售 0/0/0 - 账 -\n"
+         "销售 0/0 账 -\n"
+         "账户 POS刷银行卡/0.01/2025-03-05 现金/19.99/2025-03-05\n"
          "三月 挂号 1/10 医生 1/10/10/0/20 明细 4/20\n"
          "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0"},
 
@@ -597,7 +619,8 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "项目 -\n"
          "药品 -\n"
          "库存 150\n"
-         "销售 0/0/0 - 账 -\n"
+         "销售 0/0 账 -\n"
+         "账户 -\n"
          "三月 挂号 1/0 医生 1/0/0/0/0 明细 3/0\n"
          "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0"},
 
@@ -628,7 +651,8 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "项目 -\n"
          "药品 已结清/未发药/2025-03-05\n"
          "库存 150\n"
-         "销售 0/0/0 - 账 -\n"
+         "销售 0/0 账 -\n"
+         "账户 现金/250/2025-03-05\n"
          "三月 挂号 1/10 医生 1/10/0/240/250 明细 2/250\n"
          "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0"},
 
@@ -657,7 +681,8 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "项目 -\n"
          "药品 已结清/已发药/2025-03-05,已结清/已发药/2025-03-05\n"
          "库存 29\n"
-         "销售 121/248/248 2025-03-05 账 2025-03-05,2025-03-05,2025-03-05\n"
+         "销售 121/248 账 2025-03-05,2025-03-05,2025-03-05\n"
+         "账户 现金/258/2025-03-05\n"
          "三月 挂号 1/10 医生 1/10/0/248/258 明细 3/258\n"
          "四月 挂号 0/0 医生 0/0/0/0/0 明细 0/0"},
 
@@ -688,7 +713,8 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "项目 -\n"
          "药品 已结清/已发药/2025-03-31,已结清/已发药/2025-04-01\n"
          "库存 148\n"
-         "销售 2/14/14 2025-03-31 账 2025-03-31,2025-04-01\n"
+         "销售 2/14 账 2025-03-31,2025-04-01\n"
+         "账户 现金/24/2025-03-31,2025-04-01\n"
          "三月 挂号 1/10 医生 1/10/0/8/18 明细 2/18\n"
          "四月 挂号 0/0 医生 0/0/0/6/6 明细 1/6"},
     };

@@ -59,6 +59,12 @@ protected:
         for (const auto& r : testing_support::rows(s.sql, s.params).rows)
             if (kinds.contains(r[1].toInt())) clinic::SetRefundTick(r[0].toLongLong(), true);
     }
+    // The journal rows of a number: kind:amount:account, in order.
+    static QString cashBook(const QString& no) {
+        return text("select coalesce(group_concat(r, ' '), '') from (select xj_dlx||':'||xj_je||':'||xj_kmmc r "
+                    "from jxc_xjyh where gl_djh=? order by id)",
+                    {no});
+    }
     // The visit's sale as posted: ledger quantity, cash journal, receivable.
     static QString sale(const QString& no) {
         return QStringLiteral("%1/%2/%3")
@@ -100,6 +106,9 @@ TEST_F(ClinicDeskTest, ChargeBeforeAndAfterConfirmation) {
     EXPECT_EQ(field("jxc_mzd", "ls_sfzt", r.number), QStringLiteral("已结清"));
     EXPECT_EQ(patientFigures(r.patient), QStringLiteral("36/0/0"));
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {r.number}), 0);
+    // The money is in the cash book now: fee and item as the income row's
+    // journal row, the drugs paid as their own row.
+    EXPECT_EQ(cashBook(r.number), QStringLiteral("收入收款:20:现金 处方开药单:16:现金"));
 
     // The doctor adds a drug and confirms; the second charge collects 5.
     prescribe(r.number, G1, 5, 1);
@@ -119,6 +128,7 @@ TEST_F(ClinicDeskTest, ChargeBeforeAndAfterConfirmation) {
     EXPECT_EQ(count(QStringLiteral("jxc_yyfy"), QStringLiteral("gl_djh=?"), {r.number}), 1);  // drugs only: no income
     EXPECT_EQ(field("jxc_mzd", "ls_kmmc", r.number), QStringLiteral("微信支付"));
     EXPECT_EQ(patientFigures(r.patient), QStringLiteral("41/0/0"));
+    EXPECT_EQ(cashBook(r.number), QStringLiteral("收入收款:20:现金 处方开药单:16:现金 处方开药单:5:微信支付"));
     // The receipt right after the second charge lists that payment only.
     const PrintLinesQuery q = BuildPrintLinesSql(r.number, QStringLiteral("MZSF"), QStringLiteral("2025-03-05 09:30:00"));
     EXPECT_EQ(testing_support::rows(q.sql, q.params).rows.size(), 4);  // same moment: every line
@@ -144,6 +154,11 @@ TEST_F(ClinicDeskTest, PrepaidBalance) {
     ASSERT_TRUE(charge(a.number, kBalanceCode));
     EXPECT_EQ(patientFigures(a.patient), QStringLiteral("50/0/50"));
     EXPECT_EQ(field("jxc_mzsf", "ls_kmmc", a.number), QStringLiteral("门诊余额支付"));
+    // The balance was booked in cash at its top-up: paying from it moves no
+    // account, and its income row names none.
+    EXPECT_EQ(cashBook(cz), QStringLiteral("门诊充值:50:现金"));
+    EXPECT_EQ(cashBook(a.number), QString());
+    EXPECT_EQ(text("select fy_je||'/'||fy_kmmc from jxc_yyfy where gl_djh=?", {a.number}), QStringLiteral("50/不记入账户"));
 
     // One cent more than the balance: refused, nothing written.
     ASSERT_TRUE(clinic::TopUp(a.patient, 40, kCashCode));
@@ -170,6 +185,7 @@ TEST_F(ClinicDeskTest, PrepaidBalance) {
         EXPECT_EQ(o.text(), QString::fromUtf8(c.message)) << c.amount;
         EXPECT_EQ(patientFigures(a.patient), QString::fromUtf8(c.after));
         if (o) EXPECT_NEAR(num("select cz_je from jxc_mzcz where gl_djh=?", {no}), -c.amount, 1e-9);
+        if (o) EXPECT_EQ(cashBook(no), QStringLiteral("门诊余额退款:%1:").arg(-c.amount) + clinic::AccountName(c.account));
     }
     EXPECT_EQ(clinic::CheckBalanceRefund(a.patient).text(), QStringLiteral("该患者账户没有余额，不能退款！"));
     EXPECT_EQ(clinic::RefundBalance(a.patient, 1, kCashCode).text(), QStringLiteral("该患者账户没有余额，不能退款！"));
@@ -209,7 +225,8 @@ TEST_F(ClinicDeskTest, RefundsOfFeesItemsAndDrugs) {
                    {tk1}),
               QStringLiteral("-20/-20/已结清/现金/GH25030510001/门诊退款，挂号单：GH25030510001，门诊退款/") + r.patient);
     EXPECT_EQ(text("select fy_je||'/'||fy_sc||'/'||fy_kmmc from jxc_yyfy where gl_djh=?", {tk1}),
-              QStringLiteral("-20/门诊退款/门诊余额支付"));
+              QStringLiteral("-20/门诊退款/不记入账户"));
+    EXPECT_EQ(cashBook(tk1), QString());  // into the balance: the drawer pays nothing out
     EXPECT_EQ(text("select gh_sfzt||'/'||gl_djh2||'/'||gh_sffs2||'/'||a_name2 from jxc_ghxxb where gl_djh=?", {r.number}),
               QStringLiteral("已退款/") + tk1 + QStringLiteral("/门诊余额支付/admin"));
     EXPECT_EQ(text("select t_fk||'/'||gl_djh2||'/'||ls_kmmc2 from jxc_mzjcd where gl_djh=?", {r.number}),
@@ -226,6 +243,7 @@ TEST_F(ClinicDeskTest, RefundsOfFeesItemsAndDrugs) {
     QString tk2;
     ASSERT_TRUE(clinic::RefundLines(r.number, kCashCode, &tk2));
     EXPECT_EQ(count(QStringLiteral("jxc_yyfy"), QStringLiteral("gl_djh=?"), {tk2}), 0);
+    EXPECT_EQ(cashBook(tk2), QStringLiteral("门诊退款:-5:现金"));  // paid back out of the drawer
     EXPECT_EQ(patientFigures(r.patient), QStringLiteral("16/20/0"));
     EXPECT_EQ(field("jxc_mzd", "ls_sfzt", r.number), QStringLiteral("已结清"));
     // Both refunds of the visit are found from its record, each from its own.
@@ -256,7 +274,8 @@ TEST_F(ClinicDeskTest, RefundsOfFeesItemsAndDrugs) {
 }
 
 // Dispensing in parts, the rest, then withdrawing all: the visit's sale
-// follows, and at the end stock, ledger, cash and receivable are as before.
+// follows, and at the end stock, ledger and receivable are as before; the
+// money taken at the charge stays where it was booked throughout.
 TEST_F(ClinicDeskTest, DispensingAndWithdrawal) {
     const clinic::Registered r = visit(QStringLiteral("孙七"), {}, {{8, 2}, {8, 3}}, true);
     ASSERT_TRUE(charge(r.number, kCashCode));
@@ -268,7 +287,7 @@ TEST_F(ClinicDeskTest, DispensingAndWithdrawal) {
     int changed = 0;
     ASSERT_TRUE(clinic::Dispense(r.number, {ids[0]}, &changed));
     EXPECT_EQ(changed, 1);
-    EXPECT_EQ(sale(r.number), QStringLiteral("2/16/16"));
+    EXPECT_EQ(sale(r.number), QStringLiteral("2/50/16"));
     EXPECT_NEAR(kcSl(G1, W1), stock - 2, 1e-9);
     EXPECT_EQ(field("jxc_mzd", "ls_fyzt", r.number), QStringLiteral("未发药"));
     EXPECT_EQ(text("select t_fy||'/'||t_fysj||'/'||t_fyr from jxc_mzsp where id=?", {ids[0]}),
@@ -276,9 +295,9 @@ TEST_F(ClinicDeskTest, DispensingAndWithdrawal) {
     // Dispensed already: the same line again changes nothing.
     EXPECT_EQ(clinic::Dispense(r.number, {ids[0]}).kind(), Outcome::Kind::Changed);
     ASSERT_TRUE(clinic::Dispense(r.number, {ids[1]}));
-    EXPECT_EQ(sale(r.number), QStringLiteral("5/40/40"));
+    EXPECT_EQ(sale(r.number), QStringLiteral("5/50/40"));
     EXPECT_EQ(field("jxc_mzd", "ls_fyzt", r.number), QStringLiteral("已发药"));
-    EXPECT_EQ(text("select xj_dlx||'/'||xj_kmmc from jxc_xjyh where gl_djh=?", {r.number}), QStringLiteral("处方开药单/现金"));
+    EXPECT_EQ(cashBook(r.number), QStringLiteral("收入收款:10:现金 处方开药单:40:现金"));
     clinic::DispensingFilter f;
     f.from = f.to = QDate(2025, 3, 5);
     EXPECT_EQ(lineIds(clinic::VisitsToDispense(f)).size(), 0);
@@ -289,7 +308,7 @@ TEST_F(ClinicDeskTest, DispensingAndWithdrawal) {
     ASSERT_TRUE(clinic::Withdraw(r.number, lineIds(clinic::DispensedLines(r.number)), &changed));
     EXPECT_EQ(changed, 2);
     EXPECT_EQ(field("jxc_mzd", "ls_fyzt", r.number), QStringLiteral("未发药"));
-    EXPECT_EQ(sale(r.number), QStringLiteral("0/0/0"));
+    EXPECT_EQ(sale(r.number), QStringLiteral("0/50/0"));
     for (const char* table : {"jxc_kcsp", "jxc_tkc", "jxc_goodslist", "jxc_xjyh", "jxc_ysyfk", "jxc_kcjs"})
         EXPECT_EQ(snapshot().value(QString::fromLatin1(table)), before.value(QString::fromLatin1(table))) << table;
     EXPECT_NEAR(num("select kh_lwje from jxc_khxx where kh_sn=?", {KH}), 0, 1e-9);
@@ -401,6 +420,90 @@ TEST_F(ClinicDeskTest, TwoOperatorsOneProposedNumber) {
     EXPECT_EQ(count(QStringLiteral("jxc_mzsp"), QStringLiteral("gl_djh=?"), {number}), 0);
 }
 
+// ------------------------------------------------------------ the cash book
+
+// Every desk books its money in the account chosen there, the moment it
+// changes hands; the pharmacy moves stock only. Worked by hand, one patient
+// (all visits hers) through a day, with what the cash and WeChat accounts
+// hold, her prepaid balance and the stock of G1 after each step. Before,
+// only drugs handed out reached the cash book, as a clinic sale: after the
+// first four steps the drawer had taken 86 (fee 10, item 10 and drugs 16,
+// a top-up of 50) and "现金" held 16; drugs paid from the balance booked
+// into "门诊余额支付", an account with no money behind it.
+TEST_F(ClinicDeskTest, EveryDeskBooksItsMoneyWhenItChangesHands) {
+    const qint64 blood = itemId(QStringLiteral("血常规"));
+    const QString card = QStringLiteral("ID-7");
+    const clinic::Registered a = visit(QStringLiteral("刘一"), {blood}, {{8, 2}}, true, card);
+    const clinic::Registered b = visit(QStringLiteral("刘一"), {blood}, {{5, 1}}, true, card);
+    const clinic::Registered c = visit(QStringLiteral("刘一"), {}, {{8, 1}}, true, card);
+    const clinic::Registered d = registerOne(patient(QStringLiteral("刘一"), card));
+    const QString p = a.patient;
+    QString walkIn = clinic::NextWalkInNumber();
+    const auto refund = [&](const QString& visit, const QString& account) {
+        clinic::StageRefundLines(visit);
+        tickRefund({3});
+        return clinic::RefundLines(visit, account);
+    };
+    // What an account moved since the day began (the shop's stock was
+    // bought in cash before it).
+    const auto held = [](const char* account) {
+        return num("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_kmmc=?", {QString::fromUtf8(account)});
+    };
+    const double cashBefore = held("现金");
+    const auto moved = [&](const char* account) {
+        return held(account) - (QByteArray(account) == "现金" ? cashBefore : 0);
+    };
+    // clang-format off
+    const struct {
+        const char* step;
+        std::function<Outcome()> act;
+        double cash, wechat, balance, stock;
+    } steps[] = {
+        {"A's fee 10 collected in cash at the registration desk",
+         [&] { return clinic::CollectFee(a.number, kCashCode); }, 10, 0, 0, 150},
+        {"A's blood test 10 and G1 8 x 2 charged in cash (26)", [&] { return charge(a.number, kCashCode); }, 36, 0, 0, 150},
+        {"A's G1 handed out: the stock moves, the money does not again",
+         [&] { return clinic::Dispense(a.number, lineIds(clinic::UndispensedLines(a.number))); }, 36, 0, 0, 148},
+        {"a top-up of 50 in cash: the drawer took 86", [&] { return clinic::TopUp(p, 50, kCashCode); }, 86, 0, 50, 148},
+        {"B's fee 10, blood test 10 and G1 5 x 1 paid from the balance (25): no account moves",
+         [&] { return charge(b.number, kBalanceCode); }, 86, 0, 25, 148},
+        {"B's G1 refunded into the balance before it went out", [&] { return refund(b.number, kBalanceCode); },
+         86, 0, 30, 148},
+        {"C's fee 10 and G1 8 x 1 charged by WeChat (18)", [&] { return charge(c.number, kWechatCode); }, 86, 18, 30, 148},
+        {"C's G1, paid but not handed out, refunded out of WeChat: its stock never moved",
+         [&] { return refund(c.number, kWechatCode); }, 86, 10, 30, 148},
+        {"a balance refund of 15 in cash", [&] { return clinic::RefundBalance(p, 15, kCashCode); }, 71, 10, 15, 148},
+        {"a walk-in sale of G1 8 x 2 in cash",
+         [&] { EXPECT_TRUE(clinic::SaveWalkInLine({0, walkIn, G1, 8, 2}, nullptr, &walkIn));
+               return clinic::SaveWalkIn({walkIn, QStringLiteral("路人"), QStringLiteral("男"), {}, {}, kCashCode}, &walkIn); },
+         87, 10, 15, 146},
+        {"the walk-in's drugs taken back: their money paid back",
+         [&] { return clinic::TakeBack(walkIn, lineIds(clinic::TakeBackLines(walkIn))); }, 71, 10, 15, 148},
+        {"D's fee 10 collected by WeChat", [&] { return clinic::CollectFee(d.number, kWechatCode); }, 71, 20, 15, 148},
+        {"D refunded at the registration desk: paid back out of WeChat", [&] { return clinic::RefundRegistration(d.number); },
+         71, 10, 15, 148},
+    };
+    // clang-format on
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.step);
+        const Outcome o = st.act();
+        ASSERT_TRUE(o) << o.text().toStdString();
+        EXPECT_NEAR(moved("现金"), st.cash, 1e-9);
+        EXPECT_NEAR(moved("微信支付"), st.wechat, 1e-9);
+        EXPECT_NEAR(moved("门诊余额支付"), 0, 1e-9);
+        EXPECT_NEAR(balance(p), st.balance, 1e-9);
+        EXPECT_NEAR(kcSl(G1, W1), st.stock, 1e-9);
+        expectDeskMoney();
+    }
+    // Each movement under its own number, on the day it happened.
+    EXPECT_EQ(cashBook(a.number), QStringLiteral("收入收款:10:现金 收入收款:10:现金 处方开药单:16:现金"));
+    EXPECT_EQ(cashBook(d.number), QStringLiteral("收入收款:10:微信支付 收入收款:-10:微信支付"));
+    EXPECT_EQ(text("select group_concat(fy_je||'/'||fy_sc||'/'||fy_kmmc, ' ') from jxc_yyfy where gl_djh=?", {d.number}),
+              QStringLiteral("10/挂号收费/微信支付 -10/门诊退款/微信支付"));
+    EXPECT_EQ(text("select count(distinct xj_rq)||xj_rq from jxc_xjyh where substr(gl_djh,1,2) in ('GH','TK','CZ','MZ')"),
+              QStringLiteral("12025-03-05"));
+}
+
 // ------------------------------------------------------------ worked by hand
 
 // One patient at the cash desk, the pharmacy and the walk-in counter, step
@@ -408,9 +511,10 @@ TEST_F(ClinicDeskTest, TwoOperatorsOneProposedNumber) {
 // the charge records of the step's document (payable/paid/state, its
 // refunds after it), the visit's payment and dispensing states, the income
 // rows and the top-ups summed, the patient's spending/balance/top-ups, the
-// stock of G1 in the default warehouse and the clinic sales posted (ledger
-// quantity, cash journal, receivable). A refused step leaves every table as
-// it was.
+// stock of G1 in the default warehouse, the clinic sales posted (ledger
+// quantity, receivable) and what the cash and WeChat accounts hold: the
+// money as it changed hands at the desks, never at the pharmacy. A refused
+// step leaves every table as it was.
 TEST_F(ClinicDeskTest, WorkedByHandStepByStep) {
     cs_kc = QStringLiteral("False");
     const qint64 blood = itemId(QStringLiteral("血常规"));
@@ -422,6 +526,8 @@ TEST_F(ClinicDeskTest, WorkedByHandStepByStep) {
     const QString p = v1.patient;
     ASSERT_EQ(v2.patient, p);
     QString walkIn = clinic::NextWalkInNumber();
+    // The cash the shop's stock was bought with, before the desks' day.
+    const double cashBefore = num("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_kmmc='现金'");
 
     const auto tick = [](const QString& visit, const QList<int>& kinds) {
         clinic::StageRefundLines(visit);
@@ -444,10 +550,12 @@ TEST_F(ClinicDeskTest, WorkedByHandStepByStep) {
             QString::number(num("select coalesce(sum(cz_je),0) from jxc_mzcz")),
             patientFigures(p),
             QString::number(kcSl(G1, W1)),
-            QStringLiteral("%1/%2/%3")
+            QStringLiteral("%1/%2")
                 .arg(num("select coalesce(sum(gl_sl),0) from jxc_goodslist" + clinicDocs))
-                .arg(num("select coalesce(sum(xj_je),0) from jxc_xjyh" + clinicDocs))
-                .arg(num("select coalesce(sum(k_yfje),0) from jxc_ysyfk" + clinicDocs))}
+                .arg(num("select coalesce(sum(k_yfje),0) from jxc_ysyfk" + clinicDocs)),
+            QStringLiteral("%1/%2")
+                .arg(num("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_kmmc='现金'") - cashBefore)
+                .arg(num("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_kmmc='微信支付'"))}
             .join(QStringLiteral(" | "));
     };
     const QString w = QStringLiteral("W");  // the walk-in sale, whatever number it is saved under
@@ -457,52 +565,52 @@ TEST_F(ClinicDeskTest, WorkedByHandStepByStep) {
         QString doc;
         std::function<Outcome()> act;
         const char* message;  // a refusal; "" when the step is done
-        const char* after;    // records | visit | income | top-ups | patient | stock | sales
+        const char* after;    // records | visit | income | top-ups | patient | stock | sales | cash/WeChat
         std::function<void()> prepare = nullptr;  // done before the tables are read
     } steps[] = {
         {"V1 charged in cash before confirmation: fee 10 + item 10 income, drugs 16 not", v1.number,
          [&] { return charge(v1.number, kCashCode); }, "",
-         "36/36/未结清 | 已结清/未发药 | 20 | 0 | 36/0/0 | 150 | 0/0/0"},
+         "36/36/未结清 | 已结清/未发药 | 20 | 0 | 36/0/0 | 150 | 0/0 | 36/0"},
         {"a drug 5 x 1 added, confirmed; the second charge collects 5, no income", v1.number,
          [&] { prescribe(v1.number, G1, 5, 1);
                EXPECT_TRUE(clinic::SaveDiagnosis(v1.number, texts(), true));
                return charge(v1.number, kWechatCode); }, "",
-         "41/41/已结清 | 已结清/未发药 | 20 | 0 | 41/0/0 | 150 | 0/0/0"},
+         "41/41/已结清 | 已结清/未发药 | 20 | 0 | 41/0/0 | 150 | 0/0 | 36/5"},
         {"a top-up of 0", {}, [&] { return clinic::TopUp(p, 0, kCashCode); }, "充值金额必须大于0！", nullptr},
         {"a top-up into the balance's own account", {}, [&] { return clinic::TopUp(p, 100, kBalanceCode); }, "请选择收款方式！",
          nullptr},
         {"a top-up of 100 in cash", {}, [&] { return clinic::TopUp(p, 100, kCashCode); }, "",
-         " |  | 20 | 100 | 41/100/100 | 150 | 0/0/0"},
+         " |  | 20 | 100 | 41/100/100 | 150 | 0/0 | 136/5"},
         {"V2 (100 due) paid from a balance of exactly 100", v2.number, [&] { return charge(v2.number, kBalanceCode); }, "",
-         "100/100/已结清 | 已结清/未发药 | 40 | 100 | 141/0/100 | 150 | 0/0/0"},
+         "100/100/已结清 | 已结清/未发药 | 40 | 100 | 141/0/100 | 150 | 0/0 | 136/5"},
         {"a top-up of 50 by WeChat", {}, [&] { return clinic::TopUp(p, 50, kWechatCode); }, "",
-         " |  | 40 | 150 | 141/50/150 | 150 | 0/0/0"},
+         " |  | 40 | 150 | 141/50/150 | 150 | 0/0 | 136/55"},
         {"V3 (50.01 due) from a balance of 50: one cent short", v3.number, [&] { return charge(v3.number, kBalanceCode); },
          "该患者的账户余额不足以支付本次费用！", nullptr},
         {"a balance refund of 0", {}, [&] { return clinic::RefundBalance(p, 0, kCashCode); }, "退款金额必须大于0！", nullptr},
         {"a balance refund one cent above the balance", {}, [&] { return clinic::RefundBalance(p, 50.01, kCashCode); },
          "退款金额不能大于账户余额！", nullptr},
         {"a balance refund of 20 in cash", {}, [&] { return clinic::RefundBalance(p, 20, kCashCode); }, "",
-         " |  | 40 | 130 | 141/30/130 | 150 | 0/0/0"},
+         " |  | 40 | 130 | 141/30/130 | 150 | 0/0 | 116/55"},
         {"a refund of V2 with nothing ticked", v2.number, [&] { return clinic::RefundLines(v2.number, kCashCode); },
          "请选择需要退款的项目！", nullptr, [&] { tick(v2.number, {}); }},
         {"V2's deferred fee and item refunded to the balance: -20 income", v2.number,
          [&] { tick(v2.number, {1, 2}); return clinic::RefundLines(v2.number, kBalanceCode); }, "",
-         "100/100/已结清 -20/-20/已结清 | 已结清/未发药 | 20 | 130 | 121/50/130 | 150 | 0/0/0"},
+         "100/100/已结清 -20/-20/已结清 | 已结清/未发药 | 20 | 130 | 121/50/130 | 150 | 0/0 | 116/55"},
         {"V2's undispensed drug refunded in cash: no income row, the visit refunded", v2.number,
          [&] { tick(v2.number, {3}); return clinic::RefundLines(v2.number, kCashCode); }, "",
-         "100/100/已结清 -20/-20/已结清 -80/-80/已结清 | 已退款/未发药 | 20 | 130 | 41/50/130 | 150 | 0/0/0"},
+         "100/100/已结清 -20/-20/已结清 -80/-80/已结清 | 已退款/未发药 | 20 | 130 | 41/50/130 | 150 | 0/0 | 36/55"},
         {"V1's first drug line (8 x 2) dispensed", v1.number,
          [&] { return clinic::Dispense(v1.number, lineIds(clinic::UndispensedLines(v1.number)).mid(0, 1)); }, "",
-         "41/41/已结清 | 已结清/未发药 | 20 | 130 | 41/50/130 | 148 | 2/16/16"},
+         "41/41/已结清 | 已结清/未发药 | 20 | 130 | 41/50/130 | 148 | 2/16 | 36/55"},
         {"V1's rest (5 x 1) dispensed", v1.number,
          [&] { return clinic::Dispense(v1.number, lineIds(clinic::UndispensedLines(v1.number))); }, "",
-         "41/41/已结清 | 已结清/已发药 | 20 | 130 | 41/50/130 | 147 | 3/21/21"},
+         "41/41/已结清 | 已结清/已发药 | 20 | 130 | 41/50/130 | 147 | 3/21 | 36/55"},
         {"a refund of the dispensed V1", v1.number, [&] { return clinic::CheckLineRefund(v1.number); }, "该单据已发药，不能退款！",
          nullptr},
         {"V1 withdrawn whole: no sale left", v1.number,
          [&] { return clinic::Withdraw(v1.number, lineIds(clinic::DispensedLines(v1.number))); }, "",
-         "41/41/已结清 | 已结清/未发药 | 20 | 130 | 41/50/130 | 150 | 0/0/0"},
+         "41/41/已结清 | 已结清/未发药 | 20 | 130 | 41/50/130 | 150 | 0/0 | 36/55"},
         {"a walk-in sale without lines", {}, [&] { return clinic::CheckWalkInSave(walkIn).refusal; }, "单据中没有业务发生，不能保存！",
          nullptr},
         {"a walk-in line of quantity 0", {}, [&] { return walkInLine(8, 0); }, "数量必须大于0，请重新输入！", nullptr},
@@ -513,11 +621,11 @@ TEST_F(ClinicDeskTest, WorkedByHandStepByStep) {
                return o; }, "当前仓库中商品‘10000001’库存不足，\r\n\r\n不能销售。", nullptr},
         {"a walk-in sale of 8 x 2 and 5 x 1 saved in cash", w,
          [&] { EXPECT_TRUE(walkInLine(8, 2)); EXPECT_TRUE(walkInLine(5, 1)); return saveWalkIn(); }, "",
-         "21/21/已结清 |  | 20 | 130 | 41/50/130 | 147 | 3/21/21"},
+         "21/21/已结清 |  | 20 | 130 | 41/50/130 | 147 | 3/21 | 57/55"},
         {"its 5 x 1 taken back", w, [&] { return clinic::TakeBack(walkIn, lineIds(clinic::TakeBackLines(walkIn)).mid(1)); }, "",
-         "21/21/已结清 -5/-5/已结清 |  | 20 | 130 | 41/50/130 | 148 | 2/16/16"},
+         "21/21/已结清 -5/-5/已结清 |  | 20 | 130 | 41/50/130 | 148 | 2/16 | 52/55"},
         {"handed out again", w, [&] { return clinic::HandOut(walkIn, lineIds(clinic::HandOutLines(walkIn))); }, "",
-         "21/21/已结清 -5/-5/已结清 5/5/已结清 |  | 20 | 130 | 41/50/130 | 147 | 3/21/21"},
+         "21/21/已结清 -5/-5/已结清 5/5/已结清 |  | 20 | 130 | 41/50/130 | 147 | 3/21 | 57/55"},
     };
     // clang-format on
     for (const auto& s : steps) {
@@ -574,29 +682,23 @@ namespace {
 // go file and charges or refunds.
 const testing_support::ChildRoutineRegistrar deskChild(QStringLiteral("clinic-desk"), [](const QStringList& args) {
     if (args.size() < 5) return 2;
-    os::setProgramDir(args[0]);
-    TF_DataModule dm(nullptr, true);
-    if (!dm.ADOConn()->connected()) return 3;
-    testing_support::loginAdministrator();
-    PostingTest::useSettings();
-    os::Clock::setFixed(testing_support::fixtureNow());
     const bool refund = args[2] == QLatin1String("refund");
-    if (refund) {
-        clinic::StageRefundLines(args[3]);
-        const clinic::Statement s = clinic::RefundLines();
-        for (const auto& r : MainDb()->select(s.sql, s.params).rows)
-            if (r[1].toInt() == 2) clinic::SetRefundTick(r[0].toLongLong(), true);
-    }
-    std::printf("ready\n");
-    std::fflush(stdout);
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(args[1]) && t.elapsed() < 30000) QThread::msleep(1);
-    const Outcome o = refund ? clinic::RefundLines(args[3], QStringLiteral("100001"))
-                             : clinic::ChargeVisit(args[3], QStringLiteral("100005"), args[4].toDouble());
-    std::printf("%s\n", o ? "done" : o.kind() == Outcome::Kind::Changed ? "changed" : "refused");
-    std::fflush(stdout);
-    return 0;
+    return runPostingChild(
+        args[0], args[1],
+        [&] {
+            const Outcome o = refund ? clinic::RefundLines(args[3], QStringLiteral("100001"))
+                                     : clinic::ChargeVisit(args[3], QStringLiteral("100005"), args[4].toDouble());
+            std::printf("%s\n", o ? "done" : o.kind() == Outcome::Kind::Changed ? "changed" : "refused");
+            std::fflush(stdout);
+            return 0;
+        },
+        [&] {
+            if (!refund) return;
+            clinic::StageRefundLines(args[3]);
+            const clinic::Statement s = clinic::RefundLines();
+            for (const auto& r : MainDb()->select(s.sql, s.params).rows)
+                if (r[1].toInt() == 2) clinic::SetRefundTick(r[0].toLongLong(), true);
+        });
 });
 
 }  // namespace
@@ -722,4 +824,71 @@ TEST_F(ClinicDeskTest, RefundedFeesCountNothingInTheSummaries) {
     for (const auto& c : figures) EXPECT_NEAR(sumOf(c.statement, c.column), c.expected, 1e-9) << c.what;
     EXPECT_EQ(text(perVisit, details.params), QStringLiteral("已退款:0 已退款:0"));
     EXPECT_NEAR(sumOf(clinic::DoctorDays(), "rc"), 2, 1e-9);
+}
+
+// ------------------------------------------------------------ a refunded visit
+
+namespace {
+
+// A cash desk's program whose list was read before the registration desk
+// refunded the visit: it says whether the visit was listed, waits for the go
+// file, then opens the charge from that list and saves it: the amount due
+// read again, the charge's check, the charge of what it read, the amount
+// due after it.
+const testing_support::ChildRoutineRegistrar staleDeskChild(QStringLiteral("clinic-stale-desk"), [](const QStringList& args) {
+    if (args.size() < 3) return 2;
+    return runPostingChild(
+        args[0], args[1],
+        [&] {
+            const double due = clinic::ReadChargeDue(args[2]).due;
+            const QString check = clinic::CheckCharge(args[2]).text();
+            const Outcome o = clinic::ChargeVisit(args[2], QStringLiteral("100001"), due);
+            std::printf("%g|%s|%s|%s|%g\n", due, qPrintable(check),
+                        o ? "done" : o.kind() == Outcome::Kind::Changed ? "changed" : "refused", qPrintable(o.text()),
+                        clinic::ReadChargeDue(args[2]).due);
+            std::fflush(stdout);
+            return 0;
+        },
+        [&] {
+            clinic::ChargeFilter f;
+            f.from = f.to = QDate(2025, 3, 5);
+            const clinic::Statement list = clinic::WaitingCharges(f);
+            int listed = 0;
+            for (const auto& r : MainDb()->select(list.sql, list.params).rows) listed += r[1].toString() == args[2];
+            std::printf("listed %d\n", listed);
+        });
+});
+
+}  // namespace
+
+// A visit whose fee the registration desk collected, with a blood test the
+// doctor wrote before sending it back to waiting; the registration desk then
+// refunds the fee and cancels the visit while a cash desk's program still
+// lists it. The cash desk reads nothing due, is refused with a message and
+// writes nothing. Before, it read 20 due (the refunded fee and the test of a
+// visit that never took place), took it, and still read the fee 10 due
+// after each charge.
+TEST_F(ClinicDeskTest, ARefundedRegistrationIsDueNowhere) {
+    const clinic::Registered r = registerOne(patient(QStringLiteral("陈二")));
+    ASSERT_TRUE(clinic::CollectFee(r.number, kCashCode));
+    ASSERT_TRUE(clinic::OpenVisit(r.number));
+    ASSERT_TRUE(clinic::AddItemLines(r.number, {itemId(QStringLiteral("血常规"))}));
+    ASSERT_TRUE(clinic::CancelVisit(r.number));
+    const QString go = programDir() + QStringLiteral("/go-stale");
+    testing_support::ChildProcess desk(QStringLiteral("clinic-stale-desk"), {programDir(), go, r.number});
+    ASSERT_EQ(desk.readLine(), QStringLiteral("listed 1"));
+    ASSERT_EQ(desk.readLine(), QStringLiteral("ready"));
+
+    ASSERT_TRUE(clinic::RefundRegistration(r.number));
+    EXPECT_EQ(field("jxc_ghxxb", "gh_zt", r.number), clinic::kStateCancelled);
+    EXPECT_NEAR(clinic::ReadChargeDue(r.number).due, 0, 1e-9);
+    const auto before = snapshot();
+    QFile f(go);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(desk.readLine(), QStringLiteral("0|该挂号单已取消，不能收费！|changed|该挂号单已取消，不能收费！|0"));
+    EXPECT_EQ(desk.finish(), 0);
+    expectSame(before, snapshot());
+    EXPECT_EQ(patientFigures(r.patient), QStringLiteral("0/0/0"));
+    EXPECT_EQ(count(QStringLiteral("jxc_mzsf"), QStringLiteral("gl_djh=?"), {r.number}), 0);
 }

@@ -3,10 +3,13 @@
 // items, and helpers that register patients and read a visit's rows. After
 // every case the clinic's invariants are checked against the rows the
 // clinic wrote: stock, batches and ledger agree and each document's clinic
-// sale holds its paid and dispensed drugs; every patient's balance, top-ups
-// and spending are his movements; every paid line has its charge record,
-// payment and income row (a refunded one its refund record); the
-// statistics' summaries are their details.
+// sale holds its paid and dispensed drugs, its drugs' money booked when
+// they were paid; every patient's balance, top-ups and spending are his
+// movements; every paid line has its charge record, payment and income row
+// (a refunded one its refund record); every account moved by exactly the
+// money the desks took in and paid back through it, each income row with
+// its journal row; the statistics' summaries are their details and agree
+// with the money.
 #pragma once
 
 #include "services/clinic/clinicstats.h"
@@ -114,12 +117,22 @@ protected:
         expectNoBatchBelowZeroBesideStock();
         expectPatientMovements();
         expectPaidLinesRecorded();
+        expectDeskMoney();
         expectStatisticsAreTheirDetails();
+        expectStatisticsAgreeWithTheMoney();
     }
 
+    // The name of the prepaid balance's account: no money is in it.
+    static QString balanceAccountName() { return text("select yh_name from jxc_yhzh where yh_sn='100005'"); }
+
     // Each document's clinic sale holds exactly its paid and dispensed drug
-    // lines: ledger quantity, cash journal and receivable.
+    // lines (ledger quantity, receivable). Their money is booked when they
+    // are paid, whether or not they went out: a visit's "处方开药单" rows are
+    // its drugs paid through an account (a refund pays them back under its
+    // own number); a walk-in sale's rows follow its lines handed out, as
+    // the drugs taken back are paid back.
     static void expectClinicSales() {
+        const QString balance = balanceAccountName();
         const auto docs = testing_support::rows("select distinct gl_djh from jxc_mzsp order by gl_djh");
         for (const auto& d : docs.rows) {
             const QString no = d[0].toString();
@@ -128,10 +141,65 @@ protected:
             const double amount = num(QStringLiteral("select coalesce(sum(ls_zje),0)") + due, {no});
             EXPECT_NEAR(num("select coalesce(sum(gl_sl),0) from jxc_goodslist where gl_djh=?", {no}), qty, 1e-6)
                 << "stock ledger of the clinic sale " << no.toStdString();
-            EXPECT_NEAR(num("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?", {no}), amount, 1e-6)
-                << "cash journal of the clinic sale " << no.toStdString();
             EXPECT_NEAR(num("select coalesce(sum(k_yfje),0) from jxc_ysyfk where gl_djh=?", {no}), amount, 1e-6)
                 << "receivable of the clinic sale " << no.toStdString();
+            const double paid =
+                no.startsWith(QLatin1String("MZ"))
+                    ? amount
+                    : num("select coalesce(sum(ls_fkje),0) from jxc_mzsp where gl_djh=? and t_fk in ('已结清','已退款') "
+                          "and coalesce(ls_kmmc,'')<>?",
+                          {no, balance});
+            EXPECT_NEAR(num("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=? and xj_dlx in ('处方开药单','开药售药单')",
+                            {no}),
+                        paid, 1e-6)
+                << "drugs paid of " << no.toStdString();
+        }
+    }
+
+    // Each account moved by exactly the money the clinic's desks took in and
+    // paid back through it, as their own records tell: fees collected (at
+    // either desk) less those refunded, items and prescribed drugs paid less
+    // those refunded, each by the account on the line; the walk-in sales'
+    // charge records; the top-ups and balance refunds. The prepaid balance's
+    // account holds nothing: what it paid was booked at the top-up. Every
+    // income row of the clinic names an account with money (or none) and
+    // has its journal row.
+    static void expectDeskMoney() {
+        const QString balance = balanceAccountName();
+        const QString clinicNumbers =
+            QStringLiteral("gl_djh like 'GH%' or gl_djh like 'MZ%' or gl_djh like 'TK%' or gl_djh like 'CZ%'");
+        EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_kmmc=?"), {balance}), 0)
+            << "journal rows in the prepaid balance's account";
+        EXPECT_EQ(count(QStringLiteral("jxc_yyfy"), QStringLiteral("fy_kmmc=?"), {balance}), 0)
+            << "income rows in the prepaid balance's account";
+        expectExpenseRowsFollowJournal(clinicNumbers);
+        const auto accounts = testing_support::rows(
+            QStringLiteral("select yh_name from jxc_yhzh where yh_name<>? union select xj_kmmc from jxc_xjyh where ") +
+                clinicNumbers,
+            {balance});
+        for (const auto& a : accounts.rows) {
+            const QString account = a[0].toString();
+            const QVariantList k{account};
+            double desk =
+                num("select coalesce(sum(gh_sjfy),0) from jxc_ghxxb where gh_sffs=? and gh_sfzt in ('已结清','已退款')", k) -
+                num("select coalesce(sum(gh_sjfy),0) from jxc_ghxxb where gh_sffs2=? and gh_sfzt='已退款'", k);
+            for (const char* table : {"jxc_mzjcd", "jxc_mzsp"}) {
+                const QString lines = QStringLiteral(" from %1 where gl_djh like 'GH%' and ").arg(QLatin1String(table));
+                desk += num(QStringLiteral("select coalesce(sum(ls_fkje),0)") + lines +
+                                QStringLiteral("ls_kmmc=? and t_fk in ('已结清','已退款')"),
+                            k) -
+                        num(QStringLiteral("select coalesce(sum(ls_zje),0)") + lines +
+                                QStringLiteral("ls_kmmc2=? and t_fk='已退款'"),
+                            k);
+            }
+            desk += num("select coalesce(sum(ls_sfje),0) from jxc_mzsf where gl_djh like 'MZ%' and ls_kmmc=?", k);
+            desk += num("select coalesce(sum(cz_je),0) from jxc_mzcz where cz_kmmc=?", k);
+            EXPECT_NEAR(num(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_kmmc=? and xj_chk='1' "
+                                           "and (") +
+                                clinicNumbers + QLatin1Char(')'),
+                            k),
+                        desk, 1e-6)
+                << "the clinic's money in " << account.toStdString();
         }
     }
 
@@ -266,6 +334,34 @@ protected:
         const double notSeenYet = num("select coalesce(sum(gh_sjfy),0) from jxc_ghxxb where gh_sfzt='已结清' "
                                       "and gh_zt in ('0','2')");
         EXPECT_NEAR(sumOf(days, "je") + notSeenYet, sumOf(detail, "je"), 1e-6) << "doctors' turnover";
+    }
+
+    // The statistics read from the clinic's records agree with the cash
+    // book: the doctors' turnover (fees, items and drugs less their
+    // refunds) is the money of the visits and their refunds in the accounts
+    // and what the prepaid balances paid for them (top-ups less balances,
+    // as the patients' figures are their movements); the top-ups of each
+    // account are its top-up rows.
+    void expectStatisticsAgreeWithTheMoney() const {
+        clinic::StatsFilter f;
+        f.from = QDate(2000, 1, 1);
+        f.to = QDate(2099, 12, 31);
+        if (m_handSet.isEmpty())
+            EXPECT_NEAR(sumOf(clinic::DoctorStats(f), "je"),
+                        num("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_chk='1' and (gl_djh like 'GH%' "
+                            "or gl_djh like 'TK%')") +
+                            num("select coalesce(sum(coalesce(hz_czje,0)-coalesce(hz_zhje,0)),0) from jxc_hzzl"),
+                        1e-6)
+                << "the doctors' turnover against the money";
+        const auto accounts = testing_support::rows("select distinct cz_kmmc from jxc_mzcz");
+        for (const auto& a : accounts.rows) {
+            f.account = a[0].toString();
+            EXPECT_NEAR(sumOf(clinic::TopUpStats(f), "cz_je"),
+                        num("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh like 'CZ%' and xj_kmmc=?",
+                            {f.account}),
+                        1e-6)
+                << "top-ups into " << f.account.toStdString();
+        }
     }
 
     QStringList m_handSet;

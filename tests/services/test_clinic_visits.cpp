@@ -160,9 +160,10 @@ TEST_F(ClinicVisitTest, FeeCollectedOnce) {
 }
 
 // A refund cancels the waiting visit, gives the fee back, leaves the
-// patient's total at 0 when it was smaller, and deletes the visit's income
-// rows and charge record. Zero fees and visits that do not wait are refused
-// with nothing written.
+// patient's total at 0 when it was smaller, pays the fee back out of its
+// account today (a negative income row with its journal row: the day it
+// came in keeps its figures) and deletes the visit's charge record. Zero
+// fees and visits that do not wait are refused with nothing written.
 TEST_F(ClinicVisitTest, Refunds) {
     const clinic::Registered r = registerOne(patient(QStringLiteral("钱七")));
     ASSERT_TRUE(clinic::CollectFee(r.number, QStringLiteral("100001")));
@@ -178,7 +179,14 @@ TEST_F(ClinicVisitTest, Refunds) {
     EXPECT_NEAR(money("jxc_ghxxb", "gh_sjfy", r.number), 0, 1e-9);
     EXPECT_NEAR(money("jxc_ghxxb", "gh_fy", r.number), 10, 1e-9);
     EXPECT_NEAR(patientTotal(r.patient), 0, 1e-9);
-    EXPECT_EQ(count(QStringLiteral("jxc_yyfy"), QStringLiteral("gl_djh=?"), {r.number}), 0);
+    EXPECT_EQ(text("select group_concat(fy_je||'/'||fy_lx||'/'||fy_sc||'/'||fy_note||'/'||fy_kmmc, ' ') from jxc_yyfy "
+                   "where gl_djh=?",
+                   {r.number}),
+              QStringLiteral("10/挂号费/挂号收费/挂号单GH25030510001，挂号收费/现金 "
+                             "-10/挂号费/门诊退款/挂号单GH25030510001，挂号退款/现金"));
+    EXPECT_EQ(text("select group_concat(xj_dlx||'/'||xj_je||'/'||xj_kmmc||'/'||xj_rq, ' ') from jxc_xjyh where gl_djh=?",
+                   {r.number}),
+              QStringLiteral("收入收款/10/现金/2025-03-05 收入收款/-10/现金/2025-03-05"));
     EXPECT_EQ(count(QStringLiteral("jxc_mzsf"), QStringLiteral("gl_djh=?"), {r.number}), 0);
 
     const clinic::Registered waived = registerOne(patient(QStringLiteral("孙八"), {}, clinic::kFeeWaived));

@@ -879,8 +879,11 @@ TEST_F(FinanceByHandLedgerTest, AReceiptWhoseHandlerLeft) {
 // 微信支付 +20; the member holds 300 - 45.50 - 20 + 45.50 = 280; the walk-in
 // customer owes nothing. Handover: sales 258.50 (cash 180, change 62, stored
 // 65.50, card 30, medical 15, WeChat 20, Alipay 10, rounded off 0.30), returns -123.50,
-// top-ups 300 (cash 250, change 50, card 100), due 435; the drawer's cash
-// 180 - 62 + 250 - 50 - 48 = 270 is what the cash account took that day.
+// top-ups 300 (cash 250, change 50, card 100); the drawer's cash
+// 180 - 62 + 250 - 50 - 48 = 270 is what the cash account took that day, and
+// the due is the money of the real tenders: 270 cash + card 30 - 30 + 100 +
+// medical 15 + WeChat 20 + Alipay 10 = 415 (the 65.50 of stored value spent
+// and the 45.50 refunded onto it are no money in the drawer).
 
 const QString kMember = QStringLiteral("000088");
 const QString kMemberCard = QStringLiteral("8088");
@@ -1031,7 +1034,9 @@ TEST_F(FinanceByHandTillTest, TheCashBookAgainstTheDrawer) {
                    {"top-up card", h.topUpBank, 100},
                    {"top-up change", h.topUpChange, 50},
                    {"rounded off", h.roundOff, 0.3},
-                   {"due", h.due(), 435}};
+                   {"stored refunded", h.returnStored, -45.5},
+                   {"expected cash", h.expectedCash(), 270},
+                   {"due", h.due(), 415}};
     for (const auto& f : figures) EXPECT_NEAR(f.got, f.want, 1e-9) << f.what;
     const double drawer = h.cash - h.change + h.topUpCash - h.topUpChange - 48;  // less the cash refund
     EXPECT_NEAR(drawer, 270, 1e-9);

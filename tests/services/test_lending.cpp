@@ -15,6 +15,7 @@
 #include "test_posting_fixture.h"
 
 #include "services/documents/docentry.h"
+#include "services/reports/finstatements.h"
 #include "services/salessupport/lending.h"
 #include "services/sales/saleaudit.h"
 
@@ -32,6 +33,54 @@ protected:
         PostingTest::SetUp();
         openStock();
         exec("insert into jxc_yhzh (yh_sn, yh_name) values ('100009', '工商银行')");
+    }
+    // After every lending test, whatever it did: each account's balance is
+    // its journal's last running balance and the sum of its movements, every
+    // audited income or expense row with an account has its journal row, and
+    // each account holds of the deposits what the audited loans of its lines
+    // still hold (taken, less what was paid back and what rent used).
+    void TearDown() override {
+        if (!HasFatalFailure()) {
+            SCOPED_TRACE("lending money after the test");
+            expectLendingMoney();
+        }
+        PostingTest::TearDown();
+    }
+    static void expectLendingMoney() {
+        expectMoneyInvariants();
+        expectIncomeJournaled();
+        expectDepositsHeld();
+    }
+    static void expectIncomeJournaled() {
+        const db::ResultSet rows = MainDb()->select(
+            QStringLiteral("select gl_djh, fy_kmmc, sum(fy_je) from jxc_yyfy where fy_chk='1' and coalesce(fy_kmmc,'')<>'' "
+                           "group by gl_djh, fy_kmmc"),
+            {});
+        for (const auto& r : rows.rows)
+            EXPECT_NEAR(num("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=? and xj_kmmc=? and xj_chk='1' and "
+                            "xj_dlx in ('收入收款','费用付款')",
+                            {r[0], r[1]}),
+                        r[2].toDouble(), 1e-6)
+                << "the journal of " << r[0].toString().toStdString() << " in " << r[1].toString().toStdString();
+    }
+    static QMap<QString, double> sums(const QString& sql) {
+        QMap<QString, double> out;
+        for (const auto& r : MainDb()->select(sql, {}).rows) out[r[0].toString()] += r[1].toDouble();
+        return out;
+    }
+    static void expectDepositsHeld() {
+        const QMap<QString, double> held = sums(QStringLiteral(
+            "select b.jh_kmmc, coalesce(b.jh_yj,0)-coalesce(b.jh_yj2,0)-(select coalesce(sum(r.jh_thyj),0) from "
+            "jxc_khjhsp r where r.id2=b.id and r.jh_flag in ('还货','销售')) from jxc_khjhsp b join jxc_khjh h on "
+            "h.gl_djh=b.gl_djh and h.jh_status=1 and h.jh_flag='jh' where b.jh_flag='借货'"));
+        const QMap<QString, double> booked = sums(QStringLiteral(
+            "select xj_kmmc, xj_je from jxc_xjyh where xj_chk='1' and xj_dlx in ('借货押金','退还押金','押金抵租金')"));
+        for (const QString& account : held.keys() + booked.keys())
+            EXPECT_NEAR(booked.value(account), held.value(account), 1e-6) << "deposits in " << account.toStdString();
+    }
+    // What an account moved since `before` (its balance then).
+    static double moved(const char* account, double before) {
+        return posting::Num(GetAccountBalance(QString::fromUtf8(account))) - before;
     }
     static lending::BorrowLine line(const QString& goods, const char* qty, const char* rent, const char* deposit,
                                     const char* account, const char* batch, const char* expiry) {
@@ -202,8 +251,9 @@ TEST_F(LendingTest, ReturnsChargeRentAndGiveTheGoodsBack) {
 // back (rent 4.5, 15.5 back) sells its rest 5 rent-free at 12: the internal
 // return HH of today closes it and the sale XS (60 paid) takes the goods out
 // again. Line L2 (B2 4, rent 1, deposit 10, 工商银行) sells all 4 with the
-// rent 1 x 3 x 4 = 12 charged, payable 48 and 45 paid by "按实付款结算": the
-// sale's payable is 45 and a "00000000" line books -3.
+// rent 1 x 3 x 4 = 12 charged, 10 of it out of the deposit and 2 taken with
+// the sale, payable 48 and 45 paid by "按实付款结算": the sale's payable is 45
+// and a "00000000" line books -3.
 TEST_F(LendingTest, ConversionToSale) {
     cs_xsjgts = QStringLiteral("1");
     const QString no = enterBorrow(QStringLiteral("JH25030310002"), QStringLiteral("2025-03-03"),
@@ -262,11 +312,15 @@ TEST_F(LendingTest, ConversionToSale) {
     c.soldQty = s2.soldQty;
     c.account = QStringLiteral("工商银行");
     c.paid = QStringLiteral("45");
-    c.deducted = QString::number(s2.soldQty * s2.rent * s2.days);
+    EXPECT_DOUBLE_EQ(s2.availableDeposit, 10);
+    c.deducted = QStringLiteral("10");
+    c.extraRent = QString::number(s2.soldQty * s2.rent * s2.days - 10);
     const lending::ConversionResult charged = lending::ConvertBorrowToSale(c);
     ASSERT_TRUE(charged.outcome.ok()) << charged.outcome.text().toStdString();
     EXPECT_EQ(charged.saleNo, QStringLiteral("XS25030510002"));
-    EXPECT_EQ(borrowLine(l2), QStringLiteral("0/4/12"));
+    EXPECT_EQ(borrowLine(l2), QStringLiteral("0/4/10"));
+    EXPECT_EQ(text("select jh_yj||'|'||jh_yj2||'|'||jh_zzj||'|'||jh_thyj from jxc_khjhsp where gl_djh=?", {charged.returnNo}),
+              QStringLiteral("10|10|12|0"));
     EXPECT_EQ(text("select fy_kmmc||':'||fy_je from jxc_yyfy where gl_djh=?", {charged.returnNo}),
               QStringLiteral("工商银行:12"));
     EXPECT_EQ(text("select ls_yfje||'|'||ls_sfje from jxc_lsxsd where gl_djh=?", {charged.saleNo}), QStringLiteral("45|45"));
@@ -308,19 +362,25 @@ TEST_F(LendingTest, UnauditsRestoreEveryTable) {
     expectInvariants();
 }
 
-// A deposit used up by rent leaves nothing to use, not a debt: B1 10 lent
-// with 10 of deposit at 1 a day; 5 returned with 25 of rent typed in (all
-// 10 used, nothing back) leaves -15 on the line. The next return proposes
-// 0 usable, takes 0 and refuses a cent more, and a part of the rest can be
-// returned.
-TEST_F(LendingTest, ADepositUsedUpLeavesNothingNotADebt) {
+// Rent beyond the deposit is paid apart, never taken from a deposit that is
+// not there: B1 10 lent with 10 of deposit at 1 a day into 现金; 5 returned
+// with 25 of rent typed in uses the whole 10 and 15 is paid in cash, nothing
+// back: the line has used 10 of its 10. The next return proposes 0 usable,
+// takes 0 and refuses a cent more, and its rent of 6 is paid in cash too.
+// 现金 moved 10 (deposit) + 15 + 6 (rent paid) = 31, the money that came in.
+TEST_F(LendingTest, RentBeyondTheDepositIsPaidApart) {
+    const double cash = posting::Num(GetAccountBalance(QStringLiteral("现金")));
     const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "10", "1", "10", "现金", "B1", "2026-01-01")});
     ASSERT_TRUE(AuditCustomerBorrow(no).ok());
     const qint64 l = lineId(no, QStringLiteral("B1"));
     returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+        // The deposit applied less the rent's part of it is the most paid back.
+        EXPECT_EQ(lending::ChangeReturnLine(id, {"5", "1", "3", "25", "10", "0.01", QStringLiteral("现金")}).text(),
+                  QStringLiteral("退回押金不能超过：0"));
         EXPECT_TRUE(lending::ChangeReturnLine(id, {"5", "1", "3", "25", "10", "0", QStringLiteral("现金")}).ok());
     });
-    EXPECT_EQ(borrowLine(l), QStringLiteral("5/0/25"));
+    EXPECT_EQ(borrowLine(l), QStringLiteral("5/0/10"));
+    EXPECT_NEAR(moved("现金", cash), 10 - 10 + 25, 1e-9);
     returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
         lending::ReturnLineInfo i;
         ASSERT_TRUE(lending::ReadReturnLine(id, &i));
@@ -336,7 +396,9 @@ TEST_F(LendingTest, ADepositUsedUpLeavesNothingNotADebt) {
             EXPECT_EQ(o.text(), QString::fromUtf8(c.said)) << c.usable;
         }
     });
-    EXPECT_EQ(borrowLine(l), QStringLiteral("7/0/31"));
+    EXPECT_EQ(borrowLine(l), QStringLiteral("7/0/10"));
+    EXPECT_NEAR(moved("现金", cash), 31, 1e-9);
+    EXPECT_NEAR(num("select sum(fy_je) from jxc_yyfy where fy_kmmc='现金'"), 31, 1e-9);
     expectInvariants();
 }
 
@@ -366,13 +428,124 @@ TEST_F(LendingTest, DepositPaidBackIsNoLongerUsable) {
 
     ASSERT_TRUE(UnauditBorrowReturn(back).ok());
     EXPECT_DOUBLE_EQ(lending::StartConversion(l, os::Clock::now()).availableDeposit, 60);
+    const double cash = posting::Num(GetAccountBalance(QStringLiteral("现金")));
     returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
         EXPECT_TRUE(lending::ChangeReturnLine(id, {"4", "0.5", "1", "2", "60", "58", QStringLiteral("现金")}).ok());
     });
-    const lending::ConversionResult r = lending::ConvertBorrowToSale(conversion(l, 6, "10"));
+    // Rent of 3 out of a deposit that was paid back is refused; taken with
+    // the sale instead, it is money that came in.
+    lending::Conversion c = conversion(l, 6, "10");
+    c.deducted = QStringLiteral("3");
+    const auto before = snapshot();
+    EXPECT_EQ(lending::ConvertBorrowToSale(c).outcome.text(),
+              QStringLiteral("扣除押金不能大于可用押金：0.00，超出押金的租金请填写在“另收租金”中！"));
+    expectSame(before, snapshot());
+    c.deducted = QStringLiteral("0");
+    c.extraRent = QStringLiteral("3");
+    const lending::ConversionResult r = lending::ConvertBorrowToSale(c);
     ASSERT_TRUE(r.outcome.ok()) << r.outcome.text().toStdString();
-    EXPECT_EQ(text("select jh_yj from jxc_khjhsp where gl_djh=?", {r.returnNo}), QStringLiteral("0"));
+    EXPECT_EQ(text("select jh_yj||'|'||jh_yj2||'|'||jh_zzj||'|'||jh_thyj from jxc_khjhsp where gl_djh=?", {r.returnNo}),
+              QStringLiteral("0|0|3|0"));
+    EXPECT_EQ(borrowLine(l), QStringLiteral("4/6/2"));  // 2 of the 60 used by rent, 58 paid back
+    EXPECT_EQ(text("select fy_kmmc||':'||fy_je from jxc_yyfy where gl_djh=?", {r.returnNo}), QStringLiteral("现金:3"));
+    // 60 - 2 - 58 of the deposit held, 2 + 3 of rent, 60 of the sale.
+    EXPECT_NEAR(moved("现金", cash), -58 + 2 - 2 + 3 + 60, 1e-9);
     expectInvariants();
+}
+
+// The money of a loan in the accounts it changes hands through, worked by
+// hand: 10 lent with 100 of deposit in cash (rent 0.5 a day and unit); 4
+// returned after 3 days, rent 6 out of the deposit and 34 paid back; the
+// other 6 sold at 15 (90 in cash), rent 9 out of the deposit and the rest
+// of it, 51, paid back. The drawer moved 100 - 34 + 90 - 51 = 105; 现金 moves
+// as the drawer after each step, every step taken back and taken again.
+TEST_F(LendingTest, LendingMoneyMovesTheAccountsItChangesHandsThrough) {
+    const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "10", "0.5", "100", "现金", "B1", "2026-01-01")});
+    const qint64 l = lineId(no, QStringLiteral("B1"));
+    const double cash = posting::Num(GetAccountBalance(QStringLiteral("现金")));
+    QString back;
+    lending::ConversionResult sold;
+    const auto lend = [&] { ASSERT_TRUE(AuditCustomerBorrow(no).ok()); };
+    const auto giveBack = [&] {
+        back = returnOf({no, l}, QStringLiteral("2025-03-05"), [](int, qint64 id) {
+            EXPECT_TRUE(lending::ChangeReturnLine(id, {"4", "0.5", "3", "6", "40", "34", QStringLiteral("现金")}).ok());
+        });
+    };
+    const auto sell = [&] {
+        lending::Conversion c = conversion(l, 6, "15");
+        c.deducted = QStringLiteral("9");
+        sold = lending::ConvertBorrowToSale(c);
+        ASSERT_TRUE(sold.outcome.ok()) << sold.outcome.text().toStdString();
+        // What became of the deposit shows on the conversion line: 60 held,
+        // 9 used by rent, 51 paid back.
+        EXPECT_EQ(text("select jh_yj||'|'||jh_yj2||'|'||jh_zzj||'|'||jh_thyj from jxc_khjhsp where gl_djh=?", {sold.returnNo}),
+                  QStringLiteral("60|9|9|51"));
+        EXPECT_EQ(text("select group_concat(xj_dlx||':'||xj_je, ',') from (select * from jxc_xjyh where gl_djh=? order by id)",
+                       {sold.returnNo}),
+                  QStringLiteral("退还押金:-51,押金抵租金:-9,收入收款:9"));
+    };
+    // The balance sheet's deposits owed back (row 202, none without).
+    const auto owed = [] {
+        const reports::Statement s = reports::BuildBalanceSheet(QStringLiteral("2025-03-05"));
+        for (const auto& r : MainDb()->select(s.sql, s.params).rows)
+            if (r.value(0).toString() == QLatin1String("202")) return r.value(2).toDouble();
+        return 0.0;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        double cashMoved, rent, held;
+        const char* line;  // returned / sold / deposit used by rent
+    } steps[] = {
+        {"lend 10 with 100 of deposit", lend, 100, 0, 100, "0/0/0"},
+        {"4 back, rent 6, 34 paid back", giveBack, 66, 6, 60, "4/0/6"},
+        {"6 sold at 15, rent 9, 51 paid back", sell, 105, 15, 0, "4/6/15"},
+        {"the sale un-audited", [&] { ASSERT_TRUE(UnauditSale(sold.saleNo).ok()); }, 15, 15, 0, "4/6/15"},
+        {"the sale deleted",
+         [&] { ASSERT_TRUE(DeletePendingSale(qint64(num("select id from jxc_lsxsd where gl_djh=?", {sold.saleNo}))).ok()); },
+         15, 15, 0, "4/6/15"},
+        {"the loan's sale taken back", [&] { ASSERT_TRUE(UnauditBorrowReturn(sold.returnNo).ok()); }, 66, 6, 60, "4/0/6"},
+        {"the return taken back", [&] { ASSERT_TRUE(UnauditBorrowReturn(back).ok()); }, 100, 0, 100, "0/0/0"},
+        {"the loan taken back", [&] { ASSERT_TRUE(UnauditCustomerBorrow(no).ok()); }, 0, 0, 0, "0/0/0"},
+        {"lent again", lend, 100, 0, 100, "0/0/0"},
+        {"4 back again", giveBack, 66, 6, 60, "4/0/6"},
+        {"sold again", sell, 105, 15, 0, "4/6/15"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        EXPECT_NEAR(moved("现金", cash), s.cashMoved, 1e-9);
+        EXPECT_NEAR(num("select coalesce(sum(fy_je),0) from jxc_yyfy where fy_kmmc='现金' and fy_chk='1'"), s.rent, 1e-9);
+        EXPECT_NEAR(owed(), s.held, 1e-9);
+        EXPECT_EQ(borrowLine(l), QString::fromLatin1(s.line));
+        expectInvariants();
+        expectLendingMoney();
+    }
+}
+
+// The balance sheet's rows and the borrow picker's staged lines share one
+// scratch table, each under its own key: a borrow saved while the sheet's
+// rows are there takes the staged goods only, the sheet keeps its rows, and
+// building the sheet again or clearing it leaves a staged line alone.
+TEST_F(LendingTest, TheBalanceSheetsRowsAreNoBorrowLines) {
+    const auto sheet = [] {
+        const reports::Statement s = reports::BuildBalanceSheet(QStringLiteral("2025-03-05"));
+        return MainDb()->select(s.sql, s.params).rows.size();
+    };
+    const int rows = int(sheet());
+    ASSERT_GE(rows, 7);
+    const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "2", "0", "0", "现金", "B1", "")});
+    EXPECT_EQ(text("select group_concat(g_sn) from jxc_khjhsp where gl_djh=?", {no}), G1);
+    ASSERT_TRUE(AuditCustomerBorrow(no).ok());
+    EXPECT_EQ(count(QStringLiteral("jxc_tempspxf")), rows);
+
+    ASSERT_TRUE(lending::StageBorrowLine(line(G2, "1", "0", "0", "现金", "", ""), W1, QStringLiteral("2025-03-05")).ok());
+    EXPECT_EQ(int(sheet()), rows);
+    reports::ClearStatementRows();
+    const salessupport::Statement staged = lending::StagedBorrowLines();
+    const db::ResultSet left = MainDb()->select(staged.sql, staged.params);
+    ASSERT_EQ(left.rows.size(), 1);
+    EXPECT_EQ(left.rows[0].value(left.fields.indexOf(QStringLiteral("g_sn"))).toString(), G2);
 }
 
 // A loan sold moves the month row once, and every step back moves it back:
@@ -487,7 +660,8 @@ TEST_F(LendingTest, ASaleWhoseReturnWentBackIsNotAuditedAgain) {
 }
 
 // The refusals of the audit: a warehouse, handler, customer or goods gone,
-// a batch short with negative stock off; nothing is written.
+// a batch short with negative stock off, a deposit's account gone; nothing
+// is written.
 TEST_F(LendingTest, AuditRefusals) {
     const QString no = enterBorrow(kLendBorrow, QStringLiteral("2025-03-03"), {line(G1, "10", "0", "0", "现金", "B1", "2026-01-01")});
     const auto before = snapshot();
@@ -506,6 +680,8 @@ TEST_F(LendingTest, AuditRefusals) {
          "update jxc_khjhsp set g_sn='10000001' where gl_djh='JH25030310001'", "商品“99999999”不存在"},
         {"update jxc_khjhsp set jh_sl=500 where gl_djh='JH25030310001'",
          "update jxc_khjhsp set jh_sl=10 where gl_djh='JH25030310001'", "不能出库"},
+        {"update jxc_khjhsp set jh_yj=10, jh_kmmc='旧账户' where gl_djh='JH25030310001'",
+         "update jxc_khjhsp set jh_yj=0, jh_kmmc='现金' where gl_djh='JH25030310001'", "收款账户“旧账户”不存在"},
     };
     cs_kc = QStringLiteral("False");
     for (const auto& c : cases) {

@@ -1,4 +1,6 @@
-// Clinic sales: batch choice, splitting, re-posting and never posting short.
+// Clinic sales: batch choice, splitting, re-posting and never posting short;
+// the sale moves stock and settles its receivable, never an account (the
+// desk booked the money when it was paid).
 #include "services/posting/clinic_post.h"
 #include "test_posting_fixture.h"
 
@@ -42,8 +44,9 @@ TEST_F(ClinicTest, TakesTheLargestBatchThatCoversTheLine) {
     EXPECT_EQ(saleLines(QStringLiteral("MZ25030510001")), QStringList{QStringLiteral("P3:10:20")});
     EXPECT_NEAR(batchQty(G2, W1, QStringLiteral("P3")), 20, 1e-9);
     EXPECT_NEAR(kcSl(G2, W1), 39, 1e-9);
-    EXPECT_NEAR(num("select xj_je from jxc_xjyh where gl_djh='MZ25030510001'"), 20, 1e-9);
-    EXPECT_EQ(text("select xj_dlx from jxc_xjyh where gl_djh='MZ25030510001'"), QStringLiteral("开药售药单"));
+    EXPECT_EQ(text("select k_yfje||'/'||k_sfje||'/'||k_djtxt from jxc_ysyfk where gl_djh='MZ25030510001'"),
+              QStringLiteral("20/20/开药售药单"));
+    EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh='MZ25030510001'")), 0);
     EXPECT_EQ(text("select gl_note from jxc_goodslist where gl_djh='MZ25030510001'"), QStringLiteral("门诊开药售药销售"));
     expectInvariants();
 }
@@ -53,7 +56,7 @@ TEST_F(ClinicTest, SplitsOverBatchesAndRepostsTheSame) {
     prescribe(QStringLiteral("GH25030510001"), 10);
     ASSERT_TRUE(PostClinicSale(QStringLiteral("GH25030510001")));
     EXPECT_EQ(saleLines(QStringLiteral("GH25030510001")), (QStringList{QStringLiteral("P1:4:8"), QStringLiteral("P2:6:12")}));
-    EXPECT_EQ(text("select xj_dlx from jxc_xjyh where gl_djh='GH25030510001'"), QStringLiteral("处方开药单"));
+    EXPECT_EQ(text("select k_djtxt from jxc_ysyfk where gl_djh='GH25030510001'"), QStringLiteral("处方开药单"));
     expectInvariants();
 
     // Calling again without change gives the same figures.
@@ -90,7 +93,7 @@ TEST_F(ClinicTest, NeverPostsShort) {
     EXPECT_EQ(saleLines(QStringLiteral("MZ25030510002")),
               (QStringList{QStringLiteral("P1:4:8"), QStringLiteral("P2:3:6"), QStringLiteral(":3:6")}));
     EXPECT_NEAR(num("select sum(gl_sl) from jxc_goodslist where gl_djh='MZ25030510002'"), 10, 1e-9);
-    EXPECT_NEAR(num("select xj_je from jxc_xjyh where gl_djh='MZ25030510002'"), 20, 1e-9);
+    EXPECT_NEAR(num("select k_yfje from jxc_ysyfk where gl_djh='MZ25030510002'"), 20, 1e-9);
     EXPECT_NEAR(kcSl(G2, W1), -3, 1e-9);
     expectInvariants();
     // An unpaid line is not posted at all.

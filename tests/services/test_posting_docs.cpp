@@ -99,7 +99,10 @@ TEST_F(DocsTest, PurchaseReturnAndStockRowsMadeByPostings) {
 TEST_F(DocsTest, DiscountLineAndFreight) {
     openStock();
     saveSale(QStringLiteral("XS25030510001"), QStringLiteral("2025-03-05"), W1, {{G1, 10, 10}}, 97);
-    exec("update jxc_lsxsd set ls_yffs='我方付运费', ls_yf=8, ls_bzf=0 where gl_djh='XS25030510001'");
+    // Paid through the bank: the freight and packing go out of the bank
+    // account, in the expense list as in the journal.
+    exec("update jxc_lsxsd set ls_yffs='我方付运费', ls_yf=8, ls_bzf=1.5, ls_kmmc='工行帐号' "
+         "where gl_djh='XS25030510001'");
     cs_xsjgts = QStringLiteral("1");
     ASSERT_TRUE(SpreadSalesDifference(QStringLiteral("XS25030510001"), 97, 100));
     ASSERT_TRUE(SpreadSalesDifference(QStringLiteral("XS25030510001"), 96, 100));  // overwrites the line
@@ -108,8 +111,11 @@ TEST_F(DocsTest, DiscountLineAndFreight) {
     ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030510001")));
     EXPECT_NEAR(num("select gl_lr from jxc_goodslist where g_sn='00000000' and gl_djh='XS25030510001'"), -4, 1e-9);
     EXPECT_EQ(count(QStringLiteral("jxc_yyfy"), QStringLiteral("gl_djh='XS25030510001' and fy_je=-8")), 1);
-    EXPECT_EQ(text("select xj_note from jxc_xjyh where xj_dlx='费用付款'"),
-              QStringLiteral("销售单XS25030510001产生的运费"));
+    EXPECT_EQ(text("select group_concat(xj_kmmc || ':' || xj_note, '; ') from jxc_xjyh where xj_dlx='费用付款'"),
+              QStringLiteral("工行帐号:销售单XS25030510001产生的运费; 工行帐号:销售单XS25030510001产生的包装费"));
+    EXPECT_EQ(text("select group_concat(fy_kmmc || ':' || fy_lx || ':' || fy_je, '; ') from jxc_yyfy "
+                   "where gl_djh='XS25030510001'"),
+              QStringLiteral("工行帐号:运费:-8; 工行帐号:包装费:-1.5"));
     EXPECT_NEAR(kcSl(G1, W1), 140, 1e-9);  // the discount line moves no stock
     expectInvariants();
 }

@@ -257,6 +257,17 @@ protected:
                   l.batch, l.expiry});
     }
 
+    // A customer's receipt in cash saved pending as the receipt window saves
+    // it: `paid` received and `roundedOff` written off, made against `sale`
+    // ("" none).
+    static void saveCustomerReceipt(const QString& no, const QString& date, double paid, double roundedOff,
+                                    const QString& sale = {}) {
+        exec("insert into jxc_ysyfk_dj (gl_djh, k_ghskh, k_type, k_rq, k_fkfs, k_yfje, k_sfje, k_yhje, k_qcje, k_mlje, "
+             "k_flag, k_djlx, k_djtxt, gl_djh2, k_note, u_sn, a_name, k_check) "
+             "values (?, ?, 'kh', ?, '现金', 0, ?, 0, 0, ?, 1, 'SK', '收款单', ?, '', ?, 'admin', 0)",
+             {no, KH, date, paid, roundedOff, sale, STAFF});
+    }
+
     // An audit as the document forms call it: the engine sets the status and
     // posts in one transaction.
     static Outcome audit(const QString& kind, const QString& no) {
@@ -347,7 +358,107 @@ protected:
             SCOPED_TRACE("after the test");
             expectMonthRowsFollowStock();
         }
+        if (!HasFatalFailure()) {
+            SCOPED_TRACE("after the test");
+            expectTillMoneyFollowsTenders();
+            expectTillRowsMarked();
+            expectExpenseRowsFollowJournal();
+        }
         testing_support::OperatorFixture::TearDown();
+    }
+
+    // Every sale or return rung up at the till (its payment row kept in
+    // jxc_posxsd) books, while audited, exactly its tenders: the cash kept
+    // (handed less change; a return's change comes back) in its account, the
+    // bank card, WeChat and Alipay each in its own account (codes 100002 to
+    // 100004); the stored value and the medical card move no account. Taken
+    // back, it books nothing. Runs after every test of these fixtures and in
+    // expectInvariants.
+    static void expectTillMoneyFollowsTenders() {
+        const auto accountOf = [](const char* code, const char* seeded) {
+            const QString name = text("select yh_name from jxc_yhzh where yh_sn=? order by id limit 1",
+                                      {QString::fromLatin1(code)});
+            return name.isEmpty() ? QString::fromUtf8(seeded) : name;
+        };
+        const QString card = accountOf("100002", "POS刷银行卡"), wechat = accountOf("100003", "微信支付"),
+                      alipay = accountOf("100004", "支付宝支付");
+        const db::ResultSet tickets = MainDb()->select(
+            QStringLiteral("select d.gl_djh, coalesce(d.pos_xj,0), coalesce(d.pos_zlje,0), coalesce(d.pos_yhk,0), "
+                           "coalesce(d.pos_wxje,0), coalesce(d.pos_zfbje,0), coalesce(d.pos_yfje,0), "
+                           "coalesce(s.ls_status, t.th_status, 0), coalesce(s.ls_kmmc, t.th_kmmc, '') "
+                           "from jxc_posxsd d left join jxc_lsxsd s on s.gl_djh=d.gl_djh "
+                           "left join jxc_xsthd t on t.gl_djh=d.gl_djh "
+                           "where coalesce(d.pos_note,'')<>'gd' and (s.id is not null or t.id is not null)"),
+            {});
+        for (const auto& r : tickets.rows) {
+            const QString no = r[0].toString();
+            QMap<QString, double> want;
+            if (r[7].toInt() == 1) {
+                const bool refund = r[6].toDouble() < 0;
+                want[r[8].toString()] += r[1].toDouble() + (refund ? r[2].toDouble() : -r[2].toDouble());
+                want[card] += r[3].toDouble();
+                want[wechat] += r[4].toDouble();
+                want[alipay] += r[5].toDouble();
+            }
+            QMap<QString, double> got;
+            const db::ResultSet cash = MainDb()->select(
+                QStringLiteral("select xj_kmmc, sum(coalesce(xj_je,0)) from jxc_xjyh where gl_djh=? and xj_chk='1' "
+                               "group by xj_kmmc"),
+                {no});
+            for (const auto& c : cash.rows) got[c[0].toString()] += c[1].toDouble();
+            QStringList names = want.keys() + got.keys();
+            names.removeDuplicates();
+            for (const QString& a : names)
+                EXPECT_NEAR(got.value(a), want.value(a), 1e-6)
+                    << "till ticket " << no.toStdString() << " in " << a.toStdString();
+        }
+    }
+    // The till's mark "99" is on the sales ledger rows of the tickets rung up
+    // at the till (their payment row kept in jxc_posxsd), however they were
+    // audited (at the till, or again in the back office), and on no other
+    // document's: the back office's rankings of the tills read it, and add
+    // up to the handover through it. Runs after every test of these
+    // fixtures and in expectInvariants.
+    static void expectTillRowsMarked() {
+        const db::ResultSet rows = MainDb()->select(
+            QStringLiteral("select l.gl_djh, l.g_sn, coalesce(l.gl_fdmc,''), exists (select 1 from jxc_posxsd d "
+                           "where d.gl_djh=l.gl_djh and coalesce(d.pos_note,'')<>'gd') from jxc_goodslist l "
+                           "where l.gl_flag in ('xs','xt') order by l.id"),
+            {});
+        for (const auto& r : rows.rows)
+            EXPECT_EQ(r[2].toString() == QLatin1String("99"), r[3].toBool())
+                << "the till's mark on " << r[0].toString().toStdString() << " " << r[1].toString().toStdString()
+                << " (marked '" << r[2].toString().toStdString() << "')";
+    }
+    // Audited expense or income rows written with their journal rows (same
+    // number, same note) name the accounts the journal rows went to and move
+    // each by their own amount (a document may book one such row an account:
+    // a return's rent in two accounts; a clinic visit charged twice, in cash
+    // and from the prepaid balance, holds rows of one note in an account and
+    // in none). The rows of the numbers meeting `mustHave` must have their
+    // journal rows; elsewhere a row whose number and note have none is not
+    // checked.
+    static void expectExpenseRowsFollowJournal(const QString& mustHave = QStringLiteral("0")) {
+        const QString paired = QStringLiteral(
+            "exists (select 1 from jxc_yyfy f join jxc_xjyh x on x.gl_djh=f.gl_djh and x.xj_note=f.fy_note "
+            "where f.fy_chk='1' and f.gl_djh=%1.gl_djh and f.fy_note=%1.%2)");
+        const auto moved = [](const QString& sql) {
+            QMap<QString, double> out;
+            for (const auto& r : MainDb()->select(sql, {}).rows)
+                out[r[0].toString() + QStringLiteral(" in ") + r[1].toString()] += r[2].toDouble();
+            return out;
+        };
+        const QMap<QString, double> rows = moved(
+            QStringLiteral("select y.gl_djh, coalesce(y.fy_kmmc,''), coalesce(y.fy_je,0) from jxc_yyfy y where "
+                           "y.fy_chk='1' and coalesce(trim(y.fy_kmmc),'') not in ('', '") +
+            kNoAccountName + QStringLiteral("') and (") + paired.arg(QStringLiteral("y"), QStringLiteral("fy_note")) +
+            QStringLiteral(" or (") + mustHave + QStringLiteral("))"));
+        const QMap<QString, double> journal = moved(
+            QStringLiteral("select j.gl_djh, coalesce(j.xj_kmmc,''), coalesce(j.xj_je,0) from jxc_xjyh j where "
+                           "j.xj_chk='1' and ") +
+            paired.arg(QStringLiteral("j"), QStringLiteral("xj_note")));
+        for (const QString& k : rows.keys() + journal.keys())
+            EXPECT_NEAR(rows.value(k), journal.value(k), 1e-6) << "the expense rows and journal of " << k.toStdString();
     }
 
     static void expectInvariants() {
@@ -405,6 +516,9 @@ protected:
                         {GHS}),
                     1e-6);
         expectMoneyInvariants();
+        expectTillMoneyFollowsTenders();
+        expectTillRowsMarked();
+        expectExpenseRowsFollowJournal();
     }
 
     // Every partner's balance is its ledger's last running balance, its
@@ -466,14 +580,18 @@ protected:
 
 // The start of a child program of the posting tests: connects to the test's
 // database in `programDir`, logs in, takes the tests' settings and clock,
-// says "ready" and waits for `goFile` to appear; then runs `body`.
-inline int runPostingChild(const QString& programDir, const QString& goFile, const std::function<int()>& body) {
+// does what it does before the parent goes on (`first`: what a user had on
+// screen before), says "ready" and waits for `goFile` to appear; then runs
+// `body`.
+inline int runPostingChild(const QString& programDir, const QString& goFile, const std::function<int()>& body,
+                           const std::function<void()>& first = {}) {
     os::setProgramDir(programDir);
     TF_DataModule dm(nullptr, true);
     if (!dm.ADOConn()->connected()) return 3;
     testing_support::loginAdministrator();
     PostingTest::useSettings();
     os::Clock::setFixed(testing_support::fixtureNow());
+    if (first) first();
     std::printf("ready\n");
     std::fflush(stdout);
     QElapsedTimer t;

@@ -218,10 +218,7 @@ TEST_F(UnauditTest, AReceiptThatNeverMovedStockAsksNothingAboutStock) {
 TEST_F(UnauditTest, LinkedReceiptGoesWithAllItsRows) {
     save(QStringLiteral("XS"), QStringLiteral("XS25030510001"), QStringLiteral("2025-03-05"));
     ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030510001")));
-    exec("insert into jxc_ysyfk_dj (gl_djh, k_ghskh, k_type, k_rq, k_fkfs, k_yfje, k_sfje, k_yhje, k_qcje, k_mlje, "
-         "k_flag, k_djlx, k_djtxt, gl_djh2, k_note, u_sn, a_name, k_check) values ('SK25030510001', ?, 'kh', "
-         "'2025-03-05', '现金', 0, 38, 0, 0, 2, 1, 'SK', '收款单', 'XS25030510001', '', ?, 'admin', 0)",
-         {KH, STAFF});
+    saveCustomerReceipt(QStringLiteral("SK25030510001"), QStringLiteral("2025-03-05"), 38, 2, QStringLiteral("XS25030510001"));
     ASSERT_TRUE(AuditCustomerReceipt(QStringLiteral("SK25030510001")));
     EXPECT_NEAR(num("select kh_lwje from jxc_khxx where kh_sn=?", {KH}), 0, 1e-9);
     EXPECT_EQ(UnauditSale(QStringLiteral("XS25030510001")).kind(), Outcome::Kind::Refused);

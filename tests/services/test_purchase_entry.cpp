@@ -303,7 +303,7 @@ TEST_F(PurchaseEntryTest, BadSavesWriteNothing) {
     EXPECT_EQ(EditLineField(QStringLiteral("CJ"), LineStore::Entry, id, QStringLiteral("dj"), QStringLiteral("1o"), &no,
                             kDate)
                   .text(),
-              "请输入正确的数字！");
+              "“单价”必须是数字，请重新输入！");
     expectSame(before, snapshot());
 }
 

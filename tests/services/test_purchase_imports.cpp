@@ -10,6 +10,7 @@
 #include "test_posting_fixture.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace posting_test;
 
@@ -238,10 +239,10 @@ TEST_F(PurchaseImportTest, PickedLinesLeaveTheOrderOpenAndPendingOrdersAreRefuse
 // quantity merged over two rows; the row whose production date is the bare
 // number 202601 is refused, not dated 2454-09-12.
 TEST_F(PurchaseImportTest, ReceiptWorkbooksOfSpreadsheetProgramsImportEveryFigure) {
-    for (const auto& [code, name] : {std::pair{"00101005", "阿莫西林胶囊"}, {"00101006", "布洛芬缓释胶囊"},
-                                     {"00101007", "板蓝根颗粒"}, {"00101008", "维生素C片"}})
-        exec("insert into jxc_goods (g_sn, g_name, dw_name, gc_sn) values (?, ?, '盒', '1000')",
-             {QString::fromLatin1(code), QString::fromUtf8(name)});
+    for (const auto& [code, name, unit] : {std::tuple{"00101005", "阿莫西林胶囊", "盒"}, {"00101006", "布洛芬缓释胶囊", "盒"},
+                                           {"00101007", "板蓝根颗粒", "袋"}, {"00101008", "维生素C片", "瓶"}})
+        exec("insert into jxc_goods (g_sn, g_name, dw_name, gc_sn) values (?, ?, ?, '1000')",
+             {QString::fromLatin1(code), QString::fromUtf8(name), QString::fromUtf8(unit)});
     for (const char* maker : {"libreoffice.xls", "libreoffice.xlsx", "gnumeric.xls", "gnumeric_95.xls", "gnumeric.xlsx"}) {
         SCOPED_TRACE(maker);
         imports::Sheet s;
@@ -263,4 +264,62 @@ TEST_F(PurchaseImportTest, ReceiptWorkbooksOfSpreadsheetProgramsImportEveryFigur
                                  "00101007/4.2/30/126/B2603/2026-03-01/2027-08-31"));
         exec("delete from jxc_jhsp where j_sn=?", {no});
     }
+}
+
+// Receipt lines LibreOffice saved with the code and the lot typed after the
+// apostrophe that marks text (straight and typographic) in text cells: the
+// lines hold them without it, and each row's verdict says what was left out.
+TEST_F(PurchaseImportTest, TheTextMarkBeforeACodeOrLotIsLeftOut) {
+    for (const auto& [code, name] : {std::pair{"00101005", "阿莫西林胶囊"}, {"00101006", "布洛芬缓释胶囊"}})
+        exec("insert into jxc_goods (g_sn, g_name, dw_name, gc_sn) values (?, ?, '盒', '1000')",
+             {QString::fromLatin1(code), QString::fromUtf8(name)});
+    for (const char* ext : {"xls", "xlsx"}) {
+        SCOPED_TRACE(ext);
+        imports::Sheet s;
+        ASSERT_TRUE(imports::ReadFirstSheet(QStringLiteral(STOCKARA_SOURCE_DIR
+                                                           "/tests/platform/fixtures/programs/import_receipt_marks_libreoffice.") +
+                                                QLatin1String(ext),
+                                            &s)
+                        .ok());
+        ASSERT_EQ(imports::ArrangeByLayout(ReceiptImportLayout(), &s), QString());
+        ASSERT_TRUE(StageReceiptSheet(s).outcome.ok());
+        EXPECT_EQ(verdicts(), QStringLiteral("0:可顺利导入，商品编号开头的“'”已去掉；批号开头的“'”已去掉|"
+                                             "0:可顺利导入，商品编号开头的“‘”已去掉"));
+        QString no = ProposeDocNo(QStringLiteral("CJ"), kDate);
+        ASSERT_TRUE(ImportReceiptLines(&no, kDate).outcome.ok());
+        EXPECT_EQ(text("select group_concat(g_sn||'/'||jh_sl||'/'||t_ph||'/'||t_scrq||'/'||t_yxq, '|') from (select * "
+                       "from jxc_jhsp where j_sn=? order by id)",
+                       {no}),
+                  QStringLiteral("00101005/10/260101/2026-01-01/2027-12-31|00101006/20/B2601/2026-01-01/2027-12-31"));
+        exec("delete from jxc_jhsp where j_sn=?", {no});
+    }
+}
+
+// A row repeating the titles (a header printed again further down) is no
+// line: it is staged refused with its reason, whatever its cells would
+// give, and the rows around it import. A second column of one title, or of
+// a title the layout knows the column by, is named with the one read.
+TEST_F(PurchaseImportTest, ARowOfTitlesIsNoLineAndASecondColumnIsNamed) {
+    imports::Sheet s;
+    s.titles = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("单价"),
+                QStringLiteral("数量"), QStringLiteral("批号"), QStringLiteral("生产日期"), QStringLiteral("有效期至"),
+                QStringLiteral("产品批号"), QStringLiteral("数量")};
+    s.appendRow(2, {G1, kName1, "", "2.5", "10", "L1", "2025-01-05", "", "X1", "99"});
+    s.appendRow(3, s.titles);
+    s.appendRow(4, {G2, kName2, "", "3", "4", "L2", "2025-01-05", "", "", ""});
+    QStringList leftOut;
+    ASSERT_EQ(imports::ArrangeByLayout(ReceiptImportLayout(), &s, &leftOut), QString());
+    EXPECT_EQ(leftOut, QStringList({QStringLiteral("以下Excel字段的内容不会导入：\r\n"
+                                                   "I列“产品批号”（与F列“批号”对应模板的同一列，只导入F列）\r\n"
+                                                   "J列“数量”（与E列同名，只导入E列）")}));
+    ASSERT_TRUE(StageReceiptSheet(s).outcome.ok());
+    EXPECT_EQ(verdicts(), QStringLiteral("0:可顺利导入|2:") + imports::kTitleRowVerdict + QStringLiteral("|0:可顺利导入"));
+    QString no = ProposeDocNo(QStringLiteral("CJ"), kDate);
+    const imports::RunResult r = ImportReceiptLines(&no, kDate);
+    ASSERT_TRUE(r.outcome.ok());
+    EXPECT_EQ(r.counts.imported, 2);
+    EXPECT_EQ(text("select group_concat(g_sn||'/'||jh_sl||'/'||t_ph, '|') from (select * from jxc_jhsp where j_sn=? "
+                   "order by id)",
+                   {no}),
+              G1 + "/10/L1|" + G2 + "/4/L2");
 }

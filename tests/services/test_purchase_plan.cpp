@@ -186,7 +186,7 @@ TEST_F(PurchasePlanTest, BadInputSavesNothing) {
     // A quantity with letters is no number.
     const qint64 id = qint64(num("select id from jxc_cgplansp where gl_djh=? and g_sn=?", {no, G2}));
     EXPECT_EQ(EditLineField(CP, LineStore::Entry, id, QStringLiteral("sl"), QStringLiteral("2x"), &no, kDate).text(),
-              "请输入正确的数字！");
+              "“数量”必须是数字，请重新输入！");
     expectSame(before, snapshot());
     // A goods taken out of use while the plan was entered.
     exec("update jxc_goods set g_jy=1 where g_sn=?", {G2});

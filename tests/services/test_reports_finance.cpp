@@ -12,6 +12,7 @@
 #include "services/finance/journal.h"
 #include "services/reports/documentquery.h"
 #include "services/reports/finstatements.h"
+#include "services/reports/salesstats.h"
 #include "services/reports/stockanalysis.h"
 #include "services/stock/splitbundle.h"
 #include "services/stock/stockqueries.h"
@@ -305,6 +306,46 @@ TEST_F(ReportsFinanceTest, BusinessSheet) {
     EXPECT_EQ(none.cgje, 0);
     EXPECT_EQ(none.xsmll, 0);
     EXPECT_NEAR(none.kczj, all.kczj, 1e-9);  // stock now, whatever the period
+}
+
+// A cash discount given on a receipt is no sales profit. A sale of 22 x 10
+// on account (cost 22 x 5 = 110), settled by a receipt of 218 with 2
+// rounded off (a ledger row of the discount goods numbered YS, -2); a sale
+// of 10 x 10 paid 98, its 2 off as a discount line of the sale itself (cost
+// 50; the line lowers sales and profit alike). Sales 220 + 98 = 318, cost
+// 160, profit 158 (not 156), margin 158 / 318 = 49.69 % (not 156 / 316);
+// the goods sales statistics of the month show the same sales, cost and
+// profit.
+TEST_F(ReportsFinanceTest, ACashDiscountOnAReceiptIsNoSalesProfit) {
+    cs_xsjgts = QStringLiteral("1");
+    saveSale(QStringLiteral("XS25031010001"), QStringLiteral("2025-03-10"), W1, {{G1, 22, 10}}, 0, QStringLiteral("1"));
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25031010001")));
+    saveSale(QStringLiteral("XS25031010002"), QStringLiteral("2025-03-10"), W1, {{G1, 10, 10}}, 98);
+    ASSERT_TRUE(SpreadSalesDifference(QStringLiteral("XS25031010002"), 98, 100));
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25031010002")));
+    saveCustomerReceipt(QStringLiteral("SK25031110001"), QStringLiteral("2025-03-11"), 218, 2);
+    ASSERT_TRUE(AuditCustomerReceipt(QStringLiteral("SK25031110001")));
+    EXPECT_NEAR(ledger("'xs'", "gl_lr", QStringLiteral("g_sn='00000000'")), -4, 1e-9);  // both discounts on the ledger
+
+    const reports::BusinessSheet b = reports::BuildBusinessSheet(march(), QStringLiteral("-1"));
+    EXPECT_NEAR(b.xsje, 318, 1e-9);
+    EXPECT_NEAR(b.xscb, 160, 1e-9);
+    EXPECT_NEAR(b.xslr, 158, 1e-9);
+    EXPECT_NEAR(b.xsje - b.xscb, b.xslr, 1e-9);
+    EXPECT_NEAR(b.xsmll, 49.69, 1e-9);
+    reports::GoodsSalesFilter f;
+    f.period = march();
+    f.warehouse = QStringLiteral("-1");
+    for (const reports::Statement& st : {reports::GoodsSalesSummary(f), reports::GoodsSalesByClass(f)}) {
+        const db::ResultSet rs = run(st);
+        EXPECT_NEAR(sum(rs, "zje"), b.xsje, 1e-9);
+        EXPECT_NEAR(sum(rs, "zcb"), b.xscb, 1e-9);
+        EXPECT_NEAR(sum(rs, "lr"), b.xslr, 1e-9);
+    }
+    const db::ResultSet detail = run(reports::GoodsSalesDetail(f));
+    EXPECT_NEAR(sum(detail, "gl_zje"), 318, 1e-9);
+    EXPECT_NEAR(sum(detail, "gl_lr"), 158, 1e-9);
+    expectInvariants();
 }
 
 // Per day and per month of the business analysis equal the ledger.

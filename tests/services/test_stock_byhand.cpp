@@ -430,7 +430,8 @@ TEST_F(StockByHandTest, EveryMonthFromTheFirstLedgerRowIsListed) {
 // at the cost of the day 5.5 (55). Today is 03-05: 3 rent days.
 // Return of 4: rent 3 x 4 x 0.5 = 6, the customer takes back 20 of the
 // deposit, so 60 - 6 - 20 = 34 stays usable. Conversion of the 6 left at 12
-// (72 paid in cash), rent 3 x 6 x 0.5 = 9 charged: the line is settled.
+// (72 paid in cash), rent 3 x 6 x 0.5 = 9 charged out of the deposit and its
+// last 25 paid back: the line is settled.
 struct LoanStep {
     const char* what;
     std::function<void()> act;
@@ -499,7 +500,7 @@ TEST_F(StockByHandTest, ALoanReturnedSoldAndTakenBack) {
              EXPECT_EQ(text("select jh_flag||'/'||jh_hhsl||'/'||jh_xssl||'/'||jh_sl2||'/'||jh_zje||'/'||jh_yj||'/'||jh_yj2||'/'||"
                             "jh_thyj from jxc_khjhsp where gl_djh=?",
                             {conversionReturn}),
-                       QStringLiteral("销售/0/6/6/33/34/9/0"));
+                       QStringLiteral("销售/0/6/6/33/34/9/25"));  // the 25 left of the deposit paid back
              EXPECT_EQ(text("select gl_sl||'/'||gl_zje||'/'||gl_je||'/'||gl_zcb||'/'||gl_lr from jxc_goodslist where gl_djh=? "
                             "and gl_flag='xs'",
                             {saleNo}),
@@ -571,9 +572,10 @@ TEST_F(StockByHandTest, ALoanReturnedSoldAndTakenBack) {
 // A first return whose rent goes beyond the deposit, then another return.
 // Borrowed 10 of B2 on 03-03, rent 1 a day and unit, deposit 20.
 // On 03-05 (3 days) 8 come back: rent 24, above the 20 usable: nothing paid
-// back, the whole 24 booked. On 03-06 (4 days) the 2 left are proposed for
-// rent 8 against a usable deposit of max(0, 20 - 24 - 0) = 0; 1 comes back
-// for rent 4 with a usable deposit of 0.
+// back, 20 of the rent out of the deposit and 4 paid apart, the whole 24
+// booked. On 03-06 (4 days) the 2 left are proposed for rent 8 against a
+// usable deposit of 20 - 20 - 0 = 0; 1 comes back for rent 4 with a usable
+// deposit of 0, paid apart.
 struct ReturnEdit {
     const char* what;
     lending::ReturnLine line;
@@ -600,12 +602,12 @@ TEST_F(StockByHandTest, ARentAboveTheDepositThenAnotherReturn) {
          {{"one cent above the deposit", {"8", "1", "3", "24", "20.01", "0", cash}, tooMuch},
           {"more than is open", {"11", "1", "3", "33", "20", "0", cash}, "还货数量不能超过：10"},
           {"8 for rent 24", {"8", "1", "3", "24", "20", "0", cash}, nullptr}},
-         "8/20/24/24/0", "8/0/24", 148, 48, 24},
-        {6, "2/4/8/0/0", 0, 24, 0, 2,
+         "8/20/20/24/0", "8/0/20", 148, 48, 24},
+        {6, "2/4/8/0/0", 0, 20, 0, 2,
          {{"a usable deposit below 0", {"1", "1", "4", "4", "-4", "0", cash}, "*"},
           {"one cent above what is left", {"1", "1", "4", "4", "0.01", "0", cash}, tooMuch},
           {"1 for rent 4, usable 0", {"1", "1", "4", "4", "0", "0", cash}, nullptr}},
-         "1/0/4/4/0", "9/0/28", 149, 49, 28},
+         "1/0/0/4/0", "9/0/20", 149, 49, 28},
     };
     for (const Round& r : rounds) {
         SCOPED_TRACE(r.day);

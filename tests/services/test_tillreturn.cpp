@@ -36,20 +36,22 @@ protected:
 
     // A paid till sale as checkout leaves it: the audited sales document,
     // the till's receipt lines and its payment row.
+    // A sale as the till leaves it: its payment row (cash, and `wechat` of
+    // it by WeChat) and copies written, then audited, booking its tenders.
     static void tillSale(const QString& no, const QVector<Line>& lines, double paid, const QString& member = {},
                          const QString& zftype = {}, const QString& time = QStringLiteral("2025-03-05 09:10:00"),
-                         const QString& note = {}) {
+                         const QString& note = {}, double wechat = 0) {
         saveSale(no, QStringLiteral("2025-03-05"), W1, lines, paid);
-        ASSERT_TRUE(AuditSale(no));
-        exec("update jxc_lsxsd set hy_sn=? where gl_djh=?", {member, no});
+        exec("update jxc_lsxsd set hy_sn=?, ls_dhbz=1 where gl_djh=?", {member, no});
         exec("insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, a_name, t_ph, t_yxq, t_zp) "
              "select gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_dzl, a_name, t_ph, t_yxq, '' from jxc_lsxssp "
              "where gl_djh=? order by id",
              {no});
         exec("insert into jxc_posxsd (gl_djh, hy_sn, pos_xsrq, kh_sn, ck_sn, u_sn, pos_yfje, pos_sfje, pos_mlje, a_name, "
              "pos_note, pos_zffs, pos_xj, pos_czk, pos_yhk, pos_djq, pos_wxje, pos_zfbje, pos_zlje, pos_zftype) "
-             "values (?,?,?,?,?,?,?,?,0,'admin',?,1,?,0,0,0,0,0,0,?)",
-             {no, member, time, KH, W1, STAFF, paid, paid, note, paid, zftype});
+             "values (?,?,?,?,?,?,?,?,0,'admin',?,1,?,0,0,0,?,0,0,?)",
+             {no, member, time, KH, W1, STAFF, paid, paid, note, paid - wechat, wechat, zftype});
+        ASSERT_TRUE(AuditSale(no));
     }
 
     till::StagedReturn stage(const QString& sale = kSale) {
@@ -395,8 +397,8 @@ TEST_F(TillReturnTest, HandoverTotalsAgreeWithTheTicketsAndCashMovesTheySummaris
     const QString start = QStringLiteral("2025-03-05 08:00:00"), end = QStringLiteral("2025-03-05 18:00:00");
     // Sales 500: cash 300 and WeChat 200.
     tillSale(kSale, {{G1, 30, 10}}, 300);
-    tillSale(QStringLiteral("XS25030510002"), {{G2, 20, 10}}, 200);
-    exec("update jxc_posxsd set pos_xj=0, pos_wxje=200 where gl_djh='XS25030510002'");
+    tillSale(QStringLiteral("XS25030510002"), {{G2, 20, 10}}, 200, {}, {}, QStringLiteral("2025-03-05 09:10:00"), {},
+             200);
     // A return of 50 through the till.
     const till::StagedReturn back = stage();
     ASSERT_TRUE(till::SetReturnQuantity(no, lineOf(G1), 5));

@@ -70,12 +70,17 @@ TEST_F(TypedFiguresTest, TextsThatAreNoFigureAreRefusedByTheServicesThatTakeText
     const QString line = text("select ts_sl || '/' || ts_dj from jxc_tempspxf2 where id=?", {staged});
     for (const NoFigure& f : testing_support::NoFigures()) {
         SCOPED_TRACE(testing_support::TraceOf(f));
-        // A grid's in-place edit of a purchase or sales line.
-        for (const char* field : {"sl", "dj"})
+        // A grid's in-place edit of a purchase or sales line, named by the
+        // field, or by the column the caller gives.
+        for (const auto& [field, caption] : {std::pair{"sl", "数量"}, std::pair{"dj", "单价"}})
             EXPECT_EQ(EditLineField(QStringLiteral("CJ"), LineStore::Staging, staged, QString::fromLatin1(field), f.typed,
                                     nullptr, {}, nullptr)
                           .text(),
-                      QStringLiteral("请输入正确的数字！"));
+                      testing_support::RefusalOf(f, QString::fromUtf8(caption)));
+        EXPECT_EQ(EditLineField(QStringLiteral("CJ"), LineStore::Staging, staged, QStringLiteral("dj"), f.typed, nullptr, {},
+                                nullptr, QStringLiteral("进价"))
+                      .text(),
+                  testing_support::RefusalOf(f, QStringLiteral("进价")));
         // Goods lent: the line, the return's line and the loan sold.
         lending::BorrowLine b{posting_test::G1, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("现金")};
         for (QString* figure : {&b.qty, &b.rent, &b.deposit}) {

@@ -4,6 +4,8 @@
 #include "services/core/installsettings.h"
 #include "forms/secretedit.h"
 #include "support/smtpserver.h"
+#include "support/typedbyhand.h"
+#include "platform/ui/numberfield.h"
 #include "test_admin_fixture.h"
 
 #include <QFile>
@@ -122,6 +124,53 @@ TEST_F(SettingsTest, DependentValuesAreSavedOnlyWhileTheirSwitchIsOn) {
     f->tjzqz->setText(QStringLiteral("02"));
     ASSERT_TRUE(f->saveValue());
     EXPECT_EQ(poscs("pos_jzqz"), "2");
+}
+
+// The settings' whole numbers typed as an administrator types them: the
+// quantity places (系统数量小数位数), the fixed lines of a printed sales page
+// and the till's payment places keep every key as typed; F5 refuses what is
+// no whole number of the field naming it (a spin box once stored "2,5" as
+// 25, "1e1" as 11 and "-3" as 3), on the field's own page whichever page is
+// shown, and nothing is written until each holds one.
+TEST_F(SettingsTest, WholeNumbersAreSavedAsTypedOrRefusedOnTheirPage) {
+    using namespace testing_support;
+    TF_Xtcs* f = open();
+    ShowActive(f);
+    f->chkXsdhs->setChecked(true);  // the fixed lines are typed while it is ticked
+    const auto stored = [] { return xtcs("cs_cbjs || '/' || cs_cs005 || '/' || cs_posfkws"); };
+    const QString before = stored();
+    const struct {
+        ui::NumberEdit* field;
+        QWidget* page;
+        const char* caption;
+        const char* meant;
+    } fields[] = {{f->tCbjs, f->tsSystem, "系统数量小数位数", "3"},
+                  {f->txsdhs, f->tsSystem, "销售单固定打印行数", "30"},
+                  {f->tPosfkws, f->tsPos, "POS端结账小数位数", "1"}};
+    for (const auto& w : fields) {
+        SCOPED_TRACE(w.caption);
+        QVector<TypedByHand> rows = WholeNumbersByHand(QString::fromUtf8(w.caption));
+        if (w.field != f->txsdhs)  // one digit
+            rows.push_back({QStringLiteral("12"), TypedByHand::Refused,
+                            QStringLiteral("“%1”超出允许的范围，请重新输入！").arg(QString::fromUtf8(w.caption))});
+        for (const TypedByHand& row : rows) {
+            f->PageControl1->setCurrentWidget(w.page);
+            RetypeInto(w.field, row.typed);
+            f->PageControl1->setCurrentWidget(f->tsCompany);  // looking elsewhere when saving
+            msgs->clear();
+            PressKey(Qt::Key_F5);
+            ExpectMet(row, msgs->shown());
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(f->PageControl1->currentWidget(), w.page);
+            EXPECT_EQ(QApplication::focusWidget(), w.field);
+        }
+        EXPECT_EQ(stored(), before);
+        RetypeInto(w.field, QString::fromLatin1(w.meant));
+    }
+    msgs->clear();
+    PressKey(Qt::Key_F5);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("3/30/1"));
 }
 
 // A value typed while its switch is off would be dropped at save: the field

@@ -14,6 +14,7 @@
 #include "test_admin_fixture.h"
 
 #include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QCheckBox>
 #include <QHash>
 #include <QImage>
@@ -282,7 +283,11 @@ TEST_F(FormLookTest, EveryRegisteredFormFitsASmallScreenWithItsButtonsInSight) {
         const QSize opening = asked.boundedTo(ui::kSmallScreenClient);
         form->show();
         form->resize(opening);
-        QCoreApplication::processEvents();
+        // On an X server the window takes its new size when the server
+        // answers: wait for it (at once offscreen).
+        QDeadlineTimer resized(1000);
+        do QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (form->size() != opening && !resized.hasExpired());
         EXPECT_LE(form->width(), ui::kSmallScreenClient.width()) << "needs " << form->width() << " pixels across";
         EXPECT_LE(form->height(), ui::kSmallScreenClient.height()) << "needs " << form->height() << " pixels down";
         // Every page of every page control, in turn.

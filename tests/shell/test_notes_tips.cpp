@@ -32,7 +32,7 @@ protected:
 TEST_F(NotesTipsTest, TypedNoteIsKeptAsRichTextAcrossARestart) {
     TF_Bqjl* f = openNote();
     EXPECT_TRUE(f->bqNote->toPlainText().isEmpty());
-    EXPECT_EQ(f->seSize->value(), 12);
+    EXPECT_EQ(f->seSize->currentText(), QStringLiteral("12"));
     f->bqNote->insertPlainText(QStringLiteral("明天盘点 "));
     QTextCursor c = f->bqNote->textCursor();
     c.insertText(QStringLiteral("阿莫西林"));
@@ -99,7 +99,7 @@ TEST_F(NotesTipsTest, ToolsFindTimeAndToggles) {
     EXPECT_EQ(f->bqNote->currentCharFormat().fontWeight(), before);
     f->btnItalicClick();
     EXPECT_TRUE(f->bqNote->currentCharFormat().fontItalic());
-    f->seSize->setValue(20);
+    f->seSize->setCurrentText(QStringLiteral("20"));
     EXPECT_EQ(f->bqNote->currentCharFormat().fontPointSize(), 20);
 
     // The clock replaces the selection with the local time.

@@ -14,6 +14,9 @@
 #include "stock/kccx_jj.h"
 #include "stock/kcpd_sele.h"
 #include "stock/spjjxg.h"
+#include "stock/sptj.h"
+#include "stock/tmdy.h"
+#include "stock/kccx_cx.h"
 #include "stock/stockpicker.h"
 #include "support/typedbyhand.h"
 #include "platform/ui/numberfield.h"
@@ -186,17 +189,19 @@ TEST_F(StockLineFiguresTest, TheStocktakeCountRefusesWhatIsNoFigure) {
 
 // The stock tools' figures typed as a clerk types them: the average cost of
 // a goods ("新均价：", two places) and of one stock row ("新均价：", three
-// places), a batch's stock ("本批次库存：", two places) and the minimum
-// stock ("新库存下限：", whole). Every key stays as typed; F5 refuses what is
-// no figure, or has a place more than the field keeps, naming the field; the
-// dialog stays open and nothing changes.
+// places), a batch's stock ("本批次库存：", two places), the minimum
+// stock ("新库存下限：", whole), a goods' sale price ("商品售价：", the price
+// places), the count of its labels ("条码数量：", whole) and the stock the
+// stock list is searched by ("库存量", four places). Every key stays as
+// typed; F5 refuses what is no figure, or has a place more than the field
+// keeps, naming the field; the dialog stays open and nothing changes.
 TEST_F(StockLineFiguresTest, TheStockToolsRefuseWhatIsNoFigure) {
     const qint64 row = qint64(num("select id from jxc_kcsp where g_sn=? and ck_sn=?", {G1, W1}));
     const qint64 batch = qint64(num("select id from jxc_tkc where g_sn=? and ck_sn=? and t_ph='B1'", {G1, W1}));
     const auto state = [&] {
         return text("select (select kc_cbj || '/' || kc_sl from jxc_kcsp where id=?) || '/' || "
-                    "(select t_sl from jxc_tkc where id=?) || '/' || (select coalesce(g_zdkc, 0) from jxc_goods "
-                    "where g_sn=? order by id limit 1)",
+                    "(select t_sl from jxc_tkc where id=?) || '/' || (select coalesce(g_zdkc, 0) || '/' || "
+                    "coalesce(g_sj, 0) from jxc_goods where g_sn=? order by id limit 1)",
                     {row, batch, G1});
     };
     const QString before = state();
@@ -216,6 +221,12 @@ TEST_F(StockLineFiguresTest, TheStockToolsRefuseWhatIsNoFigure) {
          [&] { TF_Kccx_Dphd::Edit(nullptr, batch); }},
         {"TF_Kcbj_Modi", "tsl", "新库存下限", "1.5", "“新库存下限”必须是整数，请重新输入！",
          [&] { TF_Kcbj_Modi::Edit(nullptr, G1); }},
+        {"TF_Spxxgl_Tj", "tsj", "商品售价", "1.234", "“商品售价”最多只能有2位小数，请重新输入！",
+         [&] { TF_Spxxgl_Tj::Edit(nullptr, G1); }},
+        {"TF_Tmdy_Modi", "tSl", "条码数量", "1.5", "“条码数量”必须是整数，请重新输入！",
+         [&] { TF_Tmdy_Modi::Edit(nullptr, G1, 1); }},
+        {"TF_Kccx_Cx", "tkc", "库存量", "1.23456", "“库存量”最多只能有4位小数，请重新输入！",
+         [&] { TF_Kccx_Cx::Ask(nullptr); }},
     };
     for (const auto& t : tools) {
         SCOPED_TRACE(t.dialog);

@@ -47,6 +47,14 @@ def main():
         handler.dtp_handler = EarlyHandshakeDTP
         handler.tls_control_required = True
         handler.tls_data_required = True
+        # TLS 1.3 sends session tickets after the handshake. On an upload's
+        # data link the client never reads them, so its close resets the
+        # link, and the kernel may drop what the server had not read yet
+        # while this server still answers "226". TLS 1.2 sends nothing
+        # after the handshake.
+        from OpenSSL import SSL
+        context = handler.get_ssl_context()
+        context.set_max_proto_version(SSL.TLS1_2_VERSION)
     else:
         handler = FTPHandler
     handler.authorizer = authorizer

@@ -53,6 +53,19 @@ inline QVector<TypedByHand> NoFiguresByHand(const QString& caption, const TypedB
     return rows;
 }
 
+// The texts a whole-number field refuses, naming `caption`: what a spin box
+// turned into another figure ("2,5" into 25, "1,000" into 1000, "1e1" into
+// 11), a place, and with `unsigned_` a minus ("-3", once taken as 3).
+inline QVector<TypedByHand> WholeNumbersByHand(const QString& caption, bool unsigned_ = true) {
+    QVector<TypedByHand> rows;
+    for (const char* t : {"2,5", "1,000", "1e1", "0x10", "inf"})
+        rows.push_back({QString::fromLatin1(t), TypedByHand::Refused, NotAFigureRefusal(caption)});
+    rows.push_back({QStringLiteral("１２"), TypedByHand::Refused, NotAFigureRefusal(caption)});
+    rows.push_back({QStringLiteral("2.5"), TypedByHand::Refused, QStringLiteral("“%1”必须是整数，请重新输入！").arg(caption)});
+    if (unsigned_) rows.push_back({QStringLiteral("-3"), TypedByHand::Refused, caption + QStringLiteral("不能为负数！")});
+    return rows;
+}
+
 inline std::string TraceOfTyped(const QString& typed) {
     return typed.size() > 20 ? std::to_string(typed.size()) + " digits" : typed.toStdString();
 }

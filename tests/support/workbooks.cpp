@@ -1,6 +1,11 @@
 #include "support/workbooks.h"
 
 #include "platform/excel/xlsxwriter.h"
+#include "data/dbo.h"
+#include "platform/db/db.h"
+#include "services/core/context.h"
+
+#include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -49,6 +54,24 @@ bool writeWorkbook(const QString& path, const QVector<QPair<QString, SheetRows>>
 
 bool writeWorkbook(const QString& path, const SheetRows& rows, const QString& sheetName) {
     return writeWorkbook(path, {{sheetName, rows}});
+}
+
+QString stageWorkbook(const QString& path, const imports::Layout& layout,
+                      const std::function<imports::StageResult(const imports::Sheet&)>& stage,
+                      const imports::Staging& staging) {
+    imports::Sheet sheet;
+    const Outcome read = imports::ReadFirstSheet(path, &sheet);
+    EXPECT_TRUE(read.ok()) << read.text().toStdString();
+    const QString refused = imports::ArrangeByLayout(layout, &sheet);
+    EXPECT_EQ(refused, QString());
+    const imports::StageResult staged = stage(sheet);
+    EXPECT_TRUE(staged.outcome.ok()) << staged.outcome.text().toStdString();
+    const db::ResultSet rs = MainDb()->select(QStringLiteral("select %1, %2 from %3 where a_name=? order by id")
+                                                  .arg(staging.markColumn, staging.noteColumn, staging.table),
+                                              {CurrentOperatorName});
+    QStringList out;
+    for (const db::Row& r : rs.rows) out << db::valueText(r.value(0)) + QLatin1Char(':') + db::valueText(r.value(1));
+    return out.join(QLatin1Char('|'));
 }
 
 }  // namespace testing_support

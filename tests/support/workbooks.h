@@ -2,9 +2,12 @@
 // own writer, an old binary one (.xls) through python3-xlwt.
 #pragma once
 
+#include "services/core/importer.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace testing_support {
 
@@ -15,5 +18,13 @@ using SheetRows = QVector<QVector<QVariant>>;  // first row: the titles
 bool writeWorkbook(const QString& path, const SheetRows& rows, const QString& sheetName = QStringLiteral("Sheet1"));
 // Several sheets in the given order.
 bool writeWorkbook(const QString& path, const QVector<QPair<QString, SheetRows>>& sheets);
+
+// A workbook (a window's export) read back and staged by an import as its
+// wizard does: the first sheet arranged by the import's layout, then
+// `stage`; the test fails where a step refuses. Answers the operator's
+// staged verdicts in staging order, "mark:text" joined by "|".
+QString stageWorkbook(const QString& path, const imports::Layout& layout,
+                      const std::function<imports::StageResult(const imports::Sheet&)>& stage,
+                      const imports::Staging& staging = {});
 
 }  // namespace testing_support

@@ -326,7 +326,14 @@ TEST_F(TicketPrintTest, VariablesOfACashSale) {
     EXPECT_FALSE(pr.containsText(QStringLiteral("会员余额：")));
     EXPECT_FALSE(pr.containsText(QStringLiteral("退款方式：")));
     EXPECT_TRUE(pr.containsText(QStringLiteral("付款方式：现金结账")));
+    EXPECT_TRUE(pr.containsText(QStringLiteral("实收金额：100.00　找零：12.00")));
     EXPECT_EQ(r.tmpl().page.width, 80);
+    F_DataModule->Q_GoodsPrin()->close();
+    // Paid exactly: the change given prints too, where "找零：" once stood alone.
+    const QString exact = paidSale(88);
+    report::Report e;
+    till::PreparePosTicket(e, exact, till::ReadTicketSettings());
+    EXPECT_TRUE(e.prepare().containsText(QStringLiteral("实收金额：88.00　找零：0.00")));
     F_DataModule->Q_GoodsPrin()->close();
 }
 
@@ -341,8 +348,10 @@ TEST_F(TicketPrintTest, CombinedPaymentNoGuideAndNarrowPaper) {
     EXPECT_EQ(r.variable(QStringLiteral("zffs")), QStringLiteral("联合结账"));
     EXPECT_EQ(r.variable(QStringLiteral("uName")), QString());
     EXPECT_EQ(r.variable(QStringLiteral("yfje")), QStringLiteral("88"));
-    EXPECT_EQ(r.variable(QStringLiteral("zlje")), QString());
+    // Paid exactly: the ticket prints the change given, none.
+    EXPECT_EQ(r.variable(QStringLiteral("zlje")), QStringLiteral("0"));
     EXPECT_EQ(r.tmpl().page.width, 58);
+    EXPECT_TRUE(r.prepare().containsText(QStringLiteral("找零：0.00")));
     const QString pdf = pdfOf(r, QStringLiteral("58mm"));
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
     // Without the template files the built-in design prints the same.

@@ -246,6 +246,7 @@ TEST_F(TillReturnDialogTest, HandoverCashMovesAndCashierDetail) {
     EXPECT_EQ(hb->totals.value(QStringLiteral("jb_rkje"))->text(), QStringLiteral("100"));
     EXPECT_EQ(hb->totals.value(QStringLiteral("jb_ckje"))->text(), QStringLiteral("30"));
     EXPECT_EQ(hb->totals.value(QStringLiteral("jb_yjje"))->text(), QStringLiteral("136"));  // 66 + 100 - 30
+    EXPECT_EQ(hb->totals.value(QStringLiteral("expectedCash"))->text(), QStringLiteral("136"));  // all of it cash
     EXPECT_EQ(hb->tsjje->text(), QStringLiteral("136"));
     hb->tsjje->setText(QStringLiteral("135.5"));
     msgs->answer(ui::IDNO);

@@ -97,7 +97,11 @@ void BackgroundRead::run(Connection* conn, Work work, std::function<void()> done
         return;
     }
     auto run = std::make_shared<Run>();
-    run->done = std::move(done);
+    // Handed back only while the connection read for is open: one closed or
+    // destroyed meanwhile (a database opened again) takes nothing back.
+    run->done = [alive = conn->lifetime(), done = std::move(done)] {
+        if (!alive.expired() && done) done();
+    };
     m_run = run;
     ++runsInFlight;
     QPointer<BackgroundRead> self(this);

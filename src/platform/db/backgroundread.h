@@ -25,7 +25,8 @@ public:
 
     // Runs `work` on another thread with a connection of its own to the
     // file of `conn` (only statements run there), then `done` on this
-    // object's thread, unless a newer run or cancel() came first. Where
+    // object's thread, unless a newer run or cancel() came first or `conn`
+    // has been closed or destroyed meanwhile. Where
     // there is no such connection to give (not a file's connection, one
     // inside a transaction: its own rows are not seen elsewhere yet, a file
     // that cannot be opened again), `work` runs on `conn` at once, then

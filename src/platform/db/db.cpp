@@ -183,6 +183,7 @@ SqlConnection::~SqlConnection() {
 bool SqlConnection::connected() const { return m_statements != nullptr; }
 
 void SqlConnection::close() {
+    endLifetime();
     // A checkpoint still waiting for an idle moment runs now, as the
     // engine's own one would have run inside the commits.
     if (m_wal) m_wal->flush();

@@ -167,6 +167,17 @@ public:
         Q_UNUSED(column);
         return {};
     }
+    // Expires when the connection is closed or destroyed: what is handed
+    // back later (a read beside the window) checks it before it touches the
+    // connection, which may meanwhile be gone or open on another file.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
+
+protected:
+    // The connection closed: what was begun for it is over.
+    void endLifetime() { m_lifetime = std::make_shared<int>(0); }
+
+private:
+    std::shared_ptr<const void> m_lifetime = std::make_shared<int>(0);
 };
 
 struct TableChanges;

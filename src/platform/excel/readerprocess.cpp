@@ -27,10 +27,12 @@ namespace excel {
 namespace {
 
 constexpr quint32 kMagic = 0x584c5244;  // "XLRD"
-constexpr quint32 kVersion = 3;
+constexpr quint32 kVersion = 4;
 enum : quint8 { kOk = 0, kFailed = 1 };
-// An entry of a sheet's answer: a cell of one of the kinds (CellValue::Kind) or a merged area.
+// An entry of a sheet's answer: a cell of one of the kinds (CellValue::Kind),
+// with kFormulaBit set for a formula's result, or a merged area.
 constexpr quint8 kMergedEntry = 0xFF;
+constexpr quint8 kFormulaBit = 0x80;
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
 
 QMutex g_mutex;
@@ -81,7 +83,7 @@ public:
                                            "reading may take")
                                 .arg(m_file)
                                 .arg(m_maxCells));
-        m_stream << qint32(row) << qint32(col) << quint8(value.kind);
+        m_stream << qint32(row) << qint32(col) << quint8(quint8(value.kind) | (value.formula ? kFormulaBit : 0));
         switch (value.kind) {
         case CellValue::Kind::Number: m_stream << value.value.toDouble() << value.shown; break;
         case CellValue::Kind::Bool: m_stream << value.value.toBool(); break;
@@ -161,8 +163,10 @@ public:
                 if (s.status() == QDataStream::Ok && merged) merged(CellRange{row, col, lastRow, lastCol});
                 continue;
             }
-            if (kind > quint8(CellValue::Kind::TextAsNumber)) fail(QStringLiteral("the reader's answer is not understood"));
             CellValue v;
+            v.formula = (kind & kFormulaBit) != 0;
+            kind &= quint8(~kFormulaBit);
+            if (kind > quint8(CellValue::Kind::TextAsNumber)) fail(QStringLiteral("the reader's answer is not understood"));
             v.kind = CellValue::Kind(kind);
             if (v.kind == CellValue::Kind::Bool) {
                 bool b = false;

@@ -33,6 +33,11 @@ struct CellValue {
     // Number: the text its format shows when that is not the plain number
     // (the leading zeros of "000000"); else empty.
     QString shown;
+    // The value is the saved result of a formula (a text result some
+    // programs save as the number 0 reads as such a number: the imports
+    // judge it where a field takes text). Not part of the value: == leaves
+    // it out.
+    bool formula = false;
 
     static CellValue text(const QString& t) { return {Kind::Text, t, {}}; }
     static CellValue number(double d, const QString& shown = {}) { return {Kind::Number, d, shown}; }
@@ -41,6 +46,11 @@ struct CellValue {
     static CellValue error(const QString& code) { return {Kind::Error, code, {}}; }
     static CellValue noResult(const QString& formula) { return {Kind::NoResult, formula, {}}; }
     static CellValue textAsNumber(double saved) { return {Kind::TextAsNumber, saved, {}}; }
+    // The same value, told as a formula's saved result.
+    static CellValue ofFormula(CellValue v) {
+        v.formula = true;
+        return v;
+    }
     // The value as a database driver hands a cell over: text, double, bool,
     // or null for an error or a formula without its (right) result.
     QVariant plain() const {

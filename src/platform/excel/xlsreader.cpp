@@ -354,7 +354,7 @@ public:
                         sink(row, col, CellValue::textAsNumber(f64(v)));
                         break;
                     }
-                    sink(row, col, numberOf(f64(v), u16(r.data + 4)));
+                    sink(row, col, CellValue::ofFormula(numberOf(f64(v), u16(r.data + 4))));
                     break;
                 }
                 switch (quint8(v[0])) {
@@ -363,7 +363,7 @@ public:
                     formulaRow = row;
                     formulaCol = col;
                     break;
-                case 1: sink(row, col, CellValue::boolean(v[2] != 0)); break;
+                case 1: sink(row, col, CellValue::ofFormula(CellValue::boolean(v[2] != 0))); break;
                 case 2: sink(row, col, CellValue::error(errorText(quint8(v[2])))); break;
                 case 3: break;  // empty text
                 default: sink(row, col, CellValue::noResult(QString())); break;
@@ -376,7 +376,7 @@ public:
                 need(r, m_biff8 ? 3 : 2);
                 qsizetype at = 0;
                 const QString text = cellString(r, &at, pos);
-                if (!text.isEmpty()) sink(formulaRow, formulaCol, CellValue::text(text));
+                if (!text.isEmpty()) sink(formulaRow, formulaCol, CellValue::ofFormula(CellValue::text(text)));
                 break;
             }
             case kMergedCells: {

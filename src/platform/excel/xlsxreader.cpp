@@ -310,15 +310,23 @@ private:
         checkXml(xml, part);
     }
 
-    // Reads one <c> element up to its end; nothing for an empty cell.
+    // Reads one <c> element up to its end; nothing for an empty cell. A
+    // formula's result is told as such.
     std::optional<CellValue> readCell(QXmlStreamReader& xml, const QXmlStreamAttributes& a) {
+        bool formula = false;
+        std::optional<CellValue> value = readCellValue(xml, a, &formula);
+        if (value && formula) value->formula = true;
+        return value;
+    }
+
+    std::optional<CellValue> readCellValue(QXmlStreamReader& xml, const QXmlStreamAttributes& a, bool* isFormula) {
         const QString t = a.value(QLatin1String("t")).toString();
         const int s = a.value(QLatin1String("s")).toInt();
         QString v;
         bool haveV = false;
         QString inlineText;
         bool haveInline = false;
-        bool formula = false;
+        bool& formula = *isFormula;
         QString formulaText;
         while (readOn(xml)) {
             if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;

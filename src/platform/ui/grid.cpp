@@ -1358,8 +1358,11 @@ bool DataGrid::setCellValue(int viewRow, const QString& field, const QVariant& v
     QVariant v = value;
     const QVariant old = m_query->value(qr, c->m_fieldIndex);
     double oldNum = 0;
-    const bool numericColumn = c->m_checkBox || c->m_editorKind.contains(QLatin1String("Currency")) ||
-                               (old.typeId() != QMetaType::QString && numericValue(old, &oldNum));
+    const bool oldIsNumber = old.typeId() != QMetaType::QString && numericValue(old, &oldNum);
+    // A column given its places is a number column, also in a cell that
+    // holds nothing yet.
+    const bool numericColumn = c->m_checkBox || c->m_decimals >= 0 ||
+                               c->m_editorKind.contains(QLatin1String("Currency")) || oldIsNumber;
     if (numericColumn && v.typeId() == QMetaType::QString) {
         // A number column takes figures only: what the user typed is read
         // as every number field reads it; a figure as the cell showed it

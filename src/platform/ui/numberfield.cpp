@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
 
 #include <cmath>
 
@@ -19,8 +21,22 @@ numbers::FigureRule typedRule(const QLineEdit* e, numbers::FigureRule rule) {
     return rule;
 }
 
+// Brings a field into view: the page of every tab widget it lies on, the
+// part of every scroll area that holds it.
+void showField(QWidget* e) {
+    for (QWidget* w = e->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(e)) tabs->setCurrentIndex(i);
+        } else if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+            scroll->ensureWidgetVisible(e);
+        }
+    }
+}
+
 // Tells a refusal and puts the user back on the field, its text selected.
 bool refuseField(QLineEdit* e, const QString& refusal) {
+    showField(e);
     Info(refusal);
     e->setFocus();
     e->selectAll();

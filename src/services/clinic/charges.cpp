@@ -1,4 +1,5 @@
 #include "services/clinic/charges.h"
+#include "services/clinic/deskmoney.h"
 #include "services/core/moneyrange.h"
 
 #include "platform/os/clock.h"
@@ -23,10 +24,9 @@ qint64 cents(double v) { return std::llround(v * 100); }
 const QString kIncomeText = QStringLiteral("门诊诊疗或挂号收入");
 const QString kRefundText = QStringLiteral("门诊退款");
 
+// Fees and items taken or paid back: an income row with its journal row.
 void income(const QString& number, double amount, const QString& account, const QString& text) {
-    Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, fy_flag, fy_chk, u_sn, de_sn, a_name, fy_kmmc, "
-                        "fy_note, fy_sc) values (?, ?, '门诊收费', ?, '2', '1', ?, ?, ?, ?, ?, ?)"),
-         {number, os::Clock::todayText(), amount, kClinicStaff, kClinicStaff, CurrentOperatorName, account, text, text});
+    deskmoney::Income(number, QStringLiteral("门诊收费"), amount, account, text, text);
 }
 
 QString newTopUpNumber() {
@@ -49,6 +49,7 @@ ChargeDue ReadChargeDue(const QString& visit) {
     d.patient = rec.empty() ? v.patient : rec.s(0, "hz_sn");
     d.queue = rec.empty() ? v.queue : rec.s(0, "gh_xh");
     d.confirmed = !rec.empty() && rec.s(0, "ls_qzzt") == kConfirmedText;
+    d.cancelled = v.found && v.state == kStateCancelled;
     const Rows fee = Sel(QStringLiteral("select coalesce(sum(gh_fy), 0) fy, coalesce(sum(gh_sjfy), 0) sjfy from jxc_ghxxb "
                                         "where gl_djh = ? and gh_fycl = ?"),
                          {visit, kFeeCharged});
@@ -58,9 +59,13 @@ ChargeDue ReadChargeDue(const QString& visit) {
     const Rows drugs = Sel(QStringLiteral("select coalesce(sum(ls_zje), 0) zje, coalesce(sum(ls_fkje), 0) fkje "
                                           "from jxc_mzsp where gl_djh = ?"),
                            {visit});
-    d.fee = fee.d(0, "fy") - fee.d(0, "sjfy");
-    d.items = items.d(0, "zje") - items.d(0, "fkje");
-    d.drugs = drugs.d(0, "zje") - drugs.d(0, "fkje");
+    // A cancelled visit never took place: its fee was refunded (gh_sjfy back
+    // to 0) and what the doctor wrote before is owed by nobody.
+    if (!d.cancelled) {
+        d.fee = fee.d(0, "fy") - fee.d(0, "sjfy");
+        d.items = items.d(0, "zje") - items.d(0, "fkje");
+        d.drugs = drugs.d(0, "zje") - drugs.d(0, "fkje");
+    }
     d.due = d.fee + d.items + d.drugs;
     d.total = fee.d(0, "fy") + items.d(0, "zje") + drugs.d(0, "zje");
     const PatientAccount a = ReadPatientAccount(d.patient);
@@ -68,6 +73,12 @@ ChargeDue ReadChargeDue(const QString& visit) {
     d.spent = a.spent;
     d.toppedUp = a.toppedUp;
     return d;
+}
+
+Outcome CheckCharge(const QString& visit) {
+    if (ReadVisit(visit).state == kStateCancelled)
+        return Outcome::changed(QStringLiteral("该挂号单已取消，不能收费！"));
+    return Outcome::done();
 }
 
 Outcome ChargeVisit(const QString& visit, const QString& accountCode, double shownDue, QString* paymentTime) {
@@ -80,6 +91,8 @@ Outcome ChargeVisit(const QString& visit, const QString& accountCode, double sho
         // charged, refunded or topped up since the dialog opened.
         const ChargeDue d = ReadChargeDue(visit);
         if (!d.found) throw Refused(Outcome::changed(QStringLiteral("该挂号单已被删除！")));
+        // Cancelled at the registration desk meanwhile: nothing is owed.
+        if (const Outcome c = CheckCharge(visit); !c) throw Refused(c);
         if (cents(d.due) != cents(shownDue))
             throw Refused(Outcome::changed(QStringLiteral("该患者的待收费用已被其他操作员更改，请重新收费！")));
         const bool fromBalance = accountCode == kBalanceAccount;
@@ -97,9 +110,12 @@ Outcome ChargeVisit(const QString& visit, const QString& accountCode, double sho
                                 "a_name, t_fkr, ls_kmmc, ls_sfzt, gh_xh, hz_sn) values (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {visit, time, time, d.due, d.due, kClinicStaff, kClinicStaff, name, CurrentOperatorName,
                   CurrentOperatorName, account, state, d.queue, d.patient});
-        // Fees and items are income here; drugs reach the accounts as a sale.
+        // The money is the account's now: fees and items as income, drugs
+        // as their payment (they leave stock when they are handed out).
         const double incomeNow = d.fee + d.items;
         if (cents(incomeNow) != 0) income(visit, incomeNow, account, kIncomeText);
+        deskmoney::Money(visit, QStringLiteral("处方开药单"), d.drugs, account, deskmoney::PatientName(d.patient),
+                         d.patient, name);
         Exec(QStringLiteral("update jxc_ghxxb set gh_sjfy = gh_fy, gh_sfzt = ?, gh_sffs = ?, t_fksj = ? "
                             "where gl_djh = ? and gh_fycl = ? and gh_sfzt = ?"),
              {kPaid, account, time, visit, kFeeCharged, kUnpaid});
@@ -157,6 +173,8 @@ Outcome TopUp(const QString& patient, double amount, const QString& accountCode,
                                 "where hz_sn = ?"),
                  {amount, amount, patient}) == 0)
             throw Refused(Outcome::changed(QStringLiteral("该患者已被删除！")));
+        deskmoney::Money(no, QStringLiteral("门诊充值"), amount, account, deskmoney::PatientName(patient), patient,
+                         QStringLiteral("充值单：") + no + QStringLiteral("，患者充值"));
     });
     if (o && number) *number = no;
     return o;
@@ -187,6 +205,8 @@ Outcome RefundBalance(const QString& patient, double amount, const QString& acco
         Exec(QStringLiteral("update jxc_hzzl set hz_zhje = coalesce(hz_zhje, 0) - ?, hz_czje = coalesce(hz_czje, 0) - ? "
                             "where hz_sn = ?"),
              {amount, amount, patient});
+        deskmoney::Money(no, QStringLiteral("门诊余额退款"), -amount, account, deskmoney::PatientName(patient), patient,
+                         QStringLiteral("充值单：") + no + QStringLiteral("，患者余额退款"));
     });
     if (o && number) *number = no;
     return o;
@@ -283,6 +303,9 @@ Outcome RefundLines(const QString& visit, const QString& accountCode, QString* n
         Exec(QStringLiteral("update jxc_mzsf set gl_djh2 = ?, t_tksj = ?, t_tkr = ?, ls_kmmc2 = ? where gl_djh = ?"),
              {no, time, CurrentOperatorName, account, visit});
         if (cents(feesAndItems) != 0) income(no, -feesAndItems, account, kRefundText);
+        // Drugs not handed out yet: their money goes back out of the account.
+        deskmoney::Money(no, kRefundText, -(all - feesAndItems), account, deskmoney::PatientName(patient), patient,
+                         QStringLiteral("门诊退款，挂号单：") + visit + QStringLiteral("，门诊退款"));
         for (int i = 0; i < ticked.size(); ++i) {
             const qint64 dsort = ticked.i(i, "dsort");
             const QVariant id = ticked.v(i, "id2");

@@ -23,6 +23,7 @@ struct ChargeDue {
     QString patient;
     QString queue;         // gh_xh of the charge record
     bool confirmed = false;  // the visit's diagnosis is confirmed
+    bool cancelled = false;  // refunded at the registration desk ("3"): owes nothing
     double fee = 0;        // "待收挂号费"
     double items = 0;      // "待收诊疗项目总计"
     double drugs = 0;      // "待收处方药费总计"
@@ -31,14 +32,21 @@ struct ChargeDue {
     double balance = 0, spent = 0, toppedUp = 0;  // hz_zhje, hz_zje, hz_czje
     bool found = false;
 };
-// What a visit owes now, and its patient's account.
+// What a visit owes now, and its patient's account. A visit cancelled with
+// its fee refunded owes nothing.
 ChargeDue ReadChargeDue(const QString& visit);
+// "该挂号单已取消，不能收费！" for a visit the registration desk refunded
+// and cancelled (a list read before the refund still shows it).
+Outcome CheckCharge(const QString& visit);
 // Charges the visit into the account: everything open is paid, the visit's
 // record, income row (fee and items only), registration, lines, diagnosis
-// and patient written; from "100005" the balance pays ("该患者的账户余额不足
-// 以支付本次费用！" above it). `shownDue` is what the dialog showed: a visit
-// whose due amount moved meanwhile is refused as changed. Answers the
-// payment time the receipt lists.
+// and patient written, and the money booked in the account (the income
+// row's journal row, the drugs' own row "处方开药单"); from "100005" the
+// balance pays ("该患者的账户余额不足以支付本次费用！" above it) and no account
+// moves. Drugs leave stock only when they are handed out. A cancelled
+// visit is refused (CheckCharge, read again inside); `shownDue` is what the
+// dialog showed: a visit whose due amount moved meanwhile is refused as
+// changed. Answers the payment time the receipt lists.
 Outcome ChargeVisit(const QString& visit, const QString& accountCode, double shownDue, QString* paymentTime = nullptr);
 
 // ------------------------------------------------------------------ balance
@@ -51,13 +59,13 @@ PatientAccount ReadPatientAccount(const QString& patient);
 double TopUpAmount(const QString& number);
 // The account a visit was charged to (its record's ls_kmmc).
 QString ChargeAccount(const QString& visit);
-// A top-up (above 0, "充值金额必须大于0！") into any account but "100005";
-// answers the CZ number.
+// A top-up (above 0, "充值金额必须大于0！") into any account but "100005",
+// booked there ("门诊充值"); answers the CZ number.
 Outcome TopUp(const QString& patient, double amount, const QString& accountCode, QString* number = nullptr);
 // "该患者账户没有余额，不能退款！" for a patient without a balance.
 Outcome CheckBalanceRefund(const QString& patient);
 // A balance refund (above 0, not above the balance read inside), out of any
-// account but "100005"; answers the CZ number.
+// account but "100005" ("门诊余额退款"); answers the CZ number.
 Outcome RefundBalance(const QString& patient, double amount, const QString& accountCode, QString* number = nullptr);
 
 // ------------------------------------------------------------------ refund
@@ -75,7 +83,9 @@ double RefundTickedTotal();
 // Refunds the ticked rows into the account (A above 0, "请选择需要退款的项目！"):
 // a TK record tied to the visit both ways (its gl_djh2 the visit, the
 // visit's record's gl_djh2 the TK number), the income row of fee and items,
-// the lines' states, the diagnosis record, the patient. A line refunded or
+// the lines' states, the diagnosis record, the patient; the money paid back
+// out of the account (the income row's journal row, the drugs' own row
+// "门诊退款"), or into the prepaid balance from "100005". A line refunded or
 // dispensed meanwhile is refused. Answers the TK number.
 Outcome RefundLines(const QString& visit, const QString& accountCode, QString* number = nullptr);
 // The refund numbers of a charge record: its own for a TK record, every

@@ -1,4 +1,5 @@
 #include "services/clinic/registration.h"
+#include "services/clinic/deskmoney.h"
 #include "services/core/moneyrange.h"
 
 #include "platform/os/clock.h"
@@ -20,6 +21,9 @@ namespace {
 }
 
 // The start of the current hour as visit times compare with it.
+// The income rows of registration fees and their refunds.
+const QString kFeeType = QStringLiteral("挂号费");
+
 QString currentHour() { return os::Clock::now().toString(QStringLiteral("yyyy-MM-dd HH")); }
 
 QString pickedText(const QDateTime& picked) { return picked.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
@@ -139,11 +143,8 @@ Outcome CollectFee(const QString& number, const QString& accountCode, double* co
         Exec(QStringLiteral("update jxc_mzsf set t_fkr = ?, t_fksj = ?, ls_sfje = ?, ls_kmmc = ? where gl_djh = ?"),
              {CurrentOperatorName, now, amount, account, number});
         if (amount > 0)
-            Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, fy_flag, "
-                                "de_sn, fy_kmmc, fy_chk) values (?, ?, '挂号费', ?, ?, ?, ?, '挂号收费', '2', ?, ?, '1')"),
-                 {number, os::Clock::todayText(), amount, kClinicStaff,
-                  QStringLiteral("挂号单") + number + QStringLiteral("，挂号收费"), CurrentOperatorName, kClinicStaff,
-                  account});
+            deskmoney::Income(number, kFeeType, amount, account, QStringLiteral("挂号单") + number + QStringLiteral("，挂号收费"),
+                              QStringLiteral("挂号收费"));
     });
     if (o && collected) *collected = amount;
     return o;
@@ -193,11 +194,14 @@ Outcome RefundRegistration(const QString& number, double* refunded) {
              {kStateCancelled, kCancelledText, kRefunded, CurrentOperatorName, os::Clock::nowText(), number});
         Exec(QStringLiteral("update jxc_hzzl set hz_zje = max(coalesce(hz_zje, 0) - ?, 0) where hz_sn = ?"),
              {amount, v.patient});
-        // A fee the cash desk took from the prepaid balance goes back there.
-        if (v.feeAccount == AccountName(kBalanceAccount))
+        // A fee the cash desk took from the prepaid balance goes back there;
+        // one taken into an account is paid back out of it today, beside
+        // the day it came in, which keeps its figures.
+        if (deskmoney::IsBalance(v.feeAccount))
             Exec(QStringLiteral("update jxc_hzzl set hz_zhje = coalesce(hz_zhje, 0) + ? where hz_sn = ?"),
                  {amount, v.patient});
-        Exec(QStringLiteral("delete from jxc_yyfy where gl_djh = ?"), {number});
+        deskmoney::Income(number, kFeeType, -amount, v.feeAccount,
+                          QStringLiteral("挂号单") + number + QStringLiteral("，挂号退款"), QStringLiteral("门诊退款"));
         Exec(QStringLiteral("delete from jxc_mzsf where gl_djh = ?"), {number});
     });
     if (o && refunded) *refunded = amount;

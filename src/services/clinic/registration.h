@@ -56,8 +56,9 @@ Outcome Register(const RegistrationInput& in, Registered* out = nullptr);
 double FeeToCollect(const Visit& v);
 // Collects the fee of a registration whose fee is still open into the
 // account (any but the prepaid balance's): the registration settled, the
-// patient's total raised, the charge record's payment, an income row when
-// the amount is above 0. Answers the amount in *collected.
+// patient's total raised, the charge record's payment, an income row with
+// its journal row in the account when the amount is above 0. Answers the
+// amount in *collected.
 Outcome CollectFee(const QString& number, const QString& accountCode, double* collected = nullptr);
 // A waived fee whose dialog was left: settled as "现金" without a collection.
 Outcome CloseWaivedFee(const QString& number);
@@ -66,8 +67,11 @@ Outcome CloseWaivedFee(const QString& number);
 // "该挂号单的费用为0，不能退款！", "该挂号单不是待就诊状态，不能退款！".
 Outcome CheckRefund(const Visit& v);
 // Refunds a waiting registration's collected fee and cancels the visit:
-// "已取消", "已退款", the patient's total lowered (not below 0), the visit's
-// income rows and charge records deleted. Answers the amount refunded.
+// "已取消", "已退款", the patient's total lowered (not below 0), the fee
+// paid back today out of the account it came into (a negative income row
+// with its journal row; into the prepaid balance when it paid), the visit's
+// charge record deleted. A cancelled visit owes the cash desk nothing.
+// Answers the amount refunded.
 Outcome RefundRegistration(const QString& number, double* refunded = nullptr);
 
 // "不能修改就诊时间，就诊状态必须是待就诊！" unless the visit waits.

@@ -1,6 +1,7 @@
 #include "services/clinic/walkin.h"
 
 #include "platform/os/clock.h"
+#include "services/clinic/deskmoney.h"
 #include "services/clinic/dispensing.h"
 #include "services/clinic/drugline.h"
 #include "services/core/codes.h"
@@ -30,16 +31,20 @@ QString entryLines(const QString& alias = {}) {
 }
 QVariantList entryParams(const QString& number) { return QVariantList{number, kUnpaid} + OwnParams(); }
 
-// A charge record of the sale.
+// A charge record of the sale, and its money taken (the sale, drugs handed
+// out again) or paid back (drugs taken back) through the sale's account.
 void saleRecord(const QString& number, double amount, const QString& text, const QString& account, bool back) {
     const QString time = os::Clock::nowText();
+    const QString name = QStringLiteral("开药售药单：") + number + text;
     Exec(QStringLiteral("insert into jxc_mzsf (gl_djh, ls_xsrq, ls_yfje, ls_sfje, ls_tkje, u_sn, de_sn, ls_name, a_name, "
                         "ls_kmmc, ls_sfzt, ls_qzzt, gh_xh, hz_sn, t_fksj, t_fkr, t_tksj, t_tkr, ls_kmmc2) "
                         "values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, '', '', ?, ?, ?, ?, ?)"),
-         {number, time, amount, amount, kClinicStaff, kClinicStaff,
-          QStringLiteral("开药售药单：") + number + text, CurrentOperatorName, account, kPaid,
+         {number, time, amount, amount, kClinicStaff, kClinicStaff, name, CurrentOperatorName, account, kPaid,
           kConfirmedText, back ? QString() : time, back ? QString() : CurrentOperatorName, back ? time : QString(),
           back ? CurrentOperatorName : QString(), back ? account : QString()});
+    const QString buyer =
+        ScalarText(QStringLiteral("select ls_xm from jxc_mzxsd where gl_djh = ? order by id limit 1"), {number});
+    deskmoney::Money(number, QStringLiteral("开药售药单"), amount, account, buyer, QString(), name);
 }
 
 double linesAmount(const QString& number, const QStringList& ids) {

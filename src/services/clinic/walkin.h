@@ -1,9 +1,11 @@
 // Walk-in drug sales at the clinic counter without widgets: the lines of a
 // sale being entered (the operator's own, under a number settled at every
 // line written), the save that takes payment and hands the drugs out in one
-// transaction (number settled, header, charge record, lines paid and
-// dispensed, the sale posted by PostClinicSale), the lines handed out again
-// and taken back later, and the query of saved sales.
+// transaction (number settled, header, charge record and its money in the
+// sale's account, lines paid and dispensed, the sale posted by
+// PostClinicSale), the lines handed out again and taken back later (the
+// customer pays for them again, is paid back for them), and the query of
+// saved sales.
 //
 // Before a save the lines are checked against the default warehouse's
 // stock: short with negative stock off refuses, short with it on asks.
@@ -60,8 +62,9 @@ Outcome CheckTakeBack(const QString& number);
 // The lines each dialog shows: paid and not handed out, paid and handed out.
 Statement HandOutLines(const QString& number);
 Statement TakeBackLines(const QString& number);
-// Hands out / takes back the chosen lines with their charge record and log
-// line, and re-posts the sale ("请选择药品进行发放！", "请选择需要撤回的药品！").
+// Hands out / takes back the chosen lines with their charge record, its
+// money taken in or paid back through the sale's account, and log line, and
+// re-posts the sale ("请选择药品进行发放！", "请选择需要撤回的药品！").
 Outcome HandOut(const QString& number, const QStringList& lineIds, int* changed = nullptr);
 Outcome TakeBack(const QString& number, const QStringList& lineIds, int* changed = nullptr);
 

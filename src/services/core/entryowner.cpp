@@ -36,6 +36,12 @@ QString OwnRows(const QString& alias) {
 
 QVariantList OwnParams() { return {CurrentOperatorName, ProgramKey()}; }
 
+QString OwnRowsOfKind(const QString& alias) {
+    return OwnRows(alias) + QStringLiteral(" and coalesce(%1,'')=?").arg(col(alias, "ts_kind"));
+}
+
+QVariantList OwnParamsOfKind(const QString& kind) { return OwnParams() << kind; }
+
 QString OthersRows(const QString& alias) {
     return QStringLiteral("(coalesce(%1,'')<>? or coalesce(%2,'') not in ('',?))")
         .arg(col(alias, "a_name"), col(alias, "a_inst"));

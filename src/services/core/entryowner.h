@@ -29,6 +29,12 @@ void SetProgramKeyFrom(const QString& identity);
 // qualified by `alias` when given), and its two values in that order.
 QString OwnRows(const QString& alias = {});
 QVariantList OwnParams();
+// The own rows above of one feature, in a scratch table that several
+// features fill (jxc_tempspxf): its column ts_kind holds the feature's key,
+// so that one feature never reads, changes or deletes another's rows. A
+// feature without a key writes none and clears its own rows wholesale.
+QString OwnRowsOfKind(const QString& alias = {});
+QVariantList OwnParamsOfKind(const QString& kind);
 // The condition selecting rows that are not this program's own rows of the
 // current operator (another operator's, or another program's), with its
 // two values.

@@ -41,14 +41,25 @@ struct ReadCell {
     Sheet::Kind kind = Sheet::Kind::Empty;
     QString text;
     QString problem;
+    QString textProblem;  // a formula's saved 0, where a field takes text
 };
+
+// A formula that gives text whose file holds a number as its result.
+QString textAsNumberProblem(const QString& name, double saved) {
+    return QStringLiteral("单元格%1的公式结果应为文字，但文件中保存的计算结果是数字%2，"
+                          "请在Excel中打开该文件并保存后再导入")
+        .arg(name, numberText(saved));
+}
 
 // The cell as the imports take it; `name` is its name in the workbook.
 ReadCell readCell(const excel::CellValue& v, const QString& name) {
     using K = excel::CellValue::Kind;
     switch (v.kind) {
-    case K::Number:
-        return {Sheet::Kind::Number, v.shown.isEmpty() ? numberText(v.value.toDouble()) : v.shown, {}};
+    case K::Number: {
+        ReadCell c{Sheet::Kind::Number, v.shown.isEmpty() ? numberText(v.value.toDouble()) : v.shown, {}, {}};
+        if (v.formula && v.value.toDouble() == 0) c.textProblem = textAsNumberProblem(name, 0);
+        return c;
+    }
     case K::Bool: return {Sheet::Kind::Bool, v.value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), {}};
     case K::Date: return {Sheet::Kind::Date, v.value.toString(), {}};
     case K::Error:
@@ -60,11 +71,7 @@ ReadCell readCell(const excel::CellValue& v, const QString& name) {
                 QStringLiteral("单元格%1的公式%2没有保存计算结果，请在Excel中打开该文件并保存后再导入")
                     .arg(name, f.isEmpty() ? QString() : QStringLiteral("（=") + f + QStringLiteral("）"))};
     }
-    case K::TextAsNumber:
-        return {Sheet::Kind::Problem, {},
-                QStringLiteral("单元格%1的公式结果应为文字，但文件中保存的计算结果是数字%2，"
-                               "请在Excel中打开该文件并保存后再导入")
-                    .arg(name, numberText(v.value.toDouble()))};
+    case K::TextAsNumber: return {Sheet::Kind::Problem, {}, textAsNumberProblem(name, v.value.toDouble())};
     case K::Text: break;
     }
     const QString t = v.value.toString().trimmed();
@@ -132,21 +139,66 @@ QString Sheet::problem(int row, int column) const {
     return m_problems.value(qsizetype(row) * titles.size() + column);
 }
 
+QString Sheet::textProblem(int row, int column) const {
+    if (const QString p = problem(row, column); !p.isEmpty()) return p;
+    if (row < 0 || row >= m_rowNumbers.size() || column < 0 || column >= titles.size()) return {};
+    return m_textProblems.value(qsizetype(row) * titles.size() + column);
+}
+
 QString Sheet::rowProblem(int row, const QVector<int>& columns) const {
-    if (m_problems.isEmpty()) return {};
+    if (m_problems.isEmpty() && m_textProblems.isEmpty()) return {};
     if (columns.isEmpty()) {
         for (int c = 0; c < columnCount(); ++c)
-            if (const QString p = problem(row, c); !p.isEmpty()) return p;
+            if (isRead(c))
+                if (const QString p = cellProblem(row, c); !p.isEmpty()) return p;
         return {};
     }
     for (int c : columns)
-        if (const QString p = problem(row, c); !p.isEmpty()) return p;
+        if (const QString p = cellProblem(row, c); !p.isEmpty()) return p;
     return {};
 }
 
+void Sheet::setRead(int column, bool read) {
+    if (column < 0) return;
+    if (m_unread.size() <= column) m_unread.resize(column + 1, false);
+    m_unread[column] = !read;
+}
+
+void Sheet::setTakesText(int column, bool text) {
+    if (column < 0) return;
+    if (m_takesText.size() <= column) m_takesText.resize(column + 1, false);
+    m_takesText[column] = text;
+}
+
+QString Sheet::sheetTitle(int column) const {
+    if (column < 0 || column >= titles.size()) return {};
+    return m_sheetTitles.isEmpty() ? titles[column] : m_sheetTitles.value(column);
+}
+
+bool Sheet::isTitleRow(int row, const QVector<int>& columns) const {
+    QVector<int> titled = columns;
+    if (titled.isEmpty())
+        for (int c = 0; c < columnCount(); ++c) titled << c;
+    int asked = 0, repeated = 0;
+    for (int c : titled) {
+        const QString title = sheetTitle(c);
+        if (title.isEmpty()) continue;
+        ++asked;
+        const QString cell = text(row, c);
+        if (cell.isEmpty()) continue;
+        if (cell != title) return false;
+        ++repeated;
+    }
+    return repeated > 0 && repeated >= std::min(asked, 2);
+}
+
 QString Sheet::cellName(int row, int column) const {
+    return columnLetters(column) + QString::number(sheetRow(row));
+}
+
+QString Sheet::columnLetters(int column) const {
     const int col = column >= 0 && column < m_sheetColumns.size() ? m_sheetColumns[column] : column;
-    return excel::columnLetters(std::max(0, col)) + QString::number(sheetRow(row));
+    return col < 0 ? QString() : excel::columnLetters(col);
 }
 
 void Sheet::appendRow(int sheetRow, const QStringList& cells) {
@@ -175,7 +227,11 @@ void Sheet::arrange(const QVector<int>& columns, const QStringList& newTitles) {
     out.m_footerRow = m_footerRow;
     for (int c = 0; c < newTitles.size(); ++c) {
         const int from = columns.value(c, -1);
-        out.m_sheetColumns << (from >= 0 && from < m_sheetColumns.size() ? m_sheetColumns[from] : from);
+        const bool have = from >= 0 && from < titles.size();
+        out.m_sheetColumns << (have && from < m_sheetColumns.size() ? m_sheetColumns[from] : have ? from : -1);
+        out.m_sheetTitles << (have ? sheetTitle(from) : QString());
+        out.setTakesText(c, have && takesText(from));
+        out.setRead(c, !have || isRead(from));
     }
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < newTitles.size(); ++c) {
@@ -183,6 +239,8 @@ void Sheet::arrange(const QVector<int>& columns, const QStringList& newTitles) {
             const qsizetype at = qsizetype(r) * titles.size() + from;
             if (from >= 0 && from < titles.size()) {
                 if (m_kinds[at] == Kind::Problem) out.m_problems.insert(out.m_cells.size(), m_problems.value(at));
+                if (const auto t = m_textProblems.constFind(at); t != m_textProblems.constEnd())
+                    out.m_textProblems.insert(out.m_cells.size(), *t);
                 out.m_cells << m_cells[at];
                 out.m_kinds << m_kinds[at];
             } else {
@@ -192,6 +250,39 @@ void Sheet::arrange(const QVector<int>& columns, const QStringList& newTitles) {
         }
     }
     *this = std::move(out);
+}
+
+Sheet Sheet::withBlankRows() const {
+    Sheet out = *this;
+    out.m_cells.clear();
+    out.m_kinds.clear();
+    out.m_problems.clear();
+    out.m_textProblems.clear();
+    out.m_rowNumbers.clear();
+    const int width = columnCount();
+    int last = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        const int row = sheetRow(r);
+        for (int gap = last + 1; last > 0 && gap < row; ++gap) {
+            for (int c = 0; c < width; ++c) {
+                out.m_cells << QString();
+                out.m_kinds << Kind::Empty;
+            }
+            out.m_rowNumbers << gap;
+        }
+        for (int c = 0; c < width; ++c) {
+            const qsizetype at = qsizetype(r) * width + c;
+            if (const auto p = m_problems.constFind(at); p != m_problems.constEnd())
+                out.m_problems.insert(out.m_cells.size(), *p);
+            if (const auto t = m_textProblems.constFind(at); t != m_textProblems.constEnd())
+                out.m_textProblems.insert(out.m_cells.size(), *t);
+            out.m_cells << m_cells[at];
+            out.m_kinds << m_kinds[at];
+        }
+        out.m_rowNumbers << row;
+        last = row;
+    }
+    return out;
 }
 
 Outcome ReadFirstSheet(const QString& file, Sheet* sheet) {
@@ -290,7 +381,10 @@ Outcome ReadFirstSheet(const QString& file, Sheet* sheet) {
             sheet->titles = texts;
             continue;
         }
+        const qsizetype first = sheet->m_cells.size();
         sheet->appendRow(r.number + 1, texts, kinds, problems);
+        for (int c = 0; c < r.cells.size(); ++c)
+            if (!r.cells[c].textProblem.isEmpty()) sheet->m_textProblems.insert(first + c, r.cells[c].textProblem);
     }
     // An export's footer under the last row.
     const int last = sheet->rowCount() - 1;
@@ -300,7 +394,10 @@ Outcome ReadFirstSheet(const QString& file, Sheet* sheet) {
         if (footer) {
             sheet->m_footerRow = sheet->sheetRow(last);
             const qsizetype keep = qsizetype(last) * sheet->columnCount();
-            for (qsizetype i = keep; i < sheet->m_cells.size(); ++i) sheet->m_problems.remove(i);
+            for (qsizetype i = keep; i < sheet->m_cells.size(); ++i) {
+                sheet->m_problems.remove(i);
+                sheet->m_textProblems.remove(i);
+            }
             sheet->m_cells.resize(keep);
             sheet->m_kinds.resize(keep);
             sheet->m_rowNumbers.resize(last);
@@ -344,7 +441,45 @@ QVariant NumberValue(double d) {
     return QVariant(d);
 }
 
-QString CellCode(const QString& text) { return text.normalized(QString::NormalizationForm_KC).trimmed(); }
+QString WithoutTextMark(const QString& text, bool* marked) {
+    QString t = text.trimmed();
+    // ' and its typographic and full-width forms.
+    static const QString marks = QStringLiteral("'\u2018\u2019\uFF07");
+    const bool has = !t.isEmpty() && marks.contains(t.front());
+    if (has) t = t.mid(1).trimmed();
+    if (marked) *marked = has;
+    return t;
+}
+
+QString CellCode(const QString& text) { return WithoutTextMark(text.normalized(QString::NormalizationForm_KC)); }
+
+QString MarkedCell(const QString& text, const QString& title, Verdict* v, bool code) {
+    const QString t = text.trimmed();
+    bool marked = false;
+    const QString out = code ? WithoutTextMark(t.normalized(QString::NormalizationForm_KC), &marked)
+                             : WithoutTextMark(t, &marked);
+    if (marked && v) v->note(title + QStringLiteral("开头的“") + t.front() + QStringLiteral("”已去掉"));
+    return out;
+}
+
+double LineUnitFactor(const QString& goods, const QString& baseUnit, const QString& unit, Verdict* v,
+                      bool emptyDiffers) {
+    if (unit == baseUnit || (unit.isEmpty() && !emptyDiffers)) return 1;
+    const db::ResultSet aux =
+        unit.isEmpty() ? db::ResultSet()
+                       : MainDb()->select(QStringLiteral("select g_zhxs from jxc_goodsdw where g_sn=? and dw_name=? and "
+                                                         "coalesce(g_zhxs,0)>0 order by id limit 1"),
+                                          {goods, unit});
+    if (aux.rows.isEmpty()) {
+        if (v) v->fail(Mark::Problem, QStringLiteral("单位不一致"));
+        return 1;
+    }
+    const double factor = db::toNumber(db::valueText(aux.rows.front().value(0)));
+    if (v)
+        v->note(QStringLiteral("1") + unit + QStringLiteral("按") + QString::number(factor, 'g', 15) + baseUnit +
+                QStringLiteral("计"));
+    return factor;
+}
 
 QString FitColumn(const QString& table, const QString& column, const QString& text) {
     const schema::TableDef* t = schema::FindTable(table);
@@ -425,9 +560,16 @@ RunResult RunImport(const Run& run, const Progress& progress) {
             if (!ticker.tell(run.count + i)) throw Cancelled{};
             if (!verdicts[i].importable()) continue;
             current = i;
-            const Verdict w = run.write ? run.write(i) : Verdict();
-            if (!w.importable()) verdicts[i] = w;
-            else if (verdicts[i].mark == Mark::Ok && w.mark != Mark::Ok) verdicts[i] = w;
+            Verdict w = run.write ? run.write(i) : Verdict();
+            if (!w.importable()) {
+                verdicts[i] = w;
+            } else if (verdicts[i].mark == Mark::Ok && w.mark != Mark::Ok) {
+                // The notes of the check stay: they tell what was written.
+                for (const QString& n : std::as_const(verdicts[i].notes)) w.note(n);
+                verdicts[i] = w;
+            } else {
+                for (const QString& n : std::as_const(w.notes)) verdicts[i].note(n);
+            }
         }
         current = -1;
         if (run.end) run.end(verdicts);
@@ -458,28 +600,46 @@ QString ArrangeByLayout(const Layout& layout, Sheet* sheet, QStringList* leftOut
     if (sheet->rowCount() == 0) return {};
     QVector<int> columns;
     QStringList missing;
+    // The layout column each sheet column's title names (by the layout's
+    // title or another of its titles).
+    QHash<int, int> named;
     for (int i = 0; i < layout.titles.size(); ++i) {
-        int at = sheet->titleColumn(layout.titles[i]);
-        for (const QString& other : layout.otherTitles.value(i))
-            if (at < 0) at = sheet->titleColumn(other);
+        QStringList titles{layout.titles[i]};
+        titles += layout.otherTitles.value(i);
+        int at = -1;
+        for (const QString& t : titles) {
+            if (at < 0) at = sheet->titleColumn(t);
+            for (int c = 0; c < sheet->columnCount(); ++c)
+                if (sheet->titles[c] == t && !named.contains(c)) named.insert(c, i);
+        }
         if (at < 0 && i < layout.required && !layout.mayLack.contains(i)) missing << layout.titles[i];
         columns << at;
     }
     if (missing.isEmpty()) {
+        QStringList unplaced, twice;
         for (int c = 0; leftOut && c < sheet->columnCount(); ++c) {
             if (columns.contains(c)) continue;
+            if (named.contains(c)) {
+                twice << ReadOnceText(*sheet, c, columns[named.value(c)], QStringLiteral("对应模板的同一列"));
+                continue;
+            }
             if (!sheet->titles[c].isEmpty()) {
-                *leftOut << sheet->titles[c];
+                unplaced << sheet->titles[c];
                 continue;
             }
             for (int r = 0; r < sheet->rowCount(); ++r)
                 if (sheet->kind(r, c) != Sheet::Kind::Empty) {
-                    *leftOut << QStringLiteral("无标题的") + sheet->cellName(r, c).remove(QRegularExpression(QStringLiteral("\\d"))) +
-                                    QStringLiteral("列");
+                    unplaced << QStringLiteral("无标题的") + sheet->columnLetters(c) + QStringLiteral("列");
                     break;
                 }
         }
+        if (!unplaced.isEmpty())
+            *leftOut << QStringLiteral("以下Excel字段不是模板中的字段，不会导入：\r\n") + unplaced.join(QStringLiteral("、"));
+        if (!twice.isEmpty())
+            *leftOut << QStringLiteral("以下Excel字段的内容不会导入：\r\n") + twice.join(QStringLiteral("\r\n"));
+        for (int i = 0; i < layout.titles.size(); ++i) sheet->setTakesText(columns[i], TitleTakesText(layout.titles[i]));
         sheet->arrange(columns, layout.titles);
+        for (int i : layout.unread) sheet->setRead(i, false);
         return {};
     }
     QStringList found;
@@ -489,6 +649,34 @@ QString ArrangeByLayout(const Layout& layout, Sheet* sheet, QStringList* leftOut
                           "请按软件提供的Excel模板整理数据后再导入！")
         .arg(missing.join(QStringLiteral("、")), layout.titles.join(QStringLiteral("、")),
              found.join(QStringLiteral("、")));
+}
+
+bool TitleTakesDate(const QString& title) {
+    static const QStringList dates = {QStringLiteral("生产日期"), QStringLiteral("有效期至"), QStringLiteral("出生日期"),
+                                      QStringLiteral("加入日期")};
+    return dates.contains(title);
+}
+
+bool TitleTakesText(const QString& title) {
+    static const QStringList numbers = {
+        QStringLiteral("预设进价"), QStringLiteral("预设售价"), QStringLiteral("一级价格"), QStringLiteral("二级价格"),
+        QStringLiteral("三级价格"), QStringLiteral("四级价格"), QStringLiteral("五级价格"), QStringLiteral("零售价"),
+        QStringLiteral("最低库存"), QStringLiteral("有效期(月)"), QStringLiteral("期初应付"), QStringLiteral("期初应收"),
+        QStringLiteral("转换系数"), QStringLiteral("盘点数量"), QStringLiteral("单价"), QStringLiteral("数量"),
+        QStringLiteral("折扣"), QStringLiteral("会员积分"), QStringLiteral("卡内金额"), QStringLiteral("累计消费"),
+    };
+    return !numbers.contains(title) && !TitleTakesDate(title);
+}
+
+QString ReadOnceText(const Sheet& sheet, int column, int readColumn, const QString& sameField) {
+    const QString title = sheet.sheetTitle(column), readTitle = sheet.sheetTitle(readColumn);
+    const QString letter = sheet.columnLetters(column) + QStringLiteral("列"),
+                  readLetter = sheet.columnLetters(readColumn) + QStringLiteral("列");
+    if (title == readTitle)
+        return letter + QStringLiteral("“") + title + QStringLiteral("”（与") + readLetter + QStringLiteral("同名，只导入") +
+               readLetter + QStringLiteral("）");
+    return letter + QStringLiteral("“") + title + QStringLiteral("”（与") + readLetter + QStringLiteral("“") + readTitle +
+           QStringLiteral("”") + sameField + QStringLiteral("，只导入") + readLetter + QStringLiteral("）");
 }
 
 QString LeftOutQuestion(const QStringList& paragraphs) {
@@ -511,9 +699,11 @@ StageResult StageRows(const Staging& staging, const Sheet& sheet,
         StagedRow row;
         const bool staged = check(i, &row);
         // A cell without a value refuses its row, which is shown even when
-        // the import would pass it over for what it reads as empty.
+        // the import would pass it over for what it reads as empty; so does
+        // a row of titles, whatever its cells would give.
         const QString problem = sheet.rowProblem(i);
-        if (!problem.isEmpty()) row.verdict.refuse(problem);
+        if (sheet.isTitleRow(i)) row.verdict = Verdict::refused(kTitleRowVerdict);
+        else if (!problem.isEmpty()) row.verdict.refuse(problem);
         else if (!staged) continue;
         rows << row;
         ++result.total;

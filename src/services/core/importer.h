@@ -76,13 +76,43 @@ public:
     // Why the cell's value cannot be taken, naming the cell ("单元格D5的公式
     // 没有保存计算结果……"); "" for a cell that reads.
     QString problem(int row, int column) const;
-    // The first problem among the columns of the row (every column when none
-    // are given); "" when there is none.
+    // Why the cell's value cannot be taken as text: problem(), or a formula
+    // whose saved result is the number 0, which is what a program that kept
+    // no text results saved for a formula giving text (an IF, a reference,
+    // a VLOOKUP filled down): "单元格N2的公式结果应为文字，但文件中保存的计算
+    // 结果是数字0……". Such a cell reads as "0" where a field takes a number.
+    QString textProblem(int row, int column) const;
+    // textProblem() for a column that takes text, else problem().
+    QString cellProblem(int row, int column) const {
+        return takesText(column) ? textProblem(row, column) : problem(row, column);
+    }
+    // The first problem (cellProblem) among the columns of the row (every
+    // column the import reads when none are given); "" when there is none.
     QString rowProblem(int row, const QVector<int>& columns = {}) const;
+    // Whether the import reads the column (ArrangeByLayout tells it by the
+    // layout's unread columns; every column is read until told): a cell of
+    // a column it never reads refuses no row.
+    bool isRead(int column) const { return !m_unread.value(column, false); }
+    void setRead(int column, bool read);
+    // Whether the column holds a field that takes text (ArrangeByLayout
+    // tells it by the layout's titles; no column does until told).
+    bool takesText(int column) const { return m_takesText.value(column, false); }
+    void setTakesText(int column, bool text);
+    // The row repeats the titles (the second row of titles under a merged
+    // one, a header repeated further down): among the given columns (every
+    // column with a title when none are given) its cells are each empty or
+    // the title of their column in the workbook, at least two of them (or
+    // the one column) holding it. Such a row is no data.
+    bool isTitleRow(int row, const QVector<int>& columns = {}) const;
     // The row number the user sees in the workbook.
     int sheetRow(int row) const { return row >= 0 && row < m_rowNumbers.size() ? m_rowNumbers[row] : 0; }
     // The cell's name in the workbook ("D5").
     QString cellName(int row, int column) const;
+    // The column's letters in the workbook ("D"); "" for a column the sheet lacks.
+    QString columnLetters(int column) const;
+    // The column's title in the workbook (after ArrangeByLayout the titles
+    // are the layout's); "" for a column the sheet lacks.
+    QString sheetTitle(int column) const;
     // The first column whose title is `title`; -1 when none.
     int titleColumn(const QString& title) const { return titles.indexOf(title); }
     // The sheet row of the grid footer ("记录数：5") a program's export wrote
@@ -97,14 +127,22 @@ public:
     // Keeps the given columns in that order under new titles (-1: a column
     // the sheet lacks, read as empty).
     void arrange(const QVector<int>& columns, const QStringList& newTitles);
+    // The sheet with its blank rows between rows put back, as rows of
+    // empty cells (an import that judges every row between the first and
+    // the last).
+    Sheet withBlankRows() const;
 
 private:
     friend Outcome ReadFirstSheet(const QString& file, Sheet* sheet);
     QVector<QString> m_cells;  // row by row, columnCount() a row
     QVector<Kind> m_kinds;
-    QHash<qsizetype, QString> m_problems;  // by cell index
+    QHash<qsizetype, QString> m_problems;      // by cell index
+    QHash<qsizetype, QString> m_textProblems;  // by cell index: a formula's saved 0
     QVector<int> m_rowNumbers;
     QVector<int> m_sheetColumns;  // the workbook column (0-based) of each column
+    QStringList m_sheetTitles;    // the workbook's title of each column; empty: `titles`
+    QVector<bool> m_takesText;
+    QVector<bool> m_unread;
     int m_footerRow = 0;
 };
 
@@ -128,8 +166,14 @@ double CellNumber(const QString& text, bool* ok = nullptr);
 QDate CellDate(const QString& text);
 // A number as it is stored: whole values as integers.
 QVariant NumberValue(double d);
-// A code or barcode: full-width letters and digits folded to plain ones.
+// A code or barcode: full-width letters and digits folded to plain ones,
+// without the text mark (WithoutTextMark).
 QString CellCode(const QString& text);
+// The office program's text mark: an apostrophe typed before a value
+// (straight, typographic or full-width), which a program keeps in a cell
+// formatted as text. The trimmed text without it; *marked tells whether it
+// had one.
+QString WithoutTextMark(const QString& text, bool* marked = nullptr);
 // The text cut to what the column of the table holds (its declared length);
 // unchanged for columns without one.
 QString FitColumn(const QString& table, const QString& column, const QString& text);
@@ -140,21 +184,59 @@ enum class Mark { Ok = 0, Problem = 1, Refused = 2 };
 struct Verdict {
     Mark mark = Mark::Ok;
     QString text = kVerdictOk;
+    // What the import changes of what the row reads (an apostrophe left
+    // out, a case counted in boxes): told after the verdict's words
+    // ("可顺利导入，1箱按10盒计") as long as the row is importable.
+    QStringList notes;
 
     // A failing check: replaces the verdict unless it is milder.
     void fail(Mark m, const QString& why) {
         if (m < mark) return;
         mark = m;
-        text = why;
+        m_why = why;
+        compose();
     }
     void refuse(const QString& why) { fail(Mark::Refused, why); }
+    void note(const QString& what) {
+        notes << what;
+        compose();
+    }
+    // The verdict's words with the notes after them ("导入成功" for `done`).
+    QString withNotes(const QString& done) const {
+        return notes.isEmpty() ? done : done + QStringLiteral("，") + notes.join(QStringLiteral("；"));
+    }
     bool importable() const { return mark != Mark::Refused; }
     static Verdict refused(const QString& why) {
         Verdict v;
         v.refuse(why);
         return v;
     }
+
+private:
+    void compose() {
+        if (mark == Mark::Refused) text = m_why;
+        else if (m_why.isEmpty()) text = withNotes(kVerdictOk);
+        else text = notes.isEmpty() ? m_why : m_why + QStringLiteral("；") + notes.join(QStringLiteral("；"));
+    }
+    QString m_why;
 };
+
+// A code, barcode, batch number or pack size of a row, named `title`:
+// the cell's text without the text mark, which the verdict names
+// ("商品编号开头的“'”已去掉") when there was one. `code` folds full-width
+// letters and digits as CellCode does.
+QString MarkedCell(const QString& text, const QString& title, Verdict* v, bool code = true);
+
+// The verdict of a row that repeats the titles (Sheet::isTitleRow).
+inline const QString kTitleRowVerdict = QStringLiteral("该行是标题行（各列的内容与标题相同），不导入");
+
+// How a line of a workbook counts the unit in its row: the goods' base
+// unit counts 1; an auxiliary unit of the goods counts its factor (a case
+// of 10), the line taken in base units, which the verdict notes
+// ("1箱按10盒计"); any other unit is a problem ("单位不一致") and counts 1.
+// An empty unit is the base unit unless `emptyDiffers`.
+double LineUnitFactor(const QString& goods, const QString& baseUnit, const QString& unit, Verdict* v,
+                      bool emptyDiffers = false);
 
 // --------------------------------------------------------------- progress
 // Told how far a run is; answers false to cancel it. Called often enough for
@@ -222,16 +304,32 @@ struct Layout {
     // Positions among the first `required` that a sheet may lack (columns
     // the import does not read, which a window's export may not show).
     QVector<int> mayLack = {};
+    // Positions the import never reads: what stands there refuses no row.
+    QVector<int> unread = {};
 };
 // Finds the layout's columns in the sheet by their titles and arranges the
 // sheet in the layout's order, so a workbook whose titles are the
 // template's reads the same wherever its columns stand (a window's export
-// with more columns too). A sheet with rows that lacks one of the first
-// `required` titles is refused with the template's titles and the
+// with more columns too); the columns whose titles take text
+// (TitleTakesText) are told so. A sheet with rows that lacks one of the
+// first `required` titles is refused with the template's titles and the
 // workbook's, and nothing is arranged; "" when arranged. `leftOut` gets
-// the titles of the sheet's columns the layout has no place for (a column
-// without a title that holds data by its letter), which are dropped.
+// the paragraphs of LeftOutQuestion naming the sheet's columns that are
+// dropped: those the layout has no place for (a column without a title
+// that holds data by its letter) and a second column of one layout column
+// ("C列“商品编号”（与A列同名，只导入A列）").
 QString ArrangeByLayout(const Layout& layout, Sheet* sheet, QStringList* leftOut = nullptr);
+
+// Whether a template column of this title takes text: every title but
+// those of numbers (prices, quantities, factors, points ...) and dates.
+bool TitleTakesText(const QString& title);
+// Whether a title takes a date ("生产日期", "出生日期" ...).
+bool TitleTakesDate(const QString& title);
+
+// How a second column that gives a field already read is named in the
+// question before an import: "C列“商品编号”（与A列同名，只导入A列）", or
+// with both titles when they differ.
+QString ReadOnceText(const Sheet& sheet, int column, int readColumn, const QString& sameField);
 
 // The question put before an import that leaves out part of a workbook:
 // the paragraphs naming what is left out, then whether to go on; "" when

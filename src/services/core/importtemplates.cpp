@@ -35,6 +35,7 @@ const imports::Layout& TransferImportLayout() {
                                         // The transfer window's lines name the pack size so.
                                         {{}, {}, {}, {QStringLiteral("商品规格")}},
                                         // The remark is not read.
+                                        {4},
                                         {4}};
     return layout;
 }
@@ -44,7 +45,9 @@ const imports::Layout& TransferImportLayout() {
 const imports::Layout& OrderImportLayout() {
     static const imports::Layout l{QStringLiteral("采购计划单模板.xlsx"),
                                    {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
-                                    QStringLiteral("数量"), QStringLiteral("备注")},
+                                    QStringLiteral("数量"), QStringLiteral("备注"),
+                                    // Not required: a sheet without units is in base units.
+                                    QStringLiteral("单位")},
                                    4};
     return l;
 }
@@ -68,9 +71,11 @@ const imports::Layout& SaleImportLayout() {
                                    8,
                                    {{}, {}, {}, {QStringLiteral("商品规格"), QStringLiteral("产品规格")}, {}, {},
                                     {QStringLiteral("打折率")}, {}},
-                                   // Unit, pack size, maker and discount are not read (the window's
-                                   // lines show no discount while discounts are off).
-                                   {2, 3, 4, 6}};
+                                   // A sheet without units is in base units; pack size, maker and
+                                   // discount are not read (the window's lines show no discount
+                                   // while discounts are off).
+                                   {2, 3, 4, 6},
+                                   {3, 4, 6}};
     return l;
 }
 
@@ -107,24 +112,15 @@ bool WriteTemplates(const QString& folder, QString* error) {
     }
     // Columns of numbers and of dates; every other column is text, so that
     // typed codes, barcodes, approval and lot numbers keep their zeros.
-    static const QStringList numbers = {
-        QStringLiteral("预设进价"), QStringLiteral("预设售价"), QStringLiteral("一级价格"), QStringLiteral("二级价格"),
-        QStringLiteral("三级价格"), QStringLiteral("四级价格"), QStringLiteral("五级价格"), QStringLiteral("零售价"),
-        QStringLiteral("最低库存"), QStringLiteral("有效期(月)"), QStringLiteral("期初应付"), QStringLiteral("期初应收"),
-        QStringLiteral("转换系数"), QStringLiteral("盘点数量"), QStringLiteral("单价"), QStringLiteral("数量"),
-        QStringLiteral("折扣"), QStringLiteral("会员积分"), QStringLiteral("卡内金额"), QStringLiteral("累计消费"),
-    };
-    static const QStringList dates = {QStringLiteral("生产日期"), QStringLiteral("有效期至"), QStringLiteral("出生日期"),
-                                      QStringLiteral("加入日期")};
     for (const TemplateFile& t : TemplateFiles()) {
         excel::XlsxWriter w(QDir(folder).filePath(t.fileName));
         excel::XlsxSheet s;
         s.name = QStringLiteral("Sheet1");
         for (const QString& title : t.titles)
             s.columns << excel::XlsxColumn{title, {}, 14,
-                                           numbers.contains(title) ? QString()
-                                           : dates.contains(title) ? QStringLiteral("yyyy-mm-dd")
-                                                                   : QStringLiteral("@")};
+                                           TitleTakesDate(title)   ? QStringLiteral("yyyy-mm-dd")
+                                           : TitleTakesText(title) ? QStringLiteral("@")
+                                                                   : QString()};
         w.addSheet(s);
         if (!w.save()) {
             if (error) *error = w.errorString();

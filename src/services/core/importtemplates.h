@@ -32,16 +32,19 @@ const imports::Layout& StocktakeImportLayout();
 const imports::Layout& TransferImportLayout();
 }  // namespace stock
 // Order lines by position: goods code, goods name (only compared), unit
-// price, quantity, remark; template "采购计划单模板.xlsx".
+// price, quantity, remark, unit (may be lacking: the base unit; an
+// auxiliary unit counted in base units); template "采购计划单模板.xlsx".
 const imports::Layout& OrderImportLayout();
 // Receipt lines by position: goods code, goods name (only compared), unit
-// (for goods that do not exist), unit price, quantity, lot number,
-// production date, expiry date; template "采购进货单模板.xlsx".
+// (an auxiliary unit counted in base units; the unit staged for goods that
+// do not exist), unit price, quantity, lot number, production date, expiry
+// date; template "采购进货单模板.xlsx".
 const imports::Layout& ReceiptImportLayout();
-// Sales lines by position: goods code, goods name (only compared), unit,
-// pack size and maker (not read), unit price, discount (not used; a row
-// with one other than 1 is told), quantity; template "商品销售单模板.xlsx".
-// A sheet may lack the columns not read.
+// Sales lines by position: goods code, goods name (only compared), unit
+// (an auxiliary unit counted in base units), pack size and maker (not
+// read), unit price, discount (not used; a row with one other than 1 is
+// told), quantity; template "商品销售单模板.xlsx". A sheet may lack the
+// unit (the base unit) and the columns not read.
 const imports::Layout& SaleImportLayout();
 
 namespace clinic {

@@ -8,6 +8,7 @@
 #include "services/documents/docsave.h"
 #include "services/core/formats.h"
 #include "services/core/lookups.h"
+#include "services/posting/members_post.h"
 #include "services/posting/posting_internal.h"
 #include "services/posting/posting_sql.h"
 #include "services/posting/stockledger.h"
@@ -135,6 +136,10 @@ QString dropPendingDocument(const EntryTables& t, qint64 headerId, const QString
     // A return of a whole receipt or sale gives its source back: it may be
     // returned again.
     ClearReturnMark(docText(t.code), headerId, no);
+    // A till sale or return taken back keeps its payment until it is deleted.
+    const QString code = docText(t.code);
+    if (code == QLatin1String("XS") || code == QLatin1String("XT"))
+        posting_steps::DropTillPayment(no, code == QLatin1String("XS"));
     Exec(QStringLiteral("delete from %1 where %2=?").arg(docText(t.lines), docText(t.number)), {no});
     Exec(QStringLiteral("delete from %1 where id=?").arg(docText(t.header)), {headerId});
     return attachment;
@@ -271,7 +276,7 @@ void writeValues(const Store& s, LineStore store, qint64 id, const PurchaseLine&
 }  // namespace
 
 Outcome EditLineField(const QString& kind, LineStore store, qint64 id, const QString& field, const QString& text,
-                      QString* entryNo, const QString& entryDate, QString* notice) {
+                      QString* entryNo, const QString& entryDate, QString* notice, const QString& caption) {
     LineField f;
     if (!LineFieldOf(field, &f)) return Outcome::failed(QStringLiteral("No line field \"%1\"").arg(field));
     double typed = 0;
@@ -280,12 +285,12 @@ Outcome EditLineField(const QString& kind, LineStore store, qint64 id, const QSt
     const int places = f == LineField::Quantity                                    ? QtyDecimals
                        : f == LineField::Price || f == LineField::TaxPrice ? PriceDecimals
                                                                                    : 4;
-    if (numbers::ReadFigure(text, {places, true, true, true}, &typed) != numbers::FigureFault::None)
-        return refused(QStringLiteral("请输入正确的数字！"));
+    const QString named = numbers::FigureCaption(caption.isEmpty() ? LineFieldCaption(f) : caption);
+    if (const numbers::FigureFault fault = numbers::ReadFigure(text, {places, true, true, true}, &typed);
+        fault != numbers::FigureFault::None)
+        return refused(numbers::FigureRefusal(fault, named, places));
     if (typed < 0 && (f == LineField::Price || f == LineField::TaxPrice || f == LineField::TaxRate))
-        return refused(f == LineField::TaxRate    ? QStringLiteral("税率不能为负数！")
-                       : f == LineField::TaxPrice ? QStringLiteral("含税单价不能为负数！")
-                                                  : QStringLiteral("单价不能为负数！"));
+        return refused(named + QStringLiteral("不能为负数！"));
     QString value = text;
     if (f == LineField::Discount && tablesOf(kind).sales && typed > 0 && typed < db::toNumber(cs_zdzk)) {
         // Below the lowest discount allowed: no discount at all.

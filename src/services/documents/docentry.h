@@ -113,12 +113,16 @@ Outcome DiscardEntryLines(const QString& kind, const QString& no);
 LineRecord ReadLine(const QString& kind, LineStore store, qint64 id);
 // An in-place edit of one field (price "dj", price with tax "taxdj", tax
 // rate "tax", quantity "sl", discount "dzl") of a line by id, computed by
-// EditLine (services/documents/purchaseline.h). A value that is no number (letters)
-// is refused with "请输入正确的数字！" and nothing changes. Entry lines
-// settle *entryNo first (the entry's number and date). A sales line's
+// EditLine (services/documents/purchaseline.h). A value that is no figure of
+// the field (letters, "2,5", a place more than the field keeps) is refused
+// naming the field as every number field does ("“数量”必须是数字，请重新输入！",
+// numbers::FigureRefusal) and nothing changes: by `caption`, the column the
+// user typed into, else by the field's own name (LineFieldCaption). Entry
+// lines settle *entryNo first (the entry's number and date). A sales line's
 // discount below cs_zdzk is written as 1 and *notice says so.
 Outcome EditLineField(const QString& kind, LineStore store, qint64 id, const QString& field, const QString& text,
-                      QString* entryNo = nullptr, const QString& entryDate = {}, QString* notice = nullptr);
+                      QString* entryNo = nullptr, const QString& entryDate = {}, QString* notice = nullptr,
+                      const QString& caption = {});
 // Writes a line: rec.id 0 inserts (an Entry line under the settled
 // *entryNo, a Pending line under the number of the header `headerId`, a
 // Staging row for the operator), otherwise updates that row (a Pending

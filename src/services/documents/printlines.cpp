@@ -298,7 +298,7 @@ PosPaymentTexts PosPaymentTextsOf(const QString& docNo, double paid, double chan
     PosPaymentTexts t;
     const bool isReturn = docNo.startsWith(QLatin1String("XT"));
     t.handedOver = report::plainNumber(isReturn ? paid : paid + change);
-    if (change > 0) t.change = report::plainNumber(change);
+    t.change = report::plainNumber(qMax(0.0, change));
     static const char* const kRefunds[6] = {"现金退款", "储值卡退款", "银行卡退款", "医保卡退款", "微信退款", "支付宝退款"};
     for (int i = 0; i < 6; ++i) {
         if (tenders[i] > 0) t.kind = t.kind.isEmpty() ? QString::fromUtf8(kNames[i]) : QStringLiteral("联合结账");
@@ -313,9 +313,11 @@ QString PosBalanceAfterText(const QVariant& storedBalance) {
     return report::plainNumber(storedBalance.toDouble());
 }
 
+bool IsNarrowTerminalPaper(const QString& storedWidth) { return storedWidth.trimmed() == QLatin1String("0"); }
+
 PosPaper TerminalPaper() {
-    const QString kd = ExecScalar(QStringLiteral("select pp_kd from jxc_posprint order by id"), {}).trimmed();
-    if (kd == QLatin1String("0")) return {58, 48};
+    if (IsNarrowTerminalPaper(ExecScalar(QStringLiteral("select pp_kd from jxc_posprint order by id"), {})))
+        return {58, 48};
     return {80, 72};
 }
 

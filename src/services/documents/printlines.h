@@ -38,8 +38,9 @@ void BindPrintDataset(report::Report& report, bool alsoSecond = false);
 
 // The payment lines a terminal ticket prints, from its jxc_posxsd row: the
 // amount handed over (a sale's amount paid plus the change; a return's
-// refund), the change (empty when there is none) and the payment kind (one
-// tender's name, "联合结账" for several, empty for a return).
+// refund), the change given ("0" when the payment was exact: the ticket
+// prints it whatever it is) and the payment kind (one tender's name,
+// "联合结账" for several, empty for a return).
 struct PosPaymentTexts {
     QString handedOver;  // sfje
     QString change;      // zlje
@@ -57,7 +58,9 @@ PosPaymentTexts PosPaymentTextsOf(const QString& docNo, double paid, double chan
 QString PosBalanceAfterText(const QVariant& storedBalance);
 
 // The paper the terminal prints tickets on (jxc_posprint.pp_kd): 58 mm when
-// it reads "0", else 80 mm; and the width a receipt printer prints on it.
+// it reads "0", else 80 mm (an empty width, as the seed row holds, too);
+// and the width a receipt printer prints on it.
+bool IsNarrowTerminalPaper(const QString& storedWidth);
 struct PosPaper {
     double width = 80;
     double printable = 72;

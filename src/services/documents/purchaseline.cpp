@@ -46,6 +46,17 @@ bool LineFieldOf(const QString& suffix, LineField* field) {
     return false;
 }
 
+QString LineFieldCaption(LineField field) {
+    switch (field) {
+    case LineField::Price: return QStringLiteral("单价");
+    case LineField::TaxPrice: return QStringLiteral("含税单价");
+    case LineField::TaxRate: return QStringLiteral("税率");
+    case LineField::Quantity: return QStringLiteral("数量");
+    case LineField::Discount: return QStringLiteral("打折率");
+    }
+    return {};
+}
+
 bool ParseLineNumber(const QString& text, double* value) {
     // A figure as a window takes it (the places are the field's, counted
     // there); empty is 0.

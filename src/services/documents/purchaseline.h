@@ -53,6 +53,9 @@ enum class LineField { Price, TaxPrice, TaxRate, Quantity, Discount };
 // The field of a column suffix ("dj", "taxdj", "tax", "sl", "dzl"); false
 // for any other.
 bool LineFieldOf(const QString& suffix, LineField* field);
+// The name a refusal gives the field: "单价", "含税单价", "税率", "数量",
+// "打折率".
+QString LineFieldCaption(LineField field);
 
 // An in-place edit of one field, typed as `text`: a price or rate that is
 // empty, negative or no number counts as 0, a quantity or discount that is

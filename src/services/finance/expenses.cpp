@@ -30,9 +30,6 @@ QString flagOf(ExpenseKind k) { return k == ExpenseKind::Expense ? QStringLitera
 QString captionOf(ExpenseKind k) { return k == ExpenseKind::Expense ? QStringLiteral("费用") : QStringLiteral("收入"); }
 double storedAmount(ExpenseKind k, double entered) { return k == ExpenseKind::Expense ? -entered : entered; }
 
-// A document without an account moves no money; an empty account text is
-// taken the same way (a journal row in no account would count nowhere).
-bool movesMoney(const QString& account) { return !account.trimmed().isEmpty() && account != kNoAccount; }
 
 QString entryRefusal(ExpenseKind kind, const ExpenseEntry& e) {
     if (const QString range = MoneyRangeRefusal({e.amount}); !range.isEmpty()) return range;
@@ -45,7 +42,7 @@ QString entryRefusal(ExpenseKind kind, const ExpenseEntry& e) {
 }
 
 void requireExpenseAccount(const QString& account) {
-    if (!movesMoney(account)) return;
+    if (!ExpenseMovesMoney(account)) return;
     if (Sel(QStringLiteral("select 1 from jxc_yhzh where yh_name=? limit 1"), {account}).empty())
         FinanceRefuse(QStringLiteral("账户“") + account + QStringLiteral("”已不存在，请重新选择账户！"));
 }
@@ -53,19 +50,12 @@ void requireExpenseAccount(const QString& account) {
 // Audits the pending document with that id inside the caller's
 // transaction; notes its account and date for the walk.
 void auditExpense(qint64 id, QMap<QString, QString>& walks) {
-    const Rows r = Sel(QStringLiteral("select y.gl_djh, y.fy_rq, y.fy_je, y.fy_flag, y.fy_kmmc, y.fy_note, ") +
-                           kHandlerNameOf + QStringLiteral(" uname, ") + kDeptNameOf +
-                           QStringLiteral(" dname from jxc_yyfy y where y.id=? and y.fy_chk='0'"),
-                       {id});
+    const Rows r = Sel(QStringLiteral("select fy_rq from jxc_yyfy where id=? and fy_chk='0'"), {id});
     if (r.empty()) FinanceChanged(ScalarText(QStringLiteral("select gl_djh from jxc_yyfy where id=?"), {id}));
     Exec(QStringLiteral("update jxc_yyfy set fy_chk='1' where id=? and fy_chk='0'"), {id});
-    const QString account = r.s(0, "fy_kmmc");
-    if (!movesMoney(account)) return;
+    const QString account = InsertExpenseJournalRow(id);
+    if (account.isEmpty()) return;
     const QString date = r.s(0, "fy_rq");
-    Exec(QStringLiteral("insert into jxc_xjyh (gl_djh, xj_rq, xj_chk, xj_dlx, u_name, xj_je, xj_ljje, xj_kmmc, ghs_name, "
-                        "xj_note, a_name, ghs_sn, ck_name) values (?,?,'1',?,?,?,0,?,?,?,?,'','')"),
-         {r.v(0, "gl_djh"), date, r.s(0, "fy_flag") == QLatin1String("1") ? kExpenseJournalOut : kExpenseJournalIn,
-          r.s(0, "uname"), r.d(0, "fy_je"), account, r.s(0, "dname"), r.s(0, "fy_note"), CurrentOperatorName});
     if (!walks.contains(account) || date < walks.value(account)) walks[account] = date;
 }
 
@@ -148,7 +138,7 @@ Outcome UnauditExpense(qint64 id) {
         const QString no = r.s(0, "gl_djh");
         if (Exec(QStringLiteral("update jxc_yyfy set fy_chk='0' where id=? and fy_chk='1'"), {id}) != 1) FinanceChanged(no);
         const QString account = r.s(0, "fy_kmmc");
-        if (!movesMoney(account)) return;
+        if (!ExpenseMovesMoney(account)) return;
         Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=? and xj_kmmc=? and xj_dlx in (?,?)"),
              {no, account, kExpenseJournalOut, kExpenseJournalIn});
         RecalcAccountBalances(account, r.s(0, "fy_rq"));

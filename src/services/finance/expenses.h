@@ -14,6 +14,7 @@
 #include "services/core/outcome.h"
 #include "services/finance/auditatsave.h"
 #include "services/finance/voucherprint.h"
+#include "services/posting/posting.h"
 
 #include <QString>
 #include <QVariantList>
@@ -24,7 +25,7 @@ namespace finance {
 enum class ExpenseKind { Expense, Income };
 
 // The account text of a document that moves no account's money.
-inline const QString kNoAccount = QStringLiteral("不记入账户");
+inline const QString& kNoAccount = kNoAccountName;
 // The placeholder of the department lists that opens the department list.
 inline const QString kNewDepartmentItem = QStringLiteral("添加新部门...");
 

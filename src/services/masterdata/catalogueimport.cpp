@@ -5,6 +5,8 @@
 #include "platform/db/db.h"
 #include "services/core/context.h"
 
+#include <algorithm>
+
 namespace imports {
 
 QVector<QPair<QString, QString>> CatalogueFields(const QString& importTable) {
@@ -42,23 +44,23 @@ Outcome WriteMapping(const QString& importTable, const Sheet& sheet, const QVect
     return Outcome::done();
 }
 
-QString LeftOutColumnsText(const QVector<QPair<QString, QString>>& leftOut) {
+QString LeftOutColumnsText(const Sheet& sheet, const QVector<QPair<QString, QString>>& leftOut) {
     const db::ResultSet rs = MainDb()->select(
         QStringLiteral("select i_excelfield, coalesce(i_fieldid,''), coalesce(i_sele,0) from jxc_importchk where a_name = ? "
                        "and coalesce(a_inst,'') in ('',?) order by id"),
         {CurrentOperatorName, ProgramKey()});
     QStringList unplaced, twice, unread;
-    QHash<QString, QString> taken;  // field -> the title it is read from
-    for (const db::Row& r : rs.rows) {
+    QHash<QString, int> taken;  // field -> the mapping row (the sheet column) it is read from
+    for (int c = 0; c < rs.rows.size(); ++c) {
+        const db::Row& r = rs.rows[c];
         const QString title = db::valueText(r.value(0));
         const QString field = db::valueText(r.value(1)).trimmed().toLower();
         if (field.isEmpty() || db::toNumber(db::valueText(r.value(2))) == 0) {
             unplaced << title;
         } else if (taken.contains(field)) {
-            twice << QStringLiteral("“") + title + QStringLiteral("”（与“") + taken.value(field) +
-                         QStringLiteral("”对应同一个数据库字段，只导入“") + taken.value(field) + QStringLiteral("”）");
+            twice << ReadOnceText(sheet, c, taken.value(field), QStringLiteral("对应同一个数据库字段"));
         } else {
-            taken.insert(field, title);
+            taken.insert(field, c);
             for (const auto& [f, why] : leftOut)
                 if (f.compare(field, Qt::CaseInsensitive) == 0)
                     unread << QStringLiteral("“") + title + QStringLiteral("”（") + why + QStringLiteral("）");
@@ -99,9 +101,31 @@ QString MappedSheet::title(const QString& field) const {
     return it == m_columns.constEnd() || !m_sheet ? QString() : m_sheet->titles.value(*it);
 }
 
+bool MappedSheet::takesText(const QString& field) const {
+    if (!m_numberFields) {
+        m_numberFields.emplace();
+        const db::ResultSet rs = MainDb()->select(QStringLiteral("select i_fieldid, i_fieldname from jxc_import"), {});
+        for (const db::Row& r : rs.rows)
+            if (!TitleTakesText(db::valueText(r.value(1)))) m_numberFields->insert(db::valueText(r.value(0)).toLower());
+    }
+    return !m_numberFields->contains(field);
+}
+
 QString MappedSheet::rowProblem(int row) const {
     if (!m_sheet) return {};
-    return m_sheet->rowProblem(row, QVector<int>(m_columns.cbegin(), m_columns.cend()));
+    // Told in the order of the columns.
+    QVector<QPair<int, QString>> fields;
+    for (auto it = m_columns.cbegin(); it != m_columns.cend(); ++it) fields << qMakePair(*it, it.key());
+    std::sort(fields.begin(), fields.end());
+    for (const auto& [column, field] : fields) {
+        const QString p = takesText(field) ? m_sheet->textProblem(row, column) : m_sheet->problem(row, column);
+        if (!p.isEmpty()) return p;
+    }
+    return {};
+}
+
+bool MappedSheet::isTitleRow(int row) const {
+    return m_sheet && m_sheet->isTitleRow(row, QVector<int>(m_columns.cbegin(), m_columns.cend()));
 }
 
 Outcome WriteRowList(const QVector<QPair<int, QString>>& entries, bool ticked) {
@@ -146,6 +170,8 @@ RunResult RunListImport(const MappedSheet& mapped, const QVector<ListedRow>& row
     const Sheet& sheet = *mapped.sheet();
     run.check = [&](int i) {
         const int row = ticked[i]->sheetRow;
+        // A row of titles (the second of two title rows) is no data.
+        if (mapped.isTitleRow(row)) return Verdict::refused(kTitleRowVerdict);
         Verdict v = check ? check(row) : Verdict();
         if (const QString problem = mapped.rowProblem(row); !problem.isEmpty()) v.refuse(problem);
         return v;
@@ -164,7 +190,7 @@ RunResult RunListImport(const MappedSheet& mapped, const QVector<ListedRow>& row
             const bool ok = verdicts[i].importable();
             const bool warned = ok && keepWarnings && verdicts[i].mark == Mark::Problem;
             ExecSQL(QStringLiteral("update jxc_importdata set id_status = ?, id_image = ? where id = ?"),
-                    {ok && !warned ? kImportedText : verdicts[i].text,
+                    {ok && !warned ? verdicts[i].withNotes(kImportedText) : verdicts[i].text,
                      int(warned ? kPending : ok ? kImported : kFailed), ticked[i]->id});
         }
     };

@@ -8,6 +8,8 @@
 #include "services/core/importer.h"
 
 #include <QHash>
+#include <QSet>
+#include <optional>
 
 namespace imports {
 
@@ -26,13 +28,14 @@ struct OtherTitle {
 // one of `otherTitles` (ticked), or none (unticked).
 Outcome WriteMapping(const QString& importTable, const Sheet& sheet, const QVector<OtherTitle>& otherTitles = {});
 
-// What a run leaves out of the workbook, told before anything is imported:
-// the columns of the operator's mapping that are not ticked or name no
-// field, those naming a field an earlier column already gives, and those
-// naming a field of `leftOut` (a field the run's options do not read, with
-// why: the card number under automatic numbers). "" when every column is
-// read; else the question whether to import without them.
-QString LeftOutColumnsText(const QVector<QPair<QString, QString>>& leftOut = {});
+// What a run leaves out of the workbook `sheet` (the one mapped), told
+// before anything is imported: the columns of the operator's mapping that
+// are not ticked or name no field, those naming a field an earlier column
+// already gives (by their letters: "C列“商品编号”（与A列同名，只导入A列）"),
+// and those naming a field of `leftOut` (a field the run's options do not
+// read, with why: the card number under automatic numbers). "" when every
+// column is read; else the question whether to import without them.
+QString LeftOutColumnsText(const Sheet& sheet, const QVector<QPair<QString, QString>>& leftOut = {});
 // Deletes the operator's mapping and row list.
 void ClearImportRows();
 
@@ -49,15 +52,21 @@ public:
     // The field's title in the workbook ("" when no column has it).
     QString title(const QString& field) const;
     // Why a cell of the row that a field is read from has no value to take
-    // (RunListImport refuses the row with it); "" when all read.
+    // (RunListImport refuses the row with it): Sheet::problem, and for a
+    // field that takes text (by its catalogue title, TitleTakesText)
+    // Sheet::textProblem; "" when all read.
     QString rowProblem(int row) const;
+    // The row repeats the titles of the columns read (Sheet::isTitleRow).
+    bool isTitleRow(int row) const;
     void set(const QString& field, int column) { m_columns.insert(field.toLower(), column); }
     // The sheet column the field is read from; -1 when none.
     int column(const QString& field) const { return m_columns.value(field.toLower(), -1); }
 
 private:
+    bool takesText(const QString& field) const;
     const Sheet* m_sheet = nullptr;
     QHash<QString, int> m_columns;
+    mutable std::optional<QSet<QString>> m_numberFields;  // of the catalogue, read when first asked
 };
 
 // Replaces the operator's row list: one row per entry (the sheet row and

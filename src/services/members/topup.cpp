@@ -57,11 +57,13 @@ TopUpResult topupOne(const Rows& m, double amount, const double* actualCredit, c
         // point takes 3 points back, not 4.
         r.points = perPoint > 0 ? qint64(std::trunc(amount / perPoint + (amount < 0 ? -1e-9 : 1e-9))) : 0;
         const QString level = GetUpgradedLevel(r.memberCode, r.points);
-        Exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+?, hy_jf=coalesce(hy_jf,0)+?, "
-                            "hy_zjf=coalesce(hy_zjf,0)+?, hl_sn=case when ?='' then hl_sn else ? end where hy_sn=?"),
+        Exec(QStringLiteral("update jxc_hyxx set ") + KeptBalance("hy_zhje", "+?") +
+                 QStringLiteral(", hy_jf=coalesce(hy_jf,0)+?, "
+                                "hy_zjf=coalesce(hy_zjf,0)+?, hl_sn=case when ?='' then hl_sn else ? end where hy_sn=?"),
              {credit, r.points, r.points, level, level, r.memberCode});
     } else {
-        Exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+? where hy_sn=?"), {credit, r.memberCode});
+        Exec(QStringLiteral("update jxc_hyxx set ") + KeptBalance("hy_zhje", "+?") + QStringLiteral(" where hy_sn=?"),
+             {credit, r.memberCode});
     }
     r.credit = c;
     return r;
@@ -200,8 +202,10 @@ Outcome TransferBalance(const QString& giverCode, const QString& receiverCard, d
         Exec(insert, {res.movement, res.receiverCode, now, amount, amount,
                       now + QStringLiteral(":由会员") + g.s(0, "hy_bh") + QStringLiteral("转入") + amountText + QStringLiteral("元"),
                       CurrentOperatorName});
-        Exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)-? where hy_sn=?"), {amount, giverCode});
-        Exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+? where hy_sn=?"), {amount, res.receiverCode});
+        Exec(QStringLiteral("update jxc_hyxx set ") + KeptBalance("hy_zhje", "-?") + QStringLiteral(" where hy_sn=?"),
+             {amount, giverCode});
+        Exec(QStringLiteral("update jxc_hyxx set ") + KeptBalance("hy_zhje", "+?") + QStringLiteral(" where hy_sn=?"),
+             {amount, res.receiverCode});
     });
     if (o && out) *out = res;
     return o;

@@ -118,15 +118,8 @@ void posting_steps::PostClinicSale(const QString& no) {
     const Rows old = Sel(QStringLiteral("select id, g_sn, ck_sn, gl_sl, gl_cbj, t_yxq, t_ph, t_scrq from jxc_goodslist "
                                         "where gl_djh=? and g_sn<>'00000000' order by id"),
                          {no});
-    QStringList oldAccounts;
-    QString oldDate;
-    {
-        const Rows cash = Sel(QStringLiteral("select xj_kmmc, xj_rq from jxc_xjyh where gl_djh=?"), {no});
-        for (int n = 0; n < cash.size(); ++n) {
-            if (!oldAccounts.contains(cash.s(n, "xj_kmmc"))) oldAccounts << cash.s(n, "xj_kmmc");
-            if (oldDate.isEmpty() || cash.s(n, "xj_rq") < oldDate) oldDate = cash.s(n, "xj_rq");
-        }
-    }
+    const QString oldDate =
+        ScalarText(QStringLiteral("select min(k_rq) from jxc_ysyfk where gl_djh=? and k_type='kh'"), {no});
     for (int n = 0; n < old.size(); ++n) {
         const QString g = old.s(n, "g_sn");
         const QString w = old.s(n, "ck_sn");
@@ -136,10 +129,7 @@ void posting_steps::PostClinicSale(const QString& no) {
     }
     if (!old.empty()) LogGoodsCount(QString(), no, old.size());
     Exec(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {no});
-    Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {no});
     Exec(QStringLiteral("delete from jxc_ysyfk where gl_djh=?"), {no});
-    for (const QString& acc : oldAccounts)
-        if (acc != account) RecalcAccountBalances(acc, oldDate);
 
     Exec(QStringLiteral("delete from jxc_mzxssp where gl_djh=?"), {no});
     Exec(QStringLiteral("insert into jxc_mzxssp (") + kLineColumns +
@@ -154,15 +144,13 @@ void posting_steps::PostClinicSale(const QString& no) {
     const double total = ScalarNum(QStringLiteral("select coalesce(sum(ls_zje),0) from jxc_mzxssp where gl_djh=?"), {no});
     const bool anyLine = Scalar(QStringLiteral("select 1 from jxc_mzxssp where gl_djh=? limit 1"), {no}).isValid();
     if (!anyLine) {
-        RecalcAccountBalances(account, from);
         RecalcArApBalances(customer, QStringLiteral("kh"), from);
         RefreshMonthTotals(wh, date);
         return;
     }
 
-    InsertCashRow(date, no, docText, total, staffName, customerName, customer, whName, account, noteText);
-    RecalcAccountBalances(account, from);
-    // Paid in full: the balance before the sale is the balance after it.
+    // Paid in full at the desk, where its money was booked: the balance
+    // before the sale is the balance after it.
     InsertPartyRow(QStringLiteral("kh"), customer, staff, account, total,
                    Num(GetArApBalanceBefore(customer, QStringLiteral("kh"), QStringLiteral("0"), date)), total,
                    QStringLiteral("XS"), docText, noteText, date, no);

@@ -74,7 +74,8 @@ void releaseOnPurchase(const QString& ticket, const QString& member, bool monthl
              {todayText, amount, s.v(n, "id")});
         sum += amount;
     }
-    Exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+? where hy_sn=?"), {sum, member});
+    Exec(QStringLiteral("update jxc_hyxx set ") + KeptBalance("hy_zhje", "+?") + QStringLiteral(" where hy_sn=?"),
+         {sum, member});
     Exec(QStringLiteral("update jxc_posxsd set pos_zftype='1' where gl_djh=?"), {ticket});
 }
 
@@ -99,7 +100,8 @@ void takeBackRelease(const QString& ticket, const QString& member, const QString
     if (otherTicket) return;
     Exec(QStringLiteral("delete from jxc_hyxf where hy_sn=? and hs_zsfs=? and substr(xf_zsrq,1,%1)=?").arg(len),
          {member, -mode, period});
-    Exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)-? where hy_sn=?"), {released, member});
+    Exec(QStringLiteral("update jxc_hyxx set ") + KeptBalance("hy_zhje", "-?") + QStringLiteral(" where hy_sn=?"),
+         {released, member});
     const QString current = monthly ? os::dateText(today).left(7) : os::dateText(today);
     if (period == current) {
         const QString back = os::dateText(monthly ? today.addMonths(-1) : today.addDays(-1));
@@ -149,8 +151,8 @@ void posting_steps::PostMemberSale(const QString& ticket, const QString& member,
     if (op == QLatin1String("unXS") || op == QLatin1String("unXT")) {
         const double b = whole(bcjf);
         Exec(QStringLiteral("update jxc_hyxx set hy_zjf=coalesce(hy_zjf,0)-?, hy_jf=coalesce(hy_jf,0)-?, "
-                            "hy_zje=coalesce(hy_zje,0)-?, hy_cs=coalesce(hy_cs,0)+?, hy_zhje=coalesce(hy_zhje,0)+? "
-                            "where hy_sn=?"),
+                            "hy_zje=coalesce(hy_zje,0)-?, hy_cs=coalesce(hy_cs,0)+?, ") +
+                 KeptBalance("hy_zhje", "+?") + QStringLiteral(" where hy_sn=?"),
              {b, b, yfje, op == QLatin1String("unXS") ? -1 : 1, czk - jfye, member});
         if (op == QLatin1String("unXS")) {
             takeBackRelease(ticket, member, saleDate, true);
@@ -201,8 +203,8 @@ void posting_steps::PostMemberSale(const QString& ticket, const QString& member,
         if (A == 0) {
             if (czk != 0) {
                 if (!ret)
-                    Exec(QStringLiteral("update jxc_hyxx set hy_cs=coalesce(hy_cs,0)+1, hy_zje=coalesce(hy_zje,0)+?, "
-                                        "hy_zhje=coalesce(hy_zhje,0)-? where hy_sn=?"),
+                    Exec(QStringLiteral("update jxc_hyxx set hy_cs=coalesce(hy_cs,0)+1, hy_zje=coalesce(hy_zje,0)+?, ") +
+                             KeptBalance("hy_zhje", "-?") + QStringLiteral(" where hy_sn=?"),
                          {czk, czk, member});
                 else
                     Exec(QStringLiteral("update jxc_hyxx set hy_cs=coalesce(hy_cs,0)-1, hy_zje=coalesce(hy_zje,0)+? "
@@ -243,20 +245,31 @@ void posting_steps::PostMemberSale(const QString& ticket, const QString& member,
     }
     if (!ret) {
         Exec(QStringLiteral("update jxc_hyxx set hy_zjf=coalesce(hy_zjf,0)+?, hy_jf=coalesce(hy_jf,0)+?, hl_sn=?, "
-                            "hy_zje=coalesce(hy_zje,0)+?, hy_cs=coalesce(hy_cs,0)+1, "
-                            "hy_zhje=coalesce(hy_zhje,0)-?+? where hy_sn=?"),
+                            "hy_zje=coalesce(hy_zje,0)+?, hy_cs=coalesce(hy_cs,0)+1, ") +
+                 KeptBalance("hy_zhje", "-?+?") + QStringLiteral(" where hy_sn=?"),
              {e, e, level, yfje, czk, credit, member});
         Exec(QStringLiteral("update jxc_posxsd set pos_bcjf=?, pos_zjf=?, pos_jfye=? where gl_djh=?"),
              {e, newJf, credit, ticket});
     } else {
         Exec(QStringLiteral("update jxc_hyxx set hy_zjf=coalesce(hy_zjf,0)-?, hy_jf=coalesce(hy_jf,0)-?, hl_sn=?, "
-                            "hy_zje=coalesce(hy_zje,0)+?, hy_cs=coalesce(hy_cs,0)-1, "
-                            "hy_zhje=coalesce(hy_zhje,0)-? where hy_sn=?"),
+                            "hy_zje=coalesce(hy_zje,0)+?, hy_cs=coalesce(hy_cs,0)-1, ") +
+                 KeptBalance("hy_zhje", "-?") + QStringLiteral(" where hy_sn=?"),
              {e, e, level, yfje, credit, member});
         Exec(QStringLiteral("update jxc_posxsd set pos_bcjf=?, pos_zjf=?, pos_jfye=? where gl_djh=?"),
              {-e, newJf, -credit, ticket});
     }
     UpdateMemberPointRemainder(member);
+}
+
+void posting_steps::DropTillPayment(const QString& ticket, bool sale) {
+    const Rows p = Sel(QStringLiteral("select coalesce(hy_sn,'') hy_sn from jxc_posxsd where gl_djh=? "
+                                      "and coalesce(pos_note,'')<>'gd' order by id limit 1"),
+                       {ticket});
+    if (p.empty()) return;
+    if (!p.s(0, "hy_sn").isEmpty())
+        posting_steps::PostMemberSale(ticket, p.s(0, "hy_sn"), sale ? QStringLiteral("unXS") : QStringLiteral("unXT"));
+    Exec(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {ticket});
+    Exec(QStringLiteral("delete from jxc_posxsd where gl_djh=?"), {ticket});
 }
 
 Outcome PostMemberSale(const QString& ticket, const QString& member, const QString& op) {
@@ -338,7 +351,8 @@ void ReleaseMemberGiftInstalments() {
                 }
             }
             if (credit != 0)
-                Exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+? where hy_sn=?"),
+                Exec(QStringLiteral("update jxc_hyxx set ") + KeptBalance("hy_zhje", "+?") +
+                         QStringLiteral(" where hy_sn=?"),
                      {credit, member});
             tx.commit();
         }

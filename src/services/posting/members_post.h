@@ -31,4 +31,11 @@ void ReleaseMemberGiftInstalments();
 namespace posting_steps {
 // PostMemberSale without its own transaction; throws db::Error.
 void PostMemberSale(const QString& ticketNo, const QString& memberCode, const QString& op);
+// A till sale or return taken back in the back office keeps its payment
+// row; when the unaudited document is deleted (`sale` false: a return),
+// the payment goes with it: the member's stored value, points, total spent
+// and count go back (op "unXS" or "unXT") and the till's copies of the
+// ticket (jxc_posxsd, jxc_posxssp) are deleted. Nothing for a number
+// without a payment row, or with only a held ticket's.
+void DropTillPayment(const QString& ticketNo, bool sale);
 }  // namespace posting_steps

@@ -72,6 +72,20 @@ QStringList InsertTenderCashRows(const QString& date, const QString& docNo, cons
                                  const QVariant& handlerName, const QVariant& partyName, const QVariant& partyCode,
                                  const QVariant& warehouseName, const QString& cashAccount, const QVariant& note);
 
+// ------------------------------------------------ income and expense rows
+// The account of a row of jxc_yyfy that moves no money.
+inline const QString kNoAccountName = QStringLiteral("不记入账户");
+// Whether a row of jxc_yyfy in the account moves money: an account is named
+// and it is not kNoAccountName (a journal row in no account counts nowhere).
+bool ExpenseMovesMoney(const QString& account);
+// The cash-journal row of the audited income or expense row `id` of
+// jxc_yyfy, as its audit writes it: its number, date, amount and account,
+// "费用付款" for an expense ("1") and "收入收款" for income, the handler's
+// name as handler, the department's name as party, its remark, the current
+// operator; checked, provisional balance 0. A row that moves no money gets
+// none. Answers the account to walk from the row's date ("" for none).
+QString InsertExpenseJournalRow(qint64 id);
+
 // Audits and posts an SK receipt / FK payment of jxc_ysyfk_dj. Refused
 // without the audit right (wlzk 8 / wlzk 10).
 [[nodiscard]] Outcome AuditCustomerReceipt(const QString& docNo);
@@ -181,6 +195,18 @@ Checks CheckStockAudit(const QString& docNo);
 // nothing written, when its warehouse, handler, customer or a line's goods
 // is gone, a line has no quantity, or (cs_kc off) a batch holds less than
 // lent. No log line.
+//
+// The money of a loan moves the accounts it changes hands through: the
+// audit books each line's deposit into the line's account (journal kind
+// kLendingDepositTaken, one row an account); a return or a loan sold books
+// out of that account the deposit paid back (kLendingDepositBack) and the
+// deposit its rent used (kLendingDepositRent), and the rent as an income row
+// with its journal row "收入收款" in the rent's account. Their un-audits
+// delete their journal rows. Refused as well when a line's deposit has no
+// account that exists.
+inline constexpr const char* kLendingDepositTaken = "借货押金";
+inline constexpr const char* kLendingDepositBack = "退还押金";
+inline constexpr const char* kLendingDepositRent = "押金抵租金";
 [[nodiscard]] Outcome AuditCustomerBorrow(qint64 headerId);
 [[nodiscard]] Outcome AuditCustomerBorrow(const QString& borrowNo);
 // What the borrow's audit asks or refuses before it runs (the hook, then a
@@ -212,8 +238,10 @@ void AuditArApDocument(qint64 id);
 // "hh", its rent in gl_sysl) or, for a line closing a loan sold to the
 // customer ("销售"), of the quantity sold (gl_fdmc "xs"); stock back in; the
 // borrow line (its id2) raised by the quantity returned or sold and by the
-// rent in its used deposit jh_yj2; one income row a rent account; the log
-// line "增加还货单<no>，共<n>种商品". Refused (Refused) when the warehouse,
+// deposit the line's rent used (the line's jh_yj2) in its used deposit
+// jh_yj2; the deposit paid back (jh_thyj) and used by rent out of the borrow
+// line's account; one income row a rent account with its journal row; the
+// log line "增加还货单<no>，共<n>种商品". Refused (Refused) when the warehouse,
 // handler, customer or a line's goods is gone or a line has no quantity.
 void PostBorrowReturn(const QString& returnNo);
 }  // namespace posting_steps

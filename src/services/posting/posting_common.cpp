@@ -332,6 +332,22 @@ void InsertCashRow(const QString& date, const QString& docNo, const QString& kin
           CurrentOperatorName});
 }
 
+QString PostIncomeRow(const QString& docNo, const QString& date, double amount, const QVariant& handlerCode,
+                      const QString& note, const QString& account, const QString& type, const QString& caption) {
+    Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, fy_flag, "
+                        "de_sn, fy_kmmc, fy_chk) values (?,?,?,?,?,?,?,?,'2','100001',?,'1')"),
+         {docNo, date, type, amount, handlerCode, note, CurrentOperatorName, caption, account});
+    return InsertExpenseJournalRow(LastInsertId());
+}
+
+void DeleteCashRowsOf(const QString& docNo) {
+    const Rows moved = Sel(QStringLiteral("select xj_kmmc, min(xj_rq) rq from jxc_xjyh where gl_djh=? group by xj_kmmc"),
+                           {docNo});
+    if (moved.empty()) return;
+    Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {docNo});
+    for (int n = 0; n < moved.size(); ++n) RecalcAccountBalances(moved.s(n, "xj_kmmc"), moved.s(n, "rq").left(10));
+}
+
 }  // namespace posting
 
 QStringList InsertTenderCashRows(const QString& date, const QString& docNo, const QString& kind, const TenderMoney& money,
@@ -362,6 +378,28 @@ QStringList InsertTenderCashRows(const QString& date, const QString& docNo, cons
     return accounts;
 }
 
+bool ExpenseMovesMoney(const QString& account) {
+    return !account.trimmed().isEmpty() && account != kNoAccountName;
+}
+
+QString InsertExpenseJournalRow(qint64 id) {
+    using namespace posting;
+    const Rows r = Sel(QStringLiteral("select y.gl_djh, y.fy_rq, y.fy_je, y.fy_flag, y.fy_kmmc, y.fy_note, "
+                                      "(select u.u_name from jxc_user u where u.u_sn=y.u_sn limit 1) uname, "
+                                      "(select d.de_name from jxc_dept d where d.de_sn=y.de_sn limit 1) dname "
+                                      "from jxc_yyfy y where y.id=?"),
+                       {id});
+    if (r.empty()) return {};
+    const QString account = r.s(0, "fy_kmmc");
+    if (!ExpenseMovesMoney(account)) return {};
+    Exec(QStringLiteral("insert into jxc_xjyh (gl_djh, xj_rq, xj_chk, xj_dlx, u_name, xj_je, xj_ljje, xj_kmmc, ghs_name, "
+                        "xj_note, a_name, ghs_sn, ck_name) values (?,?,'1',?,?,?,0,?,?,?,?,'','')"),
+         {r.v(0, "gl_djh"), r.s(0, "fy_rq"),
+          r.s(0, "fy_flag") == QLatin1String("1") ? QStringLiteral("费用付款") : QStringLiteral("收入收款"), r.v(0, "uname"),
+          r.d(0, "fy_je"), account, r.v(0, "dname"), r.v(0, "fy_note"), CurrentOperatorName});
+    return account;
+}
+
 namespace posting {
 
 void PostFreight(const QString& docNo, const QString& date, const QString& payer, double freight, double packing,
@@ -378,9 +416,10 @@ void PostFreight(const QString& docNo, const QString& date, const QString& payer
     for (const Fee& f : fees) {
         if (!(f.amount > 0)) continue;
         const QString note = docWord + docNo + f.ending;
+        // The expense row names the account its journal row pays from.
         Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, de_sn, "
-                            "fy_kmmc, fy_chk, fy_flag) values (?,?,?,?,?,?,?,'费用','100001','现金','1','1')"),
-             {docNo, date, f.kind, -f.amount, handlerCode, note, CurrentOperatorName});
+                            "fy_kmmc, fy_chk, fy_flag) values (?,?,?,?,?,?,?,'费用','100001',?,'1','1')"),
+             {docNo, date, f.kind, -f.amount, handlerCode, note, CurrentOperatorName, account});
         Exec(QStringLiteral("insert into jxc_xjyh (gl_djh, ghs_sn, ghs_name, xj_rq, xj_dlx, u_name, xj_je, xj_kmmc, "
                             "xj_note, a_name, xj_chk, xj_ljje) values (?,?,?,?,'费用付款',?,?,?,?,?,'1',0)"),
              {docNo, partyCode, partyName, date, handlerName, -f.amount, account, note, CurrentOperatorName});

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace posting {
 
@@ -184,11 +185,35 @@ void PassOrderProgress(Pass pass, Side side, const QString& docNo);
 // marked not completely processed when one of its lines is open again.
 void ReopenSourceDocument(Side side, qint64 lineId2);
 
+// ------------------------------------------------------------ till tickets
+// The payment row a sale or customer return rung up at the till keeps in
+// jxc_posxsd (a held ticket's is none): what the till took (pos_sfje, a
+// return's below 0) and its tenders. It stays through an un-audit in the
+// back office, so a document that has one is a till ticket, audited or not.
+struct TillPayment {
+    double took = 0;
+    double cash = 0, change = 0, card = 0, wechat = 0, alipay = 0;  // pos_xj, pos_zlje, pos_yhk, pos_wxje, pos_zfbje
+};
+std::optional<TillPayment> KeptTillPayment(const QString& docNo);
+
 // ------------------------------------------------------------ money rows
 // A checked cash-journal row with a provisional balance of 0.
 void InsertCashRow(const QString& date, const QString& docNo, const QString& kind, double amount,
                    const QVariant& handlerName, const QVariant& partyName, const QVariant& partyCode,
                    const QVariant& warehouseName, const QVariant& account, const QVariant& note);
+
+// An audited income row of a document (jxc_yyfy: fy_flag "2", the built-in
+// department 100001; type and caption "收入" unless given) with its journal
+// row "收入收款" in `account` as the income window's audit books one
+// (InsertExpenseJournalRow: the handler's name, the department's name as
+// the row's partner), none when the account moves no money. Answers that
+// account ("" for none); the caller walks it.
+QString PostIncomeRow(const QString& docNo, const QString& date, double amount, const QVariant& handlerCode,
+                      const QString& note, const QString& account, const QString& type = QStringLiteral("收入"),
+                      const QString& caption = QStringLiteral("收入"));
+// Every journal row of a document deleted and each account it was in walked
+// again from the earliest of them.
+void DeleteCashRowsOf(const QString& docNo);
 
 // Freight and packing paid by the shop ("我方付运费"): for each amount above
 // 0 an expense row and a cash row, then the account's balances. `docWord` is

@@ -37,11 +37,35 @@ QPair<QString, QString> lendingCustomer(const QString& no, const QString& code) 
     return {code, c.s(0, "kh_name")};
 }
 
+// The deposits of a borrow taken into the accounts of its lines: one
+// journal row "借货押金" an account, each account walked from the borrow date.
+// Refused when a line holds a deposit without an account that exists.
+void postBorrowDeposits(const StockDocHeader& h, const QString& code, const QString& name) {
+    const Rows taken = Sel(QStringLiteral("select coalesce(l.jh_kmmc,'') kmmc, sum(l.jh_yj) yj, "
+                                          "(select 1 from jxc_yhzh a where a.yh_name=l.jh_kmmc limit 1) known "
+                                          "from jxc_khjhsp l where l.gl_djh=? and coalesce(l.jh_yj,0)<>0 "
+                                          "group by coalesce(l.jh_kmmc,'') order by min(l.id)"),
+                           {h.no});
+    for (int n = 0; n < taken.size(); ++n) {
+        const QString account = taken.s(n, "kmmc");
+        if (taken.i(n, "known") != 1)
+            lendRefuse(h.no, account.isEmpty() ? QStringLiteral("押金没有收款账户")
+                                               : QStringLiteral("收款账户“") + account + QStringLiteral("”不存在"));
+        const double deposit = RoundToDecimals(taken.d(n, "yj"), AmountDec());
+        if (deposit == 0) continue;
+        InsertCashRow(h.date, h.no, lendText(kLendingDepositTaken), deposit, h.handlerName, name, code, h.warehouseName,
+                      account, QStringLiteral("借货单") + h.no + QStringLiteral("收取的押金"));
+        RecalcAccountBalances(account, h.date);
+    }
+}
+
 // The borrow's lines tied to themselves (id2 = id), one ledger row each:
-// the quantity lent at the line's cost, the customer as the partner.
+// the quantity lent at the line's cost, the customer as the partner; the
+// deposits taken into their accounts.
 QVector<StockRow> borrowRows(const StockDocHeader& h, const Rows& lines) {
     const auto [code, name] = lendingCustomer(h.no, h.row.s(0, "kh_sn"));
     Exec(QStringLiteral("update jxc_khjhsp set id2=id where gl_djh=?"), {h.no});
+    postBorrowDeposits(h, code, name);
     QVector<StockRow> rows;
     rows.reserve(lines.size());
     for (int n = 0; n < lines.size(); ++n) {
@@ -129,25 +153,53 @@ void posting_steps::PostBorrowReturn(const QString& no) {
         rows << r;
     }
     PostStockRows(kBorrowReturn, h, rows);
-    // The borrow lines: what came back or was sold, and the deposit the rent used.
+    // The borrow lines: what came back or was sold, and the deposit the rent
+    // used (the line's jh_yj2; rent beyond the deposit was paid apart).
     for (int n = 0; n < lines.size(); ++n) {
         const bool sold = lines.s(n, "jh_flag") == QStringLiteral("销售");
         Exec(QStringLiteral("update jxc_khjhsp set %1=coalesce(%1,0)+?, jh_yj2=coalesce(jh_yj2,0)+? where id=?")
                  .arg(sold ? QStringLiteral("jh_xssl") : QStringLiteral("jh_hhsl")),
-             {rows[n].qty, lines.d(n, "jh_zzj"), lines.v(n, "id2")});
+             {rows[n].qty, lines.d(n, "jh_yj2"), lines.v(n, "id2")});
+    }
+    QStringList accounts;
+    // The deposit paid back and the deposit the rent used, each out of the
+    // account the borrow line took it into.
+    const Rows deposit = Sel(QStringLiteral("select coalesce(b.jh_kmmc,'') kmmc, sum(coalesce(l.jh_thyj,0)) thyj, "
+                                            "sum(coalesce(l.jh_yj2,0)) yj2 from jxc_khjhsp l join jxc_khjhsp b on "
+                                            "b.id=l.id2 where l.gl_djh=? group by coalesce(b.jh_kmmc,'') order by min(l.id)"),
+                             {no});
+    for (int n = 0; n < deposit.size(); ++n) {
+        const QString account = deposit.s(n, "kmmc");
+        if (account.isEmpty()) continue;  // a deposit taken before accounts were checked at the audit
+        const struct {
+            const char* kind;
+            double amount;
+            const char* ending;
+        } out[] = {{kLendingDepositBack, deposit.d(n, "thyj"), "退回的押金"}, {kLendingDepositRent, deposit.d(n, "yj2"), "抵作租金的押金"}};
+        for (const auto& o : out) {
+            const double amount = RoundToDecimals(o.amount, AmountDec());
+            if (amount == 0) continue;
+            InsertCashRow(h.date, no, lendText(o.kind), -amount, h.handlerName, name, code, h.warehouseName, account,
+                          QStringLiteral("还货单") + no + lendText(o.ending));
+            if (!accounts.contains(account)) accounts << account;
+        }
     }
     // The rent earned, one income row per account.
-    const Rows rent = Sel(QStringLiteral("select coalesce(jh_kmmc,'') kmmc, sum(jh_zzj) zzj from jxc_khjhsp where "
-                                         "gl_djh=? and coalesce(jh_zzj,0)<>0 group by coalesce(jh_kmmc,'') "
-                                         "order by min(id)"),
+    const Rows rent = Sel(QStringLiteral("select coalesce(l.jh_kmmc,'') kmmc, sum(l.jh_zzj) zzj, (select 1 from jxc_yhzh a "
+                                         "where a.yh_name=l.jh_kmmc limit 1) known from jxc_khjhsp l where l.gl_djh=? and "
+                                         "coalesce(l.jh_zzj,0)<>0 group by coalesce(l.jh_kmmc,'') order by min(l.id)"),
                           {no});
     for (int n = 0; n < rent.size(); ++n) {
         const double sum = RoundToDecimals(rent.d(n, "zzj"), AmountDec());
         if (sum == 0) continue;
-        Exec(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, fy_flag, "
-                            "de_sn, fy_kmmc, fy_chk) values (?,?,'收入',?,?,?,?,'收入','2','100001',?,'1')"),
-             {no, h.date, sum, h.handlerCode,
-              QStringLiteral("还货单") + no + QStringLiteral("产生的借货收入"), CurrentOperatorName, rent.s(n, "kmmc")});
+        const QString account = rent.s(n, "kmmc");
+        if (rent.i(n, "known") != 1)
+            lendRefuse(no, account.isEmpty() ? QStringLiteral("租金没有收款账户")
+                                             : QStringLiteral("收款账户“") + account + QStringLiteral("”不存在"));
+        PostIncomeRow(no, h.date, sum, h.handlerCode, QStringLiteral("还货单") + no + QStringLiteral("产生的借货收入"),
+                      account);
+        if (!accounts.contains(account)) accounts << account;
     }
+    for (const QString& account : accounts) RecalcAccountBalances(account, h.date);
     LogGoodsCount(lendText("增加还货单"), no, lines.size());
 }

@@ -6,6 +6,8 @@
 #include "services/posting/posting_spread.h"
 #include "services/posting/posting_sql.h"
 
+#include <cmath>
+
 using namespace posting;
 
 namespace {
@@ -19,28 +21,50 @@ const QString kFactor = QStringLiteral("(case when coalesce(l.g_zhxs,0)=0 then 1
 // from the date. A ticket rung up at the till books its money by tender from
 // its payment row (a return's tenders are negative, its change comes back
 // into the drawer): the stored value it spent was booked when it was topped
-// up. Any other document books what was paid in its account.
-void postSalesCash(const QString& no, const QString& date, const QString& kind, double paid, bool tillTicket,
-                   bool refund, const Rows& h, const QString& account, const QVariant& note) {
+// up. Any other document books what was paid in its account. True for a
+// till ticket: its ledger rows then carry the till's mark (markTillRows).
+//
+// A till ticket taken back in the back office keeps its payment row (the
+// money is still in the drawer): audited again it books the same tenders,
+// and only while it still takes what the till took; it is then a till
+// ticket again (`tillMark` of its header, "ls_dhbz" or "th_qk", back to 1).
+bool postSalesCash(const QString& no, const QString& date, const QString& kind, double paid, bool refund,
+                   const Rows& h, const QString& account, const QVariant& note, const QString& header,
+                   const QString& status, const char* tillMark) {
     QStringList accounts{account};
-    const Rows p = tillTicket ? Sel(QStringLiteral("select pos_xj, pos_yhk, pos_wxje, pos_zfbje, pos_zlje from jxc_posxsd "
-                                                   "where gl_djh=? and coalesce(pos_note,'')<>'gd' order by id limit 1"),
-                                    {no})
-                              : Rows{};
-    if (p.empty()) {
+    const std::optional<TillPayment> p = KeptTillPayment(no);
+    if (p && h.i(0, tillMark) == 0) {
+        if (std::fabs(paid - p->took) > 0.000001)
+            throw Refused(Outcome::refused(
+                QStringLiteral("单据：") + no + QStringLiteral("是收银台的") + kind +
+                QStringLiteral("单，收银台") + (refund ? QStringLiteral("退款") : QStringLiteral("收款")) +
+                NumText(std::fabs(p->took)) + QStringLiteral("元，现在的实收金额") + NumText(paid) +
+                QStringLiteral("元与之不符，不能再审核！") + QStringLiteral("\r\n\r\n") +
+                QStringLiteral("请改回原来的金额，或者删除该单据，然后在收银台重新办理！")));
+        Exec(QStringLiteral("update %1 set %2=1 where gl_djh=? and %3=1").arg(header, QLatin1String(tillMark), status),
+             {no});
+    }
+    if (!p) {
         InsertCashRow(date, no, kind, paid, h.v(0, "uname"), h.v(0, "pname"), h.v(0, "kh_sn"), h.v(0, "ckname"), account,
                       note);
     } else {
         TenderMoney m;
-        const double change = p.d(0, "pos_zlje");
-        m.cash = p.d(0, "pos_xj") + (refund ? change : -change);
-        m.card = p.d(0, "pos_yhk");
-        m.wechat = p.d(0, "pos_wxje");
-        m.alipay = p.d(0, "pos_zfbje");
+        m.cash = p->cash + (refund ? p->change : -p->change);
+        m.card = p->card;
+        m.wechat = p->wechat;
+        m.alipay = p->alipay;
         accounts = InsertTenderCashRows(date, no, kind, m, h.v(0, "uname"), h.v(0, "pname"), h.v(0, "kh_sn"),
                                         h.v(0, "ckname"), account, note);
     }
     for (const QString& a : accounts) RecalcAccountBalances(a, date);
+    return p.has_value();
+}
+
+// The till's mark on a till ticket's ledger rows, at checkout and at every
+// audit again: the back office's rankings of the tills read only rows so
+// marked, and agree with the handover through it.
+void markTillRows(const QString& no) {
+    Exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {no});
 }
 
 }  // namespace
@@ -67,8 +91,9 @@ void posting_steps::AuditSale(const QString& no) {
                                        QStringLiteral("\r\n\r\n") + QStringLiteral("不能再审核，请删除该销售单！")));
 
     IncEmployeeSalesCount(h.s(0, "u_sn"));
-    postSalesCash(no, date, QStringLiteral("商品销售"), paid, h.i(0, "ls_dhbz") == 1, false, h, account,
-                  h.v(0, "ls_note"));
+    const bool tillTicket = postSalesCash(no, date, QStringLiteral("商品销售"), paid, false, h, account,
+                                          h.v(0, "ls_note"), QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_status"),
+                                          "ls_dhbz");
     PostPartyEntry(Side::Sales, {.docNo = no, .date = date, .invoiceCheckDate = date.left(10),
                                  .party = h.v(0, "kh_sn"), .handler = h.v(0, "u_sn"), .account = account,
                                  .note = h.v(0, "ls_note"), .invoiceNo = h.v(0, "ls_fpno"), .due = h.d(0, "ls_yfje"),
@@ -102,6 +127,7 @@ void posting_steps::AuditSale(const QString& no) {
           h.v(0, "ls_note"), h.v(0, "gl_djh2"), no});
     Exec(QStringLiteral("update jxc_goodslist set gl_lr=gl_je where gl_djh=? and gl_flag='xs' and g_sn='00000000'"),
          {no});
+    if (tillTicket) markTillRows(no);
 
     const Rows rows = Sel(QStringLiteral("select a.id, a.g_sn, a.ck_sn, a.gl_kdrq, a.gl_flag, a.gl_sl, a.gl_cbj, "
                                          "a.t_yxq, a.t_ph, a.t_scrq, l.ls_cksl, l.ls_zsl from jxc_goodslist a "
@@ -136,8 +162,9 @@ void postCustomerReturn(const QString& no, bool logLine) {
     const QString account = h.s(0, "th_kmmc");
 
     IncEmployeeSalesCount(h.s(0, "u_sn"));
-    postSalesCash(no, date, QStringLiteral("顾客退货"), h.d(0, "th_sfje"), h.i(0, "th_qk") != 0, true, h,
-                  account, h.v(0, "th_note"));
+    const bool tillTicket = postSalesCash(no, date, QStringLiteral("顾客退货"), h.d(0, "th_sfje"), true, h, account,
+                                          h.v(0, "th_note"), QStringLiteral("jxc_xsthd"), QStringLiteral("th_status"),
+                                          "th_qk");
     PostPartyEntry(Side::Sales, {.docNo = no, .date = date, .invoiceCheckDate = date, .party = h.v(0, "kh_sn"),
                                  .handler = h.v(0, "u_sn"), .account = account, .note = h.v(0, "th_note"),
                                  .invoiceNo = h.v(0, "th_fpno"), .due = h.d(0, "th_yfje"), .paid = h.d(0, "th_sfje"),
@@ -160,6 +187,7 @@ void postCustomerReturn(const QString& no, bool logLine) {
                             "where l.gl_djh=? order by l.id"),
          {no, date, h.v(0, "uname"), wh, h.v(0, "ckname"), h.v(0, "kh_sn"), h.v(0, "pname"), CurrentOperatorName, today,
           h.v(0, "th_note"), no});
+    if (tillTicket) markTillRows(no);
 
     const Rows rows = Sel(QStringLiteral("select id, g_sn, gl_sl, gl_cbj, t_yxq, t_ph, t_scrq, coalesce(id2,0) id2 "
                                          "from jxc_goodslist where gl_djh=? and gl_flag='xt' and g_sn<>'00000000' "
@@ -183,6 +211,16 @@ void postCustomerReturn(const QString& no, bool logLine) {
 
 void posting_steps::AuditCustomerReturn(const QString& no) { postCustomerReturn(no, true); }
 void posting_steps::PostCancellationReturn(const QString& no) { postCustomerReturn(no, false); }
+
+std::optional<TillPayment> posting::KeptTillPayment(const QString& no) {
+    const Rows p = Sel(QStringLiteral("select coalesce(pos_sfje,0) took, coalesce(pos_xj,0) xj, coalesce(pos_zlje,0) zl, "
+                                      "coalesce(pos_yhk,0) yhk, coalesce(pos_wxje,0) wx, coalesce(pos_zfbje,0) zfb "
+                                      "from jxc_posxsd where gl_djh=? and coalesce(pos_note,'')<>'gd' order by id limit 1"),
+                       {no});
+    if (p.empty()) return std::nullopt;
+    return TillPayment{.took = p.d(0, "took"), .cash = p.d(0, "xj"), .change = p.d(0, "zl"), .card = p.d(0, "yhk"),
+                       .wechat = p.d(0, "wx"), .alipay = p.d(0, "zfb")};
+}
 
 void posting_steps::SpreadSalesDifference(const QString& no, double target, double lineTotal) {
     SpreadDifference({.header = QStringLiteral("jxc_lsxsd"), .headerKey = QStringLiteral("gl_djh"),

@@ -38,7 +38,7 @@ void bookDiscountLine(const SpreadSpec& s, const QString& no, double diff) {
 void SpreadDifference(const SpreadSpec& s, const QString& no, double target, double lineTotal) {
     if (std::fabs(target - lineTotal) < 0.000001) return;
     if (cs_xsjgts == QLatin1String("1")) {
-        bookDiscountLine(s, no, target - lineTotal);
+        bookDiscountLine(s, no, KeptAmount(target - lineTotal));
         return;
     }
     if (cs_xsjgts != QLatin1String("0")) return;
@@ -109,7 +109,7 @@ void SpreadDifference(const SpreadSpec& s, const QString& no, double target, dou
                           {no});
     }
     Exec(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(s.header, s.headerDue, s.headerPaid, s.headerKey),
-         {total, total, no});
+         {KeptAmount(total), KeptAmount(total), no});
 }
 
 }  // namespace posting

@@ -18,7 +18,8 @@ struct SpreadSpec {
 // decimals, is shared once out over the ordinary lines (equal shares, none
 // taken below zero, what a line cannot take goes to the others), the lines'
 // prices and tax are recomputed and the header's due and paid amounts become
-// the new line total; otherwise they become `lineTotal`.
+// the new line total; otherwise they become `lineTotal`. The amounts written
+// are kept to six places (KeptAmount).
 void SpreadDifference(const SpreadSpec& s, const QString& docNo, double target, double lineTotal);
 
 }  // namespace posting

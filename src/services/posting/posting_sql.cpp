@@ -3,6 +3,7 @@
 #include "services/core/context.h"
 #include "services/core/moneyrange.h"
 #include "data/dbo.h"
+#include "platform/format/rounding.h"
 #include "platform/os/clock.h"
 
 #include <QHash>
@@ -114,6 +115,12 @@ QVector<QVector<int>> KeyTurns(const QVector<QString>& keys) {
     }
     return turns;
 }
+
+QString KeptBalance(const char* column, const char* movement) {
+    return QStringLiteral("%1=round(coalesce(%1,0)%2,6)+0.0").arg(QLatin1String(column), QLatin1String(movement));
+}
+
+double KeptAmount(double v) { return numbers::roundStored(v, 6); }
 
 QString Today() { return os::Clock::todayText(); }
 

@@ -58,6 +58,16 @@ QString NumText(double v);
 // Today as "yyyy-MM-dd" from the clock service.
 QString Today();
 
+// "column=round(coalesce(column,0)<movement>,6)+0.0": a stored balance moved
+// by `movement` (e.g. "+?", "-?+?") and kept to the money's six places, so
+// that sums of tenders leave no binary remainder (a balance spent to zero is
+// 0, never -4.97e-14); "+0.0" turns a rounded -0 into 0.
+QString KeptBalance(const char* column, const char* movement);
+// An amount worked out of stored amounts (a discount as due less paid),
+// kept to the same six places: 50.30 - 50 is stored as 0.3, never
+// 0.29999999999999716.
+double KeptAmount(double v);
+
 // Statements that name many rows at once bind them as a list of value rows:
 // "(?,...,?),(?,...,?)" of `rows` rows of `columns` values, and how many
 // rows of `columns` values one such statement takes at most.

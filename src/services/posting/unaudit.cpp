@@ -809,25 +809,26 @@ Outcome runUnaudit(const KindDef& def, const QString& N) {
         if (k == Kind::PD) Exec(QStringLiteral("update jxc_kcpdsp set id2=null where gl_djh=?"), {N});
         QString moneyFrom = h.date;  // set by the deletion of the money rows
         const bool cancellation = (k == Kind::CT || k == Kind::XT) && dropCancellationReturn(def, N, headerId);
-        // A sale or return rung up at the till: the member's points go back and the ticket goes.
-        if ((k == Kind::XS && h.row.i(0, "ls_dhbz") == 1) || (k == Kind::XT && h.row.i(0, "th_qk") != 0)) {
-            const QString member = h.row.s(0, "hy_sn");
-            if (!member.isEmpty())
-                posting_steps::PostMemberSale(N, member, k == Kind::XS ? QStringLiteral("unXS") : QStringLiteral("unXT"));
-            Exec(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {N});
-            Exec(QStringLiteral("delete from jxc_posxsd where gl_djh=?"), {N});
-        }
+        // A sale or return rung up at the till keeps its payment: the money
+        // stays in the drawer and the stored value and points stay spent, so
+        // the handover and the member's card still hold it, and an audit
+        // again books the same tenders. Deleting the document gives it back
+        // (DropTillPayment).
 
         // A return of borrowed goods: the deposit its rent used is free
         // again, and the document itself goes.
         if (k == Kind::HH) {
             Exec(QStringLiteral("update jxc_khjhsp set jh_yj2=max(0, coalesce(jh_yj2,0)-coalesce((select "
-                                "sum(coalesce(r.jh_zzj,0)) from jxc_khjhsp r where r.gl_djh=? and r.id2=jxc_khjhsp.id),0)) "
+                                "sum(coalesce(r.jh_yj2,0)) from jxc_khjhsp r where r.gl_djh=? and r.id2=jxc_khjhsp.id),0)) "
                                 "where id in (select id2 from jxc_khjhsp where gl_djh=?)"),
                  {N, N});
             Exec(QStringLiteral("delete from jxc_khjhsp where gl_djh=?"), {N});
             Exec(QStringLiteral("delete from jxc_khjh where gl_djh=? and id=?"), {N, headerId});
         }
+
+        // Lending's money: the deposit taken, paid back, used by rent and the
+        // rent's journal rows go, their accounts walked again.
+        if (k == Kind::JH || k == Kind::HH) DeleteCashRowsOf(N);
 
         // What the audit set on the lines for the missing separate step.
         if (k == Kind::CJ && !IsTrue(cs_sprk)) Exec(QStringLiteral("update jxc_jhsp set jh_rksl=0 where j_sn=?"), {N});

@@ -21,7 +21,7 @@ Staging staging() { return Staging{}; }
 struct RowColumns {
     int code, name, unit, price, qty, lot, production, expiry;  // -1: none
 };
-constexpr RowColumns kOrderColumns{0, 1, -1, 2, 3, 4, -1, -1};
+constexpr RowColumns kOrderColumns{0, 1, 5, 2, 3, 4, -1, -1};  // the order's remark in the lot's place
 constexpr RowColumns kReceiptColumns{0, 1, 2, 3, 4, 5, 6, 7};
 
 QString cellOf(const Sheet& sheet, int row, int column) { return column < 0 ? QString() : sheet.text(row, column); }
@@ -32,14 +32,19 @@ StageResult stageSheet(const Sheet& sheet, const RowColumns& c, bool receipt, co
     return StageRows(
         staging(), sheet,
         [&](int i, StagedRow* out) {
-            const QString code = CellCode(cellOf(sheet, i, c.code));
+            Verdict v;
+            const QString code = MarkedCell(cellOf(sheet, i, c.code), sheet.titles.value(c.code), &v);
             const Rows g = posting::Sel(
                 QStringLiteral("select g_name, dw_name, g_sptm from jxc_goods where g_sn=? order by id limit 1"), {code});
             const bool exists = !code.isEmpty() && !g.empty();
-            Verdict v;
+            // A line in an auxiliary unit (a case of 10, as the window's own
+            // lines show it) is taken in base units at the base unit's price.
+            const double factor =
+                exists ? LineUnitFactor(code, g.s(0, "dw_name"), cellOf(sheet, i, c.unit), &v) : 1.0;
             if ((exists ? g.s(0, "g_name") : QString()) != cellOf(sheet, i, c.name))
                 v.fail(Mark::Problem, QStringLiteral("商品名称和编号不一致"));
-            const QString lot = cellOf(sheet, i, c.lot);
+            const QString lot = receipt ? MarkedCell(cellOf(sheet, i, c.lot), sheet.titles.value(c.lot), &v, false)
+                                        : cellOf(sheet, i, c.lot);
             const QString key = receipt ? code + QLatin1Char('\t') + lot : code;
             if (exists && seen.contains(key))
                 v.fail(Mark::Problem, receipt ? QStringLiteral("商品编号和批号与前面的行重复")
@@ -69,6 +74,9 @@ StageResult stageSheet(const Sheet& sheet, const RowColumns& c, bool receipt, co
                 // An expiry kept by month (as the lines hold it without days,
                 // and as the window exports it) is taken as that month.
                 else if (!byMonth.isEmpty()) expiry = byMonth;
+                // The lines' own mark of goods without an expiry, as the
+                // window exports it.
+                else if (cellOf(sheet, i, c.expiry) == QLatin1String("0000-00")) expiry = QStringLiteral("0000-00");
                 // The line goes in without an expiry, but not without a word.
                 else if (!cellOf(sheet, i, c.expiry).isEmpty())
                     v.fail(Mark::Problem, QStringLiteral("有效期至不是有效的日期，导入后有效期为空"));
@@ -77,8 +85,8 @@ StageResult stageSheet(const Sheet& sheet, const RowColumns& c, bool receipt, co
             out->verdict = v;
             out->values = {
                 {QStringLiteral("g_sn"), FitColumn(kStaging, QStringLiteral("g_sn"), code)},
-                {QStringLiteral("ts_dj"), NumberValue(p)},
-                {QStringLiteral("ts_sl"), NumberValue(q)},
+                {QStringLiteral("ts_dj"), NumberValue(p / factor)},
+                {QStringLiteral("ts_sl"), NumberValue(q * factor)},
                 {QStringLiteral("ts_zje"), NumberValue(DocumentAmount(p * q))},
                 {QStringLiteral("dw_name"), exists ? g.s(0, "dw_name")
                                                    : FitColumn(kStaging, QStringLiteral("dw_name"),

@@ -18,8 +18,11 @@
 // (for receipts: with the same lot) is a problem; unknown goods, a price or
 // quantity that is no number, a quantity missing, zero or negative refuse
 // the row, and for receipts also a production date missing or no date. An
-// expiry that is no date is dropped without a verdict. Nothing is staged
-// when the run fails or is cancelled.
+// expiry that is no date is dropped without a verdict. A line in an
+// auxiliary unit of the goods is staged in base units at the base unit's
+// price (imports::LineUnitFactor); a code or lot typed after an apostrophe
+// is staged without it (imports::MarkedCell). Nothing is staged when the
+// run fails or is cancelled.
 imports::StageResult StageOrderSheet(const imports::Sheet& sheet, const imports::Progress& progress = {});
 imports::StageResult StageReceiptSheet(const imports::Sheet& sheet, const imports::Progress& progress = {});
 

@@ -26,7 +26,7 @@ void auditSaved(qint64 id) {
     const Rows h = Sel(QStringLiteral("select j_jsfs, j_yfje, j_sfje from jxc_jhd where id=?"), {id});
     HeaderValues also;
     if (h.s(0, "j_jsfs") == QLatin1String("0"))
-        also << qMakePair(QStringLiteral("j_yhje"), QVariant(h.d(0, "j_yfje") - h.d(0, "j_sfje")));
+        also << qMakePair(QStringLiteral("j_yhje"), QVariant(KeptAmount(h.d(0, "j_yfje") - h.d(0, "j_sfje"))));
     FlipStatus(t, id, no, 0, 1, also);
     posting_steps::AuditPurchaseReceipt(no);
     posting_steps::MarkPurchasePlanLines(no, QStringLiteral("1"));
@@ -134,7 +134,7 @@ Outcome AuditConfirmedReceipt(qint64 id, const AuditConfirmation& c) {
         double discount = 0;
         if (c.settlement == 0) {
             if (cs_xsjgts == QLatin1String("0")) also << qMakePair(QStringLiteral("j_yfje"), QVariant(paid));
-            else discount = due - paid;
+            else discount = KeptAmount(due - paid);
         }
         also << qMakePair(QStringLiteral("j_yhje"), QVariant(discount));
         FlipStatus(t, id, no, 0, 1, also);

@@ -5,7 +5,10 @@
 #include "services/core/entryowner.h"
 #include "services/core/sqlconditions.h"
 #include "services/core/svcdb.h"
+#include "services/posting/posting.h"
 #include "services/posting/stockledger.h"
+
+#include <cmath>
 
 namespace reports {
 
@@ -66,22 +69,27 @@ double total(const QVector<Row>& rows, bool period) {
     return t;
 }
 
+// The statements' rows are the operator's rows of this program under their
+// own key: a picker's staged goods in the same table are never taken for
+// them, nor they for staged goods.
+const QString kStatementRows = QStringLiteral("cwbb");
+
 // The operator's rows of this program replaced by `rows`, in one transaction.
 void writeRows(const QVector<Row>& rows) {
     db::SqlConnection* conn = svc::mainConn();
     db::Transaction t(conn);
-    conn->exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRows(), OwnParams());
+    conn->exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRowsOfKind(), OwnParamsOfKind(kStatementRows));
     for (const Row& r : rows)
-        conn->exec(QStringLiteral("insert into jxc_tempspxf (a_name, a_inst, g_sn, ts_note, ts_zje, ts_dj) "
-                                  "values (?, ?, ?, ?, ?, ?)"),
-                   {CurrentOperatorName, ProgramKey(), r.code, r.label, r.all, r.period});
+        conn->exec(QStringLiteral("insert into jxc_tempspxf (a_name, a_inst, ts_kind, g_sn, ts_note, ts_zje, ts_dj) "
+                                  "values (?, ?, ?, ?, ?, ?, ?)"),
+                   {CurrentOperatorName, ProgramKey(), kStatementRows, r.code, r.label, r.all, r.period});
     t.commit();
 }
 
 Statement ownRows(const QString& columns) {
-    return {QStringLiteral("select ") + columns + QStringLiteral(" from jxc_tempspxf where ") + OwnRows() +
+    return {QStringLiteral("select ") + columns + QStringLiteral(" from jxc_tempspxf where ") + OwnRowsOfKind() +
                 QStringLiteral(" order by g_sn"),
-            OwnParams(), {}, {}, {}};
+            OwnParamsOfKind(kStatementRows), {}, {}, {}};
 }
 
 QString indent(int spaces, const QString& text) { return QString(spaces, QLatin1Char(' ')) + text; }
@@ -232,6 +240,16 @@ Statement BuildBalanceSheet(const QString& day) {
             .toDouble();
     };
     const double receivable = partners("kh"), payable = partners("ghs");
+    // The deposits of loans held by then: in the accounts above, owed back
+    // to the customers.
+    const double deposits =
+        svc::select(QStringLiteral("select coalesce(sum(xj_je), 0) from jxc_xjyh where xj_chk = '1' and xj_rq <= ? and "
+                                   "xj_dlx in (?, ?, ?)"),
+                    {end, QString::fromUtf8(kLendingDepositTaken), QString::fromUtf8(kLendingDepositBack),
+                     QString::fromUtf8(kLendingDepositRent)})
+            .rows.value(0)
+            .value(0)
+            .toDouble();
     double cash = 0, banks = 0;
     QVector<Row> bankRows;
     int code = 1041;
@@ -251,8 +269,10 @@ Statement BuildBalanceSheet(const QString& day) {
                       {QStringLiteral("104"), indent(2, QStringLiteral("全部银行合计")), banks, 0}};
     rows << bankRows;
     rows.push_back({QStringLiteral("109"), indent(2, QStringLiteral("应收款合计")), receivable, 0});
-    rows.push_back({QStringLiteral("200"), QStringLiteral("[负债合计]"), payable, 0});
+    rows.push_back({QStringLiteral("200"), QStringLiteral("[负债合计]"), payable + deposits, 0});
     rows.push_back({QStringLiteral("201"), indent(2, QStringLiteral("应付款合计")), payable, 0});
+    if (std::llround(deposits * 100) != 0)
+        rows.push_back({QStringLiteral("202"), indent(2, QStringLiteral("客户借货押金")), deposits, 0});
     writeRows(rows);
     return ownRows(QStringLiteral("g_sn, ts_note, ts_zje"));
 }
@@ -292,6 +312,8 @@ Statement MonthlyExpense(const QString& fromMonth, const QString& toMonth) {
     return s;
 }
 
-void ClearStatementRows() { svc::exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRows(), OwnParams()); }
+void ClearStatementRows() {
+    svc::exec(QStringLiteral("delete from jxc_tempspxf where ") + OwnRowsOfKind(), OwnParamsOfKind(kStatementRows));
+}
 
 }  // namespace reports

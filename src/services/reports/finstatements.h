@@ -41,7 +41,9 @@ std::optional<Statement> StatementEntries(const QString& code, const QString& la
 // Rebuilds the operator's balance sheet at the end of `day` ("yyyy-MM-dd"):
 // 100 assets = 101 stock value of that day + 102 fixed assets + 103 cash +
 // 104 banks (1041, ... per account by name) + 109 receivables; 200 = 201
-// payables. Returns g_sn, ts_note, ts_zje by code.
+// payables + 202 the deposits of loans held then (booked into the accounts
+// above and owed back to the customers; the row only when there are any).
+// Returns g_sn, ts_note, ts_zje by code.
 Statement BuildBalanceSheet(const QString& day);
 
 // The pies' rows: income = 101 sales income and one row per income type

@@ -41,6 +41,15 @@ QString MonthCondition(const QString& column, const QString& fromMonth, const QS
     return column + QStringLiteral(" >= ? and ") + column + QStringLiteral(" <= ?");
 }
 
+QString GoodsSalesOnly(const QString& alias) {
+    // By the row's id, which every index of the ledger holds, so that the
+    // statistics still read their covering indexes; the rounding-off rows
+    // are found through the number's index.
+    return QStringLiteral("%1.id not in (select x.id from jxc_goodslist x where x.gl_djh >= 'YS' and x.gl_djh < 'YT' "
+                          "and +x.g_sn = '00000000')")
+        .arg(alias);
+}
+
 QString MarginSql(const QString& profit, const QString& base) {
     return QStringLiteral("case when coalesce(%2, 0) = 0 then 0 else round((%1) * 100.0 / (%2), 2) end").arg(profit, base);
 }

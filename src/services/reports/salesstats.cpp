@@ -88,7 +88,7 @@ bool salesByGoods(const GoodsSalesFilter& f) {
 // period to be tested on rows read in goods order.
 QString salesGoodsWhere(const GoodsSalesFilter& f, QVariantList& p, bool byGoods = false) {
     QStringList c;
-    c << salesKind(f.docKind);
+    c << salesKind(f.docKind) << GoodsSalesOnly();
     c << (byGoods ? PeriodTestByGoods(QStringLiteral("l.gl_kdrq"), f.period, p)
                   : PeriodCondition(QStringLiteral("l.gl_kdrq"), f.period, p));
     c << salesClass(QStringLiteral("l.g_sn"), f.classCode, p);
@@ -219,7 +219,7 @@ namespace {
 
 // The customer page's conditions (alias l); `customer` restricts to one.
 QString salesCustomerWhere(const PartnerSalesFilter& f, const QString& customer, QVariantList& p) {
-    QStringList c{QStringLiteral("l.gl_flag in ('xs', 'xt')")};
+    QStringList c{QStringLiteral("l.gl_flag in ('xs', 'xt')"), GoodsSalesOnly()};
     QStringList k;
     QVariantList kp;
     k << salesEqual(QStringLiteral("z_name"), f.region, kp);

@@ -1,7 +1,9 @@
 // The statements of the goods sales statistics and of the salesman sales
 // statistics' first page: sales ("xs") and customer returns ("xt") of the
 // stock ledger (returns carry negative quantities and amounts, so every sum
-// is net), purchases ("cj", "ct") on the supplier page. Widget-free; the
+// is net; a receipt's rounding-off, a sale row of the discount goods, is
+// no sale of goods and is left out: GoodsSalesOnly), purchases ("cj",
+// "ct") on the supplier page. Widget-free; the
 // forms open them on their own queries, the daily mail report writes two of
 // them to workbooks.
 #pragma once

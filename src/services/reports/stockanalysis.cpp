@@ -276,7 +276,9 @@ BusinessSheet BuildBusinessSheet(const Period& period, const QString& warehouse)
     }
     {
         QVariantList p;
-        QStringList c{kSaleKinds};
+        // The sales of goods, as the goods sales statistics sum them: the
+        // sheet's sales less their cost is their profit.
+        QStringList c{kSaleKinds, GoodsSalesOnly()};
         c << PeriodCondition(QStringLiteral("l.gl_kdrq"), period, p);
         c << stock::WarehouseCondition(QStringLiteral("l.ck_sn"), warehouse, p);
         parts << db::StatementPart{QStringLiteral("select coalesce(sum(l.gl_zcb), 0), coalesce(sum(l.gl_lr), 0), ") +

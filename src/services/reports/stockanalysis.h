@@ -33,7 +33,9 @@ struct BusinessSheet {
     double bsds = 0, bssl = 0, bsje = 0, byds = 0, bysl = 0, byje = 0;
     double kczl = 0, kczj = 0;            // stock now, whatever the period
     double ghsds = 0, yfghs = 0, sfghs = 0, khds = 0, yskh = 0, sskh = 0;
-    double xscb = 0, xslr = 0, xsmll = 0;  // ledger sales: cost, profit, margin (%)
+    // The ledger's sales of goods (a receipt's rounding-off left out, as the
+    // goods sales statistics leave it): cost, profit, margin over the total (%).
+    double xscb = 0, xslr = 0, xsmll = 0;
 };
 BusinessSheet BuildBusinessSheet(const Period& period, const QString& warehouse);
 

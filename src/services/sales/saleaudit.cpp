@@ -89,7 +89,7 @@ bool AuditSavedSaleInside(qint64 id) {
     HeaderValues also;
     // Settled in full: what was not received is the discount.
     if (h.s(0, "ls_jsfs") == QLatin1String("0"))
-        also << qMakePair(QStringLiteral("ls_yhje"), QVariant(h.d(0, "yfje") - h.d(0, "sfje")));
+        also << qMakePair(QStringLiteral("ls_yhje"), QVariant(KeptAmount(h.d(0, "yfje") - h.d(0, "sfje"))));
     postSaleAudit(id, also);
     return true;
 }
@@ -109,19 +109,36 @@ Outcome AuditConfirmedSale(qint64 id, const SaleAuditValues& v) {
         const double received = DocumentAmount(v.received);
         // The note column holds 200 characters: it is kept whole up to there.
         const QString note = SanitizeName(v.note.trimmed()).left(200);
+        // A ticket rung up at the till and taken back here is audited again
+        // on the till's figures: its due, what was taken (the posting refuses
+        // any other amount than the till took) and the difference as the
+        // discount, as the checkout stored them. Its lines may already hold
+        // that difference (a "00000000" line, or lines lowered at the till):
+        // what is still to spread is measured against what they total now,
+        // and the spreading never changes the amount taken.
+        const bool tillTicket = v.settlement == 0 && KeptTillPayment(no).has_value();
         double discount = 0;
         double storedDue = due;
-        if (v.settlement == 0) {
+        if (tillTicket) discount = KeptAmount(due - received);
+        else if (v.settlement == 0) {
             if (cs_xsjgts == QLatin1String("0")) storedDue = received;
-            else discount = due - received;
+            else discount = KeptAmount(due - received);
         }
         // The confirmed values first, so that the spreading below finds them.
         if (Exec(QStringLiteral("update jxc_lsxsd set ls_jsfs=?, ls_sfje=?, ls_note=?, ls_kmmc=?, ls_yhje=?, ls_yfje=? "
                                 "where id=? and coalesce(ls_status,0)=0"),
                  {v.settlement, received, note, v.account, discount, storedDue, id}) != 1)
             throw Refused(Outcome::changed(DocumentChangedText(no)));
-        if (v.settlement == 0 && std::abs(received - due) >= 0.000001)
+        if (tillTicket) {
+            const double lines = ScalarNum(
+                QStringLiteral("select coalesce(sum(ls_zje),0) from jxc_lsxssp where gl_djh=? and g_sn<>'00000000'"), {no});
+            if (std::abs(received - lines) >= 0.000001) {
+                posting_steps::SpreadSalesDifference(no, received, lines);
+                Exec(QStringLiteral("update jxc_lsxsd set ls_yfje=?, ls_sfje=? where id=?"), {due, received, id});
+            }
+        } else if (v.settlement == 0 && std::abs(received - due) >= 0.000001) {
             posting_steps::SpreadSalesDifference(no, received, due);
+        }
         postSaleAudit(id, {});
     });
 }

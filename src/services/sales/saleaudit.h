@@ -49,7 +49,11 @@ QString SalePrepaymentQuestion(const QString& customer, double rest);
 // stored; settled in full, the discount is due - received, or with
 // cs_xsjgts "0" the due becomes the received amount; a difference is booked
 // by SpreadSalesDifference (a "00000000" line, or the lines lowered); then
-// the sale is posted.
+// the sale is posted. A till ticket taken back (its payment row kept),
+// settled in full, keeps the till's figures: its due, the received amount
+// (which the posting refuses unless it is what the till took) and the rest
+// as the discount; only what its lines still lack of the received amount is
+// spread, and the spreading leaves the received amount as confirmed.
 Outcome AuditConfirmedSale(qint64 headerId, const SaleAuditValues& v);
 
 // The pending document's totals after its lines changed (due: its lines

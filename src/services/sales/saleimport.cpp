@@ -16,33 +16,6 @@ const QString kImportKind = QStringLiteral("XS");
 
 double importAmount(double v) { return IsTrue(cs_zjews) ? RoundToDecimals(v, cs_jews.toInt()) : v; }
 
-// The sheet with its blank inner rows put back, as rows of empty cells.
-Sheet withBlankRows(const Sheet& in) {
-    Sheet out;
-    out.file = in.file;
-    out.sheetName = in.sheetName;
-    out.titles = in.titles;
-    QStringList empty;
-    for (int c = 0; c < in.columnCount(); ++c) empty << QString();
-    int last = 0;
-    for (int r = 0; r < in.rowCount(); ++r) {
-        const int row = in.sheetRow(r);
-        if (last > 0)
-            for (int gap = last + 1; gap < row; ++gap) out.appendRow(gap, empty);
-        QStringList cells;
-        QVector<Sheet::Kind> kinds;
-        QStringList problems;
-        for (int c = 0; c < in.columnCount(); ++c) {
-            cells << in.text(r, c);
-            kinds << in.kind(r, c);
-            problems << in.problem(r, c);
-        }
-        out.appendRow(row, cells, kinds, problems);
-        last = row;
-    }
-    return out;
-}
-
 }  // namespace
 
 const Staging& SaleImportStaging() {
@@ -51,17 +24,20 @@ const Staging& SaleImportStaging() {
 }
 
 StageResult StageSaleSheet(const Sheet& read, const Progress& progress) {
-    const Sheet sheet = withBlankRows(read);
+    const Sheet sheet = read.withBlankRows();
     return StageRows(
         SaleImportStaging(), sheet,
         [&](int i, StagedRow* out) {
-            const QString code = CellCode(sheet.text(i, 0));
+            Verdict v;
+            const QString code = MarkedCell(sheet.text(i, 0), sheet.titles.value(0), &v);
             const QString name = sheet.text(i, 1);
             const QString priceText = sheet.text(i, 5), qtyText = sheet.text(i, 7);
-            const Rows g = posting::Sel(QStringLiteral("select g_name from jxc_goods where g_sn=? order by id limit 1"),
-                                        {code});
+            const Rows g = posting::Sel(
+                QStringLiteral("select g_name, dw_name from jxc_goods where g_sn=? order by id limit 1"), {code});
             const bool exists = !code.isEmpty() && !g.empty();
-            Verdict v;
+            // A line in an auxiliary unit (a case of 10, as the window's own
+            // lines show it) is taken in base units at the base unit's price.
+            const double factor = exists ? LineUnitFactor(code, g.s(0, "dw_name"), sheet.text(i, 2), &v) : 1.0;
             if (!exists) v.refuse(QStringLiteral("商品不存在"));
             else if (g.s(0, "g_name") != name) v.fail(Mark::Problem, QStringLiteral("商品名称和编号不一致"));
             bool qtyOk = false, priceOk = false;
@@ -83,8 +59,8 @@ StageResult StageSaleSheet(const Sheet& read, const Progress& progress) {
             out->verdict = v;
             out->values = {
                 {QStringLiteral("g_sn"), FitColumn(SaleImportStaging().table, QStringLiteral("g_sn"), code)},
-                {QStringLiteral("ts_dj"), NumberValue(p)},
-                {QStringLiteral("ts_sl"), NumberValue(q)},
+                {QStringLiteral("ts_dj"), NumberValue(p / factor)},
+                {QStringLiteral("ts_sl"), NumberValue(q * factor)},
                 {QStringLiteral("ts_dzl"), 1},
                 {QStringLiteral("ts_zje"), NumberValue(importAmount(q * p))},
             };

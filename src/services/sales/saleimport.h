@@ -1,5 +1,6 @@
 // The sales document's lines from a workbook ("商品销售单模板.xlsx"): goods
-// code, goods name, unit, pack size and maker (not read), price,
+// code, goods name, unit (a line in an auxiliary unit is taken in base
+// units at the base unit's price), pack size and maker (not read), price,
 // discount (read, not used: every line is undiscounted) and quantity. Each
 // row is judged (0 importable, 1 importable with a remark, 2 refused) and
 // staged in jxc_tempspxf under the operator's name with its verdict in

@@ -36,7 +36,7 @@ void auditOrderInside(qint64 id) {
                        {id});
     if (h.empty()) throw Refused(Outcome::changed(DocumentChangedText(no)));
     HeaderValues also;
-    if (h.i(0, "jsfs") == 0) also.append(qMakePair(QStringLiteral("ls_yhje"), QVariant(h.d(0, "yf") - h.d(0, "sf"))));
+    if (h.i(0, "jsfs") == 0) also.append(qMakePair(QStringLiteral("ls_yhje"), QVariant(KeptAmount(h.d(0, "yf") - h.d(0, "sf")))));
     FlipStatus(t, id, no, 0, 1, also);
     Exec(QStringLiteral("update jxc_xssp set ls_dhbz=0, id2=id, ls_cksl=0 where gl_djh=?"), {no});
 }

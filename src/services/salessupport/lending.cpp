@@ -59,13 +59,21 @@ Outcome lineFigures(const BorrowLine& l, LineFigures* f) {
     if (!lendingNumber(l.deposit, QStringLiteral("借货押金"), &f->deposit, &why)) return why;
     f->rent = RoundToDecimals(f->rent, 2);
     f->deposit = RoundToDecimals(f->deposit, 2);
+    // A deposit is taken into an account: the audit books it there.
+    if (f->deposit > 0 && l.account.trimmed().isEmpty()) return lendingRefused(QStringLiteral("请选择收款账户！"));
     return Outcome::done();
 }
 
 QString lendingBatch(const QString& b) { return SanitizeInput(b.trimmed()); }
 
-// The own rows of the lending scratch and staging tables.
+// The own rows of the lending scratch table and of the lines entered.
 QString own(const QString& alias = {}) { return OwnRows(alias); }
+// The picker's own staging rows: the operator's and this program's rows of
+// jxc_tempspxf under lending's own key, so that no other feature's rows
+// there are taken as borrow lines, nor these as theirs.
+const QString kBorrowStaging = QStringLiteral("khjh");
+QString staged(const QString& alias = {}) { return OwnRowsOfKind(alias); }
+QVariantList stagedParams() { return OwnParamsOfKind(kBorrowStaging); }
 
 // The warehouse scope of a lending header h (operators bound to warehouses).
 QString lendingScope(QVariantList& p) {
@@ -76,16 +84,15 @@ QString lendingScope(QVariantList& p) {
 
 double amountOf(double v) { return RoundToDecimals(v, AmountDec()); }
 
-// The deposit paid back by the returns of the borrow line `alias` (its
-// return lines tie to it by id2), as the column paid_back.
+// The deposit paid back by the returns of the borrow line `alias` and by
+// the loan sold (their lines tie to it by id2), as the column paid_back.
 QString paidBackOf(const char* alias) {
     return QStringLiteral("(select coalesce(sum(r.jh_thyj),0) from jxc_khjhsp r where r.id2=%1.id and "
-                          "r.jh_flag='还货') paid_back")
+                          "r.jh_flag in ('还货','销售')) paid_back")
         .arg(QLatin1String(alias));
 }
-// What a borrow line's deposit still holds for rent: the deposit less the
-// rent charged so far (jh_yj2) and what its returns paid back, never below
-// 0 (rent above the deposit leaves nothing, not a debt).
+// What a borrow line's deposit still holds: the deposit less what rent used
+// of it so far (jh_yj2) and what was paid back, never below 0.
 double usableDeposit(double deposit, double used, double paidBack) {
     return qMax(0.0, amountOf(deposit - used - paidBack));
 }
@@ -113,9 +120,9 @@ Outcome StageBorrowLine(const BorrowLine& l, const QString& warehouse, const QSt
             lendingStop(QStringLiteral("该商品不存在或已被删除！"));
         const double cost = GetCostPriceAt(l.goods, warehouse, date);
         Exec(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, a_inst, ts_tax, ts_taxdj, "
-                            "t_zp, t_ph, t_yxq, t_scrq) values (?,?,?,?,1,?,?,?,?,?,?,?,?)"),
+                            "t_zp, t_ph, t_yxq, t_scrq, ts_kind) values (?,?,?,?,1,?,?,?,?,?,?,?,?,?)"),
              {l.goods, cost, f.qty, amountOf(cost * f.qty), CurrentOperatorName, ProgramKey(), f.rent, f.deposit,
-              l.account, lendingBatch(l.batch), l.expiry, l.production});
+              l.account, lendingBatch(l.batch), l.expiry, l.production, kBorrowStaging});
         if (id) *id = LastInsertId();
     });
 }
@@ -124,7 +131,7 @@ Outcome ChangeStagedBorrowLine(qint64 id, const BorrowLine& l, const QString& wa
     LineFigures f;
     if (const Outcome o = lineFigures(l, &f); !o.ok()) return o;
     return RunAtomically([&] {
-        const Rows r = Sel(QStringLiteral("select g_sn from jxc_tempspxf where id=? and ") + own(), QVariantList{id} + OwnParams());
+        const Rows r = Sel(QStringLiteral("select g_sn from jxc_tempspxf where id=? and ") + staged(), QVariantList{id} + stagedParams());
         if (r.empty()) throw Refused(Outcome::changed(kLendingChanged));
         const double cost = GetCostPriceAt(r.s(0, "g_sn"), warehouse, date);
         Exec(QStringLiteral("update jxc_tempspxf set ts_dj=?, ts_sl=?, ts_zje=?, ts_tax=?, ts_taxdj=?, t_zp=?, t_ph=?, "
@@ -144,14 +151,14 @@ Outcome QuickStageBorrowGoods(const QString& goods, const QString& warehouse, co
 
 Outcome DeleteStagedBorrowLine(qint64 id) {
     return RunAtomically(
-        [&] { Exec(QStringLiteral("delete from jxc_tempspxf where id=? and ") + own(), QVariantList{id} + OwnParams()); });
+        [&] { Exec(QStringLiteral("delete from jxc_tempspxf where id=? and ") + staged(), QVariantList{id} + stagedParams()); });
 }
 
 salessupport::Statement StagedBorrowLines() {
     return {QStringLiteral("select t.*, g.g_name, g.dw_name, g.gg_name, g.color_name from jxc_tempspxf t "
                            "left join jxc_goods g on g.g_sn=t.g_sn where ") +
-                own(QStringLiteral("t")) + QStringLiteral(" order by t.id"),
-            OwnParams()};
+                staged(QStringLiteral("t")) + QStringLiteral(" order by t.id"),
+            stagedParams()};
 }
 
 namespace {
@@ -161,9 +168,9 @@ void copyStagedInto(const QString& no) {
                         "jh_zj, jh_kmmc, t_scrq, t_yxq, t_ph, gl_djh2, jh_hhsl, jh_xssl, jh_ts, jh_zzj, jh_thyj, jh_yj2) "
                         "select ?, g_sn, ts_sl, ts_sl, a_name, ?, '借货', ts_dj, ts_zje, ts_taxdj, ts_tax, t_zp, t_scrq, t_yxq, "
                         "t_ph, '', 0, 0, 0, 0, 0, 0 from jxc_tempspxf where coalesce(g_sn,'')<>'' and ") +
-             own() + QStringLiteral(" order by id"),
-         QVariantList{no, ProgramKey()} + OwnParams());
-    ClearPrintScratch();
+             staged() + QStringLiteral(" order by id"),
+         QVariantList{no, ProgramKey()} + stagedParams());
+    Exec(QStringLiteral("delete from jxc_tempspxf where ") + staged(), stagedParams());
 }
 // The number of the pending borrow of that id; refused when it is no longer pending.
 QString pendingBorrowNo(qint64 headerId) {
@@ -202,11 +209,10 @@ Outcome ChangeBorrowLine(qint64 lineId, const BorrowLine& l, const QString& ware
 }
 
 bool ReadBorrowLine(LineStore store, qint64 id, BorrowLine* out) {
-    const bool staged = store == LineStore::Staging;
-    const Rows r = staged
+    const Rows r = store == LineStore::Staging
                        ? Sel(QStringLiteral("select g_sn, ts_sl q, ts_tax r, ts_taxdj d, t_zp a, t_ph, t_yxq, t_scrq from "
-                                            "jxc_tempspxf where id=? and ") + own(),
-                             QVariantList{id} + OwnParams())
+                                            "jxc_tempspxf where id=? and ") + staged(),
+                             QVariantList{id} + stagedParams())
                        : Sel(QStringLiteral("select g_sn, jh_sl q, jh_zj r, jh_yj d, jh_kmmc a, t_ph, t_yxq, t_scrq from "
                                             "jxc_khjhsp where id=?"),
                              {id});
@@ -373,6 +379,15 @@ bool ReadReturnLine(qint64 scratchId, ReturnLineInfo* out) {
 }
 
 namespace {
+// The deposit a return line's rent uses: the rent, at most the deposit
+// applied to the return (rent beyond it is paid apart).
+double rentFromDeposit(double rent, double usable) { return amountOf(qMin(rent, usable)); }
+// A return line pays back at most the deposit applied less what its rent
+// used of it.
+void refundWithin(double refund, double usable, double rent) {
+    const double most = qMax(0.0, amountOf(usable - rentFromDeposit(rent, usable)));
+    if (refund > most + 1e-9) lendingStop(QStringLiteral("退回押金不能超过：") + svc::shortNumber(most, 2));
+}
 struct ReturnFigures {
     double qty = 0, rent = 0, days = 0, total = 0, usable = 0, refund = 0;
 };
@@ -404,6 +419,7 @@ Outcome ChangeReturnLine(qint64 scratchId, const ReturnLine& l) {
             lendingStop(QStringLiteral("还货数量不能超过：") + svc::shortNumber(i.maxQty, QtyDec()));
         if (f.usable > i.usable + 1e-9)
             lendingStop(QStringLiteral("可用押金不能大于剩余押金，重新输入！"));
+        refundWithin(f.refund, f.usable, f.total);
         Exec(QStringLiteral("update jxc_khjhsptmp set jh_sl2=?, jh_hhsl=?, jh_ts=?, jh_zj=?, jh_yj=?, jh_zzj=?, jh_thyj=?, "
                             "jh_kmmc=?, jh_zje=round(?*coalesce(jh_dj,0), ?) where id=?"),
              {f.qty, f.qty, f.days, f.rent, f.usable, f.total, f.refund, l.account, f.qty, AmountDec(), scratchId});
@@ -470,6 +486,7 @@ Outcome SaveBorrowReturn(const ReturnHeader& h, QString* number) {
                                                QStringLiteral("，可能已被其他操作员还货或销售，本次还货未保存！")));
             if (t.second > usableDeposit(b) + 1e-9)
                 lendingStop(QStringLiteral("可用押金不能大于剩余押金，重新输入！"));
+            refundWithin(rows.d(n, "jh_thyj"), rows.d(n, "jh_yj"), rows.d(n, "jh_zzj"));
             if (customer.isEmpty()) {
                 customer = b.s(0, "kh_sn");
                 warehouse = b.s(0, "ck_sn");
@@ -482,11 +499,11 @@ Outcome SaveBorrowReturn(const ReturnHeader& h, QString* number) {
               CurrentOperatorName, h.date});
         Exec(QStringLiteral("insert into jxc_khjhsp (gl_djh, g_sn, jh_dj, jh_zje, jh_sl, jh_hhsl, jh_xssl, jh_sl2, jh_yj, "
                             "jh_yj2, jh_zj, jh_ts, jh_zzj, jh_thyj, gl_djh2, jh_flag, jh_kmmc, t_ph, t_mjph, t_scrq, t_yxq, "
-                            "id2, a_name, a_inst) select ?, g_sn, jh_dj, jh_zje, jh_sl, jh_hhsl, 0, jh_sl2, jh_yj, jh_zzj, "
-                            "jh_zj, jh_ts, jh_zzj, jh_thyj, gl_djh2, '还货', jh_kmmc, t_ph, t_mjph, t_scrq, t_yxq, id2, ?, ? "
-                            "from jxc_khjhsptmp where ") +
+                            "id2, a_name, a_inst) select ?, g_sn, jh_dj, jh_zje, jh_sl, jh_hhsl, 0, jh_sl2, jh_yj, "
+                            "round(max(0, min(coalesce(jh_zzj,0), coalesce(jh_yj,0))), ?), jh_zj, jh_ts, jh_zzj, jh_thyj, "
+                            "gl_djh2, '还货', jh_kmmc, t_ph, t_mjph, t_scrq, t_yxq, id2, ?, ? from jxc_khjhsptmp where ") +
                  own() + QStringLiteral(" order by id"),
-             QVariantList{no, CurrentOperatorName, ProgramKey()} + OwnParams());
+             QVariantList{no, AmountDec(), CurrentOperatorName, ProgramKey()} + OwnParams());
         costLinesAt(no, warehouse, h.date, "jh_hhsl");
         posting_steps::PostBorrowReturn(no);
         Exec(QStringLiteral("delete from jxc_khjhsptmp where ") + own(), OwnParams());
@@ -533,10 +550,11 @@ ConversionStart StartConversion(qint64 borrowLineId, const QDateTime& now) {
 ConversionResult ConvertBorrowToSale(const Conversion& c) {
     ConversionResult r;
     Outcome why;
-    double price = 0, paid = 0, deducted = 0;
+    double price = 0, paid = 0, deducted = 0, extra = 0;
     if (!lendingNumber(c.price, QStringLiteral("销售单价"), &price, &why) ||
         !lendingNumber(c.paid, QStringLiteral("实付金额"), &paid, &why) ||
-        !lendingNumber(c.deducted, QStringLiteral("扣除押金"), &deducted, &why)) {
+        !lendingNumber(c.deducted, QStringLiteral("扣除押金"), &deducted, &why) ||
+        !lendingNumber(c.extraRent, QStringLiteral("另收租金"), &extra, &why)) {
         r.outcome = why;
         return r;
     }
@@ -547,6 +565,7 @@ ConversionResult ConvertBorrowToSale(const Conversion& c) {
     price = RoundToDecimals(price, PriceDec());
     paid = amountOf(paid);
     deducted = amountOf(deducted);
+    extra = amountOf(extra);
     r.outcome = RunAtomically([&] {
         const Rows b = borrowLineOf(c.borrowLineId);
         const double sold = openOf(b);
@@ -555,6 +574,13 @@ ConversionResult ConvertBorrowToSale(const Conversion& c) {
             throw Refused(Outcome::changed(QStringLiteral("该商品尚未归还的数量已被其他操作员更改，本次操作未执行，"
                                                           "请重新打开借货转销售！")));
         notBeforeBorrow(c.date, b, QStringLiteral("销售日期"));
+        // Rent comes out of the deposit still held, the rest of which is paid
+        // back; rent beyond it is taken with the sale.
+        const double available = usableDeposit(b);
+        if (deducted > available + 1e-9)
+            lendingStop(QStringLiteral("扣除押金不能大于可用押金：") + QString::number(available, 'f', 2) +
+                        QStringLiteral("，超出押金的租金请填写在“另收租金”中！"));
+        const double refund = amountOf(available - deducted);
         const QString borrowNo = b.s(0, "gl_djh");
         const QString goods = b.s(0, "g_sn");
         const double cost = b.d(0, "jh_dj");
@@ -568,10 +594,10 @@ ConversionResult ConvertBorrowToSale(const Conversion& c) {
               (note + QStringLiteral("还货：借货转销售")).left(200), CurrentOperatorName, CurrentOperatorName, c.date});
         Exec(QStringLiteral("insert into jxc_khjhsp (gl_djh, g_sn, jh_dj, jh_zje, jh_sl, jh_hhsl, jh_sl2, jh_xssl, gl_djh2, "
                             "jh_flag, a_name, a_inst, jh_kmmc, id2, jh_yj, jh_yj2, jh_zzj, jh_ts, jh_zj, jh_thyj, t_ph, "
-                            "t_scrq, t_yxq, xs_djh) values (?,?,?,?,?,0,?,?,?,'销售',?,?,?,?,?,?,?,?,?,0,?,?,?,?)"),
+                            "t_scrq, t_yxq, xs_djh) values (?,?,?,?,?,0,?,?,?,'销售',?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
              {returnNo, goods, cost, amountOf(sold * cost), b.v(0, "jh_sl"), sold, sold, borrowNo, CurrentOperatorName,
-              ProgramKey(), c.account, b.v(0, "id"), usableDeposit(b), deducted, deducted,
-              c.days, b.v(0, "jh_zj"), b.v(0, "t_ph"), b.v(0, "t_scrq"), b.v(0, "t_yxq"), saleNo});
+              ProgramKey(), c.account, b.v(0, "id"), available, deducted, amountOf(deducted + extra),
+              c.days, b.v(0, "jh_zj"), refund, b.v(0, "t_ph"), b.v(0, "t_scrq"), b.v(0, "t_yxq"), saleNo});
         posting_steps::PostBorrowReturn(returnNo);
 
         const Rows g = Sel(QStringLiteral("select dw_name, g_sptm, g_lsj from jxc_goods where g_sn=? order by id limit 1"), {goods});

@@ -132,8 +132,10 @@ struct ReturnLineInfo {
 bool ReadReturnLine(qint64 scratchId, ReturnLineInfo* out);
 // Refused: a quantity of 0 or less, above what is open ("还货数量不能超过："
 // and the figure), a usable deposit above what remains of the deposit
-// (ReturnLineInfo::usable: "可用押金不能大于剩余押金，重新输入！"), a number below
-// 0 or no number.
+// (ReturnLineInfo::usable: "可用押金不能大于剩余押金，重新输入！"), a refund above
+// the usable deposit less what the rent uses of it ("退回押金不能超过：" and
+// the figure), a number below 0 or no number. Rent above the usable deposit
+// is paid apart into the line's account.
 Outcome ChangeReturnLine(qint64 scratchId, const ReturnLine& l);
 Outcome DeleteReturnLine(qint64 scratchId);
 
@@ -167,7 +169,10 @@ struct Conversion {
     double soldQty = 0;  // as the dialog showed it
     QString date;        // "yyyy-MM-dd"
     QString handler, note, account;
-    QString price, paid, deducted;  // as typed
+    QString price, paid;  // as typed
+    // The rent charged, as typed: what is taken out of the deposit still
+    // held, and what is taken beyond it with the sale.
+    QString deducted, extraRent;
     int days = 0;
     int settlement = 0;  // 0 "按实付款结算", 1 "余款记入应收帐"
 };
@@ -178,9 +183,13 @@ struct ConversionResult {
 // In one transaction: the internal return (a number of today, its line of
 // kind "销售" naming the sale in xs_djh, posted as a return), then the sale
 // of the date (lines and header audited, the difference of a settlement by
-// what was paid spread first). Refused when the line is settled, its open
-// quantity moved since the dialog opened, the date lies before the borrow
-// date, or a figure is no number or below 0.
+// what was paid spread first). The conversion line records the deposit
+// still held (jh_yj), what the rent used of it (jh_yj2), the whole rent
+// (jh_zzj: the deduction and the rent taken beyond it) and the rest of the
+// deposit, paid back (jh_thyj); the return's posting books them. Refused
+// when the line is settled, its open quantity moved since the dialog
+// opened, the date lies before the borrow date, a deduction exceeds the
+// deposit still held, or a figure is no number or below 0.
 ConversionResult ConvertBorrowToSale(const Conversion& c);
 
 // ------------------------------------------------------------ lists

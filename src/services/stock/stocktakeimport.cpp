@@ -37,9 +37,9 @@ imports::StageResult StageStocktakeSheet(const imports::Sheet& sheet, const QStr
         StocktakeImportStaging(), sheet,
         [&](int i, imports::StagedRow* out) {
             const QString qtyText = sheet.text(i, 0);
-            const QString code = imports::CellCode(sheet.text(i, 1));
-            if (qtyText.isEmpty() && code.isEmpty()) return false;
             imports::Verdict v;
+            const QString code = imports::MarkedCell(sheet.text(i, 1), sheet.titles.value(1), &v);
+            if (qtyText.isEmpty() && code.isEmpty()) return false;
             bool ok = false;
             const double qty = imports::CellNumber(qtyText, &ok);
             if (qtyText.isEmpty()) v.refuse(QStringLiteral("数量不能为空"));

@@ -19,30 +19,19 @@ imports::StageResult StageTransferSheet(const imports::Sheet& sheet, const impor
     return imports::StageRows(
         TransferImportStaging(), sheet,
         [&](int i, imports::StagedRow* out) {
-            const QString code = imports::CellCode(sheet.text(i, 0));
+            imports::Verdict v;
+            const QString code = imports::MarkedCell(sheet.text(i, 0), sheet.titles.value(0), &v);
             const QString name = sheet.text(i, 1);
             if (code.isEmpty() || name.isEmpty()) return false;
-            imports::Verdict v;
             const posting::Rows g = posting::Sel(
                 QStringLiteral("select g_name, dw_name, gg_name from jxc_goods where g_sn=? order by id limit 1"), {code});
             // A quantity in an auxiliary unit of the goods (a case of 10, as the
             // window's own lines show it) is staged in base units.
             double factor = 1;
             if (!g.empty()) {
-                const QString unit = sheet.text(i, 2), packSize = sheet.text(i, 3);
-                const posting::Rows aux =
-                    unit == g.s(0, "dw_name")
-                        ? posting::Rows()
-                        : posting::Sel(QStringLiteral("select g_zhxs from jxc_goodsdw where g_sn=? and dw_name=? and "
-                                                      "coalesce(g_zhxs,0)>0 order by id limit 1"),
-                                       {code, unit});
-                if (!aux.empty()) {
-                    factor = aux.d(0, "g_zhxs");
-                    v.fail(Mark::Ok, QStringLiteral("可顺利导入，1") + unit + QStringLiteral("按") +
-                                         QString::number(factor, 'g', 15) + g.s(0, "dw_name") + QStringLiteral("计"));
-                } else if (unit != g.s(0, "dw_name")) {
-                    v.fail(Mark::Problem, QStringLiteral("单位不一致"));
-                }
+                // The unit is compared as the template's column says: an empty one differs too.
+                factor = imports::LineUnitFactor(code, g.s(0, "dw_name"), sheet.text(i, 2), &v, true);
+                const QString packSize = imports::MarkedCell(sheet.text(i, 3), sheet.titles.value(3), &v, false);
                 if (packSize != g.s(0, "gg_name")) v.fail(Mark::Problem, QStringLiteral("规格型号位不一致"));
                 if (name != g.s(0, "g_name")) v.fail(Mark::Problem, QStringLiteral("商品名称和编号不一致"));
             } else {

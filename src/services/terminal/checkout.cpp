@@ -22,7 +22,7 @@ namespace till {
 namespace {
 
 const char* const kCheckoutSteps[] = {"settle", "lines",  "copies", "payment", "member",
-                                      "header", "spread", "audit",  "mark",    "commit"};
+                                      "header", "spread", "audit",  "log",     "commit"};
 
 CheckoutStepHook& stepHook() {
     static CheckoutStepHook hook;
@@ -363,8 +363,8 @@ Outcome Checkout(const Payment& p, QString* paidNo) {
             if (!audited.ok())
                 throw Refused(audited.kind() == Outcome::Kind::Failed ? TillFailure(db::Error(audited.text())) : audited);
 
-            checkoutStep("mark");
-            Exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {no});
+            // The audit marked the ledger rows as the till's ("99").
+            checkoutStep("log");
             // The log line lands with the sale: nothing written after the
             // commit can make a paid sale look failed.
             WriteLog(QStringLiteral("POS结账：") + no + QStringLiteral("，实收 ") + shortText(taken));

@@ -6,7 +6,7 @@
 // transaction: the lines finished, the terminal's copies of the lines, the
 // payment row, the member posting, the sales header, the spreading of the
 // difference between the lines and the amount taken, the audit into stock
-// and ledgers and the terminal mark on the ledger rows. Either all of it
+// and ledgers (which puts the terminal mark on the ledger rows). Either all of it
 // lands or none of it does: a till killed at any moment leaves the ticket
 // unpaid (its lines still open, brought back at the cashier's next start)
 // or paid, never between. Printing, the drawer, the display and the

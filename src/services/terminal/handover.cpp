@@ -3,6 +3,7 @@
 #include "services/core/moneyrange.h"
 
 #include "platform/os/clock.h"
+#include "services/posting/stockledger.h"
 #include "services/terminal/till.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
@@ -22,7 +23,15 @@ QString handoverText(double v) { return svc::shortNumber(v, 6); }
 
 }  // namespace
 
-double HandoverTotals::due() const { return cashIn + (returns + sales) - cashOut + topUp; }
+double HandoverTotals::expectedCash() const {
+    return RoundToDecimals(cash - change + returnCash + returnChange + topUpCash - topUpChange + cashIn - cashOut, 6);
+}
+
+double HandoverTotals::due() const {
+    return RoundToDecimals(expectedCash() + bank + medical + wechat + alipay + returnBank + returnMedical +
+                               returnWechat + returnAlipay + topUpBank + topUpWechat + topUpAlipay,
+                           6);
+}
 
 HandoverTotals ComputeHandoverTotals(const QString& cashier, const QString& start, const QString& end) {
     HandoverTotals t;
@@ -39,7 +48,14 @@ HandoverTotals ComputeHandoverTotals(const QString& cashier, const QString& star
                        "coalesce(sum(case when pos_yfje>0 then pos_zfbje end),0), "
                        "coalesce(sum(case when pos_yfje>0 then pos_mlje end),0), "
                        "coalesce(sum(case when pos_yfje>0 then pos_zlje end),0), "
-                       "coalesce(sum(case when pos_yfje<0 then pos_yfje end),0) "
+                       "coalesce(sum(case when pos_yfje<0 then pos_yfje end),0), "
+                       "coalesce(sum(case when pos_yfje<0 then pos_xj end),0), "
+                       "coalesce(sum(case when pos_yfje<0 then pos_czk end),0), "
+                       "coalesce(sum(case when pos_yfje<0 then pos_yhk end),0), "
+                       "coalesce(sum(case when pos_yfje<0 then pos_djq end),0), "
+                       "coalesce(sum(case when pos_yfje<0 then pos_wxje end),0), "
+                       "coalesce(sum(case when pos_yfje<0 then pos_zfbje end),0), "
+                       "coalesce(sum(case when pos_yfje<0 then pos_zlje end),0) "
                        "from jxc_posxsd where pos_xsrq>=? and pos_xsrq<=? and a_name=? "
                        "and coalesce(pos_note,'')<>'gd'"),
         {start, end, cashier});
@@ -53,6 +69,13 @@ HandoverTotals ComputeHandoverTotals(const QString& cashier, const QString& star
     t.roundOff = handoverNum(p, 7);
     t.change = handoverNum(p, 8);
     t.returns = handoverNum(p, 9);
+    t.returnCash = handoverNum(p, 10);
+    t.returnStored = handoverNum(p, 11);
+    t.returnBank = handoverNum(p, 12);
+    t.returnMedical = handoverNum(p, 13);
+    t.returnWechat = handoverNum(p, 14);
+    t.returnAlipay = handoverNum(p, 15);
+    t.returnChange = handoverNum(p, 16);
     const db::ResultSet c = svc::select(
         QStringLiteral("select coalesce(sum(case when crk_flag='r' then crk_je end),0), "
                        "coalesce(sum(case when crk_flag='c' then crk_je end),0) from jxc_crk "

@@ -23,11 +23,21 @@ struct HandoverTotals {
     double sales = 0, cash = 0, stored = 0, bank = 0, medical = 0, wechat = 0, alipay = 0;
     double roundOff = 0, change = 0;  // granted on sales, given on sales
     double returns = 0;               // a negative amount or 0
+    // The returns by tender, each a negative amount or 0; the change a
+    // refund's tenders came to above it, which came back into the drawer.
+    double returnCash = 0, returnStored = 0, returnBank = 0, returnMedical = 0, returnWechat = 0, returnAlipay = 0;
+    double returnChange = 0;
     double cashIn = 0, cashOut = 0;
     double topUp = 0, topUpCash = 0, topUpBank = 0, topUpWechat = 0, topUpAlipay = 0, topUpChange = 0;
-    // What is handed in: cash in + returns + sales - cash out + top-ups
-    // (every tender, not only cash).
+    // What is handed in: the money of every real tender that came in and
+    // went out (cash kept, card, medical card and wallet slips) on sales,
+    // returns and top-ups, with cash in less cash out. Stored value spent or
+    // refunded onto a card is no money in the drawer: the money came in at
+    // its top-up.
     double due() const;
+    // The cash the drawer should hold: cash kept on sales and top-ups, cash
+    // refunded, cash in less cash out.
+    double expectedCash() const;
 };
 HandoverTotals ComputeHandoverTotals(const QString& cashier, const QString& start, const QString& end);
 

@@ -38,7 +38,7 @@ TicketSettings ReadTicketSettings() {
     s.footer1 = ticketField(rs, "pp_jz1");
     s.footer2 = ticketField(rs, "pp_jz2");
     s.preview = settingOn(ticketField(rs, "pp_bzxx"));
-    s.narrow = ticketField(rs, "pp_kd").trimmed() == QLatin1String("0");
+    s.narrow = IsNarrowTerminalPaper(ticketField(rs, "pp_kd"));
     s.printAfterSale = settingOn(ticketField(rs, "pp_zjdy"));
     s.copies = int(ticketField(rs, "pp_fs").trimmed().toDouble());
     return s;

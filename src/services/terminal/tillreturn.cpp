@@ -12,6 +12,7 @@
 #include "services/documents/docsave.h"
 #include "services/posting/members_post.h"
 #include "services/posting/posting.h"
+#include "services/posting/posting_sql.h"
 #include "services/posting/stockledger.h"
 
 #include <algorithm>
@@ -58,6 +59,11 @@ Outcome tillReturnReadSource(const QString& saleNo, ReturnSource* s) {
     if (saleNo.isEmpty() || rs.rows.isEmpty())
         return Outcome::refused(QStringLiteral("该销售单不存在！"), Outcome::Icon::Information);
     const auto f = [&](const char* name) { return svc::field(rs, 0, QLatin1String(name)); };
+    // A sale taken back in the back office keeps its payment, but has
+    // nothing to return until it is audited again.
+    if (svc::scalar(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? and coalesce(ls_status,0)=1 limit 1"), {saleNo})
+            .isEmpty())
+        return Outcome::refused(QStringLiteral("该销售单已取消审核，不能退货！"), Outcome::Icon::Information);
     if (f("zftype") == QLatin1String("1"))
         return Outcome::refused(QStringLiteral("该销售单使用了消费赠送金额，不能退货！"), Outcome::Icon::Information);
     s->saleNo = f("gl_djh");
@@ -326,16 +332,17 @@ SavedReturn SaveReturn(const QString& returnNo, const ReturnSource& given, const
         if (s.hasMember()) {
             posting_steps::PostMemberSale(no, s.member, QStringLiteral("XT"));
             if (t.stored != 0)
-                svc::exec(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+? where hy_sn=?"),
+                svc::exec(QStringLiteral("update jxc_hyxx set ") + posting::KeptBalance("hy_zhje", "+?") +
+                              QStringLiteral(" where hy_sn=?"),
                           {t.stored, s.member});
             KeepBalanceAfter(no, s.member);
         }
+        // The audit books the refund by tender and marks the ledger rows as the till's ("99").
         const Outcome audit = AuditCustomerReturn(headerId);
         if (!audit.ok()) {
             r.outcome = audit.kind() == Outcome::Kind::Failed ? TillFailure(db::Error(audit.text())) : audit;
             return r;  // the transaction goes back whole
         }
-        svc::exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {no});
         WriteLog(QStringLiteral("POS顾客退货：") + no + QStringLiteral("，原销售单 ") + s.saleNo);
         try {
             tx.commit();

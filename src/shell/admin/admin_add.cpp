@@ -8,6 +8,7 @@
 #include "platform/ui/msgbox.h"
 #include "shell/admin/admin.h"
 #include "forms/formregistry.h"
+#include "forms/listform_tools.h"
 #include "shell/rolecatalogue.h"
 #include "services/core/password.h"
 
@@ -22,14 +23,10 @@ namespace {
 
 const QString kAddBuiltinOperator = QStringLiteral("100001");
 
-QDoubleSpinBox* currencyEdit(QWidget* parent, const QString& name) {
-    auto* e = new QDoubleSpinBox(parent);
-    e->setObjectName(name);
-    e->setDecimals(2);
-    e->setRange(0, 999.99);  // at most six characters
+// An amount of money, typed as it stands and read at the save.
+ui::NumberEdit* currencyEdit(QWidget* parent, const QString& name) {
+    ui::NumberEdit* e = forms::MakeNumberEdit(parent, name, 2, 999.99);  // at most six characters
     e->setPrefix(QStringLiteral("￥"));
-    e->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
 }
 

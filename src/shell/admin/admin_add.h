@@ -5,10 +5,10 @@
 #pragma once
 
 #include "forms/editform.h"
+#include "platform/ui/numberfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,14 +23,14 @@ public:
     QComboBox* comRole;
     QLineEdit* tpwd;
     QLineEdit* tpwd1;
-    QDoubleSpinBox* tzreoje;
+    ui::NumberEdit* tzreoje;
     QComboBox* comSex;
     QLineEdit* tduty;
     QLineEdit* ttele;
     QLineEdit* tnote;
     QComboBox* comDept;
     QPushButton* btnDept;
-    QDoubleSpinBox* tghf;
+    ui::NumberEdit* tghf;
     QCheckBox* chkFlag;
     QCheckBox* chkPos;
     QCheckBox* chkJy;

@@ -9,8 +9,10 @@
 #include "platform/os/paths.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "shell/adminutil.h"
 #include "forms/formregistry.h"
+#include "forms/listform_tools.h"
 #include "shell/rolecatalogue.h"
 #include "shell/shellhooks.h"
 #include "forms/secretedit.h"
@@ -46,25 +48,22 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
     return c;
 }
 
-QSpinBox* spin(QWidget* parent, const char* name, int max) {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setRange(0, max);
-    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    s->setFixedWidth(max > 9 ? 44 : 36);
-    return s;
+// A whole number from 0 to `max`, typed as it stands and read at the save,
+// refused naming `caption` (its buddy label's when empty).
+ui::NumberEdit* whole(QWidget* parent, const char* name, int max, const QString& caption = {}) {
+    ui::NumberEdit* e = forms::MakeNumberEdit(parent, QString::fromLatin1(name), 0, max);
+    if (!caption.isEmpty()) e->setCaption(caption);
+    e->setFixedWidth(max > 9 ? 44 : 36);
+    return e;
 }
 
-QDoubleSpinBox* dspin(QWidget* parent, const char* name, double min, double max) {
-    auto* s = new QDoubleSpinBox(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setDecimals(4);
-    s->setRange(min, max);
-    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    s->setFixedWidth(72);
-    return s;
+// A figure of four places from `min` to `max`, read the same way.
+ui::NumberEdit* rate(QWidget* parent, const char* name, double min, double max, const QString& caption) {
+    ui::NumberEdit* e = forms::MakeNumberEdit(parent, QString::fromLatin1(name), 4, max);
+    e->setMinimum(min);
+    e->setCaption(caption);
+    e->setFixedWidth(72);
+    return e;
 }
 
 QLineEdit* edit(QWidget* parent, const char* name, int maxLen) {
@@ -410,10 +409,10 @@ void TF_Xtcs::buildSystemPage() {
     auto* gDec = new QGroupBox(QStringLiteral("小数位数"), w);
     auto* fDec = new QVBoxLayout(gDec);
     fDec->setSpacing(6);
-    tCbjs = spin(gDec, "tCbjs", 9);
-    tXsws = spin(gDec, "tXsws", 9);
+    tCbjs = whole(gDec, "tCbjs", 9, QStringLiteral("系统数量小数位数"));
+    tXsws = whole(gDec, "tXsws", 9, QStringLiteral("系统金额小数位数"));
     chkZjews = chk(gDec, "chkZjews", QStringLiteral("合计金额保留"));
-    tzjews = spin(gDec, "tzjews", 9);
+    tzjews = whole(gDec, "tzjews", 9, QStringLiteral("合计金额小数位数"));
     QLabel* zjewsUnit = label(gDec, QStringLiteral("位小数，单价位数不变"));
     fDec->addLayout(row({label(gDec, QStringLiteral("系统数量小数位数：")), tCbjs}));
     fDec->addLayout(row({label(gDec, QStringLiteral("系统金额小数位数：")), tXsws}));
@@ -429,9 +428,9 @@ void TF_Xtcs::buildSystemPage() {
     chkXsdgs = chk(gPrint, "chkXsdgs", QStringLiteral("打印销售单时选择打印格式"));
     chkCgdgs = chk(gPrint, "chkCgdgs", QStringLiteral("打印采购单时选择打印格式"));
     chkXsdhs = chk(gPrint, "chkXsdhs", QStringLiteral("销售单使用固定"));
-    txsdhs = spin(gPrint, "txsdhs", 99);
+    txsdhs = whole(gPrint, "txsdhs", 99, QStringLiteral("销售单固定打印行数"));
     chkCgdhs = chk(gPrint, "chkCgdhs", QStringLiteral("采购单使用固定"));
-    tcgdhs = spin(gPrint, "tcgdhs", 99);
+    tcgdhs = whole(gPrint, "tcgdhs", 99, QStringLiteral("采购单固定打印行数"));
     chkDjzddycg = chk(gPrint, "chkDjzddycg", QStringLiteral("采购单保存时自动打印"));
     chkDjzddy = chk(gPrint, "chkDjzddy", QStringLiteral("销售单据保存时自动打印"));
     chkBcqdy = chk(gPrint, "chkBcqdy", QStringLiteral("单据保存之前不能打印"));
@@ -502,9 +501,9 @@ void TF_Xtcs::buildSystemPage() {
     chkFzdw = chk(gFeat, "chkFzdw", QStringLiteral("启用商品辅助单位、一品多码功能"));
     chkFzdwsl = chk(gFeat, "chkFzdwsl", QStringLiteral("商品库存中显示第一个辅助单位的数量"));
     chkHs = chk(gFeat, "chkHs", QStringLiteral("启用商品含税功能(采购、销售类单据)"));
-    tTax = dspin(gFeat, "tTax", 0, 100);
+    tTax = rate(gFeat, "tTax", 0, 100, QStringLiteral("默认税率"));
     chkJhzk = chk(gFeat, "chkJhzk", QStringLiteral("启用商品折扣功能"));
-    tzdzk = dspin(gFeat, "tzdzk", -99, 99);
+    tzdzk = rate(gFeat, "tzdzk", -99, 99, QStringLiteral("最低销售折扣"));
     const QList<QCheckBox*> feats{chkXjyh, chkBarunique, chkZerocost, chkKp,   chkSms,  chkSprk,   chkSpck, chkLsj,
                                   chkHt,   chkKddy,      chkCgdd,     chkXsdd, chkHuojia, chkDjpfj, chkPz};
     for (int i = 0; i < feats.size(); ++i) fFeat->addWidget(feats[i], i % 8, i / 8);
@@ -564,7 +563,7 @@ void TF_Xtcs::buildPosPage() {
     chkTjcyjf = chk(gPos, "chkTjcyjf", QStringLiteral("特价商品参与积分"));
     chkPossk = chk(gPos, "chkPossk", QStringLiteral("POS前端同一条码的商品合并打印"));
     chkPossk->setVisible(false);
-    tPosfkws = spin(gPos, "tPosfkws", 9);
+    tPosfkws = whole(gPos, "tPosfkws", 9, QStringLiteral("POS端结账小数位数"));
     fPos->addWidget(chkPoshooktoday);
     fPos->addWidget(chkPosdj);
     fPos->addWidget(chkTjcyjf);
@@ -586,9 +585,9 @@ void TF_Xtcs::buildPosPage() {
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), e));
         e->setFixedWidth(44);
     }
-    tjews = spin(gScale, "tjews", 9);
-    tdjws = spin(gScale, "tdjws", 9);
-    tzlws = spin(gScale, "tzlws", 9);
+    tjews = whole(gScale, "tjews", 9);
+    tdjws = whole(gScale, "tdjws", 9);
+    tzlws = whole(gScale, "tzlws", 9);
     fScale->addRow(QStringLiteral("条码类型："), comTmlx);
     fScale->addRow(QStringLiteral("计重商品前缀："), tjzqz);
     fScale->addRow(QStringLiteral("计数商品前缀："), tjsqz);
@@ -849,6 +848,10 @@ bool TF_Xtcs::saveValue() {
         PageControl1->setCurrentWidget(tsCompany);
         return false;
     }
+    // Figures as typed: the first that is no figure of its field (or lies
+    // beyond it) is refused naming the field, shown on its page.
+    if (!ui::ReadNumberEdits({tCbjs, tXsws, tzjews, txsdhs, tcgdhs, tTax, tzdzk, tPosfkws, tjews, tdjws, tzlws}))
+        return false;
     // 2. Scale barcode decimals.
     if (tjews->value() > 3 || tdjws->value() > 3 || tzlws->value() > 3) {
         ui::Info(QStringLiteral("POS金额小数位数、POS单价小数位数、") + nl + QStringLiteral("POS重量小数位数，不能超过3位"));
@@ -904,10 +907,10 @@ bool TF_Xtcs::saveValue() {
     };
     set(xtcs, QStringLiteral("cs_zdzk"), chkJhzk->isChecked() && tzdzk->value() >= 0 ? tzdzk->value() : 0.0);
     set(xtcs, QStringLiteral("cs_cs003"), chkFzdw->isChecked() && chkFzdwsl->isChecked() ? 1 : 0);
-    set(xtcs, QStringLiteral("cs_jews"), chkZjews->isChecked() ? tzjews->value() : 0);
+    set(xtcs, QStringLiteral("cs_jews"), chkZjews->isChecked() ? qRound(tzjews->value()) : 0);
     set(xtcs, QStringLiteral("cs_tax"), chkHs->isChecked() ? tTax->value() : 0.0);
-    set(xtcs, QStringLiteral("cs_cs005"), chkXsdhs->isChecked() ? txsdhs->value() : 0);
-    set(xtcs, QStringLiteral("cs_cs006"), chkCgdhs->isChecked() ? tcgdhs->value() : 0);
+    set(xtcs, QStringLiteral("cs_cs005"), chkXsdhs->isChecked() ? qRound(txsdhs->value()) : 0);
+    set(xtcs, QStringLiteral("cs_cs006"), chkCgdhs->isChecked() ? qRound(tcgdhs->value()) : 0);
 
     const int kind = std::max(0, comLx->currentIndex());
     const bool anyReport = chkFj1->isChecked() || chkFj2->isChecked() || chkFj3->isChecked() || chkFj4->isChecked();

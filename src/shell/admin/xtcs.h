@@ -11,13 +11,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVector>
@@ -25,6 +23,9 @@
 
 namespace forms {
 class SecretEdit;
+}
+namespace ui {
+class NumberEdit;
 }
 
 class TF_Xtcs : public ui::BaseDialog {
@@ -53,8 +54,8 @@ public:
         *chkJhzk, *chkHt, *chkKddy, *chkFzdw, *chkActivate, *chkKhyfk, *chkXscbj, *chkFzdwsl, *chkCgdd, *chkXsdd,
         *chkGdcbj, *chkXsdgs, *chkCgdgs, *chkHuojia, *chkDjpfj, *chkXstime, *chkXsdhs, *chkDjzddycg, *chkGqspxs,
         *chkCgdhs, *chkPz, *chkBcqdy, *chkDjzddy, *chkTmzdsc, *chkPosrq;
-    QSpinBox *tCbjs, *tXsws, *tzjews, *tPosfkws, *txsdhs, *tcgdhs;
-    QDoubleSpinBox *tTax, *tzdzk;
+    ui::NumberEdit *tCbjs, *tXsws, *tzjews, *tPosfkws, *txsdhs, *tcgdhs;
+    ui::NumberEdit *tTax, *tzdzk;
     QLineEdit *tappid, *tXshbfh, *tmchid;
     forms::SecretEdit* tkey;
 
@@ -62,7 +63,7 @@ public:
     QComboBox *comQxjk, *comQxzl, *comKxjk, *comTmlx;
     QCheckBox* chkDkqx;
     QLineEdit *tjzqz, *tjsqz;
-    QSpinBox *tjews, *tdjws, *tzlws;
+    ui::NumberEdit *tjews, *tdjws, *tzlws;
 
     // jxc_email.
     QComboBox* comLx;

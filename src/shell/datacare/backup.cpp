@@ -6,6 +6,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/askdefault.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "services/admin/backup.h"
 #include "services/core/context.h"
 #include "shell/mainform.h"
@@ -22,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -176,9 +176,10 @@ TF_Backup::TF_Backup(QWidget* parent)
     f1->addRow(QStringLiteral("备份路径："), shell::MakePathRow(page1, tPath));
     chkAuto = new QCheckBox(QStringLiteral("自动备份"), page1);
     chkAuto->setObjectName(QStringLiteral("chkAuto"));
-    tsj = new QSpinBox(page1);
-    tsj->setObjectName(QStringLiteral("tsj"));
-    tsj->setRange(1, 24);
+    tsj = forms::MakeNumberEdit(page1, QStringLiteral("tsj"), 0, 24);
+    tsj->setMinimum(1);
+    tsj->setCaption(QStringLiteral("自动备份间隔小时数"));
+    tsj->setFixedWidth(44);
     auto* autoRow = new QHBoxLayout;
     autoRow->addWidget(chkAuto);
     autoRow->addSpacing(16);
@@ -261,10 +262,11 @@ void TF_Backup::backupNow() {
         ui::Info(QStringLiteral("备份路径必须填写！"));
         return;
     }
+    if (!ui::ReadNumberEdits({tsj})) return;
     // The settings are kept whatever the copy comes to; any folder length.
     datacare::BackupSettings s;
     s.autoBackup = chkAuto->isChecked();
-    s.hours = tsj->value();
+    s.hours = qRound(tsj->value());
     s.days = comDays->currentText().toInt();
     s.folder = folder;
     s.onExit = chkExit->isChecked();

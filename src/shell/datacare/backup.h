@@ -15,8 +15,11 @@ class QFrame;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QTabWidget;
+
+namespace ui {
+class NumberEdit;
+}
 
 namespace shell {
 // The information panel "说明：" both backup dialogs show over their page.
@@ -60,7 +63,7 @@ public:
     QTabWidget* PageControl1;
     QLineEdit* tPath;
     QCheckBox* chkAuto;
-    QSpinBox* tsj;
+    ui::NumberEdit* tsj;  // "每隔" .. "小时备份一次"
     QComboBox* comDays;
     QCheckBox* chkExit;
     QProgressBar* ProgressBar1;

@@ -73,9 +73,11 @@ TF_Bqjl::TF_Bqjl(QWidget* parent) : ui::BaseDialog(parent) {
     cbFont->setMaximumWidth(180);
     tools->addWidget(cbFont);
     tools->addWidget(new QLabel(QStringLiteral("大小"), this));
-    seSize = new QSpinBox(this);
+    // The sizes a writer picks from: a list, so no typed text becomes a
+    // size other than the one shown.
+    seSize = new QComboBox(this);
     seSize->setObjectName(QStringLiteral("seSize"));
-    seSize->setRange(8, 36);
+    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36}) seSize->addItem(QString::number(size), size);
     tools->addWidget(seSize);
     cbColor = new QComboBox(this);
     cbColor->setObjectName(QStringLiteral("cbColor"));
@@ -114,9 +116,9 @@ TF_Bqjl::TF_Bqjl(QWidget* parent) : ui::BaseDialog(parent) {
         fmt.setFontFamilies({font.family()});
         mergeFormat(fmt);
     });
-    connect(seSize, &QSpinBox::valueChanged, this, [this](int size) {
+    connect(seSize, &QComboBox::currentIndexChanged, this, [this](int i) {
         QTextCharFormat fmt;
-        fmt.setFontPointSize(size);
+        fmt.setFontPointSize(seSize->itemData(i).toInt());
         mergeFormat(fmt);
     });
     connect(cbColor, &QComboBox::activated, this, [this](int i) {
@@ -152,7 +154,7 @@ void TF_Bqjl::FormActivate() {
     // Set the tools first: they apply to what is selected, and nothing is yet.
     {
         const QSignalBlocker b1(seSize), b2(cbFont), b3(cbColor);
-        seSize->setValue(12);
+        seSize->setCurrentText(QStringLiteral("12"));
         const QString song = QStringLiteral("宋体");
         if (QFontDatabase::families().contains(song)) cbFont->setCurrentFont(QFont(song));
         cbColor->setCurrentIndex(0);
@@ -160,7 +162,7 @@ void TF_Bqjl::FormActivate() {
     loadNote(bqNote->document(), rs.rows.isEmpty() ? QString() : rs.rows[0].value(1).toString());
     bqNote->document()->setModified(false);
     QTextCharFormat base;
-    base.setFontPointSize(seSize->value());
+    base.setFontPointSize(seSize->currentData().toInt());
     base.setForeground(QColor(Qt::black));
     if (bqNote->document()->isEmpty()) bqNote->setCurrentCharFormat(base);
     tFind->clear();

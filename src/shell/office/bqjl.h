@@ -8,7 +8,6 @@
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -23,7 +22,7 @@ public:
     QToolButton* btnItalic;
     QToolButton* btnUnderline;
     QFontComboBox* cbFont;   // "字体"
-    QSpinBox* seSize;        // "大小", 8 .. 36
+    QComboBox* seSize;       // "大小", 8 .. 36 points
     QComboBox* cbColor;      // text colour
     QLineEdit* tFind;        // "请输入要查找的文字信息："
     QPushButton* btnFind;    // "查找(F5)"

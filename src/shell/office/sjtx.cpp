@@ -11,6 +11,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/numberfield.h"
 #include "platform/ui/periodpreset.h"
 #include "forms/formregistry.h"
 #include "shell/shellhooks.h"
@@ -125,9 +126,9 @@ ReminderDialog::ReminderDialog(QWidget* parent, const QString& objectName, const
     rbKcbj->setObjectName(QStringLiteral("rbKcbj"));
     rbGqtx = new QRadioButton(QStringLiteral("商品过期提醒"), this);
     rbGqtx->setObjectName(QStringLiteral("rbGqtx"));
-    tTs = new QSpinBox(this);
-    tTs->setObjectName(QStringLiteral("tTs"));
-    tTs->setRange(0, 9999);
+    tTs = forms::MakeNumberEdit(this, QStringLiteral("tTs"), 0, 9999);
+    tTs->setCaption(QStringLiteral("提醒天数"));
+    tTs->setFixedWidth(60);
     auto* kind = new QHBoxLayout;
     kind->addWidget(rbKcbj);
     kind->addSpacing(12);
@@ -235,11 +236,12 @@ reminders::Reminder ReminderDialog::reminder() const {
         if (chkWeek[i]->isChecked()) r.weekdays << i + 1;
     r.monthDay = comDay->currentIndex() + 1;
     r.expiry = rbGqtx->isChecked();
-    r.days = tTs->value();
+    r.days = qRound(tTs->value());
     return r;
 }
 
 void ReminderDialog::btnOKClick() {
+    if (!ui::ReadNumberEdits({tTs})) return;
     save();
     accept();
 }

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -28,6 +27,7 @@ class Report;
 }
 namespace ui {
 class DataGrid;
+class NumberEdit;
 class PeriodPresetButton;
 }  // namespace ui
 
@@ -39,7 +39,7 @@ class ReminderDialog : public EditFormBase {
 public:
     QRadioButton* rbKcbj;  // "库存报警提醒"
     QRadioButton* rbGqtx;  // "商品过期提醒"
-    QSpinBox* tTs;         // days before expiry
+    ui::NumberEdit* tTs;   // days before expiry
     QComboBox* comDx;      // "提醒对象"
     QComboBox* comFs;      // "提醒方式"
     QStackedWidget* pnlKind;
