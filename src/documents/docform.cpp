@@ -4,6 +4,7 @@
 
 #include "documents/barcodepanel.h"
 #include "documents/docprint.h"
+#include "documents/headerchange.h"
 #include "forms/applyformats.h"
 #include "forms/combos.h"
 #include "forms/figurefields.h"
@@ -221,8 +222,7 @@ void DocumentForm::buildEntryPage() {
     head->addWidget(m_dateCaption);
     dateCg = new QDateEdit(cxTab1);
     dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    ui::SetupDocumentDateEdit(dateCg);
     head->addWidget(dateCg);
     if (!m_kind->inWarehouseCaption.isEmpty()) {
         head->addWidget(caption(cxTab1, m_kind->inWarehouseCaption));
@@ -895,15 +895,14 @@ void DocumentForm::showEntryDate(const QDate& date) {
 
 void DocumentForm::dateChanged() {
     QString date = dateText();
-    if (date > today() && m_kind->askFutureDate) {
-        if (!ui::Ask(QStringLiteral("您选择的日期：") + date + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
-                     QStringLiteral("大于计算机的当前日期：") + today() + QStringLiteral("，") +
-                     QStringLiteral("\r\n\r\n") + QStringLiteral("确认继续吗？"))) {
-            m_settingDate = true;
-            dateCg->setDate(os::Clock::today());
-            m_settingDate = false;
-            date = dateText();
-        }
+    // A date a year ahead is refused whatever the kind; a later one than
+    // today is asked about where the kind asks.
+    if (date > today() && (m_kind->askFutureDate || !DocumentDateRefusal(date).isEmpty()) &&
+        !DocumentDateAccepted(date)) {
+        m_settingDate = true;
+        dateCg->setDate(os::Clock::today());
+        m_settingDate = false;
+        date = dateText();
     }
     if (date == m_shownDate) return;
     QString moved;

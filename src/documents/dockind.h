@@ -224,7 +224,8 @@ struct DocumentKind {
     // A scanned code is cut before its first full-width comma "，" (what
     // some scanners append) and the barcode box shows the cut code.
     bool cutBarcodeAtComma = false;
-    // A date after today asks before the entry takes it (orders take it at once).
+    // A date after today asks before the entry takes it (orders take it at
+    // once); one more than a year ahead is refused whatever the kind.
     bool askFutureDate = true;
     // The barcode panel's menu offers "同一条码不能重复添加商品(&Y)".
     bool barcodeRepeatSwitch = true;

@@ -8,6 +8,7 @@
 #include "forms/listform_tools.h"
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
+#include "platform/ui/askdefault.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/periodpreset.h"
@@ -51,8 +52,7 @@ HeaderChangeDialog::HeaderChangeDialog(QWidget* parent, const QString& objectNam
     f->addRow(QStringLiteral("单号："), gldjh);
     dateCg = new QDateEdit(this);
     dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    ui::SetupDocumentDateEdit(dateCg);
     f->addRow(QStringLiteral("开单日期："), dateCg);
     comCk = new QComboBox(this);
     comCk->setObjectName(QStringLiteral("comCk"));
@@ -166,7 +166,7 @@ void HeaderChangeDialog::dateCgChange() {
         gldjh->setText(m_oldNo);
         return;
     }
-    if (!FutureDateConfirmed(date)) {
+    if (!DocumentDateAccepted(date)) {
         m_settingDate = true;
         dateCg->setDate(QDate::fromString(m_oldDate, QStringLiteral("yyyy-MM-dd")));
         m_settingDate = false;
@@ -222,11 +222,16 @@ bool HeaderChangeDialog::btnSaveClick() {
     return true;
 }
 
-bool FutureDateConfirmed(const QString& date) {
+bool DocumentDateAccepted(const QString& date) {
     const QString today = os::Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
-    return date <= today || ui::Ask(QStringLiteral("您选择的日期：") + date + QStringLiteral("，\r\n\r\n") +
-                                    QStringLiteral("大于计算机的当前日期：") + today + QStringLiteral("，\r\n\r\n") +
-                                    QStringLiteral("确认继续吗？"));
+    if (date <= today) return true;
+    if (const QString why = DocumentDateRefusal(date); !why.isEmpty()) {
+        ui::Info(why);
+        return false;
+    }
+    return ui::AskDefaultNo(QStringLiteral("您选择的日期：") + date + QStringLiteral("，\r\n\r\n") +
+                            QStringLiteral("大于计算机的当前日期：") + today + QStringLiteral("，\r\n\r\n") +
+                            QStringLiteral("确认继续吗？"));
 }
 
 bool ChangeDocumentDate(DocTarget& t,
@@ -241,7 +246,7 @@ bool ChangeDocumentDate(DocTarget& t,
     form->addRow(QStringLiteral("单据号："), no);
     auto* date = new QDateEdit(&d);
     date->setObjectName(QStringLiteral("tDate"));
-    ui::SetupDateEdit(date);
+    ui::SetupDocumentDateEdit(date);
     const QDate old = QDate::fromString(t.date.left(10), QStringLiteral("yyyy-MM-dd"));
     date->setDate(old.isValid() ? old : os::Clock::today());
     form->addRow(QStringLiteral("单据日期："), date);
@@ -263,7 +268,7 @@ bool ChangeDocumentDate(DocTarget& t,
     form->addRow(box);
     if (ui::showModal(&d) != QDialog::Accepted) return false;
     const QString text = date->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!FutureDateConfirmed(text)) return false;
+    if (!DocumentDateAccepted(text)) return false;
     QString newNo;
     const Outcome o = redate(t, text, &newNo);
     if (!o.ok()) {

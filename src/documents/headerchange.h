@@ -20,9 +20,13 @@ class QPushButton;
 
 namespace documents {
 
-// The question a date later than today asks ("您选择的日期：…确认继续吗？");
-// true when the date is not later or the operator goes on.
-bool FutureDateConfirmed(const QString& date);
+// Whether a document may take the date chosen in its date box: a date more
+// than a year from today is refused in words (DocumentDateRefusal, which
+// the services' saves refuse too); a later date than today asks
+// "您选择的日期：…确认继续吗？" with No the default, so an Enter that was
+// not meant for it (a scanner's) keeps today. True when the date is not
+// later than today or the operator goes on.
+bool DocumentDateAccepted(const QString& date);
 
 // The date dialog of a pending document ("更改日期", TF_ModiDate): its
 // number and a new date (a day after today asked about first); `redate`

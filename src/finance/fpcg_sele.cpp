@@ -73,7 +73,7 @@ InvoiceDialogBase::InvoiceDialogBase(QWidget* parent, finance::InvoiceSide side,
     ldjhCaption->setText(QStringLiteral("单据编号："));
     dateCg = new QDateEdit(gbParty);
     dateCg->setObjectName(QStringLiteral("dateCg"));
-    ui::SetupDateEdit(dateCg);
+    ui::SetupDocumentDateEdit(dateCg);
     lname = fpValueLabel(gbParty, QStringLiteral("lname"), false);
     lyfje = fpValueLabel(gbParty, QStringLiteral("lyfje"), false);
     m_group->addWidget(ldjhCaption, 0, 0, Qt::AlignRight);

@@ -45,7 +45,7 @@ ExpenseEditor::ExpenseEditor(QWidget* parent, finance::ExpenseKind kind)
     comUser = makeCombo(QStringLiteral("comUser"));
     tdate = new QDateEdit(this);
     tdate->setObjectName(QStringLiteral("tdate"));
-    ui::SetupDateEdit(tdate);
+    ui::SetupDocumentDateEdit(tdate);
     tnote = forms::MakeLineEdit(this, QStringLiteral("tnote"), 50);
     forms::RefuseSearchKeyChars(tnote);
     addField(0, 0, expense ? QStringLiteral("费用名称：") : QStringLiteral("收入名称："), comFy, btnFy);

@@ -145,7 +145,7 @@ TF_Gdzc_Zj::TF_Gdzc_Zj(QWidget* parent)
     tnote = text("tnote", 100);
     tdate = new QDateEdit(this);
     tdate->setObjectName(QStringLiteral("tdate"));
-    ui::SetupDateEdit(tdate);
+    ui::SetupDocumentDateEdit(tdate);
     tje = forms::MakeAmountEdit(this, QStringLiteral("tje"));
     comUser = makeCombo(QStringLiteral("comUser"));
     fieldGrid()->setColumnStretch(3, 1);

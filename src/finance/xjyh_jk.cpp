@@ -40,7 +40,7 @@ void fillVoucherHandlers(QComboBox* c) {
 QDateEdit* voucherDate(QWidget* parent) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(QStringLiteral("tdate"));
-    ui::SetupDateEdit(d);
+    ui::SetupDocumentDateEdit(d);
     return d;
 }
 

@@ -113,7 +113,7 @@ ArApDocDialog::ArApDocDialog(QWidget* parent, ArApSide side, ArApDocKind kind)
     ldjh->setObjectName(QStringLiteral("ldjh"));
     tdate = new QDateEdit(box);
     tdate->setObjectName(QStringLiteral("tdate"));
-    ui::SetupDateEdit(tdate);
+    ui::SetupDocumentDateEdit(tdate);
     g->addWidget(new QLabel(partyWord(side) + QStringLiteral("名称："), box), 0, 0);
     g->addWidget(lname, 0, 1, 1, 3);
     g->addWidget(new QLabel(balanceCaption(side), box), 1, 0);

@@ -51,7 +51,7 @@ ArApSettleDialog::ArApSettleDialog(QWidget* parent, ArApSide side) : ui::BaseDia
     ldjh = label("ldjh");
     tdate = new QDateEdit(box);
     tdate->setObjectName(QStringLiteral("tdate"));
-    ui::SetupDateEdit(tdate);
+    ui::SetupDocumentDateEdit(tdate);
     g->addWidget(new QLabel(rec ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："), box), 0, 0);
     g->addWidget(lname, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("应") + way + QStringLiteral("金额："), box), 1, 0);

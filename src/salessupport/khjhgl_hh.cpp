@@ -11,6 +11,7 @@
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
 #include "platform/report/report.h"
+#include "platform/ui/periodpreset.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -60,8 +61,7 @@ TF_Khjhgl_Hh::TF_Khjhgl_Hh(QWidget* parent) : ui::BaseDialog(parent), m_lines(nu
     lblCk->setObjectName(QStringLiteral("lblCk"));
     dateHh = new QDateEdit(this);
     dateHh->setObjectName(QStringLiteral("dateHh"));
-    dateHh->setCalendarPopup(true);
-    dateHh->setDisplayFormat(kHhDate);
+    ui::SetupDocumentDateEdit(dateHh);
     fields->addWidget(new QLabel(QStringLiteral("客户名称："), this), 0, 0);
     fields->addWidget(lblKh, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("收货仓库："), this), 0, 2);

@@ -9,6 +9,7 @@
 #include "forms/outcomebox.h"
 #include "platform/os/clock.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/periodpreset.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/numberfield.h"
 #include "services/core/codes.h"
@@ -51,8 +52,7 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent) : ui::BaseDialog(parent) {
     lblCk = label("lblCk");
     dateXs = new QDateEdit(top);
     dateXs->setObjectName(QStringLiteral("dateXs"));
-    dateXs->setCalendarPopup(true);
-    dateXs->setDisplayFormat(kXsDate);
+    ui::SetupDocumentDateEdit(dateXs);
     comUser = new QComboBox(top);
     comUser->setObjectName(QStringLiteral("comUser"));
     tnote = forms::MakeLineEdit(top, QStringLiteral("tnote"), 100);

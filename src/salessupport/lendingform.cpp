@@ -16,7 +16,7 @@ QString Today() { return os::Clock::today().toString(QStringLiteral("yyyy-MM-dd"
 
 QString ChosenDate(QDateEdit* picker) {
     const QString date = picker->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (documents::FutureDateConfirmed(date)) return date;
+    if (documents::DocumentDateAccepted(date)) return date;
     const QSignalBlocker quiet(picker);
     picker->setDate(os::Clock::today());
     return Today();

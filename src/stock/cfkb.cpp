@@ -13,6 +13,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/numberfield.h"
+#include "platform/ui/periodpreset.h"
 #include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
@@ -112,8 +113,7 @@ void TF_Cfkb::buildEntry(Entry& e, QWidget* page) {
     e.no->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     e.date = new QDateEdit(lines);
     e.date->setObjectName(sp ? QStringLiteral("dateCf") : QStringLiteral("dateKb"));
-    e.date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e.date->setCalendarPopup(true);
+    ui::SetupDocumentDateEdit(e.date);
     e.warehouse = new QComboBox(lines);
     e.warehouse->setObjectName(sp ? QStringLiteral("comCkCf") : QStringLiteral("comCkKb"));
     e.goodsEdit = new QLineEdit(lines);
@@ -520,12 +520,7 @@ void TF_Cfkb::warehouseChanged(Entry& e) {
 }
 
 void TF_Cfkb::dateLeft(Entry& e) {
-    const QString d = dateText(e.date);
-    if (d > os::Clock::todayText() &&
-        !ui::Ask(QStringLiteral("您选择的日期：") + d + QStringLiteral("，\r\n\r\n大于计算机的当前日期：") +
-                 os::Clock::todayText() + QStringLiteral("，\r\n\r\n确认继续吗？"))) {
-        e.date->setDate(os::Clock::today());
-    }
+    if (!documents::DocumentDateAccepted(dateText(e.date))) e.date->setDate(os::Clock::today());
     if (e.no->text().mid(2, 6) == e.date->date().toString(QStringLiteral("yyMMdd"))) return;
     QString no;
     const Outcome o = stock::RedateSplitBundleEntry(e.kind, e.no->text(), dateText(e.date), &no);

@@ -296,6 +296,34 @@ TEST_F(CheckoutTest, CashSalePostsEverythingOnce) {
     expectInvariants();
 }
 
+// The till sells goods counted this very day: a count of G1 in W1 dated
+// today and audited in the morning (100 of batch B1 booked, 98 found), then
+// a ticket of 4. The ticket is never turned away: it posts after the count
+// in the ledger, which keeps what was counted at its place. A ticket of
+// today taken back in the back office before the count is a back-office
+// document again: audited there after the count, it is refused, as is
+// taking back the ticket sold after it while the count stands.
+TEST_F(CheckoutTest, TheTillSellsWhatWasCountedToday) {
+    openStock();
+    addLine(4, 22);
+    ASSERT_TRUE(till::Checkout(cash(88, 100)).ok());
+    const QString earlier = ticket;
+    ASSERT_TRUE(UnauditSale(earlier).ok());
+    saveStocktake(QStringLiteral("PD25030510001"), QStringLiteral("2025-03-05"), W1, G1, 98, 100);
+    ASSERT_TRUE(AuditStocktake(QStringLiteral("PD25030510001")));
+    expectInvariants();
+    EXPECT_TRUE(AuditSale(earlier).text().contains(QStringLiteral("PD25030510001")));
+
+    ticket = till::NewTicketNumber();
+    addLine(4, 22);
+    const Outcome o = till::Checkout(cash(88, 100));
+    ASSERT_TRUE(o.ok()) << o.text().toStdString();
+    EXPECT_DOUBLE_EQ(kcSl(G1, W1), 148 - 4);
+    expectInvariants();
+    EXPECT_TRUE(CheckUnaudit(ticket).refusal.text().contains(QStringLiteral("PD25030510001")));
+    EXPECT_EQ(UnauditSale(ticket).kind(), Outcome::Kind::Refused);
+}
+
 // A member pays 120 with stored value: balance 100 plus a monthly
 // consumption gift of 20 due this month; points and balance move once.
 TEST_F(CheckoutTest, MemberPaysWithBalanceAndDueInstalment) {

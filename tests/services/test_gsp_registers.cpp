@@ -37,25 +37,6 @@ protected:
     static double summed(const gsp::Statement& s, const QString& column) {
         return num(QStringLiteral("select coalesce(sum(%1), 0) from (%2)").arg(column, s.sql), s.params);
     }
-    static void saveTransfer(const QString& no, const QString& date, const QString& out, const QString& in,
-                             const QString& goods, double qty, const QString& batch) {
-        exec("insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, db_checker, db_chkrq, u_sn, db_note, "
-             "a_name) values (?,?,?,?,0,'','',?,'','admin')",
-             {no, out, in, date, STAFF});
-        exec("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, a_name, t_ph, t_yxq, t_scrq) "
-             "values (?,?,?,5,0,?,?,'盒','admin',?,'2026-01-01','')",
-             {no, goods, qty, qty * 5, qty, batch});
-    }
-    // A stocktake of one batch counted at `counted` of the `book` quantity.
-    static void saveStocktake(const QString& no, const QString& date, const QString& wh, const QString& goods,
-                              double counted, double book, const QString& batch) {
-        exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, t_ph, t_yxq, t_scrq) "
-             "values (?,?,?,?,5,?,?,'admin',?,'2026-01-01','')",
-             {no, goods, counted, book, (counted - book) * 5, book, batch});
-        exec("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_rq, pd_note, pd_status, pd_checker, pd_chkrq, ck_sn, u_sn, "
-             "a_name) values (?,?,?,?,'',0,'','',?,?,'admin')",
-             {no, counted, book, date, wh, STAFF});
-    }
     // A split (CF) of `head` into the part, or a bundle (KB) of the part into `head`, in W1.
     static void saveSplitOrBundle(const QString& no, const QString& date, const QString& head, double headQty,
                                   const QString& part, double partQty, const QString& headBatch, const QString& partBatch) {
@@ -377,17 +358,18 @@ TEST_F(GspRegistersTest, RestrictedDrugCasesWorkedFromTheirRules) {
     ASSERT_TRUE(AuditStocktake(QStringLiteral("PD25031010002")).ok());
 
     // The detail of W1 in March, row by row: type, received and issued
-    // price, quantity and amount (the priced documents' amounts as typed).
+    // price, quantity and amount (purchases at their price, sales and
+    // customer returns at their cost of 5).
     const QStringList dcols{QStringLiteral("gl_djh"), QStringLiteral("dnote"), QStringLiteral("rksl"), QStringLiteral("rkdj"),
                             QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckdj"), QStringLiteral("ckje")};
     const auto w1 = listed(gsp::RestrictedDetailStatement({QDate(2025, 3, 1), QDate(2025, 3, 31), {}, W1}), dcols);
     ASSERT_EQ(w1.size(), 7);
     const QVector<QStringList> priced{
         {"CJ25030210001", regText("采购入库单"), "20", "6", "120", "0", "0", "0"},
-        {"XS25030310001", regText("商品销售单"), "0", "0", "0", "5", "10", "50"},
-        {"XT25030410001", regText("顾客退货单"), "2", "10", "20", "0", "0", "0"},
+        {"XS25030310001", regText("商品销售单"), "0", "0", "0", "5", "5", "25"},
+        {"XT25030410001", regText("顾客退货单"), "2", "5", "10", "0", "0", "0"},
         {"CT25030510001", regText("采购退货单"), "0", "0", "0", "3", "6", "18"},
-        {"XS25030710001", regText("商品销售单"), "1", "10", "10", "0", "0", "0"}};
+        {"XS25030710001", regText("商品销售单"), "1", "5", "5", "0", "0", "0"}};
     EXPECT_EQ(w1.mid(0, 4), priced.mid(0, 4));
     EXPECT_EQ(w1[4].mid(0, 2), (QStringList{"DB25030610001", regText("库存调拨出库")}));
     EXPECT_EQ(w1[4][5], "10");
@@ -436,6 +418,28 @@ TEST_F(GspRegistersTest, RestrictedDrugCasesWorkedFromTheirRules) {
             EXPECT_DOUBLE_EQ(r[3].toDouble(), ledger) << r[0].toStdString();
         }
     }
+}
+
+// The summary foots in amounts as in quantities: 30 received at 10, 2 sold
+// at 20 (cost 10). Issues at their selling price gave 300 - 40 against a
+// closing 280; at cost they are 20, so 300 - 20 = 280, in the detail too.
+TEST_F(GspRegistersTest, RestrictedSummaryFootsAtCost) {
+    exec("update jxc_goods set g_xzsl=2 where g_sn=?", {G1});
+    saveReceipt(QStringLiteral("CJ25030210001"), QStringLiteral("2025-03-02"), W1, {{G1, 30, 10}}, 300);
+    saveSale(QStringLiteral("XS25030310001"), QStringLiteral("2025-03-03"), W1, {{G1, 2, 20}}, 40, QStringLiteral("0"), 10);
+    ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ25030210001")));
+    ASSERT_TRUE(audit(QStringLiteral("XS"), QStringLiteral("XS25030310001")));
+    const gsp::RestrictedFilter f{QDate(2025, 3, 1), QDate(2025, 3, 31), {}, W1};
+    ASSERT_TRUE(gsp::FillRestrictedSummary(f).ok());
+    const QStringList figures{QStringLiteral("rksl"), QStringLiteral("rkzje"), QStringLiteral("cksl"),
+                              QStringLiteral("ckzje"), QStringLiteral("glkc"), QStringLiteral("glkczje")};
+    EXPECT_EQ(listed(gsp::RestrictedSummaryStatement(f), figures),
+              (QVector<QStringList>{{"30", "300", "2", "20", "28", "280"}}));
+    const gsp::Statement d = gsp::RestrictedDetailStatement(f);
+    EXPECT_EQ(listed(d, {QStringLiteral("cksl"), QStringLiteral("ckdj"), QStringLiteral("ckje"), QStringLiteral("gl_kczje")}),
+              (QVector<QStringList>{{"0", "0", "0", "300"}, {"2", "10", "20", "280"}}));
+    EXPECT_NEAR(summed(d, QStringLiteral("rkje")) - summed(d, QStringLiteral("ckje")), 280, 1e-9);
+    expectInvariants();
 }
 
 }  // namespace

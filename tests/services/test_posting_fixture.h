@@ -70,6 +70,7 @@ class PostingTest : public testing_support::OperatorFixture {
 protected:
     void SetUp() override {
         testing_support::OperatorFixture::SetUp();
+        countsSeen().clear();
         useSettings();
 
         testing_support::addWarehouse(W2, QStringLiteral("二号仓库"), {{"ck_default", 0}});
@@ -268,6 +269,28 @@ protected:
              {no, KH, date, paid, roundedOff, sale, STAFF});
     }
 
+    // A transfer of `qty` of one batch (expiry 2026-01-01) at 5, and a
+    // stocktake of one batch counted at `counted` of the `book` quantity at
+    // a cost of 5, saved unaudited as their windows save them.
+    static void saveTransfer(const QString& no, const QString& date, const QString& out, const QString& in,
+                             const QString& goods, double qty, const QString& batch = QStringLiteral("B1")) {
+        exec("insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, db_checker, db_chkrq, u_sn, db_note, "
+             "a_name) values (?,?,?,?,0,'','',?,'','admin')",
+             {no, out, in, date, STAFF});
+        exec("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, a_name, t_ph, t_yxq, t_scrq) "
+             "values (?,?,?,5,0,?,?,'盒','admin',?,'2026-01-01','')",
+             {no, goods, qty, qty * 5, qty, batch});
+    }
+    static void saveStocktake(const QString& no, const QString& date, const QString& wh, const QString& goods,
+                              double counted, double book, const QString& batch = QStringLiteral("B1")) {
+        exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, t_ph, t_yxq, t_scrq) "
+             "values (?,?,?,?,5,?,?,'admin',?,'2026-01-01','')",
+             {no, goods, counted, book, (counted - book) * 5, book, batch});
+        exec("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_rq, pd_note, pd_status, pd_checker, pd_chkrq, ck_sn, u_sn, "
+             "a_name) values (?,?,?,?,'',0,'','',?,?,'admin')",
+             {no, counted, book, date, wh, STAFF});
+    }
+
     // An audit as the document forms call it: the engine sets the status and
     // posts in one transaction.
     static Outcome audit(const QString& kind, const QString& no) {
@@ -363,7 +386,9 @@ protected:
             expectTillMoneyFollowsTenders();
             expectTillRowsMarked();
             expectExpenseRowsFollowJournal();
+            expectCountsKept();
         }
+        countsSeen().clear();
         testing_support::OperatorFixture::TearDown();
     }
 
@@ -461,8 +486,90 @@ protected:
             EXPECT_NEAR(rows.value(k), journal.value(k), 1e-6) << "the expense rows and journal of " << k.toStdString();
     }
 
+    // A counted quantity stays the stock at its day: for every audited
+    // stocktake, the ledger's stock of each goods item (or batch) it counted
+    // in its warehouse, summed up to its place in the ledger (its last row;
+    // for a count that moved nothing, the ledger as it was when first seen),
+    // is what it was when this check first saw the count. Whatever is
+    // posted or taken back later leaves it. Runs in expectInvariants and
+    // after every test of these fixtures.
+    struct CountSeen {
+        qint64 place = 0;
+        QMap<QString, double> stock;  // "goods|batch key" (or "goods|" for the whole goods item) -> quantity
+    };
+    static QMap<QString, CountSeen>& countsSeen() {
+        static QMap<QString, CountSeen> seen;
+        return seen;
+    }
+    static void expectCountsKept() {
+        QMap<QString, CountSeen> now;
+        const db::ResultSet counts = MainDb()->select(
+            QStringLiteral("select gl_djh, pd_rq, ck_sn, (select max(l.id) from jxc_goodslist l where l.gl_djh=p.gl_djh) "
+                           "from jxc_kcpd p where coalesce(pd_status,0)=1"),
+            {});
+        for (const auto& c : counts.rows) {
+            const QString no = c[0].toString(), day = c[1].toString(), wh = c[2].toString();
+            auto seen = countsSeen().constFind(no);
+            CountSeen mine;
+            mine.place = !c[3].isNull() ? c[3].toLongLong()
+                         : seen != countsSeen().constEnd()
+                             ? seen->place
+                             : qint64(num(QStringLiteral("select coalesce(max(id),0) from jxc_goodslist")));
+            // Audited again since (rows of its own anew): a count seen afresh.
+            if (seen != countsSeen().constEnd() && seen->place != mine.place) seen = countsSeen().constEnd();
+            const db::ResultSet keys = MainDb()->select(
+                QStringLiteral("select distinct g_sn, t_ph is null and t_yxq is null and t_scrq is null, coalesce(t_yxq,''), "
+                               "coalesce(t_ph,''), coalesce(t_scrq,'') from jxc_kcpdsp where gl_djh=?"),
+                {no});
+            for (const auto& k : keys.rows) {
+                const bool whole = k[1].toInt() != 0;
+                const QString key = k[0].toString() + QLatin1Char('|') +
+                                    (whole ? QString() : QStringList{k[2].toString(), k[3].toString(), k[4].toString()}.join(QLatin1Char('/')));
+                QVariantList p{k[0], wh, day, day, mine.place};
+                QString batch;
+                if (!whole) {
+                    batch = QStringLiteral(" and coalesce(t_yxq,'')=? and coalesce(t_ph,'')=? and coalesce(t_scrq,'')=?");
+                    p << k[2] << k[3] << k[4];
+                }
+                mine.stock[key] = num(QStringLiteral("select coalesce(sum(case when gl_flag in (%1) then gl_sl when gl_flag in (%2) "
+                                                     "then -gl_sl else 0 end),0) from jxc_goodslist where g_sn=? and ck_sn=? "
+                                                     "and (gl_kdrq<? or (gl_kdrq=? and id<=?))")
+                                          .arg(ChangeKindsSql(), IssueKindsSql()) +
+                                          batch,
+                                      p);
+            }
+            if (seen != countsSeen().constEnd())
+                for (auto it = seen->stock.cbegin(); it != seen->stock.cend(); ++it)
+                    EXPECT_NEAR(mine.stock.value(it.key()), it.value(), 1e-6)
+                        << "stock counted by " << no.toStdString() << " of " << it.key().toStdString();
+            now.insert(no, mine);
+        }
+        countsSeen() = now;
+    }
+
+    // Every reader of a past day: per goods item and warehouse the stock
+    // quantity, average and value at the end of each of `days` (the stock at
+    // a day, which the balance sheet and the month's stock sum), as text rows.
+    static QStringList figuresAtDays(const QStringList& days) {
+        QStringList out;
+        for (const QString& day : days) {
+            const StockAtDayRows at = StockRowsAtDay(day);
+            const db::ResultSet rs = MainDb()->select(
+                QStringLiteral("select k.g_sn, k.ck_sn, l.gl_kc, l.gl_pjjj, l.gl_kczje from ") + at.from +
+                    QStringLiteral(" where ") + at.where + QStringLiteral(" order by k.g_sn, k.ck_sn"),
+                at.params);
+            for (const auto& r : rs.rows)
+                out << day + QLatin1Char(' ') + r[0].toString() + QLatin1Char('/') + r[1].toString() + QLatin1Char(' ') +
+                           QString::number(r[2].toDouble()) + QLatin1Char(' ') + QString::number(r[3].toDouble()) +
+                           QLatin1Char(' ') + QString::number(r[4].toDouble());
+            out << day + QStringLiteral(" total ") + QString::number(StockValueAtDay(day));
+        }
+        return out;
+    }
+
     static void expectInvariants() {
         expectMonthRowsFollowStock();
+        expectCountsKept();
         // Stock rows against the ledger and the batches.
         const db::ResultSet st = MainDb()->select(
             QStringLiteral("select g_sn, ck_sn, kc_sl, kc_cbj from jxc_kcsp where g_sn<>'00000000'"), {});

@@ -238,16 +238,16 @@ TEST_F(StockRowsTest, LargeDocumentGivesThePageCacheItsSizeBack) {
     MainDb()->exec(QStringLiteral("PRAGMA cache_size=-2000"), {});
 }
 
-// A stocktake and a transfer whose lines share goods and batches, and bring
-// a new batch and a stock row the warehouse had not got, audited and then
-// un-audited: the audit posts (a stocktake's differences only), the un-audit
+// A stocktake and a transfer of the day after it whose lines share goods and
+// batches, and bring a new batch and a stock row the warehouse had not got,
+// audited and then un-audited: the audit posts (a stocktake's differences only), the un-audit
 // gives every table back to the last bit.
 TEST_F(StockRowsTest, DocumentsOfSharedRowsGoBackExactly) {
     struct PdLine {
         QString goods, batch, expiry;
         double counted, book, cost;
     };
-    const QString PD = QStringLiteral("PD25030510001"), DB = QStringLiteral("DB25030510001");
+    const QString PD = QStringLiteral("PD25030510001"), DB = QStringLiteral("DB25030610001");
     const QVector<PdLine> counted{
         {G1, QStringLiteral("B1"), QStringLiteral("2026-01-01"), 97.5, 100, 5},
         {G1, QStringLiteral("B2"), QStringLiteral("2026-06-01"), 50, 50, 6.5},  // as booked: no row
@@ -263,7 +263,7 @@ TEST_F(StockRowsTest, DocumentsOfSharedRowsGoBackExactly) {
          "a_name) values (?,0,0,'2025-03-05','月末盘点',0,'','',?,?,'admin')",
          {PD, W1, STAFF});
     exec("insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, db_checker, db_chkrq, u_sn, db_note, "
-         "a_name) values (?,?,?,'2025-03-05',0,'','',?,'月中调货','admin')",
+         "a_name) values (?,?,?,'2025-03-06',0,'','',?,'月中调货','admin')",
          {DB, W1, W2, STAFF});
     struct DbLine {
         QString batch, expiry;

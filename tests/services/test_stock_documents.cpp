@@ -3,7 +3,10 @@
 // document by the kind's entry right, the loss summary's stocktake
 // condition, and what a quick add stages.
 #include "test_posting_fixture.h"
+#include "services/documents/docentry.h"
+#include "services/finance/expenses.h"
 #include "services/stock/stockdocs.h"
+#include "services/stock/stocktake.h"
 #include "services/stock/transferimport.h"
 
 using namespace posting_test;
@@ -233,6 +236,44 @@ TEST_F(StockDocumentsTest, TransferImportFillsLinesAndCountsTruthfully) {
     ASSERT_TRUE(AuditTransfer(no).ok());
     EXPECT_NEAR(kcSl(G1, W2), 10, 1e-9);
     EXPECT_NEAR(batchQty(G1, W1, QStringLiteral("B1")), 90, 1e-9);
+}
+
+// A document may be dated a year ahead at most (today 2025-03-05: up to
+// 2026-03-05): a loss, a stocktake, a pending document re-dated and an
+// expense dated later are refused in words and nothing is written.
+TEST_F(StockDocumentsTest, ADateMoreThanAYearAheadIsRefused) {
+    const auto refusal = [](const QString& date) {
+        return QStringLiteral("单据日期：") + date +
+               QStringLiteral("，\r\n\r\n比计算机的当前日期：2025-03-05 晚一年以上，\r\n\r\n不能作为单据日期！");
+    };
+    exec("insert into jxc_bssp (gl_djh, g_sn, bs_sl, bs_dj, bs_zje, a_name, t_ph, t_yxq, t_scrq) "
+         "values ('BS26030510001', ?, 1, 5, 5, 'admin', 'B1', '2026-01-01', '')",
+         {G1});
+    exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name, t_ph, t_yxq, t_scrq) "
+         "values ('PD26030610001', ?, 100, 100, 5, 0, 100, 'admin', 'B1', '2026-01-01', '')",
+         {G1});
+    header("jxc_bsd", QStringLiteral("BS25030510009"), W1, STAFF, 0);
+    const qint64 pending = qint64(num("select id from jxc_bsd where gl_djh='BS25030510009'"));
+    const auto before = snapshot();
+    for (const QString& date : {QStringLiteral("2026-03-06"), QStringLiteral("6901-12-18")}) {
+        SCOPED_TRACE(date.toStdString());
+        EXPECT_EQ(stock::SaveStockEntry(QStringLiteral("BS"), {QStringLiteral("BS26030510001"), date, W1, {}, STAFF, {}}, true)
+                      .outcome.text(),
+                  refusal(date));
+        EXPECT_EQ(stock::SaveStocktake({QStringLiteral("PD26030610001"), date, W1, STAFF, {}}, false).outcome.text(),
+                  refusal(date));
+        QString no;
+        EXPECT_EQ(ChangePendingHeader(QStringLiteral("BS"), pending, {date, {}, {}, {}, {}}, &no).text(), refusal(date));
+        EXPECT_EQ(finance::AddExpense(finance::ExpenseKind::Expense,
+                                      {QStringLiteral("房租"), STAFF, QStringLiteral("100001"), finance::kNoAccount, date, {}, 100})
+                      .outcome.text(),
+                  refusal(date));
+    }
+    expectSame(before, snapshot());
+    const stock::StockEntrySave saved =
+        stock::SaveStockEntry(QStringLiteral("BS"), {QStringLiteral("BS26030510001"), QStringLiteral("2026-03-05"), W1, {}, STAFF, {}}, false);
+    ASSERT_TRUE(saved.outcome.ok()) << saved.outcome.text().toStdString();
+    EXPECT_EQ(text("select bs_bsrq from jxc_bsd where id=?", {saved.id}), QStringLiteral("2026-03-05"));
 }
 
 }  // namespace

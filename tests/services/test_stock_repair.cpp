@@ -3,9 +3,11 @@
 // the outbound re-pricing and the average costs set by hand.
 #include "test_posting_fixture.h"
 
+#include "services/reports/finstatements.h"
 #include "services/stock/recalc.h"
 #include "services/stock/stockcheck.h"
 #include "services/stock/stockcosts.h"
+#include "services/stock/stockqueries.h"
 
 #include <functional>
 
@@ -372,7 +374,11 @@ TEST_F(StockRepairTest, AverageCostOfOneWarehouseWeighsTheGoodsAverage) {
     EXPECT_DOUBLE_EQ(kcCbj(G1, W1), 3);
     EXPECT_DOUBLE_EQ(goodsField(G1, "g_pjjj"), 3.75);
     EXPECT_DOUBLE_EQ(goodsField(G1, "g_cbj"), 3.75);
-    EXPECT_DOUBLE_EQ(num("select gl_kczje from jxc_goodslist where g_sn=?", {G1}), 30);
+    // The row of 03-01 keeps its value; the new one is today's row's.
+    EXPECT_EQ(text("select group_concat(gl_kdrq||' '||gl_kczje, '; ') from (select gl_kdrq, gl_kczje from "
+                   "jxc_goodslist where g_sn=? order by gl_kdrq, id)",
+                   {G1}),
+              QStringLiteral("2025-03-01 20; 2025-03-05 30"));
     EXPECT_TRUE(text("select log_note from jxc_log order by id desc limit 1").contains(QStringLiteral("改成3")));
 
     // All warehouses: every row, the goods and each warehouse's latest row.
@@ -387,6 +393,73 @@ TEST_F(StockRepairTest, AverageCostOfOneWarehouseWeighsTheGoodsAverage) {
               QString());
     EXPECT_DOUBLE_EQ(kcCbj(G1, W2), 6);
     EXPECT_DOUBLE_EQ(goodsField(G1, "g_pjjj"), 5);
+}
+
+// A cost set by hand revalues the stock from the day it is set: goods last
+// moved on 01-15 (10 received at 5, value 50) set to 8 on 05-20 are worth 80
+// from 05-20 on, while January's stock, the balance sheet and the stock at
+// a day of 01-31 keep 50 (the override used to rewrite the 01-15 row, so
+// January read 80). The three ways of setting it, each on a goods item of
+// its own warehouse: the stock query's "修改均价" for one warehouse and for
+// all, and the correction of a stock row.
+TEST_F(StockRepairTest, CostSetByHandRevaluesFromItsDay) {
+    const QString G3 = QStringLiteral("10000003");
+    addGoods(G3, QStringLiteral("板蓝根颗粒"), 5);
+    testing_support::addWarehouse(W3, QStringLiteral("三号仓库"), {{"ck_default", 0}});
+    os::Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(9, 0)));
+    RefreshDailyStockTotals(QStringLiteral("2025-01"));
+    const QString goodsOf[] = {G1, G2, G3}, warehouseOf[] = {W1, W2, W3};
+    for (int i = 0; i < 3; ++i) {
+        const QString no = QStringLiteral("CJ2501151000%1").arg(i + 1);
+        saveReceipt(no, QStringLiteral("2025-01-15"), warehouseOf[i], {{goodsOf[i], 10, 5}}, 50);
+        ASSERT_TRUE(audit(QStringLiteral("CJ"), no));
+    }
+    os::Clock::setFixed(QDateTime(QDate(2025, 5, 20), QTime(9, 0)));
+    // Quantity and value at 01-31 by the month's stock and by the stock at
+    // a day, the value at 05-20, the balance sheet's stock at 01-31.
+    const auto readers = [](const QString& wh) {
+        const QVector<StockTotal> t = StockTotalsAtDays({QStringLiteral("2025-01-31"), QStringLiteral("2025-05-20")},
+                                                        QStringLiteral("k.ck_sn=?"), {wh});
+        const stock::Statement day = stock::StockHistoryStatement({wh, QStringLiteral("2025-01-31"), {}, {}});
+        const db::ResultSet at = MainDb()->select(day.sql, day.params);
+        return QVector<double>{t[0].quantity, t[0].value,
+                               at.rows.size() == 1 ? at.rows[0].value(at.fieldIndex("gl_kczje")).toDouble() : -1,
+                               t[1].value};
+    };
+    const auto sheetStock = [] {
+        const reports::Statement sheet = reports::BuildBalanceSheet(QStringLiteral("2025-01-31"));
+        const db::ResultSet bs = MainDb()->select(sheet.sql, sheet.params);
+        for (const auto& r : bs.rows)
+            if (r.value(bs.fieldIndex("g_sn")).toString() == QLatin1String("101"))
+                return r.value(bs.fieldIndex("ts_zje")).toDouble();
+        return -1.0;
+    };
+    const std::function<QString()> ways[] = {
+        [] { return stock::SetAverageCost(G1, W1, 8); },
+        [] { return stock::SetAverageCost(G2, QStringLiteral("-1"), 8); },
+        [&] {
+            return stock::SetStockRowCost(qint64(num("select id from jxc_kcsp where g_sn=? and ck_sn=?", {G3, W3})), 8);
+        },
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(warehouseOf[i].toStdString());
+        EXPECT_EQ(readers(warehouseOf[i]), (QVector<double>{10, 50, 50, 50}));
+        EXPECT_EQ(ways[i](), QString());
+        EXPECT_EQ(readers(warehouseOf[i]), (QVector<double>{10, 50, 50, 80}));
+        EXPECT_DOUBLE_EQ(kcCbj(goodsOf[i], warehouseOf[i]), 8);
+        EXPECT_EQ(text("select group_concat(gl_kdrq||' '||gl_flag||' '||gl_sl||' '||gl_je||' '||gl_pjjj||' '||gl_kczje, "
+                       "'; ') from (select * from jxc_goodslist where g_sn=? order by gl_kdrq, id)",
+                       {goodsOf[i]}),
+                  QStringLiteral("2025-01-15 cj 10 50 5 50; 2025-05-20 pd 0 30 8 80"));
+        // January's month row stays; May's holds the stock as it is now.
+        EXPECT_DOUBLE_EQ(num("select js_zje from jxc_kcjs where ck_sn=? and js_rq='2025-01'", {warehouseOf[i]}), 50);
+        EXPECT_DOUBLE_EQ(sheetStock(), 150);
+        expectInvariants();
+        // Set again the same day: nothing more to move.
+        EXPECT_EQ(ways[i](), QString());
+        EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("g_sn=?"), {goodsOf[i]}), 2);
+    }
+    EXPECT_DOUBLE_EQ(StockValueAtDay(QStringLiteral("2025-05-20")), 240);
 }
 
 // The repairs change stock rows outside a posting: each warehouse's newest

@@ -26,6 +26,9 @@ ScriptedMessages::ScriptedMessages() {
             rec.answer = m_answers.takeFirst();
         } else if (buttons == ui::MB_OK) {
             rec.answer = ui::IDOK;
+        } else if (answerAsEnter) {
+            const bool second = r.flags & ui::MB_DEFBUTTON2;
+            rec.answer = buttons == ui::MB_OKCANCEL ? (second ? ui::IDCANCEL : ui::IDOK) : (second ? ui::IDNO : ui::IDYES);
         } else if (buttons == ui::MB_OKCANCEL) {
             rec.answer = defaultQuestionAnswer == ui::IDYES ? ui::IDOK : ui::IDCANCEL;
         } else {

@@ -35,6 +35,10 @@ public:
     void answer(int id) { m_answers.push_back(id); }          // queue IDYES, IDNO, ...
     void answerInput(const QString& text, bool ok = true);     // queue an input-box answer
     int defaultQuestionAnswer = ui::IDNO;
+    // Unscripted questions answered as an Enter pressed on the box answers
+    // them: by its default button (No with MB_DEFBUTTON2, Yes otherwise),
+    // as a scanner's Enter does when the box comes up under it.
+    bool answerAsEnter = false;
     const QVector<ui::MessageRecord>& shown() const { return m_shown; }
     QStringList texts() const;
     QString last() const { return m_shown.isEmpty() ? QString() : m_shown.back().text; }

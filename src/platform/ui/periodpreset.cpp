@@ -4,8 +4,45 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QKeyEvent>
 
 namespace ui {
+
+namespace {
+
+// What a document's date box takes of the keys typed into it.
+class DocumentDateKeys : public QObject {
+public:
+    explicit DocumentDateKeys(QDateEdit* edit) : QObject(edit), m_edit(edit) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != m_edit) return false;
+        if (e->type() == QEvent::FocusIn) m_digits = 0;
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const QString text = k->text();
+        const bool digit = text.size() == 1 && text.at(0).isDigit() && !(k->modifiers() & Qt::ControlModifier);
+        if (!digit) {
+            // The Enter that ends a scanner's code goes with it.
+            const bool scanned = m_digits > kDigitsOfMonthAndDay;
+            m_digits = 0;
+            return scanned && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter);
+        }
+        if (++m_digits > kDigitsOfMonthAndDay) {
+            // A scanner's code: what it typed so far goes, the rest is dropped.
+            if (m_digits == kDigitsOfMonthAndDay + 1) m_edit->setDate(m_edit->date());
+            return true;
+        }
+        return m_edit->currentSection() == QDateTimeEdit::YearSection;
+    }
+
+private:
+    static constexpr int kDigitsOfMonthAndDay = 4;
+    QDateEdit* m_edit;
+    int m_digits = 0;  // digits typed in a row
+};
+
+}  // namespace
 
 const QVector<PeriodPreset>& AllPeriodPresets() {
     static const QVector<PeriodPreset> all{PeriodPreset::Today,         PeriodPreset::Yesterday,
@@ -89,6 +126,12 @@ void SetupDateEdit(QDateEdit* edit) {
     edit->setMinimumDate(QDate(1900, 1, 1));
     edit->setMaximumDate(QDate(9999, 12, 31));
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 48);
+}
+
+void SetupDocumentDateEdit(QDateEdit* edit) {
+    SetupDateEdit(edit);
+    edit->setKeyboardTracking(false);
+    edit->installEventFilter(new DocumentDateKeys(edit));
 }
 
 QMenu* CreatePeriodMenu(QWidget* parent, const std::function<void(PeriodPreset)>& chosen, bool withMonths) {

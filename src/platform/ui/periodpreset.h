@@ -58,6 +58,14 @@ QString PeriodToText(const QDate& to);
 
 // Makes a picker show "yyyy-MM-dd" with a calendar drop-down.
 void SetupDateEdit(QDateEdit* edit);
+// The same for the date of a document, a box a scanner's code may land in
+// when the focus is there: digits typed never reach its year (the year
+// moves by the arrow keys, the wheel and the calendar only), more digits in
+// a row than its month and day hold (four) are a scanner's code, which
+// gives the box back the date it held and is dropped with its Enter, and
+// the date is taken when typing ends (Enter, leaving the box), not at every
+// digit.
+void SetupDocumentDateEdit(QDateEdit* edit);
 
 // Builds the popup (entries in order, separators after "前天" and after
 // "最近一月"); `chosen` runs for the entry picked. `withMonths`: with the

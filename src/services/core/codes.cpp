@@ -172,6 +172,14 @@ QString NextGoodsCode(const QString& classCode) {
 
 // ------------------------------------------------------- document numbers
 
+QString DocumentDateRefusal(const QString& date) {
+    const QDate today = os::Clock::today();
+    const QString day = date.trimmed().left(10);
+    if (day <= today.addYears(1).toString(QStringLiteral("yyyy-MM-dd"))) return {};
+    return QStringLiteral("单据日期：") + day + QStringLiteral("，\r\n\r\n比计算机的当前日期：") +
+           today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 晚一年以上，\r\n\r\n不能作为单据日期！");
+}
+
 QString NextDocNo(const QString& table, const QString& numberColumn, const QString& prefix) {
     return NextDocNoForDate(table, numberColumn, prefix, os::Clock::todayText());
 }

@@ -25,6 +25,12 @@ QString NextGoodsClassCode(const QString& gcKey);
 // Next 8-digit goods code beginning with the class code (or class ID).
 QString NextGoodsCode(const QString& classCode);
 
+// The latest day a document may carry is a year from today: a later date
+// (a year typed by mistake, a scanner's code landing in a date box) is
+// refused in these words, naming the date and today. "" for a date that may
+// be used; a date with a time of day is judged by its day.
+QString DocumentDateRefusal(const QString& date);
+
 // Next document number for today / for a date "yyyy-MM-dd": prefix, the date
 // as "yymmdd" and a five-digit serial from 10001. For XS the terminal's
 // jxc_posxssp and jxc_lsxssptemp count too, for XT jxc_posthsp, for YS, YF,

@@ -712,6 +712,7 @@ QString RedateNumber(const QString& kind, const QString& oldNo, const QString& o
 Outcome ChangePendingHeader(const QString& kind, qint64 headerId, const HeaderChange& c, QString* newNo) {
     QString number, oldNumber;
     const Outcome o = RunAtomically([&] {
+        RequireDocumentDate(c.date);
         const EntryTables& t = tablesOf(kind);
         const QString old = pendingNumber(t, headerId);
         oldNumber = old;

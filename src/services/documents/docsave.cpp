@@ -65,6 +65,7 @@ SavedDocument SaveDocumentHeader(const QString& kind, const QString& proposed, c
     if (!t) throw db::Error(QStringLiteral("No document kind \"%1\" with a header and lines").arg(kind));
     const QString header = latin(t->header), number = latin(t->number);
     posting::RequireFiguresInRange(values);
+    posting::RequireDocumentDate(date);
     db::Transaction tx(svc::mainConn());
     SavedDocument saved;
     saved.number = SettleDocNo(kind, proposed, date);

@@ -210,6 +210,8 @@ void postStep(const StockStep& k, qint64 headerId) {
     checkSourceWarehouses(k, no, wh);
     checkOverTaking(k, no);
     checkIssueStock(k, no, wh);
+    const QString counted = stock::CountedStockRefusal(no, stepL(k.lines), wh, h.s(0, "rq"), false);
+    if (!counted.isEmpty()) throw Refused(Outcome::refused(counted));
     FlipStatus(t, headerId, no, 0, 1);
 
     const SideTables& s = srcOf(k);
@@ -273,6 +275,8 @@ Outcome walkUnauditChecks(const StockStep& k, const QString& no, const Rows& h, 
                                     QStringLiteral("已经整单退货，不能取消审核！"));
     const QString hook = CheckUnauditAllowed(no);
     if (hook != QLatin1String("ok")) return Outcome::refused(hook);
+    const QString counted = stock::CountedStockRefusal(no, stepL(k.lines), h.s(0, "ck_sn"), h.s(0, k.date), true);
+    if (!counted.isEmpty()) return Outcome::refused(counted);
     if (questions) *questions << QStringLiteral("您的操作将取消当前已审核的单据，确认吗？");
     // Taking a receipt back takes its goods out of their batches again.
     if (k.direction > 0) {

@@ -172,6 +172,7 @@ ArApSaveResult SaveArApDocument(ArApSide side, ArApDocKind kind, const ArApDocIn
     const QString note = in.note.trimmed().left(200);
     r.outcome = RunAtomically([&] {
         if (isZero(amount)) arapRefuse(A(t.zeroAmount));
+        RequireDocumentDate(in.date);
         checkHandler(in.handler);
         checkParty(s, t, in.party);
         if (money) checkAccount(side, in.account);

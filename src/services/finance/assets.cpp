@@ -1,5 +1,6 @@
 #include "services/finance/assets.h"
 
+#include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/figures.h"
 #include "services/core/lookups.h"
@@ -42,6 +43,7 @@ Outcome SaveAssetMovement(qint64 id, const AssetMovement& m, qint64* savedId) {
     if (number.size() > kAssetNumberLength) return FinanceRefusal(QStringLiteral("资产编号不能超过16个字符！"));
     if (m.name.trimmed().isEmpty()) return FinanceRefusal(QStringLiteral("资产名称不能为空！"));
     if (m.handler.trimmed().isEmpty()) return FinanceRefusal(QStringLiteral("请选择经办人！"));
+    if (const QString why = DocumentDateRefusal(m.date); !why.isEmpty()) return FinanceRefusal(why);
     // The months of depreciation: whole months or nothing, never letters.
     double months = 0;
     if (const Outcome o = figures::ReadTyped(m.months, QStringLiteral("折旧月数"), {0, false, true, true}, &months); !o.ok())

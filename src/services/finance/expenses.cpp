@@ -38,7 +38,7 @@ QString entryRefusal(ExpenseKind kind, const ExpenseEntry& e) {
         return kind == ExpenseKind::Expense ? QStringLiteral("请选择费用类型！") : QStringLiteral("请选择收入类型！");
     if (e.handler.trimmed().isEmpty()) return QStringLiteral("请选择经办人！");
     if (e.department.trimmed().isEmpty() || e.department == QLatin1String("-1")) return QStringLiteral("请选择部门！");
-    return {};
+    return DocumentDateRefusal(e.date);
 }
 
 void requireExpenseAccount(const QString& account) {

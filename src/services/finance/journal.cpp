@@ -79,7 +79,7 @@ QString voucherRefusal(const VoucherEntry& e) {
     if (isZeroAmount(e.amount)) return QStringLiteral("金额必须填写！");
     if (e.handler.trimmed().isEmpty()) return QStringLiteral("请选择经办人！");
     if (e.account.trimmed().isEmpty()) return QStringLiteral("请选择账户！");
-    return {};
+    return DocumentDateRefusal(e.date);
 }
 
 QString kindText(VoucherKind k) { return k == VoucherKind::Receipt ? kReceiptVoucherKind : kPaymentVoucherKind; }
@@ -147,6 +147,8 @@ VoucherSave AddTransfer(const TransferEntry& e) {
         refusal = QStringLiteral("请选择经办人！");
     else if (e.from.trimmed().isEmpty() || e.to.trimmed().isEmpty())
         refusal = QStringLiteral("请选择账户！");
+    else
+        refusal = DocumentDateRefusal(e.date);
     const AuditAtSave audit = DecideAuditAtSave(QStringLiteral("rcgl"), 13, kJournalWhat);
     const QString date = e.date.left(10);
     return SaveWithAuditAtSave(refusal, audit, [&] {

@@ -22,17 +22,31 @@ QString restrictedEffect() {
 }
 const QString kRestrictedSigned = QStringLiteral("l.gl_flag in ('pd', 'qc')");
 
+// A row's price and amount at cost: a sale or customer return holds its
+// selling price and amount in gl_dj and gl_je and its cost in gl_cbj and
+// gl_zcb; every other kind moves stock at its cost in gl_dj and gl_je. So
+// what comes in less what goes out is the stock's value as its quantity.
+const QString kRestrictedAtSalePrice = QStringLiteral("l.gl_flag in ('xs', 'xt')");
+QString restrictedCostPrice() {
+    return QStringLiteral("(case when %1 then coalesce(l.gl_cbj, 0) else coalesce(l.gl_dj, 0) end)").arg(kRestrictedAtSalePrice);
+}
+QString restrictedCostAmount() {
+    return QStringLiteral("(case when %1 then coalesce(l.gl_zcb, 0) else coalesce(l.gl_je, 0) end)").arg(kRestrictedAtSalePrice);
+}
+
 QString restrictedReceivedQty() {
     return QStringLiteral("(case when %1 then coalesce(l.gl_sl, 0) when %2 > 0 then abs(l.gl_sl) else 0 end)")
         .arg(kRestrictedSigned, restrictedEffect());
 }
 QString restrictedReceivedAmount() {
-    return QStringLiteral("(case when %1 then coalesce(l.gl_je, 0) when %2 > 0 then abs(coalesce(l.gl_je, 0)) else 0 end)")
-        .arg(kRestrictedSigned, restrictedEffect());
+    return QStringLiteral("(case when %1 then coalesce(l.gl_je, 0) when %2 > 0 then abs(%3) else 0 end)")
+        .arg(kRestrictedSigned, restrictedEffect(), restrictedCostAmount());
 }
-QString restrictedIssued(const QString& column) {
-    return QStringLiteral("(case when not %1 and %2 < 0 then abs(coalesce(l.%3, 0)) else 0 end)")
-        .arg(kRestrictedSigned, restrictedEffect(), column);
+// What went out, as a positive figure: `figure` is the row's quantity or
+// its amount at cost.
+QString restrictedIssued(const QString& figure) {
+    return QStringLiteral("(case when not %1 and %2 < 0 then abs(%3) else 0 end)")
+        .arg(kRestrictedSigned, restrictedEffect(), figure);
 }
 
 // The document type of a row, by its kind and, for the kinds that move
@@ -80,11 +94,12 @@ Statement RestrictedDetailStatement(const RestrictedFilter& f) {
                            "l.t_cfsm, l.gl_xm, l.gl_cardno, l.t_cfhm, l.t_addr, l.t_mobile, l.t_ph, l.t_scrq, l.t_yxq, "
                            "g.dw_name, g.gg_name, g.g_xzsl, coalesce((select c.gc_name from jxc_goodsclass c where "
                            "c.gc_sn = g.gc_sn order by c.id limit 1), '') gc_name, %1 dnote, "
-                           "case when (%2) or %3 > 0 then l.gl_dj else 0 end rkdj, %4 rksl, %5 rkje, "
-                           "case when %6 <> 0 then l.gl_dj else 0 end ckdj, %6 cksl, %7 ckje "
+                           "case when (%2) or %3 > 0 then %8 else 0 end rkdj, %4 rksl, %5 rkje, "
+                           "case when %6 <> 0 then %8 else 0 end ckdj, %6 cksl, %7 ckje "
                            "from jxc_goods g cross join jxc_goodslist l on l.g_sn = g.g_sn where ")
                 .arg(restrictedNote(), kRestrictedSigned, restrictedEffect(), restrictedReceivedQty(),
-                     restrictedReceivedAmount(), restrictedIssued(QStringLiteral("gl_sl")), restrictedIssued(QStringLiteral("gl_je")));
+                     restrictedReceivedAmount(), restrictedIssued(QStringLiteral("coalesce(l.gl_sl, 0)")),
+                     restrictedIssued(restrictedCostAmount()), restrictedCostPrice());
     s.sql += restrictedGoods(f, s.params);
     s.sql += QStringLiteral(" and ") + restrictedRows(f, s.params);
     s.sql += QStringLiteral(" order by l.ck_name, l.g_sn, l.gl_kdrq, l.id");
@@ -101,8 +116,8 @@ Outcome FillRestrictedSummary(const RestrictedFilter& f) {
         QString sql = QStringLiteral("insert into jxc_jxchz (g_sn, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje, "
                                      "a_name, a_inst) select l.g_sn, sum(%1), sum(%2), sum(%3), sum(%4), 0, 0, ?, ? "
                                      "from jxc_goods g cross join jxc_goodslist l on l.g_sn = g.g_sn where ")
-                          .arg(restrictedReceivedQty(), restrictedReceivedAmount(), restrictedIssued(QStringLiteral("gl_sl")),
-                               restrictedIssued(QStringLiteral("gl_je")));
+                          .arg(restrictedReceivedQty(), restrictedReceivedAmount(), restrictedIssued(QStringLiteral("coalesce(l.gl_sl, 0)")),
+                               restrictedIssued(restrictedCostAmount()));
         sql += restrictedGoods(f, p);
         sql += QStringLiteral(" and ") + restrictedRows(f, p) + QStringLiteral(" group by l.g_sn");
         posting::Exec(sql, p);

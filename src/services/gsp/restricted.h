@@ -6,9 +6,11 @@
 // that brought stock in is received, one that took it out issued, with
 // their quantities and amounts as positive figures; opening stock and
 // stocktakes are received with their sign (a stocktake's loss a negative
-// receipt). So for every goods item and warehouse, the closing stock of the
-// day before the period + received - issued = the closing stock, in the
-// detail and in the summary alike.
+// receipt). Amounts are at cost: a sale or customer return by its cost
+// (gl_cbj, gl_zcb), not its selling price. So for every goods item and
+// warehouse, the closing stock of the day before the period + received -
+// issued = the closing stock, in quantity and in amount, in the detail and
+// in the summary alike.
 #pragma once
 
 #include "services/core/outcome.h"
@@ -27,7 +29,7 @@ struct RestrictedFilter {
 
 // The detail: every movement of a restricted goods in the period, with the
 // goods' class name gc_name, unit, size and g_xzsl, the document
-// type dnote, received rkdj/rksl/rkje, issued ckdj/cksl/ckje and the
+// type dnote, received rkdj/rksl/rkje, issued ckdj/cksl/ckje (at cost) and the
 // ledger's running stock after it (gl_kc, gl_pjjj, gl_kczje); by warehouse
 // name, goods code, date and ledger order.
 Statement RestrictedDetailStatement(const RestrictedFilter& f);

@@ -165,6 +165,23 @@ namespace stock {
 // day for one of its goods (the first such row by id). "" when it may be.
 // The stocktake stays pending, and the text says so.
 QString StocktakeAuditRefusal(const QString& docNo, const QString& date, const QString& warehouse);
+// A count holds what its goods were in its warehouse at the end of its day:
+// whatever a document moves there on or before that day was in what was
+// counted. Why the document `docNo` may be neither audited nor un-audited
+// (`unaudit`): the latest audited stocktake of a goods item in a warehouse
+// that a ledger row of the document moves, dated on or after that row's
+// day (a stocktake's own rows: another stocktake dated after them), named
+// in the words of the stocktake's own checks. "" when none; goods
+// "00000000" and the stock a loan sold to the customer brings back for its
+// sale (hh rows of gl_fdmc "xs") are passed over. Run by every audit and
+// un-audit inside its transaction (after the audit's rows are written,
+// before the un-audit takes them back) and by the un-audit's checks.
+QString CountedStockRefusal(const QString& docNo, bool unaudit);
+// The same for a document that moves stock without ledger rows of its own
+// (goods receipts and issues): the goods of its lines in `linesTable` (by
+// gl_djh), in `warehouse` on `date`.
+QString CountedStockRefusal(const QString& docNo, const QString& linesTable, const QString& warehouse,
+                            const QString& date, bool unaudit);
 }  // namespace stock
 // Splits (CF) and bundles (KB), by number or by the header's id: the goods
 // split goes out of its batch and its products come in, or the parts go out

@@ -148,13 +148,43 @@ QString SoleNumberOf(const DocTable& t, qint64 headerId) {
     return no;
 }
 
+namespace {
+
+// A sale or return rung up at the till: the counter's business of the
+// moment, after whatever count was audited before it.
+bool rungUpAtTill(const QString& code, const QString& no) {
+    if (code.compare(QLatin1String("XS"), Qt::CaseInsensitive) == 0)
+        return Scalar(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? and coalesce(ls_dhbz,0)=1 limit 1"), {no})
+            .isValid();
+    if (code.compare(QLatin1String("XT"), Qt::CaseInsensitive) == 0)
+        return Scalar(QStringLiteral("select 1 from jxc_xsthd where gl_djh=? and coalesce(th_qk,0)<>0 limit 1"), {no})
+            .isValid();
+    return false;
+}
+
+// The posting of a claimed document, then what a count holds: a document
+// dated on or before an audited stocktake of its goods is refused. The
+// till's tickets always post: a sale is never turned away at the counter,
+// and it moves the stock on from the count.
+void postClaimed(const QString& code, const QString& no, void (*post)(const QString& docNo)) {
+    // Read before the posting: a ticket taken back in the back office and
+    // audited there again is a till ticket once more only after it.
+    const bool atTill = rungUpAtTill(code, no);
+    post(no);
+    if (atTill) return;
+    const QString counted = stock::CountedStockRefusal(no, false);
+    if (!counted.isEmpty()) throw Refused(Outcome::refused(counted));
+}
+
+}  // namespace
+
 Outcome AuditClaimedById(const QString& code, qint64 headerId, const HeaderValues& also,
                          void (*post)(const QString& docNo)) {
     return RunAtomically([&] {
         const DocTable& t = *DocTableOf(code);
         const QString no = SoleNumberOf(t, headerId);
         FlipStatus(t, headerId, no, 0, 1, also);
-        post(no);
+        postClaimed(code, no, post);
     });
 }
 
@@ -162,7 +192,7 @@ Outcome AuditClaimed(const QString& code, const QString& no, const HeaderValues&
                      void (*post)(const QString& docNo)) {
     return RunAtomically([&] {
         ClaimDocument(*DocTableOf(code), no, 0, 1, also);
-        post(no);
+        postClaimed(code, no, post);
     });
 }
 

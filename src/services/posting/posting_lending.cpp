@@ -153,6 +153,8 @@ void posting_steps::PostBorrowReturn(const QString& no) {
         rows << r;
     }
     PostStockRows(kBorrowReturn, h, rows);
+    const QString counted = stock::CountedStockRefusal(no, false);
+    if (!counted.isEmpty()) throw Refused(Outcome::refused(counted));
     // The borrow lines: what came back or was sold, and the deposit the rent
     // used (the line's jh_yj2; rent beyond the deposit was paid apart).
     for (int n = 0; n < lines.size(); ++n) {

@@ -1,5 +1,6 @@
 #include "services/posting/posting_sql.h"
 
+#include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/moneyrange.h"
 #include "data/dbo.h"
@@ -151,6 +152,10 @@ void RequireFiguresInRange(const QVector<QPair<QString, QVariant>>& values) {
         if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float) continue;
         if (const Outcome o = money::CheckAmounts({value.toDouble()}); !o.ok()) throw Refused(o);
     }
+}
+
+void RequireDocumentDate(const QString& date) {
+    if (const QString why = DocumentDateRefusal(date); !why.isEmpty()) throw Refused(Outcome::refused(why));
 }
 
 }  // namespace posting

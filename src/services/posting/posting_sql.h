@@ -127,6 +127,11 @@ private:
 // saves of every kind's header and the audits that write header columns
 // check what they write here.
 void RequireFiguresInRange(const QVector<QPair<QString, QVariant>>& values);
+// A document's date no later than a year from today (DocumentDateRefusal of
+// services/core/codes.h); throws Refused otherwise. Every save of a
+// document's header and every change of a pending document's date checks
+// the date it writes here.
+void RequireDocumentDate(const QString& date);
 
 // Runs `body` inside one write transaction on the main connection (BEGIN
 // IMMEDIATE; a savepoint when the caller already holds one). A Refused

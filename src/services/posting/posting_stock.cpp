@@ -3,6 +3,7 @@
 // (PD) audits on it.
 #include "services/core/context.h"
 #include "services/core/formats.h"
+#include "services/core/sqlident.h"
 #include "services/posting/posting.h"
 #include "services/posting/posting_internal.h"
 #include "services/posting/posting_sql.h"
@@ -380,6 +381,8 @@ Outcome AuditStockDocument(const StockDocKind& k, const QString& docNo, qint64 h
         }
         const QVector<StockRow> rows = rowsOf(h, lines);
         PostStockRows(k, h, rows);
+        const QString counted = stock::CountedStockRefusal(h.no, false);
+        if (!counted.isEmpty()) refuse(counted);
         if (k.logLine) {
             const QString line = k.logLine(h.no, lines.size(), rows.size());
             if (!line.isEmpty()) WriteLog(line);
@@ -589,4 +592,47 @@ QString stock::StocktakeAuditRefusal(const QString& docNo, const QString& date, 
     return QStringLiteral("在【") + date + QStringLiteral("】日期之后盘点的商品已发生业务，") + QStringLiteral("\r\n\r\n") +
            QStringLiteral("单号为：【") + later + QStringLiteral("】，") + QStringLiteral("\r\n\r\n") +
            QStringLiteral("不能审核，该盘点单 ") + docNo + QStringLiteral(" 仍为待审核单据，可以修改日期后再审核或删除！");
+}
+
+namespace {
+
+// The latest audited stocktake other than `docNo` that counted a move of
+// `moves` ("select g, w, d, own": goods, warehouse, day, 1 for a
+// stocktake's own row) on or after its day, or after it for its own rows.
+QString countedStockRefusal(const QString& docNo, const QString& moves, QVariantList params, bool unaudit) {
+    params << docNo;
+    // From the moves to the stocktake lines of their goods, then to those
+    // lines' headers: by the indexes of goods and number.
+    const Rows p = Sel(QStringLiteral("with m(g, w, d, own) as (%1) "
+                                      "select p.gl_djh, p.pd_rq from m join jxc_kcpdsp s on s.g_sn=m.g "
+                                      "join jxc_kcpd p on p.gl_djh=s.gl_djh "
+                                      "where p.ck_sn=m.w and coalesce(p.pd_status,0)=1 and p.gl_djh<>? and "
+                                      "(p.pd_rq>m.d or (p.pd_rq=m.d and m.own=0)) "
+                                      "order by p.pd_rq desc, p.id desc limit 1")
+                           .arg(moves),
+                       params);
+    if (p.empty()) return {};
+    return QStringLiteral("单据 ") + docNo + QStringLiteral(" 的商品在【") + p.s(0, "pd_rq") +
+           QStringLiteral("】日期已盘点，") + QStringLiteral("\r\n\r\n") + QStringLiteral("单号为：【") + p.s(0, "gl_djh") +
+           QStringLiteral("】，") + QStringLiteral("\r\n\r\n") + QStringLiteral("盘点数量已包含该单据，") +
+           (unaudit ? QStringLiteral("不能取消审核！") : QStringLiteral("不能审核！"));
+}
+
+}  // namespace
+
+QString stock::CountedStockRefusal(const QString& docNo, bool unaudit) {
+    return countedStockRefusal(
+        docNo,
+        QStringLiteral("select distinct g_sn, ck_sn, substr(gl_kdrq, 1, 10), case when gl_flag='pd' then 1 else 0 end "
+                       "from jxc_goodslist where gl_djh=? and g_sn<>'00000000' and "
+                       "not (gl_flag='hh' and coalesce(gl_fdmc,'')='xs')"),
+        {docNo}, unaudit);
+}
+
+QString stock::CountedStockRefusal(const QString& docNo, const QString& linesTable, const QString& warehouse,
+                                   const QString& date, bool unaudit) {
+    return countedStockRefusal(docNo,
+                               QStringLiteral("select distinct g_sn, ?, ?, 0 from %1 where gl_djh=? and g_sn<>'00000000'")
+                                   .arg(CheckTableName(linesTable)),
+                               {warehouse, date.left(10), docNo}, unaudit);
 }

@@ -736,6 +736,10 @@ Outcome walkChecks(const KindDef& def, const QString& N, Header& h, QStringList*
                           QStringLiteral(" 不能撤销！"));
     }
 
+    // What a count holds: the document moved goods there on or before it.
+    const QString counted = stock::CountedStockRefusal(N, true);
+    if (!counted.isEmpty()) return refuse(counted);
+
     // A batch that would go short: a question when stock may go negative, a
     // refusal otherwise. A receipt whose goods never entered stock (audited
     // while goods receipts were a step of their own) takes nothing out.

@@ -124,6 +124,7 @@ Outcome UnauditPurchasePlan(qint64 headerId) {
 
 Outcome RedatePurchasePlan(qint64 headerId, const QString& date) {
     return RunAtomically([&] {
+        RequireDocumentDate(date);
         if (Exec(QStringLiteral("update jxc_cgplan set cp_rq=? where id=? and coalesce(cp_status,0)=0"),
                  {date, headerId}) != 1)
             throw Refused(Outcome::changed(QStringLiteral("该单据已被其他操作员审核或删除，本次操作未执行！")));

@@ -600,6 +600,7 @@ Outcome RedatePendingSplitBundle(const QString& kind, qint64 headerId, const QSt
     const SplitBundleKind& k = splitBundleKindOf(kind);
     QString fresh;
     const Outcome o = RunAtomically([&] {
+        RequireDocumentDate(newDate);
         const QString old = splitPendingNumber(k, headerId);
         const QString oldDate = Text(Scalar(QStringLiteral("select %1 from %2 where id=?").arg(splitText(k.date), splitText(k.header)),
                                             {headerId}));

@@ -20,17 +20,42 @@ namespace stock {
 
 namespace {
 
-// gl_pjjj and gl_kczje of one ledger row for a cost set by hand.
+// gl_pjjj and gl_kczje of one ledger row at a cost.
 void costLedgerRow(const QVariant& rowId, double cost) {
     Exec(QStringLiteral("update jxc_goodslist set gl_pjjj=?, gl_kczje=coalesce(gl_kc,0)*? where id=?"),
          {cost, cost, rowId});
 }
 
-void costLatestRow(const QString& goods, const QString& warehouse, double cost) {
-    const QVariant id = posting::Scalar(QStringLiteral("select id from jxc_goodslist where g_sn=? and ck_sn=? "
-                                                       "order by gl_kdrq desc, id desc limit 1"),
-                                        {goods, warehouse});
-    if (id.isValid()) costLedgerRow(id, cost);
+// A cost set by hand revalues the goods item's stock in the warehouse from
+// today on: a ledger row of its own dated today, as a stocktake's difference
+// is (kind "pd", no quantity, no number), carries the change of value as its
+// amount, and the walk from it takes the average to `cost`. The rows of
+// earlier days, and with them every figure read at an earlier day (the stock
+// at a day, the month's stock, the balance sheet), keep what they were; rows
+// after it (dated later, or today with a time of day) follow from it. With
+// no stock where the row goes there is no value to move and the ledger is
+// left alone.
+void revalueFromToday(const QString& goods, const QString& warehouse, double cost) {
+    const QString today = posting::Today();
+    const Rows now = Sel(QStringLiteral("select coalesce(gl_kc,0) kc, coalesce(gl_kczje,0) kczje, coalesce(gl_pjjj,0) pjjj "
+                                        "from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<=? "
+                                        "order by gl_kdrq desc, id desc limit 1"),
+                         {goods, warehouse, today});
+    if (now.empty() || now.d(0, "kc") == 0) return;
+    const double qty = now.d(0, "kc"), before = now.d(0, "kczje");
+    const double change = RoundToDecimals(RoundToDecimals(cost * qty, posting::AmountDec()) - before, posting::AmountDec());
+    if (change == 0 && RoundToDecimals(cost, posting::PriceDec()) == now.d(0, "pjjj")) return;
+    Exec(QStringLiteral(
+             "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, gl_chkrq, g_sn, g_name, g_jm, dw_name, gg_name, "
+             "color_name, gl_dj, gl_sl, gl_sysl, gl_zje, gl_je, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, "
+             "ghs_name, gl_fdmc, gl_dqkc, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje, gl_checker, gl_note, gl_tax, "
+             "gl_taxdj, gl_taxje, gl_lsj) "
+             "select 'pd', '', ?, ?, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, ?, 0, 0, ?, ?, 0, 1, "
+             "'', ?, ?, (select ck_name from jxc_ckxx where ck_sn=? limit 1), '', '修改均价', '', 0, ?, ?, ?, ?, ?, ?, "
+             "'修改当前库存均价', 0, ?, 0, 0 from jxc_goods g where g.g_sn=? limit 1"),
+         {today, today, cost, change, change, CurrentOperatorName, warehouse, warehouse, qty, before, cost, qty,
+          before + change, CurrentOperatorName, cost, goods});
+    RecalcStockLedger(posting::LastInsertId(), goods, warehouse, today, QStringLiteral("pd"));
 }
 
 // g_pjjj and g_cbj of the goods item from the average of its stock rows,
@@ -59,13 +84,15 @@ QString SetAverageCost(const QString& goods, const QString& warehouse, double co
     try {
         db::Transaction t(MainDb());
         ForgetStockRowNotes();
+        // Today's month rows first: the change is today's, never an older month's.
+        RefreshDailyStockTotals(posting::Today().left(7));
         if (!IsAllWarehouses(warehouse)) {
             const double before = posting::ScalarNum(
                 QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
                 {goods, warehouse});
             NoteStockRow(goods, warehouse);
             Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?"), {cost, goods, warehouse});
-            costLatestRow(goods, warehouse, cost);
+            revalueFromToday(goods, warehouse, cost);
             goodsCostFromRows(goods);
             WriteLog(costLog(QStringLiteral("修改当前库存均价："), goods, costWarehouseName(warehouse), before, cost));
         } else {
@@ -75,7 +102,7 @@ QString SetAverageCost(const QString& goods, const QString& warehouse, double co
             Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=?"), {cost, goods});
             Exec(QStringLiteral("update jxc_goods set g_pjjj=?, g_cbj=? where g_sn=?"), {cost, cost, goods});
             const Rows w = Sel(QStringLiteral("select ck_sn from jxc_ckxx order by ck_sn"));
-            for (int n = 0; n < w.size(); ++n) costLatestRow(goods, w.s(n, "ck_sn"), cost);
+            for (int n = 0; n < w.size(); ++n) revalueFromToday(goods, w.s(n, "ck_sn"), cost);
             WriteLog(costLog(QStringLiteral("修改当前库存均价："), goods, QStringLiteral("所有仓库"), before, cost));
         }
         SettleNotedMonthTotals();
@@ -95,11 +122,10 @@ QString SetStockRowCost(qint64 stockRowId, double cost) {
         if (k.empty()) return QStringLiteral("该库存记录已不存在，请重新查询！");
         const QString goods = k.s(0, "g_sn"), wh = k.s(0, "ck_sn");
         ForgetStockRowNotes();
+        RefreshDailyStockTotals(posting::Today().left(7));
         NoteStockRow(goods, wh);
         Exec(QStringLiteral("update jxc_kcsp set kc_cbj=? where id=?"), {cost, stockRowId});
-        const QVariant id = posting::Scalar(
-            QStringLiteral("select max(id) from jxc_goodslist where g_sn=? and ck_sn=?"), {goods, wh});
-        if (id.isValid() && !id.isNull()) costLedgerRow(id, cost);
+        revalueFromToday(goods, wh, cost);
         goodsCostFromRows(goods);
         WriteLog(costLog(QStringLiteral("商品均价修改："), goods, costWarehouseName(wh), k.d(0, "kc_cbj"), cost));
         SettleNotedMonthTotals();

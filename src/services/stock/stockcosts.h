@@ -7,16 +7,23 @@
 
 namespace stock {
 
+// A cost set by hand takes effect on the day it is set: each warehouse
+// concerned that holds stock gets a ledger row of its own dated today (kind
+// "pd" without number or quantity, ghs_name "修改均价", the change of value
+// as its amount), and the walk from it gives the stock that average; every
+// earlier day keeps its ledger figures, so whatever reads a past day (the
+// stock at a day, the month's stock, the balance sheet) is unchanged. The
+// month totals move in today's month.
+
 // The moving average of a goods item in one warehouse (or "-1": every stock
-// row of it) set to `cost`: the stock rows' kc_cbj, the latest ledger row of
-// each warehouse concerned (latest date, then id: gl_pjjj and gl_kczje =
-// gl_kc x cost), the goods' g_pjjj and g_cbj (for one warehouse: the average
-// over all its stock rows, left alone when that is 0). A negative cost is
+// row of it) set to `cost`: the stock rows' kc_cbj, the ledger from today on
+// (above), the goods' g_pjjj and g_cbj (for one warehouse: the average over
+// all its stock rows, left alone when that is 0). A negative cost is
 // refused. One transaction with a log line. "" when done, else why not.
 QString SetAverageCost(const QString& goods, const QString& warehouse, double cost);
 
 // The cost of one stock row (jxc_kcsp id) set to `cost`: its kc_cbj, the
-// newest ledger row (highest id) of its goods and warehouse, and the goods'
+// ledger of its goods and warehouse from today on (above), and the goods'
 // g_pjjj and g_cbj from the average over all its stock rows (left alone
 // when that is 0). A negative cost is refused. One transaction with a log
 // line. "" when done, else why not.

@@ -332,6 +332,7 @@ QString StocktakeSaveRefusal(const QString& no, const QString& date, const QStri
 SavedStocktake SaveStocktake(const StocktakeHeader& h, bool audit) {
     SavedStocktake r;
     r.outcome = RunAtomically([&] {
+        RequireDocumentDate(h.date);
         const QString no = SettleDocNo(QStringLiteral("PD"), h.proposedNo, h.date);
         const Rows t = Sel(QStringLiteral("select count(*) n, coalesce(sum(pd_sl),0) pd, coalesce(sum(kc_sl),0) kc "
                                           "from jxc_kcpdsp where gl_djh=? and coalesce(a_name,'')=? and coalesce(a_inst,'') in ('',?)"),
