@@ -33,6 +33,7 @@ QString monthLedger(const QString& kinds, const QString& from, const QString& to
                     QVariantList& p) {
     QStringList c{kinds, MonthCondition(QStringLiteral("l.gl_kdrq"), from, to, p)};
     c << stock::WarehouseCondition(QStringLiteral("l.ck_sn"), warehouse, p);
+    c << GoodsSalesOnly();  // as the business sheet and the sales statistics count them
     return stock::AllOf(c);
 }
 
@@ -184,6 +185,7 @@ Statement DailyAnalysisStatement(const Period& period) {
     QStringList c{QStringLiteral("l.gl_flag in ('cj', 'ct', 'xs', 'xt')")};
     c << PeriodCondition(QStringLiteral("l.gl_kdrq"), period, s.params);
     c << stock::WarehouseScope(QStringLiteral("l.ck_sn"), s.params);
+    c << GoodsSalesOnly();  // as the business sheet and the sales statistics count them
     auto of = [](const char* kinds, const char* col) { return QStringLiteral("coalesce(") + kindSum(kinds, col) + QStringLiteral(", 0)"); };
     const char* buy = kBuy;
     const char* sell = kSell;
