@@ -53,6 +53,10 @@ void RecalcInvoiceBalances(const QString& party, const QString& type, const QStr
 QString GetAccountBalance(const QString& account);
 // Rewrites xj_ljje of the account's checked rows from `fromDate` on.
 void RecalcAccountBalances(const QString& account, const QString& fromDate);
+// The same when every row that changed is dated `day` and the later
+// balances were right: that day is walked and each later balance moved by
+// what the day's end moved, in one range update.
+void RecalcAccountBalancesOfDay(const QString& account, const QString& day);
 
 // A payment by tender as the till and the member counter take it. `cash` is
 // what the drawer keeps: the cash tendered less the change (below 0 when the
