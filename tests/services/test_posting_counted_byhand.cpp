@@ -353,7 +353,6 @@ TEST_F(CountedByHandTest, NoDocumentIsSavedMoreThanAYearAhead) {
 // pending before its save refused such dates, as the loss dated
 // 6901-12-18 was): its audit refuses it as its save does.
 TEST_F(CountedByHandTest, NoDocumentPostsMoreThanAYearAhead) {
-    GTEST_SKIP() << "audits post a pending document dated 6901-12-18 (BS, CJ, XS, DB, PD): only saves refuse the date";
     openStock();
     const struct {
         const char* what;
