@@ -220,6 +220,10 @@ TEST_F(PosScreenTest, KeysPanelsAndSupervisor) {
     ScriptedModals modals;
     int payOpened = 0;
     TF_PosMainForm* f = started();
+    // The payment stood in for a while, the program's own put back after
+    // (later tests of this binary check out through it).
+    const forms::FormFactory payment = forms::RegisteredFactory(QStringLiteral("TF_Posxs_Fk"));
+    const forms::FormRelease paymentRelease = forms::RegisteredRelease(QStringLiteral("TF_Posxs_Fk"));
     forms::RegisterForm(QStringLiteral("TF_Posxs_Fk"), [&]() -> QDialog* {
         ++payOpened;
         // A second press of the pay key while checkout is open.
@@ -235,7 +239,8 @@ TEST_F(PosScreenTest, KeysPanelsAndSupervisor) {
     type(f, QStringLiteral("6901"));
     EXPECT_TRUE(f->FormKeyDown(116));
     EXPECT_EQ(payOpened, 1);
-    forms::UnregisterForm(QStringLiteral("TF_Posxs_Fk"));
+    if (payment) forms::RegisterForm(QStringLiteral("TF_Posxs_Fk"), payment, paymentRelease);
+    else forms::UnregisterForm(QStringLiteral("TF_Posxs_Fk"));
 
     // The quantity key opens the panel on the current line; F5 confirms.
     f->FormKeyDown(115);
