@@ -88,20 +88,12 @@ void TF_Kccb::onActivate() {
 void TF_Kccb::btnSearch1Click() {
     Q_Kcjs->open();
     if (cxPage->currentIndex() != 1) return;
-    const reports::Statement s = reports::MonthlyStockStatement(months.from(), months.to(), CurrentComboCode(comCk));
-    const db::ResultSet rs = MainDb()->select(s.sql, s.params);
-    QStringList labels;
-    QVector<double> values;
-    // Oldest month on the left.
-    for (auto it = rs.rows.crbegin(); it != rs.rows.crend(); ++it) {
-        labels << it->value(0).toString();
-        values << it->value(rs.fieldIndex(QStringLiteral("zje"))).toDouble();
-    }
+    // The chart draws the months the table has just read.
     chart->setTitle(QStringLiteral("库存成本统计"));
     chart->setValueTitle(MayViewCostPrice ? QStringLiteral("库存总成本") : QString());
     chart->setStyle(ui::SeriesChart::Style::Bars);
     chart->setLegendVisible(false);
-    chart->setPoints(labels, MayViewCostPrice ? values : QVector<double>(values.size(), 0));
+    reports_ui::ChartFromView(chart, Q_Kcjs, QStringLiteral("js_rq"), QStringLiteral("zje"), MayViewCostPrice);
 }
 
 void TF_Kccb::btnPrin1Click() {

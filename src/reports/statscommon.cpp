@@ -4,6 +4,7 @@
 #include "forms/docpreview.h"
 #include "forms/prinsele.h"
 #include "platform/report/report.h"
+#include "platform/ui/chart.h"
 #include "services/core/context.h"
 #include "services/documents/printvars.h"
 #include "services/reports/goodsanalysis.h"
@@ -15,6 +16,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace reports_ui {
 
@@ -150,6 +153,22 @@ MonthRange MakeMonthRange(QWidget* parent, QHBoxLayout* row, const QString& capt
     row->addWidget(m.yue2);
     row->addWidget(new QLabel(words[4], parent));
     return m;
+}
+
+void ChartFromView(ui::SeriesChart* chart, const forms::QueryView* view, const QString& labelField,
+                   const QString& valueField, bool valuesShown) {
+    const db::ResultSet& rs = view->query()->result();
+    const int label = rs.fieldIndex(labelField), value = rs.fieldIndex(valueField);
+    QVector<QPair<QString, double>> points;
+    for (const db::Row& r : rs.rows) points.push_back({r.value(label).toString(), valuesShown ? r.value(value).toDouble() : 0});
+    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList labels;
+    QVector<double> values;
+    for (const auto& [l, v] : points) {
+        labels << l;
+        values << v;
+    }
+    chart->setPoints(labels, values);
 }
 
 void ShowTicket(const QString& docNo) {

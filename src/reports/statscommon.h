@@ -15,6 +15,9 @@ class QSpinBox;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
+namespace ui {
+class SeriesChart;
+}
 
 namespace reports_ui {
 
@@ -80,6 +83,13 @@ struct MonthRange {
 };
 // The boxes in a row under `caption`.
 MonthRange MakeMonthRange(QWidget* parent, QHBoxLayout* row, const QString& caption, const QString& prefix = {});
+
+// A bar chart's points from the rows a view has read (its statement is not
+// run again): labels from `labelField`, values from `valueField` (0 where
+// `valuesShown` is false), in the labels' ascending order (oldest day or
+// month on the left, however the grid is sorted).
+void ChartFromView(ui::SeriesChart* chart, const forms::QueryView* view, const QString& labelField,
+                   const QString& valueField, bool valuesShown);
 
 // "查看单据" of a till's ticket: reprinted as a terminal receipt; nothing for
 // an empty number.

@@ -163,8 +163,9 @@ TF_Yyfx::TF_Yyfx(QWidget* parent)
     auto* row3 = new QHBoxLayout;
     months = reports_ui::MakeMonthRange(p3, row3, QStringLiteral("统计月份："));
     QVector<Column> monthCols = {{"js_rq", QStringLiteral("统计月份"), 70},
-                                 {"sl", QStringLiteral("库存数量"), 75, YyKind::Qty, true},
-                                 {"zje", QStringLiteral("库存总金额"), 85, YyKind::Amount, true},
+                                 // Stock at each month's end: no sum over months.
+                                 {"sl", QStringLiteral("库存数量"), 75, YyKind::Qty},
+                                 {"zje", QStringLiteral("库存总金额"), 85, YyKind::Amount},
                                  {"cgsl", QStringLiteral("采购数量"), 70, YyKind::Qty, true},
                                  {"cgje3", QStringLiteral("采购金额"), 80, YyKind::Amount, true},
                                  {"cgtaxje3", QStringLiteral("采购税额"), 70, YyKind::Amount, true},
@@ -393,22 +394,12 @@ void TF_Yyfx::drawChart(Table& t) {
     QString field = QString::fromLatin1(kContentFields[c]);
     if (&t == &monthRows && field == QLatin1String("xszje")) field = QStringLiteral("xsje");
     const bool hidden = !MayViewCostPrice && c == 2;  // the profit needs the cost right
-    const forms::QuerySource s = &t == &days ? reports::DailyAnalysisStatement(reports_ui::PeriodOf(period2.from, period2.to))
-                                             : reports::MonthlyStockStatement(months.from(), months.to(), QStringLiteral("-1"));
-    const db::ResultSet rs = MainDb()->select(s.sql, s.params);
-    QStringList labels;
-    QVector<double> values;
-    const bool newestFirst = &t == &monthRows;
-    for (int i = 0; i < rs.rows.size(); ++i) {
-        const db::Row& r = rs.rows[newestFirst ? rs.rows.size() - 1 - i : i];
-        labels << r.value(rs.fieldIndex(t.labelField)).toString();
-        values << (hidden ? 0 : r.value(rs.fieldIndex(field)).toDouble());
-    }
+    // The rows the table has read, not its statement built again.
     t.plot->setTitle(QString());
     t.plot->setValueTitle(t.content->currentText());
     t.plot->setStyle(ui::SeriesChart::Style::Bars);
     t.plot->setLegendVisible(false);
-    t.plot->setPoints(labels, values);
+    reports_ui::ChartFromView(t.plot, t.view, t.labelField, field, !hidden);
 }
 
 void TF_Yyfx::openLink(int index) {

@@ -817,15 +817,21 @@ void TF_MainForm::ButtonClick(const QString& name) {
 
 // ---------------------------------------------------------------- life cycle
 
-bool TF_MainForm::StartSession() {
-    if (!FormShow()) return false;
+bool TF_MainForm::StartupLogin() {
+    TF_Login login(nullptr);
+    const int rc = ui::showModal(&login);
+    return rc == QDialog::Accepted && !login.endsProgram();
+}
+
+bool TF_MainForm::StartSession(bool loggedIn) {
+    if (!FormShow(loggedIn)) return false;
     if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
     showMaximized();
     FormActivate();
     return true;
 }
 
-bool TF_MainForm::FormShow() {
+bool TF_MainForm::FormShow(bool loggedIn) {
     if (!m_shown) {
         show_(QStringLiteral("img_Menu1_Center"), true);
         show_(QStringLiteral("btn_Menu1_Btn6"), false);
@@ -835,12 +841,12 @@ bool TF_MainForm::FormShow() {
     homeUrl->setText(linkHtml(HomePage, HomePage));
     homeUrl_Left->setText(linkHtml(HomePage, QStringLiteral("访问主页")));
 
-    ui::guarded([] { ui::ensureForm(F_Skin)->ChangeSkin(TF_Skin::FirstStoredSkin()); });
-
     if (CallerTag == QLatin1String("hb")) CallerTag.clear();
-    TF_Login login(nullptr);
-    const int rc = ui::showModal(&login);
-    if (rc != QDialog::Accepted || login.endsProgram()) return false;
+    // The stored skin before the login, which applies the operator's own.
+    if (!loggedIn) {
+        ui::guarded([] { TF_Skin::ChangeSkin(TF_Skin::FirstStoredSkin()); });
+        if (!StartupLogin()) return false;
+    }
 
     setStatusPanes();
     Timer1->start(200);

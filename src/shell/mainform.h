@@ -38,13 +38,18 @@ public:
     // The item behind a button, popup entry or top-bar button name; nullptr when unknown.
     static const MenuItem* Item(const QString& buttonName);
 
+    // The start-up login on its own (before the main window is made, so that
+    // it shows as soon as the data module is connected): false when it was
+    // cancelled.
+    static bool StartupLogin();
     // Start of a session: applies the first stored skin, runs the start-up
     // login and, when it succeeds, shows the window and activates it. False
-    // when the login was cancelled (the program then ends).
-    bool StartSession();
+    // when the login was cancelled (the program then ends). `loggedIn`:
+    // StartupLogin has let the operator in already.
+    bool StartSession(bool loggedIn = false);
 
     // Handlers under the system's names.
-    bool FormShow();
+    bool FormShow(bool loggedIn = false);
     void FormActivate();
     bool FormClose();  // the exit question; true when the program may end
     void FormKeyDown(int key);

@@ -36,7 +36,8 @@ public:
 
     // Loads skinfiles/<name>.qss as the application's style sheet. A missing
     // or unreadable file of one of our skins throws; the previous skin stays.
-    void ChangeSkin(const QString& skinName);
+    // Needs no dialog: the start-up applies the stored skin without making one.
+    static void ChangeSkin(const QString& skinName);
     // Applies the current operator's skin, giving him a row with the default
     // skin when he has none.
     void setAdminSkin();

@@ -8,6 +8,7 @@
 #include "shell/loading.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -55,6 +56,13 @@ bool InstallQtTranslations() {
     QCoreApplication::installTranslator(t);
     installed = t;
     return true;
+}
+
+void NoSessionBusLaunched() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"))) return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 namespace {
@@ -125,6 +133,7 @@ int RunProgram(int argc, char** argv, const StartupOptions& opts) {
     // program among all that share the database (see entryowner.h).
     SetProgramKeyFrom(guard.lockPath() + QLatin1Char('\n') + QSysInfo::machineHostName());
 
+    NoSessionBusLaunched();
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(true);
     if (!qEnvironmentVariableIsEmpty("STOCKARA_STARTUP_PROBE")) app.installEventFilter(new StartupProbe);
@@ -148,6 +157,11 @@ int RunProgram(int argc, char** argv, const StartupOptions& opts) {
     auto* dm = new TF_DataModule(&app, true);
     if (dm->terminateRequested()) return 1;
     if (opts.prepareLook) opts.prepareLook();
+    if (opts.login) {
+        bool in = false;
+        ui::guarded([&] { in = opts.login(); });
+        if (!in || dm->terminateRequested()) return 0;
+    }
     QWidget* mainWindow = opts.createMainWindow ? opts.createMainWindow() : nullptr;
     bool started = true;
     if (opts.startSession) {

@@ -100,8 +100,10 @@ TF_DataModule* finShop() {
 
 reports::Period month() { return {QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31")}; }
 
-// A view as the window opens it: its first page painted in the grid.
-void openView(benchmark::State& state, const std::function<reports::Statement()>& make) {
+// A view as the window opens it: its first page painted in the grid. With
+// `summed`, that column's sum over the rows read is shown beside the time
+// (figures compared between builds).
+void openView(benchmark::State& state, const std::function<reports::Statement()>& make, const char* summed = nullptr) {
     bench::ShopInUse use(finShop());
     for (auto _ : state) {
         const reports::Statement s = make();
@@ -114,11 +116,19 @@ void openView(benchmark::State& state, const std::function<reports::Statement()>
         QPixmap shot = g.grab();
         benchmark::DoNotOptimize(shot);
         state.counters["rows"] = q.recordCount();
+        if (!summed) continue;
+        state.PauseTiming();
+        const db::ResultSet rs = finShop()->ADOConn()->select(s.sql, s.params);
+        double sum = 0;
+        for (const db::Row& r : rs.rows) sum += r.value(rs.fieldIndex(QLatin1String(summed))).toDouble();
+        state.counters[summed] = sum;
+        state.ResumeTiming();
     }
 }
 
 void BM_FinStats_StockCostYear(benchmark::State& s) {
-    openView(s, [] { return reports::MonthlyStockStatement(QStringLiteral("2025-01"), QStringLiteral("2025-12"), QStringLiteral("-1")); });
+    openView(s, [] { return reports::MonthlyStockStatement(QStringLiteral("2025-01"), QStringLiteral("2025-12"), QStringLiteral("-1")); },
+             "zje");
 }
 void BM_FinStats_DocumentsMonth(benchmark::State& s) {
     openView(s, [] {
@@ -155,11 +165,11 @@ void BM_FinStats_AnalysisMonthsYear(benchmark::State& s) {
 
 }  // namespace
 
-BENCHMARK(BM_FinStats_StockCostYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FinStats_StockCostYear)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 BENCHMARK(BM_FinStats_DocumentsMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FinStats_BatchContains)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FinStats_OperatingStatement)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FinStats_BalanceSheetPastDay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_FinStats_BalanceSheetPastDay)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_FinStats_AnalysisSheetMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FinStats_AnalysisDaysMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FinStats_AnalysisMonthsYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FinStats_AnalysisMonthsYear)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);

@@ -308,4 +308,46 @@ void BM_Till_HandoverTotals2000Tickets(benchmark::State& state) {
 }
 BENCHMARK(BM_Till_HandoverTotals2000Tickets)->Unit(benchmark::kMillisecond);
 
+// The first look-up of a name fragment at the till: the goods' searched
+// columns read beside from the login on (PrepareGoodsLookup, as Tillara
+// starts it once its login window is painted; the login's own time, which
+// lets the read run on, not counted), the sales screen's start-up work done
+// (start_ms, the read beside it), then the fragment typed at once: a name
+// that one goods holds. Each round another program first changes a goods
+// item, so the goods are read anew. Timed: the look-up; beside it the
+// read's time from its start to the look-up's end (read_ms).
+void BM_Till_FirstFragmentLookup(benchmark::State& state) {
+    env();
+    TF_DataModule* other = bench::openDatabase(benchFile(), false);
+    QRandomGenerator rng(31);
+    double readMs = 0, startMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        other->ADOConn()->exec(QStringLiteral("update jxc_goods set g_jm=g_jm where id=?"), {1 + rng.bounded(kGoods)});
+        QElapsedTimer read;
+        read.start();
+        till::PrepareGoodsLookup();
+        LoadSystemSettings();
+        RefreshDailyStockTotals(os::Clock::today().toString(QStringLiteral("yyyy-MM")));
+        benchmark::DoNotOptimize(till::ShiftStartTime(CurrentOperatorName, os::Clock::now()));
+        benchmark::DoNotOptimize(till::ClearExpiredSpecialPrices(os::Clock::todayText()));
+        benchmark::DoNotOptimize(till::PurgeOldHeldTickets(os::Clock::todayText()));
+        benchmark::DoNotOptimize(till::LoadPosSettings());
+        benchmark::DoNotOptimize(till::TicketToReopen(CurrentOperatorName));
+        startMs += read.nsecsElapsed() / 1e6;
+        const QString text = QStringLiteral("goods ") + QString::number(kGoods / 2 + rng.bounded(kGoods / 2));
+        state.ResumeTiming();
+        const till::Lookup found = till::FindGoods(text, W, QStringLiteral("XS-none"));
+        state.PauseTiming();
+        readMs += read.nsecsElapsed() / 1e6;
+        if (found.rows.rows.isEmpty()) state.SkipWithError("the fragment found nothing");
+        state.ResumeTiming();
+    }
+    const double rounds = double(std::max<qint64>(1, state.iterations()));
+    state.counters["read_ms"] = readMs / rounds;
+    state.counters["start_ms"] = startMs / rounds;
+    delete other;
+}
+BENCHMARK(BM_Till_FirstFragmentLookup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 }  // namespace

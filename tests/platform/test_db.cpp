@@ -5,6 +5,7 @@
 #include "platform/db/cursor.h"
 #include "platform/db/db.h"
 #include "platform/db/paging.h"
+#include "platform/db/searchindex.h"
 #include "platform/db/statements.h"
 #include "platform/db/textsearch.h"
 #include "support/diskfaults.h"
@@ -868,3 +869,47 @@ TEST(DbOpen, AFullDiskIsToldAsAFullDiskInWords) {
     c.open(path);
     EXPECT_EQ(c.select("select t_text from jxc_t", {}).rows[0][0].toString(), QStringLiteral("kept"));
 }
+
+// Searched columns held in memory read in stretches of their order on
+// several connections hold what one read holds: every row in its place with
+// its key, found by the same texts; values as the engine's text (a real
+// "2.5", a whole real "3.0", an integer, letters folded, a NUL inside a
+// text a space), nulls nothing, rows of equal codes in id order.
+TEST(SearchIndexParts, ReadSideBySideHoldsWhatOneReadHolds) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("parts.db");
+    db::SqlConnection conn("parts_test");
+    conn.openOrCreate(path);
+    conn.exec("create table jxc_g (id INTEGER PRIMARY KEY AUTOINCREMENT, g_sn TEXT COLLATE NOCASE, "
+              "g_name TEXT COLLATE NOCASE, g_sl NUMERIC)", {});
+    conn.exec("with recursive n(x) as (select 1 union all select x+1 from n where x<1003) "
+              "insert into jxc_g (g_sn, g_name, g_sl) select case when x % 97 = 0 then null else printf('G%04d', x % 400) end, "
+              "case x % 5 when 0 then 'Aspirin ' || x when 1 then '药品' || x when 2 then null "
+              "when 3 then 'a' || char(0) || 'b' || x else 'MIXED case ' || x end, "
+              "case x % 3 when 0 then x * 0.5 when 1 then x else null end from n", {});
+    const QString sql = QStringLiteral("select id, g_sn, g_name, g_sl from jxc_g order by g_sn, id");
+    const QByteArray stamp = conn.dataStamp({QStringLiteral("jxc_g")});
+    auto held = [&](int parts) {
+        auto index = std::make_shared<db::SearchIndex>(&conn, sql, QVariantList{}, "parts", stamp,
+                                                       QStringList{QStringLiteral("jxc_g")}, QHash<QString, QString>{},
+                                                       db::SearchIndex::RowsLater);
+        if (parts == 1) index->readRows(&conn);
+        else index->readRowsInParts(conn, parts, 100);
+        index->rowsRead(&conn);
+        return index;
+    };
+    const auto one = held(1);
+    ASSERT_EQ(one->rows(), 1003);
+    for (int parts : {2, 3, 4}) {
+        SCOPED_TRACE(parts);
+        const auto split = held(parts);
+        ASSERT_EQ(split->rows(), one->rows());
+        for (int r = 0; r < one->rows(); ++r) ASSERT_EQ(split->key(r), one->key(r)) << r;
+        for (const char* text : {"aspirin 1", "药品10", "g01", "2.5", "3.0", "a b", "mixed CASE 9", "nothing"})
+            EXPECT_EQ(split->match(QString::fromUtf8(text)), one->match(QString::fromUtf8(text))) << text;
+    }
+    EXPECT_FALSE(one->match(QStringLiteral("2.5")).isEmpty());
+    EXPECT_FALSE(one->match(QStringLiteral("a b")).isEmpty());
+    EXPECT_FALSE(one->match(QStringLiteral("mixed case 9")).isEmpty());
+}
+

@@ -247,6 +247,56 @@ TEST_F(FinanceFormsTest, BusinessAnalysisAndLinks) {
     EXPECT_EQ(pendingPage, 1);
 }
 
+// The business analysis' months: every month from the first with a ledger
+// row up to this month, each with the stock at its end. The stock columns
+// have no footer sum (six month ends added up are no quantity of anything),
+// the months' purchases do; the chart draws the months the table read, the
+// statement not run again.
+// By hand: 10 of G1 at 4 received into W1 on 2024-10-15, then the shop's
+// March 2025 as the fixture posted it (today 2025-03-05): October to
+// February hold 10 (40) each, nothing moved in November to February.
+TEST_F(FinanceFormsTest, AnalysisMonthsListEveryMonthAndSumNoStock) {
+    saveReceipt(QStringLiteral("CJ24101510001"), QStringLiteral("2024-10-15"), W1, {{G1, 10, 4, QStringLiteral("B9")}}, 40);
+    ASSERT_TRUE(audit(QStringLiteral("CJ"), QStringLiteral("CJ24101510001")));
+    TF_Yyfx* f = ui::ensureForm(F_Yyfx);
+    f->FormActivate();
+    f->cxPageControl1->setCurrentIndex(2);
+    f->months.nian1->setValue(2024);
+    f->months.yue1->setValue(10);
+    f->months.nian2->setValue(2025);
+    f->months.yue2->setValue(12);
+    f->searchMonths();
+    forms::QueryView* v = f->monthRows.view;
+    ASSERT_EQ(rows(v), 6);  // 2025-03 back to 2024-10, nothing after this month
+    for (const char* m : {"2024-10", "2024-11", "2024-12", "2025-01", "2025-02"}) {
+        const int r = rowOf(v, "js_rq", QLatin1String(m));
+        ASSERT_GE(r, 0) << m;
+        EXPECT_NEAR(v->query()->value(r, "sl").toDouble(), 10, 1e-9) << m;
+        EXPECT_NEAR(v->query()->value(r, "zje").toDouble(), 40, 1e-9) << m;
+        EXPECT_EQ(v->query()->value(r, "cgsl").isNull(), QLatin1String(m) != QLatin1String("2024-10")) << m;
+    }
+    for (const char* stock : {"sl", "zje"}) {
+        EXPECT_EQ(v->grid()->column(QLatin1String(stock))->footerKind(), ui::Summary::None) << stock;
+        EXPECT_TRUE(v->grid()->column(QLatin1String(stock))->footerDisplayText().isEmpty()) << stock;
+    }
+    EXPECT_EQ(v->grid()->column("cgsl")->footerKind(), ui::Summary::Sum);
+
+    int ledgerReads = 0;
+    MainDb()->setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (sql.contains(QStringLiteral("jxc_goodslist"))) ++ledgerReads;
+    });
+    f->monthRows.chart->click();
+    MainDb()->setStatementObserver({});
+    EXPECT_EQ(f->monthRows.stack->currentIndex(), 1);
+    EXPECT_EQ(ledgerReads, 0);
+    const ui::SeriesChart* chart = f->monthRows.plot;
+    EXPECT_EQ(chart->labels(), (QStringList{"2024-10", "2024-11", "2024-12", "2025-01", "2025-02", "2025-03"}));
+    ASSERT_EQ(chart->values().size(), 6);
+    EXPECT_NEAR(chart->values()[5], v->query()->value(rowOf(v, "js_rq", "2025-03"), "xsje").toDouble(), 1e-9);
+    EXPECT_GT(chart->values()[5], 0);
+    EXPECT_EQ(chart->values()[0], 0);
+}
+
 // Every "毛利率(%)" column of the statistics windows shows the margin as a
 // rate, two decimals and no currency sign, and its workbook keeps it so:
 // 43.875 shows as 43.88, never as money.

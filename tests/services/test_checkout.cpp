@@ -4,6 +4,7 @@
 // writing nothing, and a till failing or killed at every step leaving the
 // ticket unpaid and open, never half paid.
 #include "test_posting_fixture.h"
+#include "test_till_ticket.h"
 
 #include "services/core/entryowner.h"
 #include "services/terminal/checkout.h"
@@ -55,17 +56,7 @@ public:
 protected:
     // A line of `qty` at `price` on the open ticket.
     void addLine(double qty, double price, const QString& goods = G1) {
-        till::TicketLine l;
-        l.goods = goods;
-        l.unit = QStringLiteral("盒");
-        l.price = price;
-        l.quantity = qty;
-        l.amount = qty * price;
-        l.listPrice = price;
-        l.cost = 5;
-        l.batch = QStringLiteral("B1");
-        l.expiry = QStringLiteral("2027-01");
-        ASSERT_TRUE(till::AddTicketLine(l, &ticket).ok());
+        ASSERT_TRUE(ringUp(&ticket, qty, price, goods, QStringLiteral("2027-01")).ok());
     }
     till::Payment cash(double due, double handed) const {
         till::Payment p;

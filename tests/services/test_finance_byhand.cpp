@@ -40,6 +40,7 @@
 //   off leaves the supplier at -30, 现金 -25 and a discount line of -5.
 //   NaN, infinity and amounts beyond 999999999.99 are refused, nothing written.
 #include "test_posting_fixture.h"
+#include "test_till_ticket.h"
 
 #include "services/finance/arap.h"
 #include "services/finance/journal.h"
@@ -909,18 +910,8 @@ protected:
         return members::TopUpMember(kMember, amount, nullptr, pay, QString());
     }
     static Outcome sell(double amount, const till::Tenders& tenders, bool member, QString* paid, double roundOff = 0) {
-        QString ticket = till::NewTicketNumber();
-        till::TicketLine l;
-        l.goods = G1;
-        l.unit = QStringLiteral("盒");
-        l.price = amount;
-        l.quantity = 1;
-        l.amount = amount;
-        l.listPrice = amount;
-        l.cost = 5;
-        l.batch = QStringLiteral("B1");
-        l.expiry = QStringLiteral("2026-01-01");
-        const Outcome added = till::AddTicketLine(l, &ticket);
+        QString ticket;
+        const Outcome added = posting_test::ringUp(&ticket, 1, amount);
         if (!added.ok()) return added;
         till::Payment p;
         p.ticket = ticket;

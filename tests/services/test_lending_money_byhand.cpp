@@ -779,6 +779,10 @@ TEST_F(SalesFiguresByHandTest, ARoundingOffIsNoSaleOfGoods) {
         {"per goods", reports::GoodsSalesSummary(f), "zje", "zcb", "lr", 2},
         {"per class", reports::GoodsSalesByClass(f), "zje", "zcb", "lr", -1},
         {"per customer", reports::CustomerSales(p), "xsje", "zcb", "xslr", 1},
+        // The business analysis' day and month tabs, as its sheet.
+        {"days", reports::DailyAnalysisStatement(march), "xszje", "xscb", "xslr", 2},
+        {"months", reports::MonthlyStockStatement(QStringLiteral("2025-03"), QStringLiteral("2025-03"), QStringLiteral("-1")),
+         "xsje", "xscb", "xslr", 1},
     };
     for (const auto& v : views) {
         SCOPED_TRACE(v.view);

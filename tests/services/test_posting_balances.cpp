@@ -2,10 +2,14 @@
 // invoice ledger, as sales, receipts and their un-audits dated in and out
 // of order leave them: each walk gives every row the balance the former
 // walk (one statement: a running sum in a window joined back to the rows)
-// gave it, to the last bit and as the same stored type.
+// gave it, to the last bit and as the same stored type; what the postings
+// leave (a receipt's own day walked, the later rows moved together) equals
+// it but for the last bits of a double.
 #include "test_posting_fixture.h"
 
 #include "services/finance/arap.h"
+
+#include <cmath>
 
 using namespace posting_test;
 
@@ -84,6 +88,18 @@ protected:
         return num(QStringLiteral("select coalesce(fp_ljje, 0) from jxc_fpdjb where fp_ghskh=? and fp_type=? and fp_check<>0 "
                                   "order by fp_rq desc, id desc limit 1"), {l.params[0], l.params[1]});
     }
+    // The same rows, stored as the same type, with balances equal but for
+    // the last bits of a double.
+    static void expectSameBalances(const QStringList& a, const QStringList& b) {
+        ASSERT_EQ(a.size(), b.size());
+        for (int n = 0; n < a.size(); ++n) {
+            const QStringList x = a[n].split(QLatin1Char(':')), y = b[n].split(QLatin1Char(':'));
+            EXPECT_EQ(x.value(0), y.value(0));
+            EXPECT_EQ(x.value(2), y.value(2)) << "stored type of row " << x.value(0).toStdString();
+            const double u = x.value(1).toDouble(), v = y.value(1).toDouble();
+            EXPECT_NEAR(u, v, 1e-9 * std::max(1.0, std::fabs(v))) << "row " << x.value(0).toStdString();
+        }
+    }
     // Every ledger walked both ways from each date, with the balances from the
     // date on spoiled first (nulls, a wrong figure, a text): the same rows
     // and the same last balance.
@@ -110,7 +126,10 @@ protected:
                 spoil();
                 const double now = walk(l, from);
                 EXPECT_EQ(stored(l), formerRows);
-                EXPECT_EQ(formerRows, right);  // the postings' own walks left what a walk from any date gives
+                // The postings' own walks left what a walk from any date
+                // gives: a receipt's day walked and the later rows moved by
+                // one amount may differ from a whole walk in the last bits.
+                expectSameBalances(right, formerRows);
                 EXPECT_EQ(now, former);
             }
         }

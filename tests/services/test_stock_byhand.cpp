@@ -12,6 +12,7 @@
 #include "platform/format/gridformat.h"
 #include "services/reports/finstatements.h"
 #include "services/reports/inoutreports.h"
+#include "services/posting/stockledger.h"
 #include "services/reports/stockanalysis.h"
 #include "services/sales/saleaudit.h"
 #include "services/salessupport/lending.h"
@@ -183,7 +184,6 @@ protected:
 // 10 at 0.62 (6.2).
 struct MonthEnds {
     double feb[2], mar[2], apr[2];
-    bool aprilRow;  // the April month rows exist (the first April posting made them)
 };
 struct EntryStep {
     const char* what;
@@ -196,33 +196,33 @@ TEST_F(StockByHandTest, MonthsAreTheLedgersMonthEndsWhateverTheEntryOrder) {
     exec("update jxc_goods set g_clxs=10 where g_sn=?", {G1});
     const QString feb = QStringLiteral("2025-02-28"), mar = QStringLiteral("2025-03-31"), apr = QStringLiteral("2025-04-30");
     const EntryStep steps[] = {
-        {"nothing yet", [] {}, {{0, 0}, {0, 0}, {0, 0}, false}},
+        {"nothing yet", [] {}, {{0, 0}, {0, 0}, {0, 0}}},
         {"receipt 02-10",
          [] { receipt(QStringLiteral("CJ25021010001"), QStringLiteral("2025-02-10"), {{G1, 100, 5, QStringLiteral("B1")}}); },
-         {{100, 500}, {100, 500}, {100, 500}, false}},
+         {{100, 500}, {100, 500}, {100, 500}}},
         {"sale 02-20",
          [] { sale(QStringLiteral("XS25022010001"), QStringLiteral("2025-02-20"), {{G1, 10, 8, QStringLiteral("B1")}}, 5); },
-         {{90, 450}, {90, 450}, {90, 450}, false}},
+         {{90, 450}, {90, 450}, {90, 450}}},
         {"receipt 03-05",
          [] { receipt(QStringLiteral("CJ25030510001"), QStringLiteral("2025-03-05"), {{G1, 60, 7, QStringLiteral("B2")}}); },
-         {{90, 450}, {150, 870}, {150, 870}, false}},
+         {{90, 450}, {150, 870}, {150, 870}}},
         {"sale 04-03 entered before March is complete",
          [] { sale(QStringLiteral("XS25040310001"), QStringLiteral("2025-04-03"), {{G1, 20, 9, QStringLiteral("B1")}}, 5.8); },
-         {{90, 450}, {150, 870}, {130, 754}, true}},
+         {{90, 450}, {150, 870}, {130, 754}}},
         {"receipt 03-25 entered late",
          [] { receipt(QStringLiteral("CJ25032510001"), QStringLiteral("2025-03-25"), {{G1, 30, 8.2, QStringLiteral("B3")}}); },
-         {{90, 450}, {180, 1116}, {160, 992}, true}},
+         {{90, 450}, {180, 1116}, {160, 992}}},
         {"loss 03-28 entered late",
          [] { loss(QStringLiteral("BS25032810001"), QStringLiteral("2025-03-28"), G1, 5, 6.2, QStringLiteral("B1")); },
-         {{90, 450}, {175, 1085}, {155, 961}, true}},
+         {{90, 450}, {175, 1085}, {155, 961}}},
         {"split 03-30 entered late",
          [] { splitOrBundle(QStringLiteral("CF"), QStringLiteral("2025-03-30"), G1, 2, QStringLiteral("B1"),
                             partLine(G2, 20, 0.62, QStringLiteral("S1"))); },
-         {{90, 450}, {193, 1085}, {173, 961}, true}},
+         {{90, 450}, {193, 1085}, {173, 961}}},
         {"bundle 03-31 entered late",
          [] { splitOrBundle(QStringLiteral("KB"), QStringLiteral("2025-03-31"), G1, 1, QStringLiteral("K1"),
                             partLine(G2, 10, 0.62, QStringLiteral("S1"))); },
-         {{90, 450}, {184, 1085}, {164, 961}, true}},
+         {{90, 450}, {184, 1085}, {164, 961}}},
     };
     // The months of the statement (newest first) and the balance sheet's
     // stock at each month's end, and before any movement.
@@ -232,16 +232,13 @@ TEST_F(StockByHandTest, MonthsAreTheLedgersMonthEndsWhateverTheEntryOrder) {
                                                                     QStringLiteral("-1")));
         QStringList months;
         for (int i = 0; i < rs.rows.size(); ++i) months << cell(rs, i, "js_rq").toString();
-        const QStringList want = expect.aprilRow
-                                     ? QStringList{QStringLiteral("2025-04"), QStringLiteral("2025-03"), QStringLiteral("2025-02")}
-                                     : QStringList{QStringLiteral("2025-03"), QStringLiteral("2025-02")};
-        ASSERT_EQ(months, want);
+        // Every month of the range from the first month row up to this month.
+        ASSERT_EQ(months, (QStringList{QStringLiteral("2025-04"), QStringLiteral("2025-03"), QStringLiteral("2025-02")}));
         const double* figures[] = {expect.apr, expect.mar, expect.feb};
-        const int first = expect.aprilRow ? 0 : 1;
         for (int i = 0; i < rs.rows.size(); ++i) {
             SCOPED_TRACE(months[i].toStdString());
-            EXPECT_NEAR(field(rs, i, "sl"), figures[first + i][0], 1e-9);
-            EXPECT_NEAR(field(rs, i, "zje"), figures[first + i][1], 1e-9);
+            EXPECT_NEAR(field(rs, i, "sl"), figures[i][0], 1e-9);
+            EXPECT_NEAR(field(rs, i, "zje"), figures[i][1], 1e-9);
         }
         EXPECT_NEAR(balanceRow(QStringLiteral("2025-01-31"), "101"), 0, 1e-9) << "balance sheet before any movement";
         EXPECT_NEAR(balanceRow(feb, "101"), expect.feb[1], 1e-9) << "balance sheet at " << feb.toStdString();
@@ -354,8 +351,75 @@ TEST_F(StockByHandTest, MonthsAreTheLedgersMonthEndsWhateverTheEntryOrder) {
         SCOPED_TRACE("the loss of 03-28 un-audited");
         const Outcome o = UnauditLoss(QStringLiteral("BS25032810001"));
         ASSERT_TRUE(o.ok()) << o.text().toStdString();
-        expectMonths({{90, 450}, {189, 1116}, {169, 992}, true});
+        expectMonths({{90, 450}, {189, 1116}, {169, 992}});
         EXPECT_EQ(monthRow(W1, QStringLiteral("2025-04")), QStringLiteral("169/992"));
+    }
+}
+
+// Documents in January and March and none in February: February is listed
+// with January's closing stock and empty purchase and sales cells, and the
+// months run on to this month (April), not to the end of the range.
+// By hand: 01-10 receipt of G1 100 at 5 and G2 10 at 2 (520); 03-15 sale of
+// 30 G1 at 8, cost 5: 80 (370). February has no month totals, as a shop that
+// did nothing in February has none. Read in one part or in several side by
+// side (G1 and G2 apart), the stock of each month's end is the same.
+TEST_F(StockByHandTest, EveryMonthFromTheFirstLedgerRowIsListed) {
+    exec("delete from jxc_kcjs");
+    setNow(1, 10);
+    receipt(QStringLiteral("CJ25011010001"), QStringLiteral("2025-01-10"),
+            {{G1, 100, 5, QStringLiteral("B1")}, {G2, 10, 2, QStringLiteral("B1")}});
+    setNow(3, 15);
+    sale(QStringLiteral("XS25031510001"), QStringLiteral("2025-03-15"), {{G1, 30, 8, QStringLiteral("B1")}}, 5);
+    setNow(4, 2);
+    expectInvariants();
+    ASSERT_EQ(num("select count(*) from jxc_kcjs where js_rq='2025-02'"), 0);
+
+    struct Month {
+        const char* month;
+        double sl, zje, cgsl, xssl, xsje;  // kNone: nothing moved
+    };
+    const Month want[] = {
+        {"2025-04", 80, 370, kNone, kNone, kNone},
+        {"2025-03", 80, 370, kNone, 30, 240},
+        {"2025-02", 110, 520, kNone, kNone, kNone},
+        {"2025-01", 110, 520, 110, kNone, kNone},
+    };
+    for (const QString& wh : {QStringLiteral("-1"), W1}) {
+        SCOPED_TRACE(wh.toStdString());
+        const db::ResultSet rs = run(reports::MonthlyStockStatement(QStringLiteral("2025-01"), QStringLiteral("2025-12"), wh));
+        ASSERT_EQ(rs.rows.size(), int(std::size(want)));
+        for (int i = 0; i < rs.rows.size(); ++i) {
+            const Month& m = want[i];
+            SCOPED_TRACE(m.month);
+            EXPECT_EQ(cell(rs, i, "js_rq").toString(), QLatin1String(m.month));
+            for (const auto& [name, figure] : {std::pair{"sl", m.sl}, std::pair{"zje", m.zje}, std::pair{"cgsl", m.cgsl},
+                                               std::pair{"xssl", m.xssl}, std::pair{"xsje", m.xsje}}) {
+                if (std::isnan(figure)) EXPECT_TRUE(cell(rs, i, name).isNull()) << name;
+                else EXPECT_NEAR(field(rs, i, name), figure, 1e-9) << name;
+            }
+        }
+    }
+    // Within the range only. W2, without a ledger row, has the month totals
+    // every warehouse gets (January, March): its months from January to
+    // this month, at 0.
+    EXPECT_EQ(run(reports::MonthlyStockStatement(QStringLiteral("2025-02"), QStringLiteral("2025-02"), QStringLiteral("-1")))
+                  .rows.size(),
+              1);
+    const db::ResultSet w2 = run(reports::MonthlyStockStatement(QStringLiteral("2025-01"), QStringLiteral("2025-12"), W2));
+    ASSERT_EQ(w2.rows.size(), 4);
+    for (int i = 0; i < w2.rows.size(); ++i) EXPECT_NEAR(field(w2, i, "zje"), 0, 1e-9);
+
+    const QStringList ends{QStringLiteral("2025-01-31"), QStringLiteral("2025-02-28"), QStringLiteral("2025-03-31"),
+                           QStringLiteral("2025-04-30")};
+    for (int parts = 1; parts <= 4; ++parts) {
+        SCOPED_TRACE(parts);
+        const QVector<StockTotal> t = StockTotalsAtDays(ends, {}, {}, parts);
+        ASSERT_EQ(t.size(), 4);
+        const double qty[] = {110, 110, 80, 80}, value[] = {520, 520, 370, 370};
+        for (int d = 0; d < 4; ++d) {
+            EXPECT_NEAR(t[d].quantity, qty[d], 1e-9);
+            EXPECT_NEAR(t[d].value, value[d], 1e-9);
+        }
     }
 }
 

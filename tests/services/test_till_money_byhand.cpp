@@ -35,6 +35,7 @@
 //   A ticket of 50.30 with 0.30 rounded off took 50 in cash: audited again
 //   as saved or in the dialog with the 实收 it shows (50), it books 50 again.
 #include "test_posting_fixture.h"
+#include "test_till_ticket.h"
 
 #include "platform/os/clock.h"
 #include "services/members/cards.h"
@@ -137,18 +138,8 @@ protected:
     // One box of G1 at `amount`, paid with `t` (the member's card when
     // `member`); *no receives the ticket's number.
     static Outcome sell(double amount, const till::Tenders& t, bool member, QString* no, double roundOff = 0) {
-        QString ticket = till::NewTicketNumber();
-        till::TicketLine l;
-        l.goods = posting_test::G1;
-        l.unit = QStringLiteral("盒");
-        l.price = amount;
-        l.quantity = 1;
-        l.amount = amount;
-        l.listPrice = amount;
-        l.cost = 5;
-        l.batch = QStringLiteral("B1");
-        l.expiry = QStringLiteral("2026-01-01");
-        const Outcome added = till::AddTicketLine(l, &ticket);
+        QString ticket;
+        const Outcome added = posting_test::ringUp(&ticket, 1, amount);
         if (!added.ok()) return added;
         till::Payment p;
         p.ticket = ticket;

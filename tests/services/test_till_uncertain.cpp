@@ -3,6 +3,7 @@
 // not known whether it was saved, the file is opened again, and the ticket
 // is told paid or open as the file really holds it; never paid twice.
 #include "test_posting_fixture.h"
+#include "test_till_ticket.h"
 
 #include "services/terminal/checkout.h"
 #include "services/terminal/till.h"
@@ -22,17 +23,7 @@ protected:
         ticket = till::NewTicketNumber();
     }
     void addLine(double qty, double price) {
-        till::TicketLine l;
-        l.goods = G1;
-        l.unit = QStringLiteral("盒");
-        l.price = price;
-        l.quantity = qty;
-        l.amount = qty * price;
-        l.listPrice = price;
-        l.cost = 5;
-        l.batch = QStringLiteral("B1");
-        l.expiry = QStringLiteral("2027-01");
-        ASSERT_TRUE(till::AddTicketLine(l, &ticket).ok());
+        ASSERT_TRUE(ringUp(&ticket, qty, price, G1, QStringLiteral("2027-01")).ok());
     }
     till::Payment cash(double due) const {
         till::Payment p;

@@ -110,3 +110,42 @@ TEST(Startup, QtsOwnTextsSpeakChinese) {
     InitApplicationLook();
     EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
 }
+
+// No session bus anywhere: the bus library is told there is none (it would
+// fork dbus-launch for the display); an address given or a bus socket in
+// the user's runtime folder is left to be used.
+TEST(Startup, ASessionBusIsNeverLaunchedButOneThereIsUsed) {
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS"), runtime = qgetenv("XDG_RUNTIME_DIR");
+    const bool hadAddress = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    QTemporaryDir dir;
+    struct Case {
+        const char* given;   // DBUS_SESSION_BUS_ADDRESS, nullptr: unset
+        bool busSocket;      // a "bus" in XDG_RUNTIME_DIR
+        const char* after;
+    };
+    const Case cases[] = {
+        {"unix:path=/run/user/1000/bus", false, "unix:path=/run/user/1000/bus"},
+        {nullptr, true, ""},
+        {nullptr, false, "disabled:"},
+        {"", false, "disabled:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given ? c.given : "(unset)");
+        if (c.given) qputenv("DBUS_SESSION_BUS_ADDRESS", c.given);
+        else qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        QFile::remove(dir.filePath("bus"));
+        if (c.busSocket) {
+            QFile bus(dir.filePath("bus"));
+            ASSERT_TRUE(bus.open(QIODevice::WriteOnly));
+        }
+        qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+        NoSessionBusLaunched();
+        EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray(c.after));
+    }
+    if (hadAddress) qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    else qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (hadRuntime) qputenv("XDG_RUNTIME_DIR", runtime);
+    else qunsetenv("XDG_RUNTIME_DIR");
+}
+

@@ -9,6 +9,7 @@
 
 #include "forms/combos.h"
 #include "stock/kcdb.h"
+#include "stock/stockpicker.h"
 #include "support/docwindow.h"
 
 #include <QComboBox>
@@ -37,6 +38,18 @@ protected:
     static void chooseWarehouse(QComboBox* c, const QString& code) {
         for (int i = 0; i < c->count(); ++i)
             if (GetComboItemCode(c, i) == code) c->setCurrentIndex(i);
+    }
+    // The loss or overflow window's picker, each time it opens: its first
+    // goods added at quantity 1 and taken onto the document.
+    static void pickFirstGoodsOfLoss(testing_support::ScriptedModals& modals) {
+        modals.on(QStringLiteral("TF_Bsby_Add"), [](QDialog* d) {
+            auto* p = static_cast<TF_Bsby_Add*>(d);
+            p->FormActivate();
+            p->cxGrid1->setCurrentRow(0);
+            p->quickAdd();
+            p->btnOKClick();
+            return p->result();
+        });
     }
     // One G1 scanned from W1 to W2 and saved pending; the window is left on
     // its pending page.

@@ -57,14 +57,7 @@ TEST_F(DocDateTest, AScanDatesNoLoss) {
     // A loss of one G1 picked and saved: dated today.
     chooseWarehouse(f->comCk, W1);
     testing_support::ScriptedModals modals;
-    modals.on(QStringLiteral("TF_Bsby_Add"), [](QDialog* d) {
-        auto* p = static_cast<TF_Bsby_Add*>(d);
-        p->FormActivate();
-        p->cxGrid1->setCurrentRow(0);
-        p->quickAdd();
-        p->btnOKClick();
-        return p->result();
-    });
+    pickFirstGoodsOfLoss(modals);
     f->btnAddClick();
     ASSERT_EQ(f->entryLines()->recordCount(), 1);
     msgs->answer(ui::IDYES);

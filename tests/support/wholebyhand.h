@@ -63,8 +63,7 @@ inline QVector<WholeTyped> WholeRowsByHand(int digits, int largest = -1) {
     };
     if (largest >= 0) {
         rows.push_back({QStringLiteral(" %1 ").arg(largest), WholeTyped::Stored, largest});
-        rows.push_back({QString::number(largest + 1), WholeTyped::TooLong, 0,
-                        "a figure past the field's last is stored as typed (7 places of quantities; stored figures keep 6)"});
+        rows.push_back({QString::number(largest + 1), WholeTyped::TooLong});
     } else {
         rows.push_back({QStringLiteral(" 7 "), WholeTyped::Stored, 7});
     }

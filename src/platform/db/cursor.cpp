@@ -69,6 +69,10 @@ void Cursor::run() {
 
 bool Cursor::isNull(int column) const { return sqlite3_column_type(d->stmt(), column) == SQLITE_NULL; }
 
+bool Cursor::isInteger(int column) const { return sqlite3_column_type(d->stmt(), column) == SQLITE_INTEGER; }
+
+bool Cursor::isReal(int column) const { return sqlite3_column_type(d->stmt(), column) == SQLITE_FLOAT; }
+
 Number Cursor::number(int column) const {
     sqlite3_stmt* s = d->stmt();
     switch (sqlite3_column_type(s, column)) {

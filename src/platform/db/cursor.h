@@ -62,6 +62,9 @@ public:
 
     // Values of the current row.
     bool isNull(int column) const;
+    // True when the value is stored as an integer, as a real.
+    bool isInteger(int column) const;
+    bool isReal(int column) const;
     // An integer or real as stored; text read as a number the way the
     // engine's arithmetic reads it.
     Number number(int column) const;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/db/cursor.h"
 #include "platform/db/paging.h"
 #include "platform/db/textsearch.h"
 
@@ -10,6 +11,10 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QSet>
+
+#include <exception>
+#include <future>
+#include <vector>
 
 namespace db {
 
@@ -93,7 +98,63 @@ SearchIndex::SearchIndex(Connection* conn, const QString& sql, const QVariantLis
     m_keyStart << 0;
 }
 
+// Rows stepped in place: each value as the engine's own text (what LIKE
+// reads), with no variant or UTF-16 copy between; laid out as SearchIndex
+// holds them (each start after its row).
+struct SteppedRows {
+    QByteArray keyText, text;
+    QVector<int> keyStart, start;
+    bool integerKeys = true;
+    void read(Cursor& rows, int columns) {
+        while (rows.next()) {
+            if (rows.isInteger(0)) {
+                keyText += QByteArray::number(rows.integer(0));
+            } else {
+                integerKeys = false;
+                if (rows.isReal(0)) {
+                    keyText += searchIndexKeyText(QVariant(rows.number(0).real));
+                } else {
+                    const std::string_view k = rows.text(0);
+                    keyText.append(k.data(), qsizetype(k.size()));
+                }
+            }
+            keyStart << int(keyText.size());
+            for (int i = 1; i < columns; ++i) {
+                if (!rows.isNull(i)) {
+                    const std::string_view t = rows.text(i);
+                    const qsizetype at = text.size();
+                    text.append(t.data(), qsizetype(t.size()));
+                    for (char* c = text.data() + at; c != text.data() + text.size(); ++c) {
+                        if (*c >= 'A' && *c <= 'Z') *c = char(*c + 32);
+                        else if (*c == '\0') *c = ' ';
+                    }
+                }
+                text += '\0';
+            }
+            start << int(text.size());
+        }
+    }
+};
+
+void SearchIndex::takeStepped(SteppedRowsPart& part) {
+    SteppedRows& rows = *part;
+    const int keyShift = int(m_keyText.size()), shift = int(m_text.size());
+    m_keyText += rows.keyText;
+    m_text += rows.text;
+    for (int k : rows.keyStart) m_keyStart << k + keyShift;
+    for (int t : rows.start) m_start << t + shift;
+    m_integerKeys = m_integerKeys && rows.integerKeys;
+    part.reset();
+}
+
 void SearchIndex::readRows(Connection* reader) {
+    if (auto* file = dynamic_cast<SqlConnection*>(reader)) {
+        SteppedRowsPart rows = std::make_shared<SteppedRows>();
+        Cursor cursor(*file, m_sql, m_params);
+        rows->read(cursor, int(m_columns.size()));
+        takeStepped(rows);
+        return;
+    }
     QVector<int> all;
     for (int i = 0; i < m_columns.size(); ++i) all << i;
     reader->scan(m_sql, m_params, all, [&](const Row& r) {
@@ -108,6 +169,50 @@ void SearchIndex::readRows(Connection* reader) {
         m_start << int(m_text.size());
         return true;
     });
+}
+
+void SearchIndex::readRowsInParts(SqlConnection& reader, int parts, int rowsPerPart) {
+    SharedReadScope scope(reader, parts - 1);
+    // The statement's rows counted, then read in stretches of its order
+    // (" limit ? offset ?" after it), one a connection, and put one after
+    // another; a few rows are read at once.
+    const qint64 total = scope.helpers() == 0 ? 0
+                                              : reader.select(QStringLiteral("select count(*) from (") + m_sql + QLatin1Char(')'),
+                                                              m_params)
+                                                    .rows.value(0)
+                                                    .value(0)
+                                                    .toLongLong();
+    const int n = 1 + int(qMin<qint64>(scope.helpers(), total / qMax(1, rowsPerPart)));
+    if (n == 1) {
+        readRows(&reader);
+        return;
+    }
+    std::vector<SteppedRowsPart> stepped;
+    for (int i = 0; i < n; ++i) stepped.push_back(std::make_shared<SteppedRows>());
+    const int columns = int(m_columns.size());
+    auto readPart = [&](SqlConnection& on, int i) {
+        const qint64 from = total * i / n, to = i + 1 == n ? -1 : total * (i + 1) / n;
+        Cursor rows(on, m_sql + QStringLiteral(" limit ? offset ?"), m_params + QVariantList{to < 0 ? -1 : to - from, from});
+        stepped[size_t(i)]->read(rows, columns);
+    };
+    std::vector<std::future<void>> beside;
+    for (int i = 1; i < n; ++i) beside.push_back(std::async(std::launch::async, readPart, std::ref(scope.helper(i - 1)), i));
+    std::exception_ptr failed;
+    try {
+        readPart(reader, 0);
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    for (std::future<void>& f : beside) {
+        try {
+            f.get();
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
+    }
+    scope.release();
+    if (failed) std::rethrow_exception(failed);
+    for (SteppedRowsPart& part : stepped) takeStepped(part);
 }
 
 void SearchIndex::rowsRead(Connection* conn) {

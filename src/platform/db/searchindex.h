@@ -11,6 +11,9 @@
 
 namespace db {
 
+class SqlConnection;
+struct SteppedRows;  // rows read in place, appended by takeStepped
+
 class SearchIndex {
 public:
     // Reads every row of `sql` (its columns: the key, then the searched
@@ -32,6 +35,13 @@ public:
     SearchIndex(Connection* conn, const QString& sql, const QVariantList& params, QByteArray source, QByteArray stamp,
                 QStringList tables, QHash<QString, QString> links, RowsLaterTag);
     void readRows(Connection* reader);
+    // readRows() in `parts` stretches of the statement's order read side by
+    // side on `reader` and its helper connections, all reading one snapshot
+    // (the statement must take " limit ? offset ?" after it); on `reader`
+    // alone when its helpers cannot be given.
+    // Fewer rows than `rowsPerPart` a part are read on `reader` alone.
+    static constexpr int kRowsPerPart = 50000;
+    void readRowsInParts(SqlConnection& reader, int parts, int rowsPerPart = kRowsPerPart);
     void rowsRead(Connection* conn);
     bool fits(const QByteArray& source, const QByteArray& stamp) const {
         return source == m_source && stamp == m_stamp;
@@ -65,6 +75,9 @@ public:
     int placeOf(const QVariant& key) const;
 
 private:
+    using SteppedRowsPart = std::shared_ptr<SteppedRows>;
+    // Appends rows read in place after those held; `part` is emptied.
+    void takeStepped(SteppedRowsPart& part);
     QStringList m_columns;
     bool takeWrites(Connection* conn, const QVector<QVariant>& keys);
     QString m_sql;

@@ -3,6 +3,10 @@
 #include "platform/os/exceptions.h"
 #include "platform/ui/guard.h"
 
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
 #include <stdexcept>
 
 namespace ui {
@@ -38,6 +42,30 @@ void guarded(const std::function<void()>& f) {
         reportCurrentException(nullptr);
     }
 }
+
+namespace {
+
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* w, std::function<void()> f) : QObject(w), m_f(std::move(f)) { w->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            o->removeEventFilter(this);
+            QTimer::singleShot(0, o, [f = std::move(m_f)] { guarded(f); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_f;
+    bool m_done = false;
+};
+
+}  // namespace
+
+void afterFirstPaint(QWidget* w, std::function<void()> f) { new FirstPaint(w, std::move(f)); }
 
 }  // namespace ui
 

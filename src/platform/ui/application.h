@@ -23,4 +23,8 @@ public:
 // the same guard (platform/ui/guard.h).
 void guarded(const std::function<void()>& f);
 
+// Runs f (guarded) once `w` has been painted for the first time, from the
+// event loop after that paint: work a window leaves until it is on screen.
+void afterFirstPaint(QWidget* w, std::function<void()> f);
+
 }  // namespace ui

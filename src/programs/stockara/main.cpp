@@ -16,10 +16,13 @@ int main(int argc, char** argv) {
         // The stored skin before the main window is made; the login applies
         // it again (then without restyling) and tells when it cannot.
         try {
-            ui::ensureForm(F_Skin)->ChangeSkin(TF_Skin::FirstStoredSkin());
+            TF_Skin::ChangeSkin(TF_Skin::FirstStoredSkin());
         } catch (const std::exception&) {
         }
     };
-    o.startSession = [](QWidget*) { return F_MainForm->StartSession(); };
+    // The login shows before the main window is made, which is made while
+    // the operator is let in.
+    o.login = [] { return TF_MainForm::StartupLogin(); };
+    o.startSession = [](QWidget*) { return F_MainForm->StartSession(true); };
     return RunProgram(argc, argv, o);
 }

@@ -3,6 +3,8 @@
 #include "services/core/context.h"
 #include "services/members/sms.h"
 #include "services/terminal/checkout.h"
+#include "services/terminal/till.h"
+#include "platform/ui/application.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "forms/formregistry.h"
@@ -18,9 +20,12 @@ int main(int argc, char** argv) {
         // A customer waits on each of the till's writes: it goes first when
         // it waits for the file's write lock beside a back office.
         MainDb()->setWritesFirst(true);
-        ui::ensureForm(F_Skin)->ChangeSkin(TF_Skin::FirstStoredSkin());
+        TF_Skin::ChangeSkin(TF_Skin::FirstStoredSkin());
         FormParamC = QStringLiteral("PosLogin");
         TF_Login login(nullptr);
+        // The goods a typed fragment is matched against are read beside while
+        // the cashier logs in, so that the first look-up finds them read.
+        ui::afterFirstPaint(&login, [] { till::PrepareGoodsLookup(); });
         const int rc = ui::showModal(&login);
         FormParamC.clear();
         if (rc != QDialog::Accepted || login.endsProgram()) return false;  // cancelled: the terminal ends

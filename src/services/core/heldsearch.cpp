@@ -56,9 +56,16 @@ std::shared_ptr<db::SearchIndex> HeldTextSearch::indexFor(db::Connection* conn, 
     }
     auto index = std::make_shared<db::SearchIndex>(conn, sql, QVariantList{}, source, stamp, QStringList{m_table},
                                                    QHash<QString, QString>{}, db::SearchIndex::RowsLater);
-    if (!m_read) m_read = std::make_unique<db::BackgroundRead>();
+    if (!m_read) {
+        m_read = std::make_unique<db::BackgroundRead>();
+        m_read->setHelpers(kReadParts);
+    }
     m_read->run(
-        conn, [index](db::Connection& reader) { index->readRows(&reader); },
+        conn,
+        [index](db::Connection& reader) {
+            if (auto* file = dynamic_cast<db::SqlConnection*>(&reader)) index->readRowsInParts(*file, kReadParts);
+            else index->readRows(&reader);
+        },
         [this, index, conn] {
             index->rowsRead(conn);
             m_index = index;

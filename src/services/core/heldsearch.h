@@ -41,8 +41,10 @@ public:
     // Reads the columns when they are not held for the data as it is now.
     void prepare(db::Connection* conn, const QStringList& columns);
     // The same on another thread from a connection of its own (nothing
-    // waits for it); a match asked meanwhile waits for what is left.
+    // waits for it), a large table in kReadParts stretches read side by
+    // side; a match asked meanwhile waits for what is left.
     void prepareBeside(db::Connection* conn, const QStringList& columns);
+    static constexpr int kReadParts = 4;
     // Rows found up to this many, or up to five times the square root of the
     // rows held when that is more, become a list of ids: beyond them, a scan
     // in the list's order meets a page of rows sooner than the rows are read

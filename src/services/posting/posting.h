@@ -53,6 +53,10 @@ void RecalcInvoiceBalances(const QString& party, const QString& type, const QStr
 QString GetAccountBalance(const QString& account);
 // Rewrites xj_ljje of the account's checked rows from `fromDate` on.
 void RecalcAccountBalances(const QString& account, const QString& fromDate);
+// The same when every row that changed is dated `day` and the later
+// balances were right: that day is walked and each later balance moved by
+// what the day's end moved, in one range update.
+void RecalcAccountBalancesOfDay(const QString& account, const QString& day);
 
 // A payment by tender as the till and the member counter take it. `cash` is
 // what the drawer keeps: the cash tendered less the change (below 0 when the
@@ -175,7 +179,10 @@ QString StocktakeAuditRefusal(const QString& docNo, const QString& date, const Q
 // "00000000" and the stock a loan sold to the customer brings back for its
 // sale (hh rows of gl_fdmc "xs") are passed over. Run by every audit and
 // un-audit inside its transaction (after the audit's rows are written,
-// before the un-audit takes them back) and by the un-audit's checks.
+// before the un-audit takes them back) and by the un-audit's checks. An
+// audit is refused too when the document's rows are dated more than a year
+// ahead (DocumentDateRefusal): one saved before saves checked the date
+// posts no stock in a far year; its un-audit is never refused for it.
 QString CountedStockRefusal(const QString& docNo, bool unaudit);
 // The same for a document that moves stock without ledger rows of its own
 // (goods receipts and issues): the goods of its lines in `linesTable` (by

@@ -129,12 +129,17 @@ Outcome UnauditArApDocument(qint64 id) {
         const Rows cash = Sel(QStringLiteral("select distinct xj_kmmc from jxc_xjyh where gl_djh=?"), {no});
         for (int n = 0; n < cash.size(); ++n) accounts << cash.s(n, "xj_kmmc");
         if (!accounts.contains(d.s(0, "k_fkfs"))) accounts << d.s(0, "k_fkfs");
+        // Rows of the number on other days than the document's (none that
+        // its audit writes) have every later balance walked again.
+        const bool oneDay = Sel(QStringLiteral("select 1 from jxc_xjyh where gl_djh=? and substr(xj_rq,1,10)<>? limit 1"),
+                                {no, date.left(10)})
+                                .empty();
         // The main row (gl_djh) and the rounding-off row (gl_djh2).
         DeleteRowsOfNumber(QStringLiteral("jxc_ysyfk"), no);
         Exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {no});
         RecalcArApBalances(party, type, date);
         Exec(QStringLiteral("delete from jxc_goodslist where gl_djh2=? and g_sn='00000000'"), {no});
-        for (const QString& a : accounts) RecalcAccountBalances(a, date);
+        for (const QString& a : accounts) oneDay ? RecalcAccountBalancesOfDay(a, date) : RecalcAccountBalances(a, date);
         const QString amount = QStringLiteral("，金额：") + NumText(d.d(0, "k_sfje"));
         WriteLog(k.customer ? QStringLiteral("取消审核收款，单据号：") + no + QStringLiteral("，客户：") + d.s(0, "pname") + amount
                             : QStringLiteral("取消审核付款，供货商：") + d.s(0, "pname") + amount);

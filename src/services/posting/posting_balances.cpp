@@ -44,29 +44,54 @@ QString balanceBefore(const QString& table, const QString& balCol, const QString
 // writes each row its balance (db::KeptValues), only where the stored one
 // differs: one pass over the rows as a range update makes, however many of
 // them a back-dated row moves.
+//
+// With `untilDate` (the day after fromDate) only the rows before it are
+// walked; the rows from it on are moved together by what the walked day's
+// end moved, in one range update. That holds when every row that changed is
+// dated on the walked day and the later balances were right before: then
+// each later balance is off by the same amount.
 double walkBalance(const QString& table, const QString& balCol, const QString& dateCol, const QString& scope,
-                   const QVariantList& params, const QString& movement, const QString& fromDate) {
+                   const QVariantList& params, const QString& movement, const QString& fromDate,
+                   const QString& untilDate = {}) {
     QVariantList p = params;
     p << fromDate;
+    const QString until = untilDate.isEmpty() ? QString() : QStringLiteral(" and %1<?").arg(dateCol);
+    QVariantList pu = p;
+    if (!untilDate.isEmpty()) pu << untilDate;
     const double opening = Num(Scalar(QStringLiteral("select %1 from %2 where %3 and %4<? order by %4 desc, id desc limit 1")
                                           .arg(balCol, table, scope, dateCol),
                                       p));
     db::KeptValues walked(*MainDb());
     double balance = opening;
     {
-        db::Cursor rows(*MainDb(), QStringLiteral("select id, %1 from %2 where %3 and %4>=? order by %4, id")
-                                       .arg(movement, table, scope, dateCol),
-                        p);
+        db::Cursor rows(*MainDb(), QStringLiteral("select id, %1 from %2 where %3 and %4>=?%5 order by %4, id")
+                                       .arg(movement, table, scope, dateCol, until),
+                        pu);
         while (rows.next()) {
             balance += rows.number(1).toDouble();
             walked.add(rows.integer(0), balance);
         }
     }
-    if (walked.isEmpty()) return opening;
-    Exec(QStringLiteral("update %1 set %2=kept_value(id) where %3 and %4>=? and (%2 is null or %2<>kept_value(id))")
-             .arg(table, balCol, scope, dateCol),
-         p);
-    return balance;
+    if (!walked.isEmpty())
+        Exec(QStringLiteral("update %1 set %2=kept_value(id) where %3 and %4>=?%5 and (%2 is null or %2<>kept_value(id))")
+                 .arg(table, balCol, scope, dateCol, until),
+             pu);
+    if (untilDate.isEmpty()) return balance;
+    // The later rows: the first one's balance as it now follows, and the
+    // same move for every one after it.
+    QVariantList pl = params;
+    pl << untilDate;
+    const Rows first = Sel(QStringLiteral("select %1 mv, coalesce(%2,0) bal from %3 where %4 and %5>=? order by %5, id limit 1")
+                               .arg(movement, balCol, table, scope, dateCol),
+                           pl);
+    if (first.empty()) return balance;
+    const double shift = balance + first.d(0, "mv") - first.d(0, "bal");
+    if (shift != 0)
+        Exec(QStringLiteral("update %1 set %2=coalesce(%2,0)+? where %3 and %4>=?").arg(table, balCol, scope, dateCol),
+             QVariantList{shift} + pl);
+    return Num(Scalar(QStringLiteral("select %1 from %2 where %3 order by %4 desc, id desc limit 1")
+                          .arg(balCol, table, scope, dateCol),
+                      params));
 }
 
 }  // namespace
@@ -116,6 +141,14 @@ QString GetAccountBalance(const QString& account) {
 void RecalcAccountBalances(const QString& account, const QString& fromDate) {
     walkBalance(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_ljje"), QStringLiteral("xj_rq"),
                 QStringLiteral("xj_kmmc=? and xj_chk='1'"), {account}, QStringLiteral("coalesce(xj_je,0)"), fromDate);
+}
+
+void RecalcAccountBalancesOfDay(const QString& account, const QString& day) {
+    const QDate d = QDate::fromString(day.left(10), Qt::ISODate);
+    if (!d.isValid()) return RecalcAccountBalances(account, day);
+    walkBalance(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_ljje"), QStringLiteral("xj_rq"),
+                QStringLiteral("xj_kmmc=? and xj_chk='1'"), {account}, QStringLiteral("coalesce(xj_je,0)"), day.left(10),
+                d.addDays(1).toString(Qt::ISODate));
 }
 
 // ----------------------------------------------------- receipts and payments
@@ -177,7 +210,8 @@ void auditMoneyDocument(const QString& no, bool receipt) {
           d.v(0, "uname"), d.v(0, "pname"), party, d.v(0, "k_fkfs"), d.v(0, "k_note"), d.v(0, "a_name")});
     WriteLog((receipt ? QStringLiteral("审核收款，客户：") : QStringLiteral("审核付款，供货商：")) + d.s(0, "pname") +
              QStringLiteral("，金额：") + NumText(paid));
-    RecalcAccountBalances(d.s(0, "k_fkfs"), date);
+    // One row on the document's day: the later balances move by its amount.
+    RecalcAccountBalancesOfDay(d.s(0, "k_fkfs"), date);
 }
 
 }  // namespace

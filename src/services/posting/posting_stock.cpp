@@ -1,6 +1,7 @@
 // Posting of the stock documents without a trading partner: the one poster
 // they share, and the transfer (DB), loss (BS), overflow (BY) and stocktake
 // (PD) audits on it.
+#include "services/core/codes.h"
 #include "services/core/context.h"
 #include "services/core/formats.h"
 #include "services/core/sqlident.h"
@@ -621,6 +622,12 @@ QString countedStockRefusal(const QString& docNo, const QString& moves, QVariant
 }  // namespace
 
 QString stock::CountedStockRefusal(const QString& docNo, bool unaudit) {
+    if (!unaudit) {
+        // A document saved pending before its date was checked.
+        const QString last = ScalarText(QStringLiteral("select max(substr(gl_kdrq, 1, 10)) from jxc_goodslist where gl_djh=?"),
+                                        {docNo});
+        if (const QString why = DocumentDateRefusal(last); !last.isEmpty() && !why.isEmpty()) return why;
+    }
     return countedStockRefusal(
         docNo,
         QStringLiteral("select distinct g_sn, ck_sn, substr(gl_kdrq, 1, 10), case when gl_flag='pd' then 1 else 0 end "
@@ -631,6 +638,9 @@ QString stock::CountedStockRefusal(const QString& docNo, bool unaudit) {
 
 QString stock::CountedStockRefusal(const QString& docNo, const QString& linesTable, const QString& warehouse,
                                    const QString& date, bool unaudit) {
+    if (!unaudit) {
+        if (const QString why = DocumentDateRefusal(date.left(10)); !why.isEmpty()) return why;
+    }
     return countedStockRefusal(docNo,
                                QStringLiteral("select distinct g_sn, ?, ?, 0 from %1 where gl_djh=? and g_sn<>'00000000'")
                                    .arg(CheckTableName(linesTable)),

@@ -11,8 +11,10 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <future>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 using namespace posting;
@@ -800,101 +802,303 @@ void AppendFoldedPairKey(std::string& key, std::string_view goods, std::string_v
     for (char ch : warehouse) key += (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
 }
 
-QVector<StockTotal> StockTotalsAtDays(const QStringList& days, const QString& warehouses, const QVariantList& params) {
-    QVector<StockTotal> out;
-    if (days.isEmpty()) return out;
-    // Each stock row counted (rows of one goods item and warehouse counted
-    // as often as they are there) with its figures at the moment reached;
-    // found by its folded goods and warehouse key.
-    struct Held {
-        int rows = 0;
-        double kc = 0, kczje = 0;
-    };
-    std::unordered_map<std::string, int> keyOf;
-    std::vector<Held> held;
-    StockTotal total;
-    std::string key;
-    db::ReadScope scope(*MainDb());
-    {
-        // The first day: every stock row with its latest ledger row by then.
-        const StockAtDayRows at = StockRowsAtDay(days.first());
-        db::Cursor rows(*MainDb(),
-                        QStringLiteral("select k.g_sn, k.ck_sn, l.gl_kc, l.gl_kczje from jxc_kcsp k join jxc_goods g on "
-                                       "g.g_sn=k.g_sn left join jxc_goodslist l on l.id=") +
-                            latestRowBy() + QStringLiteral(" where ") + at.where +
-                            (warehouses.isEmpty() ? QString() : QStringLiteral(" and ") + warehouses),
-                        at.params + params);
+namespace {
+
+// The stock rows counted, one entry per goods item and warehouse as the
+// database tells them apart (codes compared without case), in the order the
+// database sorts them: each with its folded key (AppendFoldedPairKey) and how
+// many stock rows it stands for.
+class StockPairs {
+public:
+    void read(db::Cursor& rows) {
+        std::string key;
         while (rows.next()) {
+            if (rows.isNull(0) || rows.isNull(1)) continue;  // a code that is null matches no ledger row
             key.clear();
             AppendFoldedPairKey(key, rows.text(0), rows.text(1));
-            const auto [it, added] = keyOf.try_emplace(key, int(held.size()));
-            if (added) held.emplace_back();
-            Held& h = held[size_t(it->second)];
-            ++h.rows;
-            h.kc = rows.number(2).toDouble();
-            h.kczje = rows.number(3).toDouble();
-            total.quantity += h.kc;
-            total.value += h.kczje;
+            if (size() > 0 && keyOf(size() - 1) == std::string_view(key)) {
+                ++m_rows.back();
+                continue;
+            }
+            if (size() > 0 && keyOf(size() - 1) > std::string_view(key)) stockPairsOutOfOrder();
+            m_keys += key;
+            m_starts.push_back(m_keys.size());
+            m_rows.push_back(1);
         }
     }
-    out << total;
-    if (days.size() > 1) {
-        // Then the ledger rows after the first day up to the last, each
-        // counted in the first later day whose end it does not pass. The
-        // table is read in its own order, several times quicker than along
-        // the date index (which fetches a row from the table for every index
-        // entry); the latest row (date, then id) of each stock row in each
-        // day is kept, and the days are then settled in order, each moving
-        // its stock rows' figures to their latest.
-        const std::string firstEnd = endOfDay(days.first()).toStdString();
-        std::vector<std::string> ends;
-        for (int i = 1; i < days.size(); ++i) ends.push_back(endOfDay(days[i]).toStdString());
-        struct Moved {
-            qint64 id;
-            size_t date;  // where its date starts in `dates`
-            int dateLength;
-            double kc, kczje;
-        };
-        std::string dates;  // the kept rows' dates, one after another
-        const auto dateOf = [&dates](const Moved& m) { return std::string_view(dates).substr(m.date, size_t(m.dateLength)); };
-        std::vector<std::unordered_map<int, Moved>> inDay(ends.size());
-        db::Cursor rows(*MainDb(),
-                        QStringLiteral("select gl_kdrq, g_sn, ck_sn, id, gl_kc, gl_kczje from jxc_goodslist not indexed "
-                                       "where gl_kdrq>? and gl_kdrq<=?"),
-                        {QString::fromStdString(firstEnd), QString::fromStdString(ends.back())});
-        while (rows.next()) {
-            const std::string_view d = rows.text(0);
-            const size_t day = size_t(std::lower_bound(ends.begin(), ends.end(), d,
-                                                       [](const std::string& e, std::string_view v) { return e < v; }) -
-                                      ends.begin());
-            if (day >= ends.size()) continue;
+    int size() const { return int(m_rows.size()); }
+    int rowsOf(int pair) const { return m_rows[size_t(pair)]; }
+    std::string_view keyOf(int pair) const {
+        return std::string_view(m_keys).substr(m_starts[size_t(pair)], m_starts[size_t(pair) + 1] - m_starts[size_t(pair)]);
+    }
+
+private:
+    [[noreturn]] static void stockPairsOutOfOrder() {
+        throw db::Error(QStringLiteral("The stock rows did not come in the order of their codes."));
+    }
+    std::string m_keys;
+    std::vector<size_t> m_starts{0};  // pair p's key runs from m_starts[p] to m_starts[p + 1]
+    std::vector<int> m_rows;
+};
+
+// The latest ledger row of a pair within one of the days (up to the first
+// day's end, or between the end of the day before and its own): its figures
+// times the pair's stock rows count from its day on, until the day of the
+// pair's next such row (-1: none), where the next one's take over.
+struct LatestRow {
+    qint64 id = 0;
+    int rows = 0;
+    int day = 0;
+    int nextDay = -1;
+    bool operator<(const LatestRow& o) const { return id < o.id; }
+};
+
+// Walks the ledger rows of the goods codes from `low` up to `high` ("": no
+// end) dated up to the last day's end, in the order of the goods and
+// warehouse index (each pair's rows by date, then id), beside `pairs` in the
+// same order, and gives the latest row of each pair within each day, in the
+// order of pair and day.
+void latestRowsOfPairs(db::SqlConnection& on, const StockPairs& pairs, const std::string& low, const std::string& high,
+                       const std::vector<std::string>& ends, std::vector<LatestRow>& out) {
+    QString sql = QStringLiteral("select g_sn, ck_sn, gl_kdrq, id from jxc_goodslist where g_sn>=?");
+    QVariantList params{QString::fromStdString(low)};
+    if (!high.empty()) {
+        sql += QStringLiteral(" and g_sn<?");
+        params << QString::fromStdString(high);
+    }
+    sql += QStringLiteral(" and ck_sn is not null and +gl_kdrq<=? order by g_sn, ck_sn, gl_kdrq, id");
+    params << QString::fromStdString(ends.back());
+    db::Cursor rows(on, sql, params);
+    const int days = int(ends.size()), to = pairs.size();
+    int pair = 0;               // the first pair not yet passed
+    bool matched = false;       // the rows read are the pair's
+    bool started = false;
+    std::string goods, warehouse, key;  // the codes of the rows read, as read, and their folded key
+    int day = 0;
+    qint64 latest = -1;         // the latest row of the pair within `day`
+    size_t pairStart = out.size();  // the pair's first row in `out`
+    const auto keep = [&] {
+        if (latest < 0) return;
+        if (out.size() > pairStart) out.back().nextDay = day;
+        out.push_back({latest, pairs.rowsOf(pair), day, -1});
+        latest = -1;
+    };
+    while (rows.next()) {
+        const std::string_view g = rows.text(0), w = rows.text(1);
+        if (!started || g != goods || w != warehouse) {
+            started = true;
+            goods.assign(g);
+            warehouse.assign(w);
             key.clear();
-            AppendFoldedPairKey(key, rows.text(1), rows.text(2));
-            const auto k = keyOf.find(key);
-            if (k == keyOf.end()) continue;  // no stock row counts it
-            const qint64 id = rows.integer(3);
-            const auto [it, added] = inDay[day].try_emplace(k->second);
-            Moved& m = it->second;
-            if (!added) {
-                const std::string_view kept = dateOf(m);
-                if (kept > d || (kept == d && id < m.id)) continue;
+            AppendFoldedPairKey(key, g, w);
+            // Codes spelled in another case are the same pair.
+            if (!(matched && pairs.keyOf(pair) == std::string_view(key))) {
+                if (matched) {
+                    keep();
+                    ++pair;
+                }
+                while (pair < to && pairs.keyOf(pair) < std::string_view(key)) ++pair;
+                matched = pair < to && pairs.keyOf(pair) == std::string_view(key);
+                day = 0;
+                pairStart = out.size();
             }
-            m = {id, dates.size(), int(d.size()), rows.number(4).toDouble(), rows.number(5).toDouble()};
-            dates.append(d);
         }
-        for (auto& day : inDay) {
-            for (const auto& [k, m] : day) {
-                Held& h = held[size_t(k)];
-                total.quantity += h.rows * (m.kc - h.kc);
-                total.value += h.rows * (m.kczje - h.kczje);
-                h.kc = m.kc;
-                h.kczje = m.kczje;
+        if (!matched) continue;  // no stock row counts it
+        const std::string_view date = rows.text(2);
+        while (day < days && std::string_view(ends[size_t(day)]) < date) {
+            keep();
+            ++day;
+        }
+        if (day < days) latest = rows.integer(3);
+    }
+    if (matched) keep();
+}
+
+}  // namespace
+
+QVector<StockTotal> StockTotalsAtDays(const QStringList& days, const QString& warehouses, const QVariantList& params,
+                                       int parts, const std::function<void(db::SqlConnection&)>& beside) {
+    QVector<StockTotal> out;
+    if (days.isEmpty()) {
+        if (beside) beside(*MainDb());
+        return out;
+    }
+    std::vector<std::string> ends;
+    for (const QString& day : days) ends.push_back(endOfDay(day).toStdString());
+    // Each stock row counted (rows of one goods item and warehouse counted as
+    // often as they are there) with its figures at each day's end: those of
+    // the latest ledger row of its goods and warehouse by then. The goods are
+    // taken in parts, each read on a connection of its own reading one
+    // snapshot with the others: its stock rows in the order of their codes,
+    // and beside them its ledger rows along the ledger's goods and warehouse
+    // index (each pair's rows by date, then id), nothing looked up, keeping
+    // the latest row of each pair within each day. Those rows' figures are
+    // then read along the table in parts of their ids, and the days settled
+    // in order. One day alone is summed from each stock row's latest row,
+    // looked up (a walk would pass every older row).
+    db::SqlConnection& c = *MainDb();
+    int wanted = parts;
+    if (wanted <= 0) {
+        const db::ResultSet b = c.select(QStringLiteral("select max(id) - min(id) + 1 from jxc_goodslist"), {});
+        const qint64 span = b.rows.isEmpty() ? 0 : b.rows[0].value(0).toLongLong();
+        wanted = int(std::clamp<qint64>(span / kStockLedgerRowsPerPart, 1, kStockLedgerParts));
+    }
+    db::SharedReadScope scope(c, wanted - 1 + (beside ? 1 : 0));
+    const int n = 1 + std::max(0, scope.helpers() - (beside ? 1 : 0));
+    // Runs readPart(connection, part) for the n parts side by side, and the
+    // work beside on the helper left over (here, after them, without one).
+    auto sideBySide = [&](const std::function<void(db::SqlConnection&, int)>& readPart,
+                          const std::function<void(db::SqlConnection&)>& also) {
+        // Joined before what they fill goes, should the part read here fail.
+        std::vector<std::future<void>> reads;
+        for (int i = 1; i < n; ++i) reads.push_back(std::async(std::launch::async, readPart, std::ref(scope.helper(i - 1)), i));
+        const bool alsoBeside = also && scope.helpers() >= n;
+        if (alsoBeside) reads.push_back(std::async(std::launch::async, also, std::ref(scope.helper(n - 1))));
+        std::exception_ptr failed;
+        try {
+            readPart(c, 0);
+            if (also && !alsoBeside) also(c);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        for (std::future<void>& f : reads) {
+            try {
+                f.get();
+            } catch (...) {
+                if (!failed) failed = std::current_exception();
             }
-            day = {};
-            out << total;
         }
+        if (failed) std::rethrow_exception(failed);
+    };
+
+    // The parts' first goods codes: the codes standing at equal shares of
+    // the stock rows.
+    std::vector<std::string> low{std::string()};
+    if (n > 1) {
+        const qint64 count = c.select(QStringLiteral("select count(*) from jxc_kcsp"), {}).rows.value(0).value(0).toLongLong();
+        std::string folded;
+        for (int i = 1; i < n; ++i) {
+            db::Cursor at(c, QStringLiteral("select g_sn from jxc_kcsp where g_sn is not null order by g_sn limit 1 offset ?"),
+                          {count * i / n});
+            if (!at.next()) break;
+            std::string code(at.text(0));
+            at.run();
+            std::string key;
+            AppendFoldedPairKey(key, code, {});
+            if (key <= folded) continue;  // the same goods item as the part before
+            folded = key;
+            low.push_back(std::move(code));
+        }
+    }
+    const int partCount = int(low.size());
+    struct Part {
+        StockPairs pairs;
+        std::vector<LatestRow> latest;
+        StockTotal oneDay;
+    };
+    std::vector<Part> part(static_cast<size_t>(partCount));
+    const bool oneDay = ends.size() == 1;
+    sideBySide(
+        [&](db::SqlConnection& on, int i) {
+            if (i >= partCount) return;
+            const std::string high = i + 1 < partCount ? low[size_t(i) + 1] : std::string();
+            const StockAtDayRows at = StockRowsAtDay(days.first());
+            QVariantList p{QString::fromStdString(low[size_t(i)])};
+            QString where = at.where + QStringLiteral(" and k.g_sn>=?");
+            if (!high.empty()) {
+                where += QStringLiteral(" and k.g_sn<?");
+                p << QString::fromStdString(high);
+            }
+            if (!warehouses.isEmpty()) where += QStringLiteral(" and ") + warehouses;
+            if (oneDay) {
+                // One day: each stock row's latest ledger row by then, looked
+                // up by its goods and warehouse, summed.
+                db::Cursor rows(on,
+                                QStringLiteral("select l.gl_kc, l.gl_kczje from jxc_kcsp k join jxc_goods g on "
+                                               "g.g_sn=k.g_sn left join jxc_goodslist l on l.id=") +
+                                    latestRowBy() + QStringLiteral(" where ") + where,
+                                at.params + p + params);
+                StockTotal& t = part[size_t(i)].oneDay;
+                while (rows.next()) {
+                    t.quantity += rows.number(0).toDouble();
+                    t.value += rows.number(1).toDouble();
+                }
+                return;
+            }
+            {
+                db::Cursor rows(on,
+                                QStringLiteral("select k.g_sn, k.ck_sn from jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn "
+                                               "where ") +
+                                    where + QStringLiteral(" order by k.g_sn, k.ck_sn"),
+                                p + params);
+                part[size_t(i)].pairs.read(rows);
+            }
+            latestRowsOfPairs(on, part[size_t(i)].pairs, low[size_t(i)], high, ends, part[size_t(i)].latest);
+        },
+        beside);
+
+    // Their figures, read along the table in parts of the ids, each adding
+    // to its own day and taken off again at its pair's next one.
+    qint64 firstId = 0, lastId = -1;
+    bool any = false;
+    for (const Part& p : part)
+        for (const LatestRow& r : p.latest) {
+            firstId = any ? std::min(firstId, r.id) : r.id;
+            lastId = any ? std::max(lastId, r.id) : r.id;
+            any = true;
+        }
+    std::vector<std::vector<LatestRow>> byId(static_cast<size_t>(n));
+    const qint64 span = lastId - firstId + 1;
+    const auto chunkOf = [&](qint64 id) { return size_t((id - firstId) * n / span); };
+    std::vector<size_t> sizes(static_cast<size_t>(n));
+    for (const Part& p : part)
+        for (const LatestRow& r : p.latest) ++sizes[chunkOf(r.id)];
+    for (int i = 0; i < n; ++i) byId[size_t(i)].reserve(sizes[size_t(i)]);
+    for (Part& p : part) {
+        for (const LatestRow& r : p.latest) byId[chunkOf(r.id)].push_back(r);
+        p.latest = {};
+    }
+    std::vector<std::vector<StockTotal>> moved(static_cast<size_t>(n), std::vector<StockTotal>(ends.size()));
+    if (any) {
+        sideBySide(
+            [&](db::SqlConnection& on, int i) {
+                std::vector<LatestRow>& kept = byId[size_t(i)];
+                if (kept.empty()) return;
+                std::sort(kept.begin(), kept.end());
+                std::vector<StockTotal>& into = moved[size_t(i)];
+                db::Cursor rows(on, QStringLiteral("select id, gl_kc, gl_kczje from jxc_goodslist where id>=? and id<=?"),
+                                {kept.front().id, kept.back().id});
+                size_t at = 0;
+                while (at < kept.size() && rows.next()) {
+                    const qint64 id = rows.integer(0);
+                    while (at < kept.size() && kept[at].id < id) ++at;
+                    if (at == kept.size() || kept[at].id != id) continue;
+                    const LatestRow& r = kept[at++];
+                    const double kc = r.rows * rows.number(1).toDouble(), kczje = r.rows * rows.number(2).toDouble();
+                    into[size_t(r.day)].quantity += kc;
+                    into[size_t(r.day)].value += kczje;
+                    if (r.nextDay < 0) continue;
+                    into[size_t(r.nextDay)].quantity -= kc;
+                    into[size_t(r.nextDay)].value -= kczje;
+                }
+                kept = {};
+            },
+            {});
     }
     scope.release();
+
+    StockTotal total;
+    for (const Part& p : part) {
+        total.quantity += p.oneDay.quantity;
+        total.value += p.oneDay.value;
+    }
+    for (size_t d = 0; d < ends.size(); ++d) {
+        for (const std::vector<StockTotal>& m : moved) {
+            total.quantity += m[d].quantity;
+            total.value += m[d].value;
+        }
+        out << total;
+    }
     return out;
 }
 

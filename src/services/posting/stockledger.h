@@ -16,10 +16,14 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 struct StockChange;  // posting_sql.h
+namespace db {
+class SqlConnection;
+}
 
 // What is stored is rounded by this: half away from zero to `decimals`
 // places after adding 0.000000001 (numbers::roundStored).
@@ -177,15 +181,24 @@ StockAtDayRows StockRowsAtDay(const QString& day);
 // sums of gl_kc (quantity) and gl_kczje (value) of the rows StockRowsAtDay
 // gives, whatever the goods' in-use mark; 0 before any movement.
 // `warehouses` is a condition on k.ck_sn with its values in `params` (""
-// for every warehouse). The first day is summed whole, each later one from
-// the day before by the ledger rows between them, read along the date
-// index in one pass (one snapshot of the database throughout).
+// for every warehouse). One snapshot throughout, read in `parts` side by
+// side on helper connections (0: one part per kStockLedgerRowsPerPart
+// ledger ids, at most kStockLedgerParts; fewer when the helpers cannot be
+// given): the latest ledger row of each stock row's goods and warehouse
+// within each day walked along the ledger's goods index beside the stock
+// rows, then those rows' figures read along the table (one day alone: each
+// stock row's latest row looked up by its goods and warehouse). `beside`, when
+// given, reads on a further helper in the same snapshot meanwhile (on the
+// connection itself, after the stock, when no helper is left for it).
 struct StockTotal {
     double quantity = 0;
     double value = 0;
 };
+constexpr int kStockLedgerParts = 4;
+constexpr int kStockLedgerRowsPerPart = 250000;
 QVector<StockTotal> StockTotalsAtDays(const QStringList& days, const QString& warehouses = {},
-                                       const QVariantList& params = {});
+                                       const QVariantList& params = {}, int parts = 0,
+                                       const std::function<void(db::SqlConnection&)>& beside = {});
 // The stock value at the end of `day` over every warehouse.
 double StockValueAtDay(const QString& day);
 // Appends the key a goods item and warehouse are matched and ordered by as

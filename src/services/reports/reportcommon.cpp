@@ -45,8 +45,8 @@ QString GoodsSalesOnly(const QString& alias) {
     // By the row's id, which every index of the ledger holds, so that the
     // statistics still read their covering indexes; the rounding-off rows
     // are found through the number's index.
-    return QStringLiteral("%1.id not in (select x.id from jxc_goodslist x where x.gl_djh >= 'YS' and x.gl_djh < 'YT' "
-                          "and +x.g_sn = '00000000')")
+    return QStringLiteral("%1.id not in (select x.id from jxc_goodslist x where (x.gl_djh >= 'YS' and x.gl_djh < 'YT' "
+                          "or x.gl_djh >= 'YF' and x.gl_djh < 'YG') and +x.g_sn = '00000000')")
         .arg(alias);
 }
 

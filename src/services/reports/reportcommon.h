@@ -45,10 +45,11 @@ QString MonthEnd(const QString& month);
 // first seven characters are the month (every day of the last month).
 QString MonthCondition(const QString& column, const QString& fromMonth, const QString& toMonth, QVariantList& params);
 
-// The ledger rows (alias `alias`) that are sales of goods: a receipt's
-// rounding-off, written as a sale row of the discount goods "00000000"
-// under its "YS" number, is a cash discount on money owed, neither a sale
-// nor its profit, and is left out (SQL condition).
+// The ledger rows (alias `alias`) that are sales or purchases of goods: a
+// receipt's rounding-off, written as a sale row of the discount goods
+// "00000000" under its "YS" number, is a cash discount on money owed,
+// neither a sale nor its profit, and is left out, as is a payment's under
+// its "YF" number (SQL condition).
 QString GoodsSalesOnly(const QString& alias = QStringLiteral("l"));
 
 // round(profit × 100 / base, 2), 0 when the base is 0 (SQL expression).

@@ -7,6 +7,11 @@
 #include "services/core/warehousechoice.h"
 #include "services/posting/posting_sql.h"
 #include "services/posting/stockledger.h"
+#include "platform/os/clock.h"
+
+#include <QDate>
+#include <QHash>
+#include <array>
 
 
 namespace reports {
@@ -28,8 +33,57 @@ QString monthLedger(const QString& kinds, const QString& from, const QString& to
                     QVariantList& p) {
     QStringList c{kinds, MonthCondition(QStringLiteral("l.gl_kdrq"), from, to, p)};
     c << stock::WarehouseCondition(QStringLiteral("l.ck_sn"), warehouse, p);
+    c << GoodsSalesOnly();  // as the business sheet and the sales statistics count them
     return stock::AllOf(c);
 }
+
+}  // namespace
+
+namespace {
+
+// The first day of the month a text ("yyyy-MM", a date) names, or an
+// invalid date.
+QDate monthStart(const QString& text) {
+    return QDate::fromString(text.left(7) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+}
+
+// The months the monthly stock statement lists from `from` to `to`: every
+// month from the first with a ledger row or a month total of the warehouses
+// chosen up to this month (or up to the latest such month, when one is
+// dated later).
+QStringList listedMonths(const QString& from, const QString& to, const QString& chosen, const QVariantList& chosenParams,
+                         const QString& ledgerWarehouses, const QVariantList& ledgerParams) {
+    const QString toEnd = to + QStringLiteral("-99");
+    const QVariantList p = chosenParams + QVariantList{to} + chosenParams + ledgerParams + QVariantList{toEnd} + ledgerParams;
+    const db::ResultSet bounds = svc::select(
+        QStringLiteral("select (select min(k.js_rq) from jxc_kcjs k where k.js_rq >= '0' and ") + chosen +
+            QStringLiteral("), (select max(k.js_rq) from jxc_kcjs k where k.js_rq <= ? and ") + chosen +
+            QStringLiteral("), (select min(l.gl_kdrq) from jxc_goodslist l where l.gl_kdrq >= '0' and ") + ledgerWarehouses +
+            QStringLiteral("), (select max(l.gl_kdrq) from jxc_goodslist l where l.gl_kdrq <= ? and ") + ledgerWarehouses +
+            QLatin1Char(')'),
+        p);
+    const db::Row b = bounds.rows.value(0);
+    QDate first, last = monthStart(os::Clock::todayText());
+    for (int i : {0, 2}) {
+        const QDate m = monthStart(b.value(i).toString());
+        if (m.isValid() && (!first.isValid() || m < first)) first = m;
+    }
+    for (int i : {1, 3}) {
+        const QDate m = monthStart(b.value(i).toString());
+        if (m.isValid() && m > last) last = m;
+    }
+    const QDate start = monthStart(from), end = monthStart(to);
+    QStringList months;
+    if (!first.isValid() || !start.isValid() || !end.isValid()) return months;
+    if (first < start) first = start;
+    if (last > end) last = end;
+    for (QDate m = first; m <= last; m = m.addMonths(1)) months << m.toString(QStringLiteral("yyyy-MM"));
+    return months;
+}
+
+// The month's purchase and sales sums (null without such rows).
+constexpr int kMoveSums = 10;
+using MonthMoves = std::array<QVariant, kMoveSums>;
 
 }  // namespace
 
@@ -44,79 +98,85 @@ Statement MonthlyStockStatement(const QString& fromMonth, const QString& toMonth
         ckname = QStringLiteral("coalesce((select w.ck_name from jxc_ckxx w where w.ck_sn = ? limit 1), '')");
         p << warehouse.trimmed();
     }
-    // The months of the month totals of the warehouses chosen; each month's
-    // stock is the ledger's at the month's last day, the stock rows of those
-    // warehouses summed as the balance sheet sums them, so a document
-    // entered late into an earlier month counts in the month it is dated.
-    QVariantList wp;
+    // The warehouses chosen: their stock rows and month totals, and their
+    // ledger rows.
+    QVariantList wp, lp;
     const QString chosen = stock::AllOf(QStringList{QStringLiteral("k.ck_sn in (select ck_sn from jxc_ckxx)"),
                                                     stock::WarehouseCondition(QStringLiteral("k.ck_sn"), warehouse, wp)});
-    const db::ResultSet monthRows = svc::select(
-        QStringLiteral("select distinct k.js_rq from jxc_kcjs k where k.js_rq >= ? and k.js_rq <= ? and ") + chosen +
-            QStringLiteral(" order by k.js_rq"),
-        QVariantList{from, to} + wp);
+    const QString ledgerChosen = stock::AllOf(QStringList{QStringLiteral("l.ck_sn in (select ck_sn from jxc_ckxx)"),
+                                                          stock::WarehouseCondition(QStringLiteral("l.ck_sn"), warehouse, lp)});
+    const QStringList months = listedMonths(from, to, chosen, wp, ledgerChosen, lp);
     QStringList monthEnds;
-    for (const db::Row& r : monthRows.rows) monthEnds << MonthEnd(r.value(0).toString());
-    const QVector<StockTotal> stock = StockTotalsAtDays(monthEnds, chosen, wp);
-    QStringList stockRows;
-    for (int i = 0; i < monthRows.rows.size(); ++i) {
-        stockRows << QStringLiteral("(?, ?, ?)");
-        p << monthRows.rows[i].value(0).toString() << stock[i].quantity << RoundToDecimals(stock[i].value, 2);
-    }
-    const QString stockPart =
-        stockRows.isEmpty() ? QStringLiteral("select null as js_rq, null as sl, null as zje where 0")
-                            : QStringLiteral("select column1 as js_rq, column2 as sl, column3 as zje from (values ") +
-                                  stockRows.join(QStringLiteral(", ")) + QStringLiteral(")");
-    // Purchases and sales per month of the stock totals: a plain sum over
-    // each month's range of the date index (no grouping per ledger row),
-    // the months read first; over very many months one grouped pass.
-    const QString buySums = QStringLiteral("sum(l.gl_sl) as cgsl, sum(l.gl_zje) as cgje, sum(l.gl_je) as cgje3, "
-                                           "sum(l.gl_taxje) as cgtaxje3, null as xssl, null as xsje, null as xslr, "
-                                           "null as xscb, null as xsje3, null as xstaxje3");
-    const QString sellSums = QStringLiteral("null, null, null, null, sum(l.gl_sl), sum(l.gl_zje), sum(l.gl_lr), "
-                                            "sum(l.gl_zcb), sum(l.gl_je), sum(l.gl_taxje)");
-    const QString named = QStringLiteral("cgsl, cgje, cgje3, cgtaxje3, xssl, xsje, xslr, xscb, xsje3, xstaxje3");
-    QString moves;
-    if (monthRows.rows.size() <= 240) {
+    for (const QString& m : months) monthEnds << MonthEnd(m);
+
+    // Purchases and sales per month, read beside the stock in the same
+    // snapshot: a plain sum over each month's range of the date index (no
+    // grouping per ledger row); over very many months one grouped pass.
+    QVariantList mp;
+    QString movesSql;
+    if (months.size() <= 240) {
+        const QString buySums = QStringLiteral("sum(l.gl_sl), sum(l.gl_zje), sum(l.gl_je), sum(l.gl_taxje), null, null, "
+                                               "null, null, null, null");
+        const QString sellSums = QStringLiteral("null, null, null, null, sum(l.gl_sl), sum(l.gl_zje), sum(l.gl_lr), "
+                                                "sum(l.gl_zcb), sum(l.gl_je), sum(l.gl_taxje)");
         QStringList branches;
-        for (const db::Row& r : monthRows.rows) {
-            const QString m = r.value(0).toString();
+        for (const QString& m : months)
             for (const auto& [kinds, sums] : {std::pair{QStringLiteral("l.gl_flag in ('cj', 'ct')"), buySums},
                                               std::pair{kSaleKinds, sellSums}}) {
-                p << m;
-                branches << QStringLiteral("select ? as m, ") + sums + QStringLiteral(" from jxc_goodslist l where ") +
-                                monthLedger(kinds, m, m, warehouse, p);
+                mp << m;
+                branches << QStringLiteral("select ?, ") + sums + QStringLiteral(" from jxc_goodslist l where ") +
+                                monthLedger(kinds, m, m, warehouse, mp);
+            }
+        movesSql = branches.join(QStringLiteral(" union all "));
+    } else {
+        QStringList sums;
+        for (const char* col : {"gl_sl", "gl_zje", "gl_je", "gl_taxje"}) sums << kindSum(kBuy, col);
+        for (const char* col : {"gl_sl", "gl_zje", "gl_lr", "gl_zcb", "gl_je", "gl_taxje"}) sums << kindSum(kSell, col);
+        movesSql = QStringLiteral("select substr(l.gl_kdrq, 1, 7), ") + sums.join(QStringLiteral(", ")) +
+                   QStringLiteral(" from jxc_goodslist l where ") +
+                   monthLedger(QStringLiteral("l.gl_flag in ('cj', 'ct', 'xs', 'xt')"), from, to, warehouse, mp) +
+                   QStringLiteral(" group by 1");
+    }
+    QHash<QString, MonthMoves> moves;
+    const auto readMoves = [&](db::SqlConnection& on) {
+        if (movesSql.isEmpty()) return;
+        db::Cursor rows(on, movesSql, mp);
+        while (rows.next()) {
+            MonthMoves& m = moves[QString::fromUtf8(rows.text(0))];
+            for (int i = 0; i < kMoveSums; ++i) {
+                const db::Number v = rows.number(i + 1);
+                if (!v.isNull()) m[size_t(i)] = m[size_t(i)].toDouble() + v.toDouble();
             }
         }
-        QStringList outer, none;
-        for (const QString& c : named.split(QStringLiteral(", "))) {
-            outer << QStringLiteral("sum(%1) as %1").arg(c);
-            none << QStringLiteral("null as ") + c;
-        }
-        moves = branches.isEmpty()
-                    ? QStringLiteral("select null as m, ") + none.join(QStringLiteral(", ")) + QStringLiteral(" where 0")
-                    : QStringLiteral("select m, ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" from (") +
-                          branches.join(QStringLiteral(" union all ")) + QStringLiteral(") group by m");
-    } else {
-        auto sumOf = [](const char* kinds, const char* col, const char* as) {
-            return kindSum(kinds, col) + QStringLiteral(" as ") + QLatin1String(as);
-        };
-        moves = QStringLiteral("select substr(l.gl_kdrq, 1, 7) as m, ") +
-                QStringList{sumOf(kBuy, "gl_sl", "cgsl"),       sumOf(kBuy, "gl_zje", "cgje"),   sumOf(kBuy, "gl_je", "cgje3"),
-                            sumOf(kBuy, "gl_taxje", "cgtaxje3"), sumOf(kSell, "gl_sl", "xssl"),  sumOf(kSell, "gl_zje", "xsje"),
-                            sumOf(kSell, "gl_lr", "xslr"),      sumOf(kSell, "gl_zcb", "xscb"),  sumOf(kSell, "gl_je", "xsje3"),
-                            sumOf(kSell, "gl_taxje", "xstaxje3")}
-                    .join(QStringLiteral(", ")) +
-                QStringLiteral(" from jxc_goodslist l where ") +
-                monthLedger(QStringLiteral("l.gl_flag in ('cj', 'ct', 'xs', 'xt')"), from, to, warehouse, p) +
-                QStringLiteral(" group by 1");
+    };
+    // Each month's stock is the ledger's at the month's last day, the stock
+    // rows of those warehouses summed as the balance sheet sums them, so a
+    // document entered late into an earlier month counts in the month it is
+    // dated.
+    const QVector<StockTotal> stock = StockTotalsAtDays(monthEnds, chosen, wp, 0, readMoves);
+
+    QStringList rows;
+    for (int i = 0; i < months.size(); ++i) {
+        rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        p << months[i] << stock[i].quantity << RoundToDecimals(stock[i].value, 2);
+        const MonthMoves m = moves.value(months[i]);
+        for (const QVariant& v : m) p << v;
     }
+    const QString named = QStringLiteral("js_rq, sl, zje, cgsl, cgje, cgje3, cgtaxje3, xssl, xsje, xslr, xscb, xsje3, xstaxje3");
+    QStringList columns;
+    int n = 0;
+    for (const QString& c : named.split(QStringLiteral(", ")))
+        columns << (rows.isEmpty() ? QStringLiteral("null as ") : QStringLiteral("column%1 as ").arg(++n)) + c;
+    const QString monthRows = rows.isEmpty() ? QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" where 0")
+                                             : QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+                                                   QStringLiteral(" from (values ") + rows.join(QStringLiteral(", ")) +
+                                                   QLatin1Char(')');
     s.sql = QStringLiteral("select a.js_rq, ") + ckname +
-            QStringLiteral(" as ckname, a.sl, a.zje, d.cgsl, d.cgje, d.cgje3, d.cgtaxje3, d.xssl, d.xsje, d.xslr, "
-                           "d.xscb, d.xsje3, d.xstaxje3, d.xsje3 - d.xslr as xscb2, "
-                           "case when coalesce(d.xsje3, 0) > 0 then round(d.xslr * 100.0 / d.xsje3, 2) else 0 end as lrl "
+            QStringLiteral(" as ckname, a.sl, a.zje, a.cgsl, a.cgje, a.cgje3, a.cgtaxje3, a.xssl, a.xsje, a.xslr, "
+                           "a.xscb, a.xsje3, a.xstaxje3, a.xsje3 - a.xslr as xscb2, "
+                           "case when coalesce(a.xsje3, 0) > 0 then round(a.xslr * 100.0 / a.xsje3, 2) else 0 end as lrl "
                            "from (") +
-            stockPart + QStringLiteral(") a left join (") + moves + QStringLiteral(") d on d.m = a.js_rq order by a.js_rq desc");
+            monthRows + QStringLiteral(") a order by a.js_rq desc");
     return s;
 }
 
@@ -125,6 +185,7 @@ Statement DailyAnalysisStatement(const Period& period) {
     QStringList c{QStringLiteral("l.gl_flag in ('cj', 'ct', 'xs', 'xt')")};
     c << PeriodCondition(QStringLiteral("l.gl_kdrq"), period, s.params);
     c << stock::WarehouseScope(QStringLiteral("l.ck_sn"), s.params);
+    c << GoodsSalesOnly();  // as the business sheet and the sales statistics count them
     auto of = [](const char* kinds, const char* col) { return QStringLiteral("coalesce(") + kindSum(kinds, col) + QStringLiteral(", 0)"); };
     const char* buy = kBuy;
     const char* sell = kSell;

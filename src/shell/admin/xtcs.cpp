@@ -409,10 +409,11 @@ void TF_Xtcs::buildSystemPage() {
     auto* gDec = new QGroupBox(QStringLiteral("小数位数"), w);
     auto* fDec = new QVBoxLayout(gDec);
     fDec->setSpacing(6);
-    tCbjs = whole(gDec, "tCbjs", 9, QStringLiteral("系统数量小数位数"));
-    tXsws = whole(gDec, "tXsws", 9, QStringLiteral("系统金额小数位数"));
+    // Stored figures keep six places: no more can be asked for.
+    tCbjs = whole(gDec, "tCbjs", 6, QStringLiteral("系统数量小数位数"));
+    tXsws = whole(gDec, "tXsws", 6, QStringLiteral("系统金额小数位数"));
     chkZjews = chk(gDec, "chkZjews", QStringLiteral("合计金额保留"));
-    tzjews = whole(gDec, "tzjews", 9, QStringLiteral("合计金额小数位数"));
+    tzjews = whole(gDec, "tzjews", 6, QStringLiteral("合计金额小数位数"));
     QLabel* zjewsUnit = label(gDec, QStringLiteral("位小数，单价位数不变"));
     fDec->addLayout(row({label(gDec, QStringLiteral("系统数量小数位数：")), tCbjs}));
     fDec->addLayout(row({label(gDec, QStringLiteral("系统金额小数位数：")), tXsws}));
