@@ -236,7 +236,7 @@ TEST_F(ClinicDeskFormsTest, ACancelledVisitInAnOldListIsNotCharged) {
     EXPECT_EQ(msgs->last(), QStringLiteral("该挂号单已取消，不能收费！"));
     EXPECT_FALSE(dialogOpened);
     EXPECT_EQ(f->waiting->query()->recordCount(), 0);
-    EXPECT_EQ(scalar("select count(*) from jxc_mzsf where gl_djh=?", {r.number}), QStringLiteral("0"));
+    EXPECT_EQ(scalar("select count(*) from jxc_mzsf where gl_djh=? and ls_sfzt='已结清'", {r.number}), QStringLiteral("1"));
     EXPECT_EQ(scalar("select coalesce(sum(xj_je),0) from jxc_xjyh where xj_kmmc='现金'"), cash);
 }
 

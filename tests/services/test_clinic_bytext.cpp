@@ -231,21 +231,22 @@ protected:
                                field(QStringLiteral("jxc_mzsf"), QStringLiteral("coalesce(ls_qzzt,'')"), w.visit));
         out << record;
         out << QStringLiteral("退款 ") +
-                   n(num(QStringLiteral("select coalesce(sum(ls_sfje),0) from jxc_mzsf where gl_djh like 'TK%' and hz_sn=?"),
-                         p));
+                   n(num(QStringLiteral("select coalesce(sum(ls_sfje),0) from jxc_mzsf where gl_djh like 'TK%' and gl_djh2=?"),
+                         v));
         out << QStringLiteral("收入 ") +
                    n(num(QStringLiteral("select coalesce(sum(fy_je),0) from jxc_yyfy where gl_djh=? or gl_djh in "
-                                        "(select gl_djh from jxc_mzsf where gl_djh like 'TK%' and hz_sn=?)"),
-                         {w.visit, w.patient}));
-        const QString tk = QStringLiteral("(select gl_djh from jxc_mzsf where gl_djh like 'TK%' and hz_sn=?)");
+                                        "(select gl_djh from jxc_mzsf where gl_djh like 'TK%' and gl_djh2=?)"),
+                         {w.visit, w.visit}));
+        // The visit's refund records (each names its visit).
+        const QString tk = QStringLiteral("(select gl_djh from jxc_mzsf where gl_djh like 'TK%' and gl_djh2=?)");
         out << QStringLiteral("记录文字 ") +
                    joined(QStringLiteral("select ls_name, coalesce(ls_kmmc,'') from jxc_mzsf where gl_djh=? or gl_djh in ") +
                               tk + QStringLiteral(" order by id"),
-                          {w.visit, w.patient});
+                          {w.visit, w.visit});
         out << QStringLiteral("收入行 ") +
                    joined(QStringLiteral("select fy_lx, fy_sc, fy_kmmc, fy_je+0 from jxc_yyfy where gl_djh=? or gl_djh in ") +
                               tk + QStringLiteral(" order by id"),
-                          {w.visit, w.patient});
+                          {w.visit, w.visit});
         out << QStringLiteral("诊断 ") +
                    joined(QStringLiteral("select ls_qzzt, ls_sfzt, ls_fyzt, coalesce(ls_th,0)+0 from jxc_mzd where gl_djh=?"), v);
         out << QStringLiteral("项目 ") + joined(QStringLiteral("select t_fk from jxc_mzjcd where gl_djh=? order by id"), v);
@@ -259,9 +260,9 @@ protected:
         // The money of the visit, its refunds and the patient's top-ups in
         // the cash book: each account's sum and the days it moved.
         const QString moneyOf = QStringLiteral(
-            "(gl_djh=? or gl_djh in (select gl_djh from jxc_mzsf where gl_djh like 'TK%' and hz_sn=?) "
+            "(gl_djh=? or gl_djh in (select gl_djh from jxc_mzsf where gl_djh like 'TK%' and gl_djh2=?) "
             "or gl_djh in (select gl_djh from jxc_mzcz where hz_sn=?))");
-        const QVariantList m{w.visit, w.patient, w.patient};
+        const QVariantList m{w.visit, w.visit, w.patient};
         QStringList accounts;
         for (const auto& r : testing_support::rows(QStringLiteral("select xj_kmmc, sum(xj_je) from jxc_xjyh where ") +
                                                        moneyOf + QStringLiteral(" group by xj_kmmc order by xj_kmmc"),
@@ -305,10 +306,10 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "该挂号单的费用为0，不能退款！ refused",
          "登记 3/已取消/已退款/0/现金/现金\n"
          "患者 0/0/0\n"
-         "记录 0\n"
-         "退款 0\n"
+         "记录 1: 10/10/已结清/\n"
+         "退款 -10\n"
          "收入 0\n"
-         "记录文字 -\n"
+         "记录文字 挂号单{GH}，挂号费收入/现金,挂号单{GH}，挂号退款/现金\n"
          "收入行 挂号费/挂号收费/现金/10,挂号费/门诊退款/现金/-10\n"
          "诊断 -\n"
          "项目 -\n"
@@ -441,10 +442,10 @@ std::vector<ByHandCase> ClinicByHandTest::cases() {
          "ok ok ok ok ok other:[refused refused refused refused]",
          "登记 3/已取消/已退款/0/现金/现金\n"
          "患者 0/0/0\n"
-         "记录 0\n"
-         "退款 0\n"
+         "记录 1: 10/10/已结清/\n"
+         "退款 -10\n"
          "收入 0\n"
-         "记录文字 -\n"
+         "记录文字 挂号单{GH}，挂号费收入/现金,挂号单{GH}，挂号退款/现金\n"
          "收入行 挂号费/挂号收费/现金/10,挂号费/门诊退款/现金/-10\n"
          "诊断 -\n"
          "项目 未结清\n"

@@ -890,5 +890,6 @@ TEST_F(ClinicDeskTest, ARefundedRegistrationIsDueNowhere) {
     EXPECT_EQ(desk.finish(), 0);
     expectSame(before, snapshot());
     EXPECT_EQ(patientFigures(r.patient), QStringLiteral("0/0/0"));
-    EXPECT_EQ(count(QStringLiteral("jxc_mzsf"), QStringLiteral("gl_djh=?"), {r.number}), 0);
+    // The visit's record stays closed, no longer waiting for payment.
+    EXPECT_EQ(count(QStringLiteral("jxc_mzsf"), QStringLiteral("gl_djh=? and ls_sfzt='已结清'"), {r.number}), 1);
 }

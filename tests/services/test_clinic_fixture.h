@@ -259,7 +259,8 @@ protected:
     // come to the fees and items it still has paid.
     static void expectPaidLinesRecorded() {
         const auto visits = testing_support::rows(
-            "select gl_djh, gh_sfzt, coalesce(gh_sjfy,0), gh_fycl, coalesce(gl_djh2,'') from jxc_ghxxb order by id");
+            "select gl_djh, gh_sfzt, coalesce(gh_sjfy,0), gh_fycl, coalesce(gl_djh2,''), gh_zt, coalesce(gh_tksj,''), "
+            "coalesce(gh_sffs2,'') from jxc_ghxxb order by id");
         for (const auto& v : visits.rows) {
             const QString no = v[0].toString();
             SCOPED_TRACE("visit " + no.toStdString());
@@ -269,9 +270,31 @@ protected:
             const int charged = count(QStringLiteral("jxc_mzjcd"), QStringLiteral("gl_djh=? and t_fk in ('已结清','已退款')"), n) +
                           count(QStringLiteral("jxc_mzsp"), QStringLiteral("gl_djh=? and t_fk in ('已结清','已退款')"), n);
             const bool feeTaken = fee > 1e-9 && (feeState == clinic::kPaid || feeState == clinic::kRefunded);
-            if (!charged && !feeTaken) continue;
+            // Refunded at the registration desk: the fee is no longer on the
+            // registration, its charge record and refund record keep it.
+            const bool cancelled = v[5].toString() == clinic::kStateCancelled && feeState == clinic::kRefunded;
+            if (!charged && !feeTaken && !cancelled) continue;
             const int records = count(QStringLiteral("jxc_mzsf"), QStringLiteral("gl_djh=?"), n);
             EXPECT_EQ(records, 1) << "the visit's charge record";
+            double refundedHere = 0;
+            if (cancelled) {
+                // Its record stays on the day it was paid, closed; the refund
+                // record the registration names gives the paid amount back on
+                // the refund's day, through the account the fee came into.
+                const QString tk = v[4].toString();
+                EXPECT_EQ(count(QStringLiteral("jxc_mzsf"), QStringLiteral("gl_djh=? and gl_djh2=? and gl_djh like 'TK%'"),
+                                {tk, no}),
+                          1)
+                    << "the registration's refund record";
+                refundedHere = -money(QStringLiteral("jxc_mzsf"), QStringLiteral("ls_sfje"), tk);
+                EXPECT_GT(refundedHere, 1e-9) << "the fee refunded";
+                EXPECT_EQ(text("select substr(ls_xsrq,1,10)||'|'||ls_kmmc||'|'||ls_sfzt from jxc_mzsf where gl_djh=?", {tk}),
+                          v[6].toString().left(10) + QLatin1Char('|') + v[7].toString() + QStringLiteral("|已结清"))
+                    << "the refund record's day, account and state";
+                EXPECT_EQ(text("select ls_sfzt||'|'||coalesce(gl_djh2,'') from jxc_mzsf where gl_djh=?", n),
+                          QStringLiteral("已结清|") + tk)
+                    << "the cancelled visit's record, closed";
+            }
             const QString refundOf = QStringLiteral("(select 1 from jxc_mzsf r where r.gl_djh=%1 and r.gl_djh2=? "
                                                     "and r.gl_djh like 'TK%')");
             for (const char* table : {"jxc_mzjcd", "jxc_mzsp"}) {
@@ -291,7 +314,7 @@ protected:
                     << "the fee's refund record";
             }
             if (records == 0) continue;
-            const double paid = (v[3].toString() == clinic::kFeeCharged ? fee : 0) +
+            const double paid = (v[3].toString() == clinic::kFeeCharged ? fee : 0) + refundedHere +
                                 money(QStringLiteral("jxc_mzjcd"), QStringLiteral("ls_fkje"), no) +
                                 money(QStringLiteral("jxc_mzsp"), QStringLiteral("ls_fkje"), no);
             EXPECT_NEAR(money(QStringLiteral("jxc_mzsf"), QStringLiteral("ls_sfje"), no), paid, 1e-6)

@@ -329,9 +329,37 @@ TEST_F(ClinicMoneyByHandTest, AFeeRefundedAtTheRegistrationDeskADayLater) {
     int rows = 0;
     EXPECT_NEAR(sumOf(clinic::RegistrationStats(day1), "gh_sjfy", &rows), 0, 1e-9) << "tab 2 of 03-05";
     EXPECT_EQ(rows, 1) << "the cancelled visit counts in tab 2";
-    // The visit's charge record is deleted, as the text says: its 10 leaves
-    // tab 1 of 03-05.
-    EXPECT_NEAR(paidRecords(day1), 0, 1e-9) << "tab 1 of 03-05";
+    // The visit's charge record keeps its day: tab 1 shows the 10 paid on
+    // 03-05 and the refund record's -10 on 03-06, each in 现金, as the cash book.
+    for (const auto& [f, want, what] : {std::tuple{day1, 10.0, "tab 1 of 03-05"}, std::tuple{day2, -10.0, "tab 1 of 03-06"}}) {
+        int n = 0;
+        EXPECT_NEAR(paidRecords(f), want, 1e-9) << what;
+        EXPECT_NEAR(sumOf(clinic::ChargeRecordStats(f), "ls_yfje", &n), want, 1e-9) << what << ", payable";
+        EXPECT_EQ(n, 1) << what;
+        clinic::StatsFilter cash = f;
+        cash.account = CASH;
+        EXPECT_NEAR(paidRecords(cash), want, 1e-9) << what << " in 现金";
+    }
+    clinic::StatsFilter refunds = period();
+    refunds.records = clinic::StatsFilter::Records::Refunds;
+    EXPECT_NEAR(paidRecords(refunds), -10, 1e-9) << "tab 1, refund records";
+    const QString tk = field("jxc_ghxxb", "gl_djh2", r.number);
+    EXPECT_TRUE(tk.startsWith(QLatin1String("TK250306"))) << tk.toStdString();
+    EXPECT_EQ(text("select ls_xsrq||'|'||ls_kmmc||'|'||ls_sfzt||'|'||gl_djh2 from jxc_mzsf where gl_djh=?", {tk}),
+              QStringLiteral("2025-03-06 09:00:00|现金|已结清|") + r.number);
+    EXPECT_EQ(text("select substr(ls_xsrq,1,10)||'|'||ls_sfzt||'|'||gl_djh2||'|'||ls_kmmc2 from jxc_mzsf where gl_djh=?",
+                   {r.number}),
+              QStringLiteral("2025-03-05|已结清|") + tk + QStringLiteral("|现金"));
+    // The cash desk: no longer waiting for payment; among the settled
+    // records beside its refund, netting 0.
+    clinic::ChargeFilter march;
+    march.from = QDate(2025, 3, 1);
+    march.to = QDate(2025, 3, 31);
+    EXPECT_EQ(ids(clinic::WaitingCharges(march)).size(), 0);
+    int settled = 0;
+    EXPECT_NEAR(sumOf(clinic::SettledCharges(march), "ls_sfje", &settled), 0, 1e-9);
+    EXPECT_EQ(settled, 2);
+    EXPECT_EQ(clinic::RefundNumbersOf(r.number), QStringList{tk});
     EXPECT_EQ(clinic::ReadVisit(r.number).state, clinic::kStateCancelled);
 }
 
@@ -489,6 +517,19 @@ TEST_P(FeeAtTheCashDeskRefunded, AtTheRegistrationDesk) {
          c.refundJournal, c.refundIncome, {30, 0, 0, "0/30/30", 150, 0, 0, 30}},
     };
     runSteps(steps);
+    if (IsSkipped() || HasFailure()) return;
+    // Tab 1 keeps the charge record's 10 and adds the refund record's -10,
+    // both in the account the fee went through.
+    const QString account = text("select yh_name from jxc_yhzh where yh_sn=?", {QString::fromUtf8(c.account)});
+    clinic::StatsFilter f = period();
+    f.account = account;
+    for (const auto& [records, want] : {std::pair{clinic::StatsFilter::Records::Charges, 10.0},
+                                        std::pair{clinic::StatsFilter::Records::Refunds, -10.0}}) {
+        f.records = records;
+        int n = 0;
+        EXPECT_NEAR(sumOf(clinic::ChargeRecordStats(f), "ls_sfje", &n), want, 1e-9) << account.toStdString();
+        EXPECT_EQ(n, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

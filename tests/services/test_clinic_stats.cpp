@@ -62,8 +62,9 @@ TEST_F(ClinicStatsTest, EveryTabAgreesWithTheRecords) {
     int rows = 0;
     EXPECT_NEAR(sumOf(clinic::ChargeRecordStats(f), "ls_yfje", &rows), num("select sum(ls_yfje) from jxc_mzsf"), 1e-9);
     EXPECT_EQ(rows, count(QStringLiteral("jxc_mzsf")));
+    // Refunds: A's item (10) and C's fee (10), each beside its charge record.
     f.records = clinic::StatsFilter::Records::Refunds;
-    EXPECT_NEAR(sumOf(clinic::ChargeRecordStats(f), "ls_sfje"), -10, 1e-9);
+    EXPECT_NEAR(sumOf(clinic::ChargeRecordStats(f), "ls_sfje"), -20, 1e-9);
     f.records = clinic::StatsFilter::Records::Charges;
     EXPECT_NEAR(sumOf(clinic::ChargeRecordStats(f), "ls_sfje"), num("select sum(ls_sfje) from jxc_mzsf where ls_sfje>0"),
                 1e-9);

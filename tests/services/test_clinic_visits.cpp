@@ -162,8 +162,9 @@ TEST_F(ClinicVisitTest, FeeCollectedOnce) {
 // A refund cancels the waiting visit, gives the fee back, leaves the
 // patient's total at 0 when it was smaller, pays the fee back out of its
 // account today (a negative income row with its journal row: the day it
-// came in keeps its figures) and deletes the visit's charge record. Zero
-// fees and visits that do not wait are refused with nothing written.
+// came in keeps its figures), keeps the visit's charge record as it was
+// paid (closed) and writes its refund record of today, negated. Zero fees
+// and visits that do not wait are refused with nothing written.
 TEST_F(ClinicVisitTest, Refunds) {
     const clinic::Registered r = registerOne(patient(QStringLiteral("钱七")));
     ASSERT_TRUE(clinic::CollectFee(r.number, QStringLiteral("100001")));
@@ -187,7 +188,11 @@ TEST_F(ClinicVisitTest, Refunds) {
     EXPECT_EQ(text("select group_concat(xj_dlx||'/'||xj_je||'/'||xj_kmmc||'/'||xj_rq, ' ') from jxc_xjyh where gl_djh=?",
                    {r.number}),
               QStringLiteral("收入收款/10/现金/2025-03-05 收入收款/-10/现金/2025-03-05"));
-    EXPECT_EQ(count(QStringLiteral("jxc_mzsf"), QStringLiteral("gl_djh=?"), {r.number}), 0);
+    EXPECT_EQ(text("select group_concat(gl_djh||'/'||ls_yfje||'/'||ls_sfje||'/'||ls_kmmc||'/'||ls_sfzt||'/'||ls_name||'/'||"
+                   "coalesce(gl_djh2,''), ' ') from (select * from jxc_mzsf order by id)"),
+              QStringLiteral("GH25030510001/10/10/现金/已结清/挂号单GH25030510001，挂号费收入/TK25030510001 "
+                             "TK25030510001/-10/-10/现金/已结清/挂号单GH25030510001，挂号退款/GH25030510001"));
+    EXPECT_EQ(field("jxc_ghxxb", "gl_djh2", r.number), QStringLiteral("TK25030510001"));
 
     const clinic::Registered waived = registerOne(patient(QStringLiteral("孙八"), {}, clinic::kFeeWaived));
     ASSERT_TRUE(clinic::CollectFee(waived.number, QStringLiteral("100001")));
@@ -527,9 +532,11 @@ namespace {
 QString refundFigures(const QString& number, const QString& patient) {
     return QStringList{
         posting::ScalarText(QStringLiteral("select gh_zt || '/' || gh_sfzt from jxc_ghxxb where gl_djh=?"), {number}),
-        posting::ScalarText(QStringLiteral("select coalesce(group_concat(ls_yfje || '/' || ls_sfje, ' '), '-') "
-                                           "from jxc_mzsf where gl_djh=?"),
-                            {number}),
+        // The visit's charge record, then its refund records.
+        posting::ScalarText(QStringLiteral("select coalesce(group_concat(ls_yfje || '/' || ls_sfje, ' '), '-') from "
+                                           "(select ls_yfje, ls_sfje from jxc_mzsf where gl_djh=? or "
+                                           "(gl_djh2=? and gl_djh like 'TK%') order by id)"),
+                            {number, number}),
         QString::number(posting::ScalarNum(
             QStringLiteral("select coalesce(sum(fy_je),0) from jxc_yyfy where gl_djh=? or gl_djh in "
                            "(select gl_djh from jxc_mzsf where gl_djh2=? and gl_djh like 'TK%')"),
@@ -590,15 +597,15 @@ TEST_F(ClinicVisitTest, RegistrationRefundKeepsWhatWasCharged) {
                  clinic::SetRefundTick(row[0].toLongLong(), true);
              ASSERT_TRUE(clinic::RefundLines(r.number, QStringLiteral("100001")));
          },
-         QStringLiteral("该挂号单的挂号费已退款，不能再次退款！"), "0/已退款 | 28/28 | 0 | 0/0"},
+         QStringLiteral("该挂号单的挂号费已退款，不能再次退款！"), "0/已退款 | 28/28 -28/-28 | 0 | 0/0"},
         {"item and drug added, nothing charged", true,
-         [&](const clinic::Registered& r) { addAndSendBack(r.number, true, true); }, QString(), "3/已退款 | - | 0 | 0/0"},
+         [&](const clinic::Registered& r) { addAndSendBack(r.number, true, true); }, QString(), "3/已退款 | 10/10 -10/-10 | 0 | 0/0"},
         {"the fee charged from the prepaid balance", false,
          [&](const clinic::Registered& r) {
              ASSERT_TRUE(clinic::TopUp(r.patient, 20, QStringLiteral("100001")));
              chargeAll(r.number, QStringLiteral("100005"));
          },
-         QString(), "3/已退款 | - | 0 | 0/20"},
+         QString(), "3/已退款 | 10/10 -10/-10 | 0 | 0/20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -752,7 +759,8 @@ TEST_F(ClinicVisitTest, TwoDoctorsProgramsOneVisit) {
     EXPECT_EQ(later, (QStringList{QStringLiteral("changed changed changed changed changed"),
                                   QStringLiteral("changed changed changed changed")}));
     expectSame(before, snapshot());
-    EXPECT_EQ(count(QStringLiteral("jxc_mzsf"), QStringLiteral("gl_djh=?"), {b.number}), 0);
+    // The cancelled visit's record stays as the refund closed it.
+    EXPECT_EQ(text("select ls_sfzt||'/'||ls_sfje from jxc_mzsf where gl_djh=?", {b.number}), QStringLiteral("已结清/10"));
 }
 
 // ------------------------------------------------------------------ the age

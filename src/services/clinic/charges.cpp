@@ -287,21 +287,11 @@ Outcome RefundLines(const QString& visit, const QString& accountCode, QString* n
                                    .isValid();
             if (!open) throw Refused(Outcome::changed(QStringLiteral("所选项目已被退款或发药，请重新选择！")));
         }
-        const Rows rec = Sel(QStringLiteral("select hz_sn, gh_xh, ls_kmmc from jxc_mzsf where gl_djh = ? order by id limit 1"),
-                             {visit});
-        const QString patient = rec.empty() ? ReadVisit(visit).patient : rec.s(0, "hz_sn");
         const QString time = os::Clock::nowText();
-        no = NextDocNoForDate(QStringLiteral("jxc_mzsf"), QStringLiteral("gl_djh"), QStringLiteral("TK"),
-                              os::Clock::todayText());
-        // The refund record and its visit name each other.
-        Exec(QStringLiteral("insert into jxc_mzsf (gl_djh, ls_xsrq, t_fksj, ls_yfje, ls_sfje, ls_tkje, u_sn, de_sn, ls_name, "
-                            "a_name, t_fkr, ls_kmmc, ls_sfzt, gh_xh, hz_sn, gl_djh2) "
-                            "values (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {no, time, time, -all, -all, kClinicStaff, kClinicStaff,
-              QStringLiteral("门诊退款，挂号单：") + visit + QStringLiteral("，门诊退款"), CurrentOperatorName,
-              CurrentOperatorName, rec.s(0, "ls_kmmc"), kPaid, rec.s(0, "gh_xh"), patient, visit});
-        Exec(QStringLiteral("update jxc_mzsf set gl_djh2 = ?, t_tksj = ?, t_tkr = ?, ls_kmmc2 = ? where gl_djh = ?"),
-             {no, time, CurrentOperatorName, account, visit});
+        QString patient;
+        no = deskmoney::RefundRecord(visit, all, all, account,
+                                     QStringLiteral("门诊退款，挂号单：") + visit + QStringLiteral("，门诊退款"), time,
+                                     &patient);
         if (cents(feesAndItems) != 0) income(no, -feesAndItems, account, kRefundText);
         // Drugs not handed out yet: their money goes back out of the account.
         deskmoney::Money(no, kRefundText, -(all - feesAndItems), account, deskmoney::PatientName(patient), patient,

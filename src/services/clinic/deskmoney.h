@@ -26,6 +26,16 @@ void Income(const QString& number, const QString& type, double amount, const QSt
 // as handler; nothing for 0 or the prepaid balance.
 void Money(const QString& number, const QString& kind, double amount, const QString& account, const QString& partyName,
            const QString& partyCode, const QString& note);
+// A refund of the visit as the charge records keep it, dated `time`: a
+// record of its own numbered "TK" of the day (payable and paid the given
+// amounts negated, "已结清", the account the visit's record names, the
+// visit's queue number and patient, its gl_djh2 the visit), and the visit's
+// record naming it (gl_djh2, t_tksj, t_tkr, ls_kmmc2 the account paid back
+// through). The visit's record keeps its amounts and date: the day it was
+// paid keeps its figures, the refund counts on its own day. Answers the TK
+// number; `patient` gets the visit's patient.
+QString RefundRecord(const QString& visit, double payable, double paid, const QString& refundAccount,
+                     const QString& name, const QString& time, QString* patient = nullptr);
 // The name of a patient (hz_sn), "" when there is none.
 QString PatientName(const QString& patient);
 

@@ -189,9 +189,21 @@ Outcome RefundRegistration(const QString& number, double* refunded) {
         const Outcome check = CheckRefund(v);
         if (!check) throw Refused(check);
         amount = v.collected;
+        const QString now = os::Clock::nowText();
+        // The visit's charge record stays as it was paid, on its day; the
+        // refund is a record of today with the amounts negated (the whole
+        // bill: the visit owes nothing more), and the visit leaves the cash
+        // desk's list of visits waiting for payment.
+        const double billed =
+            ScalarNum(QStringLiteral("select coalesce(ls_yfje, 0) from jxc_mzsf where gl_djh = ? order by id limit 1"),
+                      {number});
+        const QString refund =
+            deskmoney::RefundRecord(number, billed, amount, v.feeAccount,
+                                    QStringLiteral("挂号单") + number + QStringLiteral("，挂号退款"), now);
+        Exec(QStringLiteral("update jxc_mzsf set ls_sfzt = ? where gl_djh = ?"), {kPaid, number});
         Exec(QStringLiteral("update jxc_ghxxb set gh_zt = ?, gh_zttxt = ?, gh_sffs2 = gh_sffs, gh_sjfy = 0, gh_sfzt = ?, "
-                            "a_name2 = ?, gh_tksj = ? where gl_djh = ?"),
-             {kStateCancelled, kCancelledText, kRefunded, CurrentOperatorName, os::Clock::nowText(), number});
+                            "a_name2 = ?, gh_tksj = ?, gl_djh2 = ? where gl_djh = ?"),
+             {kStateCancelled, kCancelledText, kRefunded, CurrentOperatorName, now, refund, number});
         Exec(QStringLiteral("update jxc_hzzl set hz_zje = max(coalesce(hz_zje, 0) - ?, 0) where hz_sn = ?"),
              {amount, v.patient});
         // A fee the cash desk took from the prepaid balance goes back there;
@@ -202,7 +214,6 @@ Outcome RefundRegistration(const QString& number, double* refunded) {
                  {amount, v.patient});
         deskmoney::Income(number, kFeeType, -amount, v.feeAccount,
                           QStringLiteral("挂号单") + number + QStringLiteral("，挂号退款"), QStringLiteral("门诊退款"));
-        Exec(QStringLiteral("delete from jxc_mzsf where gl_djh = ?"), {number});
     });
     if (o && refunded) *refunded = amount;
     return o;

@@ -69,8 +69,11 @@ Outcome CheckRefund(const Visit& v);
 // Refunds a waiting registration's collected fee and cancels the visit:
 // "已取消", "已退款", the patient's total lowered (not below 0), the fee
 // paid back today out of the account it came into (a negative income row
-// with its journal row; into the prepaid balance when it paid), the visit's
-// charge record deleted. A cancelled visit owes the cash desk nothing.
+// with its journal row; into the prepaid balance when it paid). The visit's
+// charge record keeps its day and amounts and is closed ("已结清"); a TK
+// refund record of today gives them back (deskmoney::RefundRecord), and
+// the registration names it (gl_djh2). A cancelled visit owes the cash desk
+// nothing.
 // Answers the amount refunded.
 Outcome RefundRegistration(const QString& number, double* refunded = nullptr);
 

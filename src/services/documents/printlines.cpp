@@ -111,6 +111,10 @@ PrintLinesQuery charge(const QString& docNo, bool refund, const QString& payment
                                    : QStringLiteral("g.t_fksj, g.a_name as t_fkr");
     const QString itemTail = refund ? QStringLiteral("j.t_tksj, j.t_tkr, j.ls_kmmc2") : QStringLiteral("j.t_fksj, j.t_fkr");
     const QString goodsTail = refund ? QStringLiteral("s.t_tksj, s.t_tkr, s.ls_kmmc2") : QStringLiteral("s.t_fksj, s.t_fkr");
+    // A fee refunded at the registration desk keeps no collected amount (the
+    // visit was cancelled): its refund gave back the whole fee.
+    const QString feeAmount = refund ? QStringLiteral("case when g.gh_zt='3' then g.gh_fy else g.gh_sjfy end")
+                                     : QStringLiteral("g.gh_sjfy");
     // A charge printed right after a payment lists only what that payment covered.
     const bool byPayment = !refund && !paymentTime.isEmpty();
     QVariantList params;
@@ -123,10 +127,10 @@ PrintLinesQuery charge(const QString& docNo, bool refund, const QString& payment
         return sql;
     };
     const QString fee = part(QStringLiteral(
-        "select g.id, g.%1, '' as g_sn, g.gh_sjfy as ls_dj, 1 as ls_sl, g.gh_sjfy as ls_zje, '' as ls_bz, '' as t_dcyl, "
+        "select g.id, g.%1, '' as g_sn, %3 as ls_dj, 1 as ls_sl, %3 as ls_zje, '' as ls_bz, '' as t_dcyl, "
         "'' as t_yf, '' as t_pl, '挂号' as g_name, '' as gg_name, '次' as dw_name, '' as color_name, '' as g_yjlx, "
         "'' as g_bz, '' as g_jc, '' as g_tym, '' as g_zczh, '' as g_cztj, '1' as dsort, '门诊挂号' as dname, "
-        "'挂号' as gname, %2 from jxc_ghxxb g where g.%1=?").arg(key, feeTail), QStringLiteral("g.t_fksj"));
+        "'挂号' as gname, %2 from jxc_ghxxb g where g.%1=?").arg(key, feeTail, feeAmount), QStringLiteral("g.t_fksj"));
     const QString items = part(QStringLiteral(
         "select j.id, j.%1, '' as g_sn, j.ls_dj, j.ls_sl, j.ls_zje, j.ls_note as ls_bz, '' as t_dcyl, '' as t_yf, "
         "'' as t_pl, j.xm_name as g_name, ").arg(key) + kItemGoodsBlank +
