@@ -228,16 +228,23 @@ void BM_Till_HoldAndResume30Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_Till_HoldAndResume30Lines)->Unit(benchmark::kMillisecond);
 
+// The sales screen's start-up work, as it opens: the settings, the month
+// totals, the shift, expired special prices and old held tickets, the till's
+// own settings; answers the ticket it reopens ("" none).
+QString salesScreenStartUp() {
+    LoadSystemSettings();
+    RefreshDailyStockTotals(os::Clock::today().toString(QStringLiteral("yyyy-MM")));
+    benchmark::DoNotOptimize(till::ShiftStartTime(CurrentOperatorName, os::Clock::now()));
+    benchmark::DoNotOptimize(till::ClearExpiredSpecialPrices(os::Clock::todayText()));
+    benchmark::DoNotOptimize(till::PurgeOldHeldTickets(os::Clock::todayText()));
+    benchmark::DoNotOptimize(till::LoadPosSettings());
+    return till::TicketToReopen(CurrentOperatorName);
+}
+
 void BM_Till_StartUpToFirstTicket(benchmark::State& state) {
     env();
     for (auto _ : state) {
-        LoadSystemSettings();
-        RefreshDailyStockTotals(os::Clock::today().toString(QStringLiteral("yyyy-MM")));
-        benchmark::DoNotOptimize(till::ShiftStartTime(CurrentOperatorName, os::Clock::now()));
-        benchmark::DoNotOptimize(till::ClearExpiredSpecialPrices(os::Clock::todayText()));
-        benchmark::DoNotOptimize(till::PurgeOldHeldTickets(os::Clock::todayText()));
-        benchmark::DoNotOptimize(till::LoadPosSettings());
-        const QString reopen = till::TicketToReopen(CurrentOperatorName);
+        const QString reopen = salesScreenStartUp();
         benchmark::DoNotOptimize(reopen.isEmpty() ? till::NewTicketNumber() : reopen);
     }
 }
@@ -327,13 +334,7 @@ void BM_Till_FirstFragmentLookup(benchmark::State& state) {
         QElapsedTimer read;
         read.start();
         till::PrepareGoodsLookup();
-        LoadSystemSettings();
-        RefreshDailyStockTotals(os::Clock::today().toString(QStringLiteral("yyyy-MM")));
-        benchmark::DoNotOptimize(till::ShiftStartTime(CurrentOperatorName, os::Clock::now()));
-        benchmark::DoNotOptimize(till::ClearExpiredSpecialPrices(os::Clock::todayText()));
-        benchmark::DoNotOptimize(till::PurgeOldHeldTickets(os::Clock::todayText()));
-        benchmark::DoNotOptimize(till::LoadPosSettings());
-        benchmark::DoNotOptimize(till::TicketToReopen(CurrentOperatorName));
+        benchmark::DoNotOptimize(salesScreenStartUp());
         startMs += read.nsecsElapsed() / 1e6;
         const QString text = QStringLiteral("goods ") + QString::number(kGoods / 2 + rng.bounded(kGoods / 2));
         state.ResumeTiming();

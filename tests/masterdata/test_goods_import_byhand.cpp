@@ -41,19 +41,6 @@ struct GoodsCase {
 
 void PrintTo(const GoodsCase& c, std::ostream* os) { *os << c.name; }
 
-QVariant cell(const char* text) {
-    const QString t = QString::fromUtf8(text);
-    if (t.isEmpty()) return {};
-    if (t.startsWith(QLatin1Char('#'))) return t.mid(1).toDouble();
-    if (t.startsWith(QLatin1Char('='))) {
-        const int at = t.lastIndexOf(QLatin1Char('@'));
-        QVariantMap f{{QStringLiteral("formula"), t.mid(1, at - 1)}};
-        if (at + 1 < t.size()) f.insert(QStringLiteral("saved"), t.mid(at + 1).toDouble());
-        return f;
-    }
-    return t;
-}
-
 class GoodsImportByHand : public OperatorFixture, public testing::WithParamInterface<GoodsCase> {
 protected:
     static QString statuses() {
@@ -134,15 +121,9 @@ std::vector<GoodsCase> cases() {
 TEST_P(GoodsImportByHand, Workbook) {
     const GoodsCase& c = GetParam();
     if (c.skip) GTEST_SKIP() << c.skip;
-    SheetRows book;
     QVector<QVariant> titles;
     for (const char* t : c.titles) titles << QString::fromUtf8(t);
-    book << titles;
-    for (const auto& r : c.rows) {
-        QVector<QVariant> cells;
-        for (const char* t : r) cells << cell(t);
-        book << cells;
-    }
+    const SheetRows book = handSheet(titles, c.rows);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("goods.") + QLatin1String(c.ext));
     ASSERT_TRUE(writeWorkbook(path, book));

@@ -48,19 +48,6 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
-QVariant cell(const char* text) {
-    const QString t = QString::fromUtf8(text);
-    if (t.isEmpty()) return {};
-    if (t.startsWith(QLatin1Char('#'))) return t.mid(1).toDouble();
-    if (t.startsWith(QLatin1Char('='))) {
-        const int at = t.lastIndexOf(QLatin1Char('@'));
-        QVariantMap f{{QStringLiteral("formula"), t.mid(1, at - 1)}};
-        if (at + 1 < t.size()) f.insert(QStringLiteral("saved"), t.mid(at + 1).toDouble());
-        return f;
-    }
-    return t;
-}
-
 // Numbers as figures (3.333333333, 20), whatever type the column keeps them in.
 QString figure(const QVariant& v) {
     bool ok = false;
@@ -309,18 +296,12 @@ TEST_P(LineImportsByHand, Workbook) {
     if (c.skip) GTEST_SKIP() << c.skip;
     const DocImport d = docImport(c.doc);
 
-    testing_support::SheetRows rows;
     QVector<QVariant> titles;
     if (c.titles.empty())
         for (const QString& t : d.layout.titles) titles << t;
     else
         for (const char* t : c.titles) titles << QString::fromUtf8(t);
-    rows << titles;
-    for (const auto& r : c.rows) {
-        QVector<QVariant> cells;
-        for (const char* t : r) cells << cell(t);
-        rows << cells;
-    }
+    const testing_support::SheetRows rows = testing_support::handSheet(titles, c.rows);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lines.") + QLatin1String(c.ext));
     ASSERT_TRUE(testing_support::writeWorkbook(path, rows));

@@ -66,6 +66,20 @@ struct BatchFigure {
     double qty;
 };
 
+// A step of a case worked by hand: what the user does, the answer he gets
+// (its kind, and words its text holds), what the case's own check finds
+// after it, whether every table stays as it was, and any further look.
+template <class After>
+struct OutcomeStep {
+    const char* name;
+    std::function<Outcome()> act;
+    Outcome::Kind kind = Outcome::Kind::Done;
+    QStringList says;
+    After after;
+    bool nothingWritten = false;
+    std::function<void()> more = {};
+};
+
 class PostingTest : public testing_support::OperatorFixture {
 protected:
     void SetUp() override {
@@ -352,6 +366,27 @@ protected:
             for (const QString& r : a)
                 if (!b.contains(r)) diff << QStringLiteral("+ ") + r;
             ADD_FAILURE() << it.key().toStdString() << " differs:\n" << diff.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+
+    // Runs a case's steps in order: each answer, every table as it was where
+    // nothing is to be written, `check(after)`, the step's own look and the
+    // invariants; the case ends at a fatal failure.
+    template <class After, class Check>
+    void runOutcomeSteps(const QVector<OutcomeStep<After>>& steps, Check check) {
+        for (const OutcomeStep<After>& s : steps) {
+            SCOPED_TRACE(s.name);
+            QMap<QString, QStringList> before;
+            if (s.nothingWritten) before = snapshot();
+            const Outcome o = s.act();
+            EXPECT_EQ(int(o.kind()), int(s.kind)) << o.text().toStdString();
+            for (const QString& t : s.says)
+                EXPECT_TRUE(o.text().contains(t)) << o.text().toStdString() << " lacks " << t.toStdString();
+            if (s.nothingWritten) expectSame(before, snapshot());
+            check(s.after);
+            if (s.more) s.more();
+            expectInvariants();
+            if (HasFatalFailure()) return;
         }
     }
 

@@ -82,15 +82,7 @@ struct After {
     std::optional<Drawer> drawer;
 };
 
-struct Step {
-    const char* name;
-    std::function<Outcome()> act;
-    Outcome::Kind kind = Outcome::Kind::Done;
-    QStringList says;  // the answer's text holds each
-    After after;
-    bool nothingWritten = false;  // every table as before the step
-    std::function<void()> more = {};
-};
+using Step = OutcomeStep<After>;
 
 class TillMoneyByHandTest : public PostingTest {
 protected:
@@ -228,20 +220,7 @@ protected:
         }
     }
     void run(const QVector<Step>& steps) {
-        for (const Step& s : steps) {
-            SCOPED_TRACE(s.name);
-            QMap<QString, QStringList> before;
-            if (s.nothingWritten) before = snapshot();
-            const Outcome o = s.act();
-            EXPECT_EQ(int(o.kind()), int(s.kind)) << o.text().toStdString();
-            for (const QString& t : s.says)
-                EXPECT_TRUE(o.text().contains(t)) << o.text().toStdString() << " lacks " << t.toStdString();
-            if (s.nothingWritten) expectSame(before, snapshot());
-            check(s.after);
-            if (s.more) s.more();
-            expectInvariants();
-            if (HasFatalFailure()) return;
-        }
+        runOutcomeSteps(steps, [this](const After& a) { check(a); });
     }
 };
 

@@ -74,4 +74,27 @@ QString stageWorkbook(const QString& path, const imports::Layout& layout,
     return out.join(QLatin1Char('|'));
 }
 
+QVariant handCell(const char* text) {
+    const QString t = QString::fromUtf8(text);
+    if (t.isEmpty()) return {};
+    if (t.startsWith(QLatin1Char('#'))) return t.mid(1).toDouble();
+    if (t.startsWith(QLatin1Char('='))) {
+        const int at = t.lastIndexOf(QLatin1Char('@'));
+        QVariantMap f{{QStringLiteral("formula"), t.mid(1, at - 1)}};
+        if (at + 1 < t.size()) f.insert(QStringLiteral("saved"), t.mid(at + 1).toDouble());
+        return f;
+    }
+    return t;
+}
+
+SheetRows handSheet(const QVector<QVariant>& titles, const std::vector<std::vector<const char*>>& rows) {
+    SheetRows book{titles};
+    for (const auto& r : rows) {
+        QVector<QVariant> cells;
+        for (const char* t : r) cells << handCell(t);
+        book << cells;
+    }
+    return book;
+}
+
 }  // namespace testing_support

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 namespace testing_support {
 
@@ -18,6 +19,13 @@ using SheetRows = QVector<QVector<QVariant>>;  // first row: the titles
 bool writeWorkbook(const QString& path, const SheetRows& rows, const QString& sheetName = QStringLiteral("Sheet1"));
 // Several sheets in the given order.
 bool writeWorkbook(const QString& path, const QVector<QPair<QString, SheetRows>>& sheets);
+
+// A cell as a case worked by hand writes it: "" empty, "#2.5" the number,
+// "=B2@0" a formula and the result the file keeps (after "@"; none when
+// nothing follows), anything else the text.
+QVariant handCell(const char* text);
+// The titles, then each row of hand cells.
+SheetRows handSheet(const QVector<QVariant>& titles, const std::vector<std::vector<const char*>>& rows);
 
 // A workbook (a window's export) read back and staged by an import as its
 // wizard does: the first sheet arranged by the import's layout, then
