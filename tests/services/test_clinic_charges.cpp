@@ -801,6 +801,16 @@ TEST_F(ClinicDeskTest, RefundedFeesCountNothingInTheSummaries) {
     const clinic::Registered w = registerOne(patient(QStringLiteral("钱二")));
     ASSERT_TRUE(clinic::CollectFee(w.number, kCashCode));
     ASSERT_TRUE(clinic::RefundRegistration(w.number));
+    {
+        // Its refund ticket, the doctor never having opened the visit: the
+        // patient and the queue number from the registration.
+        const QStringList refunds = clinic::RefundNumbersOf(w.number);
+        ASSERT_EQ(refunds.size(), 1);
+        report::Report rep;
+        SetDocumentPrintVariables(rep, refunds.first(), QStringLiteral("mzsftk"));
+        EXPECT_EQ(rep.variable(QStringLiteral("hzName")), QStringLiteral("钱二"));
+        EXPECT_EQ(rep.variable(QStringLiteral("xh")), w.queue);
+    }
 
     clinic::StatsFilter f;
     f.from = f.to = QDate(2025, 3, 5);

@@ -358,7 +358,14 @@ void clinicVariables(report::Report& rep, const QString& docNo, const QString& k
     sql += QStringLiteral(" from jxc_mzd m inner join jxc_hzzl h on h.hz_sn=m.hz_sn");
     if (charge) sql += QStringLiteral(" inner join jxc_ghxxb g on g.gl_djh=m.gl_djh");
     sql += QStringLiteral(" where m.gl_djh=?");
-    const Row h = readRow(sql, {visit});
+    Row h = readRow(sql, {visit});
+    // A visit refunded before the doctor opened it has no record of its
+    // own: its patient and queue come from the registration.
+    if (h.isEmpty() && charge)
+        h = readRow(QStringLiteral("select g.gh_xh, g.gh_blxh, g.gh_rq as ls_xsrq, g.a_name, h.hz_name, h.hz_sex, "
+                                   "h.hz_birthday, h.hz_tele, h.hz_address, h.hz_sg, h.hz_tz, h.hz_hf, h.hz_sy, h.hz_jg "
+                                   "from jxc_ghxxb g inner join jxc_hzzl h on h.hz_sn=g.hz_sn where g.gl_djh=?"),
+                    {visit});
     rep.setVariable("hzName", printCol(h, "hz_name"));
     rep.setVariable("hzSex", printCol(h, "hz_sex"));
     rep.setVariable("hzTele", printCol(h, "hz_tele"));
