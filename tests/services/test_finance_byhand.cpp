@@ -907,11 +907,6 @@ protected:
         }
         return till::Checkout(p, paid);
     }
-    static Outcome takeBack(const QString& sale, const till::RefundTenders& refund) {
-        const till::StagedReturn staged = till::StageSaleReturn(sale, till::NewReturnNumber());
-        if (!staged.outcome.ok()) return staged.outcome;
-        return till::SaveReturn(staged.returnNo, staged.source, refund).outcome;
-    }
     static till::Tenders tenders(double cash, double stored, double card, double medical, double alipay) {
         till::Tenders t;
         t.cash = cash;

@@ -148,11 +148,6 @@ protected:
         }
         return till::Checkout(p, no);
     }
-    static Outcome takeBack(const QString& sale, const till::RefundTenders& refund) {
-        const till::StagedReturn staged = till::StageSaleReturn(sale, till::NewReturnNumber());
-        if (!staged.outcome.ok()) return staged.outcome;
-        return till::SaveReturn(staged.returnNo, staged.source, refund).outcome;
-    }
     static till::RefundTenders refund(double cash, double stored = 0, double bank = 0) {
         till::RefundTenders r;
         r.cash = cash;
